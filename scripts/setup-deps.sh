@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, when it is missing (Debian).
 set -euo pipefail
-pkgs=(cmake ninja-build g++ make libgtest-dev googletest pkg-config python3)
+pkgs=(cmake ninja-build g++ make libgtest-dev googletest libbenchmark-dev pkg-config python3 sox)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

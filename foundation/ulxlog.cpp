@@ -1,0 +1,660 @@
+// The shared log and the debug trace.
+#include "ulxlog.h"
+
+#include <errno.h>
+#include <fcntl.h>
+#include <stdarg.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <new>
+
+#include "inifile.h"
+#include "ulxsem.h"
+#include "vukthread.h"
+
+namespace {
+
+const char kSection[] = "LanguageIndependent";
+const char kLogName[] = "tts.log";
+
+// Function and source-file names are cut to this many bytes so that every
+// selected field still fits the 1024-byte prefix (the remaining fields
+// take well under 100 bytes).
+const int kNameFieldMax = 400;
+const size_t kPrefixSize = 1024;
+
+char *copyString(const char *s, size_t n) {
+    char *c = static_cast<char *>(malloc(n + 1));
+    if (c) {
+        memcpy(c, s, n);
+        c[n] = 0;
+    }
+    return c;
+}
+
+bool isAsciiLetter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+
+const char *levelLetter(int level) {
+    switch (level) {
+    case UlxLog::LOG_ERROR: return "E";
+    case UlxLog::LOG_WARNING: return "W";
+    case UlxLog::LOG_TRACE: return "T";
+    default: return "D";
+    }
+}
+
+// Appends to a fixed buffer; output that does not fit is cut.
+struct Appender {
+    char *buf;
+    size_t size;
+    size_t len;
+
+    void add(const char *format, ...) __attribute__((format(printf, 2, 3))) {
+        if (len + 1 >= size)
+            return;
+        va_list ap;
+        va_start(ap, format);
+        int n = vsnprintf(buf + len, size - len, format, ap);
+        va_end(ap);
+        if (n < 0)
+            return;
+        len = (size_t)n >= size - len ? size - 1 : len + (size_t)n;
+    }
+};
+
+// The whole formatted message on the heap (null when out of memory).
+char *formatMessage(const char *format, va_list ap) {
+    if (!format)
+        format = "NULL FORMAT STRING";
+    char small[512];
+    va_list copy;
+    va_copy(copy, ap);
+    int n = vsnprintf(small, sizeof small, format, copy);
+    va_end(copy);
+    if (n < 0)
+        n = 0, small[0] = 0;
+    if ((size_t)n < sizeof small)
+        return copyString(small, (size_t)n);
+    char *big = static_cast<char *>(malloc((size_t)n + 1));
+    if (!big)
+        return copyString(small, sizeof small - 1);
+    vsnprintf(big, (size_t)n + 1, format, ap);
+    return big;
+}
+
+// ---------------------------------------------------------------- trace
+
+const char kTraceStart[] = "CLCK THRD ---------------- START ------------------\n";
+const char kTraceEnd[] = "----------------  END  ------------------";
+
+// Set up at load, before ulxLog; torn down after it (objects of one file
+// are destroyed in reverse order of definition), so that the END line is
+// the last the library writes.
+struct TraceState {
+    Mutex mutex;
+    IniFileReader *reader;
+    char *fileName;
+    std::atomic<bool> on;
+
+    TraceState();
+    ~TraceState();
+};
+
+// A relative name is made absolute at load, so the START line, the trace
+// lines and the END line go to one file even if the process changes its
+// working directory.
+char *absoluteName(const char *name) {
+    if (name[0] == '/')
+        return copyString(name, strlen(name));
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd))
+        return copyString(name, strlen(name));
+    size_t a = strlen(cwd), b = strlen(name);
+    char *full = static_cast<char *>(malloc(a + 1 + b + 1));
+    if (!full)
+        return nullptr;
+    memcpy(full, cwd, a);
+    full[a] = '/';
+    memcpy(full + a + 1, name, b + 1);
+    return full;
+}
+
+TraceState::TraceState() : mutex(0), reader(nullptr), fileName(nullptr), on(false) {
+    Mutex::Lock guard(mutex);
+    reader = new (std::nothrow) IniFileReader();
+    const char *path = reader ? reader->getString(kSection, "Path_Trace") : nullptr;
+    const char *level = reader ? reader->getString(kSection, "TraceLevel") : nullptr;
+    FILE *file = nullptr;
+    // TraceLevel is "on" when its first two bytes compare above "0" and
+    // its NUL: "1", "9", "x", "00" are on; "0" and "-1" are off.
+    if (path && level && strncmp(level, "0", 2) > 0) {
+        fileName = absoluteName(path);
+        if (fileName)
+            file = fopen(fileName, "a+");
+    } else {
+        fileName = absoluteName("ulx.dbg");
+        if (fileName)
+            file = fopen(fileName, "r+");  // only an existing ulx.dbg
+    }
+    if (file) {
+        fseek(file, 0, SEEK_END);
+        fputs(kTraceStart, file);
+        fclose(file);
+        on.store(true);
+    }
+}
+
+TraceState::~TraceState() {
+    ulxTrace("%s", kTraceEnd);
+    on.store(false);
+    Mutex::Lock guard(mutex);
+    delete reader;
+    reader = nullptr;
+    // fileName stays: a late ulxTraceIsOn()/ulxTraceFileName() still works.
+}
+
+TraceState s_trace;
+
+// Opens the trace file for one line; null (and the mutex released) when
+// tracing is off or the file cannot be reopened.
+FILE *traceOpen() {
+    if (!s_trace.on.load())
+        return nullptr;
+    s_trace.mutex.wait(-1);
+    FILE *file = fopen(s_trace.fileName, "r+");
+    if (!file) {
+        s_trace.mutex.release();
+        return nullptr;
+    }
+    fseek(file, 0, SEEK_END);
+    return file;
+}
+
+void traceClose(FILE *file) {
+    fclose(file);
+    s_trace.mutex.release();
+}
+
+void tracePrefix(FILE *file) {
+    fprintf(file, "%u %lu ", (unsigned)clock(), (unsigned long)VUKThread::getThreadID());
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ log
+
+struct UlxLog::Deferred {
+    char *line;
+    Deferred *next;
+};
+
+UlxLog ulxLog;
+
+UlxLog::UlxLog()
+    : m_enabledLevel(0), m_baseLevel(0), m_filter(FILTER_DEFAULT),
+      m_components(nullptr), m_lock(nullptr), m_file(nullptr), m_reader(nullptr),
+      m_setupMutex(new (std::nothrow) Mutex(0)),
+      m_writeMutex(new (std::nothrow) Mutex(0)),
+      m_ready(0), m_inSetup(false), m_lockCreated(false), m_deferred(nullptr),
+      m_nameTooLong(false) {
+    m_fileName[0] = 0;
+    // Fix the lock's name now, while the environment is the one the
+    // process started with.
+    UlxSemaphoreBase::getSharedResourceName();
+    m_reader = new (std::nothrow) IniFileReader();
+    readSettings();
+}
+
+UlxLog::~UlxLog() {
+    // Late callers see the log as off.  The file and the two mutexes stay:
+    // a thread still inside log() at exit must not touch freed memory.
+    __atomic_store_n(&m_enabledLevel, 0, __ATOMIC_RELAXED);
+    UlxMutexSemaphore *lock = m_lock;
+    m_lock = nullptr;
+    delete lock;
+    while (m_components) {
+        Component *next = m_components->next;
+        free(m_components->name);
+        free(m_components);
+        m_components = next;
+    }
+    delete m_reader;
+    m_reader = nullptr;
+    while (m_deferred) {
+        Deferred *next = m_deferred->next;
+        free(m_deferred->line);
+        free(m_deferred);
+        m_deferred = next;
+    }
+}
+
+void UlxLog::readSettings() {
+    int level = 1;
+    const char *text = m_reader ? m_reader->getString(kSection, "LogLevel") : nullptr;
+    if (text) {
+        // "%d" semantics, but clamped instead of undefined on overflow.
+        char *end = nullptr;
+        errno = 0;
+        long v = strtol(text, &end, 10);
+        if (end != text) {
+            if (v > INT_MAX) v = INT_MAX;
+            if (v < INT_MIN) v = INT_MIN;
+            level = (int)v;
+        }
+    }
+    m_baseLevel = level;
+
+    text = m_reader ? m_reader->getString(kSection, "LogFilter") : nullptr;
+    if (text) {
+        int filter = 0;
+        for (const char *p = text; *p; ++p) {
+            switch (*p) {
+            case 'D': case 'd': filter |= FILTER_DATE; break;
+            case 'P': case 'p': filter |= FILTER_PROCESS; break;
+            case 'T': case 't': filter |= FILTER_THREAD; break;
+            case 'C': case 'c': filter |= FILTER_COMPONENT; break;
+            case 'F': case 'f': filter |= FILTER_FUNCTION; break;
+            case 'I': case 'i': filter |= FILTER_FILE; break;
+            case 'L': case 'l': filter |= FILTER_LINE; break;
+            default: break;
+            }
+        }
+        m_filter = filter;
+    }
+
+    text = m_reader ? m_reader->getString(kSection, "LogPath") : nullptr;
+    int n;
+    if (text)
+        n = snprintf(m_fileName, sizeof m_fileName, "%s/%s", text, kLogName);
+    else
+        n = snprintf(m_fileName, sizeof m_fileName, "%s", kLogName);
+    m_nameTooLong = n < 0 || (size_t)n >= sizeof m_fileName;
+
+    // The lock's own messages are judged by this entry: errors only unless
+    // LogComp says otherwise.
+    Component *sem = static_cast<Component *>(malloc(sizeof(Component)));
+    if (sem) {
+        sem->name = copyString("sem", 3);
+        sem->level = 1;
+        sem->next = nullptr;
+        if (sem->name)
+            m_components = sem;
+        else
+            free(sem);
+    }
+
+    int enabled = level;
+    m_enabledLevel = enabled;
+    text = m_reader ? m_reader->getString(kSection, "LogComp") : nullptr;
+    if (text)
+        parseComponents(text);
+}
+
+// Items "name:level" separated by ","; the first item that does not fit
+// ends the list, the items before it stay.
+void UlxLog::parseComponents(const char *text) {
+    const char *p = text;
+    for (;;) {
+        while (isBlank(*p))
+            ++p;
+        const char *name = p;
+        while (isAsciiLetter(*p))
+            ++p;
+        size_t nameLen = (size_t)(p - name);
+        if (nameLen == 0)
+            return;
+        while (isBlank(*p))
+            ++p;
+        if (*p != ':')
+            return;
+        ++p;
+        int digits = 0;
+        int level = 0;
+        while (*p >= '0' && *p <= '9' && digits < 10) {
+            level = digits < 9 ? level * 10 + (*p - '0') : level;
+            ++digits;
+            ++p;
+        }
+        if (digits == 0 || digits > 9)
+            return;
+        while (isBlank(*p))
+            ++p;
+
+        Component *entry = m_components;
+        while (entry && !(strlen(entry->name) == nameLen && memcmp(entry->name, name, nameLen) == 0))
+            entry = entry->next;
+        if (entry) {
+            entry->level = level;
+        } else {
+            entry = static_cast<Component *>(malloc(sizeof(Component)));
+            if (!entry)
+                return;
+            entry->name = copyString(name, nameLen);
+            if (!entry->name) {
+                free(entry);
+                return;
+            }
+            entry->level = level;
+            entry->next = m_components;
+            m_components = entry;
+        }
+        if (entry->level > m_enabledLevel)
+            m_enabledLevel = entry->level;
+
+        if (*p != ',')
+            return;
+        ++p;
+    }
+}
+
+int UlxLog::componentLevel(const char *component) const {
+    if (!component)
+        component = "";
+    for (const Component *c = m_components; c; c = c->next)
+        if (strncmp(c->name, component, 3) == 0)
+            return c->level;
+    return m_baseLevel;
+}
+
+bool UlxLog::openFile() {
+    if (m_nameTooLong) {
+        errno = ENAMETOOLONG;
+        perror("Error.  Unable to open log file");
+        fprintf(stderr, "Log file name: %s\n", m_fileName);
+        return false;
+    }
+    int fd = open(m_fileName, O_RDONLY | O_CLOEXEC);
+    bool exists;
+    if (fd >= 0) {
+        close(fd);
+        fd = -1;
+        exists = true;
+    } else if (errno == ENOENT) {
+        exists = false;
+    } else {
+        perror("Error.  Unable to open log file read only");
+        fprintf(stderr, "Log file name: %s\n", m_fileName);
+        return false;
+    }
+
+    // Only the process whose exclusive create succeeds writes the header.
+    bool created = false;
+    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
+        if (!exists) {
+            fd = open(m_fileName, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd >= 0) {
+                created = true;
+                // Explicit mode instead of a process-wide umask(0): every
+                // user's processes append to the one log.
+                fchmod(fd, 0666);
+                break;
+            }
+            if (errno != EEXIST)
+                break;
+            exists = true;
+        }
+        fd = open(m_fileName, O_RDWR | O_APPEND | O_CLOEXEC);
+        if (fd >= 0 || errno != ENOENT)
+            break;
+        exists = false;  // removed in between: try to create it
+    }
+    FILE *file = fd >= 0 ? fdopen(fd, "a+") : nullptr;
+    if (!file) {
+        int err = errno;
+        if (fd >= 0)
+            close(fd);
+        errno = err;
+        perror("Error.  Unable to open log file");
+        fprintf(stderr, "Log file name: %s\n", m_fileName);
+        return false;
+    }
+    if (created) {
+        fputs("S|", file);
+        if (m_filter & FILTER_DATE) fputs("------ Date-Time-----|", file);
+        if (m_filter & FILTER_COMPONENT) fputs("Com|", file);
+        if (m_filter & FILTER_PROCESS) fputs("-PID-|", file);
+        if (m_filter & FILTER_THREAD) fputs("-Thd-|", file);
+        if (m_filter & FILTER_FUNCTION) fputs("-Function-|", file);
+        if (m_filter & FILTER_FILE) fputs("-FileName-|", file);
+        if (m_filter & FILTER_LINE) fputs("-Line#-|", file);
+        fputs("-Message--->\n", file);
+        fflush(file);
+    }
+    m_file = file;
+    return true;
+}
+
+void UlxLog::flushDeferred() {
+    Deferred *d = m_deferred;
+    m_deferred = nullptr;
+    // The list was built newest first.
+    Deferred *ordered = nullptr;
+    while (d) {
+        Deferred *next = d->next;
+        d->next = ordered;
+        ordered = d;
+        d = next;
+    }
+    while (ordered) {
+        Deferred *next = ordered->next;
+        if (m_file) {
+            fputs(ordered->line, m_file);
+            fflush(m_file);
+        }
+        free(ordered->line);
+        free(ordered);
+        ordered = next;
+    }
+}
+
+// Runs once per process; later calls only read what it set.  The lock is
+// made first and held while the file is created, so the header is the
+// first line whoever appends next.  Messages of the lock itself arrive
+// here again on the same thread and are kept until the file is open.
+UlxLog::SetupResult UlxLog::setup() {
+    if (m_setupMutex)
+        m_setupMutex->wait(-1);
+    SetupResult result;
+    if (__atomic_load_n(&m_ready, __ATOMIC_ACQUIRE)) {
+        result = SETUP_READY;
+    } else if (m_inSetup) {
+        result = SETUP_DEFERRED;
+    } else {
+        m_inSetup = true;
+        if (!m_lockCreated) {
+            m_lockCreated = true;
+            UlxMutexSemaphore *lock = new (std::nothrow) UlxMutexSemaphore(
+                UlxSemaphoreBase::getSharedResourceName(), "log", ULX_SEM_RELEASED);
+            // Without a semaphore every wait would only log a failure.
+            if (lock && lock->getId() < 0) {
+                delete lock;
+                lock = nullptr;
+            }
+            m_lock = lock;
+        }
+        bool locked = m_lock && m_lock->wait(-1) == 0;
+        bool ok = openFile();
+        flushDeferred();
+        if (locked)
+            m_lock->release();
+        flushDeferred();  // what the release itself reported
+        m_inSetup = false;
+        if (ok)
+            __atomic_store_n(&m_ready, 1, __ATOMIC_RELEASE);
+        result = ok ? SETUP_READY : SETUP_FAILED;
+    }
+    if (m_setupMutex)
+        m_setupMutex->release();
+    return result;
+}
+
+void UlxLog::writeLine(const char *prefix, const char *message, int lock) {
+    bool locked = lock && m_lock && m_lock->wait(-1) == 0;
+    if (m_writeMutex)
+        m_writeMutex->wait(-1);
+    fseek(m_file, 0, SEEK_END);
+    fputs(prefix, m_file);
+    fputs(message, m_file);
+    fputc('\n', m_file);
+    fflush(m_file);
+    if (m_writeMutex)
+        m_writeMutex->release();
+    if (locked)
+        m_lock->release();
+}
+
+void UlxLog::log(LogLevel level, const char *component, const char *function,
+                 const char *file, int line, int lock, const char *format, ...) {
+    if (level < LOG_ERROR || __atomic_load_n(&m_enabledLevel, __ATOMIC_RELAXED) < level)
+        return;
+    if (!component)
+        component = "";
+    if (componentLevel(component) < level)
+        return;
+
+    SetupResult state = __atomic_load_n(&m_ready, __ATOMIC_ACQUIRE) ? SETUP_READY : setup();
+    if (state == SETUP_FAILED)
+        return;
+
+    char prefix[kPrefixSize];
+    Appender out = {prefix, sizeof prefix, 0};
+    prefix[0] = 0;
+    out.add("%s%s", levelLetter(level), " ");
+    if (m_filter & FILTER_DATE) {
+        struct timeval tv;
+        gettimeofday(&tv, nullptr);
+        struct tm tmv;
+        time_t secs = tv.tv_sec;
+        localtime_r(&secs, &tmv);
+        out.add("%02d/%02d/%02d-%02d:%02d:%02d.%03d%s", tmv.tm_mon + 1, tmv.tm_mday,
+                (tmv.tm_year + 1900 - 2000) % 100, tmv.tm_hour, tmv.tm_min, tmv.tm_sec,
+                (int)(tv.tv_usec / 1000), " ");
+    }
+    if (m_filter & FILTER_COMPONENT)
+        out.add("%.3s%s", component, " ");
+    if (m_filter & FILTER_PROCESS)
+        out.add("% 5d%s", (int)getpid(), " ");
+    if (m_filter & FILTER_THREAD)
+        out.add("% 5d%s", VUKThread::getThreadID(), " ");
+    if (m_filter & FILTER_FUNCTION)
+        out.add("%.*s ", kNameFieldMax, function ? function : "");
+    if (m_filter & FILTER_FILE)
+        out.add("%.*s ", kNameFieldMax, file ? file : "");
+    if (m_filter & FILTER_LINE)
+        out.add("%d%s", line, " ");
+
+    va_list ap;
+    va_start(ap, format);
+    char *message = formatMessage(format, ap);
+    va_end(ap);
+    const char *text = message ? message : "";
+
+    if (state == SETUP_DEFERRED) {
+        size_t a = strlen(prefix), b = strlen(text);
+        Deferred *d = static_cast<Deferred *>(malloc(sizeof(Deferred)));
+        char *whole = static_cast<char *>(malloc(a + b + 2));
+        if (d && whole) {
+            memcpy(whole, prefix, a);
+            memcpy(whole + a, text, b);
+            whole[a + b] = '\n';
+            whole[a + b + 1] = 0;
+            d->line = whole;
+            d->next = m_deferred;
+            m_deferred = d;
+        } else {
+            free(d);
+            free(whole);
+        }
+    } else {
+        writeLine(prefix, text, lock);
+    }
+    free(message);
+}
+
+// ---------------------------------------------------------------- trace
+
+void ulxTrace(const char *format, ...) {
+    FILE *file = traceOpen();
+    if (!file)
+        return;
+    tracePrefix(file);
+    if (format) {
+        va_list ap;
+        va_start(ap, format);
+        vfprintf(file, format, ap);
+        va_end(ap);
+    } else {
+        fputs("NULL FORMAT STRING", file);
+    }
+    fputc('\n', file);
+    traceClose(file);
+}
+
+void ulxlog(int kind, const char *place, const char *, int, const char *format, ...) {
+    FILE *file = traceOpen();
+    if (!file)
+        return;
+    tracePrefix(file);
+    // Kind 2 ("Debug") and unknown kinds carry no kind prefix.
+    const char *kindName = kind == 0 ? "Trace" : kind == 1 ? "Error" : kind == 3 ? "Warn" : nullptr;
+    if (kindName)
+        fprintf(file, "%s: %s: ", kindName, place ? place : "");
+    if (format) {
+        va_list ap;
+        va_start(ap, format);
+        vfprintf(file, format, ap);
+        va_end(ap);
+    } else {
+        fputs("NULL FORMAT STRING", file);
+    }
+    fputs("\n\n", file);
+    traceClose(file);
+}
+
+// For code set 1 the length counts 16-bit units; each is printed with its
+// first byte as the high byte, whatever the machine's byte order.
+void ulxTraceText(const char *format, void *text, long length, long codeSet, ...) {
+    FILE *file = traceOpen();
+    if (!file)
+        return;
+    if (format) {
+        va_list ap;
+        va_start(ap, codeSet);
+        vfprintf(file, format, ap);
+        va_end(ap);
+    } else {
+        fputs("NULL FORMAT STRING", file);
+    }
+    const unsigned char *bytes = static_cast<const unsigned char *>(text);
+    if (codeSet == 0) {
+        if (bytes && length > 0)
+            fwrite(bytes, 1, (size_t)length, file);
+    } else if (codeSet == 1) {
+        for (long i = 0; bytes && i < length; ++i)
+            fprintf(file, " %x", (unsigned)(bytes[2 * i] << 8 | bytes[2 * i + 1]));
+    } else {
+        fprintf(file, "CODESET %ld NOT SUPPORTED", codeSet);
+    }
+    fputc('\n', file);
+    traceClose(file);
+}
+
+int ulxTraceIsOn() {
+    return s_trace.on.load() ? 1 : 0;
+}
+
+const char *ulxTraceFileName() {
+    return s_trace.fileName ? s_trace.fileName : "";
+}

@@ -1,0 +1,334 @@
+#include "vukthread.h"
+
+#include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+long msSince(Clock::time_point start)
+{
+    return static_cast<long>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+}
+
+// Runs fn on its own thread and joins it.
+template <typename Fn>
+void onOtherThread(Fn fn)
+{
+    std::thread t(fn);
+    t.join();
+}
+
+// ------------------------------------------------------------------ Mutex
+
+TEST(Mutex, OwnerMayTakeItAgainAndOthersCannotRelease)
+{
+    Mutex m(0);
+    ASSERT_EQ(m.wait(-1), 1);
+    ASSERT_EQ(m.wait(-1), 1);
+
+    std::atomic<int> acquired(0);
+    std::atomic<int> foreignRelease(-1);
+    std::thread other([&] {
+        foreignRelease = m.release();
+        m.wait(-1);
+        acquired = 1;
+        m.release();
+    });
+    // Held after one of two releases; the other thread's release changed nothing.
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(foreignRelease.load(), 0);
+    EXPECT_EQ(acquired.load(), 0);
+    EXPECT_EQ(m.release(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(acquired.load(), 0);
+    // Free after the second.
+    EXPECT_EQ(m.release(), 1);
+    other.join();
+    EXPECT_EQ(acquired.load(), 1);
+    // Not the owner any more.
+    EXPECT_EQ(m.release(), 0);
+}
+
+TEST(Mutex, InitiallyOwnedBlocksOthersUntilReleased)
+{
+    Mutex m(1);
+    std::atomic<int> acquired(0);
+    std::thread other([&] {
+        EXPECT_EQ(m.wait(-1), 1);
+        acquired = 1;
+        EXPECT_EQ(m.release(), 1);
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(acquired.load(), 0);
+    EXPECT_EQ(m.release(), 1);
+    other.join();
+    EXPECT_EQ(acquired.load(), 1);
+}
+
+// Plain counters guarded only by the mutex: the ThreadSanitizer build sees a
+// race if the lock ever lets two owners in.
+TEST(Mutex, GuardsNestedSectionsAcrossThreads)
+{
+    Mutex m(0);
+    long counter = 0;
+    long nested = 0;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 2000; ++i) {
+                Mutex::Lock outer(m);
+                ++counter;
+                Mutex::Lock inner(m);
+                ++nested;
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(counter, 8000);
+    EXPECT_EQ(nested, 8000);
+    EXPECT_EQ(m.release(), 0);  // nobody holds it
+}
+
+// --------------------------------------------------------------- VUKEvent
+
+TEST(VUKEvent, ZeroWaitAnswersOneAndKeepsTheState)
+{
+    VUKEvent unsignalled(0);
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(unsignalled.wait(0), 1);
+    EXPECT_LT(msSince(start), 1000);
+
+    VUKEvent signalled(1);
+    EXPECT_EQ(signalled.wait(0), 1);
+    EXPECT_EQ(signalled.wait(0), 1);
+    // Still signalled: an unbounded wait returns at once.
+    EXPECT_EQ(signalled.wait(-1), 1);
+}
+
+TEST(VUKEvent, TimedWaitAnswersOneOnTimeoutAndOnSignal)
+{
+    VUKEvent e(0);
+    Clock::time_point start = Clock::now();
+    EXPECT_EQ(e.wait(120), 1);  // time-out
+    long waited = msSince(start);
+    EXPECT_GE(waited, 115);
+    EXPECT_LT(waited, 5000);
+
+    std::thread signaller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(40));
+        e.signal();
+    });
+    start = Clock::now();
+    EXPECT_EQ(e.wait(20000), 1);  // signal, long before the deadline
+    EXPECT_LT(msSince(start), 10000);
+    signaller.join();
+}
+
+TEST(VUKEvent, ManualResetReleasesEveryWaiterUntilUnsignalled)
+{
+    VUKEvent e(0);
+    e.signal();
+    EXPECT_EQ(e.wait(-1), 1);
+    EXPECT_EQ(e.unsignal(), 1);
+
+    std::atomic<int> released(0);
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i) {
+        waiters.emplace_back([&] {
+            EXPECT_EQ(e.wait(-1), 1);
+            ++released;
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(released.load(), 0);
+    // pulse wakes one but leaves the event unsignalled: nobody gets through.
+    EXPECT_EQ(e.pulse(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(released.load(), 0);
+    EXPECT_EQ(e.signal(), 1);
+    for (std::thread &t : waiters)
+        t.join();
+    EXPECT_EQ(released.load(), 3);
+    EXPECT_EQ(VUKEvent::waitMultiple(0, nullptr, 0, 0, nullptr), 0);
+}
+
+// -------------------------------------------------------------- Semaphore
+
+TEST(Semaphore, StartingAtZeroBlocksUntilReleased)
+{
+    Semaphore s(0);
+    std::atomic<int> passed(0);
+    std::thread waiter([&] {
+        EXPECT_EQ(s.wait(), 1);
+        passed = 1;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_EQ(passed.load(), 0);
+    EXPECT_EQ(s.release(1), 1);
+    waiter.join();
+    EXPECT_EQ(passed.load(), 1);
+
+    // A unit released before anyone waits lets the next wait pass at once.
+    Semaphore early(0);
+    early.release(1);
+    onOtherThread([&] { EXPECT_EQ(early.wait(), 1); });
+}
+
+// Releasing two units while one waiter is blocked wakes it and leaves one.
+TEST(Semaphore, ReleasingSeveralUnitsWakesTheBlockedWaiter)
+{
+    Semaphore s(0);
+    std::atomic<int> passed(0);
+    std::thread first([&] {
+        s.wait();
+        ++passed;
+    });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    s.release(2);
+    first.join();
+    EXPECT_EQ(passed.load(), 1);
+    onOtherThread([&] {
+        s.wait();
+        ++passed;
+    });
+    EXPECT_EQ(passed.load(), 2);
+}
+
+TEST(Semaphore, EveryUnitIsTakenExactlyOnce)
+{
+    Semaphore s(0);
+    const int perProducer = 500;
+    std::atomic<int> taken(0);
+    std::vector<std::thread> threads;
+    for (int c = 0; c < 3; ++c) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < perProducer; ++i) {
+                s.wait();
+                ++taken;
+            }
+        });
+    }
+    for (int p = 0; p < 3; ++p) {
+        threads.emplace_back([&, p] {
+            for (int i = 0; i < perProducer; ++i)
+                s.release(p == 0 && i % 2 == 0 ? 2 : 1);
+        });
+    }
+    // Producer 0 hands out half as many extra units: take those too.
+    threads.emplace_back([&] {
+        for (int i = 0; i < perProducer / 2; ++i) {
+            s.wait();
+            ++taken;
+        }
+    });
+    for (std::thread &t : threads)
+        t.join();
+    EXPECT_EQ(taken.load(), 3 * perProducer + perProducer / 2);
+}
+
+// -------------------------------------------------------------- VUKThread
+
+class Worker : public VUKThread {
+public:
+    ~Worker() override { waitForExit(); }
+    int run() override
+    {
+        threadId = getThreadID();
+        ++runs;
+        if (untilTerminated) {
+            while (!shouldTerminate())
+                sleep(1, 0);
+        }
+        if (exitEarly) {
+            exit(0);
+            afterExit = 1;  // never reached
+        }
+        return 0;
+    }
+    std::atomic<int> runs{0};
+    std::atomic<int> threadId{0};
+    std::atomic<int> afterExit{0};
+    bool untilTerminated = false;
+    bool exitEarly = false;
+};
+
+TEST(VUKThread, StartRunsAndWaitForExitJoinsOnce)
+{
+    Worker w;
+    EXPECT_EQ(w.getStatus(), 0);
+    EXPECT_EQ(w.waitForExit(), 0);  // never started
+    ASSERT_EQ(w.start(), 1);
+    EXPECT_EQ(w.waitForExit(), 1);
+    EXPECT_EQ(w.getStatus(), 2);
+    EXPECT_EQ(w.runs.load(), 1);
+    EXPECT_EQ(w.waitForExit(), 0);  // already joined
+
+    // A finished and joined thread may be started again.
+    ASSERT_EQ(w.start(), 1);
+    EXPECT_EQ(w.waitForExit(), 1);
+    EXPECT_EQ(w.runs.load(), 2);
+}
+
+TEST(VUKThread, TerminateIsPolledByRun)
+{
+    Worker w;
+    w.untilTerminated = true;
+    ASSERT_EQ(w.start(), 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(w.getStatus(), 1);
+    EXPECT_EQ(w.shouldTerminate(), 0);
+    // Started and not joined: a second start would lose the thread.
+    EXPECT_EQ(w.start(), 0);
+    EXPECT_EQ(w.terminateAndWait(), 1);
+    EXPECT_EQ(w.getStatus(), 2);
+    EXPECT_EQ(w.shouldTerminate(), 1);
+    // start clears the request.
+    ASSERT_EQ(w.start(), 1);
+    EXPECT_EQ(w.shouldTerminate(), 0);
+    w.terminateAndWait();
+}
+
+TEST(VUKThread, ExitEndsTheThreadAsFinished)
+{
+    Worker w;
+    w.exitEarly = true;
+    ASSERT_EQ(w.start(), 1);
+    EXPECT_EQ(w.waitForExit(), 1);
+    EXPECT_EQ(w.getStatus(), 2);
+    EXPECT_EQ(w.afterExit.load(), 0);
+}
+
+TEST(VUKThread, ThreadIdIsTheKernelThreadId)
+{
+    int mine = VUKThread::getThreadID();
+    EXPECT_EQ(mine, static_cast<int>(syscall(SYS_gettid)));
+    EXPECT_EQ(mine, static_cast<int>(getpid()));  // gtest runs tests on the main thread
+    Worker w;
+    ASSERT_EQ(w.start(), 1);
+    w.waitForExit();
+    EXPECT_GT(w.threadId.load(), 0);
+    EXPECT_NE(w.threadId.load(), mine);
+}
+
+TEST(VUKThread, SleepBlocksForTheGivenTime)
+{
+    for (long ms : {30L, 1L, 0L}) {
+        Clock::time_point start = Clock::now();
+        EXPECT_EQ(VUKThread::sleep(ms, 0), 0);
+        long slept = msSince(start);
+        EXPECT_GE(slept, ms);
+        EXPECT_LT(slept, ms + 2000);
+    }
+}
+
+}  // namespace
