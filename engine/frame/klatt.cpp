@@ -1,0 +1,784 @@
+// Klatt formant synthesizer in single precision. Blocks of at most 200
+// samples; no allocation once the handle exists.
+#include "klatt.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+const char *const klattIdentity = "\r\nKlattID version 4.0 \r\n";
+
+namespace {
+
+const float kPi = 3.14159265358979f;
+
+struct LinTables {
+    float p10[21];
+    float l10[20];
+    LinTables() {
+        for (int k = 0; k <= 20; ++k) p10[k] = (float)std::pow(10.0, k);
+        for (int r = 0; r < 20; ++r) l10[r] = (float)std::pow(10.0, r / 20.0);
+    }
+};
+const LinTables &linTables() {
+    static const LinTables t;
+    return t;
+}
+
+// Bandwidth of the tilt low-pass by tilt in dB (entries past 35 unused).
+const float tl_table[42] = {
+    5000, 4350, 3790, 3330, 2930, 2700, 2580, 2468, 2364, 2260, 2157, 2045,
+    1925, 1806, 1687, 1568, 1449, 1350, 1272, 1199, 1133, 1071, 1009, 947,
+    885,  833,  781,  729,  677,  625,  599,  573,  547,  521,  495,  469,
+    442,  416,  390,  364,  338,  312};
+
+// Tilt coefficients (g, k1, k2) at 11025 Hz and at 8000 Hz.
+const float tilt11[36][3] = {
+    {1, 0, 0},
+    {0.886208f, 0.156372f, -0.0426869f}, {0.804033f, 0.260452f, -0.0640723f},
+    {0.733779f, 0.352378f, -0.0852861f}, {0.67096f, 0.43724f, -0.106906f},
+    {0.614599f, 0.515835f, -0.128747f},  {0.563842f, 0.588891f, -0.150679f},
+    {0.517477f, 0.657778f, -0.172851f},  {0.475031f, 0.722898f, -0.195192f},
+    {0.43565f, 0.785324f, -0.217912f},   {0.399786f, 0.844097f, -0.24051f},
+    {0.366197f, 0.901044f, -0.263561f},  {0.335631f, 0.954699f, -0.286352f},
+    {0.306668f, 1.00739f, -0.309783f},   {0.280472f, 1.05684f, -0.332744f},
+    {0.25607f, 1.10467f, -0.355876f},    {0.234025f, 1.14958f, -0.378446f},
+    {0.213338f, 1.19342f, -0.401298f},   {0.194039f, 1.23604f, -0.424314f},
+    {0.176622f, 1.27619f, -0.44673f},    {0.160586f, 1.31481f, -0.468986f},
+    {0.145916f, 1.35178f, -0.490946f},   {0.132587f, 1.38698f, -0.512466f},
+    {0.120142f, 1.42151f, -0.534165f},   {0.108988f, 1.45409f, -0.555192f},
+    {0.0986838f, 1.48586f, -0.576223f},  {0.089407f, 1.51616f, -0.596768f},
+    {0.0807671f, 1.54616f, -0.617605f},  {0.073108f, 1.57459f, -0.6378f},
+    {0.0660708f, 1.60265f, -0.658184f},  {0.059808f, 1.62969f, -0.678249f},
+    {0.0540296f, 1.65697f, -0.698925f},  {0.0487782f, 1.68449f, -0.720232f},
+    {0.0440979f, 1.71225f, -0.742189f},  {0.0398531f, 1.74158f, -0.76591f},
+    {0.036106f, 1.77319f, -0.792085f}};
+
+const float tilt8[36][3] = {
+    {1, 0, 0},
+    {0.946127f, 0.081997f, -0.0290009f}, {0.888663f, 0.153221f, -0.0420811f},
+    {0.833496f, 0.223055f, -0.0560749f}, {0.780434f, 0.291752f, -0.0710442f},
+    {0.730418f, 0.358035f, -0.0866656f}, {0.681802f, 0.424045f, -0.103413f},
+    {0.636144f, 0.487619f, -0.120701f},  {0.591782f, 0.551027f, -0.139112f},
+    {0.550015f, 0.612375f, -0.158072f},  {0.509947f, 0.67292f, -0.177925f},
+    {0.472617f, 0.731009f, -0.198071f},  {0.436767f, 0.788521f, -0.219111f},
+    {0.403824f, 0.843065f, -0.240103f},  {0.37175f, 0.897949f, -0.262278f},
+    {0.342445f, 0.949852f, -0.28425f},   {0.314904f, 1.00039f, -0.306608f},
+    {0.288952f, 1.04982f, -0.329423f},   {0.264957f, 1.09733f, -0.352264f},
+    {0.242692f, 1.14324f, -0.375207f},   {0.221923f, 1.18792f, -0.398386f},
+    {0.202684f, 1.23121f, -0.421663f},   {0.184991f, 1.27295f, -0.444896f},
+    {0.168596f, 1.31363f, -0.468298f},   {0.153511f, 1.35314f, -0.491767f},
+    {0.13985f, 1.39104f, -0.514989f},    {0.127262f, 1.42823f, -0.538457f},
+    {0.115659f, 1.46496f, -0.562329f},   {0.105165f, 1.50086f, -0.586333f},
+    {0.0954305f, 1.53725f, -0.611362f},  {0.0867071f, 1.57341f, -0.636957f},
+    {0.0788942f, 1.61004f, -0.663624f},  {0.0717204f, 1.64927f, -0.693045f},
+    {0.0653702f, 1.69191f, -0.726057f},  {0.0653702f, 1.69191f, -0.726057f},
+    {0.0653702f, 1.69191f, -0.726057f}};
+
+const float kParGain = 3.3598759e-09f;
+const float kAspGain = 1.1921293e-05f;
+
+// Filter bank roles.
+enum { FL_TILT = 0, FL_NZ = 1, FL_TZ = 2, FL_NP = 3, FL_TP = 4, FL_CASC = 5, FL_PAR = 13 };
+
+inline int truncInt(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483520.0f) return 2147483520;
+    if (v <= -2147483520.0f) return -2147483520;
+    return (int)v;
+}
+
+inline bool active(const filter_parms &f) { return f.activeTime > 0.0f; }
+
+void sanitizeHistory(filter_parms *f) {
+    // A filter driven unstable by odd track values must not poison every
+    // later frame of the utterance.
+    if (!std::isfinite(f->h1) || !std::isfinite(f->h2)) {
+        f->h1 = 0;
+        f->h2 = 0;
+    }
+}
+
+void refresh(KlattHandle *h, int i) {
+    filter_parms &f = h->filters[i];
+    bool fresh = f.lastF == 0.0f;
+    if (fresh || h->frameF[i] != f.lastF)
+        h->cosT[i] = std::cos(h->twoPiOverRate * h->frameF[i]);
+    if (fresh || h->frameBW[i] != f.lastBW)
+        h->expT[i] = std::exp(-h->piOverRate * h->frameBW[i]);
+}
+
+void refreshExp(KlattHandle *h, int i) {
+    filter_parms &f = h->filters[i];
+    if (f.lastF == 0.0f || h->frameBW[i] != f.lastBW)
+        h->expT[i] = std::exp(-h->piOverRate * h->frameBW[i]);
+}
+
+void resonatorCoefs(KlattHandle *h, int i) {
+    filter_parms &f = h->filters[i];
+    float r = h->expT[i];
+    f.k1 = 2.0f * r * h->cosT[i];
+    f.k2 = -r * r;
+    f.g = 1.0f - f.k1 - f.k2;
+}
+
+// Appends a new run to the run list; the list is sized so this cannot
+// overflow, but a full list keeps counting into its last run.
+inline void nextRun(KlattHandle *h) {
+    if (h->lastRun + 1 < KLATT_MAX_RUNS) {
+        h->lastRun++;
+        h->runs[h->lastRun] = 0;
+    }
+}
+
+void writeZeros(KlattHandle *h, int &pos, int k) {
+    for (int i = 0; i < k; ++i) h->work[pos + i] = 0.0f;
+    pos += k;
+    h->runs[h->lastRun] += k;
+}
+
+void writeOpen(KlattHandle *h, int &pos, int k) {
+    float x = h->srcX, a = h->srcA, c = h->srcC;
+    float *w = h->work + pos;
+    if (a == 0.0f) {
+        for (int i = 0; i < k; ++i) w[i] = 0.0f;
+    } else {
+        for (int i = 0; i < k; ++i) {
+            w[i] = x - c * x * x;
+            x += a;
+        }
+    }
+    h->srcX = x;
+    pos += k;
+    h->runs[h->lastRun] += k;
+}
+
+inline int imin(int a, int b) { return a < b ? a : b; }
+
+void setupPeriod(KlattHandle *h, float f0, float fl, float di, float tl) {
+    float F0 = f0;
+    if (fl != 0.0f) {
+        float t = h->flutterClock;
+        float w = std::sin(t * 2.0f * kPi * 12.7f / 1000.0f) + std::sin(t * 2.0f * kPi * 7.1f / 1000.0f) +
+                  std::sin(t * 2.0f * kPi * 4.7f / 1000.0f);
+        F0 = F0 + (float)truncInt(F0 * fl * 0.0002f * w);
+        if (F0 <= 0.0f) F0 = 1.0f;
+    }
+    // At most 0.4 x rate: a period is at least two and a half samples.
+    float maxF0 = h->cp.sampleRate * 4.0f;
+    if (F0 > maxF0) F0 = maxF0;
+    h->F0 = F0;
+    h->T0 = 10000.0f / F0;
+    h->T0samples = h->cp.sampleRate * 0.001f * h->T0;
+    float a = 0.0f, c = 0.0f;
+    if (h->OQ > 0.0f) {
+        int d = h->AV + h->gVoicing + h->gOverall;
+        if (d > 0) {
+            float b0 = 1.5f / (h->T0samples * h->OQ);
+            a = klattLin(d) * 18.468752f * b0;
+            c = b0 / a;
+        }
+    }
+    h->normA = a;
+    h->normC = c;
+    if (!h->diploActive && di > 0.0f) {
+        h->diploActive = 1;
+        h->diploPhase = 0;
+    } else if (h->diploActive && di == 0.0f) {
+        h->diploActive = 0;
+    }
+    if (h->diploActive) {
+        h->diploFactor = 1.0f - di * 0.01f;
+        h->diplophonia = di;
+        h->diploDelay = truncInt(di * h->T0samples * (1.0f - h->OQ) * 0.01f);
+        if (h->diploFactor > 0.0f) {
+            h->altA = a * h->diploFactor;
+            h->altC = c / h->diploFactor;
+        } else {
+            h->altA = 0.0f;
+            h->altC = 0.0f;
+        }
+    }
+    h->srcA = a;
+    h->srcC = c;
+
+    int TL = truncInt(tl);
+    if (TL > 35) TL = 35;
+    if (TL < 0) TL = 0;
+    h->TL = TL;
+    filter_parms &f = h->filters[FL_TILT];
+    if (TL == 0 || h->cascadeRing <= 1e-4f) {
+        f.activeTime = 0.0f;
+    } else {
+        f.activeTime = h->cascadeRing;
+        f.transCount = 0;
+        float bw = tl_table[TL];
+        h->frameBW[FL_TILT] = bw;
+        h->frameF[FL_TILT] = 0.375f * bw;
+        if (h->rateMode == 1) {
+            f.g = tilt11[TL][0];
+            f.k1 = tilt11[TL][1];
+            f.k2 = tilt11[TL][2];
+        } else if (h->rateMode == 0) {
+            f.g = tilt8[TL][0];
+            f.k1 = tilt8[TL][1];
+            f.k2 = tilt8[TL][2];
+        } else {
+            float r = std::exp(-h->piOverRate * bw);
+            f.k1 = 2.0f * r * std::cos(h->twoPiOverRate * 0.375f * bw);
+            f.k2 = -r * r;
+            f.g = 1.0f - f.k1 - f.k2;
+        }
+    }
+    h->tiltConfigured = 1;
+    h->periodSetupDone = 1;
+}
+
+// Voicing source for one block of m samples into the work buffer.
+void voicing(KlattHandle *h, int m, float f0, float fl, float di, float tl) {
+    int pos = 0;
+    h->lastRun = 0;
+    h->runs[0] = 0;
+    writeZeros(h, pos, imin(h->pendDelay, m));
+    h->pendDelay -= h->runs[0];
+    nextRun(h);
+    int k = imin(h->pendOpen, m - pos);
+    writeOpen(h, pos, k);
+    h->pendOpen -= k;
+    nextRun(h);
+    k = imin(h->pendClosed, m - pos);
+    writeZeros(h, pos, k);
+    h->pendClosed -= k;
+    pole_filter(&h->filters[FL_TILT], h->work, pos);
+    int tiltStart = pos;
+
+    if (pos < m && (f0 <= 0.0f || h->AV == 0)) {
+        if (h->AH != 0) nextRun(h);
+        writeZeros(h, pos, m - pos);
+        h->carry = 0.0f;
+    } else if (pos < m) {
+        if (!h->periodSetupDone) setupPeriod(h, f0, fl, di, tl);
+        const float spm = h->samplesPerMs;
+        while (pos < m) {
+            int period = truncInt((h->T0 - h->carry) * spm + 0.9999f);
+            if (period < 1) period = 1;
+            int open = truncInt((h->OQ * h->T0 - h->carry) * spm + 0.4999f);
+            if (open < 0) open = 0;
+            if (open > period) open = period;
+            int closed = period - open;
+            int delay = 0;
+            float a = h->normA, c = h->normC;
+            if (h->diploActive) {
+                if (h->diploPhase == 1) {
+                    a = h->altA;
+                    c = h->altC;
+                    delay = h->diploDelay;
+                    if (delay > closed) delay = closed;
+                    if (delay < 0) delay = 0;
+                    closed -= delay;
+                }
+                h->diploPhase ^= 1;
+            }
+            h->periodLen = period;
+            h->openLen = open;
+            h->closedLen = closed;
+            h->srcA = a;
+            h->srcC = c;
+            h->srcX = h->carry * spm * a;
+            k = imin(delay, m - pos);
+            writeZeros(h, pos, k);
+            h->pendDelay = delay - k;
+            nextRun(h);
+            k = imin(open, m - pos);
+            writeOpen(h, pos, k);
+            h->openPart = k;
+            h->pendOpen = open - k;
+            nextRun(h);
+            k = imin(closed, m - pos);
+            writeZeros(h, pos, k);
+            h->closedPart = k;
+            h->pendClosed = closed - k;
+            h->carry = h->carry + period * h->msPerSample - h->T0;
+        }
+    }
+    nextRun(h);
+    nextRun(h);
+    pole_filter(&h->filters[FL_TILT], h->work + tiltStart, m - tiltStart);
+}
+
+int32_t noise(KlattHandle *h, int32_t seed, int m) {
+    seed = klatt_rand(h->noiseBuf, m, seed);
+    if (h->AV != 0) {
+        int pos = 0;
+        for (int r = 0; r <= h->lastRun && pos < m; ++r) {
+            int len = h->runs[r];
+            if (len > m - pos) len = m - pos;
+            if ((r & 1) == 0)
+                for (int i = pos; i < pos + len; ++i) h->noiseBuf[i] = (int16_t)(h->noiseBuf[i] >> 1);
+            pos += len;
+        }
+    }
+    return seed;
+}
+
+}  // namespace
+
+float klattLin(int d) {
+    if (d <= 0) return 0.0f;
+    if (d > 400) d = 400;
+    const LinTables &t = linTables();
+    return t.p10[d / 20] * t.l10[d % 20];
+}
+
+int verifyKlattHandle(const KlattHandle *h) {
+    return h && h->identity && std::strcmp(h->identity, klattIdentity) == 0;
+}
+
+KlattHandle *klatt_new(void *owner) {
+    void *mem = std::calloc(1, sizeof(KlattHandle));
+    if (!mem) return nullptr;
+    KlattHandle *h = static_cast<KlattHandle *>(mem);
+    h->identity = klattIdentity;
+    h->owner = owner;
+    h->openState = 0;
+    h->outputOption = 1;
+    h->volume = 1.0f;
+    h->work = h->workBuf + 2;
+    h->par = h->parBuf;
+    (void)linTables();
+    return h;
+}
+
+int klatt_delete(KlattHandle *h) {
+    if (!verifyKlattHandle(h)) return 0;
+    h->identity = nullptr;
+    std::free(h);
+    return 1;
+}
+
+int KlattSetConstParms(KlattHandle *h, const KlattConstParms &cp) {
+    if (!verifyKlattHandle(h)) return 0;
+    if (h->openState) KlattClose(h);
+    h->cp = cp;
+    float rate = cp.sampleRate;
+    h->msPerSample = 1000.0f / rate;
+    h->piOverRate = (1000.0f / rate) * kPi * 0.001f;
+    h->twoPiOverRate = 2.0f * h->piOverRate;
+    h->samplesPerMs = rate * 0.001f;
+    h->aspSeed = h->fricSeed = (int32_t)(int16_t)(cp.noiseSeed & 0xFFFF);
+    int n = cp.cascadeFormants;
+    // The bank has eight cascade and eight parallel sections.
+    if (n > 8) n = 8;
+    if (n < 0) n = 0;
+    h->nCascade = n;
+    h->gVoicing = truncInt(cp.voicingGain);
+    h->gOverall = truncInt(cp.overallGain);
+    h->gAspiration = truncInt(cp.aspirationGain);
+    h->gFrication = truncInt(cp.fricationGain);
+    h->carry = 0.0f;
+    h->rateMode = rate == 11025.0f ? 1 : rate == 8000.0f ? 0 : 2;
+    h->constantsSet = 1;
+    return 1;
+}
+
+int KlattSetConstParms(KlattHandle *h, float timeScale, float rate, int32_t w2, int32_t cascadeFormants,
+                       int32_t seed, int32_t w5, int32_t w6, int32_t sourceOnly, float voicingGain,
+                       float aspirationGain, float fricationGain, float overallGain, int32_t w12, int32_t w13,
+                       KlattErrorCallback errorCallback, int32_t outputMode, KlattOutputCallback outputCallback) {
+    KlattConstParms cp;
+    cp.timeScale = timeScale;
+    cp.sampleRate = rate;
+    cp.unused2 = w2;
+    cp.cascadeFormants = cascadeFormants;
+    cp.noiseSeed = seed;
+    cp.unused5 = w5;
+    cp.unused6 = w6;
+    cp.sourceOnly = sourceOnly;
+    cp.voicingGain = voicingGain;
+    cp.aspirationGain = aspirationGain;
+    cp.fricationGain = fricationGain;
+    cp.overallGain = overallGain;
+    cp.unused12 = w12;
+    cp.unused13 = w13;
+    cp.errorCallback = errorCallback;
+    cp.outputMode = outputMode;
+    cp.outputCallback = outputCallback;
+    return KlattSetConstParms(h, cp);
+}
+
+int KlattOpen(KlattHandle *h) {
+    if (!verifyKlattHandle(h)) return 0;
+    if (!h->constantsSet) {
+        if (h->cp.errorCallback)
+            h->cp.errorCallback(h->owner, " KlattOpen error", "Call KlattSetConstParms at least once before KlattOpen!");
+        return 0;
+    }
+    if (h->openState) {
+        if (h->cp.errorCallback) h->cp.errorCallback(h->owner, " KlattOpen error", "Synthesizer is already open!");
+        return 0;
+    }
+    // A rate that yields no samples per ms, or not a number, cannot run.
+    if (!(h->samplesPerMs > 0.0f) || !std::isfinite(h->samplesPerMs)) return 0;
+    h->work = h->workBuf + 2;
+    h->par = h->parBuf;
+    h->openState = 2;
+    h->blockDur = 0.0f;
+    for (filter_parms &f : h->filters) {
+        f.h1 = f.h2 = 0.0f;
+        f.lastF = 0.0f;
+        f.activeTime = 0.0f;
+        f.transCount = 0;
+    }
+    h->frameCounter = 0;
+    h->cascadeRing = h->parallelRing = 0.0f;
+    h->pendDelay = h->pendOpen = h->pendClosed = 0;
+    h->totalSamples = 0;
+    h->flutterClock = 0.0f;
+    h->peak = 0;
+    h->diploActive = 0;
+    h->diploPhase = 0;
+    h->outputOption = 1;
+    return 1;
+}
+
+int KlattClose(KlattHandle *h) {
+    if (!verifyKlattHandle(h)) return 0;
+    h->openState = 0;
+    return 1;
+}
+
+int KlattSetOutputSamplesOption(KlattHandle *h, int option) {
+    if (verifyKlattHandle(h)) h->outputOption = option;
+    return option;
+}
+
+uint32_t KlattLength(const KlattHandle *h) { return verifyKlattHandle(h) ? h->totalSamples : 0; }
+int32_t KlattMax(const KlattHandle *h) { return verifyKlattHandle(h) ? h->peak : 0; }
+
+void klattSetVolumeMultiplier(KlattHandle *h, float multiplier) {
+    if (verifyKlattHandle(h)) h->volume = multiplier;
+}
+
+int errorKlattIgnore(void *, const char *, const char *) { return 0; }
+
+void output_speech(KlattHandle *h, int count) {
+    if (!h->outputOption) return;
+    int32_t *s = h->outBuf;
+    if (h->volume != 1.0f) {
+        for (int i = 0; i < count; ++i) s[i] = truncInt(h->volume * (float)s[i]);
+    }
+    // The host keeps only the low 16 bits: clip rather than wrap.
+    for (int i = 0; i < count; ++i) {
+        if (s[i] > 32767) s[i] = 32767;
+        else if (s[i] < -32768) s[i] = -32768;
+    }
+    if (h->cp.outputMode == 2 && h->cp.outputCallback) {
+        KlattSamplesStruct ks{count, s};
+        h->cp.outputCallback(h->owner, &ks);
+    }
+}
+
+void clr_vector(float *v, int count) {
+    for (int i = 0; i < count; ++i) v[i] = 0.0f;
+}
+void mul1_vector(const int16_t *src, float k, float *dst, int count) {
+    for (int i = 0; i < count; ++i) dst[i] += k * (float)src[i];
+}
+void mulf_vector(const float *src, float k, float *dst, int count) {
+    for (int i = 0; i < count; ++i) dst[i] += k * src[i];
+}
+
+void pole_filter(filter_parms *f, float *buf, int count) {
+    if (!active(*f) || count <= 0) return;
+    float y1 = f->h1, y2 = f->h2;
+    int n = 0;
+    while (f->transCount > 0 && n < count) {
+        int s = 3 - f->transCount;
+        float y = f->tg[s] * buf[n] + f->tk1[s] * y1 + f->tk2[s] * y2;
+        y2 = y1;
+        y1 = y;
+        buf[n++] = y;
+        f->transCount--;
+    }
+    const float g = f->g, k1 = f->k1, k2 = f->k2;
+    for (; n < count; ++n) {
+        float y = g * buf[n] + k1 * y1 + k2 * y2;
+        y2 = y1;
+        y1 = y;
+        buf[n] = y;
+    }
+    f->h1 = y1;
+    f->h2 = y2;
+    sanitizeHistory(f);
+}
+
+void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count) {
+    if (!active(*f) || count <= 0) return;
+    float x1 = f->h1, x2 = f->h2;
+    int n = 0;
+    while (f->transCount > 0 && n < count) {
+        int s = 3 - f->transCount;
+        float x = buf[n];
+        buf[n++] = f->tg[s] * x + f->tk1[s] * x1 + f->tk2[s] * x2;
+        x2 = x1;
+        x1 = x;
+        f->transCount--;
+    }
+    const float z0 = z->z0, z1 = z->z1, z2 = z->z2;
+    for (; n < count; ++n) {
+        float x = buf[n];
+        buf[n] = z0 * x + z1 * x1 + z2 * x2;
+        x2 = x1;
+        x1 = x;
+    }
+    f->h1 = x1;
+    f->h2 = x2;
+    sanitizeHistory(f);
+}
+
+void parallel0_filter(filter_parms *f, float *buf, int count) {
+    float y1 = f->h1, y2 = f->h2;
+    const float k1 = f->k1, k2 = f->k2;
+    for (int n = 0; n < count; ++n) {
+        float y = k1 * y1 + k2 * y2;
+        y2 = y1;
+        y1 = y;
+        buf[n] = y;
+    }
+    f->h1 = y1;
+    f->h2 = y2;
+    sanitizeHistory(f);
+}
+
+int32_t klatt_rand(int16_t *buf, int count, int32_t seed) {
+    uint32_t x = (uint32_t)seed;
+    for (int i = 0; i < count; ++i) {
+        x = x * 1664525u + 1013904223u;
+        buf[i] = (int16_t)(uint16_t)(x & 0xFFFFu);
+    }
+    return (int32_t)x;
+}
+
+int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
+    if (!verifyKlattHandle(h) || !frame) return 0;
+    const float *p = frame->v;
+    h->frameCounter++;
+    int n = truncInt(p[KF_UI] * h->cp.timeScale * h->samplesPerMs);
+    if (n < 0) n = 0;
+    h->AV = truncInt(p[KF_AV]);
+    h->AH = truncInt(p[KF_AH]);
+    h->AF = truncInt(p[KF_AF]);
+    const int N = h->nCascade;
+
+    if (h->AV != 0 || h->AH != 0) h->cascadeRing = 20.0f;
+    if (h->AF != 0) h->parallelRing = 20.0f;
+
+    // Frequencies and bandwidths of every section this frame.
+    h->frameF[FL_NZ] = p[KF_FNZ];
+    h->frameBW[FL_NZ] = p[KF_BNZ];
+    h->frameF[FL_TZ] = p[KF_FTZ];
+    h->frameBW[FL_TZ] = p[KF_BTZ];
+    h->frameF[FL_NP] = p[KF_FNP];
+    h->frameBW[FL_NP] = p[KF_BNP];
+    h->frameF[FL_TP] = p[KF_FTP];
+    h->frameBW[FL_TP] = p[KF_BTP];
+    static const int fIdx[8] = {KF_F1, KF_F2, KF_F3, KF_F4, KF_F5, KF_F6, KF_F7, KF_F8};
+    int nCollect = N > 5 ? 8 : 5;
+    for (int j = 0; j < nCollect; ++j) {
+        h->frameF[FL_CASC + j] = p[fIdx[j]];
+        h->frameBW[FL_CASC + j] = p[fIdx[j] + 1];
+        h->frameF[FL_PAR + j] = p[fIdx[j]];
+        h->frameBW[FL_PAR + j] = p[KF_B1F + j];
+        h->ampPar[j] = truncInt(p[KF_A1F + j]);
+    }
+    for (int j = nCollect; j < 8; ++j) h->ampPar[j] = 0;
+
+    filter_parms *F = h->filters;
+    if (h->cascadeRing > 1e-5f) {
+        if (p[KF_FNP] == p[KF_FNZ] && p[KF_BNP] == p[KF_BNZ]) {
+            F[FL_NP].activeTime = F[FL_NZ].activeTime = 0.0f;
+        } else {
+            F[FL_NP].activeTime = F[FL_NZ].activeTime = h->cascadeRing;
+            refresh(h, FL_NP);
+            refresh(h, FL_NZ);
+        }
+        if (p[KF_FTP] == p[KF_FTZ] && p[KF_BTP] == p[KF_BTZ]) {
+            F[FL_TP].activeTime = F[FL_TZ].activeTime = 0.0f;
+        } else {
+            F[FL_TP].activeTime = F[FL_TZ].activeTime = h->cascadeRing;
+            refresh(h, FL_TP);
+            refresh(h, FL_TZ);
+        }
+    }
+    for (int j = 0; j < N; ++j) {
+        int i = FL_CASC + j;
+        filter_parms &f = F[i];
+        f.activeTime = h->cascadeRing;
+        if (f.lastF == 0.0f || h->frameF[i] != f.lastF) h->cosT[i] = std::cos(h->twoPiOverRate * h->frameF[i]);
+        if (h->cascadeRing != 0.0f) refreshExp(h, i);
+        int pi = FL_PAR + j;
+        if (h->parallelRing > 1e-5f) {
+            if (h->ampPar[j] != 0) {
+                F[pi].activeTime = h->parallelRing;
+                h->cosT[pi] = h->cosT[i];
+                refreshExp(h, pi);
+            }
+        } else {
+            F[pi].activeTime = 0.0f;
+        }
+    }
+
+    for (int i = 1; i <= N + 4; ++i) {
+        filter_parms &f = F[i];
+        if (!active(f)) continue;
+        resonatorCoefs(h, i);
+        if (f.lastF != 0.0f && (h->frameF[i] != f.lastF || h->frameBW[i] != f.lastBW)) {
+            f.transCount = 3;
+            for (int s = 1; s <= 3; ++s) {
+                float k1 = f.prevK1 + s * (f.k1 - f.prevK1) / 4.0f;
+                float k2 = f.prevK2 + s * (f.k2 - f.prevK2) / 4.0f;
+                f.tk1[s - 1] = k1;
+                f.tk2[s - 1] = k2;
+                f.tg[s - 1] = 1.0f - k1 - k2;
+            }
+        } else {
+            f.transCount = 0;
+        }
+    }
+
+    int AB = truncInt(p[KF_AB]);
+    if (AB != 0) h->bypassGain = -kParGain * klattLin(AB + h->gOverall + h->AF + h->gFrication);
+
+    float sign = 1.0f;
+    for (int j = 0; j < N; ++j, sign = -sign) {
+        filter_parms &f = F[FL_PAR + j];
+        if (!active(f)) continue;
+        float r = h->expT[FL_PAR + j];
+        f.k2 = -r * r;
+        f.k1 = 2.0f * r * h->cosT[FL_PAR + j];
+        if (h->ampPar[j] == 0)
+            f.g = 0.0f;
+        else
+            f.g = (1.0f - f.k1 - f.k2) * klattLin(h->ampPar[j] + h->gOverall + h->AF + h->gFrication) * sign * kParGain;
+        f.transCount = 0;
+    }
+
+    if (h->cascadeRing > 1e-4f) {
+        for (int zi = 0; zi < 2; ++zi) {
+            filter_parms &f = F[FL_NZ + zi];
+            if (!active(f)) continue;
+            zero_ABCs &z = h->zeros[zi];
+            z.z0 = 1.0f / f.g;
+            z.z1 = -f.k1 / f.g;
+            z.z2 = -f.k2 / f.g;
+            if (f.transCount > 0) {
+                for (int s = 0; s < 3; ++s) {
+                    float g = f.tg[s];
+                    f.tg[s] = 1.0f / g;
+                    f.tk1[s] = -f.tk1[s] / g;
+                    f.tk2[s] = -f.tk2[s] / g;
+                }
+            }
+        }
+    }
+
+    // Faulty track values are tamed here, where every caller passes.
+    float f0 = p[KF_F0];
+    if (!(f0 > 0.0f)) f0 = 0.0f;
+    float di = p[KF_DI];
+    if (!(di > 0.0f)) di = 0.0f;
+    if (di > 100.0f) di = 100.0f;
+    float oq = p[KF_OQ];
+    if (!(oq > 0.0f)) oq = 0.0f;
+    if (oq > 100.0f) oq = 100.0f;
+    h->OQ = oq * 0.01f;
+    float fl = std::isfinite(p[KF_FL]) ? p[KF_FL] : 0.0f;
+    float tl = p[KF_TL];
+    h->blockSize = n < KLATT_BLOCK ? n : KLATT_BLOCK;
+    h->aspGain = 0.0f;
+    if (h->AH != 0) h->aspGain = klattLin(h->AH + h->gAspiration + h->gOverall) * kAspGain;
+
+    h->periodSetupDone = 0;
+    h->tiltConfigured = 0;
+    const float rate = h->cp.sampleRate;
+    int remaining = n;
+    while (remaining > 0) {
+        int m = remaining < h->blockSize ? remaining : h->blockSize;
+        h->blockDur = m * 1000.0f / rate;
+        if (h->cascadeRing < 1e-4f && h->parallelRing < 1e-4f && h->pendDelay == 0 && h->pendOpen == 0 &&
+            h->pendClosed == 0) {
+            std::memset(h->outBuf, 0, sizeof(int32_t) * (size_t)m);
+        } else {
+            voicing(h, m, f0, fl, di, tl);
+            float *w = h->work;
+            if (!h->cp.sourceOnly) {
+                if (h->cascadeRing > 1e-4f) {
+                    if (h->AH != 0) {
+                        h->aspSeed = noise(h, h->aspSeed, m);
+                        mul1_vector(h->noiseBuf, h->aspGain, w, m);
+                    }
+                    pole_filter(&F[FL_NP], w, m);
+                    zero_filter(&F[FL_NZ], &h->zeros[0], w, m);
+                    pole_filter(&F[FL_TP], w, m);
+                    zero_filter(&F[FL_TZ], &h->zeros[1], w, m);
+                    for (int j = N - 1; j >= 0; --j) pole_filter(&F[FL_CASC + j], w, m);
+                    if (h->AV == 0 && h->AH == 0) {
+                        h->cascadeRing -= h->blockDur;
+                        if (h->cascadeRing < 1e-5f) h->cascadeRing = 0.0f;
+                    }
+                }
+                if (h->parallelRing > 1e-4f) {
+                    if (h->AF != 0) {
+                        h->fricSeed = noise(h, h->fricSeed, m);
+                        for (int i = 0; i < m; ++i) h->fricBuf[i] = (float)h->noiseBuf[i];
+                        if (AB != 0) mulf_vector(h->fricBuf, h->bypassGain, w, m);
+                    }
+                    for (int j = 0; j < N; ++j) {
+                        filter_parms &f = F[FL_PAR + j];
+                        if (!active(f)) continue;
+                        if (h->AF != 0 && h->ampPar[j] != 0) {
+                            std::memcpy(h->par, h->fricBuf, sizeof(float) * (size_t)m);
+                            pole_filter(&f, h->par, m);
+                        } else {
+                            parallel0_filter(&f, h->par, m);
+                        }
+                        if (h->ampPar[j] == 0) {
+                            f.activeTime -= h->blockDur;
+                            if (f.activeTime < 0.0f) f.activeTime = 0.0f;
+                        }
+                        mulf_vector(h->par, 1.0f, w, m);
+                    }
+                    if (h->AF == 0) {
+                        h->parallelRing -= h->blockDur;
+                        if (h->parallelRing < 1e-4f) h->parallelRing = 0.0f;
+                    }
+                }
+            }
+            for (int i = 0; i < m; ++i) {
+                int32_t v = truncInt(w[i]);
+                h->outBuf[i] = v;
+                int32_t a = v < 0 ? -v : v;
+                if (a > h->peak) h->peak = a;
+            }
+        }
+        output_speech(h, m);
+        remaining -= m;
+    }
+    h->flutterClock += p[KF_UI] * h->cp.timeScale;
+    h->totalSamples += (uint32_t)n;
+
+    for (int i = h->tiltConfigured ? 0 : 1; i < KLATT_FILTERS; ++i) {
+        filter_parms &f = F[i];
+        if (!active(f)) {
+            f.lastF = f.lastBW = 0.0f;
+            f.h1 = f.h2 = 0.0f;
+        } else {
+            f.lastF = h->frameF[i];
+            f.lastBW = h->frameBW[i];
+            f.prevK1 = f.k1;
+            f.prevK2 = f.k2;
+        }
+    }
+    return 1;
+}

@@ -1,0 +1,158 @@
+// Klatt cascade/parallel formant synthesizer: handle, constant set-up,
+// frame synthesis and the output stage.
+#ifndef ENGINE_FRAME_KLATT_H
+#define ENGINE_FRAME_KLATT_H
+
+#include <cstdint>
+
+extern "C" {
+typedef int (*KlattErrorCallback)(void *owner, const char *title, const char *message);
+}
+
+struct KlattSamplesStruct {
+    int32_t count;
+    int32_t *samples;
+};
+
+typedef int (*KlattOutputCallback)(void *owner, KlattSamplesStruct *samples);
+
+// The 17 constant words, in their fixed order.
+struct KlattConstParms {
+    float timeScale;          // 0: a frame of ui ms lasts ui x scale ms
+    float sampleRate;         // 1
+    int32_t unused2;          // 2
+    int32_t cascadeFormants;  // 3
+    int32_t noiseSeed;        // 4: low 16 bits, sign-extended
+    int32_t unused5;          // 5
+    int32_t unused6;          // 6
+    int32_t sourceOnly;       // 7: skip cascade and parallel branches
+    float voicingGain;        // 8 (dB)
+    float aspirationGain;     // 9
+    float fricationGain;      // 10
+    float overallGain;        // 11
+    int32_t unused12;         // 12
+    int32_t unused13;         // 13
+    KlattErrorCallback errorCallback;   // 14
+    int32_t outputMode;       // 15: 2 = call the output callback
+    KlattOutputCallback outputCallback; // 16
+};
+
+// Frame record element numbers (62 floats).
+enum KlattFrameElement {
+    KF_UI = 0, KF_F0 = 1, KF_AV = 2, KF_OQ = 3, KF_TL = 4, KF_FL = 5, KF_DI = 6,
+    KF_AH = 7, KF_AF = 8, KF_F1 = 9, KF_B1 = 10, KF_DF1 = 11, KF_DB1 = 12,
+    KF_F2 = 13, KF_B2 = 14, KF_F3 = 15, KF_B3 = 16, KF_F4 = 17, KF_B4 = 18,
+    KF_F5 = 19, KF_B5 = 20, KF_F6 = 21, KF_B6 = 22, KF_F7 = 23, KF_B7 = 24,
+    KF_F8 = 25, KF_B8 = 26, KF_FNP = 27, KF_BNP = 28, KF_FNZ = 29, KF_BNZ = 30,
+    KF_FTP = 31, KF_BTP = 32, KF_FTZ = 33, KF_BTZ = 34, KF_A1F = 35,
+    KF_AB = 43, KF_B1F = 44, KF_COUNT = 62
+};
+
+struct KlattFrameParms {
+    float v[KF_COUNT];
+};
+
+struct filter_parms {
+    float g, k1, k2;
+    float tg[3], tk1[3], tk2[3];   // transition sets 1..3
+    float h1, h2;
+    float lastF, lastBW;
+    float prevK1, prevK2;
+    float activeTime;
+    int32_t transCount;
+};
+
+struct zero_ABCs {
+    float z0, z1, z2;
+};
+
+enum { KLATT_BLOCK = 200, KLATT_FILTERS = 21 };
+// Two runs per period with periods of at least two samples, plus the three
+// pending runs, the unvoiced run and the two closing empty runs.
+enum { KLATT_MAX_RUNS = KLATT_BLOCK + 8 };
+
+struct KlattHandle {
+    const char *identity;
+    void *owner;
+    int32_t frameCounter;
+    int32_t constantsSet;
+    float volume;
+    int32_t openState;
+    filter_parms filters[KLATT_FILTERS];
+    zero_ABCs zeros[2];
+    int32_t outBuf[KLATT_BLOCK];
+    KlattConstParms cp;
+    float workBuf[2 + KLATT_BLOCK];
+    float *work;
+    float bypassGain;
+    float fricBuf[KLATT_BLOCK + 2];
+    float parBuf[KLATT_BLOCK];
+    float *par;
+    float cosT[KLATT_FILTERS];
+    float expT[KLATT_FILTERS];
+    float flutterClock, cascadeRing, parallelRing, blockDur;
+    // voicing source
+    float diploFactor, diplophonia, F0, T0, T0samples, OQ, carry;
+    float srcX, srcA, srcC, altA, altC, normA, normC;
+    // derived
+    float piOverRate, twoPiOverRate, samplesPerMs, msPerSample;
+    // block state
+    int32_t blockSize, periodLen, diploDelay, openLen, openPart, closedLen, closedPart;
+    int32_t pendDelay, pendOpen, pendClosed;
+    uint32_t totalSamples;
+    int32_t peak;
+    int32_t runs[KLATT_MAX_RUNS];
+    int32_t lastRun;
+    int32_t nCascade;
+    int32_t TL, AV, AH, AF;
+    int32_t gVoicing, gOverall, gAspiration, gFrication;
+    int16_t noiseBuf[KLATT_BLOCK];
+    int32_t aspSeed, fricSeed;
+    int32_t diploActive, diploPhase;
+    int32_t outputOption;
+    int32_t rateMode;
+    // per-frame working values
+    float aspGain;
+    int32_t periodSetupDone;
+    int32_t tiltConfigured;
+    float frameF[KLATT_FILTERS], frameBW[KLATT_FILTERS];
+    int32_t ampPar[8];
+};
+
+KlattHandle *klatt_new(void *owner);
+int klatt_delete(KlattHandle *h);
+int verifyKlattHandle(const KlattHandle *h);
+int KlattSetConstParms(KlattHandle *h, float timeScale, float rate, int32_t w2,
+                       int32_t cascadeFormants, int32_t seed, int32_t w5, int32_t w6,
+                       int32_t sourceOnly, float voicingGain, float aspirationGain,
+                       float fricationGain, float overallGain, int32_t w12, int32_t w13,
+                       KlattErrorCallback errorCallback, int32_t outputMode,
+                       KlattOutputCallback outputCallback);
+int KlattSetConstParms(KlattHandle *h, const KlattConstParms &cp);
+int KlattOpen(KlattHandle *h);
+int KlattClose(KlattHandle *h);
+int KlattSynth(KlattHandle *h, const KlattFrameParms *frame);
+int KlattSetOutputSamplesOption(KlattHandle *h, int option);
+uint32_t KlattLength(const KlattHandle *h);
+// Peak absolute sample since open, taken before the volume multiplier and
+// the 16-bit clip of the output stage: above 32767 means clipping happened.
+int32_t KlattMax(const KlattHandle *h);
+void klattSetVolumeMultiplier(KlattHandle *h, float multiplier);
+int errorKlattIgnore(void *owner, const char *title, const char *message);
+void output_speech(KlattHandle *h, int count);
+
+void clr_vector(float *v, int count);
+void mul1_vector(const int16_t *src, float k, float *dst, int count);
+void mulf_vector(const float *src, float k, float *dst, int count);
+
+void pole_filter(filter_parms *f, float *buf, int count);
+void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count);
+void parallel0_filter(filter_parms *f, float *buf, int count);
+int32_t klatt_rand(int16_t *buf, int count, int32_t seed);
+
+// dB to linear amplitude for whole dB values.
+float klattLin(int d);
+
+extern const char *const klattIdentity;
+
+#endif

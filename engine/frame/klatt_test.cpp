@@ -1,0 +1,409 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "klatt.h"
+#include "synth_driver.h"
+
+namespace {
+
+struct Capture {
+    std::vector<int32_t> samples;
+    std::vector<int> blocks;
+    std::string lastError;
+};
+
+int capture(void *owner, KlattSamplesStruct *s) {
+    Capture *c = static_cast<Capture *>(owner);
+    c->blocks.push_back(s->count);
+    c->samples.insert(c->samples.end(), s->samples, s->samples + s->count);
+    return 0;
+}
+
+int recordError(void *owner, const char *, const char *message) {
+    static_cast<Capture *>(owner)->lastError = message;
+    return 0;
+}
+
+struct Klatt : ::testing::Test {
+    Capture cap;
+    KlattHandle *h = nullptr;
+    void SetUp() override { h = klatt_new(&cap); ASSERT_TRUE(h); }
+    void TearDown() override { klatt_delete(h); }
+    void setUp(float rate, int formants = 5, int sourceOnly = 0, float voicing = 0, float overall = 0) {
+        ASSERT_EQ(KlattSetConstParms(h, 1.0f, rate, 16, formants, 8, 1, 0, sourceOnly, voicing, 0, 0, overall, 0, 0,
+                                     recordError, 2, capture),
+                  1);
+        ASSERT_EQ(KlattOpen(h), 1);
+    }
+    static KlattFrameParms frame() {
+        KlattFrameParms f;
+        std::memcpy(f.v, parmDefaults, sizeof f.v);
+        f.v[KF_AV] = 0;
+        return f;
+    }
+    static KlattFrameParms vowel(float av = 50) {
+        KlattFrameParms f = frame();
+        f.v[KF_F0] = 1000;
+        f.v[KF_AV] = av;
+        f.v[KF_F1] = 700;
+        f.v[KF_F2] = 1200;
+        return f;
+    }
+    void run(const KlattFrameParms &f, int frames) {
+        for (int i = 0; i < frames; ++i) ASSERT_EQ(KlattSynth(h, &f), 1);
+    }
+};
+
+TEST_F(Klatt, OpenNeedsConstantsAndOnlyOnce) {
+    KlattHandle *fresh = klatt_new(&cap);
+    // No constants yet: no callback either, the open simply fails.
+    EXPECT_EQ(KlattOpen(fresh), 0);
+    KlattConstParms cp{};
+    cp.timeScale = 1;
+    cp.sampleRate = 8000;
+    cp.cascadeFormants = 5;
+    cp.errorCallback = recordError;
+    cp.outputMode = 2;
+    cp.outputCallback = capture;
+    ASSERT_EQ(KlattSetConstParms(fresh, cp), 1);
+    EXPECT_EQ(KlattOpen(fresh), 1);
+    EXPECT_EQ(KlattOpen(fresh), 0);
+    EXPECT_EQ(cap.lastError, "Synthesizer is already open!");
+    // Setting constants closes; the next open works.
+    ASSERT_EQ(KlattSetConstParms(fresh, cp), 1);
+    EXPECT_EQ(KlattOpen(fresh), 1);
+    EXPECT_EQ(klatt_delete(fresh), 1);
+}
+
+TEST_F(Klatt, OpenErrorMessageBeforeConstants) {
+    // The error callback lives in the constants, so a handle whose
+    // constants were never set reports through an earlier record only;
+    // check the message through a handle that had a callback stored.
+    h->cp.errorCallback = recordError;
+    EXPECT_EQ(KlattOpen(h), 0);
+    EXPECT_EQ(cap.lastError, "Call KlattSetConstParms at least once before KlattOpen!");
+}
+
+TEST_F(Klatt, InvalidHandles) {
+    EXPECT_EQ(KlattOpen(nullptr), 0);
+    EXPECT_EQ(KlattClose(nullptr), 0);
+    EXPECT_EQ(KlattSynth(nullptr, nullptr), 0);
+    EXPECT_EQ(klatt_delete(nullptr), 0);
+    KlattHandle bogus{};
+    EXPECT_EQ(verifyKlattHandle(&bogus), 0);
+    EXPECT_EQ(KlattClose(&bogus), 0);
+}
+
+TEST_F(Klatt, RateModes) {
+    const float rates[] = {8000, 11025, 22050, 16000};
+    const int modes[] = {0, 1, 2, 2};
+    for (int i = 0; i < 4; ++i) {
+        setUp(rates[i]);
+        EXPECT_EQ(h->rateMode, modes[i]) << rates[i];
+    }
+}
+
+TEST_F(Klatt, SamplesPerFrameAndBlocks) {
+    const float rates[] = {8000, 11025, 22050};
+    const int perFrame[] = {40, 55, 110};
+    for (int i = 0; i < 3; ++i) {
+        setUp(rates[i]);
+        cap.blocks.clear();
+        run(vowel(), 4);
+        ASSERT_EQ(cap.blocks.size(), 4u);
+        for (int b : cap.blocks) EXPECT_EQ(b, perFrame[i]) << rates[i];
+        EXPECT_EQ(KlattLength(h), 4u * perFrame[i]);
+    }
+    setUp(22050);
+    cap.blocks.clear();
+    KlattFrameParms f = vowel();
+    f.v[KF_UI] = 300.0f / 22.05f + 0.001f;  // 300 samples
+    run(f, 1);
+    ASSERT_EQ(cap.blocks.size(), 2u);
+    EXPECT_EQ(cap.blocks[0], 200);
+    EXPECT_EQ(cap.blocks[1], 100);
+}
+
+TEST_F(Klatt, RingsOutFor20msThenExactZeros) {
+    setUp(8000);
+    run(vowel(), 20);
+    cap.samples.clear();
+    run(frame(), 10);  // av, ah, af all 0: 50 ms
+    ASSERT_EQ(cap.samples.size(), 400u);
+    bool ringing = false;
+    for (int i = 0; i < 150; ++i) ringing |= cap.samples[i] != 0;
+    EXPECT_TRUE(ringing);
+    for (size_t i = 160; i < cap.samples.size(); ++i) ASSERT_EQ(cap.samples[i], 0) << i;
+}
+
+TEST_F(Klatt, EqualNasalPairLeavesCascadeUnchanged) {
+    auto render = [&](float fnp, float fnz) {
+        setUp(11025);
+        cap.samples.clear();
+        KlattFrameParms f = vowel();
+        f.v[KF_FNP] = fnp;
+        f.v[KF_FNZ] = fnz;
+        run(f, 10);
+        return cap.samples;
+    };
+    std::vector<int32_t> base = render(280, 280);
+    std::vector<int32_t> equal = render(450, 450);
+    std::vector<int32_t> apart = render(450, 250);
+    EXPECT_EQ(base, equal);
+    EXPECT_NE(base, apart);
+}
+
+TEST_F(Klatt, TiltAboveTableActsAsTheLastRow) {
+    auto render = [&](float tl) {
+        setUp(11025);
+        cap.samples.clear();
+        KlattFrameParms f = vowel();
+        f.v[KF_TL] = tl;
+        run(f, 8);
+        return cap.samples;
+    };
+    EXPECT_EQ(render(35), render(90));
+    EXPECT_NE(render(10), render(0));
+    EXPECT_EQ(render(-20), render(0));  // a negative tilt is no tilt
+}
+
+TEST_F(Klatt, VolumeTruncatesTowardZeroAndOptionZeroKeepsSamples) {
+    setUp(8000);
+    h->outBuf[0] = -3;
+    h->outBuf[1] = 7;
+    klattSetVolumeMultiplier(h, 0.5f);
+    output_speech(h, 2);
+    ASSERT_EQ(cap.samples.size(), 2u);
+    EXPECT_EQ(cap.samples[0], -1);
+    EXPECT_EQ(cap.samples[1], 3);
+    cap.samples.clear();
+    KlattSetOutputSamplesOption(h, 0);
+    h->outBuf[0] = -3;
+    output_speech(h, 1);
+    EXPECT_TRUE(cap.samples.empty());
+    EXPECT_EQ(h->outBuf[0], -3);
+}
+
+TEST_F(Klatt, LoudOutputIsClippedAndMaxReportsThePeak) {
+    setUp(11025, 5, 0, 0, 30);  // +30 dB overall
+    run(vowel(70), 20);
+    int32_t lo = 0, hi = 0;
+    for (int32_t s : cap.samples) lo = std::min(lo, s), hi = std::max(hi, s);
+    EXPECT_EQ(hi, 32767);
+    EXPECT_EQ(lo, -32768);
+    EXPECT_GT(KlattMax(h), 32767);
+}
+
+TEST_F(Klatt, HostileTrackValuesStayBounded) {
+    setUp(22050, 40);  // more cascade formants than the bank holds
+    EXPECT_EQ(h->nCascade, 8);
+    const float bad[][5] = {
+        // f0, oq, di, tl, fl
+        {-500, 50, 0, 0, 0},   {1000, 250, 0, 0, 0}, {1000, -40, 0, 0, 0}, {1000, 50, 400, 0, 0},
+        {1000, 50, -30, 0, 0}, {1000, 50, 0, -9, 0}, {1e9f, 50, 0, 0, 0},  {1000, 50, 0, 0, -3000},
+        {1000, 100, 100, 99, 100}, {NAN, NAN, NAN, NAN, NAN},
+    };
+    for (auto &b : bad) {
+        KlattFrameParms f = vowel(60);
+        f.v[KF_F0] = b[0];
+        f.v[KF_OQ] = b[1];
+        f.v[KF_DI] = b[2];
+        f.v[KF_TL] = b[3];
+        f.v[KF_FL] = b[4];
+        cap.samples.clear();
+        run(f, 6);
+        EXPECT_EQ(cap.samples.size(), 6u * 110);
+        for (int32_t s : cap.samples) ASSERT_TRUE(s >= -32768 && s <= 32767);
+    }
+    // Unstable filters (zero bandwidth, bandwidth below zero) give finite,
+    // clipped samples and the synthesizer recovers afterwards.
+    KlattFrameParms f = vowel(60);
+    f.v[KF_B1] = -400;
+    f.v[KF_FNZ] = 0;
+    f.v[KF_BNZ] = 0;
+    run(f, 20);
+    cap.samples.clear();
+    run(vowel(50), 20);
+    bool sound = false;
+    for (int32_t s : cap.samples) sound |= s != 0;
+    EXPECT_TRUE(sound);
+}
+
+TEST_F(Klatt, OutOfRangeTrackValuesActAsTheirLimits) {
+    auto render = [&](int element, float value) {
+        setUp(11025);
+        cap.samples.clear();
+        KlattFrameParms f = vowel(55);
+        f.v[KF_FL] = 10;
+        f.v[element] = value;
+        run(f, 12);
+        return cap.samples;
+    };
+    EXPECT_EQ(render(KF_F0, -500), render(KF_F0, 0));  // unvoiced
+    EXPECT_EQ(render(KF_OQ, 250), render(KF_OQ, 100));
+    EXPECT_EQ(render(KF_OQ, -40), render(KF_OQ, 0));
+    EXPECT_EQ(render(KF_DI, 400), render(KF_DI, 100));
+    EXPECT_EQ(render(KF_DI, -30), render(KF_DI, 0));
+    EXPECT_EQ(render(KF_TL, -9), render(KF_TL, 0));
+    std::vector<int32_t> silent = render(KF_F0, 0);
+    for (size_t i = 200; i < silent.size(); ++i) ASSERT_EQ(silent[i], 0) << i;
+}
+
+// With source-only output the samples are the voicing source itself.
+std::vector<std::pair<int, float>> pulses(const std::vector<int32_t> &s) {
+    std::vector<std::pair<int, float>> out;  // (first sample, peak)
+    size_t i = 0;
+    while (i < s.size()) {
+        while (i < s.size() && s[i] == 0) ++i;
+        if (i >= s.size()) break;
+        size_t start = i;
+        float peak = 0;
+        // A pulse ends at a run of zeros (the closed phase).
+        while (i < s.size() && !(s[i] == 0 && (i + 1 >= s.size() || s[i + 1] == 0))) {
+            peak = std::max(peak, (float)s[i]);
+            ++i;
+        }
+        out.push_back({(int)start, peak});
+    }
+    return out;
+}
+
+TEST_F(Klatt, SourcePeriodsFollowF0) {
+    setUp(22050, 5, 1);
+    KlattFrameParms f = vowel(60);
+    f.v[KF_F0] = 1470;  // 147 Hz: 150 samples a period at 22050
+    run(f, 40);
+    auto p = pulses(cap.samples);
+    ASSERT_GT(p.size(), 20u);
+    for (size_t i = 2; i + 1 < p.size(); ++i) EXPECT_EQ(p[i + 1].first - p[i].first, 150) << i;
+}
+
+TEST_F(Klatt, DiplophoniaWeakensAndDelaysEverySecondPeriod) {
+    setUp(22050, 5, 1);
+    KlattFrameParms f = vowel(60);
+    f.v[KF_F0] = 1470;
+    f.v[KF_DI] = 20;
+    run(f, 40);
+    auto p = pulses(cap.samples);
+    ASSERT_GT(p.size(), 20u);
+    // Open 75 samples, closed 75: the delay is 20 % of the closed phase.
+    for (size_t i = 2; i + 2 < p.size(); i += 2) {
+        float r = p[i + 1].second / p[i].second;
+        float r2 = p[i].second / p[i + 1].second;
+        EXPECT_NEAR(std::min(r, r2), 0.8f, 0.01f) << i;
+        int d1 = p[i + 1].first - p[i].first, d2 = p[i + 2].first - p[i + 1].first;
+        EXPECT_EQ(std::abs(d1 - d2), 2 * 15) << i;
+    }
+}
+
+TEST_F(Klatt, UnvoicedFramesRestartThePhase) {
+    setUp(22050, 5, 1);
+    KlattFrameParms f = vowel(60);
+    f.v[KF_F0] = 1470;
+    run(f, 3);
+    KlattFrameParms off = f;
+    off.v[KF_F0] = 0;
+    run(off, 5);
+    EXPECT_EQ(h->carry, 0.0f);
+    off = f;
+    off.v[KF_AV] = 0;
+    run(off, 1);
+    EXPECT_EQ(h->carry, 0.0f);
+}
+
+TEST_F(Klatt, FricationRingsOutOverRemainingTime) {
+    setUp(11025);
+    KlattFrameParms f = frame();
+    f.v[KF_AF] = 60;
+    for (int j = 0; j < 5; ++j) f.v[KF_A1F + j] = 50;
+    run(f, 10);
+    bool sound = false;
+    for (int32_t s : cap.samples) sound |= s != 0;
+    EXPECT_TRUE(sound);
+    // Parallel formant 5 switched off: rings, then its active time ends.
+    f.v[KF_A1F + 4] = 0;
+    run(f, 1);
+    EXPECT_GT(h->filters[17].activeTime, 0.0f);
+    run(f, 5);
+    EXPECT_EQ(h->filters[17].activeTime, 0.0f);
+    cap.samples.clear();
+    run(frame(), 10);
+    for (size_t i = 250; i < cap.samples.size(); ++i) ASSERT_EQ(cap.samples[i], 0) << i;
+}
+
+TEST(KlattNoise, LinearCongruentialLow16Bits) {
+    int16_t buf[3];
+    int32_t seed = klatt_rand(buf, 3, 8);
+    uint32_t x = 8;
+    for (int i = 0; i < 3; ++i) {
+        x = x * 1664525u + 1013904223u;
+        EXPECT_EQ(buf[i], (int16_t)(x & 0xFFFF));
+    }
+    EXPECT_EQ((uint32_t)seed, x);
+}
+
+TEST(KlattLin, WholeDecibels) {
+    EXPECT_EQ(klattLin(0), 0.0f);
+    EXPECT_EQ(klattLin(-5), 0.0f);
+    EXPECT_FLOAT_EQ(klattLin(20), 10.0f);
+    EXPECT_FLOAT_EQ(klattLin(46), 100.0f * std::pow(10.0f, 6.0f / 20.0f));
+    EXPECT_FLOAT_EQ(klattLin(900), klattLin(400));
+}
+
+}  // namespace
+
+namespace {
+
+TEST(KlattFilters, TransitionSetsComeFirstThenTheCurrentCoefficients) {
+    filter_parms f{};
+    f.activeTime = 5;
+    f.g = 1;
+    f.tg[0] = 2;
+    f.tg[1] = 3;
+    f.tg[2] = 4;
+    f.transCount = 3;
+    float buf[5] = {1, 1, 1, 1, 1};
+    pole_filter(&f, buf, 2);  // a transition spans calls
+    pole_filter(&f, buf + 2, 3);
+    const float want[5] = {2, 3, 4, 1, 1};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(buf[i], want[i]) << i;
+    EXPECT_EQ(f.transCount, 0);
+    // History: the last two outputs; an inactive section leaves the signal.
+    EXPECT_EQ(f.h1, 1);
+    EXPECT_EQ(f.h2, 1);
+    f.activeTime = 0;
+    float keep[2] = {7, 8};
+    pole_filter(&f, keep, 2);
+    EXPECT_EQ(keep[0], 7);
+    EXPECT_EQ(keep[1], 8);
+}
+
+TEST(KlattFilters, AntiResonatorUsesInputHistory) {
+    filter_parms f{};
+    f.activeTime = 5;
+    zero_ABCs z{1, 0.5f, 0.25f};
+    float buf[4] = {4, 0, 0, 0};
+    zero_filter(&f, &z, buf, 4);
+    EXPECT_EQ(buf[0], 4);
+    EXPECT_EQ(buf[1], 2);
+    EXPECT_EQ(buf[2], 1);
+    EXPECT_EQ(buf[3], 0);
+}
+
+TEST(KlattSetup, SeedIsTheLowHalfSignExtended) {
+    KlattHandle *h = klatt_new(nullptr);
+    ASSERT_EQ(KlattSetConstParms(h, 1, 8000, 16, 5, 0x18008, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2, nullptr),
+              1);
+    EXPECT_EQ(h->aspSeed, -32760);
+    EXPECT_EQ(h->fricSeed, -32760);
+    // A rate without samples cannot be opened.
+    ASSERT_EQ(KlattSetConstParms(h, 1, 0, 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2, nullptr), 1);
+    EXPECT_EQ(KlattOpen(h), 0);
+    klatt_delete(h);
+}
+
+}  // namespace
