@@ -1,0 +1,276 @@
+#include "audioconverter.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include "g711.h"
+
+namespace {
+
+const uint32_t kInitialCapacity = 512;
+
+// Half-band interpolation filter: f(k) lies halfway between x[k-5] and
+// x[k-4].  Its gain for steady signals is about 0.95.
+const int32_t kTaps[8] = {-211, 1229, -4442, 18981, 18981, -4442, 1229, -211};
+
+bool rateSupported(uint32_t rate) {
+    return rate == 8000 || rate == 11025 || rate == 22050;
+}
+
+bool widthSupported(uint16_t bits) {
+    return bits == 8 || bits == 16 || bits == 32;
+}
+
+void recomputeBytesPerSecond(tWAVEFORMATEX *f) {
+    f->avgBytesPerSec = (uint32_t)f->channels * (f->bitsPerSample / 8) * f->samplesPerSec;
+}
+
+// Sum of the eight taps, each product shifted on its own; only the low 16
+// bits of each shifted product count on the 32-bit path.
+int32_t filterAt(const int16_t *window, bool wrap16) {
+    int32_t sum = 0;
+    for (int j = 0; j < 8; j++) {
+        int32_t p = (kTaps[j] * (int32_t)window[j]) >> 15;
+        sum += wrap16 ? (int32_t)(int16_t)p : p;
+    }
+    return sum;
+}
+
+}  // namespace
+
+AudioConverter::AudioConverter()
+    : m_buffer(static_cast<unsigned char *>(calloc(kInitialCapacity, 1))),
+      m_sameFormat(1),
+      m_narrowing(0),
+      m_doubling(0),
+      m_capacity(m_buffer != nullptr ? kInitialCapacity : 0),
+      m_lastSample(0),
+      m_nextLastSample(0),
+      m_history(),
+      m_nextHistory(),
+      m_source{WAVE_TAG_PCM, 1, 11025, 22050, 2, 16, 0},
+      m_dest{WAVE_TAG_PCM, 1, 11025, 22050, 2, 16, 0},
+      m_result{nullptr, 0} {}
+
+AudioConverter::~AudioConverter() {
+    free(m_buffer);
+}
+
+int32_t AudioConverter::checkInputFormat(const tWAVEFORMATEX *f) const {
+    if (f == nullptr || f->formatTag != WAVE_TAG_PCM || f->channels == 0 ||
+        !rateSupported(f->samplesPerSec) || !widthSupported(f->bitsPerSample))
+        return -4;
+    if (f->channels != 1) return -4;
+    return 0;
+}
+
+int32_t AudioConverter::checkOutputFormat(const tWAVEFORMATEX *f) const {
+    if (f == nullptr || f->channels == 0 || !rateSupported(f->samplesPerSec) ||
+        !widthSupported(f->bitsPerSample))
+        return -4;
+    if (f->formatTag == WAVE_TAG_PCM) return 0;
+    if ((f->formatTag == WAVE_TAG_ALAW || f->formatTag == WAVE_TAG_MULAW) && f->bitsPerSample == 8)
+        return 0;
+    return -4;
+}
+
+int32_t AudioConverter::setSourceFormat(const tWAVEFORMATEX *format) {
+    if (m_buffer == nullptr) return -2;
+    if (checkInputFormat(format) != 0) return -4;
+    m_source = *format;
+    recomputeBytesPerSecond(&m_source);
+    SetStdConvertFlags();
+    return 0;
+}
+
+int32_t AudioConverter::setDestFormat(const tWAVEFORMATEX *format) {
+    if (m_buffer == nullptr) return -2;
+    if (checkOutputFormat(format) != 0) return -4;
+    m_dest = *format;
+    recomputeBytesPerSecond(&m_dest);
+    SetStdConvertFlags();
+    return 0;
+}
+
+void AudioConverter::SetStdConvertFlags() {
+    if (m_source.samplesPerSec == m_dest.samplesPerSec && m_source.channels == m_dest.channels &&
+        m_source.bitsPerSample == m_dest.bitsPerSample && m_source.formatTag == m_dest.formatTag) {
+        m_sameFormat = 1;
+        return;
+    }
+    m_sameFormat = 0;
+    bool mono = m_source.channels == 1 && m_dest.channels == 1;
+    m_narrowing = mono && m_dest.bitsPerSample == 8 && m_source.bitsPerSample == 16;
+    m_doubling = mono && m_dest.samplesPerSec / m_source.samplesPerSec == 2;
+}
+
+void AudioConverter::storeHistory() {
+    m_lastSample = m_nextLastSample;
+    memcpy(m_history, m_nextHistory, sizeof m_history);
+}
+
+int32_t AudioConverter::convertSamples(SDATA input, SDATA **result) {
+    if (result == nullptr) return -3;
+    *result = nullptr;
+    if (m_buffer == nullptr) return -2;
+    uint32_t srcRate = m_source.samplesPerSec, dstRate = m_dest.samplesPerSec;
+    if (srcRate == 0 || dstRate < srcRate || dstRate % srcRate != 0) return -4;
+    uint32_t ratio = dstRate / srcRate;
+    if (ratio != 1 && ratio != 2) return -4;
+    bool g711 = m_dest.formatTag == WAVE_TAG_ALAW || m_dest.formatTag == WAVE_TAG_MULAW;
+    if (g711 && ratio != 1) return -4;
+    bool src32 = m_source.bitsPerSample == 32, dst32 = m_dest.bitsPerSample == 32;
+    if (src32 != dst32) return -4;
+    if (src32 && (m_source.channels != 1 || m_dest.formatTag != WAVE_TAG_PCM)) return -4;
+    // Rate doubling without narrowing reads 16- or 32-bit samples; an 8-bit
+    // source would be read past its end.
+    if (!m_sameFormat && m_doubling && !m_narrowing && m_source.bitsPerSample == 8) return -4;
+    if (input.data == nullptr && input.length > 0) return -3;
+
+    uint32_t srcBytes = m_source.bitsPerSample / 8;
+    uint64_t outLength =
+        m_source.avgBytesPerSec == 0
+            ? 0
+            : (uint64_t)input.length * m_dest.avgBytesPerSec / m_source.avgBytesPerSec;
+    if (outLength > 0x7FFFFFFFu) return -2;
+    uint32_t n = input.length / srcBytes;
+    if (m_capacity < 2 * outLength) {
+        free(m_buffer);
+        m_buffer = static_cast<unsigned char *>(malloc(2 * outLength));
+        if (m_buffer == nullptr) {
+            m_capacity = 0;
+            return -2;
+        }
+        m_capacity = (uint32_t)(2 * outLength);
+    }
+    memset(m_buffer, 0, m_capacity);
+    m_result.data = m_buffer;
+    m_result.length = (uint32_t)outLength;
+
+    if (m_sameFormat) {
+        memcpy(m_buffer, input.data, input.length < outLength ? input.length : outLength);
+        if (n > 0) {
+            // Keep the history current so that a later format change starts
+            // from the real signal.
+            if (srcBytes == 1)
+                m_nextLastSample = (int16_t)((input.data[n - 1] - 128) * 256);
+            else if (srcBytes == 2)
+                memcpy(&m_nextLastSample, input.data + 2 * (n - 1), 2);
+            else
+                m_nextLastSample = (int16_t)reinterpret_cast<const int32_t *>(input.data)[n - 1];
+        }
+    } else if (m_narrowing && m_doubling) {
+        const int16_t *x = reinterpret_cast<const int16_t *>(input.data);
+        int16_t previous = m_lastSample;
+        for (uint32_t k = 0; k < n; k++) {
+            m_buffer[2 * k] = (unsigned char)((previous >> 9) + (x[k] >> 9) + 128);
+            m_buffer[2 * k + 1] = (unsigned char)((x[k] >> 8) + 128);
+            previous = x[k];
+        }
+        if (n > 0) m_nextLastSample = x[n - 1];
+    } else if (m_narrowing && ratio == 1) {
+        const int16_t *x = reinterpret_cast<const int16_t *>(input.data);
+        for (uint32_t k = 0; k < n; k++) {
+            int v = x[k];
+            m_buffer[k] = (unsigned char)(m_dest.formatTag == WAVE_TAG_ALAW    ? lin16ToALaw(v)
+                                          : m_dest.formatTag == WAVE_TAG_MULAW ? lin16ToMu(v)
+                                                                               : (v >> 8) + 128);
+        }
+        if (n > 0) m_nextLastSample = x[n - 1];
+    } else if (m_doubling && src32) {
+        doubleRate32(reinterpret_cast<const int32_t *>(input.data), n);
+    } else if (m_doubling) {
+        doubleRate16(reinterpret_cast<const int16_t *>(input.data), n);
+    } else {
+        NonStdConvert(input);
+    }
+    *result = &m_result;
+    return 0;
+}
+
+// The input as one stream: the 8 history samples, then the block.  For
+// each input sample k the output gets f(k), then x[k - 4].
+void AudioConverter::doubleRate32(const int32_t *x, uint32_t n) {
+    int32_t *out = reinterpret_cast<int32_t *>(m_buffer);
+    int16_t window[8];
+    auto low16 = [&](int64_t j) -> int16_t {
+        return j < 0 ? m_history[8 + j] : (int16_t)x[j];
+    };
+    for (uint32_t k = 0; k < n; k++) {
+        for (int j = 0; j < 8; j++) window[j] = low16((int64_t)k - 8 + j);
+        out[2 * k] = filterAt(window, true);
+        int64_t d = (int64_t)k - 4;
+        out[2 * k + 1] = d < 0 ? m_history[8 + d] : x[d];
+    }
+    for (int j = 0; j < 8; j++) m_nextHistory[j] = low16((int64_t)n - 8 + j);
+    m_nextLastSample = n > 0 ? (int16_t)x[n - 1] : m_lastSample;
+}
+
+void AudioConverter::doubleRate16(const int16_t *x, uint32_t n) {
+    int16_t *out = reinterpret_cast<int16_t *>(m_buffer);
+    int16_t window[8];
+    auto at = [&](int64_t j) -> int16_t { return j < 0 ? m_history[8 + j] : x[j]; };
+    for (uint32_t k = 0; k < n; k++) {
+        for (int j = 0; j < 8; j++) window[j] = at((int64_t)k - 8 + j);
+        out[2 * k] = (int16_t)filterAt(window, false);
+        out[2 * k + 1] = at((int64_t)k - 4);
+    }
+    for (int j = 0; j < 8; j++) m_nextHistory[j] = at((int64_t)n - 8 + j);
+    m_nextLastSample = n > 0 ? x[n - 1] : m_lastSample;
+}
+
+void AudioConverter::NonStdConvert(SDATA input) {
+    const unsigned srcBits = m_source.bitsPerSample, dstBits = m_dest.bitsPerSample;
+    const uint32_t n = input.length / (srcBits / 8);
+    const unsigned channels = m_dest.channels;
+    const bool doubling = m_dest.samplesPerSec == 2 * m_source.samplesPerSec;
+    unsigned char *out = m_buffer;
+
+    auto sampleAt = [&](uint32_t k) -> int32_t {
+        if (srcBits == 8) return input.data[k];
+        if (srcBits == 16) return reinterpret_cast<const int16_t *>(input.data)[k];
+        return reinterpret_cast<const int32_t *>(input.data)[k];
+    };
+    auto put = [&](int32_t v) {
+        int32_t w = v;
+        if (m_dest.formatTag == WAVE_TAG_ALAW || m_dest.formatTag == WAVE_TAG_MULAW) {
+            bool alaw = m_dest.formatTag == WAVE_TAG_ALAW;
+            // An 8-bit source is unsigned: centre it before encoding.
+            int code = srcBits == 8 ? (alaw ? lin8ToALaw(v - 128) : lin8ToMu(v - 128))
+                                    : (alaw ? lin16ToALaw(v) : lin16ToMu(v));
+            for (unsigned c = 0; c < channels; c++) *out++ = (unsigned char)code;
+            return;
+        }
+        if (srcBits == 8 && dstBits == 16) w = (v - 128) * 256;
+        else if (srcBits == 16 && dstBits == 8) w = (v >> 8) + 128;
+        for (unsigned c = 0; c < channels; c++) {
+            if (dstBits == 8) {
+                *out++ = (unsigned char)w;
+            } else if (dstBits == 16) {
+                int16_t s = (int16_t)w;
+                memcpy(out, &s, 2);
+                out += 2;
+            } else {
+                memcpy(out, &w, 4);
+                out += 4;
+            }
+        }
+    };
+
+    // The last sample is kept in 16-bit form.
+    int32_t previous = srcBits == 8 ? (m_lastSample >> 8) + 128 : m_lastSample;
+    for (uint32_t k = 0; k < n; k++) {
+        int32_t x = sampleAt(k);
+        if (doubling) {
+            int32_t mid = srcBits == 8 ? (int32_t)((uint32_t)previous / 2 + (uint32_t)x / 2)
+                                       : previous / 2 + x / 2;
+            put(mid);
+        }
+        put(x);
+        previous = x;
+    }
+    if (n > 0) {
+        int32_t last = sampleAt(n - 1);
+        m_nextLastSample = (int16_t)(srcBits == 8 ? (last - 128) * 256 : last);
+    }
+}

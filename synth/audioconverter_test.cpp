@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include <vector>
+
+#include "audioconverter.h"
+#include "g711.h"
+
+namespace {
+
+tWAVEFORMATEX fmt(uint16_t tag, uint32_t rate, uint16_t bits, uint16_t channels = 1) {
+    return tWAVEFORMATEX{tag, channels, rate, 0, (uint16_t)(channels * bits / 8), bits, 0};
+}
+
+template <typename T>
+SDATA block(std::vector<T> &v) {
+    return SDATA{reinterpret_cast<unsigned char *>(v.data()), (uint32_t)(v.size() * sizeof(T))};
+}
+
+template <typename T>
+std::vector<T> output(const SDATA *r) {
+    std::vector<T> out(r->length / sizeof(T));
+    memcpy(out.data(), r->data, out.size() * sizeof(T));
+    return out;
+}
+
+}  // namespace
+
+// The system's case: 32-bit 11025 to 22050, the worked values of a first
+// block of 1000s on a new converter.
+TEST(AudioConverter, DoublingMatchesWorkedValues) {
+    AudioConverter c;
+    tWAVEFORMATEX src = fmt(1, 11025, 32), dst = fmt(1, 22050, 32);
+    ASSERT_EQ(c.setSourceFormat(&src), 0);
+    ASSERT_EQ(c.setDestFormat(&dst), 0);
+    EXPECT_EQ(c.getSourceFormat().avgBytesPerSec, 44100u);
+    std::vector<int32_t> in(20, 1000);
+    SDATA *r = nullptr;
+    ASSERT_EQ(c.convertSamples(block(in), &r), 0);
+    ASSERT_NE(r, nullptr);
+    ASSERT_EQ(r->length, 8u * 20);
+    std::vector<int32_t> out = output<int32_t>(r);
+    const int32_t want[9][2] = {{0, 0},       {-7, 0},      {30, 0},     {-106, 0},  {473, 1000},
+                                {1052, 1000}, {916, 1000}, {953, 1000}, {946, 1000}};
+    for (int k = 0; k < 20; k++) {
+        int w = k < 9 ? k : 8;
+        EXPECT_EQ(out[2 * k], want[w][0]) << k;
+        EXPECT_EQ(out[2 * k + 1], want[w][1]) << k;
+    }
+}
+
+// Converting a stream block by block (with storeHistory) gives the same
+// output as converting it at once, also for blocks shorter than the filter.
+TEST(AudioConverter, HistoryCarriesAcrossBlocks) {
+    std::vector<int32_t> stream(200);
+    for (size_t i = 0; i < stream.size(); i++) stream[i] = (int32_t)((i * 7919) % 20001) - 10000;
+    tWAVEFORMATEX src = fmt(1, 11025, 32), dst = fmt(1, 22050, 32);
+
+    AudioConverter whole;
+    whole.setSourceFormat(&src);
+    whole.setDestFormat(&dst);
+    SDATA *r = nullptr;
+    ASSERT_EQ(whole.convertSamples(block(stream), &r), 0);
+    std::vector<int32_t> once = output<int32_t>(r);
+
+    AudioConverter pieces;
+    pieces.setSourceFormat(&src);
+    pieces.setDestFormat(&dst);
+    std::vector<int32_t> joined;
+    const size_t sizes[] = {3, 50, 1, 7, 8, 9, 60, 62};
+    size_t at = 0;
+    for (size_t n : sizes) {
+        std::vector<int32_t> part(stream.begin() + at, stream.begin() + at + n);
+        at += n;
+        ASSERT_EQ(pieces.convertSamples(block(part), &r), 0);
+        std::vector<int32_t> o = output<int32_t>(r);
+        ASSERT_EQ(o.size(), 2 * n);
+        joined.insert(joined.end(), o.begin(), o.end());
+        pieces.storeHistory();
+    }
+    ASSERT_EQ(at, stream.size());
+    EXPECT_EQ(joined, once);
+
+    // Without storeHistory the next block starts as if the last had not
+    // happened.
+    AudioConverter again;
+    again.setSourceFormat(&src);
+    again.setDestFormat(&dst);
+    std::vector<int32_t> a(stream.begin(), stream.begin() + 20);
+    again.convertSamples(block(a), &r);
+    std::vector<int32_t> first = output<int32_t>(r);
+    again.convertSamples(block(a), &r);
+    EXPECT_EQ(output<int32_t>(r), first);
+}
+
+TEST(AudioConverter, SixteenBitPaths) {
+    std::vector<int16_t> in = {0, 1000, -1000, 32767, -32768, 256};
+    SDATA *r = nullptr;
+    {  // same format: a copy
+        AudioConverter c;
+        tWAVEFORMATEX f = fmt(1, 8000, 16);
+        c.setSourceFormat(&f);
+        c.setDestFormat(&f);
+        ASSERT_EQ(c.convertSamples(block(in), &r), 0);
+        EXPECT_EQ(output<int16_t>(r), in);
+    }
+    {  // narrowing to mu-law, A-law and 8-bit linear at the same rate
+        const uint16_t tags[] = {7, 6, 1};
+        for (uint16_t tag : tags) {
+            AudioConverter c;
+            tWAVEFORMATEX s = fmt(1, 8000, 16), d = fmt(tag, 8000, 8);
+            ASSERT_EQ(c.setSourceFormat(&s), 0);
+            ASSERT_EQ(c.setDestFormat(&d), 0);
+            ASSERT_EQ(c.convertSamples(block(in), &r), 0);
+            std::vector<unsigned char> o = output<unsigned char>(r);
+            ASSERT_EQ(o.size(), in.size());
+            for (size_t i = 0; i < in.size(); i++) {
+                int want = tag == 7 ? lin16ToMu(in[i])
+                           : tag == 6 ? lin16ToALaw(in[i])
+                                      : ((in[i] >> 8) + 128) & 0xFF;
+                EXPECT_EQ(o[i], want) << tag << " " << i;
+            }
+        }
+    }
+    {  // narrowing and doubling: two bytes per sample, the first between
+        AudioConverter c;
+        tWAVEFORMATEX s = fmt(1, 11025, 16), d = fmt(1, 22050, 8);
+        c.setSourceFormat(&s);
+        c.setDestFormat(&d);
+        ASSERT_EQ(c.convertSamples(block(in), &r), 0);
+        std::vector<unsigned char> o = output<unsigned char>(r);
+        ASSERT_EQ(o.size(), 2 * in.size());
+        int previous = 0;
+        for (size_t k = 0; k < in.size(); k++) {
+            EXPECT_EQ(o[2 * k], ((previous >> 9) + (in[k] >> 9) + 128) & 0xFF) << k;
+            EXPECT_EQ(o[2 * k + 1], ((in[k] >> 8) + 128) & 0xFF) << k;
+            previous = in[k];
+        }
+    }
+    {  // 16-bit doubling: the filter, two samples per input sample
+        AudioConverter c;
+        tWAVEFORMATEX s = fmt(1, 11025, 16), d = fmt(1, 22050, 16);
+        c.setSourceFormat(&s);
+        c.setDestFormat(&d);
+        std::vector<int16_t> ones(12, 1000);
+        ASSERT_EQ(c.convertSamples(block(ones), &r), 0);
+        std::vector<int16_t> o = output<int16_t>(r);
+        ASSERT_EQ(o.size(), 24u);
+        EXPECT_EQ(o[8], 473);
+        EXPECT_EQ(o[9], 1000);
+        EXPECT_EQ(o[22], 946);
+    }
+    {  // 8-bit to 16-bit at the same rate, and to two channels
+        AudioConverter c;
+        tWAVEFORMATEX s = fmt(1, 8000, 8), d = fmt(1, 8000, 16, 2);
+        c.setSourceFormat(&s);
+        ASSERT_EQ(c.setDestFormat(&d), 0);
+        std::vector<unsigned char> bytes = {128, 129, 0, 255};
+        ASSERT_EQ(c.convertSamples(block(bytes), &r), 0);
+        std::vector<int16_t> o = output<int16_t>(r);
+        std::vector<int16_t> want = {0, 0, 256, 256, -32768, -32768, 32512, 32512};
+        EXPECT_EQ(o, want);
+    }
+    {  // 8-bit to mu-law: silence stays silence
+        AudioConverter c;
+        tWAVEFORMATEX s = fmt(1, 8000, 8), d = fmt(7, 8000, 8, 2);
+        c.setSourceFormat(&s);
+        ASSERT_EQ(c.setDestFormat(&d), 0);
+        std::vector<unsigned char> bytes = {128, 127};
+        ASSERT_EQ(c.convertSamples(block(bytes), &r), 0);
+        std::vector<unsigned char> o = output<unsigned char>(r);
+        std::vector<unsigned char> want = {(unsigned char)lin16ToMu(0), (unsigned char)lin16ToMu(0),
+                                           (unsigned char)lin8ToMu(-1), (unsigned char)lin8ToMu(-1)};
+        EXPECT_EQ(o, want);
+    }
+}
+
+TEST(AudioConverter, Refusals) {
+    AudioConverter c;
+    tWAVEFORMATEX mu16 = fmt(7, 8000, 16);
+    EXPECT_EQ(c.setDestFormat(&mu16), -4);
+    tWAVEFORMATEX stereoIn = fmt(1, 8000, 16, 2);
+    EXPECT_EQ(c.setSourceFormat(&stereoIn), -4);
+    tWAVEFORMATEX oddRate = fmt(1, 16000, 16), oddWidth = fmt(1, 8000, 12);
+    EXPECT_EQ(c.setSourceFormat(&oddRate), -4);
+    EXPECT_EQ(c.setDestFormat(&oddWidth), -4);
+    EXPECT_EQ(c.getSourceFormat().samplesPerSec, 11025u);  // previous format kept
+    EXPECT_EQ(c.setSourceFormat(nullptr), -4);
+
+    std::vector<int16_t> in(16, 100);
+    SDATA *r = reinterpret_cast<SDATA *>(&c);
+    struct Case {
+        tWAVEFORMATEX src, dst;
+    } cases[] = {
+        {fmt(1, 11025, 16), fmt(7, 22050, 8)},  // mu-law needs ratio 1 (setter takes it)
+        {fmt(1, 22050, 16), fmt(1, 11025, 16)},  // no rate halving
+        {fmt(1, 8000, 16), fmt(1, 11025, 16)},   // no other ratio
+        {fmt(1, 11025, 16), fmt(1, 11025, 32)},  // 32-bit on one side only
+        {fmt(1, 11025, 8), fmt(1, 22050, 8)},    // 8-bit doubling reads past its block
+        {fmt(1, 11025, 8), fmt(1, 22050, 16)},
+    };
+    for (const Case &k : cases) {
+        AudioConverter x;
+        ASSERT_EQ(x.setSourceFormat(&k.src), 0);
+        ASSERT_EQ(x.setDestFormat(&k.dst), 0);
+        r = reinterpret_cast<SDATA *>(&c);
+        EXPECT_EQ(x.convertSamples(block(in), &r), -4) << k.src.samplesPerSec << " "
+                                                      << k.dst.samplesPerSec;
+        EXPECT_EQ(r, nullptr);
+    }
+}

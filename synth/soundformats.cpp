@@ -1,0 +1,718 @@
+// wav, au/snd, ral and rau.  Every file is opened for appending: a new or
+// empty file is set up fresh, an existing one is checked and continued at
+// its end, and flush writes the header with the final lengths.
+#include "soundformats.h"
+
+#include <string.h>
+
+#include <new>
+
+#include "g711.h"
+
+// ---- byte order ------------------------------------------------------------
+
+namespace {
+
+int putBytes(FILE *stream, const unsigned char *b, size_t n) {
+    return stream != nullptr && fwrite(b, 1, n, stream) == n;
+}
+
+int getBytes(FILE *stream, unsigned char *b, size_t n) {
+    return stream != nullptr && fread(b, 1, n, stream) == n;
+}
+
+}  // namespace
+
+int writeLittleEnd16(FILE *stream, int value) {
+    unsigned char b[2] = {(unsigned char)value, (unsigned char)(value >> 8)};
+    return putBytes(stream, b, 2);
+}
+
+int writeLittleEnd32(FILE *stream, uint32_t value) {
+    unsigned char b[4] = {(unsigned char)value, (unsigned char)(value >> 8),
+                          (unsigned char)(value >> 16), (unsigned char)(value >> 24)};
+    return putBytes(stream, b, 4);
+}
+
+int writeLittleEndFloat32(FILE *stream, float value) {
+    uint32_t bits;
+    memcpy(&bits, &value, 4);
+    return writeLittleEnd32(stream, bits);
+}
+
+int readLittleEnd16U(FILE *stream, uint16_t *value) {
+    unsigned char b[2];
+    if (!getBytes(stream, b, 2)) return 0;
+    *value = (uint16_t)(b[0] | (b[1] << 8));
+    return 1;
+}
+
+int readLittleEnd16(FILE *stream, int16_t *value) {
+    uint16_t u;
+    if (!readLittleEnd16U(stream, &u)) return 0;
+    *value = (int16_t)u;
+    return 1;
+}
+
+int readLittleEnd32U(FILE *stream, uint32_t *value) {
+    unsigned char b[4];
+    if (!getBytes(stream, b, 4)) return 0;
+    *value = (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) |
+             ((uint32_t)b[3] << 24);
+    return 1;
+}
+
+int readLittleEnd32(FILE *stream, int32_t *value) {
+    uint32_t u;
+    if (!readLittleEnd32U(stream, &u)) return 0;
+    *value = (int32_t)u;
+    return 1;
+}
+
+int readLittleEndFloat32(FILE *stream, float *value) {
+    uint32_t u;
+    if (!readLittleEnd32U(stream, &u)) return 0;
+    memcpy(value, &u, 4);
+    return 1;
+}
+
+int writeBigEnd16(FILE *stream, int value) {
+    unsigned char b[2] = {(unsigned char)(value >> 8), (unsigned char)value};
+    return putBytes(stream, b, 2);
+}
+
+int readBigEnd16(FILE *stream, int16_t *value) {
+    unsigned char b[2];
+    if (!getBytes(stream, b, 2)) return 0;
+    *value = (int16_t)((b[0] << 8) | b[1]);
+    return 1;
+}
+
+int writeBigEnd32(FILE *stream, uint32_t value) {
+    unsigned char b[4] = {(unsigned char)(value >> 24), (unsigned char)(value >> 16),
+                          (unsigned char)(value >> 8), (unsigned char)value};
+    return putBytes(stream, b, 4);
+}
+
+int readBigEnd32U(FILE *stream, uint32_t *value) {
+    unsigned char b[4];
+    if (!getBytes(stream, b, 4)) return 0;
+    *value = ((uint32_t)b[0] << 24) | ((uint32_t)b[1] << 16) | ((uint32_t)b[2] << 8) | b[3];
+    return 1;
+}
+
+long getFileLength(FILE *stream) {
+    if (stream == nullptr || fseek(stream, 0, SEEK_END) != 0) return -1;
+    return ftell(stream);
+}
+
+// ---- shared helpers ----------------------------------------------------------
+
+namespace {
+
+const SampleFormatStruct kUnsigned8 = {128, 127};
+const SampleFormatStruct kSigned8 = {0, 127};
+const SampleFormatStruct kLinear16 = {0, 32767};
+
+bool sameRange(const SampleFormatStruct *a, const SampleFormatStruct *b) {
+    return a->zero == b->zero && a->peak == b->peak;
+}
+
+int32_t toRange(const SampleFormatStruct *from, const SampleFormatStruct *to, int32_t v) {
+    return sameRange(from, to) ? v : convertSample(from, to, v);
+}
+
+bool isG711(int32_t encoding) {
+    return encoding == SOUND_ENCODING_MULAW || encoding == SOUND_ENCODING_ALAW;
+}
+
+bool rateIn(int32_t rate, bool with22050) {
+    return rate == 8000 || rate == 11025 || (with22050 && rate == 22050);
+}
+
+bool isNewFile(SoundFile *file) {
+    if (file->status == SOUND_STATUS_OUTPUT) return true;
+    if (file->status != SOUND_STATUS_APPEND) return false;
+    long length = getFileLength(file->stream);
+    rewind(file->stream);
+    return length == 0;
+}
+
+bool readTag(FILE *stream, const char *tag) {
+    char b[4];
+    return fread(b, 1, 4, stream) == 4 && memcmp(b, tag, 4) == 0;
+}
+
+// Encodes samples into bytes and writes them in pieces.  Only what reached
+// the stream is counted, so a failed write never makes a header claim
+// samples the file lacks.
+template <typename Encode>
+int writeEncoded(FILE *stream, const int32_t *samples, unsigned int count, int bytesPerSample,
+                 uint32_t *written, Encode encode) {
+    unsigned char buf[4096];
+    unsigned int perPiece = sizeof buf / bytesPerSample;
+    *written = 0;
+    if (stream == nullptr) return 0;
+    unsigned int done = 0;
+    while (done < count) {
+        unsigned int n = count - done < perPiece ? count - done : perPiece;
+        for (unsigned int i = 0; i < n; i++) encode(samples[done + i], buf + i * bytesPerSample);
+        size_t bytes = fwrite(buf, 1, (size_t)n * bytesPerSample, stream);
+        *written += (uint32_t)(bytes / bytesPerSample);
+        if (bytes != (size_t)n * bytesPerSample) return 0;
+        done += n;
+    }
+    return 1;
+}
+
+// Reads up to count samples of bytesPerSample bytes and decodes them.
+template <typename Decode>
+int readDecoded(FILE *stream, int32_t *out, unsigned int count, int bytesPerSample,
+                Decode decode) {
+    unsigned char buf[4096];
+    unsigned int perPiece = sizeof buf / bytesPerSample;
+    unsigned int done = 0;
+    if (stream == nullptr) return 0;
+    while (done < count) {
+        unsigned int n = count - done < perPiece ? count - done : perPiece;
+        size_t got = fread(buf, 1, (size_t)n * bytesPerSample, stream) / bytesPerSample;
+        for (size_t i = 0; i < got; i++) out[done + i] = decode(buf + i * bytesPerSample);
+        done += (unsigned int)got;
+        if (got < n) break;
+    }
+    return (int)done;
+}
+
+// Number of whole samples between a data offset and the end of the file.
+uint32_t samplesPresent(FILE *stream, uint32_t dataOffset, int bytesPerSample) {
+    long length = getFileLength(stream);
+    if (length <= (long)dataOffset) return 0;
+    return (uint32_t)((length - dataOffset) / bytesPerSample);
+}
+
+}  // namespace
+
+// ---- wav ---------------------------------------------------------------------
+
+namespace {
+
+struct WaveState {
+    uint32_t total;
+    int32_t rate;
+    int16_t bits;
+    uint32_t position;
+    SampleFormatStruct range;
+    uint32_t dataOffset;  // 44, or 46 with the G.711 fmt chunk
+    int formatTag;        // 1 linear, 6 A-law, 7 mu-law
+};
+
+int waveTagFor(int32_t encoding) {
+    return encoding == SOUND_ENCODING_MULAW ? 7 : encoding == SOUND_ENCODING_ALAW ? 6 : 1;
+}
+
+WaveState *waveState(SoundFile *file) {
+    return static_cast<WaveState *>(file->formatState);
+}
+
+int waveCheckFormat(SoundFile *file) {
+    if (file->rate == 0) file->rate = waveSoundFormat.defaultRate;
+    if (file->width == 0)
+        file->width = (file->encoding == 0 || file->encoding == SOUND_ENCODING_LINEAR) ? 16 : 8;
+    if (file->encoding == 0) file->encoding = SOUND_ENCODING_LINEAR;
+    if (file->encoding == SOUND_ENCODING_LINEAR)
+        return rateIn(file->rate, true) && (file->width == 8 || file->width == 16);
+    if (isG711(file->encoding)) return rateIn(file->rate, false) && file->width == 8;
+    return 0;
+}
+
+int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
+    if (file->stream == nullptr) return 0;
+    WaveState st = {};
+    if (isNewFile(file)) {
+        st.rate = file->rate;
+        st.bits = (int16_t)file->width;
+        st.range = file->width == 8 ? kUnsigned8 : kLinear16;
+        st.formatTag = waveTagFor(file->encoding);
+        st.dataOffset = isG711(file->encoding) ? 46 : 44;
+        if (fseek(file->stream, st.dataOffset, SEEK_SET) != 0) return 0;
+    } else {
+        FILE *s = file->stream;
+        long length = getFileLength(s);
+        rewind(s);
+        uint32_t riffLength, fmtLength, rate, bytesPerSecond, dataLength;
+        uint16_t tag, channels, align, bits;
+        if (length < 44 || !readTag(s, "RIFF") || !readLittleEnd32U(s, &riffLength) ||
+            riffLength > (uint64_t)length - 8 || !readTag(s, "WAVE") || !readTag(s, "fmt ") ||
+            !readLittleEnd32U(s, &fmtLength) || (fmtLength != 16 && fmtLength != 18) ||
+            !readLittleEnd16U(s, &tag) || (tag != 1 && tag != 6 && tag != 7) ||
+            !readLittleEnd16U(s, &channels) || channels != 1 || !readLittleEnd32U(s, &rate) ||
+            rate == 0 || !readLittleEnd32U(s, &bytesPerSecond) || !readLittleEnd16U(s, &align) ||
+            (align != 1 && align != 2) || (uint64_t)align * rate != bytesPerSecond ||
+            !readLittleEnd16U(s, &bits) || (bits != 8 && bits != 16) || bits / 8 != align)
+            return 0;
+        uint16_t extra;
+        if (fmtLength == 18 && !readLittleEnd16U(s, &extra)) return 0;
+        uint32_t dataOffset = fmtLength + 28;
+        // No chunk may stand between fmt and data, nor follow the data, and
+        // the data must be in the file.
+        if (!readTag(s, "data") || !readLittleEnd32U(s, &dataLength) ||
+            (uint64_t)dataLength + fmtLength + 20 < riffLength ||
+            dataLength > (uint64_t)length - dataOffset)
+            return 0;
+        if (file->status == SOUND_STATUS_APPEND) {
+            // Continuing under another rate, width or encoding would relabel
+            // the samples already there.
+            bool g711 = isG711(file->encoding);
+            if ((int32_t)rate != file->rate || bits != file->width ||
+                tag != waveTagFor(file->encoding) || fmtLength != (g711 ? 18u : 16u))
+                return 0;
+        } else {
+            file->rate = (int32_t)rate;
+            file->width = bits;
+            file->encoding = tag == 7 ? SOUND_ENCODING_MULAW
+                             : tag == 6 ? SOUND_ENCODING_ALAW
+                                        : SOUND_ENCODING_LINEAR;
+        }
+        st.total = dataLength / align;
+        st.rate = file->rate;
+        st.bits = (int16_t)file->width;
+        st.range = file->width == 8 ? kUnsigned8 : kLinear16;
+        st.dataOffset = dataOffset;
+        st.formatTag = tag;
+    }
+    WaveState *state = new (std::nothrow) WaveState(st);
+    if (state == nullptr) return 0;
+    delete waveState(file);
+    file->formatState = state;
+    file->format = format;
+    return 1;
+}
+
+int waveEndFile(SoundFile *file) {
+    delete waveState(file);
+    file->formatState = nullptr;
+    return 1;
+}
+
+void waveSampleFormat(SoundFile *file, SampleFormatStruct *range) {
+    *range = file->width == 8 ? kUnsigned8 : kLinear16;
+}
+
+int waveAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_t *samples,
+                   unsigned int count) {
+    WaveState *st = waveState(file);
+    if (st == nullptr) return 0;
+    uint32_t written = 0;
+    int ok;
+    if (st->formatTag == 7 || st->formatTag == 6) {
+        bool mu = st->formatTag == 7;
+        ok = writeEncoded(file->stream, samples, count, 1, &written,
+                          [&](int32_t v, unsigned char *b) {
+                              int x = (int16_t)toRange(range, &kLinear16, v);
+                              b[0] = (unsigned char)(mu ? lin16ToMu(x) : lin16ToALaw(x));
+                          });
+    } else if (st->bits == 8) {
+        ok = writeEncoded(file->stream, samples, count, 1, &written,
+                          [&](int32_t v, unsigned char *b) {
+                              b[0] = (unsigned char)toRange(range, &kUnsigned8, v);
+                          });
+    } else {
+        ok = writeEncoded(file->stream, samples, count, 2, &written,
+                          [&](int32_t v, unsigned char *b) {
+                              int32_t x = toRange(range, &kLinear16, v);
+                              b[0] = (unsigned char)x;
+                              b[1] = (unsigned char)(x >> 8);
+                          });
+    }
+    st->position += written;
+    if (st->position > st->total) st->total = st->position;
+    return ok;
+}
+
+int waveGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *out,
+                   unsigned int count) {
+    WaveState *st = waveState(file);
+    if (st == nullptr) return 0;
+    int n;
+    if (st->formatTag == 7 || st->formatTag == 6) {
+        bool mu = st->formatTag == 7;
+        n = readDecoded(file->stream, out, count, 1, [&](const unsigned char *b) {
+            return toRange(&kLinear16, range, mu ? muToLin16(b[0]) : aLawToLin16(b[0]));
+        });
+    } else if (st->bits == 8) {
+        n = readDecoded(file->stream, out, count, 1,
+                        [&](const unsigned char *b) { return toRange(&kUnsigned8, range, b[0]); });
+    } else {
+        n = readDecoded(file->stream, out, count, 2, [&](const unsigned char *b) {
+            return toRange(&kLinear16, range, (int16_t)(b[0] | (b[1] << 8)));
+        });
+    }
+    st->position += (uint32_t)n;
+    return n;
+}
+
+int32_t waveSetPosition(SoundFile *file, int32_t p) {
+    WaveState *st = waveState(file);
+    if (st == nullptr) return 0;
+    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
+    if (pos > st->total) pos = st->total;
+    fseek(file->stream, (long)st->dataOffset + (long)pos * (st->bits / 8), SEEK_SET);
+    st->position = pos;
+    return (int32_t)pos;
+}
+
+int32_t waveGetDuration(SoundFile *file) {
+    WaveState *st = waveState(file);
+    return st != nullptr ? (int32_t)st->total : -1;
+}
+
+int waveFlush(SoundFile *file) {
+    WaveState *st = waveState(file);
+    if (file->stream == nullptr || st == nullptr) return 0;
+    FILE *s = file->stream;
+    if (fflush(s) != 0) return 0;
+    int bytes = st->bits / 8;
+    uint32_t present = samplesPresent(s, st->dataOffset, bytes);
+    if (st->total > present) st->total = present;
+    uint32_t position = st->position;
+    bool g711 = st->dataOffset == 46;
+    uint32_t dataBytes = st->total * bytes;
+    rewind(s);
+    int ok = fwrite("RIFF", 1, 4, s) == 4 && writeLittleEnd32(s, dataBytes + (g711 ? 38 : 36)) &&
+             fwrite("WAVEfmt ", 1, 8, s) == 8 && writeLittleEnd32(s, g711 ? 18 : 16) &&
+             writeLittleEnd16(s, st->formatTag) && writeLittleEnd16(s, 1) &&
+             writeLittleEnd32(s, (uint32_t)st->rate) &&
+             writeLittleEnd32(s, (uint32_t)(bytes * st->rate)) && writeLittleEnd16(s, bytes) &&
+             writeLittleEnd16(s, st->bits) && (!g711 || writeLittleEnd16(s, 0)) &&
+             fwrite("data", 1, 4, s) == 4 && writeLittleEnd32(s, dataBytes) && fflush(s) == 0;
+    if (!ok) return 0;
+    // Later writes continue where they were, not over the first samples.
+    waveSetPosition(file, (int32_t)position);
+    return 1;
+}
+
+}  // namespace
+
+SoundFormatStruct waveSoundFormat = {
+    "wav", 1, 11025, 16,
+    waveCheckFormat, waveCheckFile, waveEndFile, waveSampleFormat, waveAddSamples,
+    waveGetSamples, waveFlush, waveSetPosition, defaultSetDuration, waveGetDuration,
+    defaultHold, defaultReset, defaultSamplesUncommitted, defaultSetIndexCallback,
+    defaultInsertIndex, defaultPoll};
+
+// ---- au / snd ------------------------------------------------------------------
+
+namespace {
+
+struct SunState {
+    uint32_t dataOffset;
+    uint32_t dataSize;     // samples, or SUN_SIZE_OPEN
+    uint32_t sunEncoding;
+    uint32_t position;
+    SampleFormatStruct range;
+    uint32_t samples;      // samples in the file (also when the size is open)
+};
+
+SunState *sunState(SoundFile *file) {
+    return static_cast<SunState *>(file->formatState);
+}
+
+uint32_t sunEncodingFor(const SoundFile *file) {
+    if (file->encoding == SOUND_ENCODING_MULAW) return SUN_MULAW_8;
+    return file->width == 8 ? SUN_LINEAR_8 : SUN_LINEAR_16;
+}
+
+int sunBytes(uint32_t sunEncoding) {
+    return sunEncoding == SUN_LINEAR_16 ? 2 : 1;
+}
+
+const SampleFormatStruct &sunRange(uint32_t sunEncoding) {
+    return sunEncoding == SUN_LINEAR_8 ? kSigned8 : kLinear16;
+}
+
+int sunCheckFormat(SoundFile *file) {
+    if (file->rate == 0) file->rate = file->format->defaultRate;
+    if (file->width == 0) file->width = file->format->defaultWidth;
+    if (file->encoding == 0) file->encoding = SOUND_ENCODING_MULAW;
+    return (file->encoding == SOUND_ENCODING_LINEAR || file->encoding == SOUND_ENCODING_MULAW) &&
+           rateIn(file->rate, false) && (file->width == 8 || file->width == 16);
+}
+
+int sunCheckFile(SoundFormatStruct *format, SoundFile *file) {
+    if (file->stream == nullptr) return 0;
+    SunState st = {};
+    SoundFormatStruct *chosen = format;
+    if (isNewFile(file)) {
+        st.dataOffset = 24;
+        st.sunEncoding = sunEncodingFor(file);
+        if (st.sunEncoding == SUN_MULAW_8) file->width = 8;
+        if (fseek(file->stream, 24, SEEK_SET) != 0) return 0;
+    } else {
+        FILE *s = file->stream;
+        long length = getFileLength(s);
+        rewind(s);
+        uint32_t offset, size, encoding, rate, channels;
+        if (length < 24 || !readTag(s, ".snd") || !readBigEnd32U(s, &offset) ||
+            !readBigEnd32U(s, &size) || offset < 24 || offset > (uint64_t)length)
+            return 0;
+        // A stated size must end exactly at the end of the file; an open
+        // size runs to the real end.
+        if (size != SUN_SIZE_OPEN && (uint64_t)offset + size != (uint64_t)length) return 0;
+        if (!readBigEnd32U(s, &encoding) || encoding < 1 || encoding > 3 ||
+            !readBigEnd32U(s, &rate) || rate == 0 || rate > 0x7FFFFFFF ||
+            !readBigEnd32U(s, &channels) || channels != 1)
+            return 0;
+        chosen = (format->name[0] == 's' || format->name[0] == 'S') ? &nextSoundFormat
+                                                                      : &sunSoundFormat;
+        if (file->status == SOUND_STATUS_APPEND) {
+            // Continuing under another rate or encoding would relabel the
+            // samples already there.
+            if ((int32_t)rate != file->rate || encoding != sunEncodingFor(file)) return 0;
+        }
+        file->rate = (int32_t)rate;
+        file->width = encoding == SUN_LINEAR_16 ? 16 : 8;
+        int bytes = sunBytes(encoding);
+        uint32_t dataBytes = size == SUN_SIZE_OPEN ? (uint32_t)(length - offset) : size;
+        st.dataOffset = offset;
+        st.dataSize = size == SUN_SIZE_OPEN ? SUN_SIZE_OPEN : size / bytes;
+        st.samples = dataBytes / bytes;
+        st.sunEncoding = encoding;
+    }
+    st.range = sunRange(st.sunEncoding);
+    SunState *state = new (std::nothrow) SunState(st);
+    if (state == nullptr) return 0;
+    delete sunState(file);
+    file->formatState = state;
+    file->format = chosen;
+    return 1;
+}
+
+int sunEndFile(SoundFile *file) {
+    delete sunState(file);
+    file->formatState = nullptr;
+    return 1;
+}
+
+void sunSampleFormat(SoundFile *file, SampleFormatStruct *range) {
+    SunState *st = sunState(file);
+    *range = sunRange(st != nullptr ? st->sunEncoding : sunEncodingFor(file));
+}
+
+int sunAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_t *samples,
+                  unsigned int count) {
+    SunState *st = sunState(file);
+    if (st == nullptr) return 0;
+    uint32_t written = 0;
+    int ok;
+    switch (st->sunEncoding) {
+    case SUN_MULAW_8:
+        ok = writeEncoded(file->stream, samples, count, 1, &written,
+                          [&](int32_t v, unsigned char *b) {
+                              b[0] = (unsigned char)lin16ToMu(toRange(range, &kLinear16, v));
+                          });
+        break;
+    case SUN_LINEAR_8:
+        ok = writeEncoded(file->stream, samples, count, 1, &written,
+                          [&](int32_t v, unsigned char *b) {
+                              b[0] = (unsigned char)toRange(range, &kSigned8, v);
+                          });
+        break;
+    default:
+        ok = writeEncoded(file->stream, samples, count, 2, &written,
+                          [&](int32_t v, unsigned char *b) {
+                              int32_t x = toRange(range, &kLinear16, v);
+                              b[0] = (unsigned char)(x >> 8);
+                              b[1] = (unsigned char)x;
+                          });
+    }
+    st->position += written;
+    if (st->position > st->samples) st->samples = st->position;
+    if (st->dataSize != SUN_SIZE_OPEN && st->position > st->dataSize) st->dataSize = st->position;
+    return ok;
+}
+
+int sunGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *out,
+                  unsigned int count) {
+    SunState *st = sunState(file);
+    if (st == nullptr) return 0;
+    int n;
+    switch (st->sunEncoding) {
+    case SUN_MULAW_8:
+        n = readDecoded(file->stream, out, count, 1, [&](const unsigned char *b) {
+            return toRange(&kLinear16, range, muToLin16(b[0]));
+        });
+        break;
+    case SUN_LINEAR_8:
+        n = readDecoded(file->stream, out, count, 1, [&](const unsigned char *b) {
+            return toRange(&kSigned8, range, (int8_t)b[0]);
+        });
+        break;
+    default:
+        n = readDecoded(file->stream, out, count, 2, [&](const unsigned char *b) {
+            return toRange(&kLinear16, range, (int16_t)((b[0] << 8) | b[1]));
+        });
+    }
+    st->position += (uint32_t)n;
+    return n;
+}
+
+int32_t sunSetPosition(SoundFile *file, int32_t p) {
+    SunState *st = sunState(file);
+    if (st == nullptr) return 0;
+    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
+    if (pos > st->samples) pos = st->samples;
+    fseek(file->stream, (long)st->dataOffset + (long)pos * sunBytes(st->sunEncoding), SEEK_SET);
+    st->position = pos;
+    return (int32_t)pos;
+}
+
+int sunFlush(SoundFile *file) {
+    SunState *st = sunState(file);
+    if (file->stream == nullptr || st == nullptr) return 0;
+    FILE *s = file->stream;
+    if (fflush(s) != 0) return 0;
+    int bytes = sunBytes(st->sunEncoding);
+    uint32_t present = samplesPresent(s, st->dataOffset, bytes);
+    if (st->samples > present) st->samples = present;
+    if (st->dataSize != SUN_SIZE_OPEN && st->dataSize > present) st->dataSize = present;
+    uint32_t position = st->position;
+    uint32_t size = st->dataSize == SUN_SIZE_OPEN ? SUN_SIZE_OPEN : st->dataSize * bytes;
+    rewind(s);
+    int ok = fwrite(".snd", 1, 4, s) == 4 && writeBigEnd32(s, st->dataOffset) &&
+             writeBigEnd32(s, size) && writeBigEnd32(s, st->sunEncoding) &&
+             writeBigEnd32(s, (uint32_t)file->rate) && writeBigEnd32(s, 1) && fflush(s) == 0;
+    if (!ok) return 0;
+    sunSetPosition(file, (int32_t)position);
+    return 1;
+}
+
+}  // namespace
+
+SoundFormatStruct sunSoundFormat = {
+    "au", 1, 8000, 8,
+    sunCheckFormat, sunCheckFile, sunEndFile, sunSampleFormat, sunAddSamples, sunGetSamples,
+    sunFlush, sunSetPosition, defaultSetDuration, defaultGetDuration, defaultHold, defaultReset,
+    defaultSamplesUncommitted, defaultSetIndexCallback, defaultInsertIndex, defaultPoll};
+
+SoundFormatStruct nextSoundFormat = {
+    "snd", 1, 8000, 16,
+    sunCheckFormat, sunCheckFile, sunEndFile, sunSampleFormat, sunAddSamples, sunGetSamples,
+    sunFlush, sunSetPosition, defaultSetDuration, defaultGetDuration, defaultHold, defaultReset,
+    defaultSamplesUncommitted, defaultSetIndexCallback, defaultInsertIndex, defaultPoll};
+
+// ---- ral / rau -------------------------------------------------------------------
+
+namespace {
+
+struct RawState {
+    uint32_t total;
+    uint32_t tag;  // Sun codes: 27 A-law, 1 mu-law
+    uint32_t position;
+    SampleFormatStruct range;
+};
+
+RawState *rawState(SoundFile *file) {
+    return static_cast<RawState *>(file->formatState);
+}
+
+bool rawIsALaw(const SoundFormatStruct *format) {
+    return format == &rawALawSoundFormat;
+}
+
+int rawCheckFormat(SoundFile *file) {
+    int32_t own = rawIsALaw(file->format) ? SOUND_ENCODING_ALAW : SOUND_ENCODING_MULAW;
+    if (file->rate == 0) file->rate = file->format->defaultRate;
+    if (file->width == 0) file->width = 8;
+    if (file->encoding == 0) file->encoding = own;
+    return file->encoding == own && rateIn(file->rate, false) && file->width == 8;
+}
+
+int rawCheckFile(SoundFormatStruct *format, SoundFile *file) {
+    if (file->stream == nullptr) return 0;
+    RawState st = {};
+    st.tag = rawIsALaw(format) ? 27 : 1;
+    st.range = kLinear16;
+    if (!isNewFile(file)) {
+        long length = getFileLength(file->stream);
+        if (length < 0 || length > 0x7FFFFFFF) return 0;
+        st.total = (uint32_t)length;
+        if (file->rate == 0) file->rate = format->defaultRate;
+    }
+    rewind(file->stream);
+    RawState *state = new (std::nothrow) RawState(st);
+    if (state == nullptr) return 0;
+    delete rawState(file);
+    file->formatState = state;
+    file->format = format;
+    file->width = 8;
+    return 1;
+}
+
+int rawEndFile(SoundFile *file) {
+    delete rawState(file);
+    file->formatState = nullptr;
+    return 1;
+}
+
+void rawSampleFormat(SoundFile *, SampleFormatStruct *range) {
+    *range = kLinear16;
+}
+
+int rawAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_t *samples,
+                  unsigned int count) {
+    RawState *st = rawState(file);
+    if (st == nullptr) return 0;
+    bool alaw = st->tag == 27;
+    uint32_t written = 0;
+    int ok = writeEncoded(file->stream, samples, count, 1, &written,
+                          [&](int32_t v, unsigned char *b) {
+                              int x = (int16_t)toRange(range, &kLinear16, v);
+                              b[0] = (unsigned char)(alaw ? lin16ToALaw(x) : lin16ToMu(x));
+                          });
+    st->position += written;
+    if (st->position > st->total) st->total = st->position;
+    return ok;
+}
+
+int rawGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *out,
+                  unsigned int count) {
+    RawState *st = rawState(file);
+    if (st == nullptr) return 0;
+    bool alaw = st->tag == 27;
+    int n = readDecoded(file->stream, out, count, 1, [&](const unsigned char *b) {
+        return toRange(&kLinear16, range, alaw ? aLawToLin16(b[0]) : muToLin16(b[0]));
+    });
+    st->position += (uint32_t)n;
+    return n;
+}
+
+int32_t rawSetPosition(SoundFile *file, int32_t p) {
+    RawState *st = rawState(file);
+    if (st == nullptr) return 0;
+    uint32_t pos = p < 0 ? 0 : (uint32_t)p;
+    if (pos > st->total) pos = st->total;
+    fseek(file->stream, (long)pos, SEEK_SET);
+    st->position = pos;
+    return (int32_t)pos;
+}
+
+int rawFlush(SoundFile *file) {
+    RawState *st = rawState(file);
+    if (file->stream == nullptr || st == nullptr) return 0;
+    rawSetPosition(file, (int32_t)st->total);
+    return fflush(file->stream) == 0;
+}
+
+}  // namespace
+
+SoundFormatStruct rawALawSoundFormat = {
+    "ral", 1, 8000, 8,
+    rawCheckFormat, rawCheckFile, rawEndFile, rawSampleFormat, rawAddSamples, rawGetSamples,
+    rawFlush, rawSetPosition, defaultSetDuration, defaultGetDuration, defaultHold, defaultReset,
+    defaultSamplesUncommitted, defaultSetIndexCallback, defaultInsertIndex, defaultPoll};
+
+SoundFormatStruct rawmuSoundFormat = {
+    "rau", 1, 8000, 8,
+    rawCheckFormat, rawCheckFile, rawEndFile, rawSampleFormat, rawAddSamples, rawGetSamples,
+    rawFlush, rawSetPosition, defaultSetDuration, defaultGetDuration, defaultHold, defaultReset,
+    defaultSamplesUncommitted, defaultSetIndexCallback, defaultInsertIndex, defaultPoll};
