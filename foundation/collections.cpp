@@ -42,6 +42,130 @@ void ECollectIter::reset()
 
 ECollectIter::~ECollectIter() { delete m_it; }
 
+// ------------------------------------------------- shared list mechanics
+
+namespace {
+
+// Both lists link their nodes the same way; only the doubly linked node
+// also keeps a back link, which these overloads maintain.
+inline void setPrev(ESListNode *, ESListNode *) {}
+inline void setPrev(EDListNode *node, EDListNode *prev) { node->prev = prev; }
+
+// A detached node; allocated before any link is touched, so a failure
+// leaves the list as it was.
+template <class Node> Node *makeNode(IndexPair pair)
+{
+    Node *n = new (std::nothrow) Node;
+    if (n != nullptr) {
+        n->pair = pair;
+        n->next = nullptr;
+        setPrev(n, static_cast<Node *>(nullptr));
+    }
+    return n;
+}
+
+template <class Node> int linkHead(Node *&head, Node *&tail, IndexPair pair)
+{
+    Node *n = makeNode<Node>(pair);
+    if (n == nullptr)
+        return 0;
+    n->next = head;
+    if (head != nullptr)
+        setPrev(head, n);
+    else
+        tail = n;
+    head = n;
+    return 1;
+}
+
+template <class Node> int linkTail(Node *&head, Node *&tail, IndexPair pair)
+{
+    Node *n = makeNode<Node>(pair);
+    if (n == nullptr)
+        return 0;
+    setPrev(n, tail);
+    if (tail != nullptr)
+        tail->next = n;
+    else
+        head = n;
+    tail = n;
+    return 1;
+}
+
+// A new node after cur, which is not the tail.
+template <class Node> int linkAfter(Node *cur, IndexPair pair)
+{
+    Node *n = makeNode<Node>(pair);
+    if (n == nullptr)
+        return 0;
+    n->next = cur->next;
+    setPrev(n, cur);
+    setPrev(cur->next, n);
+    cur->next = n;
+    return 1;
+}
+
+template <class Node> void unlinkHead(Node *&head, Node *&tail)
+{
+    Node *n = head;
+    if (n == nullptr)
+        return;
+    head = n->next;
+    if (head != nullptr)
+        setPrev(head, static_cast<Node *>(nullptr));
+    else
+        tail = nullptr;
+    delete n;
+}
+
+template <class Node> void unlinkAfter(Node *cur, Node *&tail)
+{
+    Node *victim = cur->next;
+    if (victim == nullptr)
+        return;
+    cur->next = victim->next;
+    if (victim->next != nullptr)
+        setPrev(victim->next, cur);
+    else
+        tail = cur;
+    delete victim;
+}
+
+// Appends copies of a chain through the list's addToTail, stopping at the
+// first that cannot be stored.
+template <class Node> void appendCopies(EList &list, const Node *n)
+{
+    for (; n != nullptr; n = n->next)
+        if (!list.addToTail(n->pair))
+            break;
+}
+
+template <class Node> IndexPair *pairOf(Node *n) { return n != nullptr ? &n->pair : nullptr; }
+
+// Iterator steps along next (or prev): the new position, or with
+// stepPost the one left.
+template <class Node> IndexPair *step(Node *&cur, Node *Node::*link)
+{
+    if (cur != nullptr)
+        cur = cur->*link;
+    return pairOf(cur);
+}
+
+template <class Node> IndexPair *stepPost(Node *&cur, Node *Node::*link)
+{
+    IndexPair *left = pairOf(cur);
+    if (cur != nullptr)
+        cur = cur->*link;
+    return left;
+}
+
+template <class Node> IndexPair *neighbour(const Node *cur, Node *Node::*link)
+{
+    return cur != nullptr ? pairOf(cur->*link) : nullptr;
+}
+
+} // namespace
+
 // ----------------------------------------------------------------- ESList
 
 ESList::ESList() : m_head(nullptr), m_tail(nullptr) {}
@@ -51,22 +175,19 @@ ESList::ESList(IndexPair pair) : m_head(nullptr), m_tail(nullptr)
     ESList::addToTail(pair);
 }
 
+// During construction the virtual addToTail is this class's own.
 ESList::ESList(const ESList &other)
     : EList(other), m_head(nullptr), m_tail(nullptr)
 {
-    for (ESListNode *n = other.m_head; n != nullptr; n = n->next)
-        if (!ESList::addToTail(n->pair))
-            break;
+    appendCopies(*this, other.m_head);
 }
 
 ESList &ESList::operator=(const ESList &other)
 {
-    if (this == &other)
-        return *this;
-    EList::reset();
-    for (ESListNode *n = other.m_head; n != nullptr; n = n->next)
-        if (!addToTail(n->pair))
-            break;
+    if (this != &other) {
+        EList::reset();
+        appendCopies(*this, other.m_head);
+    }
     return *this;
 }
 
@@ -76,37 +197,13 @@ int ESList::isEmpty() const { return m_head == nullptr; }
 
 EIterator *ESList::newIter() { return new (std::nothrow) ESListIter(*this); }
 
-IndexPair *ESList::head() const { return m_head ? &m_head->pair : nullptr; }
+IndexPair *ESList::head() const { return pairOf(m_head); }
 
-IndexPair *ESList::tail() const { return m_tail ? &m_tail->pair : nullptr; }
+IndexPair *ESList::tail() const { return pairOf(m_tail); }
 
-int ESList::addToHead(IndexPair pair)
-{
-    ESListNode *n = new (std::nothrow) ESListNode;
-    if (n == nullptr)
-        return 0;
-    n->pair = pair;
-    n->next = m_head;
-    m_head = n;
-    if (m_tail == nullptr)
-        m_tail = n;
-    return 1;
-}
+int ESList::addToHead(IndexPair pair) { return linkHead(m_head, m_tail, pair); }
 
-int ESList::addToTail(IndexPair pair)
-{
-    ESListNode *n = new (std::nothrow) ESListNode;
-    if (n == nullptr)
-        return 0;
-    n->pair = pair;
-    n->next = nullptr;
-    if (m_tail != nullptr)
-        m_tail->next = n;
-    else
-        m_head = n;
-    m_tail = n;
-    return 1;
-}
+int ESList::addToTail(IndexPair pair) { return linkTail(m_head, m_tail, pair); }
 
 int ESList::addToTail(ESList &other)
 {
@@ -128,39 +225,16 @@ int ESList::addAfter(EListIter &it, IndexPair pair)
         return 0;
     if (sit->m_current == m_tail)
         return addToTail(pair);
-    ESListNode *n = new (std::nothrow) ESListNode;
-    if (n == nullptr)
-        return 0;
-    n->pair = pair;
-    n->next = sit->m_current->next;
-    sit->m_current->next = n;
-    return 1;
+    return linkAfter(sit->m_current, pair);
 }
 
-void ESList::removeHead()
-{
-    ESListNode *n = m_head;
-    if (n == nullptr)
-        return;
-    m_head = n->next;
-    if (m_head == nullptr)
-        m_tail = nullptr;
-    delete n;
-}
+void ESList::removeHead() { unlinkHead(m_head, m_tail); }
 
 void ESList::removeAfter(EListIter &it)
 {
     ESListIter *sit = dynamic_cast<ESListIter *>(&it);
-    if (sit == nullptr || sit->m_list != this || sit->m_current == nullptr)
-        return;
-    ESListNode *cur = sit->m_current;
-    ESListNode *victim = cur->next;
-    if (victim == nullptr)
-        return;
-    cur->next = victim->next;
-    if (victim == m_tail)
-        m_tail = cur;
-    delete victim;
+    if (sit != nullptr && sit->m_list == this && sit->m_current != nullptr)
+        unlinkAfter(sit->m_current, m_tail);
 }
 
 // ------------------------------------------------------------- ESListIter
@@ -169,35 +243,18 @@ ESListIter::ESListIter(ESList &list) : m_list(&list), m_current(list.m_head) {}
 
 int ESListIter::inBounds() const { return m_current != nullptr; }
 
-IndexPair *ESListIter::operator()() const
-{
-    return m_current ? &m_current->pair : nullptr;
-}
+IndexPair *ESListIter::operator()() const { return pairOf(m_current); }
 
 int ESListIter::atEnd() const
 {
     return m_current != nullptr && m_current == m_list->m_tail;
 }
 
-IndexPair *ESListIter::next() const
-{
-    return m_current && m_current->next ? &m_current->next->pair : nullptr;
-}
+IndexPair *ESListIter::next() const { return neighbour(m_current, &ESListNode::next); }
 
-IndexPair *ESListIter::operator++()
-{
-    if (m_current != nullptr)
-        m_current = m_current->next;
-    return (*this)();
-}
+IndexPair *ESListIter::operator++() { return step(m_current, &ESListNode::next); }
 
-IndexPair *ESListIter::operator++(int)
-{
-    IndexPair *left = (*this)();
-    if (m_current != nullptr)
-        m_current = m_current->next;
-    return left;
-}
+IndexPair *ESListIter::operator++(int) { return stepPost(m_current, &ESListNode::next); }
 
 void ESListIter::reset() { m_current = m_list->m_head; }
 
@@ -215,19 +272,15 @@ EDList::EDList(IndexPair &pair) : m_head(nullptr), m_tail(nullptr)
 EDList::EDList(const EDList &other)
     : EList(other), m_head(nullptr), m_tail(nullptr)
 {
-    for (EDListNode *n = other.m_head; n != nullptr; n = n->next)
-        if (!EDList::addToTail(n->pair))
-            break;
+    appendCopies(*this, other.m_head);
 }
 
 EDList &EDList::operator=(const EDList &other)
 {
-    if (this == &other)
-        return *this;
-    EList::reset();
-    for (EDListNode *n = other.m_head; n != nullptr; n = n->next)
-        if (!addToTail(n->pair))
-            break;
+    if (this != &other) {
+        EList::reset();
+        appendCopies(*this, other.m_head);
+    }
     return *this;
 }
 
@@ -237,59 +290,22 @@ int EDList::isEmpty() const { return m_head == nullptr; }
 
 EIterator *EDList::newIter() { return new (std::nothrow) EDListIter(*this); }
 
-IndexPair *EDList::head() const { return m_head ? &m_head->pair : nullptr; }
+IndexPair *EDList::head() const { return pairOf(m_head); }
 
-IndexPair *EDList::tail() const { return m_tail ? &m_tail->pair : nullptr; }
+IndexPair *EDList::tail() const { return pairOf(m_tail); }
 
-int EDList::addToHead(IndexPair pair)
-{
-    EDListNode *n = new (std::nothrow) EDListNode;
-    if (n == nullptr)
-        return 0;
-    n->pair = pair;
-    n->prev = nullptr;
-    n->next = m_head;
-    if (m_head != nullptr)
-        m_head->prev = n;
-    else
-        m_tail = n;
-    m_head = n;
-    return 1;
-}
+int EDList::addToHead(IndexPair pair) { return linkHead(m_head, m_tail, pair); }
 
-int EDList::addToTail(IndexPair pair)
-{
-    EDListNode *n = new (std::nothrow) EDListNode;
-    if (n == nullptr)
-        return 0;
-    n->pair = pair;
-    n->next = nullptr;
-    n->prev = m_tail;
-    if (m_tail != nullptr)
-        m_tail->next = n;
-    else
-        m_head = n;
-    m_tail = n;
-    return 1;
-}
+int EDList::addToTail(IndexPair pair) { return linkTail(m_head, m_tail, pair); }
 
 int EDList::addAfter(EListIter &it, IndexPair pair)
 {
     EDListIter *dit = dynamic_cast<EDListIter *>(&it);
     if (dit == nullptr || dit->m_list != this || dit->m_current == nullptr)
         return 0;
-    EDListNode *cur = dit->m_current;
-    if (cur == m_tail)
+    if (dit->m_current == m_tail)
         return addToTail(pair);
-    EDListNode *n = new (std::nothrow) EDListNode;
-    if (n == nullptr)
-        return 0;
-    n->pair = pair;
-    n->prev = cur;
-    n->next = cur->next;
-    cur->next->prev = n;
-    cur->next = n;
-    return 1;
+    return linkAfter(dit->m_current, pair);
 }
 
 int EDList::addBefore(EListIter &it, IndexPair pair)
@@ -297,61 +313,26 @@ int EDList::addBefore(EListIter &it, IndexPair pair)
     EDListIter *dit = dynamic_cast<EDListIter *>(&it);
     if (dit == nullptr || dit->m_list != this || dit->m_current == nullptr)
         return 0;
-    EDListNode *cur = dit->m_current;
-    if (cur == m_head)
+    if (dit->m_current == m_head)
         return addToHead(pair);
-    EDListNode *n = new (std::nothrow) EDListNode;
-    if (n == nullptr)
-        return 0;
-    n->pair = pair;
-    n->next = cur;
-    n->prev = cur->prev;
-    cur->prev->next = n;
-    cur->prev = n;
-    return 1;
+    return linkAfter(dit->m_current->prev, pair);
 }
 
-void EDList::removeHead()
-{
-    EDListNode *n = m_head;
-    if (n == nullptr)
-        return;
-    m_head = n->next;
-    if (m_head != nullptr)
-        m_head->prev = nullptr;
-    else
-        m_tail = nullptr;
-    delete n;
-}
+void EDList::removeHead() { unlinkHead(m_head, m_tail); }
 
 void EDList::removeTail()
 {
-    EDListNode *n = m_tail;
-    if (n == nullptr)
-        return;
-    m_tail = n->prev;
-    if (m_tail != nullptr)
-        m_tail->next = nullptr;
+    if (m_tail == m_head)
+        unlinkHead(m_head, m_tail);
     else
-        m_head = nullptr;
-    delete n;
+        unlinkAfter(m_tail->prev, m_tail);
 }
 
 void EDList::removeAfter(EListIter &it)
 {
     EDListIter *dit = dynamic_cast<EDListIter *>(&it);
-    if (dit == nullptr || dit->m_list != this || dit->m_current == nullptr)
-        return;
-    EDListNode *cur = dit->m_current;
-    EDListNode *victim = cur->next;
-    if (victim == nullptr)
-        return;
-    cur->next = victim->next;
-    if (victim->next != nullptr)
-        victim->next->prev = cur;
-    else
-        m_tail = cur;
-    delete victim;
+    if (dit != nullptr && dit->m_list == this && dit->m_current != nullptr)
+        unlinkAfter(dit->m_current, m_tail);
 }
 
 void EDList::removeAt(EListIter &it)
@@ -362,15 +343,10 @@ void EDList::removeAt(EListIter &it)
     EDListNode *cur = dit->m_current;
     // The iterator must not keep pointing at the freed node.
     dit->m_current = nullptr;
-    if (cur == m_head) {
+    if (cur == m_head)
         removeHead();
-    } else if (cur == m_tail) {
-        removeTail();
-    } else {
-        cur->prev->next = cur->next;
-        cur->next->prev = cur->prev;
-        delete cur;
-    }
+    else
+        unlinkAfter(cur->prev, m_tail);
 }
 
 // ------------------------------------------------------------- EDListIter
@@ -379,10 +355,7 @@ EDListIter::EDListIter(EDList &list) : m_list(&list), m_current(list.m_head) {}
 
 int EDListIter::inBounds() const { return m_current != nullptr; }
 
-IndexPair *EDListIter::operator()() const
-{
-    return m_current ? &m_current->pair : nullptr;
-}
+IndexPair *EDListIter::operator()() const { return pairOf(m_current); }
 
 int EDListIter::atEnd() const
 {
@@ -394,45 +367,17 @@ int EDListIter::atStart() const
     return m_current != nullptr && m_current == m_list->m_head;
 }
 
-IndexPair *EDListIter::next() const
-{
-    return m_current && m_current->next ? &m_current->next->pair : nullptr;
-}
+IndexPair *EDListIter::next() const { return neighbour(m_current, &EDListNode::next); }
 
-IndexPair *EDListIter::prev() const
-{
-    return m_current && m_current->prev ? &m_current->prev->pair : nullptr;
-}
+IndexPair *EDListIter::prev() const { return neighbour(m_current, &EDListNode::prev); }
 
-IndexPair *EDListIter::operator++()
-{
-    if (m_current != nullptr)
-        m_current = m_current->next;
-    return (*this)();
-}
+IndexPair *EDListIter::operator++() { return step(m_current, &EDListNode::next); }
 
-IndexPair *EDListIter::operator++(int)
-{
-    IndexPair *left = (*this)();
-    if (m_current != nullptr)
-        m_current = m_current->next;
-    return left;
-}
+IndexPair *EDListIter::operator++(int) { return stepPost(m_current, &EDListNode::next); }
 
-IndexPair *EDListIter::operator--()
-{
-    if (m_current != nullptr)
-        m_current = m_current->prev;
-    return (*this)();
-}
+IndexPair *EDListIter::operator--() { return step(m_current, &EDListNode::prev); }
 
-IndexPair *EDListIter::operator--(int)
-{
-    IndexPair *left = (*this)();
-    if (m_current != nullptr)
-        m_current = m_current->prev;
-    return left;
-}
+IndexPair *EDListIter::operator--(int) { return stepPost(m_current, &EDListNode::prev); }
 
 void EDListIter::reset() { m_current = m_list->m_head; }
 

@@ -75,6 +75,44 @@ void pushEntry(HashEntry **chain, HashEntry *entry)
     *chain = entry;
 }
 
+// A new entry with its value, key left to the caller; null when out of
+// memory (the table is then untouched).
+HashEntry *newEntry(void *value)
+{
+    HashEntry *e = static_cast<HashEntry *>(malloc(sizeof(HashEntry)));
+    if (e != nullptr)
+        e->value = value;
+    return e;
+}
+
+// Unlinks the entry *link points at and frees it (its key and value as
+// asked; values only when not null). Null link: absent, 0.
+int removeEntry(HashEntry **link, bool freeKey, bool freeValue)
+{
+    if (link == nullptr)
+        return 0;
+    HashEntry *e = *link;
+    *link = e->next;
+    if (freeKey)
+        free(e->key.s);
+    if (freeValue && e->value != nullptr)
+        free(e->value);
+    free(e);
+    return 1;
+}
+
+// Moves the entry *link points at (already given its new key) to the head
+// of newChain; it stays in place when the chain does not change.
+void *relinkEntry(HashEntry **link, HashEntry **oldChain, HashEntry **newChain)
+{
+    HashEntry *e = *link;
+    if (newChain != oldChain) {
+        *link = e->next;
+        pushEntry(newChain, e);
+    }
+    return e->value;
+}
+
 } // namespace
 
 unsigned int hashIntBucket(int key, int size)
@@ -125,16 +163,9 @@ int hashDelete(Hash *hash, int freeKeys, int freeValues)
     if (hash == nullptr)
         return 0;
     for (int b = 0; b < hash->size; ++b) {
-        HashEntry *e = hash->buckets[b];
-        while (e != nullptr) {
-            HashEntry *next = e->next;
-            if (freeKeys && hash->stringKeys)
-                free(e->key.s);
-            if (freeValues && e->value != nullptr)
-                free(e->value);
-            free(e);
-            e = next;
-        }
+        while (hash->buckets[b] != nullptr)
+            removeEntry(&hash->buckets[b], freeKeys && hash->stringKeys,
+                        freeValues != 0);
     }
     free(hash->buckets);
     free(hash);
@@ -145,11 +176,10 @@ int hashInsertInt(Hash *hash, int key, void *value)
 {
     if (!usableInt(hash))
         return 0;
-    HashEntry *e = static_cast<HashEntry *>(malloc(sizeof(HashEntry)));
+    HashEntry *e = newEntry(value);
     if (e == nullptr)
         return 0;
     e->key.i = key;
-    e->value = value;
     pushEntry(chainOfInt(hash, key), e);
     return 1;
 }
@@ -166,15 +196,7 @@ int hashDeleteInt(Hash *hash, int key, int freeValue)
 {
     if (!usableInt(hash))
         return 0;
-    HashEntry **link = findInt(hash, key);
-    if (link == nullptr)
-        return 0;
-    HashEntry *e = *link;
-    *link = e->next;
-    if (freeValue && e->value != nullptr)
-        free(e->value);
-    free(e);
-    return 1;
+    return removeEntry(findInt(hash, key), false, freeValue != 0);
 }
 
 void *hashMoveInt(Hash *hash, int oldKey, int newKey)
@@ -184,25 +206,18 @@ void *hashMoveInt(Hash *hash, int oldKey, int newKey)
     HashEntry **link = findInt(hash, oldKey);
     if (link == nullptr)
         return nullptr;
-    HashEntry *e = *link;
-    e->key.i = newKey;
-    HashEntry **chain = chainOfInt(hash, newKey);
-    if (chain != chainOfInt(hash, oldKey)) {
-        *link = e->next;
-        pushEntry(chain, e);
-    }
-    return e->value;
+    (*link)->key.i = newKey;
+    return relinkEntry(link, chainOfInt(hash, oldKey), chainOfInt(hash, newKey));
 }
 
 int hashInsertString(Hash *hash, char *key, void *value)
 {
     if (!usableString(hash, key))
         return 0;
-    HashEntry *e = static_cast<HashEntry *>(malloc(sizeof(HashEntry)));
+    HashEntry *e = newEntry(value);
     if (e == nullptr)
         return 0;
     e->key.s = key;
-    e->value = value;
     pushEntry(chainOfString(hash, key), e);
     return 1;
 }
@@ -219,17 +234,7 @@ int hashDeleteString(Hash *hash, const char *key, int freeKey, int freeValue)
 {
     if (!usableString(hash, key))
         return 0;
-    HashEntry **link = findString(hash, key);
-    if (link == nullptr)
-        return 0;
-    HashEntry *e = *link;
-    *link = e->next;
-    if (freeKey)
-        free(e->key.s);
-    if (freeValue && e->value != nullptr)
-        free(e->value);
-    free(e);
-    return 1;
+    return removeEntry(findString(hash, key), freeKey != 0, freeValue != 0);
 }
 
 void *hashMoveString(Hash *hash, const char *oldKey, char *newKey)
@@ -239,15 +244,10 @@ void *hashMoveString(Hash *hash, const char *oldKey, char *newKey)
     HashEntry **link = findString(hash, oldKey);
     if (link == nullptr)
         return nullptr;
-    HashEntry *e = *link;
+    // The old chain is found by the old key before the entry forgets it.
     HashEntry **oldChain = chainOfString(hash, oldKey);
-    HashEntry **chain = chainOfString(hash, newKey);
-    e->key.s = newKey;
-    if (chain != oldChain) {
-        *link = e->next;
-        pushEntry(chain, e);
-    }
-    return e->value;
+    (*link)->key.s = newKey;
+    return relinkEntry(link, oldChain, chainOfString(hash, newKey));
 }
 
 int hashIterConstruct(HashIter *it, Hash *hash)

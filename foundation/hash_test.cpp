@@ -147,6 +147,34 @@ TEST(Hash, MoveIntKeepsOrMovesChainPosition)
     hashDelete(h, 0, 0);
 }
 
+// Single-character keys hash to their code: in 7 buckets a and h share
+// bucket 6, b and i bucket 0.
+TEST(Hash, MoveStringKeepsOrMovesChainPosition)
+{
+    char a[] = "a", b[] = "b", h[] = "h", o[] = "o", i[] = "i";
+    Hash *t = hashNew(7, 1, 0);
+    ASSERT_EQ(1, hashInsertString(t, a, tag(1)));
+    ASSERT_EQ(1, hashInsertString(t, h, tag(2)));
+    ASSERT_EQ(1, hashInsertString(t, b, tag(3)));
+    auto keys = [t] {
+        std::vector<std::string> k;
+        HashIter it;
+        for (int ok = hashIterConstruct(&it, t); ok; ok = hashIterNext(&it))
+            k.push_back(hashIterString(&it));
+        return k;
+    };
+    ASSERT_EQ((std::vector<std::string>{"b", "h", "a"}), keys());
+    EXPECT_EQ(tag(1), hashMoveString(t, "a", o));   // same bucket: stays
+    EXPECT_EQ((std::vector<std::string>{"b", "h", "o"}), keys());
+    EXPECT_EQ(tag(2), hashMoveString(t, "h", i));   // bucket 0: its new head
+    EXPECT_EQ((std::vector<std::string>{"i", "b", "o"}), keys());
+    EXPECT_EQ(tag(2), hashLookupString(t, "i"));
+    EXPECT_EQ(nullptr, hashLookupString(t, "h"));
+    EXPECT_EQ(1, hashDeleteString(t, "i", 0, 0));
+    EXPECT_EQ((std::vector<std::string>{"b", "o"}), keys());
+    hashDelete(t, 0, 0);
+}
+
 TEST(Hash, StringTableOwnsWhatItIsTold)
 {
     Hash *h = hashNew(1, 1, 1);  // one bucket: every key collides

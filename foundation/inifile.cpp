@@ -61,6 +61,33 @@ long searchText(const char *text, long start, long end, const char *s) {
     return end;
 }
 
+// "[" + section + "]" on the heap; null when out of memory.
+char *makeHeader(const char *section) {
+    size_t sl = strlen(section);
+    char *h = static_cast<char *>(malloc(sl + 3));
+    if (!h)
+        return nullptr;
+    h[0] = '[';
+    memcpy(h + 1, section, sl);
+    h[sl + 1] = ']';
+    h[sl + 2] = '\0';
+    return h;
+}
+
+// Offset of the header "[" + section + "]" in text[0, length) (length when
+// the section is absent), -1 when out of memory; *headerLength gets the
+// header's length.
+long findHeader(const char *text, long length, const char *section,
+                long *headerLength) {
+    char *header = makeHeader(section);
+    if (!header)
+        return -1;
+    *headerLength = static_cast<long>(strlen(header));
+    long at = searchText(text, 0, length, header);
+    free(header);
+    return at;
+}
+
 char *joinPath(const char *dir, const char *name, bool slash) {
     size_t dl = strlen(dir), nl = strlen(name);
     char *p = static_cast<char *>(malloc(dl + nl + 2));
@@ -72,22 +99,6 @@ char *joinPath(const char *dir, const char *name, bool slash) {
         p[at++] = '/';
     memcpy(p + at, name, nl + 1);
     return p;
-}
-
-// Current directory of any length; null when it cannot be determined.
-char *currentDirectory() {
-    size_t size = 256;
-    for (;;) {
-        char *buf = static_cast<char *>(malloc(size));
-        if (!buf)
-            return nullptr;
-        if (getcwd(buf, size))
-            return buf;
-        free(buf);
-        if (errno != ERANGE || size > (1u << 20))
-            return nullptr;
-        size *= 2;
-    }
 }
 
 // Readers take a shared lock so that they never see a writer's half-written
@@ -197,7 +208,7 @@ void IniFileReader::load(const char *fallbackDirectory) {
     if (env && stat(env, &st) == 0) {
         path = vukStrDup(env);
     } else {
-        char *cwd = currentDirectory();
+        char *cwd = vukCurrentDir();
         if (!cwd)
             return;  // no current directory: no configuration at all
         path = joinPath(cwd, ULX_CONFIG_NAME, true);
@@ -299,22 +310,14 @@ const char *IniFileReader::getNextSection() {
 const char *IniFileReader::getString(const char *section, const char *key) {
     if (!m_text || !section || !key || key[0] == '\0')
         return nullptr;
-    size_t sl = strlen(section);
-    char *header = static_cast<char *>(malloc(sl + 3));
-    if (!header)
-        return nullptr;
-    header[0] = '[';
-    memcpy(header + 1, section, sl);
-    header[sl + 1] = ']';
-    header[sl + 2] = '\0';
-    long at = searchText(m_text, 0, m_length, header);
-    free(header);
-    if (at >= m_length)
+    long hl;
+    long at = findHeader(m_text, m_length, section, &hl);
+    if (at < 0 || at >= m_length)
         return nullptr;
     long end = sectionEnd(at);
     if (end < 0)
         return nullptr;
-    long k = searchText(m_text, at + static_cast<long>(sl) + 2, end, key);
+    long k = searchText(m_text, at + hl, end, key);
     if (k >= end)
         return nullptr;
     long q = k + static_cast<long>(strlen(key));
@@ -360,6 +363,7 @@ struct LockedFile {
     long length = 0;
     long capacity = 0;
     mode_t mode = 0644;
+    bool writable = true;  // false: opened read-only, nothing may be written
     ~LockedFile() {
         if (fd >= 0)
             close(fd);
@@ -373,8 +377,10 @@ bool openLocked(const char *path, bool create, LockedFile *f) {
     f->fd = open(path, O_RDWR | O_CLOEXEC);
     if (f->fd < 0 && create)
         f->fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (f->fd < 0 && !create && (errno == EACCES || errno == EROFS))
+    if (f->fd < 0 && !create && (errno == EACCES || errno == EROFS)) {
         f->fd = open(path, O_RDONLY | O_CLOEXEC);
+        f->writable = false;
+    }
     if (f->fd < 0)
         return false;
     if (!lockExclusive(f->fd))
@@ -430,6 +436,9 @@ bool rewriteInPlace(int fd, const char *data, long length) {
 // Replaces the file's contents, keeping its identity (same inode: the
 // log's cross-process lock key is derived from it).
 int commit(const char *path, LockedFile *f, const char *data, long length) {
+    // A read-only file cannot change: fail before a backup is left behind.
+    if (!f->writable)
+        return 0;
     char *bak = nullptr;
     if (f->length > 0) {
         bak = writeBackup(path, *f);
@@ -462,18 +471,6 @@ long writerSectionEnd(const char *text, long length, long from) {
     return -1;
 }
 
-char *makeHeader(const char *section) {
-    size_t sl = strlen(section);
-    char *h = static_cast<char *>(malloc(sl + 3));
-    if (!h)
-        return nullptr;
-    h[0] = '[';
-    memcpy(h + 1, section, sl);
-    h[sl + 1] = ']';
-    h[sl + 2] = '\0';
-    return h;
-}
-
 }  // namespace
 
 int IniFileWriter::writeString(const char *section, const char *key,
@@ -486,16 +483,15 @@ int IniFileWriter::writeString(const char *section, const char *key,
     LockedFile f;
     if (!openLocked(m_path, true, &f))
         return 0;
-    char *header = makeHeader(section);
-    if (!header)
+    long hl;
+    const long at = findHeader(f.text, f.length, section, &hl);
+    if (at < 0)
         return 0;
-    const long hl = static_cast<long>(strlen(header));
     const long kl = static_cast<long>(strlen(key));
     const long vl = static_cast<long>(strlen(value));
     const char *t = f.text;
     const long len = f.length;
 
-    long at = searchText(t, 0, len, header);
     // The pieces of the new text: t[0, cutFrom), insert, t[resumeAt, len).
     long cutFrom, resumeAt;
     bool newSection = false, addEquals = false;
@@ -504,10 +500,8 @@ int IniFileWriter::writeString(const char *section, const char *key,
         cutFrom = resumeAt = len;
     } else {
         long end = writerSectionEnd(t, len, at);
-        if (end < 0) {
-            free(header);
+        if (end < 0)
             return 0;  // the section runs into an end without LF
-        }
         long k = searchText(t, at + hl, end, key);
         if (k >= end) {
             cutFrom = resumeAt = end;  // new key after the section's last line
@@ -517,10 +511,8 @@ int IniFileWriter::writeString(const char *section, const char *key,
                 long e = q + 1;
                 while (e < len && t[e] != '\n')
                     ++e;
-                if (e >= len) {
-                    free(header);
+                if (e >= len)
                     return 0;
-                }
                 cutFrom = q + 1;
                 resumeAt = e + 1;
             } else {
@@ -541,18 +533,18 @@ int IniFileWriter::writeString(const char *section, const char *key,
         extra = (addEquals ? 1 : 0) + vl + 1;
     long total = cutFrom + extra + (len - resumeAt);
     char *out = static_cast<char *>(malloc(static_cast<size_t>(total) + 1));
-    if (!out) {
-        free(header);
+    if (!out)
         return 0;
-    }
     long o = 0;
     memcpy(out, t, static_cast<size_t>(cutFrom));
     o = cutFrom;
     if (newSection) {
         if (len > 0)
             out[o++] = '\n';
-        memcpy(out + o, header, static_cast<size_t>(hl));
-        o += hl;
+        out[o++] = '[';
+        memcpy(out + o, section, static_cast<size_t>(hl - 2));
+        o += hl - 2;
+        out[o++] = ']';
         out[o++] = '\n';
     }
     if (newSection || cutFrom == resumeAt) {
@@ -568,7 +560,6 @@ int IniFileWriter::writeString(const char *section, const char *key,
     memcpy(out + o, t + resumeAt, static_cast<size_t>(len - resumeAt));
     o += len - resumeAt;
     out[o] = '\0';
-    free(header);
 
     free(m_buffer);
     m_buffer = out;
@@ -588,13 +579,12 @@ int IniFileWriter::deleteSection(const char *section) {
     LockedFile f;
     if (!openLocked(m_path, false, &f))
         return 0;
-    char *header = makeHeader(section);
-    if (!header)
+    long hl;
+    const long at = findHeader(f.text, f.length, section, &hl);
+    if (at < 0)
         return 0;
     const char *t = f.text;
     const long len = f.length;
-    long at = searchText(t, 0, len, header);
-    free(header);
     if (at >= len)
         return 1;  // nothing to remove, nothing written
     long end = writerSectionEnd(t, len, at);

@@ -583,35 +583,58 @@ TEST(IniFileWriter, RefusesWhatWouldBreakTheFile) {
 
 // Runs as an unprivileged user when the tests run as root, for whom file
 // modes do not bind.
-TEST(IniFileWriter, ReadOnlyFile) {
-    TempDir d;
-    const std::string original = "[1.0]\nA=1\n";
-    writeFile(d.file("ulx.ini"), original);
-    ASSERT_EQ(chmod(d.path().c_str(), 0755), 0);
-    ASSERT_EQ(chmod(d.file("ulx.ini").c_str(), 0444), 0);
+const int kCannotDropPrivileges = 2;
+
+// Runs body in a child process without root's rights over readOnlyFile
+// and answers the child's exit status (kCannotDropPrivileges when it could
+// not give them up).
+int asUnprivileged(const std::string &readOnlyFile,
+                   const std::function<int()> &body) {
     pid_t pid = fork();
-    ASSERT_GE(pid, 0);
+    if (pid < 0)
+        return -1;
     if (pid == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
-            _exit(2);
-        IniFileWriter w(d.path().c_str());
-        if (w.writeString("1.0", "A", "2") != 0)
-            _exit(3);
-        if (w.deleteSection("9.0") != 1)  // absent: nothing to write
-            _exit(4);
-        if (w.deleteSection("1.0") != 0)
-            _exit(5);
-        _exit(0);
+            _exit(kCannotDropPrivileges);
+        if (access(readOnlyFile.c_str(), W_OK) == 0)
+            _exit(kCannotDropPrivileges);  // permissions not enforced here
+        _exit(body());
     }
     int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    if (WEXITSTATUS(status) == 2)
-        GTEST_SKIP() << "cannot drop privileges";
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    std::string now;
-    ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
-    EXPECT_EQ(now, original);
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+// A file that may be read but not written: every change is refused and
+// leaves the file as it was, also where the directory would take a backup
+// copy (none may be left behind).
+TEST(IniFileWriter, ReadOnlyFile) {
+    for (mode_t dirMode : {0755, 0777}) {
+        TempDir d;
+        const std::string original = "[1.0]\nA=1\n\n[2.0]\nB=2\n";
+        writeFile(d.file("ulx.ini"), original);
+        ASSERT_EQ(chmod(d.path().c_str(), dirMode), 0);
+        ASSERT_EQ(chmod(d.file("ulx.ini").c_str(), 0444), 0);
+        int status = asUnprivileged(d.file("ulx.ini"), [&] {
+            IniFileWriter w(d.path().c_str());
+            if (w.writeString("1.0", "A", "2") != 0)
+                return 3;
+            if (w.deleteSection("9.0") != 1)  // absent: nothing to write
+                return 4;
+            if (w.deleteSection("1.0") != 0)
+                return 5;
+            return 0;
+        });
+        if (status == kCannotDropPrivileges)
+            GTEST_SKIP() << "cannot drop privileges";
+        EXPECT_EQ(status, 0) << std::oct << dirMode;
+        std::string now;
+        ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
+        EXPECT_EQ(now, original);
+        struct stat st;
+        EXPECT_NE(stat(d.file("ulx.ini.bak").c_str(), &st), 0) << std::oct << dirMode;
+    }
 }
 
 TEST(IniFileWriter, LongDirectoryAndLongLines) {

@@ -26,6 +26,26 @@ unsigned char mix(unsigned char c, EncryptionRandom &random)
     return static_cast<unsigned char>(c ^ random.GetRandom());
 }
 
+// First byte of a stream: draw until the high bit of the result is as
+// wanted (set when scrambling, clear when unscrambling).
+unsigned char mixFirst(unsigned char c, EncryptionRandom &random, bool highBit)
+{
+    unsigned char b;
+    do
+        b = mix(c, random);
+    while (((b & 0x80) != 0) != highBit);
+    return b;
+}
+
+// Applies one byte transformation to n bytes in place.
+template <class Cryption, class Step>
+void inPlace(Cryption &cryption, Step step, void *data, size_t n)
+{
+    unsigned char *p = static_cast<unsigned char *>(data);
+    for (size_t i = 0; p != nullptr && i < n; ++i)
+        p[i] = (cryption.*step)(p[i]);
+}
+
 } // namespace
 
 EncryptionRandom::EncryptionRandom(int seed) : m_state(static_cast<uint32_t>(seed)) {}
@@ -47,25 +67,19 @@ DataEncryption::~DataEncryption() {}
 
 unsigned char DataEncryption::encryptByte(unsigned char c)
 {
-    unsigned char b;
     if (m_firstByte) {
         // A scrambled stream always starts with a byte of 128 or more.
-        do
-            b = mix(c, m_random);
-        while ((b & 0x80) == 0);
         m_firstByte = 0;
-        return b;
+        return mixFirst(c, m_random, true);
     }
-    b = mix(c, m_random);
+    unsigned char b = mix(c, m_random);
     countdownStep(m_random, m_countdown, b);
     return b;
 }
 
 void DataEncryption::Encrypt(void *data, size_t n)
 {
-    unsigned char *p = static_cast<unsigned char *>(data);
-    for (size_t i = 0; p != nullptr && i < n; ++i)
-        p[i] = encryptByte(p[i]);
+    inPlace(*this, &DataEncryption::encryptByte, data, n);
 }
 
 DataDecryption::DataDecryption(int seed)
@@ -82,12 +96,8 @@ unsigned char DataDecryption::decryptByte(unsigned char c)
             m_mode = -1;
             return c;
         }
-        unsigned char b;
-        do
-            b = mix(c, m_random);
-        while ((b & 0x80) != 0);
         m_mode = 0;
-        return b;
+        return mixFirst(c, m_random, false);
     }
     unsigned char b = mix(c, m_random);
     countdownStep(m_random, m_countdown, c);
@@ -96,9 +106,7 @@ unsigned char DataDecryption::decryptByte(unsigned char c)
 
 void DataDecryption::Decrypt(void *data, size_t n)
 {
-    unsigned char *p = static_cast<unsigned char *>(data);
-    for (size_t i = 0; p != nullptr && i < n; ++i)
-        p[i] = decryptByte(p[i]);
+    inPlace(*this, &DataDecryption::decryptByte, data, n);
 }
 
 // -------------------------------------------------------- CCryptStdioFile

@@ -14,7 +14,10 @@
 
 #include "vukexport.h"
 
+#ifndef ULX_PART_OF_SPEECH_DEFINED
+#define ULX_PART_OF_SPEECH_DEFINED
 typedef int ULXPartOfSpeech;
+#endif
 
 // A key: an owned, NUL-terminated copy of its bytes.
 class VUK_EXPORT Key {

@@ -191,6 +191,13 @@ void tracePrefix(FILE *file) {
     fprintf(file, "%u %lu ", (unsigned)clock(), (unsigned long)VUKThread::getThreadID());
 }
 
+void traceMessage(FILE *file, const char *format, va_list ap) {
+    if (format)
+        vfprintf(file, format, ap);
+    else
+        fputs("NULL FORMAT STRING", file);
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ log
@@ -590,14 +597,10 @@ void ulxTrace(const char *format, ...) {
     if (!file)
         return;
     tracePrefix(file);
-    if (format) {
-        va_list ap;
-        va_start(ap, format);
-        vfprintf(file, format, ap);
-        va_end(ap);
-    } else {
-        fputs("NULL FORMAT STRING", file);
-    }
+    va_list ap;
+    va_start(ap, format);
+    traceMessage(file, format, ap);
+    va_end(ap);
     fputc('\n', file);
     traceClose(file);
 }
@@ -611,14 +614,10 @@ void ulxlog(int kind, const char *place, const char *, int, const char *format, 
     const char *kindName = kind == 0 ? "Trace" : kind == 1 ? "Error" : kind == 3 ? "Warn" : nullptr;
     if (kindName)
         fprintf(file, "%s: %s: ", kindName, place ? place : "");
-    if (format) {
-        va_list ap;
-        va_start(ap, format);
-        vfprintf(file, format, ap);
-        va_end(ap);
-    } else {
-        fputs("NULL FORMAT STRING", file);
-    }
+    va_list ap;
+    va_start(ap, format);
+    traceMessage(file, format, ap);
+    va_end(ap);
     fputs("\n\n", file);
     traceClose(file);
 }
@@ -629,14 +628,10 @@ void ulxTraceText(const char *format, void *text, long length, long codeSet, ...
     FILE *file = traceOpen();
     if (!file)
         return;
-    if (format) {
-        va_list ap;
-        va_start(ap, codeSet);
-        vfprintf(file, format, ap);
-        va_end(ap);
-    } else {
-        fputs("NULL FORMAT STRING", file);
-    }
+    va_list ap;
+    va_start(ap, codeSet);
+    traceMessage(file, format, ap);
+    va_end(ap);
     const unsigned char *bytes = static_cast<const unsigned char *>(text);
     if (codeSet == 0) {
         if (bytes && length > 0)

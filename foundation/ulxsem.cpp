@@ -81,8 +81,11 @@ Mutex &recreateLock() {
 long remainingMs(const struct timespec &deadline) {
     struct timespec now;
     clock_gettime(CLOCK_MONOTONIC, &now);
-    return (deadline.tv_sec - now.tv_sec) * 1000L +
-           (deadline.tv_nsec - now.tv_nsec) / 1000000L;
+    long seconds = deadline.tv_sec - now.tv_sec;
+    // A deadline near the end of time (wait(LONG_MAX)) saturates.
+    if (seconds >= LONG_MAX / 1000 - 1)
+        return LONG_MAX;
+    return seconds * 1000L + (deadline.tv_nsec - now.tv_nsec) / 1000000L;
 }
 
 }  // namespace

@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <errno.h>
+#include <limits.h>
 #include <signal.h>
 #include <sys/ipc.h>
 #include <sys/sem.h>
+#include <sys/wait.h>
 #include <time.h>
+#include <unistd.h>
 
 #include "testdata/fd/fdspawn.h"
 #include "ulxsem.h"
@@ -213,6 +216,28 @@ TEST_F(UlxSemTest, PrivateAndWrappedSets) {
         EXPECT_EQ(priv.release(), 0);
     }
     EXPECT_FALSE(setExists(id));
+}
+
+// The longest time-out a long can give waits like any other: the remaining
+// time must not overflow while the lock is busy.
+TEST_F(UlxSemTest, LongestTimedWaitObtainsAReleasedLock) {
+    UlxMutexSemaphore lock;
+    ASSERT_GE(lock.getId(), 0);
+    ASSERT_EQ(lock.wait(0), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        usleep(100 * 1000);
+        UlxMutexSemaphore wrapped(lock.getId(), 0);
+        _exit(wrapped.release() == 0 ? 0 : 1);
+    }
+    struct timespec t0 = now();
+    EXPECT_EQ(lock.wait(LONG_MAX), 0);
+    EXPECT_LT(elapsedMs(t0), 5000);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    EXPECT_EQ(lock.release(), 0);
 }
 
 TEST_F(UlxSemTest, EventStaysSignalledUntilReset) {

@@ -168,8 +168,10 @@ char *joinPath(const char *dir, size_t dirLen, const char *name)
     return p;
 }
 
-// malloc'd current directory, grown until it fits; null on failure.
-char *currentDir()
+
+} // namespace
+
+char *vukCurrentDir()
 {
     size_t size = 256;
     for (;;) {
@@ -185,8 +187,6 @@ char *currentDir()
         size *= 2;
     }
 }
-
-} // namespace
 
 int fileExists(const char *name)
 {
@@ -399,7 +399,7 @@ char *rel2AbsPath(const char *path, char *out)
     if (!letter && c != '.')
         return nullptr;
 
-    char *base = currentDir();
+    char *base = vukCurrentDir();
     if (base == nullptr)
         return nullptr;
     // The base never ends in "/": the root directory is the empty string.

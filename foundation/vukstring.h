@@ -60,6 +60,9 @@ VUK_EXPORT time_t filenameModTime(const char *name);
 VUK_EXPORT time_t fileModTime(FILE *file);
 
 // Paths.
+// The current directory, however long, in a malloc'd string the caller
+// frees; null when it cannot be determined or memory runs out.
+VUK_EXPORT char *vukCurrentDir();
 VUK_EXPORT int isAbsPath(const char *path);
 VUK_EXPORT char *rel2AbsPath(const char *path, char *out);
 // Cuts a directory string at its last "/" and returns that position; null

@@ -27,6 +27,26 @@ void deadlineAfter(long ms, struct timespec *deadline)
     }
 }
 
+// A plain (non-recursive) system mutex on the heap; null when it cannot be
+// made, which leaves its owner unusable.
+pthread_mutex_t *newSystemMutex()
+{
+    pthread_mutex_t *lock = static_cast<pthread_mutex_t *>(malloc(sizeof(pthread_mutex_t)));
+    if (lock && pthread_mutex_init(lock, nullptr) != 0) {
+        free(lock);
+        lock = nullptr;
+    }
+    return lock;
+}
+
+void deleteSystemMutex(pthread_mutex_t *lock)
+{
+    if (lock) {
+        pthread_mutex_destroy(lock);
+        free(lock);
+    }
+}
+
 extern "C" void *vukThreadTrampoline(void *self)
 {
     VUKThread::execute(self);
@@ -145,11 +165,7 @@ int VUKThread::setPriority(TPriority) { return 0; }
 VUKEvent::VUKEvent(int initiallySignalled)
     : m_condition(nullptr), m_lock(nullptr), m_signalled(initiallySignalled ? 1 : 0)
 {
-    pthread_mutex_t *lock = static_cast<pthread_mutex_t *>(malloc(sizeof(pthread_mutex_t)));
-    if (lock && pthread_mutex_init(lock, nullptr) == 0)
-        m_lock = lock;
-    else
-        free(lock);
+    m_lock = newSystemMutex();
 
     pthread_cond_t *cond = static_cast<pthread_cond_t *>(malloc(sizeof(pthread_cond_t)));
     pthread_condattr_t attr;
@@ -174,11 +190,8 @@ VUKEvent::~VUKEvent()
         free(m_condition);
         m_condition = nullptr;
     }
-    if (m_lock) {
-        pthread_mutex_destroy(m_lock);
-        free(m_lock);
-        m_lock = nullptr;
-    }
+    deleteSystemMutex(m_lock);
+    m_lock = nullptr;
 }
 
 int VUKEvent::signal()
@@ -247,11 +260,7 @@ int VUKEvent::waitMultiple(long, VUKEvent **, int, long, long *) { return 0; }
 
 Mutex::Mutex(int initiallyOwned) : m_owner(0), m_count(0), m_lock(nullptr)
 {
-    pthread_mutex_t *lock = static_cast<pthread_mutex_t *>(malloc(sizeof(pthread_mutex_t)));
-    if (lock && pthread_mutex_init(lock, nullptr) == 0)
-        m_lock = lock;
-    else
-        free(lock);
+    m_lock = newSystemMutex();
     if (m_lock && initiallyOwned)
         wait(-1);
 }
@@ -265,8 +274,7 @@ Mutex::~Mutex()
         m_count = 0;
         pthread_mutex_unlock(m_lock);
     }
-    pthread_mutex_destroy(m_lock);
-    free(m_lock);
+    deleteSystemMutex(m_lock);
     m_lock = nullptr;
 }
 
