@@ -184,8 +184,10 @@ void free_heap(Rulix_This_Struct *self, void *obj);
 int vrlxinit(Rulix_This_Struct *self, int init_tokens);
 void rulixReinit(Rulix_This_Struct *self, int init_tokens);
 void vscaninit(Rulix_This_Struct *self);
-// Reinitialises the listed streams; with every stream listed the heap is
-// released back to the boundaries at once. Resets the scan.
+// The initrulix statement: reinitialises the listed streams (count 0: every
+// stream); with every stream listed the heap is released back to the
+// boundaries at once. Resets the scan. An unknown stream, or a stream that
+// cannot be reinitialised, raises a rule error.
 void initrulix(Rulix_This_Struct *self, int count, const int *streams);
 
 // ---- core operations -------------------------------------------------

@@ -245,16 +245,21 @@ void rulixReinit(Rulix_This_Struct *self, int init_tokens) {
 
 void initrulix(Rulix_This_Struct *self, int count, const int *streams) {
   RulixChartState *cs = CS(self);
+  for (int i = 0; i < count; i++)
+    if (streams[i] < 0 || streams[i] >= rxN(self)) rulixRaiseError(self, "reinitialising an unknown stream");
   changed(self);
+  bool ok = true;
   if (count == rxN(self) && cs->chart_pos) {
     freeRulixHeapTo(self, cs->chart_pos, 0);
     rulixReinit(self, 1);
     cs->untouched = 1;
+  } else if (count == 0) {
+    for (int s = 0; s < rxN(self); s++) ok = vinit_stm(self, s) && ok;
   } else {
-    for (int i = 0; i < count; i++)
-      if (streams[i] >= 0 && streams[i] < rxN(self)) vinit_stm(self, streams[i]);
+    for (int i = 0; i < count; i++) ok = vinit_stm(self, streams[i]) && ok;
   }
   vscaninit(self);
+  if (!ok) rulixRaiseError(self, "stream cannot be reinitialised");
 }
 
 // ---- fields ---------------------------------------------------------------

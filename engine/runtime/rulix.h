@@ -19,6 +19,7 @@
 
 struct Rulix_This_Struct;
 struct RulixChartState;
+struct RulixGenSettings;
 
 // A rule error: an action that cannot be carried out. It unwinds every
 // active rule procedure to the outermost one, which catches it.
@@ -135,6 +136,8 @@ struct RulixCcodeState {
   int16_t matched_action;    // action of the last action-dictionary match
   const char *program_name;  // first program argument (stand-alone run)
   int32_t link_counts[2];    // the two link tables; this program has none
+  // Generation settings, default [0] and current [1]; made on first use.
+  RulixGenSettings *gen_settings;
 };
 
 struct Rulix_This_Struct {

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "chart.h"
+#include "rulix_scan.h"
 
 void rulixRaiseError(Rulix_This_Struct *self, const char *what) {
   throwRulixErrorNow(self);
@@ -46,6 +47,7 @@ int ccode_new(Rulix_This_Struct *self) {
 
 void ccode_delete(Rulix_This_Struct *self) {
   if (!self) return;
+  rulixGenSettingsDelete(self);
   delete self->ccode;
   self->ccode = nullptr;
 }
