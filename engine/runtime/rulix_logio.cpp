@@ -243,9 +243,11 @@ int logicalFileAddPhysical(Rulix_This_Struct *self, int lf, const char *name,
   return assignOutputFile(self, name, lf, cls, link, mode != LF_MODE_OUTPUT);
 }
 
-InputFileRecord *allocateInputFile(const char *name, const PhysicalFileClassStruct *cls, void *link) {
+// Input and output records share their head: a copy of the name and the class.
+template <class Record>
+static Record *allocateFileRecord(const char *name, const PhysicalFileClassStruct *cls, void *link) {
   if (!name || !cls) return nullptr;
-  InputFileRecord *r = static_cast<InputFileRecord *>(std::calloc(1, sizeof(InputFileRecord)));
+  Record *r = static_cast<Record *>(std::calloc(1, sizeof(Record)));
   if (!r) return nullptr;
   r->name = copyName(name);
   if (!r->name) {
@@ -258,19 +260,12 @@ InputFileRecord *allocateInputFile(const char *name, const PhysicalFileClassStru
   return r;
 }
 
+InputFileRecord *allocateInputFile(const char *name, const PhysicalFileClassStruct *cls, void *link) {
+  return allocateFileRecord<InputFileRecord>(name, cls, link);
+}
+
 OutputFileRecord *allocateOutputFile(const char *name, const PhysicalFileClassStruct *cls, void *link) {
-  if (!name || !cls) return nullptr;
-  OutputFileRecord *r = static_cast<OutputFileRecord *>(std::calloc(1, sizeof(OutputFileRecord)));
-  if (!r) return nullptr;
-  r->name = copyName(name);
-  if (!r->name) {
-    std::free(r);
-    return nullptr;
-  }
-  r->cls = *cls;
-  r->cls.name = r->name;
-  r->cls.handle = link;
-  return r;
+  return allocateFileRecord<OutputFileRecord>(name, cls, link);
 }
 
 int assignInputFile(Rulix_This_Struct *self, const char *name, int lf,

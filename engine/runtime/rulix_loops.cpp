@@ -109,12 +109,7 @@ int forall_cont_from(Rulix_This_Struct *self, int stmt_label, int loop_label, in
 }
 
 int forall_to_test(Rulix_This_Struct *self, VarStruct *a, VarStruct *b) {
-  ValueRef x, y;
-  vinitloc_new(self, &x, a);
-  vinitloc_new(self, &y, b);
-  vcompare(self, &x, &y);
-  reset_field(a);
-  reset_field(b);
+  compare_tvars(self, a, b);
   if (CC(self)->comparison == 0) {
     self->pending_label = CC(self)->stmt_label;
     return 2;

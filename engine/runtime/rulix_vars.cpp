@@ -190,12 +190,7 @@ void vassign(Rulix_This_Struct *, const ValueRef *target, const ValueRef *source
 
 void copyvar(Rulix_This_Struct *self, VarStruct *target, VarStruct *source) {
   saveIfBacktrackable(self, target);
-  ValueRef t, s;
-  vinitloc_new(self, &t, target);
-  vinitloc_new(self, &s, source);
-  vassign(self, &t, &s);
-  reset_field(target);
-  reset_field(source);
+  rulixStore(self, target, source);
 }
 
 void rulixStore(Rulix_This_Struct *self, VarStruct *target, VarStruct *source) {
