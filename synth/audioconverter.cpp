@@ -68,6 +68,8 @@ int32_t AudioConverter::checkOutputFormat(const tWAVEFORMATEX *f) const {
     if (f == nullptr || f->channels == 0 || !rateSupported(f->samplesPerSec) ||
         !widthSupported(f->bitsPerSample))
         return -4;
+    // The byte rate sizes the output buffer: it must not wrap.
+    if ((uint64_t)f->channels * (f->bitsPerSample / 8) * f->samplesPerSec > 0xFFFFFFFFu) return -4;
     if (f->formatTag == WAVE_TAG_PCM) return 0;
     if ((f->formatTag == WAVE_TAG_ALAW || f->formatTag == WAVE_TAG_MULAW) && f->bitsPerSample == 8)
         return 0;

@@ -210,3 +210,20 @@ TEST(AudioConverter, Refusals) {
         EXPECT_EQ(r, nullptr);
     }
 }
+
+// So many output channels that the byte rate would not fit in 32 bits: the
+// format is refused, since the output buffer is sized from that rate.
+TEST(AudioConverter, ByteRateBeyond32BitsIsRefused) {
+    AudioConverter c;
+    tWAVEFORMATEX src = fmt(1, 11025, 32), dst = fmt(1, 22050, 32, 65535);
+    ASSERT_EQ(c.setSourceFormat(&src), 0);
+    EXPECT_EQ(c.setDestFormat(&dst), -4);
+    // A count whose byte rate fits is taken and fills exactly its output.
+    tWAVEFORMATEX wide = fmt(1, 22050, 32, 40000);
+    ASSERT_EQ(c.setDestFormat(&wide), 0);
+    std::vector<int32_t> in(4, 1000);
+    SDATA *r = nullptr;
+    ASSERT_EQ(c.convertSamples(block(in), &r), 0);
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(r->length, 4u * 2 * 40000 * 4);
+}

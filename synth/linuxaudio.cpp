@@ -167,7 +167,10 @@ int LinuxAudio::claimAudioDevice() {
     }
     int blockSize = 0;
     if (dspIoctl(m_descriptor, DSP_GETBLKSIZE, &blockSize) != -1) m_deviceBlockSize = blockSize;
-    if (m_channels > 1 && m_spreadBuffer == nullptr) {
+    if (m_channels > 1) {
+        // Sized for this claim: a device claimed again may answer more
+        // channels than the last one.
+        free(m_spreadBuffer);
         m_spreadBuffer = static_cast<unsigned char *>(malloc((size_t)m_channels * m_blockSize));
         if (m_spreadBuffer == nullptr) {
             SOUND_ERROR("Error allocating %d", (int)(m_channels * m_blockSize));

@@ -8,6 +8,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -612,6 +613,129 @@ TEST(SoundFileRead, InputTakesTheHeadersValues) {
         }
         EXPECT_EQ(soundFileClose(&f), 1);
     }
+}
+
+// Bytes after the wav data chunk (outside the RIFF length) are not samples,
+// and a Sun file reports the encoding its header names.
+TEST(SoundFileRead, ReadsOnlyTheDataAndReportsTheEncoding) {
+    TempDir dir;
+    std::string wav = dir.file("tail.wav");
+    ASSERT_TRUE(Writer(wav, 2, 11025, 16, tone(10, 11025)).ok());
+    std::vector<unsigned char> b = readAll(wav);
+    b.insert(b.end(), 100, 0x55);
+    writeAll(wav, b);
+    SoundFile f;
+    constructSoundFile(&f);
+    ASSERT_EQ(soundFileSetFile(&f, &wav[0], 0), 1);
+    ASSERT_EQ(soundFileOpenInput(&f), 1);
+    ASSERT_EQ(f.format, &waveSoundFormat);
+    std::vector<int32_t> back(100);
+    EXPECT_EQ(soundFileRead(&f, &linear16SampleFormat, back.data(), 100), 10);
+    EXPECT_EQ(soundFileRead(&f, &linear16SampleFormat, back.data(), 100), 0);
+    EXPECT_EQ(soundFileClose(&f), 1);
+
+    for (const char *name : {"lin.snd", "lin.au"}) {
+        SCOPED_TRACE(name);
+        std::string path = dir.file(name);
+        ASSERT_TRUE(Writer(path, 2, 8000, 16, tone(10, 8000)).ok());
+        SoundFile g;
+        constructSoundFile(&g);
+        ASSERT_EQ(soundFileSetFile(&g, &path[0], 0), 1);
+        ASSERT_EQ(soundFileOpenInput(&g), 1);
+        EXPECT_EQ(g.width, 16);
+        EXPECT_EQ(g.encoding, SOUND_ENCODING_LINEAR);
+        EXPECT_EQ(soundFileClose(&g), 1);
+    }
+}
+
+// A file whose data is near the 4 GiB a 32-bit length can count: an append
+// that would wrap the length fails and the header stays consistent.  The
+// files are sparse, so they take no real space.
+TEST(SoundFileAppend, LengthFieldsNeverWrap) {
+    TempDir dir;
+    std::vector<int32_t> s = tone(200, 8000);
+
+    std::string wav = dir.file("big.wav");
+    ASSERT_TRUE(Writer(wav, 2, 8000, 16, {}).ok());
+    std::vector<unsigned char> h = readAll(wav);
+    ASSERT_EQ(h.size(), 44u);
+    const uint32_t dataBytes = 0xFFFFFFD0u;
+    for (int i = 0; i < 4; i++) {
+        h[40 + i] = (unsigned char)(dataBytes >> (8 * i));
+        h[4 + i] = (unsigned char)((dataBytes + 36) >> (8 * i));
+    }
+    writeAll(wav, h);
+    if (truncate(wav.c_str(), 44 + (off_t)dataBytes) != 0) GTEST_SKIP() << "no large files";
+    Writer w(wav, 2, 8000, 16, s);
+    EXPECT_EQ(w.open, 1);
+    EXPECT_EQ(w.write, 0);
+    FILE *in = fopen(wav.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    unsigned char head[44];
+    ASSERT_EQ(fread(head, 1, 44, in), 44u);
+    fclose(in);
+    std::vector<unsigned char> hv(head, head + 44);
+    EXPECT_GE(le32(hv, 40), dataBytes);
+    EXPECT_EQ((uint64_t)le32(hv, 4), (uint64_t)le32(hv, 40) + 36);
+    unlink(wav.c_str());
+
+    // 16-bit: the byte size stops short of the open-size mark.  8-bit:
+    // more samples than a position can name, so the end cannot be found
+    // and the append is refused, file untouched.
+    struct Case {
+        int width;
+        int open, write;
+    } cases[] = {{16, 1, 0}, {8, 0, 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.width);
+        std::string au = dir.file("big.au");
+        ASSERT_TRUE(Writer(au, 2, 8000, c.width, {}).ok());
+        std::vector<unsigned char> a = readAll(au);
+        ASSERT_EQ(a.size(), 24u);
+        const uint32_t sunBytes = 0xFFFFFFF0u;
+        for (int i = 0; i < 4; i++) a[8 + i] = (unsigned char)(sunBytes >> (24 - 8 * i));
+        writeAll(au, a);
+        ASSERT_EQ(truncate(au.c_str(), 24 + (off_t)sunBytes), 0);
+        Writer v(au, 2, 8000, c.width, s);
+        EXPECT_EQ(v.open, c.open);
+        EXPECT_EQ(v.write, c.write);
+        in = fopen(au.c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        ASSERT_EQ(fread(head, 1, 24, in), 24u);
+        EXPECT_EQ(fseeko(in, 0, SEEK_END), 0);
+        off_t size = ftello(in);
+        fclose(in);
+        std::vector<unsigned char> av(head, head + 24);
+        if (c.open) {
+            EXPECT_GE(be32(av, 8), sunBytes);
+            EXPECT_LT(be32(av, 8), 0xFFFFFFFFu);  // never the open-size mark
+            EXPECT_EQ((uint64_t)size, 24 + (uint64_t)be32(av, 8));
+        } else {
+            EXPECT_EQ(av, a);
+            EXPECT_EQ((uint64_t)size, 24 + (uint64_t)sunBytes);
+        }
+        unlink(au.c_str());
+    }
+
+    // Headerless: the count stops where a position can still name it, so
+    // a flush and a later write never land at the start of the file.
+    std::string raw = dir.file("big.rau");
+    ASSERT_TRUE(Writer(raw, 3, 8000, 8, {}).ok());
+    ASSERT_EQ(truncate(raw.c_str(), 0x7FFFFFF0), 0);
+    SoundFile f;
+    constructSoundFile(&f);
+    ASSERT_EQ(soundFileSetFile(&f, &raw[0], 3), 1);
+    ASSERT_EQ(soundFileOpenAppend(&f), 1);
+    EXPECT_EQ(soundFileWrite(&f, &linear16SampleFormat, s.data(), (unsigned int)s.size()), 0);
+    EXPECT_EQ(soundFileFlush(&f), 1);
+    EXPECT_EQ(soundFileWrite(&f, &linear16SampleFormat, s.data(), 10), 0);
+    EXPECT_EQ(soundFileClose(&f), 1);
+    in = fopen(raw.c_str(), "rb");
+    ASSERT_NE(in, nullptr);
+    ASSERT_EQ(fread(head, 1, 16, in), 16u);
+    fclose(in);
+    EXPECT_EQ(std::vector<unsigned char>(head, head + 16), std::vector<unsigned char>(16, 0));
+    unlink(raw.c_str());
 }
 
 // ---- another reader ----------------------------------------------------------------

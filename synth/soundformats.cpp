@@ -183,6 +183,17 @@ int readDecoded(FILE *stream, int32_t *out, unsigned int count, int bytesPerSamp
     return (int)done;
 }
 
+// How many of count samples still fit below limit (the samples a 32-bit
+// length field can hold): more would wrap the length in the header.
+// Positions are int32_t, so no file grows beyond kMaxSamples either.
+const uint32_t kMaxSamples = 0x7FFFFFFF;
+
+unsigned int fitBelow(uint32_t position, uint32_t limit, unsigned int count) {
+    if (limit > kMaxSamples) limit = kMaxSamples;
+    uint32_t room = position < limit ? limit - position : 0;
+    return count < room ? count : room;
+}
+
 // Number of whole samples between a data offset and the end of the file.
 uint32_t samplesPresent(FILE *stream, uint32_t dataOffset, int bytesPerSample) {
     long length = getFileLength(stream);
@@ -261,10 +272,12 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
             return 0;
         if (file->status == SOUND_STATUS_APPEND) {
             // Continuing under another rate, width or encoding would relabel
-            // the samples already there.
+            // the samples already there; beyond kMaxSamples the end cannot
+            // be reached.
             bool g711 = isG711(file->encoding);
             if ((int32_t)rate != file->rate || bits != file->width ||
-                tag != waveTagFor(file->encoding) || fmtLength != (g711 ? 18u : 16u))
+                tag != waveTagFor(file->encoding) || fmtLength != (g711 ? 18u : 16u) ||
+                dataLength / align > kMaxSamples)
                 return 0;
         } else {
             file->rate = (int32_t)rate;
@@ -302,6 +315,10 @@ int waveAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32
                    unsigned int count) {
     WaveState *st = waveState(file);
     if (st == nullptr) return 0;
+    // The RIFF length (data + 38 at most) must stay within 32 bits.
+    unsigned int fits = fitBelow(st->position, (0xFFFFFFFFu - 38) / (st->bits / 8), count);
+    bool tooLong = fits < count;
+    count = fits;
     uint32_t written = 0;
     int ok;
     if (st->formatTag == 7 || st->formatTag == 6) {
@@ -326,13 +343,16 @@ int waveAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32
     }
     st->position += written;
     if (st->position > st->total) st->total = st->position;
-    return ok;
+    return ok && !tooLong;
 }
 
 int waveGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *out,
                    unsigned int count) {
     WaveState *st = waveState(file);
     if (st == nullptr) return 0;
+    // Bytes after the data chunk are not samples.
+    uint32_t left = st->position < st->total ? st->total - st->position : 0;
+    if (count > left) count = left;
     int n;
     if (st->formatTag == 7 || st->formatTag == 6) {
         bool mu = st->formatTag == 7;
@@ -471,8 +491,13 @@ int sunCheckFile(SoundFormatStruct *format, SoundFile *file) {
         }
         file->rate = (int32_t)rate;
         file->width = encoding == SUN_LINEAR_16 ? 16 : 8;
+        file->encoding = encoding == SUN_MULAW_8 ? SOUND_ENCODING_MULAW : SOUND_ENCODING_LINEAR;
         int bytes = sunBytes(encoding);
         uint32_t dataBytes = size == SUN_SIZE_OPEN ? (uint32_t)(length - offset) : size;
+        // Beyond kMaxSamples the end cannot be reached.
+        if (file->status == SOUND_STATUS_APPEND &&
+            ((uint64_t)length - offset) / bytes > kMaxSamples)
+            return 0;
         st.dataOffset = offset;
         st.dataSize = size == SUN_SIZE_OPEN ? SUN_SIZE_OPEN : size / bytes;
         st.samples = dataBytes / bytes;
@@ -502,6 +527,11 @@ int sunAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_
                   unsigned int count) {
     SunState *st = sunState(file);
     if (st == nullptr) return 0;
+    // The byte size must stay within 32 bits and below the open-size mark.
+    unsigned int fits =
+        fitBelow(st->position, (SUN_SIZE_OPEN - 1) / sunBytes(st->sunEncoding), count);
+    bool tooLong = fits < count;
+    count = fits;
     uint32_t written = 0;
     int ok;
     switch (st->sunEncoding) {
@@ -528,7 +558,7 @@ int sunAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_
     st->position += written;
     if (st->position > st->samples) st->samples = st->position;
     if (st->dataSize != SUN_SIZE_OPEN && st->position > st->dataSize) st->dataSize = st->position;
-    return ok;
+    return ok && !tooLong;
 }
 
 int sunGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *out,
@@ -662,6 +692,9 @@ int rawAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_
                   unsigned int count) {
     RawState *st = rawState(file);
     if (st == nullptr) return 0;
+    unsigned int fits = fitBelow(st->position, kMaxSamples, count);
+    bool tooLong = fits < count;
+    count = fits;
     bool alaw = st->tag == 27;
     uint32_t written = 0;
     int ok = writeEncoded(file->stream, samples, count, 1, &written,
@@ -671,7 +704,7 @@ int rawAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_
                           });
     st->position += written;
     if (st->position > st->total) st->total = st->position;
-    return ok;
+    return ok && !tooLong;
 }
 
 int rawGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *out,
