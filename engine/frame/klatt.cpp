@@ -89,6 +89,15 @@ inline int truncInt(float v) {
     return (int)v;
 }
 
+// dB sums of amplitudes and gains: huge gains from the rules must not
+// overflow; anything past the table's top is loud enough anyway.
+inline int dbSum(int64_t a, int64_t b, int64_t c = 0, int64_t d = 0) {
+    int64_t s = a + b + c + d;
+    if (s > 100000) return 100000;
+    if (s < -100000) return -100000;
+    return (int)s;
+}
+
 inline bool active(const filter_parms &f) { return f.activeTime > 0.0f; }
 
 void sanitizeHistory(filter_parms *f) {
@@ -173,7 +182,7 @@ void setupPeriod(KlattHandle *h, float f0, float fl, float di, float tl) {
     h->T0samples = h->cp.sampleRate * 0.001f * h->T0;
     float a = 0.0f, c = 0.0f;
     if (h->OQ > 0.0f) {
-        int d = h->AV + h->gVoicing + h->gOverall;
+        int d = dbSum(h->AV, h->gVoicing, h->gOverall);
         if (d > 0) {
             float b0 = 1.5f / (h->T0samples * h->OQ);
             a = klattLin(d) * 18.468752f * b0;
@@ -648,7 +657,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
     }
 
     int AB = truncInt(p[KF_AB]);
-    if (AB != 0) h->bypassGain = -kParGain * klattLin(AB + h->gOverall + h->AF + h->gFrication);
+    if (AB != 0) h->bypassGain = -kParGain * klattLin(dbSum(AB, h->gOverall, h->AF, h->gFrication));
 
     float sign = 1.0f;
     for (int j = 0; j < N; ++j, sign = -sign) {
@@ -660,7 +669,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
         if (h->ampPar[j] == 0)
             f.g = 0.0f;
         else
-            f.g = (1.0f - f.k1 - f.k2) * klattLin(h->ampPar[j] + h->gOverall + h->AF + h->gFrication) * sign * kParGain;
+            f.g = (1.0f - f.k1 - f.k2) * klattLin(dbSum(h->ampPar[j], h->gOverall, h->AF, h->gFrication)) * sign * kParGain;
         f.transCount = 0;
     }
 
@@ -697,7 +706,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
     float tl = p[KF_TL];
     h->blockSize = n < KLATT_BLOCK ? n : KLATT_BLOCK;
     h->aspGain = 0.0f;
-    if (h->AH != 0) h->aspGain = klattLin(h->AH + h->gAspiration + h->gOverall) * kAspGain;
+    if (h->AH != 0) h->aspGain = klattLin(dbSum(h->AH, h->gAspiration, h->gOverall)) * kAspGain;
 
     h->periodSetupDone = 0;
     h->tiltConfigured = 0;

@@ -198,6 +198,16 @@ TEST_F(Klatt, LoudOutputIsClippedAndMaxReportsThePeak) {
     EXPECT_GT(KlattMax(h), 32767);
 }
 
+TEST_F(Klatt, HugeGainsSaturateInsteadOfWrapping) {
+    // Gains near the int range: their dB sums must not overflow into
+    // silence (or undefined behaviour); they act as the loudest level.
+    setUp(11025, 5, 0, 2e9f, 2e9f);
+    run(vowel(60), 10);
+    int32_t hi = 0;
+    for (int32_t s : cap.samples) hi = std::max(hi, s);
+    EXPECT_EQ(hi, 32767);
+}
+
 TEST_F(Klatt, HostileTrackValuesStayBounded) {
     setUp(22050, 40);  // more cascade formants than the bank holds
     EXPECT_EQ(h->nCascade, 8);

@@ -1,6 +1,7 @@
 #include "synth_driver.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -399,10 +400,14 @@ int synthesize(DlangState *s, int mode, int32_t start, int32_t end, int32_t hold
         dev->klattOpen = 1;
     }
     int final;
+    // Range lengths in 64 bits: start and end may lie far apart.
+    const int64_t span = (int64_t)end - start;
     if (hold != 0) {
-        dev->remainingHold = (end - start) > hold ? (end - start) : hold;
+        int64_t keep = span > hold ? span : hold;
+        dev->remainingHold = keep > INT32_MAX ? INT32_MAX : (int32_t)keep;
         if (dev->sampleCallback && dev->durationCallback) {
-            int32_t len = (int32_t)((int64_t)s->sampleRate * dev->remainingHold / 1000);
+            int64_t samples = (int64_t)s->sampleRate * dev->remainingHold / 1000;
+            int32_t len = samples > INT32_MAX ? INT32_MAX : samples < 0 ? 0 : (int32_t)samples;
             int32_t at = (int32_t)(uint32_t)(((uint64_t)(uint32_t)announce * (uint32_t)s->sampleRate) / 1000u);
             dev->durationCallback(len, at, dev->durationData);
         }
@@ -414,8 +419,8 @@ int synthesize(DlangState *s, int mode, int32_t start, int32_t end, int32_t hold
     klattSetVolumeMultiplier(s->klatt, volume);
     int result = sendArrayParameters(s, start, end, dev->lazyWrite, fresh, final, period, s->assignments, statics);
     if (interrupted(s)) dev->remainingHold = 0;
-    if (dev->remainingHold > end - start)
-        dev->remainingHold -= end - start;
+    if (dev->remainingHold > span)
+        dev->remainingHold = (int32_t)(dev->remainingHold - span);
     else
         dev->remainingHold = 0;
     if (final) finishSynthesis(s);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "synth_driver.h"
@@ -317,6 +318,18 @@ TEST_F(Driver, InterruptEndsTheFrameLoop) {
     EXPECT_EQ(dlangCheckInterrupt(st), 1);
     outside = 0;
     EXPECT_EQ(dlangCheckInterrupt(st), 0);
+}
+
+TEST_F(Driver, FarApartStartAndEndDoNotOverflowTheHold) {
+    setSynthDurationCallback(st, onDuration, &host);
+    defineAll(0);
+    // The interrupt keeps the frame loop from running the 46 days asked for.
+    dlangSetInterrupt(st, 1);
+    EXPECT_EQ(range(-2e9, 2e9, 1, 8000), 0);
+    ASSERT_EQ(host.durations.size(), 1u);
+    EXPECT_EQ(host.durations[0].first, INT32_MAX);  // the longest it can say
+    EXPECT_EQ(st->dev->remainingHold, 0);
+    dlangSetInterrupt(st, 0);
 }
 
 TEST(DriverLife, CreateAndDelete) {
