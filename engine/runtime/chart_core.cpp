@@ -34,6 +34,20 @@ bool isBoundary(Rulix_This_Struct *self, RObj p) {
   return p == CS(self)->left_boundary || p == CS(self)->right_boundary;
 }
 
+// Whatever names a sync about to be freed (keep(x) false) moves to the sync
+// `to`, as a merge moves it to the survivor: no variable or register is left
+// holding freed memory.
+template <class Keep>
+void moveNamesOff(Rulix_This_Struct *self, Keep keep, RObj to) {
+  rulixForEachPointerVar(self, [&](VarStruct *v) {
+    RObj x = rxPtr(v->value.p);
+    if (x && !keep(x)) v->value.p = rxAddr(to);
+  });
+  if (self->lpta.sync && !keep(self->lpta.sync)) self->lpta.sync = to;
+  if (self->rpta.sync && !keep(self->rpta.sync)) self->rpta.sync = to;
+  if (self->ccode && self->ccode->scan.sync && !keep(self->ccode->scan.sync)) self->ccode->scan.sync = to;
+}
+
 }  // namespace
 
 // ---- primitives ----------------------------------------------------------
@@ -250,6 +264,8 @@ void initrulix(Rulix_This_Struct *self, int count, const int *streams) {
   changed(self);
   bool ok = true;
   if (count == rxN(self) && cs->chart_pos) {
+    // Only the boundaries outlive the fresh chart.
+    moveNamesOff(self, [&](RObj x) { return isBoundary(self, x); }, cs->left_boundary);
     freeRulixHeapTo(self, cs->chart_pos, 0);
     rulixReinit(self, 1);
     cs->untouched = 1;
@@ -628,6 +644,10 @@ void repairNonseq(Rulix_This_Struct *self, RObj p, int s) {
 // left of f to the object after l. 1, or 0 when they cannot be joined.
 int deleteWalk(Rulix_This_Struct *self, int s, RObj f, RObj l) {
   RObj anchor = rxLeftOf(self, f, s);
+  // The nearest sync on the left that stays takes over the names of a
+  // freed sync.
+  RObj haven = anchor && !rxIsSync(anchor) ? rxLeftOf(self, anchor, s) : anchor;
+  if (!haven) haven = CS(self)->left_boundary;
   RObj o = f, follower = nullptr;
   while (true) {
     follower = rxRightOf(self, o, s);
@@ -638,8 +658,10 @@ int deleteWalk(Rulix_This_Struct *self, int s, RObj f, RObj l) {
       o[W_RIGHT(self, s)] &= 3;
       if (memberCount(self, o) == 0) {
         if (self->ccode->nonseq_mode) DELSPINE(self, o);
+        moveNamesOff(self, [&](RObj x) { return x != o; }, haven);
         free_heap(self, o);
       } else {
+        haven = o;
         vnsqflags(self, o);
         if (self->ccode->nonseq_mode) repairNonseq(self, o, s);
       }

@@ -372,3 +372,71 @@ TEST(Chart, ExhaustedHeapIsAnErrorResult) {
 }
 
 }  // namespace
+
+namespace {
+
+// Deleting or reinitialising frees syncs; whatever names one moves to the
+// sync left of it (a fresh chart: the left boundary), never stays on freed
+// memory.
+TEST(Chart, FreedSyncsLeaveNoNames) {
+  TestChart c;
+  Rulix_This_Struct *rx = c.rx;
+  ASSERT_EQ(rulixPtrStackEnter(rx), 0);
+  VarStruct local{VK_POINTER, 0, {}};
+  ASSERT_EQ(rulixPtrStackPush(rx, &local), 0);
+  VarStruct global{VK_POINTER, 0, {}}, kept{VK_POINTER, 0, {}};
+  VarStruct *globals[] = {&global, &kept};
+  rx->pointer_vars = globals;
+  rx->n_pointer_vars = 2;
+  auto point = [&](RObj x) {
+    local.value.p = rxAddr(x);
+    global.value.p = rxAddr(x);
+    rx->lpta = c.plain(x);
+    rx->rpta = c.plain(x);
+  };
+  auto expectAt = [&](RObj x, const char *what) {
+    EXPECT_EQ(rxPtr(local.value.p), x) << what;
+    EXPECT_EQ(rxPtr(global.value.p), x) << what;
+    EXPECT_EQ(rx->lpta.sync, x) << what;
+    EXPECT_EQ(rx->rpta.sync, x) << what;
+  };
+
+  auto ph = c.fill(stm::phone, {1, 2, 3, 4});   // L 1 a 2 b 3 c 4 R
+  kept.value.p = rxAddr(ph[1]);
+  point(ph[2]);
+  ASSERT_EQ(vdel_1pt(rx, stm::phone, ph[2]), 1);
+  expectAt(ph[1], "one-point deletion");
+  EXPECT_EQ(rxPtr(kept.value.p), ph[1]);
+
+  point(ph[3]);
+  vdel_2pt(rx, stm::phone, c.L(), c.R());
+  expectAt(c.L(), "two-point deletion");
+  EXPECT_EQ(rxPtr(kept.value.p), c.L());
+  EXPECT_EQ(c.check(), "ok");
+
+  // A sync in phone and word outlives a reinitialised phone.
+  auto w = c.fill(stm::phone, {1, 2, 3});
+  ASSERT_EQ(vdef_proj(rx, w[1], stm::word), 1);
+  kept.value.p = rxAddr(w[1]);
+  point(w[2]);
+  int phone = stm::phone;
+  initrulix(rx, 1, &phone);
+  expectAt(w[1], "one stream reinitialised");
+  EXPECT_EQ(rxPtr(kept.value.p), w[1]);
+  EXPECT_EQ(c.check(), "ok");
+
+  point(w[1]);
+  kept.value.p = rxAddr(c.R());
+  std::vector<int> all;
+  for (int s = 0; s < stm::kCount; s++) all.push_back(s);
+  initrulix(rx, stm::kCount, all.data());
+  expectAt(c.L(), "fresh chart");
+  EXPECT_EQ(rxPtr(kept.value.p), c.R()) << "a boundary stays where it is";
+  EXPECT_EQ(c.check(), "ok");
+
+  rulixPtrStackLeave(rx);
+  rx->pointer_vars = nullptr;
+  rx->n_pointer_vars = 0;
+}
+
+}  // namespace

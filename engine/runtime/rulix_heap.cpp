@@ -1,6 +1,7 @@
 // Segment allocator, chart heap and run-time stack.
 #include "rulix_heap.h"
 
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -25,7 +26,8 @@ constexpr int32_t kLink = sizeof(RWord);  // segment link in front of each objec
 constexpr unsigned char kPoisonByte = 0xD4;
 static_assert(RULIX_POISON_WORD == 0xD4D4D4D4D4D4D4D4ull, "poison word and byte agree");
 
-int32_t round8(int32_t n) { return (n + 7) & ~7; }
+// Sizes near the top of the range stay unroundable rather than wrapping.
+int32_t round8(int32_t n) { return n > INT32_MAX - 7 ? INT32_MAX : (n + 7) & ~7; }
 
 int32_t startUsed(const RulixSegment *seg) {
   return static_cast<int32_t>(reinterpret_cast<uintptr_t>(seg->end) % 8);
@@ -68,7 +70,7 @@ void chainUnlink(RulixChartState *cs, RulixSegment *seg) {
 }
 
 void *segmentAlloc(RulixSegment *seg, int32_t total) {
-  if (seg->used + total >= seg->size) return nullptr;
+  if (total < 0 || total >= seg->size - seg->used) return nullptr;
   seg->used += total;
   unsigned char *obj = seg->end - seg->used;
   RX_UNPOISON(obj, total);
@@ -141,7 +143,7 @@ int initializeRulixHeap(Rulix_This_Struct *self, int32_t seg_size) {
 
 void *allocRulixHeapObject(Rulix_This_Struct *self, int32_t n) {
   RulixChartState *cs = self->chart;
-  if (!cs || !cs->cur_seg || n < 0) return nullptr;
+  if (!cs || !cs->cur_seg || n < 0 || n >= cs->seg_size) return nullptr;
   int32_t total = round8(n) + kLink;
   if (total >= cs->seg_size) return nullptr;
   RulixSegment *seg = cs->cur_seg;
@@ -236,6 +238,8 @@ void freeRulixHeapTo(Rulix_This_Struct *self, unsigned char *top, int release) {
     seg->used = p.used;
     seg->objects = p.objects;
     if (old_used > p.used) {
+      // Objects freed one by one in there are already unaddressable.
+      RX_UNPOISON(seg->end - old_used, old_used - p.used);
       std::memset(seg->end - old_used, kPoisonByte, old_used - p.used);
       RX_POISON(seg->end - old_used, old_used - p.used);
     }

@@ -21,6 +21,21 @@ TEST(RulixHeap, ObjectsAreAlignedAndTooLargeOnesRefused) {
   EXPECT_EQ(allocRulixHeapObject(c.rx, -1), nullptr);
 }
 
+// Sizes near the top of the range are refused, not rounded up to a
+// negative size that would write outside the segment.
+TEST(RulixHeap, HugeSizesAreRefused) {
+  TestChart c;
+  for (int32_t n : {INT32_MAX, INT32_MAX - 3, INT32_MAX - 8}) {
+    EXPECT_EQ(allocRulixHeapObject(c.rx, n), nullptr) << n;
+    RulixSegment *seg = allocDynaSegment(c.rx, 4096);
+    ASSERT_NE(seg, nullptr);
+    EXPECT_NE(allocDynaMem(c.rx, seg, 100), nullptr);
+    EXPECT_EQ(allocDynaMem(c.rx, seg, n), nullptr) << n;
+    freeDynaMem(c.rx, seg);
+  }
+  EXPECT_EQ(c.check(), "ok");
+}
+
 TEST(RulixHeap, EmptiedSegmentsAreReusedAndTheTwentyFirstReleased) {
   TestChart c;
   Rulix_This_Struct *rx = c.rx;
