@@ -548,26 +548,31 @@ int vrange_2pt(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b, 
   return 0;
 }
 
-int vrange_l(Rulix_This_Struct *self, PointerRegister *left, PointerRegister *result, int s, int dup) {
-  if (!left->sync || !vtmark_tv(self, left, 1)) return 0;
-  RObj x = left->sync;
-  if (!vdef_proj(self, x, s) || x == CS(self)->left_boundary) return 0;
-  RObj q = insertLeftOf(self, x, s);
+namespace {
+
+// A new sync in stream s just outside the register's time point (left of it
+// or right of it), optionally taking the point's other streams too.
+int rangeOutside(Rulix_This_Struct *self, PointerRegister *reg, PointerRegister *result, int s,
+                 int dup, bool left) {
+  if (!reg->sync || !vtmark_tv(self, reg, left ? 1 : 0)) return 0;
+  RObj x = reg->sync;
+  RObj edge = left ? CS(self)->left_boundary : CS(self)->right_boundary;
+  if (!vdef_proj(self, x, s) || x == edge) return 0;
+  RObj q = left ? insertLeftOf(self, x, s) : insertRightOf(self, x, s);
   if (!q) return 0;
-  if (dup && !dupsync(self, q, x, 1)) return 0;
+  if (dup && !dupsync(self, q, x, left ? 1 : 0)) return 0;
   makePlain(result, q);
   return 1;
 }
 
+}  // namespace
+
+int vrange_l(Rulix_This_Struct *self, PointerRegister *left, PointerRegister *result, int s, int dup) {
+  return rangeOutside(self, left, result, s, dup, true);
+}
+
 int vrange_r(Rulix_This_Struct *self, PointerRegister *right, PointerRegister *result, int s, int dup) {
-  if (!right->sync || !vtmark_tv(self, right, 0)) return 0;
-  RObj x = right->sync;
-  if (!vdef_proj(self, x, s) || x == CS(self)->right_boundary) return 0;
-  RObj q = insertRightOf(self, x, s);
-  if (!q) return 0;
-  if (dup && !dupsync(self, q, x, 0)) return 0;
-  makePlain(result, q);
-  return 1;
+  return rangeOutside(self, right, result, s, dup, false);
 }
 
 int vprt_range(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b) {

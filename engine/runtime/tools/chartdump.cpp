@@ -57,7 +57,7 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "%s: %s\n", argv[0], err);
     rc = 1;
   } else {
-    // The stream specification: count, then per stream its number, a field
+    // The stream list: count, then per stream its number, a field
     // count and the field numbers.
     std::string spec(1, '\0');
     size_t pos = 0;
