@@ -1,4 +1,4 @@
-#include "collections.h"
+#include <vukdev/collections.h>
 
 #include <new>
 

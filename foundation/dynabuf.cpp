@@ -1,4 +1,4 @@
-#include "dynabuf.h"
+#include <vukdev/dynabuf.h>
 
 #include <stdint.h>
 #include <stdio.h>

@@ -1,4 +1,4 @@
-#include "dynabuf.h"
+#include <vukdev/dynabuf.h>
 
 #include <gtest/gtest.h>
 

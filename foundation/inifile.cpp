@@ -6,9 +6,9 @@
 // at a line beginning when followed by "=" or the line end, and there is
 // no comment syntax. Tools and modules written against this behaviour rely
 // on it, so it is not tidied up here.
-#include "inifile.h"
+#include <vukdev/inifile.h>
 
-#include "vukstring.h"
+#include <vukdev/vukstring.h>
 
 #include <errno.h>
 #include <fcntl.h>

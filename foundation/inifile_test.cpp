@@ -3,7 +3,7 @@
 // The reader locates its file through ULXINI and the current directory,
 // both process-wide, so every reader runs in a forked child with its own
 // environment and working directory; the parent only compares results.
-#include "inifile.h"
+#include <vukdev/inifile.h>
 
 #include <errno.h>
 #include <fcntl.h>

@@ -1,11 +1,11 @@
 // Language identifiers and the list of configured languages.
-#include "langid.h"
+#include <vukdev/langid.h>
 
 #include <stdio.h>
 #include <string.h>
 
-#include "inifile.h"
-#include "ulxlog.h"
+#include <vukdev/inifile.h>
+#include <vukdev/ulxlog.h>
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Language identifiers and the configured-language list.
-#include "langid.h"
+#include <vukdev/langid.h>
 
 #include <stdlib.h>
 #include <string.h>

@@ -1,4 +1,4 @@
-#include "libloader.h"
+#include <vukdev/libloader.h>
 
 #include <dlfcn.h>
 #include <gtest/gtest.h>

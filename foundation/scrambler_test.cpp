@@ -1,4 +1,4 @@
-#include "scrambler.h"
+#include <vukdev/scrambler.h>
 
 #include <gtest/gtest.h>
 

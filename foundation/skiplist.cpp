@@ -1,4 +1,4 @@
-#include "skiplist.h"
+#include <vukdev/skiplist.h>
 
 #include <errno.h>
 #include <fcntl.h>

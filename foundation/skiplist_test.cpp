@@ -1,4 +1,4 @@
-#include "skiplist.h"
+#include <vukdev/skiplist.h>
 
 #include <gtest/gtest.h>
 #include <signal.h>

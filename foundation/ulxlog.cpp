@@ -1,5 +1,5 @@
 // The shared log and the debug trace.
-#include "ulxlog.h"
+#include <vukdev/ulxlog.h>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,9 +14,9 @@
 #include <atomic>
 #include <new>
 
-#include "inifile.h"
-#include "ulxsem.h"
-#include "vukthread.h"
+#include <vukdev/inifile.h>
+#include <vukdev/ulxsem.h>
+#include <vukdev/vukthread.h>
 
 namespace {
 

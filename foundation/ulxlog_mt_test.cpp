@@ -9,7 +9,7 @@
 #include <time.h>
 
 #include "testdata/fd/fdspawn.h"
-#include "ulxsem.h"
+#include <vukdev/ulxsem.h>
 
 namespace {
 

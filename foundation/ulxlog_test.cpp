@@ -7,7 +7,7 @@
 #include <sys/stat.h>
 
 #include "testdata/fd/fdspawn.h"
-#include "ulxsem.h"
+#include <vukdev/ulxsem.h>
 
 namespace {
 

@@ -2,7 +2,7 @@
 //
 // Every step is logged with component "sem" and lock flag 0: these
 // messages cannot wait for the lock they are about.
-#include "ulxsem.h"
+#include <vukdev/ulxsem.h>
 
 #include <errno.h>
 #include <limits.h>
@@ -14,9 +14,9 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "inifile.h"
-#include "ulxlog.h"
-#include "vukthread.h"
+#include <vukdev/inifile.h>
+#include <vukdev/ulxlog.h>
+#include <vukdev/vukthread.h>
 
 #define SEM_LOG(level, fn, ...)                                              \
     do {                                                                     \

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "testdata/fd/fdspawn.h"
-#include "ulxsem.h"
+#include <vukdev/ulxsem.h>
 
 namespace {
 

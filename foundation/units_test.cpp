@@ -1,5 +1,5 @@
 // Voice parameter unit conversion.
-#include "units.h"
+#include <vukdev/units.h>
 
 #include <limits.h>
 #include <math.h>

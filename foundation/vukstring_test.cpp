@@ -1,4 +1,4 @@
-#include "vukstring.h"
+#include <vukdev/vukstring.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "vukthread.h"
+#include <vukdev/vukthread.h>
 
 #include <errno.h>
 #include <limits.h>

@@ -1,4 +1,4 @@
-#include "vukthread.h"
+#include <vukdev/vukthread.h>
 
 #include <gtest/gtest.h>
 #include <sys/syscall.h>

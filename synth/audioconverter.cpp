@@ -1,9 +1,9 @@
-#include "audioconverter.h"
+#include <ulxsynth/audioconverter.h>
 
 #include <stdlib.h>
 #include <string.h>
 
-#include "g711.h"
+#include <ulxsynth/g711.h>
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "audioconverter.h"
-#include "g711.h"
+#include <ulxsynth/audioconverter.h>
+#include <ulxsynth/g711.h>
 
 namespace {
 

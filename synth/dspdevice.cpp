@@ -1,6 +1,6 @@
 // The device seam: the system's calls, or the emulated device when the
 // environment asks for it.
-#include "dspdevice.h"
+#include <ulxsynth/dspdevice.h>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,7 +13,7 @@
 #include <atomic>
 #include <mutex>
 
-#include "dspemulation.h"
+#include <ulxsynth/dspemulation.h>
 
 const char *const DSP_EMULATION_VARIABLE = "ULX_AUDIO_EMULATION";
 

@@ -18,8 +18,8 @@
 #include <mutex>
 #include <string>
 
-#include "dspdevice.h"
-#include "dspemulation.h"
+#include <ulxsynth/dspdevice.h>
+#include <ulxsynth/dspemulation.h>
 
 namespace {
 

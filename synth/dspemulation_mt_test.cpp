@@ -7,9 +7,9 @@
 #include <thread>
 #include <vector>
 
-#include "dspdevice.h"
-#include "linuxaudio.h"
-#include "soundfile.h"
+#include <ulxsynth/dspdevice.h>
+#include <ulxsynth/linuxaudio.h>
+#include <ulxsynth/soundfile.h>
 
 namespace {
 void countIndex(int index, void *data) {

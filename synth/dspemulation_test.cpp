@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "dspdevice.h"
+#include <ulxsynth/dspdevice.h>
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <stdlib.h>
 
-#include "dspdevice.h"
+#include <ulxsynth/dspdevice.h>
 
 namespace {
 struct SetEnvironment {

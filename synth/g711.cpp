@@ -1,7 +1,7 @@
 // G.711 codecs.  The mu-law encoder is a table over the 14-bit values the
 // standard encodes; the A-law encoder and both decoders follow the
 // reference algorithm.
-#include "g711.h"
+#include <ulxsynth/g711.h>
 
 #include <stdint.h>
 

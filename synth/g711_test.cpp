@@ -2,7 +2,7 @@
 
 #include <stdlib.h>
 
-#include "g711.h"
+#include <ulxsynth/g711.h>
 
 TEST(G711, SpotValues) {
     EXPECT_EQ(lin16ToMu(0), 255);

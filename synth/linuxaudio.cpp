@@ -1,5 +1,5 @@
 // Device output over the OSS interface, through the device seam.
-#include "linuxaudio.h"
+#include <ulxsynth/linuxaudio.h>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -8,8 +8,8 @@
 
 #include <new>
 
-#include "dspdevice.h"
-#include "ulxlog.h"
+#include <ulxsynth/dspdevice.h>
+#include <vukdev/ulxlog.h>
 
 #define SOUND_ERROR(...) ULX_LOG(UlxLog::LOG_ERROR, "sound", __func__, 1, __VA_ARGS__)
 #define SOUND_WARNING(...) ULX_LOG(UlxLog::LOG_WARNING, "sound", __func__, 1, __VA_ARGS__)

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "dspdevice.h"
-#include "linuxaudio.h"
-#include "soundfile.h"
+#include <ulxsynth/dspdevice.h>
+#include <ulxsynth/linuxaudio.h>
+#include <ulxsynth/soundfile.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // Sound-file library core: registry, default operations, open and close.
-#include "soundfile.h"
+#include <ulxsynth/soundfile.h>
 
 #include <string.h>
 #include <strings.h>
 
-#include "linuxaudio.h"
-#include "soundformats.h"
+#include <ulxsynth/linuxaudio.h>
+#include <ulxsynth/soundformats.h>
 
 const SampleFormatStruct linear16SampleFormat = {0, 32767};
 

@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "g711.h"
-#include "linuxaudio.h"
-#include "soundfile.h"
-#include "soundformats.h"
+#include <ulxsynth/g711.h>
+#include <ulxsynth/linuxaudio.h>
+#include <ulxsynth/soundfile.h>
+#include <ulxsynth/soundformats.h>
 
 namespace {
 

@@ -1,13 +1,13 @@
 // wav, au/snd, ral and rau.  Every file is opened for appending: a new or
 // empty file is set up fresh, an existing one is checked and continued at
 // its end, and flush writes the header with the final lengths.
-#include "soundformats.h"
+#include <ulxsynth/soundformats.h>
 
 #include <string.h>
 
 #include <new>
 
-#include "g711.h"
+#include <ulxsynth/g711.h>
 
 // ---- byte order ------------------------------------------------------------
 

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "soundfile.h"
-#include "soundformats.h"
+#include <ulxsynth/soundfile.h>
+#include <ulxsynth/soundformats.h>
 
 namespace {
 int refuseFile(SoundFormatStruct *, SoundFile *) { return 0; }

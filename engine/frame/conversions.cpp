@@ -1,4 +1,4 @@
-#include "conversions.h"
+#include <klatt/conversions.h>
 
 namespace klconv {
 

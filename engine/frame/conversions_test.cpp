@@ -2,7 +2,7 @@
 
 #include <climits>
 
-#include "conversions.h"
+#include <klatt/conversions.h>
 
 using namespace klconv;
 

@@ -1,6 +1,6 @@
 // Klatt formant synthesizer in single precision. Blocks of at most 200
 // samples; no allocation once the handle exists.
-#include "klatt.h"
+#include <klatt/klatt.h>
 
 #include <cmath>
 #include <cstdlib>

@@ -4,8 +4,8 @@
 
 #include <cstring>
 
-#include "klatt.h"
-#include "synth_driver.h"
+#include <klatt/klatt.h>
+#include <klatt/synth_driver.h>
 
 namespace {
 

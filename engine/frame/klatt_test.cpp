@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "klatt.h"
-#include "synth_driver.h"
+#include <klatt/klatt.h>
+#include <klatt/synth_driver.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "param_tracks.h"
+#include <klatt/param_tracks.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <new>
 #include <strings.h>
 
-#include "synth_driver.h"
+#include <klatt/synth_driver.h>
 
 const char *const kTrackNames[kTrackCount] = {
     "F0", "F1", "F2", "F3", "F4", "F5", "B1", "B2", "B3", "B4", "B5", "FNP", "FNZ", "FTP",

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "param_tracks.h"
-#include "synth_driver.h"
+#include <klatt/param_tracks.h>
+#include <klatt/synth_driver.h>
 
 namespace {
 

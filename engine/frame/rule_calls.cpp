@@ -1,9 +1,9 @@
-#include "rule_calls.h"
+#include <klatt/rule_calls.h>
 
 #include <cstdarg>
 
-#include "conversions.h"
-#include "synth_driver.h"
+#include <klatt/conversions.h>
+#include <klatt/synth_driver.h>
 
 namespace {
 

@@ -5,8 +5,8 @@
 
 #include <climits>
 
-#include "rule_calls.h"
-#include "synth_driver.h"
+#include <klatt/rule_calls.h>
+#include <klatt/synth_driver.h>
 
 namespace {
 

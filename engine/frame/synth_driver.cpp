@@ -1,4 +1,4 @@
-#include "synth_driver.h"
+#include <klatt/synth_driver.h>
 
 #include <cmath>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <cstring>
 #include <new>
 
-#include "vukstring.h"
+#include <vukdev/vukstring.h>
 
 const char *const parmNames[kParmCount] = {
     "ui",  "f0",  "av",  "oq",  "tl",  "fl",  "di",  "ah",  "af",  "f1",  "b1",  "df1", "db1",

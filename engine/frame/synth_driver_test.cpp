@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "synth_driver.h"
+#include <klatt/synth_driver.h>
 
 namespace {
 

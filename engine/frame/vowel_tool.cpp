@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "synth_driver.h"
+#include <klatt/synth_driver.h>
 
 namespace {
 

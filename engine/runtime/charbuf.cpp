@@ -1,6 +1,6 @@
 // Rectangular character buffer. Every growth step either completes or
 // leaves the buffer as it was.
-#include "charbuf.h"
+#include <rulix/charbuf.h>
 
 #include <cstdlib>
 #include <cstring>

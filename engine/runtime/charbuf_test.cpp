@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "charbuf.h"
+#include <rulix/charbuf.h>
 
 namespace {
 std::string line(const RectBuf *rb, int l, int n) { return std::string(rb_gets(rb, l, 0), n); }

@@ -1,5 +1,5 @@
 // Chart access interface for native code and the display.
-#include "chart_access.h"
+#include <rulix/chart_access.h>
 
 #include <cerrno>
 #include <cmath>

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "chart_access.h"
+#include <rulix/chart_access.h>
 #include "chart_test_util.h"
 
 TEST(ChartAccess, FieldValueTexts) {

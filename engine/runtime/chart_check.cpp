@@ -4,7 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "chart.h"
+#include <rulix/chart.h>
 
 namespace {
 

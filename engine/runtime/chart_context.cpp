@@ -2,7 +2,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "chart.h"
+#include <rulix/chart.h>
 
 namespace {
 

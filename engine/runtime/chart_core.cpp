@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "chart.h"
+#include <rulix/chart.h>
 
 std::atomic<long> spine_changed{0};
 

@@ -1,11 +1,11 @@
 // Frame generation over a time range and the incremental duration measure.
-#include "chart_gen.h"
+#include <rulix/chart_gen.h>
 
 #include <cstdio>
 #include <string>
 #include <vector>
 
-#include "rulix_logio.h"
+#include <rulix/rulix_logio.h>
 
 namespace {
 

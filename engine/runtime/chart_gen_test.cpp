@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "chart_gen.h"
+#include <rulix/chart_gen.h>
 #include "rulix_io_test_util.h"
 
 namespace {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "chart_text.h"
-#include "hash.h"
-#include "rulix_heap.h"
+#include <rulix/chart_text.h>
+#include <vukdev/hash.h>
+#include <rulix/rulix_heap.h>
 
 namespace {
 

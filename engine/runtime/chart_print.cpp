@@ -1,5 +1,5 @@
 // Chart layout and chunked printing.
-#include "chart_print.h"
+#include <rulix/chart_print.h>
 
 #include <cstdio>
 #include <cstring>
@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "chart_text.h"
-#include "hash.h"
-#include "rulix_logio.h"
+#include <rulix/chart_text.h>
+#include <vukdev/hash.h>
+#include <rulix/rulix_logio.h>
 
 struct RulixSyncRec {
   int col;

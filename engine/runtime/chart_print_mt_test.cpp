@@ -6,8 +6,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "chart_print.h"
-#include "chart_text.h"
+#include <rulix/chart_print.h>
+#include <rulix/chart_text.h>
 #include "rulix_io_test_util.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "chart_print.h"
-#include "chart_text.h"
-#include "rulix_io.h"
+#include <rulix/chart_print.h>
+#include <rulix/chart_text.h>
+#include <rulix/rulix_io.h>
 #include "rulix_io_test_util.h"
 
 namespace {

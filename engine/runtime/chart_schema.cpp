@@ -1,5 +1,5 @@
 // Checks and look-ups over the generated schema tables.
-#include "chart_schema.h"
+#include <rulix/chart_schema.h>
 
 #include <cstring>
 

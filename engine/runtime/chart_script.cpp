@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "chart_text.h"
+#include <rulix/chart_text.h>
 
 namespace {
 

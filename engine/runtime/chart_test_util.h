@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "chart.h"
+#include <rulix/chart.h>
 
 struct TestChart {
   Rulix_This_Struct *rx;

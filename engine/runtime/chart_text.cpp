@@ -1,6 +1,6 @@
 // Reading chart text from logical files, the read error reports, printing
 // one stream, and the command-script save of the chart.
-#include "chart_text.h"
+#include <rulix/chart_text.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "chart_access.h"
-#include "rulix_heap.h"
-#include "rulix_logio.h"
-#include "rulix_proc.h"
-#include "vukstring.h"
+#include <rulix/chart_access.h>
+#include <rulix/rulix_heap.h>
+#include <rulix/rulix_logio.h>
+#include <rulix/rulix_proc.h>
+#include <vukdev/vukstring.h>
 
 namespace {
 

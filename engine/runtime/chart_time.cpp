@@ -6,7 +6,7 @@
 #include <initializer_list>
 #include <utility>
 
-#include "chart.h"
+#include <rulix/chart.h>
 
 namespace {
 

@@ -1,11 +1,11 @@
 // The rule kit: frame, dispatcher, combinators and the literal table.
-#include "rulekit.h"
+#include <rulix/rulekit.h>
 
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 
-#include "chart.h"
+#include <rulix/chart.h>
 
 namespace rk {
 

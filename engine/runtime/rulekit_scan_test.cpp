@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "chart_test_util.h"
-#include "rulekit_scan.h"
+#include <rulix/rulekit_scan.h>
 
 namespace {
 

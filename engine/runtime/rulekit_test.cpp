@@ -1,6 +1,6 @@
 // Toy rule procedures written with the kit: alternatives, negation, the
 // end of a statement, arguments, rule errors and refused entries.
-#include "rulekit.h"
+#include <rulix/rulekit.h>
 
 #include <gtest/gtest.h>
 

@@ -2,11 +2,11 @@
 // fixed buffer; the data blocks are read byte-wise (the 16-bit offsets and
 // action numbers are little-endian and unaligned) and never past their
 // stated length.
-#include "rulix_dict.h"
+#include <rulix/rulix_dict.h>
 
 #include <cstring>
 
-#include "chart.h"
+#include <rulix/chart.h>
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <vector>
 
-#include "rulix_dict.h"
+#include <rulix/rulix_dict.h>
 #include "rulix_rt_test_util.h"
-#include "rulekit_scan.h"
-#include "rulix_scan.h"
+#include <rulix/rulekit_scan.h>
+#include <rulix/rulix_scan.h>
 
 using namespace rk;
 

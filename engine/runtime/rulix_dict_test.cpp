@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "chart_test_util.h"
-#include "rulix_dict.h"
-#include "rulix_logio.h"
+#include <rulix/rulix_dict.h>
+#include <rulix/rulix_logio.h>
 
 namespace {
 

@@ -2,8 +2,8 @@
 // the listing of the range between the registers into a logical file.
 #include <new>
 
-#include "chart_gen.h"
-#include "rulix_scan.h"
+#include <rulix/chart_gen.h>
+#include <rulix/rulix_scan.h>
 #include "rulix_scan_util.h"
 
 using namespace rxs;

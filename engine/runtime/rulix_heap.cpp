@@ -1,12 +1,12 @@
 // Segment allocator, chart heap and run-time stack.
-#include "rulix_heap.h"
+#include <rulix/rulix_heap.h>
 
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "chart.h"
+#include <rulix/chart.h>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <new>
 
-#include "chart.h"
-#include "rulix_scan.h"
+#include <rulix/chart.h>
+#include <rulix/rulix_scan.h>
 
 void rulixRaiseError(Rulix_This_Struct *self, const char *what) {
   throwRulixErrorNow(self);

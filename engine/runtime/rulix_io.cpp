@@ -1,18 +1,18 @@
 // Input and output statements: reading token sequences into the chart,
 // reading and printing variables, opening and closing logical files.
-#include "rulix_io.h"
+#include <rulix/rulix_io.h>
 
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
-#include "chart.h"
-#include "chart_access.h"
-#include "chart_print.h"
-#include "chart_text.h"
-#include "rulix_heap.h"
-#include "rulix_logio.h"
-#include "vukstring.h"
+#include <rulix/chart.h>
+#include <rulix/chart_access.h>
+#include <rulix/chart_print.h>
+#include <rulix/chart_text.h>
+#include <rulix/rulix_heap.h>
+#include <rulix/rulix_logio.h>
+#include <vukdev/vukstring.h>
 
 namespace {
 

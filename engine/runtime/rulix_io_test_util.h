@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "chart_test_util.h"
-#include "rulix_logio.h"
+#include <rulix/rulix_logio.h>
 
 struct IoChart : TestChart {
   static std::vector<std::string> &reports() {

@@ -1,13 +1,13 @@
 // Logical files: table, opening and closing, assignment of physical files,
 // line and character input, string and formatted output, status listing.
-#include "rulix_logio.h"
+#include <rulix/rulix_logio.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "chart.h"
+#include <rulix/chart.h>
 
 namespace {
 

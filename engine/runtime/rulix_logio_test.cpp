@@ -7,8 +7,8 @@
 #include <string>
 #include <unistd.h>
 
-#include "chart_text.h"
-#include "rulix_io.h"
+#include <rulix/chart_text.h>
+#include <rulix/rulix_io.h>
 #include "rulix_io_test_util.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // loops that step a pointer variable along a stream. Loop bookkeeping is not
 // backtrackable; every entry clears the run-time stack back so that no
 // choice point survives into the next pass.
-#include "rulix_heap.h"
-#include "rulix_scan.h"
+#include <rulix/rulix_heap.h>
+#include <rulix/rulix_scan.h>
 #include "rulix_scan_util.h"
 
 using namespace rxs;

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "rulix_logio.h"
+#include <rulix/rulix_logio.h>
 
 namespace {
 

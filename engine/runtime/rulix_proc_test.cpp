@@ -1,6 +1,6 @@
 // The run-time records and backtracking as the protocol uses them, the
 // pointer stack, arguments, and the start-up of an instance.
-#include "rulix_proc.h"
+#include <rulix/rulix_proc.h>
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 
 #include <cstring>
 
-#include "chart.h"
-#include "rulekit.h"
-#include "rulix_proc.h"
-#include "rulix_vars.h"
+#include <rulix/chart.h>
+#include <rulix/rulekit.h>
+#include <rulix/rulix_proc.h>
+#include <rulix/rulix_vars.h>
 
 struct RtInstance {
   VarStruct p1{}, p2{};

@@ -2,8 +2,8 @@
 // two registers; starting, switching, advancing and saving the scan.
 #include <cstring>
 
-#include "rulix_heap.h"
-#include "rulix_scan.h"
+#include <rulix/rulix_heap.h>
+#include <rulix/rulix_scan.h>
 #include "rulix_scan_util.h"
 
 using namespace rxs;

@@ -6,11 +6,11 @@
 #include <algorithm>
 
 #include "chart_test_util.h"
-#include "rulix_heap.h"
+#include <rulix/rulix_heap.h>
 #include "rulix_io_test_util.h"
-#include "chart_text.h"
-#include "rulix_scan.h"
-#include "rulix_vars.h"
+#include <rulix/chart_text.h>
+#include <rulix/rulix_scan.h>
+#include <rulix/rulix_vars.h>
 
 namespace {
 

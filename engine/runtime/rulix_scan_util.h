@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "rulix_scan.h"
+#include <rulix/rulix_scan.h>
 
-#include "chart.h"
-#include "rulix_vars.h"
+#include <rulix/chart.h>
+#include <rulix/rulix_vars.h>
 
 namespace rxs {
 

@@ -1,7 +1,7 @@
 // Minimal forms of the sub-states that belong to the engine boundary (the
 // synthesizer state and the engine link). Each goes when the engine
 // boundary defines it.
-#include "rulix_proc.h"
+#include <rulix/rulix_proc.h>
 
 int dlang_new(Rulix_This_Struct *) { return 0; }
 void dlang_delete(Rulix_This_Struct *self) {

@@ -3,12 +3,12 @@
 #include <cstring>
 #include <new>
 
-#include "chart.h"
-#include "rulekit.h"
-#include "rulix_dict.h"
-#include "rulix_logio.h"
-#include "rulix_proc.h"
-#include "rulix_vars.h"
+#include <rulix/chart.h>
+#include <rulix/rulekit.h>
+#include <rulix/rulix_dict.h>
+#include <rulix/rulix_logio.h>
+#include <rulix/rulix_proc.h>
+#include <rulix/rulix_vars.h>
 
 namespace {
 

@@ -3,7 +3,7 @@
 // token-sequence insertion they share.
 #include <cstring>
 
-#include "rulix_scan.h"
+#include <rulix/rulix_scan.h>
 #include "rulix_scan_util.h"
 
 using namespace rxs;

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "rulix_logio.h"
-#include "rulix_scan.h"
+#include <rulix/rulix_logio.h>
+#include <rulix/rulix_scan.h>
 #include "rulix_scan_util.h"
 
 using namespace rxs;

@@ -2,9 +2,9 @@
 #include <cmath>
 #include <cstring>
 
-#include "chart.h"
-#include "rulix_proc.h"
-#include "rulix_vars.h"
+#include <rulix/chart.h>
+#include <rulix/rulix_proc.h>
+#include <rulix/rulix_vars.h>
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Assignment and conversions, the value stack, comparison, arithmetic and
 // the conversions of native functions.
-#include "rulix_vars.h"
+#include <rulix/rulix_vars.h>
 
 #include <gtest/gtest.h>
 

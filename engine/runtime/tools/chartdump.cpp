@@ -13,9 +13,9 @@
 #include <cstring>
 #include <string>
 
-#include "chart_print.h"
-#include "chart_text.h"
-#include "rulix_logio.h"
+#include <rulix/chart_print.h>
+#include <rulix/chart_text.h>
+#include <rulix/rulix_logio.h>
 
 int main(int argc, char **argv) {
   int width = 80, numbers = 0, save = 0, sums = 0;

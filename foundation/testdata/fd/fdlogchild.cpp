@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "ulxlog.h"
-#include "ulxsem.h"
+#include <vukdev/ulxlog.h>
+#include <vukdev/ulxsem.h>
 
 namespace {
 

@@ -1,0 +1,80 @@
+// The configuration file ulx.ini: a reader that loads the whole file once
+// and answers lookups from memory, and a writer that changes one entry at
+// a time by rewriting the whole file.
+#ifndef VUKDEV_INIFILE_H
+#define VUKDEV_INIFILE_H
+
+#include <stddef.h>
+
+#include <vukdev/vukexport.h>
+
+// Where the configuration lives when neither ULXINI nor the current
+// directory supplies one, and the file's own name.
+#define ULX_CONFIG_DIR "/var/opt/NUV/vorlix/cfg/"
+#define ULX_CONFIG_NAME "ulx.ini"
+
+class VUK_EXPORT IniFileReader {
+public:
+    // Locates the file (ULXINI, then ./ulx.ini, then ULX_CONFIG_DIR) and
+    // reads it whole. When nothing can be read every query answers null.
+    IniFileReader();
+    // The same search with another last-resort directory (used by tests,
+    // which cannot place a file in the system directory).
+    explicit IniFileReader(const char *fallbackDirectory);
+    ~IniFileReader();
+
+    // Section headers are returned with their brackets. The strings point
+    // into the reader's copy and live as long as the reader.
+    const char *getFirstSection();
+    const char *getNextSection();
+    // Value of key in section (name without brackets); null when there is
+    // no file, section or key, or the value is empty.
+    const char *getString(const char *section, const char *key);
+
+    // Full name of the file that was loaded, "" when none was.
+    const char *getPath() const;
+
+private:
+    IniFileReader(const IniFileReader &) = delete;
+    IniFileReader &operator=(const IniFileReader &) = delete;
+
+    void load(const char *fallbackDirectory);
+    bool loadFile(const char *path);
+    long sectionEnd(long from) const;
+    const char *headerAt(long from);
+
+    char *m_text;       // file bytes + one 0xFF end mark; null without file
+    long m_capacity;    // size of m_text
+    char *m_path;       // heap copy of the loaded file's name, or null
+    long m_cursor;      // shared by all operations
+    long m_length;      // offset of the end mark
+};
+
+class VUK_EXPORT IniFileWriter {
+public:
+    // Works on directory + "/" + "ulx.ini"; nothing is read yet. A null
+    // directory gives a writer whose operations all answer 0.
+    explicit IniFileWriter(const char *directory);
+    ~IniFileWriter();
+
+    // Sets key=value in section, adding key or section where needed, and
+    // rewrites the file. 1 on success, 0 on failure.
+    int writeString(const char *section, const char *key, const char *value);
+    // writeString with an empty value: the line stays as "key=".
+    int deleteKeyFromSection(const char *section, const char *key);
+    // Removes the section through its closing empty line. 1 also when the
+    // section is absent (the file is then not rewritten).
+    int deleteSection(const char *section);
+
+private:
+    IniFileWriter(const IniFileWriter &) = delete;
+    IniFileWriter &operator=(const IniFileWriter &) = delete;
+
+    char *m_path;       // directory + "/ulx.ini", heap; null without one
+    char *m_buffer;     // text of the last operation, NUL-terminated
+    long m_cursor;
+    long m_capacity;
+    long m_length;      // offset of the terminating NUL
+};
+
+#endif

@@ -1,0 +1,25 @@
+// Owner of one dynamically loaded module (engine, romanizer, filter, ...).
+#ifndef VUKDEV_LIBLOADER_H
+#define VUKDEV_LIBLOADER_H
+
+#include <vukdev/vukexport.h>
+
+class VUK_EXPORT LibraryLoader {
+public:
+    // Loads the module with every symbol bound at once, not made global.
+    // On failure the loader holds no module and says so on standard output.
+    explicit LibraryLoader(char const *path);
+    // Unloads the module.  Objects the module created must be gone by then.
+    ~LibraryLoader();
+
+    // The named symbol, or null (no module, no such symbol, null name).
+    void *getProcAddress(const char *name);
+
+private:
+    LibraryLoader(const LibraryLoader &) = delete;
+    LibraryLoader &operator=(const LibraryLoader &) = delete;
+
+    void *m_handle;
+};
+
+#endif
