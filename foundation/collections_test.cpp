@@ -8,38 +8,31 @@
 
 namespace {
 
-std::vector<int> indices(ECollection &list)
-{
+std::vector<int> indices(ECollection &list) {
     std::vector<int> out;
     EIterator *it = list.newIter();
-    for (; it->inBounds(); ++*it)
-        out.push_back((*it)()->index);
+    for (; it->inBounds(); ++*it) out.push_back((*it)()->index);
     delete it;
     return out;
 }
 
 // The consumer loop: deliver n units, splitting at due indices. Events are
 // "u<t>" for units delivered and "i<k>" for an index reported.
-std::string consume(IndexQueue &q, uint32_t n)
-{
+std::string consume(IndexQueue &q, uint32_t n) {
     std::string events;
     while (n > 0 && !q.isEmpty()) {
         uint32_t t = q.reduceLeadTime(n);
-        if (t > 0)
-            events += "u" + std::to_string(t) + " ";
-        while (q.indexDue())
-            events += "i" + std::to_string(q.remove()) + " ";
+        if (t > 0) events += "u" + std::to_string(t) + " ";
+        while (q.indexDue()) events += "i" + std::to_string(q.remove()) + " ";
         n -= t;
     }
-    if (n > 0)
-        events += "u" + std::to_string(n) + " ";
+    if (n > 0) events += "u" + std::to_string(n) + " ";
     return events;
 }
 
-} // namespace
+}  // namespace
 
-TEST(IndexQueue, LeadTimeSteps)
-{
+TEST(IndexQueue, LeadTimeSteps) {
     IndexQueue q;
     EXPECT_TRUE(q.isEmpty());
     EXPECT_EQ(0u, q.getTotalLeadTime());
@@ -57,24 +50,27 @@ TEST(IndexQueue, LeadTimeSteps)
         {'R', 0, 0, 150, 0},     // nothing taken
         {'R', 130, 100, 50, 1},  // capped at the head's 100: index 1 due
         {'R', 30, 0, 50, 1},     // the head has nothing left to give
-        {'X', 0, 1, 50, 0},
-        {'R', 30, 30, 20, 0},
-        {'I', 5, -1, 25, 0},
-        {'W', 0, 25, 0, 1},
-        {'X', 0, 2, 0, 0},
-        {'R', 10, 0, 0, 0},      // empty queue takes nothing
-        {'W', 0, 0, 0, 0},
-        {'I', 5, -1, 0, 0},      // nothing on an empty queue
+        {'X', 0, 1, 50, 0},     {'R', 30, 30, 20, 0}, {'I', 5, -1, 25, 0}, {'W', 0, 25, 0, 1},
+        {'X', 0, 2, 0, 0},      {'R', 10, 0, 0, 0},  // empty queue takes nothing
+        {'W', 0, 0, 0, 0},      {'I', 5, -1, 0, 0},  // nothing on an empty queue
         {'X', 0, -1, 0, 0},
     };
     for (const auto &s : steps) {
         SCOPED_TRACE(std::string(1, s.op) + std::to_string(s.n));
         long r = -1;
         switch (s.op) {
-        case 'R': r = q.reduceLeadTime(s.n); break;
-        case 'W': r = q.reduceLeadTime(); break;
-        case 'X': r = q.remove(); break;
-        case 'I': q.increaseLeadTime(s.n); break;
+        case 'R':
+            r = q.reduceLeadTime(s.n);
+            break;
+        case 'W':
+            r = q.reduceLeadTime();
+            break;
+        case 'X':
+            r = q.remove();
+            break;
+        case 'I':
+            q.increaseLeadTime(s.n);
+            break;
         }
         EXPECT_EQ(s.result, r);
         EXPECT_EQ(s.total, q.getTotalLeadTime());
@@ -83,8 +79,7 @@ TEST(IndexQueue, LeadTimeSteps)
     EXPECT_TRUE(q.isEmpty());
 }
 
-TEST(IndexQueue, ZeroOffsetIsDueAtOnce)
-{
+TEST(IndexQueue, ZeroOffsetIsDueAtOnce) {
     IndexQueue q;
     ASSERT_EQ(1, q.addOffsetFromLast(7, 0));
     EXPECT_EQ(1, q.indexDue());
@@ -92,8 +87,7 @@ TEST(IndexQueue, ZeroOffsetIsDueAtOnce)
     EXPECT_TRUE(q.isEmpty());
 }
 
-TEST(IndexQueue, ConsumerSplitsBlocksAtIndexPositions)
-{
+TEST(IndexQueue, ConsumerSplitsBlocksAtIndexPositions) {
     const struct {
         std::vector<std::pair<int, uint32_t>> pairs;
         std::vector<uint32_t> blocks;
@@ -114,14 +108,12 @@ TEST(IndexQueue, ConsumerSplitsBlocksAtIndexPositions)
         }
         EXPECT_EQ(sum, q.getTotalLeadTime());
         std::string events;
-        for (uint32_t n : c.blocks)
-            events += consume(q, n) + "| ";
+        for (uint32_t n : c.blocks) events += consume(q, n) + "| ";
         EXPECT_EQ(c.events, events);
     }
 }
 
-TEST(IndexQueue, ResetsAndCopies)
-{
+TEST(IndexQueue, ResetsAndCopies) {
     IndexQueue q;
     q.addOffsetFromLast(1, 10);
     q.addOffsetFromLast(2, 20);
@@ -141,14 +133,12 @@ TEST(IndexQueue, ResetsAndCopies)
     EXPECT_EQ(nullptr, copy.peekHead());
 }
 
-TEST(ESList, BuildIterateAndSize)
-{
+TEST(ESList, BuildIterateAndSize) {
     ESList list;
     EXPECT_EQ(0, list.size());
     EXPECT_EQ(nullptr, list.head());
     EXPECT_EQ(nullptr, list.tail());
-    for (int i = 1; i <= 3; ++i)
-        ASSERT_EQ(1, list.addToHead(IndexPair(i, i * 10)));
+    for (int i = 1; i <= 3; ++i) ASSERT_EQ(1, list.addToHead(IndexPair(i, i * 10)));
     EXPECT_EQ(3, list.size());
     EXPECT_EQ((std::vector<int>{3, 2, 1}), indices(list));
     EXPECT_EQ(3, list.head()->index);
@@ -159,7 +149,7 @@ TEST(ESList, BuildIterateAndSize)
     ESListIter it(list);
     EXPECT_EQ(3, it()->index);
     EXPECT_EQ(2, it.next()->index);
-    EXPECT_EQ(3, it++->index);   // postfix gives the node it left
+    EXPECT_EQ(3, it++->index);  // postfix gives the node it left
     EXPECT_EQ(1, (++it)->index);
     EXPECT_FALSE(it.atEnd());
     it.resetToTail();
@@ -172,8 +162,7 @@ TEST(ESList, BuildIterateAndSize)
     EXPECT_EQ(3, it()->index);
 }
 
-TEST(ESList, OneElementIteratorIsInBoundsAndAtEnd)
-{
+TEST(ESList, OneElementIteratorIsInBoundsAndAtEnd) {
     ESList list(IndexPair(9, 1));
     ESListIter it(list);
     EXPECT_TRUE(it.inBounds());
@@ -183,25 +172,24 @@ TEST(ESList, OneElementIteratorIsInBoundsAndAtEnd)
     EXPECT_FALSE(it.atEnd());
 }
 
-TEST(ESList, AddAfterAndRemoveAfterKeepTheTail)
-{
+TEST(ESList, AddAfterAndRemoveAfterKeepTheTail) {
     ESList list;
     list.addToTail(IndexPair(1));
     list.addToTail(IndexPair(3));
     ESListIter it(list);
-    ASSERT_EQ(1, list.addAfter(it, IndexPair(2)));     // in the middle
+    ASSERT_EQ(1, list.addAfter(it, IndexPair(2)));  // in the middle
     EXPECT_EQ((std::vector<int>{1, 2, 3}), indices(list));
     it.resetToTail();
-    ASSERT_EQ(1, list.addAfter(it, IndexPair(4)));     // after the tail
+    ASSERT_EQ(1, list.addAfter(it, IndexPair(4)));  // after the tail
     EXPECT_EQ(4, list.tail()->index);
 
     it.reset();
     ++it;
-    ++it;                                              // on 3
-    list.removeAfter(it);                              // removes the tail 4
+    ++it;                  // on 3
+    list.removeAfter(it);  // removes the tail 4
     EXPECT_EQ(3, list.tail()->index);
     EXPECT_TRUE(it.atEnd());
-    list.removeAfter(it);                              // nothing after it
+    list.removeAfter(it);  // nothing after it
     EXPECT_EQ((std::vector<int>{1, 2, 3}), indices(list));
     ASSERT_EQ(1, list.addToTail(IndexPair(5)));
     EXPECT_EQ((std::vector<int>{1, 2, 3, 5}), indices(list));
@@ -222,8 +210,7 @@ TEST(ESList, AddAfterAndRemoveAfterKeepTheTail)
     EXPECT_TRUE(empty.isEmpty());
 }
 
-TEST(ESList, MovesCopiesAndAssigns)
-{
+TEST(ESList, MovesCopiesAndAssigns) {
     ESList a, b, empty;
     a.addToTail(IndexPair(1));
     b.addToTail(IndexPair(2));
@@ -235,13 +222,13 @@ TEST(ESList, MovesCopiesAndAssigns)
     EXPECT_EQ((std::vector<int>{1, 2, 3}), indices(a));
     EXPECT_TRUE(b.isEmpty());
     EXPECT_EQ(nullptr, b.tail());
-    EXPECT_EQ(1, empty.addToTail(a));   // into an empty list
+    EXPECT_EQ(1, empty.addToTail(a));  // into an empty list
     EXPECT_EQ(3, empty.tail()->index);
     EXPECT_TRUE(a.isEmpty());
 
     ESList copy(empty);
     EXPECT_EQ((std::vector<int>{1, 2, 3}), indices(copy));
-    copy.head()->index = 10;            // a deep copy
+    copy.head()->index = 10;  // a deep copy
     EXPECT_EQ(1, empty.head()->index);
     ESList assigned;
     assigned.addToTail(IndexPair(99));
@@ -254,28 +241,26 @@ TEST(ESList, MovesCopiesAndAssigns)
     EXPECT_EQ(0, assigned.size());
 }
 
-TEST(EDList, BothDirectionsAndRemoval)
-{
+TEST(EDList, BothDirectionsAndRemoval) {
     IndexPair first(1);
     EDList list(first);
     EDListIter it(list);
-    list.removeAt(it);                  // the head of a one-element list
+    list.removeAt(it);  // the head of a one-element list
     EXPECT_TRUE(list.isEmpty());
     EXPECT_EQ(nullptr, list.tail());
     EXPECT_FALSE(it.inBounds());
 
-    for (int i = 1; i <= 4; ++i)
-        list.addToTail(IndexPair(i));
+    for (int i = 1; i <= 4; ++i) list.addToTail(IndexPair(i));
     it.reset();
     EXPECT_TRUE(it.atStart());
-    ASSERT_EQ(1, list.addBefore(it, IndexPair(0)));   // before the head
+    ASSERT_EQ(1, list.addBefore(it, IndexPair(0)));  // before the head
     EXPECT_EQ(0, list.head()->index);
-    ++it;                                             // on 2
+    ++it;  // on 2
     ASSERT_EQ(1, list.addBefore(it, IndexPair(15)));
     ASSERT_EQ(1, list.addAfter(it, IndexPair(25)));
     EXPECT_EQ((std::vector<int>{0, 1, 15, 2, 25, 3, 4}), indices(list));
 
-    list.removeAt(it);                                // 2, in the middle
+    list.removeAt(it);  // 2, in the middle
     EXPECT_FALSE(it.inBounds());
     it.resetToTail();
     EXPECT_EQ(4, it()->index);
@@ -288,8 +273,7 @@ TEST(EDList, BothDirectionsAndRemoval)
 
     std::vector<int> backwards;
     EDListIter back(list);
-    for (back.resetToTail(); back.inBounds(); --back)
-        backwards.push_back(back()->index);
+    for (back.resetToTail(); back.inBounds(); --back) backwards.push_back(back()->index);
     EXPECT_EQ((std::vector<int>{3, 15, 1, 0}), backwards);
 
     EDList copy(list);
@@ -301,8 +285,7 @@ TEST(EDList, BothDirectionsAndRemoval)
     EXPECT_EQ(3, list.tail()->index);
 }
 
-TEST(EListQueue, FirstInFirstOut)
-{
+TEST(EListQueue, FirstInFirstOut) {
     EListQueue q;
     EXPECT_TRUE(q.isEmpty());
     EXPECT_EQ(nullptr, q.peekHead());

@@ -11,10 +11,11 @@
 
 namespace {
 
-void *tag(intptr_t v) { return reinterpret_cast<void *>(v); }
+void *tag(intptr_t v) {
+    return reinterpret_cast<void *>(v);
+}
 
-std::vector<int> intKeysInOrder(Hash *h)
-{
+std::vector<int> intKeysInOrder(Hash *h) {
     std::vector<int> keys;
     HashIter it;
     for (int ok = hashIterConstruct(&it, h); ok; ok = hashIterNext(&it))
@@ -22,27 +23,24 @@ std::vector<int> intKeysInOrder(Hash *h)
     return keys;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Hash, BucketCountTable)
-{
-    const struct { int size, prime, want; } cases[] = {
-        {0, 1, 211}, {0, 0, 211},   {-5, 1, 211}, {8, 1, 11},   {8, 0, 8},
-        {1, 1, 1},   {2, 1, 3},     {3, 1, 3},    {9, 1, 11},   {24, 1, 29},
-        {100, 1, 101}, {211, 1, 211}, {212, 1, 223}, {1000, 0, 1000},
-        {7920, 1, 7927}};
+TEST(Hash, BucketCountTable) {
+    const struct {
+        int size, prime, want;
+    } cases[] = {{0, 1, 211},   {0, 0, 211},   {-5, 1, 211},  {8, 1, 11},      {8, 0, 8},
+                 {1, 1, 1},     {2, 1, 3},     {3, 1, 3},     {9, 1, 11},      {24, 1, 29},
+                 {100, 1, 101}, {211, 1, 211}, {212, 1, 223}, {1000, 0, 1000}, {7920, 1, 7927}};
     for (const auto &c : cases) {
         Hash *h = hashNew(c.size, 0, c.prime);
         ASSERT_NE(nullptr, h);
         EXPECT_EQ(c.want, h->size) << c.size << (c.prime ? " prime" : "");
-        for (int b = 0; b < h->size; ++b)
-            ASSERT_EQ(nullptr, h->buckets[b]);
+        for (int b = 0; b < h->size; ++b) ASSERT_EQ(nullptr, h->buckets[b]);
         hashDelete(h, 0, 0);
     }
 }
 
-TEST(Hash, IntegerHashFoldsHighHalf)
-{
+TEST(Hash, IntegerHashFoldsHighHalf) {
     // Keys 65536 and 1 both give 1 before the modulo.
     EXPECT_EQ(hashIntBucket(1, 211), hashIntBucket(65536, 211));
     EXPECT_EQ(1u, hashIntBucket(65536, 211));
@@ -61,8 +59,7 @@ TEST(Hash, IntegerHashFoldsHighHalf)
     hashDelete(h, 0, 0);
 }
 
-TEST(Hash, StringHashReadsSignedChars)
-{
+TEST(Hash, StringHashReadsSignedChars) {
     // One byte 0xE4 is -28: h = 0xFFFFFFE4, folded to 0x0FFFFF14.
     EXPECT_EQ(0x0FFFFF14u % 211, hashStringBucket("\xE4", 211));
     EXPECT_EQ(176u, hashStringBucket("\xE4", 211));
@@ -83,8 +80,7 @@ TEST(Hash, StringHashReadsSignedChars)
     hashDelete(h, 0, 0);
 }
 
-TEST(Hash, LatestInsertWinsAndDeletesPeelOff)
-{
+TEST(Hash, LatestInsertWinsAndDeletesPeelOff) {
     Hash *h = hashNew(7, 0, 0);
     ASSERT_EQ(1, hashInsertInt(h, 5, tag(1)));
     ASSERT_EQ(1, hashInsertInt(h, 5, tag(2)));
@@ -100,8 +96,7 @@ TEST(Hash, LatestInsertWinsAndDeletesPeelOff)
     hashDelete(h, 0, 0);
 }
 
-TEST(Hash, IterationOrderIsBucketsThenNewestFirst)
-{
+TEST(Hash, IterationOrderIsBucketsThenNewestFirst) {
     Hash *h = hashNew(7, 0, 0);
     EXPECT_TRUE(intKeysInOrder(h).empty());
     HashIter it;
@@ -113,8 +108,7 @@ TEST(Hash, IterationOrderIsBucketsThenNewestFirst)
 
     ASSERT_EQ(1, hashIterConstruct(&it, h));
     int n = 1;
-    while (hashIterNext(&it))
-        ++n;
+    while (hashIterNext(&it)) ++n;
     EXPECT_EQ(4, n);
     // Rewound at the end.
     EXPECT_EQ(0, it.bucket);
@@ -124,11 +118,10 @@ TEST(Hash, IterationOrderIsBucketsThenNewestFirst)
     hashDelete(h, 0, 0);
 }
 
-TEST(Hash, MoveIntKeepsOrMovesChainPosition)
-{
+TEST(Hash, MoveIntKeepsOrMovesChainPosition) {
     Hash *h = hashNew(211, 0, 0);
     ASSERT_EQ(1, hashInsertInt(h, 1, tag(100)));
-    ASSERT_EQ(1, hashInsertInt(h, 65536, tag(200)));   // same bucket, head
+    ASSERT_EQ(1, hashInsertInt(h, 65536, tag(200)));  // same bucket, head
     ASSERT_EQ(1, hashInsertInt(h, 5, tag(300)));
     ASSERT_EQ((std::vector<int>{65536, 1, 5}), intKeysInOrder(h));
 
@@ -149,8 +142,7 @@ TEST(Hash, MoveIntKeepsOrMovesChainPosition)
 
 // Single-character keys hash to their code: in 7 buckets a and h share
 // bucket 6, b and i bucket 0.
-TEST(Hash, MoveStringKeepsOrMovesChainPosition)
-{
+TEST(Hash, MoveStringKeepsOrMovesChainPosition) {
     char a[] = "a", b[] = "b", h[] = "h", o[] = "o", i[] = "i";
     Hash *t = hashNew(7, 1, 0);
     ASSERT_EQ(1, hashInsertString(t, a, tag(1)));
@@ -164,9 +156,9 @@ TEST(Hash, MoveStringKeepsOrMovesChainPosition)
         return k;
     };
     ASSERT_EQ((std::vector<std::string>{"b", "h", "a"}), keys());
-    EXPECT_EQ(tag(1), hashMoveString(t, "a", o));   // same bucket: stays
+    EXPECT_EQ(tag(1), hashMoveString(t, "a", o));  // same bucket: stays
     EXPECT_EQ((std::vector<std::string>{"b", "h", "o"}), keys());
-    EXPECT_EQ(tag(2), hashMoveString(t, "h", i));   // bucket 0: its new head
+    EXPECT_EQ(tag(2), hashMoveString(t, "h", i));  // bucket 0: its new head
     EXPECT_EQ((std::vector<std::string>{"i", "b", "o"}), keys());
     EXPECT_EQ(tag(2), hashLookupString(t, "i"));
     EXPECT_EQ(nullptr, hashLookupString(t, "h"));
@@ -175,8 +167,7 @@ TEST(Hash, MoveStringKeepsOrMovesChainPosition)
     hashDelete(t, 0, 0);
 }
 
-TEST(Hash, StringTableOwnsWhatItIsTold)
-{
+TEST(Hash, StringTableOwnsWhatItIsTold) {
     Hash *h = hashNew(1, 1, 1);  // one bucket: every key collides
     ASSERT_EQ(1, h->size);
     ASSERT_EQ(1, hashInsertString(h, strdup("ni"), strdup("you")));
@@ -196,8 +187,7 @@ TEST(Hash, StringTableOwnsWhatItIsTold)
     HashIter it;
     char *oldKey = nullptr;
     for (int ok = hashIterConstruct(&it, h); ok; ok = hashIterNext(&it))
-        if (strcmp(hashIterString(&it), "hao") == 0)
-            oldKey = hashIterString(&it);
+        if (strcmp(hashIterString(&it), "hao") == 0) oldKey = hashIterString(&it);
     ASSERT_NE(nullptr, oldKey);
     char *newKey = strdup("hao3");
     EXPECT_STREQ("good", static_cast<char *>(hashMoveString(h, "hao", newKey)));
@@ -210,8 +200,7 @@ TEST(Hash, StringTableOwnsWhatItIsTold)
     hashDelete(h, 1, 1);  // frees the remaining keys and values
 }
 
-TEST(Hash, WrongKeyKindAndNullsAreRefused)
-{
+TEST(Hash, WrongKeyKindAndNullsAreRefused) {
     Hash *ints = hashNew(0, 0, 0);
     Hash *strs = hashNew(0, 1, 0);
     char key[] = "k";
@@ -230,8 +219,7 @@ TEST(Hash, WrongKeyKindAndNullsAreRefused)
     hashDelete(strs, 1, 1);
 }
 
-TEST(Hash, PointerStack)
-{
+TEST(Hash, PointerStack) {
     PointerStack *s = stackNew();
     ASSERT_NE(nullptr, s);
     EXPECT_TRUE(stackEmpty(s));
@@ -258,8 +246,7 @@ TEST(Hash, PointerStack)
 
 // A bucket array that cannot be allocated gives null (plain build only:
 // the address-space cap would starve sanitizer runtimes).
-TEST(Hash, NewFailsCleanlyWhenOutOfMemory)
-{
+TEST(Hash, NewFailsCleanlyWhenOutOfMemory) {
     struct rlimit old;
     ASSERT_EQ(0, getrlimit(RLIMIT_AS, &old));
     long pages = 0;

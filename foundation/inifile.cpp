@@ -24,7 +24,9 @@ namespace {
 const unsigned char kEndMark = 0xFF;
 const long kInitialCapacity = 512;
 
-inline bool isLineEnd(char c) { return c == '\n' || c == '\0'; }
+inline bool isLineEnd(char c) {
+    return c == '\n' || c == '\0';
+}
 
 // Scan line beginnings of text[start, end) for s. A complete match counts
 // when followed by "=", LF or NUL, or always when s is "[". After a partial
@@ -44,18 +46,14 @@ long searchText(const char *text, long start, long end, const char *s) {
                 ++p;
             }
             if (s[i] == '\0') {
-                if (anyHeader)
-                    return pos;
+                if (anyHeader) return pos;
                 char after = text[p];  // p <= end, text[end] is readable
-                if (after == '=' || isLineEnd(after))
-                    return pos;
+                if (after == '=' || isLineEnd(after)) return pos;
             }
             pos = p;
-            if (pos < end && text[pos] == first)
-                continue;
+            if (pos < end && text[pos] == first) continue;
         }
-        while (pos < end && !isLineEnd(text[pos]))
-            ++pos;
+        while (pos < end && !isLineEnd(text[pos])) ++pos;
         ++pos;
     }
     return end;
@@ -65,8 +63,7 @@ long searchText(const char *text, long start, long end, const char *s) {
 char *makeHeader(const char *section) {
     size_t sl = strlen(section);
     char *h = static_cast<char *>(malloc(sl + 3));
-    if (!h)
-        return nullptr;
+    if (!h) return nullptr;
     h[0] = '[';
     memcpy(h + 1, section, sl);
     h[sl + 1] = ']';
@@ -77,11 +74,9 @@ char *makeHeader(const char *section) {
 // Offset of the header "[" + section + "]" in text[0, length) (length when
 // the section is absent), -1 when out of memory; *headerLength gets the
 // header's length.
-long findHeader(const char *text, long length, const char *section,
-                long *headerLength) {
+long findHeader(const char *text, long length, const char *section, long *headerLength) {
     char *header = makeHeader(section);
-    if (!header)
-        return -1;
+    if (!header) return -1;
     *headerLength = static_cast<long>(strlen(header));
     long at = searchText(text, 0, length, header);
     free(header);
@@ -91,12 +86,10 @@ long findHeader(const char *text, long length, const char *section,
 char *joinPath(const char *dir, const char *name, bool slash) {
     size_t dl = strlen(dir), nl = strlen(name);
     char *p = static_cast<char *>(malloc(dl + nl + 2));
-    if (!p)
-        return nullptr;
+    if (!p) return nullptr;
     memcpy(p, dir, dl);
     size_t at = dl;
-    if (slash)
-        p[at++] = '/';
+    if (slash) p[at++] = '/';
     memcpy(p + at, name, nl + 1);
     return p;
 }
@@ -106,10 +99,8 @@ char *joinPath(const char *dir, const char *name, bool slash) {
 // wait is bounded and the file is then read regardless.
 void lockShared(int fd) {
     for (int i = 0; i < 200; ++i) {
-        if (flock(fd, LOCK_SH | LOCK_NB) == 0)
-            return;
-        if (errno != EWOULDBLOCK && errno != EINTR)
-            return;
+        if (flock(fd, LOCK_SH | LOCK_NB) == 0) return;
+        if (errno != EWOULDBLOCK && errno != EINTR) return;
         struct timespec ts = {0, 10 * 1000 * 1000};
         nanosleep(&ts, nullptr);
     }
@@ -117,8 +108,7 @@ void lockShared(int fd) {
 
 bool lockExclusive(int fd) {
     while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR)
-            return false;
+        if (errno != EINTR) return false;
     }
     return true;
 }
@@ -126,15 +116,12 @@ bool lockExclusive(int fd) {
 bool writeAll(int fd, const char *data, long length, off_t offset) {
     long done = 0;
     while (done < length) {
-        ssize_t n = pwrite(fd, data + done, static_cast<size_t>(length - done),
-                           offset + done);
+        ssize_t n = pwrite(fd, data + done, static_cast<size_t>(length - done), offset + done);
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             return false;
         }
-        if (n == 0)
-            return false;
+        if (n == 0) return false;
         done += n;
     }
     return true;
@@ -145,8 +132,7 @@ bool writeAll(int fd, const char *data, long length, off_t offset) {
 bool readWhole(int fd, char **out, long *capacity, long *length, long reserve) {
     long cap = kInitialCapacity;
     char *buf = static_cast<char *>(calloc(static_cast<size_t>(cap), 1));
-    if (!buf)
-        return false;
+    if (!buf) return false;
     long len = 0;
     for (;;) {
         if (cap - len <= reserve) {
@@ -165,13 +151,11 @@ bool readWhole(int fd, char **out, long *capacity, long *length, long reserve) {
         }
         ssize_t n = read(fd, buf + len, static_cast<size_t>(cap - reserve - len));
         if (n < 0) {
-            if (errno == EINTR)
-                continue;
+            if (errno == EINTR) continue;
             free(buf);
             return false;
         }
-        if (n == 0)
-            break;
+        if (n == 0) break;
         len += n;
     }
     *out = buf;
@@ -185,14 +169,12 @@ bool readWhole(int fd, char **out, long *capacity, long *length, long reserve) {
 // ---------------------------------------------------------------- reader
 
 IniFileReader::IniFileReader()
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0),
-      m_length(0) {
+    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0) {
     load(ULX_CONFIG_DIR);
 }
 
 IniFileReader::IniFileReader(const char *fallbackDirectory)
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0),
-      m_length(0) {
+    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0) {
     load(fallbackDirectory ? fallbackDirectory : ULX_CONFIG_DIR);
 }
 
@@ -209,8 +191,7 @@ void IniFileReader::load(const char *fallbackDirectory) {
         path = vukStrDup(env);
     } else {
         char *cwd = vukCurrentDir();
-        if (!cwd)
-            return;  // no current directory: no configuration at all
+        if (!cwd) return;  // no current directory: no configuration at all
         path = joinPath(cwd, ULX_CONFIG_NAME, true);
         free(cwd);
         if (path && stat(path, &st) != 0) {
@@ -220,8 +201,7 @@ void IniFileReader::load(const char *fallbackDirectory) {
             path = joinPath(fallbackDirectory, ULX_CONFIG_NAME, slash);
         }
     }
-    if (!path)
-        return;
+    if (!path) return;
     if (!loadFile(path)) {
         free(path);
         return;
@@ -231,20 +211,17 @@ void IniFileReader::load(const char *fallbackDirectory) {
 
 bool IniFileReader::loadFile(const char *path) {
     int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    if (fd < 0) return false;
     lockShared(fd);
     char *buf = nullptr;
     long cap = 0, len = 0;
     // One spare byte for the end mark.
     bool ok = readWhole(fd, &buf, &cap, &len, 1);
     close(fd);  // also drops the shared lock
-    if (!ok)
-        return false;
+    if (!ok) return false;
     // The first 0xFF byte ends the text.
     void *ff = memchr(buf, kEndMark, static_cast<size_t>(len));
-    if (ff)
-        len = static_cast<char *>(ff) - buf;
+    if (ff) len = static_cast<char *>(ff) - buf;
     buf[len] = static_cast<char>(kEndMark);
     m_text = buf;
     m_capacity = cap;
@@ -253,15 +230,16 @@ bool IniFileReader::loadFile(const char *path) {
     return true;
 }
 
-const char *IniFileReader::getPath() const { return m_path ? m_path : ""; }
+const char *IniFileReader::getPath() const {
+    return m_path ? m_path : "";
+}
 
 // End of the section the offset lies in: the byte after the first line end
 // that is directly followed by LF or by the end mark; -1 when none.
 long IniFileReader::sectionEnd(long from) const {
     for (long p = from; p < m_length; ++p) {
         if (isLineEnd(m_text[p]) &&
-            (m_text[p + 1] == '\n' ||
-             static_cast<unsigned char>(m_text[p + 1]) == kEndMark))
+            (m_text[p + 1] == '\n' || static_cast<unsigned char>(m_text[p + 1]) == kEndMark))
             return p + 1;
     }
     return -1;
@@ -272,8 +250,7 @@ long IniFileReader::sectionEnd(long from) const {
 const char *IniFileReader::headerAt(long from) {
     for (long p = from; p < m_length; ++p) {
         if (m_text[p] == ']' && isLineEnd(m_text[p + 1])) {
-            if (p + 1 >= m_length)
-                return nullptr;  // never overwrite the end mark
+            if (p + 1 >= m_length) return nullptr;  // never overwrite the end mark
             m_text[p + 1] = '\0';
             m_cursor = p + 1;
             return m_text + from;
@@ -283,69 +260,54 @@ const char *IniFileReader::headerAt(long from) {
 }
 
 const char *IniFileReader::getFirstSection() {
-    if (!m_text)
-        return nullptr;
+    if (!m_text) return nullptr;
     long at = searchText(m_text, 0, m_length, "[");
-    if (at >= m_length)
-        return nullptr;
+    if (at >= m_length) return nullptr;
     return headerAt(at);
 }
 
 const char *IniFileReader::getNextSection() {
-    if (!m_text)
-        return nullptr;
+    if (!m_text) return nullptr;
     long end = sectionEnd(m_cursor);
     if (end < 0 || end >= m_length) {
-        if (end >= 0)
-            m_cursor = end;
+        if (end >= 0) m_cursor = end;
         return nullptr;
     }
     m_cursor = end;
     long at = searchText(m_text, end, m_length, "[");
-    if (at >= m_length)
-        return nullptr;
+    if (at >= m_length) return nullptr;
     return headerAt(at);
 }
 
 const char *IniFileReader::getString(const char *section, const char *key) {
-    if (!m_text || !section || !key || key[0] == '\0')
-        return nullptr;
+    if (!m_text || !section || !key || key[0] == '\0') return nullptr;
     long hl;
     long at = findHeader(m_text, m_length, section, &hl);
-    if (at < 0 || at >= m_length)
-        return nullptr;
+    if (at < 0 || at >= m_length) return nullptr;
     long end = sectionEnd(at);
-    if (end < 0)
-        return nullptr;
+    if (end < 0) return nullptr;
     long k = searchText(m_text, at + hl, end, key);
-    if (k >= end)
-        return nullptr;
+    if (k >= end) return nullptr;
     long q = k + static_cast<long>(strlen(key));
     m_cursor = q;
     // A key directly followed by its line end has no "=": it reads as an
     // empty value rather than borrowing the next "=" further on.
-    if (q >= m_length || m_text[q] != '=')
-        return nullptr;
+    if (q >= m_length || m_text[q] != '=') return nullptr;
     long v = q + 1;
     long e = v;
-    while (e < m_length && !isLineEnd(m_text[e]))
-        ++e;
-    if (e >= m_length)
-        return nullptr;
+    while (e < m_length && !isLineEnd(m_text[e])) ++e;
+    if (e >= m_length) return nullptr;
     m_text[e] = '\0';
     m_cursor = e;
-    if (e == v)
-        return nullptr;
+    if (e == v) return nullptr;
     return m_text + v;
 }
 
 // ---------------------------------------------------------------- writer
 
 IniFileWriter::IniFileWriter(const char *directory)
-    : m_path(nullptr), m_buffer(nullptr), m_cursor(0), m_capacity(0),
-      m_length(0) {
-    if (directory)
-        m_path = joinPath(directory, ULX_CONFIG_NAME, true);
+    : m_path(nullptr), m_buffer(nullptr), m_cursor(0), m_capacity(0), m_length(0) {
+    if (directory) m_path = joinPath(directory, ULX_CONFIG_NAME, true);
 }
 
 IniFileWriter::~IniFileWriter() {
@@ -365,8 +327,7 @@ struct LockedFile {
     mode_t mode = 0644;
     bool writable = true;  // false: opened read-only, nothing may be written
     ~LockedFile() {
-        if (fd >= 0)
-            close(fd);
+        if (fd >= 0) close(fd);
         free(text);
     }
 };
@@ -375,46 +336,36 @@ struct LockedFile {
 // must exist; it may be read-only when nothing will be written.
 bool openLocked(const char *path, bool create, LockedFile *f) {
     f->fd = open(path, O_RDWR | O_CLOEXEC);
-    if (f->fd < 0 && create)
-        f->fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (f->fd < 0 && create) f->fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (f->fd < 0 && !create && (errno == EACCES || errno == EROFS)) {
         f->fd = open(path, O_RDONLY | O_CLOEXEC);
         f->writable = false;
     }
-    if (f->fd < 0)
-        return false;
-    if (!lockExclusive(f->fd))
-        return false;
+    if (f->fd < 0) return false;
+    if (!lockExclusive(f->fd)) return false;
     struct stat st;
-    if (fstat(f->fd, &st) == 0)
-        f->mode = st.st_mode & 07777;
-    if (!readWhole(f->fd, &f->text, &f->capacity, &f->length, 1))
-        return false;
+    if (fstat(f->fd, &st) == 0) f->mode = st.st_mode & 07777;
+    if (!readWhole(f->fd, &f->text, &f->capacity, &f->length, 1)) return false;
     f->text[f->length] = '\0';
     // A NUL byte would end the text: rewriting would silently drop
     // everything after it, so such a file is left alone.
-    if (memchr(f->text, '\0', static_cast<size_t>(f->length)))
-        return false;
+    if (memchr(f->text, '\0', static_cast<size_t>(f->length))) return false;
     return true;
 }
 
 // Backup copy beside the file; null path on failure.
 char *writeBackup(const char *path, const LockedFile &f) {
     char *bak = joinPath(path, ".bak", false);
-    if (!bak)
-        return nullptr;
+    if (!bak) return nullptr;
     int fd = open(bak, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (fd < 0) {
         free(bak);
         return nullptr;
     }
     bool ok = writeAll(fd, f.text, f.length, 0);
-    if (ok && fchmod(fd, f.mode) != 0)
-        ok = false;
-    if (ok && fsync(fd) != 0)
-        ok = false;
-    if (close(fd) != 0)
-        ok = false;
+    if (ok && fchmod(fd, f.mode) != 0) ok = false;
+    if (ok && fsync(fd) != 0) ok = false;
+    if (close(fd) != 0) ok = false;
     if (!ok) {
         unlink(bak);
         free(bak);
@@ -426,10 +377,8 @@ char *writeBackup(const char *path, const LockedFile &f) {
 bool rewriteInPlace(int fd, const char *data, long length) {
     // The new text goes over the old before the file is cut, so the old
     // text's blocks stay allocated until the new text is complete.
-    if (!writeAll(fd, data, length, 0))
-        return false;
-    if (ftruncate(fd, length) != 0)
-        return false;
+    if (!writeAll(fd, data, length, 0)) return false;
+    if (ftruncate(fd, length) != 0) return false;
     return fsync(fd) == 0;
 }
 
@@ -437,13 +386,11 @@ bool rewriteInPlace(int fd, const char *data, long length) {
 // log's cross-process lock key is derived from it).
 int commit(const char *path, LockedFile *f, const char *data, long length) {
     // A read-only file cannot change: fail before a backup is left behind.
-    if (!f->writable)
-        return 0;
+    if (!f->writable) return 0;
     char *bak = nullptr;
     if (f->length > 0) {
         bak = writeBackup(path, *f);
-        if (!bak)
-            return 0;
+        if (!bak) return 0;
     }
     if (rewriteInPlace(f->fd, data, length)) {
         if (bak) {
@@ -453,40 +400,35 @@ int commit(const char *path, LockedFile *f, const char *data, long length) {
         return 1;
     }
     // Put the original back; the backup stays if even that fails.
-    if (rewriteInPlace(f->fd, f->text, f->length) && bak)
-        unlink(bak);
+    if (rewriteInPlace(f->fd, f->text, f->length) && bak) unlink(bak);
     free(bak);
     return 0;
 }
 
-bool hasLineFeed(const char *s) { return strchr(s, '\n') != nullptr; }
+bool hasLineFeed(const char *s) {
+    return strchr(s, '\n') != nullptr;
+}
 
 // First LF at or after `from` that is directly followed by LF or by the end
 // of the text; returns the byte after it, -1 when none.
 long writerSectionEnd(const char *text, long length, long from) {
     for (long p = from; p < length; ++p) {
-        if (text[p] == '\n' && (p + 1 == length || text[p + 1] == '\n'))
-            return p + 1;
+        if (text[p] == '\n' && (p + 1 == length || text[p + 1] == '\n')) return p + 1;
     }
     return -1;
 }
 
 }  // namespace
 
-int IniFileWriter::writeString(const char *section, const char *key,
-                               const char *value) {
-    if (!m_path || !section || !key || !value || key[0] == '\0')
-        return 0;
+int IniFileWriter::writeString(const char *section, const char *key, const char *value) {
+    if (!m_path || !section || !key || !value || key[0] == '\0') return 0;
     // A line feed in any argument would forge lines or sections.
-    if (hasLineFeed(section) || hasLineFeed(key) || hasLineFeed(value))
-        return 0;
+    if (hasLineFeed(section) || hasLineFeed(key) || hasLineFeed(value)) return 0;
     LockedFile f;
-    if (!openLocked(m_path, true, &f))
-        return 0;
+    if (!openLocked(m_path, true, &f)) return 0;
     long hl;
     const long at = findHeader(f.text, f.length, section, &hl);
-    if (at < 0)
-        return 0;
+    if (at < 0) return 0;
     const long kl = static_cast<long>(strlen(key));
     const long vl = static_cast<long>(strlen(value));
     const char *t = f.text;
@@ -500,8 +442,7 @@ int IniFileWriter::writeString(const char *section, const char *key,
         cutFrom = resumeAt = len;
     } else {
         long end = writerSectionEnd(t, len, at);
-        if (end < 0)
-            return 0;  // the section runs into an end without LF
+        if (end < 0) return 0;  // the section runs into an end without LF
         long k = searchText(t, at + hl, end, key);
         if (k >= end) {
             cutFrom = resumeAt = end;  // new key after the section's last line
@@ -509,10 +450,8 @@ int IniFileWriter::writeString(const char *section, const char *key,
             long q = k + kl;
             if (t[q] == '=') {
                 long e = q + 1;
-                while (e < len && t[e] != '\n')
-                    ++e;
-                if (e >= len)
-                    return 0;
+                while (e < len && t[e] != '\n') ++e;
+                if (e >= len) return 0;
                 cutFrom = q + 1;
                 resumeAt = e + 1;
             } else {
@@ -533,14 +472,12 @@ int IniFileWriter::writeString(const char *section, const char *key,
         extra = (addEquals ? 1 : 0) + vl + 1;
     long total = cutFrom + extra + (len - resumeAt);
     char *out = static_cast<char *>(malloc(static_cast<size_t>(total) + 1));
-    if (!out)
-        return 0;
+    if (!out) return 0;
     long o = 0;
     memcpy(out, t, static_cast<size_t>(cutFrom));
     o = cutFrom;
     if (newSection) {
-        if (len > 0)
-            out[o++] = '\n';
+        if (len > 0) out[o++] = '\n';
         out[o++] = '[';
         memcpy(out + o, section, static_cast<size_t>(hl - 2));
         o += hl - 2;
@@ -574,28 +511,21 @@ int IniFileWriter::deleteKeyFromSection(const char *section, const char *key) {
 }
 
 int IniFileWriter::deleteSection(const char *section) {
-    if (!m_path || !section || hasLineFeed(section))
-        return 0;
+    if (!m_path || !section || hasLineFeed(section)) return 0;
     LockedFile f;
-    if (!openLocked(m_path, false, &f))
-        return 0;
+    if (!openLocked(m_path, false, &f)) return 0;
     long hl;
     const long at = findHeader(f.text, f.length, section, &hl);
-    if (at < 0)
-        return 0;
+    if (at < 0) return 0;
     const char *t = f.text;
     const long len = f.length;
-    if (at >= len)
-        return 1;  // nothing to remove, nothing written
+    if (at >= len) return 1;  // nothing to remove, nothing written
     long end = writerSectionEnd(t, len, at);
-    if (end < 0)
-        return 0;
-    if (end < len && t[end] == '\n')
-        ++end;  // the empty line that closed the section goes too
+    if (end < 0) return 0;
+    if (end < len && t[end] == '\n') ++end;  // the empty line that closed the section goes too
     long total = len - (end - at);
     char *out = static_cast<char *>(malloc(static_cast<size_t>(total) + 1));
-    if (!out)
-        return 0;
+    if (!out) return 0;
     memcpy(out, t, static_cast<size_t>(at));
     memcpy(out + at, t + end, static_cast<size_t>(len - end));
     out[total] = '\0';

@@ -32,11 +32,9 @@ std::string makeTempDir() {
 }
 
 void removeTree(const std::string &dir) {
-    if (dir.empty())
-        return;
+    if (dir.empty()) return;
     std::string cmd = "rm -rf '" + dir + "'";
-    if (system(cmd.c_str()) != 0) {
-    }
+    if (system(cmd.c_str()) != 0) {}
 }
 
 void writeFile(const std::string &path, const std::string &bytes) {
@@ -46,8 +44,7 @@ void writeFile(const std::string &path, const std::string &bytes) {
 
 bool readFile(const std::string &path, std::string *bytes) {
     std::ifstream f(path, std::ios::binary);
-    if (!f)
-        return false;
+    if (!f) return false;
     std::ostringstream s;
     s << f.rdbuf();
     *bytes = s.str();
@@ -91,15 +88,12 @@ struct Setting {
 };
 
 // Runs fn in a child with the setting applied and returns its text.
-std::string inChild(const Setting &s,
-                    const std::function<std::string(IniFileReader &)> &fn) {
+std::string inChild(const Setting &s, const std::function<std::string(IniFileReader &)> &fn) {
     TempDir empty;
     int fds[2];
-    if (pipe(fds) != 0)
-        return "<pipe failed>";
+    if (pipe(fds) != 0) return "<pipe failed>";
     pid_t pid = fork();
-    if (pid < 0)
-        return "<fork failed>";
+    if (pid < 0) return "<fork failed>";
     if (pid == 0) {
         close(fds[0]);
         if (s.setIni)
@@ -107,8 +101,7 @@ std::string inChild(const Setting &s,
         else
             unsetenv("ULXINI");
         std::string cwd = s.cwd.empty() ? empty.path() : s.cwd;
-        if (chdir(cwd.c_str()) != 0)
-            _exit(3);
+        if (chdir(cwd.c_str()) != 0) _exit(3);
         std::string fb = s.fallback.empty() ? empty.path() : s.fallback;
         std::string out;
         {
@@ -118,8 +111,7 @@ std::string inChild(const Setting &s,
         size_t done = 0;
         while (done < out.size()) {
             ssize_t n = write(fds[1], out.data() + done, out.size() - done);
-            if (n <= 0)
-                _exit(4);
+            if (n <= 0) _exit(4);
             done += static_cast<size_t>(n);
         }
         close(fds[1]);
@@ -129,29 +121,26 @@ std::string inChild(const Setting &s,
     std::string out;
     char buf[4096];
     ssize_t n;
-    while ((n = read(fds[0], buf, sizeof buf)) > 0)
-        out.append(buf, static_cast<size_t>(n));
+    while ((n = read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<size_t>(n));
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "<child failed>";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "<child failed>";
     return out;
 }
 
-std::string orNull(const char *s) { return s ? std::string(s) : "<null>"; }
+std::string orNull(const char *s) {
+    return s ? std::string(s) : "<null>";
+}
 
 // Reader over the given bytes (through ULXINI), answering one lookup.
-std::string lookup(const std::string &bytes, const char *section,
-                   const char *key) {
+std::string lookup(const std::string &bytes, const char *section, const char *key) {
     TempDir d;
     writeFile(d.file("cfg.ini"), bytes);
     Setting s;
     s.setIni = true;
     s.ulxini = d.file("cfg.ini");
-    return inChild(s, [&](IniFileReader &r) {
-        return orNull(r.getString(section, key));
-    });
+    return inChild(s, [&](IniFileReader &r) { return orNull(r.getString(section, key)); });
 }
 
 // Section headers enumerated, joined by "|", ending with "<end>".
@@ -164,15 +153,13 @@ std::string enumerate(const std::string &bytes) {
     return inChild(s, [](IniFileReader &r) {
         std::string out;
         int guard = 0;
-        for (const char *h = r.getFirstSection(); h && guard < 100;
-             h = r.getNextSection(), ++guard)
+        for (const char *h = r.getFirstSection(); h && guard < 100; h = r.getNextSection(), ++guard)
             out += visible(h) + "|";
         return out + "<end>";
     });
 }
 
-const std::string kTwoSections =
-    "[1.0]\nPath=/a\nPath_Rom=/b\n\n[2.0]\nPath=/c\n";
+const std::string kTwoSections = "[1.0]\nPath=/a\nPath_Rom=/b\n\n[2.0]\nPath=/c\n";
 
 struct LookupCase {
     const char *what;
@@ -190,15 +177,13 @@ TEST(IniFileReader, LookupTable) {
         {"prefix of a later key", kTwoSections, "1.0", "Path", "/a"},
         {"missing key", kTwoSections, "1.0", "Voice", nullptr},
         {"missing section", kTwoSections, "3.0", "Path", nullptr},
-        {"last section without final LF", "[1.0]\nPath=/a\n\n[2.0]\nPath=/c",
-         "2.0", "Path", nullptr},
-        {"earlier section, no final LF", "[1.0]\nPath=/a\n\n[2.0]\nPath=/c",
-         "1.0", "Path", "/a"},
-        {"header without empty line before", "[1.0]\nPath=/a\n[2.0]\nPath=/c\n",
-         "2.0", "Path", "/c"},
+        {"last section without final LF", "[1.0]\nPath=/a\n\n[2.0]\nPath=/c", "2.0", "Path",
+         nullptr},
+        {"earlier section, no final LF", "[1.0]\nPath=/a\n\n[2.0]\nPath=/c", "1.0", "Path", "/a"},
+        {"header without empty line before", "[1.0]\nPath=/a\n[2.0]\nPath=/c\n", "2.0", "Path",
+         "/c"},
         {"longer key first", "[1.0]\nPath_Rom=/b\nPath=/a\n", "1.0", "Path", "/a"},
-        {"Voice1 against Voice10", "[1.0]\nVoice10=a\nVoice1=b\n", "1.0",
-         "Voice1", "b"},
+        {"Voice1 against Voice10", "[1.0]\nVoice10=a\nVoice1=b\n", "1.0", "Voice1", "b"},
         {"Voice10 alone", "[1.0]\nVoice10=a\n", "1.0", "Voice1", nullptr},
         {"match restarts: PathPath", "[1.0]\nPathPath=x\n", "1.0", "Path", "x"},
         {"match restarts: PaPath", "[1.0]\nPaPath=x\n", "1.0", "Path", "x"},
@@ -208,38 +193,25 @@ TEST(IniFileReader, LookupTable) {
         {"value keeps blanks", "[1.0]\nDesc= a b \n", "1.0", "Desc", " a b "},
         {"empty value", "[1.0]\nKey=\n", "1.0", "Key", nullptr},
         {"CR stays in value", "[1.0]\nPath=/a\r\n", "1.0", "Path", "/a\r"},
-        {"CRLF header is another name", "[1.0]\r\nPath=/a\r\n", "1.0", "Path",
-         nullptr},
-        {"CR-only line keeps section open", "[1.0]\nA=1\n\r\nB=2\n", "1.0", "B",
-         "2"},
-        {"; line is an ordinary line", "[1.0]\n;Path=/z\nPath=/a\n", "1.0",
-         "Path", "/a"},
-        {"# line keeps section open", "[1.0]\nA=1\n# note\nB=2\n", "1.0", "B",
-         "2"},
+        {"CRLF header is another name", "[1.0]\r\nPath=/a\r\n", "1.0", "Path", nullptr},
+        {"CR-only line keeps section open", "[1.0]\nA=1\n\r\nB=2\n", "1.0", "B", "2"},
+        {"; line is an ordinary line", "[1.0]\n;Path=/z\nPath=/a\n", "1.0", "Path", "/a"},
+        {"# line keeps section open", "[1.0]\nA=1\n# note\nB=2\n", "1.0", "B", "2"},
         {"; line as key name", "[1.0]\n;A=1\n", "1.0", ";A", "1"},
-        {"header with trailing blank", "[1.0] \nPath=/a\n", "1.0", "Path",
-         nullptr},
-        {"case matters in section", "[1.0]\nPath=/a\n[Li]\nk=1\n", "li", "k",
-         nullptr},
+        {"header with trailing blank", "[1.0] \nPath=/a\n", "1.0", "Path", nullptr},
+        {"case matters in section", "[1.0]\nPath=/a\n[Li]\nk=1\n", "li", "k", nullptr},
         {"case matters in key", "[1.0]\nPath=/a\n", "1.0", "path", nullptr},
-        {"first duplicate key wins", "[1.0]\nPath=/a\nPath=/b\n", "1.0", "Path",
-         "/a"},
-        {"first duplicate section wins", "[1.0]\nA=1\n\n[1.0]\nA=2\nB=3\n",
-         "1.0", "B", nullptr},
-        {"lines after empty line are outside", "[1.0]\nA=1\n\nB=2\n[2.0]\nC=3\n",
-         "1.0", "B", nullptr},
-        {"0xFF ends the text", "[1.0]\nA=1\n\xff\n[2.0]\nB=2\n", "2.0", "B",
+        {"first duplicate key wins", "[1.0]\nPath=/a\nPath=/b\n", "1.0", "Path", "/a"},
+        {"first duplicate section wins", "[1.0]\nA=1\n\n[1.0]\nA=2\nB=3\n", "1.0", "B", nullptr},
+        {"lines after empty line are outside", "[1.0]\nA=1\n\nB=2\n[2.0]\nC=3\n", "1.0", "B",
          nullptr},
-        {"before 0xFF still read", "[1.0]\nA=1\n\xff\n[2.0]\nB=2\n", "1.0", "A",
-         "1"},
-        {"NUL acts as line end", std::string("[1.0]\nA=1\0B=2\n", 14), "1.0", "B",
-         "2"},
-        {"bare key line has no value", "[1.0]\nPath\nOther=1\n", "1.0", "Path",
-         nullptr},
+        {"0xFF ends the text", "[1.0]\nA=1\n\xff\n[2.0]\nB=2\n", "2.0", "B", nullptr},
+        {"before 0xFF still read", "[1.0]\nA=1\n\xff\n[2.0]\nB=2\n", "1.0", "A", "1"},
+        {"NUL acts as line end", std::string("[1.0]\nA=1\0B=2\n", 14), "1.0", "B", "2"},
+        {"bare key line has no value", "[1.0]\nPath\nOther=1\n", "1.0", "Path", nullptr},
         {"empty file", "", "1.0", "Path", nullptr},
         {"empty key asked", "[1.0]\n=x\n", "1.0", "", nullptr},
-        {"long value", "[1.0]\nBig=" + bigValue + "\n", "1.0", "Big",
-         bigValue.c_str()},
+        {"long value", "[1.0]\nBig=" + bigValue + "\n", "1.0", "Big", bigValue.c_str()},
     };
     for (const LookupCase &c : cases) {
         EXPECT_EQ(lookup(c.text, c.section, c.key), orNull(c.expected))
@@ -254,25 +226,21 @@ TEST(IniFileReader, EnumerationTable) {
         const char *expected;
     } cases[] = {
         {"two sections", kTwoSections, "[1.0]|[2.0]|<end>"},
-        {"no empty line between", "[1.0]\nPath=/a\n[2.0]\nPath=/c\n",
-         "[1.0]|<end>"},
+        {"no empty line between", "[1.0]\nPath=/a\n[2.0]\nPath=/c\n", "[1.0]|<end>"},
         {"last without final LF", "[1.0]\nA=1\n\n[2.0]\nB=2", "[1.0]|[2.0]|<end>"},
-        {"stray lines and several empty lines",
-         "x=1\n[a]\nk=1\n\n\njunk\n[b]\nk=2\n", "[a]|[b]|<end>"},
+        {"stray lines and several empty lines", "x=1\n[a]\nk=1\n\n\njunk\n[b]\nk=2\n",
+         "[a]|[b]|<end>"},
         {"duplicates both listed", "[a]\nk=1\n\n[a]\nk=2\n", "[a]|[a]|<end>"},
         {"empty section", "[a]\n\n[b]\nk=1\n", "[a]|[b]|<end>"},
         {"header at end without LF", "[a]", "<end>"},
-        {"header runs to the first ]+LF", "[1.0] x\n[2.0]\nk=1\n",
-         "[1.0] x\\n[2.0]|<end>"},
+        {"header runs to the first ]+LF", "[1.0] x\n[2.0]\nk=1\n", "[1.0] x\\n[2.0]|<end>"},
         {"no header", "k=1\n", "<end>"},
         {"empty", "", "<end>"},
         {"bracket not at line start", "k=[a]\n", "<end>"},
         {"CRLF headers are no headers", "[a]\r\nk=1\r\n\r\n[b]\r\n", "<end>"},
-        {"CR-only line is no section end", "[a]\nk=1\n\r\n[b]\nk=2\n",
-         "[a]|<end>"},
+        {"CR-only line is no section end", "[a]\nk=1\n\r\n[b]\nk=2\n", "[a]|<end>"},
     };
-    for (const auto &c : cases)
-        EXPECT_EQ(enumerate(c.text), c.expected) << c.what;
+    for (const auto &c : cases) EXPECT_EQ(enumerate(c.text), c.expected) << c.what;
 }
 
 TEST(IniFileReader, StringsStayValidAcrossLookups) {
@@ -338,12 +306,10 @@ TEST(IniFileReader, DefaultConstructorUsesFixedDirectory) {
     ASSERT_GE(pid, 0);
     if (pid == 0) {
         unsetenv("ULXINI");
-        if (chdir(empty.path().c_str()) != 0)
-            _exit(3);
+        if (chdir(empty.path().c_str()) != 0) _exit(3);
         IniFileReader r;
         std::string p = r.getPath();
-        if (write(fds[1], p.data(), p.size()) < 0)
-            _exit(4);
+        if (write(fds[1], p.data(), p.size()) < 0) _exit(4);
         _exit(0);
     }
     close(fds[1]);
@@ -372,24 +338,19 @@ TEST(IniFileReader, LongPathsDoNotOverflow) {
     writeFile(deep + "/ulx.ini", "[s]\nk=deep\n");
     Setting s;
     s.cwd = deep;
-    EXPECT_EQ(inChild(s, [](IniFileReader &r) {
-                  return orNull(r.getString("s", "k"));
-              }),
-              "deep");
+    EXPECT_EQ(inChild(s, [](IniFileReader &r) { return orNull(r.getString("s", "k")); }), "deep");
     s.setIni = true;
     s.ulxini = deep + "/ulx.ini";
     s.cwd.clear();
-    EXPECT_EQ(inChild(s, [](IniFileReader &r) {
-                  return orNull(r.getString("s", "k"));
-              }),
-              "deep");
+    EXPECT_EQ(inChild(s, [](IniFileReader &r) { return orNull(r.getString("s", "k")); }), "deep");
     // A section name and key far longer than any line buffer.
     std::string longName(5000, 'n'), longKey(5000, 'k');
     writeFile(d.file("long.ini"), "[" + longName + "]\n" + longKey + "=v\n");
     s.ulxini = d.file("long.ini");
-    EXPECT_EQ(inChild(s, [&](IniFileReader &r) {
-                  return orNull(r.getString(longName.c_str(), longKey.c_str()));
-              }),
+    EXPECT_EQ(inChild(s,
+                      [&](IniFileReader &r) {
+                          return orNull(r.getString(longName.c_str(), longKey.c_str()));
+                      }),
               "v");
 }
 
@@ -399,10 +360,11 @@ TEST(IniFileReader, NullArguments) {
     Setting s;
     s.setIni = true;
     s.ulxini = d.file("cfg.ini");
-    EXPECT_EQ(inChild(s, [](IniFileReader &r) {
-                  return orNull(r.getString(nullptr, "Path")) +
-                         orNull(r.getString("1.0", nullptr));
-              }),
+    EXPECT_EQ(inChild(s,
+                      [](IniFileReader &r) {
+                          return orNull(r.getString(nullptr, "Path")) +
+                                 orNull(r.getString("1.0", nullptr));
+                      }),
               "<null><null>");
 }
 
@@ -475,14 +437,12 @@ TEST(IniFileWriter, GoldenFiles) {
         std::string in, out;
         ASSERT_TRUE(readFile(golden + c.name + ".in", &in));
         bool changes = readFile(golden + c.name + ".out", &out);
-        if (!changes)
-            out = in;
+        if (!changes) out = in;
         TempDir d;
         writeFile(d.file("ulx.ini"), in);
         struct stat before, after;
         ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &before), 0);
-        if (!changes)
-            usleep(20000);  // past the file clock's tick, so a rewrite shows
+        if (!changes) usleep(20000);  // past the file clock's tick, so a rewrite shows
         IniFileWriter w(d.path().c_str());
         EXPECT_EQ(apply(w, c), c.result);
         std::string now;
@@ -517,19 +477,20 @@ TEST(IniFileWriter, WriterOutputReadsBack) {
     Setting s;
     s.setIni = true;
     s.ulxini = d.file("ulx.ini");
-    EXPECT_EQ(inChild(s, [](IniFileReader &r) {
-                  std::string out;
-                  for (const char *h = r.getFirstSection(); h;
-                       h = r.getNextSection())
-                      out += std::string(h) + " ";
-                  return out;
-              }),
+    EXPECT_EQ(inChild(s,
+                      [](IniFileReader &r) {
+                          std::string out;
+                          for (const char *h = r.getFirstSection(); h; h = r.getNextSection())
+                              out += std::string(h) + " ";
+                          return out;
+                      }),
               "[LanguageIndependent] [1.0] [6.0] ");
-    EXPECT_EQ(inChild(s, [](IniFileReader &r) {
-                  return orNull(r.getString("1.0", "Path")) + " " +
-                         orNull(r.getString("1.0", "Path_Rom")) + " " +
-                         orNull(r.getString("6.0", "Path"));
-              }),
+    EXPECT_EQ(inChild(s,
+                      [](IniFileReader &r) {
+                          return orNull(r.getString("1.0", "Path")) + " " +
+                                 orNull(r.getString("1.0", "Path_Rom")) + " " +
+                                 orNull(r.getString("6.0", "Path"));
+                      }),
               "/y /usr/lib/rom.so <null>");
 }
 
@@ -588,11 +549,9 @@ const int kCannotDropPrivileges = 2;
 // Runs body in a child process without root's rights over readOnlyFile
 // and answers the child's exit status (kCannotDropPrivileges when it could
 // not give them up).
-int asUnprivileged(const std::string &readOnlyFile,
-                   const std::function<int()> &body) {
+int asUnprivileged(const std::string &readOnlyFile, const std::function<int()> &body) {
     pid_t pid = fork();
-    if (pid < 0)
-        return -1;
+    if (pid < 0) return -1;
     if (pid == 0) {
         if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0))
             _exit(kCannotDropPrivileges);
@@ -601,8 +560,7 @@ int asUnprivileged(const std::string &readOnlyFile,
         _exit(body());
     }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
-        return -1;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
 }
 
@@ -618,16 +576,13 @@ TEST(IniFileWriter, ReadOnlyFile) {
         ASSERT_EQ(chmod(d.file("ulx.ini").c_str(), 0444), 0);
         int status = asUnprivileged(d.file("ulx.ini"), [&] {
             IniFileWriter w(d.path().c_str());
-            if (w.writeString("1.0", "A", "2") != 0)
-                return 3;
+            if (w.writeString("1.0", "A", "2") != 0) return 3;
             if (w.deleteSection("9.0") != 1)  // absent: nothing to write
                 return 4;
-            if (w.deleteSection("1.0") != 0)
-                return 5;
+            if (w.deleteSection("1.0") != 0) return 5;
             return 0;
         });
-        if (status == kCannotDropPrivileges)
-            GTEST_SKIP() << "cannot drop privileges";
+        if (status == kCannotDropPrivileges) GTEST_SKIP() << "cannot drop privileges";
         EXPECT_EQ(status, 0) << std::oct << dirMode;
         std::string now;
         ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
@@ -667,8 +622,7 @@ TEST(IniFileWriter, FailedWriteRestoresOriginal) {
         signal(SIGXFSZ, SIG_IGN);
         struct rlimit rl;
         rl.rlim_cur = rl.rlim_max = original.size() + 4;
-        if (setrlimit(RLIMIT_FSIZE, &rl) != 0)
-            _exit(3);
+        if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(3);
         IniFileWriter w(d.path().c_str());
         int r = w.writeString("1.0", "Long", "a value that does not fit");
         _exit(r == 0 ? 0 : 5);
@@ -697,8 +651,7 @@ TEST(IniFileWriter, ConcurrentWritersKeepAllKeys) {
             for (int i = 0; i < kKeys; ++i) {
                 std::string key = "K" + std::to_string(p) + "_" + std::to_string(i);
                 const char *section = (i % 2) ? "1.0" : "LanguageIndependent";
-                if (w.writeString(section, key.c_str(), "v") != 1)
-                    _exit(6);
+                if (w.writeString(section, key.c_str(), "v") != 1) _exit(6);
             }
             _exit(0);
         }

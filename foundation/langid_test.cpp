@@ -55,8 +55,7 @@ TEST(LanguageId, FromCodes) {
         {"", "", {0x00000, "0.0", "", ""}},
     };
     for (const auto &c : cases)
-        expectId(LanguageId(c.lang, c.region), c.e,
-                 std::string(c.lang) + "/" + c.region);
+        expectId(LanguageId(c.lang, c.region), c.e, std::string(c.lang) + "/" + c.region);
     // A missing code: packed 0 and not even a text form.
     expectId(LanguageId(nullptr, "GB"), {0, "", "", ""}, "null language");
     expectId(LanguageId("En", nullptr), {0, "", "", ""}, "null region");
@@ -64,20 +63,13 @@ TEST(LanguageId, FromCodes) {
 
 TEST(LanguageId, FromPackedValue) {
     const Expect cases[] = {
-        {0x00000, "0.0", "", ""},
-        {0x10000, "1.0", "En", "US"},
-        {0x10001, "1.1", "En", "GB"},
-        {0x10002, "1.2", "En", ""},      // two regions, dialect 2: none
-        {0x10100, "1.0", "En", "US"},    // code set leaves codes alone
-        {0x40007, "4.7", "De", "DE"},    // one region for every dialect
-        {0x70003, "7.3", "Pt", "BR"},
-        {0x60001, "6.1", "Zh", "TW"},
-        {0xB0000, "11.0", "Ct", "CN"},
-        {0xB0001, "11.1", "Zh", "HK"},
-        {0xB0002, "11.2", "", ""},
-        {0xF0001, "15.1", "Da", "DK"},
-        {0x100000, "16.0", "", ""},
-        {0x1010000, "1.0", "", ""},      // language 257 is not English
+        {0x00000, "0.0", "", ""},      {0x10000, "1.0", "En", "US"}, {0x10001, "1.1", "En", "GB"},
+        {0x10002, "1.2", "En", ""},    // two regions, dialect 2: none
+        {0x10100, "1.0", "En", "US"},  // code set leaves codes alone
+        {0x40007, "4.7", "De", "DE"},  // one region for every dialect
+        {0x70003, "7.3", "Pt", "BR"},  {0x60001, "6.1", "Zh", "TW"}, {0xB0000, "11.0", "Ct", "CN"},
+        {0xB0001, "11.1", "Zh", "HK"}, {0xB0002, "11.2", "", ""},    {0xF0001, "15.1", "Da", "DK"},
+        {0x100000, "16.0", "", ""},    {0x1010000, "1.0", "", ""},  // language 257 is not English
         {0xFF00FF, "255.255", "", ""},
     };
     for (const Expect &e : cases) {
@@ -118,7 +110,7 @@ TEST(LanguageId, FromText) {
         {".5", 0x5, ".5"},
         {"x", 0, "x"},
         {"", 0, ""},
-        {"1.0.3", 0x10000, "1.0.3"},    // no code set from text
+        {"1.0.3", 0x10000, "1.0.3"},                     // no code set from text
         {"1234567890123456", 0x140000, "123456789012"},  // kept to 12
     };
     for (const auto &c : cases) {
@@ -198,26 +190,21 @@ TEST(SplitLanguageString, Table) {
 // ulxGetAvailableLanguages2 reads the configuration found through ULXINI,
 // so each call runs in a child with its own environment. The child sends
 // the result, the count and the entries.
-std::vector<long long> available(const std::string &ini, bool withList,
-                                 int count, bool nullCount = false) {
+std::vector<long long> available(const std::string &ini, bool withList, int count,
+                                 bool nullCount = false) {
     int fds[2];
-    if (pipe(fds) != 0)
-        return {-1};
+    if (pipe(fds) != 0) return {-1};
     pid_t pid = fork();
     if (pid == 0) {
         close(fds[0]);
         setenv("ULXINI", ini.c_str(), 1);
         ULXLanguageDialect list[8];
-        for (ULXLanguageDialect &x : list)
-            x = 0xDEAD;
+        for (ULXLanguageDialect &x : list) x = 0xDEAD;
         int n = count;
-        int r = ulxGetAvailableLanguages2(withList ? list : nullptr,
-                                          nullCount ? nullptr : &n);
+        int r = ulxGetAvailableLanguages2(withList ? list : nullptr, nullCount ? nullptr : &n);
         long long out[10] = {r, n};
-        for (int i = 0; i < 8; ++i)
-            out[2 + i] = list[i];
-        if (write(fds[1], out, sizeof out) != sizeof out)
-            _exit(4);
+        for (int i = 0; i < 8; ++i) out[2 + i] = list[i];
+        if (write(fds[1], out, sizeof out) != sizeof out) _exit(4);
         _exit(0);
     }
     close(fds[1]);
@@ -226,8 +213,7 @@ std::vector<long long> available(const std::string &ini, bool withList,
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    if (got != sizeof in)
-        return {-2};
+    if (got != sizeof in) return {-2};
     return std::vector<long long>(in, in + 10);
 }
 
@@ -240,16 +226,14 @@ TEST(UlxGetAvailableLanguages2, FixtureFile) {
               (std::vector<long long>{0, 1, 0x60000, D, D, D, D, D, D, D}));
     EXPECT_EQ(available(ini, true, 8),
               (std::vector<long long>{0, 2, 0x60000, 0x10000, D, D, D, D, D, D}));
-    EXPECT_EQ(available(ini, true, 0),
-              (std::vector<long long>{0, 2, D, D, D, D, D, D, D, D}));
+    EXPECT_EQ(available(ini, true, 0), (std::vector<long long>{0, 2, D, D, D, D, D, D, D, D}));
     EXPECT_EQ(available(ini, false, 0)[1], 2);
 
     // Names with code sets, leading points, wrapping numbers, trailing
     // text; a header not preceded by an empty line is not listed.
     const std::string odd = std::string(TEST_SOURCE_DIR) + "/testdata/fc/languages-odd.ini";
     EXPECT_EQ(available(odd, true, 8),
-              (std::vector<long long>{0, 5, 0x60000, 0x10000, 0x5, 0x2C0001,
-                                      0xB0001, D, D, D}));
+              (std::vector<long long>{0, 5, 0x60000, 0x10000, 0x5, 0x2C0001, 0xB0001, D, D, D}));
     EXPECT_EQ(available(odd, false, 0)[1], 5);
 }
 
@@ -274,8 +258,7 @@ TEST(UlxGetAvailableLanguages2, NoConfiguration) {
     FILE *f = fopen(empty.c_str(), "w");
     ASSERT_NE(f, nullptr);
     fclose(f);
-    EXPECT_EQ(available(empty, true, 4),
-              (std::vector<long long>{0, 0, D, D, D, D, D, D, D, D}));
+    EXPECT_EQ(available(empty, true, 4), (std::vector<long long>{0, 0, D, D, D, D, D, D, D, D}));
     EXPECT_EQ(available(empty, false, 0)[1], 0);
     unlink(empty.c_str());
     rmdir(dir.c_str());

@@ -3,8 +3,7 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
-LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr)
-{
+LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr) {
     // dlopen(NULL) would hand back the main program: a missing path is a
     // failed load like any other.
     if (!path) {
@@ -20,16 +19,12 @@ LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr)
     }
 }
 
-LibraryLoader::~LibraryLoader()
-{
-    if (m_handle)
-        dlclose(m_handle);
+LibraryLoader::~LibraryLoader() {
+    if (m_handle) dlclose(m_handle);
     m_handle = nullptr;
 }
 
-void *LibraryLoader::getProcAddress(const char *name)
-{
-    if (!m_handle || !name)
-        return nullptr;
+void *LibraryLoader::getProcAddress(const char *name) {
+    if (!m_handle || !name) return nullptr;
     return dlsym(m_handle, name);
 }

@@ -12,8 +12,7 @@ namespace {
 
 const std::string fixtureDir = std::string(TEST_BINARY_DIR) + "/testdata/fb/";
 
-std::string loadAndCapture(const char *path, void **getObjectOut)
-{
+std::string loadAndCapture(const char *path, void **getObjectOut) {
     testing::internal::CaptureStdout();
     {
         LibraryLoader loader(path);
@@ -22,8 +21,7 @@ std::string loadAndCapture(const char *path, void **getObjectOut)
     return testing::internal::GetCapturedStdout();
 }
 
-TEST(LibraryLoader, LoadsModuleAndFetchesItsEntries)
-{
+TEST(LibraryLoader, LoadsModuleAndFetchesItsEntries) {
     std::string path = fixtureDir + "fbmodule.so";
     testing::internal::CaptureStdout();
     {
@@ -50,8 +48,7 @@ TEST(LibraryLoader, LoadsModuleAndFetchesItsEntries)
 #endif
 }
 
-TEST(LibraryLoader, FailuresPrintOnceAndAnswerNull)
-{
+TEST(LibraryLoader, FailuresPrintOnceAndAnswerNull) {
     char dirTemplate[] = "/tmp/fbloaderXXXXXX";
     ASSERT_NE(mkdtemp(dirTemplate), nullptr);
     std::string notModule = std::string(dirTemplate) + "/notamodule.so";

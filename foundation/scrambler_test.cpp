@@ -11,24 +11,21 @@
 
 namespace {
 
-std::string scramble(const std::string &in, int seed)
-{
+std::string scramble(const std::string &in, int seed) {
     std::string out = in;
     DataEncryption enc(seed);
     enc.Encrypt(&out[0], out.size());
     return out;
 }
 
-std::string unscramble(const std::string &in, int seed)
-{
+std::string unscramble(const std::string &in, int seed) {
     std::string out = in;
     DataDecryption dec(seed);
     dec.Decrypt(&out[0], out.size());
     return out;
 }
 
-std::string pseudoRandomBytes(size_t n, unsigned first)
-{
+std::string pseudoRandomBytes(size_t n, unsigned first) {
     std::string s(n, '\0');
     uint32_t x = 12345;
     for (size_t i = 0; i < n; ++i) {
@@ -41,14 +38,12 @@ std::string pseudoRandomBytes(size_t n, unsigned first)
 
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         char tmpl[] = "/tmp/vukscr_XXXXXX";
         const char *d = mkdtemp(tmpl);
         path_ = d != nullptr ? d : "";
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
     }
@@ -58,23 +53,19 @@ private:
     std::string path_;
 };
 
-std::string readAll(const std::string &path)
-{
+std::string readAll(const std::string &path) {
     std::string s;
     FILE *f = fopen(path.c_str(), "rb");
-    if (f == nullptr)
-        return s;
+    if (f == nullptr) return s;
     int c;
-    while ((c = fgetc(f)) != EOF)
-        s += static_cast<char>(c);
+    while ((c = fgetc(f)) != EOF) s += static_cast<char>(c);
     fclose(f);
     return s;
 }
 
-} // namespace
+}  // namespace
 
-TEST(Scrambler, GeneratorIsSeededAnd15Bits)
-{
+TEST(Scrambler, GeneratorIsSeededAnd15Bits) {
     EncryptionRandom a(77), b(77), c(78);
     bool differs = false;
     for (int i = 0; i < 1000; ++i) {
@@ -90,12 +81,13 @@ TEST(Scrambler, GeneratorIsSeededAnd15Bits)
     EXPECT_EQ(fresh.GetRandom(), a.GetRandom());
 }
 
-TEST(Scrambler, RoundTripTable)
-{
+TEST(Scrambler, RoundTripTable) {
     std::string allBytes;
-    for (int i = 0; i < 256; ++i)
-        allBytes += static_cast<char>((i + 32) & 0xFF);
-    const struct { std::string text; int seed; } cases[] = {
+    for (int i = 0; i < 256; ++i) allBytes += static_cast<char>((i + 32) & 0xFF);
+    const struct {
+        std::string text;
+        int seed;
+    } cases[] = {
         {"Hello, world", 0},
         {"A", 12345},
         {std::string("x\0y\0z", 5), 7},
@@ -115,8 +107,7 @@ TEST(Scrambler, RoundTripTable)
     }
 }
 
-TEST(Scrambler, FirstScrambledByteIsAlwaysHigh)
-{
+TEST(Scrambler, FirstScrambledByteIsAlwaysHigh) {
     for (int seed = 0; seed < 64; ++seed)
         for (int c = 0; c < 256; ++c) {
             unsigned char b = static_cast<unsigned char>(c);
@@ -126,8 +117,7 @@ TEST(Scrambler, FirstScrambledByteIsAlwaysHigh)
         }
 }
 
-TEST(Scrambler, StreamsContinueAcrossCalls)
-{
+TEST(Scrambler, StreamsContinueAcrossCalls) {
     std::string text = pseudoRandomBytes(300, 'T');
     std::string chunked = text;
     DataEncryption enc(99);
@@ -142,8 +132,7 @@ TEST(Scrambler, StreamsContinueAcrossCalls)
     EXPECT_EQ(text, chunked);
 }
 
-TEST(Scrambler, HighFirstByteDoesNotSurviveAndPlainPassesThrough)
-{
+TEST(Scrambler, HighFirstByteDoesNotSurviveAndPlainPassesThrough) {
     std::string high = "\xE4rest of text";
     EXPECT_NE(high, unscramble(scramble(high, 5), 5));
 
@@ -151,8 +140,7 @@ TEST(Scrambler, HighFirstByteDoesNotSurviveAndPlainPassesThrough)
     EXPECT_EQ(plain, unscramble(plain, 5));
 }
 
-TEST(CCryptStdio, ScrambledFileLinesComeBack)
-{
+TEST(CCryptStdio, ScrambledFileLinesComeBack) {
     TempDir tmp;
     const std::string path = tmp.file("dump.dbg");
     CCryptStdio io(4321);
@@ -190,8 +178,7 @@ TEST(CCryptStdio, ScrambledFileLinesComeBack)
     EXPECT_EQ(EOF, io.cfclose(r));  // no longer known
 }
 
-TEST(CCryptStdio, PlainFileReadsLikeFgets)
-{
+TEST(CCryptStdio, PlainFileReadsLikeFgets) {
     TempDir tmp;
     const std::string path = tmp.file("plain.txt");
     const char *text = "first line\r\nsecond, a rather long line\nend";
@@ -209,16 +196,14 @@ TEST(CCryptStdio, PlainFileReadsLikeFgets)
         char *ra = io.cfgets(a, sizeof a, r);
         char *rb = fgets(b, sizeof b, ref);
         ASSERT_EQ(rb == nullptr, ra == nullptr);
-        if (rb == nullptr)
-            break;
+        if (rb == nullptr) break;
         EXPECT_STREQ(b, a);
     }
     fclose(ref);
     io.cfclose(r);
 }
 
-TEST(CCryptStdio, EmptyFileModesAndSlots)
-{
+TEST(CCryptStdio, EmptyFileModesAndSlots) {
     TempDir tmp;
     const std::string empty = tmp.file("empty");
     fclose(fopen(empty.c_str(), "w"));
@@ -246,7 +231,6 @@ TEST(CCryptStdio, EmptyFileModesAndSlots)
     EXPECT_EQ(0, io.cfclose(open[17]));
     open[17] = io.cfopen(tmp.file("extra").c_str(), "w");
     EXPECT_NE(nullptr, open[17]);
-    for (int i = 0; i < 200; ++i)
-        io.cfclose(open[i]);
+    for (int i = 0; i < 200; ++i) io.cfclose(open[i]);
     // The destructor closes the rest.
 }

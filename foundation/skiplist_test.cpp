@@ -1,5 +1,6 @@
 #include <vukdev/skiplist.h>
 
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -8,7 +9,6 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <dirent.h>
 
 #include <algorithm>
 #include <functional>
@@ -23,13 +23,11 @@ typedef std::vector<unsigned char> Bytes;
 
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         char name[] = "/tmp/fbskipXXXXXX";
         path = mkdtemp(name) ? name : "";
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         DIR *d = opendir(path.c_str());
         if (d) {
             while (struct dirent *e = readdir(d)) {
@@ -41,58 +39,47 @@ public:
         rmdir(path.c_str());
     }
     std::string file(const char *name) const { return path + "/" + name; }
-    int entries() const
-    {
+    int entries() const {
         int n = 0;
         DIR *d = opendir(path.c_str());
-        while (d && readdir(d))
-            ++n;
-        if (d)
-            closedir(d);
+        while (d && readdir(d)) ++n;
+        if (d) closedir(d);
         return n - 2;
     }
     std::string path;
 };
 
-Bytes readFile(const std::string &name)
-{
+Bytes readFile(const std::string &name) {
     Bytes out;
     FILE *f = fopen(name.c_str(), "rb");
-    if (!f)
-        return out;
+    if (!f) return out;
     int c;
-    while ((c = fgetc(f)) != EOF)
-        out.push_back(static_cast<unsigned char>(c));
+    while ((c = fgetc(f)) != EOF) out.push_back(static_cast<unsigned char>(c));
     fclose(f);
     return out;
 }
 
-void writeFile(const std::string &name, const Bytes &bytes)
-{
+void writeFile(const std::string &name, const Bytes &bytes) {
     FILE *f = fopen(name.c_str(), "wb");
     ASSERT_NE(f, nullptr);
-    if (!bytes.empty())
-        fwrite(bytes.data(), 1, bytes.size(), f);
+    if (!bytes.empty()) fwrite(bytes.data(), 1, bytes.size(), f);
     fclose(f);
 }
 
 bool insertEntry(SkipList &list, const std::string &key, const std::string &a, const std::string &b,
-                 const std::string &c, int pos)
-{
+                 const std::string &c, int pos) {
     Key k(const_cast<char *>(key.data()), static_cast<int>(key.size()));
     Translation t(a.c_str(), static_cast<int>(a.size()), b.c_str(), c.c_str(), pos);
     return list.insert(&k, &t) == 0;
 }
 
-Translation *find(SkipList &list, const std::string &key)
-{
+Translation *find(SkipList &list, const std::string &key) {
     Key k(const_cast<char *>(key.data()), static_cast<int>(key.size()));
     return list.search(&k);
 }
 
 // Entries in walk order as key -> first text.
-std::vector<std::pair<std::string, std::string>> walk(SkipList &list)
-{
+std::vector<std::pair<std::string, std::string>> walk(SkipList &list) {
     std::vector<std::pair<std::string, std::string>> out;
     Key *k;
     Translation *t;
@@ -106,8 +93,7 @@ std::vector<std::pair<std::string, std::string>> walk(SkipList &list)
 struct LevelScript {
     std::vector<int> levels;
     size_t next = 0;
-    static int draw(void *self)
-    {
+    static int draw(void *self) {
         LevelScript *s = static_cast<LevelScript *>(self);
         return s->next < s->levels.size() ? s->levels[s->next++] : 0;
     }
@@ -130,15 +116,12 @@ struct FileSpec {
     Bytes trailer;
 };
 
-void put32(Bytes &out, int32_t v)
-{
+void put32(Bytes &out, int32_t v) {
     uint32_t u = static_cast<uint32_t>(v);
-    for (int i = 0; i < 4; ++i)
-        out.push_back(static_cast<unsigned char>(u >> (8 * i)));
+    for (int i = 0; i < 4; ++i) out.push_back(static_cast<unsigned char>(u >> (8 * i)));
 }
 
-Bytes build(const FileSpec &spec)
-{
+Bytes build(const FileSpec &spec) {
     Bytes out;
     put32(out, spec.count);
     put32(out, spec.level);
@@ -151,38 +134,40 @@ Bytes build(const FileSpec &spec)
         }
         put32(out, r.pos);
         put32(out, r.pointers);
-        for (int i : r.indices)
-            put32(out, i);
+        for (int i : r.indices) put32(out, i);
     }
     out.insert(out.end(), spec.trailer.begin(), spec.trailer.end());
     return out;
 }
 
-Record headerRecord(std::vector<int> firstIndices)
-{
+Record headerRecord(std::vector<int> firstIndices) {
     firstIndices.resize(17, 0);
     return Record{0, "", {{0, ""}, {0, ""}, {0, ""}}, 1, 17, firstIndices};
 }
 
-Record entryRecord(const std::string &key, const std::string &a, const std::string &b, const std::string &c,
-                   int pos, std::vector<int> indices)
-{
-    return Record{static_cast<int>(key.size()), key,
-                  {{static_cast<int>(a.size()), a}, {static_cast<int>(b.size()), b}, {static_cast<int>(c.size()), c}},
-                  pos, static_cast<int>(indices.size()), indices};
+Record entryRecord(const std::string &key, const std::string &a, const std::string &b,
+                   const std::string &c, int pos, std::vector<int> indices) {
+    return Record{static_cast<int>(key.size()),
+                  key,
+                  {{static_cast<int>(a.size()), a},
+                   {static_cast<int>(b.size()), b},
+                   {static_cast<int>(c.size()), c}},
+                  pos,
+                  static_cast<int>(indices.size()),
+                  indices};
 }
 
 // "aa" (level 1), "ab" (level 0), "b" (level 1): list level 1.
-FileSpec threeEntries()
-{
-    return FileSpec{4, 1,
-                    {headerRecord({1, 1}), entryRecord("aa", "x1", "aa", "x1", 3, {2, 3}),
-                     entryRecord("ab", "x2", "ab", "x2", 4, {3}), entryRecord("b", "x3", "b", "x3", 5, {0, 0})},
-                    {}};
+FileSpec threeEntries() {
+    return FileSpec{
+        4,
+        1,
+        {headerRecord({1, 1}), entryRecord("aa", "x1", "aa", "x1", 3, {2, 3}),
+         entryRecord("ab", "x2", "ab", "x2", 4, {3}), entryRecord("b", "x3", "b", "x3", 5, {0, 0})},
+        {}};
 }
 
-void expectEmpty(SkipList &list)
-{
+void expectEmpty(SkipList &list) {
     EXPECT_EQ(list.getCount(), 1);
     EXPECT_EQ(list.getLevel(), 0);
     Key *k;
@@ -194,8 +179,7 @@ void expectEmpty(SkipList &list)
 
 // ------------------------------------------------------------- key order
 
-TEST(Key, OrderIsBytesOverTheShorterLengthThenLength)
-{
+TEST(Key, OrderIsBytesOverTheShorterLengthThenLength) {
     struct Case {
         const char *a;
         int alen;
@@ -205,17 +189,13 @@ TEST(Key, OrderIsBytesOverTheShorterLengthThenLength)
         int less;
         int match;
     } cases[] = {
-        {"ab", 2, "abc", 3, 0, 1, 0},   // prefix sorts first
-        {"abc", 3, "ab", 2, 0, 0, 0},
-        {"abd", 3, "abc", 3, 0, 0, 0},
-        {"abc", 3, "abd", 3, 0, 1, 0},
-        {"abc", 3, "abc", 3, 0, 0, 1},
-        {"ab", 2, "abcd", 4, 2, 0, 1},   // against the first 2 bytes only
-        {"abc", 3, "abcd", 4, 2, 0, 0},
-        {"aa", 2, "abcd", 4, 2, 1, 0},
+        {"ab", 2, "abc", 3, 0, 1, 0},  // prefix sorts first
+        {"abc", 3, "ab", 2, 0, 0, 0},     {"abd", 3, "abc", 3, 0, 0, 0},
+        {"abc", 3, "abd", 3, 0, 1, 0},    {"abc", 3, "abc", 3, 0, 0, 1},
+        {"ab", 2, "abcd", 4, 2, 0, 1},  // against the first 2 bytes only
+        {"abc", 3, "abcd", 4, 2, 0, 0},   {"aa", 2, "abcd", 4, 2, 1, 0},
         {"\xe4\xb8", 2, "a", 1, 0, 0, 0},  // bytes compare unsigned
-        {"", 0, "a", 1, 0, 1, 0},
-        {"", 0, "", 0, 0, 0, 1},
+        {"", 0, "a", 1, 0, 1, 0},         {"", 0, "", 0, 0, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b << " n " << c.n);
@@ -225,14 +205,14 @@ TEST(Key, OrderIsBytesOverTheShorterLengthThenLength)
     }
 }
 
-TEST(Key, CopyStopsAtZeroByteAndEmptyKeysHaveNoBytes)
-{
+TEST(Key, CopyStopsAtZeroByteAndEmptyKeysHaveNoBytes) {
     Key k(const_cast<char *>("ab\0cd"), 5);
     ASSERT_NE(k.bytes, nullptr);
     EXPECT_EQ(k.length, 5);
     EXPECT_EQ(memcmp(k.bytes, "ab\0\0\0\0", 6), 0);
 
-    Key empty(const_cast<char *>("abc"), 0), negative(const_cast<char *>("abc"), -4), null(nullptr, 3);
+    Key empty(const_cast<char *>("abc"), 0), negative(const_cast<char *>("abc"), -4),
+        null(nullptr, 3);
     EXPECT_EQ(empty.bytes, nullptr);
     EXPECT_EQ(negative.bytes, nullptr);
     EXPECT_EQ(negative.length, 0);
@@ -244,8 +224,7 @@ TEST(Key, CopyStopsAtZeroByteAndEmptyKeysHaveNoBytes)
     EXPECT_TRUE(copy.match(&k, 0));
 }
 
-TEST(Key, RecordRoundTripAndLengthBeyondTheFile)
-{
+TEST(Key, RecordRoundTripAndLengthBeyondTheFile) {
     FILE *f = tmpfile();
     ASSERT_NE(f, nullptr);
     Key k(const_cast<char *>("\xb0\xa1xy"), 4);
@@ -272,8 +251,7 @@ TEST(Key, RecordRoundTripAndLengthBeyondTheFile)
     fclose(f);
 }
 
-TEST(Translation, ValidOnlyWithAllThreeTexts)
-{
+TEST(Translation, ValidOnlyWithAllThreeTexts) {
     Translation full("abc", 3, "de", "f", 7);
     EXPECT_EQ(full.valid, 1);
     EXPECT_EQ(full.partOfSpeech, 7);
@@ -304,8 +282,7 @@ TEST(Translation, ValidOnlyWithAllThreeTexts)
 
 // ------------------------------------------------------- list operations
 
-TEST(SkipList, InsertSearchReplaceRemove)
-{
+TEST(SkipList, InsertSearchReplaceRemove) {
     SkipList list;
     ASSERT_NE(list.getHead(), nullptr);
     expectEmpty(list);
@@ -336,16 +313,14 @@ TEST(SkipList, InsertSearchReplaceRemove)
 }
 
 // Many entries with the list's own level generator, against a std::map.
-TEST(SkipList, AgreesWithAnOrderedMapUnderRandomChanges)
-{
+TEST(SkipList, AgreesWithAnOrderedMapUnderRandomChanges) {
     SkipList list;
     std::map<std::string, std::string> model;
     std::mt19937 rng(12345);
     for (int step = 0; step < 6000; ++step) {
         std::string key;
         int len = 1 + static_cast<int>(rng() % 4);
-        for (int i = 0; i < len; ++i)
-            key += static_cast<char>('a' + rng() % 6);
+        for (int i = 0; i < len; ++i) key += static_cast<char>('a' + rng() % 6);
         if (rng() % 3 == 0) {
             Key k(const_cast<char *>(key.data()), len);
             EXPECT_EQ(list.remove(&k), model.erase(key) ? -1 : 0);
@@ -366,11 +341,9 @@ TEST(SkipList, AgreesWithAnOrderedMapUnderRandomChanges)
 }
 
 // Removing the entry a walk stands on lets the walk go on.
-TEST(SkipList, WalkSurvivesRemovingItsCurrentEntry)
-{
+TEST(SkipList, WalkSurvivesRemovingItsCurrentEntry) {
     SkipList list;
-    for (const char *key : {"a", "b", "c", "d"})
-        insertEntry(list, key, key, key, key, 1);
+    for (const char *key : {"a", "b", "c", "d"}) insertEntry(list, key, key, key, key, 1);
     Key *k;
     Translation *t;
     std::string seen;
@@ -385,8 +358,7 @@ TEST(SkipList, WalkSurvivesRemovingItsCurrentEntry)
     EXPECT_EQ(list.getCount(), 3);
 }
 
-TEST(SkipList, MultiSearchFindsEveryTwoByteCharacterPrefix)
-{
+TEST(SkipList, MultiSearchFindsEveryTwoByteCharacterPrefix) {
     SkipList list;
     // Neighbours that sort between the prefixes, so the resumed search has
     // to move forward.
@@ -426,8 +398,7 @@ TEST(SkipList, MultiSearchFindsEveryTwoByteCharacterPrefix)
 
 // --------------------------------------------------------------- the file
 
-TEST(SkipListFile, EmptyListIsEightBytes)
-{
+TEST(SkipListFile, EmptyListIsEightBytes) {
     TempDir dir;
     SkipList list;
     std::string name = dir.file("empty.dic");
@@ -441,8 +412,7 @@ TEST(SkipListFile, EmptyListIsEightBytes)
     expectEmpty(other);
 }
 
-TEST(SkipListFile, OneEntryFileByteForByte)
-{
+TEST(SkipListFile, OneEntryFileByteForByte) {
     TempDir dir;
     SkipList list;
     LevelScript script{{0}};
@@ -467,8 +437,7 @@ TEST(SkipListFile, OneEntryFileByteForByte)
     EXPECT_EQ(t->valid, 1);
 }
 
-TEST(SkipListFile, LevelsAndPositionsAreWrittenAndReadBack)
-{
+TEST(SkipListFile, LevelsAndPositionsAreWrittenAndReadBack) {
     TempDir dir;
     SkipList list;
     LevelScript script{{1, 0, 1}};
@@ -478,10 +447,12 @@ TEST(SkipListFile, LevelsAndPositionsAreWrittenAndReadBack)
     ASSERT_TRUE(insertEntry(list, "b", "x3", "b", "x3", 5));
     ASSERT_TRUE(insertEntry(list, "ab", "x2", "ab", "x2", 4));
     // "b" asked for level 0 and got 0, "ab" asked for 1.
-    FileSpec spec{4, 1,
-                  {headerRecord({1, 1}), entryRecord("aa", "x1", "aa", "x1", 3, {2, 2}),
-                   entryRecord("ab", "x2", "ab", "x2", 4, {3, 0}), entryRecord("b", "x3", "b", "x3", 5, {0})},
-                  {}};
+    FileSpec spec{
+        4,
+        1,
+        {headerRecord({1, 1}), entryRecord("aa", "x1", "aa", "x1", 3, {2, 2}),
+         entryRecord("ab", "x2", "ab", "x2", 4, {3, 0}), entryRecord("b", "x3", "b", "x3", 5, {0})},
+        {}};
     std::string name = dir.file("three.dic");
     EXPECT_EQ(list.save(name.c_str()), 4);
     EXPECT_EQ(readFile(name), build(spec));
@@ -500,8 +471,7 @@ TEST(SkipListFile, LevelsAndPositionsAreWrittenAndReadBack)
     EXPECT_EQ(walk(loaded).size(), 3u);
 }
 
-TEST(SkipListFile, LargeRandomListRoundTrips)
-{
+TEST(SkipListFile, LargeRandomListRoundTrips) {
     TempDir dir;
     SkipList list;
     std::mt19937 rng(7);
@@ -522,8 +492,7 @@ TEST(SkipListFile, LargeRandomListRoundTrips)
     EXPECT_EQ(readFile(again), readFile(name));
 }
 
-TEST(SkipListFile, OpenFailuresAnswerMinusTwo)
-{
+TEST(SkipListFile, OpenFailuresAnswerMinusTwo) {
     TempDir dir;
     SkipList list;
     insertEntry(list, "k", "a", "b", "c", 1);
@@ -535,8 +504,7 @@ TEST(SkipListFile, OpenFailuresAnswerMinusTwo)
     EXPECT_NE(find(list, "k"), nullptr);
 }
 
-TEST(SkipListFile, FailedWriteAnswersMinusOneAndKeepsTheOldFile)
-{
+TEST(SkipListFile, FailedWriteAnswersMinusOneAndKeepsTheOldFile) {
     // A device that takes no data: the write (or the flush) fails.
     if (access("/dev/full", W_OK) == 0) {
         SkipList list;
@@ -570,8 +538,7 @@ TEST(SkipListFile, FailedWriteAnswersMinusOneAndKeepsTheOldFile)
     EXPECT_EQ(dir.entries(), 1);  // no half-written file left behind
 }
 
-TEST(SkipListFile, SaveReplacesAnExistingFileKeepingItsMode)
-{
+TEST(SkipListFile, SaveReplacesAnExistingFileKeepingItsMode) {
     TempDir dir;
     std::string name = dir.file("dict.dic");
     writeFile(name, Bytes(300, 'x'));
@@ -587,8 +554,7 @@ TEST(SkipListFile, SaveReplacesAnExistingFileKeepingItsMode)
     EXPECT_EQ(dir.entries(), 1);
 }
 
-TEST(SkipListFile, DamagedFilesAreRefused)
-{
+TEST(SkipListFile, DamagedFilesAreRefused) {
     struct Case {
         const char *what;
         std::function<void(FileSpec &)> damage;
@@ -601,12 +567,28 @@ TEST(SkipListFile, DamagedFilesAreRefused)
         {"level 17", [](FileSpec &s) { s.level = 17; }},
         {"negative level", [](FileSpec &s) { s.level = -1; }},
         {"level below a node's", [](FileSpec &s) { s.level = 0; }},
-        {"header with a key", [](FileSpec &s) { s.records[0].keyLength = 1; s.records[0].key = "a"; }},
-        {"header with 16 pointers", [](FileSpec &s) { s.records[0].pointers = 16; s.records[0].indices.pop_back(); }},
+        {"header with a key",
+         [](FileSpec &s) {
+             s.records[0].keyLength = 1;
+             s.records[0].key = "a";
+         }},
+        {"header with 16 pointers",
+         [](FileSpec &s) {
+             s.records[0].pointers = 16;
+             s.records[0].indices.pop_back();
+         }},
         {"header pointer above the level", [](FileSpec &s) { s.records[0].indices[5] = 1; }},
         {"header skips the first entry", [](FileSpec &s) { s.records[0].indices[0] = 2; }},
-        {"entry without pointers", [](FileSpec &s) { s.records[2].pointers = 0; s.records[2].indices.clear(); }},
-        {"entry with 18 pointers", [](FileSpec &s) { s.records[2].pointers = 18; s.records[2].indices.resize(18, 0); }},
+        {"entry without pointers",
+         [](FileSpec &s) {
+             s.records[2].pointers = 0;
+             s.records[2].indices.clear();
+         }},
+        {"entry with 18 pointers",
+         [](FileSpec &s) {
+             s.records[2].pointers = 18;
+             s.records[2].indices.resize(18, 0);
+         }},
         {"pointer to itself", [](FileSpec &s) { s.records[1].indices[0] = 1; }},
         {"pointer backwards", [](FileSpec &s) { s.records[3].indices[0] = 1; }},
         {"pointer beyond the count", [](FileSpec &s) { s.records[2].indices[0] = 9; }},
@@ -614,12 +596,24 @@ TEST(SkipListFile, DamagedFilesAreRefused)
         {"level chain broken", [](FileSpec &s) { s.records[1].indices[1] = 0; }},
         {"level chain to a lower node", [](FileSpec &s) { s.records[1].indices[1] = 2; }},
         {"last entry points on", [](FileSpec &s) { s.records[3].indices[0] = 3; }},
-        {"keys out of order", [](FileSpec &s) { s.records[2].key = "a"; s.records[2].keyLength = 1; }},
+        {"keys out of order",
+         [](FileSpec &s) {
+             s.records[2].key = "a";
+             s.records[2].keyLength = 1;
+         }},
         {"equal keys", [](FileSpec &s) { s.records[2].key = "aa"; }},
-        {"negative key length", [](FileSpec &s) { s.records[2].keyLength = -1; s.records[2].key = ""; }},
+        {"negative key length",
+         [](FileSpec &s) {
+             s.records[2].keyLength = -1;
+             s.records[2].key = "";
+         }},
         {"key longer than the file", [](FileSpec &s) { s.records[3].keyLength = 100000; }},
-        {"negative text length", [](FileSpec &s) { s.records[1].texts[1] = {-2, ""}; }},
-        {"text longer than the file", [](FileSpec &s) { s.records[3].texts[2].first = 0x7ffffff0; }},
+        {"negative text length",
+         [](FileSpec &s) {
+             s.records[1].texts[1] = {-2, ""};
+         }},
+        {"text longer than the file",
+         [](FileSpec &s) { s.records[3].texts[2].first = 0x7ffffff0; }},
         {"trailing byte", [](FileSpec &s) { s.trailer = {0}; }},
     };
     TempDir dir;
@@ -657,8 +651,7 @@ TEST(SkipListFile, DamagedFilesAreRefused)
 }
 
 // Random damage: never a crash or a hang; whatever loads is a sound list.
-TEST(SkipListFile, RandomDamageNeverBreaksTheList)
-{
+TEST(SkipListFile, RandomDamageNeverBreaksTheList) {
     TempDir dir;
     std::string name = dir.file("fuzz.dic");
     SkipList source;
@@ -686,8 +679,7 @@ TEST(SkipListFile, RandomDamageNeverBreaksTheList)
         EXPECT_EQ(static_cast<int>(entries.size()) + 1, list.getCount());
         for (size_t i = 1; i < entries.size(); ++i)
             EXPECT_LT(entries[i - 1].first, entries[i].first);
-        for (const auto &e : entries)
-            EXPECT_NE(find(list, e.first), nullptr);
+        for (const auto &e : entries) EXPECT_NE(find(list, e.first), nullptr);
     }
 }
 

@@ -48,10 +48,14 @@ bool isBlank(char c) {
 
 const char *levelLetter(int level) {
     switch (level) {
-    case UlxLog::LOG_ERROR: return "E";
-    case UlxLog::LOG_WARNING: return "W";
-    case UlxLog::LOG_TRACE: return "T";
-    default: return "D";
+    case UlxLog::LOG_ERROR:
+        return "E";
+    case UlxLog::LOG_WARNING:
+        return "W";
+    case UlxLog::LOG_TRACE:
+        return "T";
+    default:
+        return "D";
     }
 }
 
@@ -62,34 +66,28 @@ struct Appender {
     size_t len;
 
     void add(const char *format, ...) __attribute__((format(printf, 2, 3))) {
-        if (len + 1 >= size)
-            return;
+        if (len + 1 >= size) return;
         va_list ap;
         va_start(ap, format);
         int n = vsnprintf(buf + len, size - len, format, ap);
         va_end(ap);
-        if (n < 0)
-            return;
+        if (n < 0) return;
         len = (size_t)n >= size - len ? size - 1 : len + (size_t)n;
     }
 };
 
 // The whole formatted message on the heap (null when out of memory).
 char *formatMessage(const char *format, va_list ap) {
-    if (!format)
-        format = "NULL FORMAT STRING";
+    if (!format) format = "NULL FORMAT STRING";
     char small[512];
     va_list copy;
     va_copy(copy, ap);
     int n = vsnprintf(small, sizeof small, format, copy);
     va_end(copy);
-    if (n < 0)
-        n = 0, small[0] = 0;
-    if ((size_t)n < sizeof small)
-        return copyString(small, (size_t)n);
+    if (n < 0) n = 0, small[0] = 0;
+    if ((size_t)n < sizeof small) return copyString(small, (size_t)n);
     char *big = static_cast<char *>(malloc((size_t)n + 1));
-    if (!big)
-        return copyString(small, sizeof small - 1);
+    if (!big) return copyString(small, sizeof small - 1);
     vsnprintf(big, (size_t)n + 1, format, ap);
     return big;
 }
@@ -116,15 +114,12 @@ struct TraceState {
 // lines and the END line go to one file even if the process changes its
 // working directory.
 char *absoluteName(const char *name) {
-    if (name[0] == '/')
-        return copyString(name, strlen(name));
+    if (name[0] == '/') return copyString(name, strlen(name));
     char cwd[PATH_MAX];
-    if (!getcwd(cwd, sizeof cwd))
-        return copyString(name, strlen(name));
+    if (!getcwd(cwd, sizeof cwd)) return copyString(name, strlen(name));
     size_t a = strlen(cwd), b = strlen(name);
     char *full = static_cast<char *>(malloc(a + 1 + b + 1));
-    if (!full)
-        return nullptr;
+    if (!full) return nullptr;
     memcpy(full, cwd, a);
     full[a] = '/';
     memcpy(full + a + 1, name, b + 1);
@@ -141,12 +136,10 @@ TraceState::TraceState() : mutex(0), reader(nullptr), fileName(nullptr), on(fals
     // its NUL: "1", "9", "x", "00" are on; "0" and "-1" are off.
     if (path && level && strncmp(level, "0", 2) > 0) {
         fileName = absoluteName(path);
-        if (fileName)
-            file = fopen(fileName, "a+");
+        if (fileName) file = fopen(fileName, "a+");
     } else {
         fileName = absoluteName("ulx.dbg");
-        if (fileName)
-            file = fopen(fileName, "r+");  // only an existing ulx.dbg
+        if (fileName) file = fopen(fileName, "r+");  // only an existing ulx.dbg
     }
     if (file) {
         fseek(file, 0, SEEK_END);
@@ -170,8 +163,7 @@ TraceState s_trace;
 // Opens the trace file for one line; null (and the mutex released) when
 // tracing is off or the file cannot be reopened.
 FILE *traceOpen() {
-    if (!s_trace.on.load())
-        return nullptr;
+    if (!s_trace.on.load()) return nullptr;
     s_trace.mutex.wait(-1);
     FILE *file = fopen(s_trace.fileName, "r+");
     if (!file) {
@@ -210,11 +202,19 @@ struct UlxLog::Deferred {
 UlxLog ulxLog;
 
 UlxLog::UlxLog()
-    : m_enabledLevel(0), m_baseLevel(0), m_filter(FILTER_DEFAULT),
-      m_components(nullptr), m_lock(nullptr), m_file(nullptr), m_reader(nullptr),
+    : m_enabledLevel(0),
+      m_baseLevel(0),
+      m_filter(FILTER_DEFAULT),
+      m_components(nullptr),
+      m_lock(nullptr),
+      m_file(nullptr),
+      m_reader(nullptr),
       m_setupMutex(new (std::nothrow) Mutex(0)),
       m_writeMutex(new (std::nothrow) Mutex(0)),
-      m_ready(0), m_inSetup(false), m_lockCreated(false), m_deferred(nullptr),
+      m_ready(0),
+      m_inSetup(false),
+      m_lockCreated(false),
+      m_deferred(nullptr),
       m_nameTooLong(false) {
     m_fileName[0] = 0;
     // Fix the lock's name now, while the environment is the one the
@@ -268,14 +268,36 @@ void UlxLog::readSettings() {
         int filter = 0;
         for (const char *p = text; *p; ++p) {
             switch (*p) {
-            case 'D': case 'd': filter |= FILTER_DATE; break;
-            case 'P': case 'p': filter |= FILTER_PROCESS; break;
-            case 'T': case 't': filter |= FILTER_THREAD; break;
-            case 'C': case 'c': filter |= FILTER_COMPONENT; break;
-            case 'F': case 'f': filter |= FILTER_FUNCTION; break;
-            case 'I': case 'i': filter |= FILTER_FILE; break;
-            case 'L': case 'l': filter |= FILTER_LINE; break;
-            default: break;
+            case 'D':
+            case 'd':
+                filter |= FILTER_DATE;
+                break;
+            case 'P':
+            case 'p':
+                filter |= FILTER_PROCESS;
+                break;
+            case 'T':
+            case 't':
+                filter |= FILTER_THREAD;
+                break;
+            case 'C':
+            case 'c':
+                filter |= FILTER_COMPONENT;
+                break;
+            case 'F':
+            case 'f':
+                filter |= FILTER_FUNCTION;
+                break;
+            case 'I':
+            case 'i':
+                filter |= FILTER_FILE;
+                break;
+            case 'L':
+            case 'l':
+                filter |= FILTER_LINE;
+                break;
+            default:
+                break;
             }
         }
         m_filter = filter;
@@ -305,8 +327,7 @@ void UlxLog::readSettings() {
     int enabled = level;
     m_enabledLevel = enabled;
     text = m_reader ? m_reader->getString(kSection, "LogComp") : nullptr;
-    if (text)
-        parseComponents(text);
+    if (text) parseComponents(text);
 }
 
 // Items "name:level" separated by ","; the first item that does not fit
@@ -314,18 +335,13 @@ void UlxLog::readSettings() {
 void UlxLog::parseComponents(const char *text) {
     const char *p = text;
     for (;;) {
-        while (isBlank(*p))
-            ++p;
+        while (isBlank(*p)) ++p;
         const char *name = p;
-        while (isAsciiLetter(*p))
-            ++p;
+        while (isAsciiLetter(*p)) ++p;
         size_t nameLen = (size_t)(p - name);
-        if (nameLen == 0)
-            return;
-        while (isBlank(*p))
-            ++p;
-        if (*p != ':')
-            return;
+        if (nameLen == 0) return;
+        while (isBlank(*p)) ++p;
+        if (*p != ':') return;
         ++p;
         int digits = 0;
         int level = 0;
@@ -334,20 +350,18 @@ void UlxLog::parseComponents(const char *text) {
             ++digits;
             ++p;
         }
-        if (digits == 0 || digits > 9)
-            return;
-        while (isBlank(*p))
-            ++p;
+        if (digits == 0 || digits > 9) return;
+        while (isBlank(*p)) ++p;
 
         Component *entry = m_components;
-        while (entry && !(strlen(entry->name) == nameLen && memcmp(entry->name, name, nameLen) == 0))
+        while (entry &&
+               !(strlen(entry->name) == nameLen && memcmp(entry->name, name, nameLen) == 0))
             entry = entry->next;
         if (entry) {
             entry->level = level;
         } else {
             entry = static_cast<Component *>(malloc(sizeof(Component)));
-            if (!entry)
-                return;
+            if (!entry) return;
             entry->name = copyString(name, nameLen);
             if (!entry->name) {
                 free(entry);
@@ -357,21 +371,17 @@ void UlxLog::parseComponents(const char *text) {
             entry->next = m_components;
             m_components = entry;
         }
-        if (entry->level > m_enabledLevel)
-            m_enabledLevel = entry->level;
+        if (entry->level > m_enabledLevel) m_enabledLevel = entry->level;
 
-        if (*p != ',')
-            return;
+        if (*p != ',') return;
         ++p;
     }
 }
 
 int UlxLog::componentLevel(const char *component) const {
-    if (!component)
-        component = "";
+    if (!component) component = "";
     for (const Component *c = m_components; c; c = c->next)
-        if (strncmp(c->name, component, 3) == 0)
-            return c->level;
+        if (strncmp(c->name, component, 3) == 0) return c->level;
     return m_baseLevel;
 }
 
@@ -408,20 +418,17 @@ bool UlxLog::openFile() {
                 fchmod(fd, 0666);
                 break;
             }
-            if (errno != EEXIST)
-                break;
+            if (errno != EEXIST) break;
             exists = true;
         }
         fd = open(m_fileName, O_RDWR | O_APPEND | O_CLOEXEC);
-        if (fd >= 0 || errno != ENOENT)
-            break;
+        if (fd >= 0 || errno != ENOENT) break;
         exists = false;  // removed in between: try to create it
     }
     FILE *file = fd >= 0 ? fdopen(fd, "a+") : nullptr;
     if (!file) {
         int err = errno;
-        if (fd >= 0)
-            close(fd);
+        if (fd >= 0) close(fd);
         errno = err;
         perror("Error.  Unable to open log file");
         fprintf(stderr, "Log file name: %s\n", m_fileName);
@@ -471,8 +478,7 @@ void UlxLog::flushDeferred() {
 // first line whoever appends next.  Messages of the lock itself arrive
 // here again on the same thread and are kept until the file is open.
 UlxLog::SetupResult UlxLog::setup() {
-    if (m_setupMutex)
-        m_setupMutex->wait(-1);
+    if (m_setupMutex) m_setupMutex->wait(-1);
     SetupResult result;
     if (__atomic_load_n(&m_ready, __ATOMIC_ACQUIRE)) {
         result = SETUP_READY;
@@ -494,46 +500,36 @@ UlxLog::SetupResult UlxLog::setup() {
         bool locked = m_lock && m_lock->wait(-1) == 0;
         bool ok = openFile();
         flushDeferred();
-        if (locked)
-            m_lock->release();
+        if (locked) m_lock->release();
         flushDeferred();  // what the release itself reported
         m_inSetup = false;
-        if (ok)
-            __atomic_store_n(&m_ready, 1, __ATOMIC_RELEASE);
+        if (ok) __atomic_store_n(&m_ready, 1, __ATOMIC_RELEASE);
         result = ok ? SETUP_READY : SETUP_FAILED;
     }
-    if (m_setupMutex)
-        m_setupMutex->release();
+    if (m_setupMutex) m_setupMutex->release();
     return result;
 }
 
 void UlxLog::writeLine(const char *prefix, const char *message, int lock) {
     bool locked = lock && m_lock && m_lock->wait(-1) == 0;
-    if (m_writeMutex)
-        m_writeMutex->wait(-1);
+    if (m_writeMutex) m_writeMutex->wait(-1);
     fseek(m_file, 0, SEEK_END);
     fputs(prefix, m_file);
     fputs(message, m_file);
     fputc('\n', m_file);
     fflush(m_file);
-    if (m_writeMutex)
-        m_writeMutex->release();
-    if (locked)
-        m_lock->release();
+    if (m_writeMutex) m_writeMutex->release();
+    if (locked) m_lock->release();
 }
 
-void UlxLog::log(LogLevel level, const char *component, const char *function,
-                 const char *file, int line, int lock, const char *format, ...) {
-    if (level < LOG_ERROR || __atomic_load_n(&m_enabledLevel, __ATOMIC_RELAXED) < level)
-        return;
-    if (!component)
-        component = "";
-    if (componentLevel(component) < level)
-        return;
+void UlxLog::log(LogLevel level, const char *component, const char *function, const char *file,
+                 int line, int lock, const char *format, ...) {
+    if (level < LOG_ERROR || __atomic_load_n(&m_enabledLevel, __ATOMIC_RELAXED) < level) return;
+    if (!component) component = "";
+    if (componentLevel(component) < level) return;
 
     SetupResult state = __atomic_load_n(&m_ready, __ATOMIC_ACQUIRE) ? SETUP_READY : setup();
-    if (state == SETUP_FAILED)
-        return;
+    if (state == SETUP_FAILED) return;
 
     char prefix[kPrefixSize];
     Appender out = {prefix, sizeof prefix, 0};
@@ -549,18 +545,12 @@ void UlxLog::log(LogLevel level, const char *component, const char *function,
                 (tmv.tm_year + 1900 - 2000) % 100, tmv.tm_hour, tmv.tm_min, tmv.tm_sec,
                 (int)(tv.tv_usec / 1000), " ");
     }
-    if (m_filter & FILTER_COMPONENT)
-        out.add("%.3s%s", component, " ");
-    if (m_filter & FILTER_PROCESS)
-        out.add("% 5d%s", (int)getpid(), " ");
-    if (m_filter & FILTER_THREAD)
-        out.add("% 5d%s", VUKThread::getThreadID(), " ");
-    if (m_filter & FILTER_FUNCTION)
-        out.add("%.*s ", kNameFieldMax, function ? function : "");
-    if (m_filter & FILTER_FILE)
-        out.add("%.*s ", kNameFieldMax, file ? file : "");
-    if (m_filter & FILTER_LINE)
-        out.add("%d%s", line, " ");
+    if (m_filter & FILTER_COMPONENT) out.add("%.3s%s", component, " ");
+    if (m_filter & FILTER_PROCESS) out.add("% 5d%s", (int)getpid(), " ");
+    if (m_filter & FILTER_THREAD) out.add("% 5d%s", VUKThread::getThreadID(), " ");
+    if (m_filter & FILTER_FUNCTION) out.add("%.*s ", kNameFieldMax, function ? function : "");
+    if (m_filter & FILTER_FILE) out.add("%.*s ", kNameFieldMax, file ? file : "");
+    if (m_filter & FILTER_LINE) out.add("%d%s", line, " ");
 
     va_list ap;
     va_start(ap, format);
@@ -594,8 +584,7 @@ void UlxLog::log(LogLevel level, const char *component, const char *function,
 
 void ulxTrace(const char *format, ...) {
     FILE *file = traceOpen();
-    if (!file)
-        return;
+    if (!file) return;
     tracePrefix(file);
     va_list ap;
     va_start(ap, format);
@@ -607,13 +596,11 @@ void ulxTrace(const char *format, ...) {
 
 void ulxlog(int kind, const char *place, const char *, int, const char *format, ...) {
     FILE *file = traceOpen();
-    if (!file)
-        return;
+    if (!file) return;
     tracePrefix(file);
     // Kind 2 ("Debug") and unknown kinds carry no kind prefix.
     const char *kindName = kind == 0 ? "Trace" : kind == 1 ? "Error" : kind == 3 ? "Warn" : nullptr;
-    if (kindName)
-        fprintf(file, "%s: %s: ", kindName, place ? place : "");
+    if (kindName) fprintf(file, "%s: %s: ", kindName, place ? place : "");
     va_list ap;
     va_start(ap, format);
     traceMessage(file, format, ap);
@@ -626,16 +613,14 @@ void ulxlog(int kind, const char *place, const char *, int, const char *format, 
 // first byte as the high byte, whatever the machine's byte order.
 void ulxTraceText(const char *format, void *text, long length, long codeSet, ...) {
     FILE *file = traceOpen();
-    if (!file)
-        return;
+    if (!file) return;
     va_list ap;
     va_start(ap, codeSet);
     traceMessage(file, format, ap);
     va_end(ap);
     const unsigned char *bytes = static_cast<const unsigned char *>(text);
     if (codeSet == 0) {
-        if (bytes && length > 0)
-            fwrite(bytes, 1, (size_t)length, file);
+        if (bytes && length > 0) fwrite(bytes, 1, (size_t)length, file);
     } else if (codeSet == 1) {
         for (long i = 0; bytes && i < length; ++i)
             fprintf(file, " %x", (unsigned)(bytes[2 * i] << 8 | bytes[2 * i + 1]));

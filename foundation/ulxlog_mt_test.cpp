@@ -3,13 +3,13 @@
 // as a mutex and with timed waits from several threads at once.
 #include <gtest/gtest.h>
 
+#include <time.h>
 #include <atomic>
 #include <map>
 #include <thread>
-#include <time.h>
 
-#include "testdata/fd/fdspawn.h"
 #include <vukdev/ulxsem.h>
+#include "testdata/fd/fdspawn.h"
 
 namespace {
 
@@ -19,9 +19,9 @@ TEST(UlxLogThreads, ConcurrentFirstCallsGiveOneHeaderAndWholeLines) {
     TempDir dir;
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=PT"}));
     const int threads = 8, count = 100, len = 3000;
-    fd::Child c = fd::start(dir.path(), dir / "ulx.ini",
-                            {"threads", std::to_string(threads), std::to_string(count),
-                             std::to_string(len)});
+    fd::Child c =
+        fd::start(dir.path(), dir / "ulx.ini",
+                  {"threads", std::to_string(threads), std::to_string(count), std::to_string(len)});
     pid_t pid = c.pid;
     fd::Result r = fd::finish(c);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -37,7 +37,8 @@ TEST(UlxLogThreads, ConcurrentFirstCallsGiveOneHeaderAndWholeLines) {
         const std::string &line = lines[i];
         std::string head = std::string("E ") + pidField + " ";
         ASSERT_EQ(line.compare(0, head.size(), head), 0) << "line " << i;
-        size_t tidEnd = line.find(' ', head.size() + line.substr(head.size()).find_first_not_of(' '));
+        size_t tidEnd =
+            line.find(' ', head.size() + line.substr(head.size()).find_first_not_of(' '));
         ASSERT_NE(tidEnd, std::string::npos);
         std::string tid = line.substr(head.size(), tidEnd - head.size());
         char letter = line[tidEnd + 1];
@@ -76,16 +77,13 @@ TEST(UlxSemThreads, MutexExcludesThreadsOfOneProcess) {
                 }
                 int now = ++inside;
                 int seen = maxInside.load();
-                while (now > seen && !maxInside.compare_exchange_weak(seen, now)) {
-                }
+                while (now > seen && !maxInside.compare_exchange_weak(seen, now)) {}
                 std::this_thread::yield();
                 --inside;
-                if (lock.release() != 0)
-                    ++failures;
+                if (lock.release() != 0) ++failures;
             }
         });
-    for (auto &w : workers)
-        w.join();
+    for (auto &w : workers) w.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(maxInside.load(), 1);
 }
@@ -103,11 +101,9 @@ TEST(UlxSemThreads, TimedWaitsOfSeveralThreadsRunTogether) {
     std::vector<std::thread> waiters;
     for (int t = 0; t < 6; ++t)
         waiters.emplace_back([&] {
-            if (lock.wait(300) == 1)
-                ++timeouts;
+            if (lock.wait(300) == 1) ++timeouts;
         });
-    for (auto &w : waiters)
-        w.join();
+    for (auto &w : waiters) w.join();
     clock_gettime(CLOCK_MONOTONIC, &t1);
     long ms = (t1.tv_sec - t0.tv_sec) * 1000 + (t1.tv_nsec - t0.tv_nsec) / 1000000;
     EXPECT_EQ(timeouts.load(), 6);
@@ -127,8 +123,7 @@ TEST(UlxSemThreads, TimedWaitsOfSeveralThreadsRunTogether) {
     usleep(50000);
     EXPECT_EQ(got.load(), 0);
     lock.release();
-    for (auto &t : takers)
-        t.join();
+    for (auto &t : takers) t.join();
     EXPECT_EQ(got.load(), 3);
 }
 

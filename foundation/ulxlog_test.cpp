@@ -6,8 +6,8 @@
 #include <sys/ipc.h>
 #include <sys/stat.h>
 
-#include "testdata/fd/fdspawn.h"
 #include <vukdev/ulxsem.h>
+#include "testdata/fd/fdspawn.h"
 
 namespace {
 
@@ -39,24 +39,56 @@ TEST(UlxLogSettings, LevelsFilterAndComponentsFromTheIni) {
         {"LogLevel not a number", {"LogLevel=abc"}, 1, 1, 0x19, {}},
         {"LogLevel 2abc reads 2", {"LogLevel=2abc"}, 2, 2, 0x19, {}},
         {"component raises the enabled level",
-         {"LogLevel=2", "LogComp=sound:4"}, 4, 2, 0x19,
+         {"LogLevel=2", "LogComp=sound:4"},
+         4,
+         2,
+         0x19,
          {{"sound", 4}, {"sounder", 4}, {"ulxdesk", 2}, {"sem", 1}}},
         {"sem entry is replaced, not added",
-         {"LogComp=sem:4,sem:2"}, 4, 1, 0x19, {{"sem", 2}, {"semaphore", 2}}},
+         {"LogComp=sem:4,sem:2"},
+         4,
+         1,
+         0x19,
+         {{"sem", 2}, {"semaphore", 2}}},
         {"built-in sem entry does not raise the level", {"LogLevel=0"}, 0, 0, 0x19, {{"sem", 1}}},
         {"blanks around names and after levels",
-         {"LogComp= sound :3 ,  abc:2 "}, 3, 1, 0x19, {{"sound", 3}, {"abc", 2}}},
+         {"LogComp= sound :3 ,  abc:2 "},
+         3,
+         1,
+         0x19,
+         {{"sound", 3}, {"abc", 2}}},
         {"blank after the colon ends the list",
-         {"LogComp=sound:3,abc: 2,def:4"}, 3, 1, 0x19, {{"sound", 3}, {"abc", 1}, {"def", 1}}},
+         {"LogComp=sound:3,abc: 2,def:4"},
+         3,
+         1,
+         0x19,
+         {{"sound", 3}, {"abc", 1}, {"def", 1}}},
         {"ten digits end the list",
-         {"LogComp=aaa:2,bbb:1234567890,ccc:3"}, 2, 1, 0x19, {{"aaa", 2}, {"bbb", 1}, {"ccc", 1}}},
-        {"nine digits are a level", {"LogComp=aaa:123456789"}, 123456789, 1, 0x19, {{"aaa", 123456789}}},
+         {"LogComp=aaa:2,bbb:1234567890,ccc:3"},
+         2,
+         1,
+         0x19,
+         {{"aaa", 2}, {"bbb", 1}, {"ccc", 1}}},
+        {"nine digits are a level",
+         {"LogComp=aaa:123456789"},
+         123456789,
+         1,
+         0x19,
+         {{"aaa", 123456789}}},
         {"other separator ends the list",
-         {"LogComp=sound:4;abc:3"}, 4, 1, 0x19, {{"sound", 4}, {"abc", 1}}},
+         {"LogComp=sound:4;abc:3"},
+         4,
+         1,
+         0x19,
+         {{"sound", 4}, {"abc", 1}}},
         {"no colon ends the list", {"LogComp=sound,abc:3"}, 1, 1, 0x19, {{"sound", 1}, {"abc", 1}}},
         {"digit in a name ends the list", {"LogComp=so1:3"}, 1, 1, 0x19, {{"so1", 1}}},
         {"first of two agreeing entries wins (newest first)",
-         {"LogComp=sound:2,soundx:4"}, 4, 1, 0x19, {{"sou", 4}}},
+         {"LogComp=sound:2,soundx:4"},
+         4,
+         1,
+         0x19,
+         {{"sou", 4}}},
         {"filter pt", {"LogFilter=pt"}, 1, 1, 0x06, {}},
         {"filter all letters, either case", {"LogFilter=dCpTfIl"}, 1, 1, 0x7f, {}},
         {"filter ignores other characters", {"LogFilter=x-D?"}, 1, 1, 0x01, {}},
@@ -128,7 +160,8 @@ TEST(UlxLogLines, HeaderAndAllFieldsWithKernelThreadId) {
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = fd::splitLines(fd::readFile(dir / "tts.log"));
     ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[0], "S|------ Date-Time-----|Com|-PID-|-Thd-|-Function-|-FileName-|-Line#-|-Message--->");
+    EXPECT_EQ(lines[0],
+              "S|------ Date-Time-----|Com|-PID-|-Thd-|-Function-|-FileName-|-Line#-|-Message--->");
     // The main thread's kernel id equals the process id.
     std::string first = "D %2/%2/%2-%2:%2:%2.%3 sou " + field5(pid) + " " + field5(pid) +
                         " Snd::run snd.cpp 12 hello world";
@@ -159,8 +192,7 @@ TEST(UlxLogLines, FieldSelectionTable) {
         SCOPED_TRACE(c.filter ? c.filter : "default");
         TempDir dir;
         std::vector<std::string> entries = {"LogLevel=1"};
-        if (c.filter)
-            entries.push_back(std::string("LogFilter=") + c.filter);
+        if (c.filter) entries.push_back(std::string("LogFilter=") + c.filter);
         fd::writeFile(dir / "ulx.ini", fd::iniText(entries));
         fd::Result r = fd::run(dir.path(), dir / "ulx.ini",
                                {"log", "1", "abcdef", "fn", "src.c", "42", "1", "msg text"});
@@ -176,14 +208,14 @@ TEST(UlxLogLines, LevelsPerComponent) {
     TempDir dir;
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogLevel=2", "LogComp=sound:4", "LogFilter=C"}));
     fd::Result r = fd::run(dir.path(), dir / "ulx.ini",
-                           {"log", "4", "sound", "f", "s", "1", "1", "sound debug",
+                           {"log", "4", "sound",   "f", "s", "1", "1", "sound debug",
                             "log", "4", "sounder", "f", "s", "1", "1", "sounder debug",
                             "log", "4", "ulxdesk", "f", "s", "1", "1", "desk debug",
                             "log", "3", "ulxdesk", "f", "s", "1", "1", "desk trace",
                             "log", "2", "ulxdesk", "f", "s", "1", "1", "desk warning",
-                            "log", "1", "vukdev", "f", "s", "1", "1", "vuk error",
-                            "log", "0", "vukdev", "f", "s", "1", "1", "level zero",
-                            "log", "3", "sem", "f", "s", "1", "0", "sem trace"});
+                            "log", "1", "vukdev",  "f", "s", "1", "1", "vuk error",
+                            "log", "0", "vukdev",  "f", "s", "1", "1", "level zero",
+                            "log", "3", "sem",     "f", "s", "1", "0", "sem trace"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = fd::splitLines(fd::readFile(dir / "tts.log"));
     std::vector<std::string> expected = {"S|Com|-Message--->", "D sou sound debug",
@@ -211,7 +243,8 @@ TEST(UlxLogLines, LongNamesAndMessagesDoNotOverflow) {
     auto lines = fd::splitLines(fd::readFile(dir / "tts.log"));
     ASSERT_EQ(lines.size(), 2u);
     // Names are cut to 400 bytes; every field and the whole message stay.
-    EXPECT_EQ(lines[1], "E ccc " + std::string(400, 'f') + " " + std::string(400, 's') + " 99 " + msg);
+    EXPECT_EQ(lines[1],
+              "E ccc " + std::string(400, 'f') + " " + std::string(400, 's') + " 99 " + msg);
 }
 
 TEST(UlxLogLines, ExistingFileGetsNoHeader) {
@@ -234,13 +267,11 @@ TEST(UlxLogLines, OneHeaderWhenManyProcessesCreateTheFile) {
                                          {"gate", dir / "go", "log", "1", "a", "f", "s", "1", "1",
                                           "line " + std::to_string(i)}));
         fd::writeFile(dir / "go", "");
-        for (const fd::Child &c : children)
-            ASSERT_EQ(fd::finish(c).status, 0);
+        for (const fd::Child &c : children) ASSERT_EQ(fd::finish(c).status, 0);
         auto lines = fd::splitLines(fd::readFile(dir / "tts.log"));
         ASSERT_EQ(lines.size(), 9u);
         EXPECT_EQ(lines[0], "S|-Message--->");
-        for (size_t i = 1; i < lines.size(); ++i)
-            EXPECT_EQ(lines[i].substr(0, 7), "E line ");
+        for (size_t i = 1; i < lines.size(); ++i) EXPECT_EQ(lines[i].substr(0, 7), "E line ");
     }
 }
 
@@ -248,26 +279,31 @@ TEST(UlxLogLines, UnopenableFileReportsOnStandardErrorEveryTime) {
     TempDir dir;
     // A missing directory: the file cannot be created.
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogPath=" + (dir / "nodir")}));
-    fd::Result r = fd::run(dir.path(), dir / "ulx.ini",
-                           {"log", "1", "a", "f", "s", "1", "1", "one", "log", "1", "a", "f", "s",
-                            "1", "1", "two"});
+    fd::Result r = fd::run(
+        dir.path(), dir / "ulx.ini",
+        {"log", "1", "a", "f", "s", "1", "1", "one", "log", "1", "a", "f", "s", "1", "1", "two"});
     EXPECT_EQ(r.status, 0);
-    std::string expected = "Error.  Unable to open log file: No such file or directory\n"
-                           "Log file name: " + (dir / "nodir/tts.log") + "\n";
+    std::string expected =
+        "Error.  Unable to open log file: No such file or directory\n"
+        "Log file name: " +
+        (dir / "nodir/tts.log") + "\n";
     EXPECT_EQ(r.err, expected + expected);
 
     // A LogPath that is a file: even the probe fails.
     fd::writeFile(dir / "plain", "");
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogPath=" + (dir / "plain")}));
     r = fd::run(dir.path(), dir / "ulx.ini", {"log", "1", "a", "f", "s", "1", "1", "one"});
-    EXPECT_EQ(r.err, "Error.  Unable to open log file read only: Not a directory\n"
-                     "Log file name: " + (dir / "plain/tts.log") + "\n");
+    EXPECT_EQ(r.err,
+              "Error.  Unable to open log file read only: Not a directory\n"
+              "Log file name: " +
+                  (dir / "plain/tts.log") + "\n");
 
     // A LogPath too long for any path name.
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogPath=/" + std::string(5000, 'd')}));
     r = fd::run(dir.path(), dir / "ulx.ini", {"log", "1", "a", "f", "s", "1", "1", "one"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err.find("Error.  Unable to open log file: File name too long\nLog file name: /ddd"), 0u)
+    EXPECT_EQ(
+        r.err.find("Error.  Unable to open log file: File name too long\nLog file name: /ddd"), 0u)
         << r.err;
 }
 
@@ -303,23 +339,21 @@ TEST(UlxLogProcesses, LongLinesOfTwoProcessesStayWhole) {
     std::vector<fd::Child> children;
     for (char letter : {'A', 'B'}) {
         std::string l(1, letter);
-        children.push_back(fd::start(dir.path(), dir / "ulx.ini",
-                                     {"gate", dir / "go", "flood", std::to_string(count),
-                                      std::to_string(len), l, "touch", dir / ("done" + l), "gate",
-                                      dir / "finish"}));
+        children.push_back(
+            fd::start(dir.path(), dir / "ulx.ini",
+                      {"gate", dir / "go", "flood", std::to_string(count), std::to_string(len), l,
+                       "touch", dir / ("done" + l), "gate", dir / "finish"}));
     }
     fd::writeFile(dir / "go", "");
     for (const char *done : {"doneA", "doneB"}) {
-        for (int i = 0; i < 30000 && !fd::exists(dir / done); ++i)
-            usleep(1000);
+        for (int i = 0; i < 30000 && !fd::exists(dir / done); ++i) usleep(1000);
         ASSERT_TRUE(fd::exists(dir / done));
     }
     // Both processes still run: the lock is there.
     EXPECT_TRUE(fd::ipcsListsKey(key));
     fd::writeFile(dir / "finish", "");
     std::map<char, pid_t> pids = {{'A', children[0].pid}, {'B', children[1].pid}};
-    for (const fd::Child &c : children)
-        ASSERT_EQ(fd::finish(c).status, 0);
+    for (const fd::Child &c : children) ASSERT_EQ(fd::finish(c).status, 0);
     // Its creator removed it when it ended.
     EXPECT_FALSE(fd::ipcsListsKey(key));
 
@@ -335,7 +369,8 @@ TEST(UlxLogProcesses, LongLinesOfTwoProcessesStayWhole) {
         char letter = line[hash - 1];
         ASSERT_TRUE(letter == 'A' || letter == 'B') << "line " << i;
         std::string expected = "E " + field5(pids[letter]) + " " + std::string(1, letter) + "#" +
-                               std::to_string(next[letter]) + ":" + std::string(len, letter) + ":end";
+                               std::to_string(next[letter]) + ":" + std::string(len, letter) +
+                               ":end";
         ASSERT_EQ(line, expected) << "line " << i << " is not whole";
         ++next[letter];
     }
@@ -350,23 +385,28 @@ TEST(UlxLogProcesses, LockIsRecreatedAfterItsCreatorEnds) {
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=x"}));
     key_t key = UlxSemaphoreBase::makeKey((dir / "ulx.ini").c_str(), "log");
     fd::Child first = fd::start(dir.path(), dir / "ulx.ini",
-                                {"log", "1", "a", "f", "s", "1", "1", "first creates",
-                                 "touch", dir / "firstready", "gate", dir / "firstgo"});
-    fd::Child second = fd::start(dir.path(), dir / "ulx.ini",
-                                 {"gate", dir / "firstready", "log", "1", "a", "f", "s", "1", "1",
-                                  "second attaches", "touch", dir / "secondready", "gate",
-                                  dir / "secondgo", "log", "1", "a", "f", "s", "1", "1",
-                                  "second recreates", "touch", dir / "secondlogged", "gate",
-                                  dir / "secondend"});
-    for (int i = 0; i < 30000 && !fd::exists(dir / "secondready"); ++i)
-        usleep(1000);
+                                {"log", "1", "a", "f", "s", "1", "1", "first creates", "touch",
+                                 dir / "firstready", "gate", dir / "firstgo"});
+    fd::Child second = fd::start(dir.path(), dir / "ulx.ini", {"gate",  dir / "firstready",
+                                                               "log",   "1",
+                                                               "a",     "f",
+                                                               "s",     "1",
+                                                               "1",     "second attaches",
+                                                               "touch", dir / "secondready",
+                                                               "gate",  dir / "secondgo",
+                                                               "log",   "1",
+                                                               "a",     "f",
+                                                               "s",     "1",
+                                                               "1",     "second recreates",
+                                                               "touch", dir / "secondlogged",
+                                                               "gate",  dir / "secondend"});
+    for (int i = 0; i < 30000 && !fd::exists(dir / "secondready"); ++i) usleep(1000);
     EXPECT_TRUE(fd::ipcsListsKey(key));
     fd::writeFile(dir / "firstgo", "");
     ASSERT_EQ(fd::finish(first).status, 0);
     EXPECT_FALSE(fd::ipcsListsKey(key)) << "the creator removes the lock when it ends";
     fd::writeFile(dir / "secondgo", "");
-    for (int i = 0; i < 30000 && !fd::exists(dir / "secondlogged"); ++i)
-        usleep(1000);
+    for (int i = 0; i < 30000 && !fd::exists(dir / "secondlogged"); ++i) usleep(1000);
     EXPECT_TRUE(fd::ipcsListsKey(key)) << "re-created by the second process";
     fd::writeFile(dir / "secondend", "");
     ASSERT_EQ(fd::finish(second).status, 0);
@@ -381,8 +421,7 @@ TEST(UlxLogProcesses, LineWaitsForTheHeldLock) {
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=x"}));
     fd::Child holder =
         fd::start(dir.path(), dir / "ulx.ini", {"semhold", dir / "ulx.ini", "600", dir / "held"});
-    for (int i = 0; i < 30000 && !fd::exists(dir / "held"); ++i)
-        usleep(1000);
+    for (int i = 0; i < 30000 && !fd::exists(dir / "held"); ++i) usleep(1000);
     struct timespec t0, t1;
     clock_gettime(CLOCK_MONOTONIC, &t0);
     fd::Result r = fd::run(dir.path(), dir / "ulx.ini",
@@ -403,13 +442,13 @@ TEST(UlxLogProcesses, LineWaitsForTheHeldLock) {
 
 TEST(UlxTrace, StartTraceAndEndLines) {
     TempDir dir;
-    fd::writeFile(dir / "ulx.ini",
-                  fd::iniText({"Path_Trace=" + (dir / "t.dbg"), "TraceLevel=1"}));
-    fd::Child c = fd::start(dir.path(), dir / "ulx.ini",
-                           {"show", "trace", "one line", "tracenull", "ulxlog", "0", "here", "kind0",
-                            "ulxlog", "1", "here", "kind1", "ulxlog", "2", "here", "kind2", "ulxlog",
-                            "3", "here", "kind3", "tracetext", "0", "raw", "tracetext", "1", "ABCD",
-                            "tracetext", "7", "x"});
+    fd::writeFile(dir / "ulx.ini", fd::iniText({"Path_Trace=" + (dir / "t.dbg"), "TraceLevel=1"}));
+    fd::Child c = fd::start(
+        dir.path(), dir / "ulx.ini",
+        {"show",   "trace", "one line",  "tracenull", "ulxlog",    "0", "here", "kind0",
+         "ulxlog", "1",     "here",      "kind1",     "ulxlog",    "2", "here", "kind2",
+         "ulxlog", "3",     "here",      "kind3",     "tracetext", "0", "raw",  "tracetext",
+         "1",      "ABCD",  "tracetext", "7",         "x"});
     pid_t pid = c.pid;
     fd::Result r = fd::finish(c);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -419,10 +458,14 @@ TEST(UlxTrace, StartTraceAndEndLines) {
         "CLCK THRD ---------------- START ------------------",
         "%d " + std::to_string(pid) + " one line",  // the main thread's kernel id
         "%d %d NULL FORMAT STRING",
-        "%d %d Trace: here: kind0", "",
-        "%d %d Error: here: kind1", "",
-        "%d %d kind2", "",
-        "%d %d Warn: here: kind3", "",
+        "%d %d Trace: here: kind0",
+        "",
+        "%d %d Error: here: kind1",
+        "",
+        "%d %d kind2",
+        "",
+        "%d %d Warn: here: kind3",
+        "",
         "<msg>raw",
         "<msg> 4142 4344",
         "<msg>CODESET 7 NOT SUPPORTED",
@@ -437,7 +480,7 @@ TEST(UlxTrace, TraceLevelDecidesOnce) {
     struct Case {
         const char *level;
         bool on;
-    } cases[] = {{"1", true}, {"9", true}, {"x", true}, {"00", true},
+    } cases[] = {{"1", true},  {"9", true},   {"x", true}, {"00", true},
                  {"0", false}, {"-1", false}, {"", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.level);
@@ -457,14 +500,16 @@ TEST(UlxTrace, ExistingUlxDbgInTheWorkingDirectory) {
     fd::writeFile(dir / "ulx.dbg", "previous\n");
     mkdir((dir / "elsewhere").c_str(), 0755);
     // The file is fixed at load: a later chdir does not move the trace.
-    fd::Result r = fd::run(dir.path(), dir / "ulx.ini", {"chdir", "elsewhere", "trace", "moved on"});
+    fd::Result r =
+        fd::run(dir.path(), dir / "ulx.ini", {"chdir", "elsewhere", "trace", "moved on"});
     ASSERT_EQ(r.status, 0);
     auto lines = fd::splitLines(fd::readFile(dir / "ulx.dbg"));
     ASSERT_EQ(lines.size(), 4u);
     EXPECT_EQ(lines[0], "previous");
     EXPECT_EQ(lines[1], "CLCK THRD ---------------- START ------------------");
     EXPECT_TRUE(fd::matches(lines[2], "%d %d moved on")) << lines[2];
-    EXPECT_TRUE(fd::matches(lines[3], "%d %d ----------------  END  ------------------")) << lines[3];
+    EXPECT_TRUE(fd::matches(lines[3], "%d %d ----------------  END  ------------------"))
+        << lines[3];
     EXPECT_FALSE(fd::exists(dir / "t.dbg"));
     EXPECT_FALSE(fd::exists(dir / "elsewhere/ulx.dbg"));
 }

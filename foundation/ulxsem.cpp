@@ -6,8 +6,8 @@
 
 #include <errno.h>
 #include <limits.h>
-#include <string.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/ipc.h>
 #include <sys/sem.h>
 #include <sys/stat.h>
@@ -18,11 +18,10 @@
 #include <vukdev/ulxlog.h>
 #include <vukdev/vukthread.h>
 
-#define SEM_LOG(level, fn, ...)                                              \
-    do {                                                                     \
-        if (ulxLog.enabledLevel() >= (level))                                \
-            ulxLog.log((level), "sem", (fn), "ulxsemux", __LINE__, 0,        \
-                       __VA_ARGS__);                                         \
+#define SEM_LOG(level, fn, ...)                                                     \
+    do {                                                                            \
+        if (ulxLog.enabledLevel() >= (level))                                       \
+            ulxLog.log((level), "sem", (fn), "ulxsemux", __LINE__, 0, __VA_ARGS__); \
     } while (0)
 #define SEM_ERROR(fn, ...) SEM_LOG(UlxLog::LOG_ERROR, fn, __VA_ARGS__)
 #define SEM_DEBUG(fn, ...) SEM_LOG(UlxLog::LOG_DEBUG, fn, __VA_ARGS__)
@@ -83,8 +82,7 @@ long remainingMs(const struct timespec &deadline) {
     clock_gettime(CLOCK_MONOTONIC, &now);
     long seconds = deadline.tv_sec - now.tv_sec;
     // A deadline near the end of time (wait(LONG_MAX)) saturates.
-    if (seconds >= LONG_MAX / 1000 - 1)
-        return LONG_MAX;
+    if (seconds >= LONG_MAX / 1000 - 1) return LONG_MAX;
     return seconds * 1000L + (deadline.tv_nsec - now.tv_nsec) / 1000000L;
 }
 
@@ -100,32 +98,28 @@ const char *UlxSemaphoreBase::getSharedResourceName() {
 }
 
 key_t UlxSemaphoreBase::makeKey(const char *baseName, const char *extension) {
-    if (!baseName)
-        return (key_t)-1;
+    if (!baseName) return (key_t)-1;
     int id = 0;
-    for (const char *p = extension ? extension : ""; *p; ++p)
-        id += (unsigned char)*p;
+    for (const char *p = extension ? extension : ""; *p; ++p) id += (unsigned char)*p;
     key_t key = ftok(baseName, id);
     if (key == (key_t)-1)
         SEM_ERROR("UlxSemaphoreBase::makeKey(const char *, const char *)",
-                  "ftok failed.  name = \"%s\".  id = %d.  errno = %d",
-                  baseName, id, errno);
+                  "ftok failed.  name = \"%s\".  id = %d.  errno = %d", baseName, id, errno);
     return key;
 }
 
 UlxSemaphoreBase::UlxSemaphoreBase()
     : d_sema4Id(-1), d_delete(0), d_key((key_t)-1), d_hasKey(0), d_creatorPid(0) {}
 
-void UlxSemaphoreBase::initNamed(const char *fn, const char *baseName,
-                                 const char *extension, UlxSemaphoreState state) {
+void UlxSemaphoreBase::initNamed(const char *fn, const char *baseName, const char *extension,
+                                 UlxSemaphoreState state) {
     SEM_DEBUG(fn, "entering");
     if (!baseName) {
         SEM_DEBUG(fn, "no base name: no semaphore");
         return;
     }
     key_t key = makeKey(baseName, extension);
-    if (key == (key_t)-1)
-        return;
+    if (key == (key_t)-1) return;
     d_key = key;
     d_hasKey = 1;
     Mutex::Lock guard(recreateLock());
@@ -194,16 +188,14 @@ int UlxSemaphoreBase::createOrAttach(const char *fn, UlxSemaphoreState state) {
         SEM_DEBUG(fn, "Got access to the semaphore.");
         __atomic_store_n(&d_sema4Id, id, __ATOMIC_RELEASE);
         d_delete = 0;
-        if (state == ULX_SEM_RELEASED)
-            return 0;
+        if (state == ULX_SEM_RELEASED) return 0;
         SEM_DEBUG(fn, "Now wait on it.");
         struct sembuf op = {0, -1, SEM_UNDO};
         int rc;
         do {
             rc = semop(id, &op, 1);
         } while (rc != 0 && errno == EINTR);
-        if (rc == 0)
-            return 0;
+        if (rc == 0) return 0;
         err = errno;
         if (isGone(err)) {
             SEM_DEBUG(fn, "Semaphore deleted.  Recreate it.");
@@ -218,18 +210,19 @@ int UlxSemaphoreBase::createOrAttach(const char *fn, UlxSemaphoreState state) {
 }
 
 void UlxSemaphoreBase::logOwner(const char *fn) {
-    if (ulxLog.enabledLevel() < UlxLog::LOG_ERROR)
-        return;
+    if (ulxLog.enabledLevel() < UlxLog::LOG_ERROR) return;
     struct semid_ds ds;
     SemArg arg;
     arg.buf = &ds;
     int id = __atomic_load_n(&d_sema4Id, __ATOMIC_ACQUIRE);
     if (id >= 0 && semctl(id, 0, IPC_STAT, arg) == 0)
-        SEM_ERROR(fn, "semaphore: owner ID = %d, owner group = %d, permission bits = %o, creator's ID = %d",
-                  (int)ds.sem_perm.uid, (int)ds.sem_perm.gid,
-                  (unsigned)ds.sem_perm.mode & 0777u, (int)ds.sem_perm.cuid);
-    SEM_ERROR(fn, "processs: real user ID = %d, effective user ID = %d",
-              (int)getuid(), (int)geteuid());
+        SEM_ERROR(
+            fn,
+            "semaphore: owner ID = %d, owner group = %d, permission bits = %o, creator's ID = %d",
+            (int)ds.sem_perm.uid, (int)ds.sem_perm.gid, (unsigned)ds.sem_perm.mode & 0777u,
+            (int)ds.sem_perm.cuid);
+    SEM_ERROR(fn, "processs: real user ID = %d, effective user ID = %d", (int)getuid(),
+              (int)geteuid());
 }
 
 int UlxSemaphoreBase::take(const char *fn, long ms) {
@@ -246,12 +239,10 @@ int UlxSemaphoreBase::take(const char *fn, long ms) {
     int recreations = 0;
     // Re-creates the set after it vanished; false when that is impossible.
     auto recreate = [&](int failedId) -> bool {
-        if (!d_hasKey || ++recreations > kMaxRecreate)
-            return false;
+        if (!d_hasKey || ++recreations > kMaxRecreate) return false;
         Mutex::Lock guard(recreateLock());
         int current = __atomic_load_n(&d_sema4Id, __ATOMIC_ACQUIRE);
-        if (current == failedId && createOrAttach(fn, ULX_SEM_RELEASED) != 0)
-            return false;
+        if (current == failedId && createOrAttach(fn, ULX_SEM_RELEASED) != 0) return false;
         id = __atomic_load_n(&d_sema4Id, __ATOMIC_ACQUIRE);
         return true;
     };
@@ -264,8 +255,7 @@ int UlxSemaphoreBase::take(const char *fn, long ms) {
             return 0;
         }
         int err = errno;
-        if (err == EINTR)
-            continue;
+        if (err == EINTR) continue;
         if (isGone(err)) {
             SEM_DEBUG(fn, "semaphore deleted.  Recreate it.");
             if (!recreate(id)) {
@@ -282,8 +272,7 @@ int UlxSemaphoreBase::take(const char *fn, long ms) {
         break;
     }
     SEM_DEBUG(fn, "didn't get it.  Must try again with timeout.");
-    if (ms == 0)
-        return 1;
+    if (ms == 0) return 1;
 
     struct timespec deadline;
     if (ms > 0) {
@@ -308,8 +297,7 @@ int UlxSemaphoreBase::take(const char *fn, long ms) {
             rc = semtimedop(id, &op, 1, &span);
         } else {
             if (ulxLog.enabledLevel() >= UlxLog::LOG_DEBUG)
-                SEM_DEBUG(fn, "calling semop and blocking...  semval = %d",
-                          semctl(id, 0, GETVAL));
+                SEM_DEBUG(fn, "calling semop and blocking...  semval = %d", semctl(id, 0, GETVAL));
             rc = semop(id, &op, 1);
         }
         if (rc == 0) {
@@ -352,8 +340,7 @@ int UlxSemaphoreBase::setValue(const char *fn, int value, const char *failText) 
 
 int UlxSemaphoreBase::removeSet(const char *fn) {
     int id = __atomic_load_n(&d_sema4Id, __ATOMIC_ACQUIRE);
-    if (id < 0)
-        return 0;
+    if (id < 0) return 0;
     if (semctl(id, 0, IPC_RMID) != 0) {
         int err = errno;
         SEM_ERROR(fn, "semctl failed, errno = %d, sema4Id = %d", err, id);
@@ -369,13 +356,13 @@ int UlxSemaphoreBase::removeSet(const char *fn) {
 
 UlxMutexSemaphore::UlxMutexSemaphore(const char *baseName, const char *extension,
                                      UlxSemaphoreState state) {
-    initNamed("UlxMutexSemaphore::UlxMutexSemaphore(char *, char *, UlxSemaphoreState)",
-              baseName, extension, state);
+    initNamed("UlxMutexSemaphore::UlxMutexSemaphore(char *, char *, UlxSemaphoreState)", baseName,
+              extension, state);
 }
 
 UlxMutexSemaphore::UlxMutexSemaphore(const char *baseName, const char *extension) {
-    initNamed("UlxMutexSemaphore::UlxMutexSemaphore(char *, char *)",
-              baseName, extension, ULX_SEM_RELEASED);
+    initNamed("UlxMutexSemaphore::UlxMutexSemaphore(char *, char *)", baseName, extension,
+              ULX_SEM_RELEASED);
 }
 
 UlxMutexSemaphore::UlxMutexSemaphore(UlxSemaphoreId id, int) {
@@ -387,8 +374,7 @@ UlxMutexSemaphore::UlxMutexSemaphore() {
 }
 
 UlxMutexSemaphore::~UlxMutexSemaphore() {
-    if (!d_delete || d_sema4Id < 0 || d_creatorPid != getpid())
-        return;
+    if (!d_delete || d_sema4Id < 0 || d_creatorPid != getpid()) return;
     static const char fn[] = "UlxMutexSemaphore::~UlxMutexSemaphore()";
     // Let a holder finish its line first (bounded, see kRemoveWaitMs).
     d_hasKey = 0;
@@ -408,13 +394,13 @@ int UlxMutexSemaphore::release() {
 
 UlxEventSemaphore::UlxEventSemaphore(const char *baseName, const char *extension,
                                      UlxSemaphoreState state) {
-    initNamed("UlxEventSemaphore::UlxEventSemaphore(char *, char *, UlxSemaphoreState)",
-              baseName, extension, state);
+    initNamed("UlxEventSemaphore::UlxEventSemaphore(char *, char *, UlxSemaphoreState)", baseName,
+              extension, state);
 }
 
 UlxEventSemaphore::UlxEventSemaphore(const char *baseName, const char *extension) {
-    initNamed("UlxEventSemaphore::UlxEventSemaphore(char *, char *)",
-              baseName, extension, ULX_SEM_RELEASED);
+    initNamed("UlxEventSemaphore::UlxEventSemaphore(char *, char *)", baseName, extension,
+              ULX_SEM_RELEASED);
 }
 
 UlxEventSemaphore::UlxEventSemaphore(UlxSemaphoreId id, int) {
@@ -441,11 +427,9 @@ int UlxEventSemaphore::reset() {
 int UlxEventSemaphore::wait(long ms) {
     static const char fn[] = "UlxEventSemaphore::wait(int)";
     int rc = take(fn, ms);
-    if (rc != 0)
-        return rc;
+    if (rc != 0) return rc;
     SEM_DEBUG(fn, "wait succeeded");
-    if (setValue(fn, 1, "setSemaphore failed.  rc = %d") != 0)
-        return -1;
+    if (setValue(fn, 1, "setSemaphore failed.  rc = %d") != 0) return -1;
     SEM_DEBUG(fn, "set succeeded");
     return 0;
 }

@@ -11,8 +11,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "testdata/fd/fdspawn.h"
 #include <vukdev/ulxsem.h>
+#include "testdata/fd/fdspawn.h"
 
 namespace {
 
@@ -118,8 +118,7 @@ TEST_F(UlxSemTest, TimedWaitObtainsALockReleasedByAnotherProcess) {
     UlxMutexSemaphore lock(base.c_str(), "log");
     fd::Child holder =
         fd::start(dir.path(), base, {"semhold", base, "300", dir / "held"}, dir.path());
-    for (int i = 0; i < 30000 && !fd::exists(dir / "held"); ++i)
-        usleep(1000);
+    for (int i = 0; i < 30000 && !fd::exists(dir / "held"); ++i) usleep(1000);
     EXPECT_EQ(lock.wait(0), 1);
     struct timespec t0 = now();
     EXPECT_EQ(lock.wait(5000), 0);
@@ -137,8 +136,7 @@ TEST_F(UlxSemTest, LockHeldByAProcessThatEndsIsGivenBack) {
     // A child takes the lock and is killed while it holds it: SEM_UNDO
     // gives the lock back.
     fd::Child holder = fd::start(dir.path(), base, {"semhold", base, "60000", dir / "held2"});
-    for (int i = 0; i < 30000 && !fd::exists(dir / "held2"); ++i)
-        usleep(1000);
+    for (int i = 0; i < 30000 && !fd::exists(dir / "held2"); ++i) usleep(1000);
     EXPECT_EQ(lock.wait(0), 1);
     kill(holder.pid, SIGKILL);
     fd::finish(holder);
@@ -291,8 +289,9 @@ TEST_F(UlxSemTest, ObjectsWithoutASemaphoreAnswerMinusOne) {
     EXPECT_NE(v["priv.id"], "-1");
     // The failures went to the log as errors of component "sem".
     std::string log = fd::readFile(dir / "tts.log");
-    EXPECT_NE(log.find("E ftok failed.  name = \"/nonexistent/fd/ulx.ini\".  id = 322.  errno = 2\n"),
-              std::string::npos)
+    EXPECT_NE(
+        log.find("E ftok failed.  name = \"/nonexistent/fd/ulx.ini\".  id = 322.  errno = 2\n"),
+        std::string::npos)
         << log;
     EXPECT_NE(log.find("E setSemaphore failed.  rc = -1\n"), std::string::npos);
     EXPECT_NE(log.find("E resetSemaphore failed.  rc = -1\n"), std::string::npos);

@@ -11,8 +11,7 @@ struct Range {
 };
 
 const Range kRanges[] = {
-    {0, 1}, {0, 100}, {0, 100}, {0, 100},
-    {0, 100}, {0, 100}, {0, 250}, {0, 100},
+    {0, 1}, {0, 100}, {0, 100}, {0, 100}, {0, 100}, {0, 100}, {0, 250}, {0, 100},
 };
 const int kParams = sizeof kRanges / sizeof kRanges[0];
 
@@ -34,8 +33,7 @@ inline int clampTo(int v, const Range &r) {
 int toRealWorld(ULXVoiceParam p, int v) {
     switch (p) {
     case ulxPitchBaseline: {
-        float hz = static_cast<float>(pow(2.0, v * 0.06306456) * 4.889761232 +
-                                      35.11023877);
+        float hz = static_cast<float>(pow(2.0, v * 0.06306456) * 4.889761232 + 35.11023877);
         float nudged = hz + 0.01f;
         return static_cast<int>(nudged);
     }
@@ -53,18 +51,14 @@ int toRealWorld(ULXVoiceParam p, int v) {
 }  // namespace
 
 int ulx2RealWorld(int units, ULXVoiceParam param, int value) {
-    if (units != 1)
-        return value;
-    if (!validParam(param))
-        return value;  // no range known: nothing to clamp to
+    if (units != 1) return value;
+    if (!validParam(param)) return value;  // no range known: nothing to clamp to
     int v = clampTo(value, kRanges[param]);
     return converted(param) ? toRealWorld(param, v) : v;
 }
 
-int realWorld2ulx(int units, ULXVoiceParam param, int realWorld, int low,
-                  int high) {
-    if (units != 1 || !converted(param))
-        return realWorld;
+int realWorld2ulx(int units, ULXVoiceParam param, int realWorld, int low, int high) {
+    if (units != 1 || !converted(param)) return realWorld;
     const Range &r = kRanges[param];
     if (low > high) {
         int t = low;
@@ -74,8 +68,7 @@ int realWorld2ulx(int units, ULXVoiceParam param, int realWorld, int low,
     low = clampTo(low, r);
     high = clampTo(high, r);
     for (;;) {
-        if (low == high)
-            return high;
+        if (low == high) return high;
         if (high - low > 1) {
             int mid = (low + high) / 2;
             if (realWorld < toRealWorld(param, mid))
@@ -94,8 +87,8 @@ int realWorld2ulx(int units, ULXVoiceParam param, int realWorld, int low,
 Hz2ST::Hz2ST() {
     for (int i = 0; i < TableSize; ++i) {
         m_semitones[i] = 4800 + 10 * i;
-        m_hertz[i] = static_cast<int>(
-            lround(100.0 * 440.0 * pow(2.0, (48.0 + i / 10.0 - 69.0) / 12.0)));
+        m_hertz[i] =
+            static_cast<int>(lround(100.0 * 440.0 * pow(2.0, (48.0 + i / 10.0 - 69.0) / 12.0)));
     }
 }
 
@@ -110,19 +103,16 @@ int Hz2ST::convert2Hertz(int semitones) const {
         octaves = -((c - 6000 + 1199) / 1200);
     c += 1200 * octaves;
     long long hz = m_hertz[(c - 4800) / 10];
-    if (octaves > 0)
-        return octaves >= 63 ? 0 : static_cast<int>(hz >> octaves);
+    if (octaves > 0) return octaves >= 63 ? 0 : static_cast<int>(hz >> octaves);
     for (long long i = 0; i < -octaves; ++i) {
         hz *= 2;
-        if (hz > INT_MAX)
-            return INT_MAX;  // saturate instead of overflowing
+        if (hz > INT_MAX) return INT_MAX;  // saturate instead of overflowing
     }
     return static_cast<int>(hz);
 }
 
 int Hz2ST::convert2ST(int hertz) const {
-    if (hertz <= 0)
-        return 0;  // no octave shift reaches the table
+    if (hertz <= 0) return 0;  // no octave shift reaches the table
     long long c = 100LL * hertz;
     long long shift = 0;  // hundredths of a semitone to add
     while (c < 13081) {
@@ -134,8 +124,7 @@ int Hz2ST::convert2ST(int hertz) const {
         shift += 1200;
     }
     for (int i = 0; i < TableSize; ++i) {
-        if (m_hertz[i] >= c)
-            return static_cast<int>(m_semitones[i] + shift);
+        if (m_hertz[i] >= c) return static_cast<int>(m_semitones[i] + shift);
     }
     return 0;
 }

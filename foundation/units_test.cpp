@@ -18,7 +18,9 @@ long refSpeed(int v) {
     long double wpm = v * 1.406L + 70.25L + 0.014L * v * v;
     return static_cast<long>(floorl(wpm + 0.5L));
 }
-long refVolume(int v) { return static_cast<long>(powl(1.11728696759L, v)); }
+long refVolume(int v) {
+    return static_cast<long>(powl(1.11728696759L, v));
+}
 
 TEST(Units, EdgeValues) {
     const struct {
@@ -33,11 +35,10 @@ TEST(Units, EdgeValues) {
         {ulxSpeed, 0, 70},           {ulxSpeed, 50, 176},
         {ulxSpeed, 100, 351},        {ulxSpeed, 250, 1297},
         {ulxVolume, 0, 1},           {ulxVolume, 50, 255},
-        {ulxVolume, 100, 65535},     // single precision would give 65534
+        {ulxVolume, 100, 65535},  // single precision would give 65534
     };
     for (const auto &c : cases)
-        EXPECT_EQ(ulx2RealWorld(1, c.p, c.v), c.expected)
-            << "param " << c.p << " value " << c.v;
+        EXPECT_EQ(ulx2RealWorld(1, c.p, c.v), c.expected) << "param " << c.p << " value " << c.v;
 }
 
 TEST(Units, WholeRangeMatchesFormulas) {
@@ -45,8 +46,7 @@ TEST(Units, WholeRangeMatchesFormulas) {
         EXPECT_EQ(ulx2RealWorld(1, ulxPitchBaseline, v), refPitch(v)) << v;
         EXPECT_EQ(ulx2RealWorld(1, ulxVolume, v), refVolume(v)) << v;
     }
-    for (int v = 0; v <= 250; ++v)
-        EXPECT_EQ(ulx2RealWorld(1, ulxSpeed, v), refSpeed(v)) << v;
+    for (int v = 0; v <= 250; ++v) EXPECT_EQ(ulx2RealWorld(1, ulxSpeed, v), refSpeed(v)) << v;
 }
 
 TEST(Units, ClampingAndPassThrough) {
@@ -79,11 +79,11 @@ TEST(Units, RealWorldToScale) {
         {ulxSpeed, 0, 0, 250, 0},
         {ulxPitchBaseline, 1000, 0, 100, 100},
         {ulxVolume, 70000, 0, 100, 100},
-        {ulxSpeed, 1297, 0, 300, 250},      // bounds narrowed to the range
+        {ulxSpeed, 1297, 0, 300, 250},  // bounds narrowed to the range
         {ulxSpeed, 176, -50, 250, 50},
-        {ulxSpeed, 176, 60, 250, 60},       // nearest inside the bounds
+        {ulxSpeed, 176, 60, 250, 60},  // nearest inside the bounds
         {ulxSpeed, 176, 7, 7, 7},
-        {ulxSpeed, 176, 250, 0, 50},        // reversed bounds
+        {ulxSpeed, 176, 250, 0, 50},  // reversed bounds
         // Between two neighbours: the nearer wins, the lower on a tie.
         // Speed 70 at 0, 72 at 1, 73 at 2, 75 at 3.
         {ulxSpeed, 71, 0, 250, 0},
@@ -94,8 +94,7 @@ TEST(Units, RealWorldToScale) {
     };
     for (const auto &c : cases)
         EXPECT_EQ(realWorld2ulx(1, c.p, c.rw, c.low, c.high), c.expected)
-            << "param " << c.p << " value " << c.rw << " in " << c.low << ".."
-            << c.high;
+            << "param " << c.p << " value " << c.rw << " in " << c.low << ".." << c.high;
     EXPECT_EQ(realWorld2ulx(1, ulxPitchFluctuation, 42, 0, 100), 42);
     EXPECT_EQ(realWorld2ulx(1, ulxGender, 42, 0, 1), 42);
     EXPECT_EQ(realWorld2ulx(0, ulxSpeed, 176, 0, 250), 176);
@@ -111,8 +110,7 @@ TEST(Units, RoundTrip) {
         for (int v = 0; v <= pr.max; ++v) {
             int rw = ulx2RealWorld(1, pr.p, v);
             int back = realWorld2ulx(1, pr.p, rw, 0, pr.max);
-            EXPECT_EQ(ulx2RealWorld(1, pr.p, back), rw)
-                << "param " << pr.p << " value " << v;
+            EXPECT_EQ(ulx2RealWorld(1, pr.p, back), rw) << "param " << pr.p << " value " << v;
         }
     }
 }
@@ -131,7 +129,7 @@ TEST(Hz2ST, Conversions) {
     EXPECT_EQ(t.convert2ST(220), 5700);
     EXPECT_EQ(t.convert2ST(880), 8100);
     EXPECT_EQ(t.convert2ST(262), 6010);  // 13100 -> entry 13156
-    EXPECT_EQ(t.convert2ST(1), -3630);  // eight octaves up
+    EXPECT_EQ(t.convert2ST(1), -3630);   // eight octaves up
     EXPECT_EQ(t.convert2ST(0), 0);
     EXPECT_EQ(t.convert2ST(-440), 0);
     // Extreme arguments neither overflow nor loop.

@@ -11,8 +11,7 @@
 
 // Several threads search PATH at once; each must find its own file and the
 // split must not share state between them.
-TEST(VukStringThreads, FileFindInPathConcurrently)
-{
+TEST(VukStringThreads, FileFindInPathConcurrently) {
     char tmpl[] = "/tmp/vukstr_mt_XXXXXX";
     ASSERT_NE(nullptr, mkdtemp(tmpl));
     const std::string root = tmpl;
@@ -38,11 +37,9 @@ TEST(VukStringThreads, FileFindInPathConcurrently)
             std::string want = root + "/d" + std::to_string(i) + "/" + name;
             char found[PATH_MAX];
             for (int n = 0; n < 200; ++n)
-                if (fileFindInPath(name.c_str(), found) != 1 || want != found)
-                    ++failures[i];
+                if (fileFindInPath(name.c_str(), found) != 1 || want != found) ++failures[i];
         });
-    for (auto &t : threads)
-        t.join();
+    for (auto &t : threads) t.join();
 
     if (old)
         setenv("PATH", saved.c_str(), 1);
@@ -50,6 +47,5 @@ TEST(VukStringThreads, FileFindInPathConcurrently)
         unsetenv("PATH");
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
-    for (int i = 0; i < kThreads; ++i)
-        EXPECT_EQ(0, failures[i]) << "thread " << i;
+    for (int i = 0; i < kThreads; ++i) EXPECT_EQ(0, failures[i]) << "thread " << i;
 }

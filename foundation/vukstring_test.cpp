@@ -16,27 +16,21 @@ namespace {
 // A private scratch directory, removed afterwards.
 class TempDir {
 public:
-    TempDir()
-    {
+    TempDir() {
         char tmpl[] = "/tmp/vukstr_XXXXXX";
         const char *d = mkdtemp(tmpl);
         path_ = d != nullptr ? d : "";
         // Resolve symbolic links so getcwd-based results compare equal.
-        if (!path_.empty())
-            path_ = std::filesystem::canonical(path_).string();
+        if (!path_.empty()) path_ = std::filesystem::canonical(path_).string();
     }
-    ~TempDir()
-    {
+    ~TempDir() {
         std::error_code ec;
-        if (!path_.empty())
-            std::filesystem::remove_all(path_, ec);
+        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
     }
     const std::string &path() const { return path_; }
-    std::string file(const std::string &rel, const char *content = "x") const
-    {
+    std::string file(const std::string &rel, const char *content = "x") const {
         std::string p = path_ + "/" + rel;
-        std::filesystem::create_directories(
-            std::filesystem::path(p).parent_path());
+        std::filesystem::create_directories(std::filesystem::path(p).parent_path());
         FILE *f = fopen(p.c_str(), "w");
         if (f != nullptr) {
             fputs(content, f);
@@ -52,8 +46,7 @@ private:
 // Changes the working directory for one test.
 class ScopedChdir {
 public:
-    explicit ScopedChdir(const std::string &dir)
-    {
+    explicit ScopedChdir(const std::string &dir) {
         char *old = getcwd(nullptr, 0);
         old_ = old != nullptr ? old : "/";
         free(old);
@@ -68,19 +61,16 @@ private:
 // Sets PATH for one test.
 class ScopedPath {
 public:
-    explicit ScopedPath(const char *value)
-    {
+    explicit ScopedPath(const char *value) {
         const char *old = getenv("PATH");
         had_ = old != nullptr;
-        if (had_)
-            old_ = old;
+        if (had_) old_ = old;
         if (value != nullptr)
             setenv("PATH", value, 1);
         else
             unsetenv("PATH");
     }
-    ~ScopedPath()
-    {
+    ~ScopedPath() {
         if (had_)
             setenv("PATH", old_.c_str(), 1);
         else
@@ -92,16 +82,17 @@ private:
     std::string old_;
 };
 
-} // namespace
+}  // namespace
 
-TEST(VukString, CaseCompareAnswersMinusOneZeroOne)
-{
-    const struct { const char *a, *b; int want; } cases[] = {
-        {"abc", "ABCD", -1}, {"B", "a", 1},     {"ABC", "abc", 0},
-        {"", "", 0},         {"", "a", -1},     {"a", "", 1},
-        {"abd", "ABC", 1},   {"Zeta", "alpha", 1}, {"speak", "SPEAK", 0},
-        {"a", "\xE4", -1},   {"\xE4", "a", 1},  {nullptr, "a", -1},
-        {"a", nullptr, 1},   {nullptr, nullptr, 0}};
+TEST(VukString, CaseCompareAnswersMinusOneZeroOne) {
+    const struct {
+        const char *a, *b;
+        int want;
+    } cases[] = {{"abc", "ABCD", -1}, {"B", "a", 1},        {"ABC", "abc", 0},
+                 {"", "", 0},         {"", "a", -1},        {"a", "", 1},
+                 {"abd", "ABC", 1},   {"Zeta", "alpha", 1}, {"speak", "SPEAK", 0},
+                 {"a", "\xE4", -1},   {"\xE4", "a", 1},     {nullptr, "a", -1},
+                 {"a", nullptr, 1},   {nullptr, nullptr, 0}};
     for (const auto &c : cases) {
         EXPECT_EQ(c.want, vukStrCaseCmp(c.a, c.b))
             << (c.a ? c.a : "(null)") << " vs " << (c.b ? c.b : "(null)");
@@ -111,8 +102,7 @@ TEST(VukString, CaseCompareAnswersMinusOneZeroOne)
 #ifdef ULX_PLAIN_BUILD
 // Sanitizer runtimes replace these names, so only the plain build can see
 // which definition the process binds to.
-TEST(VukString, ExportedStandardNamesWinInTheProcess)
-{
+TEST(VukString, ExportedStandardNamesWinInTheProcess) {
     void *sym = dlsym(RTLD_DEFAULT, "strcasecmp");
     ASSERT_NE(nullptr, sym);
     Dl_info info;
@@ -132,8 +122,7 @@ TEST(VukString, ExportedStandardNamesWinInTheProcess)
 }
 #endif
 
-TEST(VukString, StrDupCopies)
-{
+TEST(VukString, StrDupCopies) {
     const char *text = "voice";
     char *copy = vukStrDup(text);
     ASSERT_NE(nullptr, copy);
@@ -146,18 +135,32 @@ TEST(VukString, StrDupCopies)
     free(viaStd);
 }
 
-TEST(VukString, AtoiOKIsStrict)
-{
-    const struct { const char *text; int ok; int value; } cases[] = {
-        {"12", 1, 12},        {"-  12", 1, -12},  {"-12", 1, -12},
-        {" 7 ", 1, 7},        {"\t3\n", 1, 3},    {"0", 1, 0},
-        {"-0", 1, 0},         {"2147483647", 1, 2147483647},
-        {"-2147483647", 1, -2147483647},
-        {"  -12", 0, 0},      {"", 0, 0},         {"12a", 0, 0},
-        {"2147483648", 0, 0}, {"-2147483648", 0, 0},
-        {"99999999999999999999", 0, 0},           {"-", 0, 0},
-        {"- ", 0, 0},         {"+5", 0, 0},       {"1 2", 0, 0},
-        {"--1", 0, 0},        {"1-", 0, 0}};
+TEST(VukString, AtoiOKIsStrict) {
+    const struct {
+        const char *text;
+        int ok;
+        int value;
+    } cases[] = {{"12", 1, 12},
+                 {"-  12", 1, -12},
+                 {"-12", 1, -12},
+                 {" 7 ", 1, 7},
+                 {"\t3\n", 1, 3},
+                 {"0", 1, 0},
+                 {"-0", 1, 0},
+                 {"2147483647", 1, 2147483647},
+                 {"-2147483647", 1, -2147483647},
+                 {"  -12", 0, 0},
+                 {"", 0, 0},
+                 {"12a", 0, 0},
+                 {"2147483648", 0, 0},
+                 {"-2147483648", 0, 0},
+                 {"99999999999999999999", 0, 0},
+                 {"-", 0, 0},
+                 {"- ", 0, 0},
+                 {"+5", 0, 0},
+                 {"1 2", 0, 0},
+                 {"--1", 0, 0},
+                 {"1-", 0, 0}};
     for (const auto &c : cases) {
         int v = 12345;
         EXPECT_EQ(c.ok, atoiOK(c.text, &v)) << '"' << c.text << '"';
@@ -170,26 +173,24 @@ TEST(VukString, AtoiOKIsStrict)
     EXPECT_EQ(0, atoiOK("1", nullptr));
 }
 
-TEST(VukString, CleanLiteralUnescapes)
-{
+TEST(VukString, CleanLiteralUnescapes) {
     const struct {
         const char *in;
         char quote, end;
         int result;
         std::string out;
-    } cases[] = {
-        {"a\\101\\tb", 0, 0, 4, "aA\tb"},
-        {"a\\101\\tb", '"', 0, -1, ""},
-        {"\"ab\\\"c\"rest", '"', '"', 4, "ab\"c"},
-        {"\\b\\f\\n\\r\\t", 0, 0, 5, "\b\f\n\r\t"},
-        {"\\1012", 0, 0, 2, "A2"},          // at most three octal digits
-        {"\\7", 0, 0, 1, "\7"},
-        {"\\777", 0, 0, 1, "\xFF"},         // kept to 8 bits
-        {"\\8\\q\\\\", 0, 0, 3, "8q\\"},
-        {"ab\\", 0, 0, 2, "ab"},            // a final backslash ends the text
-        {"ab'cd", 0, '\'', 2, "ab"},
-        {"", 0, 0, 0, ""},
-        {"\"", '"', '"', 0, ""}};
+    } cases[] = {{"a\\101\\tb", 0, 0, 4, "aA\tb"},
+                 {"a\\101\\tb", '"', 0, -1, ""},
+                 {"\"ab\\\"c\"rest", '"', '"', 4, "ab\"c"},
+                 {"\\b\\f\\n\\r\\t", 0, 0, 5, "\b\f\n\r\t"},
+                 {"\\1012", 0, 0, 2, "A2"},  // at most three octal digits
+                 {"\\7", 0, 0, 1, "\7"},
+                 {"\\777", 0, 0, 1, "\xFF"},  // kept to 8 bits
+                 {"\\8\\q\\\\", 0, 0, 3, "8q\\"},
+                 {"ab\\", 0, 0, 2, "ab"},  // a final backslash ends the text
+                 {"ab'cd", 0, '\'', 2, "ab"},
+                 {"", 0, 0, 0, ""},
+                 {"\"", '"', '"', 0, ""}};
     for (const auto &c : cases) {
         char buf[64];
         strcpy(buf, c.in);
@@ -203,12 +204,14 @@ TEST(VukString, CleanLiteralUnescapes)
     EXPECT_EQ(-1, cleanLiteral(nullptr, 0, 0));
 }
 
-TEST(VukString, StrncpyWithEllipsisShowsTruncation)
-{
-    const struct { const char *src; unsigned n; const char *want; } cases[] = {
-        {"abcdefgh", 6, "abc..."}, {"abcdef", 6, "abcdef"}, {"abc", 6, "abc"},
-        {"abcd", 2, ".."},         {"abcdefg", 3, "..."},   {"abcdefg", 0, ""},
-        {"abcd", 4, "abcd"},       {"", 3, ""}};
+TEST(VukString, StrncpyWithEllipsisShowsTruncation) {
+    const struct {
+        const char *src;
+        unsigned n;
+        const char *want;
+    } cases[] = {
+        {"abcdefgh", 6, "abc..."}, {"abcdef", 6, "abcdef"}, {"abc", 6, "abc"},   {"abcd", 2, ".."},
+        {"abcdefg", 3, "..."},     {"abcdefg", 0, ""},      {"abcd", 4, "abcd"}, {"", 3, ""}};
     for (const auto &c : cases) {
         char buf[16];
         memset(buf, '#', sizeof buf);
@@ -218,46 +221,60 @@ TEST(VukString, StrncpyWithEllipsisShowsTruncation)
     }
 }
 
-TEST(VukString, FileNameHelpers)
-{
-    const struct { const char *name, *ext; int want; } ext[] = {
-        {"a.b.c", "b.c", 1}, {"a.b.c", "c", 0},  {"abc", "", 1},
-        {"abc", nullptr, 1}, {"a.b", "", 0},     {"a.", "", 1},
-        {"x.wav", "wav", 1}, {"x.wav", "WAV", 0}, {nullptr, "a", 0}};
+TEST(VukString, FileNameHelpers) {
+    const struct {
+        const char *name, *ext;
+        int want;
+    } ext[] = {{"a.b.c", "b.c", 1}, {"a.b.c", "c", 0},   {"abc", "", 1},
+               {"abc", nullptr, 1}, {"a.b", "", 0},      {"a.", "", 1},
+               {"x.wav", "wav", 1}, {"x.wav", "WAV", 0}, {nullptr, "a", 0}};
     for (const auto &c : ext)
         EXPECT_EQ(c.want, hasExtension(c.name, c.ext))
             << (c.name ? c.name : "(null)") << " " << (c.ext ? c.ext : "(null)");
 
-    const struct { const char *name; int n; const char *ext, *want; } chg[] = {
-        {"abc.txt", 20, "wav", "abc.wav"}, {"abc", 20, "wav", "abc.wav"},
-        {"abc.txt", 20, "", "abc"},        {"abc.txt", 20, nullptr, "abc"},
-        {"abc.txt", 5, "wav", "abc.w"},    {"abc.txt", 3, "wav", "abc"},
-        {"abcdef.txt", 4, "wav", "abcd"},  {"a.b.c", 20, "d", "a.d"},
-        {"abc", 0, "wav", ""},             {"abc", -1, "wav", ""}};
+    const struct {
+        const char *name;
+        int n;
+        const char *ext, *want;
+    } chg[] = {{"abc.txt", 20, "wav", "abc.wav"},
+               {"abc", 20, "wav", "abc.wav"},
+               {"abc.txt", 20, "", "abc"},
+               {"abc.txt", 20, nullptr, "abc"},
+               {"abc.txt", 5, "wav", "abc.w"},
+               {"abc.txt", 3, "wav", "abc"},
+               {"abcdef.txt", 4, "wav", "abcd"},
+               {"a.b.c", 20, "d", "a.d"},
+               {"abc", 0, "wav", ""},
+               {"abc", -1, "wav", ""}};
     for (const auto &c : chg) {
         char out[32];
         memset(out, '#', sizeof out);
-        EXPECT_STREQ(c.want, changeExtension(c.name, out, c.n, c.ext))
-            << c.name << " n=" << c.n;
+        EXPECT_STREQ(c.want, changeExtension(c.name, out, c.n, c.ext)) << c.name << " n=" << c.n;
     }
 
-    const struct { const char *name, *oldExt; int n; const char *newExt, *want; }
-        match[] = {{"x.raw", "raw", 20, "wav", "x.wav"},
-                   {"x.snd", "raw", 20, "wav", "x.snd.wav"},
-                   {"x.snd", "raw", 7, "wav", "x.snd.w"},
-                   {"x", "", 20, "wav", "x.wav"},
-                   {"long.snd", "raw", 4, "wav", "long"}};
+    const struct {
+        const char *name, *oldExt;
+        int n;
+        const char *newExt, *want;
+    } match[] = {{"x.raw", "raw", 20, "wav", "x.wav"},
+                 {"x.snd", "raw", 20, "wav", "x.snd.wav"},
+                 {"x.snd", "raw", 7, "wav", "x.snd.w"},
+                 {"x", "", 20, "wav", "x.wav"},
+                 {"long.snd", "raw", 4, "wav", "long"}};
     for (const auto &c : match) {
         char out[32];
-        EXPECT_STREQ(c.want,
-                     changeMatchingExt(c.name, c.oldExt, out, c.n, c.newExt))
-            << c.name;
+        EXPECT_STREQ(c.want, changeMatchingExt(c.name, c.oldExt, out, c.n, c.newExt)) << c.name;
     }
 
-    const struct { const char *name; int n; const char *want; } bare[] = {
-        {"/usr/share/voice.dat.gz", 20, "voice"}, {"voice", 20, "voice"},
-        {"dir.d/file", 20, "file"},                {"/a/voice.dat", 3, "voi"},
-        {"/a/", 20, ""}};
+    const struct {
+        const char *name;
+        int n;
+        const char *want;
+    } bare[] = {{"/usr/share/voice.dat.gz", 20, "voice"},
+                {"voice", 20, "voice"},
+                {"dir.d/file", 20, "file"},
+                {"/a/voice.dat", 3, "voi"},
+                {"/a/", 20, ""}};
     for (const auto &c : bare) {
         char out[32];
         EXPECT_STREQ(c.want, bareFilename(c.name, out, c.n)) << c.name;
@@ -287,8 +304,7 @@ TEST(VukString, FileNameHelpers)
     EXPECT_EQ(std::string(PATH_MAX - 1, 'd'), dir);
 }
 
-TEST(VukString, Rel2AbsPathTable)
-{
+TEST(VukString, Rel2AbsPathTable) {
     TempDir tmp;
     ASSERT_FALSE(tmp.path().empty());
     std::filesystem::create_directories(tmp.path() + "/usr/local");
@@ -296,28 +312,30 @@ TEST(VukString, Rel2AbsPathTable)
     const std::string t = tmp.path();
     const std::string cwd = t + "/usr/local";
 
-    const struct { const char *in; std::string want; } cases[] = {
-        {"../lib", t + "/usr/lib"},
-        {"./x", cwd + "/x"},
-        {"x", cwd + "/x"},
-        {"Zed/y", cwd + "/Zed/y"},
-        {"../../x", t + "/x"},
-        {"..//x", t + "/usr/x"},
-        {".hidden", cwd + "/.hidden"},          // the name keeps its dot
-        {"./.hidden", cwd + "/.hidden"},
-        {".libs/x.so", cwd + "/.libs/x.so"},
-        {"../.cfg", t + "/usr/.cfg"},
-        {"..x", cwd + "/..x"},
-        {".../x", cwd + "/.../x"},
-        {".", cwd},                              // dots only: the directory
-        {"./", cwd},
-        {"./.", cwd},
-        {"..", t + "/usr"},
-        {"../", t + "/usr"},
-        {"../..", t},
-        {"../../", t},
-        {"/abs/path", "/abs/path"},
-        {"/", "/"}};
+    const struct {
+        const char *in;
+        std::string want;
+    } cases[] = {{"../lib", t + "/usr/lib"},
+                 {"./x", cwd + "/x"},
+                 {"x", cwd + "/x"},
+                 {"Zed/y", cwd + "/Zed/y"},
+                 {"../../x", t + "/x"},
+                 {"..//x", t + "/usr/x"},
+                 {".hidden", cwd + "/.hidden"},  // the name keeps its dot
+                 {"./.hidden", cwd + "/.hidden"},
+                 {".libs/x.so", cwd + "/.libs/x.so"},
+                 {"../.cfg", t + "/usr/.cfg"},
+                 {"..x", cwd + "/..x"},
+                 {".../x", cwd + "/.../x"},
+                 {".", cwd},  // dots only: the directory
+                 {"./", cwd},
+                 {"./.", cwd},
+                 {"..", t + "/usr"},
+                 {"../", t + "/usr"},
+                 {"../..", t},
+                 {"../../", t},
+                 {"/abs/path", "/abs/path"},
+                 {"/", "/"}};
     for (const auto &c : cases) {
         char out[PATH_MAX];
         memset(out, '#', sizeof out);
@@ -335,8 +353,7 @@ TEST(VukString, Rel2AbsPathTable)
     EXPECT_EQ(nullptr, rel2AbsPath("x", nullptr));
 }
 
-TEST(VukString, Rel2AbsPathAtTheRootAndTooLong)
-{
+TEST(VukString, Rel2AbsPathAtTheRootAndTooLong) {
     {
         ScopedChdir cd("/");
         char out[PATH_MAX];
@@ -364,8 +381,7 @@ TEST(VukString, Rel2AbsPathAtTheRootAndTooLong)
     EXPECT_EQ(static_cast<size_t>(PATH_MAX - 1), strlen(out));
 }
 
-TEST(VukString, DoCDAndIsAbsPath)
-{
+TEST(VukString, DoCDAndIsAbsPath) {
     char dir[] = "/usr/local";
     EXPECT_EQ(dir + 4, doCD(dir));
     EXPECT_STREQ("/usr", dir);
@@ -382,8 +398,7 @@ TEST(VukString, DoCDAndIsAbsPath)
     EXPECT_FALSE(isAbsPath(nullptr));
 }
 
-TEST(VukString, FileExistsAndModTimes)
-{
+TEST(VukString, FileExistsAndModTimes) {
     TempDir tmp;
     std::string f = tmp.file("a.txt");
     EXPECT_TRUE(fileExists(f.c_str()));
@@ -404,8 +419,7 @@ TEST(VukString, FileExistsAndModTimes)
     EXPECT_EQ(0, fileModTime(nullptr));
 }
 
-TEST(VukString, FileFindInPath)
-{
+TEST(VukString, FileFindInPath) {
     TempDir tmp;
     const std::string d1 = tmp.path() + "/d1", d2 = tmp.path() + "/d2";
     std::filesystem::create_directories(d1);
@@ -452,8 +466,7 @@ TEST(VukString, FileFindInPath)
     EXPECT_EQ(0, fileFindProgDir(nullptr, dir));
 }
 
-TEST(VukString, FileFindInPathWithoutPath)
-{
+TEST(VukString, FileFindInPathWithoutPath) {
     ScopedPath sp(nullptr);
     char found[PATH_MAX];
     EXPECT_EQ(0, fileFindInPath("surely-not-here-vuk", found));
@@ -463,8 +476,7 @@ TEST(VukString, FileFindInPathWithoutPath)
     }
 }
 
-TEST(VukString, ErrorCallbacks)
-{
+TEST(VukString, ErrorCallbacks) {
     EXPECT_EQ(0, errorIgnore());
     EXPECT_EQ(0, errorIgnore(nullptr, "title", "message"));
 
@@ -476,8 +488,7 @@ TEST(VukString, ErrorCallbacks)
               testing::internal::GetCapturedStderr());
 }
 
-TEST(VukString, AllocationWrappers)
-{
+TEST(VukString, AllocationWrappers) {
     char *p = static_cast<char *>(vukmalloc(10, __FILE__, __LINE__));
     ASSERT_NE(nullptr, p);
     strcpy(p, "123456789");

@@ -14,11 +14,9 @@ namespace {
 
 // Timed waits run on the monotonic clock: a wall clock stepped backwards
 // would stall them.
-void deadlineAfter(long ms, struct timespec *deadline)
-{
+void deadlineAfter(long ms, struct timespec *deadline) {
     clock_gettime(CLOCK_MONOTONIC, deadline);
-    if (ms < 0)
-        ms = 0;
+    if (ms < 0) ms = 0;
     deadline->tv_sec += ms / 1000;
     deadline->tv_nsec += (ms % 1000) * 1000000L;
     if (deadline->tv_nsec >= 1000000000L) {
@@ -29,8 +27,7 @@ void deadlineAfter(long ms, struct timespec *deadline)
 
 // A plain (non-recursive) system mutex on the heap; null when it cannot be
 // made, which leaves its owner unusable.
-pthread_mutex_t *newSystemMutex()
-{
+pthread_mutex_t *newSystemMutex() {
     pthread_mutex_t *lock = static_cast<pthread_mutex_t *>(malloc(sizeof(pthread_mutex_t)));
     if (lock && pthread_mutex_init(lock, nullptr) != 0) {
         free(lock);
@@ -39,16 +36,14 @@ pthread_mutex_t *newSystemMutex()
     return lock;
 }
 
-void deleteSystemMutex(pthread_mutex_t *lock)
-{
+void deleteSystemMutex(pthread_mutex_t *lock) {
     if (lock) {
         pthread_mutex_destroy(lock);
         free(lock);
     }
 }
 
-extern "C" void *vukThreadTrampoline(void *self)
-{
+extern "C" void *vukThreadTrampoline(void *self) {
     VUKThread::execute(self);
     return nullptr;
 }
@@ -59,27 +54,29 @@ extern "C" void *vukThreadTrampoline(void *self)
 
 VUKThread::VUKThread() : m_threadId(0), m_status(NotStarted), m_terminateRequest(0) {}
 
-VUKThread::~VUKThread()
-{
+VUKThread::~VUKThread() {
     // Not joined: let the system reclaim the thread when it ends, since
     // nobody can join it through this object any more.
     pthread_t id = m_threadId.exchange(0);
-    if (id != 0)
-        pthread_detach(id);
+    if (id != 0) pthread_detach(id);
 }
 
-void VUKThread::terminate() { m_terminateRequest.store(1); }
+void VUKThread::terminate() {
+    m_terminateRequest.store(1);
+}
 
-int VUKThread::shouldTerminate() const { return m_terminateRequest.load(); }
+int VUKThread::shouldTerminate() const {
+    return m_terminateRequest.load();
+}
 
-int VUKThread::run() { return 0; }
+int VUKThread::run() {
+    return 0;
+}
 
-int VUKThread::start()
-{
+int VUKThread::start() {
     // A thread that was started and not yet joined keeps its handle: starting
     // again would lose it.
-    if (m_threadId.load() != 0)
-        return 0;
+    if (m_threadId.load() != 0) return 0;
     m_terminateRequest.store(0);
     // Running is recorded before the new thread can record finished.
     m_status.store(Running);
@@ -92,62 +89,56 @@ int VUKThread::start()
     return 1;
 }
 
-int VUKThread::execute(void *self)
-{
+int VUKThread::execute(void *self) {
     VUKThread *thread = static_cast<VUKThread *>(self);
     thread->run();
     thread->m_status.store(Finished);
     return 0;
 }
 
-int VUKThread::waitForExit()
-{
+int VUKThread::waitForExit() {
     // Taking the handle first keeps two concurrent callers from joining the
     // same thread twice.
     pthread_t id = m_threadId.exchange(0);
-    if (id == 0)
-        return 0;
+    if (id == 0) return 0;
     int rc = pthread_join(id, nullptr);
-    if (rc == 0)
-        return 1;
+    if (rc == 0) return 1;
     // Not joined (no such thread, invalid, or the thread joining itself):
     // keep the handle and report the failure.
     m_threadId.store(id);
     return 0;
 }
 
-int VUKThread::terminateAndWait()
-{
+int VUKThread::terminateAndWait() {
     terminate();
     return waitForExit();
 }
 
-int VUKThread::checkStatus() { return 1; }
+int VUKThread::checkStatus() {
+    return 1;
+}
 
-int VUKThread::getStatus()
-{
+int VUKThread::getStatus() {
     int status = m_status.load();
-    if (status == Running)
-        checkStatus();
+    if (status == Running) checkStatus();
     return status;
 }
 
-void VUKThread::exit(unsigned long)
-{
+void VUKThread::exit(unsigned long) {
     m_status.store(Finished);
     pthread_exit(nullptr);
 }
 
-int VUKThread::getThreadID() { return static_cast<int>(syscall(SYS_gettid)); }
+int VUKThread::getThreadID() {
+    return static_cast<int>(syscall(SYS_gettid));
+}
 
-int VUKThread::sleep(long ms, int)
-{
+int VUKThread::sleep(long ms, int) {
     struct timespec deadline;
     deadlineAfter(ms, &deadline);
     for (;;) {
         int rc = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr);
-        if (rc == 0)
-            return 0;
+        if (rc == 0) return 0;
         if (rc != EINTR) {
             errno = rc;
             perror("error in sleep");
@@ -156,15 +147,18 @@ int VUKThread::sleep(long ms, int)
     }
 }
 
-int VUKThread::getPriority() const { return 0; }
+int VUKThread::getPriority() const {
+    return 0;
+}
 
-int VUKThread::setPriority(TPriority) { return 0; }
+int VUKThread::setPriority(TPriority) {
+    return 0;
+}
 
 // ----------------------------------------------------------------- VUKEvent
 
 VUKEvent::VUKEvent(int initiallySignalled)
-    : m_condition(nullptr), m_lock(nullptr), m_signalled(initiallySignalled ? 1 : 0)
-{
+    : m_condition(nullptr), m_lock(nullptr), m_signalled(initiallySignalled ? 1 : 0) {
     m_lock = newSystemMutex();
 
     pthread_cond_t *cond = static_cast<pthread_cond_t *>(malloc(sizeof(pthread_cond_t)));
@@ -183,8 +177,7 @@ VUKEvent::VUKEvent(int initiallySignalled)
     }
 }
 
-VUKEvent::~VUKEvent()
-{
+VUKEvent::~VUKEvent() {
     if (m_condition) {
         pthread_cond_destroy(m_condition);
         free(m_condition);
@@ -194,34 +187,26 @@ VUKEvent::~VUKEvent()
     m_lock = nullptr;
 }
 
-int VUKEvent::signal()
-{
-    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0)
-        return 0;
+int VUKEvent::signal() {
+    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0) return 0;
     m_signalled = 1;
     int ok = pthread_cond_broadcast(m_condition) == 0;
-    if (pthread_mutex_unlock(m_lock) != 0)
-        ok = 0;
+    if (pthread_mutex_unlock(m_lock) != 0) ok = 0;
     return ok;
 }
 
-int VUKEvent::unsignal()
-{
-    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0)
-        return 0;
+int VUKEvent::unsignal() {
+    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0) return 0;
     m_signalled = 0;
     return pthread_mutex_unlock(m_lock) == 0;
 }
 
-int VUKEvent::wait(long ms)
-{
-    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0)
-        return 0;
+int VUKEvent::wait(long ms) {
+    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0) return 0;
     int result;
     if (ms == -1) {
         while (!m_signalled) {
-            if (pthread_cond_wait(m_condition, m_lock) != 0)
-                break;
+            if (pthread_cond_wait(m_condition, m_lock) != 0) break;
         }
         result = m_signalled;
     } else {
@@ -231,44 +216,38 @@ int VUKEvent::wait(long ms)
         int rc = 0;
         while (!m_signalled) {
             rc = pthread_cond_timedwait(m_condition, m_lock, &deadline);
-            if (rc != 0)
-                break;
+            if (rc != 0) break;
         }
         if (m_signalled || rc == ETIMEDOUT || rc == EAGAIN)
             result = 1;
         else
             result = 0;
     }
-    if (pthread_mutex_unlock(m_lock) != 0)
-        result = 0;
+    if (pthread_mutex_unlock(m_lock) != 0) result = 0;
     return result;
 }
 
-int VUKEvent::pulse()
-{
-    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0)
-        return 1;
+int VUKEvent::pulse() {
+    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0) return 1;
     pthread_cond_signal(m_condition);
     m_signalled = 0;
     pthread_mutex_unlock(m_lock);
     return 1;
 }
 
-int VUKEvent::waitMultiple(long, VUKEvent **, int, long, long *) { return 0; }
+int VUKEvent::waitMultiple(long, VUKEvent **, int, long, long *) {
+    return 0;
+}
 
 // -------------------------------------------------------------------- Mutex
 
-Mutex::Mutex(int initiallyOwned) : m_owner(0), m_count(0), m_lock(nullptr)
-{
+Mutex::Mutex(int initiallyOwned) : m_owner(0), m_count(0), m_lock(nullptr) {
     m_lock = newSystemMutex();
-    if (m_lock && initiallyOwned)
-        wait(-1);
+    if (m_lock && initiallyOwned) wait(-1);
 }
 
-Mutex::~Mutex()
-{
-    if (!m_lock)
-        return;
+Mutex::~Mutex() {
+    if (!m_lock) return;
     if (pthread_equal(m_owner.load(), pthread_self())) {
         m_owner.store(0);
         m_count = 0;
@@ -278,48 +257,45 @@ Mutex::~Mutex()
     m_lock = nullptr;
 }
 
-int Mutex::wait(long)
-{
-    if (!m_lock)
-        return 0;
+int Mutex::wait(long) {
+    if (!m_lock) return 0;
     pthread_t self = pthread_self();
     // The owner never blocks on the system mutex again.
     if (pthread_equal(m_owner.load(), self)) {
-        if (m_count == INT_MAX)
-            return 0;
+        if (m_count == INT_MAX) return 0;
         ++m_count;
         return 1;
     }
-    if (pthread_mutex_lock(m_lock) != 0)
-        return 0;
+    if (pthread_mutex_lock(m_lock) != 0) return 0;
     m_owner.store(self);
     m_count = 1;
     return 1;
 }
 
-int Mutex::release()
-{
-    if (!m_lock || !pthread_equal(m_owner.load(), pthread_self()))
-        return 0;
-    if (--m_count > 0)
-        return 1;
+int Mutex::release() {
+    if (!m_lock || !pthread_equal(m_owner.load(), pthread_self())) return 0;
+    if (--m_count > 0) return 1;
     m_count = 0;
     m_owner.store(0);
     return pthread_mutex_unlock(m_lock) == 0;
 }
 
-Mutex::Lock::Lock(Mutex &mutex) : m_mutex(mutex) { m_mutex.wait(-1); }
+Mutex::Lock::Lock(Mutex &mutex) : m_mutex(mutex) {
+    m_mutex.wait(-1);
+}
 
-Mutex::Lock::~Lock() { m_mutex.release(); }
+Mutex::Lock::~Lock() {
+    m_mutex.release();
+}
 
 // ---------------------------------------------------------------- Semaphore
 
-Semaphore::Semaphore(long initialCount) : m_countLock(0), m_event(0), m_waitLock(0), m_count(initialCount) {}
+Semaphore::Semaphore(long initialCount)
+    : m_countLock(0), m_event(0), m_waitLock(0), m_count(initialCount) {}
 
 Semaphore::~Semaphore() {}
 
-int Semaphore::wait()
-{
+int Semaphore::wait() {
     // One waiter at a time blocks on the event; the others queue here.
     m_waitLock.wait(-1);
     m_countLock.wait(-1);
@@ -336,40 +312,33 @@ int Semaphore::wait()
         }
         m_event.unsignal();
         m_countLock.release();
-        if (!m_event.wait(-1))
-            break;  // unusable event: do not spin
+        if (!m_event.wait(-1)) break;  // unusable event: do not spin
     }
     m_waitLock.release();
     return 1;
 }
 
-int Semaphore::release(long n)
-{
+int Semaphore::release(long n) {
     m_countLock.wait(-1);
     long old = m_count;
     m_count += n;
     // A waiter is blocked exactly when the old count was negative.
-    if (old < 0)
-        m_event.signal();
+    if (old < 0) m_event.signal();
     m_countLock.release();
     return 1;
 }
 
 // ----------------------------------------------------------------- VUKqueue
 
-VUKqueue::VUKqueue(unsigned long capacity) : m_items(nullptr), m_capacity(0), m_head(0), m_tail(0)
-{
+VUKqueue::VUKqueue(unsigned long capacity) : m_items(nullptr), m_capacity(0), m_head(0), m_tail(0) {
     // A zero-slot array could not hold the first element.
-    if (capacity == 0)
-        capacity = 1;
+    if (capacity == 0) capacity = 1;
     if (capacity <= ~0UL / sizeof(void *))
         m_items = static_cast<void **>(malloc(capacity * sizeof(void *)));
-    if (m_items)
-        m_capacity = capacity;
+    if (m_items) m_capacity = capacity;
 }
 
-VUKqueue::~VUKqueue()
-{
+VUKqueue::~VUKqueue() {
     reset();
     free(m_items);
     m_items = nullptr;
@@ -378,21 +347,16 @@ VUKqueue::~VUKqueue()
     m_tail = 0;
 }
 
-int VUKqueue::grow()
-{
+int VUKqueue::grow() {
     unsigned long oldCapacity = m_capacity;
-    if (oldCapacity > ~0UL / 2 / sizeof(void *))
-        return 0;
+    if (oldCapacity > ~0UL / 2 / sizeof(void *)) return 0;
     unsigned long newCapacity = oldCapacity * 2;
     void **items = static_cast<void **>(malloc(newCapacity * sizeof(void *)));
-    if (!items)
-        return 0;
+    if (!items) return 0;
     // Oldest first: head .. end, then 0 .. head - 1.
     unsigned long n = 0;
-    for (unsigned long i = m_head; i < oldCapacity; ++i)
-        items[n++] = m_items[i];
-    for (unsigned long i = 0; i < m_head; ++i)
-        items[n++] = m_items[i];
+    for (unsigned long i = m_head; i < oldCapacity; ++i) items[n++] = m_items[i];
+    for (unsigned long i = 0; i < m_head; ++i) items[n++] = m_items[i];
     free(m_items);
     m_items = items;
     m_head = 0;
@@ -401,10 +365,8 @@ int VUKqueue::grow()
     return 1;
 }
 
-int VUKqueue::push(void *element)
-{
-    if (!m_items)
-        return 0;
+int VUKqueue::push(void *element) {
+    if (!m_items) return 0;
     m_items[m_tail] = element;
     m_tail = (m_tail + 1 == m_capacity) ? 0 : m_tail + 1;
     if (m_tail == m_head && !grow()) {
@@ -414,46 +376,49 @@ int VUKqueue::push(void *element)
     return 1;
 }
 
-int VUKqueue::peekHead(void **element)
-{
+int VUKqueue::peekHead(void **element) {
     if (!m_items || m_head == m_tail) {
-        if (element)
-            *element = nullptr;
+        if (element) *element = nullptr;
         return 0;
     }
-    if (element)
-        *element = m_items[m_head];
+    if (element) *element = m_items[m_head];
     return 1;
 }
 
-int VUKqueue::pop(void **element)
-{
+int VUKqueue::pop(void **element) {
     int result = peekHead(element);
-    if (result)
-        m_head = (m_head + 1 == m_capacity) ? 0 : m_head + 1;
+    if (result) m_head = (m_head + 1 == m_capacity) ? 0 : m_head + 1;
     return result;
 }
 
-int VUKqueue::reset()
-{
+int VUKqueue::reset() {
     while (!isEmpty()) {
         void *element;
-        if (!pop(&element))
-            return 0;
+        if (!pop(&element)) return 0;
     }
     return 1;
 }
 
-int VUKqueue::isEmpty() { return !m_items || m_head == m_tail; }
+int VUKqueue::isEmpty() {
+    return !m_items || m_head == m_tail;
+}
 
-int VUKqueue::isOk() { return m_items != nullptr; }
+int VUKqueue::isOk() {
+    return m_items != nullptr;
+}
 
 void VUKqueue::deleteElement(void *) {}
 
 // ------------------------------------------------------------ sleep cycles
 
-int newSleepCycle() { return 0; }
+int newSleepCycle() {
+    return 0;
+}
 
-int deleteSleepCycle() { return 0; }
+int deleteSleepCycle() {
+    return 0;
+}
 
-int activateSleepCycle() { return 0; }
+int activateSleepCycle() {
+    return 0;
+}

@@ -13,24 +13,21 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-long msSince(Clock::time_point start)
-{
+long msSince(Clock::time_point start) {
     return static_cast<long>(
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
 }
 
 // Runs fn on its own thread and joins it.
 template <typename Fn>
-void onOtherThread(Fn fn)
-{
+void onOtherThread(Fn fn) {
     std::thread t(fn);
     t.join();
 }
 
 // ------------------------------------------------------------------ Mutex
 
-TEST(Mutex, OwnerMayTakeItAgainAndOthersCannotRelease)
-{
+TEST(Mutex, OwnerMayTakeItAgainAndOthersCannotRelease) {
     Mutex m(0);
     ASSERT_EQ(m.wait(-1), 1);
     ASSERT_EQ(m.wait(-1), 1);
@@ -58,8 +55,7 @@ TEST(Mutex, OwnerMayTakeItAgainAndOthersCannotRelease)
     EXPECT_EQ(m.release(), 0);
 }
 
-TEST(Mutex, InitiallyOwnedBlocksOthersUntilReleased)
-{
+TEST(Mutex, InitiallyOwnedBlocksOthersUntilReleased) {
     Mutex m(1);
     std::atomic<int> acquired(0);
     std::thread other([&] {
@@ -76,8 +72,7 @@ TEST(Mutex, InitiallyOwnedBlocksOthersUntilReleased)
 
 // Plain counters guarded only by the mutex: the ThreadSanitizer build sees a
 // race if the lock ever lets two owners in.
-TEST(Mutex, GuardsNestedSectionsAcrossThreads)
-{
+TEST(Mutex, GuardsNestedSectionsAcrossThreads) {
     Mutex m(0);
     long counter = 0;
     long nested = 0;
@@ -92,8 +87,7 @@ TEST(Mutex, GuardsNestedSectionsAcrossThreads)
             }
         });
     }
-    for (std::thread &t : threads)
-        t.join();
+    for (std::thread &t : threads) t.join();
     EXPECT_EQ(counter, 8000);
     EXPECT_EQ(nested, 8000);
     EXPECT_EQ(m.release(), 0);  // nobody holds it
@@ -101,8 +95,7 @@ TEST(Mutex, GuardsNestedSectionsAcrossThreads)
 
 // --------------------------------------------------------------- VUKEvent
 
-TEST(VUKEvent, ZeroWaitAnswersOneAndKeepsTheState)
-{
+TEST(VUKEvent, ZeroWaitAnswersOneAndKeepsTheState) {
     VUKEvent unsignalled(0);
     Clock::time_point start = Clock::now();
     EXPECT_EQ(unsignalled.wait(0), 1);
@@ -115,8 +108,7 @@ TEST(VUKEvent, ZeroWaitAnswersOneAndKeepsTheState)
     EXPECT_EQ(signalled.wait(-1), 1);
 }
 
-TEST(VUKEvent, TimedWaitAnswersOneOnTimeoutAndOnSignal)
-{
+TEST(VUKEvent, TimedWaitAnswersOneOnTimeoutAndOnSignal) {
     VUKEvent e(0);
     Clock::time_point start = Clock::now();
     EXPECT_EQ(e.wait(120), 1);  // time-out
@@ -134,8 +126,7 @@ TEST(VUKEvent, TimedWaitAnswersOneOnTimeoutAndOnSignal)
     signaller.join();
 }
 
-TEST(VUKEvent, ManualResetReleasesEveryWaiterUntilUnsignalled)
-{
+TEST(VUKEvent, ManualResetReleasesEveryWaiterUntilUnsignalled) {
     VUKEvent e(0);
     e.signal();
     EXPECT_EQ(e.wait(-1), 1);
@@ -156,16 +147,14 @@ TEST(VUKEvent, ManualResetReleasesEveryWaiterUntilUnsignalled)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(released.load(), 0);
     EXPECT_EQ(e.signal(), 1);
-    for (std::thread &t : waiters)
-        t.join();
+    for (std::thread &t : waiters) t.join();
     EXPECT_EQ(released.load(), 3);
     EXPECT_EQ(VUKEvent::waitMultiple(0, nullptr, 0, 0, nullptr), 0);
 }
 
 // -------------------------------------------------------------- Semaphore
 
-TEST(Semaphore, StartingAtZeroBlocksUntilReleased)
-{
+TEST(Semaphore, StartingAtZeroBlocksUntilReleased) {
     Semaphore s(0);
     std::atomic<int> passed(0);
     std::thread waiter([&] {
@@ -185,8 +174,7 @@ TEST(Semaphore, StartingAtZeroBlocksUntilReleased)
 }
 
 // Releasing two units while one waiter is blocked wakes it and leaves one.
-TEST(Semaphore, ReleasingSeveralUnitsWakesTheBlockedWaiter)
-{
+TEST(Semaphore, ReleasingSeveralUnitsWakesTheBlockedWaiter) {
     Semaphore s(0);
     std::atomic<int> passed(0);
     std::thread first([&] {
@@ -204,8 +192,7 @@ TEST(Semaphore, ReleasingSeveralUnitsWakesTheBlockedWaiter)
     EXPECT_EQ(passed.load(), 2);
 }
 
-TEST(Semaphore, EveryUnitIsTakenExactlyOnce)
-{
+TEST(Semaphore, EveryUnitIsTakenExactlyOnce) {
     Semaphore s(0);
     const int perProducer = 500;
     std::atomic<int> taken(0);
@@ -220,8 +207,7 @@ TEST(Semaphore, EveryUnitIsTakenExactlyOnce)
     }
     for (int p = 0; p < 3; ++p) {
         threads.emplace_back([&, p] {
-            for (int i = 0; i < perProducer; ++i)
-                s.release(p == 0 && i % 2 == 0 ? 2 : 1);
+            for (int i = 0; i < perProducer; ++i) s.release(p == 0 && i % 2 == 0 ? 2 : 1);
         });
     }
     // Producer 0 hands out half as many extra units: take those too.
@@ -231,8 +217,7 @@ TEST(Semaphore, EveryUnitIsTakenExactlyOnce)
             ++taken;
         }
     });
-    for (std::thread &t : threads)
-        t.join();
+    for (std::thread &t : threads) t.join();
     EXPECT_EQ(taken.load(), 3 * perProducer + perProducer / 2);
 }
 
@@ -241,13 +226,11 @@ TEST(Semaphore, EveryUnitIsTakenExactlyOnce)
 class Worker : public VUKThread {
 public:
     ~Worker() override { waitForExit(); }
-    int run() override
-    {
+    int run() override {
         threadId = getThreadID();
         ++runs;
         if (untilTerminated) {
-            while (!shouldTerminate())
-                sleep(1, 0);
+            while (!shouldTerminate()) sleep(1, 0);
         }
         if (exitEarly) {
             exit(0);
@@ -262,8 +245,7 @@ public:
     bool exitEarly = false;
 };
 
-TEST(VUKThread, StartRunsAndWaitForExitJoinsOnce)
-{
+TEST(VUKThread, StartRunsAndWaitForExitJoinsOnce) {
     Worker w;
     EXPECT_EQ(w.getStatus(), 0);
     EXPECT_EQ(w.waitForExit(), 0);  // never started
@@ -279,8 +261,7 @@ TEST(VUKThread, StartRunsAndWaitForExitJoinsOnce)
     EXPECT_EQ(w.runs.load(), 2);
 }
 
-TEST(VUKThread, TerminateIsPolledByRun)
-{
+TEST(VUKThread, TerminateIsPolledByRun) {
     Worker w;
     w.untilTerminated = true;
     ASSERT_EQ(w.start(), 1);
@@ -298,8 +279,7 @@ TEST(VUKThread, TerminateIsPolledByRun)
     w.terminateAndWait();
 }
 
-TEST(VUKThread, ExitEndsTheThreadAsFinished)
-{
+TEST(VUKThread, ExitEndsTheThreadAsFinished) {
     Worker w;
     w.exitEarly = true;
     ASSERT_EQ(w.start(), 1);
@@ -308,8 +288,7 @@ TEST(VUKThread, ExitEndsTheThreadAsFinished)
     EXPECT_EQ(w.afterExit.load(), 0);
 }
 
-TEST(VUKThread, ThreadIdIsTheKernelThreadId)
-{
+TEST(VUKThread, ThreadIdIsTheKernelThreadId) {
     int mine = VUKThread::getThreadID();
     EXPECT_EQ(mine, static_cast<int>(syscall(SYS_gettid)));
     EXPECT_EQ(mine, static_cast<int>(getpid()));  // gtest runs tests on the main thread
@@ -320,8 +299,7 @@ TEST(VUKThread, ThreadIdIsTheKernelThreadId)
     EXPECT_NE(w.threadId.load(), mine);
 }
 
-TEST(VUKThread, SleepBlocksForTheGivenTime)
-{
+TEST(VUKThread, SleepBlocksForTheGivenTime) {
     for (long ms : {30L, 1L, 0L}) {
         Clock::time_point start = Clock::now();
         EXPECT_EQ(VUKThread::sleep(ms, 0), 0);

@@ -6,10 +6,11 @@
 
 namespace {
 
-void *item(uintptr_t n) { return reinterpret_cast<void *>(n); }
+void *item(uintptr_t n) {
+    return reinterpret_cast<void *>(n);
+}
 
-TEST(VUKqueue, EmptyQueueAnswersZeroAndNull)
-{
+TEST(VUKqueue, EmptyQueueAnswersZeroAndNull) {
     VUKqueue q(4);
     void *out = item(99);
     EXPECT_TRUE(q.isOk());
@@ -24,8 +25,7 @@ TEST(VUKqueue, EmptyQueueAnswersZeroAndNull)
 
 // Fills a queue whose head has wrapped to the given slot, so that the push
 // that fills it triggers the growth, then checks the order.
-TEST(VUKqueue, GrowthKeepsOrderWhateverTheHead)
-{
+TEST(VUKqueue, GrowthKeepsOrderWhateverTheHead) {
     for (unsigned long capacity : {1UL, 2UL, 64UL}) {
         for (unsigned long wrap = 0; wrap < capacity; ++wrap) {
             SCOPED_TRACE(testing::Message() << "capacity " << capacity << " head " << wrap);
@@ -39,8 +39,7 @@ TEST(VUKqueue, GrowthKeepsOrderWhateverTheHead)
             ASSERT_TRUE(q.isEmpty());
             // capacity pushes fill the array and double it; a few more after.
             unsigned long n = capacity + 3;
-            for (unsigned long i = 1; i <= n; ++i)
-                ASSERT_EQ(q.push(item(i)), 1);
+            for (unsigned long i = 1; i <= n; ++i) ASSERT_EQ(q.push(item(i)), 1);
             ASSERT_EQ(q.peekHead(&out), 1);
             EXPECT_EQ(out, item(1));
             for (unsigned long i = 1; i <= n; ++i) {
@@ -54,12 +53,10 @@ TEST(VUKqueue, GrowthKeepsOrderWhateverTheHead)
 }
 
 // A zero capacity is taken as one slot.
-TEST(VUKqueue, ZeroCapacityStillQueues)
-{
+TEST(VUKqueue, ZeroCapacityStillQueues) {
     VUKqueue q(0);
     EXPECT_TRUE(q.isOk());
-    for (uintptr_t i = 1; i <= 5; ++i)
-        ASSERT_EQ(q.push(item(i)), 1);
+    for (uintptr_t i = 1; i <= 5; ++i) ASSERT_EQ(q.push(item(i)), 1);
     void *out;
     for (uintptr_t i = 1; i <= 5; ++i) {
         ASSERT_EQ(q.pop(&out), 1);
@@ -71,16 +68,14 @@ TEST(VUKqueue, ZeroCapacityStillQueues)
 class CountingQueue : public VUKqueue {
 public:
     CountingQueue() : VUKqueue(2) {}
-    int peekHead(void **element) override
-    {
+    int peekHead(void **element) override {
         ++peeks;
         return VUKqueue::peekHead(element);
     }
     int peeks = 0;
 };
 
-TEST(VUKqueue, ResetPopsThroughVirtualPeekWithoutFreeing)
-{
+TEST(VUKqueue, ResetPopsThroughVirtualPeekWithoutFreeing) {
     CountingQueue q;
     int a = 1, b = 2, c = 3;
     q.push(&a);
@@ -93,8 +88,7 @@ TEST(VUKqueue, ResetPopsThroughVirtualPeekWithoutFreeing)
     EXPECT_EQ(a + b + c, 6);
 }
 
-TEST(VUKqueue, SleepCycleStubsAnswerZero)
-{
+TEST(VUKqueue, SleepCycleStubsAnswerZero) {
     EXPECT_EQ(newSleepCycle(), 0);
     EXPECT_EQ(activateSleepCycle(), 0);
     EXPECT_EQ(deleteSleepCycle(), 0);

@@ -159,7 +159,7 @@ int32_t AudioConverter::convertSamples(SDATA input, SDATA **result) {
             else if (srcBytes == 2)
                 memcpy(&m_nextLastSample, input.data + 2 * (n - 1), 2);
             else
-                m_nextLastSample = (int16_t)reinterpret_cast<const int32_t *>(input.data)[n - 1];
+                m_nextLastSample = (int16_t) reinterpret_cast<const int32_t *>(input.data)[n - 1];
         }
     } else if (m_narrowing && m_doubling) {
         const int16_t *x = reinterpret_cast<const int16_t *>(input.data);
@@ -195,9 +195,7 @@ int32_t AudioConverter::convertSamples(SDATA input, SDATA **result) {
 void AudioConverter::doubleRate32(const int32_t *x, uint32_t n) {
     int32_t *out = reinterpret_cast<int32_t *>(m_buffer);
     int16_t window[8];
-    auto low16 = [&](int64_t j) -> int16_t {
-        return j < 0 ? m_history[8 + j] : (int16_t)x[j];
-    };
+    auto low16 = [&](int64_t j) -> int16_t { return j < 0 ? m_history[8 + j] : (int16_t)x[j]; };
     for (uint32_t k = 0; k < n; k++) {
         for (int j = 0; j < 8; j++) window[j] = low16((int64_t)k - 8 + j);
         out[2 * k] = filterAt(window, true);
@@ -243,8 +241,10 @@ void AudioConverter::NonStdConvert(SDATA input) {
             for (unsigned c = 0; c < channels; c++) *out++ = (unsigned char)code;
             return;
         }
-        if (srcBits == 8 && dstBits == 16) w = (v - 128) * 256;
-        else if (srcBits == 16 && dstBits == 8) w = (v >> 8) + 128;
+        if (srcBits == 8 && dstBits == 16)
+            w = (v - 128) * 256;
+        else if (srcBits == 16 && dstBits == 8)
+            w = (v >> 8) + 128;
         for (unsigned c = 0; c < channels; c++) {
             if (dstBits == 8) {
                 *out++ = (unsigned char)w;

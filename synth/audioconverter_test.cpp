@@ -41,7 +41,7 @@ TEST(AudioConverter, DoublingMatchesWorkedValues) {
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->length, 8u * 20);
     std::vector<int32_t> out = output<int32_t>(r);
-    const int32_t want[9][2] = {{0, 0},       {-7, 0},      {30, 0},     {-106, 0},  {473, 1000},
+    const int32_t want[9][2] = {{0, 0},       {-7, 0},     {30, 0},     {-106, 0},  {473, 1000},
                                 {1052, 1000}, {916, 1000}, {953, 1000}, {946, 1000}};
     for (int k = 0; k < 20; k++) {
         int w = k < 9 ? k : 8;
@@ -116,7 +116,7 @@ TEST(AudioConverter, SixteenBitPaths) {
             std::vector<unsigned char> o = output<unsigned char>(r);
             ASSERT_EQ(o.size(), in.size());
             for (size_t i = 0; i < in.size(); i++) {
-                int want = tag == 7 ? lin16ToMu(in[i])
+                int want = tag == 7   ? lin16ToMu(in[i])
                            : tag == 6 ? lin16ToALaw(in[i])
                                       : ((in[i] >> 8) + 128) & 0xFF;
                 EXPECT_EQ(o[i], want) << tag << " " << i;
@@ -171,7 +171,8 @@ TEST(AudioConverter, SixteenBitPaths) {
         ASSERT_EQ(c.convertSamples(block(bytes), &r), 0);
         std::vector<unsigned char> o = output<unsigned char>(r);
         std::vector<unsigned char> want = {(unsigned char)lin16ToMu(0), (unsigned char)lin16ToMu(0),
-                                           (unsigned char)lin8ToMu(-1), (unsigned char)lin8ToMu(-1)};
+                                           (unsigned char)lin8ToMu(-1),
+                                           (unsigned char)lin8ToMu(-1)};
         EXPECT_EQ(o, want);
     }
 }
@@ -193,7 +194,7 @@ TEST(AudioConverter, Refusals) {
     struct Case {
         tWAVEFORMATEX src, dst;
     } cases[] = {
-        {fmt(1, 11025, 16), fmt(7, 22050, 8)},  // mu-law needs ratio 1 (setter takes it)
+        {fmt(1, 11025, 16), fmt(7, 22050, 8)},   // mu-law needs ratio 1 (setter takes it)
         {fmt(1, 22050, 16), fmt(1, 11025, 16)},  // no rate halving
         {fmt(1, 8000, 16), fmt(1, 11025, 16)},   // no other ratio
         {fmt(1, 11025, 16), fmt(1, 11025, 32)},  // 32-bit on one side only
@@ -205,8 +206,8 @@ TEST(AudioConverter, Refusals) {
         ASSERT_EQ(x.setSourceFormat(&k.src), 0);
         ASSERT_EQ(x.setDestFormat(&k.dst), 0);
         r = reinterpret_cast<SDATA *>(&c);
-        EXPECT_EQ(x.convertSamples(block(in), &r), -4) << k.src.samplesPerSec << " "
-                                                      << k.dst.samplesPerSec;
+        EXPECT_EQ(x.convertSamples(block(in), &r), -4)
+            << k.src.samplesPerSec << " " << k.dst.samplesPerSec;
         EXPECT_EQ(r, nullptr);
     }
 }

@@ -19,10 +19,18 @@ const char *const DSP_EMULATION_VARIABLE = "ULX_AUDIO_EMULATION";
 
 namespace {
 
-int realOpen(const char *path, int flags) { return ::open(path, flags); }
-int realClose(int fd) { return ::close(fd); }
-ssize_t realWrite(int fd, const void *data, size_t n) { return ::write(fd, data, n); }
-int realIoctl(int fd, unsigned long request, void *arg) { return ::ioctl(fd, request, arg); }
+int realOpen(const char *path, int flags) {
+    return ::open(path, flags);
+}
+int realClose(int fd) {
+    return ::close(fd);
+}
+ssize_t realWrite(int fd, const void *data, size_t n) {
+    return ::write(fd, data, n);
+}
+int realIoctl(int fd, unsigned long request, void *arg) {
+    return ::ioctl(fd, request, arg);
+}
 int realWait(long usec) {
     struct timeval tv;
     tv.tv_sec = usec / 1000000;
@@ -62,10 +70,22 @@ void dspUseEmulation() {
     g_ops.store(dspEmulationOps(), std::memory_order_release);
 }
 
-int dspOpen(const char *path, int flags) { return ops()->open(path, flags); }
-int dspClose(int fd) { return ops()->close(fd); }
-ssize_t dspWrite(int fd, const void *data, size_t length) { return ops()->write(fd, data, length); }
-int dspIoctl(int fd, unsigned long request, void *arg) { return ops()->ioctl(fd, request, arg); }
-int dspWait(long microseconds) { return ops()->wait(microseconds); }
+int dspOpen(const char *path, int flags) {
+    return ops()->open(path, flags);
+}
+int dspClose(int fd) {
+    return ops()->close(fd);
+}
+ssize_t dspWrite(int fd, const void *data, size_t length) {
+    return ops()->write(fd, data, length);
+}
+int dspIoctl(int fd, unsigned long request, void *arg) {
+    return ops()->ioctl(fd, request, arg);
+}
+int dspWait(long microseconds) {
+    return ops()->wait(microseconds);
+}
 
-int dspEmulationActive() { return ops() == dspEmulationOps(); }
+int dspEmulationActive() {
+    return ops() == dspEmulationOps();
+}

@@ -28,7 +28,7 @@ enum ClockMode { EMU_REALTIME, EMU_VIRTUAL, EMU_MANUAL };
 struct Switches {
     ClockMode clock = EMU_REALTIME;
     double speed = 1.0;
-    int fixedRate = 0;        // the rate every DSP_SPEED answers
+    int fixedRate = 0;  // the rate every DSP_SPEED answers
     bool noMono = false;
     bool noMuLaw = false;
     bool noALaw = false;
@@ -127,9 +127,8 @@ void updateLocked(Device &d) {
     d.frac = num % 1000000;
     uint64_t limit = d.queue.size();
     if (g_sw.stallAfter >= 0)
-        limit = std::min<uint64_t>(limit, (uint64_t)g_sw.stallAfter > d.played
-                                              ? (uint64_t)g_sw.stallAfter - d.played
-                                              : 0);
+        limit = std::min<uint64_t>(
+            limit, (uint64_t)g_sw.stallAfter > d.played ? (uint64_t)g_sw.stallAfter - d.played : 0);
     consume(d, std::min(bytes, limit));
     if (d.queue.empty()) d.frac = 0;
 }
@@ -249,8 +248,7 @@ void waitUntilLocked(std::unique_lock<std::mutex> &lock, uint64_t target) {
     } else if (g_sw.clock == EMU_MANUAL) {
         // Nobody moving the clock must not hang the code under test: after
         // a while the wait moves it itself.
-        if (!g_clockMoved.wait_for(lock, kManualPatience,
-                                   [&] { return nowLocked() >= target; }))
+        if (!g_clockMoved.wait_for(lock, kManualPatience, [&] { return nowLocked() >= target; }))
             g_anchorUs = target;
     } else {
         uint64_t now = nowLocked();
@@ -274,9 +272,12 @@ int emuOpen(const char *path, int) {
     std::lock_guard<std::mutex> lock(g_mutex);
     int i = -1;
     if (path != nullptr) {
-        if (strcmp(path, "/dev/dsp") == 0) i = 0;
-        else if (strcmp(path, "/dev/dsp1") == 0) i = 1;
-        else if (strcmp(path, "/dev/dsp2") == 0) i = 2;
+        if (strcmp(path, "/dev/dsp") == 0)
+            i = 0;
+        else if (strcmp(path, "/dev/dsp1") == 0)
+            i = 1;
+        else if (strcmp(path, "/dev/dsp2") == 0)
+            i = 2;
     }
     if (i < 0) {
         errno = ENOENT;
@@ -453,7 +454,9 @@ const DspOps kEmulationOps = {emuOpen, emuClose, emuWrite, emuIoctl, emuWait};
 
 }  // namespace
 
-const DspOps *dspEmulationOps() { return &kEmulationOps; }
+const DspOps *dspEmulationOps() {
+    return &kEmulationOps;
+}
 
 void dspEmuStartFromEnvironment(const char *switches) {
     std::lock_guard<std::mutex> lock(g_mutex);

@@ -132,7 +132,7 @@ TEST(DspEmulation, CaptureKeepsWhatWasPlayed) {
     std::vector<unsigned char> data(3000);
     for (size_t i = 0; i < data.size(); i++) data[i] = (unsigned char)(i * 13);
     ASSERT_EQ(dspWrite(fd, data.data(), data.size()), 3000);
-    dspEmuAdvance(250000);  // 2000 bytes
+    dspEmuAdvance(250000);                           // 2000 bytes
     ASSERT_EQ(dspIoctl(fd, DSP_RESET, nullptr), 0);  // the rest is dropped
     dspClose(fd);
     ASSERT_EQ(dspEmuConfigure("virtual"), 1);  // closes the capture

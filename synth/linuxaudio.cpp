@@ -517,7 +517,8 @@ int LinuxAudio::hold(int flag) {
         for (int i = 0; i < m_chunkCount; i++) {
             const Chunk &c = m_chunks[i];
             if (c.start + c.length <= played) continue;
-            if (m_replayCount == 0 && played > c.start) m_replayAgain = (uint32_t)(played - c.start);
+            if (m_replayCount == 0 && played > c.start)
+                m_replayAgain = (uint32_t)(played - c.start);
             m_replay[m_replayCount++] = c;
         }
         m_holdPlayBlock = m_replayCount > 0 && m_replay[0].block >= 0 ? m_replay[0].block : 0;
@@ -769,7 +770,9 @@ int devFlush(SoundFile *file) {
     return audio->flush();
 }
 
-int32_t devSetPosition(SoundFile *, int32_t) { return 0; }
+int32_t devSetPosition(SoundFile *, int32_t) {
+    return 0;
+}
 
 int devHold(SoundFile *file, int flag) {
     LinuxAudio *audio = audioOf(file);
@@ -809,8 +812,23 @@ int devPoll(SoundFile *file) {
 
 }  // namespace
 
-SoundFormatStruct LinuxOssSoundFormat = {
-    "dev", 0, 8000, 8,
-    devCheckFormat, devCheckFile, devEndFile, devSampleFormat, devAddSamples, devGetSamples,
-    devFlush, devSetPosition, defaultSetDuration, defaultGetDuration, devHold, devReset,
-    devSamplesUncommitted, devSetIndexCallback, devInsertIndex, devPoll};
+SoundFormatStruct LinuxOssSoundFormat = {"dev",
+                                         0,
+                                         8000,
+                                         8,
+                                         devCheckFormat,
+                                         devCheckFile,
+                                         devEndFile,
+                                         devSampleFormat,
+                                         devAddSamples,
+                                         devGetSamples,
+                                         devFlush,
+                                         devSetPosition,
+                                         defaultSetDuration,
+                                         defaultGetDuration,
+                                         devHold,
+                                         devReset,
+                                         devSamplesUncommitted,
+                                         devSetIndexCallback,
+                                         devInsertIndex,
+                                         devPoll};

@@ -54,8 +54,7 @@ protected:
     }
     void TearDown() override { soundFileClose(&f); }
 
-    LinuxAudio *open(int rate, int width, int encoding = 2, int device = 0,
-                     int sizeBlocks = 2000) {
+    LinuxAudio *open(int rate, int width, int encoding = 2, int device = 0, int sizeBlocks = 2000) {
         soundFileRate(&f, rate);
         soundFileWidth(&f, width);
         soundFileSizeDeviceBlocks(&f, sizeBlocks);
@@ -208,10 +207,10 @@ TEST_F(DeviceOutput, HoldReplaysFromTheBlockBeingPlayed) {
     std::vector<int32_t> s = ramp(8000);
     ASSERT_EQ(write(s, 0, 8000), 1);  // eight blocks on the device
     ASSERT_EQ(soundFileInsertIndex(&f, 9), 1);
-    dspEmuAdvance(usFor(5000));        // two and a half blocks played
+    dspEmuAdvance(usFor(5000));  // two and a half blocks played
     ASSERT_EQ(soundFileHold(&f, 1), 1);
     EXPECT_FALSE(dev().isOpen);
-    EXPECT_EQ(write(s, 0, 10), 2);     // held: full
+    EXPECT_EQ(write(s, 0, 10), 2);  // held: full
     std::vector<unsigned char> before = dspEmuTakePlayed(0);
     ASSERT_EQ(before.size(), 5000u);
     EXPECT_EQ(before, bytes16(s, 0, 2500));
@@ -328,10 +327,8 @@ TEST_F(DeviceOutput, DevicesThatRefuse) {
         const char *switches;
         int rate, width, encoding;
     } cases[] = {
-        {"virtual,rate=8000", 11025, 16, 2},
-        {"virtual,nomulaw", 8000, 8, 3},
-        {"virtual,noalaw", 11025, 8, 4},
-        {"virtual,noopen", 11025, 16, 2},
+        {"virtual,rate=8000", 11025, 16, 2}, {"virtual,nomulaw", 8000, 8, 3},
+        {"virtual,noalaw", 11025, 8, 4},     {"virtual,noopen", 11025, 16, 2},
         {"virtual,busy=0:1:2", 8000, 16, 2},
     };
     for (const Case &c : cases) {
@@ -350,7 +347,7 @@ TEST_F(DeviceOutput, WhichDeviceOpens) {
         const char *switches;
         int device, opened;
     } cases[] = {
-        {"virtual", 0, 0}, {"virtual,busy=0", 0, 1}, {"virtual", 7, 2},
+        {"virtual", 0, 0},  {"virtual,busy=0", 0, 1}, {"virtual", 7, 2},
         {"virtual", -3, 0}, {"virtual,busy=2", 2, 0},
     };
     for (const Case &c : cases) {

@@ -39,13 +39,21 @@ void closeStream(SoundFile *file) {
 
 void defaultSetDuration(SoundFile *, int32_t, int32_t) {}
 
-int32_t defaultGetDuration(SoundFile *) { return -1; }
+int32_t defaultGetDuration(SoundFile *) {
+    return -1;
+}
 
-int defaultHold(SoundFile *, int) { return 1; }
+int defaultHold(SoundFile *, int) {
+    return 1;
+}
 
-int defaultReset(SoundFile *) { return 1; }
+int defaultReset(SoundFile *) {
+    return 1;
+}
 
-int defaultSamplesUncommitted(SoundFile *) { return 0; }
+int defaultSamplesUncommitted(SoundFile *) {
+    return 0;
+}
 
 void defaultSetIndexCallback(SoundFile *file, SoundIndexCallback callback, void *data) {
     if (file == nullptr) return;
@@ -60,7 +68,9 @@ int defaultInsertIndex(SoundFile *file, int index) {
     return 1;
 }
 
-int defaultPoll(SoundFile *) { return 1; }
+int defaultPoll(SoundFile *) {
+    return 1;
+}
 
 // ---- registry ------------------------------------------------------------
 
@@ -94,7 +104,7 @@ int initializeSoundFormats() {
     static bool done = false;
     if (done) return 1;
     done = true;
-    SoundFormatStruct *all[] = {&waveSoundFormat, &sunSoundFormat, &nextSoundFormat,
+    SoundFormatStruct *all[] = {&waveSoundFormat,    &sunSoundFormat,   &nextSoundFormat,
                                 &rawALawSoundFormat, &rawmuSoundFormat, &LinuxOssSoundFormat};
     int ok = 1;
     for (SoundFormatStruct *f : all)
@@ -348,9 +358,7 @@ int soundFilePoll(SoundFile *file) {
 
 int32_t convertSample(const SampleFormatStruct *from, const SampleFormatStruct *to, int32_t value) {
     int64_t v = (int64_t)value - from->zero;
-    if (from->peak == to->peak || from->peak <= 0 || to->peak <= 0)
-        return (int32_t)(v + to->zero);
-    if (from->peak < to->peak)
-        return (int32_t)(v * (to->peak / from->peak) + to->zero);
+    if (from->peak == to->peak || from->peak <= 0 || to->peak <= 0) return (int32_t)(v + to->zero);
+    if (from->peak < to->peak) return (int32_t)(v * (to->peak / from->peak) + to->zero);
     return (int32_t)(v / (from->peak / to->peak) + to->zero);
 }

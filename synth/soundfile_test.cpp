@@ -86,8 +86,8 @@ struct Writer {
         if (!setup) return;
         open = soundFileOpenAppend(&f);
         if (!open) return;
-        write = soundFileWrite(&f, &linear16SampleFormat, samples.data(),
-                               (unsigned int)samples.size());
+        write =
+            soundFileWrite(&f, &linear16SampleFormat, samples.data(), (unsigned int)samples.size());
         close = soundFileClose(&f);
     }
     bool ok() const { return setup == 1 && open == 1 && write == 1 && close == 1; }
@@ -127,11 +127,11 @@ TEST(SoundFileChoice, ExtensionPicksTheFormat) {
         const char *name;
         SoundFormatStruct *format;
     } cases[] = {
-        {"x.wav", &waveSoundFormat},      {"x.WAV", &waveSoundFormat},
-        {"x.out", &waveSoundFormat},      {"noextension", &waveSoundFormat},
-        {"x.wav.tmp", &waveSoundFormat},  {"a.b/c", &waveSoundFormat},
-        {"x.au", &sunSoundFormat},        {"x.AU", &sunSoundFormat},
-        {"x.snd", &nextSoundFormat},      {"x.ral", &rawALawSoundFormat},
+        {"x.wav", &waveSoundFormat},     {"x.WAV", &waveSoundFormat},
+        {"x.out", &waveSoundFormat},     {"noextension", &waveSoundFormat},
+        {"x.wav.tmp", &waveSoundFormat}, {"a.b/c", &waveSoundFormat},
+        {"x.au", &sunSoundFormat},       {"x.AU", &sunSoundFormat},
+        {"x.snd", &nextSoundFormat},     {"x.ral", &rawALawSoundFormat},
         {"x.rau", &rawmuSoundFormat},
     };
     for (const Case &c : cases) {
@@ -154,12 +154,12 @@ TEST(SoundFileChoice, DefaultsAndRefusals) {
         int encoding, rate, width;
         int accepted, wantEncoding, wantRate, wantWidth;
     } cases[] = {
-        {"a.wav", 0, 0, 0, 1, 2, 11025, 16},  {"a.wav", 3, 0, 0, 1, 3, 11025, 8},
+        {"a.wav", 0, 0, 0, 1, 2, 11025, 16},    {"a.wav", 3, 0, 0, 1, 3, 11025, 8},
         {"a.wav", 2, 22050, 8, 1, 2, 22050, 8}, {"a.wav", 3, 22050, 8, 0, 3, 22050, 8},
         {"a.wav", 4, 8000, 16, 0, 4, 8000, 16}, {"a.wav", 1, 8000, 16, 0, 1, 8000, 16},
-        {"a.au", 0, 0, 0, 1, 3, 8000, 8},      {"a.au", 4, 8000, 8, 0, 4, 8000, 8},
-        {"a.snd", 2, 0, 0, 1, 2, 8000, 16},    {"a.au", 2, 22050, 16, 0, 2, 22050, 16},
-        {"a.ral", 0, 0, 0, 1, 4, 8000, 8},     {"a.ral", 3, 8000, 8, 0, 3, 8000, 8},
+        {"a.au", 0, 0, 0, 1, 3, 8000, 8},       {"a.au", 4, 8000, 8, 0, 4, 8000, 8},
+        {"a.snd", 2, 0, 0, 1, 2, 8000, 16},     {"a.au", 2, 22050, 16, 0, 2, 22050, 16},
+        {"a.ral", 0, 0, 0, 1, 4, 8000, 8},      {"a.ral", 3, 8000, 8, 0, 3, 8000, 8},
         {"a.rau", 0, 11025, 0, 1, 3, 11025, 8}, {"a.rau", 3, 8000, 16, 0, 3, 8000, 16},
     };
     for (const Case &c : cases) {
@@ -191,7 +191,7 @@ TEST(SoundFileCore, RegistryAndConversion) {
 
     SoundFile f;
     constructSoundFile(&f);
-    EXPECT_EQ(soundFileClose(&f), 1);  // closed already
+    EXPECT_EQ(soundFileClose(&f), 1);       // closed already
     EXPECT_EQ(soundFileOpenAppend(&f), 0);  // no format chosen
     EXPECT_EQ(soundFileClose(nullptr), 0);
     EXPECT_EQ(soundFileWrite(nullptr, &lin, nullptr, 0), 0);
@@ -270,10 +270,10 @@ TEST(SoundFileHeaders, WaveLinear16) {
     ASSERT_TRUE(w.ok());
     std::vector<unsigned char> b = readAll(w.name);
     ASSERT_EQ(b.size(), 44u + 2 * 1000);
-    const unsigned char header[44] = {
-        'R', 'I', 'F', 'F', 0xF4, 0x07, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ',
-        16, 0, 0, 0, 1, 0, 1, 0, 0x11, 0x2B, 0, 0, 0x22, 0x56, 0, 0,
-        2, 0, 16, 0, 'd', 'a', 't', 'a', 0xD0, 0x07, 0, 0};
+    const unsigned char header[44] = {'R', 'I', 'F',  'F',  0xF4, 0x07, 0,    0,    'W',  'A', 'V',
+                                      'E', 'f', 'm',  't',  ' ',  16,   0,    0,    0,    1,   0,
+                                      1,   0,   0x11, 0x2B, 0,    0,    0x22, 0x56, 0,    0,   2,
+                                      0,   16,  0,    'd',  'a',  't',  'a',  0xD0, 0x07, 0,   0};
     EXPECT_EQ(memcmp(b.data(), header, 44), 0);
     for (size_t i = 0; i < s.size(); i++) ASSERT_EQ((int16_t)le16(b, 44 + 2 * i), s[i]) << i;
 }
@@ -329,8 +329,8 @@ TEST(SoundFileHeaders, SunAuAndNext) {
     EXPECT_EQ(au.f.encoding, 3);
     std::vector<unsigned char> b = readAll(au.name);
     ASSERT_EQ(b.size(), 24u + 500);
-    const unsigned char auHeader[24] = {'.', 's', 'n', 'd', 0, 0, 0, 24, 0, 0, 0x01, 0xF4,
-                                        0,   0,   0,   1,   0, 0, 0x1F, 0x40, 0, 0, 0, 1};
+    const unsigned char auHeader[24] = {'.', 's', 'n', 'd', 0, 0, 0,    24,   0, 0, 0x01, 0xF4,
+                                        0,   0,   0,   1,   0, 0, 0x1F, 0x40, 0, 0, 0,    1};
     EXPECT_EQ(memcmp(b.data(), auHeader, 24), 0);
     for (size_t i = 0; i < s.size(); i++) ASSERT_EQ(b[24 + i], lin16ToMu(s[i])) << i;
 
@@ -384,8 +384,10 @@ TEST(SoundFileAppend, SecondWriteContinuesTheFile) {
         int encoding, rate, width;
         size_t header;
         int bytes;
-    } cases[] = {{"t.wav", 0, 11025, 16, 44, 2}, {"m.wav", 3, 8000, 8, 46, 1},
-                 {"t.au", 0, 8000, 0, 24, 1},    {"t.snd", 2, 11025, 16, 24, 2},
+    } cases[] = {{"t.wav", 0, 11025, 16, 44, 2},
+                 {"m.wav", 3, 8000, 8, 46, 1},
+                 {"t.au", 0, 8000, 0, 24, 1},
+                 {"t.snd", 2, 11025, 16, 24, 2},
                  {"t.ral", 0, 8000, 0, 0, 1}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -443,8 +445,8 @@ TEST(SoundFileAppend, MismatchIsRefusedAndFileUntouched) {
         std::string file;
         int encoding, rate, width;
     } cases[] = {
-        {wav, 2, 8000, 16},  {wav, 2, 11025, 8},   {wav, 3, 11025, 8}, {muwav, 4, 8000, 8},
-        {muwav, 2, 8000, 8}, {muwav, 3, 11025, 8}, {au, 2, 8000, 8},   {au, 2, 8000, 16},
+        {wav, 2, 8000, 16},  {wav, 2, 11025, 8},     {wav, 3, 11025, 8}, {muwav, 4, 8000, 8},
+        {muwav, 2, 8000, 8}, {muwav, 3, 11025, 8},   {au, 2, 8000, 8},   {au, 2, 8000, 16},
         {au, 3, 11025, 8},   {auAsWav, 0, 8000, 16},
     };
     for (const Case &c : cases) {
@@ -588,8 +590,11 @@ TEST(SoundFileRead, InputTakesTheHeadersValues) {
     struct Case {
         const char *file;
         int encoding, rate, width;
-    } cases[] = {{"r.wav", 2, 22050, 16}, {"r8.wav", 2, 8000, 8}, {"rm.wav", 3, 8000, 8},
-                 {"r.au", 3, 8000, 8},    {"r.snd", 2, 11025, 16}};
+    } cases[] = {{"r.wav", 2, 22050, 16},
+                 {"r8.wav", 2, 8000, 8},
+                 {"rm.wav", 3, 8000, 8},
+                 {"r.au", 3, 8000, 8},
+                 {"r.snd", 2, 11025, 16}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
         std::string name = dir.file(c.file);

@@ -57,8 +57,8 @@ int readLittleEnd16(FILE *stream, int16_t *value) {
 int readLittleEnd32U(FILE *stream, uint32_t *value) {
     unsigned char b[4];
     if (!getBytes(stream, b, 4)) return 0;
-    *value = (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) |
-             ((uint32_t)b[3] << 24);
+    *value =
+        (uint32_t)b[0] | ((uint32_t)b[1] << 8) | ((uint32_t)b[2] << 16) | ((uint32_t)b[3] << 24);
     return 1;
 }
 
@@ -167,8 +167,7 @@ int writeEncoded(FILE *stream, const int32_t *samples, unsigned int count, int b
 
 // Reads up to count samples of bytesPerSample bytes and decodes them.
 template <typename Decode>
-int readDecoded(FILE *stream, int32_t *out, unsigned int count, int bytesPerSample,
-                Decode decode) {
+int readDecoded(FILE *stream, int32_t *out, unsigned int count, int bytesPerSample, Decode decode) {
     unsigned char buf[4096];
     unsigned int perPiece = sizeof buf / bytesPerSample;
     unsigned int done = 0;
@@ -282,7 +281,7 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
         } else {
             file->rate = (int32_t)rate;
             file->width = bits;
-            file->encoding = tag == 7 ? SOUND_ENCODING_MULAW
+            file->encoding = tag == 7   ? SOUND_ENCODING_MULAW
                              : tag == 6 ? SOUND_ENCODING_ALAW
                                         : SOUND_ENCODING_LINEAR;
         }
@@ -413,12 +412,26 @@ int waveFlush(SoundFile *file) {
 
 }  // namespace
 
-SoundFormatStruct waveSoundFormat = {
-    "wav", 1, 11025, 16,
-    waveCheckFormat, waveCheckFile, waveEndFile, waveSampleFormat, waveAddSamples,
-    waveGetSamples, waveFlush, waveSetPosition, defaultSetDuration, waveGetDuration,
-    defaultHold, defaultReset, defaultSamplesUncommitted, defaultSetIndexCallback,
-    defaultInsertIndex, defaultPoll};
+SoundFormatStruct waveSoundFormat = {"wav",
+                                     1,
+                                     11025,
+                                     16,
+                                     waveCheckFormat,
+                                     waveCheckFile,
+                                     waveEndFile,
+                                     waveSampleFormat,
+                                     waveAddSamples,
+                                     waveGetSamples,
+                                     waveFlush,
+                                     waveSetPosition,
+                                     defaultSetDuration,
+                                     waveGetDuration,
+                                     defaultHold,
+                                     defaultReset,
+                                     defaultSamplesUncommitted,
+                                     defaultSetIndexCallback,
+                                     defaultInsertIndex,
+                                     defaultPoll};
 
 // ---- au / snd ------------------------------------------------------------------
 
@@ -426,11 +439,11 @@ namespace {
 
 struct SunState {
     uint32_t dataOffset;
-    uint32_t dataSize;     // samples, or SUN_SIZE_OPEN
+    uint32_t dataSize;  // samples, or SUN_SIZE_OPEN
     uint32_t sunEncoding;
     uint32_t position;
     SampleFormatStruct range;
-    uint32_t samples;      // samples in the file (also when the size is open)
+    uint32_t samples;  // samples in the file (also when the size is open)
 };
 
 SunState *sunState(SoundFile *file) {
@@ -482,8 +495,8 @@ int sunCheckFile(SoundFormatStruct *format, SoundFile *file) {
             !readBigEnd32U(s, &rate) || rate == 0 || rate > 0x7FFFFFFF ||
             !readBigEnd32U(s, &channels) || channels != 1)
             return 0;
-        chosen = (format->name[0] == 's' || format->name[0] == 'S') ? &nextSoundFormat
-                                                                      : &sunSoundFormat;
+        chosen =
+            (format->name[0] == 's' || format->name[0] == 'S') ? &nextSoundFormat : &sunSoundFormat;
         if (file->status == SOUND_STATUS_APPEND) {
             // Continuing under another rate or encoding would relabel the
             // samples already there.
@@ -618,17 +631,47 @@ int sunFlush(SoundFile *file) {
 
 }  // namespace
 
-SoundFormatStruct sunSoundFormat = {
-    "au", 1, 8000, 8,
-    sunCheckFormat, sunCheckFile, sunEndFile, sunSampleFormat, sunAddSamples, sunGetSamples,
-    sunFlush, sunSetPosition, defaultSetDuration, defaultGetDuration, defaultHold, defaultReset,
-    defaultSamplesUncommitted, defaultSetIndexCallback, defaultInsertIndex, defaultPoll};
+SoundFormatStruct sunSoundFormat = {"au",
+                                    1,
+                                    8000,
+                                    8,
+                                    sunCheckFormat,
+                                    sunCheckFile,
+                                    sunEndFile,
+                                    sunSampleFormat,
+                                    sunAddSamples,
+                                    sunGetSamples,
+                                    sunFlush,
+                                    sunSetPosition,
+                                    defaultSetDuration,
+                                    defaultGetDuration,
+                                    defaultHold,
+                                    defaultReset,
+                                    defaultSamplesUncommitted,
+                                    defaultSetIndexCallback,
+                                    defaultInsertIndex,
+                                    defaultPoll};
 
-SoundFormatStruct nextSoundFormat = {
-    "snd", 1, 8000, 16,
-    sunCheckFormat, sunCheckFile, sunEndFile, sunSampleFormat, sunAddSamples, sunGetSamples,
-    sunFlush, sunSetPosition, defaultSetDuration, defaultGetDuration, defaultHold, defaultReset,
-    defaultSamplesUncommitted, defaultSetIndexCallback, defaultInsertIndex, defaultPoll};
+SoundFormatStruct nextSoundFormat = {"snd",
+                                     1,
+                                     8000,
+                                     16,
+                                     sunCheckFormat,
+                                     sunCheckFile,
+                                     sunEndFile,
+                                     sunSampleFormat,
+                                     sunAddSamples,
+                                     sunGetSamples,
+                                     sunFlush,
+                                     sunSetPosition,
+                                     defaultSetDuration,
+                                     defaultGetDuration,
+                                     defaultHold,
+                                     defaultReset,
+                                     defaultSamplesUncommitted,
+                                     defaultSetIndexCallback,
+                                     defaultInsertIndex,
+                                     defaultPoll};
 
 // ---- ral / rau -------------------------------------------------------------------
 
@@ -697,11 +740,11 @@ int rawAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_
     count = fits;
     bool alaw = st->tag == 27;
     uint32_t written = 0;
-    int ok = writeEncoded(file->stream, samples, count, 1, &written,
-                          [&](int32_t v, unsigned char *b) {
-                              int x = (int16_t)toRange(range, &kLinear16, v);
-                              b[0] = (unsigned char)(alaw ? lin16ToALaw(x) : lin16ToMu(x));
-                          });
+    int ok =
+        writeEncoded(file->stream, samples, count, 1, &written, [&](int32_t v, unsigned char *b) {
+            int x = (int16_t)toRange(range, &kLinear16, v);
+            b[0] = (unsigned char)(alaw ? lin16ToALaw(x) : lin16ToMu(x));
+        });
     st->position += written;
     if (st->position > st->total) st->total = st->position;
     return ok && !tooLong;
@@ -738,14 +781,44 @@ int rawFlush(SoundFile *file) {
 
 }  // namespace
 
-SoundFormatStruct rawALawSoundFormat = {
-    "ral", 1, 8000, 8,
-    rawCheckFormat, rawCheckFile, rawEndFile, rawSampleFormat, rawAddSamples, rawGetSamples,
-    rawFlush, rawSetPosition, defaultSetDuration, defaultGetDuration, defaultHold, defaultReset,
-    defaultSamplesUncommitted, defaultSetIndexCallback, defaultInsertIndex, defaultPoll};
+SoundFormatStruct rawALawSoundFormat = {"ral",
+                                        1,
+                                        8000,
+                                        8,
+                                        rawCheckFormat,
+                                        rawCheckFile,
+                                        rawEndFile,
+                                        rawSampleFormat,
+                                        rawAddSamples,
+                                        rawGetSamples,
+                                        rawFlush,
+                                        rawSetPosition,
+                                        defaultSetDuration,
+                                        defaultGetDuration,
+                                        defaultHold,
+                                        defaultReset,
+                                        defaultSamplesUncommitted,
+                                        defaultSetIndexCallback,
+                                        defaultInsertIndex,
+                                        defaultPoll};
 
-SoundFormatStruct rawmuSoundFormat = {
-    "rau", 1, 8000, 8,
-    rawCheckFormat, rawCheckFile, rawEndFile, rawSampleFormat, rawAddSamples, rawGetSamples,
-    rawFlush, rawSetPosition, defaultSetDuration, defaultGetDuration, defaultHold, defaultReset,
-    defaultSamplesUncommitted, defaultSetIndexCallback, defaultInsertIndex, defaultPoll};
+SoundFormatStruct rawmuSoundFormat = {"rau",
+                                      1,
+                                      8000,
+                                      8,
+                                      rawCheckFormat,
+                                      rawCheckFile,
+                                      rawEndFile,
+                                      rawSampleFormat,
+                                      rawAddSamples,
+                                      rawGetSamples,
+                                      rawFlush,
+                                      rawSetPosition,
+                                      defaultSetDuration,
+                                      defaultGetDuration,
+                                      defaultHold,
+                                      defaultReset,
+                                      defaultSamplesUncommitted,
+                                      defaultSetIndexCallback,
+                                      defaultInsertIndex,
+                                      defaultPoll};

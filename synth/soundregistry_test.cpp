@@ -9,7 +9,9 @@
 #include <ulxsynth/soundformats.h>
 
 namespace {
-int refuseFile(SoundFormatStruct *, SoundFile *) { return 0; }
+int refuseFile(SoundFormatStruct *, SoundFile *) {
+    return 0;
+}
 }  // namespace
 
 TEST(SoundRegistry, TwentyFormatsAtMost) {

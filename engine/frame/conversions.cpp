@@ -6,7 +6,9 @@ const int16_t PwindModTable[10] = {128, 298, 346, 402, 468, 544, 633, 736, 856, 
 
 namespace {
 
-inline int clampi(int v, int lo, int hi) { return v < lo ? lo : v > hi ? hi : v; }
+inline int clampi(int v, int lo, int hi) {
+    return v < lo ? lo : v > hi ? hi : v;
+}
 
 // Table value at v for base b and step 2^s, interpolated linearly.
 int interp(const int16_t *T, int v, int b, int s) {
@@ -41,13 +43,21 @@ int firstAtOrAbove(int h) {
 
 }  // namespace
 
-int16_t calcMidline(int16_t unit) { return MidlineVals[clampi(unit, 0, 100)]; }
+int16_t calcMidline(int16_t unit) {
+    return MidlineVals[clampi(unit, 0, 100)];
+}
 
-int16_t calcHZ2VUK(int16_t value) { return (int16_t)nearestIndex(MidlineVals, 101, clampi(value, 400, 4221)); }
+int16_t calcHZ2VUK(int16_t value) {
+    return (int16_t)nearestIndex(MidlineVals, 101, clampi(value, 400, 4221));
+}
 
-int16_t calcVUK2WPM(int16_t unit) { return VUK2WPM_Table[clampi(unit, 0, 250)]; }
+int16_t calcVUK2WPM(int16_t unit) {
+    return VUK2WPM_Table[clampi(unit, 0, 250)];
+}
 
-int16_t calcWPM2VUK(int16_t rate) { return (int16_t)nearestIndex(VUK2WPM_Table, 251, rate); }
+int16_t calcWPM2VUK(int16_t rate) {
+    return (int16_t)nearestIndex(VUK2WPM_Table, 251, rate);
+}
 
 int16_t calcST2HZ(int16_t semitones) {
     int c = (int16_t)(100 * semitones);
@@ -106,7 +116,9 @@ int16_t calcIntoni(int16_t value, int16_t x, int16_t y) {
 int16_t calcIntoniCh(int16_t value, int16_t x, int16_t y) {
     if (x == 0) return value;
     int p = clampi(x * y, 0, 2047);
-    int g = (((ExpTableCh0[p & 15] * ExpTableCh1[(p >> 4) & 15]) >> 14) * ExpTableCh2[(p >> 8) & 15]) >> 14;
+    int g =
+        (((ExpTableCh0[p & 15] * ExpTableCh1[(p >> 4) & 15]) >> 14) * ExpTableCh2[(p >> 8) & 15]) >>
+        14;
     int r = (value * g) >> 14;
     return (int16_t)(r > 32767 ? 32767 : r);
 }
@@ -118,7 +130,9 @@ int16_t scaleValue100i(int16_t minimum, int16_t maximum, int16_t percent, int16_
     return (int16_t)v;
 }
 
-int32_t calcSpeedFactori(int16_t unit) { return SpeedTable[clampi(unit, 0, 150)]; }
+int32_t calcSpeedFactori(int16_t unit) {
+    return SpeedTable[clampi(unit, 0, 150)];
+}
 
 int32_t calcWPM2VUKi(int16_t factor) {
     if (factor > SpeedTable[0]) return 150;
@@ -139,9 +153,17 @@ int32_t modulo(int32_t a, int32_t b) {
     return a % b;
 }
 
-int16_t IntLog(int16_t value) { return (int16_t)interp(LogTab, clampi(value, 0, 5120), 0, 5); }
-int16_t IntExp(int16_t value) { return (int16_t)interp(ExpTab, clampi(value, 2400, 5200), 2400, 4); }
-int16_t Mi2Hz(int16_t cents) { return (int16_t)interp(Mi2HzTable, clampi(cents, 3600, 7200), 3600, 4); }
-int16_t Hz2Mi(int16_t tenthsHz) { return (int16_t)interp(Hz2MiTable, clampi(tenthsHz, 656, 5232), 656, 4); }
+int16_t IntLog(int16_t value) {
+    return (int16_t)interp(LogTab, clampi(value, 0, 5120), 0, 5);
+}
+int16_t IntExp(int16_t value) {
+    return (int16_t)interp(ExpTab, clampi(value, 2400, 5200), 2400, 4);
+}
+int16_t Mi2Hz(int16_t cents) {
+    return (int16_t)interp(Mi2HzTable, clampi(cents, 3600, 7200), 3600, 4);
+}
+int16_t Hz2Mi(int16_t tenthsHz) {
+    return (int16_t)interp(Hz2MiTable, clampi(tenthsHz, 656, 5232), 656, 4);
+}
 
 }  // namespace klconv

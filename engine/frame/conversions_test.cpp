@@ -73,9 +73,11 @@ TEST(Conversions, SemitonesAndHertz) {
 TEST(Conversions, PitchSteps) {
     EXPECT_EQ(f0_stepi(10, 1000, 0, 5), 0);
     // Start 100, step -50 x 3 falls below 0: the total becomes -80.
-    int16_t expect80 = (int16_t)((LnTable[100 / 16] + (((100 % 16) * (LnTable[100 / 16 + 1] - LnTable[100 / 16])) >> 4) -
-                                  (LnTable[20 / 16] + (((20 % 16) * (LnTable[2] - LnTable[1])) >> 4))) /
-                                 7);
+    int16_t expect80 =
+        (int16_t)((LnTable[100 / 16] +
+                   (((100 % 16) * (LnTable[100 / 16 + 1] - LnTable[100 / 16])) >> 4) -
+                   (LnTable[20 / 16] + (((20 % 16) * (LnTable[2] - LnTable[1])) >> 4))) /
+                  7);
     EXPECT_EQ(f0_stepi(7, 100, -50, 3), expect80);
     EXPECT_GT(f0_stepi(1, 2000, -100, 3), 0);
     EXPECT_EQ(f0_stepi(0, 2000, -100, 3), 0);
@@ -87,7 +89,9 @@ TEST(Conversions, Decays) {
     EXPECT_EQ(calcIntoni(1000, 2, 3), (1000 * ExpTable[6]) >> 14);
     EXPECT_EQ(calcIntoniCh(1234, 0, 7), 1234);
     int p = 300;
-    int g = (((ExpTableCh0[p & 15] * ExpTableCh1[(p >> 4) & 15]) >> 14) * ExpTableCh2[(p >> 8) & 15]) >> 14;
+    int g =
+        (((ExpTableCh0[p & 15] * ExpTableCh1[(p >> 4) & 15]) >> 14) * ExpTableCh2[(p >> 8) & 15]) >>
+        14;
     EXPECT_EQ(calcIntoniCh(20000, 30, 10), (20000 * g) >> 14);
     EXPECT_LE(calcIntoniCh(32767, 1, 0), 32767);
 }

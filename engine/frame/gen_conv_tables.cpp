@@ -19,12 +19,16 @@ void expect(const char *table, int index, long got, long want) {
 }
 
 void emit(FILE *out, const char *type, const char *name, const std::vector<long> &v) {
-    std::fprintf(out, "extern const %s %s[%zu];\nconst %s %s[%zu] = {", type, name, v.size(), type, name, v.size());
-    for (size_t i = 0; i < v.size(); ++i) std::fprintf(out, "%s%ld", i == 0 ? "\n    " : i % 12 ? ", " : ",\n    ", v[i]);
+    std::fprintf(out, "extern const %s %s[%zu];\nconst %s %s[%zu] = {", type, name, v.size(), type,
+                 name, v.size());
+    for (size_t i = 0; i < v.size(); ++i)
+        std::fprintf(out, "%s%ld", i == 0 ? "\n    " : i % 12 ? ", " : ",\n    ", v[i]);
     std::fprintf(out, "};\n\n");
 }
 
-long rnd(double x) { return std::lround(x); }
+long rnd(double x) {
+    return std::lround(x);
+}
 
 }  // namespace
 
@@ -33,9 +37,10 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "usage: %s output.cpp\n", argv[0]);
         return 2;
     }
-    std::vector<long> midline(101), wpm(251), st(121), hz(121), ln(265), ex(128), ch0(16), ch1(16), ch2(16),
-        speed(151), logt(161), expt(176), mi2hz(226), hz2mi(287);
-    for (int v = 0; v <= 100; ++v) midline[v] = rnd(10.0 * (std::pow(2.0, 0.06306456 * v) * 4.889761232 + 35.11023877));
+    std::vector<long> midline(101), wpm(251), st(121), hz(121), ln(265), ex(128), ch0(16), ch1(16),
+        ch2(16), speed(151), logt(161), expt(176), mi2hz(226), hz2mi(287);
+    for (int v = 0; v <= 100; ++v)
+        midline[v] = rnd(10.0 * (std::pow(2.0, 0.06306456 * v) * 4.889761232 + 35.11023877));
     for (int k = 0; k <= 250; ++k) wpm[k] = (long)std::ceil(0.014 * k * k + 1.406 * k + 70.25);
     for (int i = 0; i <= 120; ++i) {
         st[i] = 4800 + 10 * i;
@@ -54,8 +59,10 @@ int main(int argc, char **argv) {
     for (int k = 1; k <= 160; ++k) logt[k] = rnd(600.0 * std::log(32.0 * k));
     for (int k = 0; k < 176; ++k) expt[k] = rnd(std::exp((2400.0 + 16 * k) / 600.0));
     // The known entries of this table are truncated, not rounded.
-    for (int k = 0; k < 226; ++k) mi2hz[k] = (long)(4400.0 * std::pow(2.0, (3600.0 + 16 * k - 6900.0) / 1200.0));
-    for (int k = 0; k < 287; ++k) hz2mi[k] = rnd(6900.0 + 1200.0 * std::log2((656.0 + 16 * k) / 4400.0));
+    for (int k = 0; k < 226; ++k)
+        mi2hz[k] = (long)(4400.0 * std::pow(2.0, (3600.0 + 16 * k - 6900.0) / 1200.0));
+    for (int k = 0; k < 287; ++k)
+        hz2mi[k] = rnd(6900.0 + 1200.0 * std::log2((656.0 + 16 * k) / 4400.0));
 
     const int mr[] = {0, 10, 25, 50, 75, 90, 100};
     const long mv[] = {400, 427, 497, 786, 1649, 2851, 4221};
@@ -77,7 +84,8 @@ int main(int argc, char **argv) {
     expect("Mi2HzTable", 225, mi2hz[225], 5232);
     expect("Hz2MiTable", 286, hz2mi[286], 7200);
     for (int v = 1; v <= 100; ++v)
-        if (midline[v] <= midline[v - 1]) expect("MidlineVals increasing", v, midline[v], midline[v - 1] + 1);
+        if (midline[v] <= midline[v - 1])
+            expect("MidlineVals increasing", v, midline[v], midline[v - 1] + 1);
     for (int k = 1; k <= 250; ++k)
         if (wpm[k] <= wpm[k - 1]) expect("VUK2WPM_Table increasing", k, wpm[k], wpm[k - 1] + 1);
     if (failures) return 1;
@@ -88,8 +96,10 @@ int main(int argc, char **argv) {
         std::perror(tmp.c_str());
         return 1;
     }
-    std::fprintf(out, "// Generated at build time from the table formulas. Do not edit.\n#include <cstdint>\n\n"
-                      "namespace klconv {\n\n");
+    std::fprintf(
+        out,
+        "// Generated at build time from the table formulas. Do not edit.\n#include <cstdint>\n\n"
+        "namespace klconv {\n\n");
     emit(out, "int16_t", "MidlineVals", midline);
     emit(out, "int16_t", "VUK2WPM_Table", wpm);
     emit(out, "int32_t", "frequencyInST", st);

@@ -27,54 +27,85 @@ const LinTables &linTables() {
 }
 
 // Bandwidth of the tilt low-pass by tilt in dB (entries past 35 unused).
-const float tl_table[42] = {
-    5000, 4350, 3790, 3330, 2930, 2700, 2580, 2468, 2364, 2260, 2157, 2045,
-    1925, 1806, 1687, 1568, 1449, 1350, 1272, 1199, 1133, 1071, 1009, 947,
-    885,  833,  781,  729,  677,  625,  599,  573,  547,  521,  495,  469,
-    442,  416,  390,  364,  338,  312};
+const float tl_table[42] = {5000, 4350, 3790, 3330, 2930, 2700, 2580, 2468, 2364, 2260, 2157,
+                            2045, 1925, 1806, 1687, 1568, 1449, 1350, 1272, 1199, 1133, 1071,
+                            1009, 947,  885,  833,  781,  729,  677,  625,  599,  573,  547,
+                            521,  495,  469,  442,  416,  390,  364,  338,  312};
 
 // Tilt coefficients (g, k1, k2) at 11025 Hz and at 8000 Hz.
-const float tilt11[36][3] = {
-    {1, 0, 0},
-    {0.886208f, 0.156372f, -0.0426869f}, {0.804033f, 0.260452f, -0.0640723f},
-    {0.733779f, 0.352378f, -0.0852861f}, {0.67096f, 0.43724f, -0.106906f},
-    {0.614599f, 0.515835f, -0.128747f},  {0.563842f, 0.588891f, -0.150679f},
-    {0.517477f, 0.657778f, -0.172851f},  {0.475031f, 0.722898f, -0.195192f},
-    {0.43565f, 0.785324f, -0.217912f},   {0.399786f, 0.844097f, -0.24051f},
-    {0.366197f, 0.901044f, -0.263561f},  {0.335631f, 0.954699f, -0.286352f},
-    {0.306668f, 1.00739f, -0.309783f},   {0.280472f, 1.05684f, -0.332744f},
-    {0.25607f, 1.10467f, -0.355876f},    {0.234025f, 1.14958f, -0.378446f},
-    {0.213338f, 1.19342f, -0.401298f},   {0.194039f, 1.23604f, -0.424314f},
-    {0.176622f, 1.27619f, -0.44673f},    {0.160586f, 1.31481f, -0.468986f},
-    {0.145916f, 1.35178f, -0.490946f},   {0.132587f, 1.38698f, -0.512466f},
-    {0.120142f, 1.42151f, -0.534165f},   {0.108988f, 1.45409f, -0.555192f},
-    {0.0986838f, 1.48586f, -0.576223f},  {0.089407f, 1.51616f, -0.596768f},
-    {0.0807671f, 1.54616f, -0.617605f},  {0.073108f, 1.57459f, -0.6378f},
-    {0.0660708f, 1.60265f, -0.658184f},  {0.059808f, 1.62969f, -0.678249f},
-    {0.0540296f, 1.65697f, -0.698925f},  {0.0487782f, 1.68449f, -0.720232f},
-    {0.0440979f, 1.71225f, -0.742189f},  {0.0398531f, 1.74158f, -0.76591f},
-    {0.036106f, 1.77319f, -0.792085f}};
+const float tilt11[36][3] = {{1, 0, 0},
+                             {0.886208f, 0.156372f, -0.0426869f},
+                             {0.804033f, 0.260452f, -0.0640723f},
+                             {0.733779f, 0.352378f, -0.0852861f},
+                             {0.67096f, 0.43724f, -0.106906f},
+                             {0.614599f, 0.515835f, -0.128747f},
+                             {0.563842f, 0.588891f, -0.150679f},
+                             {0.517477f, 0.657778f, -0.172851f},
+                             {0.475031f, 0.722898f, -0.195192f},
+                             {0.43565f, 0.785324f, -0.217912f},
+                             {0.399786f, 0.844097f, -0.24051f},
+                             {0.366197f, 0.901044f, -0.263561f},
+                             {0.335631f, 0.954699f, -0.286352f},
+                             {0.306668f, 1.00739f, -0.309783f},
+                             {0.280472f, 1.05684f, -0.332744f},
+                             {0.25607f, 1.10467f, -0.355876f},
+                             {0.234025f, 1.14958f, -0.378446f},
+                             {0.213338f, 1.19342f, -0.401298f},
+                             {0.194039f, 1.23604f, -0.424314f},
+                             {0.176622f, 1.27619f, -0.44673f},
+                             {0.160586f, 1.31481f, -0.468986f},
+                             {0.145916f, 1.35178f, -0.490946f},
+                             {0.132587f, 1.38698f, -0.512466f},
+                             {0.120142f, 1.42151f, -0.534165f},
+                             {0.108988f, 1.45409f, -0.555192f},
+                             {0.0986838f, 1.48586f, -0.576223f},
+                             {0.089407f, 1.51616f, -0.596768f},
+                             {0.0807671f, 1.54616f, -0.617605f},
+                             {0.073108f, 1.57459f, -0.6378f},
+                             {0.0660708f, 1.60265f, -0.658184f},
+                             {0.059808f, 1.62969f, -0.678249f},
+                             {0.0540296f, 1.65697f, -0.698925f},
+                             {0.0487782f, 1.68449f, -0.720232f},
+                             {0.0440979f, 1.71225f, -0.742189f},
+                             {0.0398531f, 1.74158f, -0.76591f},
+                             {0.036106f, 1.77319f, -0.792085f}};
 
-const float tilt8[36][3] = {
-    {1, 0, 0},
-    {0.946127f, 0.081997f, -0.0290009f}, {0.888663f, 0.153221f, -0.0420811f},
-    {0.833496f, 0.223055f, -0.0560749f}, {0.780434f, 0.291752f, -0.0710442f},
-    {0.730418f, 0.358035f, -0.0866656f}, {0.681802f, 0.424045f, -0.103413f},
-    {0.636144f, 0.487619f, -0.120701f},  {0.591782f, 0.551027f, -0.139112f},
-    {0.550015f, 0.612375f, -0.158072f},  {0.509947f, 0.67292f, -0.177925f},
-    {0.472617f, 0.731009f, -0.198071f},  {0.436767f, 0.788521f, -0.219111f},
-    {0.403824f, 0.843065f, -0.240103f},  {0.37175f, 0.897949f, -0.262278f},
-    {0.342445f, 0.949852f, -0.28425f},   {0.314904f, 1.00039f, -0.306608f},
-    {0.288952f, 1.04982f, -0.329423f},   {0.264957f, 1.09733f, -0.352264f},
-    {0.242692f, 1.14324f, -0.375207f},   {0.221923f, 1.18792f, -0.398386f},
-    {0.202684f, 1.23121f, -0.421663f},   {0.184991f, 1.27295f, -0.444896f},
-    {0.168596f, 1.31363f, -0.468298f},   {0.153511f, 1.35314f, -0.491767f},
-    {0.13985f, 1.39104f, -0.514989f},    {0.127262f, 1.42823f, -0.538457f},
-    {0.115659f, 1.46496f, -0.562329f},   {0.105165f, 1.50086f, -0.586333f},
-    {0.0954305f, 1.53725f, -0.611362f},  {0.0867071f, 1.57341f, -0.636957f},
-    {0.0788942f, 1.61004f, -0.663624f},  {0.0717204f, 1.64927f, -0.693045f},
-    {0.0653702f, 1.69191f, -0.726057f},  {0.0653702f, 1.69191f, -0.726057f},
-    {0.0653702f, 1.69191f, -0.726057f}};
+const float tilt8[36][3] = {{1, 0, 0},
+                            {0.946127f, 0.081997f, -0.0290009f},
+                            {0.888663f, 0.153221f, -0.0420811f},
+                            {0.833496f, 0.223055f, -0.0560749f},
+                            {0.780434f, 0.291752f, -0.0710442f},
+                            {0.730418f, 0.358035f, -0.0866656f},
+                            {0.681802f, 0.424045f, -0.103413f},
+                            {0.636144f, 0.487619f, -0.120701f},
+                            {0.591782f, 0.551027f, -0.139112f},
+                            {0.550015f, 0.612375f, -0.158072f},
+                            {0.509947f, 0.67292f, -0.177925f},
+                            {0.472617f, 0.731009f, -0.198071f},
+                            {0.436767f, 0.788521f, -0.219111f},
+                            {0.403824f, 0.843065f, -0.240103f},
+                            {0.37175f, 0.897949f, -0.262278f},
+                            {0.342445f, 0.949852f, -0.28425f},
+                            {0.314904f, 1.00039f, -0.306608f},
+                            {0.288952f, 1.04982f, -0.329423f},
+                            {0.264957f, 1.09733f, -0.352264f},
+                            {0.242692f, 1.14324f, -0.375207f},
+                            {0.221923f, 1.18792f, -0.398386f},
+                            {0.202684f, 1.23121f, -0.421663f},
+                            {0.184991f, 1.27295f, -0.444896f},
+                            {0.168596f, 1.31363f, -0.468298f},
+                            {0.153511f, 1.35314f, -0.491767f},
+                            {0.13985f, 1.39104f, -0.514989f},
+                            {0.127262f, 1.42823f, -0.538457f},
+                            {0.115659f, 1.46496f, -0.562329f},
+                            {0.105165f, 1.50086f, -0.586333f},
+                            {0.0954305f, 1.53725f, -0.611362f},
+                            {0.0867071f, 1.57341f, -0.636957f},
+                            {0.0788942f, 1.61004f, -0.663624f},
+                            {0.0717204f, 1.64927f, -0.693045f},
+                            {0.0653702f, 1.69191f, -0.726057f},
+                            {0.0653702f, 1.69191f, -0.726057f},
+                            {0.0653702f, 1.69191f, -0.726057f}};
 
 const float kParGain = 3.3598759e-09f;
 const float kAspGain = 1.1921293e-05f;
@@ -98,7 +129,9 @@ inline int dbSum(int64_t a, int64_t b, int64_t c = 0, int64_t d = 0) {
     return (int)s;
 }
 
-inline bool active(const filter_parms &f) { return f.activeTime > 0.0f; }
+inline bool active(const filter_parms &f) {
+    return f.activeTime > 0.0f;
+}
 
 void sanitizeHistory(filter_parms *f) {
     // A filter driven unstable by odd track values must not poison every
@@ -112,10 +145,8 @@ void sanitizeHistory(filter_parms *f) {
 void refresh(KlattHandle *h, int i) {
     filter_parms &f = h->filters[i];
     bool fresh = f.lastF == 0.0f;
-    if (fresh || h->frameF[i] != f.lastF)
-        h->cosT[i] = std::cos(h->twoPiOverRate * h->frameF[i]);
-    if (fresh || h->frameBW[i] != f.lastBW)
-        h->expT[i] = std::exp(-h->piOverRate * h->frameBW[i]);
+    if (fresh || h->frameF[i] != f.lastF) h->cosT[i] = std::cos(h->twoPiOverRate * h->frameF[i]);
+    if (fresh || h->frameBW[i] != f.lastBW) h->expT[i] = std::exp(-h->piOverRate * h->frameBW[i]);
 }
 
 void refreshExp(KlattHandle *h, int i) {
@@ -163,13 +194,16 @@ void writeOpen(KlattHandle *h, int &pos, int k) {
     h->runs[h->lastRun] += k;
 }
 
-inline int imin(int a, int b) { return a < b ? a : b; }
+inline int imin(int a, int b) {
+    return a < b ? a : b;
+}
 
 void setupPeriod(KlattHandle *h, float f0, float fl, float di, float tl) {
     float F0 = f0;
     if (fl != 0.0f) {
         float t = h->flutterClock;
-        float w = std::sin(t * 2.0f * kPi * 12.7f / 1000.0f) + std::sin(t * 2.0f * kPi * 7.1f / 1000.0f) +
+        float w = std::sin(t * 2.0f * kPi * 12.7f / 1000.0f) +
+                  std::sin(t * 2.0f * kPi * 7.1f / 1000.0f) +
                   std::sin(t * 2.0f * kPi * 4.7f / 1000.0f);
         F0 = F0 + (float)truncInt(F0 * fl * 0.0002f * w);
         if (F0 <= 0.0f) F0 = 1.0f;
@@ -324,7 +358,8 @@ int32_t noise(KlattHandle *h, int32_t seed, int m) {
             int len = h->runs[r];
             if (len > m - pos) len = m - pos;
             if ((r & 1) == 0)
-                for (int i = pos; i < pos + len; ++i) h->noiseBuf[i] = (int16_t)(h->noiseBuf[i] >> 1);
+                for (int i = pos; i < pos + len; ++i)
+                    h->noiseBuf[i] = (int16_t)(h->noiseBuf[i] >> 1);
             pos += len;
         }
     }
@@ -391,10 +426,12 @@ int KlattSetConstParms(KlattHandle *h, const KlattConstParms &cp) {
     return 1;
 }
 
-int KlattSetConstParms(KlattHandle *h, float timeScale, float rate, int32_t w2, int32_t cascadeFormants,
-                       int32_t seed, int32_t w5, int32_t w6, int32_t sourceOnly, float voicingGain,
-                       float aspirationGain, float fricationGain, float overallGain, int32_t w12, int32_t w13,
-                       KlattErrorCallback errorCallback, int32_t outputMode, KlattOutputCallback outputCallback) {
+int KlattSetConstParms(KlattHandle *h, float timeScale, float rate, int32_t w2,
+                       int32_t cascadeFormants, int32_t seed, int32_t w5, int32_t w6,
+                       int32_t sourceOnly, float voicingGain, float aspirationGain,
+                       float fricationGain, float overallGain, int32_t w12, int32_t w13,
+                       KlattErrorCallback errorCallback, int32_t outputMode,
+                       KlattOutputCallback outputCallback) {
     KlattConstParms cp;
     cp.timeScale = timeScale;
     cp.sampleRate = rate;
@@ -420,11 +457,13 @@ int KlattOpen(KlattHandle *h) {
     if (!verifyKlattHandle(h)) return 0;
     if (!h->constantsSet) {
         if (h->cp.errorCallback)
-            h->cp.errorCallback(h->owner, " KlattOpen error", "Call KlattSetConstParms at least once before KlattOpen!");
+            h->cp.errorCallback(h->owner, " KlattOpen error",
+                                "Call KlattSetConstParms at least once before KlattOpen!");
         return 0;
     }
     if (h->openState) {
-        if (h->cp.errorCallback) h->cp.errorCallback(h->owner, " KlattOpen error", "Synthesizer is already open!");
+        if (h->cp.errorCallback)
+            h->cp.errorCallback(h->owner, " KlattOpen error", "Synthesizer is already open!");
         return 0;
     }
     // A rate that yields no samples per ms, or not a number, cannot run.
@@ -462,14 +501,20 @@ int KlattSetOutputSamplesOption(KlattHandle *h, int option) {
     return option;
 }
 
-uint32_t KlattLength(const KlattHandle *h) { return verifyKlattHandle(h) ? h->totalSamples : 0; }
-int32_t KlattMax(const KlattHandle *h) { return verifyKlattHandle(h) ? h->peak : 0; }
+uint32_t KlattLength(const KlattHandle *h) {
+    return verifyKlattHandle(h) ? h->totalSamples : 0;
+}
+int32_t KlattMax(const KlattHandle *h) {
+    return verifyKlattHandle(h) ? h->peak : 0;
+}
 
 void klattSetVolumeMultiplier(KlattHandle *h, float multiplier) {
     if (verifyKlattHandle(h)) h->volume = multiplier;
 }
 
-int errorKlattIgnore(void *, const char *, const char *) { return 0; }
+int errorKlattIgnore(void *, const char *, const char *) {
+    return 0;
+}
 
 void output_speech(KlattHandle *h, int count) {
     if (!h->outputOption) return;
@@ -479,8 +524,10 @@ void output_speech(KlattHandle *h, int count) {
     }
     // The host keeps only the low 16 bits: clip rather than wrap.
     for (int i = 0; i < count; ++i) {
-        if (s[i] > 32767) s[i] = 32767;
-        else if (s[i] < -32768) s[i] = -32768;
+        if (s[i] > 32767)
+            s[i] = 32767;
+        else if (s[i] < -32768)
+            s[i] = -32768;
     }
     if (h->cp.outputMode == 2 && h->cp.outputCallback) {
         KlattSamplesStruct ks{count, s};
@@ -624,7 +671,8 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
         int i = FL_CASC + j;
         filter_parms &f = F[i];
         f.activeTime = h->cascadeRing;
-        if (f.lastF == 0.0f || h->frameF[i] != f.lastF) h->cosT[i] = std::cos(h->twoPiOverRate * h->frameF[i]);
+        if (f.lastF == 0.0f || h->frameF[i] != f.lastF)
+            h->cosT[i] = std::cos(h->twoPiOverRate * h->frameF[i]);
         if (h->cascadeRing != 0.0f) refreshExp(h, i);
         int pi = FL_PAR + j;
         if (h->parallelRing > 1e-5f) {
@@ -669,7 +717,9 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
         if (h->ampPar[j] == 0)
             f.g = 0.0f;
         else
-            f.g = (1.0f - f.k1 - f.k2) * klattLin(dbSum(h->ampPar[j], h->gOverall, h->AF, h->gFrication)) * sign * kParGain;
+            f.g = (1.0f - f.k1 - f.k2) *
+                  klattLin(dbSum(h->ampPar[j], h->gOverall, h->AF, h->gFrication)) * sign *
+                  kParGain;
         f.transCount = 0;
     }
 
@@ -715,8 +765,8 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
     while (remaining > 0) {
         int m = remaining < h->blockSize ? remaining : h->blockSize;
         h->blockDur = m * 1000.0f / rate;
-        if (h->cascadeRing < 1e-4f && h->parallelRing < 1e-4f && h->pendDelay == 0 && h->pendOpen == 0 &&
-            h->pendClosed == 0) {
+        if (h->cascadeRing < 1e-4f && h->parallelRing < 1e-4f && h->pendDelay == 0 &&
+            h->pendOpen == 0 && h->pendClosed == 0) {
             std::memset(h->outBuf, 0, sizeof(int32_t) * (size_t)m);
         } else {
             voicing(h, m, f0, fl, di, tl);

@@ -31,11 +31,15 @@ int recordError(void *owner, const char *, const char *message) {
 struct Klatt : ::testing::Test {
     Capture cap;
     KlattHandle *h = nullptr;
-    void SetUp() override { h = klatt_new(&cap); ASSERT_TRUE(h); }
+    void SetUp() override {
+        h = klatt_new(&cap);
+        ASSERT_TRUE(h);
+    }
     void TearDown() override { klatt_delete(h); }
-    void setUp(float rate, int formants = 5, int sourceOnly = 0, float voicing = 0, float overall = 0) {
-        ASSERT_EQ(KlattSetConstParms(h, 1.0f, rate, 16, formants, 8, 1, 0, sourceOnly, voicing, 0, 0, overall, 0, 0,
-                                     recordError, 2, capture),
+    void setUp(float rate, int formants = 5, int sourceOnly = 0, float voicing = 0,
+               float overall = 0) {
+        ASSERT_EQ(KlattSetConstParms(h, 1.0f, rate, 16, formants, 8, 1, 0, sourceOnly, voicing, 0,
+                                     0, overall, 0, 0, recordError, 2, capture),
                   1);
         ASSERT_EQ(KlattOpen(h), 1);
     }
@@ -213,9 +217,10 @@ TEST_F(Klatt, HostileTrackValuesStayBounded) {
     EXPECT_EQ(h->nCascade, 8);
     const float bad[][5] = {
         // f0, oq, di, tl, fl
-        {-500, 50, 0, 0, 0},   {1000, 250, 0, 0, 0}, {1000, -40, 0, 0, 0}, {1000, 50, 400, 0, 0},
-        {1000, 50, -30, 0, 0}, {1000, 50, 0, -9, 0}, {1e9f, 50, 0, 0, 0},  {1000, 50, 0, 0, -3000},
-        {1000, 100, 100, 99, 100}, {NAN, NAN, NAN, NAN, NAN},
+        {-500, 50, 0, 0, 0},       {1000, 250, 0, 0, 0},    {1000, -40, 0, 0, 0},
+        {1000, 50, 400, 0, 0},     {1000, 50, -30, 0, 0},   {1000, 50, 0, -9, 0},
+        {1e9f, 50, 0, 0, 0},       {1000, 50, 0, 0, -3000}, {1000, 100, 100, 99, 100},
+        {NAN, NAN, NAN, NAN, NAN},
     };
     for (auto &b : bad) {
         KlattFrameParms f = vowel(60);
@@ -406,12 +411,15 @@ TEST(KlattFilters, AntiResonatorUsesInputHistory) {
 
 TEST(KlattSetup, SeedIsTheLowHalfSignExtended) {
     KlattHandle *h = klatt_new(nullptr);
-    ASSERT_EQ(KlattSetConstParms(h, 1, 8000, 16, 5, 0x18008, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2, nullptr),
+    ASSERT_EQ(KlattSetConstParms(h, 1, 8000, 16, 5, 0x18008, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 errorKlattIgnore, 2, nullptr),
               1);
     EXPECT_EQ(h->aspSeed, -32760);
     EXPECT_EQ(h->fricSeed, -32760);
     // A rate without samples cannot be opened.
-    ASSERT_EQ(KlattSetConstParms(h, 1, 0, 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2, nullptr), 1);
+    ASSERT_EQ(KlattSetConstParms(h, 1, 0, 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2,
+                                 nullptr),
+              1);
     EXPECT_EQ(KlattOpen(h), 0);
     klatt_delete(h);
 }

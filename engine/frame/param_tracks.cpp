@@ -1,21 +1,22 @@
 #include <klatt/param_tracks.h>
 
+#include <strings.h>
 #include <cstdlib>
 #include <cstring>
 #include <new>
-#include <strings.h>
 
 #include <klatt/synth_driver.h>
 
 const char *const kTrackNames[kTrackCount] = {
-    "F0", "F1", "F2", "F3", "F4", "F5", "B1", "B2", "B3", "B4", "B5", "FNP", "FNZ", "FTP",
+    "F0",  "F1", "F2", "F3", "F4", "F5", "B1", "B2", "B3",  "B4",  "B5",  "FNP", "FNZ", "FTP",
     "FTZ", "TL", "OQ", "FL", "DI", "AV", "AH", "AF", "A1F", "A2F", "A3F", "A4F", "A5F", "AB"};
 
 // ---- TimeValueQueue ----
 
 TimeValueQueue::TimeValueQueue(uint16_t initial)
     : buf_(nullptr), capacity_(0), head_(0), tail_(0), initial_(initial) {
-    if (initial) buf_ = static_cast<TimeValuePair_tag *>(std::malloc(sizeof(TimeValuePair_tag) * initial));
+    if (initial)
+        buf_ = static_cast<TimeValuePair_tag *>(std::malloc(sizeof(TimeValuePair_tag) * initial));
     if (buf_) capacity_ = initial;
 }
 
@@ -33,7 +34,9 @@ int TimeValueQueue::size() const {
 int TimeValueQueue::reset() {
     std::free(buf_);
     head_ = tail_ = 0;
-    buf_ = initial_ ? static_cast<TimeValuePair_tag *>(std::malloc(sizeof(TimeValuePair_tag) * initial_)) : nullptr;
+    buf_ = initial_
+               ? static_cast<TimeValuePair_tag *>(std::malloc(sizeof(TimeValuePair_tag) * initial_))
+               : nullptr;
     capacity_ = buf_ ? initial_ : 0;
     return buf_ != nullptr;
 }
@@ -43,7 +46,8 @@ int TimeValueQueue::reset() {
 int TimeValueQueue::expand() {
     uint32_t newCap = 2u * capacity_;
     if (newCap > 0xFFFFu || newCap == 0) return 0;
-    TimeValuePair_tag *nb = static_cast<TimeValuePair_tag *>(std::realloc(buf_, sizeof(TimeValuePair_tag) * newCap));
+    TimeValuePair_tag *nb =
+        static_cast<TimeValuePair_tag *>(std::realloc(buf_, sizeof(TimeValuePair_tag) * newCap));
     if (!nb) return 0;
     buf_ = nb;
     // Full: head == tail. Move the wrapped part after the old end, then the
@@ -70,7 +74,8 @@ int TimeValueQueue::shrinkIfNeeded() {
     }
     head_ = 0;
     tail_ = (uint16_t)count;
-    TimeValuePair_tag *nb = static_cast<TimeValuePair_tag *>(std::realloc(buf_, sizeof(TimeValuePair_tag) * (size_t)half));
+    TimeValuePair_tag *nb = static_cast<TimeValuePair_tag *>(
+        std::realloc(buf_, sizeof(TimeValuePair_tag) * (size_t)half));
     if (!nb) return 0;  // the elements are compacted and still valid
     buf_ = nb;
     capacity_ = (uint16_t)half;
@@ -110,7 +115,8 @@ int TimeValueQueue::pop(TimeValuePair_tag *pair) {
 
 TimeValuePair_tag *TimeValueQueue::getElements(int *count) const {
     int n = size();
-    TimeValuePair_tag *out = static_cast<TimeValuePair_tag *>(std::malloc(sizeof(TimeValuePair_tag) * (size_t)(n ? n : 1)));
+    TimeValuePair_tag *out = static_cast<TimeValuePair_tag *>(
+        std::malloc(sizeof(TimeValuePair_tag) * (size_t)(n ? n : 1)));
     if (!out) return nullptr;
     for (int i = 0; i < n; ++i) out[i] = buf_[(head_ + i) % capacity_];
     if (count) *count = n;
@@ -121,7 +127,9 @@ TimeValuePair_tag *TimeValueQueue::getElements(int *count) const {
 
 StreamArray::StreamArray() : TimeValueQueue(300), name_(nullptr), lastWritten(0), readTime(0) {}
 
-StreamArray::~StreamArray() { std::free(name_); }
+StreamArray::~StreamArray() {
+    std::free(name_);
+}
 
 int StreamArray::setName(const char *name) {
     char *copy = name ? strdup(name) : nullptr;
@@ -131,7 +139,9 @@ int StreamArray::setName(const char *name) {
     return 1;
 }
 
-StreamArrayList::~StreamArrayList() { delete[] arrays; }
+StreamArrayList::~StreamArrayList() {
+    delete[] arrays;
+}
 
 int StreamArrayList::findStream(const char *name) const {
     if (!name) return -1;
@@ -163,7 +173,8 @@ void StreamArrayList::deleteSegment(DlangState *state, int track, int32_t start,
 
 namespace {
 StreamArray *track(DlangState *state, int t) {
-    if (!state || !state->tracks || t < 0 || t >= state->tracks->allocated || t >= kTrackCount) return nullptr;
+    if (!state || !state->tracks || t < 0 || t >= state->tracks->allocated || t >= kTrackCount)
+        return nullptr;
     return &state->tracks->arrays[t];
 }
 }  // namespace

@@ -40,8 +40,8 @@ TEST_F(Tracks, AppendAndReadBack) {
     // Two values at one time make a step; negative values sign-extend.
     ASSERT_EQ(addStreamArrayPtVal(st, 1, 500, 20), 0);
     ASSERT_EQ(addStreamArrayPtVal(st, 1, -700, 20), 0);
-    ASSERT_EQ(addStreamArraySsVal(st, 1, 42, 30, 65564), 0);  // gap of exactly 65534
-    ASSERT_EQ(addStreamArrayPtVal(st, 1, 9, 65564 + 65535), 0); // escape
+    ASSERT_EQ(addStreamArraySsVal(st, 1, 42, 30, 65564), 0);     // gap of exactly 65534
+    ASSERT_EQ(addStreamArrayPtVal(st, 1, 9, 65564 + 65535), 0);  // escape
     EXPECT_EQ(track(1).size(), 6);
     EXPECT_EQ(arrayStreamLastOffset(st, 1), 65564u + 65535u);
     const int32_t want[][2] = {{20, 500}, {20, -700}, {30, 42}, {65564, 42}, {65564 + 65535, 9}};
@@ -59,7 +59,7 @@ TEST_F(Tracks, AppendAndReadBack) {
 
 TEST_F(Tracks, BadAppendsChangeNothing) {
     ASSERT_EQ(addStreamArrayPtVal(st, 2, 1, 50), 0);
-    EXPECT_EQ(addStreamArrayPtVal(st, 2, 1, 49), 1);   // backwards
+    EXPECT_EQ(addStreamArrayPtVal(st, 2, 1, 49), 1);  // backwards
     EXPECT_EQ(addStreamArrayPtVal(st, 2, 1, -5), 1);
     EXPECT_EQ(addStreamArraySsVal(st, 2, 1, 10, 60), 1);  // start fails, end not tried
     EXPECT_EQ(track(2).size(), 1);

@@ -11,9 +11,12 @@ namespace {
 double asDouble(const VarStruct *v) {
     if (!v) return 0.0;
     switch (v->kind) {
-    case VK_DOUBLE: return v->value.d;
-    case VK_LONG: return v->value.l;
-    default: return v->sval;
+    case VK_DOUBLE:
+        return v->value.d;
+    case VK_LONG:
+        return v->value.l;
+    default:
+        return v->sval;
     }
 }
 
@@ -45,9 +48,15 @@ int64_t asMs(const VarStruct *v) {
 void store(VarStruct *v, int32_t value) {
     if (!v) return;
     switch (v->kind) {
-    case VK_DOUBLE: v->value.d = value; break;
-    case VK_LONG: v->value.l = value; break;
-    default: v->sval = (int16_t)value; break;
+    case VK_DOUBLE:
+        v->value.d = value;
+        break;
+    case VK_LONG:
+        v->value.l = value;
+        break;
+    default:
+        v->sval = (int16_t)value;
+        break;
     }
 }
 
@@ -61,22 +70,30 @@ SynthArg toArg(const VarStruct *v) {
 
 }  // namespace
 
-DlangState *dlangOf(Rulix_This_Struct *self) { return self ? static_cast<DlangState *>(self->synth) : nullptr; }
+DlangState *dlangOf(Rulix_This_Struct *self) {
+    return self ? static_cast<DlangState *>(self->synth) : nullptr;
+}
 
-int initStreamArrays(Rulix_This_Struct *self) { return initStreamArrays(dlangOf(self)); }
+int initStreamArrays(Rulix_This_Struct *self) {
+    return initStreamArrays(dlangOf(self));
+}
 
-int addStreamArrayPtValC(Rulix_This_Struct *self, VarStruct *track, VarStruct *value, VarStruct *time) {
+int addStreamArrayPtValC(Rulix_This_Struct *self, VarStruct *track, VarStruct *value,
+                         VarStruct *time) {
     if (!track || !value || !time) return 1;
     return addStreamArrayPtVal(dlangOf(self), asShort(track), asShort(value), asMs(time));
 }
 
-int addStreamArraySsValC(Rulix_This_Struct *self, VarStruct *track, VarStruct *value, VarStruct *start,
-                         VarStruct *end) {
+int addStreamArraySsValC(Rulix_This_Struct *self, VarStruct *track, VarStruct *value,
+                         VarStruct *start, VarStruct *end) {
     if (!track || !value || !start || !end) return 1;
-    return addStreamArraySsVal(dlangOf(self), asShort(track), asShort(value), asMs(start), asMs(end));
+    return addStreamArraySsVal(dlangOf(self), asShort(track), asShort(value), asMs(start),
+                               asMs(end));
 }
 
-int resetStreamArrayC(Rulix_This_Struct *self) { return resetStreamArray(dlangOf(self)); }
+int resetStreamArrayC(Rulix_This_Struct *self) {
+    return resetStreamArray(dlangOf(self));
+}
 
 int resetStreamArrayStreamC(Rulix_This_Struct *self, VarStruct *track) {
     if (!track) return 1;
@@ -87,13 +104,18 @@ int deleteStreamArray(Rulix_This_Struct *self, VarStruct *start, VarStruct *end)
     return deleteStreamArray(dlangOf(self), asLong(start), asLong(end));
 }
 
-int deleteStreamArrayStream(Rulix_This_Struct *self, VarStruct *track, VarStruct *start, VarStruct *end) {
+int deleteStreamArrayStream(Rulix_This_Struct *self, VarStruct *track, VarStruct *start,
+                            VarStruct *end) {
     if (!track) return 1;
     return deleteStreamArrayStream(dlangOf(self), asShort(track), asLong(start), asLong(end));
 }
 
-int printStreamArrays() { return 0; }
-int printAllStreamArrays() { return 0; }
+int printStreamArrays() {
+    return 0;
+}
+int printAllStreamArrays() {
+    return 0;
+}
 
 int callSynthesizeArray(Rulix_This_Struct *self, ...) {
     DlangState *st = dlangOf(self);
@@ -108,8 +130,10 @@ int callSynthesizeArray(Rulix_This_Struct *self, ...) {
     int ok = 1;
     for (int i = 0; i < 13 && ok; ++i) {
         VarStruct *v = va_arg(ap, VarStruct *);
-        if (!v) ok = 0;
-        else args[n++] = toArg(v);
+        if (!v)
+            ok = 0;
+        else
+            args[n++] = toArg(v);
     }
     for (int pairs = 0; ok; ++pairs) {
         VarStruct *num = va_arg(ap, VarStruct *);
@@ -132,15 +156,21 @@ int callSynthesizeArray(Rulix_This_Struct *self, ...) {
     return callSynthesizeArray(st, args, n);
 }
 
-int turnLazyWriteOn(Rulix_This_Struct *self) { return turnLazyWriteOn(dlangOf(self)); }
-int turnLazyWriteOff(Rulix_This_Struct *self) { return turnLazyWriteOff(dlangOf(self)); }
-int callPlayFile(Rulix_This_Struct *self, VarStruct *n) { return callPlayFile(dlangOf(self), asShort(n)); }
+int turnLazyWriteOn(Rulix_This_Struct *self) {
+    return turnLazyWriteOn(dlangOf(self));
+}
+int turnLazyWriteOff(Rulix_This_Struct *self) {
+    return turnLazyWriteOff(dlangOf(self));
+}
+int callPlayFile(Rulix_This_Struct *self, VarStruct *n) {
+    return callPlayFile(dlangOf(self), asShort(n));
+}
 
-#define KL_UNARY(name)                                                         \
-    int name(Rulix_This_Struct *, VarStruct *in, VarStruct *result) {          \
-        if (!in || !result) return 1;                                          \
-        store(result, klconv::name(asShort(in)));                              \
-        return 0;                                                              \
+#define KL_UNARY(name)                                                \
+    int name(Rulix_This_Struct *, VarStruct *in, VarStruct *result) { \
+        if (!in || !result) return 1;                                 \
+        store(result, klconv::name(asShort(in)));                     \
+        return 0;                                                     \
     }
 
 KL_UNARY(calcMidline)
@@ -157,20 +187,23 @@ KL_UNARY(Mi2Hz)
 KL_UNARY(Hz2Mi)
 #undef KL_UNARY
 
-int f0_stepi(Rulix_This_Struct *, VarStruct *divisor, VarStruct *start, VarStruct *step, VarStruct *count,
-             VarStruct *result) {
+int f0_stepi(Rulix_This_Struct *, VarStruct *divisor, VarStruct *start, VarStruct *step,
+             VarStruct *count, VarStruct *result) {
     if (!divisor || !start || !step || !count || !result) return 1;
-    store(result, klconv::f0_stepi(asShort(divisor), asShort(start), asShort(step), asShort(count)));
+    store(result,
+          klconv::f0_stepi(asShort(divisor), asShort(start), asShort(step), asShort(count)));
     return 0;
 }
 
-int calcIntoni(Rulix_This_Struct *, VarStruct *value, VarStruct *x, VarStruct *y, VarStruct *result) {
+int calcIntoni(Rulix_This_Struct *, VarStruct *value, VarStruct *x, VarStruct *y,
+               VarStruct *result) {
     if (!value || !x || !y || !result) return 1;
     store(result, klconv::calcIntoni(asShort(value), asShort(x), asShort(y)));
     return 0;
 }
 
-int calcIntoniCh(Rulix_This_Struct *, VarStruct *value, VarStruct *x, VarStruct *y, VarStruct *result) {
+int calcIntoniCh(Rulix_This_Struct *, VarStruct *value, VarStruct *x, VarStruct *y,
+                 VarStruct *result) {
     if (!value || !x || !y || !result) return 1;
     store(result, klconv::calcIntoniCh(asShort(value), asShort(x), asShort(y)));
     return 0;
@@ -178,7 +211,8 @@ int calcIntoniCh(Rulix_This_Struct *, VarStruct *value, VarStruct *x, VarStruct 
 
 int scaleValue100i(VarStruct *minimum, VarStruct *maximum, VarStruct *percent, VarStruct *value) {
     if (!minimum || !maximum || !percent || !value) return 1;
-    store(value, klconv::scaleValue100i(asShort(minimum), asShort(maximum), asShort(percent), asShort(value)));
+    store(value, klconv::scaleValue100i(asShort(minimum), asShort(maximum), asShort(percent),
+                                        asShort(value)));
     return 0;
 }
 

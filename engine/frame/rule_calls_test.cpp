@@ -71,15 +71,15 @@ TEST_F(RuleCalls, SynthesizeWithVariableArguments) {
         ASSERT_EQ(addStreamArrayPtValC(&self, &t, &v, &at), 0);
     }
     VarStruct file = shortVar(1), start = doubleVar(0), end = doubleVar(20.7), hold = doubleVar(0),
-              ann = doubleVar(0), rate = shortVar(8000), period = shortVar(5), formants = shortVar(5),
-              g0 = doubleVar(0), vol = doubleVar(1.0), p2 = shortVar(2), av = doubleVar(0), zero = shortVar(0),
-              p99 = shortVar(99);
-    EXPECT_EQ(callSynthesizeArray(&self, &file, &start, &end, &hold, &ann, &rate, &period, &formants, &g0, &g0, &g0,
-                                  &g0, &vol, &p2, &av, &zero),
+              ann = doubleVar(0), rate = shortVar(8000), period = shortVar(5),
+              formants = shortVar(5), g0 = doubleVar(0), vol = doubleVar(1.0), p2 = shortVar(2),
+              av = doubleVar(0), zero = shortVar(0), p99 = shortVar(99);
+    EXPECT_EQ(callSynthesizeArray(&self, &file, &start, &end, &hold, &ann, &rate, &period,
+                                  &formants, &g0, &g0, &g0, &g0, &vol, &p2, &av, &zero),
               0);
     EXPECT_EQ(samples, 160);
-    EXPECT_EQ(callSynthesizeArray(&self, &file, &start, &end, &hold, &ann, &rate, &period, &formants, &g0, &g0, &g0,
-                                  &g0, &vol, &p99, &av, &zero),
+    EXPECT_EQ(callSynthesizeArray(&self, &file, &start, &end, &hold, &ann, &rate, &period,
+                                  &formants, &g0, &g0, &g0, &g0, &vol, &p99, &av, &zero),
               1);
     EXPECT_EQ(samples, 160);
 }

@@ -16,10 +16,10 @@ const char *const parmNames[kParmCount] = {
     "anv", "a1v", "a2v", "a3v", "a4v", "a5v", "a6v", "a7v", "a8v", "atv"};
 
 const float parmDefaults[kParmCount] = {
-    5,    1000, 60,  50,  0,   0,    0,    0,    0,    500,  60,   0,   0,   1500, 90, 2500,
-    150,  3250, 200, 3700, 200, 5000, 500,  6300, 500,  7500, 600,  280, 90,  280,  90, 250,
-    90,   250,  90,  0,   0,   0,    0,    0,    0,    0,    0,    0,   80,  200,  350, 1000,
-    800,  1000, 1500, 1500, 0,  0,    0,    0,    0,    0,    0,    0,   0,   0};
+    5,   1000, 60,   50,   0,   0,    0,   0,    0,   500,  60,  0,   0,  1500, 90,  2500,
+    150, 3250, 200,  3700, 200, 5000, 500, 6300, 500, 7500, 600, 280, 90, 280,  90,  250,
+    90,  250,  90,   0,    0,   0,    0,   0,    0,   0,    0,   0,   80, 200,  350, 1000,
+    800, 1000, 1500, 1500, 0,   0,    0,   0,    0,   0,    0,   0,   0,  0};
 
 namespace {
 
@@ -36,7 +36,9 @@ int32_t toInt32(double v) {
     return (int32_t)v;
 }
 
-int16_t argShort(const SynthArg &a) { return (int16_t)(a.kind == -5 ? toInt32(a.value) : (int32_t)(int64_t)a.value); }
+int16_t argShort(const SynthArg &a) {
+    return (int16_t)(a.kind == -5 ? toInt32(a.value) : (int32_t)(int64_t)a.value);
+}
 
 KlattConstParms defaultConst() {
     KlattConstParms cp;
@@ -56,7 +58,9 @@ KlattConstParms defaultConst() {
     return cp;
 }
 
-bool interrupted(const DlangState *s) { return s->interrupt && s->interrupt->load(std::memory_order_relaxed) != 0; }
+bool interrupted(const DlangState *s) {
+    return s->interrupt && s->interrupt->load(std::memory_order_relaxed) != 0;
+}
 
 }  // namespace
 
@@ -120,7 +124,9 @@ void dlangSetInterrupt(DlangState *state, int flag) {
     if (state && state->interrupt) state->interrupt->store(flag, std::memory_order_relaxed);
 }
 
-int dlangCheckInterrupt(const DlangState *state) { return state && interrupted(state); }
+int dlangCheckInterrupt(const DlangState *state) {
+    return state && interrupted(state);
+}
 
 // ---- output selection ----
 
@@ -177,9 +183,13 @@ int turnLazyWriteOff(DlangState *s) {
     return 0;
 }
 
-int synthDevicePlaying(const DlangState *s) { return s ? s->dev->open : 0; }
+int synthDevicePlaying(const DlangState *s) {
+    return s ? s->dev->open : 0;
+}
 
-int holdSynthDevice(DlangState *, int) { return 1; }
+int holdSynthDevice(DlangState *, int) {
+    return 1;
+}
 
 int deleteOutputDevice(DlangState *s) {
     if (s) sleepCycleCallback(s->dev, 1);
@@ -197,7 +207,9 @@ int outputFileNamesDiffer(DlangState *, const char *first, const char *second) {
     return std::strcmp(first ? first : "", second ? second : "") != 0;
 }
 
-int callPlayFile(DlangState *, int) { return 0; }
+int callPlayFile(DlangState *, int) {
+    return 0;
+}
 
 // ---- parameter mapping and interpolation ----
 
@@ -238,7 +250,9 @@ void valueSetDelete(ValueSet *set) {
     std::free(set);
 }
 
-int valueSetInRange(const ValueSet *set, int32_t t) { return set->start <= t && t < set->end; }
+int valueSetInRange(const ValueSet *set, int32_t t) {
+    return set->start <= t && t < set->end;
+}
 
 int32_t valueSetValue(DlangState *state, ValueSet *set, int track, int32_t t) {
     if (track < 0 || track >= set->count) return 0;
@@ -296,8 +310,8 @@ int64_t frameSamplesFor(const DlangState *s, int64_t ms) {
 
 // ---- frame loop ----
 
-int sendArrayParameters(DlangState *s, int32_t a, int32_t b, int lazy, int fresh, int final, int period,
-                        const ParmAssignments *as, const float *statics) {
+int sendArrayParameters(DlangState *s, int32_t a, int32_t b, int lazy, int fresh, int final,
+                        int period, const ParmAssignments *as, const float *statics) {
     if (period <= 0) period = 5;
     if (a == 0) s->lastIndexTime = 0;
     s->requestedEnd = b;
@@ -323,7 +337,8 @@ int sendArrayParameters(DlangState *s, int32_t a, int32_t b, int lazy, int fresh
         s->valueSet->end = b;
     }
     int ok = 1;
-    for (int64_t t = a; ok && !interrupted(s) && valueSetInRange(s->valueSet, (int32_t)t); t += period) {
+    for (int64_t t = a; ok && !interrupted(s) && valueSetInRange(s->valueSet, (int32_t)t);
+         t += period) {
         for (int i = 1; i < kParmCount; ++i) {
             int tr = as->w[1 + i];
             if (tr >= 0) frame.v[i] = (float)valueSetValue(s, s->valueSet, tr, (int32_t)t);
@@ -335,9 +350,9 @@ int sendArrayParameters(DlangState *s, int32_t a, int32_t b, int lazy, int fresh
     return ok;
 }
 
-int synthesize(DlangState *s, int mode, int32_t start, int32_t end, int32_t hold, int32_t announce, int rate,
-               int period, int formants, float overallGain, float aspirationGain, float fricationGain,
-               float voicingGain, float volume, const float *statics) {
+int synthesize(DlangState *s, int mode, int32_t start, int32_t end, int32_t hold, int32_t announce,
+               int rate, int period, int formants, float overallGain, float aspirationGain,
+               float fricationGain, float voicingGain, float volume, const float *statics) {
     SoundDeviceInfo *dev = s->dev;
     dev->busy = 1;
     if (s->assignmentsNeeded) {
@@ -370,9 +385,10 @@ int synthesize(DlangState *s, int mode, int32_t start, int32_t end, int32_t hold
     s->framePeriod = period;
 
     LastConstParms *last = s->last;
-    int changed = cp.sampleRate != last->cp.sampleRate || cp.cascadeFormants != last->cp.cascadeFormants ||
-                  cp.overallGain != last->cp.overallGain || cp.aspirationGain != last->cp.aspirationGain ||
-                  cp.fricationGain != last->cp.fricationGain || cp.voicingGain != last->cp.voicingGain;
+    int changed =
+        cp.sampleRate != last->cp.sampleRate || cp.cascadeFormants != last->cp.cascadeFormants ||
+        cp.overallGain != last->cp.overallGain || cp.aspirationGain != last->cp.aspirationGain ||
+        cp.fricationGain != last->cp.fricationGain || cp.voicingGain != last->cp.voicingGain;
     if (changed) last->cp = cp;
 
     if (dev->lazyWrite) {
@@ -408,7 +424,9 @@ int synthesize(DlangState *s, int mode, int32_t start, int32_t end, int32_t hold
         if (dev->sampleCallback && dev->durationCallback) {
             int64_t samples = (int64_t)s->sampleRate * dev->remainingHold / 1000;
             int32_t len = samples > INT32_MAX ? INT32_MAX : samples < 0 ? 0 : (int32_t)samples;
-            int32_t at = (int32_t)(uint32_t)(((uint64_t)(uint32_t)announce * (uint32_t)s->sampleRate) / 1000u);
+            int32_t at =
+                (int32_t)(uint32_t)(((uint64_t)(uint32_t)announce * (uint32_t)s->sampleRate) /
+                                    1000u);
             dev->durationCallback(len, at, dev->durationData);
         }
         final = 0;
@@ -417,7 +435,8 @@ int synthesize(DlangState *s, int mode, int32_t start, int32_t end, int32_t hold
         final = 1;
     }
     klattSetVolumeMultiplier(s->klatt, volume);
-    int result = sendArrayParameters(s, start, end, dev->lazyWrite, fresh, final, period, s->assignments, statics);
+    int result = sendArrayParameters(s, start, end, dev->lazyWrite, fresh, final, period,
+                                     s->assignments, statics);
     if (interrupted(s)) dev->remainingHold = 0;
     if (dev->remainingHold > span)
         dev->remainingHold = (int32_t)(dev->remainingHold - span);
@@ -453,8 +472,8 @@ int callSynthesizeArray(DlangState *s, const SynthArg *args, int nargs) {
         const SynthArg &v = args[i + 1];
         statics[num - 1] = v.kind == -5 ? (float)v.value : (float)argShort(v);
     }
-    return synthesize(s, 1, start, end, hold, announce, rate, period, formants, overall, asp, fric, voicing, volume,
-                      statics)
+    return synthesize(s, 1, start, end, hold, announce, rate, period, formants, overall, asp, fric,
+                      voicing, volume, statics)
                ? 0
                : 1;
 }
@@ -469,8 +488,10 @@ int ourKlattCallback(void *owner, KlattSamplesStruct *samples) {
     while (done < count) {
         if (interrupted(s)) return 0;
         int chunk = count - done;
-        if (!dev->indexQueue.isEmpty()) chunk = (int)dev->indexQueue.reduceLeadTime((uint32_t)chunk);
-        if (dev->sampleCallback) dev->sampleCallback(chunk, samples->samples + done, dev->sampleData);
+        if (!dev->indexQueue.isEmpty())
+            chunk = (int)dev->indexQueue.reduceLeadTime((uint32_t)chunk);
+        if (dev->sampleCallback)
+            dev->sampleCallback(chunk, samples->samples + done, dev->sampleData);
         while (!dev->indexQueue.isEmpty() && dev->indexQueue.head()->offset == 0) {
             int idx = dev->indexQueue.remove();
             if (!insertSynthIndex(s, idx)) return 0;
@@ -516,11 +537,13 @@ int insertDelayedSynthIndex(DlangState *s, int index) {
     if (s->lastIndexTime > s->requestedEnd) s->requestedEnd = s->lastIndexTime;
     // An index behind a still queued one must wait its turn, even when no
     // audio is pending for itself.
-    if (dev->indexQueue.isEmpty() && s->lastIndexTime == s->requestedEnd && s->requestedEnd == s->synthesizedEnd)
+    if (dev->indexQueue.isEmpty() && s->lastIndexTime == s->requestedEnd &&
+        s->requestedEnd == s->synthesizedEnd)
         return insertSynthIndex(s, index);
     // Lead times in the samples the frames will actually produce, as
     // absolute positions, so truncated frame lengths do not accumulate.
-    int64_t target = s->producedAtSynthEnd + frameSamplesFor(s, (int64_t)s->requestedEnd - s->synthesizedEnd);
+    int64_t target =
+        s->producedAtSynthEnd + frameSamplesFor(s, (int64_t)s->requestedEnd - s->synthesizedEnd);
     int64_t from = dev->indexQueue.isEmpty() ? s->producedSamples : s->lastQueuedTarget;
     int64_t lead = target - from;
     if (lead < 0) lead = 0;

@@ -52,19 +52,36 @@ struct Driver : ::testing::Test {
     void defineAll(int t, int f0 = 1000) {
         for (int i = 0; i < kTrackCount; ++i) {
             int v = 0;
-            if (i == 0) v = f0;
-            else if (i >= 1 && i <= 5) v = 500 * i;
-            else if (i >= 6 && i <= 10) v = 80;
-            else if (i >= 11 && i <= 14) v = 250;
-            else if (i == 16) v = 50;
-            else if (i == 19) v = 40;  // av
+            if (i == 0)
+                v = f0;
+            else if (i >= 1 && i <= 5)
+                v = 500 * i;
+            else if (i >= 6 && i <= 10)
+                v = 80;
+            else if (i >= 11 && i <= 14)
+                v = 250;
+            else if (i == 16)
+                v = 50;
+            else if (i == 19)
+                v = 40;  // av
             ASSERT_EQ(addStreamArrayPtVal(st, i, v, t), 0);
         }
     }
     int range(double start, double end, double hold, int rate, int period = 5) {
-        std::vector<SynthArg> a = {{-4, 1},    {-5, start}, {-5, end},  {-5, hold}, {-5, 0},
-                                   {-4, (double)rate}, {-4, (double)period}, {-4, 5}, {-5, 0}, {-5, 0},
-                                   {-5, 0},    {-5, 0},     {-5, 1.0},  {-4, 0}};
+        std::vector<SynthArg> a = {{-4, 1},
+                                   {-5, start},
+                                   {-5, end},
+                                   {-5, hold},
+                                   {-5, 0},
+                                   {-4, (double)rate},
+                                   {-4, (double)period},
+                                   {-4, 5},
+                                   {-5, 0},
+                                   {-5, 0},
+                                   {-5, 0},
+                                   {-5, 0},
+                                   {-5, 1.0},
+                                   {-4, 0}};
         return callSynthesizeArray(st, a.data(), (int)a.size());
     }
 };
@@ -125,8 +142,9 @@ TEST_F(Driver, RefusedRanges) {
     EXPECT_EQ(range(0, 10, 0, 0), 1);  // no rate: nothing can be synthesized
     EXPECT_EQ(synthDevicePlaying(st), 0);
     // Parameter numbers outside 1..62 are refused before anything runs.
-    std::vector<SynthArg> a = {{-4, 1}, {-5, 0}, {-5, 10}, {-5, 0}, {-5, 0}, {-4, 8000}, {-4, 5}, {-4, 5},
-                               {-5, 0}, {-5, 0}, {-5, 0},  {-5, 0}, {-5, 1}, {-4, 63},  {-5, 1}, {-4, 0}};
+    std::vector<SynthArg> a = {{-4, 1}, {-5, 0},  {-5, 10}, {-5, 0}, {-5, 0}, {-4, 8000},
+                               {-4, 5}, {-4, 5},  {-5, 0},  {-5, 0}, {-5, 0}, {-5, 0},
+                               {-5, 1}, {-4, 63}, {-5, 1},  {-4, 0}};
     EXPECT_EQ(callSynthesizeArray(st, a.data(), (int)a.size()), 1);
     a[13] = {-4, -2};
     EXPECT_EQ(callSynthesizeArray(st, a.data(), (int)a.size()), 1);
@@ -152,8 +170,9 @@ TEST_F(Driver, HoldAnnouncesDuration) {
     setSynthDurationCallback(st, onDuration, &host);
     defineAll(0);
     defineAll(100);
-    std::vector<SynthArg> a = {{-4, 1}, {-5, 0}, {-5, 50}, {-5, 80}, {-5, 20}, {-4, 11025}, {-4, 5}, {-4, 5},
-                               {-5, 0}, {-5, 0}, {-5, 0},  {-5, 0},  {-5, 1},  {-4, 0}};
+    std::vector<SynthArg> a = {{-4, 1},     {-5, 0}, {-5, 50}, {-5, 80}, {-5, 20},
+                               {-4, 11025}, {-4, 5}, {-4, 5},  {-5, 0},  {-5, 0},
+                               {-5, 0},     {-5, 0}, {-5, 1},  {-4, 0}};
     ASSERT_EQ(callSynthesizeArray(st, a.data(), (int)a.size()), 0);
     ASSERT_EQ(host.durations.size(), 1u);
     EXPECT_EQ(host.durations[0].first, 11025 * 80 / 1000);

@@ -22,8 +22,36 @@
 
 namespace {
 
-enum Track { T_F0 = 0, T_F1, T_F2, T_F3, T_F4, T_F5, T_B1, T_B2, T_B3, T_B4, T_B5, T_FNP, T_FNZ, T_FTP, T_FTZ,
-             T_TL, T_OQ, T_FL, T_DI, T_AV, T_AH, T_AF, T_A1F, T_A2F, T_A3F, T_A4F, T_A5F, T_AB };
+enum Track {
+    T_F0 = 0,
+    T_F1,
+    T_F2,
+    T_F3,
+    T_F4,
+    T_F5,
+    T_B1,
+    T_B2,
+    T_B3,
+    T_B4,
+    T_B5,
+    T_FNP,
+    T_FNZ,
+    T_FTP,
+    T_FTZ,
+    T_TL,
+    T_OQ,
+    T_FL,
+    T_DI,
+    T_AV,
+    T_AH,
+    T_AF,
+    T_A1F,
+    T_A2F,
+    T_A3F,
+    T_A4F,
+    T_A5F,
+    T_AB
+};
 
 struct Segment {
     bool voiced = true;
@@ -55,13 +83,15 @@ bool parse(FILE *in, Script &sc, std::string &err) {
         int v[8];
         bool ok = true;
         if (!std::strcmp(word, "rate")) {
-            ok = std::sscanf(line, "%*s %d", &sc.rate) == 1 && (sc.rate == 8000 || sc.rate == 11025 || sc.rate == 22050);
+            ok = std::sscanf(line, "%*s %d", &sc.rate) == 1 &&
+                 (sc.rate == 8000 || sc.rate == 11025 || sc.rate == 22050);
         } else if (!std::strcmp(word, "f0")) {
             ok = std::sscanf(line, "%*s %d", &sc.f0) == 1 && sc.f0 >= 0 && sc.f0 < 32768;
         } else if (!std::strcmp(word, "av")) {
             ok = std::sscanf(line, "%*s %d", &sc.av) == 1;
         } else if (!std::strcmp(word, "formants")) {
-            ok = std::sscanf(line, "%*s %d", &sc.formants) == 1 && sc.formants >= 3 && sc.formants <= 5;
+            ok = std::sscanf(line, "%*s %d", &sc.formants) == 1 && sc.formants >= 3 &&
+                 sc.formants <= 5;
         } else if (!std::strcmp(word, "gain")) {
             ok = std::sscanf(line, "%*s %d", &sc.gain) == 1;
         } else if (!std::strcmp(word, "pause")) {
@@ -70,8 +100,8 @@ bool parse(FILE *in, Script &sc, std::string &err) {
             ok = std::sscanf(line, "%*s %d", &s.ms) == 1 && s.ms > 0;
             sc.segs.push_back(s);
         } else if (!std::strcmp(word, "vowel")) {
-            int k = std::sscanf(line, "%*s %31s %d %d %d %d %d %d %d", name, &v[0], &v[1], &v[2], &v[3], &v[4], &v[5],
-                                &v[6]);
+            int k = std::sscanf(line, "%*s %31s %d %d %d %d %d %d %d", name, &v[0], &v[1], &v[2],
+                                &v[3], &v[4], &v[5], &v[6]);
             Segment s;
             ok = k >= 4 && v[0] > 0;
             if (ok) {
@@ -149,7 +179,9 @@ bool writeWav(const char *path, int rate, const std::vector<int16_t> &s) {
     return std::fclose(f) == 0;
 }
 
-void add(DlangState *st, int track, int value, int time) { addStreamArrayPtVal(st, track, value, time); }
+void add(DlangState *st, int track, int value, int time) {
+    addStreamArrayPtVal(st, track, value, time);
+}
 
 }  // namespace
 
@@ -226,11 +258,20 @@ int main(int argc, char **argv) {
     for (size_t i = 0; i < sc.segs.size(); ++i) {
         int end = t + sc.segs[i].ms;
         bool last = i + 1 == sc.segs.size();
-        std::vector<SynthArg> args = {{-4, 0},         {-5, (double)t},    {-5, (double)end},
-                                      {-5, last ? 0.0 : (double)total}, {-5, 0.0},
-                                      {-4, (double)sc.rate}, {-4, 5},      {-4, (double)sc.formants},
-                                      {-5, (double)sc.gain}, {-5, 0.0},    {-5, 0.0},
-                                      {-5, 0.0},       {-5, 1.0},          {-4, 0}};
+        std::vector<SynthArg> args = {{-4, 0},
+                                      {-5, (double)t},
+                                      {-5, (double)end},
+                                      {-5, last ? 0.0 : (double)total},
+                                      {-5, 0.0},
+                                      {-4, (double)sc.rate},
+                                      {-4, 5},
+                                      {-4, (double)sc.formants},
+                                      {-5, (double)sc.gain},
+                                      {-5, 0.0},
+                                      {-5, 0.0},
+                                      {-5, 0.0},
+                                      {-5, 1.0},
+                                      {-4, 0}};
         if (callSynthesizeArray(st, args.data(), (int)args.size()) != 0) ++failures;
         t = end;
     }

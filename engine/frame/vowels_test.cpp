@@ -31,8 +31,12 @@ struct TempDir {
     }
 };
 
-uint32_t le32(const unsigned char *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-uint16_t le16(const unsigned char *p) { return (uint16_t)(p[0] | p[1] << 8); }
+uint32_t le32(const unsigned char *p) {
+    return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24;
+}
+uint16_t le16(const unsigned char *p) {
+    return (uint16_t)(p[0] | p[1] << 8);
+}
 
 // Runs the tool and reads back its 16-bit mono wav.
 bool synthesize(const std::string &description, int rate, std::vector<double> &out) {
@@ -46,14 +50,17 @@ bool synthesize(const std::string &description, int rate, std::vector<double> &o
         _exit(127);
     }
     int status = 0;
-    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) return false;
-    std::ifstream in(wav, std::ios::binary);
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVEfmt ", 8) ||
-        std::memcmp(b.data() + 36, "data", 4))
+    if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status) ||
+        WEXITSTATUS(status) != 0)
         return false;
-    if (le32(&b[4]) != b.size() - 8 || le16(&b[20]) != 1 || le16(&b[22]) != 1 || le32(&b[24]) != (uint32_t)rate ||
-        le16(&b[34]) != 16 || le32(&b[40]) != b.size() - 44)
+    std::ifstream in(wav, std::ios::binary);
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
+    if (b.size() < 44 || std::memcmp(b.data(), "RIFF", 4) ||
+        std::memcmp(b.data() + 8, "WAVEfmt ", 8) || std::memcmp(b.data() + 36, "data", 4))
+        return false;
+    if (le32(&b[4]) != b.size() - 8 || le16(&b[20]) != 1 || le16(&b[22]) != 1 ||
+        le32(&b[24]) != (uint32_t)rate || le16(&b[34]) != 16 || le32(&b[40]) != b.size() - 44)
         return false;
     out.clear();
     for (size_t i = 44; i + 1 < b.size(); i += 2) out.push_back((int16_t)le16(&b[i]));
@@ -103,7 +110,8 @@ std::vector<std::complex<double>> roots(const std::vector<double> &a) {
 std::vector<double> formants(const std::vector<double> &s, size_t from, size_t to, int rate) {
     std::vector<double> x;
     for (size_t i = from; i < to; ++i) x.push_back(s[i] - 0.9 * s[i - 1]);
-    for (size_t i = 0; i < x.size(); ++i) x[i] *= 0.54 - 0.46 * std::cos(2 * M_PI * i / (x.size() - 1));
+    for (size_t i = 0; i < x.size(); ++i)
+        x[i] *= 0.54 - 0.46 * std::cos(2 * M_PI * i / (x.size() - 1));
     int order = 2 + rate / 1000;
     std::vector<double> f;
     for (auto &z : roots(lpc(x, order))) {
@@ -147,20 +155,21 @@ struct Vowel {
     int f1, f2, f3;
 };
 
-const Vowel kVowels[] = {{"a", 700, 1220, 2600}, {"i", 300, 2250, 3000}, {"u", 330, 850, 2250}, {"e", 500, 1800, 2500}};
+const Vowel kVowels[] = {
+    {"a", 700, 1220, 2600}, {"i", 300, 2250, 3000}, {"u", 330, 850, 2250}, {"e", 500, 1800, 2500}};
 
 class VowelsAtRate : public ::testing::TestWithParam<int> {};
 
 TEST_P(VowelsAtRate, FormantsAndPitchFollowTheTracks) {
     const int rate = GetParam();
     const int f0 = 1100;  // tenths of Hz
-    std::string d = "# vowel sequence\nrate " + std::to_string(rate) + "\nf0 " + std::to_string(f0) +
-                    "\nav 48\npause 30\n";
+    std::string d = "# vowel sequence\nrate " + std::to_string(rate) + "\nf0 " +
+                    std::to_string(f0) + "\nav 48\npause 30\n";
     // Four cascade formants at 8000 Hz: the fifth would sit at the band edge.
     if (rate == 8000) d += "formants 4\n";
     for (const Vowel &v : kVowels)
-        d += std::string("vowel ") + v.name + " 250 " + std::to_string(v.f1) + " " + std::to_string(v.f2) + " " +
-             std::to_string(v.f3) + "\n";
+        d += std::string("vowel ") + v.name + " 250 " + std::to_string(v.f1) + " " +
+             std::to_string(v.f2) + " " + std::to_string(v.f3) + "\n";
     d += "pause 20\n";
     std::vector<double> s;
     ASSERT_TRUE(synthesize(d, rate, s));

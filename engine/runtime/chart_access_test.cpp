@@ -8,97 +8,99 @@
 #include "chart_test_util.h"
 
 TEST(ChartAccess, FieldValueTexts) {
-  TestChart c;
-  auto w = c.fill(stm::word, {RULIX_UNDEF_SHORT, 7});
-  char buf[RULIX_VALUE_TEXT];
-  RObj t = rxRightOf(c.rx, c.L(), stm::word);
-  EXPECT_STREQ(field_value(stm::word, TFLDS(t), 0, buf, sizeof buf), "GAP");
-  auto p = c.fill(stm::phone, {chartValueIndex(stm::phone, 0, "h")});
-  RObj ph = rxRightOf(c.rx, c.L(), stm::phone);
-  rulixPutField(stm::phone, fld::phone::class_, TFLDS(ph), 0);
-  EXPECT_STREQ(field_value(stm::phone, TFLDS(ph), fld::phone::class_, buf, sizeof buf), "---");
-  // A stored byte beyond the value list prints as its number.
-  TFLDS(ph)[vstmtbl[stm::phone].fields[fld::phone::class_].offset] = 200;
-  EXPECT_STREQ(field_value(stm::phone, TFLDS(ph), fld::phone::class_, buf, sizeof buf), "200");
-  auto i = c.fill(stm::inp, {val::inp_name::blank});
-  EXPECT_STREQ(field_value(stm::inp, TFLDS(rxRightOf(c.rx, c.L(), stm::inp)), 0, buf, sizeof buf), "' '");
-  EXPECT_EQ(time_field_value(stm::word, t), -1);
+    TestChart c;
+    auto w = c.fill(stm::word, {RULIX_UNDEF_SHORT, 7});
+    char buf[RULIX_VALUE_TEXT];
+    RObj t = rxRightOf(c.rx, c.L(), stm::word);
+    EXPECT_STREQ(field_value(stm::word, TFLDS(t), 0, buf, sizeof buf), "GAP");
+    auto p = c.fill(stm::phone, {chartValueIndex(stm::phone, 0, "h")});
+    RObj ph = rxRightOf(c.rx, c.L(), stm::phone);
+    rulixPutField(stm::phone, fld::phone::class_, TFLDS(ph), 0);
+    EXPECT_STREQ(field_value(stm::phone, TFLDS(ph), fld::phone::class_, buf, sizeof buf), "---");
+    // A stored byte beyond the value list prints as its number.
+    TFLDS(ph)[vstmtbl[stm::phone].fields[fld::phone::class_].offset] = 200;
+    EXPECT_STREQ(field_value(stm::phone, TFLDS(ph), fld::phone::class_, buf, sizeof buf), "200");
+    auto i = c.fill(stm::inp, {val::inp_name::blank});
+    EXPECT_STREQ(field_value(stm::inp, TFLDS(rxRightOf(c.rx, c.L(), stm::inp)), 0, buf, sizeof buf),
+                 "' '");
+    EXPECT_EQ(time_field_value(stm::word, t), -1);
 }
 
 TEST(ChartAccess, TextToValue) {
-  TestChart c;
-  const char *text = nullptr;
-  uint8_t v = 0;
-  EXPECT_EQ(unique_value(c.rx, stm::word, fld::word::plural, "e", &text, &v), 1);
-  EXPECT_STREQ(text, "es");
-  EXPECT_EQ(v, 2);
-  EXPECT_EQ(unique_value(c.rx, stm::word, fld::word::plural, "s", &text, &v), 0);
-  EXPECT_EQ(non_unique_value(c.rx, stm::word, fld::word::plural, "s", &text, &v), 1);
-  EXPECT_STREQ(text, "sing");
-  EXPECT_EQ(non_unique_value(c.rx, stm::phone, fld::phone::class_, "--", &text, &v), 1);
-  EXPECT_STREQ(text, "---");
-  EXPECT_EQ(v, 0);
-  int16_t sv = 0;
-  EXPECT_EQ(unique_value(c.rx, stm::word, fld::word::stress_level, "-12", &text, &sv), 1);
-  EXPECT_EQ(sv, -12);
-  EXPECT_EQ(unique_value(c.rx, stm::word, fld::word::stress_level, "12x", &text, &sv), 0);
-  EXPECT_EQ(unique_value(c.rx, stm::word, fld::word::stress_level, "", &text, &sv), 0);
-  EXPECT_EQ(valid_prefix_char(stm::klatt, fld::klatt::PSgain, '.'), 1);
-  EXPECT_EQ(valid_prefix_char(stm::klatt, fld::klatt::PSgain, '7'), 1);
-  EXPECT_EQ(valid_prefix_char(stm::klatt, fld::klatt::PSgain, '+'), 0);
-  int32_t l;
-  EXPECT_EQ(legal_long("0x10", &l), 1);
-  EXPECT_EQ(l, 16);
-  EXPECT_EQ(legal_long("010", &l), 1);
-  EXPECT_EQ(l, 8);
-  EXPECT_EQ(legal_long("4294967296", &l), 0);
-  FieldValEnum e;
-  int n = 0;
-  for (const char *name = first_fieldval(c.rx, &e, stm::word, fld::word::plural, "s"); name;
-       name = next_fieldval(c.rx, &e))
-    n++;
-  EXPECT_EQ(n, 2);
+    TestChart c;
+    const char *text = nullptr;
+    uint8_t v = 0;
+    EXPECT_EQ(unique_value(c.rx, stm::word, fld::word::plural, "e", &text, &v), 1);
+    EXPECT_STREQ(text, "es");
+    EXPECT_EQ(v, 2);
+    EXPECT_EQ(unique_value(c.rx, stm::word, fld::word::plural, "s", &text, &v), 0);
+    EXPECT_EQ(non_unique_value(c.rx, stm::word, fld::word::plural, "s", &text, &v), 1);
+    EXPECT_STREQ(text, "sing");
+    EXPECT_EQ(non_unique_value(c.rx, stm::phone, fld::phone::class_, "--", &text, &v), 1);
+    EXPECT_STREQ(text, "---");
+    EXPECT_EQ(v, 0);
+    int16_t sv = 0;
+    EXPECT_EQ(unique_value(c.rx, stm::word, fld::word::stress_level, "-12", &text, &sv), 1);
+    EXPECT_EQ(sv, -12);
+    EXPECT_EQ(unique_value(c.rx, stm::word, fld::word::stress_level, "12x", &text, &sv), 0);
+    EXPECT_EQ(unique_value(c.rx, stm::word, fld::word::stress_level, "", &text, &sv), 0);
+    EXPECT_EQ(valid_prefix_char(stm::klatt, fld::klatt::PSgain, '.'), 1);
+    EXPECT_EQ(valid_prefix_char(stm::klatt, fld::klatt::PSgain, '7'), 1);
+    EXPECT_EQ(valid_prefix_char(stm::klatt, fld::klatt::PSgain, '+'), 0);
+    int32_t l;
+    EXPECT_EQ(legal_long("0x10", &l), 1);
+    EXPECT_EQ(l, 16);
+    EXPECT_EQ(legal_long("010", &l), 1);
+    EXPECT_EQ(l, 8);
+    EXPECT_EQ(legal_long("4294967296", &l), 0);
+    FieldValEnum e;
+    int n = 0;
+    for (const char *name = first_fieldval(c.rx, &e, stm::word, fld::word::plural, "s"); name;
+         name = next_fieldval(c.rx, &e))
+        n++;
+    EXPECT_EQ(n, 2);
 }
 
 TEST(ChartAccess, StreamListsAndPointerLists) {
-  TestChart c;
-  StreamList list;
-  const unsigned char spec[] = {1, 2, 3, 0, 5, 0};
-  ASSERT_EQ(fill_stream_list(c.rx, &list, spec), 1);
-  ASSERT_EQ(list.count, 1);
-  EXPECT_EQ(list.entries[0].stream, 2);
-  ASSERT_EQ(list.entries[0].nfields, 2);
-  EXPECT_EQ(list.entries[0].fields[1], 5);
-  int s, f;
-  ASSERT_EQ(first_field(c.rx, &list, &s, &f), 1);
-  EXPECT_EQ(f, 0);
-  ASSERT_EQ(next_field(c.rx, &list, &s, &f), 1);
-  EXPECT_EQ(f, 5);
-  EXPECT_EQ(next_field(c.rx, &list, &s, &f), 0);
-  free_stream_list(&list);
-  const unsigned char all[] = {0};
-  ASSERT_EQ(fill_stream_list(c.rx, &list, all), 1);
-  EXPECT_EQ(list.count, stm::kCount);
-  EXPECT_EQ(num_fields(&list), 3 + 5 + 15 + 3 + 15 + 8 + 15 + 3 + 1 + 1);
-  free_stream_list(&list);
-  const unsigned char pv[] = {0, 6, 0x80, 0, 0x80, 1, 0x80, 2};
-  EXPECT_EQ(pvlist_size(pv), 3);
-  EXPECT_EQ(pvlist_size(nullptr), 0);
-  EXPECT_EQ(pvlist_val(c.rx, pv, 0), nullptr);   // no global pointer variables here
-  EXPECT_STREQ(pvlist_name(c.rx, pv, 0), "");
+    TestChart c;
+    StreamList list;
+    const unsigned char spec[] = {1, 2, 3, 0, 5, 0};
+    ASSERT_EQ(fill_stream_list(c.rx, &list, spec), 1);
+    ASSERT_EQ(list.count, 1);
+    EXPECT_EQ(list.entries[0].stream, 2);
+    ASSERT_EQ(list.entries[0].nfields, 2);
+    EXPECT_EQ(list.entries[0].fields[1], 5);
+    int s, f;
+    ASSERT_EQ(first_field(c.rx, &list, &s, &f), 1);
+    EXPECT_EQ(f, 0);
+    ASSERT_EQ(next_field(c.rx, &list, &s, &f), 1);
+    EXPECT_EQ(f, 5);
+    EXPECT_EQ(next_field(c.rx, &list, &s, &f), 0);
+    free_stream_list(&list);
+    const unsigned char all[] = {0};
+    ASSERT_EQ(fill_stream_list(c.rx, &list, all), 1);
+    EXPECT_EQ(list.count, stm::kCount);
+    EXPECT_EQ(num_fields(&list), 3 + 5 + 15 + 3 + 15 + 8 + 15 + 3 + 1 + 1);
+    free_stream_list(&list);
+    const unsigned char pv[] = {0, 6, 0x80, 0, 0x80, 1, 0x80, 2};
+    EXPECT_EQ(pvlist_size(pv), 3);
+    EXPECT_EQ(pvlist_size(nullptr), 0);
+    EXPECT_EQ(pvlist_val(c.rx, pv, 0), nullptr);  // no global pointer variables here
+    EXPECT_STREQ(pvlist_name(c.rx, pv, 0), "");
 }
 
 TEST(ChartAccess, StringsInSingleLetterStreams) {
-  TestChart c;
-  char buf[32];
-  EXPECT_EQ(extract_string(c.rx, stm::inp, c.L(), c.L(), buf, sizeof buf), nullptr);
-  ASSERT_EQ(insert_string(c.rx, stm::inp, c.R(), "ab"), 1);
-  EXPECT_EQ(c.text(stm::inp), std::to_string(val::inp_name::a) + " " + std::to_string(val::inp_name::b));
-  EXPECT_STREQ(extract_string(c.rx, stm::inp, c.L(), c.R(), buf, sizeof buf), "ab");
-  EXPECT_STREQ(extract_string(c.rx, stm::inp, c.L(), c.R(), buf, 2), "a");
-  EXPECT_EQ(insert_string(c.rx, stm::word, c.R(), "ab"), 0);   // not a single-letter stream
-  EXPECT_EQ(c.check(), "ok");
-  EXPECT_EQ(can_del_sync(c.rx, stm::inp, c.L()), 0);
-  RObj mid = VRSYNC(c.rx, c.L(), stm::inp);
-  EXPECT_EQ(can_del_sync(c.rx, stm::inp, mid), 0);   // a and b are no gaps
+    TestChart c;
+    char buf[32];
+    EXPECT_EQ(extract_string(c.rx, stm::inp, c.L(), c.L(), buf, sizeof buf), nullptr);
+    ASSERT_EQ(insert_string(c.rx, stm::inp, c.R(), "ab"), 1);
+    EXPECT_EQ(c.text(stm::inp),
+              std::to_string(val::inp_name::a) + " " + std::to_string(val::inp_name::b));
+    EXPECT_STREQ(extract_string(c.rx, stm::inp, c.L(), c.R(), buf, sizeof buf), "ab");
+    EXPECT_STREQ(extract_string(c.rx, stm::inp, c.L(), c.R(), buf, 2), "a");
+    EXPECT_EQ(insert_string(c.rx, stm::word, c.R(), "ab"), 0);  // not a single-letter stream
+    EXPECT_EQ(c.check(), "ok");
+    EXPECT_EQ(can_del_sync(c.rx, stm::inp, c.L()), 0);
+    RObj mid = VRSYNC(c.rx, c.L(), stm::inp);
+    EXPECT_EQ(can_del_sync(c.rx, stm::inp, mid), 0);  // a and b are no gaps
 }

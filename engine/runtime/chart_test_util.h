@@ -12,90 +12,92 @@
 #include <rulix/chart.h>
 
 struct TestChart {
-  Rulix_This_Struct *rx;
-  explicit TestChart(int nonseq = 1) : rx(rulixChartInstanceNew(nonseq)) {}
-  ~TestChart() { rulixChartInstanceDelete(rx); }
-  TestChart(const TestChart &) = delete;
-  TestChart &operator=(const TestChart &) = delete;
+    Rulix_This_Struct *rx;
+    explicit TestChart(int nonseq = 1) : rx(rulixChartInstanceNew(nonseq)) {}
+    ~TestChart() { rulixChartInstanceDelete(rx); }
+    TestChart(const TestChart &) = delete;
+    TestChart &operator=(const TestChart &) = delete;
 
-  RObj L() const { return rx->chart->left_boundary; }
-  RObj R() const { return rx->chart->right_boundary; }
+    RObj L() const { return rx->chart->left_boundary; }
+    RObj R() const { return rx->chart->right_boundary; }
 
-  // A name value of stream s's key field, ready for a TokenValue.
-  struct Name {
-    unsigned char bytes[8];
-    TokenValue tv;
-  };
-  static Name name(int s, int v) {
-    Name n{};
-    int16_t k = vstmtbl[s].fields[0].kind;
-    if (k == VK_SYM8) {
-      n.bytes[0] = static_cast<uint8_t>(v);
-    } else if (k == VK_SHORT) {
-      int16_t x = static_cast<int16_t>(v);
-      std::memcpy(n.bytes, &x, 2);
-    } else {
-      int32_t x = v;
-      std::memcpy(n.bytes, &x, 4);
+    // A name value of stream s's key field, ready for a TokenValue.
+    struct Name {
+        unsigned char bytes[8];
+        TokenValue tv;
+    };
+    static Name name(int s, int v) {
+        Name n{};
+        int16_t k = vstmtbl[s].fields[0].kind;
+        if (k == VK_SYM8) {
+            n.bytes[0] = static_cast<uint8_t>(v);
+        } else if (k == VK_SHORT) {
+            int16_t x = static_cast<int16_t>(v);
+            std::memcpy(n.bytes, &x, 2);
+        } else {
+            int32_t x = v;
+            std::memcpy(n.bytes, &x, 4);
+        }
+        n.tv = TokenValue{n.bytes, k, 1};
+        return n;
     }
-    n.tv = TokenValue{n.bytes, k, 1};
-    return n;
-  }
-  bool tok(int s, RObj a, RObj b, int v) {
-    Name n = name(s, v);
-    n.tv.value = n.bytes;
-    return vins_tok(rx, s, a, b, &n.tv) == 1;
-  }
-  // A new sync of s directly right of the sync x (before any token after x).
-  RObj syncRightOf(int s, RObj x) { return vins_sync(rx, s, x, rxRightOf(rx, x, s)); }
-  // Fills s between a and b (adjacent in s) with tokens of the given names;
-  // the syncs a, the new inner syncs, b.
-  std::vector<RObj> fill(int s, RObj a, RObj b, const std::vector<int> &names) {
-    std::vector<RObj> syncs{a};
-    RObj x = a;
-    for (size_t i = 0; i + 1 < names.size(); i++) {
-      RObj y = vins_sync(rx, s, x, rxRightOf(rx, x, s));
-      EXPECT_NE(y, nullptr);
-      EXPECT_TRUE(tok(s, x, y, names[i]));
-      syncs.push_back(y);
-      x = y;
+    bool tok(int s, RObj a, RObj b, int v) {
+        Name n = name(s, v);
+        n.tv.value = n.bytes;
+        return vins_tok(rx, s, a, b, &n.tv) == 1;
     }
-    if (!names.empty()) {
-      EXPECT_TRUE(tok(s, x, b, names.back()));
+    // A new sync of s directly right of the sync x (before any token after x).
+    RObj syncRightOf(int s, RObj x) { return vins_sync(rx, s, x, rxRightOf(rx, x, s)); }
+    // Fills s between a and b (adjacent in s) with tokens of the given names;
+    // the syncs a, the new inner syncs, b.
+    std::vector<RObj> fill(int s, RObj a, RObj b, const std::vector<int> &names) {
+        std::vector<RObj> syncs{a};
+        RObj x = a;
+        for (size_t i = 0; i + 1 < names.size(); i++) {
+            RObj y = vins_sync(rx, s, x, rxRightOf(rx, x, s));
+            EXPECT_NE(y, nullptr);
+            EXPECT_TRUE(tok(s, x, y, names[i]));
+            syncs.push_back(y);
+            x = y;
+        }
+        if (!names.empty()) {
+            EXPECT_TRUE(tok(s, x, b, names.back()));
+        }
+        syncs.push_back(b);
+        return syncs;
     }
-    syncs.push_back(b);
-    return syncs;
-  }
-  std::vector<RObj> fill(int s, const std::vector<int> &names) { return fill(s, L(), R(), names); }
-  int key(RObj token, int s) const { return rulixGetField(s, 0, TFLDS(token)); }
-  // The key values of the tokens of s from a to b, "|" for a sync with no
-  // token between.
-  std::string text(int s) const {
-    std::string out;
-    RObj o = rxRightOf(rx, L(), s);
-    RObj prev = L();
-    while (o) {
-      if (rxIsSync(o)) {
-        if (rxIsSync(prev)) out += "| ";
-      } else {
-        out += std::to_string(key(o, s)) + " ";
-      }
-      prev = o;
-      o = rxRightOf(rx, o, s);
+    std::vector<RObj> fill(int s, const std::vector<int> &names) {
+        return fill(s, L(), R(), names);
     }
-    if (!out.empty()) out.pop_back();
-    return out;
-  }
-  std::string check() const {
-    char msg[256];
-    return chart_check(rx, msg, sizeof msg) ? std::string("ok") : std::string(msg);
-  }
-  PointerRegister tv(RObj sync, int stream, int32_t offset) const {
-    return PointerRegister{sync, static_cast<uint8_t>(stream), offset, PR_TIME};
-  }
-  PointerRegister plain(RObj sync, int stream = 0) const {
-    return PointerRegister{sync, static_cast<uint8_t>(stream), 0, PR_SYNC};
-  }
+    int key(RObj token, int s) const { return rulixGetField(s, 0, TFLDS(token)); }
+    // The key values of the tokens of s from a to b, "|" for a sync with no
+    // token between.
+    std::string text(int s) const {
+        std::string out;
+        RObj o = rxRightOf(rx, L(), s);
+        RObj prev = L();
+        while (o) {
+            if (rxIsSync(o)) {
+                if (rxIsSync(prev)) out += "| ";
+            } else {
+                out += std::to_string(key(o, s)) + " ";
+            }
+            prev = o;
+            o = rxRightOf(rx, o, s);
+        }
+        if (!out.empty()) out.pop_back();
+        return out;
+    }
+    std::string check() const {
+        char msg[256];
+        return chart_check(rx, msg, sizeof msg) ? std::string("ok") : std::string(msg);
+    }
+    PointerRegister tv(RObj sync, int stream, int32_t offset) const {
+        return PointerRegister{sync, static_cast<uint8_t>(stream), offset, PR_TIME};
+    }
+    PointerRegister plain(RObj sync, int stream = 0) const {
+        return PointerRegister{sync, static_cast<uint8_t>(stream), 0, PR_SYNC};
+    }
 };
 
 #endif

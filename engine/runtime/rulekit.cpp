@@ -12,118 +12,119 @@ namespace rk {
 // ---- frame -------------------------------------------------------------------
 
 Proc::Proc(Self *self, std::initializer_list<int> fences, const void *id) : self_(self) {
-  if (!self || !self->ccode || !self->chart || self->stream_count > kMaxStreams) return;
-  if (ventproc(self, &frame_, fence_index_, fence_list_, pass_flags_) != 0) return;
-  entered_ = true;
-  self->ccode->current_proc = id;
-  fence(self, static_cast<int>(fences.size()), fences.begin());
+    if (!self || !self->ccode || !self->chart || self->stream_count > kMaxStreams) return;
+    if (ventproc(self, &frame_, fence_index_, fence_list_, pass_flags_) != 0) return;
+    entered_ = true;
+    self->ccode->current_proc = id;
+    fence(self, static_cast<int>(fences.size()), fences.begin());
 }
 
 Proc::~Proc() {
-  if (!entered_) return;
-  entered_ = false;
-  try {
-    vretproc(self_, RULIX_FAILED);
-  } catch (const RulixError &) {
-    // The flag stays raised; the caller fails at its next backtrack.
-  }
+    if (!entered_) return;
+    entered_ = false;
+    try {
+        vretproc(self_, RULIX_FAILED);
+    } catch (const RulixError &) {
+        // The flag stays raised; the caller fails at its next backtrack.
+    }
 }
 
 int Proc::run(std::vector<Stmt> statements, bool end_succeeds) {
-  // A refused entry answers 94 and leaves the caller untouched.
-  if (!entered_) return RULIX_FAILED;
-  bool ok = false;
-  if (!refused_) {
-    try {
-      ok = exec(statements, end_succeeds) == kSucceed;
-    } catch (const RulixError &) {
-      ok = false;
+    // A refused entry answers 94 and leaves the caller untouched.
+    if (!entered_) return RULIX_FAILED;
+    bool ok = false;
+    if (!refused_) {
+        try {
+            ok = exec(statements, end_succeeds) == kSucceed;
+        } catch (const RulixError &) {
+            ok = false;
+        }
     }
-  }
-  return leave(ok);
+    return leave(ok);
 }
 
 int Proc::leave(bool success) {
-  entered_ = false;
-  if (!success) {
-    vretproc(self_, RULIX_FAILED);   // raises a pending rule error on
-    return RULIX_FAILED;
-  }
-  // vretproc raises a pending rule error on into the caller even here; the
-  // outermost procedure answers 1 for it instead.
-  if (::succeed(self_) != 0) return RULIX_FAILED;
-  for (auto &b : backs_) rulixStore(self_, b.second, b.first);
-  return RULIX_SUCCEEDED;
+    entered_ = false;
+    if (!success) {
+        vretproc(self_, RULIX_FAILED);  // raises a pending rule error on
+        return RULIX_FAILED;
+    }
+    // vretproc raises a pending rule error on into the caller even here; the
+    // outermost procedure answers 1 for it instead.
+    if (::succeed(self_) != 0) return RULIX_FAILED;
+    for (auto &b : backs_) rulixStore(self_, b.second, b.first);
+    return RULIX_SUCCEEDED;
 }
 
 Res Proc::exec(std::vector<Stmt> &st, bool end_succeeds) {
-  const int n = static_cast<int>(st.size());
-  auto labelOf = [&](int i) -> int32_t {
-    return i < n && st[i].label ? st[i].label : kAutoLabel + i;
-  };
-  auto find = [&](Res label) -> int {
-    if (label == kAutoLabel + n) return n;
-    for (int i = 0; i < n; i++)
-      if (labelOf(i) == label) return i;
-    return -1;
-  };
-  auto done = []() -> Res { return kDone; };
-  Next end(done);
-  int pc = 0;
-  while (true) {
-    if (pc >= n) return end_succeeds ? kSucceed : kFail;
-    Stmt &s = st[pc];
-    Res r;
-    if (s.test) {
-      starttest(self_, labelOf(pc + 1));
-      unsigned char *mark = rulixStackTop(self_);
-      r = s.body.run(*this, end);
-      if (r == kDone) {
-        // Completed: its bindings stay; only its continuation is kept.
-        rulixCutTo(self_, mark);
-        pc++;
-        continue;
-      }
-    } else {
-      r = s.body.run(*this, end);
-      if (r == kDone) {
-        pc++;
-        continue;
-      }
+    const int n = static_cast<int>(st.size());
+    auto labelOf = [&](int i) -> int32_t {
+        return i < n && st[i].label ? st[i].label : kAutoLabel + i;
+    };
+    auto find = [&](Res label) -> int {
+        if (label == kAutoLabel + n) return n;
+        for (int i = 0; i < n; i++)
+            if (labelOf(i) == label) return i;
+        return -1;
+    };
+    auto done = []() -> Res { return kDone; };
+    Next end(done);
+    int pc = 0;
+    while (true) {
+        if (pc >= n) return end_succeeds ? kSucceed : kFail;
+        Stmt &s = st[pc];
+        Res r;
+        if (s.test) {
+            starttest(self_, labelOf(pc + 1));
+            unsigned char *mark = rulixStackTop(self_);
+            r = s.body.run(*this, end);
+            if (r == kDone) {
+                // Completed: its bindings stay; only its continuation is kept.
+                rulixCutTo(self_, mark);
+                pc++;
+                continue;
+            }
+        } else {
+            r = s.body.run(*this, end);
+            if (r == kDone) {
+                pc++;
+                continue;
+            }
+        }
+        if (r == kSucceed || r == kFail) return r;
+        pc = find(r);
+        if (pc < 0) return kFail;
     }
-    if (r == kSucceed || r == kFail) return r;
-    pc = find(r);
-    if (pc < 0) return kFail;
-  }
 }
 
 // ---- locals --------------------------------------------------------------------
 
 Ptr::Ptr(Proc &p, VarStruct *arg) {
-  var_.kind = VK_POINTER;
-  if (!p.entered()) return;
-  int ok = arg ? get_parm(p.self(), &var_, arg, VK_POINTER) == 0 : push_ptr_init(p.self(), &var_) == 1;
-  if (!ok) p.refuse();
+    var_.kind = VK_POINTER;
+    if (!p.entered()) return;
+    int ok =
+        arg ? get_parm(p.self(), &var_, arg, VK_POINTER) == 0 : push_ptr_init(p.self(), &var_) == 1;
+    if (!ok) p.refuse();
 }
 
 Short::Short(Proc &p, VarStruct *arg) {
-  var_.kind = VK_SHORT;
-  if (arg) get_parm(p.self(), &var_, arg, VK_SHORT);
+    var_.kind = VK_SHORT;
+    if (arg) get_parm(p.self(), &var_, arg, VK_SHORT);
 }
 
 Long::Long(Proc &p, VarStruct *arg) {
-  var_.kind = VK_LONG;
-  if (arg) get_parm(p.self(), &var_, arg, VK_LONG);
+    var_.kind = VK_LONG;
+    if (arg) get_parm(p.self(), &var_, arg, VK_LONG);
 }
 
 Double::Double(Proc &p, VarStruct *arg) {
-  var_.kind = VK_DOUBLE;
-  if (arg) get_parm(p.self(), &var_, arg, VK_DOUBLE);
+    var_.kind = VK_DOUBLE;
+    if (arg) get_parm(p.self(), &var_, arg, VK_DOUBLE);
 }
 
 Token::Token(Proc &, int stream) {
-  tv_.var.kind = static_cast<int16_t>(stream);
-  tv_.var.sval = -1;
+    tv_.var.kind = static_cast<int16_t>(stream);
+    tv_.var.sval = -1;
 }
 
 // ---- elements ----------------------------------------------------------------------
@@ -131,217 +132,217 @@ Token::Token(Proc &, int stream) {
 namespace detail {
 
 Res runSeq(Proc &p, const std::vector<Node> &nodes, size_t i, Next k) {
-  if (i == nodes.size()) return k();
-  auto rest = [&]() -> Res { return runSeq(p, nodes, i + 1, k); };
-  Next nk(rest);
-  return nodes[i].run(p, nk);
+    if (i == nodes.size()) return k();
+    auto rest = [&]() -> Res { return runSeq(p, nodes, i + 1, k); };
+    Next nk(rest);
+    return nodes[i].run(p, nk);
 }
 
 Res runAlt(Proc &p, const std::vector<Node> &nodes, size_t i, Next k) {
-  if (nodes.empty()) return p.back();
-  if (i + 1 == nodes.size()) return nodes[i].run(p, k);
-  int32_t l = p.new_label();
-  // With a scan restore: an alternative that read tokens before failing
-  // leaves the next one to start where the first did.
-  bspush_ca_scan_boa(p.self(), l);
-  Res r = nodes[i].run(p, k);
-  if (r != l) return r;
-  // Backtracking took our choice point; the begin record is on top.
-  bspop_boa(p.self());
-  return runAlt(p, nodes, i + 1, k);
+    if (nodes.empty()) return p.back();
+    if (i + 1 == nodes.size()) return nodes[i].run(p, k);
+    int32_t l = p.new_label();
+    // With a scan restore: an alternative that read tokens before failing
+    // leaves the next one to start where the first did.
+    bspush_ca_scan_boa(p.self(), l);
+    Res r = nodes[i].run(p, k);
+    if (r != l) return r;
+    // Backtracking took our choice point; the begin record is on top.
+    bspop_boa(p.self());
+    return runAlt(p, nodes, i + 1, k);
 }
 
 }  // namespace detail
 
 Node no(Node n) {
-  return Node{[n](Proc &p, Next k) -> Res {
-    Self *self = p.self();
-    unsigned char *mark = rulixStackTop(self);
-    int32_t l = p.new_label();
-    bspush_ca(self, l);
-    auto held = [&]() -> Res {
-      rulixUnwindTo(self, mark);
-      return p.back();
-    };
-    Next hk(held);
-    Res r = n.run(p, hk);
-    return r == l ? k() : r;
-  }};
+    return Node{[n](Proc &p, Next k) -> Res {
+        Self *self = p.self();
+        unsigned char *mark = rulixStackTop(self);
+        int32_t l = p.new_label();
+        bspush_ca(self, l);
+        auto held = [&]() -> Res {
+            rulixUnwindTo(self, mark);
+            return p.back();
+        };
+        Next hk(held);
+        Res r = n.run(p, hk);
+        return r == l ? k() : r;
+    }};
 }
 
 Node succeed() {
-  return Node{[](Proc &, Next) -> Res { return kSucceed; }};
+    return Node{[](Proc &, Next) -> Res { return kSucceed; }};
 }
 
 Node fail() {
-  return Node{[](Proc &, Next) -> Res { return kFail; }};
+    return Node{[](Proc &, Next) -> Res { return kFail; }};
 }
 
 Node set(VarStruct *target, VarStruct *source) {
-  return Node{[=](Proc &p, Next k) -> Res {
-    copyvar(p.self(), target, source);
-    return k();
-  }};
+    return Node{[=](Proc &p, Next k) -> Res {
+        copyvar(p.self(), target, source);
+        return k();
+    }};
 }
 
 Node put(VarStruct *target, VarStruct *source) {
-  return Node{[=](Proc &p, Next k) -> Res {
-    rulixStore(p.self(), target, source);
-    return k();
-  }};
+    return Node{[=](Proc &p, Next k) -> Res {
+        rulixStore(p.self(), target, source);
+        return k();
+    }};
 }
 
 Node set_i(VarStruct *target, int16_t value) {
-  return Node{[=](Proc &p, Next k) -> Res {
-    move_i(p.self(), target, value);
-    return k();
-  }};
+    return Node{[=](Proc &p, Next k) -> Res {
+        move_i(p.self(), target, value);
+        return k();
+    }};
 }
 
 Node put_i(VarStruct *target, int16_t value) {
-  return Node{[=](Proc &p, Next k) -> Res {
-    RulixCcodeState *cc = p.self()->ccode;
-    uint8_t saved = cc->backtrackable;
-    cc->backtrackable = 0;
-    move_i(p.self(), target, value);   // may raise: the flag goes back first
-    cc->backtrackable = saved;
-    return k();
-  }};
+    return Node{[=](Proc &p, Next k) -> Res {
+        RulixCcodeState *cc = p.self()->ccode;
+        uint8_t saved = cc->backtrackable;
+        cc->backtrackable = 0;
+        move_i(p.self(), target, value);  // may raise: the flag goes back first
+        cc->backtrackable = saved;
+        return k();
+    }};
 }
 
 void storePointer(Self *self, VarStruct *target, RObj sync, bool backtrackable) {
-  if (backtrackable && self->ccode->backtrackable) save_var(self, target);
-  target->kind = VK_POINTER;
-  target->value.p = reinterpret_cast<uintptr_t>(sync);
+    if (backtrackable && self->ccode->backtrackable) save_var(self, target);
+    target->kind = VK_POINTER;
+    target->value.p = reinterpret_cast<uintptr_t>(sync);
 }
 
 Node set_ptr(VarStruct *target, std::function<RObj()> sync) {
-  return Node{[=](Proc &p, Next k) -> Res {
-    storePointer(p.self(), target, sync(), true);
-    return k();
-  }};
+    return Node{[=](Proc &p, Next k) -> Res {
+        storePointer(p.self(), target, sync(), true);
+        return k();
+    }};
 }
 
 Node put_ptr(VarStruct *target, std::function<RObj()> sync) {
-  return Node{[=](Proc &p, Next k) -> Res {
-    storePointer(p.self(), target, sync(), false);
-    return k();
-  }};
+    return Node{[=](Proc &p, Next k) -> Res {
+        storePointer(p.self(), target, sync(), false);
+        return k();
+    }};
 }
 
 // ---- literals ----------------------------------------------------------------------
 
 void encodeInt16(int value, uint8_t out[2]) {
-  unsigned mag = static_cast<unsigned>(value < 0 ? -value : value) & 0x7fff;
-  out[0] = static_cast<uint8_t>((value < 0 ? 0x80 : 0) | (mag >> 8));
-  out[1] = static_cast<uint8_t>(mag & 0xff);
+    unsigned mag = static_cast<unsigned>(value < 0 ? -value : value) & 0x7fff;
+    out[0] = static_cast<uint8_t>((value < 0 ? 0x80 : 0) | (mag >> 8));
+    out[1] = static_cast<uint8_t>(mag & 0xff);
 }
 
 int decodeInt16(const uint8_t in[2]) {
-  int mag = ((in[0] & 0x7f) << 8) | in[1];
-  return (in[0] & 0x80) ? -mag : mag;
+    int mag = ((in[0] & 0x7f) << 8) | in[1];
+    return (in[0] & 0x80) ? -mag : mag;
 }
 
 namespace {
 
 std::vector<std::string> words(const char *text) {
-  std::vector<std::string> out;
-  const char *p = text;
-  while (*p) {
-    while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
-    const char *b = p;
-    while (*p && !std::isspace(static_cast<unsigned char>(*p))) p++;
-    if (p > b) out.emplace_back(b, p);
-  }
-  return out;
+    std::vector<std::string> out;
+    const char *p = text;
+    while (*p) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
+        const char *b = p;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p))) p++;
+        if (p > b) out.emplace_back(b, p);
+    }
+    return out;
 }
 
 }  // namespace
 
 bool LiteralTable::load(const LitDef *defs, size_t n) {
-  for (size_t d = 0; d < n; d++) {
-    const LitDef &def = defs[d];
-    std::string where = std::string("literal ") + (def.scope ? def.scope : "?") + "/" +
-                        (def.label ? def.label : "?") + ": ";
-    if (!def.scope || !def.label || !def.text) {
-      error_ = where + "incomplete";
-      return false;
-    }
-    if (get(def.scope, def.label).valid()) {
-      error_ = where + "label used twice in its scope";
-      return false;
-    }
-    Literal lit;
-    lit.stream_ = def.stream;
-    if (def.stream == kIntegers) {
-      lit.typed_.push_back(202);
-      for (const std::string &w : words(def.text)) {
-        char *end = nullptr;
-        long v = std::strtol(w.c_str(), &end, 10);
-        if (*end || v < -32767 || v > 32767) {
-          error_ = where + "\"" + w + "\" is not a 16-bit literal value";
-          return false;
+    for (size_t d = 0; d < n; d++) {
+        const LitDef &def = defs[d];
+        std::string where = std::string("literal ") + (def.scope ? def.scope : "?") + "/" +
+                            (def.label ? def.label : "?") + ": ";
+        if (!def.scope || !def.label || !def.text) {
+            error_ = where + "incomplete";
+            return false;
         }
-        uint8_t b[2];
-        encodeInt16(static_cast<int>(v), b);
-        lit.pairs_.insert(lit.pairs_.end(), b, b + 2);
-        lit.count_++;
-      }
-      lit.typed_.insert(lit.typed_.end(), lit.pairs_.begin(), lit.pairs_.end());
-    } else {
-      if (def.stream < 0 || def.stream >= stm::kCount) {
-        error_ = where + "no such stream";
-        return false;
-      }
-      const StreamTableStruct &st = vstmtbl[def.stream];
-      int16_t kind = st.fields[0].kind;
-      if ((kind != VK_SYM8 && kind != VK_SYM16) || !st.fields[0].values) {
-        error_ = where + "the stream has no symbol names";
-        return false;
-      }
-      std::vector<std::string> names;
-      // inp literals are written as the characters themselves (its names
-      // are one-character texts); other streams by their value names.
-      if (def.stream == stm::inp) {
-        for (const char *p = def.text; *p; p++) names.emplace_back(1, *p);
-      } else {
-        names = words(def.text);
-      }
-      lit.typed_.push_back(kind == VK_SYM8 ? 199 : 200);
-      for (const std::string &name : names) {
-        int v = chartValueIndex(def.stream, 0, name.c_str());
-        if (v < 0) {
-          error_ = where + "\"" + name + "\" names no value of " + st.name;
-          return false;
+        if (get(def.scope, def.label).valid()) {
+            error_ = where + "label used twice in its scope";
+            return false;
         }
-        if (kind == VK_SYM8) {
-          lit.codes_.push_back(static_cast<uint8_t>(v));
-          lit.typed_.push_back(static_cast<uint8_t>(v));
+        Literal lit;
+        lit.stream_ = def.stream;
+        if (def.stream == kIntegers) {
+            lit.typed_.push_back(202);
+            for (const std::string &w : words(def.text)) {
+                char *end = nullptr;
+                long v = std::strtol(w.c_str(), &end, 10);
+                if (*end || v < -32767 || v > 32767) {
+                    error_ = where + "\"" + w + "\" is not a 16-bit literal value";
+                    return false;
+                }
+                uint8_t b[2];
+                encodeInt16(static_cast<int>(v), b);
+                lit.pairs_.insert(lit.pairs_.end(), b, b + 2);
+                lit.count_++;
+            }
+            lit.typed_.insert(lit.typed_.end(), lit.pairs_.begin(), lit.pairs_.end());
         } else {
-          uint8_t b[2];
-          encodeInt16(v, b);
-          lit.pairs_.insert(lit.pairs_.end(), b, b + 2);
-          lit.typed_.insert(lit.typed_.end(), b, b + 2);
+            if (def.stream < 0 || def.stream >= stm::kCount) {
+                error_ = where + "no such stream";
+                return false;
+            }
+            const StreamTableStruct &st = vstmtbl[def.stream];
+            int16_t kind = st.fields[0].kind;
+            if ((kind != VK_SYM8 && kind != VK_SYM16) || !st.fields[0].values) {
+                error_ = where + "the stream has no symbol names";
+                return false;
+            }
+            std::vector<std::string> names;
+            // inp literals are written as the characters themselves (its names
+            // are one-character texts); other streams by their value names.
+            if (def.stream == stm::inp) {
+                for (const char *p = def.text; *p; p++) names.emplace_back(1, *p);
+            } else {
+                names = words(def.text);
+            }
+            lit.typed_.push_back(kind == VK_SYM8 ? 199 : 200);
+            for (const std::string &name : names) {
+                int v = chartValueIndex(def.stream, 0, name.c_str());
+                if (v < 0) {
+                    error_ = where + "\"" + name + "\" names no value of " + st.name;
+                    return false;
+                }
+                if (kind == VK_SYM8) {
+                    lit.codes_.push_back(static_cast<uint8_t>(v));
+                    lit.typed_.push_back(static_cast<uint8_t>(v));
+                } else {
+                    uint8_t b[2];
+                    encodeInt16(v, b);
+                    lit.pairs_.insert(lit.pairs_.end(), b, b + 2);
+                    lit.typed_.insert(lit.typed_.end(), b, b + 2);
+                }
+                lit.count_++;
+            }
         }
-        lit.count_++;
-      }
+        if (lit.count_ != def.length) {
+            error_ = where + "holds " + std::to_string(lit.count_) + " values, stated " +
+                     std::to_string(def.length);
+            return false;
+        }
+        lit.valid_ = true;
+        entries_.push_back(Entry{def.scope, def.label, std::move(lit)});
     }
-    if (lit.count_ != def.length) {
-      error_ = where + "holds " + std::to_string(lit.count_) + " values, stated " +
-               std::to_string(def.length);
-      return false;
-    }
-    lit.valid_ = true;
-    entries_.push_back(Entry{def.scope, def.label, std::move(lit)});
-  }
-  return true;
+    return true;
 }
 
 const Literal &LiteralTable::get(const char *scope, const char *label) const {
-  static const Literal kNone;
-  for (const Entry &e : entries_)
-    if (e.scope == scope && e.label == label) return e.lit;
-  return kNone;
+    static const Literal kNone;
+    for (const Entry &e : entries_)
+        if (e.scope == scope && e.label == label) return e.lit;
+    return kNone;
 }
 
 }  // namespace rk

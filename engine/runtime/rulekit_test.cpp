@@ -12,177 +12,184 @@ using namespace rk;
 
 // Field `category` of the first word token (test data).
 int16_t wordField(RtInstance &t, int field) {
-  return static_cast<int16_t>(rulixGetField(stm::word, field, TFLDS(t.firstToken(stm::word))));
+    return static_cast<int16_t>(rulixGetField(stm::word, field, TFLDS(t.firstToken(stm::word))));
 }
 
 Node markWord(RtInstance &t, int field, int16_t value) {
-  return run([&t, field, value] {
-    RObj tok = t.firstToken(stm::word);
-    rulixPutField(stm::word, field, TFLDS(tok), value);
-  });
+    return run([&t, field, value] {
+        RObj tok = t.firstToken(stm::word);
+        rulixPutField(stm::word, field, TFLDS(tok), value);
+    });
 }
 
 struct Kit : ::testing::Test {
-  RtInstance t;
-  void SetUp() override {
-    ASSERT_NE(t.rx, nullptr);
-    t.insertLeftOf(stm::word, t.R(), 7);
-  }
+    RtInstance t;
+    void SetUp() override {
+        ASSERT_NE(t.rx, nullptr);
+        t.insertLeftOf(stm::word, t.R(), 7);
+    }
 };
 
 // (A | B): A fails, B binds a pointer and the statement marks a field.
 int altLastWins(Rulix_This_Struct *self, RtInstance &t, VarStruct *found_out) {
-  Proc p(self, {stm::word});
-  Ptr found(p);
-  RObj word_left = rxPtr(t.firstToken(stm::word)[0]);
-  return p.run({
-      test(alt(when([] { return false; }),
-               seq(when([] { return true; }), set_ptr(found, [=] { return word_left; }))),
-           markWord(t, fld::word::stress_level, 1)),
-      test(when([&] { return found.sync() == word_left; }), put(found_out, found), succeed()),
-  });
+    Proc p(self, {stm::word});
+    Ptr found(p);
+    RObj word_left = rxPtr(t.firstToken(stm::word)[0]);
+    return p.run({
+        test(alt(when([] { return false; }),
+                 seq(when([] { return true; }), set_ptr(found, [=] { return word_left; }))),
+             markWord(t, fld::word::stress_level, 1)),
+        test(when([&] { return found.sync() == word_left; }), put(found_out, found), succeed()),
+    });
 }
 
 TEST_F(Kit, LastAlternativeBindsAndTheStatementGoesOn) {
-  VarStruct out = ptrVar(nullptr);
-  EXPECT_EQ(altLastWins(t.rx, t, &out), 0);
-  EXPECT_EQ(out.value.p, reinterpret_cast<uintptr_t>(rxPtr(t.firstToken(stm::word)[0])));
-  EXPECT_EQ(wordField(t, fld::word::stress_level), 1);
-  EXPECT_EQ(t.rx->ccode->ptr_count, 0);
-  EXPECT_TRUE(emptyRulixStack(t.rx));
+    VarStruct out = ptrVar(nullptr);
+    EXPECT_EQ(altLastWins(t.rx, t, &out), 0);
+    EXPECT_EQ(out.value.p, reinterpret_cast<uintptr_t>(rxPtr(t.firstToken(stm::word)[0])));
+    EXPECT_EQ(wordField(t, fld::word::stress_level), 1);
+    EXPECT_EQ(t.rx->ccode->ptr_count, 0);
+    EXPECT_TRUE(emptyRulixStack(t.rx));
 }
 
 // A binding made by a backtrackable assignment in a completed statement
 // with alternatives stays, whichever alternative won.
 TEST_F(Kit, CompletedStatementKeepsItsAssignments) {
-  for (int first_holds = 0; first_holds < 2; first_holds++) {
-    Proc p(t.rx, {});
-    Short n(p);
-    int seen = -1;
-    int r = p.run({
-        test(set_i(n, 5), alt(when([&] { return first_holds == 1; }), when([] { return true; }))),
-        action(run([&] { seen = n.value(); }), succeed()),
-    });
-    EXPECT_EQ(r, 0);
-    EXPECT_EQ(seen, 5) << first_holds;
-  }
+    for (int first_holds = 0; first_holds < 2; first_holds++) {
+        Proc p(t.rx, {});
+        Short n(p);
+        int seen = -1;
+        int r = p.run({
+            test(set_i(n, 5),
+                 alt(when([&] { return first_holds == 1; }), when([] { return true; }))),
+            action(run([&] { seen = n.value(); }), succeed()),
+        });
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(seen, 5) << first_holds;
+    }
 }
 
 // (A1 | B1) (A2 | B2) then one insertion: the statement ends once.
 TEST_F(Kit, TwoGroupsInsertOnce) {
-  int before = t.tokens_in(stm::phone);
-  int b1_runs = 0;
-  Proc p(t.rx, {});
-  int r = p.run({
-      test(alt(when([] { return true; }), when([&] { b1_runs++; return true; })),
-           alt(when([] { return true; }), when([] { return true; })),
-           run([&] { t.insertLeftOf(stm::phone, t.R(), 3); })),
-      action(succeed()),
-  });
-  EXPECT_EQ(r, 0);
-  EXPECT_EQ(t.tokens_in(stm::phone), before + 1);
-  EXPECT_EQ(b1_runs, 0);
+    int before = t.tokens_in(stm::phone);
+    int b1_runs = 0;
+    Proc p(t.rx, {});
+    int r = p.run({
+        test(alt(when([] { return true; }), when([&] {
+                     b1_runs++;
+                     return true;
+                 })),
+             alt(when([] { return true; }), when([] { return true; })),
+             run([&] { t.insertLeftOf(stm::phone, t.R(), 3); })),
+        action(succeed()),
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(t.tokens_in(stm::phone), before + 1);
+    EXPECT_EQ(b1_runs, 0);
 }
 
 // A later failure in the statement comes back for the next alternative and
 // undoes what the abandoned one assigned.
 TEST_F(Kit, FailureTriesNextAlternativeAndRestores) {
-  Proc p(t.rx, {});
-  Short n(p);
-  std::vector<int> trail;
-  int r = p.run({
-      test(alt(seq(set_i(n, 1), run([&] { trail.push_back(n.value()); })),
-               seq(run([&] { trail.push_back(n.value()); }), set_i(n, 2))),
-           when([&] { return n.value() == 2; })),
-      action(run([&] { trail.push_back(n.value()); }), succeed()),
-  });
-  EXPECT_EQ(r, 0);
-  EXPECT_EQ(trail, (std::vector<int>{1, 0, 2}));
+    Proc p(t.rx, {});
+    Short n(p);
+    std::vector<int> trail;
+    int r = p.run({
+        test(alt(seq(set_i(n, 1), run([&] { trail.push_back(n.value()); })),
+                 seq(run([&] { trail.push_back(n.value()); }), set_i(n, 2))),
+             when([&] { return n.value() == 2; })),
+        action(run([&] { trail.push_back(n.value()); }), succeed()),
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(trail, (std::vector<int>{1, 0, 2}));
 }
 
 // A failing statement replays its saved assignments; the next one runs.
 TEST_F(Kit, FailedStatementRestoresAndGoesOn) {
-  Proc p(t.rx, {});
-  Short n(p);
-  int seen = -1;
-  int r = p.run({
-      test(set_i(n, 9), opt(set_i(n, 4)), when([] { return false; })),
-      test(run([&] { seen = n.value(); }), succeed()),
-  });
-  EXPECT_EQ(r, 0);
-  EXPECT_EQ(seen, 0);
-}
-
-TEST_F(Kit, NegationAndOptional) {
-  struct Case {
-    bool inner;
-    int expect;
-  } cases[] = {{true, 94}, {false, 0}};
-  for (const Case &c : cases) {
     Proc p(t.rx, {});
     Short n(p);
     int seen = -1;
     int r = p.run({
-        test(no(seq(set_i(n, 3), when([&] { return c.inner; }))), run([&] { seen = n.value(); }),
-             succeed()),
+        test(set_i(n, 9), opt(set_i(n, 4)), when([] { return false; })),
+        test(run([&] { seen = n.value(); }), succeed()),
     });
-    EXPECT_EQ(r, c.expect) << c.inner;
-    if (!c.inner) {
-      EXPECT_EQ(seen, 0);   // the negated part's assignment is undone
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(seen, 0);
+}
+
+TEST_F(Kit, NegationAndOptional) {
+    struct Case {
+        bool inner;
+        int expect;
+    } cases[] = {{true, 94}, {false, 0}};
+    for (const Case &c : cases) {
+        Proc p(t.rx, {});
+        Short n(p);
+        int seen = -1;
+        int r = p.run({
+            test(no(seq(set_i(n, 3), when([&] { return c.inner; }))),
+                 run([&] { seen = n.value(); }), succeed()),
+        });
+        EXPECT_EQ(r, c.expect) << c.inner;
+        if (!c.inner) {
+            EXPECT_EQ(seen, 0);  // the negated part's assignment is undone
+        }
     }
-  }
-  Proc p(t.rx, {});
-  int r = p.run({test(opt(when([] { return false; })), succeed())});
-  EXPECT_EQ(r, 0);
+    Proc p(t.rx, {});
+    int r = p.run({test(opt(when([] { return false; })), succeed())});
+    EXPECT_EQ(r, 0);
 }
 
 // A statement that completes with a bottom marker still set (an inner
 // loop) leaves the marker it covered.
 TEST_F(Kit, CompletedStatementRestoresBottomMarker) {
-  unsigned char *vbot = t.rx->chart->vbot;
-  Proc p(t.rx, {});
-  int r = p.run({
-      test(T(bspush_vbot), T(bspush_vbot), when([] { return true; })),
-      test(when([&] { return t.rx->chart->vbot == vbot; }), succeed()),
-  });
-  EXPECT_EQ(r, 0);
+    unsigned char *vbot = t.rx->chart->vbot;
+    Proc p(t.rx, {});
+    int r = p.run({
+        test(T(bspush_vbot), T(bspush_vbot), when([] { return true; })),
+        test(when([&] { return t.rx->chart->vbot == vbot; }), succeed()),
+    });
+    EXPECT_EQ(r, 0);
 }
 
 // Falling off the end fails; end_succeeds makes it a success.
 TEST_F(Kit, EndOfProcedure) {
-  {
+    {
+        Proc p(t.rx, {});
+        EXPECT_EQ(p.run({test(when([] { return true; }))}), 94);
+    }
     Proc p(t.rx, {});
-    EXPECT_EQ(p.run({test(when([] { return true; }))}), 94);
-  }
-  Proc p(t.rx, {});
-  EXPECT_EQ(p.run({test(when([] { return true; }))}, true), 0);
+    EXPECT_EQ(p.run({test(when([] { return true; }))}, true), 0);
 }
 
 // An action statement that fails after a test statement resumes at that
 // statement's continuation once; the second failure fails the procedure.
 TEST_F(Kit, FailingActionIsEnteredOnceMore) {
-  Proc p(t.rx, {});
-  int runs = 0;
-  int r = p.run({
-      test(when([] { return true; })),
-      action(run([&] { runs++; }), when([] { return false; })),
-      action(succeed()),
-  });
-  EXPECT_EQ(r, 94);
-  EXPECT_EQ(runs, 2);
+    Proc p(t.rx, {});
+    int runs = 0;
+    int r = p.run({
+        test(when([] { return true; })),
+        action(run([&] { runs++; }), when([] { return false; })),
+        action(succeed()),
+    });
+    EXPECT_EQ(r, 94);
+    EXPECT_EQ(runs, 2);
 }
 
 // Actions by number: a pending label dispatches to a labelled statement.
 TEST_F(Kit, PendingLabelDispatches) {
-  Proc p(t.rx, {});
-  int hit = 0;
-  int r = p.run({
-      test(T([](Rulix_This_Struct *self) { self->pending_label = 2; return 2; })),
-      label(1, action(run([&] { hit = 1; }), succeed())),
-      label(2, action(run([&] { hit = 2; }), succeed())),
-  });
-  EXPECT_EQ(r, 0);
-  EXPECT_EQ(hit, 2);
+    Proc p(t.rx, {});
+    int hit = 0;
+    int r = p.run({
+        test(T([](Rulix_This_Struct *self) {
+            self->pending_label = 2;
+            return 2;
+        })),
+        label(1, action(run([&] { hit = 1; }), succeed())),
+        label(2, action(run([&] { hit = 2; }), succeed())),
+    });
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(hit, 2);
 }
 
 // ---- arguments --------------------------------------------------------------
@@ -190,179 +197,182 @@ TEST_F(Kit, PendingLabelDispatches) {
 // Copies its pointer argument, clears the copy (a backtrackable assignment
 // of its own) and gives it back when it succeeds.
 int giveBack(Rulix_This_Struct *self, VarStruct *arg, bool succeed_it) {
-  Proc p(self, {});
-  Ptr x(p, arg);
-  p.give_back(x, arg);
-  return p.run({test(set_ptr(x, [] { return nullptr; }), when([=] { return succeed_it; }), succeed())});
+    Proc p(self, {});
+    Ptr x(p, arg);
+    p.give_back(x, arg);
+    return p.run(
+        {test(set_ptr(x, [] { return nullptr; }), when([=] { return succeed_it; }), succeed())});
 }
 
 TEST_F(Kit, ArgumentsWrittenBackOnSuccessOnly) {
-  VarStruct a = ptrVar(t.L());
-  EXPECT_EQ(giveBack(t.rx, &a, false), 94);
-  EXPECT_EQ(a.value.p, reinterpret_cast<uintptr_t>(t.L()));
-  EXPECT_EQ(giveBack(t.rx, &a, true), 0);
-  EXPECT_EQ(a.value.p, 0u);
+    VarStruct a = ptrVar(t.L());
+    EXPECT_EQ(giveBack(t.rx, &a, false), 94);
+    EXPECT_EQ(a.value.p, reinterpret_cast<uintptr_t>(t.L()));
+    EXPECT_EQ(giveBack(t.rx, &a, true), 0);
+    EXPECT_EQ(a.value.p, 0u);
 
-  // Written back inside a caller's statement that then backtracks: stays.
-  Proc p(t.rx, {});
-  Ptr mine(p);
-  VarStruct *m = mine;
-  RtInstance *tp = &t;
-  int r = p.run({
-      action(put_ptr(mine, [tp] { return tp->R(); })),
-      test(T([m](Rulix_This_Struct *self) { return giveBack(self, m, true); }), when([] { return false; })),
-      test(when([&] { return mine.sync() == nullptr; }), succeed()),
-  });
-  EXPECT_EQ(r, 0);
+    // Written back inside a caller's statement that then backtracks: stays.
+    Proc p(t.rx, {});
+    Ptr mine(p);
+    VarStruct *m = mine;
+    RtInstance *tp = &t;
+    int r = p.run({
+        action(put_ptr(mine, [tp] { return tp->R(); })),
+        test(T([m](Rulix_This_Struct *self) { return giveBack(self, m, true); }),
+             when([] { return false; })),
+        test(when([&] { return mine.sync() == nullptr; }), succeed()),
+    });
+    EXPECT_EQ(r, 0);
 }
 
 TEST_F(Kit, NumericArguments) {
-  VarStruct d{};
-  d.kind = VK_DOUBLE;
-  d.value.d = -7.9;
-  Proc p(t.rx, {});
-  Short s(p, &d);
-  Long l(p, &d);
-  Double x(p, &d);
-  EXPECT_EQ(s.value(), -7);
-  EXPECT_EQ(l.value(), -7);
-  EXPECT_EQ(x.value(), -7.9);
-  EXPECT_EQ(p.run({action(succeed())}), 0);
+    VarStruct d{};
+    d.kind = VK_DOUBLE;
+    d.value.d = -7.9;
+    Proc p(t.rx, {});
+    Short s(p, &d);
+    Long l(p, &d);
+    Double x(p, &d);
+    EXPECT_EQ(s.value(), -7);
+    EXPECT_EQ(l.value(), -7);
+    EXPECT_EQ(x.value(), -7.9);
+    EXPECT_EQ(p.run({action(succeed())}), 0);
 }
 
 // ---- rule errors and refused entries ------------------------------------------
 
 int level3(Rulix_This_Struct *self) {
-  Proc p(self, {stm::phone});
-  Ptr a(p);
-  return p.run({test(run([self] { rulixRaiseError(self, "test"); }), succeed())});
+    Proc p(self, {stm::phone});
+    Ptr a(p);
+    return p.run({test(run([self] { rulixRaiseError(self, "test"); }), succeed())});
 }
 int level2(Rulix_This_Struct *self, bool *after) {
-  Proc p(self, {stm::word, stm::inp});
-  Ptr a(p);
-  return p.run({
-      test(run([self] { self->lpta.sync = nullptr; }), T(level3), run([after] { *after = true; }), succeed()),
-  });
+    Proc p(self, {stm::word, stm::inp});
+    Ptr a(p);
+    return p.run({
+        test(run([self] { self->lpta.sync = nullptr; }), T(level3), run([after] { *after = true; }),
+             succeed()),
+    });
 }
 int level1(Rulix_This_Struct *self, bool *after) {
-  Proc p(self, {stm::inton_phr});
-  Ptr a(p);
-  return p.run({
-      test(run([self] { self->rpta.sync = nullptr; }),
-           T([after](Rulix_This_Struct *s) { return level2(s, after); }), succeed()),
-      action(run([after] { *after = true; }), succeed()),
-  });
+    Proc p(self, {stm::inton_phr});
+    Ptr a(p);
+    return p.run({
+        test(run([self] { self->rpta.sync = nullptr; }),
+             T([after](Rulix_This_Struct *s) { return level2(s, after); }), succeed()),
+        action(run([after] { *after = true; }), succeed()),
+    });
 }
 
 TEST_F(Kit, RuleErrorThreeCallsDeep) {
-  RulixCcodeState *cc = t.rx->ccode;
-  t.rx->lpta = PointerRegister{t.L(), 1, 0, PR_SYNC};
-  t.rx->rpta = PointerRegister{t.R(), 2, 0, PR_SYNC};
-  vscaninit(t.rx);
-  cc->scan.sync = t.R();
-  cc->scan.stream = stm::word;
-  ScanState scan = cc->scan;
-  t.rx->init->outer_result = 0;
-  int depth = t.stackDepth();
-  bool after = false;
-  EXPECT_EQ(level1(t.rx, &after), 94);
-  EXPECT_FALSE(after);   // no statement ran after the error, at any level
-  EXPECT_EQ(t.rx->lpta.sync, t.L());
-  EXPECT_EQ(t.rx->rpta.sync, t.R());
-  EXPECT_EQ(cc->scan.sync, scan.sync);
-  EXPECT_EQ(cc->scan.stream, scan.stream);
-  EXPECT_EQ(cc->scan.dir, scan.dir);
-  EXPECT_EQ(cc->ptr_count, 0);
-  EXPECT_EQ(*cc->current_frame, RSK_BOTTOM);
-  EXPECT_EQ(t.stackDepth(), depth);
-  EXPECT_EQ(rulixErrorThrown(t.rx), 1);
-  EXPECT_EQ(t.rx->init->outer_result, 234);
-  // Flag still raised: a new run fails at its first backtrack.
-  {
+    RulixCcodeState *cc = t.rx->ccode;
+    t.rx->lpta = PointerRegister{t.L(), 1, 0, PR_SYNC};
+    t.rx->rpta = PointerRegister{t.R(), 2, 0, PR_SYNC};
+    vscaninit(t.rx);
+    cc->scan.sync = t.R();
+    cc->scan.stream = stm::word;
+    ScanState scan = cc->scan;
+    t.rx->init->outer_result = 0;
+    int depth = t.stackDepth();
+    bool after = false;
+    EXPECT_EQ(level1(t.rx, &after), 94);
+    EXPECT_FALSE(after);  // no statement ran after the error, at any level
+    EXPECT_EQ(t.rx->lpta.sync, t.L());
+    EXPECT_EQ(t.rx->rpta.sync, t.R());
+    EXPECT_EQ(cc->scan.sync, scan.sync);
+    EXPECT_EQ(cc->scan.stream, scan.stream);
+    EXPECT_EQ(cc->scan.dir, scan.dir);
+    EXPECT_EQ(cc->ptr_count, 0);
+    EXPECT_EQ(*cc->current_frame, RSK_BOTTOM);
+    EXPECT_EQ(t.stackDepth(), depth);
+    EXPECT_EQ(rulixErrorThrown(t.rx), 1);
+    EXPECT_EQ(t.rx->init->outer_result, 234);
+    // Flag still raised: a new run fails at its first backtrack.
+    {
+        Proc p(t.rx, {});
+        EXPECT_EQ(p.run({test(when([] { return false; })), action(succeed())}), 94);
+    }
+    catchRulixError(t.rx);
+    EXPECT_EQ(rulixErrorThrown(t.rx), 0);
     Proc p(t.rx, {});
-    EXPECT_EQ(p.run({test(when([] { return false; })), action(succeed())}), 94);
-  }
-  catchRulixError(t.rx);
-  EXPECT_EQ(rulixErrorThrown(t.rx), 0);
-  Proc p(t.rx, {});
-  EXPECT_EQ(p.run({test(when([] { return false; })), action(succeed())}), 0);
+    EXPECT_EQ(p.run({test(when([] { return false; })), action(succeed())}), 0);
 }
 
 // A rule error raised from outside while a procedure succeeds still fails
 // the callers: vretproc raises it on.
 TEST_F(Kit, FlagRaisedOnSuccessPathReachesCaller) {
-  auto inner = [](Rulix_This_Struct *self) {
-    Proc p(self, {});
-    return p.run({action(run([self] { throwRulixErrorNow(self); }), succeed())});
-  };
-  Proc p(t.rx, {});
-  bool after = false;
-  EXPECT_EQ(p.run({test(T(+inner), run([&] { after = true; }), succeed())}), 94);
-  EXPECT_FALSE(after);
-  catchRulixError(t.rx);
+    auto inner = [](Rulix_This_Struct *self) {
+        Proc p(self, {});
+        return p.run({action(run([self] { throwRulixErrorNow(self); }), succeed())});
+    };
+    Proc p(t.rx, {});
+    bool after = false;
+    EXPECT_EQ(p.run({test(T(+inner), run([&] { after = true; }), succeed())}), 94);
+    EXPECT_FALSE(after);
+    catchRulixError(t.rx);
 }
 
 int countedCallee(Rulix_This_Struct *self) {
-  Proc p(self, {stm::phone});
-  return p.run({action(succeed())});
+    Proc p(self, {stm::phone});
+    return p.run({action(succeed())});
 }
 
 TEST_F(Kit, ThousandthPointerEntryIsRefused) {
-  RulixCcodeState *cc = t.rx->ccode;
-  int depth = t.stackDepth();
-  Proc p(t.rx, {stm::word, stm::inp});
-  std::vector<VarStruct> locals(RULIX_PTR_STACK_SIZE);
-  int pushed = 0;
-  for (auto &v : locals) pushed += push_ptr_init(t.rx, &v);
-  EXPECT_EQ(pushed, RULIX_PTR_STACK_SIZE - 1);   // one entry holds the frame's record
-  EXPECT_EQ(cc->ptr_count, RULIX_PTR_STACK_SIZE);
-  VarStruct extra{};
-  EXPECT_EQ(push_ptr_init(t.rx, &extra), 0);
-  t.rx->lpta = PointerRegister{t.R(), 4, 3, PR_SYNC};
-  PointerRegister lpta = t.rx->lpta;
-  uint8_t fences = cc->fence_count;
-  uint8_t *flist = t.rx->fence_list;
-  int callee = -1;
-  int r = p.run({
-      test(run([&] {
-             unsigned char *top = rulixStackTop(t.rx);
-             callee = countedCallee(t.rx);
-             EXPECT_EQ(rulixStackTop(t.rx), top);
-             EXPECT_EQ(t.rx->lpta.sync, lpta.sync);
-             EXPECT_EQ(t.rx->lpta.offset, lpta.offset);
-             EXPECT_EQ(cc->fence_count, fences);
-             EXPECT_EQ(t.rx->fence_list, flist);
-           }),
-           succeed()),
-  });
-  EXPECT_EQ(callee, 94);
-  EXPECT_EQ(r, 0);
-  EXPECT_EQ(t.stackDepth(), depth);
-  EXPECT_EQ(cc->ptr_count, 0);
+    RulixCcodeState *cc = t.rx->ccode;
+    int depth = t.stackDepth();
+    Proc p(t.rx, {stm::word, stm::inp});
+    std::vector<VarStruct> locals(RULIX_PTR_STACK_SIZE);
+    int pushed = 0;
+    for (auto &v : locals) pushed += push_ptr_init(t.rx, &v);
+    EXPECT_EQ(pushed, RULIX_PTR_STACK_SIZE - 1);  // one entry holds the frame's record
+    EXPECT_EQ(cc->ptr_count, RULIX_PTR_STACK_SIZE);
+    VarStruct extra{};
+    EXPECT_EQ(push_ptr_init(t.rx, &extra), 0);
+    t.rx->lpta = PointerRegister{t.R(), 4, 3, PR_SYNC};
+    PointerRegister lpta = t.rx->lpta;
+    uint8_t fences = cc->fence_count;
+    uint8_t *flist = t.rx->fence_list;
+    int callee = -1;
+    int r = p.run({
+        test(run([&] {
+                 unsigned char *top = rulixStackTop(t.rx);
+                 callee = countedCallee(t.rx);
+                 EXPECT_EQ(rulixStackTop(t.rx), top);
+                 EXPECT_EQ(t.rx->lpta.sync, lpta.sync);
+                 EXPECT_EQ(t.rx->lpta.offset, lpta.offset);
+                 EXPECT_EQ(cc->fence_count, fences);
+                 EXPECT_EQ(t.rx->fence_list, flist);
+             }),
+             succeed()),
+    });
+    EXPECT_EQ(callee, 94);
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(t.stackDepth(), depth);
+    EXPECT_EQ(cc->ptr_count, 0);
 }
 
 // Deep recursion is refused (or stopped by a rule error) when the run-time
 // stack is used up, and either way unwinds cleanly.
 int recurse(Rulix_This_Struct *self, int *depth) {
-  Proc p(self, {});
-  ++*depth;
-  return p.run({test(T([depth](Rulix_This_Struct *s) { return recurse(s, depth); }), succeed())});
+    Proc p(self, {});
+    ++*depth;
+    return p.run({test(T([depth](Rulix_This_Struct *s) { return recurse(s, depth); }), succeed())});
 }
 
 TEST_F(Kit, DeepRecursionIsRefused) {
-  int depth = 0;
-  int r;
-  {
-    Proc p(t.rx, {});
-    // Leave room for a few dozen frames only.
-    while (t.rx->chart->stack_free > 40 * 64) bspush_ca(t.rx, 1);
-    r = p.run({action(T([&](Rulix_This_Struct *s) { return recurse(s, &depth); }), succeed())});
-  }
-  EXPECT_EQ(r, 94);
-  EXPECT_GT(depth, 10);
-  EXPECT_EQ(t.rx->ccode->ptr_count, 0);
-  EXPECT_TRUE(emptyRulixStack(t.rx));
-  catchRulixError(t.rx);
+    int depth = 0;
+    int r;
+    {
+        Proc p(t.rx, {});
+        // Leave room for a few dozen frames only.
+        while (t.rx->chart->stack_free > 40 * 64) bspush_ca(t.rx, 1);
+        r = p.run({action(T([&](Rulix_This_Struct *s) { return recurse(s, &depth); }), succeed())});
+    }
+    EXPECT_EQ(r, 94);
+    EXPECT_GT(depth, 10);
+    EXPECT_EQ(t.rx->ccode->ptr_count, 0);
+    EXPECT_TRUE(emptyRulixStack(t.rx));
+    catchRulixError(t.rx);
 }
 
 // ---- literals -------------------------------------------------------------------
@@ -375,46 +385,46 @@ const LitDef kLits[] = {
 };
 
 TEST(Literals, EncodingsPerEntryPoint) {
-  LiteralTable tab(kLits);
-  ASSERT_TRUE(tab.ok()) << tab.error();
-  const Literal &s1 = tab.get("eng_funct_words", "S1");
-  ASSERT_TRUE(s1.valid());
-  EXPECT_EQ(s1.s_len(), 3);
-  EXPECT_EQ(s1.s()[0], val::inp_name::t);
-  EXPECT_EQ(s1.s()[2], val::inp_name::e);
-  EXPECT_EQ(s1.typed_len(), 4);
-  EXPECT_EQ(s1.typed()[0], 199);
-  const Literal &other = tab.get("c_rules", "S1");   // same label, own scope
-  EXPECT_EQ(other.s()[2], val::inp_name::blank);
-  const Literal &n1 = tab.get("number_words", "N1");
-  EXPECT_EQ(n1.i_len(), 6);
-  const uint8_t expect[] = {0x00, 0xFA, 0x80, 0x03, 0x00, 0x00};
-  EXPECT_EQ(std::memcmp(n1.i(), expect, 6), 0);
-  EXPECT_EQ(n1.typed()[0], 202);
-  EXPECT_EQ(n1.typed_len(), 7);
-  EXPECT_EQ(decodeInt16(n1.i() + 2), -3);
-  const Literal &p1 = tab.get("eng_funct_words", "P1");
-  EXPECT_EQ(p1.s_len(), 2);
-  EXPECT_FALSE(tab.get("eng_funct_words", "nope").valid());
+    LiteralTable tab(kLits);
+    ASSERT_TRUE(tab.ok()) << tab.error();
+    const Literal &s1 = tab.get("eng_funct_words", "S1");
+    ASSERT_TRUE(s1.valid());
+    EXPECT_EQ(s1.s_len(), 3);
+    EXPECT_EQ(s1.s()[0], val::inp_name::t);
+    EXPECT_EQ(s1.s()[2], val::inp_name::e);
+    EXPECT_EQ(s1.typed_len(), 4);
+    EXPECT_EQ(s1.typed()[0], 199);
+    const Literal &other = tab.get("c_rules", "S1");  // same label, own scope
+    EXPECT_EQ(other.s()[2], val::inp_name::blank);
+    const Literal &n1 = tab.get("number_words", "N1");
+    EXPECT_EQ(n1.i_len(), 6);
+    const uint8_t expect[] = {0x00, 0xFA, 0x80, 0x03, 0x00, 0x00};
+    EXPECT_EQ(std::memcmp(n1.i(), expect, 6), 0);
+    EXPECT_EQ(n1.typed()[0], 202);
+    EXPECT_EQ(n1.typed_len(), 7);
+    EXPECT_EQ(decodeInt16(n1.i() + 2), -3);
+    const Literal &p1 = tab.get("eng_funct_words", "P1");
+    EXPECT_EQ(p1.s_len(), 2);
+    EXPECT_FALSE(tab.get("eng_funct_words", "nope").valid());
 }
 
 TEST(Literals, BadEntriesAreRefusedAtLoad) {
-  const LitDef bad[][1] = {
-      {{"a", "L", stm::inp, "abc", 2}},          // stated length differs
-      {{"a", "L", stm::phone, "D zz_none", 2}},  // no such phone
-      {{"a", "L", kIntegers, "40000", 1}},       // beyond 15 bits
-      {{"a", "L", kIntegers, "1x", 1}},
-      {{"a", "L", stm::word, "x", 1}},           // no symbol names
-  };
-  for (const auto &b : bad) {
+    const LitDef bad[][1] = {
+        {{"a", "L", stm::inp, "abc", 2}},          // stated length differs
+        {{"a", "L", stm::phone, "D zz_none", 2}},  // no such phone
+        {{"a", "L", kIntegers, "40000", 1}},       // beyond 15 bits
+        {{"a", "L", kIntegers, "1x", 1}},
+        {{"a", "L", stm::word, "x", 1}},  // no symbol names
+    };
+    for (const auto &b : bad) {
+        LiteralTable tab;
+        EXPECT_FALSE(tab.load(b, 1));
+        EXPECT_FALSE(tab.ok());
+        EXPECT_NE(tab.error().find("a/L"), std::string::npos) << tab.error();
+    }
+    const LitDef twice[] = {{"a", "L", stm::inp, "x", 1}, {"a", "L", stm::inp, "y", 1}};
     LiteralTable tab;
-    EXPECT_FALSE(tab.load(b, 1));
-    EXPECT_FALSE(tab.ok());
-    EXPECT_NE(tab.error().find("a/L"), std::string::npos) << tab.error();
-  }
-  const LitDef twice[] = {{"a", "L", stm::inp, "x", 1}, {"a", "L", stm::inp, "y", 1}};
-  LiteralTable tab;
-  EXPECT_FALSE(tab.load(twice, 2));
+    EXPECT_FALSE(tab.load(twice, 2));
 }
 
 }  // namespace

@@ -4,193 +4,197 @@
 #include <string>
 #include <vector>
 
-#include "chart_test_util.h"
 #include <rulix/rulix_dict.h>
 #include <rulix/rulix_logio.h>
+#include "chart_test_util.h"
 
 namespace {
 
 std::vector<unsigned char> codes(const std::string &word) {
-  std::vector<unsigned char> out;
-  for (char ch : word) {
-    char name[2] = {ch, 0};
-    out.push_back(static_cast<unsigned char>(chartValueIndex(stm::inp, 0, name)));
-  }
-  return out;
+    std::vector<unsigned char> out;
+    for (char ch : word) {
+        char name[2] = {ch, 0};
+        out.push_back(static_cast<unsigned char>(chartValueIndex(stm::inp, 0, name)));
+    }
+    return out;
 }
 
 struct Entry {
-  std::string key;
-  int split1, split2, action;
+    std::string key;
+    int split1, split2, action;
 };
 
 // The action dictionary block: little-endian offsets in key order, then
 // the entries in the order given (not sorted). `order` lists, per index
 // slot, the entry it points to.
-std::vector<unsigned char> actionBlock(const std::vector<Entry> &entries, const std::vector<int> &order,
-                                       int *symbols) {
-  std::vector<unsigned char> area;
-  std::vector<int> offsets;
-  *symbols = 0;
-  for (const Entry &e : entries) {
-    offsets.push_back(static_cast<int>(area.size()));
-    for (unsigned char c : codes(e.key)) area.push_back(c);
-    area.push_back(0);
-    *symbols += static_cast<int>(e.key.size()) + 1;
-    area.push_back(static_cast<unsigned char>(e.split1));
-    area.push_back(static_cast<unsigned char>(e.split2));
-    area.push_back(static_cast<unsigned char>(e.action & 0xFF));
-    area.push_back(static_cast<unsigned char>(e.action >> 8));
-  }
-  std::vector<unsigned char> block;
-  for (int i : order) {
-    block.push_back(static_cast<unsigned char>(offsets[i] & 0xFF));
-    block.push_back(static_cast<unsigned char>(offsets[i] >> 8));
-  }
-  block.insert(block.end(), area.begin(), area.end());
-  return block;
+std::vector<unsigned char> actionBlock(const std::vector<Entry> &entries,
+                                       const std::vector<int> &order, int *symbols) {
+    std::vector<unsigned char> area;
+    std::vector<int> offsets;
+    *symbols = 0;
+    for (const Entry &e : entries) {
+        offsets.push_back(static_cast<int>(area.size()));
+        for (unsigned char c : codes(e.key)) area.push_back(c);
+        area.push_back(0);
+        *symbols += static_cast<int>(e.key.size()) + 1;
+        area.push_back(static_cast<unsigned char>(e.split1));
+        area.push_back(static_cast<unsigned char>(e.split2));
+        area.push_back(static_cast<unsigned char>(e.action & 0xFF));
+        area.push_back(static_cast<unsigned char>(e.action >> 8));
+    }
+    std::vector<unsigned char> block;
+    for (int i : order) {
+        block.push_back(static_cast<unsigned char>(offsets[i] & 0xFF));
+        block.push_back(static_cast<unsigned char>(offsets[i] >> 8));
+    }
+    block.insert(block.end(), area.begin(), area.end());
+    return block;
 }
 
 struct DictChart : TestChart {
-  std::vector<unsigned char> set_storage, act_storage;
-  const unsigned char *set_list[1];
-  const unsigned char *act_list[1];
-  SetDictStruct sets[1];
-  ActDictStruct acts[1];
+    std::vector<unsigned char> set_storage, act_storage;
+    const unsigned char *set_list[1];
+    const unsigned char *act_list[1];
+    SetDictStruct sets[1];
+    ActDictStruct acts[1];
 
-  DictChart(const std::vector<std::string> &words, const std::vector<Entry> &entries,
-            const std::vector<int> &order) {
-    logio_new(rx);
-    // Odd start addresses: the 16-bit fields must be read byte-wise.
-    set_storage.push_back(0xEE);
-    int set_symbols = 0;
-    for (const std::string &w : words) {
-      for (unsigned char c : codes(w)) set_storage.push_back(c);
-      set_storage.push_back(0);
-      set_symbols += static_cast<int>(w.size()) + 1;
+    DictChart(const std::vector<std::string> &words, const std::vector<Entry> &entries,
+              const std::vector<int> &order) {
+        logio_new(rx);
+        // Odd start addresses: the 16-bit fields must be read byte-wise.
+        set_storage.push_back(0xEE);
+        int set_symbols = 0;
+        for (const std::string &w : words) {
+            for (unsigned char c : codes(w)) set_storage.push_back(c);
+            set_storage.push_back(0);
+            set_symbols += static_cast<int>(w.size()) + 1;
+        }
+        int act_symbols = 0;
+        act_storage.push_back(0xEE);
+        std::vector<unsigned char> block = actionBlock(entries, order, &act_symbols);
+        act_storage.insert(act_storage.end(), block.begin(), block.end());
+        set_list[0] = set_storage.data() + 1;
+        act_list[0] = act_storage.data() + 1;
+        sets[0] = SetDictStruct{"",          nullptr, stm::inp, static_cast<int32_t>(words.size()),
+                                set_symbols, 0,       0,        {0}};
+        acts[0] = ActDictStruct{};
+        acts[0].name = "";
+        acts[0].stream = stm::inp;
+        acts[0].count = static_cast<int32_t>(order.size());
+        acts[0].length = act_symbols;
+        acts[0].gen_a = -1;
+        acts[0].gen_b = -1;
+        rx->set_dict_table = sets;
+        rx->act_dict_table = acts;
+        rx->set_dict_list = set_list;
+        rx->act_dict_list = act_list;
+        rx->set_dict_count = 1;
+        rx->act_dict_count = 1;
+        EXPECT_EQ(vdictinit(rx), 1);
     }
-    int act_symbols = 0;
-    act_storage.push_back(0xEE);
-    std::vector<unsigned char> block = actionBlock(entries, order, &act_symbols);
-    act_storage.insert(act_storage.end(), block.begin(), block.end());
-    set_list[0] = set_storage.data() + 1;
-    act_list[0] = act_storage.data() + 1;
-    sets[0] = SetDictStruct{"", nullptr, stm::inp, static_cast<int32_t>(words.size()), set_symbols, 0, 0, {0}};
-    acts[0] = ActDictStruct{};
-    acts[0].name = "";
-    acts[0].stream = stm::inp;
-    acts[0].count = static_cast<int32_t>(order.size());
-    acts[0].length = act_symbols;
-    acts[0].gen_a = -1;
-    acts[0].gen_b = -1;
-    rx->set_dict_table = sets;
-    rx->act_dict_table = acts;
-    rx->set_dict_list = set_list;
-    rx->act_dict_list = act_list;
-    rx->set_dict_count = 1;
-    rx->act_dict_count = 1;
-    EXPECT_EQ(vdictinit(rx), 1);
-  }
-  ~DictChart() {
-    logio_delete(rx);
-    rx->set_dict_table = rx->act_dict_table = nullptr;
-    rx->set_dict_list = rx->act_dict_list = nullptr;
-  }
-  // The word spelled in inp between the boundaries; the registers span it.
-  std::vector<RObj> spell(const std::string &w) {
-    std::vector<int> names;
-    for (unsigned char c : codes(w)) names.push_back(c);
-    vdel_2pt(rx, stm::inp, L(), R());
-    std::vector<RObj> syncs = fill(stm::inp, names);
-    rx->lpta = plain(L());
-    rx->rpta = plain(R());
-    return syncs;
-  }
+    ~DictChart() {
+        logio_delete(rx);
+        rx->set_dict_table = rx->act_dict_table = nullptr;
+        rx->set_dict_list = rx->act_dict_list = nullptr;
+    }
+    // The word spelled in inp between the boundaries; the registers span it.
+    std::vector<RObj> spell(const std::string &w) {
+        std::vector<int> names;
+        for (unsigned char c : codes(w)) names.push_back(c);
+        vdel_2pt(rx, stm::inp, L(), R());
+        std::vector<RObj> syncs = fill(stm::inp, names);
+        rx->lpta = plain(L());
+        rx->rpta = plain(R());
+        return syncs;
+    }
 };
 
 }  // namespace
 
 TEST(SetDictionary, BinarySearchOverPackedWords) {
-  DictChart c({"at", "cat", "cats", "dog"}, {{"x", 255, 255, 1}}, {0});
-  EXPECT_EQ(c.sets[0].width, 1);
-  struct {
-    const char *word;
-    int result;
-  } cases[] = {{"at", 0}, {"dog", 0}, {"cat", 0}, {"cats", 0}, {"ca", 1}, {"cab", 1}, {"a", 1}, {"dogs", 1}, {"zz", 1}};
-  for (const auto &cs : cases) {
-    c.spell(cs.word);
-    EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), cs.result) << cs.word;
-  }
-  // No sync in a register: not a member.
-  c.rx->lpta.sync = nullptr;
-  EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 1);
-  // A set number outside the table is no member either.
-  c.spell("at");
-  EXPECT_EQ(setd_lookup(c.rx, stm::inp, 7), 1);
+    DictChart c({"at", "cat", "cats", "dog"}, {{"x", 255, 255, 1}}, {0});
+    EXPECT_EQ(c.sets[0].width, 1);
+    struct {
+        const char *word;
+        int result;
+    } cases[] = {{"at", 0},  {"dog", 0}, {"cat", 0},  {"cats", 0}, {"ca", 1},
+                 {"cab", 1}, {"a", 1},   {"dogs", 1}, {"zz", 1}};
+    for (const auto &cs : cases) {
+        c.spell(cs.word);
+        EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), cs.result) << cs.word;
+    }
+    // No sync in a register: not a member.
+    c.rx->lpta.sync = nullptr;
+    EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 1);
+    // A set number outside the table is no member either.
+    c.spell("at");
+    EXPECT_EQ(setd_lookup(c.rx, stm::inp, 7), 1);
 }
 
 TEST(SetDictionary, LongTextIsCutTo254Symbols) {
-  DictChart c({std::string(254, 'a')}, {{"x", 255, 255, 1}}, {0});
-  c.spell(std::string(300, 'a'));
-  EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 0);
-  c.spell(std::string(253, 'a'));
-  EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 1);
+    DictChart c({std::string(254, 'a')}, {{"x", 255, 255, 1}}, {0});
+    c.spell(std::string(300, 'a'));
+    EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 0);
+    c.spell(std::string(253, 'a'));
+    EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 1);
 }
 
 TEST(ActionDictionary, SplitsAndMatchedAction) {
-  // Entries lie in the area out of key order; the index orders them.
-  DictChart c({"a"}, {{"dog", 1, 2, 7}, {"cat", 2, 255, 300}, {"at", 0, 255, 4}}, {2, 1, 0});
-  auto syncs = c.spell("cat");
-  VarStruct p{VK_POINTER, 0, {0}}, q{VK_POINTER, 0, {0}};
-  q.value.p = 12345;
-  ASSERT_EQ(actd_lookup(c.rx, 0, &p, &q), 0);
-  EXPECT_EQ(rulixMatchedAction(c.rx), 300);
-  EXPECT_EQ(reinterpret_cast<RObj>(p.value.p), syncs[2]);   // after the second token
-  EXPECT_EQ(q.value.p, 12345u);                            // split 255 leaves it
-  EXPECT_EQ(actd_goto(c.rx), 2);
-  EXPECT_EQ(c.rx->pending_label, 300);
+    // Entries lie in the area out of key order; the index orders them.
+    DictChart c({"a"}, {{"dog", 1, 2, 7}, {"cat", 2, 255, 300}, {"at", 0, 255, 4}}, {2, 1, 0});
+    auto syncs = c.spell("cat");
+    VarStruct p{VK_POINTER, 0, {0}}, q{VK_POINTER, 0, {0}};
+    q.value.p = 12345;
+    ASSERT_EQ(actd_lookup(c.rx, 0, &p, &q), 0);
+    EXPECT_EQ(rulixMatchedAction(c.rx), 300);
+    EXPECT_EQ(reinterpret_cast<RObj>(p.value.p), syncs[2]);  // after the second token
+    EXPECT_EQ(q.value.p, 12345u);                            // split 255 leaves it
+    EXPECT_EQ(actd_goto(c.rx), 2);
+    EXPECT_EQ(c.rx->pending_label, 300);
 
-  auto dog = c.spell("dog");
-  ASSERT_EQ(actd_lookup(c.rx, 0, &p, &q), 0);
-  EXPECT_EQ(rulixMatchedAction(c.rx), 7);
-  EXPECT_EQ(reinterpret_cast<RObj>(p.value.p), dog[1]);
-  EXPECT_EQ(reinterpret_cast<RObj>(q.value.p), dog[2]);
+    auto dog = c.spell("dog");
+    ASSERT_EQ(actd_lookup(c.rx, 0, &p, &q), 0);
+    EXPECT_EQ(rulixMatchedAction(c.rx), 7);
+    EXPECT_EQ(reinterpret_cast<RObj>(p.value.p), dog[1]);
+    EXPECT_EQ(reinterpret_cast<RObj>(q.value.p), dog[2]);
 
-  c.spell("at");
-  ASSERT_EQ(actd_lookup(c.rx, 0, &p, nullptr), 0);
-  EXPECT_EQ(reinterpret_cast<RObj>(p.value.p), c.L());   // a count of 0 stays at the left end
+    c.spell("at");
+    ASSERT_EQ(actd_lookup(c.rx, 0, &p, nullptr), 0);
+    EXPECT_EQ(reinterpret_cast<RObj>(p.value.p), c.L());  // a count of 0 stays at the left end
 
-  c.spell("ca");
-  EXPECT_EQ(actd_lookup(c.rx, 0, &p, &q), 1);
-  EXPECT_EQ(rulixMatchedAction(c.rx), 4);   // a failed lookup keeps the last match
+    c.spell("ca");
+    EXPECT_EQ(actd_lookup(c.rx, 0, &p, &q), 1);
+    EXPECT_EQ(rulixMatchedAction(c.rx), 4);  // a failed lookup keeps the last match
 }
 
 TEST(ActionDictionary, DuplicateKeyTakesTheEntryTheMidpointMeetsFirst) {
-  // Index slots: at, cat, dog (action 9), dog (action 7). The search meets
-  // slot 1 (cat), goes right and meets slot 2 first.
-  DictChart c({"a"}, {{"at", 255, 255, 1}, {"cat", 255, 255, 2}, {"dog", 255, 255, 7}, {"dog", 255, 255, 9}},
-              {0, 1, 3, 2});
-  c.spell("dog");
-  ASSERT_EQ(actd_lookup(c.rx, 0, nullptr, nullptr), 0);
-  EXPECT_EQ(rulixMatchedAction(c.rx), 9);
+    // Index slots: at, cat, dog (action 9), dog (action 7). The search meets
+    // slot 1 (cat), goes right and meets slot 2 first.
+    DictChart c(
+        {"a"},
+        {{"at", 255, 255, 1}, {"cat", 255, 255, 2}, {"dog", 255, 255, 7}, {"dog", 255, 255, 9}},
+        {0, 1, 3, 2});
+    c.spell("dog");
+    ASSERT_EQ(actd_lookup(c.rx, 0, nullptr, nullptr), 0);
+    EXPECT_EQ(rulixMatchedAction(c.rx), 9);
 }
 
 TEST(ActionDictionary, DamagedOffsetsNeverReadOutsideTheBlock) {
-  DictChart c({"a"}, {{"cat", 255, 255, 2}}, {0});
-  // Point the only offset far beyond the block.
-  c.act_storage[1] = 0xFF;
-  c.act_storage[2] = 0x7F;
-  c.spell("cat");
-  EXPECT_EQ(actd_lookup(c.rx, 0, nullptr, nullptr), 1);
+    DictChart c({"a"}, {{"cat", 255, 255, 2}}, {0});
+    // Point the only offset far beyond the block.
+    c.act_storage[1] = 0xFF;
+    c.act_storage[2] = 0x7F;
+    c.spell("cat");
+    EXPECT_EQ(actd_lookup(c.rx, 0, nullptr, nullptr), 1);
 }
 
 TEST(ActionDictionary, NonSymbolKeyStreamNeverMatches) {
-  DictChart c({"a"}, {{"cat", 255, 255, 2}}, {0});
-  c.sets[0].stream = stm::word;   // a short key
-  c.acts[0].stream = stm::word;
-  vdictinit(c.rx);
-  EXPECT_EQ(c.sets[0].width, 2);
-  c.spell("a");
-  EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 1);
-  EXPECT_EQ(actd_lookup(c.rx, 0, nullptr, nullptr), 1);
+    DictChart c({"a"}, {{"cat", 255, 255, 2}}, {0});
+    c.sets[0].stream = stm::word;  // a short key
+    c.acts[0].stream = stm::word;
+    vdictinit(c.rx);
+    EXPECT_EQ(c.sets[0].width, 2);
+    c.spell("a");
+    EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 1);
+    EXPECT_EQ(actd_lookup(c.rx, 0, nullptr, nullptr), 1);
 }

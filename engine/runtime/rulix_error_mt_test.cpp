@@ -16,35 +16,38 @@ using Clock = std::chrono::steady_clock;
 // A loop whose test fails on every pass: the failing statement leads back
 // to itself through the pending label, as loop statements do.
 int spin(Rulix_This_Struct *self, std::atomic<long> *passes) {
-  Proc p(self, {});
-  return p.run({
-      label(1, test(run([passes] { passes->fetch_add(1, std::memory_order_relaxed); }),
-                    when([] { return false; }))),
-      action(T([](Rulix_This_Struct *s) { s->pending_label = 1; return 2; })),
-  });
+    Proc p(self, {});
+    return p.run({
+        label(1, test(run([passes] { passes->fetch_add(1, std::memory_order_relaxed); }),
+                      when([] { return false; }))),
+        action(T([](Rulix_This_Struct *s) {
+            s->pending_label = 1;
+            return 2;
+        })),
+    });
 }
 
 TEST(RuleErrorThread, StopsLoopAtNextBacktrack) {
-  RtInstance t;
-  ASSERT_NE(t.rx, nullptr);
-  std::atomic<long> passes{0};
-  std::atomic<long long> raised_at{0};
-  std::thread other([&] {
-    while (passes.load() < 1000) std::this_thread::yield();
-    raised_at.store(Clock::now().time_since_epoch().count());
-    throwRulixErrorNow(t.rx);
-  });
-  int r = spin(t.rx, &passes);
-  auto done = Clock::now().time_since_epoch().count();
-  other.join();
-  EXPECT_EQ(r, 94);
-  auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-      Clock::duration(done - raised_at.load()));
-  EXPECT_LT(ms.count(), 100);
-  EXPECT_EQ(rulixErrorThrown(t.rx), 1);
-  EXPECT_TRUE(emptyRulixStack(t.rx));
-  EXPECT_EQ(t.rx->ccode->ptr_count, 0);
-  catchRulixError(t.rx);
+    RtInstance t;
+    ASSERT_NE(t.rx, nullptr);
+    std::atomic<long> passes{0};
+    std::atomic<long long> raised_at{0};
+    std::thread other([&] {
+        while (passes.load() < 1000) std::this_thread::yield();
+        raised_at.store(Clock::now().time_since_epoch().count());
+        throwRulixErrorNow(t.rx);
+    });
+    int r = spin(t.rx, &passes);
+    auto done = Clock::now().time_since_epoch().count();
+    other.join();
+    EXPECT_EQ(r, 94);
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+        Clock::duration(done - raised_at.load()));
+    EXPECT_LT(ms.count(), 100);
+    EXPECT_EQ(rulixErrorThrown(t.rx), 1);
+    EXPECT_TRUE(emptyRulixStack(t.rx));
+    EXPECT_EQ(t.rx->ccode->ptr_count, 0);
+    catchRulixError(t.rx);
 }
 
 }  // namespace

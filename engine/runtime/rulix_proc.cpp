@@ -8,314 +8,342 @@
 
 namespace {
 
-RulixChartState *CS(Rulix_This_Struct *self) { return self->chart; }
+RulixChartState *CS(Rulix_This_Struct *self) {
+    return self->chart;
+}
 
 template <class Rec>
 Rec *pushRec(Rulix_This_Struct *self, uint8_t kind, int32_t size) {
-  Rec *r = static_cast<Rec *>(pushRulixStack(self, size));
-  r->kind = kind;
-  return r;
+    Rec *r = static_cast<Rec *>(pushRulixStack(self, size));
+    r->kind = kind;
+    return r;
 }
 
 void pushChoice(Rulix_This_Struct *self, uint8_t kind, int32_t label) {
-  pushRec<RulixChoiceRec>(self, kind, CS(self)->rec_choice)->label = label;
+    pushRec<RulixChoiceRec>(self, kind, CS(self)->rec_choice)->label = label;
 }
 
 void pushScanRestore(Rulix_This_Struct *self) {
-  pushRec<RulixScanRec>(self, RSK_SCAN, CS(self)->rec_scan)->scan = self->ccode->scan;
+    pushRec<RulixScanRec>(self, RSK_SCAN, CS(self)->rec_scan)->scan = self->ccode->scan;
 }
 
 // Replays one record (scan and variable restores, bottom restores) and pops
 // it; choice points and markers are only popped.
 void replayTop(Rulix_This_Struct *self) {
-  RulixChartState *cs = CS(self);
-  unsigned char *rec = cs->stack_top;
-  switch (*rec) {
+    RulixChartState *cs = CS(self);
+    unsigned char *rec = cs->stack_top;
+    switch (*rec) {
     case RSK_SCAN:
-      self->ccode->scan = reinterpret_cast<RulixScanRec *>(rec)->scan;
-      break;
+        self->ccode->scan = reinterpret_cast<RulixScanRec *>(rec)->scan;
+        break;
     case RSK_VARIABLE: {
-      RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
-      if (v->address && v->length > 0) std::memcpy(v->address, rec + cs->rec_varhdr, v->length);
-      break;
+        RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
+        if (v->address && v->length > 0) std::memcpy(v->address, rec + cs->rec_varhdr, v->length);
+        break;
     }
     case RSK_BOTTOM_RESTORE:
-      cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
-      break;
+        cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
+        break;
     default:
-      break;
-  }
-  popRulixStackTop(self);
+        break;
+    }
+    popRulixStackTop(self);
 }
 
 }  // namespace
 
-void forceErrorBacktrack(Rulix_This_Struct *self) { rulixRaiseError(self, "rule error"); }
+void forceErrorBacktrack(Rulix_This_Struct *self) {
+    rulixRaiseError(self, "rule error");
+}
 
 // ---- entry and return ----------------------------------------------------
 
 int ventproc(Rulix_This_Struct *self, ProcFrameStruct *frame, uint8_t *fence_index,
              uint8_t *fence_list, uint8_t *pass_flags) {
-  self->pending_label = 0;
-  RulixCcodeState *cc = self->ccode;
-  RulixChartState *cs = CS(self);
-  if (!frame || !fence_index || !fence_list || !pass_flags) return 1;
-  // Refuse before touching anything: a full pointer stack, or no room left
-  // for the frame record (deep recursion is refused, not an overflow).
-  if (cc->ptr_count >= RULIX_PTR_STACK_SIZE) return 1;
-  if (!cs->stack_seg || cs->stack_free < ((cs->rec_frame + 7) & ~7)) return 1;
-  rulixPtrStackEnter(self);
+    self->pending_label = 0;
+    RulixCcodeState *cc = self->ccode;
+    RulixChartState *cs = CS(self);
+    if (!frame || !fence_index || !fence_list || !pass_flags) return 1;
+    // Refuse before touching anything: a full pointer stack, or no room left
+    // for the frame record (deep recursion is refused, not an overflow).
+    if (cc->ptr_count >= RULIX_PTR_STACK_SIZE) return 1;
+    if (!cs->stack_seg || cs->stack_free < ((cs->rec_frame + 7) & ~7)) return 1;
+    rulixPtrStackEnter(self);
 
-  frame->procedure = cc->current_proc;
-  frame->loop_label = cc->loop_label;
-  frame->stmt_label = cc->stmt_label;
-  frame->backtrackable = cc->backtrackable;
-  frame->prev_frame = cc->current_frame;
-  frame->stack_top = cs->stack_top;
-  frame->bottom = cs->vbot;
-  frame->fence_count = cc->fence_count;
-  frame->scan = cc->scan;
-  frame->lpta = self->lpta;
-  frame->rpta = self->rpta;
-  frame->comparison = cc->comparison;
-  frame->value_stack_top = cs->value_stack_top;
+    frame->procedure = cc->current_proc;
+    frame->loop_label = cc->loop_label;
+    frame->stmt_label = cc->stmt_label;
+    frame->backtrackable = cc->backtrackable;
+    frame->prev_frame = cc->current_frame;
+    frame->stack_top = cs->stack_top;
+    frame->bottom = cs->vbot;
+    frame->fence_count = cc->fence_count;
+    frame->scan = cc->scan;
+    frame->lpta = self->lpta;
+    frame->rpta = self->rpta;
+    frame->comparison = cc->comparison;
+    frame->value_stack_top = cs->value_stack_top;
 
-  RulixFrameRec *rec = pushRec<RulixFrameRec>(self, RSK_FRAME, cs->rec_frame);
-  rec->frame = frame;
-  rec->fence_index = self->fence_index;
-  rec->fence_list = self->fence_list;
-  rec->pass_flags = self->pass_flags;
-  self->fence_index = fence_index;
-  self->fence_list = fence_list;
-  self->pass_flags = pass_flags;
-  cc->current_frame = reinterpret_cast<unsigned char *>(rec);
-  return 0;
+    RulixFrameRec *rec = pushRec<RulixFrameRec>(self, RSK_FRAME, cs->rec_frame);
+    rec->frame = frame;
+    rec->fence_index = self->fence_index;
+    rec->fence_list = self->fence_list;
+    rec->pass_flags = self->pass_flags;
+    self->fence_index = fence_index;
+    self->fence_list = fence_list;
+    self->pass_flags = pass_flags;
+    cc->current_frame = reinterpret_cast<unsigned char *>(rec);
+    return 0;
 }
 
 int vretproc(Rulix_This_Struct *self, int code) {
-  (void)code;
-  RulixCcodeState *cc = self->ccode;
-  RulixChartState *cs = CS(self);
-  // Without a procedure the current frame is the stack's bottom record.
-  if (!cc->current_frame || *cc->current_frame != RSK_FRAME) return 1;
-  int result = 0;
-  if (cc->ptr_count == 0) result = 1;
-  else rulixPtrStackLeave(self);
+    (void)code;
+    RulixCcodeState *cc = self->ccode;
+    RulixChartState *cs = CS(self);
+    // Without a procedure the current frame is the stack's bottom record.
+    if (!cc->current_frame || *cc->current_frame != RSK_FRAME) return 1;
+    int result = 0;
+    if (cc->ptr_count == 0)
+        result = 1;
+    else
+        rulixPtrStackLeave(self);
 
-  RulixFrameRec *rec = reinterpret_cast<RulixFrameRec *>(cc->current_frame);
-  unsigned char *below = reinterpret_cast<unsigned char *>(rec) + cs->rec_frame;
-  bool outermost = *below == RSK_BOTTOM;
+    RulixFrameRec *rec = reinterpret_cast<RulixFrameRec *>(cc->current_frame);
+    unsigned char *below = reinterpret_cast<unsigned char *>(rec) + cs->rec_frame;
+    bool outermost = *below == RSK_BOTTOM;
 
-  freeRulixStackTo(self, rec);
-  self->fence_index = rec->fence_index;
-  self->fence_list = rec->fence_list;
-  self->pass_flags = rec->pass_flags;
+    freeRulixStackTo(self, rec);
+    self->fence_index = rec->fence_index;
+    self->fence_list = rec->fence_list;
+    self->pass_flags = rec->pass_flags;
 
-  ProcFrameStruct *f = static_cast<ProcFrameStruct *>(rec->frame);
-  cc->current_proc = f->procedure;
-  cc->loop_label = f->loop_label;
-  cc->stmt_label = f->stmt_label;
-  cc->backtrackable = f->backtrackable;
-  cc->current_frame = static_cast<unsigned char *>(f->prev_frame);
-  freeRulixStackTo(self, f->stack_top);
-  cs->vbot = f->bottom;
-  cc->fence_count = f->fence_count;
-  cc->scan = f->scan;
-  self->lpta = f->lpta;
-  self->rpta = f->rpta;
-  cc->comparison = f->comparison;
-  cs->value_stack_top = f->value_stack_top;
+    ProcFrameStruct *f = static_cast<ProcFrameStruct *>(rec->frame);
+    cc->current_proc = f->procedure;
+    cc->loop_label = f->loop_label;
+    cc->stmt_label = f->stmt_label;
+    cc->backtrackable = f->backtrackable;
+    cc->current_frame = static_cast<unsigned char *>(f->prev_frame);
+    freeRulixStackTo(self, f->stack_top);
+    cs->vbot = f->bottom;
+    cc->fence_count = f->fence_count;
+    cc->scan = f->scan;
+    self->lpta = f->lpta;
+    self->rpta = f->rpta;
+    cc->comparison = f->comparison;
+    cs->value_stack_top = f->value_stack_top;
 
-  if (outermost) {
-    if (self->init) self->init->outer_result = RULIX_OUTER_CODE;
-    return rulixErrorThrown(self) ? 1 : 0;
-  }
-  if (rulixErrorThrown(self)) forceErrorBacktrack(self);
-  return result;
+    if (outermost) {
+        if (self->init) self->init->outer_result = RULIX_OUTER_CODE;
+        return rulixErrorThrown(self) ? 1 : 0;
+    }
+    if (rulixErrorThrown(self)) forceErrorBacktrack(self);
+    return result;
 }
 
 int fence(Rulix_This_Struct *self, int n, const int *streams) {
-  int count = self->stream_count;
-  if (n < 0) n = 0;
-  if (n > count) n = count;
-  for (int i = 0; i < count; i++) self->fence_index[i] = static_cast<uint8_t>(count);
-  int k = 0;
-  for (int i = 0; i < n; i++) {
-    int s = streams[i];
-    if (s < 0 || s >= count) continue;   // not a stream: not fenced
-    self->fence_list[k] = static_cast<uint8_t>(s);
-    self->fence_index[s] = static_cast<uint8_t>(k);
-    k++;
-  }
-  self->ccode->fence_count = static_cast<uint8_t>(k);
-  return 0;
+    int count = self->stream_count;
+    if (n < 0) n = 0;
+    if (n > count) n = count;
+    for (int i = 0; i < count; i++) self->fence_index[i] = static_cast<uint8_t>(count);
+    int k = 0;
+    for (int i = 0; i < n; i++) {
+        int s = streams[i];
+        if (s < 0 || s >= count) continue;  // not a stream: not fenced
+        self->fence_list[k] = static_cast<uint8_t>(s);
+        self->fence_index[s] = static_cast<uint8_t>(k);
+        k++;
+    }
+    self->ccode->fence_count = static_cast<uint8_t>(k);
+    return 0;
 }
 
-int succeed(Rulix_This_Struct *self) { return vretproc(self, 1); }
+int succeed(Rulix_This_Struct *self) {
+    return vretproc(self, 1);
+}
 void fail(Rulix_This_Struct *) {}
 
 // ---- statements and backtracking --------------------------------------------
 
-void rulixClearBack(Rulix_This_Struct *self) { clearRulixStackBack(self); }
+void rulixClearBack(Rulix_This_Struct *self) {
+    clearRulixStackBack(self);
+}
 
 void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark) {
-  RulixChartState *cs = CS(self);
-  if (!mark || mark < cs->stack_top) return;
-  // Nothing is replayed, but a bottom marker set above the mark goes back
-  // to the one it covered.
-  for (unsigned char *rec = cs->stack_top; rec < mark; rec += rulixStackRecordLength(self, rec)) {
-    if (*rec == RSK_BOTTOM || *rec == RSK_FRAME) break;
-    if (*rec == RSK_BOTTOM_RESTORE && cs->vbot == rec)
-      cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
-  }
-  freeRulixStackTo(self, mark);
+    RulixChartState *cs = CS(self);
+    if (!mark || mark < cs->stack_top) return;
+    // Nothing is replayed, but a bottom marker set above the mark goes back
+    // to the one it covered.
+    for (unsigned char *rec = cs->stack_top; rec < mark; rec += rulixStackRecordLength(self, rec)) {
+        if (*rec == RSK_BOTTOM || *rec == RSK_FRAME) break;
+        if (*rec == RSK_BOTTOM_RESTORE && cs->vbot == rec)
+            cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
+    }
+    freeRulixStackTo(self, mark);
 }
 
 void rulixUnwindTo(Rulix_This_Struct *self, unsigned char *mark) {
-  RulixChartState *cs = CS(self);
-  while (cs->stack_top && cs->stack_top < mark && *cs->stack_top != RSK_BOTTOM &&
-         *cs->stack_top != RSK_FRAME)
-    replayTop(self);
+    RulixChartState *cs = CS(self);
+    while (cs->stack_top && cs->stack_top < mark && *cs->stack_top != RSK_BOTTOM &&
+           *cs->stack_top != RSK_FRAME)
+        replayTop(self);
 }
 
-unsigned char *rulixStackTop(Rulix_This_Struct *self) { return CS(self)->stack_top; }
+unsigned char *rulixStackTop(Rulix_This_Struct *self) {
+    return CS(self)->stack_top;
+}
 
 void starttest(Rulix_This_Struct *self, int32_t label) {
-  self->ccode->stmt_label = label;
-  rulixClearBack(self);
-  pushChoice(self, RSK_CHOICE, label);
-  self->ccode->backtrackable = 1;
+    self->ccode->stmt_label = label;
+    rulixClearBack(self);
+    pushChoice(self, RSK_CHOICE, label);
+    self->ccode->backtrackable = 1;
 }
-void starttest_l(Rulix_This_Struct *self, int32_t label) { starttest(self, label); }
-void starttest_e(Rulix_This_Struct *self, int32_t label) { starttest(self, label); }
+void starttest_l(Rulix_This_Struct *self, int32_t label) {
+    starttest(self, label);
+}
+void starttest_e(Rulix_This_Struct *self, int32_t label) {
+    starttest(self, label);
+}
 
-void bsclear(Rulix_This_Struct *self) { rulixClearBack(self); }
+void bsclear(Rulix_This_Struct *self) {
+    rulixClearBack(self);
+}
 
 void bsclr_pushca(Rulix_This_Struct *self, int32_t label) {
-  rulixClearBack(self);
-  pushChoice(self, RSK_CHOICE, label);
+    rulixClearBack(self);
+    pushChoice(self, RSK_CHOICE, label);
 }
 
-void bspush_ca(Rulix_This_Struct *self, int32_t label) { pushChoice(self, RSK_CHOICE, label); }
+void bspush_ca(Rulix_This_Struct *self, int32_t label) {
+    pushChoice(self, RSK_CHOICE, label);
+}
 
 void bspush_ca_scan(Rulix_This_Struct *self, int32_t label) {
-  pushChoice(self, RSK_CHOICE, label);
-  pushScanRestore(self);
+    pushChoice(self, RSK_CHOICE, label);
+    pushScanRestore(self);
 }
 
-void bspush_boa(Rulix_This_Struct *self) { pushRec<RulixBoaRec>(self, RSK_BOA, CS(self)->rec_boa); }
-void bspush_nboa(Rulix_This_Struct *self) { pushRec<RulixBoaRec>(self, RSK_NBOA, CS(self)->rec_boa); }
+void bspush_boa(Rulix_This_Struct *self) {
+    pushRec<RulixBoaRec>(self, RSK_BOA, CS(self)->rec_boa);
+}
+void bspush_nboa(Rulix_This_Struct *self) {
+    pushRec<RulixBoaRec>(self, RSK_NBOA, CS(self)->rec_boa);
+}
 
 void bspush_ca_boa(Rulix_This_Struct *self, int32_t label) {
-  bspush_boa(self);
-  pushChoice(self, RSK_CHOICE, label);
+    bspush_boa(self);
+    pushChoice(self, RSK_CHOICE, label);
 }
 
 void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
-  bspush_boa(self);
-  bspush_ca_scan(self, label);
+    bspush_boa(self);
+    bspush_ca_scan(self, label);
 }
 
 void bspop_boa(Rulix_This_Struct *self) {
-  // Never pops the frame boundary or the stack bottom.
-  unsigned char *top = CS(self)->stack_top;
-  if (top && *top != RSK_FRAME) popRulixStackTop(self);
+    // Never pops the frame boundary or the stack bottom.
+    unsigned char *top = CS(self)->stack_top;
+    if (top && *top != RSK_FRAME) popRulixStackTop(self);
 }
 
 void bspush_vbot(Rulix_This_Struct *self) {
-  RulixChartState *cs = CS(self);
-  unsigned char *prev = cs->vbot;
-  RulixBottomRec *r = pushRec<RulixBottomRec>(self, RSK_BOTTOM_RESTORE, cs->rec_bottom);
-  r->previous = prev;
-  cs->vbot = reinterpret_cast<unsigned char *>(r);
+    RulixChartState *cs = CS(self);
+    unsigned char *prev = cs->vbot;
+    RulixBottomRec *r = pushRec<RulixBottomRec>(self, RSK_BOTTOM_RESTORE, cs->rec_bottom);
+    r->previous = prev;
+    cs->vbot = reinterpret_cast<unsigned char *>(r);
 }
 
 void bspop_vbot(Rulix_This_Struct *self) {
-  RulixChartState *cs = CS(self);
-  unsigned char *top = cs->stack_top;
-  if (!top || *top != RSK_BOTTOM_RESTORE) return;
-  cs->vbot = reinterpret_cast<RulixBottomRec *>(top)->previous;
-  popRulixStackTop(self);
+    RulixChartState *cs = CS(self);
+    unsigned char *top = cs->stack_top;
+    if (!top || *top != RSK_BOTTOM_RESTORE) return;
+    cs->vbot = reinterpret_cast<RulixBottomRec *>(top)->previous;
+    popRulixStackTop(self);
 }
 
-int back(Rulix_This_Struct *) { return 1; }
-int back_nboa(Rulix_This_Struct *) { return 1; }
+int back(Rulix_This_Struct *) {
+    return 1;
+}
+int back_nboa(Rulix_This_Struct *) {
+    return 1;
+}
 
 int vback(Rulix_This_Struct *self, int skip) {
-  if (rulixErrorThrown(self)) return -1;
-  if (self->pending_label) {
-    int32_t l = self->pending_label;
-    self->pending_label = 0;
-    return l;
-  }
-  RulixChartState *cs = CS(self);
-  while (true) {
-    unsigned char *rec = cs->stack_top;
-    if (!rec) return -1;
-    switch (*rec) {
-      case RSK_CHOICE: {
-        int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
-        popRulixStackTop(self);
-        if (skip == 0) return label;
-        break;
-      }
-      case RSK_SCAN:
-      case RSK_VARIABLE:
-      case RSK_BOTTOM_RESTORE:
-        replayTop(self);
-        break;
-      case RSK_SCAN_CHOICE: {
-        int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
-        popRulixStackTop(self);
-        if (skip == 0 && vscanadv(self, 0, 1)) return label;
-        break;
-      }
-      case RSK_BOA:
-        popRulixStackTop(self);
-        if (skip > 0) skip--;
-        break;
-      case RSK_NBOA:
-        popRulixStackTop(self);
-        skip++;
-        break;
-      default:   // frame boundary, stack bottom
-        return -1;
+    if (rulixErrorThrown(self)) return -1;
+    if (self->pending_label) {
+        int32_t l = self->pending_label;
+        self->pending_label = 0;
+        return l;
     }
-  }
+    RulixChartState *cs = CS(self);
+    while (true) {
+        unsigned char *rec = cs->stack_top;
+        if (!rec) return -1;
+        switch (*rec) {
+        case RSK_CHOICE: {
+            int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
+            popRulixStackTop(self);
+            if (skip == 0) return label;
+            break;
+        }
+        case RSK_SCAN:
+        case RSK_VARIABLE:
+        case RSK_BOTTOM_RESTORE:
+            replayTop(self);
+            break;
+        case RSK_SCAN_CHOICE: {
+            int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
+            popRulixStackTop(self);
+            if (skip == 0 && vscanadv(self, 0, 1)) return label;
+            break;
+        }
+        case RSK_BOA:
+            popRulixStackTop(self);
+            if (skip > 0) skip--;
+            break;
+        case RSK_NBOA:
+            popRulixStackTop(self);
+            skip++;
+            break;
+        default:  // frame boundary, stack bottom
+            return -1;
+        }
+    }
 }
 
 // ---- pointer stack -------------------------------------------------------------
 
 int push_ptr(Rulix_This_Struct *self, VarStruct *var) {
-  return rulixPtrStackPush(self, var) == 0 ? 1 : 0;
+    return rulixPtrStackPush(self, var) == 0 ? 1 : 0;
 }
 
 int push_ptr_init(Rulix_This_Struct *self, VarStruct *var) {
-  var->kind = VK_POINTER;
-  var->sval = 0;
-  var->value.p = 0;
-  return push_ptr(self, var);
+    var->kind = VK_POINTER;
+    var->sval = 0;
+    var->value.p = 0;
+    return push_ptr(self, var);
 }
 
 int set_saved_ptrs(Rulix_This_Struct *self, RObj old_sync, RObj new_sync) {
-  uintptr_t from = reinterpret_cast<uintptr_t>(old_sync);
-  uintptr_t to = reinterpret_cast<uintptr_t>(new_sync);
-  rulixForEachPointerVar(self, [&](VarStruct *v) {
-    if (v->value.p == from) v->value.p = to;
-  });
-  return 0;
+    uintptr_t from = reinterpret_cast<uintptr_t>(old_sync);
+    uintptr_t to = reinterpret_cast<uintptr_t>(new_sync);
+    rulixForEachPointerVar(self, [&](VarStruct *v) {
+        if (v->value.p == from) v->value.p = to;
+    });
+    return 0;
 }
 
 ProcFrameStruct *vonstack(Rulix_This_Struct *self, const void *procedure) {
-  unsigned char *r = self->ccode->current_frame;
-  while (r && *r == RSK_FRAME) {
-    RulixFrameRec *rec = reinterpret_cast<RulixFrameRec *>(r);
-    ProcFrameStruct *f = static_cast<ProcFrameStruct *>(rec->frame);
-    if (!f) return nullptr;
-    if (f->procedure == procedure) return f;
-    r = static_cast<unsigned char *>(f->prev_frame);
-  }
-  return nullptr;
+    unsigned char *r = self->ccode->current_frame;
+    while (r && *r == RSK_FRAME) {
+        RulixFrameRec *rec = reinterpret_cast<RulixFrameRec *>(r);
+        ProcFrameStruct *f = static_cast<ProcFrameStruct *>(rec->frame);
+        if (!f) return nullptr;
+        if (f->procedure == procedure) return f;
+        r = static_cast<unsigned char *>(f->prev_frame);
+    }
+    return nullptr;
 }
 
 // ---- arguments ------------------------------------------------------------------
@@ -324,61 +352,80 @@ namespace {
 
 // A numeric reading of an argument: its kind (-5, -4 or -3) and value.
 bool numericArg(Rulix_This_Struct *self, VarStruct *arg, int16_t *kind, double *d, int32_t *l) {
-  ValueRef ref;
-  if (arg->kind >= 0) {
-    vinitloc_new(self, &ref, arg);
-    reset_field(arg);
-    if (!ref.address) return false;
-    switch (ref.kind) {
-      case VK_DOUBLE: std::memcpy(d, ref.address, 8); *kind = VK_DOUBLE; return true;
-      case VK_LONG: std::memcpy(l, ref.address, 4); *kind = VK_LONG; return true;
-      case VK_SYM8: *l = *static_cast<uint8_t *>(ref.address); *kind = VK_LONG; return true;
-      default: {
-        // A 16-bit field, or the whole token: its first 16 bits.
-        int16_t s;
-        std::memcpy(&s, ref.address, 2);
-        *l = s;
+    ValueRef ref;
+    if (arg->kind >= 0) {
+        vinitloc_new(self, &ref, arg);
+        reset_field(arg);
+        if (!ref.address) return false;
+        switch (ref.kind) {
+        case VK_DOUBLE:
+            std::memcpy(d, ref.address, 8);
+            *kind = VK_DOUBLE;
+            return true;
+        case VK_LONG:
+            std::memcpy(l, ref.address, 4);
+            *kind = VK_LONG;
+            return true;
+        case VK_SYM8:
+            *l = *static_cast<uint8_t *>(ref.address);
+            *kind = VK_LONG;
+            return true;
+        default: {
+            // A 16-bit field, or the whole token: its first 16 bits.
+            int16_t s;
+            std::memcpy(&s, ref.address, 2);
+            *l = s;
+            *kind = VK_SHORT;
+            return true;
+        }
+        }
+    }
+    switch (arg->kind) {
+    case VK_DOUBLE:
+        *d = arg->value.d;
+        *kind = VK_DOUBLE;
+        return true;
+    case VK_LONG:
+        *l = arg->value.l;
+        *kind = VK_LONG;
+        return true;
+    case VK_SHORT:
+        *l = arg->sval;
         *kind = VK_SHORT;
         return true;
-      }
+    default:
+        return false;
     }
-  }
-  switch (arg->kind) {
-    case VK_DOUBLE: *d = arg->value.d; *kind = VK_DOUBLE; return true;
-    case VK_LONG: *l = arg->value.l; *kind = VK_LONG; return true;
-    case VK_SHORT: *l = arg->sval; *kind = VK_SHORT; return true;
-    default: return false;
-  }
 }
 
 }  // namespace
 
 int get_parm(Rulix_This_Struct *self, VarStruct *local, VarStruct *arg, int16_t kind) {
-  local->kind = kind;
-  if (!arg) return 1;
-  if (kind == VK_POINTER) {
-    local->sval = 0;
-    local->value.p = arg->value.p;
-    return push_ptr(self, local) ? 0 : 1;
-  }
-  if (kind != VK_DOUBLE && kind != VK_SHORT && kind != VK_LONG) return 1;
-  int16_t from;
-  double d = 0;
-  int32_t l = 0;
-  if (!numericArg(self, arg, &from, &d, &l)) return 1;
-  switch (kind) {
+    local->kind = kind;
+    if (!arg) return 1;
+    if (kind == VK_POINTER) {
+        local->sval = 0;
+        local->value.p = arg->value.p;
+        return push_ptr(self, local) ? 0 : 1;
+    }
+    if (kind != VK_DOUBLE && kind != VK_SHORT && kind != VK_LONG) return 1;
+    int16_t from;
+    double d = 0;
+    int32_t l = 0;
+    if (!numericArg(self, arg, &from, &d, &l)) return 1;
+    switch (kind) {
     case VK_DOUBLE:
-      local->value.d = from == VK_DOUBLE ? d : static_cast<double>(l);
-      break;
+        local->value.d = from == VK_DOUBLE ? d : static_cast<double>(l);
+        break;
     case VK_SHORT:
-      local->sval = from == VK_DOUBLE ? rulixDoubleToShort(d)
-                                      : static_cast<int16_t>(static_cast<uint16_t>(l));
-      break;
+        local->sval = from == VK_DOUBLE ? rulixDoubleToShort(d)
+                                        : static_cast<int16_t>(static_cast<uint16_t>(l));
+        break;
     default:
-      local->value.l = from == VK_DOUBLE ? rulixDoubleToLong(d) : l;
-      break;
-  }
-  return 0;
+        local->value.l = from == VK_DOUBLE ? rulixDoubleToLong(d) : l;
+        break;
+    }
+    return 0;
 }
 
 // ---- markers ----------------------------------------------------------------------
@@ -401,9 +448,11 @@ void call2(Rulix_This_Struct *) {}
 void pause(Rulix_This_Struct *) {}
 void execcmd(Rulix_This_Struct *) {}
 
-void halt(Rulix_This_Struct *self) { rulixRaiseError(self, "halt"); }
+void halt(Rulix_This_Struct *self) {
+    rulixRaiseError(self, "halt");
+}
 
 void abort_1(Rulix_This_Struct *self) {
-  if (self->ccode) self->ccode->return_code = -7;
-  rulixRaiseError(self, "abort");
+    if (self->ccode) self->ccode->return_code = -7;
+    rulixRaiseError(self, "abort");
 }

@@ -3,11 +3,15 @@
 // boundary defines it.
 #include <rulix/rulix_proc.h>
 
-int dlang_new(Rulix_This_Struct *) { return 0; }
-void dlang_delete(Rulix_This_Struct *self) {
-  if (self) self->synth = nullptr;
+int dlang_new(Rulix_This_Struct *) {
+    return 0;
 }
-int vellac_new(Rulix_This_Struct *) { return 0; }
+void dlang_delete(Rulix_This_Struct *self) {
+    if (self) self->synth = nullptr;
+}
+int vellac_new(Rulix_This_Struct *) {
+    return 0;
+}
 void vellac_delete(Rulix_This_Struct *self) {
-  if (self) self->link = nullptr;
+    if (self) self->link = nullptr;
 }

@@ -215,16 +215,14 @@ public:
     // Takes the head's whole offset; returns it.
     uint32_t reduceLeadTime();
     void increaseLeadTime(uint32_t n);
-    int indexDue() const
-    {
+    int indexDue() const {
         const IndexPair *h = head();
         return h != nullptr && h->offset == 0;
     }
     // Removes the head pair and returns its index; -1 on an empty queue.
     int remove();
     int isEmpty() const override { return EListQueue::isEmpty(); }
-    void reset()
-    {
+    void reset() {
         m_totalLeadTime = 0;
         EList::reset();
     }

@@ -5,10 +5,10 @@
 #include <vukdev/vukexport.h>
 
 struct DynaBuf {
-    char *text;            // always NUL-terminated at length
-    unsigned int capacity; // multiple of 16, at least length + 1
+    char *text;             // always NUL-terminated at length
+    unsigned int capacity;  // multiple of 16, at least length + 1
     unsigned int length;
-    unsigned int cursor;   // 0 .. length
+    unsigned int cursor;  // 0 .. length
 };
 
 // Empty buffer with room for n characters; null when out of memory.

@@ -16,8 +16,8 @@ struct HashEntry {
 };
 
 struct Hash {
-    int size;          // number of buckets
-    int stringKeys;    // nonzero: keys are strings
+    int size;        // number of buckets
+    int stringKeys;  // nonzero: keys are strings
     HashEntry **buckets;
 };
 
@@ -44,8 +44,7 @@ VUK_EXPORT void *hashMoveInt(Hash *hash, int oldKey, int newKey);
 
 VUK_EXPORT int hashInsertString(Hash *hash, char *key, void *value);
 VUK_EXPORT void *hashLookupString(Hash *hash, const char *key);
-VUK_EXPORT int hashDeleteString(Hash *hash, const char *key, int freeKey,
-                                int freeValue);
+VUK_EXPORT int hashDeleteString(Hash *hash, const char *key, int freeKey, int freeValue);
 VUK_EXPORT void *hashMoveString(Hash *hash, const char *oldKey, char *newKey);
 
 // Bucket of a key in a table of the given size.
@@ -66,7 +65,7 @@ struct PointerStackNode {
 };
 
 struct PointerStack {
-    PointerStackNode *top;    // null when empty
+    PointerStackNode *top;  // null when empty
 };
 
 VUK_EXPORT PointerStack *stackNew();

@@ -43,11 +43,11 @@ private:
     long sectionEnd(long from) const;
     const char *headerAt(long from);
 
-    char *m_text;       // file bytes + one 0xFF end mark; null without file
-    long m_capacity;    // size of m_text
-    char *m_path;       // heap copy of the loaded file's name, or null
-    long m_cursor;      // shared by all operations
-    long m_length;      // offset of the end mark
+    char *m_text;     // file bytes + one 0xFF end mark; null without file
+    long m_capacity;  // size of m_text
+    char *m_path;     // heap copy of the loaded file's name, or null
+    long m_cursor;    // shared by all operations
+    long m_length;    // offset of the end mark
 };
 
 class VUK_EXPORT IniFileWriter {
@@ -70,11 +70,11 @@ private:
     IniFileWriter(const IniFileWriter &) = delete;
     IniFileWriter &operator=(const IniFileWriter &) = delete;
 
-    char *m_path;       // directory + "/ulx.ini", heap; null without one
-    char *m_buffer;     // text of the last operation, NUL-terminated
+    char *m_path;    // directory + "/ulx.ini", heap; null without one
+    char *m_buffer;  // text of the last operation, NUL-terminated
     long m_cursor;
     long m_capacity;
-    long m_length;      // offset of the terminating NUL
+    long m_length;  // offset of the terminating NUL
 };
 
 #endif

@@ -19,8 +19,7 @@ class VUK_EXPORT LanguageId {
 public:
     LanguageId();
     LanguageId(ULXLanguageDialect packed);
-    LanguageId(unsigned char language, unsigned char dialect,
-               unsigned char codeSet);
+    LanguageId(unsigned char language, unsigned char dialect, unsigned char codeSet);
     LanguageId(const char *text);
     LanguageId(const char *languageCode, const char *regionCode);
     ~LanguageId();
@@ -43,8 +42,7 @@ public:
     int getIsLanguageAvailable() const;
     void setIsLanguageAvailable(int available);
 
-    int setLanguage(unsigned char language, unsigned char dialect,
-                    unsigned char codeSet);
+    int setLanguage(unsigned char language, unsigned char dialect, unsigned char codeSet);
     int setLanguage(ULXLanguageDialect packed);
     // Takes the text (at most 12 characters) as the text form and parses
     // the packed value from it; the codes are left alone. 0 for null.
@@ -67,15 +65,13 @@ private:
 // bits). Returns the number of characters read; 0 means the name is not a
 // language section. The code set output is not reset.
 VUK_EXPORT int splitLanguageString(const char *text, unsigned char *language,
-                                   unsigned char *dialect,
-                                   unsigned char *codeSet);
+                                   unsigned char *dialect, unsigned char *codeSet);
 
 extern "C" {
 // Languages that have a section in ulx.ini, as language << 16 | dialect, in
 // file order. *count 0: only counts them. Returns 0, or 128 for bad
 // arguments (null count, negative count, null list with a count).
-VUK_EXPORT int ulxGetAvailableLanguages2(ULXLanguageDialect *list,
-                                         int *count);
+VUK_EXPORT int ulxGetAvailableLanguages2(ULXLanguageDialect *list, int *count);
 }
 
 #endif

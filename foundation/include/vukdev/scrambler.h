@@ -107,8 +107,7 @@ public:
     char *cfgets(char *buf, int n, FILE *f);
     int cfputc(int c, FILE *f);
     int cfputs(const char *s, FILE *f);
-    int cfwrite(const void *data, unsigned int size, unsigned int count,
-                FILE *f);
+    int cfwrite(const void *data, unsigned int size, unsigned int count, FILE *f);
 
 private:
     enum { kSlots = 256 };

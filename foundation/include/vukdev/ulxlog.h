@@ -53,9 +53,8 @@ public:
     // matched on its first three letters.  lock nonzero: the line is
     // written under the cross-process lock (the semaphore code itself
     // passes 0, every other caller 1).
-    void log(LogLevel level, const char *component, const char *function,
-             const char *file, int line, int lock, const char *format, ...)
-        __attribute__((format(printf, 8, 9)));
+    void log(LogLevel level, const char *component, const char *function, const char *file,
+             int line, int lock, const char *format, ...) __attribute__((format(printf, 8, 9)));
 
     // The highest level any component may log; fixed after construction.
     int enabledLevel() const { return m_enabledLevel; }
@@ -102,9 +101,9 @@ private:
     // First-use set-up state and the in-process serialisation of lines.
     Mutex *m_setupMutex;
     Mutex *m_writeMutex;
-    int m_ready;           // atomic access only (__atomic builtins)
-    bool m_inSetup;        // guarded by m_setupMutex
-    bool m_lockCreated;    // guarded by m_setupMutex
+    int m_ready;         // atomic access only (__atomic builtins)
+    bool m_inSetup;      // guarded by m_setupMutex
+    bool m_lockCreated;  // guarded by m_setupMutex
     struct Deferred;
     Deferred *m_deferred;  // lines logged while the set-up ran
     bool m_nameTooLong;
@@ -113,11 +112,11 @@ private:
 VUK_EXPORT extern UlxLog ulxLog;
 
 // Tests the level, then logs with the calling function, file and line.
-#define ULX_LOG(level, component, function, lockFlag, ...)                  \
-    do {                                                                     \
-        if (ulxLog.enabledLevel() >= (level))                                \
-            ulxLog.log((UlxLog::LogLevel)(level), (component), (function),   \
-                       __FILE__, __LINE__, (lockFlag), __VA_ARGS__);         \
+#define ULX_LOG(level, component, function, lockFlag, ...)                                     \
+    do {                                                                                       \
+        if (ulxLog.enabledLevel() >= (level))                                                  \
+            ulxLog.log((UlxLog::LogLevel)(level), (component), (function), __FILE__, __LINE__, \
+                       (lockFlag), __VA_ARGS__);                                               \
     } while (0)
 
 // Shorthands with the lock flag 1 and the compiler's function name.
@@ -131,18 +130,15 @@ VUK_EXPORT extern UlxLog ulxLog;
     ULX_LOG(UlxLog::LOG_DEBUG, component, __func__, 1, __VA_ARGS__)
 
 // Appends "clock thread message" to the trace file when tracing is on.
-VUK_EXPORT void ulxTrace(const char *format, ...)
-    __attribute__((format(printf, 1, 2)));
+VUK_EXPORT void ulxTrace(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Trace writers without callers in the system: kind 0 "Trace", 1 "Error",
 // 3 "Warn" (other kinds get no kind prefix), then place and message.
-VUK_EXPORT void ulxlog(int kind, const char *place, const char *unused1,
-                       int unused2, const char *format, ...)
-    __attribute__((format(printf, 5, 6)));
+VUK_EXPORT void ulxlog(int kind, const char *place, const char *unused1, int unused2,
+                       const char *format, ...) __attribute__((format(printf, 5, 6)));
 // The message, then text: code set 0 as length raw bytes, code set 1 as
 // length 16-bit units printed " %x" (first byte high); no clock prefix.
-VUK_EXPORT void ulxTraceText(const char *format, void *text, long length,
-                             long codeSet, ...)
+VUK_EXPORT void ulxTraceText(const char *format, void *text, long length, long codeSet, ...)
     __attribute__((format(printf, 1, 5)));
 
 // Whether the trace was switched on at load, and the file it writes.

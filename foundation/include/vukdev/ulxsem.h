@@ -15,8 +15,8 @@
 typedef int UlxSemaphoreId;
 
 enum UlxSemaphoreState {
-    ULX_SEM_TAKEN = 0,     // value 0, held by the object that asked for it
-    ULX_SEM_RELEASED = 1   // value 1
+    ULX_SEM_TAKEN = 0,    // value 0, held by the object that asked for it
+    ULX_SEM_RELEASED = 1  // value 1
 };
 
 // Shared machinery of the two classes.
@@ -44,8 +44,8 @@ protected:
     UlxSemaphoreBase();
     ~UlxSemaphoreBase() {}
 
-    void initNamed(const char *fn, const char *baseName,
-                   const char *extension, UlxSemaphoreState state);
+    void initNamed(const char *fn, const char *baseName, const char *extension,
+                   UlxSemaphoreState state);
     void initPrivate(const char *fn, int initialValue);
     void initWrapped(UlxSemaphoreId id);
 
@@ -60,7 +60,7 @@ protected:
     UlxSemaphoreId d_sema4Id;
     int d_delete;
     key_t d_key;
-    int d_hasKey;   // 0 for wrapped and private sets: nothing to re-create
+    int d_hasKey;  // 0 for wrapped and private sets: nothing to re-create
     // The process that created the set: a child made by fork() that ends
     // must not remove its parent's lock.
     pid_t d_creatorPid;
@@ -73,8 +73,7 @@ private:
 class VUK_EXPORT UlxMutexSemaphore : public UlxSemaphoreBase {
 public:
     // baseName must name an existing file; its identity gives the key.
-    UlxMutexSemaphore(const char *baseName, const char *extension,
-                      UlxSemaphoreState state);
+    UlxMutexSemaphore(const char *baseName, const char *extension, UlxSemaphoreState state);
     // State released; a null baseName gives an object without semaphore.
     UlxMutexSemaphore(const char *baseName, const char *extension);
     // Wraps an existing set; the second argument is not used.
@@ -95,8 +94,7 @@ public:
 
 class VUK_EXPORT UlxEventSemaphore : public UlxSemaphoreBase {
 public:
-    UlxEventSemaphore(const char *baseName, const char *extension,
-                      UlxSemaphoreState state);
+    UlxEventSemaphore(const char *baseName, const char *extension, UlxSemaphoreState state);
     UlxEventSemaphore(const char *baseName, const char *extension);
     UlxEventSemaphore(UlxSemaphoreId id, int unused);
     UlxEventSemaphore();

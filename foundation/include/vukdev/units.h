@@ -28,8 +28,7 @@ VUK_EXPORT int ulx2RealWorld(int units, ULXVoiceParam param, int value);
 // units 1 and pitch, speed or volume: the scale value in low..high (first
 // narrowed to the parameter's range) whose real-world value is nearest to
 // realWorld, lower one on a tie. Otherwise realWorld unchanged.
-VUK_EXPORT int realWorld2ulx(int units, ULXVoiceParam param, int realWorld,
-                             int low, int high);
+VUK_EXPORT int realWorld2ulx(int units, ULXVoiceParam param, int realWorld, int low, int high);
 
 // Semitones and hertz through a one-octave table in steps of 10 cents.
 class VUK_EXPORT Hz2ST {

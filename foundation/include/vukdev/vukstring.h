@@ -51,10 +51,9 @@ VUK_EXPORT int fileFindProgDir(char *prog, char *dir);
 VUK_EXPORT const char *stripPath(const char *name);
 VUK_EXPORT void stripFileName(const char *name, char *dir);
 VUK_EXPORT int hasExtension(const char *name, const char *ext);
-VUK_EXPORT char *changeExtension(const char *name, char *out, int n,
-                                 const char *ext);
-VUK_EXPORT char *changeMatchingExt(const char *name, const char *oldExt,
-                                   char *out, int n, const char *newExt);
+VUK_EXPORT char *changeExtension(const char *name, char *out, int n, const char *ext);
+VUK_EXPORT char *changeMatchingExt(const char *name, const char *oldExt, char *out, int n,
+                                   const char *newExt);
 VUK_EXPORT char *bareFilename(const char *name, char *out, int n);
 VUK_EXPORT time_t filenameModTime(const char *name);
 VUK_EXPORT time_t fileModTime(FILE *file);
@@ -76,8 +75,7 @@ VUK_EXPORT int errorStd(int owner, const char *title, const char *format, ...)
 
 // Allocation wrappers with the caller's source position (debugging aid).
 VUK_EXPORT void *vukmalloc(size_t size, const char *file, int line);
-VUK_EXPORT void *vukcalloc(size_t count, size_t size, const char *file,
-                           int line);
+VUK_EXPORT void *vukcalloc(size_t count, size_t size, const char *file, int line);
 VUK_EXPORT void *vukrealloc(void *p, size_t size, const char *file, int line);
 VUK_EXPORT void vukfree(void *p, const char *file, int line);
 

@@ -3,9 +3,7 @@
 
 extern "C" int fbDepValue();
 
-FB_EXPORT int getObject(int, void **out)
-{
-    if (out)
-        *out = nullptr;
+FB_EXPORT int getObject(int, void **out) {
+    if (out) *out = nullptr;
     return fbDepValue();
 }

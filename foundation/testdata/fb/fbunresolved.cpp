@@ -4,9 +4,7 @@
 
 extern "C" int fbNowhereDefined(int);
 
-FB_EXPORT int getObject(int kind, void **out)
-{
-    if (out)
-        *out = nullptr;
+FB_EXPORT int getObject(int kind, void **out) {
+    if (out) *out = nullptr;
     return fbNowhereDefined(kind);
 }

@@ -22,15 +22,13 @@ namespace {
 
 void sleepMs(long ms) {
     struct timespec ts = {ms / 1000, (ms % 1000) * 1000000L};
-    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
-    }
+    while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {}
 }
 
 bool waitForFile(const char *path) {
     struct stat st;
     for (int i = 0; i < 30000; ++i) {
-        if (stat(path, &st) == 0)
-            return true;
+        if (stat(path, &st) == 0) return true;
         sleepMs(1);
     }
     return false;
@@ -38,8 +36,7 @@ bool waitForFile(const char *path) {
 
 void touch(const char *path) {
     int fd = open(path, O_WRONLY | O_CREAT, 0644);
-    if (fd >= 0)
-        close(fd);
+    if (fd >= 0) close(fd);
 }
 
 // One line: "<letter>#<n>:" + len letters + ":end", so that a reader can
@@ -116,8 +113,7 @@ int main(int argc, char **argv) {
             i += 7;
         } else if (cmd == "chdir") {
             need(1);
-            if (chdir(argv[i]) != 0)
-                perror("chdir");
+            if (chdir(argv[i]) != 0) perror("chdir");
             i += 1;
         } else if (cmd == "flood") {
             need(3);
@@ -133,13 +129,11 @@ int main(int argc, char **argv) {
                 args[t] = {atoi(argv[i + 1]), atoi(argv[i + 2]), static_cast<char>('a' + t)};
                 pthread_create(&threads[t], nullptr, floodThread, &args[t]);
             }
-            for (int t = 0; t < n; ++t)
-                pthread_join(threads[t], nullptr);
+            for (int t = 0; t < n; ++t) pthread_join(threads[t], nullptr);
             i += 3;
         } else if (cmd == "gate") {
             need(1);
-            if (!waitForFile(argv[i]))
-                return 3;
+            if (!waitForFile(argv[i])) return 3;
             i += 1;
         } else if (cmd == "touch") {
             need(1);
@@ -166,8 +160,7 @@ int main(int argc, char **argv) {
             need(2);
             long codeSet = atol(argv[i]);
             long len = (long)strlen(argv[i + 1]);
-            if (codeSet == 1)
-                len /= 2;
+            if (codeSet == 1) len /= 2;
             ulxTraceText("<%s>", argv[i + 1], len, codeSet, "msg");
             i += 2;
         } else if (cmd == "semhold") {

@@ -39,8 +39,7 @@ public:
         m_path = d ? d : "";
     }
     ~TempDir() {
-        if (!m_path.empty())
-            nftw(m_path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
+        if (!m_path.empty()) nftw(m_path.c_str(), removeEntry, 16, FTW_DEPTH | FTW_PHYS);
     }
     const std::string &path() const { return m_path; }
     std::string operator/(const std::string &name) const { return m_path + "/" + name; }
@@ -84,8 +83,7 @@ inline std::vector<std::string> splitLines(const std::string &text) {
 // An ini file whose section LanguageIndependent holds the given lines.
 inline std::string iniText(const std::vector<std::string> &entries) {
     std::string text = "[LanguageIndependent]\n";
-    for (const std::string &e : entries)
-        text += e + "\n";
+    for (const std::string &e : entries) text += e + "\n";
     return text;
 }
 
@@ -104,8 +102,7 @@ struct Result {
         std::map<std::string, std::string> v;
         for (const std::string &line : splitLines(out)) {
             size_t eq = line.find('=');
-            if (eq != std::string::npos)
-                v[line.substr(0, eq)] = line.substr(eq + 1);
+            if (eq != std::string::npos) v[line.substr(0, eq)] = line.substr(eq + 1);
         }
         return v;
     }
@@ -125,13 +122,10 @@ inline Child start(const std::string &cwd, const std::string &ulxini,
 
     std::vector<std::string> envStrings;
     for (char **e = environ; *e; ++e)
-        if (strncmp(*e, "ULXINI=", 7) != 0)
-            envStrings.push_back(*e);
-    if (!ulxini.empty())
-        envStrings.push_back("ULXINI=" + ulxini);
+        if (strncmp(*e, "ULXINI=", 7) != 0) envStrings.push_back(*e);
+    if (!ulxini.empty()) envStrings.push_back("ULXINI=" + ulxini);
     std::vector<char *> envp;
-    for (std::string &s : envStrings)
-        envp.push_back(&s[0]);
+    for (std::string &s : envStrings) envp.push_back(&s[0]);
     envp.push_back(nullptr);
 
     std::string prog = childPath();
@@ -139,8 +133,7 @@ inline Child start(const std::string &cwd, const std::string &ulxini,
     argStrings.push_back(prog);
     argStrings.insert(argStrings.end(), args.begin(), args.end());
     std::vector<char *> argv;
-    for (std::string &s : argStrings)
-        argv.push_back(&s[0]);
+    for (std::string &s : argStrings) argv.push_back(&s[0]);
     argv.push_back(nullptr);
 
     int outFd = open(c.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -148,8 +141,7 @@ inline Child start(const std::string &cwd, const std::string &ulxini,
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0)
-            _exit(126);
+        if (chdir(cwd.c_str()) != 0) _exit(126);
         dup2(outFd, 1);
         dup2(errFd, 2);
         umask(022);
@@ -191,22 +183,17 @@ inline bool matches(const std::string &text, const std::string &pattern) {
             if (k == 'd' || k == 's') {
                 auto ok = [k](char c) { return k == 'd' ? (c >= '0' && c <= '9') : c == ' '; };
                 size_t start = t;
-                while (t < text.size() && ok(text[t]))
-                    ++t;
-                if (t == start)
-                    return false;
+                while (t < text.size() && ok(text[t])) ++t;
+                if (t == start) return false;
             } else if (k >= '1' && k <= '9') {
                 for (int n = k - '0'; n > 0; --n, ++t)
-                    if (t >= text.size() || text[t] < '0' || text[t] > '9')
-                        return false;
+                    if (t >= text.size() || text[t] < '0' || text[t] > '9') return false;
             } else {
-                if (t >= text.size() || text[t] != k)
-                    return false;
+                if (t >= text.size() || text[t] != k) return false;
                 ++t;
             }
         } else {
-            if (t >= text.size() || text[t] != pattern[p])
-                return false;
+            if (t >= text.size() || text[t] != pattern[p]) return false;
             ++t;
             ++p;
         }
@@ -219,13 +206,11 @@ inline bool ipcsListsKey(key_t key) {
     char want[32];
     snprintf(want, sizeof want, "0x%08x ", (unsigned)key);
     FILE *p = popen("ipcs -s 2>/dev/null", "r");
-    if (!p)
-        return false;
+    if (!p) return false;
     char line[512];
     bool found = false;
     while (fgets(line, sizeof line, p))
-        if (strncmp(line, want, strlen(want)) == 0)
-            found = true;
+        if (strncmp(line, want, strlen(want)) == 0) found = true;
     pclose(p);
     return found;
 }

@@ -82,18 +82,18 @@ ULX_DSP_EXPORT uint64_t dspEmuNow();
 
 struct DspEmuDeviceState {
     int isOpen;
-    int openCount;        // successful opens since the configuration
-    int format;           // DSP_FMT_*
+    int openCount;  // successful opens since the configuration
+    int format;     // DSP_FMT_*
     int channels;
     int rate;
     int fragmentSize;
     int fragmentCount;
-    uint64_t written;     // bytes written since the last open
-    uint64_t played;      // bytes played since the last open
-    uint64_t queued;      // written and not played
-    int writeCalls;       // since the configuration
-    int resets;           // since the configuration
-    int lastFragmentArg;  // argument of the last DSP_SETFRAGMENT
+    uint64_t written;                 // bytes written since the last open
+    uint64_t played;                  // bytes played since the last open
+    uint64_t queued;                  // written and not played
+    int writeCalls;                   // since the configuration
+    int resets;                       // since the configuration
+    int lastFragmentArg;              // argument of the last DSP_SETFRAGMENT
     std::vector<int> formatRequests;  // arguments of DSP_SETFMT, in order
 };
 // State of /dev/dsp (0), /dev/dsp1 (1) or /dev/dsp2 (2); 0 for another number.

@@ -9,8 +9,8 @@
 
 #include <stdint.h>
 
-#include <vukdev/collections.h>
 #include <ulxsynth/soundfile.h>
+#include <vukdev/collections.h>
 
 extern SoundFormatStruct LinuxOssSoundFormat;  // "dev"
 
@@ -125,7 +125,7 @@ private:
     // What a hold took off the device, to be written again at its end.
     Chunk m_replay[MAX_CHUNKS];
     int m_replayCount;
-    uint32_t m_replayAgain;    // bytes of the first piece that were played once
+    uint32_t m_replayAgain;         // bytes of the first piece that were played once
     unsigned char *m_spreadBuffer;  // samples repeated for a device without mono
 };
 

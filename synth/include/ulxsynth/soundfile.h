@@ -33,17 +33,17 @@ typedef void (*SoundIndexCallback)(int index, void *data);
 struct SoundFormatStruct;
 
 struct SoundFile {
-    char *name;                  // not owned; null for the device
+    char *name;  // not owned; null for the device
     int32_t encoding;
     int32_t device;
     SoundFormatStruct *format;
     int32_t rate;
-    int32_t width;               // bits per sample, 8 or 16
+    int32_t width;  // bits per sample, 8 or 16
     FILE *stream;
     int32_t status;
     SoundIndexCallback indexCallback;
     void *callbackData;
-    void *formatState;           // owned by the open format
+    void *formatState;  // owned by the open format
     int32_t numDeviceBlocks;
     int32_t sizeDeviceBlocks;
     int32_t numPrerollDeviceBlocks;
@@ -121,8 +121,10 @@ int soundFileClose(SoundFile *file);
 int32_t soundFileGetStatus(SoundFile *file);
 int32_t soundFilePosition(SoundFile *file, int32_t position);
 void soundFileSampleFormat(SoundFile *file, SampleFormatStruct *range);
-int soundFileRead(SoundFile *file, const SampleFormatStruct *range, int32_t *samples, unsigned int count);
-int soundFileWrite(SoundFile *file, const SampleFormatStruct *range, const int32_t *samples, unsigned int count);
+int soundFileRead(SoundFile *file, const SampleFormatStruct *range, int32_t *samples,
+                  unsigned int count);
+int soundFileWrite(SoundFile *file, const SampleFormatStruct *range, const int32_t *samples,
+                   unsigned int count);
 void soundFileSetDuration(SoundFile *file, int32_t a, int32_t b);
 int32_t soundFileGetDuration(SoundFile *file);
 int soundFileHold(SoundFile *file, int flag);

@@ -18,34 +18,66 @@ typedef int (*KlattOutputCallback)(void *owner, KlattSamplesStruct *samples);
 
 // The 17 constant words, in their fixed order.
 struct KlattConstParms {
-    float timeScale;          // 0: a frame of ui ms lasts ui x scale ms
-    float sampleRate;         // 1
-    int32_t unused2;          // 2
-    int32_t cascadeFormants;  // 3
-    int32_t noiseSeed;        // 4: low 16 bits, sign-extended
-    int32_t unused5;          // 5
-    int32_t unused6;          // 6
-    int32_t sourceOnly;       // 7: skip cascade and parallel branches
-    float voicingGain;        // 8 (dB)
-    float aspirationGain;     // 9
-    float fricationGain;      // 10
-    float overallGain;        // 11
-    int32_t unused12;         // 12
-    int32_t unused13;         // 13
-    KlattErrorCallback errorCallback;   // 14
-    int32_t outputMode;       // 15: 2 = call the output callback
-    KlattOutputCallback outputCallback; // 16
+    float timeScale;                     // 0: a frame of ui ms lasts ui x scale ms
+    float sampleRate;                    // 1
+    int32_t unused2;                     // 2
+    int32_t cascadeFormants;             // 3
+    int32_t noiseSeed;                   // 4: low 16 bits, sign-extended
+    int32_t unused5;                     // 5
+    int32_t unused6;                     // 6
+    int32_t sourceOnly;                  // 7: skip cascade and parallel branches
+    float voicingGain;                   // 8 (dB)
+    float aspirationGain;                // 9
+    float fricationGain;                 // 10
+    float overallGain;                   // 11
+    int32_t unused12;                    // 12
+    int32_t unused13;                    // 13
+    KlattErrorCallback errorCallback;    // 14
+    int32_t outputMode;                  // 15: 2 = call the output callback
+    KlattOutputCallback outputCallback;  // 16
 };
 
 // Frame record element numbers (62 floats).
 enum KlattFrameElement {
-    KF_UI = 0, KF_F0 = 1, KF_AV = 2, KF_OQ = 3, KF_TL = 4, KF_FL = 5, KF_DI = 6,
-    KF_AH = 7, KF_AF = 8, KF_F1 = 9, KF_B1 = 10, KF_DF1 = 11, KF_DB1 = 12,
-    KF_F2 = 13, KF_B2 = 14, KF_F3 = 15, KF_B3 = 16, KF_F4 = 17, KF_B4 = 18,
-    KF_F5 = 19, KF_B5 = 20, KF_F6 = 21, KF_B6 = 22, KF_F7 = 23, KF_B7 = 24,
-    KF_F8 = 25, KF_B8 = 26, KF_FNP = 27, KF_BNP = 28, KF_FNZ = 29, KF_BNZ = 30,
-    KF_FTP = 31, KF_BTP = 32, KF_FTZ = 33, KF_BTZ = 34, KF_A1F = 35,
-    KF_AB = 43, KF_B1F = 44, KF_COUNT = 62
+    KF_UI = 0,
+    KF_F0 = 1,
+    KF_AV = 2,
+    KF_OQ = 3,
+    KF_TL = 4,
+    KF_FL = 5,
+    KF_DI = 6,
+    KF_AH = 7,
+    KF_AF = 8,
+    KF_F1 = 9,
+    KF_B1 = 10,
+    KF_DF1 = 11,
+    KF_DB1 = 12,
+    KF_F2 = 13,
+    KF_B2 = 14,
+    KF_F3 = 15,
+    KF_B3 = 16,
+    KF_F4 = 17,
+    KF_B4 = 18,
+    KF_F5 = 19,
+    KF_B5 = 20,
+    KF_F6 = 21,
+    KF_B6 = 22,
+    KF_F7 = 23,
+    KF_B7 = 24,
+    KF_F8 = 25,
+    KF_B8 = 26,
+    KF_FNP = 27,
+    KF_BNP = 28,
+    KF_FNZ = 29,
+    KF_BNZ = 30,
+    KF_FTP = 31,
+    KF_BTP = 32,
+    KF_FTZ = 33,
+    KF_BTZ = 34,
+    KF_A1F = 35,
+    KF_AB = 43,
+    KF_B1F = 44,
+    KF_COUNT = 62
 };
 
 struct KlattFrameParms {
@@ -54,7 +86,7 @@ struct KlattFrameParms {
 
 struct filter_parms {
     float g, k1, k2;
-    float tg[3], tk1[3], tk2[3];   // transition sets 1..3
+    float tg[3], tk1[3], tk2[3];  // transition sets 1..3
     float h1, h2;
     float lastF, lastBW;
     float prevK1, prevK2;

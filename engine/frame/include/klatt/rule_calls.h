@@ -13,13 +13,15 @@ DlangState *dlangOf(Rulix_This_Struct *self);
 
 // Parameter tracks.
 int initStreamArrays(Rulix_This_Struct *self);
-int addStreamArrayPtValC(Rulix_This_Struct *self, VarStruct *track, VarStruct *value, VarStruct *time);
-int addStreamArraySsValC(Rulix_This_Struct *self, VarStruct *track, VarStruct *value, VarStruct *start,
-                         VarStruct *end);
+int addStreamArrayPtValC(Rulix_This_Struct *self, VarStruct *track, VarStruct *value,
+                         VarStruct *time);
+int addStreamArraySsValC(Rulix_This_Struct *self, VarStruct *track, VarStruct *value,
+                         VarStruct *start, VarStruct *end);
 int resetStreamArrayC(Rulix_This_Struct *self);
 int resetStreamArrayStreamC(Rulix_This_Struct *self, VarStruct *track);
 int deleteStreamArray(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
-int deleteStreamArrayStream(Rulix_This_Struct *self, VarStruct *track, VarStruct *start, VarStruct *end);
+int deleteStreamArrayStream(Rulix_This_Struct *self, VarStruct *track, VarStruct *start,
+                            VarStruct *end);
 int printStreamArrays();
 int printAllStreamArrays();
 
@@ -36,10 +38,12 @@ int calcST2HZ(Rulix_This_Struct *self, VarStruct *semitones, VarStruct *result);
 int calcHZ2ST(Rulix_This_Struct *self, VarStruct *hertz, VarStruct *result);
 int calcVUK2WPM(Rulix_This_Struct *self, VarStruct *unit, VarStruct *result);
 int calcWPM2VUK(Rulix_This_Struct *self, VarStruct *rate, VarStruct *result);
-int f0_stepi(Rulix_This_Struct *self, VarStruct *divisor, VarStruct *start, VarStruct *step, VarStruct *count,
-             VarStruct *result);
-int calcIntoni(Rulix_This_Struct *self, VarStruct *value, VarStruct *x, VarStruct *y, VarStruct *result);
-int calcIntoniCh(Rulix_This_Struct *self, VarStruct *value, VarStruct *x, VarStruct *y, VarStruct *result);
+int f0_stepi(Rulix_This_Struct *self, VarStruct *divisor, VarStruct *start, VarStruct *step,
+             VarStruct *count, VarStruct *result);
+int calcIntoni(Rulix_This_Struct *self, VarStruct *value, VarStruct *x, VarStruct *y,
+               VarStruct *result);
+int calcIntoniCh(Rulix_This_Struct *self, VarStruct *value, VarStruct *x, VarStruct *y,
+                 VarStruct *result);
 int scaleValue100i(VarStruct *minimum, VarStruct *maximum, VarStruct *percent, VarStruct *value);
 int calcSpeedFactori(Rulix_This_Struct *self, VarStruct *unit, VarStruct *result);
 int calcWPM2VUKi(Rulix_This_Struct *self, VarStruct *factor, VarStruct *result);

@@ -7,10 +7,10 @@
 #include <cstdint>
 #include <ctime>
 
-#include <vukdev/collections.h>
 #include <klatt/engine_callbacks.h>
 #include <klatt/klatt.h>
 #include <klatt/param_tracks.h>
+#include <vukdev/collections.h>
 
 enum { kParmCount = 62 };
 extern const char *const parmNames[kParmCount];
@@ -63,7 +63,7 @@ struct DlangState {
     LastConstParms *last = nullptr;
     KlattHandle *klatt = nullptr;
     StreamArrayList *tracks = nullptr;
-    void *userDictSet = nullptr;       // current user-dictionary set
+    void *userDictSet = nullptr;  // current user-dictionary set
     uint8_t userDictInputStream = 255;
     int32_t synthesizedEnd = 0;
     int32_t lastIndexTime = 0;
@@ -124,11 +124,12 @@ int callPlayFile(DlangState *state, int n);
 
 // Synthesis.
 int callSynthesizeArray(DlangState *state, const SynthArg *args, int nargs);
-int synthesize(DlangState *state, int mode, int32_t start, int32_t end, int32_t hold, int32_t announce,
-               int rate, int period, int formants, float overallGain, float aspirationGain,
-               float fricationGain, float voicingGain, float volume, const float *statics);
-int sendArrayParameters(DlangState *state, int32_t a, int32_t b, int lazy, int fresh, int final, int period,
-                        const ParmAssignments *assignments, const float *statics);
+int synthesize(DlangState *state, int mode, int32_t start, int32_t end, int32_t hold,
+               int32_t announce, int rate, int period, int formants, float overallGain,
+               float aspirationGain, float fricationGain, float voicingGain, float volume,
+               const float *statics);
+int sendArrayParameters(DlangState *state, int32_t a, int32_t b, int lazy, int fresh, int final,
+                        int period, const ParmAssignments *assignments, const float *statics);
 int assignParameters(DlangState *state, int mode, ParmAssignments *assignments);
 ValueSet *valueSetNew(DlangState *state, int32_t start, int32_t end);
 void valueSetReset(DlangState *state, ValueSet *set, int32_t start, int32_t end);

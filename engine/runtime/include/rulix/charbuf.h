@@ -4,10 +4,10 @@
 #define RULIX_CHARBUF_H
 
 struct RectBuf {
-  int lines;        // at least 1
-  int width;        // allocated columns, multiple of 96
-  int last_used;    // highest column written, -1 when none
-  char **text;      // per line: width blanks (or text) and a NUL
+    int lines;      // at least 1
+    int width;      // allocated columns, multiple of 96
+    int last_used;  // highest column written, -1 when none
+    char **text;    // per line: width blanks (or text) and a NUL
 };
 
 RectBuf *rb_alloc(int lines, int min_width);

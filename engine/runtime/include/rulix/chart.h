@@ -25,129 +25,189 @@
 extern std::atomic<long> spine_changed;
 
 constexpr int RULIX_ORDER_CACHE = 50;
-constexpr int RULIX_ORDER_CACHE_KEEP = 12;   // entries used more are kept
+constexpr int RULIX_ORDER_CACHE_KEEP = 12;  // entries used more are kept
 
 struct RulixOrderEntry {
-  RObj a;
-  RObj b;
-  int32_t answer;
-  int32_t uses;
+    RObj a;
+    RObj b;
+    int32_t answer;
+    int32_t uses;
 };
 
-struct RulixRunRecord {   // a run of syncs to mark non-sequential
-  uint8_t state;          // 0 none, 1 rightward, 255 leftward, 2 both ways
-  int32_t flag;
-  RObj start;
-  RObj end;
+struct RulixRunRecord {  // a run of syncs to mark non-sequential
+    uint8_t state;       // 0 none, 1 rightward, 255 leftward, 2 both ways
+    int32_t flag;
+    RObj start;
+    RObj end;
 };
 
 struct RulixDeletion {
-  int32_t stream;
-  RObj left;
-  RObj right;
-  RObj first;
-  RObj last;
-  RulixRunRecord run[3];
+    int32_t stream;
+    RObj left;
+    RObj right;
+    RObj first;
+    RObj last;
+    RulixRunRecord run[3];
 };
 
 struct RulixChartState {
-  // Memory (heap and run-time stack).
-  int32_t rec_frame, rec_varhdr, rec_scan, rec_choice, rec_bottom, rec_boa;
-  int32_t sync_size;
-  ValueStackItem *value_stack;
-  int8_t value_stack_top;
-  unsigned char *stack_top;
-  int32_t stack_free;
-  RulixSegment *first_seg;
-  RulixSegment *stack_seg;
-  RulixSegment *cur_seg;
-  unsigned char *vbot;
-  unsigned char *peek;
-  int32_t seg_size;
-  int32_t stack_size;
-  RulixHeapPos pos[RULIX_HEAP_POSITIONS];
-  int32_t free_count;
-  RulixSegment *free_list;
-  int64_t sys_allocs;
-  int64_t sys_frees;
-  int64_t sys_alloc_limit;    // 0: none; else refuse segments beyond it (tests)
-  unsigned char *chart_pos;   // heap top right after the boundaries
+    // Memory (heap and run-time stack).
+    int32_t rec_frame, rec_varhdr, rec_scan, rec_choice, rec_bottom, rec_boa;
+    int32_t sync_size;
+    ValueStackItem *value_stack;
+    int8_t value_stack_top;
+    unsigned char *stack_top;
+    int32_t stack_free;
+    RulixSegment *first_seg;
+    RulixSegment *stack_seg;
+    RulixSegment *cur_seg;
+    unsigned char *vbot;
+    unsigned char *peek;
+    int32_t seg_size;
+    int32_t stack_size;
+    RulixHeapPos pos[RULIX_HEAP_POSITIONS];
+    int32_t free_count;
+    RulixSegment *free_list;
+    int64_t sys_allocs;
+    int64_t sys_frees;
+    int64_t sys_alloc_limit;   // 0: none; else refuse segments beyond it (tests)
+    unsigned char *chart_pos;  // heap top right after the boundaries
 
-  // Chart bookkeeping.
-  RObj left_boundary;
-  RObj right_boundary;
-  int32_t seqcheck_mode;
-  uint8_t *nonseq_flags;      // per stream
-  uint8_t *nonseq_list;       // stream numbers, ended by 255
-  int32_t untouched;
-  RulixDeletion del;
-  RObj repair_left;
-  RObj repair_right;
-  long cache_spine;           // spine_changed at filling, -1 never
-  int32_t cache_cursor;
-  RulixOrderEntry cache[RULIX_ORDER_CACHE];
-  int64_t cache_hits;         // statistics for tests
-  int32_t check_flag;
-  int32_t found_fault;
-  int32_t contexts_valid;
-  int32_t contexts_cleared;
-  RWord *ctx_words[4];
-  uint8_t *ctx_bytes[2];
-  const char *undefined_text;
-  // Work list of the context search, grown on demand.
-  RObj *search_list;
-  RObj *search_front;
-  uint8_t *search_elim;
-  int32_t search_cap;
-  // Text that the chart writes to the command output (cmdout); bound by
-  // the logical-file layer, null writes nothing.
-  void (*cmdout)(Rulix_This_Struct *self, const char *text);
+    // Chart bookkeeping.
+    RObj left_boundary;
+    RObj right_boundary;
+    int32_t seqcheck_mode;
+    uint8_t *nonseq_flags;  // per stream
+    uint8_t *nonseq_list;   // stream numbers, ended by 255
+    int32_t untouched;
+    RulixDeletion del;
+    RObj repair_left;
+    RObj repair_right;
+    long cache_spine;  // spine_changed at filling, -1 never
+    int32_t cache_cursor;
+    RulixOrderEntry cache[RULIX_ORDER_CACHE];
+    int64_t cache_hits;  // statistics for tests
+    int32_t check_flag;
+    int32_t found_fault;
+    int32_t contexts_valid;
+    int32_t contexts_cleared;
+    RWord *ctx_words[4];
+    uint8_t *ctx_bytes[2];
+    const char *undefined_text;
+    // Work list of the context search, grown on demand.
+    RObj *search_list;
+    RObj *search_front;
+    uint8_t *search_elim;
+    int32_t search_cap;
+    // Text that the chart writes to the command output (cmdout); bound by
+    // the logical-file layer, null writes nothing.
+    void (*cmdout)(Rulix_This_Struct *self, const char *text);
 };
 
 // ---- word positions and primitives ----------------------------------
 
-inline int rxN(const Rulix_This_Struct *self) { return self->stream_count; }
-inline int rxR(const Rulix_This_Struct *self) { return self->ccode->right_link_index; }
-inline RObj rxPtr(RWord w) { return w < 4 ? nullptr : reinterpret_cast<RObj>(w & ~RWord(3)); }
-inline RWord rxAddr(const void *p) { return reinterpret_cast<RWord>(p); }
-inline bool rxIsSync(const void *obj) { return (static_cast<const RWord *>(obj)[0] & 2) != 0; }
+inline int rxN(const Rulix_This_Struct *self) {
+    return self->stream_count;
+}
+inline int rxR(const Rulix_This_Struct *self) {
+    return self->ccode->right_link_index;
+}
+inline RObj rxPtr(RWord w) {
+    return w < 4 ? nullptr : reinterpret_cast<RObj>(w & ~RWord(3));
+}
+inline RWord rxAddr(const void *p) {
+    return reinterpret_cast<RWord>(p);
+}
+inline bool rxIsSync(const void *obj) {
+    return (static_cast<const RWord *>(obj)[0] & 2) != 0;
+}
 
 enum : int { W_LFLAG = 0, W_SPINEL = 1, W_SEQ = 2 };
-inline int W_LEFT(int s) { return 3 + s; }
-inline int W_RFLAG(const Rulix_This_Struct *self) { return rxN(self) + 3; }
-inline int W_SPINER(const Rulix_This_Struct *self) { return rxN(self) + 4; }
-inline int W_WORK(const Rulix_This_Struct *self) { return rxN(self) + 5; }
-inline int W_RIGHT(const Rulix_This_Struct *self, int s) { return rxR(self) + s; }
+inline int W_LEFT(int s) {
+    return 3 + s;
+}
+inline int W_RFLAG(const Rulix_This_Struct *self) {
+    return rxN(self) + 3;
+}
+inline int W_SPINER(const Rulix_This_Struct *self) {
+    return rxN(self) + 4;
+}
+inline int W_WORK(const Rulix_This_Struct *self) {
+    return rxN(self) + 5;
+}
+inline int W_RIGHT(const Rulix_This_Struct *self, int s) {
+    return rxR(self) + s;
+}
 
 // Link words of a sync or token in stream s (a token's links are words 0, 1).
 inline RWord &rxLeftWord(Rulix_This_Struct *, RObj o, int s) {
-  return rxIsSync(o) ? o[W_LEFT(s)] : o[0];
+    return rxIsSync(o) ? o[W_LEFT(s)] : o[0];
 }
 inline RWord &rxRightWord(Rulix_This_Struct *self, RObj o, int s) {
-  return rxIsSync(o) ? o[W_RIGHT(self, s)] : o[1];
+    return rxIsSync(o) ? o[W_RIGHT(self, s)] : o[1];
 }
-inline RObj rxLeftOf(Rulix_This_Struct *self, RObj o, int s) { return rxPtr(rxLeftWord(self, o, s)); }
-inline RObj rxRightOf(Rulix_This_Struct *self, RObj o, int s) { return rxPtr(rxRightWord(self, o, s)); }
-inline void rxSetLink(RWord &w, const void *target) { w = (w & 3) | rxAddr(target); }
+inline RObj rxLeftOf(Rulix_This_Struct *self, RObj o, int s) {
+    return rxPtr(rxLeftWord(self, o, s));
+}
+inline RObj rxRightOf(Rulix_This_Struct *self, RObj o, int s) {
+    return rxPtr(rxRightWord(self, o, s));
+}
+inline void rxSetLink(RWord &w, const void *target) {
+    w = (w & 3) | rxAddr(target);
+}
 
-inline bool rxMember(Rulix_This_Struct *self, RObj sync, int s) { return (sync[W_RIGHT(self, s)] & 1) != 0; }
-inline void rxSetMember(Rulix_This_Struct *self, RObj sync, int s) { sync[W_RIGHT(self, s)] |= 1; }
-inline void rxClrMember(Rulix_This_Struct *self, RObj sync, int s) { sync[W_RIGHT(self, s)] &= ~RWord(1); }
-inline bool rxStreamNonseq(Rulix_This_Struct *self, int s) { return self->chart->nonseq_flags && self->chart->nonseq_flags[s]; }
+inline bool rxMember(Rulix_This_Struct *self, RObj sync, int s) {
+    return (sync[W_RIGHT(self, s)] & 1) != 0;
+}
+inline void rxSetMember(Rulix_This_Struct *self, RObj sync, int s) {
+    sync[W_RIGHT(self, s)] |= 1;
+}
+inline void rxClrMember(Rulix_This_Struct *self, RObj sync, int s) {
+    sync[W_RIGHT(self, s)] &= ~RWord(1);
+}
+inline bool rxStreamNonseq(Rulix_This_Struct *self, int s) {
+    return self->chart->nonseq_flags && self->chart->nonseq_flags[s];
+}
 
-inline bool NONSEQ(RObj sync) { return (sync[W_SEQ] & 2) != 0; }
-inline void SETNONSEQ(RObj sync) { sync[W_SEQ] |= 2; }
-inline void CLRNONSEQ(RObj sync) { sync[W_SEQ] &= ~RWord(2); }
-inline bool ONESTM(RObj sync) { return (sync[W_SPINEL] & 1) != 0; }
-inline void SETONESTM(RObj sync) { sync[W_SPINEL] |= 1; }
-inline void CLRONESTM(RObj sync) { sync[W_SPINEL] &= ~RWord(1); }
-inline bool ALLNSQ(RObj sync) { return (sync[W_SPINEL] & 2) != 0; }
-inline void SETALLNSQ(RObj sync) { sync[W_SPINEL] |= 2; }
-inline void CLRALLNSQ(RObj sync) { sync[W_SPINEL] &= ~RWord(2); }
-inline RObj SPINEL(RObj sync) { return rxPtr(sync[W_SPINEL]); }
-inline RObj SPINER(Rulix_This_Struct *self, RObj sync) { return rxPtr(sync[W_SPINER(self)]); }
-inline void SETSPINEL(RObj sync, RObj left) { rxSetLink(sync[W_SPINEL], left); }
-inline void SETSPINER(Rulix_This_Struct *self, RObj sync, RObj right) { rxSetLink(sync[W_SPINER(self)], right); }
+inline bool NONSEQ(RObj sync) {
+    return (sync[W_SEQ] & 2) != 0;
+}
+inline void SETNONSEQ(RObj sync) {
+    sync[W_SEQ] |= 2;
+}
+inline void CLRNONSEQ(RObj sync) {
+    sync[W_SEQ] &= ~RWord(2);
+}
+inline bool ONESTM(RObj sync) {
+    return (sync[W_SPINEL] & 1) != 0;
+}
+inline void SETONESTM(RObj sync) {
+    sync[W_SPINEL] |= 1;
+}
+inline void CLRONESTM(RObj sync) {
+    sync[W_SPINEL] &= ~RWord(1);
+}
+inline bool ALLNSQ(RObj sync) {
+    return (sync[W_SPINEL] & 2) != 0;
+}
+inline void SETALLNSQ(RObj sync) {
+    sync[W_SPINEL] |= 2;
+}
+inline void CLRALLNSQ(RObj sync) {
+    sync[W_SPINEL] &= ~RWord(2);
+}
+inline RObj SPINEL(RObj sync) {
+    return rxPtr(sync[W_SPINEL]);
+}
+inline RObj SPINER(Rulix_This_Struct *self, RObj sync) {
+    return rxPtr(sync[W_SPINER(self)]);
+}
+inline void SETSPINEL(RObj sync, RObj left) {
+    rxSetLink(sync[W_SPINEL], left);
+}
+inline void SETSPINER(Rulix_This_Struct *self, RObj sync, RObj right) {
+    rxSetLink(sync[W_SPINER(self)], right);
+}
 
 RObj VLSYNC(Rulix_This_Struct *self, RObj sync, int s);
 RObj VRSYNC(Rulix_This_Struct *self, RObj sync, int s);
@@ -160,8 +220,12 @@ void DELSPINE(Rulix_This_Struct *self, RObj sync);
 void SETCTXL(Rulix_This_Struct *self, RObj sync, int s, RObj target);
 void SETCTXR(Rulix_This_Struct *self, RObj sync, int s, RObj target);
 int16_t STMTYP(int s);
-inline unsigned char *TFLDS(RObj token) { return reinterpret_cast<unsigned char *>(token + 2); }
-inline unsigned char *TVFLDS(unsigned char *area) { return area; }
+inline unsigned char *TFLDS(RObj token) {
+    return reinterpret_cast<unsigned char *>(token + 2);
+}
+inline unsigned char *TVFLDS(unsigned char *area) {
+    return area;
+}
 const char *streamName(int s);
 int absoluteSyncNum(Rulix_This_Struct *self, RObj sync);
 intptr_t absoluteSyncNumPtr(RWord value);
@@ -195,9 +259,9 @@ void initrulix(Rulix_This_Struct *self, int count, const int *streams);
 // New token value: kind < 0 points at a name value of the key's kind,
 // kind >= 0 at a whole field area of the stream.
 struct TokenValue {
-  const void *value;
-  int16_t kind;
-  uint8_t key;
+    const void *value;
+    int16_t kind;
+    uint8_t key;
 };
 
 int visleft(Rulix_This_Struct *self, RObj a, RObj b);
@@ -266,7 +330,8 @@ int32_t rulixTokenDuration(Rulix_This_Struct *self, int t, RObj token);
 // Sets a time-stream token up anew with a duration (clamped to the key).
 void rulixSetDuration(Rulix_This_Struct *self, int t, RObj token, int32_t d);
 int32_t vdur(Rulix_This_Struct *self, const PointerRegister *a, const PointerRegister *b, int t);
-int vdur_ass(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b, int t, int32_t target);
+int vdur_ass(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b, int t,
+             int32_t target);
 int32_t val_expr(Rulix_This_Struct *self, const PointerRegister *p, int v, int field, int mode);
 int32_t val_expr2(Rulix_This_Struct *self, const PointerRegister *p, int v, int field, int mode,
                   int *cls, int *interpolated);
@@ -279,8 +344,10 @@ int vtstsnc_tv(Rulix_This_Struct *self, PointerRegister *tv);
 int vtsttmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir);
 int vtstctx_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir);
 int vrange_2pt(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b, int s, int mode);
-int vrange_l(Rulix_This_Struct *self, PointerRegister *left, PointerRegister *result, int s, int dup);
-int vrange_r(Rulix_This_Struct *self, PointerRegister *right, PointerRegister *result, int s, int dup);
+int vrange_l(Rulix_This_Struct *self, PointerRegister *left, PointerRegister *result, int s,
+             int dup);
+int vrange_r(Rulix_This_Struct *self, PointerRegister *right, PointerRegister *result, int s,
+             int dup);
 int vprt_range(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b);
 int vcomp_pta(Rulix_This_Struct *self, const PointerRegister *a, const PointerRegister *b);
 

@@ -13,28 +13,28 @@
 typedef RObj SyncMark;
 
 struct StreamListEntry {
-  int stream;
-  int nfields;
-  int *fields;
+    int stream;
+    int nfields;
+    int *fields;
 };
 
 struct StreamList {
-  int count;
-  StreamListEntry *entries;
-  int cur_entry;   // first_field / next_field position
-  int cur_field;
+    int count;
+    StreamListEntry *entries;
+    int cur_entry;  // first_field / next_field position
+    int cur_field;
 };
 
 // Enumeration of a field's value names (first_fieldval / next_fieldval).
 struct FieldValEnum {
-  int stream;
-  int field;
-  char prefix[64];
-  int index;        // before the first value: -1
-  int all_dashes;
+    int stream;
+    int field;
+    char prefix[64];
+    int index;  // before the first value: -1
+    int all_dashes;
 };
 
-constexpr int RULIX_VALUE_TEXT = 64;   // room for any field_value text
+constexpr int RULIX_VALUE_TEXT = 64;  // room for any field_value text
 
 int num_streams(Rulix_This_Struct *self);
 int num_fields_in_stream(int s);
@@ -66,7 +66,8 @@ int allow_left_ctxt(Rulix_This_Struct *self, SyncMark a, int s, SyncMark b);
 int allow_right_ctxt(Rulix_This_Struct *self, SyncMark a, int s, SyncMark b);
 SyncMark ins_sync(Rulix_This_Struct *self, int s, SyncMark x, int left);
 int ins_tok_named(Rulix_This_Struct *self, int s, const void *value, const char *name, SyncMark b);
-int set_fld_value(Rulix_This_Struct *self, int s, int f, const void *value, const char *text, SyncMark b);
+int set_fld_value(Rulix_This_Struct *self, int s, int f, const void *value, const char *text,
+                  SyncMark b);
 int init_stream(Rulix_This_Struct *self, int s);
 int del_two_point(Rulix_This_Struct *self, int s, SyncMark a, SyncMark b);
 int del_sync(Rulix_This_Struct *self, int s, SyncMark x);
@@ -85,10 +86,12 @@ int valid_prefix(int s, int f, const char *text);
 int valid_prefix_char(int s, int f, int c);
 // *out_text points at the value name (constant), "---", or the text itself;
 // out_value receives the value in the field's width.
-int unique_value(Rulix_This_Struct *self, int s, int f, const char *text, const char **out_text, void *out_value);
+int unique_value(Rulix_This_Struct *self, int s, int f, const char *text, const char **out_text,
+                 void *out_value);
 int non_unique_value(Rulix_This_Struct *self, int s, int f, const char *text, const char **out_text,
                      void *out_value);
-const char *first_fieldval(Rulix_This_Struct *self, FieldValEnum *e, int s, int f, const char *prefix);
+const char *first_fieldval(Rulix_This_Struct *self, FieldValEnum *e, int s, int f,
+                           const char *prefix);
 const char *next_fieldval(Rulix_This_Struct *self, FieldValEnum *e);
 int legal_long(const char *text, int32_t *out);
 int legal_int(const char *text, int32_t *out);

@@ -13,18 +13,18 @@ enum : uint8_t { GEN_STEP_SET = 1, GEN_STREAM_SET = 2, GEN_FIELDS_SET = 4 };
 // Generation settings (the default and the current record of the compiled
 // code state have this form).
 struct RulixGenSettings {
-  int32_t frame_step;
-  uint8_t time_stream;
-  uint8_t column;     // output column of the frame's step
-  DynaBuf *fields;    // group count; per group stream, field count, fields
-  uint8_t flags;      // GEN_*
+    int32_t frame_step;
+    uint8_t time_stream;
+    uint8_t column;   // output column of the frame's step
+    DynaBuf *fields;  // group count; per group stream, field count, fields
+    uint8_t flags;    // GEN_*
 };
 
 // An incremental duration: the pair measured last and its duration.
 struct RulixDurRecord {
-  RObj start;
-  RObj end;
-  int32_t duration;
+    RObj start;
+    RObj end;
+    int32_t duration;
 };
 
 int32_t durcalc(Rulix_This_Struct *self, const PointerRegister *a, const PointerRegister *b, int t,

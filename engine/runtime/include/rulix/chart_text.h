@@ -12,17 +12,17 @@
 // A token variable's field area: after its value word come two link words,
 // then the stream's field area.
 inline unsigned char *rxTokenVarArea(VarStruct *v) {
-  return reinterpret_cast<unsigned char *>(&v->value) + 2 * sizeof(RWord);
+    return reinterpret_cast<unsigned char *>(&v->value) + 2 * sizeof(RWord);
 }
 
-constexpr int RULIX_NAME_MAX = 100;   // longest token name or number word read
+constexpr int RULIX_NAME_MAX = 100;  // longest token name or number word read
 
 // One name read from chart text.
 enum : int { RT_END = 0, RT_NAME = 1, RT_EMPTY = 2, RT_BAD = 3 };
 struct RulixTok {
-  int status;   // RT_*
-  int term;     // '\n' when the name ended the line, ' ' after a blank, else 0
-  int len;      // bytes in the buffer (names may hold escaped NULs)
+    int status;  // RT_*
+    int term;    // '\n' when the name ended the line, ' ' after a blank, else 0
+    int len;     // bytes in the buffer (names may hold escaped NULs)
 };
 RulixTok rulixReadName(Rulix_This_Struct *self, int s, int lf, char *buf, int size);
 // The key value of stream s named by a text (numbers checked first, symbols

@@ -65,25 +65,26 @@ class Proc;
 
 // A non-owning reference to the continuation of an element.
 class Next {
- public:
-  template <class F>
-  explicit Next(F &f) : obj_(&f), call_([](void *o) -> Res { return (*static_cast<F *>(o))(); }) {}
-  Res operator()() const { return call_(obj_); }
+public:
+    template <class F>
+    explicit Next(F &f)
+        : obj_(&f), call_([](void *o) -> Res { return (*static_cast<F *>(o))(); }) {}
+    Res operator()() const { return call_(obj_); }
 
- private:
-  void *obj_;
-  Res (*call_)(void *);
+private:
+    void *obj_;
+    Res (*call_)(void *);
 };
 
 // An element of a statement: runs, then calls its continuation on success.
 struct Node {
-  std::function<Res(Proc &, Next)> run;
+    std::function<Res(Proc &, Next)> run;
 };
 
 struct Stmt {
-  int32_t label;   // 0: automatic
-  bool test;       // opens a test statement
-  Node body;
+    int32_t label;  // 0: automatic
+    bool test;      // opens a test statement
+    Node body;
 };
 
 // ---- the frame -------------------------------------------------------------
@@ -91,97 +92,97 @@ struct Stmt {
 constexpr int kMaxStreams = 16;
 
 class Proc {
- public:
-  // Enters the procedure (ventproc) and installs its fence list. `id`
-  // identifies the procedure for look-ups of active procedures (vonstack).
-  Proc(Self *self, std::initializer_list<int> fences, const void *id = nullptr);
-  Proc(const Proc &) = delete;
-  Proc &operator=(const Proc &) = delete;
-  // Leaving is run()'s explicit last step; a frame that was never run is
-  // left here as a failure (a pending rule error stays raised).
-  ~Proc();
+public:
+    // Enters the procedure (ventproc) and installs its fence list. `id`
+    // identifies the procedure for look-ups of active procedures (vonstack).
+    Proc(Self *self, std::initializer_list<int> fences, const void *id = nullptr);
+    Proc(const Proc &) = delete;
+    Proc &operator=(const Proc &) = delete;
+    // Leaving is run()'s explicit last step; a frame that was never run is
+    // left here as a failure (a pending rule error stays raised).
+    ~Proc();
 
-  Self *self() const { return self_; }
-  bool entered() const { return entered_; }
+    Self *self() const { return self_; }
+    bool entered() const { return entered_; }
 
-  // Runs the statements and leaves the procedure: 0 or 94. `end_succeeds`:
-  // running past the last statement is a success.
-  int run(std::vector<Stmt> statements, bool end_succeeds = false);
+    // Runs the statements and leaves the procedure: 0 or 94. `end_succeeds`:
+    // running past the last statement is a success.
+    int run(std::vector<Stmt> statements, bool end_succeeds = false);
 
-  // The arguments that are written back when the procedure succeeds.
-  void give_back(VarStruct *local, VarStruct *arg) { backs_.push_back({local, arg}); }
-  // Registration of a local pointer failed: the procedure fails at once.
-  void refuse() { refused_ = true; }
+    // The arguments that are written back when the procedure succeeds.
+    void give_back(VarStruct *local, VarStruct *arg) { backs_.push_back({local, arg}); }
+    // Registration of a local pointer failed: the procedure fails at once.
+    void refuse() { refused_ = true; }
 
-  int32_t new_label() { return next_inner_++; }
-  Res back() { return vback(self_, 0); }
+    int32_t new_label() { return next_inner_++; }
+    Res back() { return vback(self_, 0); }
 
- private:
-  Res exec(std::vector<Stmt> &statements, bool end_succeeds);
-  int leave(bool success);
+private:
+    Res exec(std::vector<Stmt> &statements, bool end_succeeds);
+    int leave(bool success);
 
-  Self *self_;
-  bool entered_ = false;
-  bool refused_ = false;
-  ProcFrameStruct frame_{};
-  uint8_t fence_index_[kMaxStreams] = {};
-  uint8_t fence_list_[kMaxStreams] = {};
-  uint8_t pass_flags_[kMaxStreams + 1] = {};
-  int32_t next_inner_ = kInnerLabel;
-  std::vector<std::pair<VarStruct *, VarStruct *>> backs_;
+    Self *self_;
+    bool entered_ = false;
+    bool refused_ = false;
+    ProcFrameStruct frame_{};
+    uint8_t fence_index_[kMaxStreams] = {};
+    uint8_t fence_list_[kMaxStreams] = {};
+    uint8_t pass_flags_[kMaxStreams + 1] = {};
+    int32_t next_inner_ = kInnerLabel;
+    std::vector<std::pair<VarStruct *, VarStruct *>> backs_;
 };
 
 // ---- locals ----------------------------------------------------------------
 
 // A local variable of a procedure (a VarStruct that lives in its frame).
 class Var {
- public:
-  Var(const Var &) = delete;
-  Var &operator=(const Var &) = delete;
-  VarStruct *v() { return &var_; }
-  operator VarStruct *() { return &var_; }
+public:
+    Var(const Var &) = delete;
+    Var &operator=(const Var &) = delete;
+    VarStruct *v() { return &var_; }
+    operator VarStruct *() { return &var_; }
 
- protected:
-  Var() = default;
-  VarStruct var_{};
+protected:
+    Var() = default;
+    VarStruct var_{};
 };
 
 // A local pointer: registered on the pointer stack; a copy of the argument
 // when one is given (get_parm), else null (push_ptr_init).
 class Ptr : public Var {
- public:
-  explicit Ptr(Proc &p, VarStruct *arg = nullptr);
-  RObj sync() const { return reinterpret_cast<RObj>(var_.value.p); }
+public:
+    explicit Ptr(Proc &p, VarStruct *arg = nullptr);
+    RObj sync() const { return reinterpret_cast<RObj>(var_.value.p); }
 };
 
 // Numeric locals copied from an argument (converted) or zero.
 class Short : public Var {
- public:
-  explicit Short(Proc &p, VarStruct *arg = nullptr);
-  int16_t value() const { return var_.sval; }
+public:
+    explicit Short(Proc &p, VarStruct *arg = nullptr);
+    int16_t value() const { return var_.sval; }
 };
 class Long : public Var {
- public:
-  explicit Long(Proc &p, VarStruct *arg = nullptr);
-  int32_t value() const { return var_.value.l; }
+public:
+    explicit Long(Proc &p, VarStruct *arg = nullptr);
+    int32_t value() const { return var_.value.l; }
 };
 class Double : public Var {
- public:
-  explicit Double(Proc &p, VarStruct *arg = nullptr);
-  double value() const { return var_.value.d; }
+public:
+    explicit Double(Proc &p, VarStruct *arg = nullptr);
+    double value() const { return var_.value.d; }
 };
 // A local token variable of a stream, empty.
 class Token {
- public:
-  Token(Proc &p, int stream);
-  Token(const Token &) = delete;
-  Token &operator=(const Token &) = delete;
-  VarStruct *v() { return &tv_.var; }
-  operator VarStruct *() { return &tv_.var; }
-  unsigned char *area() { return rxTokenVarArea(&tv_.var); }
+public:
+    Token(Proc &p, int stream);
+    Token(const Token &) = delete;
+    Token &operator=(const Token &) = delete;
+    VarStruct *v() { return &tv_.var; }
+    operator VarStruct *() { return &tv_.var; }
+    unsigned char *area() { return rxTokenVarArea(&tv_.var); }
 
- private:
-  TokenVar tv_{};
+private:
+    TokenVar tv_{};
 };
 
 // ---- elements ------------------------------------------------------------------
@@ -190,14 +191,14 @@ namespace detail {
 
 template <class R>
 Res result(Proc &p, Next k, R r) {
-  return r == 0 ? k() : p.back();
+    return r == 0 ? k() : p.back();
 }
 
 inline void collect(std::vector<Node> &) {}
 template <class... Rest>
 void collect(std::vector<Node> &v, Node n, Rest... rest) {
-  v.push_back(std::move(n));
-  collect(v, std::move(rest)...);
+    v.push_back(std::move(n));
+    collect(v, std::move(rest)...);
 }
 
 Res runSeq(Proc &p, const std::vector<Node> &nodes, size_t i, Next k);
@@ -209,52 +210,52 @@ Res runAlt(Proc &p, const std::vector<Node> &nodes, size_t i, Next k);
 // other value fails; an operation without a result always holds.
 template <class Fn, class... Args>
 Node T(Fn fn, Args... args) {
-  return Node{[fn, args...](Proc &p, Next k) -> Res {
-    using R = decltype(fn(p.self(), args...));
-    if constexpr (std::is_void_v<R>) {
-      fn(p.self(), args...);
-      return k();
-    } else {
-      return detail::result(p, k, fn(p.self(), args...));
-    }
-  }};
+    return Node{[fn, args...](Proc &p, Next k) -> Res {
+        using R = decltype(fn(p.self(), args...));
+        if constexpr (std::is_void_v<R>) {
+            fn(p.self(), args...);
+            return k();
+        } else {
+            return detail::result(p, k, fn(p.self(), args...));
+        }
+    }};
 }
 
 // A condition in C++: holds when the callable answers true.
 template <class F>
 Node when(F f) {
-  return Node{[f](Proc &p, Next k) -> Res { return f() ? k() : p.back(); }};
+    return Node{[f](Proc &p, Next k) -> Res { return f() ? k() : p.back(); }};
 }
 
 // An action in C++ that always holds.
 template <class F>
 Node run(F f) {
-  return Node{[f](Proc &, Next k) -> Res {
-    f();
-    return k();
-  }};
+    return Node{[f](Proc &, Next k) -> Res {
+        f();
+        return k();
+    }};
 }
 
 // Elements in order.
 template <class... Nodes>
 Node seq(Nodes... nodes) {
-  std::vector<Node> v;
-  detail::collect(v, std::move(nodes)...);
-  return Node{[v](Proc &p, Next k) -> Res { return detail::runSeq(p, v, 0, k); }};
+    std::vector<Node> v;
+    detail::collect(v, std::move(nodes)...);
+    return Node{[v](Proc &p, Next k) -> Res { return detail::runSeq(p, v, 0, k); }};
 }
 
 // The first alternative that holds; a later failure comes back for the next.
 template <class... Nodes>
 Node alt(Nodes... nodes) {
-  std::vector<Node> v;
-  detail::collect(v, std::move(nodes)...);
-  return Node{[v](Proc &p, Next k) -> Res { return detail::runAlt(p, v, 0, k); }};
+    std::vector<Node> v;
+    detail::collect(v, std::move(nodes)...);
+    return Node{[v](Proc &p, Next k) -> Res { return detail::runAlt(p, v, 0, k); }};
 }
 
 // Optional elements: tried, skipped when they fail.
 template <class... Nodes>
 Node opt(Nodes... nodes) {
-  return alt(seq(std::move(nodes)...), seq());
+    return alt(seq(std::move(nodes)...), seq());
 }
 
 // Holds when the elements fail; what they did is undone either way.
@@ -278,21 +279,21 @@ void storePointer(Self *self, VarStruct *target, RObj sync, bool backtrackable);
 // Statements.
 template <class... Nodes>
 Stmt test(Nodes... nodes) {
-  return Stmt{0, true, seq(std::move(nodes)...)};
+    return Stmt{0, true, seq(std::move(nodes)...)};
 }
 template <class... Nodes>
 Stmt action(Nodes... nodes) {
-  return Stmt{0, false, seq(std::move(nodes)...)};
+    return Stmt{0, false, seq(std::move(nodes)...)};
 }
 // A statement reached by an explicit label (an action number).
 inline Stmt label(int32_t l, Stmt s) {
-  s.label = l;
-  return s;
+    s.label = l;
+    return s;
 }
 
 // ---- literals ------------------------------------------------------------------
 
-constexpr int kIntegers = -1;   // the "stream" of 16-bit integer literals
+constexpr int kIntegers = -1;  // the "stream" of 16-bit integer literals
 
 // One literal of a rule: its scope (a rule unit, a procedure or a letter
 // family), its label, its stream, its text and its stated length in
@@ -301,36 +302,36 @@ constexpr int kIntegers = -1;   // the "stream" of 16-bit integer literals
 // separated by blanks for integers. Look a literal up once and keep the
 // reference (a function-local static): the table does not change after load.
 struct LitDef {
-  const char *scope;
-  const char *label;
-  int stream;
-  const char *text;
-  int length;
+    const char *scope;
+    const char *label;
+    int stream;
+    const char *text;
+    int length;
 };
 
 class Literal {
- public:
-  bool valid() const { return valid_; }
-  int count() const { return count_; }
-  // One code per symbol (test_string_s, insert_2pt_s): count() bytes.
-  const uint8_t *s() const { return codes_.data(); }
-  int s_len() const { return static_cast<int>(codes_.size()); }
-  // 16-bit values, sign-magnitude, high byte first (test_string_i,
-  // insert_2pt_i): 2 * count() bytes.
-  const uint8_t *i() const { return pairs_.data(); }
-  int i_len() const { return static_cast<int>(pairs_.size()); }
-  // Kind byte and values (insert_l, insert_r, ins_tokens): the length
-  // counts the kind byte.
-  const uint8_t *typed() const { return typed_.data(); }
-  int typed_len() const { return static_cast<int>(typed_.size()); }
-  int stream() const { return stream_; }
+public:
+    bool valid() const { return valid_; }
+    int count() const { return count_; }
+    // One code per symbol (test_string_s, insert_2pt_s): count() bytes.
+    const uint8_t *s() const { return codes_.data(); }
+    int s_len() const { return static_cast<int>(codes_.size()); }
+    // 16-bit values, sign-magnitude, high byte first (test_string_i,
+    // insert_2pt_i): 2 * count() bytes.
+    const uint8_t *i() const { return pairs_.data(); }
+    int i_len() const { return static_cast<int>(pairs_.size()); }
+    // Kind byte and values (insert_l, insert_r, ins_tokens): the length
+    // counts the kind byte.
+    const uint8_t *typed() const { return typed_.data(); }
+    int typed_len() const { return static_cast<int>(typed_.size()); }
+    int stream() const { return stream_; }
 
- private:
-  friend class LiteralTable;
-  bool valid_ = false;
-  int count_ = 0;
-  int stream_ = kIntegers;
-  std::vector<uint8_t> codes_, pairs_, typed_;
+private:
+    friend class LiteralTable;
+    bool valid_ = false;
+    int count_ = 0;
+    int stream_ = kIntegers;
+    std::vector<uint8_t> codes_, pairs_, typed_;
 };
 
 // Sign-magnitude encoding of a 16-bit literal value, high byte first.
@@ -338,29 +339,29 @@ void encodeInt16(int value, uint8_t out[2]);
 int decodeInt16(const uint8_t in[2]);
 
 class LiteralTable {
- public:
-  LiteralTable() = default;
-  template <size_t N>
-  explicit LiteralTable(const LitDef (&defs)[N]) {
-    load(defs, N);
-  }
-  // Builds the table; false (with error()) at the first literal whose text
-  // names no value, holds a number out of range, differs from its stated
-  // length, or repeats a label of its scope.
-  bool load(const LitDef *defs, size_t n);
-  bool ok() const { return error_.empty(); }
-  const std::string &error() const { return error_; }
-  // The literal, or an invalid empty one when the label is unknown.
-  const Literal &get(const char *scope, const char *label) const;
-  size_t size() const { return entries_.size(); }
+public:
+    LiteralTable() = default;
+    template <size_t N>
+    explicit LiteralTable(const LitDef (&defs)[N]) {
+        load(defs, N);
+    }
+    // Builds the table; false (with error()) at the first literal whose text
+    // names no value, holds a number out of range, differs from its stated
+    // length, or repeats a label of its scope.
+    bool load(const LitDef *defs, size_t n);
+    bool ok() const { return error_.empty(); }
+    const std::string &error() const { return error_; }
+    // The literal, or an invalid empty one when the label is unknown.
+    const Literal &get(const char *scope, const char *label) const;
+    size_t size() const { return entries_.size(); }
 
- private:
-  struct Entry {
-    std::string scope, label;
-    Literal lit;
-  };
-  std::vector<Entry> entries_;
-  std::string error_;
+private:
+    struct Entry {
+        std::string scope, label;
+        Literal lit;
+    };
+    std::vector<Entry> entries_;
+    std::string error_;
 };
 
 }  // namespace rk

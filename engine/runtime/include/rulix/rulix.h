@@ -24,12 +24,12 @@ struct RulixGenSettings;
 // A rule error: an action that cannot be carried out. It unwinds every
 // active rule procedure to the outermost one, which catches it.
 class RulixError : public std::exception {
- public:
-  explicit RulixError(const char *what) noexcept : what_(what) {}
-  const char *what() const noexcept override { return what_; }
+public:
+    explicit RulixError(const char *what) noexcept : what_(what) {}
+    const char *what() const noexcept override { return what_; }
 
- private:
-  const char *what_;
+private:
+    const char *what_;
 };
 
 // Raises the rule error flag and throws RulixError.
@@ -51,134 +51,134 @@ typedef RWord *RObj;
 // A rule variable. A token variable continues after `value` with a whole
 // token image (two link words, then the stream's field area).
 struct VarStruct {
-  int16_t kind;    // VK_* or a stream number
-  int16_t sval;    // short value, or a token variable's field selector
-  union {
-    int32_t l;
-    double d;
-    uintptr_t p;   // a sync address, or 0
-  } value;
+    int16_t kind;  // VK_* or a stream number
+    int16_t sval;  // short value, or a token variable's field selector
+    union {
+        int32_t l;
+        double d;
+        uintptr_t p;  // a sync address, or 0
+    } value;
 };
 
 // Pointer register and time value.
 enum : uint8_t {
-  PR_SYNC = 1,        // a plain sync; offset ignored
-  PR_TIME = 2,        // a time value: sync plus offset along `stream`
-  PR_SNAP_LEFT = 4,   // normalise to the leftmost sync of the time point
-  PR_SNAP_RIGHT = 8,  // ... to the rightmost
+    PR_SYNC = 1,        // a plain sync; offset ignored
+    PR_TIME = 2,        // a time value: sync plus offset along `stream`
+    PR_SNAP_LEFT = 4,   // normalise to the leftmost sync of the time point
+    PR_SNAP_RIGHT = 8,  // ... to the rightmost
 };
 
 struct PointerRegister {
-  RObj sync;
-  uint8_t stream;
-  int32_t offset;
-  uint8_t mode;
+    RObj sync;
+    uint8_t stream;
+    int32_t offset;
+    uint8_t mode;
 };
 
 // Scan state; copied as one unit.
 struct ScanState {
-  RObj sync;
-  uint8_t stream;
-  uint8_t dir;     // 0 leftward, otherwise rightward
-  uint8_t first;   // set when a scan starts: fences not checked yet
-  uint8_t spare;
+    RObj sync;
+    uint8_t stream;
+    uint8_t dir;    // 0 leftward, otherwise rightward
+    uint8_t first;  // set when a scan starts: fences not checked yet
+    uint8_t spare;
 };
 
 // Value stack entry (the stack itself belongs to the expression layer).
 struct ValueStackItem {
-  int16_t kind;
-  union {
-    int32_t l;
-    double d;
-  } v;
+    int16_t kind;
+    union {
+        int32_t l;
+        double d;
+    } v;
 };
 
 constexpr int RULIX_PTR_STACK_SIZE = 999;
 
 struct RulixInitState {
-  const char *const *stmt_kind_names;  // "STATEMENT", "TEST", ... (unused)
-  char pending_text[400];  // a line for pgmout from the chart text reader
-  int32_t pending_text_len;
-  uint8_t stmt_kind_count;
-  int32_t outer_result;   // 234 whenever the outermost procedure returns
-  int32_t chart_changed;  // set by every chart change, cleared per run
-  int32_t extra_logical_files;
-  int32_t argc;
-  char **argv;
+    const char *const *stmt_kind_names;  // "STATEMENT", "TEST", ... (unused)
+    char pending_text[400];              // a line for pgmout from the chart text reader
+    int32_t pending_text_len;
+    uint8_t stmt_kind_count;
+    int32_t outer_result;   // 234 whenever the outermost procedure returns
+    int32_t chart_changed;  // set by every chart change, cleared per run
+    int32_t extra_logical_files;
+    int32_t argc;
+    char **argv;
 };
 
 struct RulixCcodeState {
-  // Registered pointer variables of the active procedures. Entries from
-  // `active_record` up are addresses of the current procedure's local
-  // pointer VarStructs; the entry below `active_record` holds the caller's
-  // active-record index, below it the caller's pointers, and so on.
-  int32_t ptr_count;
-  intptr_t ptr_stack[RULIX_PTR_STACK_SIZE];
-  int32_t active_record;
-  std::atomic<int32_t> rule_error;
-  std::atomic<int32_t> interrupt;
-  int8_t return_code;     // -1 never run, -7 aborted run
-  ScanState scan;
-  uint8_t fence_count;
-  int8_t comparison;      // last comparison: -1, 0, 1
-  int32_t projection_option;
-  int32_t nonseq_mode;    // non-sequential bookkeeping on
-  int32_t spine_flag;
-  int32_t right_link_index;  // stream count + 6
-  // The frame-boundary record of the current procedure on the run-time
-  // stack; the stack's bottom record before any procedure is entered.
-  unsigned char *current_frame;
-  // Procedure layer.
-  int32_t loop_label;        // continuation of the innermost loop
-  int32_t stmt_label;        // continuation of the current statement
-  uint8_t backtrackable;     // 1: assignments save the old value
-  const void *current_proc;  // identifier of the current procedure, or null
-  int16_t matched_action;    // action of the last action-dictionary match
-  const char *program_name;  // first program argument (stand-alone run)
-  int32_t link_counts[2];    // the two link tables; this program has none
-  // Generation settings, default [0] and current [1]; made on first use.
-  RulixGenSettings *gen_settings;
+    // Registered pointer variables of the active procedures. Entries from
+    // `active_record` up are addresses of the current procedure's local
+    // pointer VarStructs; the entry below `active_record` holds the caller's
+    // active-record index, below it the caller's pointers, and so on.
+    int32_t ptr_count;
+    intptr_t ptr_stack[RULIX_PTR_STACK_SIZE];
+    int32_t active_record;
+    std::atomic<int32_t> rule_error;
+    std::atomic<int32_t> interrupt;
+    int8_t return_code;  // -1 never run, -7 aborted run
+    ScanState scan;
+    uint8_t fence_count;
+    int8_t comparison;  // last comparison: -1, 0, 1
+    int32_t projection_option;
+    int32_t nonseq_mode;  // non-sequential bookkeeping on
+    int32_t spine_flag;
+    int32_t right_link_index;  // stream count + 6
+    // The frame-boundary record of the current procedure on the run-time
+    // stack; the stack's bottom record before any procedure is entered.
+    unsigned char *current_frame;
+    // Procedure layer.
+    int32_t loop_label;        // continuation of the innermost loop
+    int32_t stmt_label;        // continuation of the current statement
+    uint8_t backtrackable;     // 1: assignments save the old value
+    const void *current_proc;  // identifier of the current procedure, or null
+    int16_t matched_action;    // action of the last action-dictionary match
+    const char *program_name;  // first program argument (stand-alone run)
+    int32_t link_counts[2];    // the two link tables; this program has none
+    // Generation settings, default [0] and current [1]; made on first use.
+    RulixGenSettings *gen_settings;
 };
 
 struct Rulix_This_Struct {
-  int32_t n_token_vars;
-  int32_t n_long_vars;
-  int32_t n_short_vars;
-  int32_t n_double_vars;
-  int32_t n_pointer_vars;
-  VarStruct **pointer_vars;   // the global pointer variables
-  void *token_vars;           // tables of the variable layer
-  void *long_vars;
-  void *short_vars;
-  void *double_vars;
-  void *set_dict_table;
-  void *act_dict_table;
-  void *set_dict_list;
-  VarStruct *left_boundary_var;
-  VarStruct *right_boundary_var;
-  int32_t pending_label;
-  PointerRegister lpta;
-  PointerRegister rpta;
-  void *act_dict_list;
-  RulixInitState *init;
-  RulixCcodeState *ccode;
-  RulixChartState *chart;
-  void *synth;
-  void *logio;
-  void *link;
-  uint8_t frame_record_length;
-  uint8_t *default_fence_list;
-  uint8_t *fence_list;
-  uint8_t *default_fence_index;
-  uint8_t *fence_index;
-  uint8_t *default_pass_flags;
-  uint8_t *pass_flags;
-  uint8_t stream_count;
-  const char *const *program_files;
-  uint8_t program_file_count;
-  int16_t set_dict_count;
-  const char *const *dict_names;
-  int16_t act_dict_count;
+    int32_t n_token_vars;
+    int32_t n_long_vars;
+    int32_t n_short_vars;
+    int32_t n_double_vars;
+    int32_t n_pointer_vars;
+    VarStruct **pointer_vars;  // the global pointer variables
+    void *token_vars;          // tables of the variable layer
+    void *long_vars;
+    void *short_vars;
+    void *double_vars;
+    void *set_dict_table;
+    void *act_dict_table;
+    void *set_dict_list;
+    VarStruct *left_boundary_var;
+    VarStruct *right_boundary_var;
+    int32_t pending_label;
+    PointerRegister lpta;
+    PointerRegister rpta;
+    void *act_dict_list;
+    RulixInitState *init;
+    RulixCcodeState *ccode;
+    RulixChartState *chart;
+    void *synth;
+    void *logio;
+    void *link;
+    uint8_t frame_record_length;
+    uint8_t *default_fence_list;
+    uint8_t *fence_list;
+    uint8_t *default_fence_index;
+    uint8_t *fence_index;
+    uint8_t *default_pass_flags;
+    uint8_t *pass_flags;
+    uint8_t stream_count;
+    const char *const *program_files;
+    uint8_t program_file_count;
+    int16_t set_dict_count;
+    const char *const *dict_names;
+    int16_t act_dict_count;
 };
 
 // Sub-states owned by this layer. 0 on success, -2 when memory runs out.
@@ -210,20 +210,20 @@ void rulixPtrStackLeave(Rulix_This_Struct *self);
 // Calls fn on every registered local and every global pointer variable.
 template <class Fn>
 void rulixForEachPointerVar(Rulix_This_Struct *self, Fn fn) {
-  for (int32_t i = 0; i < self->n_pointer_vars; i++)
-    if (self->pointer_vars && self->pointer_vars[i]) fn(self->pointer_vars[i]);
-  RulixCcodeState *cc = self->ccode;
-  if (!cc) return;
-  int32_t top = cc->ptr_count;
-  int32_t act = cc->active_record;
-  while (true) {
-    for (int32_t i = act; i < top; i++)
-      if (cc->ptr_stack[i]) fn(reinterpret_cast<VarStruct *>(cc->ptr_stack[i]));
-    if (act <= 0) break;
-    top = act - 1;
-    act = static_cast<int32_t>(cc->ptr_stack[top]);
-    if (act < 0 || act > top) break;
-  }
+    for (int32_t i = 0; i < self->n_pointer_vars; i++)
+        if (self->pointer_vars && self->pointer_vars[i]) fn(self->pointer_vars[i]);
+    RulixCcodeState *cc = self->ccode;
+    if (!cc) return;
+    int32_t top = cc->ptr_count;
+    int32_t act = cc->active_record;
+    while (true) {
+        for (int32_t i = act; i < top; i++)
+            if (cc->ptr_stack[i]) fn(reinterpret_cast<VarStruct *>(cc->ptr_stack[i]));
+        if (act <= 0) break;
+        top = act - 1;
+        act = static_cast<int32_t>(cc->ptr_stack[top]);
+        if (act < 0 || act > top) break;
+    }
 }
 
 #endif

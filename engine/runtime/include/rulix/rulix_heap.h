@@ -11,21 +11,21 @@
 #include <rulix/rulix.h>
 
 struct RulixSegment {
-  RulixSegment *prev;
-  int32_t used;      // bytes in use, counted from the end downwards
-  int32_t objects;   // live objects
-  unsigned char *block;
-  unsigned char *end;  // one past the last byte of the block
-  RulixSegment *next;
-  int32_t size;
+    RulixSegment *prev;
+    int32_t used;     // bytes in use, counted from the end downwards
+    int32_t objects;  // live objects
+    unsigned char *block;
+    unsigned char *end;  // one past the last byte of the block
+    RulixSegment *next;
+    int32_t size;
 };
 
 struct RulixHeapPos {
-  unsigned char *top;
-  RulixSegment *seg;
-  int32_t free;      // 1 = unused record
-  int32_t used;
-  int32_t objects;
+    unsigned char *top;
+    RulixSegment *seg;
+    int32_t free;  // 1 = unused record
+    int32_t used;
+    int32_t objects;
 };
 
 constexpr int RULIX_HEAP_POSITIONS = 10;
@@ -35,46 +35,46 @@ constexpr int32_t RULIX_STACK_SIZE = 64000;
 
 // Run-time stack record kinds.
 enum : uint8_t {
-  RSK_CHOICE = 0,
-  RSK_SCAN = 1,
-  RSK_VARIABLE = 2,
-  RSK_SCAN_CHOICE = 3,
-  RSK_BOA = 4,
-  RSK_BOTTOM_RESTORE = 5,
-  RSK_NBOA = 6,
-  RSK_FRAME = 7,
-  RSK_BOTTOM = 8,
+    RSK_CHOICE = 0,
+    RSK_SCAN = 1,
+    RSK_VARIABLE = 2,
+    RSK_SCAN_CHOICE = 3,
+    RSK_BOA = 4,
+    RSK_BOTTOM_RESTORE = 5,
+    RSK_NBOA = 6,
+    RSK_FRAME = 7,
+    RSK_BOTTOM = 8,
 };
 
 // Record layouts; every record starts with its kind byte and is a multiple
 // of 8 bytes long so that the addresses inside stay aligned.
 struct RulixChoiceRec {
-  uint8_t kind;
-  int32_t label;
+    uint8_t kind;
+    int32_t label;
 };
 struct RulixScanRec {
-  uint8_t kind;
-  ScanState scan;
+    uint8_t kind;
+    ScanState scan;
 };
-struct RulixVarRec {   // followed by the saved bytes, padded to 8
-  uint8_t kind;
-  int16_t var_kind;
-  int32_t length;
-  void *address;
+struct RulixVarRec {  // followed by the saved bytes, padded to 8
+    uint8_t kind;
+    int16_t var_kind;
+    int32_t length;
+    void *address;
 };
 struct RulixBottomRec {
-  uint8_t kind;
-  unsigned char *previous;
+    uint8_t kind;
+    unsigned char *previous;
 };
 struct RulixBoaRec {
-  uint8_t kind;
+    uint8_t kind;
 };
 struct RulixFrameRec {
-  uint8_t kind;
-  void *frame;
-  uint8_t *fence_index;
-  uint8_t *fence_list;
-  uint8_t *pass_flags;
+    uint8_t kind;
+    void *frame;
+    uint8_t *fence_index;
+    uint8_t *fence_list;
+    uint8_t *pass_flags;
 };
 
 // Heap (instance first). Object addresses are 8-byte aligned.

@@ -8,20 +8,20 @@
 #include <cstdarg>
 #include <cstdint>
 
-#include <vukdev/dynabuf.h>
 #include <rulix/rulix.h>
+#include <vukdev/dynabuf.h>
 
 // ---- physical file classes ------------------------------------------
 
 struct PhysicalFileClassStruct {
-  Rulix_This_Struct *owner;   // set by open
-  const char *name;           // the file record's own copy of the name
-  void *handle;               // FILE*, DynaBuf*, an engine link, or null
-  int (*open)(Rulix_This_Struct *owner, PhysicalFileClassStruct *cls, int mode);
-  int (*read)(PhysicalFileClassStruct *cls, DynaBuf *buf, const char *prompt);
-  int (*write)(PhysicalFileClassStruct *cls, const char *text, int flush);
-  int (*eof)(PhysicalFileClassStruct *cls);
-  int (*close)(PhysicalFileClassStruct *cls);
+    Rulix_This_Struct *owner;  // set by open
+    const char *name;          // the file record's own copy of the name
+    void *handle;              // FILE*, DynaBuf*, an engine link, or null
+    int (*open)(Rulix_This_Struct *owner, PhysicalFileClassStruct *cls, int mode);
+    int (*read)(PhysicalFileClassStruct *cls, DynaBuf *buf, const char *prompt);
+    int (*write)(PhysicalFileClassStruct *cls, const char *text, int flush);
+    int (*eof)(PhysicalFileClassStruct *cls);
+    int (*close)(PhysicalFileClassStruct *cls);
 };
 
 extern const PhysicalFileClassStruct diskFileClass_glob;
@@ -71,23 +71,23 @@ typedef int (*LogioErrorFn)(Rulix_This_Struct *self, const char *label, const ch
 int logioErrorIgnore(Rulix_This_Struct *self, const char *label, const char *format, ...);
 
 struct InputFileRecord {
-  char *name;
-  PhysicalFileClassStruct cls;
-  InputFileRecord *next;
+    char *name;
+    PhysicalFileClassStruct cls;
+    InputFileRecord *next;
 };
 
 struct OutputFileRecord {
-  char *name;
-  int32_t open_count;      // open logical files writing to it
-  int32_t element_count;   // logical files it is assigned to
-  PhysicalFileClassStruct cls;
-  OutputFileRecord *next;
+    char *name;
+    int32_t open_count;     // open logical files writing to it
+    int32_t element_count;  // logical files it is assigned to
+    PhysicalFileClassStruct cls;
+    OutputFileRecord *next;
 };
 
 struct OutputElementRecord {
-  int32_t append;
-  OutputFileRecord *file;
-  OutputElementRecord *next;
+    int32_t append;
+    OutputFileRecord *file;
+    OutputElementRecord *next;
 };
 
 enum : int32_t { LF_CLOSED = 0, LF_INPUT = 1, LF_OUTPUT = 2 };
@@ -95,31 +95,31 @@ enum : int { LF_MODE_INPUT = 0, LF_MODE_OUTPUT = 1, LF_MODE_APPEND = 2 };
 constexpr int LF_NAME_SIZE = 20;
 
 struct LogicalFileStruct {
-  char name[LF_NAME_SIZE];   // empty: the slot is free
-  int32_t state;
-  InputFileRecord *inputs;
-  InputFileRecord *current;
-  OutputElementRecord *outputs;   // most recent first
-  DynaBuf *buffer;                // the current input line
-  int32_t not_open_reported;
+    char name[LF_NAME_SIZE];  // empty: the slot is free
+    int32_t state;
+    InputFileRecord *inputs;
+    InputFileRecord *current;
+    OutputElementRecord *outputs;  // most recent first
+    DynaBuf *buffer;               // the current input line
+    int32_t not_open_reported;
 };
 
 enum : int { LIO_PGMIN = 0, LIO_CMDIN, LIO_PROMPT, LIO_PRMOUT, LIO_CMDOUT, LIO_PGMOUT };
 
 struct LogicalIOState {
-  uint8_t builtin[6];   // pgmin, cmdin, prompt, prmout, cmdout, pgmout; 255 undefined
-  LogicalFileStruct *table;
-  int32_t size;
-  int32_t builtin_count;
-  OutputFileRecord *outputs;
-  LogioErrorFn error;
-  // The interrupt request is the instance's atomic flag (ccode->interrupt),
-  // since the engine sets it from another thread.
-  PhysicalFileClassStruct classes[5];
+    uint8_t builtin[6];  // pgmin, cmdin, prompt, prmout, cmdout, pgmout; 255 undefined
+    LogicalFileStruct *table;
+    int32_t size;
+    int32_t builtin_count;
+    OutputFileRecord *outputs;
+    LogioErrorFn error;
+    // The interrupt request is the instance's atomic flag (ccode->interrupt),
+    // since the engine sets it from another thread.
+    PhysicalFileClassStruct classes[5];
 };
 
 inline LogicalIOState *rxLogio(Rulix_This_Struct *self) {
-  return self ? static_cast<LogicalIOState *>(self->logio) : nullptr;
+    return self ? static_cast<LogicalIOState *>(self->logio) : nullptr;
 }
 
 int logio_new(Rulix_This_Struct *self);
@@ -147,9 +147,12 @@ int assignOutputFile(Rulix_This_Struct *self, const char *name, int lf,
                      const PhysicalFileClassStruct *cls, void *link, int append);
 int logicalFileRemovePhysical(Rulix_This_Struct *self, int lf, const char *name, int input);
 void logicalFileRemoveAllPhysical(Rulix_This_Struct *self, const char *name);
-int logicalFileFindPhysical(Rulix_This_Struct *self, int lf, const char *name, int input, int current);
-InputFileRecord *allocateInputFile(const char *name, const PhysicalFileClassStruct *cls, void *link);
-OutputFileRecord *allocateOutputFile(const char *name, const PhysicalFileClassStruct *cls, void *link);
+int logicalFileFindPhysical(Rulix_This_Struct *self, int lf, const char *name, int input,
+                            int current);
+InputFileRecord *allocateInputFile(const char *name, const PhysicalFileClassStruct *cls,
+                                   void *link);
+OutputFileRecord *allocateOutputFile(const char *name, const PhysicalFileClassStruct *cls,
+                                     void *link);
 int removeInputFile(Rulix_This_Struct *self, InputFileRecord *rec, int lf);
 void removeAllInputFiles(Rulix_This_Struct *self, int lf);
 int openInputFile(Rulix_This_Struct *self, InputFileRecord *rec, int lf);

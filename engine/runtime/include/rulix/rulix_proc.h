@@ -15,20 +15,20 @@
 
 // What ventproc saves of the caller and vretproc puts back.
 struct ProcFrameStruct {
-  const void *procedure;      // the caller's current-procedure word
-  void *reserved[3];
-  int32_t loop_label;
-  int32_t stmt_label;
-  uint8_t backtrackable;
-  void *prev_frame;           // the caller's frame-boundary record
-  unsigned char *stack_top;   // run-time stack top at entry
-  unsigned char *bottom;      // bottom marker at entry
-  uint8_t fence_count;
-  ScanState scan;
-  PointerRegister lpta;
-  PointerRegister rpta;
-  int8_t comparison;
-  int8_t value_stack_top;
+    const void *procedure;  // the caller's current-procedure word
+    void *reserved[3];
+    int32_t loop_label;
+    int32_t stmt_label;
+    uint8_t backtrackable;
+    void *prev_frame;          // the caller's frame-boundary record
+    unsigned char *stack_top;  // run-time stack top at entry
+    unsigned char *bottom;     // bottom marker at entry
+    uint8_t fence_count;
+    ScanState scan;
+    PointerRegister lpta;
+    PointerRegister rpta;
+    int8_t comparison;
+    int8_t value_stack_top;
 };
 
 // A rule procedure: the instance, then one VarStruct per argument; 0 or 94.
@@ -86,8 +86,8 @@ unsigned char *rulixStackTop(Rulix_This_Struct *self);
 
 // ---- pointer stack ---------------------------------------------------
 
-int push_ptr(Rulix_This_Struct *self, VarStruct *var);        // 1, or 0 when full
-int push_ptr_init(Rulix_This_Struct *self, VarStruct *var);   // same, var := null pointer
+int push_ptr(Rulix_This_Struct *self, VarStruct *var);       // 1, or 0 when full
+int push_ptr_init(Rulix_This_Struct *self, VarStruct *var);  // same, var := null pointer
 int set_saved_ptrs(Rulix_This_Struct *self, RObj old_sync, RObj new_sync);
 ProcFrameStruct *vonstack(Rulix_This_Struct *self, const void *procedure);
 
@@ -158,17 +158,17 @@ void vellac_delete(Rulix_This_Struct *self);
 
 // Global variables of an instance built without the generated constructor.
 struct RulixTokenVarEntry {
-  VarStruct *var;
-  int16_t stream;
-  int32_t length;   // bytes of the field area
+    VarStruct *var;
+    int16_t stream;
+    int32_t length;  // bytes of the field area
 };
 struct RulixGlobals {
-  int n_pointer, n_long, n_short, n_double, n_token;
-  VarStruct **pointer;
-  VarStruct **longs;
-  VarStruct **shorts;
-  VarStruct **doubles;
-  RulixTokenVarEntry *tokens;
+    int n_pointer, n_long, n_short, n_double, n_token;
+    VarStruct **pointer;
+    VarStruct **longs;
+    VarStruct **shorts;
+    VarStruct **doubles;
+    RulixTokenVarEntry *tokens;
 };
 
 // A whole instance as the engine's start leaves it (runtime_new, vcmdinit,

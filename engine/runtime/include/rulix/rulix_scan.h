@@ -116,10 +116,10 @@ int test_time(Rulix_This_Struct *self, int label);
 int test_synch(Rulix_This_Struct *self, int label, int n, const int *streams);
 int test_fence(Rulix_This_Struct *self, int label, int n, const int *streams);
 inline int test_synch(Rulix_This_Struct *self, int label, std::initializer_list<int> streams) {
-  return test_synch(self, label, static_cast<int>(streams.size()), streams.begin());
+    return test_synch(self, label, static_cast<int>(streams.size()), streams.begin());
 }
 inline int test_fence(Rulix_This_Struct *self, int label, std::initializer_list<int> streams) {
-  return test_fence(self, label, static_cast<int>(streams.size()), streams.begin());
+    return test_fence(self, label, static_cast<int>(streams.size()), streams.begin());
 }
 int test_eof(Rulix_This_Struct *self, int lf);
 int test_hasval(Rulix_This_Struct *self);
@@ -127,7 +127,13 @@ int test_hasval(Rulix_This_Struct *self);
 // ---- chart statements -----------------------------------------------
 
 // Type bytes of a type-coded literal or token sequence.
-enum : uint8_t { LIT_SYM8 = 199, LIT_SYM16 = 200, LIT_LONG = 201, LIT_SHORT = 202, LIT_DOUBLE = 203 };
+enum : uint8_t {
+    LIT_SYM8 = 199,
+    LIT_SYM16 = 200,
+    LIT_LONG = 201,
+    LIT_SHORT = 202,
+    LIT_DOUBLE = 203
+};
 
 int delete_2pt(Rulix_This_Struct *self, int s, int mode);
 int mark_s(Rulix_This_Struct *self, int s, int field, uint8_t value, int mode);
@@ -150,8 +156,9 @@ void insert_rv(Rulix_This_Struct *self, int s, VarStruct *v, int dup);
 void delete_1pt(Rulix_This_Struct *self, int s);
 void proj_def(Rulix_This_Struct *self, int s);
 void proj_def_mult(Rulix_This_Struct *self, int n, const int *streams, VarStruct *v);
-inline void proj_def_mult(Rulix_This_Struct *self, std::initializer_list<int> streams, VarStruct *v) {
-  proj_def_mult(self, static_cast<int>(streams.size()), streams.begin(), v);
+inline void proj_def_mult(Rulix_This_Struct *self, std::initializer_list<int> streams,
+                          VarStruct *v) {
+    proj_def_mult(self, static_cast<int>(streams.size()), streams.begin(), v);
 }
 void proj_l(Rulix_This_Struct *self, int s);
 void proj_r(Rulix_This_Struct *self, int s);
@@ -186,19 +193,19 @@ int while_iterate(Rulix_This_Struct *self, int stmt_label, int loop_label, int i
 int for_test(Rulix_This_Struct *self, VarStruct *v, VarStruct *limit, VarStruct *step);
 int for_adv(Rulix_This_Struct *self, int stmt_label, int loop_label, VarStruct *v, VarStruct *limit,
             VarStruct *step);
-int for_cont_from(Rulix_This_Struct *self, int stmt_label, int loop_label, int ignored, VarStruct *v,
-                  VarStruct *start);
+int for_cont_from(Rulix_This_Struct *self, int stmt_label, int loop_label, int ignored,
+                  VarStruct *v, VarStruct *start);
 int forall_to_test(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int forall_cont_from(Rulix_This_Struct *self, int stmt_label, int loop_label, int ignored,
                      VarStruct *v, VarStruct *start);
 int for_loop_preamble(Rulix_This_Struct *self, int stmt_label, int loop_label, int s, VarStruct *v);
 
-#define RULIX_FORALL(name)                                                                  \
-  int name(Rulix_This_Struct *self, int stmt_label, int loop_label, int body_label, int s, \
-           VarStruct *v)
-#define RULIX_FORTO(name)                                                                   \
-  int name(Rulix_This_Struct *self, int stmt_label, int loop_label, int body_label, int s, \
-           VarStruct *v, VarStruct *m)
+#define RULIX_FORALL(name)                                                                   \
+    int name(Rulix_This_Struct *self, int stmt_label, int loop_label, int body_label, int s, \
+             VarStruct *v)
+#define RULIX_FORTO(name)                                                                    \
+    int name(Rulix_This_Struct *self, int stmt_label, int loop_label, int body_label, int s, \
+             VarStruct *v, VarStruct *m)
 RULIX_FORALL(forall_adv_r);
 RULIX_FORALL(forall_adv_l);
 RULIX_FORALL(forall_adv_over_r);

@@ -13,9 +13,9 @@
 
 // The run time's handle on one value.
 struct ValueRef {
-  void *address;      // null: the value has no storage (pointer or token popped)
-  int16_t kind;    // VK_* or a stream number
-  uint8_t key;     // 1 when taken from a key field
+    void *address;  // null: the value has no storage (pointer or token popped)
+    int16_t kind;   // VK_* or a stream number
+    uint8_t key;    // 1 when taken from a key field
 };
 
 // A token variable's image follows its VarStruct header from `value` on:
@@ -23,9 +23,9 @@ struct ValueRef {
 constexpr int RULIX_MAX_TOKEN_SIZE = 64;
 // Storage for one token variable of any stream.
 struct TokenVar {
-  VarStruct var;
-  unsigned char image[2 * sizeof(RWord) + RULIX_MAX_TOKEN_SIZE - sizeof(VarStruct::value)];
-  VarStruct *ptr() { return &var; }
+    VarStruct var;
+    unsigned char image[2 * sizeof(RWord) + RULIX_MAX_TOKEN_SIZE - sizeof(VarStruct::value)];
+    VarStruct *ptr() { return &var; }
 };
 
 // Byte length of a value of the kind (token: the stream's token size).
