@@ -35,7 +35,9 @@ add_custom_target(ulx_fuzz)
 
 # Fuzz replay driver for the gcc builds: runs LLVMFuzzerTestOneInput over
 # every file of the directories (or files) it is given.
-set(ULX_FUZZ_REPLAY_SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz_replay.cpp)
+set(ULX_FUZZ_REPLAY_SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz/replay.cpp)
+# Helpers of the fuzz targets: #include <ulxfuzz.h>.
+set(ULX_FUZZ_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 
 # List of the fuzz targets of this build (target, corpus directory), read
 # by scripts/fuzz.sh.
@@ -162,6 +164,7 @@ function(ulx_add_fuzz_targets)
       set_tests_properties(${prefix}.fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
     endif()
     target_link_libraries(${target} PRIVATE ${F_LIBS} Threads::Threads ${CMAKE_DL_LIBS})
+    target_include_directories(${target} PRIVATE ${ULX_FUZZ_INCLUDE})
     _ulx_source_definitions(${target})
     set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
     add_dependencies(ulx_fuzz ${target})

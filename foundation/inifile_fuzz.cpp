@@ -7,6 +7,8 @@
 // the last three bytes.
 #include <vukdev/inifile.h>
 
+#include <ulxfuzz.h>
+
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -24,27 +26,11 @@ std::string g_dir;
 std::string g_file;
 
 void fail(const char *what) {
-    fprintf(stderr, "inifile_fuzz: %s\n", what);
-    abort();
+    ulxfuzz::fail("inifile_fuzz", what);
 }
 
-bool writeFile(const std::string &path, const std::string &text) {
-    FILE *f = fopen(path.c_str(), "wb");
-    if (!f) return false;
-    bool ok = fwrite(text.data(), 1, text.size(), f) == text.size();
-    return fclose(f) == 0 && ok;
-}
-
-std::string readFile(const std::string &path) {
-    std::string out;
-    FILE *f = fopen(path.c_str(), "rb");
-    if (!f) return out;
-    char buf[4096];
-    size_t n;
-    while ((n = fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    fclose(f);
-    return out;
-}
+using ulxfuzz::readFile;
+using ulxfuzz::writeFile;
 
 // The text a reader sees: up to the first 0xFF byte.
 std::string visible(const std::string &text) {
@@ -125,19 +111,9 @@ void roundTrip(const std::string &text, const std::string &section, const std::s
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-    const char *base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string tmpl = std::string(base) + "/inifuzzXXXXXX";
-    std::vector<char> name(tmpl.begin(), tmpl.end());
-    name.push_back('\0');
-    if (!mkdtemp(name.data())) fail("no temporary directory");
-    g_dir = name.data();
+    g_dir = ulxfuzz::scratchDir();
     g_file = g_dir + "/" + ULX_CONFIG_NAME;
     setenv("ULXINI", g_file.c_str(), 1);
-    atexit([] {
-        unlink(g_file.c_str());
-        unlink((g_file + ".bak").c_str());
-        rmdir(g_dir.c_str());
-    });
     return 0;
 }
 
