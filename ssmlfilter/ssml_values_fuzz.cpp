@@ -148,7 +148,8 @@ void checkMapping(const char *value, int length, int current) {
     {
         Out out(static_cast<size_t>(length) + 1);
         require(tolowerstr(value, out.text, length, out.size) == 0, "tolowerstr result");
-        for (int i = 0; i < length; ++i) require(!(out.text[i] >= 'A' && out.text[i] <= 'Z'), "tolowerstr");
+        for (int i = 0; i < length; ++i)
+            require(!(out.text[i] >= 'A' && out.text[i] <= 'Z'), "tolowerstr");
     }
 }
 
@@ -205,10 +206,9 @@ void checkIpa(const char *ipa, int length, int language, unsigned smallCapacity)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 5 || size > 4096) return 0;
     const int language = kLanguages[data[0] % (sizeof kLanguages / sizeof kLanguages[0])];
-    const int current = static_cast<int>(static_cast<uint32_t>(data[1]) |
-                                         static_cast<uint32_t>(data[2]) << 8 |
-                                         static_cast<uint32_t>(data[3]) << 16 |
-                                         static_cast<uint32_t>(data[4]) << 24);
+    const int current = static_cast<int>(
+        static_cast<uint32_t>(data[1]) | static_cast<uint32_t>(data[2]) << 8 |
+        static_cast<uint32_t>(data[3]) << 16 | static_cast<uint32_t>(data[4]) << 24);
     const int length = static_cast<int>(size - 5);
     // Attribute values reach the functions as NUL-terminated texts.
     char *value = static_cast<char *>(malloc(size - 4));
@@ -216,7 +216,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     value[length] = '\0';
     const int textLength = static_cast<int>(strlen(value));
     checkMapping(value, textLength, current);
-    if (length > 0) checkIpa(reinterpret_cast<const char *>(data + 5), length, language, data[0] >> 4);
+    if (length > 0)
+        checkIpa(reinterpret_cast<const char *>(data + 5), length, language, data[0] >> 4);
     free(value);
     return 0;
 }

@@ -73,11 +73,11 @@ bool readDigits(const char *text, int *value) {
 }
 
 const Word kPitchWords[] = {
-    {"x-high", " `vbst+12 "}, {"high", " `vbst+6 "},    {"medium", " `vbmed "},
+    {"x-high", " `vbst+12 "}, {"high", " `vbst+6 "},   {"medium", " `vbmed "},
     {"low", " `vbst-6 "},     {"x-low", " `vbst-12 "}, {"default", " `vbmed "},
 };
 const Word kRangeWords[] = {
-    {"x-high", " `vfst+12 "}, {"high", " `vfst+6 "},    {"medium", " `vfmed "},
+    {"x-high", " `vfst+12 "}, {"high", " `vfst+6 "},   {"medium", " `vfmed "},
     {"low", " `vfst-6 "},     {"x-low", " `vfst-12 "}, {"default", " `vfmed "},
 };
 
@@ -142,7 +142,7 @@ int getNumber(const char *text, char *sign, int *consumed) {
 
 void mapToNUVtime(const char *value, char *out, size_t outSize) {
     static const Word kWords[] = {
-        {"none", " `p0"},      {"X-small", " `p1"},   {"Small", " `p250"},
+        {"none", " `p0"},     {"X-small", " `p1"},  {"Small", " `p250"},
         {"Medium", " `p500"}, {"Large", " `p1000"}, {"X-Large", " `p1500"},
     };
     if (!out || outSize == 0) return;
@@ -330,9 +330,8 @@ int getVoiceGender(int voice) {
 
 int mapToNUVdate(const char *format, char *out, size_t outSize) {
     static const Word kWords[] = {
-        {"mdy", " `datemdy["}, {"ymd", " `dateymd["}, {"dmy", " `datedmy["},
-        {"ydm", " `dateydm["}, {"my", " `datemy["},   {"md", " `datemd["},
-        {"dm", " `datedm["},   {"ym", " `dateym["},
+        {"mdy", " `datemdy["}, {"ymd", " `dateymd["}, {"dmy", " `datedmy["}, {"ydm", " `dateydm["},
+        {"my", " `datemy["},   {"md", " `datemd["},   {"dm", " `datedm["},   {"ym", " `dateym["},
     };
     const char *text = format ? lookup(kWords, format) : nullptr;
     if (!text || !out || strlen(text) >= outSize) return -1;

@@ -12,7 +12,6 @@ namespace {
 
 const int kInitialCapacity = 20;
 
-
 // What a refused pop or peek gives, and when two values share a run.
 int refused(const int *) {
     return -1;

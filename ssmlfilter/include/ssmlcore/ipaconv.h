@@ -8,10 +8,10 @@
 // Result codes of the conversions.
 enum {
     kIpaOk = 0,
-    kIpaTruncated = -2,    // the input ends inside a character
-    kIpaFull = -3,         // the output is full
-    kIpaBadLead = -4,      // a byte that cannot start a character
-    kIpaIllFormed = -5,    // an ill-formed sequence, a surrogate, or beyond U+10FFFF
+    kIpaTruncated = -2,  // the input ends inside a character
+    kIpaFull = -3,       // the output is full
+    kIpaBadLead = -4,    // a byte that cannot start a character
+    kIpaIllFormed = -5,  // an ill-formed sequence, a surrogate, or beyond U+10FFFF
     kIpaNoInput = -6
 };
 
