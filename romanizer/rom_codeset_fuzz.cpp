@@ -1,0 +1,59 @@
+// Application text in both code sets: bytes as GB18030 text and as UCS-2.
+#include <stdint.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <vector>
+
+#include "codepage.h"
+
+namespace {
+size_t units(const unsigned short *p) {
+    size_t n = 0;
+    while (p[n]) ++n;
+    return n;
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static UnicodeConverter conv;
+    setmcp(18030);
+
+    // As GB18030: one UCS-2 unit per character, and what comes out
+    // re-encodes and decodes to itself (it holds no surrogates).
+    std::vector<char> text(data, data + size);
+    text.push_back(0);
+    unsigned short *wide = nullptr;
+    if (conv.MBCSToUCS2(text.data(), &wide) != 0) abort();
+    size_t n = units(wide);
+    if (n != static_cast<size_t>(mstrlen(text.data())) || n > strlen(text.data())) abort();
+    size_t bytes = 0;
+    for (const char *p = text.data(); *p; p += mclen(p)) bytes += static_cast<size_t>(mclen(p));
+    if (bytes != strlen(text.data())) abort();
+    std::vector<unsigned short> first(wide, wide + n + 1);
+    for (size_t i = 0; i < n; ++i)
+        if (first[i] >= 0xD800 && first[i] <= 0xDFFF) abort();
+    char *mb = nullptr;
+    if (conv.UCS2ToMBCS(first.data(), &mb, 1) != 0) abort();
+    std::vector<char> encoded(mb, mb + strlen(mb) + 1);
+    if (conv.MBCSToUCS2(encoded.data(), &wide) != 0 || units(wide) != n ||
+        memcmp(wide, first.data(), n * 2) != 0)
+        abort();
+
+    // As UCS-2 (little-endian pairs): every BMP code but the surrogates
+    // round-trips, surrogates become '?'.
+    std::vector<unsigned short> ucs;
+    for (size_t i = 0; i + 1 < size; i += 2) {
+        unsigned short c = static_cast<unsigned short>(data[i] | (data[i + 1] << 8));
+        if (!c) break;
+        ucs.push_back(c);
+    }
+    ucs.push_back(0);
+    if (conv.UCS2ToMBCS(ucs.data(), &mb, 1) != 0 || strlen(mb) > 4 * (ucs.size() - 1)) abort();
+    if (conv.MBCSToUCS2(mb, &wide) != 0 || units(wide) != ucs.size() - 1) abort();
+    for (size_t i = 0; i + 1 < ucs.size(); ++i) {
+        unsigned short want = ucs[i] >= 0xD800 && ucs[i] <= 0xDFFF ? '?' : ucs[i];
+        if (wide[i] != want) abort();
+    }
+    return 0;
+}
