@@ -49,11 +49,11 @@ TEST(RomCodePage, SelectionAndCharacterLengths) {
         {"A", 1},
         {"\xB0\xA1", 2},
         {"\x81\x30\x81\x30", 4},
-        {"\x81\x30", 2},          // four-byte start cut short by the NUL
-        {"\x81", 1},              // lead byte before the NUL
-        {"\x81\x0A", 1},          // a line feed is never a trail byte
-        {"\x81 ", 1},             // nor a space
-        {"\x81\x7F", 1},          // 7F and FF are no trail bytes
+        {"\x81\x30", 2},  // four-byte start cut short by the NUL
+        {"\x81", 1},      // lead byte before the NUL
+        {"\x81\x0A", 1},  // a line feed is never a trail byte
+        {"\x81 ", 1},     // nor a space
+        {"\x81\x7F", 1},  // 7F and FF are no trail bytes
         {"\x81\xFF", 1},
         {"\x81\x30\x41\x30", 2},  // no four-byte third byte: the two-byte rule
         {"\x81\x30\x81\x41", 2},  // no digit as fourth byte
@@ -68,12 +68,16 @@ TEST(RomCodePage, SelectionAndCharacterLengths) {
 TEST(RomCodePage, SearchesStayOnCharacterBoundaries) {
     ASSERT_EQ(0, setmcp(18030));
     // B0 A1 | A1 B0 | 41: the pattern A1 A1 straddles two characters.
-    char text[] = "\xB0\xA1\xA1\xB0" "A";
+    char text[] =
+        "\xB0\xA1\xA1\xB0"
+        "A";
     EXPECT_EQ(nullptr, mstrstr(text, "\xA1\xA1"));
     EXPECT_EQ(text + 2, mstrstr(text, "\xA1\xB0"));
     EXPECT_EQ(text, mstrstr(text, ""));
-    char mixed[] = "a\x81\x30\x81\x30" "0\xB0\xA1";
-    EXPECT_EQ(mixed + 5, mstrchr(mixed, '0'));          // not the 30 inside the four bytes
+    char mixed[] =
+        "a\x81\x30\x81\x30"
+        "0\xB0\xA1";
+    EXPECT_EQ(mixed + 5, mstrchr(mixed, '0'));  // not the 30 inside the four bytes
     EXPECT_EQ(mixed + 1, mstrchr(mixed, 0x81308130u));
     EXPECT_EQ(mixed + 6, mstrchr(mixed, 0xB0A1u));
     EXPECT_EQ(nullptr, mstrchr(mixed, 0xA1u));
@@ -85,18 +89,12 @@ TEST(RomCodePage, KnownConversions) {
         unsigned short ucs;
         const char *gb;
     } forward[] = {
-        {0x554A, "\xB0\xA1"},
-        {0x20AC, "\xA2\xE3"},
-        {0x00A4, "\xA1\xE8"},
-        {0x0081, "\x81\x30\x81\x31"},
-        {0x0080, "\x80"},
-        {0xD800, "?"},
-        {0xDFFF, "?"},
-        {0xE816, "\xFE\x51"},
-        {0xE78D, "\xA6\xD9"},
-        {0xFE10, "\x84\x31\x82\x36"},
-        {0x1E3F, "\xA8\xBC"},
-        {0xFFFF, "\x84\x31\xA4\x39"},
+        {0x554A, "\xB0\xA1"}, {0x20AC, "\xA2\xE3"},
+        {0x00A4, "\xA1\xE8"}, {0x0081, "\x81\x30\x81\x31"},
+        {0x0080, "\x80"},     {0xD800, "?"},
+        {0xDFFF, "?"},        {0xE816, "\xFE\x51"},
+        {0xE78D, "\xA6\xD9"}, {0xFE10, "\x84\x31\x82\x36"},
+        {0x1E3F, "\xA8\xBC"}, {0xFFFF, "\x84\x31\xA4\x39"},
         {0x0041, "A"},
     };
     for (const auto &f : forward) EXPECT_EQ(f.gb, toGb(c, {f.ucs})) << std::hex << f.ucs;
@@ -116,8 +114,8 @@ TEST(RomCodePage, KnownConversions) {
         {"\x80", {0x80}},
         {"\x81\x30\x81\x30", {0x80}},
         {"\x81\x30\x41", {'?', 'A'}},
-        {"\x84\x31\xA5\x30", {'?'}},        // past the BMP's last code
-        {"\xFE\x39\xFE\x39", {'?'}},        // beyond the four-byte index
+        {"\x84\x31\xA5\x30", {'?'}},  // past the BMP's last code
+        {"\xFE\x39\xFE\x39", {'?'}},  // beyond the four-byte index
         {"\xB0\x7F", {'?', 0x7F}},
         {"\x81\x30\x81", {'?', '?'}},
     };

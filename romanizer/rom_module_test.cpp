@@ -107,13 +107,13 @@ TEST(RomModule, RegistrationWritesPathRom) {
     ASSERT_FALSE(dir.empty());
     ASSERT_FALSE(cwd.empty());
     EXPECT_EQ(0, inChild([&] {
-        Module m;
-        if (!m.unixReg) return 1;
-        if (m.unixReg("/opt/rom/romanizer.so", dir.c_str()) != 0) return 2;
-        if (chdir(cwd.c_str()) != 0) return 3;
-        if (m.unixReg("/opt/rom/other.so", nullptr) != 0) return 4;
-        return 0;
-    }));
+                  Module m;
+                  if (!m.unixReg) return 1;
+                  if (m.unixReg("/opt/rom/romanizer.so", dir.c_str()) != 0) return 2;
+                  if (chdir(cwd.c_str()) != 0) return 3;
+                  if (m.unixReg("/opt/rom/other.so", nullptr) != 0) return 4;
+                  return 0;
+              }));
     for (const auto &[d, path] : {std::pair<std::string, std::string>{dir, "/opt/rom/romanizer.so"},
                                   {cwd, "/opt/rom/other.so"}}) {
         std::string ini = readFile(d + "/ulx.ini");
@@ -127,14 +127,14 @@ TEST(RomModule, RegistrationFailureIsRemembered) {
     std::string dir = makeTempDir(), good = makeTempDir();
     ASSERT_EQ(0, mkdir((dir + "/ulx.ini").c_str(), 0755));
     EXPECT_EQ(0, inChild([&] {
-        Module m;
-        if (!m.unixReg) return 1;
-        if (m.unixReg("/opt/rom/romanizer.so", dir.c_str()) != -1) return 2;
-        if (m.unixReg("/opt/rom/romanizer.so", dir.c_str()) != -1) return 3;
-        // Later calls fail without trying, in any directory.
-        if (m.unixReg("/opt/rom/romanizer.so", good.c_str()) != -1) return 4;
-        return 0;
-    }));
+                  Module m;
+                  if (!m.unixReg) return 1;
+                  if (m.unixReg("/opt/rom/romanizer.so", dir.c_str()) != -1) return 2;
+                  if (m.unixReg("/opt/rom/romanizer.so", dir.c_str()) != -1) return 3;
+                  // Later calls fail without trying, in any directory.
+                  if (m.unixReg("/opt/rom/romanizer.so", good.c_str()) != -1) return 4;
+                  return 0;
+              }));
     struct stat st;
     ASSERT_EQ(0, stat((dir + "/ulx.ini").c_str(), &st));
     EXPECT_TRUE(S_ISDIR(st.st_mode));
@@ -143,13 +143,13 @@ TEST(RomModule, RegistrationFailureIsRemembered) {
 
     // The path buffer holds 254 characters and the NUL.
     EXPECT_EQ(0, inChild([&] {
-        Module m;
-        if (!m.unixReg) return 1;
-        if (m.unixReg(std::string(255, 'p').c_str(), good.c_str()) != -1) return 2;
-        if (access((good + "/ulx.ini").c_str(), F_OK) == 0) return 3;
-        if (m.unixReg(("/" + std::string(253, 'p')).c_str(), good.c_str()) != 0) return 4;
-        return 0;
-    }));
+                  Module m;
+                  if (!m.unixReg) return 1;
+                  if (m.unixReg(std::string(255, 'p').c_str(), good.c_str()) != -1) return 2;
+                  if (access((good + "/ulx.ini").c_str(), F_OK) == 0) return 3;
+                  if (m.unixReg(("/" + std::string(253, 'p')).c_str(), good.c_str()) != 0) return 4;
+                  return 0;
+              }));
     EXPECT_NE(std::string::npos, readFile(good + "/ulx.ini").find("Path_Rom=/ppp"));
     EXPECT_EQ(0, system(("rm -rf '" + dir + "' '" + good + "'").c_str()));
 }

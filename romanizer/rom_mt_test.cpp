@@ -95,8 +95,8 @@ TEST(RomThreads, DictionaryUpdatesStopAndResumeWhileConverting) {
         int n = 0;
         while (!done) {
             std::string key = "k" + std::to_string(n % 50);
-            if (rom->updateDictExt(dict, 3, &key[0], (int32_t)key.size(),
-                                   const_cast<char *>("ke1"), 3, 1, 0x60000) != 0)
+            if (rom->updateDictExt(dict, 3, &key[0], (int32_t)key.size(), const_cast<char *>("ke1"),
+                                   3, 1, 0x60000) != 0)
                 ++wrong;
             void *tr = nullptr;
             int32_t len = 0;
@@ -135,7 +135,10 @@ TEST(RomThreads, ManyInstancesOnManyThreads) {
                 char *out = nullptr;
                 if (rom->processSentence(&out, 1) != 2 || " " + text != out) ++wrong;
                 const unsigned short u[] = {0x554A, 0x41, 0};
-                if (rom->UCS2ToMBCS(u, &out, 1) != 0 || strcmp(out, "\xB0\xA1" "A") != 0) ++wrong;
+                if (rom->UCS2ToMBCS(u, &out, 1) != 0 || strcmp(out,
+                                                               "\xB0\xA1"
+                                                               "A") != 0)
+                    ++wrong;
                 if (rom->release() != 0) ++wrong;
             }
         });

@@ -18,10 +18,10 @@ TEST(RomParam, SetAndGetTable) {
         int32_t readId;
         int read;  // getParam(readId) afterwards
     } rows[] = {
-        {0, 2, 0, 0, 0},          // text mode 2; id 0 reads the annotations switch
-        {0, 7, 2, 0, 0},          // out of range: text mode 0, previous 2 returned
+        {0, 2, 0, 0, 0},  // text mode 2; id 0 reads the annotations switch
+        {0, 7, 2, 0, 0},  // out of range: text mode 0, previous 2 returned
         {0, 1, 0, 0, 0},
-        {1, -2, 0, 1, -1},        // number mode 1; id 1 always reads -1
+        {1, -2, 0, 1, -1},  // number mode 1; id 1 always reads -1
         {1, 0, 1, 1, -1},
         {2, 0x60101, 0, 2, 0x60000},
         {2, 0x60100, 0x60000, 2, 0x60100},

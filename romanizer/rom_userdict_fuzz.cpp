@@ -82,8 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         // An update, then the saved file holds exactly the same entries.
         std::string key = "\xFE\xFE" + std::to_string(size);
-        if (rom->updateDictExt(dict, 3, &key[0], (int32_t)key.size(), const_cast<char *>("fu4"),
-                               3, 7, 0x60000) != 0)
+        if (rom->updateDictExt(dict, 3, &key[0], (int32_t)key.size(), const_cast<char *>("fu4"), 3,
+                               7, 0x60000) != 0)
             abort();
         std::vector<Entry> updated = walk(rom, dict);
         if (rom->saveDict(dict, 3, out.c_str()) != 0) abort();

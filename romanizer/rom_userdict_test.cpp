@@ -140,8 +140,8 @@ TEST_F(RomUserDictTest, UnknownCodeSetMakesTheKeyEmpty) {
     void *tr = reinterpret_cast<void *>(1);
     int32_t trLength = 9;
     ULXPartOfSpeech pos = 9;
-    EXPECT_EQ(5, rom->lookupDictExt(dict, 3, const_cast<char *>("ab"), 2, &tr, &trLength, &pos,
-                                    0x60200));
+    EXPECT_EQ(
+        5, rom->lookupDictExt(dict, 3, const_cast<char *>("ab"), 2, &tr, &trLength, &pos, 0x60200));
     EXPECT_EQ(nullptr, tr);
     EXPECT_EQ(0, trLength);
     EXPECT_EQ(0, pos);
