@@ -114,6 +114,26 @@ TEST_F(RomConverter, MarksStopAndResume) {
     EXPECT_EQ(0, rc);
 }
 
+TEST_F(RomConverter, MarkQueuedWhileAPieceIsHeldStillComesOut) {
+    int rc;
+    std::string text(5000, 'a');
+    ASSERT_EQ(1, rom->addText(text.c_str(), 5000, 0));
+    next(&rc);
+    ASSERT_EQ(1, rom->insertIndex());  // queued at offset 905, the bytes still held
+    EXPECT_EQ(" " + std::string(905, 'a'), next(&rc));
+    // No text follows: the mark is due now, and then nothing is left.
+    EXPECT_EQ(" `ui", next(&rc));
+    EXPECT_EQ(2, rc);
+    next(&rc);
+    EXPECT_EQ(0, rc);
+}
+
+TEST_F(RomConverter, ZeroBytesDoNotCutTheText) {
+    int rc;
+    ASSERT_EQ(1, rom->addText("ni3\0hao3", 8, 0));
+    EXPECT_EQ(" ni3hao3", next(&rc));
+}
+
 TEST_F(RomConverter, SecondTextReplacesThePendingOne) {
     int rc;
     ASSERT_EQ(1, rom->addText("first", 5, 0));
