@@ -27,7 +27,7 @@ struct PhonemeRecord {
 class PhonemeData : public EngineListData {
 public:
     // Searches index with 16 bits: a table holds at most this many records.
-    static const unsigned kMaxRecords = 32767;
+    static constexpr unsigned kMaxRecords = 32767;
 
     // Reads Phoneme0, Phoneme1, ... of the language's section from config
     // until a key is missing, a growth fails or the bound is reached (what

@@ -52,6 +52,7 @@ public:
         return m_control ? m_control(key, value) : -1;
     }
     long set(const char *key, long value) const { return set(key, std::to_string(value).c_str()); }
+    long set(const char *key, int value) const { return set(key, static_cast<long>(value)); }
     // Drops the test's own hold on the module early.
     void unload() {
         if (m_handle) dlclose(m_handle);
