@@ -14,20 +14,23 @@ inline bool isSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// One "%d" conversion: white space, an optional sign, decimal digits. The
-// value saturates at 64 bits; the caller keeps the bits its field holds.
-// Null when there are no digits.
+// One "%d" or "%ld" conversion as the C library makes it: white space, an
+// optional sign, decimal digits; the value saturates at the 64-bit range
+// and the caller keeps the bits its field holds. Null when there are no
+// digits.
 const char *readNumber(const char *p, int64_t *value) {
     while (isSpace(*p)) ++p;
     bool negative = false;
     if (*p == '+' || *p == '-') negative = *p++ == '-';
     if (*p < '0' || *p > '9') return nullptr;
+    const uint64_t limit = negative ? uint64_t(INT64_MAX) + 1 : uint64_t(INT64_MAX);
     uint64_t v = 0;
     for (; *p >= '0' && *p <= '9'; ++p) {
         uint64_t digit = static_cast<uint64_t>(*p - '0');
-        v = v > (UINT64_MAX - digit) / 10u ? UINT64_MAX : v * 10u + digit;
+        v = v > (limit - digit) / 10u ? limit : v * 10u + digit;
     }
-    *value = static_cast<int64_t>(negative ? 0 - v : v);
+    *value = negative ? (v == uint64_t(INT64_MAX) + 1 ? INT64_MIN : -static_cast<int64_t>(v))
+                      : static_cast<int64_t>(v);
     return p;
 }
 
