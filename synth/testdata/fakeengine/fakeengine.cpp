@@ -152,6 +152,7 @@ public:
           m_phonemesWanted(false),
           m_position(0),
           m_charsPassed(0),
+          m_scanned(0),
           m_phonemeRead(0),
           m_queueHead(0) {}
 
@@ -238,7 +239,7 @@ public:
     int clearInput() override {
         return guarded([this] {
             if (m_busy) return 1;
-            m_input.clear();
+            dropInput();
             return 0;
         });
     }
@@ -296,7 +297,7 @@ public:
     int close() override {
         g_control.closes++;
         m_closed = true;
-        m_input.clear();
+        dropInput();
         return 0;  // also while aborted
     }
 
@@ -363,7 +364,7 @@ private:
         g_control.restarts++;
         m_interrupt = 0;
         m_wake.unsignal();
-        m_input.clear();
+        dropInput();
         m_queue.clear();
         m_queueHead = 0;
         m_phonemeOut.clear();
@@ -371,6 +372,12 @@ private:
         m_position = 0;
         m_charsPassed = 0;
         return 0;
+    }
+
+    void dropInput() {
+        m_input.clear();
+        m_units.clear();
+        m_scanned = 0;
     }
 
     // ---- delayed indices
@@ -509,7 +516,7 @@ private:
     int speak(const char *text, bool all) {
         if (m_busy) return 1;  // re-entered from a callback
         if (interrupted()) {
-            m_input.clear();
+            dropInput();
             return 1;
         }
         if (text && *text) {
@@ -522,8 +529,14 @@ private:
         while (pos < m_input.size() && result == 0) {
             // Split off the next sentence: through its end mark and the
             // blanks after it.
-            m_units.clear();
+            // An unfinished sentence left at the start by the last call is
+            // not split again.
             size_t p = pos;
+            if (pos == 0 && m_scanned > 0)
+                p = m_scanned;
+            else
+                m_units.clear();
+            m_scanned = 0;
             bool complete = false;
             while (p < m_input.size()) {
                 Unit u = unitAt(m_input, p);
@@ -533,7 +546,10 @@ private:
                 if (u.kind == Unit::Character && u.bytes == 1 && isSentenceEnd(u.character))
                     complete = true;
             }
-            if (!complete && !all) break;
+            if (!complete && !all) {
+                m_scanned = p - pos;
+                break;
+            }
             int r = speakUnits(0, m_units.size());
             pos = p;
             if (r != 0) {
@@ -543,7 +559,7 @@ private:
         }
         m_input.erase(0, pos);
         if (all && result == 0 && !interrupted()) reportDue(true);
-        if (interrupted()) m_input.clear();
+        if (interrupted()) dropInput();
         m_busy = false;
         return result;
     }
@@ -561,7 +577,8 @@ private:
     uint64_t m_position;  // samples made since the last restart
     long m_charsPassed;
     std::string m_input;
-    std::vector<Unit> m_units;
+    std::vector<Unit> m_units;  // the sentence being split or spoken
+    size_t m_scanned;           // bytes of m_input already split into m_units
     std::string m_phonemeOut;
     size_t m_phonemeRead;
     std::vector<Pending> m_queue;
