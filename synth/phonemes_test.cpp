@@ -153,10 +153,11 @@ TEST(PhonemeData, MoreKeysThanSixteenBitsCanIndex) {
 TEST(Phonemes, OneTablePerLanguage) {
     IniFixture ini(
         "[LanguageIndependent]\nPhoneme0=97 0 0 0 0 0 0 0 0 0 0 0 0 0 0\n\n"
-        "[6.0]\n" +
+        "[6.0]\nCallbackFlag=0x33f\n" +
         entry(0, "a", 10) + entry(1, "b", 11) + "\n[11.1]\n" + entry(0, "a", 20) +
-        // A second section of the same name replaces the first
-        // table without losing it.
+        // A second section of the same name replaces the first table
+        // without losing it, and the key reads made while storing do not
+        // send the section walk back to the first one.
         "\n[6.0]\n" + entry(0, "a", 30) + "\n[8.0]\nPath=x\n\n");
     Phonemes phonemes;
     LangIdentifier zh(0x60000), zhUcs2(0x60800), ct(0xb0001), ja(0x80000), ko(0xa0000);
