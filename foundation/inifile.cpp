@@ -446,8 +446,8 @@ void IniFileBatch::add(Kind kind, const char *section, const char *key, const ch
         op.section = section;
         if (key) op.key = key;
         if (value) op.value = value;
-        op.refused = hasLineFeed(section) || (key && hasLineFeed(key)) ||
-                     (value && hasLineFeed(value));
+        op.refused =
+            hasLineFeed(section) || (key && hasLineFeed(key)) || (value && hasLineFeed(value));
     }
     m_ops.push_back(op);
 }

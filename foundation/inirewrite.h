@@ -20,8 +20,8 @@ struct LockedFile {
     long length = 0;
     long capacity = 0;
     mode_t mode = 0644;
-    bool writable = true;   // false: opened read-only, nothing may be written
-    bool created = false;   // this open created the (empty) file
+    bool writable = true;    // false: opened read-only, nothing may be written
+    bool created = false;    // this open created the (empty) file
     bool committed = false;  // a created file is kept only once written
     LockedFile() = default;
     LockedFile(const LockedFile &) = delete;
