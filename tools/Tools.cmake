@@ -1,0 +1,40 @@
+# ulx_tool(NAME SOURCES src... [LIBS lib...])
+#
+# One configuration tool: built as NAME, installed to bin/ by
+# `cmake --install`. Tools that link libvukdev find it in ../lib once
+# installed; the library is installed with the first such tool.
+function(ulx_tool name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  if(T_LIBS)
+    target_link_libraries(${name} PRIVATE ${T_LIBS})
+  endif()
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
+  install(TARGETS ${name} RUNTIME DESTINATION bin)
+  if("vukdev" IN_LIST T_LIBS)
+    get_property(done GLOBAL PROPERTY ULX_TOOLS_VUKDEV_INSTALLED)
+    if(NOT done)
+      set_property(GLOBAL PROPERTY ULX_TOOLS_VUKDEV_INSTALLED TRUE)
+      install(TARGETS vukdev LIBRARY DESTINATION lib)
+    endif()
+  endif()
+endfunction()
+
+# ulx_tool_tests(NAME [LIBS lib...]): the tool's *_test.cpp files, told
+# where the tool is (TOOL_PATH) and given the shared test helpers.
+function(ulx_tool_tests name)
+  cmake_parse_arguments(T "" "" "LIBS;DEPENDS" ${ARGN})
+  ulx_add_tests(LIBS ${T_LIBS})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src ${tests})
+    get_filename_component(test ${src} NAME_WE)
+    set(target tools_${name}_${test})
+    if(TARGET ${target})
+      target_include_directories(${target} PRIVATE
+        ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/foundation
+        ${PROJECT_SOURCE_DIR}/foundation/include)
+      target_compile_definitions(${target} PRIVATE TOOL_PATH="$<TARGET_FILE:${name}>")
+      add_dependencies(${target} ${name} ${T_DEPENDS})
+    endif()
+  endforeach()
+endfunction()
