@@ -93,7 +93,7 @@ inline void check(const std::string &program, const Case &c,
     fd::TempDir dir, outDir;
     ASSERT_FALSE(dir.path().empty());
     const std::string ini = dir / "ulx.ini";
-    setState(ini, c.before);
+    setState(ini, expand(c.before, dir.path()));
     if (setup) setup(dir.path());
     struct stat before {};
     const bool hadFile = stat(ini.c_str(), &before) == 0 && S_ISREG(before.st_mode);
@@ -115,7 +115,7 @@ inline void check(const std::string &program, const Case &c,
     EXPECT_EQ(r.status, c.status);
     EXPECT_EQ(visible(r.out), visible(expand(c.out, dir.path())));
     EXPECT_EQ(visible(r.err), visible(expand(c.err, dir.path())));
-    const std::string want = c.after == kSame ? c.before : c.after;
+    const std::string want = expand(c.after == kSame ? c.before : c.after, dir.path());
     EXPECT_EQ(visible(iniState(ini)), visible(want));
     // Changes are made in place: the file keeps its inode and mode.
     struct stat after {};
