@@ -20,11 +20,12 @@ function(ulx_tool name)
   endif()
 endfunction()
 
-# ulx_tool_tests(NAME [LIBS lib...]): the tool's *_test.cpp files, told
-# where the tool is (TOOL_PATH) and given the shared test helpers.
+# ulx_tool_tests(NAME [LIBS lib...] [SOURCES src...] [DEPENDS target...]):
+# the tool's *_test.cpp files, told where the tool is (TOOL_PATH) and given
+# the shared test helpers.
 function(ulx_tool_tests name)
-  cmake_parse_arguments(T "" "" "LIBS;DEPENDS" ${ARGN})
-  ulx_add_tests(LIBS ${T_LIBS})
+  cmake_parse_arguments(T "" "" "LIBS;SOURCES;DEPENDS" ${ARGN})
+  ulx_add_tests(LIBS ${T_LIBS} SOURCES ${T_SOURCES})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(src ${tests})
     get_filename_component(test ${src} NAME_WE)

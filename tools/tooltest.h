@@ -90,6 +90,7 @@ inline void setState(const std::string &path, const std::string &state) {
 inline void check(const std::string &program, const Case &c,
                   const std::function<void(const std::string &dir)> &setup = nullptr) {
     SCOPED_TRACE(c.what);
+    SCOPED_TRACE(program);
     fd::TempDir dir, outDir;
     ASSERT_FALSE(dir.path().empty());
     const std::string ini = dir / "ulx.ini";
@@ -122,6 +123,8 @@ inline void check(const std::string &program, const Case &c,
     if (hadFile && stat(ini.c_str(), &after) == 0) {
         EXPECT_EQ(before.st_ino, after.st_ino);
         EXPECT_EQ(before.st_mode, after.st_mode);
+        EXPECT_EQ(before.st_uid, after.st_uid);
+        EXPECT_EQ(before.st_gid, after.st_gid);
     }
     if (!hadBackup) {
         EXPECT_FALSE(fd::exists(ini + ".bak"));
