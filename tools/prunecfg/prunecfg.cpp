@@ -3,6 +3,9 @@
 // of the system; the rewrite is the ini writer's own (same lock, backup and
 // in-place rewrite, compiled in from the foundation's source), so any
 // failure leaves the file as it was.
+// For the fixed path only: nothing of the library is linked.
+#include <vukdev/inifile.h>
+
 #include <stdio.h>
 
 #include <string>
@@ -12,7 +15,7 @@
 
 // The configuration file; test builds name another one.
 #ifndef PRUNECFG_PATH
-#define PRUNECFG_PATH "/var/opt/NUV/vorlix/cfg/ulx.ini"
+#define PRUNECFG_PATH ULX_CONFIG_DIR ULX_CONFIG_NAME
 #endif
 
 int main(int argc, char **argv) {
