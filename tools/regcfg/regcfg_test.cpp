@@ -129,4 +129,24 @@ TEST(Regcfg, NothingLoadedForAMissingFile) {
     EXPECT_TRUE(fd::exists(mark));
 }
 
+// A bare name is the file in the current directory, the one UnixReg is
+// given, not a library of that name in the loader's search path (here
+// one without UnixReg).
+TEST(Regcfg, BareNameLoadsTheFileNamed) {
+    fd::TempDir search;
+    copyFile(REGNOREG_PATH, search / "m.so");
+    Case c = {"bare name",
+              {"m.so"},
+              {{"LD_LIBRARY_PATH", search.path()}},
+              kNoFile,
+              "[Test]\nPath=$D/m.so\nDirectory=$D\n",
+              "",
+              "",
+              0};
+    tooltest::check(TOOL_PATH, c, [](const std::string &dir) {
+        modules(dir);
+        copyFile(REGMOD_PATH, dir + "/m.so");
+    });
+}
+
 }  // namespace
