@@ -396,6 +396,16 @@ IniFileWriter::~IniFileWriter() {
     free(m_path);
 }
 
+// The new text becomes the writer's buffer, then the file's contents.
+int IniFileWriter::keepAndCommit(vukini::LockedFile *file, char *text, long length) {
+    free(m_buffer);
+    m_buffer = text;
+    m_length = length;
+    m_capacity = length + 1;
+    m_cursor = 0;
+    return vukini::commitLocked(file, m_buffer, m_length) ? 1 : 0;
+}
+
 int IniFileWriter::writeString(const char *section, const char *key, const char *value) {
     if (!m_path || !section || !key || !value || key[0] == '\0') return 0;
     // A line feed in any argument would forge lines or sections.
@@ -404,12 +414,7 @@ int IniFileWriter::writeString(const char *section, const char *key, const char 
     if (!openForChange(m_path, true, &f)) return 0;
     Text t;
     if (!applyWrite(f.text, f.length, section, key, value, &t)) return 0;
-    free(m_buffer);
-    m_buffer = t.data;
-    m_length = t.length;
-    m_capacity = t.length + 1;
-    m_cursor = 0;
-    return vukini::commitLocked(&f, m_buffer, m_length) ? 1 : 0;
+    return keepAndCommit(&f, t.data, t.length);
 }
 
 int IniFileWriter::deleteKeyFromSection(const char *section, const char *key) {
@@ -423,12 +428,7 @@ int IniFileWriter::deleteSection(const char *section) {
     Text t;
     if (!applyDeleteSection(f.text, f.length, section, &t)) return 0;
     if (!t.data) return 1;  // nothing to remove, nothing written
-    free(m_buffer);
-    m_buffer = t.data;
-    m_length = t.length;
-    m_capacity = t.length + 1;
-    m_cursor = 0;
-    return vukini::commitLocked(&f, m_buffer, m_length) ? 1 : 0;
+    return keepAndCommit(&f, t.data, t.length);
 }
 
 // ---------------------------------------------------------------- batch

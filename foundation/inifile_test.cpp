@@ -430,32 +430,41 @@ int apply(IniFileWriter &w, const GoldenCase &c) {
     return -1;
 }
 
+// Applies change to a copy of <golden>/<name>.in and compares the result
+// with <name>.out; without an .out file the file must stay as it was, not
+// even rewritten. Either way it is changed in place and no backup is left.
+void checkGolden(const std::string &golden, const std::string &name, int result,
+                 const std::function<int(const char *directory)> &change) {
+    SCOPED_TRACE(name);
+    std::string in, out;
+    ASSERT_TRUE(readFile(golden + name + ".in", &in));
+    bool changes = readFile(golden + name + ".out", &out);
+    if (!changes) out = in;
+    TempDir d;
+    writeFile(d.file("ulx.ini"), in);
+    struct stat before, after;
+    ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &before), 0);
+    if (!changes) usleep(20000);  // past the file clock's tick, so a rewrite shows
+    EXPECT_EQ(change(d.path().c_str()), result);
+    std::string now;
+    ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
+    EXPECT_EQ(visible(now), visible(out));
+    ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    if (!changes) {
+        EXPECT_EQ(before.st_ctim.tv_sec, after.st_ctim.tv_sec);
+        EXPECT_EQ(before.st_ctim.tv_nsec, after.st_ctim.tv_nsec);
+    }
+    EXPECT_NE(access(d.file("ulx.ini.bak").c_str(), F_OK), 0);
+}
+
 TEST(IniFileWriter, GoldenFiles) {
     const std::string golden = std::string(TEST_SOURCE_DIR) + "/testdata/fc/writer/";
     for (const GoldenCase &c : kGolden) {
-        SCOPED_TRACE(c.name);
-        std::string in, out;
-        ASSERT_TRUE(readFile(golden + c.name + ".in", &in));
-        bool changes = readFile(golden + c.name + ".out", &out);
-        if (!changes) out = in;
-        TempDir d;
-        writeFile(d.file("ulx.ini"), in);
-        struct stat before, after;
-        ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &before), 0);
-        if (!changes) usleep(20000);  // past the file clock's tick, so a rewrite shows
-        IniFileWriter w(d.path().c_str());
-        EXPECT_EQ(apply(w, c), c.result);
-        std::string now;
-        ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
-        EXPECT_EQ(visible(now), visible(out));
-        // Rewritten in place: same file, no backup left behind.
-        ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &after), 0);
-        EXPECT_EQ(before.st_ino, after.st_ino);
-        if (!changes) {
-            EXPECT_EQ(before.st_ctim.tv_sec, after.st_ctim.tv_sec);
-            EXPECT_EQ(before.st_ctim.tv_nsec, after.st_ctim.tv_nsec);
-        }
-        EXPECT_NE(access(d.file("ulx.ini.bak").c_str(), F_OK), 0);
+        checkGolden(golden, c.name, c.result, [&](const char *directory) {
+            IniFileWriter w(directory);
+            return apply(w, c);
+        });
     }
 }
 
@@ -720,7 +729,7 @@ struct BatchOp {
 struct BatchCase {
     const char *name;  // testdata/fc/batch/<name>.in and .out
     std::vector<BatchOp> ops;
-    int result;  // no .out file: the file must stay as it was, not even rewritten
+    int result;  // no .out file: the file must stay as it was
 };
 
 void queue(IniFileBatch &b, const BatchOp &o) {
@@ -771,31 +780,14 @@ TEST(IniFileBatch, GoldenFiles) {
         {"nothing_changes", {}, 1},
     };
     for (const BatchCase &c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string in, out;
-        ASSERT_TRUE(readFile(golden + c.name + ".in", &in));
-        bool changes = readFile(golden + c.name + ".out", &out);
-        if (!changes) out = in;
-        TempDir d;
-        writeFile(d.file("ulx.ini"), in);
-        struct stat before, after;
-        ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &before), 0);
-        if (!changes) usleep(20000);  // past the file clock's tick, so a rewrite shows
-        IniFileBatch b(d.path().c_str());
-        for (const BatchOp &o : c.ops) queue(b, o);
-        EXPECT_EQ(b.commit(), c.result);
-        std::string now;
-        ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
-        EXPECT_EQ(visible(now), visible(out));
-        ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &after), 0);
-        EXPECT_EQ(before.st_ino, after.st_ino);
-        if (!changes) {
-            EXPECT_EQ(before.st_ctim.tv_sec, after.st_ctim.tv_sec);
-            EXPECT_EQ(before.st_ctim.tv_nsec, after.st_ctim.tv_nsec);
-        }
-        EXPECT_NE(access(d.file("ulx.ini.bak").c_str(), F_OK), 0);
-        // The queue is emptied by commit: a second one has nothing to do.
-        EXPECT_EQ(b.commit(), 1);
+        checkGolden(golden, c.name, c.result, [&](const char *directory) {
+            IniFileBatch b(directory);
+            for (const BatchOp &o : c.ops) queue(b, o);
+            int result = b.commit();
+            // The queue is emptied by commit: a second one has nothing to do.
+            EXPECT_EQ(b.commit(), 1);
+            return result;
+        });
     }
 }
 

@@ -6,6 +6,7 @@
 function(ulx_tool name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tools)
   if(T_LIBS)
     target_link_libraries(${name} PRIVATE ${T_LIBS})
   endif()

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "configdir.h"
+
 namespace {
 
 const char kSection[] = "LanguageIndependent";
@@ -42,16 +44,9 @@ int readLevel(const char *s) {
     return static_cast<int>(negative ? -v : v);
 }
 
-// Directory part of the configuration file path, up to and including its
-// last "/"; the current directory for a path without one.
-std::string extractPath(const char *path) {
-    const char *slash = strrchr(path, '/');
-    if (!slash) return ".";
-    return std::string(path, static_cast<size_t>(slash - path) + 1);
-}
-
 bool UpdateIniFile(int level, const char *traceFile, const char *configFile) {
-    std::string directory = extractPath(configFile);
+    // The writer works on ulx.ini in the configuration file's directory.
+    std::string directory = tools::configDirectory(configFile);
     IniFileBatch batch(directory.c_str());
     if (level == 1) {
         batch.writeString(kSection, "TraceLevel", "1");

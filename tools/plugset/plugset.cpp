@@ -12,6 +12,8 @@
 
 #include <string>
 
+#include "configdir.h"
+
 namespace {
 
 const char kAllLanguages[] = "LanguageIndependent";
@@ -110,14 +112,6 @@ bool isFile(const char *path) {
     return path && stat(path, &st) == 0;
 }
 
-// Directory part of a path: everything up to and including its last "/";
-// the current directory for a path without one.
-std::string directoryOf(const char *path) {
-    const char *slash = strrchr(path, '/');
-    if (!slash) return ".";
-    return std::string(path, static_cast<size_t>(slash - path) + 1);
-}
-
 // A decimal integer as atoi reads it (leading blanks, a sign, digits),
 // saturating instead of overflowing.
 long long readNumber(const char *s) {
@@ -160,7 +154,7 @@ bool update(const Options &o, const char *configFile) {
     std::string descKey = std::string("Desc_Filter") + n;
     // The writer works on ulx.ini in the configuration file's directory,
     // whatever the file's own name.
-    std::string directory = directoryOf(configFile);
+    std::string directory = tools::configDirectory(configFile);
     std::string file = directory + "/" + ULX_CONFIG_NAME;
 
     IniFileBatch batch(directory.c_str());

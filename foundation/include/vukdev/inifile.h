@@ -16,6 +16,10 @@
 #define ULX_CONFIG_DIR "/var/opt/NUV/vorlix/cfg/"
 #define ULX_CONFIG_NAME "ulx.ini"
 
+namespace vukini {
+struct LockedFile;
+}
+
 // Names the one file a reader loads, without the search.
 struct IniFilePath {
     const char *path;
@@ -82,6 +86,7 @@ public:
 private:
     IniFileWriter(const IniFileWriter &) = delete;
     IniFileWriter &operator=(const IniFileWriter &) = delete;
+    int keepAndCommit(vukini::LockedFile *file, char *text, long length);
 
     char *m_path;    // directory + "/ulx.ini", heap; null without one
     char *m_buffer;  // text of the last operation, NUL-terminated
