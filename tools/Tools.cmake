@@ -21,11 +21,11 @@ function(ulx_tool name)
   endif()
 endfunction()
 
-# ulx_tool_tests(NAME [LIBS lib...] [SOURCES src...] [DEPENDS target...]):
-# the tool's *_test.cpp files, told where the tool is (TOOL_PATH) and given
-# the shared test helpers.
+# ulx_tool_tests(NAME [LIBS lib...] [SOURCES src...] [DEPENDS target...]
+#                [DEFINITIONS def...]): the tool's *_test.cpp files, told
+# where the tool is (TOOL_PATH) and given the shared test helpers.
 function(ulx_tool_tests name)
-  cmake_parse_arguments(T "" "" "LIBS;SOURCES;DEPENDS" ${ARGN})
+  cmake_parse_arguments(T "" "" "LIBS;SOURCES;DEPENDS;DEFINITIONS" ${ARGN})
   ulx_add_tests(LIBS ${T_LIBS} SOURCES ${T_SOURCES})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(src ${tests})
@@ -35,7 +35,8 @@ function(ulx_tool_tests name)
       target_include_directories(${target} PRIVATE
         ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/foundation
         ${PROJECT_SOURCE_DIR}/foundation/include)
-      target_compile_definitions(${target} PRIVATE TOOL_PATH="$<TARGET_FILE:${name}>")
+      target_compile_definitions(${target} PRIVATE TOOL_PATH="$<TARGET_FILE:${name}>"
+        ${T_DEFINITIONS})
       add_dependencies(${target} ${name} ${T_DEPENDS})
     endif()
   endforeach()
