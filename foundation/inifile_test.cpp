@@ -619,27 +619,37 @@ TEST(IniFileWriter, LongDirectoryAndLongLines) {
     EXPECT_EQ(text, "[1.0]\nBig=b\nSmall=s\n");
 }
 
+// Runs body in a child process whose files may not grow beyond limit
+// bytes; answers body's result, -1 when the child did not get that far.
+int withFileSizeLimit(rlim_t limit, const std::function<int()> &body) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl;
+        rl.rlim_cur = rl.rlim_max = limit;
+        if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // A write that fails half-way (here: the file-size limit) leaves the
 // original text in place.
 TEST(IniFileWriter, FailedWriteRestoresOriginal) {
     TempDir d;
     const std::string original = "[1.0]\nA=1\n\n[2.0]\nB=2\n";
     writeFile(d.file("ulx.ini"), original);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl;
-        rl.rlim_cur = rl.rlim_max = original.size() + 4;
-        if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(3);
-        IniFileWriter w(d.path().c_str());
-        int r = w.writeString("1.0", "Long", "a value that does not fit");
-        _exit(r == 0 ? 0 : 5);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
+    EXPECT_EQ(withFileSizeLimit(original.size() + 4,
+                                [&] {
+                                    IniFileWriter w(d.path().c_str());
+                                    return w.writeString("1.0", "Long", "does not fit");
+                                }),
+              0)
+        << "the failed write was reported as success";
     std::string now;
     ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
     EXPECT_EQ(visible(now), visible(original));
@@ -833,27 +843,22 @@ TEST(IniFileBatch, FailedWriteLeavesFileAsItWas) {
     ASSERT_EQ(chmod(d.file("ulx.ini").c_str(), 0640), 0);
     struct stat before;
     ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &before), 0);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl;
-        rl.rlim_cur = rl.rlim_max = original.size() + 4;
-        if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(3);
-        IniFileBatch b(d.path().c_str());
-        b.writeString("1.0", "A", "2");
-        b.writeString("2.0", "Long", "a value that does not fit");
-        if (b.commit() != 0) _exit(5);
-        rl.rlim_cur = rl.rlim_max = 0;
-        if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(3);
-        IniFileBatch c(fresh.path().c_str());
-        c.writeString("1.0", "A", "1");
-        _exit(c.commit() == 0 ? 0 : 6);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "a failed commit was reported as success";
+    EXPECT_EQ(withFileSizeLimit(original.size() + 4,
+                                [&] {
+                                    IniFileBatch b(d.path().c_str());
+                                    b.writeString("1.0", "A", "2");
+                                    b.writeString("2.0", "Long", "a value that does not fit");
+                                    return b.commit();
+                                }),
+              0)
+        << "a failed commit was reported as success";
+    EXPECT_EQ(withFileSizeLimit(0,
+                                [&] {
+                                    IniFileBatch c(fresh.path().c_str());
+                                    c.writeString("1.0", "A", "1");
+                                    return c.commit();
+                                }),
+              0);
     std::string now;
     ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
     EXPECT_EQ(visible(now), visible(original));
