@@ -153,8 +153,15 @@ void IniFileReader::load(const char *fallbackDirectory) {
 }
 
 bool IniFileReader::loadFile(const char *path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the file's place cannot hang the
+    // open; only a regular file is read.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
     vukini::lockShared(fd);
     char *buf = nullptr;
     long cap = 0, len = 0;

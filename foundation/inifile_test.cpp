@@ -722,6 +722,8 @@ TEST(IniFileReader, NamedFileOnly) {
               "named@" + named.file("ulx.ini") + " 67--");
     EXPECT_EQ(inChild(s, readNamed(named.file("missing.ini"))), "<null>@ ----");
     EXPECT_EQ(inChild(s, readNamed(named.path())), "<null>@ ----");  // a directory
+    ASSERT_EQ(mkfifo(named.file("fifo").c_str(), 0644), 0);
+    EXPECT_EQ(inChild(s, readNamed(named.file("fifo"))), "<null>@ ----");  // no hang
     IniFileReader none(IniFilePath{nullptr});
     EXPECT_EQ(orNull(none.getString("where", "k")), "<null>");
     EXPECT_FALSE(none.hasSection("where"));
