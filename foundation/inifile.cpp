@@ -264,8 +264,11 @@ const char *IniFileReader::getString(const char *section, const char *key) {
 
 namespace {
 
-bool hasLineFeed(const char *s) {
-    return strchr(s, '\n') != nullptr;
+// A line feed in an argument would forge lines or sections; a 0xFF byte
+// ends the text for every reader, so what follows it could never be read
+// back.
+bool breaksText(const char *s) {
+    return strchr(s, '\n') != nullptr || strchr(s, static_cast<char>(kEndMark)) != nullptr;
 }
 
 // First LF at or after `from` that is directly followed by LF or by the end
@@ -415,8 +418,7 @@ int IniFileWriter::keepAndCommit(vukini::LockedFile *file, char *text, long leng
 
 int IniFileWriter::writeString(const char *section, const char *key, const char *value) {
     if (!m_path || !section || !key || !value || key[0] == '\0') return 0;
-    // A line feed in any argument would forge lines or sections.
-    if (hasLineFeed(section) || hasLineFeed(key) || hasLineFeed(value)) return 0;
+    if (breaksText(section) || breaksText(key) || breaksText(value)) return 0;
     vukini::LockedFile f;
     if (!openForChange(m_path, true, &f)) return 0;
     Text t;
@@ -429,7 +431,7 @@ int IniFileWriter::deleteKeyFromSection(const char *section, const char *key) {
 }
 
 int IniFileWriter::deleteSection(const char *section) {
-    if (!m_path || !section || hasLineFeed(section)) return 0;
+    if (!m_path || !section || strchr(section, '\n')) return 0;
     vukini::LockedFile f;
     if (!openForChange(m_path, false, &f)) return 0;
     Text t;
@@ -453,8 +455,9 @@ void IniFileBatch::add(Kind kind, const char *section, const char *key, const ch
         op.section = section;
         if (key) op.key = key;
         if (value) op.value = value;
-        op.refused =
-            hasLineFeed(section) || (key && hasLineFeed(key)) || (value && hasLineFeed(value));
+        op.refused = kind == kDeleteSection
+                         ? strchr(section, '\n') != nullptr
+                         : breaksText(section) || breaksText(key) || breaksText(value);
     }
     m_ops.push_back(op);
 }

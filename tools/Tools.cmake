@@ -22,22 +22,19 @@ function(ulx_tool name)
 endfunction()
 
 # ulx_tool_tests(NAME [LIBS lib...] [SOURCES src...] [DEPENDS target...]
-#                [DEFINITIONS def...]): the tool's *_test.cpp files, told
-# where the tool is (TOOL_PATH) and given the shared test helpers.
+#                [DEFINITIONS def...]): the tool's *_test.cpp files (and its
+# *_fuzz.cpp, with LIBS and SOURCES), told where the tool is (TOOL_PATH)
+# and given the shared test helpers.
 function(ulx_tool_tests name)
   cmake_parse_arguments(T "" "" "LIBS;SOURCES;DEPENDS;DEFINITIONS" ${ARGN})
   ulx_add_tests(LIBS ${T_LIBS} SOURCES ${T_SOURCES})
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  foreach(src ${tests})
-    get_filename_component(test ${src} NAME_WE)
-    set(target tools_${name}_${test})
-    if(TARGET ${target})
-      target_include_directories(${target} PRIVATE
-        ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/foundation
-        ${PROJECT_SOURCE_DIR}/foundation/include)
-      target_compile_definitions(${target} PRIVATE TOOL_PATH="$<TARGET_FILE:${name}>"
-        ${T_DEFINITIONS})
-      add_dependencies(${target} ${name} ${T_DEPENDS})
-    endif()
-  endforeach()
+  set(target tools_${name}_tests)
+  if(TARGET ${target})
+    target_include_directories(${target} PRIVATE
+      ${PROJECT_SOURCE_DIR}/tools ${PROJECT_SOURCE_DIR}/foundation
+      ${PROJECT_SOURCE_DIR}/foundation/include)
+    target_compile_definitions(${target} PRIVATE TOOL_PATH="$<TARGET_FILE:${name}>"
+      ${T_DEFINITIONS})
+    add_dependencies(${target} ${name} ${T_DEPENDS})
+  endif()
 endfunction()

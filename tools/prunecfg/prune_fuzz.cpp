@@ -7,17 +7,18 @@
 // the first header stay, and a second pass changes nothing.
 #include <stddef.h>
 #include <stdint.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
+
+#include <ulxfuzz.h>
 
 #include "prune.h"
 
 namespace {
 
-void check(bool ok) {
-    if (!ok) abort();
+void check(bool ok, const char *what) {
+    if (!ok) ulxfuzz::fail("prune", what);
 }
 
 bool isHeader(const std::string &line) {
@@ -42,24 +43,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::vector<std::string> lines = prune::splitLines(text);
     std::string joined;
     for (const std::string &l : lines) joined += l;
-    check(joined == text);
-    for (size_t i = 0; i + 1 < lines.size(); ++i) check(lines[i].back() == '\n');
+    check(joined == text, "the lines do not make up the text");
+    for (size_t i = 0; i + 1 < lines.size(); ++i)
+        check(lines[i].back() == '\n', "a line before the last one lacks its line feed");
 
     const std::vector<bool> keep = prune::keptLines(lines, module);
-    check(keep.size() == lines.size());
+    check(keep.size() == lines.size(), "one keep flag per line");
     const std::string out = prune::pruneText(text, module);
     std::string kept;
     for (size_t i = 0; i < lines.size(); ++i)
         if (keep[i]) kept += lines[i];
-    check(out == kept);
+    check(out == kept, "the output is not the kept lines");
 
     if (module == prune::kConcatLibrary) {
         for (size_t i = 0; i < lines.size(); ++i)
-            check(keep[i] != (lines[i].compare(0, 8, "Path_Cat") == 0));
+            check(keep[i] != (lines[i].compare(0, 8, "Path_Cat") == 0),
+                  "a line dropped or kept against its Path_Cat prefix");
     } else {
         const std::string pattern = std::string("Path=") + prune::kModuleDir + module + "\n";
         size_t i = 0;
-        for (; i < lines.size() && !isHeader(lines[i]); ++i) check(keep[i]);
+        for (; i < lines.size() && !isHeader(lines[i]); ++i)
+            check(keep[i], "a line before the first header was dropped");
         while (i < lines.size()) {
             size_t end = i + 1;
             bool holds = false;
@@ -67,10 +71,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 holds = holds || lines[end] == pattern;
                 ++end;
             }
-            for (size_t k = i; k < end; ++k) check(keep[k] == !holds);
+            for (size_t k = i; k < end; ++k)
+                check(keep[k] == !holds, "a section not kept or dropped whole by its Path line");
             i = end;
         }
     }
-    check(prune::pruneText(out, module) == out);
+    check(prune::pruneText(out, module) == out, "a second pass changed the text");
     return 0;
 }
