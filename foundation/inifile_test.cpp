@@ -786,6 +786,7 @@ TEST(IniFileBatch, GoldenFiles) {
         // A refused argument fails the batch before the file is read.
         {"nothing_changes", {{Write, "1.0", "A", "2"}, {Write, "1.0", "A", "x\n[e]"}}, 0},
         {"nothing_changes", {{Write, "1.0", "A", "2"}, {DeleteKey, "1.0", "", nullptr}}, 0},
+        {"nothing_changes", {{Write, "1.0", "A", "2"}, {Write, "1.0", "A", "x\xff"}}, 0},
         {"nothing_changes",
          {{Write, "1.0", "A", "2"}, {DeleteSection, nullptr, nullptr, nullptr}},
          0},
