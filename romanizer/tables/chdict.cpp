@@ -343,6 +343,10 @@ uint8_t CHDict::GetCombinedGCat(uint8_t c1, uint8_t c2, uint8_t, uint8_t) {
 
 // --- stress ---------------------------------------------------------------------
 
+const char *CHDict::defaultStress(int n) {
+    return n >= 1 && n <= 8 ? DefStressTable[n - 1] : nullptr;
+}
+
 int CHDict::stressTableSize() {
     return StressCount;
 }

@@ -38,7 +38,7 @@ def read_tsv(data, name, ncols):
     with open(path, encoding="utf-8") as f:
         for n, line in enumerate(f, 1):
             line = line.rstrip("\n")
-            if not line.strip() or line.startswith("#"):
+            if line == "" or line.startswith("#"):
                 continue
             cols = line.split("\t")
             if len(cols) < ncols:
@@ -194,9 +194,14 @@ class Gen:
 
     # --- symbols ------------------------------------------------------------------
     def symbols(self):
+        wide = {c[0]: c[1] for _, c in read_tsv(self.data, "fullwidth.tsv", 2)}
         ents = []
         for n, c in read_tsv(self.data, "symbols.tsv", 3):
             s, cls, rep = c[0], c[1], c[2]
+            if rep == "":
+                if s not in wide:
+                    self.err("symbols.tsv", n, "%r has no replacement and no <wide> form" % s)
+                rep = wide[s]
             b = self.enc("symbols.tsv", n, s)
             if len(s) != 1 or len(b) != 2:
                 self.err("symbols.tsv", n, "%r: a symbol is one two-byte character" % s)

@@ -179,9 +179,13 @@ class _Parser:
             out += self.code()
             words += 1
             if self.t.startswith(" `", self.i):
-                j = self.t.find(" ", self.i + 1)
-                j = len(self.t) if j < 0 else j
-                out += self.t[self.i:j].encode("ascii")
+                j = self.i + 2
+                while j < len(self.t) and self.t[j] not in " ):":
+                    j += 1
+                note = self.t[self.i:j]
+                if not note.isascii():
+                    self.fail("annotation %r is not ASCII" % note)
+                out += note.encode()
                 self.i = j
             out += b" "
         if not words:

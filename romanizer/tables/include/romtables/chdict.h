@@ -135,6 +135,8 @@ public:
     // Writes the pattern of code for an n-syllable word into out (9 bytes).
     static void recoverStress(char *out, int code, int n);
     static int stressTableSize();
+    // The default pattern for n syllables (1 to 8), else null.
+    static const char *defaultStress(int n);
     static const char *stressPattern(int code);
 
     // Maps traditional characters of the NUL-terminated text to simplified ones
