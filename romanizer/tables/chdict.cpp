@@ -196,6 +196,14 @@ const CHSpecDictStruct *CHDict::spec(ChiSpecTable table) const {
     return m_spec[table];
 }
 
+const char *CHDict::getFixedReading(const char *text, int bytes) const {
+    const CHSpecDictStruct *s = m_spec[ChiSpec81];
+    if (!s || !text || bytes < 1 || bytes > 12 || s->m_nKeySize != 13) return nullptr;
+    uint8_t key[13] = {0};
+    copyKey(key, text, bytes);
+    return s->getRule(s->find(key));
+}
+
 const char *CHDict::specName(ChiSpecTable table) {
     if (table < 0 || table >= ChiSpecTableCount) return nullptr;
     return SpecTables[table].name;

@@ -359,6 +359,11 @@ TEST_F(ChDictTest, SharedHeaderAndSpecialTables) {
     const uint8_t *e = dict.spec(ChiSpec81)->find(key);
     ASSERT_NE(e, nullptr);
     EXPECT_STREQ(dict.spec(ChiSpec81)->getRule(e), "qian1wa3");
+    EXPECT_STREQ(dict.getFixedReading(unit.c_str(), 2), "qian1wa3");
+    std::string dianzi = gbText("电子");
+    EXPECT_STREQ(dict.getFixedReading(dianzi.c_str(), 4), "dian4zi3");
+    EXPECT_EQ(dict.getFixedReading(dianzi.c_str(), 2), nullptr);
+    EXPECT_EQ(dict.getFixedReading(dianzi.c_str(), 13), nullptr);
     // A polyphone rule is stored with its category code bytes.
     std::string xing = gbText("行");
     const char *rule = dict.spec(ChiSpec61)->getRule(dict.spec(ChiSpec61)->find(xing.c_str()));

@@ -151,9 +151,13 @@ int main(int argc, char **argv) {
         std::string reading;
         char syl[80];
         const uint8_t *h = dict.wordLookup(CHIDICT_HOMOGRAPH, text.data(), n);
+        const char *fixed =
+            dict.getFixedReading(text.data(), static_cast<int>(strlen(text.data())));
         if (h) {
             PinYin::Code2Pinyin(h + 2 * n, syl, n);
             reading = syl;
+        } else if (fixed) {
+            reading = fixed;
         } else {
             for (const char *p = text.data(); *p; p += CHDict::charBytes(p)) {
                 if (dict.getPinyinFromKey(p, syl) == 0) strcpy(syl, "?");

@@ -149,6 +149,10 @@ public:
     static int fanJianCount();
     static int lexiconWordCount();
 
+    // The fixed reading of the word of the given bytes (at most 12) in
+    // ChiSpec81, or null.
+    const char *getFixedReading(const char *text, int bytes) const;
+
     // The special-rule records; valid while any CHDict lives.
     const CHSpecDictStruct *spec(ChiSpecTable table) const;
     static const char *specName(ChiSpecTable table);
