@@ -5,7 +5,8 @@ README.md.  Run by hand after installing the packages; the build reads only the 
     python3 data/romanizer/import_packages.py
 
 Writes chars.tsv, lexicon.tsv, fanjian.tsv, fullwidth.tsv and names.tsv beside itself.
-Hand decisions it applies come from char_overrides.tsv and lexicon_extra.tsv.
+Hand decisions it applies come from char_overrides.tsv, char_categories.tsv and
+lexicon_extra.tsv; compound surnames of the name lists become lexicon words of category Nn.
 """
 
 import bz2
@@ -146,6 +147,7 @@ def main():
     for row in read_tsv("lexicon_extra.tsv"):
         words[row[0]] = (0, row[1])
 
+    hand_cat = {r[0]: r[1] for r in read_tsv("char_categories.tsv")}
     char_rows = []
     for ch in sorted(chars, key=lambda c: gb[c]):
         cat = ""
@@ -153,11 +155,10 @@ def main():
             cat = TAG_MAP.get(char_tag[ch][1], "")
             if ch in MEASURES and cat != "Qu":
                 cat = "Qu" if char_tag[ch][1] in ("q", "m") else cat
+        cat = hand_cat.get(ch, cat)
         char_rows.append([ch, chars[ch], cat])
     write_tsv("chars.tsv", ["character", "default reading", "category"], char_rows)
 
-    lex_rows = [[w, words[w][1]] for w in sorted(words, key=lambda w: tablelib.encode_text(gb, w))]
-    write_tsv("lexicon.tsv", ["word", "category"], lex_rows)
 
     write_tsv("fanjian.tsv", ["traditional", "simplified"],
               [[t, fanjian[t]] for t in sorted(fanjian, key=lambda c: gb[c])])
@@ -210,6 +211,14 @@ def main():
             seen.add((r[0], r[1]))
             rows.append(r)
     write_tsv("names.tsv", ["list", "characters", "weight"], rows)
+
+    # Compound surnames read as one word (欧阳, 司马), the name search gives the rest.
+    for kind, w, _ in rows:
+        if kind == "double" and w not in words:
+            words[w] = (0, "Nn")
+    lex_rows = [[w, words[w][1]] for w in sorted(words, key=lambda w: tablelib.encode_text(gb, w))]
+    write_tsv("lexicon.tsv", ["word", "category"], lex_rows)
+
     print("chars %d, lexicon %d, fanjian %d, fullwidth %d, names %d" %
           (len(char_rows), len(lex_rows), len(fanjian), len(wide), len(rows)))
 
