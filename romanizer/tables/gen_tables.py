@@ -325,9 +325,21 @@ class Gen:
             self.specs.append((name, kb, eb, b"".join(e for _, e, _ in ents), len(ents),
                                bytes(area)))
 
+    def simplified_only(self):
+        # Input is simplified before look-up: a word holding a mapped traditional
+        # character could never be found.
+        trad = {c[0] for _, c in read_tsv(self.data, "fanjian.tsv", 2)}
+        for name, col in (("lexicon.tsv", 0), ("homographs.tsv", 0), ("spec_rules.tsv", 1)):
+            for n, c in read_tsv(self.data, name, col + 1):
+                bad = [ch for ch in c[col] if ch in trad]
+                if bad:
+                    self.err(name, n, "%r holds traditional %r, which input never keeps" %
+                             (c[col], bad[0]))
+
     def run(self):
         self.stress()
         self.index()
+        self.simplified_only()
         self.lexicon()
         self.homographs()
         self.symbols()

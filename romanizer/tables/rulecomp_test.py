@@ -120,6 +120,7 @@ class GeneratorTest(unittest.TestCase):
             ("symbols.tsv", "ⅱ\tZ\t2\n", "unknown class"),
             ("fanjian.tsv", "刾\t㓨\n", "no longer than"),
             ("stress.tsv", "34\n", "bad stress pattern"),
+            ("homographs.tsv", "銀行\tyin2hang2\n", "holds traditional '銀'"),
         ]
         for name, text, msg in cases:
             with self.subTest(text=text):
