@@ -19,6 +19,7 @@ CASES = [
     (["word", "一个"], "Mq 23 yi2ge4"),
     (["word", "一天"], "Mq 23 yi4tian1"),
     (["word", "学校"], "Nu 23 xue2xiao4"),
+    (["word", "东西"], "Nu 30 dong1xi0"),  # neutral syllable unstressed
     (["word", "著名"], "Au 23 zhu4ming2"),
     (["word", "瓩"], "Xu 3 qian1wa3"),  # no reading of its own: the fixed one
     (["symbol", "１"], 'D "1"'),

@@ -127,6 +127,23 @@ class Gen:
         return b"".join(self.chars[c][0] for c in word)
 
     # --- lexicon ------------------------------------------------------------------
+    def neutral_stress(self, word):
+        """The default pattern, with 0 for the syllables the homograph reading makes
+        neutral (the strongest of the others then 3), when that pattern is listed."""
+        pat = tablelib.DEF_STRESS[len(word) - 1]
+        reading = self.homo_reading.get(word)
+        if not reading:
+            return pat
+        tones = [s[-1] for s in tablelib.syllables(reading)]
+        if "0" not in tones:
+            return pat
+        out = ["0" if t == "0" else d for d, t in zip(pat, tones)]
+        if "3" not in out:
+            i = max(range(len(out)), key=lambda k: (out[k], -k))
+            out[i] = "3"
+        out = "".join(out)
+        return out if out in self.stress_code else pat
+
     def lexicon(self):
         blocks = {}
         for n, c in read_tsv(self.data, "lexicon.tsv", 2):
@@ -140,7 +157,7 @@ class Gen:
             g = self.gcat("lexicon.tsv", n, cat)
             if g == 0:
                 self.err("lexicon.tsv", n, "%r needs a category" % w)
-            stress = c[2] if len(c) > 2 and c[2] else tablelib.DEF_STRESS[len(w) - 1]
+            stress = c[2] if len(c) > 2 and c[2] else self.neutral_stress(w)
             if stress not in self.stress_code or len(stress) != len(w):
                 self.err("lexicon.tsv", n, "%r: bad stress %r" % (w, stress))
             lists = blocks.setdefault(w[0], [[] for _ in range(7)])
@@ -340,6 +357,7 @@ class Gen:
         self.stress()
         self.index()
         self.simplified_only()
+        self.homo_reading = {c[0]: c[1] for _, c in read_tsv(self.data, "homographs.tsv", 2)}
         self.lexicon()
         self.homographs()
         self.symbols()
