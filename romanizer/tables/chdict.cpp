@@ -11,8 +11,13 @@ using namespace romtables;
 namespace {
 
 // Process-wide: the special-rule records and the table header, made by the
-// first CHDict and freed by the last, always under m_protectTBs.
-Mutex m_protectTBs(0);
+// first CHDict and freed by the last, always under m_protectTBs.  The lock is
+// made on first use, so an instance held by another static object finds it
+// built and it outlives that object.
+Mutex &protectTBs() {
+    static Mutex m_protectTBs(0);
+    return m_protectTBs;
+}
 int m_TBCounter = 0;
 CHSpecDictStruct *m_spec[ChiSpecTableCount] = {};
 CHDictData m_data;
@@ -144,7 +149,7 @@ int PinYin::getToneFromPinyin(const char *syllable) {
 // --- set-up and tear-down -----------------------------------------------------
 
 CHDict::CHDict(RomInstParam *param, int) : m_param(param) {
-    m_protectTBs.wait(-1);
+    protectTBs().wait(-1);
     if (m_TBCounter == 0) {
         for (int i = 0; i < ChiSpecTableCount; ++i) {
             const SpecSource &s = SpecTables[i];
@@ -170,24 +175,24 @@ CHDict::CHDict(RomInstParam *param, int) : m_param(param) {
         }
     }
     ++m_TBCounter;
-    m_protectTBs.release();
+    protectTBs().release();
 }
 
 CHDict::~CHDict() {
-    m_protectTBs.wait(-1);
+    protectTBs().wait(-1);
     if (--m_TBCounter == 0) {
         for (int i = 0; i < ChiSpecTableCount; ++i) {
             delete m_spec[i];
             m_spec[i] = nullptr;
         }
     }
-    m_protectTBs.release();
+    protectTBs().release();
 }
 
 int CHDict::instanceCount() {
-    m_protectTBs.wait(-1);
+    protectTBs().wait(-1);
     int n = m_TBCounter;
-    m_protectTBs.release();
+    protectTBs().release();
     return n;
 }
 
