@@ -9,9 +9,9 @@
 namespace romcp {
 extern const uint32_t kBlockData[];
 extern const unsigned kBlockWords;
-extern const uint16_t kUcsIndex[2048];     // UCS-2 code / 32
-extern const uint16_t kDoubleIndex[756];   // ((lead - 0x81) * 192 + trail - 0x40) / 32
-extern const uint16_t kFourIndex[700];     // four-byte linear number / 72
+extern const uint16_t kUcsIndex[2048];    // UCS-2 code / 32
+extern const uint16_t kDoubleIndex[756];  // ((lead - 0x81) * 192 + trail - 0x40) / 32
+extern const uint16_t kFourIndex[700];    // four-byte linear number / 72
 }  // namespace romcp
 
 #endif

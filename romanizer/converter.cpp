@@ -289,10 +289,11 @@ UnicodeConverter *ConverterInterface::codeSetConverter() {
     try {
         std::unique_ptr<UnicodeConverter> &slot = m_codeSetConverters[std::this_thread::get_id()];
         if (!slot) slot.reset(new (std::nothrow) UnicodeConverter());
-        if (!slot) m_codeSetConverters.erase(std::this_thread::get_id());
-        else return slot.get();
-    } catch (const std::bad_alloc &) {
-    }
+        if (!slot)
+            m_codeSetConverters.erase(std::this_thread::get_id());
+        else
+            return slot.get();
+    } catch (const std::bad_alloc &) {}
     return nullptr;
 }
 
@@ -416,7 +417,8 @@ int ConverterInterface::updateDictExt(void *dict, int32_t, void *key, int32_t ke
     }
     // The translation is read up to its length, never past it.
     const char *given = static_cast<const char *>(translation);
-    size_t length = translationLength > 0 ? strnlen(given, static_cast<size_t>(translationLength)) : 0;
+    size_t length =
+        translationLength > 0 ? strnlen(given, static_cast<size_t>(translationLength)) : 0;
     char *copy = static_cast<char *>(malloc(length + 1));
     if (!copy) {
         m_param->setError(RomErrMemory);

@@ -120,8 +120,7 @@ public:
     int addText(const char *text, int length, int annotationsInText);
     // Length of the text in the working code set (*out the text itself), or
     // 0 for a code set the converter does not take.
-    int trans2defaultCodeset(const void *text, int length, ULXLanguageDialect codeSet,
-                             char **out);
+    int trans2defaultCodeset(const void *text, int length, ULXLanguageDialect codeSet, char **out);
     int insertIndex();
     int addParam(const char *text, int length);
     // Appends the marks due at position: 0 queue empty, 1 marks still

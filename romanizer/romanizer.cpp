@@ -36,8 +36,7 @@ Romanizer::Romanizer(RomInstParam *param)
     m_userDict = new (std::nothrow) RomUserDict();
     m_toolKit = new (std::nothrow) RomToolKit();
     m_normaliser = new (std::nothrow) TextProcess(param->getCodeSet());
-    if (!m_output.ok() || !m_userDict || !m_toolKit || !m_normaliser)
-        param->setError(RomErrMemory);
+    if (!m_output.ok() || !m_userDict || !m_toolKit || !m_normaliser) param->setError(RomErrMemory);
     resetMemory();
 }
 
@@ -55,8 +54,8 @@ Romanizer::~Romanizer() {
 }
 
 bool Romanizer::isWhole() const {
-    return m_input && m_input->ok() && m_userDict && m_toolKit && m_normaliser &&
-           m_output.ok() && (m_chDict || m_specDict || m_internalDict);
+    return m_input && m_input->ok() && m_userDict && m_toolKit && m_normaliser && m_output.ok() &&
+           (m_chDict || m_specDict || m_internalDict);
 }
 
 int Romanizer::getOffset() {

@@ -40,7 +40,7 @@ private:
     RomToolKit *m_toolKit;
     TextProcess *m_normaliser;
     char *m_normalised;
-    size_t m_normalisedCapacity;
+    [[maybe_unused]] size_t m_normalisedCapacity;  // read by the sentence road
     CHDict *m_chDict;
     CHSpecDict *m_specDict;
     InternalDict *m_internalDict;
@@ -54,7 +54,7 @@ private:
     const char *m_sentenceStart;
     int m_remaining;
     int m_sentenceEnd;
-    int m_caption;
+    [[maybe_unused]] int m_caption;  // read by the sentence road
     int m_listFull;
     char m_digitText[256];
     char m_sentenceText[512];

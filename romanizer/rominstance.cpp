@@ -173,8 +173,7 @@ int RomInstanceImpl::findFirstDictEntryExt(void *dict, int32_t volume, void **ke
 
 int RomInstanceImpl::findNextDictEntryExt(void *dict, int32_t volume, void **key,
                                           int32_t *keyLength, void **translation,
-                                          int32_t *translationLength,
-                                          ULXPartOfSpeech *partOfSpeech,
+                                          int32_t *translationLength, ULXPartOfSpeech *partOfSpeech,
                                           ULXLanguageDialect codeSet) {
     Guard guard(m_lock);
     return m_converter->findNextDictEntryExt(dict, volume, key, keyLength, translation,

@@ -95,14 +95,29 @@ void RomInstParam::getErrorMessage(char *buffer) const {
     if (!buffer) return;
     const char *text = nullptr;
     switch (m_lastError.load()) {
-    case RomNoError: text = "No Error"; break;
-    case RomErrMemory: text = "Dynamic memory allocation failed."; break;
-    case RomErrDictNotFound: text = "Dictionary file not found."; break;
-    case RomErrDictRead: text = "Error reading dictionary file."; break;
-    case RomErrDictIncompatible: text = "Incompatible dictionary found."; break;
-    case RomErrUnicode: text = "Error Unicode conversion."; break;
-    case RomErrUnknownChar: text = "Unknown character found."; break;
-    default: break;
+    case RomNoError:
+        text = "No Error";
+        break;
+    case RomErrMemory:
+        text = "Dynamic memory allocation failed.";
+        break;
+    case RomErrDictNotFound:
+        text = "Dictionary file not found.";
+        break;
+    case RomErrDictRead:
+        text = "Error reading dictionary file.";
+        break;
+    case RomErrDictIncompatible:
+        text = "Incompatible dictionary found.";
+        break;
+    case RomErrUnicode:
+        text = "Error Unicode conversion.";
+        break;
+    case RomErrUnknownChar:
+        text = "Unknown character found.";
+        break;
+    default:
+        break;
     }
     if (text) strcat(buffer, text);
 }

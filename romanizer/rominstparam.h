@@ -49,7 +49,9 @@ public:
     static int checkCodeSet(ULXLanguageDialect codeSet);
     int isSetWantWordIndex() const { return m_wordIndex.load(); }
     int isAnnotationsInText() const { return m_annotationsInText.load(); }
-    int setInputType(int annotationsInText) { return m_annotationsInText.exchange(annotationsInText); }
+    int setInputType(int annotationsInText) {
+        return m_annotationsInText.exchange(annotationsInText);
+    }
     int isDictOn() const { return m_dictOn.load(); }
     int isRetroflexEnding() const { return m_erhua.load(); }
     int setTextMode(int mode) { return m_textMode.exchange(mode); }
