@@ -359,4 +359,10 @@ int vcomp_pta(Rulix_This_Struct *self, const PointerRegister *a, const PointerRe
 // with a description in msg (when given).
 int chart_check(Rulix_This_Struct *self, char *msg, int msg_size);
 
+// A token variable's field area: after its value word come two link words,
+// then the stream's field area.
+inline unsigned char *rxTokenVarArea(VarStruct *v) {
+    return reinterpret_cast<unsigned char *>(&v->value) + 2 * sizeof(RWord);
+}
+
 #endif

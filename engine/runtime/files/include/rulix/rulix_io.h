@@ -27,4 +27,6 @@ void print_rulix1(Rulix_This_Struct *self, int lf, int32_t unused, const unsigne
 void vprt_var(Rulix_This_Struct *self, int lf, VarStruct *var);
 int ins_rdtoks(Rulix_This_Struct *self, int s, RObj a, RObj b, int nonseq);
 
+int test_eof(Rulix_This_Struct *self, int lf);
+
 #endif

@@ -9,12 +9,6 @@
 
 #include <rulix/chart.h>
 
-// A token variable's field area: after its value word come two link words,
-// then the stream's field area.
-inline unsigned char *rxTokenVarArea(VarStruct *v) {
-    return reinterpret_cast<unsigned char *>(&v->value) + 2 * sizeof(RWord);
-}
-
 constexpr int RULIX_NAME_MAX = 100;  // longest token name or number word read
 
 // One name read from chart text.

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include <rulix/rulix_logio.h>
 #include <rulix/rulix_scan.h>
 #include "rulix_scan_util.h"
 
@@ -250,10 +249,6 @@ int test_fence(Rulix_This_Struct *self, int label, int n, const int *streams) {
         sc.first = 1;
     }
     return 0;
-}
-
-int test_eof(Rulix_This_Struct *self, int lf) {
-    return vf_eof(self, lf) ? 0 : 1;
 }
 
 int test_hasval(Rulix_This_Struct *self) {

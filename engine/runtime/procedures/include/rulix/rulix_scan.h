@@ -121,7 +121,6 @@ inline int test_synch(Rulix_This_Struct *self, int label, std::initializer_list<
 inline int test_fence(Rulix_This_Struct *self, int label, std::initializer_list<int> streams) {
     return test_fence(self, label, static_cast<int>(streams.size()), streams.begin());
 }
-int test_eof(Rulix_This_Struct *self, int lf);
 int test_hasval(Rulix_This_Struct *self);
 
 // ---- chart statements -----------------------------------------------
@@ -167,17 +166,6 @@ void addfence(Rulix_This_Struct *self, int s);
 void remfence(Rulix_This_Struct *self, int s);
 int conj_merge(Rulix_This_Struct *self, VarStruct *v);
 // initrulix (chart.h) is the statement that reinitialises streams.
-
-void gendef_framedur(Rulix_This_Struct *self, VarStruct *v);
-void gendef_timestm(Rulix_This_Struct *self, int t);
-void gendef_params(Rulix_This_Struct *self, int column, int n, const unsigned char *bytes);
-void gencur_framedur(Rulix_This_Struct *self, VarStruct *v);
-void gencur_timestm(Rulix_This_Struct *self, int t);
-void gencur_params(Rulix_This_Struct *self, int column, int n, const unsigned char *bytes);
-int gen_copy(Rulix_This_Struct *self);
-// Frees the two generation settings records (with the compiled-code state).
-void rulixGenSettingsDelete(Rulix_This_Struct *self);
-void generate(Rulix_This_Struct *self, int lf);
 
 int ins_tokens(Rulix_This_Struct *self, int s, const unsigned char *seq, int len, int nonseq);
 int ins_tokens_s(Rulix_This_Struct *self, int s, const unsigned char *seq, int len, int nonseq);

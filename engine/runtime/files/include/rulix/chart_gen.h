@@ -8,18 +8,6 @@
 #include <rulix/chart.h>
 #include <vukdev/dynabuf.h>
 
-enum : uint8_t { GEN_STEP_SET = 1, GEN_STREAM_SET = 2, GEN_FIELDS_SET = 4 };
-
-// Generation settings (the default and the current record of the compiled
-// code state have this form).
-struct RulixGenSettings {
-    int32_t frame_step;
-    uint8_t time_stream;
-    uint8_t column;   // output column of the frame's step
-    DynaBuf *fields;  // group count; per group stream, field count, fields
-    uint8_t flags;    // GEN_*
-};
-
 // An incremental duration: the pair measured last and its duration.
 struct RulixDurRecord {
     RObj start;
@@ -31,5 +19,15 @@ int32_t durcalc(Rulix_This_Struct *self, const PointerRegister *a, const Pointer
                 RulixDurRecord *rec, int direct);
 int vgen(Rulix_This_Struct *self, const PointerRegister *a, const PointerRegister *b,
          const RulixGenSettings *settings, int lf);
+
+// Generation statements of the rule language over the two settings records.
+void gendef_framedur(Rulix_This_Struct *self, VarStruct *v);
+void gendef_timestm(Rulix_This_Struct *self, int t);
+void gendef_params(Rulix_This_Struct *self, int column, int n, const unsigned char *bytes);
+void gencur_framedur(Rulix_This_Struct *self, VarStruct *v);
+void gencur_timestm(Rulix_This_Struct *self, int t);
+void gencur_params(Rulix_This_Struct *self, int column, int n, const unsigned char *bytes);
+int gen_copy(Rulix_This_Struct *self);
+void generate(Rulix_This_Struct *self, int lf);
 
 #endif

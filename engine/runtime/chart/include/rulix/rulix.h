@@ -19,7 +19,7 @@
 
 struct Rulix_This_Struct;
 struct RulixChartState;
-struct RulixGenSettings;
+struct DynaBuf;
 
 // A rule error: an action that cannot be carried out. It unwinds every
 // active rule procedure to the outermost one, which catches it.
@@ -107,6 +107,18 @@ struct RulixInitState {
     char **argv;
 };
 
+enum : uint8_t { GEN_STEP_SET = 1, GEN_STREAM_SET = 2, GEN_FIELDS_SET = 4 };
+
+// Generation settings (the default and the current record of the compiled
+// code state have this form).
+struct RulixGenSettings {
+    int32_t frame_step;
+    uint8_t time_stream;
+    uint8_t column;   // output column of the frame's step
+    DynaBuf *fields;  // group count; per group stream, field count, fields
+    uint8_t flags;    // GEN_*
+};
+
 struct RulixCcodeState {
     // Registered pointer variables of the active procedures. Entries from
     // `active_record` up are addresses of the current procedure's local
@@ -186,6 +198,8 @@ int init_new(Rulix_This_Struct *self);
 void init_delete(Rulix_This_Struct *self);
 int ccode_new(Rulix_This_Struct *self);
 void ccode_delete(Rulix_This_Struct *self);
+// Frees the two generation settings records (ccode_delete does it too).
+void rulixGenSettingsDelete(Rulix_This_Struct *self);
 int rulix_lib_new(Rulix_This_Struct *self);
 void rulix_lib_delete(Rulix_This_Struct *self);
 

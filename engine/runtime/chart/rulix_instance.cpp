@@ -4,7 +4,7 @@
 #include <new>
 
 #include <rulix/chart.h>
-#include <rulix/rulix_scan.h>
+#include <vukdev/dynabuf.h>
 
 void rulixRaiseError(Rulix_This_Struct *self, const char *what) {
     throwRulixErrorNow(self);
@@ -43,6 +43,14 @@ int ccode_new(Rulix_This_Struct *self) {
     self->ccode->projection_option = 1;
     self->ccode->right_link_index = self->stream_count + 6;
     return 0;
+}
+
+void rulixGenSettingsDelete(Rulix_This_Struct *self) {
+    if (!self || !self->ccode || !self->ccode->gen_settings) return;
+    for (int i = 0; i < 2; i++)
+        if (self->ccode->gen_settings[i].fields) dynaBufDelete(self->ccode->gen_settings[i].fields);
+    delete[] self->ccode->gen_settings;
+    self->ccode->gen_settings = nullptr;
 }
 
 void ccode_delete(Rulix_This_Struct *self) {

@@ -3,17 +3,14 @@
 #include <new>
 
 #include <rulix/chart_gen.h>
-#include <rulix/rulix_scan.h>
-#include "rulix_scan_util.h"
-
-using namespace rxs;
+#include <rulix/rulix_vars.h>
 
 namespace {
 
 // The two records (0 default, 1 current), made on first use; null when
 // memory runs out.
 RulixGenSettings *settings(Rulix_This_Struct *self, int which) {
-    RulixCcodeState *cc = CC(self);
+    RulixCcodeState *cc = self->ccode;
     if (!cc->gen_settings) {
         cc->gen_settings = new (std::nothrow) RulixGenSettings[2]();
         if (!cc->gen_settings) return nullptr;
@@ -39,7 +36,7 @@ void framedur(Rulix_This_Struct *self, int which, VarStruct *v) {
 }
 
 void timestm(Rulix_This_Struct *self, int which, int t) {
-    if (!validStream(self, t)) rulixRaiseError(self, "generation over an unknown stream");
+    if (t < 0 || t >= rxN(self)) rulixRaiseError(self, "generation over an unknown stream");
     RulixGenSettings *g = settingsOrError(self, which);
     g->time_stream = static_cast<uint8_t>(t);
     g->flags |= GEN_STREAM_SET;
@@ -58,14 +55,6 @@ void params(Rulix_This_Struct *self, int which, int column, int n, const unsigne
 }
 
 }  // namespace
-
-void rulixGenSettingsDelete(Rulix_This_Struct *self) {
-    if (!self || !self->ccode || !self->ccode->gen_settings) return;
-    for (int i = 0; i < 2; i++)
-        if (self->ccode->gen_settings[i].fields) dynaBufDelete(self->ccode->gen_settings[i].fields);
-    delete[] self->ccode->gen_settings;
-    self->ccode->gen_settings = nullptr;
-}
 
 void gendef_framedur(Rulix_This_Struct *self, VarStruct *v) {
     framedur(self, 0, v);

@@ -198,3 +198,9 @@ void vprt_var(Rulix_This_Struct *self, int lf, VarStruct *var) {
     }
     vf_puts(self, lf, text, 1);
 }
+
+// The end-of-file test of the rule language: holds (0) at the end of the
+// logical file.
+int test_eof(Rulix_This_Struct *self, int lf) {
+    return vf_eof(self, lf) ? 0 : 1;
+}

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_dict.h>
 #include <rulix/rulix_dict.h>
 #include <rulix/rulix_scan.h>
 #include "rulix_rt_test_util.h"

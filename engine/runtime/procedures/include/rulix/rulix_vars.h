@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include <rulix/chart_text.h>
+#include <rulix/chart.h>
 #include <rulix/rulix.h>
 
 // The run time's handle on one value.

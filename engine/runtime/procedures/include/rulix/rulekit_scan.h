@@ -15,7 +15,6 @@
 #include <vector>
 
 #include <rulix/rulekit.h>
-#include <rulix/rulix_dict.h>
 #include <rulix/rulix_scan.h>
 
 namespace rk {
@@ -189,14 +188,15 @@ Stmt if_stmt(Nodes... nodes) {
     return test(alt(seq(std::move(nodes)...), seq()));
 }
 
-// The dispatch of a dictionary procedure: dispatch (actd_goto) makes the
+// The dispatch of a dictionary procedure: dispatch (actd_goto, from
+// rulekit_dict.h, which also gives it as the default) makes the
 // matched action number the pending label and the statement with that label
 // runs (label(n, ...)). An action that fails without a test statement of
 // its own resumes at the latest choice point: after an if_stmt that is the
 // dispatch itself, so the action runs a second time, and the second failure
 // fails the procedure; an action that opens a test statement has cleared
 // that choice point away and fails the procedure at once.
-inline Stmt dispatch(int (*goto_fn)(Self *) = actd_goto) {
+inline Stmt dispatch(int (*goto_fn)(Self *)) {
     return action(T(goto_fn));
 }
 
