@@ -100,11 +100,10 @@ TEST(ChartContext, ProjectionBesideASync) {
 
 TEST(ChartContext, ClearingAndCheckingContextSlots) {
     Words c;
-    std::string out;
-    c.rx->chart->cmdout = [](Rulix_This_Struct *self, const char *text) {
-        *static_cast<std::string *>(self->link) += text;
-    };
-    c.rx->link = &out;
+    static thread_local std::string out;
+    out.clear();
+    auto kept = c.rx->chart->cmdout;
+    c.rx->chart->cmdout = [](Rulix_This_Struct *, const char *text) { out += text; };
     RObj p4 = c.ph[4];
     SETCTXL(c.rx, p4, stm::word, c.mid);
     EXPECT_EQ(vgetsc(c.rx, 1, 0, p4, stm::word), c.mid);
@@ -122,7 +121,7 @@ TEST(ChartContext, ClearingAndCheckingContextSlots) {
     p4[W_RFLAG(c.rx)] = 0;
     EXPECT_EQ(chksyncsflags(c.rx), 1);
     EXPECT_EQ(vctxtinit(c.rx), 1);
-    c.rx->link = nullptr;
+    c.rx->chart->cmdout = kept;
     EXPECT_EQ(c.check(), "ok");
 }
 

@@ -97,8 +97,7 @@ int dictinit(Rulix_This_Struct *self, SetDictStruct *d, int action, int number) 
     int16_t kind =
         (d->stream >= 0 && d->stream < rxN(self)) ? vstmtbl[d->stream].fields[0].kind : 0;
     keyKind(kind, &d->width, d->blank_key);
-    const unsigned char *const *list = static_cast<const unsigned char *const *>(
-        action ? self->act_dict_list : self->set_dict_list);
+    const unsigned char *const *list = action ? self->act_dict_list : self->set_dict_list;
     d->words = list ? list[number] : nullptr;
     return 1;
 }

@@ -33,7 +33,7 @@ void setBoundaryVars(Rulix_This_Struct *self) {
 }
 
 void emptyTokenVars(Rulix_This_Struct *self) {
-    auto *tokens = static_cast<RulixTokenVarEntry *>(self->token_vars);
+    RulixTokenVarEntry *tokens = self->token_vars;
     if (!tokens) return;
     for (int32_t i = 0; i < self->n_token_vars; i++) {
         VarStruct *v = tokens[i].var;
@@ -77,9 +77,11 @@ int runtime_new(Rulix_This_Struct *self) {
     if ((rc = ccode_new(self)) != 0) return rc;
     ccode_misc_new(self);
     if ((rc = rulix_lib_new(self)) != 0) return rc;
-    if ((rc = dlang_new(self)) != 0) return rc;
+    const RulixEngineHooks *hooks = self->hooks;
+    if (hooks && hooks->dlang_new && (rc = hooks->dlang_new(self)) != 0) return rc;
     if ((rc = logio_new(self)) != 0) return rc;
-    return vellac_new(self);
+    if (hooks && hooks->vellac_new) return hooks->vellac_new(self);
+    return 0;
 }
 
 void runtime_delete(Rulix_This_Struct *self) {
@@ -88,9 +90,10 @@ void runtime_delete(Rulix_This_Struct *self) {
     ccode_misc_delete(self);
     ccode_delete(self);
     rulix_lib_delete(self);
-    dlang_delete(self);
+    const RulixEngineHooks *hooks = self->hooks;
+    if (hooks && hooks->dlang_delete) hooks->dlang_delete(self);
     logio_delete(self);
-    vellac_delete(self);
+    if (hooks && hooks->vellac_delete) hooks->vellac_delete(self);
     self->init = nullptr;
     self->ccode = nullptr;
     self->chart = nullptr;
@@ -146,8 +149,7 @@ int vinitrun(Rulix_This_Struct *self) {
 void initGlobalVars(Rulix_This_Struct *self) {
     for (int32_t i = 0; i < self->n_pointer_vars; i++)
         if (self->pointer_vars && self->pointer_vars[i]) self->pointer_vars[i]->value.p = 0;
-    auto zero = [](void *table, int32_t count, auto fn) {
-        auto **vars = static_cast<VarStruct **>(table);
+    auto zero = [](VarStruct **vars, int32_t count, auto fn) {
         if (!vars) return;
         for (int32_t i = 0; i < count; i++)
             if (vars[i]) fn(vars[i]);
@@ -206,7 +208,8 @@ struct BareInstance {
 
 }  // namespace
 
-Rulix_This_Struct *rulixInstanceNew(const RulixGlobals *g, int start) {
+Rulix_This_Struct *rulixInstanceNew(const RulixGlobals *g, int start,
+                                    const RulixEngineHooks *hooks) {
     BareInstance *b = new (std::nothrow) BareInstance();
     if (!b) return nullptr;
     Rulix_This_Struct *self = &b->self;
@@ -238,6 +241,7 @@ Rulix_This_Struct *rulixInstanceNew(const RulixGlobals *g, int start) {
         self->n_token_vars = g->n_token;
         self->token_vars = g->tokens;
     }
+    self->hooks = hooks;
     if (rulixFenceArraysNew(self) != 0 || runtime_new(self) != 0) {
         rulixInstanceDelete(self);
         return nullptr;

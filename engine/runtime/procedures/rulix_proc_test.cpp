@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "rulix_rt_test_util.h"
 
 namespace {
@@ -220,6 +223,84 @@ TEST(Startup, FreshInstance) {
     EXPECT_EQ(t.rx->right_boundary_var->value.p, reinterpret_cast<uintptr_t>(t.R()));
     EXPECT_EQ(t.t_inp.var.kind, stm::inp);
     EXPECT_EQ(t.t_inp.var.sval, -1);
+}
+
+}  // namespace
+
+// The engine boundary's sub-states as the engine would define them.
+struct DlangState {
+    int made;
+};
+struct EngineLinkState {
+    int made;
+};
+
+namespace {
+
+std::vector<std::string> &hookCalls() {
+    static thread_local std::vector<std::string> calls;
+    return calls;
+}
+
+const RulixEngineHooks kHooks = {
+    [](Rulix_This_Struct *self) {
+        hookCalls().push_back(self->logio ? "dlang_new after logio" : "dlang_new");
+        self->synth = new DlangState{1};
+        return 0;
+    },
+    [](Rulix_This_Struct *self) {
+        hookCalls().push_back("dlang_delete");
+        delete self->synth;
+        self->synth = nullptr;
+    },
+    [](Rulix_This_Struct *self) {
+        hookCalls().push_back(self->logio ? "vellac_new" : "vellac_new before logio");
+        self->link = new EngineLinkState{2};
+        return 0;
+    },
+    [](Rulix_This_Struct *self) {
+        hookCalls().push_back("vellac_delete");
+        delete self->link;
+        self->link = nullptr;
+    },
+};
+
+TEST(Startup, EngineHooksMakeAndFreeTheBoundarySubStates) {
+    hookCalls().clear();
+    {  // no table yet: the two sub-states stay null
+        RtInstance t;
+        ASSERT_NE(t.rx, nullptr);
+        EXPECT_EQ(t.rx->synth, nullptr);
+        EXPECT_EQ(t.rx->link, nullptr);
+        EXPECT_NE(t.rx->logio, nullptr);
+    }
+    Rulix_This_Struct *rx = rulixInstanceNew(nullptr, 1, &kHooks);
+    ASSERT_NE(rx, nullptr);
+    ASSERT_NE(rx->synth, nullptr);
+    EXPECT_EQ(rx->synth->made, 1);
+    ASSERT_NE(rx->link, nullptr);
+    EXPECT_EQ(rx->link->made, 2);
+    rulixInstanceDelete(rx);
+    EXPECT_EQ(hookCalls(), (std::vector<std::string>{"dlang_new", "vellac_new", "dlang_delete",
+                                                     "vellac_delete"}));
+
+    // A failing synthesizer state stops the creation there: its code is
+    // passed on and nothing after it is made.
+    hookCalls().clear();
+    RulixEngineHooks failing = kHooks;
+    failing.dlang_new = [](Rulix_This_Struct *) {
+        hookCalls().push_back("dlang_new");
+        return -5;
+    };
+    Rulix_This_Struct bare{};
+    bare.hooks = &failing;
+    EXPECT_EQ(runtime_new(&bare), -5);
+    EXPECT_EQ(bare.logio, nullptr);
+    EXPECT_EQ(bare.link, nullptr);
+    runtime_delete(&bare);
+    EXPECT_EQ(bare.init, nullptr);
+    EXPECT_EQ(hookCalls(),
+              (std::vector<std::string>{"dlang_new", "dlang_delete", "vellac_delete"}));
 }
 
 TEST(Startup, VinitrunRebuildsOnlyAfterNoOrAbortedRun) {

@@ -20,6 +20,14 @@
 struct Rulix_This_Struct;
 struct RulixChartState;
 struct DynaBuf;
+// Sub-states and tables that other layers and the engine boundary define.
+struct RulixTokenVarEntry;  // procedures: a global token variable
+struct SetDictStruct;       // files: set and action dictionary descriptors
+struct ActDictStruct;
+struct LogicalIOState;   // files: logical files
+struct DlangState;       // engine boundary: the synthesizer state
+struct EngineLinkState;  // engine boundary: the engine-link state
+struct RulixEngineHooks;
 
 // A rule error: an action that cannot be carried out. It unwinds every
 // active rule procedure to the outermost one, which catches it.
@@ -159,25 +167,25 @@ struct Rulix_This_Struct {
     int32_t n_double_vars;
     int32_t n_pointer_vars;
     VarStruct **pointer_vars;  // the global pointer variables
-    void *token_vars;          // tables of the variable layer
-    void *long_vars;
-    void *short_vars;
-    void *double_vars;
-    void *set_dict_table;
-    void *act_dict_table;
-    void *set_dict_list;
+    RulixTokenVarEntry *token_vars;
+    VarStruct **long_vars;
+    VarStruct **short_vars;
+    VarStruct **double_vars;
+    SetDictStruct *set_dict_table;
+    ActDictStruct *act_dict_table;
+    const unsigned char *const *set_dict_list;  // data blocks by number
     VarStruct *left_boundary_var;
     VarStruct *right_boundary_var;
     int32_t pending_label;
     PointerRegister lpta;
     PointerRegister rpta;
-    void *act_dict_list;
+    const unsigned char *const *act_dict_list;
     RulixInitState *init;
     RulixCcodeState *ccode;
     RulixChartState *chart;
-    void *synth;
-    void *logio;
-    void *link;
+    DlangState *synth;
+    LogicalIOState *logio;
+    EngineLinkState *link;
     uint8_t frame_record_length;
     uint8_t *default_fence_list;
     uint8_t *fence_list;
@@ -191,6 +199,20 @@ struct Rulix_This_Struct {
     int16_t set_dict_count;
     const char *const *dict_names;
     int16_t act_dict_count;
+    // What the engine boundary provides, set by the engine before
+    // runtime_new; null (and null entries) until then.
+    const RulixEngineHooks *hooks;
+};
+
+// The sub-states of the engine boundary are made and freed through this
+// table, which the engine fills at start-up: runtime_new calls dlang_new
+// and vellac_new in their places, runtime_delete the two deletes. A
+// missing table or entry leaves that sub-state null.
+struct RulixEngineHooks {
+    int (*dlang_new)(Rulix_This_Struct *self);  // 0, or a failure code
+    void (*dlang_delete)(Rulix_This_Struct *self);
+    int (*vellac_new)(Rulix_This_Struct *self);
+    void (*vellac_delete)(Rulix_This_Struct *self);
 };
 
 // Sub-states owned by this layer. 0 on success, -2 when memory runs out.

@@ -40,10 +40,10 @@ inline int32_t actDictBytes(const SetDictStruct *d) {
 }
 
 inline SetDictStruct *rxSetDicts(Rulix_This_Struct *self) {
-    return static_cast<SetDictStruct *>(self->set_dict_table);
+    return self->set_dict_table;
 }
 inline ActDictStruct *rxActDicts(Rulix_This_Struct *self) {
-    return static_cast<ActDictStruct *>(self->act_dict_table);
+    return self->act_dict_table;
 }
 
 int vdictinit(Rulix_This_Struct *self);

@@ -119,7 +119,7 @@ struct LogicalIOState {
 };
 
 inline LogicalIOState *rxLogio(Rulix_This_Struct *self) {
-    return self ? static_cast<LogicalIOState *>(self->logio) : nullptr;
+    return self ? self->logio : nullptr;
 }
 
 int logio_new(Rulix_This_Struct *self);

@@ -145,15 +145,6 @@ int notspecialvar(Rulix_This_Struct *self);
 void chkvars(Rulix_This_Struct *self);
 void chkokass(Rulix_This_Struct *self);
 
-// Sub-states of the engine boundary (synthesizer, engine link);
-// rulix_seams.cpp holds their minimal forms until that layer exists. The
-// logical-I/O state (logio_new, rulixLogioStart) and the dictionaries
-// (vdictinit) come from their own layers.
-int dlang_new(Rulix_This_Struct *self);
-void dlang_delete(Rulix_This_Struct *self);
-int vellac_new(Rulix_This_Struct *self);
-void vellac_delete(Rulix_This_Struct *self);
-
 // ---- an instance without generated tables ----------------------------
 
 // Global variables of an instance built without the generated constructor.
@@ -176,7 +167,9 @@ struct RulixGlobals {
 // (may be null; the tables must outlive the instance). With start 0 only
 // the sub-states are made, for vukwinMain or vukwinMainDLL to start it.
 // Null on failure.
-Rulix_This_Struct *rulixInstanceNew(const RulixGlobals *globals, int start = 1);
+// The engine hooks, when given, are in place before runtime_new.
+Rulix_This_Struct *rulixInstanceNew(const RulixGlobals *globals, int start = 1,
+                                    const RulixEngineHooks *hooks = nullptr);
 void rulixInstanceDelete(Rulix_This_Struct *self);
 
 #endif
