@@ -6,6 +6,7 @@
 #include <utility>
 
 #include <rulix/chart.h>
+#include <rulix/to_integer.h>
 
 std::atomic<long> spine_changed{0};
 
@@ -327,8 +328,9 @@ int32_t rulixGetField(int s, int field, const unsigned char *area) {
     case VK_DOUBLE: {
         double d;
         std::memcpy(&d, p, 8);
-        if (!(d > -2147483647.0 && d < 2147483647.0)) return RULIX_UNDEF_LONG;
-        return static_cast<int32_t>(d);
+        // A field that holds no long value reads as undefined.
+        return rulix::toInteger<int32_t>(d, rulix::Rounding::Truncate,
+                                         rulix::OutOfRange::Undefined);
     }
     }
     return 0;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <rulix/chart.h>
+#include <rulix/to_integer.h>
 
 namespace {
 
@@ -247,7 +248,9 @@ int vdur_ass(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b, in
         }
         int32_t d = dur(self, t, o);
         if (d != RULIX_UNDEF_LONG)
-            rulixSetDuration(self, t, o, static_cast<int32_t>(std::round(d * factor)));
+            rulixSetDuration(self, t, o,
+                             rulix::toInteger<int32_t>(d * factor, rulix::Rounding::Nearest,
+                                                       rulix::OutOfRange::Saturate));
         x = rxPtr(o[1]);
     }
     return 0;

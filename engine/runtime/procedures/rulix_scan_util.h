@@ -48,11 +48,10 @@ inline RObj nextToken(Rulix_This_Struct *self, RObj p, int s, bool rightward) {
     return nullptr;
 }
 
-// Converts a double to a 32-bit integer by truncation; out of range gives
-// the most negative value.
+// A double as a 32-bit integer: truncated; out of range gives the most
+// negative value.
 inline int32_t truncLong(double d) {
-    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
-    return static_cast<int32_t>(d);
+    return rulixDoubleToLong(d);
 }
 
 // The numeric value a variable designates (its selected field, or the

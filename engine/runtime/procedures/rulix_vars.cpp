@@ -100,16 +100,6 @@ ValueRef wholeToken(VarStruct *var) {
 
 }  // namespace
 
-int16_t rulixDoubleToShort(double d) {
-    if (!(d > -32769.0 && d < 32768.0)) return INT16_MIN;
-    return static_cast<int16_t>(d);
-}
-
-int32_t rulixDoubleToLong(double d) {
-    if (!(d > -2147483649.0 && d < 2147483648.0)) return INT32_MIN;
-    return static_cast<int32_t>(d);
-}
-
 int32_t rulixValueLength(int16_t kind) {
     switch (kind) {
     case VK_POINTER:

@@ -10,6 +10,7 @@
 
 #include <rulix/chart.h>
 #include <rulix/rulix.h>
+#include <rulix/to_integer.h>
 
 // The run time's handle on one value.
 struct ValueRef {
@@ -63,8 +64,12 @@ void rulixStore(Rulix_This_Struct *self, VarStruct *target, VarStruct *source);
 
 // Plain conversions between double, short and long (no marker mapping);
 // an out-of-range double gives the most negative value of the width.
-int16_t rulixDoubleToShort(double d);
-int32_t rulixDoubleToLong(double d);
+inline int16_t rulixDoubleToShort(double d) {
+    return rulix::toInteger<int16_t>(d, rulix::Rounding::Truncate, rulix::OutOfRange::MostNegative);
+}
+inline int32_t rulixDoubleToLong(double d) {
+    return rulix::toInteger<int32_t>(d, rulix::Rounding::Truncate, rulix::OutOfRange::MostNegative);
+}
 
 // ---- value stack -----------------------------------------------------
 
