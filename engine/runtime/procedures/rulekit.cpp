@@ -11,19 +11,19 @@ namespace rk {
 
 // ---- frame -------------------------------------------------------------------
 
-Proc::Proc(Self *self, std::initializer_list<int> fences, const void *id) : self_(self) {
+Proc::Proc(Self *self, std::initializer_list<int> fences, const void *id) : m_self(self) {
     if (!self || !self->ccode || !self->chart || self->stream_count > kMaxStreams) return;
-    if (ventproc(self, &frame_, fence_index_, fence_list_, pass_flags_) != 0) return;
-    entered_ = true;
+    if (ventproc(self, &m_frame, m_fenceIndex, m_fenceList, m_passFlags) != 0) return;
+    m_entered = true;
     self->ccode->current_proc = id;
     fence(self, static_cast<int>(fences.size()), fences.begin());
 }
 
 Proc::~Proc() {
-    if (!entered_) return;
-    entered_ = false;
+    if (!m_entered) return;
+    m_entered = false;
     try {
-        vretproc(self_, RULIX_FAILED);
+        vretproc(m_self, RULIX_FAILED);
     } catch (const RulixError &) {
         // The flag stays raised; the caller fails at its next backtrack.
     }
@@ -31,9 +31,9 @@ Proc::~Proc() {
 
 int Proc::run(std::vector<Stmt> statements, bool end_succeeds) {
     // A refused entry answers 94 and leaves the caller untouched.
-    if (!entered_) return RULIX_FAILED;
+    if (!m_entered) return RULIX_FAILED;
     bool ok = false;
-    if (!refused_) {
+    if (!m_refused) {
         try {
             ok = exec(statements, end_succeeds) == kSucceed;
         } catch (const RulixError &) {
@@ -44,15 +44,15 @@ int Proc::run(std::vector<Stmt> statements, bool end_succeeds) {
 }
 
 int Proc::leave(bool success) {
-    entered_ = false;
+    m_entered = false;
     if (!success) {
-        vretproc(self_, RULIX_FAILED);  // raises a pending rule error on
+        vretproc(m_self, RULIX_FAILED);  // raises a pending rule error on
         return RULIX_FAILED;
     }
     // vretproc raises a pending rule error on into the caller even here; the
     // outermost procedure answers 1 for it instead.
-    if (::succeed(self_) != 0) return RULIX_FAILED;
-    for (auto &b : backs_) rulixStore(self_, b.second, b.first);
+    if (::succeed(m_self) != 0) return RULIX_FAILED;
+    for (auto &b : m_backs) rulixStore(m_self, b.second, b.first);
     return RULIX_SUCCEEDED;
 }
 
@@ -75,12 +75,12 @@ Res Proc::exec(std::vector<Stmt> &st, bool end_succeeds) {
         Stmt &s = st[pc];
         Res r;
         if (s.test) {
-            starttest(self_, labelOf(pc + 1));
-            unsigned char *mark = rulixStackTop(self_);
+            starttest(m_self, labelOf(pc + 1));
+            unsigned char *mark = rulixStackTop(m_self);
             r = s.body.run(*this, end);
             if (r == kDone) {
                 // Completed: its bindings stay; only its continuation is kept.
-                rulixCutTo(self_, mark);
+                rulixCutTo(m_self, mark);
                 pc++;
                 continue;
             }
@@ -100,31 +100,31 @@ Res Proc::exec(std::vector<Stmt> &st, bool end_succeeds) {
 // ---- locals --------------------------------------------------------------------
 
 Ptr::Ptr(Proc &p, VarStruct *arg) {
-    var_.kind = VK_POINTER;
+    m_var.kind = VK_POINTER;
     if (!p.entered()) return;
-    int ok =
-        arg ? get_parm(p.self(), &var_, arg, VK_POINTER) == 0 : push_ptr_init(p.self(), &var_) == 1;
+    int ok = arg ? get_parm(p.self(), &m_var, arg, VK_POINTER) == 0
+                 : push_ptr_init(p.self(), &m_var) == 1;
     if (!ok) p.refuse();
 }
 
 Short::Short(Proc &p, VarStruct *arg) {
-    var_.kind = VK_SHORT;
-    if (arg) get_parm(p.self(), &var_, arg, VK_SHORT);
+    m_var.kind = VK_SHORT;
+    if (arg) get_parm(p.self(), &m_var, arg, VK_SHORT);
 }
 
 Long::Long(Proc &p, VarStruct *arg) {
-    var_.kind = VK_LONG;
-    if (arg) get_parm(p.self(), &var_, arg, VK_LONG);
+    m_var.kind = VK_LONG;
+    if (arg) get_parm(p.self(), &m_var, arg, VK_LONG);
 }
 
 Double::Double(Proc &p, VarStruct *arg) {
-    var_.kind = VK_DOUBLE;
-    if (arg) get_parm(p.self(), &var_, arg, VK_DOUBLE);
+    m_var.kind = VK_DOUBLE;
+    if (arg) get_parm(p.self(), &m_var, arg, VK_DOUBLE);
 }
 
 Token::Token(Proc &, int stream) {
-    tv_.var.kind = static_cast<int16_t>(stream);
-    tv_.var.sval = -1;
+    m_tv.var.kind = static_cast<int16_t>(stream);
+    m_tv.var.sval = -1;
 }
 
 // ---- elements ----------------------------------------------------------------------
@@ -265,39 +265,39 @@ bool LiteralTable::load(const LitDef *defs, size_t n) {
         std::string where = std::string("literal ") + (def.scope ? def.scope : "?") + "/" +
                             (def.label ? def.label : "?") + ": ";
         if (!def.scope || !def.label || !def.text) {
-            error_ = where + "incomplete";
+            m_error = where + "incomplete";
             return false;
         }
         if (get(def.scope, def.label).valid()) {
-            error_ = where + "label used twice in its scope";
+            m_error = where + "label used twice in its scope";
             return false;
         }
         Literal lit;
-        lit.stream_ = def.stream;
+        lit.m_stream = def.stream;
         if (def.stream == kIntegers) {
-            lit.typed_.push_back(202);
+            lit.m_typed.push_back(202);
             for (const std::string &w : words(def.text)) {
                 char *end = nullptr;
                 long v = std::strtol(w.c_str(), &end, 10);
                 if (*end || v < -32767 || v > 32767) {
-                    error_ = where + "\"" + w + "\" is not a 16-bit literal value";
+                    m_error = where + "\"" + w + "\" is not a 16-bit literal value";
                     return false;
                 }
                 uint8_t b[2];
                 encodeInt16(static_cast<int>(v), b);
-                lit.pairs_.insert(lit.pairs_.end(), b, b + 2);
-                lit.count_++;
+                lit.m_pairs.insert(lit.m_pairs.end(), b, b + 2);
+                lit.m_count++;
             }
-            lit.typed_.insert(lit.typed_.end(), lit.pairs_.begin(), lit.pairs_.end());
+            lit.m_typed.insert(lit.m_typed.end(), lit.m_pairs.begin(), lit.m_pairs.end());
         } else {
             if (def.stream < 0 || def.stream >= stm::kCount) {
-                error_ = where + "no such stream";
+                m_error = where + "no such stream";
                 return false;
             }
             const StreamTableStruct &st = vstmtbl[def.stream];
             int16_t kind = st.fields[0].kind;
             if ((kind != VK_SYM8 && kind != VK_SYM16) || !st.fields[0].values) {
-                error_ = where + "the stream has no symbol names";
+                m_error = where + "the stream has no symbol names";
                 return false;
             }
             std::vector<std::string> names;
@@ -308,39 +308,39 @@ bool LiteralTable::load(const LitDef *defs, size_t n) {
             } else {
                 names = words(def.text);
             }
-            lit.typed_.push_back(kind == VK_SYM8 ? 199 : 200);
+            lit.m_typed.push_back(kind == VK_SYM8 ? 199 : 200);
             for (const std::string &name : names) {
                 int v = chartValueIndex(def.stream, 0, name.c_str());
                 if (v < 0) {
-                    error_ = where + "\"" + name + "\" names no value of " + st.name;
+                    m_error = where + "\"" + name + "\" names no value of " + st.name;
                     return false;
                 }
                 if (kind == VK_SYM8) {
-                    lit.codes_.push_back(static_cast<uint8_t>(v));
-                    lit.typed_.push_back(static_cast<uint8_t>(v));
+                    lit.m_codes.push_back(static_cast<uint8_t>(v));
+                    lit.m_typed.push_back(static_cast<uint8_t>(v));
                 } else {
                     uint8_t b[2];
                     encodeInt16(v, b);
-                    lit.pairs_.insert(lit.pairs_.end(), b, b + 2);
-                    lit.typed_.insert(lit.typed_.end(), b, b + 2);
+                    lit.m_pairs.insert(lit.m_pairs.end(), b, b + 2);
+                    lit.m_typed.insert(lit.m_typed.end(), b, b + 2);
                 }
-                lit.count_++;
+                lit.m_count++;
             }
         }
-        if (lit.count_ != def.length) {
-            error_ = where + "holds " + std::to_string(lit.count_) + " values, stated " +
-                     std::to_string(def.length);
+        if (lit.m_count != def.length) {
+            m_error = where + "holds " + std::to_string(lit.m_count) + " values, stated " +
+                      std::to_string(def.length);
             return false;
         }
-        lit.valid_ = true;
-        entries_.push_back(Entry{def.scope, def.label, std::move(lit)});
+        lit.m_valid = true;
+        m_entries.push_back(Entry{def.scope, def.label, std::move(lit)});
     }
     return true;
 }
 
 const Literal &LiteralTable::get(const char *scope, const char *label) const {
     static const Literal kNone;
-    for (const Entry &e : entries_)
+    for (const Entry &e : m_entries)
         if (e.scope == scope && e.label == label) return e.lit;
     return kNone;
 }

@@ -68,12 +68,12 @@ class Next {
 public:
     template <class F>
     explicit Next(F &f)
-        : obj_(&f), call_([](void *o) -> Res { return (*static_cast<F *>(o))(); }) {}
-    Res operator()() const { return call_(obj_); }
+        : m_obj(&f), m_call([](void *o) -> Res { return (*static_cast<F *>(o))(); }) {}
+    Res operator()() const { return m_call(m_obj); }
 
 private:
-    void *obj_;
-    Res (*call_)(void *);
+    void *m_obj;
+    Res (*m_call)(void *);
 };
 
 // An element of a statement: runs, then calls its continuation on success.
@@ -102,34 +102,34 @@ public:
     // left here as a failure (a pending rule error stays raised).
     ~Proc();
 
-    Self *self() const { return self_; }
-    bool entered() const { return entered_; }
+    Self *self() const { return m_self; }
+    bool entered() const { return m_entered; }
 
     // Runs the statements and leaves the procedure: 0 or 94. `end_succeeds`:
     // running past the last statement is a success.
     int run(std::vector<Stmt> statements, bool end_succeeds = false);
 
     // The arguments that are written back when the procedure succeeds.
-    void give_back(VarStruct *local, VarStruct *arg) { backs_.push_back({local, arg}); }
+    void give_back(VarStruct *local, VarStruct *arg) { m_backs.push_back({local, arg}); }
     // Registration of a local pointer failed: the procedure fails at once.
-    void refuse() { refused_ = true; }
+    void refuse() { m_refused = true; }
 
-    int32_t new_label() { return next_inner_++; }
-    Res back() { return vback(self_, 0); }
+    int32_t new_label() { return m_nextInner++; }
+    Res back() { return vback(m_self, 0); }
 
 private:
     Res exec(std::vector<Stmt> &statements, bool end_succeeds);
     int leave(bool success);
 
-    Self *self_;
-    bool entered_ = false;
-    bool refused_ = false;
-    ProcFrameStruct frame_{};
-    uint8_t fence_index_[kMaxStreams] = {};
-    uint8_t fence_list_[kMaxStreams] = {};
-    uint8_t pass_flags_[kMaxStreams + 1] = {};
-    int32_t next_inner_ = kInnerLabel;
-    std::vector<std::pair<VarStruct *, VarStruct *>> backs_;
+    Self *m_self;
+    bool m_entered = false;
+    bool m_refused = false;
+    ProcFrameStruct m_frame{};
+    uint8_t m_fenceIndex[kMaxStreams] = {};
+    uint8_t m_fenceList[kMaxStreams] = {};
+    uint8_t m_passFlags[kMaxStreams + 1] = {};
+    int32_t m_nextInner = kInnerLabel;
+    std::vector<std::pair<VarStruct *, VarStruct *>> m_backs;
 };
 
 // ---- locals ----------------------------------------------------------------
@@ -139,12 +139,12 @@ class Var {
 public:
     Var(const Var &) = delete;
     Var &operator=(const Var &) = delete;
-    VarStruct *v() { return &var_; }
-    operator VarStruct *() { return &var_; }
+    VarStruct *v() { return &m_var; }
+    operator VarStruct *() { return &m_var; }
 
 protected:
     Var() = default;
-    VarStruct var_{};
+    VarStruct m_var{};
 };
 
 // A local pointer: registered on the pointer stack; a copy of the argument
@@ -152,24 +152,24 @@ protected:
 class Ptr : public Var {
 public:
     explicit Ptr(Proc &p, VarStruct *arg = nullptr);
-    RObj sync() const { return reinterpret_cast<RObj>(var_.value.p); }
+    RObj sync() const { return reinterpret_cast<RObj>(m_var.value.p); }
 };
 
 // Numeric locals copied from an argument (converted) or zero.
 class Short : public Var {
 public:
     explicit Short(Proc &p, VarStruct *arg = nullptr);
-    int16_t value() const { return var_.sval; }
+    int16_t value() const { return m_var.sval; }
 };
 class Long : public Var {
 public:
     explicit Long(Proc &p, VarStruct *arg = nullptr);
-    int32_t value() const { return var_.value.l; }
+    int32_t value() const { return m_var.value.l; }
 };
 class Double : public Var {
 public:
     explicit Double(Proc &p, VarStruct *arg = nullptr);
-    double value() const { return var_.value.d; }
+    double value() const { return m_var.value.d; }
 };
 // A local token variable of a stream, empty.
 class Token {
@@ -177,12 +177,12 @@ public:
     Token(Proc &p, int stream);
     Token(const Token &) = delete;
     Token &operator=(const Token &) = delete;
-    VarStruct *v() { return &tv_.var; }
-    operator VarStruct *() { return &tv_.var; }
-    unsigned char *area() { return rxTokenVarArea(&tv_.var); }
+    VarStruct *v() { return &m_tv.var; }
+    operator VarStruct *() { return &m_tv.var; }
+    unsigned char *area() { return rxTokenVarArea(&m_tv.var); }
 
 private:
-    TokenVar tv_{};
+    TokenVar m_tv{};
 };
 
 // ---- elements ------------------------------------------------------------------
@@ -311,27 +311,27 @@ struct LitDef {
 
 class Literal {
 public:
-    bool valid() const { return valid_; }
-    int count() const { return count_; }
+    bool valid() const { return m_valid; }
+    int count() const { return m_count; }
     // One code per symbol (test_string_s, insert_2pt_s): count() bytes.
-    const uint8_t *s() const { return codes_.data(); }
-    int s_len() const { return static_cast<int>(codes_.size()); }
+    const uint8_t *s() const { return m_codes.data(); }
+    int s_len() const { return static_cast<int>(m_codes.size()); }
     // 16-bit values, sign-magnitude, high byte first (test_string_i,
     // insert_2pt_i): 2 * count() bytes.
-    const uint8_t *i() const { return pairs_.data(); }
-    int i_len() const { return static_cast<int>(pairs_.size()); }
+    const uint8_t *i() const { return m_pairs.data(); }
+    int i_len() const { return static_cast<int>(m_pairs.size()); }
     // Kind byte and values (insert_l, insert_r, ins_tokens): the length
     // counts the kind byte.
-    const uint8_t *typed() const { return typed_.data(); }
-    int typed_len() const { return static_cast<int>(typed_.size()); }
-    int stream() const { return stream_; }
+    const uint8_t *typed() const { return m_typed.data(); }
+    int typed_len() const { return static_cast<int>(m_typed.size()); }
+    int stream() const { return m_stream; }
 
 private:
     friend class LiteralTable;
-    bool valid_ = false;
-    int count_ = 0;
-    int stream_ = kIntegers;
-    std::vector<uint8_t> codes_, pairs_, typed_;
+    bool m_valid = false;
+    int m_count = 0;
+    int m_stream = kIntegers;
+    std::vector<uint8_t> m_codes, m_pairs, m_typed;
 };
 
 // Sign-magnitude encoding of a 16-bit literal value, high byte first.
@@ -349,19 +349,19 @@ public:
     // names no value, holds a number out of range, differs from its stated
     // length, or repeats a label of its scope.
     bool load(const LitDef *defs, size_t n);
-    bool ok() const { return error_.empty(); }
-    const std::string &error() const { return error_; }
+    bool ok() const { return m_error.empty(); }
+    const std::string &error() const { return m_error; }
     // The literal, or an invalid empty one when the label is unknown.
     const Literal &get(const char *scope, const char *label) const;
-    size_t size() const { return entries_.size(); }
+    size_t size() const { return m_entries.size(); }
 
 private:
     struct Entry {
         std::string scope, label;
         Literal lit;
     };
-    std::vector<Entry> entries_;
-    std::string error_;
+    std::vector<Entry> m_entries;
+    std::string m_error;
 };
 
 }  // namespace rk
