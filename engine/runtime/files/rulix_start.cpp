@@ -8,6 +8,7 @@
 #include <rulix/rulix_dict.h>
 #include <rulix/rulix_logio.h>
 #include <rulix/rulix_proc.h>
+#include <rulix/rulix_start.h>
 #include <rulix/rulix_vars.h>
 
 namespace {

@@ -10,6 +10,7 @@
 #include <rulix/chart.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulix_proc.h>
+#include <rulix/rulix_start.h>
 #include <rulix/rulix_vars.h>
 
 struct RtInstance {
