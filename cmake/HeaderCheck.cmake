@@ -125,7 +125,8 @@ set(_ulx_private_lines "")
 
 foreach(lib IN LISTS _ulx_all_targets)
   get_target_property(type ${lib} TYPE)
-  if(NOT type MATCHES "^(STATIC|SHARED|MODULE|INTERFACE|OBJECT)_LIBRARY$")
+  # Modules are loaded, never linked or included: nothing to check.
+  if(NOT type MATCHES "^(STATIC|SHARED|INTERFACE|OBJECT)_LIBRARY$")
     continue()
   endif()
   if(lib MATCHES "^ulx_hdr")
