@@ -103,6 +103,8 @@ TEST_F(SoundManagerTest, EffectiveValuesAreWrittenBack) {
 }
 
 TEST_F(SoundManagerTest, RefusedRequestsCreateNothing) {
+    // A thread first: a sanitizer starts a helper thread of its own then.
+    std::thread([] {}).join();
     int threads = taskCount();
     ULXaudioFormat req = format("0");
     EXPECT_EQ(manager.requestAudioFormat(&req, nullptr), -3);
