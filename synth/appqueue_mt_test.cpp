@@ -142,7 +142,8 @@ TEST(AppQueueThreads, StopEndsSynchronizeThatRetriesADeclinedMessage) {
     q.suspend();
     ASSERT_TRUE(joinWithin(s.thread, s.done, 5000ms));
     EXPECT_EQ(s.result.load(), 2);
-    EXPECT_EQ(g_destroyed.load(), 1);
+    // The synchronizing thread drops its reference just after waking the sender.
+    EXPECT_TRUE(eventually([] { return g_destroyed.load() == 1; }));
     std::this_thread::sleep_for(100ms);
     int offered = calls.count.load();
     EXPECT_FALSE(syncDone.load());  // waits for a message now
