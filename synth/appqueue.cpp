@@ -100,7 +100,7 @@ int32_t VUKappMessageQueue::callCallback(int32_t code, intptr_t value, int *call
     return callback != nullptr ? callback(handle, code, value, data) : 0;
 }
 
-int32_t VUKappMessageQueue::postUser(int32_t code, intptr_t value) {
+int32_t VUKappMessageQueue::deliverUser(int32_t code, intptr_t value, bool wait) {
     VUKmsgUser *message = new (std::nothrow) VUKmsgUser(this, code, value);
     if (message == nullptr) {
         if (ownsString(code) && value != 0) free(reinterpret_cast<void *>(value));
@@ -116,30 +116,18 @@ int32_t VUKappMessageQueue::postUser(int32_t code, intptr_t value) {
         number = m_messageNumber;
     }
     message->addRef();
-    int32_t r = postMessage(message, number, window, data);
+    int32_t r = wait ? sendMessage(message, number, window, data)
+                     : postMessage(message, number, window, data);
     message->release();
     return r != 0;
 }
 
+int32_t VUKappMessageQueue::postUser(int32_t code, intptr_t value) {
+    return deliverUser(code, value, false);
+}
+
 int32_t VUKappMessageQueue::sendUser(int32_t code, intptr_t value) {
-    VUKmsgUser *message = new (std::nothrow) VUKmsgUser(this, code, value);
-    if (message == nullptr) {
-        if (ownsString(code) && value != 0) free(reinterpret_cast<void *>(value));
-        return 0;
-    }
-    void *window;
-    void *data;
-    int16_t number;
-    {
-        Mutex::Lock lock(m_callbackLock);
-        window = m_window;
-        data = m_callbackData;
-        number = m_messageNumber;
-    }
-    message->addRef();
-    int32_t r = sendMessage(message, number, window, data);
-    message->release();
-    return r != 0;
+    return deliverUser(code, value, true);
 }
 
 void VUKappMessageQueue::updateSynthNumber(int32_t number) {

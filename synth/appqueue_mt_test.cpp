@@ -9,30 +9,12 @@
 
 #include <ulxsynth/appqueue.h>
 
+#include "threadtest.h"
+
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename F>
-bool eventually(F condition, std::chrono::milliseconds limit = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
-
-// Joins a thread that should be done by now; one that is not is left
-// behind (detached) so that the test fails instead of hanging.
-bool joinWithin(std::thread &t, std::atomic<bool> &done, std::chrono::milliseconds limit) {
-    if (!eventually([&] { return done.load(); }, limit)) {
-        t.detach();
-        return false;
-    }
-    t.join();
-    return true;
-}
+using namespace threadtest;
 
 struct Calls {
     std::atomic<int> count{0};

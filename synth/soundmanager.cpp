@@ -6,6 +6,8 @@
 
 #include <new>
 
+#include "pointerarray.h"
+
 namespace {
 
 const char kDefaultOutputName[] = "audio.au";
@@ -99,16 +101,7 @@ void SoundManager::replaceDefaultFieldsWithValues(ULXaudioFormat *f) {
 }
 
 int SoundManager::ensureArraySize() {
-    if (m_count <= m_capacity) return 1;
-    if (m_count > 0x7FFFFFFFu) return 0;
-    uint32_t grown = 2 * m_count;
-    AudioFormat **bigger = static_cast<AudioFormat **>(calloc(grown, sizeof(AudioFormat *)));
-    if (bigger == nullptr) return 0;
-    if (m_formats != nullptr) memcpy(bigger, m_formats, m_capacity * sizeof(AudioFormat *));
-    free(m_formats);
-    m_formats = bigger;
-    m_capacity = grown;
-    return 1;
+    return ensurePointerArraySize(m_formats, m_count, m_capacity);
 }
 
 int32_t SoundManager::requestAudioFormat(ULXaudioFormat *format, AudioFormat **result) {

@@ -1,7 +1,6 @@
 // Audio formats from the sound manager: defaults, values written back,
 // refusals, removal, comparison, and several formats used on several
 // threads at once (each with its own sound thread, sharing the timer).
-#include <dirent.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -16,19 +15,12 @@
 #include <ulxsynth/dspdevice.h>
 #include <ulxsynth/soundmanager.h>
 
+#include "threadtest.h"
+
 namespace {
 
 using namespace std::chrono_literals;
-
-int taskCount() {
-    DIR *d = opendir("/proc/self/task");
-    if (d == nullptr) return -1;
-    int n = 0;
-    while (struct dirent *e = readdir(d))
-        if (e->d_name[0] != '.') n++;
-    closedir(d);
-    return n;
-}
+using namespace threadtest;
 
 class SoundManagerTest : public ::testing::Test {
 protected:

@@ -179,6 +179,18 @@ private:
         *m_sizePrerollBlocks;
 };
 
+// Builds a message, holds the caller's reference while use() sends or
+// posts it, and answers use()'s result; failed when out of memory.
+template <typename M, typename Use, typename... Args>
+int32_t withMessage(int32_t failed, Use use, Args... args) {
+    M *m = new (std::nothrow) M(args...);
+    if (m == nullptr) return failed;
+    m->addRef();
+    int32_t out = use(m);
+    m->release();
+    return out;
+}
+
 }  // namespace
 
 // ------------------------------------------------------------------ SoundOutput
@@ -333,25 +345,24 @@ int32_t SoundThread::retrying(VUKmessage *message, const int32_t *result) {
 int32_t SoundThread::setup(char *name, int32_t *rate, int32_t *width, int32_t *encoding,
                            int32_t *numBlocks, int32_t *sizeBlocks, int32_t *numPrerollBlocks,
                            int32_t *sizePrerollBlocks) {
-    VUKmsgSoundFileSetup *m =
-        new (std::nothrow) VUKmsgSoundFileSetup(&m_output, name, rate, width, encoding, numBlocks,
-                                                sizeBlocks, numPrerollBlocks, sizePrerollBlocks);
-    if (m == nullptr) return 0;
-    m->addRef();
-    int32_t r = sendMessage(m);
-    int32_t out = r == 0 ? 0 : r == 2 ? 4 : m->result == 1 ? 1 : 5;
-    m->release();
-    return out;
+    return withMessage<VUKmsgSoundFileSetup>(
+        0,
+        [this](VUKmsgSoundFileSetup *m) {
+            int32_t r = sendMessage(m);
+            return r == 0 ? 0 : r == 2 ? 4 : m->result == 1 ? 1 : 5;
+        },
+        &m_output, name, rate, width, encoding, numBlocks, sizeBlocks, numPrerollBlocks,
+        sizePrerollBlocks);
 }
 
 int32_t SoundThread::open() {
-    VUKmsgSoundFileOpen *m = new (std::nothrow) VUKmsgSoundFileOpen(&m_output);
-    if (m == nullptr) return 0;
-    m->addRef();
-    int32_t r = sendMessage(m);
-    int32_t out = r == 0 ? 0 : r == 2 ? 4 : m->result == 1 ? 1 : 0;
-    m->release();
-    return out;
+    return withMessage<VUKmsgSoundFileOpen>(
+        0,
+        [this](VUKmsgSoundFileOpen *m) {
+            int32_t r = sendMessage(m);
+            return r == 0 ? 0 : r == 2 ? 4 : m->result == 1 ? 1 : 0;
+        },
+        &m_output);
 }
 
 int32_t SoundThread::write(const int32_t *samples, uint32_t count) {
@@ -364,77 +375,55 @@ int32_t SoundThread::write(const int32_t *samples, uint32_t count) {
         }
         return r;
     }
-    VUKmsgSoundFileWrite *m = new (std::nothrow) VUKmsgSoundFileWrite(&m_output, samples, count);
-    if (m == nullptr) return 0;
-    m->addRef();
-    int32_t r = retrying(m, &m->result);
-    m->release();
-    return r;
+    return withMessage<VUKmsgSoundFileWrite>(
+        0, [this](VUKmsgSoundFileWrite *m) { return retrying(m, &m->result); }, &m_output, samples,
+        count);
 }
 
 int32_t SoundThread::hold(int flag) {
-    VUKmsgSoundFileHold *m = new (std::nothrow) VUKmsgSoundFileHold(&m_output, flag);
-    if (m == nullptr) return 0;
-    m->addRef();
-    int32_t r = asFlag(m, &m->result);
-    m->release();
-    return r;
+    return withMessage<VUKmsgSoundFileHold>(
+        0, [this](VUKmsgSoundFileHold *m) { return asFlag(m, &m->result); }, &m_output, flag);
 }
 
 int32_t SoundThread::close() {
-    VUKmsgSoundFileClose *m = new (std::nothrow) VUKmsgSoundFileClose(this);
-    if (m == nullptr) return 0;
-    m->addRef();
-    int32_t r = asFlag(m, &m->result);
-    m->release();
-    return r;
+    return withMessage<VUKmsgSoundFileClose>(
+        0, [this](VUKmsgSoundFileClose *m) { return asFlag(m, &m->result); }, this);
 }
 
 int32_t SoundThread::reset() {
-    VUKmsgSoundFileReset *m = new (std::nothrow) VUKmsgSoundFileReset(&m_output);
-    if (m == nullptr) return 0;
-    m->addRef();
-    int32_t r = asFlag(m, &m->result);
-    m->release();
-    return r;
+    return withMessage<VUKmsgSoundFileReset>(
+        0, [this](VUKmsgSoundFileReset *m) { return asFlag(m, &m->result); }, &m_output);
 }
 
 int32_t SoundThread::flush() {
-    VUKmsgSoundFileFlush *m = new (std::nothrow) VUKmsgSoundFileFlush(&m_output);
-    if (m == nullptr) return 0;
-    m->addRef();
-    int32_t r = retrying(m, &m->result);
-    m->release();
-    return r;
+    return withMessage<VUKmsgSoundFileFlush>(
+        0, [this](VUKmsgSoundFileFlush *m) { return retrying(m, &m->result); }, &m_output);
 }
 
 int32_t SoundThread::insertIndex(int32_t index) {
-    VUKmsgSoundFileInsertIndex *m = new (std::nothrow) VUKmsgSoundFileInsertIndex(this, index);
-    if (m == nullptr) return 0;
-    m->addRef();
-    int32_t r = postMessage(m);
-    m->release();
-    return r == 1 || r == 2;
+    return withMessage<VUKmsgSoundFileInsertIndex>(
+        0,
+        [this](VUKmsgSoundFileInsertIndex *m) {
+            int32_t r = postMessage(m);
+            return (int32_t)(r == 1 || r == 2);
+        },
+        this, index);
 }
 
 int32_t SoundThread::getStatus() {
-    VUKmsgSoundFileStatus *m = new (std::nothrow) VUKmsgSoundFileStatus(&m_output);
-    if (m == nullptr) return 5;
-    m->addRef();
-    int32_t r = sendMessage(m);
-    int32_t out = r == 0 ? 5 : r == 2 ? 4 : m->result;
-    m->release();
-    return out;
+    return withMessage<VUKmsgSoundFileStatus>(
+        5,
+        [this](VUKmsgSoundFileStatus *m) {
+            int32_t r = sendMessage(m);
+            return r == 0 ? 5 : r == 2 ? 4 : m->result;
+        },
+        &m_output);
 }
 
 int32_t SoundThread::setIndexCallback(SoundIndexCallback callback, void *data) {
-    VUKmsgSoundFileSetIndexCallback *m =
-        new (std::nothrow) VUKmsgSoundFileSetIndexCallback(this, callback, data);
-    if (m == nullptr) return 0;
-    m->addRef();
-    int32_t r = asFlag(m, &m->result);
-    m->release();
-    return r;
+    return withMessage<VUKmsgSoundFileSetIndexCallback>(
+        0, [this](VUKmsgSoundFileSetIndexCallback *m) { return asFlag(m, &m->result); }, this,
+        callback, data);
 }
 
 int32_t SoundThread::closeDirect() {

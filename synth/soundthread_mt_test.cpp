@@ -16,19 +16,12 @@
 #include <ulxsynth/dspdevice.h>
 #include <ulxsynth/soundthread.h>
 
+#include "threadtest.h"
+
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename F>
-bool eventually(F condition, std::chrono::milliseconds limit = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using namespace threadtest;
 
 // ---- a format that records the writes it receives ---------------------------
 

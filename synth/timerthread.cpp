@@ -6,26 +6,11 @@
 
 #include <new>
 
+#include "pointerarray.h"
+
 namespace {
 
 const long kUnlimited = -1;
-
-// Doubles an array of pointers so that count entries fit: capacities run
-// 2, 4, 8, ... as entries are added one at a time.  1, or 0 with the array
-// unchanged.
-template <typename T>
-int ensureSize(T **&array, uint32_t count, uint32_t &capacity) {
-    if (count <= capacity) return 1;
-    if (count > 0x7FFFFFFFu) return 0;
-    uint32_t grown = 2 * count;
-    T **bigger = static_cast<T **>(calloc(grown, sizeof(T *)));
-    if (bigger == nullptr) return 0;
-    if (array != nullptr) memcpy(bigger, array, capacity * sizeof(T *));
-    free(array);
-    array = bigger;
-    capacity = grown;
-    return 1;
-}
 
 }  // namespace
 
@@ -76,7 +61,7 @@ TimerThread::~TimerThread() {
 }
 
 int TimerThread::ensureTimerArraySize() {
-    return ensureSize(m_timers, m_count, m_capacity);
+    return ensurePointerArraySize(m_timers, m_count, m_capacity);
 }
 
 uint32_t TimerThread::timerCount() {

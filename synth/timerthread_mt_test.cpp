@@ -1,7 +1,6 @@
 // The timer thread: it runs only while a timer is set, posts each timer's
 // message every period, and credits a wait cut short by a new timer as if
 // it had run out.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -12,30 +11,12 @@
 
 #include <ulxsynth/timerthread.h>
 
+#include "threadtest.h"
+
 namespace {
 
 using namespace std::chrono_literals;
-
-// Threads of this process.
-int taskCount() {
-    DIR *d = opendir("/proc/self/task");
-    if (d == nullptr) return -1;
-    int n = 0;
-    while (struct dirent *e = readdir(d))
-        if (e->d_name[0] != '.') n++;
-    closedir(d);
-    return n;
-}
-
-template <typename F>
-bool eventually(F condition, std::chrono::milliseconds limit = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
+using namespace threadtest;
 
 class Target : public VUKmessageQueueThread {
 public:

@@ -13,9 +13,12 @@
 
 #include <ulxsynth/vukmessage.h>
 
+#include "threadtest.h"
+
 namespace {
 
 using namespace std::chrono_literals;
+using namespace threadtest;
 
 // What happened to the messages of one test.
 struct Ledger {
@@ -81,16 +84,6 @@ TestMessage *make(Ledger &l, int id, VUKEvent *block = nullptr) {
     TestMessage *m = new TestMessage(&l, id, block);
     m->addRef();
     return m;
-}
-
-template <typename F>
-bool eventually(F condition, std::chrono::milliseconds limit = 5000ms) {
-    auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
 }
 
 double stressSeconds() {
@@ -321,11 +314,15 @@ TEST(QueueThread, MessageBehindTheQuitIsReleased) {
     EXPECT_EQ(t.queue().postMessage(posted, 0, nullptr, nullptr), 1);
     TestMessage *sent = make(l, 3);
     std::atomic<int> result{-1};
-    std::thread sender([&] { result = t.queue().sendMessage(sent, 0, nullptr, nullptr); });
+    std::atomic<bool> sendDone{false};
+    std::thread sender([&] {
+        result = t.queue().sendMessage(sent, 0, nullptr, nullptr);
+        sendDone = true;
+    });
     std::this_thread::sleep_for(100ms);
     block.signal();
     terminator.join();
-    sender.join();
+    ASSERT_TRUE(joinWithin(sender, sendDone, 5000ms));
     EXPECT_EQ(result.load(), 2);
     EXPECT_FALSE(sent->hasRun());
     EXPECT_FALSE(posted->hasRun());

@@ -121,6 +121,7 @@ private:
     // since it was taken.
     void park(VUKmessage *message, uint32_t takenAt);
     int32_t runMessage(VUKmessage *message);
+    int32_t deliverUser(int32_t code, intptr_t value, bool wait);
 
     Mutex m_callbackLock;  // guards the five registration words
     VUKappCallback m_callback;
