@@ -1,38 +1,173 @@
-# ulx_add_tests(LIBS lib... [ENV VAR=value...])
+# Build options and the functions that declare a directory's tests and
+# fuzz targets.
 #
-# One GoogleTest executable per *_test.cpp in the calling directory.
-# Files named *_mt_test.cpp exercise threads: they carry the label
-# "threaded" and are the only tests built in the ThreadSanitizer build.
-# Target names carry the directory path, so equal file names in two
-# directories do not clash.
+#   ULX_WERROR=ON  warnings are errors (scripts/test.sh sets it; a user's
+#                  default build does not).
+#   ULX_FUZZ=ON    clang build of the fuzz targets with libFuzzer and
+#                  ASan + UBSan (scripts/fuzz.sh); tests are not built.
+#
+# Aggregate targets: `ulx_tests` builds every test and fuzz-replay
+# executable with what they depend on (the sanitizer builds of
+# scripts/test.sh build only it); `ulx_fuzz` builds every fuzz target.
+option(ULX_WERROR "Treat compiler warnings as errors" OFF)
+option(ULX_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
+
+if(ULX_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(ULX_FUZZ)
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    message(FATAL_ERROR "ULX_FUZZ needs clang (e.g. -DCMAKE_CXX_COMPILER=clang++-14)")
+  endif()
+  if(NOT ULX_SANITIZE STREQUAL "")
+    message(FATAL_ERROR "ULX_FUZZ brings its own sanitizers: leave ULX_SANITIZE empty")
+  endif()
+  # Everything gets coverage instrumentation; only the fuzz targets link
+  # libFuzzer's main.
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=all
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+add_custom_target(ulx_tests)
+add_custom_target(ulx_fuzz)
+
+# Fuzz replay driver for the gcc builds: runs LLVMFuzzerTestOneInput over
+# every file of the directories (or files) it is given.
+set(ULX_FUZZ_REPLAY_SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz/replay.cpp)
+# Helpers of the fuzz targets: #include <ulxfuzz.h>.
+set(ULX_FUZZ_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/fuzz)
+
+# List of the fuzz targets of this build (target, corpus directory), read
+# by scripts/fuzz.sh.
+set(ULX_FUZZ_LIST ${PROJECT_BINARY_DIR}/fuzz_targets.txt)
+file(WRITE ${ULX_FUZZ_LIST} "")
+
+# ulx_add_tests(LIBS lib... [ENV VAR=value...] [SOURCES src...]
+#               [SEPARATE name...] [FUZZ_LIBS lib...])
+#
+# The *_test.cpp of the calling directory link into one GoogleTest
+# executable <dir>_tests (label "unit"), its *_mt_test.cpp into
+# <dir>_mt_tests (label "threaded", the only tests of the ThreadSanitizer
+# build); <dir> is the directory path with "_" for "/". CTest names each
+# test <dir>.<Suite>.<Name> and runs it in a process of its own. A file
+# named in SEPARATE (base name, e.g. dspenv_test) gets an executable of its
+# own, <dir>_<name>, for tests whose process state (static initialisers,
+# environment set before first use) must not reach the others.
+#
+# The directory's *_fuzz.cpp are declared too (see ulx_add_fuzz_targets),
+# linked with FUZZ_LIBS, or with LIBS and SOURCES when FUZZ_LIBS is not
+# given.
 function(ulx_add_tests)
-  cmake_parse_arguments(T "" "" "LIBS;ENV;SOURCES" ${ARGN})
-  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
-  string(REPLACE "/" "_" prefix "${rel}")
+  cmake_parse_arguments(T "" "" "LIBS;ENV;SOURCES;SEPARATE;FUZZ_LIBS" ${ARGN})
+  if(T_FUZZ_LIBS)
+    ulx_add_fuzz_targets(LIBS ${T_FUZZ_LIBS})
+  else()
+    ulx_add_fuzz_targets(LIBS ${T_LIBS} SOURCES ${T_SOURCES})
+  endif()
+  if(ULX_FUZZ)
+    return()
+  endif()
+
+  _ulx_dir_prefix(prefix)
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  set(unit_sources)
+  set(mt_sources)
   foreach(src ${tests})
     get_filename_component(name ${src} NAME_WE)
-    set(labels unit)
-    if(name MATCHES "_mt_test$")
-      set(labels threaded)
-    elseif(ULX_SANITIZE STREQUAL "thread")
-      continue()
+    if(name IN_LIST T_SEPARATE)
+      if(name MATCHES "_mt_test$")
+        _ulx_test_executable(${prefix}_${name} threaded "${src}")
+      elseif(NOT ULX_SANITIZE STREQUAL "thread")
+        _ulx_test_executable(${prefix}_${name} unit "${src}")
+      endif()
+    elseif(name MATCHES "_mt_test$")
+      list(APPEND mt_sources ${src})
+    else()
+      list(APPEND unit_sources ${src})
     endif()
-    set(target ${prefix}_${name})
-    add_executable(${target} ${src} ${T_SOURCES})
-    target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
-    target_compile_definitions(${target} PRIVATE
-      ULX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-      ULX_BINARY_DIR="${PROJECT_BINARY_DIR}"
-      TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
-      TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-    if(ULX_SANITIZE STREQUAL "")
-      target_compile_definitions(${target} PRIVATE ULX_PLAIN_BUILD=1)
+  endforeach()
+  if(unit_sources AND NOT ULX_SANITIZE STREQUAL "thread")
+    _ulx_test_executable(${prefix}_tests unit "${unit_sources}")
+  endif()
+  if(mt_sources)
+    _ulx_test_executable(${prefix}_mt_tests threaded "${mt_sources}")
+  endif()
+endfunction()
+
+function(_ulx_dir_prefix var)
+  file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  string(REPLACE "/" "_" prefix "${rel}")
+  set(${var} ${prefix} PARENT_SCOPE)
+endfunction()
+
+# Reads prefix and T_* of the caller.
+macro(_ulx_test_executable target labels sources)
+  add_executable(${target} ${sources} ${T_SOURCES})
+  target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
+  _ulx_source_definitions(${target})
+  add_dependencies(ulx_tests ${target})
+  gtest_discover_tests(${target}
+    TEST_PREFIX "${prefix}."
+    DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+    PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "${T_ENV}")
+endmacro()
+
+function(_ulx_source_definitions target)
+  target_compile_definitions(${target} PRIVATE
+    ULX_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    ULX_BINARY_DIR="${PROJECT_BINARY_DIR}"
+    TEST_SOURCE_DIR="${CMAKE_CURRENT_SOURCE_DIR}"
+    TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+  if(ULX_SANITIZE STREQUAL "" AND NOT ULX_FUZZ)
+    target_compile_definitions(${target} PRIVATE ULX_PLAIN_BUILD=1)
+  endif()
+endfunction()
+
+# ulx_add_fuzz_targets(LIBS lib... [SOURCES src...])
+#
+# One executable <dir>_<NAME>_fuzz per NAME_fuzz.cpp of the calling
+# directory, defining LLVMFuzzerTestOneInput; its seed corpus is
+# testdata/fuzz/NAME/ beside it. In the gcc builds (plain, ASan + UBSan) it
+# links the replay driver and CTest replays the corpus as test
+# <dir>.fuzz.<NAME> (label "fuzz"); with ULX_FUZZ it links libFuzzer. Not
+# built in the ThreadSanitizer build. ulx_add_tests calls it; a directory
+# without tests calls it itself. A directory whose product is a MODULE
+# names a static or object library with the module's code in LIBS (the
+# same its tests link).
+function(ulx_add_fuzz_targets)
+  cmake_parse_arguments(F "" "" "LIBS;SOURCES" ${ARGN})
+  get_property(done DIRECTORY PROPERTY ULX_FUZZ_DECLARED)
+  if(done OR ULX_SANITIZE STREQUAL "thread")
+    return()
+  endif()
+  set_property(DIRECTORY PROPERTY ULX_FUZZ_DECLARED TRUE)
+  _ulx_dir_prefix(prefix)
+  file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  foreach(src ${fuzzers})
+    get_filename_component(file ${src} NAME_WE)
+    string(REGEX REPLACE "_fuzz$" "" name ${file})
+    set(target ${prefix}_${file})
+    set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/testdata/fuzz/${name})
+    if(NOT IS_DIRECTORY ${corpus})
+      message(FATAL_ERROR "${src}: its seed corpus ${corpus} is missing")
     endif()
-    gtest_discover_tests(${target}
-      TEST_PREFIX "${prefix}."
-      DISCOVERY_MODE PRE_TEST
-      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-      PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "${T_ENV}")
+    if(ULX_FUZZ)
+      add_executable(${target} ${src} ${F_SOURCES})
+      target_link_options(${target} PRIVATE -fsanitize=fuzzer)
+    else()
+      add_executable(${target} ${src} ${ULX_FUZZ_REPLAY_SOURCE} ${F_SOURCES})
+      add_dependencies(ulx_tests ${target})
+      add_test(NAME ${prefix}.fuzz.${name} COMMAND ${target} ${corpus})
+      set_tests_properties(${prefix}.fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
+    endif()
+    target_link_libraries(${target} PRIVATE ${F_LIBS} Threads::Threads ${CMAKE_DL_LIBS})
+    target_include_directories(${target} PRIVATE ${ULX_FUZZ_INCLUDE})
+    _ulx_source_definitions(${target})
+    set_target_properties(${target} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+    add_dependencies(ulx_fuzz ${target})
+    file(APPEND ${ULX_FUZZ_LIST} "${target}\t${corpus}\n")
   endforeach()
 endfunction()

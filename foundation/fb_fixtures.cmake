@@ -25,8 +25,8 @@ set_target_properties(fb_needsdep PROPERTIES
 # the ThreadSanitizer build): attach the dependency once the directory is
 # done.
 function(fb_attach_fixtures)
-  if(TARGET foundation_libloader_test)
-    add_dependencies(foundation_libloader_test fb_testmodule fb_unresolved fb_needsdep)
+  if(TARGET foundation_tests)
+    add_dependencies(foundation_tests fb_testmodule fb_unresolved fb_needsdep)
   endif()
 endfunction()
 cmake_language(DEFER CALL fb_attach_fixtures)

@@ -10,7 +10,7 @@ set_target_properties(fd_logchild PROPERTIES
 # The test executables are made after this file is read (and only the
 # threaded ones in the ThreadSanitizer build).
 function(fd_attach_fixtures)
-  foreach(t foundation_ulxlog_test foundation_ulxsem_test foundation_ulxlog_mt_test)
+  foreach(t foundation_tests foundation_mt_tests)
     if(TARGET ${t})
       add_dependencies(${t} fd_logchild)
     endif()

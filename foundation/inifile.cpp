@@ -405,8 +405,11 @@ int commit(const char *path, LockedFile *f, const char *data, long length) {
     return 0;
 }
 
-bool hasLineFeed(const char *s) {
-    return strchr(s, '\n') != nullptr;
+// A line feed in an argument would forge lines or sections; a 0xFF byte
+// ends the text for every reader, so what follows it could never be read
+// back.
+bool breaksText(const char *s) {
+    return strchr(s, '\n') != nullptr || strchr(s, static_cast<char>(kEndMark)) != nullptr;
 }
 
 // First LF at or after `from` that is directly followed by LF or by the end
@@ -422,8 +425,7 @@ long writerSectionEnd(const char *text, long length, long from) {
 
 int IniFileWriter::writeString(const char *section, const char *key, const char *value) {
     if (!m_path || !section || !key || !value || key[0] == '\0') return 0;
-    // A line feed in any argument would forge lines or sections.
-    if (hasLineFeed(section) || hasLineFeed(key) || hasLineFeed(value)) return 0;
+    if (breaksText(section) || breaksText(key) || breaksText(value)) return 0;
     LockedFile f;
     if (!openLocked(m_path, true, &f)) return 0;
     long hl;
@@ -511,7 +513,7 @@ int IniFileWriter::deleteKeyFromSection(const char *section, const char *key) {
 }
 
 int IniFileWriter::deleteSection(const char *section) {
-    if (!m_path || !section || hasLineFeed(section)) return 0;
+    if (!m_path || !section || strchr(section, '\n')) return 0;
     LockedFile f;
     if (!openLocked(m_path, false, &f)) return 0;
     long hl;

@@ -516,6 +516,10 @@ TEST(IniFileWriter, RefusesWhatWouldBreakTheFile) {
     EXPECT_EQ(w.writeString("1.0", "A", "x\n\n[evil]\nk=v"), 0);
     EXPECT_EQ(w.writeString("1.0", "A\nB", "x"), 0);
     EXPECT_EQ(w.writeString("1.0]\n[2.0", "A", "x"), 0);
+    // 0xFF ends the text for the reader: such an entry could not be read back.
+    EXPECT_EQ(w.writeString("1.0", "A", "x\xff"), 0);
+    EXPECT_EQ(w.writeString("\xff", "A", "x"), 0);
+    EXPECT_EQ(w.writeString("1.0", "\xff", "x"), 0);
     EXPECT_EQ(w.writeString("1.0", "", "x"), 0);
     EXPECT_EQ(w.writeString(nullptr, "A", "x"), 0);
     EXPECT_EQ(w.writeString("1.0", nullptr, "x"), 0);

@@ -35,7 +35,10 @@ typedef enum ULXParam {
     ulxActiveVoiceNumber = 17
 } ULXParam;
 
-/* Voice parameters. */
+/* Voice parameters (libvukdev's units header declares the same enum under
+ * the same guard). */
+#ifndef ULX_VOICE_PARAM_DEFINED
+#define ULX_VOICE_PARAM_DEFINED
 typedef enum ULXVoiceParam {
     ulxGender = 0,
     ulxHeadSize = 1,
@@ -46,6 +49,7 @@ typedef enum ULXVoiceParam {
     ulxSpeed = 6,
     ulxVolume = 7
 } ULXVoiceParam;
+#endif
 
 /* Part of speech carried with romanizer dictionary entries. */
 typedef int32_t ULXPartOfSpeech;

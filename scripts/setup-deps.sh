@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, when it is missing (Debian).
+# ccache speeds rebuilds; a machine where it cannot be installed still
+# builds without it.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make libgtest-dev googletest libbenchmark-dev pkg-config python3 sox)
+optional=(ccache)
+installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
-for p in "${pkgs[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
+for p in "${pkgs[@]}"; do installed "$p" || missing+=("$p"); done
+missing_optional=()
+for p in "${optional[@]}"; do installed "$p" || missing_optional+=("$p"); done
+if ((${#missing[@]} + ${#missing_optional[@]})); then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO=sudo
   export DEBIAN_FRONTEND=noninteractive
   $SUDO apt-get update -q
-  $SUDO apt-get install -y -q "${missing[@]}"
+  if ((${#missing[@]})); then
+    $SUDO apt-get install -y -q "${missing[@]}"
+  fi
+  if ((${#missing_optional[@]})); then
+    $SUDO apt-get install -y -q "${missing_optional[@]}" ||
+      echo "setup-deps: ${missing_optional[*]} not installed; building without" >&2
+  fi
 fi

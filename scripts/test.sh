@@ -1,29 +1,70 @@
 #!/usr/bin/env bash
 # Builds the project three times and runs the tests:
-#   plain, AddressSanitizer + UndefinedBehaviorSanitizer, and
-#   ThreadSanitizer (threaded tests only).
+#   plain (everything, tools and benchmarks included, all tests and fuzz
+#   corpus replays), AddressSanitizer + UndefinedBehaviorSanitizer (the test
+#   and replay executables), and ThreadSanitizer (the threaded tests only).
+# Warnings are errors in these builds. ccache is used when installed.
+# Prints how long each phase took and the total.
 # Usage: scripts/test.sh [build-root]   (default: ./build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build}"
-bash "$root/scripts/setup-deps.sh"
 jobs="$(nproc)"
 
-run() {  # name sanitizer ctest-args...
-  local name="$1" san="$2"; shift 2
+phase_names=()
+phase_times=()
+now_ms() { date +%s%3N; }
+start_all="$(now_ms)"
+
+# phase NAME command...: runs the command and records its wall time.
+phase() {
+  local name="$1" start
+  shift
+  start="$(now_ms)"
+  "$@"
+  phase_names+=("$name")
+  phase_times+=("$(($(now_ms) - start))")
+}
+
+print_times() {
+  local rc=$? i ms
+  echo "=== phase times ==="
+  for i in "${!phase_names[@]}"; do
+    ms="${phase_times[$i]}"
+    printf '%-18s %6d.%01d s\n' "${phase_names[$i]}" $((ms / 1000)) $((ms % 1000 / 100))
+  done
+  ms=$(($(now_ms) - start_all))
+  printf '%-18s %6d.%01d s\n' total $((ms / 1000)) $((ms % 1000 / 100))
+  ((rc == 0)) || echo "test.sh failed (exit $rc)"
+}
+trap print_times EXIT
+
+phase setup bash "$root/scripts/setup-deps.sh"
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  # Hits across checkouts in other folders.
+  export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+fi
+
+run() {  # name sanitizer build-target ctest-args...
+  local name="$1" san="$2" target="$3"
+  shift 3
   local dir="$out/$name"
   echo "=== $name build ==="
-  cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DULX_SANITIZE="$san" >/dev/null
-  cmake --build "$dir" -j "$jobs"
+  phase "$name configure" cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DULX_SANITIZE="$san" -DULX_WERROR=ON "${launcher[@]}" >/dev/null
+  phase "$name build" cmake --build "$dir" -j "$jobs" --target "$target"
   echo "=== $name tests ==="
-  ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
+  phase "$name tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
 }
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
-run plain ""
-run asan address
-run tsan thread -L threaded
+run plain "" all
+run asan address ulx_tests
+run tsan thread ulx_tests -L threaded
 echo "all test builds passed"

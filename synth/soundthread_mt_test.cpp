@@ -124,7 +124,10 @@ protected:
     std::vector<std::vector<char>> names;  // the sound file points at them
     Reports reports;
 
-    static void SetUpTestSuite() { registerSoundFormat(&recordingFormat); }
+    static void SetUpTestSuite() {
+        static bool registered = registerSoundFormat(&recordingFormat) == 1;
+        ASSERT_TRUE(registered);
+    }
     void SetUp() override {
         ASSERT_EQ(dspEmuConfigure("virtual,record"), 1);
         char tmpl[] = "/tmp/soundthread_XXXXXX";

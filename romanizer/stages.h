@@ -1,0 +1,42 @@
+// The conversion stages that the converter owns beside its frame. Each is
+// an object of its own so that the stages can be filled in one at a time:
+// the built-in dictionaries, the special-rule and name dictionaries, the
+// normaliser with its tool kit, and the word list with its candidates.
+// The frame creates, resets and frees them; they hold nothing yet.
+#ifndef ROM_STAGES_H
+#define ROM_STAGES_H
+
+#include <ulx.h>
+
+// Character index, lexicon and homographs.
+class CHDict {};
+// Special rules: polyphones, tone sandhi, reduplication.
+class CHSpecDict {};
+// Names, numbers, attachment and erhua.
+class InternalDict {};
+// What the normaliser needs of the front end.
+class RomToolKit {};
+
+// Rewrites numbers, dates and other written forms before segmentation.
+class TextProcess {
+public:
+    explicit TextProcess(ULXLanguageDialect codeSet) : m_codeSet(codeSet) {}
+    ULXLanguageDialect codeSet() const { return m_codeSet; }
+
+private:
+    ULXLanguageDialect m_codeSet;
+};
+
+// The sentence's word nodes.
+class WordsPropertyList {
+public:
+    void reset() {}
+};
+
+// Segmentation candidates.
+class ThreeWordPropertyList {
+public:
+    void reset() {}
+};
+
+#endif
