@@ -23,7 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 using namespace threadtest;
 
-// ---- a format that records the writes it receives ---------------------------
+// ---- a file format that records the writes it receives (the file stays empty)
+// ---------------------------
 
 std::mutex g_recLock;
 std::vector<unsigned int> g_recWrites;  // sample counts, in order
@@ -57,7 +58,7 @@ int32_t recPosition(SoundFile *, int32_t) {
 }
 
 SoundFormatStruct recordingFormat = {"rec",
-                                     0,
+                                     1,
                                      11025,
                                      16,
                                      recCheckFormat,
