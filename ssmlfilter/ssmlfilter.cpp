@@ -116,7 +116,9 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
             if (escaping == kEscapeIllFormed)
                 FILTER_LOG(UlxLog::LOG_WARNING, kFilterText, __FILE__,
                            "Input is not UTF-8 characters, only valid text processed");
-            if (!m_state || !m_state->resetFilterState()) {
+            if (!m_state) {
+                m_status = kFilterNoMemory;
+            } else if (!m_state->resetFilterState()) {
                 FILTER_LOG(UlxLog::LOG_ERROR, kFilterText, __FILE__,
                            "Unable to set initial filter environment, ulx environment not "
                            "available");
