@@ -114,6 +114,13 @@ TEST(SSMLTokens, StreamsOfTheMarkup) {
     for (const Case &c : cases) EXPECT_EQ(c.stream, tokens(c.input)) << c.input;
 }
 
+TEST(SSMLTokens, NulAndControlBytesAreText) {
+    using namespace std::string_literals;
+    EXPECT_EQ("<s> | 'a\0b\x01\x7f' | </s> | (nul 1) | END"s, tokens("<s>a\0b\x01\x7f</s>\0"s));
+    // In a tag they are no attribute characters.
+    EXPECT_EQ("</s> | ATT_ERROR", tokens("<s\0>"s));
+}
+
 TEST(SSMLTokens, AdjacentEmptyElementsStoreEveryNameTwice) {
     // Each "<break/>" stores "break" twice (12 bytes for 8): more than the
     // input holds, so the text store has to grow.
