@@ -31,12 +31,21 @@ int digitValue(unsigned char c, unsigned base) {
     return -1;
 }
 
-// Writes BEL, the decimal value, BEL; returns the bytes written.
+// Writes BEL, the decimal value, BEL (with out null only counts); returns
+// the bytes written.
 size_t writeEscape(unsigned char byte, char *out) {
+    if (!out) return byte >= 100 ? 5 : byte >= 10 ? 4 : 3;
+    if (byte >= 100) {
+        // Every byte of a multi-byte character: always five bytes.
+        const char e[5] = {kSSMLEscape, static_cast<char>('0' + byte / 100),
+                           static_cast<char>('0' + byte / 10 % 10),
+                           static_cast<char>('0' + byte % 10), kSSMLEscape};
+        memcpy(out, e, sizeof e);
+        return sizeof e;
+    }
     size_t n = 0;
     out[n++] = kSSMLEscape;
-    if (byte >= 100) out[n++] = static_cast<char>('0' + byte / 100);
-    if (byte >= 10) out[n++] = static_cast<char>('0' + byte / 10 % 10);
+    if (byte >= 10) out[n++] = static_cast<char>('0' + byte / 10);
     out[n++] = static_cast<char>('0' + byte % 10);
     out[n++] = kSSMLEscape;
     return n;
@@ -93,6 +102,17 @@ int Mbcs2Sbcs(const char *input, char *escaped, size_t *length) {
             result = kEscapeHeldBel;
             break;
         }
+        if (c < 0x80 && c != '&') {
+            // A run of plain bytes is copied as it stands.
+            size_t run = i + 1;
+            while (s[run] != '\0' && s[run] < 0x80 && s[run] != '&' &&
+                   s[run] != static_cast<unsigned char>(kSSMLEscape))
+                ++run;
+            if (escaped) memcpy(escaped + out, s + i, run - i);
+            out += run - i;
+            i = run;
+            continue;
+        }
         if (c < 0x80) {
             uint32_t cp;
             size_t n;
@@ -102,32 +122,35 @@ int Mbcs2Sbcs(const char *input, char *escaped, size_t *length) {
                     break;
                 }
                 if (cp < 0x80 && (isAlnum(static_cast<unsigned char>(cp)) || isWhite(cp))) {
-                    escaped[out++] = static_cast<char>(cp);
+                    if (escaped) escaped[out] = static_cast<char>(cp);
+                    ++out;
                 } else {
                     char bytes[4];
                     unsigned size = sizeof bytes;
                     ConvertUCS32toUTF8(&cp, 1, bytes, &size);
                     for (unsigned k = 0; k < size; ++k)
-                        out += writeEscape(static_cast<unsigned char>(bytes[k]), escaped + out);
+                        out += writeEscape(static_cast<unsigned char>(bytes[k]),
+                                           escaped ? escaped + out : nullptr);
                 }
                 i += n;
                 continue;
             }
-            escaped[out++] = static_cast<char>(c);
+            if (escaped) escaped[out] = static_cast<char>(c);
+            ++out;
             ++i;
             continue;
         }
         const int n = getCharByteCount(s + i);
         // IsValidUTF8 stops at the terminator: it is no continuation byte.
         if (n < 0 || !validSequence(s + i, n)) {
-            if (ulxLog.enabledLevel() >= UlxLog::LOG_WARNING)
+            if (escaped && ulxLog.enabledLevel() >= UlxLog::LOG_WARNING)
                 ulxLog.log(UlxLog::LOG_WARNING, kComponent, "Mbcs2Sbcs", __FILE__, __LINE__, 1,
                            "Error: Ill formed UTF-8 character:`%c`.  Processing up till this point",
                            c);
             result = kEscapeIllFormed;
             break;
         }
-        for (int k = 0; k < n; ++k) out += writeEscape(s[i + k], escaped + out);
+        for (int k = 0; k < n; ++k) out += writeEscape(s[i + k], escaped ? escaped + out : nullptr);
         i += static_cast<size_t>(n);
     }
     if (escaped) escaped[out] = '\0';

@@ -25,6 +25,10 @@ std::string escape(const std::string &in, int *result = nullptr) {
     const int r = Mbcs2Sbcs(in.c_str(), &out[0], &length);
     if (result) *result = r;
     EXPECT_EQ(strlen(out.c_str()), length);
+    // Counting alone gives the same length and result.
+    size_t counted = 0;
+    EXPECT_EQ(r, Mbcs2Sbcs(in.c_str(), nullptr, &counted));
+    EXPECT_EQ(length, counted);
     return out.substr(0, length);
 }
 

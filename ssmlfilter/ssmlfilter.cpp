@@ -104,9 +104,12 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
         *output = const_cast<char *>(input);
     } else {
         Mutex::Lock hold(lexerMutex);
-        const size_t inputLength = strlen(input);
-        const size_t size = SSMLEscapedSize(inputLength);
-        char *work = size ? static_cast<char *>(malloc(size)) : nullptr;
+        // The escaped form's exact size (at most 5 times the input plus 1):
+        // a buffer of just that much is reused by the allocator from one
+        // call to the next, where one of the bound would be mapped afresh.
+        size_t size = 0;
+        Mbcs2Sbcs(input, nullptr, &size);
+        char *work = size < SIZE_MAX ? static_cast<char *>(malloc(size + 1)) : nullptr;
         if (!work) {
             FILTER_LOG(UlxLog::LOG_ERROR, kFilterText, __FILE__, "Unable to allocate memmory");
             m_status = kFilterNoMemory;

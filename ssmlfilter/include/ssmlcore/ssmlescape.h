@@ -36,7 +36,9 @@ size_t SSMLEscapedSize(size_t length);
 // Returns kEscapeDone; kEscapeIllFormed at a byte that cannot start a
 // character or a sequence that is ill formed or a surrogate (escaped is
 // terminated before it); kEscapeHeldBel at a BEL (escaped terminated
-// there). A null input gives the empty text.
+// there). A null input gives the empty text. With escaped null nothing is
+// written: *length is the room the escaped form needs (less its NUL), and
+// the result the same as with a buffer.
 int Mbcs2Sbcs(const char *input, char *escaped, size_t *length);
 
 // Turns every escape of escaped back into its byte, writing at most
