@@ -1,0 +1,200 @@
+// Escaping of UTF-8 documents into 7-bit text and back.
+#include <ssmlcore/ssmlescape.h>
+
+#include <stdint.h>
+#include <string.h>
+
+#include <ssmlcore/ipaconv.h>
+#include <vukdev/ulxlog.h>
+
+namespace {
+
+const char kComponent[] = "ssmlfilter";
+
+// Code points above this saturate: no reference can name them.
+const uint32_t kSaturated = 0x110000;
+
+bool isWhite(unsigned char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+bool isAlnum(unsigned char c) {
+    return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
+int digitValue(unsigned char c, unsigned base) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (base == 16) {
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// Writes BEL, the decimal value, BEL (with out null only counts); returns
+// the bytes written.
+size_t writeEscape(unsigned char byte, char *out) {
+    if (!out) return byte >= 100 ? 5 : byte >= 10 ? 4 : 3;
+    if (byte >= 100) {
+        // Every byte of a multi-byte character: always five bytes.
+        const char e[5] = {kSSMLEscape, static_cast<char>('0' + byte / 100),
+                           static_cast<char>('0' + byte / 10 % 10),
+                           static_cast<char>('0' + byte % 10), kSSMLEscape};
+        memcpy(out, e, sizeof e);
+        return sizeof e;
+    }
+    size_t n = 0;
+    out[n++] = kSSMLEscape;
+    if (byte >= 10) out[n++] = static_cast<char>('0' + byte / 10);
+    out[n++] = static_cast<char>('0' + byte % 10);
+    out[n++] = kSSMLEscape;
+    return n;
+}
+
+// A numeric reference at s ("&#"): the code point it names and its length,
+// or 0 when it is none (no digits, no ";", or a value no character has).
+size_t numericReference(const unsigned char *s, uint32_t *codePoint) {
+    size_t i = 2;
+    unsigned base = 10;
+    if (s[i] == 'x') {
+        base = 16;
+        ++i;
+    }
+    const size_t first = i;
+    uint32_t value = 0;
+    for (int d; (d = digitValue(s[i], base)) >= 0; ++i)
+        value = value >= kSaturated ? kSaturated : value * base + static_cast<uint32_t>(d);
+    if (i == first || s[i] != ';') return 0;
+    if (value == 0 || value >= kSaturated || (value >= 0xD800 && value <= 0xDFFF)) return 0;
+    *codePoint = value;
+    return i + 1;
+}
+
+// One well-formed sequence of n bytes at s, surrogates refused.
+bool validSequence(const unsigned char *s, int n) {
+    if (!IsValidUTF8(s, n)) return false;
+    return !(n == 3 && s[0] == 0xED && s[1] >= 0xA0);
+}
+
+}  // namespace
+
+int getCharByteCount(const unsigned char *p) {
+    const unsigned char c = *p;
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) return 2;
+    if ((c & 0xF0) == 0xE0) return 3;
+    if ((c & 0xF8) == 0xF0) return 4;
+    return -1;
+}
+
+size_t SSMLEscapedSize(size_t length) {
+    if (length > (SIZE_MAX - 1) / 5) return 0;
+    return 5 * length + 1;
+}
+
+int Mbcs2Sbcs(const char *input, char *escaped, size_t *length) {
+    size_t out = 0;
+    int result = kEscapeDone;
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(input);
+    for (size_t i = 0; s && s[i] != '\0';) {
+        const unsigned char c = s[i];
+        if (c == static_cast<unsigned char>(kSSMLEscape)) {
+            result = kEscapeHeldBel;
+            break;
+        }
+        if (c < 0x80 && c != '&') {
+            // A run of plain bytes is copied as it stands.
+            size_t run = i + 1;
+            while (s[run] != '\0' && s[run] < 0x80 && s[run] != '&' &&
+                   s[run] != static_cast<unsigned char>(kSSMLEscape))
+                ++run;
+            if (escaped) memcpy(escaped + out, s + i, run - i);
+            out += run - i;
+            i = run;
+            continue;
+        }
+        if (c < 0x80) {
+            uint32_t cp;
+            size_t n;
+            if (c == '&' && s[i + 1] == '#' && (n = numericReference(s + i, &cp)) > 0) {
+                if (cp == static_cast<unsigned char>(kSSMLEscape)) {
+                    result = kEscapeHeldBel;
+                    break;
+                }
+                if (cp < 0x80 && (isAlnum(static_cast<unsigned char>(cp)) || isWhite(cp))) {
+                    if (escaped) escaped[out] = static_cast<char>(cp);
+                    ++out;
+                } else {
+                    char bytes[4];
+                    unsigned size = sizeof bytes;
+                    ConvertUCS32toUTF8(&cp, 1, bytes, &size);
+                    for (unsigned k = 0; k < size; ++k)
+                        out += writeEscape(static_cast<unsigned char>(bytes[k]),
+                                           escaped ? escaped + out : nullptr);
+                }
+                i += n;
+                continue;
+            }
+            if (escaped) escaped[out] = static_cast<char>(c);
+            ++out;
+            ++i;
+            continue;
+        }
+        const int n = getCharByteCount(s + i);
+        // IsValidUTF8 stops at the terminator: it is no continuation byte.
+        if (n < 0 || !validSequence(s + i, n)) {
+            if (escaped && ulxLog.enabledLevel() >= UlxLog::LOG_WARNING)
+                ulxLog.log(UlxLog::LOG_WARNING, kComponent, "Mbcs2Sbcs", __FILE__, __LINE__, 1,
+                           "Error: Ill formed UTF-8 character:`%c`.  Processing up till this point",
+                           c);
+            result = kEscapeIllFormed;
+            break;
+        }
+        for (int k = 0; k < n; ++k) out += writeEscape(s[i + k], escaped ? escaped + out : nullptr);
+        i += static_cast<size_t>(n);
+    }
+    if (escaped) escaped[out] = '\0';
+    if (length) *length = out;
+    return result;
+}
+
+bool SSMLValidUTF8(const char *text, size_t length) {
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text);
+    for (size_t i = 0; i < length;) {
+        if (s[i] < 0x80) {
+            ++i;
+            continue;
+        }
+        const int n = getCharByteCount(s + i);
+        if (n < 0 || static_cast<size_t>(n) > length - i || !validSequence(s + i, n)) return false;
+        i += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+int Sbcs2Mbcs(const char *escaped, char *output, size_t *length) {
+    if (length) *length = 0;
+    if (!escaped) return 0;
+    size_t out = 0;
+    for (const char *p = escaped; *p != '\0';) {
+        if (*p != kSSMLEscape) {
+            output[out++] = *p++;
+            continue;
+        }
+        // BEL, one to three digits without a leading zero, BEL.
+        unsigned value = 0;
+        int digits = 0;
+        const char *q = p + 1;
+        while (digits < 3 && *q >= '0' && *q <= '9') {
+            value = value * 10 + static_cast<unsigned>(*q++ - '0');
+            ++digits;
+        }
+        if (digits == 0 || *q != kSSMLEscape || p[1] == '0' || value > 255) return -1;
+        output[out++] = static_cast<char>(value);
+        p = q + 1;
+    }
+    output[out] = '\0';
+    if (!SSMLValidUTF8(output, out)) return -1;
+    if (length) *length = out;
+    return 0;
+}
