@@ -186,6 +186,10 @@ TEST(SoundFileCore, RegistryAndConversion) {
     EXPECT_EQ(convertSample(&lin, &u8, 0), 128);
     EXPECT_EQ(convertSample(&lin, &s8, -1000), -3);
     EXPECT_EQ(convertSample(&u8, &lin, 130), 516);
+    // The lowest 8-bit values (one past the peak below zero) stay within 16 bits.
+    EXPECT_EQ(convertSample(&u8, &lin, 0), -32768);
+    EXPECT_EQ(convertSample(&s8, &lin, -128), -32768);
+    EXPECT_EQ(convertSample(&u8, &lin, 255), 32766);
     SampleFormatStruct zeroPeak = {0, 0};
     EXPECT_EQ(convertSample(&lin, &zeroPeak, 77), 77);  // no division by 0
 
