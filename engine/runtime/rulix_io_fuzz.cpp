@@ -27,8 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     RulixChartState *cs = c.rx->chart;
     unsigned char *top = cs->stack_top;
     void *vbot = getRulixStackVBot(c.rx);
-    // Each read takes at least one name or line: a bound on the reads.
-    for (size_t reads = 0; reads <= size; reads++) {
+    // Each read takes at least one byte of a line, and a line is its bytes
+    // and its end: a bound on the reads.
+    for (size_t reads = 0; reads <= 2 * size + 2; reads++) {
         int done = 1;
         RObj L = cs->left_boundary, R = cs->right_boundary;
         try {
