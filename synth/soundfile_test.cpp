@@ -657,6 +657,31 @@ TEST(SoundFileRead, ReadsOnlyTheDataAndReportsTheEncoding) {
     }
 }
 
+// G.711 samples are bytes: a wav header that names A-law or mu-law with
+// 16-bit samples does not describe its data and is no wav file.
+TEST(SoundFileRead, G711WaveWithSixteenBitSamplesIsRefused) {
+    TempDir dir;
+    std::string wav = dir.file("g711x16.wav");
+    ASSERT_TRUE(Writer(wav, 2, 8000, 16, tone(10, 8000)).ok());
+    std::vector<unsigned char> b = readAll(wav);
+    for (unsigned char tag : {6, 7}) {
+        SCOPED_TRACE(tag);
+        b[20] = tag;
+        writeAll(wav, b);
+        SoundFile f;
+        constructSoundFile(&f);
+        ASSERT_EQ(soundFileSetFile(&f, &wav[0], 0), 1);
+        f.rate = 0;
+        f.width = 0;
+        if (soundFileOpenInput(&f) == 1) {
+            // Only a headerless format may take such bytes.
+            EXPECT_NE(f.format, &waveSoundFormat);
+            EXPECT_EQ(f.width, 8);
+            EXPECT_EQ(soundFileClose(&f), 1);
+        }
+    }
+}
+
 // A file whose data is near the 4 GiB a 32-bit length can count: an append
 // that would wrap the length fails and the header stays consistent.  The
 // files are sparse, so they take no real space.

@@ -258,7 +258,8 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
             !readLittleEnd16U(s, &channels) || channels != 1 || !readLittleEnd32U(s, &rate) ||
             rate == 0 || !readLittleEnd32U(s, &bytesPerSecond) || !readLittleEnd16U(s, &align) ||
             (align != 1 && align != 2) || (uint64_t)align * rate != bytesPerSecond ||
-            !readLittleEnd16U(s, &bits) || (bits != 8 && bits != 16) || bits / 8 != align)
+            !readLittleEnd16U(s, &bits) || (bits != 8 && bits != 16) || bits / 8 != align ||
+            (tag != 1 && bits != 8))  // G.711 samples are bytes
             return 0;
         uint16_t extra;
         if (fmtLength == 18 && !readLittleEnd16U(s, &extra)) return 0;
