@@ -657,6 +657,42 @@ TEST(SoundFileRead, ReadsOnlyTheDataAndReportsTheEncoding) {
     }
 }
 
+// A Sun header may carry an annotation: the samples start at its data
+// offset, for reading as for appending.
+TEST(SoundFileRead, SunSamplesStartAtTheDataOffset) {
+    TempDir dir;
+    for (uint32_t size : {20u, 0xFFFFFFFFu}) {  // stated, and open-ended
+        SCOPED_TRACE(size);
+        std::vector<unsigned char> b = {'.', 's', 'n', 'd', 0, 0, 0, 32};
+        for (uint32_t v : {size, 3u, 8000u, 1u})
+            for (int sh = 24; sh >= 0; sh -= 8) b.push_back((unsigned char)(v >> sh));
+        const char note[8] = {'a', 'n', 'n', 'o', 't', 'e', 0, 0};
+        b.insert(b.end(), note, note + 8);
+        for (int i = 0; i < 10; i++) {
+            b.push_back(0);
+            b.push_back((unsigned char)(i + 1));
+        }
+        std::string name = dir.file("note.au");
+        writeAll(name, b);
+        SoundFile f;
+        constructSoundFile(&f);
+        ASSERT_EQ(soundFileSetFile(&f, &name[0], 0), 1);
+        ASSERT_EQ(soundFileOpenInput(&f), 1);
+        std::vector<int32_t> back(20);
+        ASSERT_EQ(soundFileRead(&f, &linear16SampleFormat, back.data(), 20), 10);
+        for (int i = 0; i < 10; i++) EXPECT_EQ(back[i], i + 1) << i;
+        EXPECT_EQ(soundFileClose(&f), 1);
+
+        ASSERT_TRUE(Writer(name, 2, 8000, 16, tone(5, 8000)).ok());
+        constructSoundFile(&f);
+        ASSERT_EQ(soundFileSetFile(&f, &name[0], 0), 1);
+        ASSERT_EQ(soundFileOpenInput(&f), 1);
+        EXPECT_EQ(soundFileRead(&f, &linear16SampleFormat, back.data(), 20), 15);
+        EXPECT_EQ(back[0], 1);
+        EXPECT_EQ(soundFileClose(&f), 1);
+    }
+}
+
 // G.711 samples are bytes: a wav header that names A-law or mu-law with
 // 16-bit samples does not describe its data and is no wav file.
 TEST(SoundFileRead, G711WaveWithSixteenBitSamplesIsRefused) {

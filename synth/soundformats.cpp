@@ -512,6 +512,8 @@ int sunCheckFile(SoundFormatStruct *format, SoundFile *file) {
         if (file->status == SOUND_STATUS_APPEND &&
             ((uint64_t)length - offset) / bytes > kMaxSamples)
             return 0;
+        // The samples start at the stated offset, after any annotation.
+        if (fseek(s, (long)offset, SEEK_SET) != 0) return 0;
         st.dataOffset = offset;
         st.dataSize = size == SUN_SIZE_OPEN ? SUN_SIZE_OPEN : size / bytes;
         st.samples = dataBytes / bytes;
