@@ -3,13 +3,14 @@
 # copy of its seed corpus. Stops at the first finding, prints the input
 # that caused it and exits non-zero. Not part of CI.
 #
-# Usage: scripts/fuzz.sh [NAME ...] [--seconds N] [--merge] [--parallel N]
+# Usage: scripts/fuzz.sh [NAME ...] [--seconds N] [--merge] [--parallel N] [--no-build]
 #   NAME        a target (e.g. foundation_inifile_fuzz) or the NAME of its
 #               NAME_fuzz.cpp (e.g. inifile); all targets when none given
 #   --seconds   run time of each target (default 60)
 #   --merge     afterwards add the inputs that found new coverage to the
 #               checked-in corpus
 #   --parallel  run up to N targets at once (default 1)
+#   --no-build  run what the last build made (for runs side by side)
 # The build lives in build/fuzz (ULX_FUZZ_BUILD overrides); each run's
 # corpus copy, log and findings in build/fuzz/run/<target>/.
 set -euo pipefail
@@ -18,13 +19,15 @@ out="${ULX_FUZZ_BUILD:-$root/build/fuzz}"
 seconds=60
 merge=0
 parallel=1
+build=1
 names=()
 while (($#)); do
   case "$1" in
     --seconds) seconds="${2:?--seconds needs a number}"; shift 2 ;;
     --merge) merge=1; shift ;;
+    --no-build) build=0; shift ;;
     --parallel) parallel="${2:?--parallel needs a number}"; shift 2 ;;
-    -h|--help) sed -n '2,15p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) names+=("$1"); shift ;;
   esac
@@ -32,27 +35,30 @@ done
 [[ "$seconds" =~ ^[0-9]+$ && "$parallel" =~ ^[1-9][0-9]*$ ]] || {
   echo "fuzz.sh: --seconds and --parallel take whole numbers" >&2; exit 2; }
 
-bash "$root/scripts/setup-deps.sh"
-missing=()
-for p in clang-14 libclang-rt-14-dev; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  SUDO=""
-  [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update -q
-  $SUDO apt-get install -y -q "${missing[@]}"
+if ((build)); then
+  bash "$root/scripts/setup-deps.sh"
+  missing=()
+  for p in clang-14 libclang-rt-14-dev; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if ((${#missing[@]})); then
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO=sudo
+    export DEBIAN_FRONTEND=noninteractive
+    $SUDO apt-get update -q
+    $SUDO apt-get install -y -q "${missing[@]}"
+  fi
+
+  launcher=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DULX_FUZZ=ON \
+    "${launcher[@]}" >/dev/null
 fi
 
-launcher=()
-if command -v ccache >/dev/null; then
-  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S "$root" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 -DULX_FUZZ=ON \
-  "${launcher[@]}" >/dev/null
-
+[ -f "$out/fuzz_targets.txt" ] || { echo "fuzz.sh: nothing built in $out yet" >&2; exit 2; }
 # fuzz_targets.txt: target <TAB> corpus directory, one line per target.
 declare -A corpus_of=()
 all=()
@@ -80,7 +86,7 @@ fi
 
 jobs="$(nproc)"
 ((jobs > 3)) && jobs=3
-cmake --build "$out" -j "$jobs" --target "${selected[@]}"
+((build)) && cmake --build "$out" -j "$jobs" --target "${selected[@]}"
 
 export ASAN_OPTIONS="${ASAN_OPTIONS:-detect_leaks=1:strict_string_checks=1}"
 export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}"

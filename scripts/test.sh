@@ -18,12 +18,13 @@ start_all="$(now_ms)"
 
 # phase NAME command...: runs the command and records its wall time.
 phase() {
-  local name="$1" start
+  local name="$1" start rc=0
   shift
   start="$(now_ms)"
-  "$@"
+  "$@" || rc=$?
   phase_names+=("$name")
   phase_times+=("$(($(now_ms) - start))")
+  return "$rc"
 }
 
 print_times() {

@@ -359,6 +359,12 @@ int soundFilePoll(SoundFile *file) {
 int32_t convertSample(const SampleFormatStruct *from, const SampleFormatStruct *to, int32_t value) {
     int64_t v = (int64_t)value - from->zero;
     if (from->peak == to->peak || from->peak <= 0 || to->peak <= 0) return (int32_t)(v + to->zero);
-    if (from->peak < to->peak) return (int32_t)(v * (to->peak / from->peak) + to->zero);
+    if (from->peak < to->peak) {
+        // The lowest value of an asymmetric range (0 of unsigned 8-bit) would
+        // scale past the target's lowest: clamp, so it never wraps.
+        int64_t scaled = v * (to->peak / from->peak);
+        if (scaled < -(int64_t)to->peak - 1) scaled = -(int64_t)to->peak - 1;
+        return (int32_t)(scaled + to->zero);
+    }
     return (int32_t)(v / (from->peak / to->peak) + to->zero);
 }

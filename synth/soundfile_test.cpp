@@ -186,6 +186,10 @@ TEST(SoundFileCore, RegistryAndConversion) {
     EXPECT_EQ(convertSample(&lin, &u8, 0), 128);
     EXPECT_EQ(convertSample(&lin, &s8, -1000), -3);
     EXPECT_EQ(convertSample(&u8, &lin, 130), 516);
+    // The lowest 8-bit values (one past the peak below zero) stay within 16 bits.
+    EXPECT_EQ(convertSample(&u8, &lin, 0), -32768);
+    EXPECT_EQ(convertSample(&s8, &lin, -128), -32768);
+    EXPECT_EQ(convertSample(&u8, &lin, 255), 32766);
     SampleFormatStruct zeroPeak = {0, 0};
     EXPECT_EQ(convertSample(&lin, &zeroPeak, 77), 77);  // no division by 0
 
@@ -650,6 +654,67 @@ TEST(SoundFileRead, ReadsOnlyTheDataAndReportsTheEncoding) {
         EXPECT_EQ(g.width, 16);
         EXPECT_EQ(g.encoding, SOUND_ENCODING_LINEAR);
         EXPECT_EQ(soundFileClose(&g), 1);
+    }
+}
+
+// A Sun header may carry an annotation: the samples start at its data
+// offset, for reading as for appending.
+TEST(SoundFileRead, SunSamplesStartAtTheDataOffset) {
+    TempDir dir;
+    for (uint32_t size : {20u, 0xFFFFFFFFu}) {  // stated, and open-ended
+        SCOPED_TRACE(size);
+        std::vector<unsigned char> b = {'.', 's', 'n', 'd', 0, 0, 0, 32};
+        for (uint32_t v : {size, 3u, 8000u, 1u})
+            for (int sh = 24; sh >= 0; sh -= 8) b.push_back((unsigned char)(v >> sh));
+        const char note[8] = {'a', 'n', 'n', 'o', 't', 'e', 0, 0};
+        b.insert(b.end(), note, note + 8);
+        for (int i = 0; i < 10; i++) {
+            b.push_back(0);
+            b.push_back((unsigned char)(i + 1));
+        }
+        std::string name = dir.file("note.au");
+        writeAll(name, b);
+        SoundFile f;
+        constructSoundFile(&f);
+        ASSERT_EQ(soundFileSetFile(&f, &name[0], 0), 1);
+        ASSERT_EQ(soundFileOpenInput(&f), 1);
+        std::vector<int32_t> back(20);
+        ASSERT_EQ(soundFileRead(&f, &linear16SampleFormat, back.data(), 20), 10);
+        for (int i = 0; i < 10; i++) EXPECT_EQ(back[i], i + 1) << i;
+        EXPECT_EQ(soundFileClose(&f), 1);
+
+        ASSERT_TRUE(Writer(name, 2, 8000, 16, tone(5, 8000)).ok());
+        constructSoundFile(&f);
+        ASSERT_EQ(soundFileSetFile(&f, &name[0], 0), 1);
+        ASSERT_EQ(soundFileOpenInput(&f), 1);
+        EXPECT_EQ(soundFileRead(&f, &linear16SampleFormat, back.data(), 20), 15);
+        EXPECT_EQ(back[0], 1);
+        EXPECT_EQ(soundFileClose(&f), 1);
+    }
+}
+
+// G.711 samples are bytes: a wav header that names A-law or mu-law with
+// 16-bit samples does not describe its data and is no wav file.
+TEST(SoundFileRead, G711WaveWithSixteenBitSamplesIsRefused) {
+    TempDir dir;
+    std::string wav = dir.file("g711x16.wav");
+    ASSERT_TRUE(Writer(wav, 2, 8000, 16, tone(10, 8000)).ok());
+    std::vector<unsigned char> b = readAll(wav);
+    for (unsigned char tag : {6, 7}) {
+        SCOPED_TRACE(tag);
+        b[20] = tag;
+        writeAll(wav, b);
+        SoundFile f;
+        constructSoundFile(&f);
+        ASSERT_EQ(soundFileSetFile(&f, &wav[0], 0), 1);
+        f.rate = 0;
+        f.width = 0;
+        if (soundFileOpenInput(&f) == 1) {
+            // Only a headerless format may take such bytes.
+            EXPECT_NE(f.format, &waveSoundFormat);
+            EXPECT_EQ(f.width, 8);
+            EXPECT_EQ(soundFileClose(&f), 1);
+        }
     }
 }
 

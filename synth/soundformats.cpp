@@ -258,7 +258,8 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
             !readLittleEnd16U(s, &channels) || channels != 1 || !readLittleEnd32U(s, &rate) ||
             rate == 0 || !readLittleEnd32U(s, &bytesPerSecond) || !readLittleEnd16U(s, &align) ||
             (align != 1 && align != 2) || (uint64_t)align * rate != bytesPerSecond ||
-            !readLittleEnd16U(s, &bits) || (bits != 8 && bits != 16) || bits / 8 != align)
+            !readLittleEnd16U(s, &bits) || (bits != 8 && bits != 16) || bits / 8 != align ||
+            (tag != 1 && bits != 8))  // G.711 samples are bytes
             return 0;
         uint16_t extra;
         if (fmtLength == 18 && !readLittleEnd16U(s, &extra)) return 0;
@@ -511,6 +512,8 @@ int sunCheckFile(SoundFormatStruct *format, SoundFile *file) {
         if (file->status == SOUND_STATUS_APPEND &&
             ((uint64_t)length - offset) / bytes > kMaxSamples)
             return 0;
+        // The samples start at the stated offset, after any annotation.
+        if (fseek(s, (long)offset, SEEK_SET) != 0) return 0;
         st.dataOffset = offset;
         st.dataSize = size == SUN_SIZE_OPEN ? SUN_SIZE_OPEN : size / bytes;
         st.samples = dataBytes / bytes;

@@ -298,6 +298,28 @@ TEST(ChartScript, SaveRunsBackIntoTheSameChart) {
     EXPECT_EQ(printChart(b, all), before) << script;
 }
 
+// A script from outside names ranges that may run backwards or start at
+// the right boundary (a binding to the end of an insertion): refused, and
+// the chart stays sound.
+TEST(ChartScript, RangesOutsideTheChartAreRefused) {
+    const char *const scripts[] = {
+        "set ^_klatt = ^left\n"
+        "rulix insert [%klatt 3 !^_klatt ] ^_klatt...^right\n"
+        "rulix insert [%klatt 3 !^_klatt ] ^_klatt...^right\n",
+        "rulix insert [%word 1 ] ^right...\n",
+        "rulix insert [%word 1 ] ^right...^left\n",
+        "rulix insert [%word 1 ] ^left...^right\n"
+        "rulix delete word ^right...^left\n",
+    };
+    for (const char *script : scripts) {
+        IoChart c;
+        char err[200];
+        EXPECT_EQ(rulixRunChartScript(c.rx, script, err, sizeof err), 0) << script;
+        EXPECT_NE(std::string(err).find("range"), std::string::npos) << err;
+        EXPECT_EQ(c.check(), "ok") << script;
+    }
+}
+
 TEST(ChartEdit, EraseInsertAndChangeThroughTheDisplay) {
     IoChart c;
     // word tokens GAP GAP and 5: the sync between the two gaps may go.

@@ -116,7 +116,8 @@ struct Runner {
         if (s < 0) return fail("unknown stream " + it[2].text);
         RObj a, b;
         if (range(it[3].text, &a, &b)) {
-            if (!b || !rxMember(self, a, s) || !rxMember(self, b, s))
+            if (!b || !rxMember(self, a, s) || !rxMember(self, b, s) ||
+                (a != b && !visleft(self, a, b)))
                 return fail("bad delete range");
             if (a != b) vdel_2pt(self, s, a, b);
             return true;
@@ -137,8 +138,11 @@ struct Runner {
         while (close < it.size() && !(it[close].text == "]" && !it[close].quoted)) close++;
         if (close + 1 >= it.size()) return fail("bad insert");
         RObj a, b;
+        // The range runs left to right inside the chart (a binding may name
+        // the right boundary, which nothing can follow).
         if (!range(it[close + 1].text, &a, &b) || !rxMember(self, a, s) ||
-            (b && !rxMember(self, b, s)))
+            (b && !rxMember(self, b, s)) || a == self->chart->right_boundary ||
+            (b && !visleft(self, a, b)))
             return fail("bad insert range");
         // The elements: tokens and bindings.
         struct El {

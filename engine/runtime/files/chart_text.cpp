@@ -77,14 +77,15 @@ int getbksl(Rulix_This_Struct *self, int lf) {
     if (c < 0) return c;
     if (isOct(c)) {
         int v = c - '0';
-        while (isOct(rulixPeekc(self, lf))) v = v * 8 + (vf_getc(self, lf) - '0');
-        return v & 0xFF;
+        // Only the low byte counts: keeping to it, any run of digits fits.
+        while (isOct(rulixPeekc(self, lf))) v = (v * 8 + (vf_getc(self, lf) - '0')) & 0xFF;
+        return v;
     }
     if (c == 'x' || c == 'X') {
         if (hexVal(rulixPeekc(self, lf)) < 0) return c;
         int v = 0;
-        while (hexVal(rulixPeekc(self, lf)) >= 0) v = v * 16 + hexVal(vf_getc(self, lf));
-        return v & 0xFF;
+        while (hexVal(rulixPeekc(self, lf)) >= 0) v = (v * 16 + hexVal(vf_getc(self, lf))) & 0xFF;
+        return v;
     }
     switch (c) {
     case 'a':

@@ -263,6 +263,8 @@ TEST(TokenReading, NamesQuotesAndEscapes) {
         {stm::phone, "'a b'", {"a b", " "}},
         {stm::inp, "|ab|", {"ab", " "}},
         {stm::word, "\\x41 \\101 \\q", {"A", "A", "q"}},
+        // Long runs of digits keep their low byte (and never overflow).
+        {stm::word, "\\xCCCCCCCCCCCC41 \\7777777777777101", {"A", "A"}},
     };
     for (const Case &cs : cases) {
         IoChart c;

@@ -1,0 +1,111 @@
+// Fuzz-target helpers of the rule run time: a chart instance with logical
+// files over text buffers, its printed form and its saved script, and the
+// soundness check. Without GoogleTest, which the fuzz targets do not link.
+#ifndef RULIX_CHART_FUZZ_UTIL_H
+#define RULIX_CHART_FUZZ_UTIL_H
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include <rulix/chart_print.h>
+#include <rulix/chart_text.h>
+#include <rulix/rulix_logio.h>
+#include <vukdev/dynabuf.h>
+
+#include <ulxfuzz.h>
+
+struct FuzzChart {
+    Rulix_This_Struct *rx;
+    std::vector<DynaBuf *> bufs;
+    const char *target;
+
+    // Reports of bad input are expected: they are counted, not printed.
+    static int quiet(Rulix_This_Struct *, const char *, const char *, ...) { return 7; }
+
+    FuzzChart(const char *targetName, int nonseq = 1)
+        : rx(rulixChartInstanceNew(nonseq)), target(targetName) {
+        static const char *const names[] = {"pgmin",  "pgmout",    "cmdin",    "cmdout",
+                                            "prompt", "prmout",    "wordsin",  "cmdfile",
+                                            "sprout", "consprout", "execfile", "errorout"};
+        if (!rx || logio_new(rx) != 0 || rulixLogioStart(rx, names, 12, 4) != 1)
+            fail("no chart instance");
+        rxLogio(rx)->error = quiet;
+        DynaBuf *sink;
+        output("pgmout", &sink);  // where read errors are reported
+    }
+    ~FuzzChart() {
+        logio_delete(rx);
+        rulixChartInstanceDelete(rx);
+        for (DynaBuf *b : bufs) dynaBufDelete(b);
+    }
+    FuzzChart(const FuzzChart &) = delete;
+    FuzzChart &operator=(const FuzzChart &) = delete;
+
+    [[noreturn]] void fail(const char *what) const { ulxfuzz::fail(target, what); }
+
+    DynaBuf *buffer(const char *data, size_t size) {
+        DynaBuf *b = dynaBufNew(64);
+        if (!b) fail("no buffer");
+        for (size_t i = 0; i < size; i++) dynaBufAddChar(b, data[i], 1);
+        bufs.push_back(b);
+        return b;
+    }
+    // A logical file of its own reading the bytes (a file, not a dialog).
+    int input(const std::string &name, const char *data, size_t size) {
+        DynaBuf *b = buffer(data, size);
+        int lf = addLogicalFile(rx, name.c_str());
+        if (lf < 0 ||
+            logicalFileAddPhysical(rx, lf, name.c_str(), &dynaBufFileClass_glob, b,
+                                   LF_MODE_INPUT) != 1 ||
+            logicalFileOpen(rx, name.c_str(), LF_MODE_INPUT) != 1)
+            fail("no input file");
+        return lf;
+    }
+    int output(const std::string &name, DynaBuf **out) {
+        DynaBuf *b = buffer("", 0);
+        int lf = vffind_lf(rx, name.c_str());
+        if (lf < 0) lf = addLogicalFile(rx, name.c_str());
+        std::string phys = name + ".buf";
+        if (lf < 0 ||
+            logicalFileAddPhysical(rx, lf, phys.c_str(), &dynaBufFileClass_glob, b,
+                                   LF_MODE_OUTPUT) != 1 ||
+            logicalFileOpen(rx, name.c_str(), LF_MODE_OUTPUT) != 1)
+            fail("no output file");
+        *out = b;
+        return lf;
+    }
+
+    void check(const char *when) const {
+        char msg[256];
+        if (!chart_check(rx, msg, sizeof msg)) {
+            std::string what = std::string(when) + ": " + msg;
+            fail(what.c_str());
+        }
+    }
+    // Every stream with its fields, as the chart listing prints it.
+    std::string print() {
+        DynaBuf *out;
+        int lf = output("listing" + std::to_string(bufs.size()), &out);
+        const unsigned char all[1] = {0};
+        const unsigned char none[2] = {0, 0};
+        if (lf_print_rulix(rx, lf, nullptr, nullptr, all, 0, 0, none, 0, 0, 80) != 1)
+            fail("chart does not print");
+        return std::string(out->text, out->length);
+    }
+    // The chart as a command script.
+    std::string script() {
+        DynaBuf *out;
+        int lf = output("script" + std::to_string(bufs.size()), &out);
+        if (vsvrulix(rx, lf) != 1) fail("chart does not save as a script");
+        return std::string(out->text, out->length);
+    }
+    bool empty() const {
+        RulixChartState *cs = rx->chart;
+        for (int s = 0; s < rxN(rx); s++)
+            if (rxRightOf(rx, cs->left_boundary, s) != cs->right_boundary) return false;
+        return SPINER(rx, cs->left_boundary) == cs->right_boundary;
+    }
+};
+
+#endif

@@ -1,0 +1,41 @@
+// Chart command scripts from any text: a script either runs, leaving a
+// sound chart that saves as a script which runs into a fresh instance as
+// the same chart, or is refused with a message, the chart still sound.
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "chart_fuzz_util.h"
+
+namespace {
+const size_t kMaxInput = 64 * 1024;
+const char *const kTarget = "chart_script_fuzz";
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    if (size > kMaxInput) return 0;
+    // The script is a C string: it ends at the first NUL.
+    std::string script(reinterpret_cast<const char *>(data), size);
+    script = script.c_str();
+
+    FuzzChart a(kTarget);
+    char err[200];
+    int ran = rulixRunChartScript(a.rx, script.c_str(), err, sizeof err);
+    a.check(ran ? "after the script" : "after a refused script");
+    if (!ran) {
+        if (err[0] == '\0') a.fail("refused without a message");
+        return 0;
+    }
+    const std::string listing = a.print();
+    const std::string saved = a.script();
+
+    FuzzChart b(kTarget);
+    if (rulixRunChartScript(b.rx, saved.c_str(), err, sizeof err) != 1) {
+        std::string what = std::string("saved script refused: ") + err;
+        b.fail(what.c_str());
+    }
+    b.check("after the saved script");
+    if (b.print() != listing) b.fail("saved script gives another chart");
+    if (b.script() != saved) b.fail("saved script saves differently");
+    return 0;
+}
