@@ -1,0 +1,140 @@
+// The application queue of an instance: the synthesis thread puts into it
+// everything the application must hear about (VUKmsgUser messages), and
+// the application's own thread empties it inside synchronize() and poll(),
+// running the internal callback there.  It also carries the synthesis
+// numbers by which the application knows that all it asked for is spoken.
+#ifndef ULXSYNTH_APPQUEUE_H
+#define ULXSYNTH_APPQUEUE_H
+
+#include <stdint.h>
+
+#include <atomic>
+
+#include <ulxsynth/vukmessage.h>
+
+// Internal message codes of the synthesis side.
+enum ULXmessage {
+    ULXMSG_INDEX = 0,          // value: the application's index number
+    ULXMSG_SAMPLES = 1,        // bytes in the sample buffer (sent)
+    ULXMSG_PHONEMES = 2,       // characters in the phoneme buffer (sent)
+    ULXMSG_PHONEME_INDEX = 3,  // value: address of the phoneme record
+    ULXMSG_ENGINE_ERROR = 4,
+    ULXMSG_SOUND_ERROR = 5,
+    ULXMSG_NO_RESOURCES = 6,
+    ULXMSG_SYNTH_DONE = 7,  // value: synthesis number; never reaches the callback
+    ULXMSG_WORD_INDEX = 8,
+    ULXMSG_ROMANIZER_ERROR = 9,
+    ULXMSG_ROMANIZER_MISSING = 10,
+    ULXMSG_SYNTH_BREAK = 11,
+    ULXMSG_CONCATENATIVE = 12,  // 1 on, 0 off
+    ULXMSG_STRING_INDEX = 13,   // value: a malloc'd string (see VUKmsgUser)
+    ULXMSG_AUDIO_INDEX = 14     // value: a malloc'd string
+};
+
+// Internal callback results.
+enum { ULXCB_DONE = 0, ULXCB_DECLINED = -1, ULXCB_ABORT = -18 };
+
+// (handle, code, value, data): 0 done, -1 declined (offered again), -18
+// abort.  The value carries an address for codes 3, 13 and 14.
+typedef int32_t (*VUKappCallback)(void *handle, int32_t code, intptr_t value, void *data);
+
+class VUKappMessageQueue;
+
+// Type 3000.  The string of a code 13 or 14 message belongs to the message
+// until a registered callback answered 0 (the callback has then freed it);
+// a message that ends any other way (refused, cleared by a suspend,
+// aborted, no callback) frees it with free().
+class VUKmsgUser : public VUKmessage {
+public:
+    VUKmsgUser(VUKappMessageQueue *queue, int32_t code, intptr_t value);
+    ~VUKmsgUser() override;
+
+    // The queue's callback; its result.
+    int32_t run() override;
+
+    int32_t getCode() const { return m_code; }
+    intptr_t getValue() const { return m_value; }
+    int32_t getResult() const { return m_result; }
+
+private:
+    VUKappMessageQueue *m_queue;
+    intptr_t m_value;
+    int32_t m_code;
+    int32_t m_result;
+    int m_stringTaken;
+};
+
+class VUKappMessageQueue : public VUKmessageQueue {
+public:
+    VUKappMessageQueue();
+    ~VUKappMessageQueue() override;
+
+    // Stores handle, callback, data, message number and window (the last
+    // two are handed to post and send and carry nothing on this platform).
+    void registerCallback(void *handle, VUKappCallback callback, void *data, int16_t messageNumber,
+                          void *window);
+    int callbackRegistered();
+    // The callback's result, 0 without one.
+    int32_t callCallback(int32_t code, intptr_t value);
+    // The same; *called tells whether a callback ran.
+    int32_t callCallback(int32_t code, intptr_t value, int *called);
+
+    // Queue a message (postUser) or queue it and wait until the application
+    // thread has run it (sendUser): 1 when the queue gave a nonzero result,
+    // else 0.  Both take over the string of codes 13 and 14.
+    int32_t postUser(int32_t code, intptr_t value);
+    int32_t sendUser(int32_t code, intptr_t value);
+
+    // Runs queued messages on the calling thread until the target is
+    // reached: 1 paused, 2 nothing outstanding (or the numbers were reset
+    // meanwhile), 4 done, -2 failure, -18 aborted.
+    int32_t synchronize();
+    // Runs what is queued without waiting: 1 paused, 6 paused with nothing
+    // outstanding, 2 nothing outstanding, 3 still speaking, 4 done in this
+    // call, -2 failure, -18 aborted.
+    int32_t poll();
+
+    void updateSynthNumber(int32_t number);
+    int32_t getSynthNumber() const;
+    int32_t getSynthNumberReached() const { return m_reached.load(); }
+    // Both numbers 0; wakes a synchronize waiting on another thread, which
+    // then answers 2.
+    void resetSynthNumber();
+    void pauseMessageQueue(int paused);
+
+    // Empties the queue, wakes its senders with 2, and completes the
+    // message a poll holds back the same way.
+    void suspend() override;
+    void resume() override;
+    // The base's, also noting the suspend count as the message was taken.
+    int32_t popMessage(VUKmessage **message, MessageQueueFlag wait, VUKEvent *busy) override;
+
+    // A message is waiting to be offered again by the next poll.
+    int hasPendingMessage();
+
+private:
+    // Completes a message as not run: its sender gets 2.
+    void completeUnrun(VUKmessage *message);
+    // Completes a message that ran.
+    void complete(VUKmessage *message);
+    // Keeps a declined message for the next poll, unless a suspend came
+    // since it was taken.
+    void park(VUKmessage *message, uint32_t takenAt);
+    int32_t runMessage(VUKmessage *message);
+    int32_t deliverUser(int32_t code, intptr_t value, bool wait);
+
+    Mutex m_callbackLock;  // guards the five registration words
+    VUKappCallback m_callback;
+    void *m_callbackData;
+    void *m_handle;
+    std::atomic<int32_t> m_target;
+    std::atomic<int32_t> m_reached;
+    std::atomic<int> m_paused;
+    VUKmessage *m_pending;  // guarded by m_queueLock
+    void *m_window;
+    int16_t m_messageNumber;
+    std::atomic<uint32_t> m_resetCount;
+    std::atomic<uint32_t> m_takenAt;  // suspend count at the last take
+};
+
+#endif

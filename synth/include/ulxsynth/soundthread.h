@@ -1,0 +1,120 @@
+// The sound thread of one audio output: a queue thread that owns a
+// SoundOutput (a sound file with a hold state) and runs everything done to
+// it as a message on its own thread.  Callers send and wait; only index
+// insertion is posted, and the timer thread posts a poll every 30 ms while
+// an index callback is registered.  Writes to a full or held output are
+// retried every 125 ms.  The three direct calls are for stop, which
+// suspends the thread first.
+#ifndef ULXSYNTH_SOUNDTHREAD_H
+#define ULXSYNTH_SOUNDTHREAD_H
+
+#include <stdint.h>
+
+#include <ulxsynth/soundfile.h>
+#include <ulxsynth/timerthread.h>
+#include <ulxsynth/vukmessage.h>
+
+// Type codes of the sound messages.
+enum {
+    VUKMSG_SOUND_OPEN = 1000,
+    VUKMSG_SOUND_WRITE = 1001,
+    VUKMSG_SOUND_HOLD = 1002,
+    VUKMSG_SOUND_CLOSE = 1003,
+    VUKMSG_SOUND_RESET = 1004,
+    VUKMSG_SOUND_FLUSH = 1005,
+    VUKMSG_SOUND_INSERT_INDEX = 1006,
+    VUKMSG_SOUND_STATUS = 1007,
+    VUKMSG_SOUND_POLL = 1007,  // shares the status code: nothing dispatches on it
+    VUKMSG_SOUND_SET_INDEX_CALLBACK = 1008,
+    VUKMSG_SOUND_SETUP = 1009
+};
+
+// Samples written are 16-bit values in int32_t (linear16SampleFormat).
+class SoundOutput {
+public:
+    SoundOutput();
+
+    // Stores the values, chooses the device or file by name and writes the
+    // effective encoding, rate and width back: 1 accepted, 0 refused.
+    int setup(char *name, int32_t *rate, int32_t *width, int32_t *encoding, int32_t *numBlocks,
+              int32_t *sizeBlocks, int32_t *numPrerollBlocks, int32_t *sizePrerollBlocks);
+    int open();
+    int close();
+    int reset();
+    int hold(int flag);
+    int flush();
+    int insertIndex(int32_t index);
+    // Opens a closed output first: 1 written, 2 full or held, 0 failed.
+    int write(const int32_t *samples, uint32_t count);
+    int getStatus();
+    int poll();
+    void setIndexCallback(SoundIndexCallback callback, void *data);
+
+    int isHeld() const { return m_hold; }
+    const SoundFile &soundFile() const { return m_file; }
+
+private:
+    SoundOutput(const SoundOutput &) = delete;
+    SoundOutput &operator=(const SoundOutput &) = delete;
+
+    int isOpen();
+
+    SoundFile m_file;
+    int m_hold;
+};
+
+class SoundThread : public VUKmessageQueueThread {
+public:
+    // The thread starts at once; the output is closed, no poll timer.
+    explicit SoundThread(TimerThread *timer);
+    // Stops and joins the thread, kills the poll timer; the output is not
+    // closed (its owner closes it first).
+    ~SoundThread() override;
+
+    // 1 accepted, 5 refused by the sound-file library, 4 refused by the
+    // queue, 0 not sent.  Encoding, rate and width receive the effective values.
+    int32_t setup(char *name, int32_t *rate, int32_t *width, int32_t *encoding, int32_t *numBlocks,
+                  int32_t *sizeBlocks, int32_t *numPrerollBlocks, int32_t *sizePrerollBlocks);
+    // 1 opened; 0 failed or not sent; 4 refused by the queue.
+    int32_t open();
+    // 1 written; 0 failed or not sent; 1 also when the queue refused.  More
+    // than 4000 samples go in pieces of 1000.
+    int32_t write(const int32_t *samples, uint32_t count);
+    // Low bit of the output's answer; 0 not sent; 1 refused by the queue.
+    int32_t hold(int flag);
+    int32_t close();
+    int32_t reset();
+    // As write: 1 done, else 0; retried while the output answers 2.
+    int32_t flush();
+    // Posted: 1 taken or refused as suspended; 0 not running or not taken.
+    int32_t insertIndex(int32_t index);
+    // The output status 0 to 3; 5 not sent; 4 refused by the queue.
+    int32_t getStatus();
+    // As hold; 0 also when the poll timer cannot be set.
+    int32_t setIndexCallback(SoundIndexCallback callback, void *data);
+
+    // On the calling thread, for a stop that has suspended this thread.
+    int32_t closeDirect();
+    int32_t getStatusDirect();
+    int32_t resetDirect();
+
+    // Used by the messages, on the sound thread.
+    SoundOutput &output() { return m_output; }
+    TimerThread *timerThread() { return m_timer; }
+    TimerThreadTimer *pollTimer() { return m_pollTimer; }
+    void setPollTimer(TimerThreadTimer *timer) { m_pollTimer = timer; }
+    void killPollTimer();
+
+private:
+    // Send a referenced message through the gate and map the outcome: a
+    // write or flush is sent again while the output answers 2; the others
+    // give the low bit of their result (1 when refused by the queue).
+    int32_t retrying(VUKmessage *message, const int32_t *result);
+    int32_t asFlag(VUKmessage *message, const int32_t *result);
+
+    SoundOutput m_output;
+    TimerThread *m_timer;
+    TimerThreadTimer *m_pollTimer;
+};
+
+#endif

@@ -1,0 +1,440 @@
+// The sound thread, its output and its messages.
+#include <ulxsynth/soundthread.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+namespace {
+
+// A write or flush that the output answered with 2 (full or held) is sent
+// again after this many milliseconds.
+const long kRetryMs = 125;
+// Period of the poll that reports played indices.
+const uint32_t kPollPeriodMs = 30;
+// Larger writes go out in pieces of kPieceSamples.
+const uint32_t kLargestWrite = 4000;
+const uint32_t kPieceSamples = 1000;
+
+int32_t valueAt(const int32_t *p) {
+    return p != nullptr ? *p : 0;
+}
+
+void store(int32_t *p, int32_t value) {
+    if (p != nullptr) *p = value;
+}
+
+// ---- the messages ------------------------------------------------------------
+
+class OutputMessage : public VUKmessage {
+public:
+    OutputMessage(uint32_t type, SoundOutput *output) : VUKmessage(type), m_output(output) {}
+    int32_t result = 0;
+
+protected:
+    SoundOutput *m_output;
+};
+
+class ThreadMessage : public VUKmessage {
+public:
+    ThreadMessage(uint32_t type, SoundThread *thread) : VUKmessage(type), m_thread(thread) {}
+    int32_t result = 0;
+
+protected:
+    SoundThread *m_thread;
+};
+
+class VUKmsgSoundFileOpen : public OutputMessage {
+public:
+    explicit VUKmsgSoundFileOpen(SoundOutput *output) : OutputMessage(VUKMSG_SOUND_OPEN, output) {}
+    int32_t run() override { return result = m_output->open(); }
+};
+
+class VUKmsgSoundFileWrite : public OutputMessage {
+public:
+    VUKmsgSoundFileWrite(SoundOutput *output, const int32_t *samples, uint32_t count)
+        : OutputMessage(VUKMSG_SOUND_WRITE, output), m_samples(samples), m_count(count) {}
+    int32_t run() override { return result = m_output->write(m_samples, m_count); }
+
+private:
+    const int32_t *m_samples;
+    uint32_t m_count;
+};
+
+class VUKmsgSoundFileHold : public OutputMessage {
+public:
+    VUKmsgSoundFileHold(SoundOutput *output, int hold)
+        : OutputMessage(VUKMSG_SOUND_HOLD, output), m_hold(hold) {}
+    int32_t run() override { return result = m_output->hold(m_hold); }
+
+private:
+    int m_hold;
+};
+
+class VUKmsgSoundFileClose : public ThreadMessage {
+public:
+    explicit VUKmsgSoundFileClose(SoundThread *thread)
+        : ThreadMessage(VUKMSG_SOUND_CLOSE, thread) {}
+    int32_t run() override {
+        m_thread->killPollTimer();
+        return result = m_thread->output().close();
+    }
+};
+
+class VUKmsgSoundFileReset : public OutputMessage {
+public:
+    explicit VUKmsgSoundFileReset(SoundOutput *output)
+        : OutputMessage(VUKMSG_SOUND_RESET, output) {}
+    int32_t run() override { return result = m_output->reset(); }
+};
+
+class VUKmsgSoundFileFlush : public OutputMessage {
+public:
+    explicit VUKmsgSoundFileFlush(SoundOutput *output)
+        : OutputMessage(VUKMSG_SOUND_FLUSH, output) {}
+    int32_t run() override { return result = m_output->flush(); }
+};
+
+class VUKmsgSoundFileInsertIndex : public ThreadMessage {
+public:
+    VUKmsgSoundFileInsertIndex(SoundThread *thread, int32_t index)
+        : ThreadMessage(VUKMSG_SOUND_INSERT_INDEX, thread), m_index(index) {}
+    int32_t run() override {
+        result = 1;
+        // Without a poll timer nobody would report it: dropped.
+        if (m_thread->pollTimer() != nullptr) m_thread->output().insertIndex(m_index);
+        return result;
+    }
+
+private:
+    int32_t m_index;
+};
+
+class VUKmsgSoundFileStatus : public OutputMessage {
+public:
+    explicit VUKmsgSoundFileStatus(SoundOutput *output)
+        : OutputMessage(VUKMSG_SOUND_STATUS, output) {}
+    int32_t run() override { return result = m_output->getStatus(); }
+};
+
+class VUKmsgSoundFilePoll : public OutputMessage {
+public:
+    explicit VUKmsgSoundFilePoll(SoundOutput *output) : OutputMessage(VUKMSG_SOUND_POLL, output) {}
+    int32_t run() override { return result = m_output->poll(); }
+};
+
+class VUKmsgSoundFileSetIndexCallback : public ThreadMessage {
+public:
+    VUKmsgSoundFileSetIndexCallback(SoundThread *thread, SoundIndexCallback callback, void *data)
+        : ThreadMessage(VUKMSG_SOUND_SET_INDEX_CALLBACK, thread),
+          m_callback(callback),
+          m_data(data) {}
+    int32_t run() override {
+        m_thread->output().setIndexCallback(m_callback, m_data);
+        result = 1;
+        // One poll timer at most: a new registration replaces the old one.
+        m_thread->killPollTimer();
+        if (m_callback == nullptr) return result;
+        TimerThread *timer = m_thread->timerThread();
+        VUKmsgSoundFilePoll *poll = new (std::nothrow) VUKmsgSoundFilePoll(&m_thread->output());
+        TimerThreadTimer *t = nullptr;
+        if (poll != nullptr) {
+            poll->addRef();
+            if (timer != nullptr) t = timer->setTimer(m_thread, poll, kPollPeriodMs);
+            poll->release();
+        }
+        m_thread->setPollTimer(t);
+        return result = t != nullptr;
+    }
+
+private:
+    SoundIndexCallback m_callback;
+    void *m_data;
+};
+
+class VUKmsgSoundFileSetup : public OutputMessage {
+public:
+    VUKmsgSoundFileSetup(SoundOutput *output, char *name, int32_t *rate, int32_t *width,
+                         int32_t *encoding, int32_t *numBlocks, int32_t *sizeBlocks,
+                         int32_t *numPrerollBlocks, int32_t *sizePrerollBlocks)
+        : OutputMessage(VUKMSG_SOUND_SETUP, output),
+          m_name(name),
+          m_rate(rate),
+          m_width(width),
+          m_encoding(encoding),
+          m_numBlocks(numBlocks),
+          m_sizeBlocks(sizeBlocks),
+          m_numPrerollBlocks(numPrerollBlocks),
+          m_sizePrerollBlocks(sizePrerollBlocks) {}
+    int32_t run() override {
+        return result = m_output->setup(m_name, m_rate, m_width, m_encoding, m_numBlocks,
+                                        m_sizeBlocks, m_numPrerollBlocks, m_sizePrerollBlocks);
+    }
+
+private:
+    char *m_name;
+    int32_t *m_rate, *m_width, *m_encoding, *m_numBlocks, *m_sizeBlocks, *m_numPrerollBlocks,
+        *m_sizePrerollBlocks;
+};
+
+// Builds a message, holds the caller's reference while use() sends or
+// posts it, and answers use()'s result; failed when out of memory.
+template <typename M, typename Use, typename... Args>
+int32_t withMessage(int32_t failed, Use use, Args... args) {
+    M *m = new (std::nothrow) M(args...);
+    if (m == nullptr) return failed;
+    m->addRef();
+    int32_t out = use(m);
+    m->release();
+    return out;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ SoundOutput
+
+SoundOutput::SoundOutput() : m_hold(0) {
+    constructSoundFile(&m_file);
+}
+
+int SoundOutput::isOpen() {
+    int32_t status = soundFileGetStatus(&m_file);
+    return status == SOUND_STATUS_INPUT || status == SOUND_STATUS_APPEND;
+}
+
+int SoundOutput::setup(char *name, int32_t *rate, int32_t *width, int32_t *encoding,
+                       int32_t *numBlocks, int32_t *sizeBlocks, int32_t *numPrerollBlocks,
+                       int32_t *sizePrerollBlocks) {
+    soundFileRate(&m_file, valueAt(rate));
+    soundFileWidth(&m_file, valueAt(width));
+    soundFileNumDeviceBlocks(&m_file, valueAt(numBlocks));
+    soundFileSizeDeviceBlocks(&m_file, valueAt(sizeBlocks));
+    soundFileNumPrerollDeviceBlocks(&m_file, valueAt(numPrerollBlocks));
+    soundFileSizePrerollDeviceBlocks(&m_file, valueAt(sizePrerollBlocks));
+
+    int enc = valueAt(encoding);
+    int result;
+    if (name == nullptr) {
+        // The device code takes -1 as device 0.
+        result = soundFileSetDevice(&m_file, -1, enc);
+    } else {
+        // A device is a number written exactly as "%d" prints it: 0, 1 and
+        // -1 are devices; 01, 1.wav, " 1" and x are files.
+        long value = strtol(name, nullptr, 10);
+        if (value > 2147483647L) value = 2147483647L;
+        if (value < -2147483647L - 1) value = -2147483647L - 1;
+        if (value != 0 || name[0] == '0') {
+            char text[16];
+            snprintf(text, sizeof text, "%d", (int)value);
+            if (strcmp(text, name) == 0)
+                result = soundFileSetDevice(&m_file, (int)value, enc);
+            else
+                result = soundFileSetFile(&m_file, name, enc);
+        } else {
+            result = soundFileSetFile(&m_file, name, enc);
+        }
+    }
+    store(encoding, m_file.encoding);
+    store(rate, m_file.rate);
+    store(width, m_file.width);
+    return result == 1;
+}
+
+int SoundOutput::open() {
+    return soundFileOpenAppend(&m_file);
+}
+
+int SoundOutput::close() {
+    int r = soundFileClose(&m_file);
+    if (r) m_hold = 0;
+    return r;
+}
+
+int SoundOutput::reset() {
+    int r = soundFileReset(&m_file);
+    if (r) m_hold = 0;
+    return r;
+}
+
+int SoundOutput::hold(int flag) {
+    flag = flag != 0;
+    if (!isOpen()) {
+        // Applied by the next write, which opens the output.
+        m_hold = flag;
+        return 1;
+    }
+    if (flag == m_hold) return 1;
+    int r = soundFileHold(&m_file, flag);
+    if (r) m_hold = flag;
+    return r;
+}
+
+int SoundOutput::flush() {
+    return soundFileFlush(&m_file);
+}
+
+int SoundOutput::insertIndex(int32_t index) {
+    return soundFileInsertIndex(&m_file, index);
+}
+
+int SoundOutput::write(const int32_t *samples, uint32_t count) {
+    if (!isOpen() && soundFileOpenAppend(&m_file) != 1) return 0;
+    // A hold set while the output was closed: a held device answers 2.
+    if (m_hold) soundFileHold(&m_file, 1);
+    return soundFileWrite(&m_file, &linear16SampleFormat, samples, count);
+}
+
+int SoundOutput::getStatus() {
+    return soundFileGetStatus(&m_file);
+}
+
+int SoundOutput::poll() {
+    return soundFilePoll(&m_file);
+}
+
+void SoundOutput::setIndexCallback(SoundIndexCallback callback, void *data) {
+    soundFileSetIndexCallback(&m_file, callback, data);
+}
+
+// ------------------------------------------------------------------ SoundThread
+
+SoundThread::SoundThread(TimerThread *timer) : m_timer(timer), m_pollTimer(nullptr) {
+    // Last: the object is complete before its thread runs.
+    start();
+}
+
+SoundThread::~SoundThread() {
+    stopThread();
+    killPollTimer();
+    // Owners close first; an output left open would keep its device or
+    // file for ever, and nobody else touches it now.
+    if (m_output.getStatus() != SOUND_STATUS_CLOSED) m_output.close();
+}
+
+void SoundThread::killPollTimer() {
+    if (m_pollTimer != nullptr && m_timer != nullptr) m_timer->killTimer(m_pollTimer);
+    m_pollTimer = nullptr;
+}
+
+int32_t SoundThread::asFlag(VUKmessage *message, const int32_t *result) {
+    int32_t r = sendMessage(message);
+    return r == 0 ? 0 : r == 2 ? 1 : (*result & 1);
+}
+
+int32_t SoundThread::retrying(VUKmessage *message, const int32_t *result) {
+    int32_t out;
+    for (;;) {
+        int32_t r = sendMessage(message);
+        if (r == 0) {
+            out = 0;
+        } else if (r == 2) {
+            out = 1;  // a stop cleared it away
+        } else if (*result == 2) {
+            VUKThread::sleep(kRetryMs, 0);
+            continue;
+        } else {
+            out = *result == 1;
+        }
+        break;
+    }
+    return out;
+}
+
+int32_t SoundThread::setup(char *name, int32_t *rate, int32_t *width, int32_t *encoding,
+                           int32_t *numBlocks, int32_t *sizeBlocks, int32_t *numPrerollBlocks,
+                           int32_t *sizePrerollBlocks) {
+    return withMessage<VUKmsgSoundFileSetup>(
+        0,
+        [this](VUKmsgSoundFileSetup *m) {
+            int32_t r = sendMessage(m);
+            return r == 0 ? 0 : r == 2 ? 4 : m->result == 1 ? 1 : 5;
+        },
+        &m_output, name, rate, width, encoding, numBlocks, sizeBlocks, numPrerollBlocks,
+        sizePrerollBlocks);
+}
+
+int32_t SoundThread::open() {
+    return withMessage<VUKmsgSoundFileOpen>(
+        0,
+        [this](VUKmsgSoundFileOpen *m) {
+            int32_t r = sendMessage(m);
+            return r == 0 ? 0 : r == 2 ? 4 : m->result == 1 ? 1 : 0;
+        },
+        &m_output);
+}
+
+int32_t SoundThread::write(const int32_t *samples, uint32_t count) {
+    if (count > kLargestWrite) {
+        int32_t r = 1;
+        for (uint32_t at = 0; at < count; at += kPieceSamples) {
+            uint32_t n = count - at < kPieceSamples ? count - at : kPieceSamples;
+            r = write(samples + at, n);
+            if (r == 0) break;
+        }
+        return r;
+    }
+    return withMessage<VUKmsgSoundFileWrite>(
+        0, [this](VUKmsgSoundFileWrite *m) { return retrying(m, &m->result); }, &m_output, samples,
+        count);
+}
+
+int32_t SoundThread::hold(int flag) {
+    return withMessage<VUKmsgSoundFileHold>(
+        0, [this](VUKmsgSoundFileHold *m) { return asFlag(m, &m->result); }, &m_output, flag);
+}
+
+int32_t SoundThread::close() {
+    return withMessage<VUKmsgSoundFileClose>(
+        0, [this](VUKmsgSoundFileClose *m) { return asFlag(m, &m->result); }, this);
+}
+
+int32_t SoundThread::reset() {
+    return withMessage<VUKmsgSoundFileReset>(
+        0, [this](VUKmsgSoundFileReset *m) { return asFlag(m, &m->result); }, &m_output);
+}
+
+int32_t SoundThread::flush() {
+    return withMessage<VUKmsgSoundFileFlush>(
+        0, [this](VUKmsgSoundFileFlush *m) { return retrying(m, &m->result); }, &m_output);
+}
+
+int32_t SoundThread::insertIndex(int32_t index) {
+    return withMessage<VUKmsgSoundFileInsertIndex>(
+        0,
+        [this](VUKmsgSoundFileInsertIndex *m) {
+            int32_t r = postMessage(m);
+            return (int32_t)(r == 1 || r == 2);
+        },
+        this, index);
+}
+
+int32_t SoundThread::getStatus() {
+    return withMessage<VUKmsgSoundFileStatus>(
+        5,
+        [this](VUKmsgSoundFileStatus *m) {
+            int32_t r = sendMessage(m);
+            return r == 0 ? 5 : r == 2 ? 4 : m->result;
+        },
+        &m_output);
+}
+
+int32_t SoundThread::setIndexCallback(SoundIndexCallback callback, void *data) {
+    return withMessage<VUKmsgSoundFileSetIndexCallback>(
+        0, [this](VUKmsgSoundFileSetIndexCallback *m) { return asFlag(m, &m->result); }, this,
+        callback, data);
+}
+
+int32_t SoundThread::closeDirect() {
+    killPollTimer();
+    return m_output.close();
+}
+
+int32_t SoundThread::getStatusDirect() {
+    return m_output.getStatus();
+}
+
+int32_t SoundThread::resetDirect() {
+    return m_output.reset();
+}
