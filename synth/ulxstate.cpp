@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include <ulxsynth/synththread.h>
 #include <vukdev/inifile.h>
 
@@ -60,10 +62,16 @@ int32_t ULXstate::setInitialState(SynthThread *thread, ULXLanguageDialect langua
                                                static_cast<unsigned char>((language >> 8) & 0xff));
     } else {
         IniFileReader config;
-        const char *lowest = nullptr;
+        // The reader's section strings are rewritten as it walks: keep a copy.
+        std::string lowestName;
+        bool found = false;
         for (const char *s = config.getFirstSection(); s != nullptr; s = config.getNextSection())
-            if (lowest == nullptr || strcmp(s, lowest) < 0) lowest = s;
-        if (lowest == nullptr) return -14;
+            if (!found || strcmp(s, lowestName.c_str()) < 0) {
+                lowestName = s;
+                found = true;
+            }
+        if (!found) return -14;
+        const char *lowest = lowestName.c_str();
         // The name without its brackets, at most 12 characters.
         char text[13] = {0};
         size_t n = strlen(lowest);
