@@ -20,16 +20,20 @@ inline std::string fakeSection(const std::string &name, const std::string &more 
     return "[" + name + "]\nPath=" + fakeEnginePath() + "\n" + more + "\n";
 }
 
-// An application queue that also notes every user message posted to it
+// An application queue that also notes every user message it accepted
 // (code 7 never reaches the callback).
 class NotingQueue : public VUKappMessageQueue {
 public:
     int32_t postMessage(VUKmessage *message, int32_t a, void *b, void *c) override {
-        if (VUKmsgUser *user = dynamic_cast<VUKmsgUser *>(message)) {
+        VUKmsgUser *user = dynamic_cast<VUKmsgUser *>(message);
+        int32_t code = user != nullptr ? user->getCode() : -1;
+        intptr_t value = user != nullptr ? user->getValue() : 0;
+        int32_t r = VUKappMessageQueue::postMessage(message, a, b, c);
+        if (user != nullptr && r == 1) {
             std::lock_guard<std::mutex> hold(m_lock);
-            m_posted.push_back({user->getCode(), user->getValue()});
+            m_posted.push_back({code, value});
         }
-        return VUKappMessageQueue::postMessage(message, a, b, c);
+        return r;
     }
     std::vector<std::pair<int32_t, intptr_t>> posted(int32_t code) {
         std::lock_guard<std::mutex> hold(m_lock);
