@@ -26,6 +26,18 @@ void store(int32_t *p, int32_t value) {
     if (p != nullptr) *p = value;
 }
 
+// The file of that name, in the format its extension selects.  An
+// extension naming the device format ("x.dev") would send the sound to the
+// speaker instead of the file asked for: such a name is written as wav, as
+// one whose extension names no format.
+int chooseFile(SoundFile *file, char *name, int encoding) {
+    SoundFormatStruct *format = soundFormatNamed(soundFileExtension(name));
+    if (format == nullptr || format->isFile) return soundFileSetFile(file, name, encoding);
+    int r = soundFileFormat(file, "", encoding);
+    if (r) file->name = name;
+    return r;
+}
+
 // ---- the messages ------------------------------------------------------------
 
 class OutputMessage : public VUKmessage {
@@ -231,9 +243,9 @@ int SoundOutput::setup(char *name, int32_t *rate, int32_t *width, int32_t *encod
             if (strcmp(text, name) == 0)
                 result = soundFileSetDevice(&m_file, (int)value, enc);
             else
-                result = soundFileSetFile(&m_file, name, enc);
+                result = chooseFile(&m_file, name, enc);
         } else {
-            result = soundFileSetFile(&m_file, name, enc);
+            result = chooseFile(&m_file, name, enc);
         }
     }
     store(encoding, m_file.encoding);

@@ -23,7 +23,8 @@ namespace {
 using namespace std::chrono_literals;
 using namespace threadtest;
 
-// ---- a format that records the writes it receives ---------------------------
+// ---- a file format that records the writes it receives (the file stays empty)
+// ---------------------------
 
 std::mutex g_recLock;
 std::vector<unsigned int> g_recWrites;  // sample counts, in order
@@ -57,7 +58,7 @@ int32_t recPosition(SoundFile *, int32_t) {
 }
 
 SoundFormatStruct recordingFormat = {"rec",
-                                     0,
+                                     1,
                                      11025,
                                      16,
                                      recCheckFormat,
@@ -234,9 +235,13 @@ TEST_F(SoundThreadTest, SetupChoosesDeviceOrFile) {
         int device;        // the device chosen, or -2 for a file
         const char *format;
     } cases[] = {
-        {"0", 0, "dev"},      {"1", 1, "dev"},    {"-1", -1, "dev"},    {nullptr, -1, "dev"},
-        {"00", -2, "wav"},    {"01", -2, "wav"},  {" 1", -2, "wav"},    {"x", -2, "wav"},
-        {"1.wav", -2, "wav"}, {"a.au", -2, "au"}, {"b.ral", -2, "ral"},
+        {"0", 0, "dev"},      {"1", 1, "dev"},
+        {"-1", -1, "dev"},    {nullptr, -1, "dev"},
+        {"00", -2, "wav"},    {"01", -2, "wav"},
+        {" 1", -2, "wav"},    {"x", -2, "wav"},
+        {"1.wav", -2, "wav"}, {"a.au", -2, "au"},
+        {"b.ral", -2, "ral"}, {"c.dev", -2, "wav"},  // a file name never reaches the speaker
+
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name ? c.name : "(null)");

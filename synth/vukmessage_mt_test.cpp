@@ -118,7 +118,7 @@ TEST(QueueThread, PostAndSendResultsByState) {
         m = make(l, 3);
         EXPECT_EQ(t.postMessage(m), 1);
         m->release();  // the queue's reference keeps it alive
-        EXPECT_TRUE(eventually([&] { return l.destroyed.load() == 2; }));
+        EXPECT_TRUE(eventually([&] { return l.destroyed.load() == 3; }));
 
         t.stopThread();
         m = make(l, 4);
