@@ -33,6 +33,8 @@ public:
 
     static Mutex m_protectConcatenationEngineLoad;
 
+    SynthThread *getOwner() const { return m_owner; }
+
 private:
     SynthThread *m_owner;
 };

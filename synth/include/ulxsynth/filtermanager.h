@@ -36,6 +36,8 @@ public:
 
     static Mutex m_protectFilterLoad;
 
+    SynthThread *getOwner() const { return m_owner; }
+
 private:
     SynthThread *m_owner;
 };
