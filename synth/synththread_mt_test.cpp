@@ -97,14 +97,14 @@ TEST(SynthThreadStop, StopAndDeleteNeverHang) {
                 VUKThread::sleep(60);
             }
             if (destroy) {
-                withinASecond("delete", [&] { rig.reset(); });
+                withinASecond("delete", [&] { rig->dropThread(); });
             } else {
                 withinASecond("stop", [&] { EXPECT_EQ(rig->thread.stop(), 0); });
             }
             if (application.joinable()) {
                 withinASecond("synchronize after the stop", [&] { application.join(); });
             }
-            if (rig) {
+            if (!destroy) {
                 expectQuietThenSpeaks(*rig, fake);
                 EXPECT_TRUE(rig->heardCodes().size() >= 1);
             }

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -53,16 +54,19 @@ private:
 };
 
 struct SynthRig {
-    NotingQueue app;
-    ULXstate state;
-    SynthThread thread{&app, &state};
+    // Declared before the thread, so that they outlive it: the synthesis
+    // thread writes the buffer until its destructor has stopped it.
     std::vector<short> buffer;
-
     std::mutex lock;
     std::vector<std::pair<int32_t, intptr_t>> heard;  // guarded by lock
     std::vector<short> samples;                       // guarded by lock
     // What the callback answers to code 1 (0 takes, -1 declines).
     std::atomic<int32_t> sampleAnswer{0};
+
+    NotingQueue app;
+    ULXstate state;
+    std::unique_ptr<SynthThread> owned{new SynthThread(&app, &state)};
+    SynthThread &thread = *owned;
 
     SynthRig() { thread.registerCallback(this, &SynthRig::callback, this, 0, nullptr); }
 
@@ -76,6 +80,10 @@ struct SynthRig {
                                 rig->buffer.begin() + value / 2);
         return 0;
     }
+
+    // Deletes the synthesis thread alone (the queue and state stay for an
+    // application thread that may still be inside synchronize).
+    void dropThread() { owned.reset(); }
 
     // A sample buffer of size bytes at rate: registerSampleBuffer's result.
     int32_t useBuffer(int32_t size, int32_t rate = 11025) {
