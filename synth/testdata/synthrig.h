@@ -25,15 +25,15 @@ inline std::string fakeSection(const std::string &name, const std::string &more 
 // (code 7 never reaches the callback).
 class NotingQueue : public VUKappMessageQueue {
 public:
+    // Noted before the message can be consumed (synchronize may return as
+    // soon as it is in), and only when the queue accepts it.
     int32_t postMessage(VUKmessage *message, int32_t a, void *b, void *c) override {
         VUKmsgUser *user = dynamic_cast<VUKmsgUser *>(message);
-        int32_t code = user != nullptr ? user->getCode() : -1;
-        intptr_t value = user != nullptr ? user->getValue() : 0;
+        if (user == nullptr) return VUKappMessageQueue::postMessage(message, a, b, c);
+        std::lock_guard<std::mutex> hold(m_lock);
+        m_posted.push_back({user->getCode(), user->getValue()});
         int32_t r = VUKappMessageQueue::postMessage(message, a, b, c);
-        if (user != nullptr && r == 1) {
-            std::lock_guard<std::mutex> hold(m_lock);
-            m_posted.push_back({code, value});
-        }
+        if (r != 1) m_posted.pop_back();
         return r;
     }
     std::vector<std::pair<int32_t, intptr_t>> posted(int32_t code) {
