@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include <ulxsynth/audioconverter.h>
 #include <ulxsynth/soundthread.h>
 #include <ulxsynth/synththread.h>
 #include <ulxsynth/timerthread.h>
@@ -147,5 +148,28 @@ BENCHMARK(BM_SamplesToBuffer)
     ->ArgNames({"sentences", "rate"})
     ->ArgsProduct({{1, 10, 100}, {11025, 22050}})
     ->UseRealTime();
+
+// The rate doubling alone, in the engine's frames of 55 samples: the part
+// of BM_SamplesToBuffer at 22050 that the synthesis thread does not own.
+void BM_ConverterDoubling(benchmark::State &state) {
+    AudioConverter converter;
+    const tWAVEFORMATEX source = {WAVE_TAG_PCM, 1, 11025, 44100, 4, 32, 0};
+    const tWAVEFORMATEX dest = {WAVE_TAG_PCM, 1, 22050, 88200, 4, 32, 0};
+    converter.setSourceFormat(&source);
+    converter.setDestFormat(&dest);
+    std::vector<int32_t> frame(55);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<int32_t>(i * 300);
+    int64_t out = 0;
+    for (auto _ : state) {
+        SDATA in = {reinterpret_cast<unsigned char *>(frame.data()), 55 * 4};
+        SDATA *result = nullptr;
+        converter.convertSamples(in, &result);
+        converter.storeHistory();
+        out += result != nullptr ? result->length / 4 : 0;
+    }
+    state.counters["samples_per_s"] =
+        benchmark::Counter(static_cast<double>(out), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ConverterDoubling);
 
 BENCHMARK_MAIN();
