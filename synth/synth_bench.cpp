@@ -14,9 +14,14 @@
 #include <thread>
 #include <vector>
 
+#include <ulxsynth/audioconverter.h>
 #include <ulxsynth/soundthread.h>
+#include <ulxsynth/synththread.h>
 #include <ulxsynth/timerthread.h>
 #include <vukdev/vukthread.h>
+
+#include "testdata/fakeengine/fakecontrol.h"
+#include "testdata/inifixture.h"
 
 namespace {
 
@@ -98,5 +103,73 @@ void BM_SoundWriteWav(benchmark::State &state) {
 BENCHMARK(BM_SoundWriteWav)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(0.2)->UseRealTime();
 
 }  // namespace
+
+struct BufferSpeaker {
+    IniFixture ini{"[1.0]\nPath=" + fakeEnginePath() + "\n\n"};
+    FakeEngineModule fake;
+    VUKappMessageQueue app;
+    ULXstate state;
+    SynthThread thread{&app, &state};
+    std::vector<short> buffer = std::vector<short>(16000);
+    std::atomic<int64_t> delivered{0};
+
+    static int32_t take(void *, int32_t code, intptr_t value, void *data) {
+        if (code == ULXMSG_SAMPLES)
+            static_cast<BufferSpeaker *>(data)->delivered += static_cast<int64_t>(value / 2);
+        return 0;
+    }
+    int32_t start(int32_t rate) {
+        thread.registerCallback(this, take, this, 0, nullptr);
+        int32_t r = state.setInitialState(&thread, 0x10000);
+        if (r != 0) return r;
+        ULXsampleFormat format = {2, rate, 16};
+        return thread.registerSampleBuffer(buffer.data(), 32000, &format);
+    }
+};
+
+void BM_SamplesToBuffer(benchmark::State &state) {
+    BufferSpeaker speaker;
+    if (speaker.start(static_cast<int32_t>(state.range(1))) != 0) {
+        state.SkipWithError("the synthesis thread did not start");
+        return;
+    }
+    std::string text;
+    for (int64_t i = 0; i < state.range(0); ++i)
+        text += "The quick brown fox jumps over the lazy dog. ";
+    for (auto _ : state) {
+        speaker.thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);
+        speaker.thread.synthesize();
+        if (speaker.thread.synchronize() != 4) state.SkipWithError("synthesis did not end");
+    }
+    state.counters["samples_per_s"] = benchmark::Counter(
+        static_cast<double>(speaker.delivered.load()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SamplesToBuffer)
+    ->ArgNames({"sentences", "rate"})
+    ->ArgsProduct({{1, 10, 100}, {11025, 22050}})
+    ->UseRealTime();
+
+// The rate doubling alone, in the engine's frames of 55 samples: the part
+// of BM_SamplesToBuffer at 22050 that the synthesis thread does not own.
+void BM_ConverterDoubling(benchmark::State &state) {
+    AudioConverter converter;
+    const tWAVEFORMATEX source = {WAVE_TAG_PCM, 1, 11025, 44100, 4, 32, 0};
+    const tWAVEFORMATEX dest = {WAVE_TAG_PCM, 1, 22050, 88200, 4, 32, 0};
+    converter.setSourceFormat(&source);
+    converter.setDestFormat(&dest);
+    std::vector<int32_t> frame(55);
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<int32_t>(i * 300);
+    int64_t out = 0;
+    for (auto _ : state) {
+        SDATA in = {reinterpret_cast<unsigned char *>(frame.data()), 55 * 4};
+        SDATA *result = nullptr;
+        converter.convertSamples(in, &result);
+        converter.storeHistory();
+        out += result != nullptr ? result->length / 4 : 0;
+    }
+    state.counters["samples_per_s"] =
+        benchmark::Counter(static_cast<double>(out), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ConverterDoubling);
 
 BENCHMARK_MAIN();

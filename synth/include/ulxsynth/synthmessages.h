@@ -1,0 +1,204 @@
+// The request messages by which application threads reach a synthesis
+// thread (types 2000-2016).  Each carries everything its run method needs,
+// texts as private copies; run calls the matching run method.  A text
+// request frees its copy in its destructor; a request that carries a text
+// on to its run method (index strings, the text forms of speed, pitch and
+// fluctuation) frees it only when it was never run.
+#ifndef ULXSYNTH_SYNTHMESSAGES_H
+#define ULXSYNTH_SYNTHMESSAGES_H
+
+#include <stdint.h>
+
+#include <stdlib.h>
+
+#include <ulxsynth/langidentifier.h>
+#include <ulxsynth/synththread.h>
+#include <ulxsynth/vukmessage.h>
+
+enum {
+    VUKMSG_ADD_TEXT = 2000,
+    VUKMSG_CHANGE_LANGUAGE = 2001,
+    VUKMSG_INSERT_INDEX = 2002,
+    VUKMSG_SET_PHONEME_INDICES = 2003,
+    VUKMSG_CHANGE_VOICE = 2003,
+    VUKMSG_BLOCK = 2004,
+    VUKMSG_SYNTHESIZE = 2005,
+    VUKMSG_ADD_PARAM = 2006,
+    VUKMSG_CHANGE_ROM_PARAM = 2007,
+    VUKMSG_CHANGE_FILTER = 2008,
+    VUKMSG_CHANGE_VOLUME = 2009,
+    VUKMSG_CHANGE_SPEED = 2011,
+    VUKMSG_CHANGE_PITCH = 2012,
+    VUKMSG_CHANGE_FLUCTUATION = 2013,
+    VUKMSG_CHANGE_EMPHASIS = 2014,
+    VUKMSG_INSERT_STRING_INDEX = 2015,
+    VUKMSG_INSERT_AUDIO_INDEX = 2016
+};
+
+// Text and annotation requests: a copy of length bytes and a NUL.
+class VUKmsgAddText : public VUKmessage {
+public:
+    VUKmsgAddText(SynthThread *thread, const char *text, uint32_t length, int32_t number,
+                  int annotations);
+    ~VUKmsgAddText() override;
+    int isOk() const { return m_text != nullptr; }
+    int32_t run() override;
+
+private:
+    SynthThread *m_thread;
+    char *m_text;
+    uint32_t m_length;
+    int32_t m_number;
+    int m_annotations;
+};
+
+class VUKmsgAddParam : public VUKmessage {
+public:
+    VUKmsgAddParam(SynthThread *thread, const char *text, uint32_t length, int32_t number);
+    ~VUKmsgAddParam() override;
+    int isOk() const { return m_text != nullptr; }
+    int32_t run() override;
+
+private:
+    SynthThread *m_thread;
+    char *m_text;
+    uint32_t m_length;
+    int32_t m_number;
+};
+
+class VUKmsgChangeLanguage : public VUKmessage {
+public:
+    VUKmsgChangeLanguage(SynthThread *thread, const LangIdentifier *language, int32_t number);
+    int32_t run() override;
+
+private:
+    SynthThread *m_thread;
+    LangIdentifier m_language;
+    int32_t m_number;
+};
+
+// The requests that carry one value and the number; Run names the run
+// method (a member of SynthThread taking (value, number)).
+template <int Type, void (SynthThread::*Run)(int32_t, int32_t)>
+class VUKmsgValue : public VUKmessage {
+public:
+    VUKmsgValue(SynthThread *thread, int32_t value, int32_t number)
+        : VUKmessage(Type), m_thread(thread), m_value(value), m_number(number) {}
+    int32_t run() override {
+        (m_thread->*Run)(m_value, m_number);
+        return 0;
+    }
+
+private:
+    SynthThread *m_thread;
+    int32_t m_value;
+    int32_t m_number;
+};
+
+// A request carrying a malloc'd text that its run method takes over.
+template <int Type, void (SynthThread::*Run)(intptr_t, int32_t)>
+class VUKmsgOwnedText : public VUKmessage {
+public:
+    VUKmsgOwnedText(SynthThread *thread, intptr_t text, int32_t number)
+        : VUKmessage(Type), m_thread(thread), m_text(text), m_number(number) {}
+    ~VUKmsgOwnedText() override { free(reinterpret_cast<void *>(m_text)); }
+    int32_t run() override {
+        intptr_t text = m_text;
+        m_text = 0;
+        (m_thread->*Run)(text, m_number);
+        return 0;
+    }
+
+private:
+    SynthThread *m_thread;
+    intptr_t m_text;
+    int32_t m_number;
+};
+
+typedef VUKmsgValue<VUKMSG_INSERT_INDEX, &SynthThread::insertIndexRun> VUKmsgInsertIndex;
+typedef VUKmsgValue<VUKMSG_SET_PHONEME_INDICES, &SynthThread::setPhonemeIndiciesRun>
+    VUKmsgSetPhonemeIndicies;
+typedef VUKmsgValue<VUKMSG_CHANGE_VOICE, &SynthThread::changeVoiceRun> VUKmsgChangeVoice;
+typedef VUKmsgValue<VUKMSG_CHANGE_VOLUME, &SynthThread::changeVolumeRun> VUKmsgChangeVolume;
+typedef VUKmsgValue<VUKMSG_CHANGE_SPEED, &SynthThread::changeSpeedRun> VUKmsgChangeSpeed;
+typedef VUKmsgValue<VUKMSG_CHANGE_PITCH, &SynthThread::changePitchRun> VUKmsgChangePitch;
+typedef VUKmsgValue<VUKMSG_CHANGE_FLUCTUATION, &SynthThread::changeFluctuationRun>
+    VUKmsgChangeFluctuation;
+typedef VUKmsgOwnedText<VUKMSG_CHANGE_SPEED, &SynthThread::changeSpeedStringRun>
+    VUKmsgChangeSpeedString;
+typedef VUKmsgOwnedText<VUKMSG_CHANGE_SPEED, &SynthThread::changePitchStringRun>
+    VUKmsgChangePitchBaselineString;
+typedef VUKmsgOwnedText<VUKMSG_CHANGE_FLUCTUATION, &SynthThread::changeFluctuationStringRun>
+    VUKmsgChangeFluctuationString;
+
+class VUKmsgInsertStringIndex : public VUKmessage {
+public:
+    // kind: VUKMSG_INSERT_STRING_INDEX or VUKMSG_INSERT_AUDIO_INDEX.
+    VUKmsgInsertStringIndex(SynthThread *thread, const char *text, int32_t number,
+                            uint32_t kind = VUKMSG_INSERT_STRING_INDEX);
+    ~VUKmsgInsertStringIndex() override;
+    int isOk() const { return m_text != nullptr; }
+    int32_t run() override;
+
+private:
+    SynthThread *m_thread;
+    char *m_text;
+    int32_t m_number;
+};
+
+class VUKmsgBlock : public VUKmessage {
+public:
+    explicit VUKmsgBlock(SynthThread *thread);
+    int32_t run() override;
+
+private:
+    SynthThread *m_thread;
+};
+
+class VUKmsgSynthesize : public VUKmessage {
+public:
+    VUKmsgSynthesize(SynthThread *thread, int32_t number);
+    int32_t run() override;
+
+private:
+    SynthThread *m_thread;
+    int32_t m_number;
+};
+
+class VUKmsgChangeRomParam : public VUKmessage {
+public:
+    VUKmsgChangeRomParam(SynthThread *thread, int32_t param, int32_t value, int32_t number);
+    int32_t run() override;
+
+private:
+    SynthThread *m_thread;
+    int32_t m_param;
+    int32_t m_value;
+    int32_t m_number;
+};
+
+class VUKmsgChangeFilter : public VUKmessage {
+public:
+    VUKmsgChangeFilter(SynthThread *thread, uint32_t param, uint32_t filter, uint32_t on,
+                       int32_t number, bool languageIndependent);
+    int32_t run() override;
+
+private:
+    SynthThread *m_thread;
+    uint32_t m_filter;
+    uint32_t m_on;
+    int32_t m_number;
+    bool m_languageIndependent;
+};
+
+class VUKmsgChangeEmphasis : public VUKmessage {
+public:
+    VUKmsgChangeEmphasis(SynthThread *thread, int32_t number);
+    int32_t run() override;
+
+private:
+    SynthThread *m_thread;
+    int32_t m_number;
+};
+
+#endif

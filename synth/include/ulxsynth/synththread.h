@@ -1,0 +1,234 @@
+// SynthThread: the thread on which one instance's speech is made.  It owns
+// the instance's engines, the current engine and the three module
+// managers; application threads hand it requests as messages (front
+// methods below), the engine calls it back while it speaks, and it
+// delivers samples and messages through the application queue.
+//
+// Locks: m_mutex (recursive) is taken by every front method while it
+// stamps and posts, by the run methods around their counters and by stop;
+// m_protectInitialization guards the process-wide sound manager and
+// phoneme tables.  Stop signals the end-marker event before it takes
+// m_mutex and suspends the application queue before the own queue.
+#ifndef ULXSYNTH_SYNTHTHREAD_H
+#define ULXSYNTH_SYNTHTHREAD_H
+
+#include <stdint.h>
+
+#include <atomic>
+
+#include <ulxmodule.h>
+#include <ulxsynth/appqueue.h>
+#include <ulxsynth/audioconverter.h>
+#include <ulxsynth/concatmanager.h>
+#include <ulxsynth/enginearray.h>
+#include <ulxsynth/filtermanager.h>
+#include <ulxsynth/indexmanager.h>
+#include <ulxsynth/langidentifier.h>
+#include <ulxsynth/romanizermanager.h>
+#include <ulxsynth/ulxstate.h>
+#include <ulxsynth/vukmessage.h>
+#include <vukdev/collections.h>
+#include <vukdev/vukthread.h>
+
+class AudioFormat;
+class SoundManager;
+class SoundThread;
+class Phonemes;
+
+// The format of the application's sample buffer.
+struct ULXsampleFormat {
+    int32_t encoding;  // 2 linear
+    int32_t sampleRate;
+    int32_t bitsPerSample;
+};
+
+class SynthThread : public VUKmessageQueueThread {
+public:
+    SynthThread(VUKappMessageQueue *appQueue, ULXstate *state);
+    SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLanguageDialect language);
+    ~SynthThread() override;
+
+    // Engine start (creating thread): 0, -14 no engine, -15 refused,
+    // -19 concatenative library, -21 romanizer.
+    int initialize(LangIdentifier *language);
+    // 1, or 0 when the engine refused.
+    int engineInitialize(EngineWrapper *engine);
+    // -9 while synthesizing, else 0.
+    int registerCallback(void *handle, VUKappCallback callback, void *data, int16_t messageNumber,
+                         void *window);
+
+    RomanizerManager *getRomMngr() { return m_pRomanizerManager; }
+    FilterManager *getFilterMngr() { return m_pFilterManager; }
+    ConcatenationManager *getConcatMngr() { return m_pConcatManager; }
+    ULXstate *getULXstate() { return m_pState; }
+    LangIdentifier getCurrentLang();
+    uint32_t GetCorporaVersion() const { return m_corporaVersion.load(); }
+    int getInitialState() const { return m_initialState; }
+    int checkSynthesizing() const { return m_synthesizing.load(); }
+    void setConcatSynthesis(int on) { m_concatSynthesis = on; }
+    EngineWrapper *getCurrentEngine() { return m_hCurrentEngine.load(); }
+    // Under m_mutex, for callers that watch a synthesis.
+    int32_t getCharsOnQueue();
+    int32_t getCharsInEngine();
+
+    // Front methods (application threads): 0 posted or dropped during a
+    // stop, -2 failure, -14 no engine for the language.
+    int32_t addText(const char *text, uint32_t length, int annotations);
+    int32_t addParam(const char *text, uint32_t length);
+    int32_t insertIndex(int32_t index);
+    int32_t insertIndex(const char *text);
+    int32_t insertAudioIndex(const char *text);
+    int32_t synthesize();
+    int32_t setPhonemeIndicies(int32_t value);
+    int32_t changeVoice(int32_t voice);
+    int32_t changeFilter(int32_t param, int32_t filter, int32_t on, bool languageIndependent);
+    int32_t changeVolume(int32_t param, int32_t value);
+    int32_t changeSpeed(int32_t param, int32_t value);
+    int32_t changePitch(int32_t param, int32_t value);
+    int32_t changeFluctuation(int32_t param, int32_t value);
+    // The value is the address of a malloc'd text, taken over here.
+    int32_t changeSpeedString(int32_t param, intptr_t text);
+    int32_t changePitchString(int32_t param, intptr_t text);
+    int32_t changeFluctuationString(int32_t param, intptr_t text);
+    int32_t changeVUKEmphasis();
+    int32_t changeRomParam(int32_t param, int32_t value);
+    int32_t changeLanguage(LangIdentifier *language);
+    int32_t block();
+    int32_t unblock();
+    int checkLanguage(LangIdentifier *language);
+
+    // Run methods (synthesis thread), called by the request messages.
+    void addTextRun(char *text, uint32_t length, int32_t number, int annotations);
+    void addParamRun(char *text, uint32_t length, int32_t number);
+    void insertIndexRun(int32_t index, int32_t number);
+    void insertStringIndexRun(char *text, int32_t number);
+    void insertAudioIndexRun(char *text, int32_t number);
+    void synthesizeRun(int32_t number);
+    void setPhonemeIndiciesRun(int32_t value, int32_t number);
+    void changeVoiceRun(int32_t voice, int32_t number);
+    void changeFilterRun(uint32_t filter, uint32_t on, int32_t number, bool languageIndependent);
+    void changeVolumeRun(int32_t value, int32_t number);
+    void changeSpeedRun(int32_t value, int32_t number);
+    void changePitchRun(int32_t value, int32_t number);
+    void changeFluctuationRun(int32_t value, int32_t number);
+    // These free the text they are given.
+    void changeSpeedStringRun(intptr_t text, int32_t number);
+    void changePitchStringRun(intptr_t text, int32_t number);
+    void changeFluctuationStringRun(intptr_t text, int32_t number);
+    void changeEmphasisRun(int32_t number);
+    void changeRomParamRun(int32_t param, int32_t value, int32_t number);
+    void changeLanguageRun(LangIdentifier *language, int32_t number);
+    void blockRun();
+
+    // Text to the engine (synthesis thread).
+    void addTextToEngine(const char *text, int length);
+    void processRemaining();
+
+    // Output (application thread, under m_mutex).
+    int32_t registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format);
+    int32_t createAudioConverter(int32_t from, int32_t to);
+    int32_t setEngineSampleRate(int32_t rate);
+
+    // Engine callbacks and delivery (synthesis thread).
+    void synthCallback(int count, int32_t *samples);
+    void sendSamplesToUser(int count, const int32_t *samples);
+    void sendRemainingSamplesToUser();
+    void wordCallback(int count);
+    void wordIndexCallback(int value);
+    void userIndexCallback();
+    void synthIndexCallback(int index);
+    void phonemeCallback(int phoneme, uint32_t offset);
+    void annoCallback(int32_t param, int32_t value);
+    void synthesisBreakCallback(int status);
+    void postEngineError();
+    void postRomanizerError(int loadFailure);
+    void postSoundError();
+    // Application thread: 0.
+    int clearErrors();
+
+    // End of synthesis (synthesis thread), stop and pause (application).
+    void shutDown();
+    void stopSynthesis(int32_t number);
+    // 0, -15 the engine refused a flush, -16 the output could not be reset.
+    int stop();
+    int pause(int on);
+    int32_t synchronize();
+    int32_t poll();
+
+    static void staticSynthCallback(int count, int32_t *samples, void *self);
+    static void staticWordCallback(int count, void *self);
+    static void staticWordIndexCallback(int value, void *self);
+    static void staticUserIndexCallback(void *self);
+    static void staticSynthIndexCallback(int index, void *self);
+    static void staticPhonemeCallback(int phoneme, uint32_t offset, void *self);
+    static void staticAnnoCallback(int32_t param, int32_t value, void *self);
+    static void staticDeviceIndexCallback(int index, void *self);
+    static void staticSynthesisBreakCallback(int status, void *self);
+    static void staticZembrelPhonemeCallback(int phoneme, void *self);
+
+    // The process-wide tables (for watchers; null while no instance lives).
+    static SoundManager *getSoundManager();
+    static Phonemes *getPhonemes();
+
+private:
+    SynthThread(const SynthThread &) = delete;
+    SynthThread &operator=(const SynthThread &) = delete;
+
+    void construct();
+    template <class Make>
+    int32_t post(int32_t units, bool sound, Make make);
+    void releaseUnits(int32_t units);
+    void indexCallbacksOff();
+    void indexCallbacksOn();
+    int sendEngineAnnotation(const char *text);
+    void deleteConverter();
+    int isCallbackRegistered();
+
+    AudioConverter *m_pConverter;
+    EngineArray m_engineArray;
+    std::atomic<EngineWrapper *> m_hCurrentEngine;
+    LangIdentifier m_currentLanguage;  // guarded by m_mutex
+    Mutex m_mutex;
+    std::atomic<int> m_synthesizing;
+    int32_t m_uiCharsInEngine;  // synthesis thread, and stop while it is idle
+    int32_t m_uiCharsOnQueue;   // guarded by m_mutex
+    int32_t m_iCharsAtLastIndex;
+    IndexQueue m_indexQueue;
+    AudioFormat *m_pAudioFormat;
+    ULXsampleFormat m_sampleFormat;
+    SoundThread *m_pSoundThread;
+    IndexManager m_indexManager;
+    VUKEvent m_finalIndexEvent;
+    VUKappMessageQueue *m_pAppQueue;
+    ULXstate *m_pState;
+    short *m_pSampleBuffer;
+    int32_t m_sampleBufferSize;
+    int32_t m_samplesInBuffer;
+    void *m_pPhonemeBuffer;
+    char *m_pPhonemeText;
+    int32_t m_phonemeLimit;
+    int32_t m_phonemeCount;
+    std::atomic<int> m_engineErrorPosted;
+    std::atomic<int> m_romanizerErrorPosted;
+    std::atomic<int> m_soundError;
+    char *m_dictResults[3];
+    Semaphore *m_pBlock;  // created under m_mutex, then only read
+    RomanizerManager *m_pRomanizerManager;
+    VUKqueue *m_pUserIndexQueue;
+    uint32_t m_callbackFlag;
+    int m_initialState;
+    std::atomic<uint32_t> m_corporaVersion;
+    ConcatenationManager *m_pConcatManager;
+    int m_internalAnnotation;
+    FilterManager *m_pFilterManager;
+    void *m_hFilter;
+    unsigned char m_voicesChanged;
+    int m_concatSynthesis;
+
+    static SoundManager *m_soundManager;
+    static Phonemes *m_phonemes;
+    static Mutex m_protectInitialization;
+    static int nRefPointers;
+};
+
+#endif

@@ -1,0 +1,1022 @@
+// The synthesis thread: creation and engine start, request front methods
+// and their run methods, text to the engine, sample delivery and errors,
+// end of synthesis, stop and pause.
+#include <ulxsynth/synththread.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+#include <ulxsynth/phonemes.h>
+#include <ulxsynth/soundmanager.h>
+#include <ulxsynth/soundthread.h>
+#include <ulxsynth/synthmessages.h>
+#include <vukdev/ulxlog.h>
+
+namespace {
+const char kComponent[] = "ulxdesk";
+const char kStartAnnotation[] = "`v1 `ts0 `da1 `ty1 `pp1";
+const char kFormantOutput[] = "`espr0 `esp1";
+}  // namespace
+
+SoundManager *SynthThread::m_soundManager = nullptr;
+Phonemes *SynthThread::m_phonemes = nullptr;
+Mutex SynthThread::m_protectInitialization;
+int SynthThread::nRefPointers = 0;
+
+SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
+    : m_pConverter(nullptr),
+      m_hCurrentEngine(nullptr),
+      m_currentLanguage(static_cast<ULXLanguageDialect>(0)),
+      m_pAppQueue(appQueue),
+      m_pState(state) {
+    construct();
+}
+
+SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLanguageDialect language)
+    : m_pConverter(nullptr),
+      m_hCurrentEngine(nullptr),
+      m_currentLanguage(language),
+      m_pAppQueue(appQueue),
+      m_pState(state) {
+    construct();
+}
+
+void SynthThread::construct() {
+    m_synthesizing = 0;
+    m_uiCharsInEngine = 0;
+    m_uiCharsOnQueue = 0;
+    m_iCharsAtLastIndex = 0;
+    m_pAudioFormat = nullptr;
+    m_sampleFormat = ULXsampleFormat{2, 11025, 16};
+    m_pSoundThread = nullptr;
+    m_pSampleBuffer = nullptr;
+    m_sampleBufferSize = 0;
+    m_samplesInBuffer = 0;
+    m_pPhonemeBuffer = nullptr;
+    m_pPhonemeText = nullptr;
+    m_phonemeLimit = 0;
+    m_phonemeCount = 0;
+    m_engineErrorPosted = 0;
+    m_romanizerErrorPosted = 0;
+    m_soundError = 0;
+    memset(m_dictResults, 0, sizeof m_dictResults);
+    m_pBlock = nullptr;
+    m_callbackFlag = kDefaultCallbackFlag;
+    m_initialState = 0;
+    m_corporaVersion = 0;
+    m_internalAnnotation = 0;
+    m_hFilter = nullptr;
+    m_voicesChanged = 0;
+    m_concatSynthesis = 0;
+
+    m_pRomanizerManager = new (std::nothrow) RomanizerManager(this);
+    if (m_pRomanizerManager == nullptr) m_initialState = -2;
+    m_pConcatManager = new (std::nothrow) ConcatenationManager(this);
+    m_pUserIndexQueue = new (std::nothrow) VUKqueue(512);
+    if (m_pUserIndexQueue == nullptr) m_initialState = -2;
+    m_pFilterManager = new (std::nothrow) FilterManager(this);
+    if (m_pFilterManager == nullptr) m_initialState = -2;
+    {
+        Mutex::Lock lock(m_protectInitialization);
+        if (m_soundManager == nullptr) {
+            m_soundManager = new (std::nothrow) SoundManager();
+            if (m_soundManager == nullptr) m_initialState = -2;
+        }
+        if (m_phonemes == nullptr) {
+            m_phonemes = new (std::nothrow) Phonemes();
+            if (m_phonemes == nullptr) m_initialState = -2;
+        }
+        ++nRefPointers;
+    }
+    // Last: the thread must not run while the object is still being built.
+    start();
+}
+
+SynthThread::~SynthThread() {
+    stop();
+    stopThread();
+    m_synthesizing = 0;
+    if (m_pAudioFormat != nullptr) {
+        m_soundManager->removeAudioFormat(m_pAudioFormat);
+        m_pAudioFormat = nullptr;
+        m_pSoundThread = nullptr;
+    }
+    deleteConverter();
+    m_indexManager.deleteAll();
+    m_pSampleBuffer = nullptr;
+    m_sampleBufferSize = 0;
+    m_samplesInBuffer = 0;
+    delete[] m_pPhonemeText;
+    m_pPhonemeText = nullptr;
+    m_pPhonemeBuffer = nullptr;
+    m_phonemeLimit = 0;
+    m_phonemeCount = 0;
+    delete m_pBlock;
+    for (char *&r : m_dictResults) {
+        free(r);
+        r = nullptr;
+    }
+    delete m_pRomanizerManager;
+    delete m_pConcatManager;
+    delete m_pFilterManager;
+    delete m_pUserIndexQueue;
+    Mutex::Lock lock(m_protectInitialization);
+    if (--nRefPointers == 0) {
+        delete m_soundManager;
+        m_soundManager = nullptr;
+        delete m_phonemes;
+        m_phonemes = nullptr;
+    }
+}
+
+SoundManager *SynthThread::getSoundManager() {
+    Mutex::Lock lock(m_protectInitialization);
+    return m_soundManager;
+}
+
+Phonemes *SynthThread::getPhonemes() {
+    Mutex::Lock lock(m_protectInitialization);
+    return m_phonemes;
+}
+
+LangIdentifier SynthThread::getCurrentLang() {
+    Mutex::Lock lock(m_mutex);
+    return LangIdentifier(m_currentLanguage.getPackedInt());
+}
+
+int32_t SynthThread::getCharsOnQueue() {
+    Mutex::Lock lock(m_mutex);
+    return m_uiCharsOnQueue;
+}
+
+int32_t SynthThread::getCharsInEngine() {
+    Mutex::Lock lock(m_mutex);
+    return m_uiCharsInEngine;
+}
+
+int SynthThread::isCallbackRegistered() {
+    return m_pAppQueue != nullptr && m_pAppQueue->callbackRegistered();
+}
+
+// ---------------------------------------------------------------- engine start
+
+void SynthThread::indexCallbacksOff() {
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    if (engine == nullptr) return;
+    if (m_callbackFlag & kCallbackUserIndex) {
+        engine->registerUserIndexCallback(nullptr, this);
+        m_pConcatManager->registerCallback(4, nullptr, this);
+    } else if (m_callbackFlag & kCallbackWord) {
+        engine->registerWordCallback(nullptr, this);
+        m_pConcatManager->registerCallback(2, nullptr, this);
+    }
+}
+
+void SynthThread::indexCallbacksOn() {
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    if (engine == nullptr) return;
+    if (m_callbackFlag & kCallbackUserIndex)
+        engine->registerUserIndexCallback(staticUserIndexCallback, this);
+    else if (m_callbackFlag & kCallbackWord)
+        engine->registerWordCallback(staticWordCallback, this);
+}
+
+int SynthThread::sendEngineAnnotation(const char *text) {
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    if (engine == nullptr) return 1;
+    m_internalAnnotation = 1;
+    int r = engine->processRemaining(text);
+    m_internalAnnotation = 0;
+    return r;
+}
+
+int SynthThread::initialize(LangIdentifier *language) {
+    ULX_LOG_DEBUG(kComponent, "executing: pLanguageID= %p", static_cast<void *>(language));
+    if (language == nullptr) return -14;
+    EngineWrapper *engine = m_engineArray.getEngine(language);
+    if (engine == nullptr) return -14;
+    m_callbackFlag = m_engineArray.getCallbackFnFlag(language);
+    m_corporaVersion = m_engineArray.getCorporaVersion(language);
+    int result = 0;
+
+    engine->wantPhonemeIndices(0);
+    m_pState->paramFromEngine(4, 0);
+    engine->registerAnnoCallback(staticAnnoCallback, this);
+    // The start-up annotations report no characters or indices.
+    if (m_callbackFlag & kCallbackUserIndex)
+        engine->registerUserIndexCallback(nullptr, this);
+    else if (m_callbackFlag & kCallbackWord)
+        engine->registerWordCallback(nullptr, this);
+    m_pConcatManager->registerCallback(5, nullptr, this);
+
+    m_internalAnnotation = 1;
+    if (engine->processRemaining(kStartAnnotation) != 0) result = -15;
+    if (m_corporaVersion.load() != 0 && engine->processRemaining("`nor") != 0) result = -15;
+    m_internalAnnotation = 0;
+
+    {
+        Mutex::Lock lock(m_mutex);
+        if (result != 0 || engineInitialize(engine) == 0) {
+            m_engineArray.removeEngine(language);
+            ULX_LOG_DEBUG(kComponent, "returning: %d", -15);
+            return -15;
+        }
+        m_hCurrentEngine = engine;
+        m_currentLanguage.setLanguage(language->getPackedInt());
+    }
+    m_pState->paramFromEngine(2, static_cast<int32_t>(language->getPackedInt()));
+
+    if (m_pRomanizerManager->setParam(2, static_cast<int>(language->getPackedInt())) == -1) {
+        ULX_LOG_WARNING(kComponent, "Cannot load Romanizer.");
+        result = -21;
+    }
+    if (m_pConcatManager->setParam(2, static_cast<int32_t>(language->getPackedInt()), 1) == -1) {
+        ULX_LOG_WARNING(kComponent, "Cannot load Zembrel Engine.");
+        result = -19;
+    }
+    m_pFilterManager->autoLoadFilter(language);
+    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
+    return result;
+}
+
+int SynthThread::engineInitialize(EngineWrapper *engine) {
+    if (engine == nullptr) return 0;
+    if (m_callbackFlag & kCallbackUserIndex) {
+        engine->registerUserIndexCallback(staticUserIndexCallback, this);
+        m_pConcatManager->registerCallback(4, reinterpret_cast<void *>(staticUserIndexCallback),
+                                           this);
+    } else if (m_callbackFlag & kCallbackWord) {
+        engine->registerWordCallback(staticWordCallback, this);
+        m_pConcatManager->registerCallback(2, reinterpret_cast<void *>(staticWordIndexCallback),
+                                           this);
+    }
+    if (m_callbackFlag & kCallbackWordIndex) engine->registerWordIndexCallback(nullptr, this);
+    engine->registerIndexCallback(staticSynthIndexCallback, this);
+    engine->registerPhonemeCallback(staticPhonemeCallback, this);
+    engine->registerAnnoCallback(staticAnnoCallback, this);
+    if (engine->setSynthToCallback(staticSynthCallback, this) != 0) return 0;
+    if (engine->clearInput() != 0) return 0;
+    if (engine->flush(0) != 0) return 0;
+    return 1;
+}
+
+int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *data,
+                                  int16_t messageNumber, void *window) {
+    Mutex::Lock lock(m_mutex);
+    if (m_synthesizing.load()) return -9;
+    m_pAppQueue->registerCallback(handle, callback, data, messageNumber, window);
+    return 0;
+}
+
+// ---------------------------------------------------------------- front methods
+
+template <class Make>
+int32_t SynthThread::post(int32_t units, bool sound, Make make) {
+    (void)sound;  // device and file output open here once they are chosen
+    Mutex::Lock lock(m_mutex);
+    int32_t number = m_pAppQueue->getSynthNumber() + 1;
+    int32_t result = -2;
+    auto *message = make(number);
+    if (message == nullptr) return -2;
+    message->addRef();
+    if (message->isOk()) {
+        int32_t r = postMessage(message);
+        if (r == 1) {
+            result = 0;
+            m_pAppQueue->updateSynthNumber(number);
+            m_uiCharsOnQueue += units;
+            m_synthesizing = 1;
+        } else if (r == 2) {
+            result = 0;  // refused during a stop: dropped
+        }
+    }
+    message->release();
+    return result;
+}
+
+namespace {
+// The requests without a text copy are always complete.
+template <class M>
+struct Always : public M {
+    using M::M;
+    int isOk() const { return 1; }
+};
+}  // namespace
+
+#define POST_ALWAYS(TYPE, UNITS, ...) \
+    post(UNITS, false, [&](int32_t n) { return new (std::nothrow) Always<TYPE>(__VA_ARGS__); })
+
+int32_t SynthThread::addText(const char *text, uint32_t length, int annotations) {
+    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
+    if (text == nullptr && length != 0) return -3;
+    return post(static_cast<int32_t>(length), true, [&](int32_t n) {
+        return new (std::nothrow) VUKmsgAddText(this, text, length, n, annotations);
+    });
+}
+
+int32_t SynthThread::addParam(const char *text, uint32_t length) {
+    if (text == nullptr && length != 0) return -3;
+    return post(static_cast<int32_t>(length), true, [&](int32_t n) {
+        return new (std::nothrow) VUKmsgAddParam(this, text, length, n);
+    });
+}
+
+int32_t SynthThread::insertIndex(int32_t index) {
+    return post(1, true, [&](int32_t n) {
+        return new (std::nothrow) Always<VUKmsgInsertIndex>(this, index, n);
+    });
+}
+
+int32_t SynthThread::insertIndex(const char *text) {
+    if (text == nullptr) return -3;
+    return post(1, true, [&](int32_t n) {
+        return new (std::nothrow) VUKmsgInsertStringIndex(this, text, n);
+    });
+}
+
+int32_t SynthThread::insertAudioIndex(const char *text) {
+    if (text == nullptr) return -3;
+    return post(1, true, [&](int32_t n) {
+        return new (std::nothrow) VUKmsgInsertStringIndex(this, text, n, VUKMSG_INSERT_AUDIO_INDEX);
+    });
+}
+
+int32_t SynthThread::synthesize() {
+    return POST_ALWAYS(VUKmsgSynthesize, 1, this, n);
+}
+
+int32_t SynthThread::setPhonemeIndicies(int32_t value) {
+    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
+    return POST_ALWAYS(VUKmsgSetPhonemeIndicies, 1, this, value, n);
+}
+
+int32_t SynthThread::changeVoice(int32_t voice) {
+    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
+    return POST_ALWAYS(VUKmsgChangeVoice, 1, this, voice, n);
+}
+
+int32_t SynthThread::changeFilter(int32_t param, int32_t filter, int32_t on,
+                                  bool languageIndependent) {
+    return POST_ALWAYS(VUKmsgChangeFilter, 1, this, static_cast<uint32_t>(param),
+                       static_cast<uint32_t>(filter), static_cast<uint32_t>(on), n,
+                       languageIndependent);
+}
+
+int32_t SynthThread::changeVolume(int32_t, int32_t value) {
+    return POST_ALWAYS(VUKmsgChangeVolume, 1, this, value, n);
+}
+
+int32_t SynthThread::changeSpeed(int32_t, int32_t value) {
+    int32_t r = POST_ALWAYS(VUKmsgChangeSpeed, 1, this, value, n);
+    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
+    return r;
+}
+
+int32_t SynthThread::changePitch(int32_t, int32_t value) {
+    int32_t r = POST_ALWAYS(VUKmsgChangePitch, 1, this, value, n);
+    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
+    return r;
+}
+
+int32_t SynthThread::changeFluctuation(int32_t, int32_t value) {
+    int32_t r = POST_ALWAYS(VUKmsgChangeFluctuation, 1, this, value, n);
+    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
+    return r;
+}
+
+// The text requests own their text from construction on; when the message
+// cannot be built the text is freed here.
+#define POST_OWNED(TYPE)                                          \
+    int32_t r = post(1, false, [&](int32_t n) {                   \
+        auto *m = new (std::nothrow) Always<TYPE>(this, text, n); \
+        if (m == nullptr) free(reinterpret_cast<void *>(text));   \
+        return m;                                                 \
+    });                                                           \
+    ULX_LOG_DEBUG(kComponent, "returning: %d", r);                \
+    return r
+
+int32_t SynthThread::changeSpeedString(int32_t, intptr_t text) {
+    POST_OWNED(VUKmsgChangeSpeedString);
+}
+
+int32_t SynthThread::changePitchString(int32_t, intptr_t text) {
+    POST_OWNED(VUKmsgChangePitchBaselineString);
+}
+
+int32_t SynthThread::changeFluctuationString(int32_t, intptr_t text) {
+    POST_OWNED(VUKmsgChangeFluctuationString);
+}
+
+int32_t SynthThread::changeVUKEmphasis() {
+    int32_t r = POST_ALWAYS(VUKmsgChangeEmphasis, 1, this, n);
+    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
+    return r;
+}
+
+int32_t SynthThread::changeRomParam(int32_t param, int32_t value) {
+    return POST_ALWAYS(VUKmsgChangeRomParam, 1, this, param, value, n);
+}
+
+int32_t SynthThread::changeLanguage(LangIdentifier *language) {
+    if (language == nullptr || !checkLanguage(language)) return -14;
+    return POST_ALWAYS(VUKmsgChangeLanguage, 1, this, language, n);
+}
+
+int SynthThread::checkLanguage(LangIdentifier *language) {
+    unsigned char l = language->getLanguage();
+    unsigned char d = language->getDialect();
+    unsigned char c = language->getCodeSet();
+    if (d != 3) {
+        LangIdentifier probe(l, d, c);
+        return m_engineArray.getEngine(&probe) != nullptr ? 1 : 0;
+    }
+    for (unsigned char dialect = 0; dialect <= 2; ++dialect) {
+        LangIdentifier probe(l, dialect, c);
+        if (m_engineArray.getEngine(&probe) != nullptr) {
+            language->setLanguage(l, dialect, c);
+            return 1;
+        }
+    }
+    return 0;
+}
+
+int32_t SynthThread::block() {
+    Mutex::Lock lock(m_mutex);
+    ULX_LOG_DEBUG(kComponent, "m_pBlock = %p.", static_cast<void *>(m_pBlock));
+    if (m_pBlock == nullptr) {
+        m_pBlock = new (std::nothrow) Semaphore(0);
+        ULX_LOG_DEBUG(kComponent, "m_pBlock = %p.", static_cast<void *>(m_pBlock));
+    }
+    int32_t result = -2;
+    if (m_pBlock != nullptr) {
+        VUKmsgBlock *message = new (std::nothrow) VUKmsgBlock(this);
+        if (message != nullptr) {
+            message->addRef();
+            int32_t r = postMessage(message);
+            if (r != 0)
+                result = 0;
+            else
+                ULX_LOG_DEBUG(kComponent, "postMessage(%p) rc = %d.", (void *)message, r);
+            message->release();
+        }
+    }
+    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
+    return result;
+}
+
+int32_t SynthThread::unblock() {
+    Semaphore *block;
+    {
+        Mutex::Lock lock(m_mutex);
+        block = m_pBlock;
+    }
+    return block != nullptr && block->release(1) ? 0 : -2;
+}
+
+// ---------------------------------------------------------------- run methods
+
+void SynthThread::releaseUnits(int32_t units) {
+    Mutex::Lock lock(m_mutex);
+    m_uiCharsOnQueue -= units;
+    if (m_uiCharsOnQueue < 0) m_uiCharsOnQueue = 0;
+}
+
+void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotations) {
+    int32_t received = static_cast<int32_t>(length);
+    char *filtered = m_pFilterManager->filterText(text, m_currentLanguage.getPackedInt());
+    int32_t units = filtered != nullptr ? static_cast<int32_t>(strlen(filtered)) : 0;
+    {
+        Mutex::Lock lock(m_mutex);
+        m_uiCharsOnQueue += units - received;
+    }
+    if (filtered != nullptr) {
+        if (m_pRomanizerManager->addText(filtered, units, annotations) == -1) {
+            postRomanizerError(0);
+        } else {
+            for (;;) {
+                char *piece = nullptr;
+                int n = m_pRomanizerManager->processSentence(&piece, 0);
+                if (n == -1) {
+                    postRomanizerError(0);
+                    break;
+                }
+                if (n <= 0 || piece == nullptr) break;
+                addTextToEngine(piece, n);
+            }
+        }
+    }
+    releaseUnits(units);
+}
+
+void SynthThread::addTextToEngine(const char *text, int length) {
+    ULX_LOG_DEBUG(kComponent, "%.*s %d", length, text, length);
+    if (length <= 0) return;
+    char *copy = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
+    if (copy == nullptr) {
+        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        return;
+    }
+    memcpy(copy, text, static_cast<size_t>(length));
+    copy[length] = 0;
+    int32_t count = length;
+    if (copy[length - 1] != ' ') ++count;
+    for (int i = 0; i < length; ++i)
+        if (copy[i] == '\\') {
+            --count;
+            ++i;  // the escaped character is the pair's output
+        }
+    {
+        Mutex::Lock lock(m_mutex);
+        m_uiCharsInEngine += count;
+    }
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    if (engine == nullptr || engine->processSentences(copy) != 0) postEngineError();
+    free(copy);
+}
+
+void SynthThread::processRemaining() {
+    char *rest = nullptr;
+    int n = m_pRomanizerManager->processRemaining(&rest);
+    if (n == -1) {
+        postRomanizerError(0);
+        rest = nullptr;
+    } else if (n == 0) {
+        rest = nullptr;
+    }
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    if (engine == nullptr || engine->processRemaining(rest) != 0) postEngineError();
+    int32_t inEngine = getCharsInEngine();
+    if (inEngine != 0) wordCallback(inEngine);
+}
+
+void SynthThread::addParamRun(char *text, uint32_t length, int32_t) {
+    if (m_pRomanizerManager->addParam(text, static_cast<int>(length)) == -1) postRomanizerError(0);
+    releaseUnits(static_cast<int32_t>(length));
+}
+
+// Index routing (character positions to the application) is not built yet:
+// the requests release their unit and, for the string kinds, the string.
+void SynthThread::insertIndexRun(int32_t, int32_t) {
+    releaseUnits(1);
+}
+
+void SynthThread::insertStringIndexRun(char *text, int32_t) {
+    free(text);
+    releaseUnits(1);
+}
+
+void SynthThread::insertAudioIndexRun(char *text, int32_t) {
+    free(text);
+    releaseUnits(1);
+}
+
+void SynthThread::setPhonemeIndiciesRun(int32_t value, int32_t) {
+    processRemaining();
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    if (engine != nullptr) engine->wantPhonemeIndices(value);
+    m_pState->paramFromEngine(4, value);
+    releaseUnits(1);
+}
+
+void SynthThread::changeVoiceRun(int32_t voice, int32_t number) {
+    ULX_LOG_DEBUG(kComponent, "executing: iValue=%d, iSynthNumber=%d", voice, number);
+    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
+    processRemaining();
+    m_pState->paramFromEngine(16, voice);
+    if (m_pConcatManager != nullptr && !m_pConcatManager->voiceIsConcatenative(voice)) {
+        // Formant voice: the converter follows the sample rate alone.
+        m_pRomanizerManager->setParam(1000, 0);
+        if (m_concatSynthesis == 1) {
+            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
+            m_concatSynthesis = 0;
+        }
+        ULX_LOG_DEBUG(kComponent, "Voice is formant: %d", voice);
+        m_pRomanizerManager->setParam(1002, voice);
+        m_pRomanizerManager->setParam(1003, m_pConcatManager->getActiveSampleRate());
+    }
+    Mutex::Lock lock(m_mutex);
+    if (m_uiCharsOnQueue <= 0) ULX_LOG_WARNING(kComponent, "m_uiCharsOnQueue <= 0");
+    releaseUnits(1);
+}
+
+void SynthThread::changeFilterRun(uint32_t filter, uint32_t on, int32_t, bool languageIndependent) {
+    processRemaining();
+    if (on == 1) {
+        void *handle = nullptr;
+        int32_t language =
+            languageIndependent ? 0 : static_cast<int32_t>(getCurrentLang().getPackedInt());
+        m_pFilterManager->loadFilter(language, static_cast<int32_t>(filter), &handle);
+        m_hFilter = handle;
+        if (handle != nullptr) m_pFilterManager->activateFilter(handle);
+    } else {
+        m_pFilterManager->deactivateFilter(m_hFilter);
+    }
+    releaseUnits(1);
+}
+
+void SynthThread::changeVolumeRun(int32_t value, int32_t) {
+    processRemaining();
+    m_pConcatManager->setZembrelParam(12, value / 100.0);
+    releaseUnits(1);
+}
+
+void SynthThread::changeSpeedRun(int32_t value, int32_t) {
+    processRemaining();
+    m_pConcatManager->setZembrelParam(15, static_cast<double>(value));
+    releaseUnits(1);
+}
+
+void SynthThread::changePitchRun(int32_t value, int32_t) {
+    processRemaining();
+    m_pConcatManager->setZembrelParam(16, static_cast<double>(value));
+    releaseUnits(1);
+}
+
+void SynthThread::changeFluctuationRun(int32_t value, int32_t) {
+    processRemaining();
+    m_pConcatManager->setZembrelParam(20, static_cast<double>(value));
+    releaseUnits(1);
+}
+
+void SynthThread::changeSpeedStringRun(intptr_t text, int32_t) {
+    processRemaining();
+    m_pConcatManager->setZembrelParam(21, reinterpret_cast<const char *>(text));
+    free(reinterpret_cast<void *>(text));
+    releaseUnits(1);
+}
+
+void SynthThread::changePitchStringRun(intptr_t text, int32_t) {
+    processRemaining();
+    m_pConcatManager->setZembrelParam(22, reinterpret_cast<const char *>(text));
+    free(reinterpret_cast<void *>(text));
+    releaseUnits(1);
+}
+
+void SynthThread::changeFluctuationStringRun(intptr_t text, int32_t) {
+    processRemaining();
+    m_pConcatManager->setZembrelParam(23, reinterpret_cast<const char *>(text));
+    free(reinterpret_cast<void *>(text));
+    releaseUnits(1);
+}
+
+void SynthThread::changeEmphasisRun(int32_t) {
+    processRemaining();
+    m_pConcatManager->setZembrelParam(19, 0.0);
+    releaseUnits(1);
+}
+
+void SynthThread::changeRomParamRun(int32_t param, int32_t value, int32_t) {
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    if (param == 14 && (m_callbackFlag & kCallbackWordIndex) && engine != nullptr)
+        engine->registerWordIndexCallback(value == 1 ? staticWordIndexCallback : nullptr, this);
+    if (m_pRomanizerManager->setParam(param, value) == -1) postRomanizerError(0);
+    releaseUnits(1);
+}
+
+void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
+    processRemaining();
+    Mutex::Lock lock(m_mutex);
+    uint32_t packed = language->getPackedInt();
+    if (!language->equals(&m_currentLanguage)) {
+        m_pFilterManager->deactivateAllFilters();
+        m_hFilter = nullptr;
+        EngineWrapper *engine = m_engineArray.getEngine(language);
+        m_callbackFlag = m_engineArray.getCallbackFnFlag(language);
+        m_corporaVersion = m_engineArray.getCorporaVersion(language);
+        m_hCurrentEngine = engine;
+        m_currentLanguage.setLanguage(packed);
+        if (engineInitialize(engine) == 0) postEngineError();
+        m_pFilterManager->autoLoadFilter(language);
+        m_pState->paramFromEngine(2, static_cast<int32_t>(packed));
+        indexCallbacksOff();
+        if (m_pSampleBuffer != nullptr && setEngineSampleRate(m_sampleFormat.sampleRate) != 0)
+            postEngineError();
+        indexCallbacksOn();
+        if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
+        m_pConcatManager->setParam(2, static_cast<int32_t>(packed), 0);
+        if (m_pState->setCurrentState(engine, 0) == 0) postEngineError();
+        if (m_concatSynthesis == 1) {
+            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
+            m_concatSynthesis = 0;
+        }
+    } else if (!language->codeSetEquals(&m_currentLanguage)) {
+        m_currentLanguage.setLanguage(packed);
+        if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
+        m_pConcatManager->setParam(2, static_cast<int32_t>(packed), 0);
+    }
+    releaseUnits(1);
+}
+
+void SynthThread::blockRun() {
+    if (m_pBlock != nullptr) m_pBlock->wait();
+}
+
+// ---------------------------------------------------------------- output set-up
+
+void SynthThread::deleteConverter() {
+    delete m_pConverter;
+    m_pConverter = nullptr;
+}
+
+int32_t SynthThread::createAudioConverter(int32_t from, int32_t to) {
+    if (from != 11025 || to != 22050) {
+        deleteConverter();
+        return -4;
+    }
+    if (m_pConverter == nullptr) {
+        m_pConverter = new (std::nothrow) AudioConverter();
+        if (m_pConverter == nullptr) return -2;
+    }
+    const tWAVEFORMATEX source = {WAVE_TAG_PCM, 1, 11025, 44100, 4, 32, 0};
+    const tWAVEFORMATEX dest = {WAVE_TAG_PCM, 1, 22050, 88200, 4, 32, 0};
+    int32_t r = m_pConverter->setSourceFormat(&source);
+    if (r == 0) r = m_pConverter->setDestFormat(&dest);
+    if (r != 0) deleteConverter();
+    return r;
+}
+
+int32_t SynthThread::setEngineSampleRate(int32_t rate) {
+    const char *annotation;
+    if (rate == 8000)
+        annotation = "`esr0";
+    else if (rate == 11025 || m_corporaVersion.load() == 0)
+        annotation = "`esr1";
+    else
+        annotation = "`esr2";
+    return sendEngineAnnotation(annotation);
+}
+
+int32_t SynthThread::registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format) {
+    ULX_LOG_DEBUG(kComponent, "executing: buffer=%p size=%d", (void *)buffer, size);
+    Mutex::Lock lock(m_mutex);
+    if (m_synthesizing.load()) return -9;
+    if (m_pAudioFormat != nullptr) return -10;
+    if (m_pPhonemeBuffer != nullptr) return -12;
+    if (buffer == nullptr) {
+        m_pSampleBuffer = nullptr;
+        m_samplesInBuffer = 0;
+        return 0;
+    }
+    // Below two bytes no whole sample fits; a negative size would never
+    // fill and let the delivery write past the buffer.
+    if (size < 2 || (size & 1) != 0) return -3;
+    if (format == nullptr) return -5;
+    if (format->encoding == 0) format->encoding = 2;
+    if (format->bitsPerSample == 0) format->bitsPerSample = 16;
+    if (format->sampleRate == 0) format->sampleRate = 11025;
+    if (format->encoding != 2 || format->bitsPerSample != 16 ||
+        (format->sampleRate != 8000 && format->sampleRate != 11025 && format->sampleRate != 22050))
+        return -5;
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    int32_t result = 0;
+    indexCallbacksOff();
+    if (setEngineSampleRate(format->sampleRate) != 0) {
+        ULX_LOG_WARNING(kComponent, "NewAudioFormat failed");
+        result = -15;
+    } else {
+        if (m_pConcatManager->setParam(17, format->sampleRate, 0) == -1) result = -15;
+        m_internalAnnotation = 1;
+        if (engine == nullptr || engine->setSynthToCallback(staticSynthCallback, this) != 0 ||
+            engine->processRemaining(kFormantOutput) != 0)
+            result = -15;
+        else
+            m_pRomanizerManager->setParam(1000, 0);
+        m_internalAnnotation = 0;
+        m_pSampleBuffer = buffer;
+        m_sampleBufferSize = size;
+        m_samplesInBuffer = 0;
+        m_sampleFormat = *format;
+        if (format->sampleRate != 22050) {
+            deleteConverter();
+        } else if (m_corporaVersion.load() == 0) {
+            int32_t r = createAudioConverter(11025, 22050);
+            if (r == -4) r = -5;
+            if (result == 0) result = r;
+        } else {
+            deleteConverter();
+        }
+    }
+    indexCallbacksOn();
+    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
+    return result;
+}
+
+// ---------------------------------------------------------------- callbacks
+
+void SynthThread::synthCallback(int count, int32_t *samples) {
+    if (count <= 0 || samples == nullptr) return;
+    if (m_pConverter != nullptr) {
+        SDATA in = {reinterpret_cast<unsigned char *>(samples), static_cast<uint32_t>(count) * 4u};
+        SDATA *out = nullptr;
+        if (m_pConverter->convertSamples(in, &out) == 0 && out != nullptr) {
+            samples = reinterpret_cast<int32_t *>(out->data);
+            count = static_cast<int>(out->length / 4);
+        }
+    }
+    ULX_LOG_DEBUG(kComponent, "executing: iSampleCount = %d, pSamples=%p", count,
+                  static_cast<void *>(samples));
+    if (m_pSoundThread != nullptr && !m_soundError.load() &&
+        m_pSoundThread->write(samples, static_cast<uint32_t>(count)) == 0)
+        postSoundError();
+    if (m_pSampleBuffer != nullptr) sendSamplesToUser(count, samples);
+    if (m_pConverter != nullptr) m_pConverter->storeHistory();
+}
+
+void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
+    const int32_t capacity = m_sampleBufferSize / 2;
+    for (int i = 0; i < count; ++i) {
+        m_pSampleBuffer[m_samplesInBuffer++] = static_cast<short>(samples[i] & 0xffff);
+        if (m_samplesInBuffer >= capacity) {
+            if (isCallbackRegistered())
+                m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
+            m_samplesInBuffer = 0;
+        }
+    }
+}
+
+void SynthThread::sendRemainingSamplesToUser() {
+    if (m_samplesInBuffer >= 1) {
+        if (isCallbackRegistered()) m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
+        m_samplesInBuffer = 0;
+    }
+}
+
+// Characters processed; index placement by position comes with index
+// routing, here only the count is kept.
+void SynthThread::wordCallback(int count) {
+    Mutex::Lock lock(m_mutex);
+    m_uiCharsInEngine -= count;
+    if (m_uiCharsInEngine < 0) m_uiCharsInEngine = 0;
+}
+
+void SynthThread::wordIndexCallback(int) {}
+void SynthThread::userIndexCallback() {}
+void SynthThread::synthIndexCallback(int) {}
+void SynthThread::phonemeCallback(int, uint32_t) {}
+
+void SynthThread::annoCallback(int32_t param, int32_t value) {
+    m_pState->paramFromEngine(param, value);
+}
+
+void SynthThread::synthesisBreakCallback(int status) {
+    ULX_LOG_DEBUG(kComponent, "executing: statusType=%d", status);
+    if (isCallbackRegistered() && m_pSampleBuffer != nullptr) {
+        sendRemainingSamplesToUser();
+        m_pAppQueue->postUser(ULXMSG_SYNTH_BREAK, status);
+    }
+}
+
+void SynthThread::postEngineError() {
+    if (m_engineErrorPosted.load() == 0 && isCallbackRegistered()) {
+        m_pAppQueue->postUser(ULXMSG_ENGINE_ERROR, 0);
+        m_engineErrorPosted = 1;
+    }
+}
+
+void SynthThread::postRomanizerError(int loadFailure) {
+    if (m_romanizerErrorPosted.load() == 0 && isCallbackRegistered()) {
+        m_pAppQueue->postUser(loadFailure ? ULXMSG_ROMANIZER_MISSING : ULXMSG_ROMANIZER_ERROR, 0);
+        m_romanizerErrorPosted = 1;
+    }
+}
+
+void SynthThread::postSoundError() {
+    Mutex::Lock lock(m_mutex);
+    if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_SOUND_ERROR, 0);
+    if (m_pSoundThread != nullptr) m_pSoundThread->close();
+    m_soundError = 1;
+}
+
+int SynthThread::clearErrors() {
+    m_engineErrorPosted = 0;
+    m_romanizerErrorPosted = 0;
+    m_soundError = 0;
+    m_pRomanizerManager->romClearErrors();
+    return 0;
+}
+
+void SynthThread::staticSynthCallback(int count, int32_t *samples, void *self) {
+    static_cast<SynthThread *>(self)->synthCallback(count, samples);
+}
+void SynthThread::staticWordCallback(int count, void *self) {
+    static_cast<SynthThread *>(self)->wordCallback(count);
+}
+void SynthThread::staticWordIndexCallback(int value, void *self) {
+    static_cast<SynthThread *>(self)->wordIndexCallback(value);
+}
+void SynthThread::staticUserIndexCallback(void *self) {
+    static_cast<SynthThread *>(self)->userIndexCallback();
+}
+void SynthThread::staticSynthIndexCallback(int index, void *self) {
+    static_cast<SynthThread *>(self)->synthIndexCallback(index);
+}
+void SynthThread::staticPhonemeCallback(int phoneme, uint32_t offset, void *self) {
+    static_cast<SynthThread *>(self)->phonemeCallback(phoneme, offset);
+}
+void SynthThread::staticAnnoCallback(int32_t param, int32_t value, void *self) {
+    static_cast<SynthThread *>(self)->annoCallback(param, value);
+}
+void SynthThread::staticDeviceIndexCallback(int index, void *self) {
+    static_cast<SynthThread *>(self)->synthIndexCallback(index);
+}
+void SynthThread::staticSynthesisBreakCallback(int status, void *self) {
+    static_cast<SynthThread *>(self)->synthesisBreakCallback(status);
+}
+void SynthThread::staticZembrelPhonemeCallback(int, void *) {}
+
+// ---------------------------------------------------------------- end and stop
+
+void SynthThread::synthesizeRun(int32_t number) {
+    bool last;
+    {
+        Mutex::Lock lock(m_mutex);
+        if (m_uiCharsOnQueue > 0) --m_uiCharsOnQueue;
+        last = m_uiCharsOnQueue == 0;
+    }
+    if (last) processRemaining();
+    shutDown();
+    stopSynthesis(number);
+}
+
+void SynthThread::shutDown() {
+    {
+        Mutex::Lock lock(m_mutex);
+        if (m_uiCharsOnQueue != 0) return;
+        m_uiCharsInEngine = 0;
+        m_iCharsAtLastIndex = 0;
+    }
+    if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
+}
+
+void SynthThread::stopSynthesis(int32_t number) {
+    Mutex::Lock lock(m_mutex);
+    if (m_uiCharsOnQueue == 0) m_pAppQueue->postUser(ULXMSG_SYNTH_DONE, number);
+}
+
+int SynthThread::stop() {
+    int result = 0;
+    if (m_pSoundThread != nullptr) {
+        m_pSoundThread->suspend();
+        int32_t status = m_pSoundThread->getStatusDirect();
+        if (status == SOUND_STATUS_INPUT || status == SOUND_STATUS_APPEND) {
+            if (m_pSoundThread->resetDirect() == 0 || m_pSoundThread->closeDirect() == 0)
+                result = -16;
+        }
+    }
+    // Releases a synthesis thread waiting for the end marker before m_mutex.
+    m_finalIndexEvent.signal();
+    {
+        Mutex::Lock lock(m_mutex);
+        EngineWrapper *engine = m_hCurrentEngine.load();
+        if (engine != nullptr && engine->flush(1) != 0) result = -15;
+    }
+    m_pAppQueue->suspend();
+    m_pRomanizerManager->stop();
+    // Waits for the request now running; the engine answers at once.
+    suspend();
+    {
+        Mutex::Lock lock(m_mutex);
+        EngineWrapper *engine = m_hCurrentEngine.load();
+        if (engine != nullptr && engine->flush(0) != 0) result = -15;
+        m_indexQueue.reset();
+        // User-index records join this queue with index routing; until then
+        // it holds nothing that needs freeing.
+        if (m_pUserIndexQueue != nullptr) m_pUserIndexQueue->reset();
+        m_samplesInBuffer = 0;
+        m_phonemeCount = 0;
+        m_uiCharsInEngine = 0;
+        m_iCharsAtLastIndex = 0;
+        m_uiCharsOnQueue = 0;
+        m_synthesizing = 0;
+    }
+    m_finalIndexEvent.unsignal();
+    if (m_pSoundThread != nullptr) m_pSoundThread->resume();
+    // The romanizer before the own queue, so that no request runs while its
+    // stop flag is still up.
+    m_pRomanizerManager->resume();
+    resume();
+    m_pAppQueue->resetSynthNumber();
+    m_pAppQueue->pauseMessageQueue(0);
+    m_pAppQueue->resume();
+    return result;
+}
+
+int SynthThread::pause(int on) {
+    m_pAppQueue->pauseMessageQueue(on);
+    if (m_pSoundThread != nullptr && m_pSoundThread->hold(on) == 0) return -16;
+    return 0;
+}
+
+int32_t SynthThread::synchronize() {
+    int32_t r = m_pAppQueue->synchronize();
+    if (r == 4) m_synthesizing = 0;
+    return r;
+}
+
+int32_t SynthThread::poll() {
+    int32_t r = m_pAppQueue->poll();
+    if (r == 4) m_synthesizing = 0;
+    return r;
+}

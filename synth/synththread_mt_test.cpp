@@ -1,0 +1,183 @@
+// The synthesis thread across threads: stop and delete while it speaks,
+// waits for the application or has requests queued; text after stops;
+// pause; several instances on several threads.
+#include <ulxsynth/synththread.h>
+
+#include <stdlib.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "testdata/inifixture.h"
+#include "testdata/synthrig.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const std::string kIni = fakeSection("1.0") + fakeSection("9.0");
+const ULXLanguageDialect kLang1 = 0x10000, kLang9 = 0x90000;
+
+// Runs f on another thread; fails (and ends the run rather than hang) when
+// it takes longer than a second.
+template <class F>
+void withinASecond(const char *what, F f) {
+    auto started = Clock::now();
+    auto done = std::async(std::launch::async, f);
+    if (done.wait_for(std::chrono::seconds(5)) != std::future_status::ready) {
+        ADD_FAILURE() << what << " hangs";
+        abort();
+    }
+    done.get();
+    auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
+    EXPECT_LT(took.count(), 1000) << what;
+}
+
+bool waitFor(const std::function<bool()> &condition) {
+    for (int i = 0; i < 400; ++i) {
+        if (condition()) return true;
+        VUKThread::sleep(5);
+    }
+    return condition();
+}
+
+// After a stop: no code 7 of the cut synthesis, synchronize answers 2 at
+// once, and the next text speaks.
+void expectQuietThenSpeaks(SynthRig &rig, FakeEngineModule &fake) {
+    VUKThread::sleep(30);
+    EXPECT_TRUE(rig.app.posted(ULXMSG_SYNTH_DONE).empty());
+    EXPECT_EQ(rig.thread.synchronize(), 2);
+    fake.set("slow", 0);
+    rig.sampleAnswer = 0;
+    rig.forget();
+    rig.say("xy");
+    rig.thread.synthesize();
+    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.heardSamples(), fakeSpeech("xy", kFakeFrameSamples[1]));
+}
+
+enum Where { InEngine, DeclinedBySynchronize, ParkedByPoll, RequestsQueued };
+
+void startSlowSpeech(SynthRig &rig, FakeEngineModule &fake, Where where) {
+    ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
+    ASSERT_EQ(rig.useBuffer(220), 0);  // two frames: one character
+    fake.set("slow", where == InEngine || where == RequestsQueued ? 20 : 0);
+    if (where == DeclinedBySynchronize || where == ParkedByPoll) rig.sampleAnswer = -1;
+    int texts = where == RequestsQueued ? 20 : 1;
+    for (int i = 0; i < texts; ++i) rig.say("abcdefghijklmnop.");
+    rig.thread.synthesize();
+}
+
+TEST(SynthThreadStop, StopAndDeleteNeverHang) {
+    IniFixture ini(kIni);
+    FakeEngineModule fake;
+    ASSERT_TRUE(fake.ok());
+    for (Where where : {InEngine, DeclinedBySynchronize, ParkedByPoll, RequestsQueued}) {
+        for (bool destroy : {false, true}) {
+            SCOPED_TRACE(std::to_string(where) + (destroy ? " delete" : " stop"));
+            auto rig = std::make_unique<SynthRig>();
+            startSlowSpeech(*rig, fake, where);
+            std::thread application;
+            if (where == DeclinedBySynchronize) {
+                application = std::thread([&] { rig->thread.synchronize(); });
+                // The first buffer is offered and declined again and again.
+                VUKThread::sleep(100);
+            } else if (where == ParkedByPoll) {
+                ASSERT_TRUE(waitFor([&] {
+                    rig->thread.poll();
+                    return rig->app.hasPendingMessage() != 0;
+                }));
+            } else {
+                VUKThread::sleep(60);
+            }
+            if (destroy) {
+                withinASecond("delete", [&] { rig->dropThread(); });
+            } else {
+                withinASecond("stop", [&] { EXPECT_EQ(rig->thread.stop(), 0); });
+            }
+            if (application.joinable()) {
+                withinASecond("synchronize after the stop", [&] { application.join(); });
+            }
+            if (!destroy) {
+                expectQuietThenSpeaks(*rig, fake);
+                EXPECT_TRUE(rig->heardCodes().size() >= 1);
+            }
+            fake.set("slow", 0);
+        }
+    }
+}
+
+// A text posted right after a stop returns always runs (the romanizer
+// manager's stop flag is down before the own queue takes requests again).
+TEST(SynthThreadStop, TextAfterEveryStopIsSpoken) {
+    IniFixture ini(kIni);
+    FakeEngineModule fake;
+    SynthRig rig;
+    ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
+    ASSERT_EQ(rig.useBuffer(2000), 0);
+    for (int i = 0; i < 60; ++i) {
+        rig.say("abcdefgh. ijklmnop.");
+        rig.thread.synthesize();
+        if (i % 3 == 1) VUKThread::sleep(1);
+        std::thread stopper([&] { rig.thread.stop(); });
+        stopper.join();
+        rig.forget();
+        rig.say("zz");
+        rig.thread.synthesize();
+        ASSERT_EQ(rig.thread.synchronize(), 4) << "round " << i;
+        ASSERT_EQ(rig.heardSamples(), fakeSpeech("zz", kFakeFrameSamples[1])) << "round " << i;
+    }
+}
+
+TEST(SynthThreadStop, PauseHoldsDelivery) {
+    IniFixture ini(kIni);
+    FakeEngineModule fake;
+    SynthRig rig;
+    ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
+    ASSERT_EQ(rig.useBuffer(2000), 0);
+    EXPECT_EQ(rig.thread.pause(1), 0);
+    rig.say("abc");
+    rig.thread.synthesize();
+    ASSERT_TRUE(waitFor([&] { return rig.thread.getCharsOnQueue() == 0; }));
+    VUKThread::sleep(20);
+    EXPECT_EQ(rig.thread.poll(), 1);
+    EXPECT_TRUE(rig.heardCodes().empty());
+    EXPECT_EQ(rig.thread.pause(0), 0);
+    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.heardSamples(), fakeSpeech("abc", kFakeFrameSamples[1]));
+}
+
+TEST(SynthThreadInstances, SeveralInstancesOnSeveralThreads) {
+    IniFixture ini(kIni);
+    FakeEngineModule fake;
+    const int kThreads = 4, kRounds = 5;
+    std::vector<std::thread> threads;
+    std::vector<int> ok(kThreads, 0);
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            SynthRig rig;
+            if (rig.state.setInitialState(&rig.thread, t % 2 ? kLang9 : kLang1) != 0) return;
+            if (rig.useBuffer(200 + 2 * t) != 0) return;
+            std::string text(1, static_cast<char>('a' + t));
+            text += static_cast<char>('k' + t);
+            for (int r = 0; r < kRounds; ++r) {
+                rig.forget();
+                rig.say(text);
+                rig.thread.synthesize();
+                if (rig.thread.synchronize() != 4) return;
+                if (rig.heardSamples() != fakeSpeech(text, kFakeFrameSamples[1])) return;
+            }
+            ok[t] = 1;
+        });
+    }
+    for (auto &th : threads) th.join();
+    for (int t = 0; t < kThreads; ++t) EXPECT_EQ(ok[t], 1) << "instance " << t;
+}
+
+}  // namespace
