@@ -196,11 +196,22 @@ void AudioConverter::doubleRate32(const int32_t *x, uint32_t n) {
     int32_t *out = reinterpret_cast<int32_t *>(m_buffer);
     int16_t window[8];
     auto low16 = [&](int64_t j) -> int16_t { return j < 0 ? m_history[8 + j] : (int16_t)x[j]; };
-    for (uint32_t k = 0; k < n; k++) {
+    const uint32_t head = n < 8 ? n : 8;
+    for (uint32_t k = 0; k < head; k++) {
         for (int j = 0; j < 8; j++) window[j] = low16((int64_t)k - 8 + j);
         out[2 * k] = filterAt(window, true);
         int64_t d = (int64_t)k - 4;
         out[2 * k + 1] = d < 0 ? m_history[8 + d] : x[d];
+    }
+    // Past the history the window lies wholly in the block: no per-tap
+    // branch, so the loop runs at the speed of the multiplies.
+    for (uint32_t k = head; k < n; k++) {
+        const int32_t *w = x + k - 8;
+        int32_t sum = 0;
+        for (int j = 0; j < 8; j++)
+            sum += (int32_t)(int16_t)((kTaps[j] * (int32_t)(int16_t)w[j]) >> 15);
+        out[2 * k] = sum;
+        out[2 * k + 1] = x[k - 4];
     }
     for (int j = 0; j < 8; j++) m_nextHistory[j] = low16((int64_t)n - 8 + j);
     m_nextLastSample = n > 0 ? (int16_t)x[n - 1] : m_lastSample;
