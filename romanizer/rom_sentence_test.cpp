@@ -179,6 +179,11 @@ TEST_F(RomSentence, Runs) {
         {"你好。”他说", {" `gIu23.4_ni3hao3.\"", " `gRu3.1_ta1 `gVu3.1_shuo1 `##."}},
         {"3x4", {" `gMm.3_3 cheng2 4 `##."}},
         {"１２３４５", {" `gMm.5_12345 `##."}},
+        // A full-width number ends at 51 digits, as an ASCII one does; the
+        // rest is a second number in the same output group.
+        {"１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０１２３４"
+         "５６７８９０１２３４５６７８９０",
+         {" `gMm.60_123456789012345678901234567890123456789012345678901234567890 `##."}},
         {"我在北京工作。", {" `gRu3.1_wo3 `gPu3.1_zai4 `gNp23.2_bei3jing1 `gVn23.3_gong1zuo4."}},
     };
     for (const auto &r : rows) EXPECT_EQ(r.out, sentences(r.in)) << r.in;
