@@ -363,6 +363,12 @@ TEST_F(RomSentence, BadInputEndsWithEverythingConsumed) {
     for (const std::string &x : sentencesGb(nested, 1)) all += withoutAnnotations(x);
     EXPECT_EQ(200, std::count(all.begin(), all.end(), '1'));
     EXPECT_EQ(200, std::count(all.begin(), all.end(), '('));
+    // 300 full-width digits: numbers of at most 51 digits, every digit read.
+    std::string digits;
+    for (int i = 0; i < 300; ++i) digits += "\xA3\xB1";
+    all.clear();
+    for (const std::string &x : sentencesGb(digits, 1)) all += withoutAnnotations(x);
+    EXPECT_EQ(300, std::count(all.begin(), all.end(), '1'));
     // Two characters 40,000 spaces apart: one word over them.
     std::string apart = "\xD6\xD0" + std::string(40000, ' ') + "\xB9\xFA";
     std::vector<std::string> s = sentencesGb(apart, 1);
