@@ -1,0 +1,379 @@
+// Chinese text through RomInstance: exact annotated pinyin for the sentence
+// road's runs, segmentation, numbers, overrides and user dictionary.
+#include <stdlib.h>
+#include <string.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "rominstance.h"
+#include "rommodule.h"
+#include "utf8text.h"
+#include "wordlist.h"
+
+namespace {
+
+class RomSentence : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(1, romGetObject(2, &rom, nullptr, nullptr)); }
+    void TearDown() override {
+        if (dict) rom->deleteDict(dict);
+        if (rom) {
+            EXPECT_EQ(0, rom->release());
+        }
+    }
+    // Every sentence of a GB18030 text (given in UTF-8), back in UTF-8.
+    std::vector<std::string> sentences(const std::string &utf8, int flush = 1) {
+        std::string gb = gbText(utf8.c_str());
+        return sentencesGb(gb, flush);
+    }
+    std::vector<std::string> sentencesGb(const std::string &gb, int flush = 1) {
+        EXPECT_EQ(1, rom->addText(gb.data(), static_cast<int>(gb.size()), 0));
+        return drain(flush, gb.size() + 2);
+    }
+    std::vector<std::string> drain(int flush, size_t bound) {
+        std::vector<std::string> all;
+        for (size_t i = 0; i <= bound; ++i) {
+            char *out = nullptr;
+            int rc = rom->processSentence(&out, flush);
+            if (rc == 0) return all;
+            EXPECT_EQ(2, rc);
+            if (rc != 2 || !out) return all;
+            all.push_back(utf8Text(out));
+        }
+        ADD_FAILURE() << "the input does not advance";
+        return all;
+    }
+    std::string one(const std::string &utf8, int flush = 1) {
+        std::vector<std::string> s = sentences(utf8, flush);
+        std::string joined;
+        for (const std::string &x : s) joined += x;
+        return joined;
+    }
+    void addEntry(const char *keyUtf8, const char *translation) {
+        if (!dict) {
+            dict = rom->newDict();
+            rom->setDict(dict);
+            ASSERT_EQ(1, rom->setParam(3, 1) >= 0);
+        }
+        std::string key = gbText(keyUtf8);
+        ASSERT_EQ(0, rom->updateDictExt(dict, 3, &key[0], static_cast<int32_t>(key.size()),
+                                        const_cast<char *>(translation),
+                                        static_cast<int32_t>(strlen(translation)), 0, 0x60000));
+    }
+    RomInstance *rom = nullptr;
+    void *dict = nullptr;
+};
+
+TEST_F(RomSentence, Annotations) {
+    struct {
+        const char *in;
+        const char *out;
+    } rows[] = {
+        // A lexicon word: category, the default two-syllable stress, count.
+        {"国家", " `gNu23.2_guo2jia1 `##."},
+        {"abc", " `gFu.3_abc `##."},
+        {"123", " `gMm.3_123 `##."},
+        // The space is pending and counts with the next word.
+        {"abc def", " `gFu.3_abc   `gFu.4_def `##."},
+        {"中国 人民", " `gNp23.2_zhong1guo2 `gNu23.3_ren2min2 `##."},
+        // A closing symbol joins the word before it.
+        {"他说：“好”", " `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.2_hao3\" `##."},
+        // A lone capital between Chinese words is spelled.
+        {"中A国", " `gNd3.1_zhong1 `gXu.1_A `gNu3.1_guo2 `##."},
+        // The currency is read after the amount.
+        {"$100", " `gMm.4_100$ `##."},
+    };
+    for (const auto &r : rows) EXPECT_EQ(r.out, one(r.in)) << r.in;
+}
+
+TEST_F(RomSentence, TraditionalTextReadsAsSimplified) {
+    EXPECT_EQ(one("国家"), one("國家"));
+}
+
+TEST_F(RomSentence, UcsTwoInputConvertedFirst) {
+    ASSERT_EQ(0x60000, rom->setParam(2, 0x60800));
+    const unsigned short text[] = {0x56FD, 0x5BB6, 0};  // 国家
+    char *gb = nullptr;
+    ASSERT_EQ(0, rom->UCS2ToMBCS(text, &gb, 0));
+    EXPECT_EQ(std::vector<std::string>{" `gNu23.2_guo2jia1 `##."}, sentencesGb(std::string(gb), 1));
+}
+
+TEST_F(RomSentence, MarksAndSentenceEnds) {
+    ASSERT_EQ(1, rom->insertIndex());
+    EXPECT_EQ(" `ui `gFu.3_abc `##.", one("abc"));
+    // Nothing but a mark: result 2 and the mark alone.
+    ASSERT_EQ(1, rom->insertIndex());
+    char *out = nullptr;
+    EXPECT_EQ(2, rom->processSentence(&out, 1));
+    EXPECT_STREQ(" `ui", out);
+    // Without flush a text that has no separator ends without the end mark.
+    EXPECT_EQ(" `gFu.3_abc", one("abc", 0));
+    // A line followed by an empty line is a caption.
+    std::vector<std::string> s = sentences("标题\n\n正文");
+    ASSERT_EQ(2u, s.size());
+    EXPECT_EQ(" `gNu23.4_biao1ti2 `##.", s[0]);  // the line breaks join the word
+}
+
+TEST_F(RomSentence, PronunciationOverride) {
+    std::string s = one("中国~zhong1_guo2 ");
+    EXPECT_EQ(0u, s.find(" `[+zhong1.guo2] ")) << s;
+    EXPECT_EQ(std::string::npos, s.find("zhong1guo2")) << s;
+    // After a space, or before a syllable not in the table: ordinary text.
+    EXPECT_EQ(std::string::npos, one("中国 ~zhong1_guo2 ").find("`[+"));
+    EXPECT_EQ(std::string::npos, one("中国~xyz1 ").find("`[+"));
+    // Override syllables are written as given, also those with u-umlaut.
+    EXPECT_EQ(0u, one("女~nue:3 ").find(" `[+nue:3] "));
+}
+
+TEST_F(RomSentence, UserDictionary) {
+    addEntry("北京", "`[+bei3.jing1.shi4]");
+    addEntry("北京大学", "`[+bei3.da4]");
+    addEntry("大学", "`[+da4.xue2.xiao4]");
+    // One position: the longer key; two positions: the earlier one.
+    EXPECT_EQ(0u, one("北京大学").find(" `[+bei3.da4] "));
+    std::string s = one("大学在北京");
+    EXPECT_EQ(0u, s.find(" `[+da4.xue2.xiao4] ")) << s;
+    // A reading in syllables is spoken as an override.
+    addEntry("中国", "zhong1guo2");
+    EXPECT_EQ(0u, one("中国").find(" `[+zhong1.guo2] "));
+    // Switched off, the dictionary has no effect.
+    ASSERT_GE(rom->setParam(3, 0), 0);
+    EXPECT_EQ(" `gNp23.2_zhong1guo2 `##.", one("中国"));
+}
+
+TEST_F(RomSentence, UserDictionaryKeysCountToTheirFirstNul) {
+    dict = rom->newDict();
+    rom->setDict(dict);
+    ASSERT_GE(rom->setParam(3, 1), 0);
+    // Keys empty up to a NUL, or with a NUL inside, and an empty translation.
+    char empty[] = "\0abc";
+    char inner[] = "ab\0zz";
+    ASSERT_EQ(0, rom->updateDictExt(dict, 3, empty, 4, const_cast<char *>("da4"), 3, 0, 0x60000));
+    ASSERT_EQ(0, rom->updateDictExt(dict, 3, inner, 5, const_cast<char *>("xyz"), 3, 0, 0x60000));
+    std::vector<std::string> s = sentences("ab cd");
+    std::string all;
+    for (auto &x : s) all += x;
+    EXPECT_NE(std::string::npos, all.find("xyz")) << all;
+    EXPECT_NE(std::string::npos, all.find("cd")) << all;
+}
+
+TEST_F(RomSentence, Runs) {
+    struct {
+        const char *in;
+        std::vector<std::string> out;
+    } rows[] = {
+        // Four dotted digit groups are a name, two a number.
+        {"192.168.1.1", {" `gFu.11_ 1 9 2 `[+dian3]  1 6 8 `[+dian3]  1 `[+dian3]  1  `##."}},
+        {"1.5", {" `gMm.3_1.5 `##."}},
+        {"me@abc.com", {" `gFu.10_m e at abc `[+dian3] com  `##."}},
+        // A comma between digits stays in the number; between letters it ends.
+        {"1,2", {" `gMm.3_1,2 `##."}},
+        {"a,b", {" `gXu.2_a,", " `gXu.1_b `##."}},
+        // "." before a letter does not end the sentence.
+        {"好.b好", {" `gAu3.1_hao3 `gXu.2_.b `gAu3.1_hao3 `##."}},
+        // A closing quotation mark after a separator stays in the sentence.
+        {"你好。”他说", {" `gIu23.4_ni3hao3.\"", " `gRu3.1_ta1 `gVu3.1_shuo1 `##."}},
+        {"3x4", {" `gMm.3_3 cheng2 4 `##."}},
+        {"１２３４５", {" `gMm.5_12345 `##."}},
+        // A full-width number ends at 51 digits, as an ASCII one does; the
+        // rest is a second number in the same output group.
+        {"１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０１２３４"
+         "５６７８９０１２３４５６７８９０",
+         {" `gMm.60_123456789012345678901234567890123456789012345678901234567890 `##."}},
+        {"我在北京工作。", {" `gRu3.1_wo3 `gPu3.1_zai4 `gNp23.2_bei3jing1 `gVn23.3_gong1zuo4."}},
+    };
+    for (const auto &r : rows) EXPECT_EQ(r.out, sentences(r.in)) << r.in;
+}
+
+TEST_F(RomSentence, Segmentation) {
+    struct {
+        const char *in;
+        const char *out;
+    } rows[] = {
+        {"高高兴兴", " `gNp3223.4_gao1gao1xing1xing1 `##."},  // AABB
+        {"自言自语", " `gIu3223.4_zi4yan2zi4yu3 `##."},       // ABAC
+        {"看不看", " `gIu323.3_kan4bu2kan4 `##."},            // ABA, 不 after tone 4
+        {"说一说", " `gIu323.3_shuo1yi0shuo1 `##."},          // ABA, 一
+        {"我们看了看", " `gRu23.2_wo3men0 `gIu323.3_kan4le0kan4 `##."},
+        {"看看", " `gVu23.2_kan4kan0 `##."},    // a doubled verb
+        {"缓缓", " `gDu23.2_huan3huan3 `##."},  // by the dictionary
+        {"这是我的书", " `gRu3.1_zhe4 `gVu3.1_shi4 `gRu3.1_wo3 `gUa3.1_de0 `gNu3.1_shu1 `##."},
+        {"我们是学生", " `gRu23.2_wo3men0 `gVu3.1_shi4 `gNu30.2_xue2sheng0 `##."},
+    };
+    for (const auto &r : rows) EXPECT_EQ(r.out, one(r.in)) << r.in;
+}
+
+TEST_F(RomSentence, LongGroupsGrowTheOutput) {
+    // Addresses with a 31-letter user part and five long parts, and a
+    // 51-digit number: groups far longer than any fixed margin.
+    std::string part(40, 'q');
+    std::string text;
+    for (int i = 0; i < 24; ++i)
+        text += std::string(31, 'u') + "@" + part + "1." + part + "." + part + "." + part + "." +
+                part + " ";
+    text += std::string(51, '9');
+    std::string all;
+    for (const std::string &x : sentencesGb(text, 1)) all += x;
+    size_t at = 0, count = 0;
+    while ((at = all.find(" at ", at)) != std::string::npos) ++count, ++at;
+    EXPECT_EQ(24u, count);
+    EXPECT_NE(std::string::npos, all.find(" `gMm.52_" + std::string(51, '9') + " `##."));
+    // Dictionary replacements copied into one output of many times 4096 bytes.
+    std::string reading = "`[+";
+    for (int i = 0; i < 200; ++i) reading += "zhong1.";
+    reading += "guo2]";
+    addEntry("国", reading.c_str());
+    std::vector<std::string> s =
+        sentences("国国国国国国国国国国国国国国国国国国国国国国国国国国国国国国");
+    ASSERT_FALSE(s.empty());
+    EXPECT_GT(s[0].size(), 30 * reading.size());
+    EXPECT_EQ(std::string::npos, s[0].find("guo2]zhong")) << "groups run together";
+}
+
+TEST_F(RomSentence, LookAheadAndBinding) {
+    // A remaining text that is one lexicon word is taken whole.
+    EXPECT_EQ(" `gNp2121213.7_zhong1hua2ren2min2gong4he2guo2 `##.", one("中华人民共和国"));
+    // 在家 + 里 and 在 + 家里 score alike; the binding of 在 cuts the first.
+    EXPECT_EQ(" `gRu3.1_ta1 `gPu3.1_zai4 `gNp30.2_jia1li0 `##.", one("他在家里"));
+}
+
+TEST(RomCandidates, RowChoice) {
+    struct Row {
+        int level;
+        int length;
+    };
+    struct {
+        std::vector<Row> rows;
+        int first;
+    } cases[] = {
+        // Equal totals: the two-word row wins wherever it stands.
+        {{{0, 2}, {1, 1}, {2, 1}, {0, 1}, {1, 3}}, 1},
+        {{{0, 1}, {1, 3}, {0, 2}, {1, 1}, {2, 1}}, 1},
+        // Two three-word rows of equal total: the smaller spread.
+        {{{0, 3}, {1, 1}, {2, 2}, {0, 2}, {1, 2}, {2, 2}}, 2},
+        // Equal spread: the earlier row stays.
+        {{{0, 1}, {1, 2}, {2, 3}, {0, 3}, {1, 2}, {2, 1}}, 1},
+        // A greater total always wins; an empty first entry is the row's above.
+        {{{0, 2}, {1, 1}, {1, 4}, {0, 3}, {1, 1}}, 2},
+    };
+    for (const auto &c : cases) {
+        ThreeWordPropertyList list;
+        for (const Row &r : c.rows) list.addValue(66, 0, r.length, r.level);
+        OneWordProperty w;
+        ASSERT_TRUE(list.getWord(&w));
+        EXPECT_EQ(c.first, w.length);
+    }
+    // Eight first words with eight second words each fit.
+    ThreeWordPropertyList full;
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b) {
+            if (b == 0) full.addValue(66, 0, 8 - a, 0);
+            full.addValue(66, 0, 8 - b, 1);
+        }
+    EXPECT_EQ(64, full.rows());
+    EXPECT_TRUE(full.matchPattern(1, 8, 0));
+}
+
+TEST_F(RomSentence, FullListGivesItsOpeningBracketBack) {
+    std::string text;
+    for (int i = 0; i < 62; ++i) text += "x ";
+    text += "y1(2)";
+    std::vector<std::string> s = sentencesGb(text, 1);
+    ASSERT_EQ(2u, s.size());
+    EXPECT_EQ(std::string::npos, s[0].find("Mm")) << s[0];
+    EXPECT_EQ(0u, s[1].find(" `gMm.1_1")) << s[1];
+}
+
+// The syllables of a sentence's output without tones, in order.
+std::vector<std::string> syllables(const std::string &out) {
+    std::vector<std::string> all;
+    std::string cur;
+    for (size_t i = 0; i < out.size(); ++i) {
+        char c = out[i];
+        if (c == '`') {
+            while (i < out.size() && out[i] != '_' && out[i] != ' ') ++i;
+            cur.clear();
+        } else if (c >= 'a' && c <= 'z') {
+            cur += c;
+        } else if (c >= '0' && c <= '5' && !cur.empty()) {
+            all.push_back(cur);
+            cur.clear();
+        } else {
+            cur.clear();
+        }
+    }
+    return all;
+}
+
+// The output without its annotations.
+std::string withoutAnnotations(const std::string &out) {
+    std::string plain;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '`') {
+            while (i < out.size() && out[i] != '_' && out[i] != ' ') ++i;
+            continue;
+        }
+        plain += out[i];
+    }
+    return plain;
+}
+
+TEST_F(RomSentence, LongTextWithoutSentenceEnd) {
+    const char *unit = "我们今天去北京看天安门";  // 11 characters
+    std::vector<std::string> want = syllables(one(unit));
+    ASSERT_EQ(11u, want.size());
+    size_t repeat = getenv("ROMANIZER_LONG") ? 12000 : 600;  // 264 kB or 13 kB
+    std::string text;
+    for (size_t i = 0; i < repeat; ++i) text += unit;
+    std::vector<std::string> got;
+    std::vector<std::string> s = sentences(text, 1);
+    EXPECT_GT(s.size(), repeat * 11 / 127);
+    for (const std::string &x : s) {
+        std::vector<std::string> v = syllables(x);
+        got.insert(got.end(), v.begin(), v.end());
+    }
+    ASSERT_EQ(repeat * 11, got.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i % 11]) {
+            ADD_FAILURE() << "syllable " << i << ": " << got[i];
+            break;
+        }
+}
+
+TEST_F(RomSentence, BadInputEndsWithEverythingConsumed) {
+    // A lone surrogate becomes "?" on the way in.
+    ASSERT_EQ(0x60000, rom->setParam(2, 0x60800));
+    const unsigned short wide[] = {0x4F60, 0xD800, 0x597D, 0xDC00, 0};
+    char *gb = nullptr;
+    ASSERT_EQ(0, rom->UCS2ToMBCS(wide, &gb, 0));
+    EXPECT_EQ((std::vector<std::string>{" `gRu3.2_ni3?", " `gAu3.2_hao3?"}), sentencesGb(gb, 1));
+    ASSERT_EQ(0x60800, rom->setParam(2, 0x60000));
+    // Incomplete and invalid GB18030 bytes are white space.
+    EXPECT_EQ((std::vector<std::string>{" `gRu3.1_ni3  `gAu3.3_hao3 `##."}),
+              sentencesGb("\xC4\xE3\x81\x30\xBA\xC3", 1));
+    EXPECT_EQ((std::vector<std::string>{" `gRu3.2_ni3 `##."}), sentencesGb("\xC4\xE3\xFF", 1));
+    // Nested openings fill the list without a separator.
+    std::string nested;
+    for (int i = 0; i < 200; ++i) nested += "(1";
+    std::string all;
+    for (const std::string &x : sentencesGb(nested, 1)) all += withoutAnnotations(x);
+    EXPECT_EQ(200, std::count(all.begin(), all.end(), '1'));
+    EXPECT_EQ(200, std::count(all.begin(), all.end(), '('));
+    // 300 full-width digits: numbers of at most 51 digits, every digit read.
+    std::string digits;
+    for (int i = 0; i < 300; ++i) digits += "\xA3\xB1";
+    all.clear();
+    for (const std::string &x : sentencesGb(digits, 1)) all += withoutAnnotations(x);
+    EXPECT_EQ(300, std::count(all.begin(), all.end(), '1'));
+    // Two characters 40,000 spaces apart: one word over them.
+    std::string apart = "\xD6\xD0" + std::string(40000, ' ') + "\xB9\xFA";
+    std::vector<std::string> s = sentencesGb(apart, 1);
+    ASSERT_EQ(1u, s.size());
+    EXPECT_EQ(" `gNp23.40002_zhong1guo2 `##.", s[0]);
+}
+
+}  // namespace
