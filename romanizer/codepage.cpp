@@ -1,4 +1,4 @@
-#include "codepage.h"
+#include <romcore/codepage.h>
 
 #include <limits.h>
 #include <stdint.h>

@@ -11,7 +11,7 @@
 #include <vukdev/vukstring.h>
 #include <vukdev/vukthread.h>
 
-#include "codepage.h"
+#include <romcore/codepage.h>
 #include "outputbuffer.h"
 #include "romtrace.h"
 

@@ -9,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include "codepage.h"
+#include <romcore/codepage.h>
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include <ulxfuzz.h>
 
-#include "codepage.h"
+#include <romcore/codepage.h>
 
 namespace {
 const char kTarget[] = "rom_codeset_fuzz";

@@ -9,7 +9,7 @@
 
 #include <vukdev/skiplist.h>
 
-#include "codepage.h"
+#include <romcore/codepage.h>
 #include "romtrace.h"
 #include "textprocess.h"
 

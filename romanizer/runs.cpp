@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "codepage.h"
+#include <romcore/codepage.h>
 #include "romanizer.h"
 
 namespace {

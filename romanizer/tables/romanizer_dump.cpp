@@ -16,7 +16,7 @@
 
 #include <romtables/chdict.h>
 
-#include "codepage.h"
+#include <romcore/codepage.h>
 #include "utf8text.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "codepage.h"
+#include <romcore/codepage.h>
 
 namespace {
 
