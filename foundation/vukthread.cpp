@@ -52,13 +52,15 @@ extern "C" void *vukThreadTrampoline(void *self) {
 
 // ---------------------------------------------------------------- VUKThread
 
-VUKThread::VUKThread() : m_threadId(0), m_status(NotStarted), m_terminateRequest(0) {}
+VUKThread::VUKThread()
+    : m_threadId(0), m_joining(false), m_status(NotStarted), m_terminateRequest(0) {}
 
 VUKThread::~VUKThread() {
     // Not joined: let the system reclaim the thread when it ends, since
     // nobody can join it through this object any more.
-    pthread_t id = m_threadId.exchange(0);
-    if (id != 0) pthread_detach(id);
+    std::lock_guard<std::mutex> hold(m_handleLock);
+    if (m_threadId != 0 && !m_joining) pthread_detach(m_threadId);
+    m_threadId = 0;
 }
 
 void VUKThread::terminate() {
@@ -74,9 +76,13 @@ int VUKThread::run() {
 }
 
 int VUKThread::start() {
-    // A thread that was started and not yet joined keeps its handle: starting
-    // again would lose it.
-    if (m_threadId.load() != 0) return 0;
+    // Check and creation are one step under the handle lock: of two
+    // concurrent calls only one creates a thread, and a waitForExit cannot
+    // slip in between the creation and the store of the handle.  A thread
+    // that was started and not yet joined keeps its handle: starting again
+    // would lose it.
+    std::lock_guard<std::mutex> hold(m_handleLock);
+    if (m_threadId != 0 || m_joining) return 0;
     m_terminateRequest.store(0);
     // Running is recorded before the new thread can record finished.
     m_status.store(Running);
@@ -85,7 +91,7 @@ int VUKThread::start() {
         m_status.store(StartFailed);
         return 0;
     }
-    m_threadId.store(id);
+    m_threadId = id;
     return 1;
 }
 
@@ -97,16 +103,23 @@ int VUKThread::execute(void *self) {
 }
 
 int VUKThread::waitForExit() {
-    // Taking the handle first keeps two concurrent callers from joining the
-    // same thread twice.
-    pthread_t id = m_threadId.exchange(0);
-    if (id == 0) return 0;
+    // One caller joins; a concurrent caller waits until that join is over, so
+    // that no caller answers while the thread still runs.  The lock is not
+    // held across the join itself.
+    std::unique_lock<std::mutex> hold(m_handleLock);
+    m_joinDone.wait(hold, [this] { return !m_joining; });
+    if (m_threadId == 0) return 0;
+    pthread_t id = m_threadId;
+    m_joining = true;
+    hold.unlock();
     int rc = pthread_join(id, nullptr);
-    if (rc == 0) return 1;
+    hold.lock();
+    m_joining = false;
     // Not joined (no such thread, invalid, or the thread joining itself):
-    // keep the handle and report the failure.
-    m_threadId.store(id);
-    return 0;
+    // the handle is kept and the failure reported.
+    if (rc == 0) m_threadId = 0;
+    m_joinDone.notify_all();
+    return rc == 0 ? 1 : 0;
 }
 
 int VUKThread::terminateAndWait() {

@@ -309,4 +309,97 @@ TEST(VUKThread, SleepBlocksForTheGivenTime) {
     }
 }
 
+// Stays in run() until released, so that a second thread on the same object
+// would be seen running beside the first.
+class Gate : public VUKThread {
+public:
+    ~Gate() override {
+        release = true;
+        waitForExit();
+    }
+    int run() override {
+        int now = ++inside;
+        if (now > most) most = now;
+        ++runs;
+        entered = true;
+        while (!release) std::this_thread::yield();
+        --inside;
+        return 0;
+    }
+    std::atomic<int> inside{0};
+    std::atomic<int> most{0};
+    std::atomic<int> runs{0};
+    std::atomic<bool> entered{false};
+    std::atomic<bool> release{false};
+};
+
+TEST(VUKThread, ConcurrentStartsStartOneThread) {
+    for (int round = 0; round < 200; ++round) {
+        Gate g;
+        std::atomic<bool> go{false};
+        std::atomic<int> started{0};
+        std::vector<std::thread> callers;
+        for (int i = 0; i < 4; ++i)
+            callers.emplace_back([&] {
+                while (!go) std::this_thread::yield();
+                started += g.start();
+            });
+        go = true;
+        for (std::thread &t : callers) t.join();
+        ASSERT_EQ(started.load(), 1) << "round " << round;
+        g.release = true;
+        ASSERT_EQ(g.waitForExit(), 1);
+        ASSERT_EQ(g.runs.load(), 1) << "round " << round;
+        ASSERT_EQ(g.most.load(), 1);
+        ASSERT_EQ(g.waitForExit(), 0);  // nothing left unjoined
+    }
+}
+
+TEST(VUKThread, WaitForExitNeverAnswersWhileTheThreadRuns) {
+    for (int round = 0; round < 1000; ++round) {
+        Gate g;
+        std::atomic<int> earlyAnswers{0};
+        std::atomic<int> joined{0};
+        std::thread waiter([&] {
+            for (;;) {
+                bool running = g.entered.load();
+                int r = g.waitForExit();
+                if (r == 1) {
+                    // Joined: the run must be over.
+                    if (g.inside.load() != 0) ++earlyAnswers;
+                    joined = 1;
+                    return;
+                }
+                if (running) ++earlyAnswers;  // the thread was running: no answer allowed
+            }
+        });
+        ASSERT_EQ(g.start(), 1);
+        while (!g.entered) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        g.release = true;
+        waiter.join();
+        ASSERT_EQ(joined.load(), 1);
+        ASSERT_EQ(earlyAnswers.load(), 0) << "round " << round;
+    }
+}
+
+TEST(VUKThread, ConcurrentWaitsJoinOnceAndAnswerOnlyAfterTheEnd) {
+    Gate g;
+    ASSERT_EQ(g.start(), 1);
+    while (!g.entered) std::this_thread::yield();
+    std::atomic<int> ones{0}, whileRunning{0};
+    std::vector<std::thread> waiters;
+    for (int i = 0; i < 3; ++i)
+        waiters.emplace_back([&] {
+            int r = g.waitForExit();
+            if (g.inside.load() != 0) ++whileRunning;
+            ones += r;
+        });
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    g.release = true;
+    for (std::thread &t : waiters) t.join();
+    EXPECT_EQ(ones.load(), 1);
+    EXPECT_EQ(whileRunning.load(), 0);
+}
+
 }  // namespace

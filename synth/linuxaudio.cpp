@@ -45,6 +45,7 @@ LinuxAudio::LinuxAudio(SoundFormatStruct *format, SoundFile *file)
       m_partialBytes(0),
       m_heldBackBlocks(0),
       m_writtenInFailedCommit(0),
+      m_failedCommitBytes(0),
       m_pendingBytes(0),
       m_playedPosition(0),
       m_deviceNumber(0),
@@ -102,8 +103,17 @@ int LinuxAudio::initHeaders() {
         m_headers[i].length = (int32_t)m_blockSize;
         m_headers[i].spare = 0;
     }
-    m_partialHeader = BlockHeader();
-    // A hold whose end could not claim the device left its pieces here.
+    // A hold whose end could not claim the device left its pieces to play
+    // again; the partial block among them still needs its header.
+    if (m_replayCount == 0) m_partialHeader = BlockHeader();
+    if (m_replayCount > 0 && !replayPending()) return 0;
+    return 1;
+}
+
+// Before new output: a device given up by a hold whose end failed is
+// claimed again, and what that hold took off the device is written first.
+int LinuxAudio::resumeDevice() {
+    if (m_descriptor == -1) return initHeaders();
     if (m_replayCount > 0 && !replayPending()) return 0;
     return 1;
 }
@@ -272,29 +282,42 @@ void LinuxAudio::sampleFormat(SampleFormatStruct *range) const {
 int LinuxAudio::addSamples(const SampleFormatStruct *range, const int32_t *samples,
                            unsigned int count) {
     if (m_held) return 2;
-    if (m_descriptor == -1) {
-        int r = initHeaders();
-        if (r != 1) return r;
-    }
+    int r = resumeDevice();
+    if (r != 1) return r;
     uint64_t bytes = (uint64_t)count * (uint32_t)(m_soundFile->width / 8);
     uint64_t total = bytes + (uint32_t)m_partialBytes;
     if (total / m_blockSize > NUM_BLOCKS) return 2;
     uint32_t needed = (uint32_t)(total / m_blockSize);
     if (!sendExistingUncommittedData(needed)) return 0;
     if (!enoughSpace(total)) return 2;
-    // The blocks these samples go into must not still be on the device.
+    // The blocks these samples go into must not still be on the device;
+    // those that a failed commit of the same samples already wrote are.
     uint32_t touched = (uint32_t)((total + m_blockSize - 1) / m_blockSize);
-    if (!waitForRingRoom(m_writeOffset / m_blockSize, touched)) return 0;
+    uint32_t already = m_firstRun ? 0 : (uint32_t)m_writtenInFailedCommit;
+    if (already > touched) already = touched;
+    if (!waitForRingRoom(m_writeOffset / m_blockSize + already, touched - already)) return 0;
 
     uint32_t keptOffset = m_writeOffset;
+    uint32_t keptPartial = (uint32_t)m_partialBytes;
     writeSamplesToBuffer(range, samples, count);
-    m_pendingBytes += (uint32_t)bytes;
+    // Bytes of these samples that a failed commit put on the device are
+    // counted as pending already.
+    uint64_t counted = m_failedCommitBytes < bytes ? m_failedCommitBytes : bytes;
+    m_pendingBytes += (uint32_t)(bytes - counted);
     if (!commitToAudio(needed)) {
+        // The caller writes these samples again: the ring takes them at the
+        // same place, and the commit resumes after the blocks it wrote.
+        // Those blocks are on the device and stay pending; the rest is not.
         m_writeOffset = keptOffset;
         m_partialBytes = (int32_t)(m_writeOffset % m_blockSize);
-        m_pendingBytes -= (uint32_t)bytes;
+        uint64_t sent = (uint64_t)m_writtenInFailedCommit * m_blockSize;
+        sent = sent > keptPartial ? sent - keptPartial : 0;
+        if (sent > bytes) sent = bytes;
+        m_pendingBytes -= (uint32_t)(bytes - sent);
+        m_failedCommitBytes = (uint32_t)sent;
         return 0;
     }
+    m_failedCommitBytes = 0;
     return 1;
 }
 
@@ -374,10 +397,15 @@ void LinuxAudio::writeSamplesToBuffer(const SampleFormatStruct *range, const int
 
 int LinuxAudio::commitToAudio(uint32_t needed) {
     if (m_firstRun) return 1;
-    int32_t i = (m_nextBlock + m_writtenInFailedCommit) % NUM_BLOCKS;
-    for (uint32_t j = 0; j < needed; j++) {
+    // A commit that failed part way wrote its first blocks already: only
+    // the rest is written, so no block goes out twice and no block beyond
+    // the written samples goes out at all.
+    uint32_t done = (uint32_t)m_writtenInFailedCommit;
+    if (done > needed) done = needed;
+    int32_t i = (int32_t)((m_nextBlock + done) % NUM_BLOCKS);
+    for (uint32_t j = done; j < needed; j++) {
         if (!writeChunk(i)) {
-            m_writtenInFailedCommit += (int32_t)j;
+            m_writtenInFailedCommit = (int32_t)j;
             return 0;
         }
         i = (i + 1) % NUM_BLOCKS;
@@ -488,10 +516,11 @@ int LinuxAudio::copyIntoPartialBuffer() {
 }
 
 int LinuxAudio::flush() {
-    if (m_descriptor == -1) {
+    if (m_descriptor == -1 && (m_replayCount == 0 || m_held)) {
         SOUND_DEBUG("returning successSF - audioDev not initialized");
         return 1;
     }
+    if (resumeDevice() != 1) return 0;
     if (!sendExistingUncommittedData(11)) return 0;
     if (m_partialHeader.flags & BLOCK_QUEUED) return 2;
     if (m_partialBytes == 0) return 1;
@@ -512,22 +541,33 @@ int LinuxAudio::hold(int flag) {
         // has not finished: it is written again when the hold ends.
         PollforIndexes();
         uint64_t played = m_playedPosition;
+        // Pieces of an earlier hold that were not written again yet come
+        // after what the device still holds (it played them before).
+        Chunk earlier[MAX_CHUNKS];
+        int earlierCount = m_replayCount;
+        memcpy(earlier, m_replay, sizeof(Chunk) * (size_t)earlierCount);
         m_replayCount = 0;
-        m_replayAgain = 0;
-        for (int i = 0; i < m_chunkCount; i++) {
+        bool first = true;
+        for (int i = 0; i < m_chunkCount && m_replayCount < MAX_CHUNKS; i++) {
             const Chunk &c = m_chunks[i];
             if (c.start + c.length <= played) continue;
-            if (m_replayCount == 0 && played > c.start)
-                m_replayAgain = (uint32_t)(played - c.start);
+            if (first) m_replayAgain = played > c.start ? (uint32_t)(played - c.start) : 0;
+            first = false;
             m_replay[m_replayCount++] = c;
         }
+        for (int i = 0; i < earlierCount && m_replayCount < MAX_CHUNKS; i++)
+            m_replay[m_replayCount++] = earlier[i];
         m_holdPlayBlock = m_replayCount > 0 && m_replay[0].block >= 0 ? m_replay[0].block : 0;
         m_holdWriteBlock = (int32_t)(m_writeOffset / m_blockSize);
         SOUND_DEBUG("hold: play block %d, write block %d, %d pieces to play again",
                     (int)m_holdPlayBlock, (int)m_holdWriteBlock, m_replayCount);
         m_held = 1;
         if (!releaseAudioDevice()) {
+            // The device keeps what it holds: nothing is to be written again.
             SOUND_ERROR("Error releasing the audio device");
+            m_replayCount = earlierCount;
+            memcpy(m_replay, earlier, sizeof(Chunk) * (size_t)earlierCount);
+            if (earlierCount == 0) m_replayAgain = 0;
             return 0;
         }
         return 1;
@@ -544,22 +584,27 @@ int LinuxAudio::hold(int flag) {
 // Writes again, from its start, the piece that was playing when the hold
 // began and everything after it; nothing else.
 int LinuxAudio::replayPending() {
-    bool partial = false;
     int count = m_replayCount;
-    m_replayCount = 0;
     for (int i = 0; i < count; i++) {
-        if (m_replay[i].block < 0) partial = true;
         if (!writeChunk(m_replay[i].block)) {
             SOUND_ERROR("write() returned unsucessfully errno=%d", errno);
+            // What is not written yet is kept for the next attempt.
+            memmove(m_replay, m_replay + i, sizeof(Chunk) * (size_t)(count - i));
+            m_replayCount = count - i;
             return 0;
         }
+        if (i == 0) {
+            // The bytes of the first piece that had been played are heard
+            // again: everything queued is that much further away.
+            m_pendingBytes += m_replayAgain;
+            if (!m_indexQueue.isEmpty()) m_indexQueue.increaseLeadTime(m_replayAgain);
+            m_replayAgain = 0;
+        }
     }
-    if (!partial) m_partialHeader.flags = 0;
-    // The bytes of the first piece that had been played are heard again:
-    // everything queued is that much further away.
-    m_pendingBytes += m_replayAgain;
-    if (!m_indexQueue.isEmpty()) m_indexQueue.increaseLeadTime(m_replayAgain);
-    m_replayAgain = 0;
+    m_replayCount = 0;
+    bool partialOnDevice = false;
+    for (int i = 0; i < m_chunkCount; i++) partialOnDevice |= m_chunks[i].block < 0;
+    if (!partialOnDevice) m_partialHeader.flags = 0;
     return 1;
 }
 
@@ -605,7 +650,7 @@ int LinuxAudio::PollforIndexes() {
         // to play, every queued index is out.
         flush();
         if (m_chunkCount == 0 && m_partialBytes == 0 && m_heldBackBlocks == 0 &&
-            m_writtenInFailedCommit == 0) {
+            m_writtenInFailedCommit == 0 && m_replayCount == 0) {
             sendAllIndices();
             m_pendingBytes = 0;
         }
@@ -683,6 +728,7 @@ int LinuxAudio::reset() {
     m_partialBytes = 0;
     m_heldBackBlocks = 0;
     m_writtenInFailedCommit = 0;
+    m_failedCommitBytes = 0;
     m_pendingBytes = 0;
     m_playedPosition = 0;
     m_chunkCount = 0;

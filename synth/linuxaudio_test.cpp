@@ -278,6 +278,112 @@ TEST_F(DeviceOutput, HoldReplaysNothingStale) {
     }
 }
 
+// A hold whose end finds the device taken by another program: the partial
+// block it took off the device is played, whole, once the device is had
+// again (by the next write or flush), and nothing is played twice after it.
+TEST_F(DeviceOutput, HoldEndedWhileDeviceBusyLosesNothing) {
+    for (bool byFlush : {false, true}) {
+        SCOPED_TRACE(byFlush ? "flush" : "write");
+        ASSERT_EQ(dspEmuConfigure("virtual,record"), 1);
+        constructSoundFile(&f);
+        ASSERT_NE(open(11025, 16), nullptr);
+        std::vector<int32_t> s = ramp(700);
+        ASSERT_EQ(write(s, 0, 600), 1);
+        ASSERT_EQ(soundFileFlush(&f), 1);  // 600 samples go out as a partial block
+        ASSERT_EQ(soundFileInsertIndex(&f, 8), 1);
+        dspEmuAdvance(usFor(500));
+        ASSERT_EQ(soundFileHold(&f, 1), 1);
+        EXPECT_EQ(dspEmuTakePlayed(0), bytes16(s, 0, 250));
+
+        ASSERT_EQ(dspEmuApply("virtual,record,busy=0:1:2"), 1);
+        EXPECT_EQ(soundFileHold(&f, 0), 0);
+        EXPECT_EQ(write(s, 600, 100), 0);  // still taken
+        EXPECT_TRUE(reports.empty());
+
+        ASSERT_EQ(dspEmuApply("virtual,record"), 1);
+        if (byFlush) {
+            EXPECT_EQ(soundFileFlush(&f), 2);  // the partial block is on the device again
+            EXPECT_EQ(dev().written, 1200u);
+            EXPECT_EQ(write(s, 600, 100), 1);
+        } else {
+            ASSERT_EQ(write(s, 600, 100), 1);
+            EXPECT_EQ(dev().written, 1200u);
+        }
+        for (int i = 0; i < 100 && reports.empty(); i++) playFor(10000);
+        ASSERT_EQ(reports.size(), 1u);
+        EXPECT_GE(reports[0].played, 1200u);
+        for (int i = 0; i < 100 && soundFileFlush(&f) != 1; i++) playFor(10000);
+        playFor(usFor(200) + 1000);
+        std::vector<unsigned char> want = bytes16(s, 0, 600);
+        std::vector<unsigned char> tail = bytes16(s, 600, 700);
+        want.insert(want.end(), tail.begin(), tail.end());
+        EXPECT_EQ(dspEmuTakePlayed(0), want);
+        reports.clear();
+        soundFileClose(&f);
+    }
+}
+
+// A hold whose end cannot write again what it took (every write fails):
+// the pieces stay queued and go out once writes succeed.
+TEST_F(DeviceOutput, FailedReplayIsWrittenLater) {
+    ASSERT_NE(open(11025, 16), nullptr);
+    std::vector<int32_t> s = ramp(10000);
+    ASSERT_EQ(write(s, 0, 9000), 1);  // ends the first run: 9 blocks out
+    dspEmuAdvance(usFor(3000));
+    ASSERT_EQ(soundFileHold(&f, 1), 1);
+    std::vector<unsigned char> first = dspEmuTakePlayed(0);
+    ASSERT_EQ(first, bytes16(s, 0, first.size() / 2));
+    ASSERT_EQ(dspEmuApply("virtual,record,failwrite"), 1);
+    EXPECT_EQ(soundFileHold(&f, 0), 0);
+    EXPECT_EQ(write(s, 9000, 1000), 0);
+    ASSERT_EQ(dspEmuApply("virtual,record"), 1);
+    ASSERT_EQ(write(s, 9000, 1000), 1);
+    ASSERT_EQ(soundFileFlush(&f), 1);
+    playFor(usFor(40000) + 1000);
+    size_t restart = first.size() / 2000 * 2000;
+    EXPECT_EQ(dspEmuTakePlayed(0), bytes16(s, restart / 2, 10000));
+}
+
+// A commit that stops part way (the device stalls with its buffer full)
+// and is written again: every sample plays exactly once, no ring block
+// that was not written goes out, and the pending count matches the device.
+TEST_F(DeviceOutput, PartlyFailedCommitWrittenAgainPlaysEachSampleOnce) {
+    ASSERT_EQ(dspEmuConfigure("virtual,record,fragments=4"), 1);
+    LinuxAudio *a = open(11025, 16, 2, 0, 2048);  // device buffer 8192 bytes
+    ASSERT_NE(a, nullptr);
+    std::vector<int32_t> s = ramp(14000);
+    ASSERT_EQ(write(s, 0, 8000), 1);  // first run over: eight blocks out
+    playFor(usFor(16000) + 1000);
+    playFor(1000);
+    ASSERT_EQ(dev().written, 16000u);
+    ASSERT_EQ(a->pendingBytes(), 0u);
+
+    // Five blocks; the device stops playing and takes only four.
+    ASSERT_EQ(dspEmuApply("virtual,record,fragments=4,stall"), 1);
+    EXPECT_EQ(write(s, 8000, 5000), 0);
+    EXPECT_EQ(dev().written, 24000u);
+    EXPECT_EQ(a->pendingBytes(), 8000u);  // the four blocks on the device
+
+    // The device plays on; the four blocks are counted off as they play.
+    ASSERT_EQ(dspEmuApply("virtual,record,fragments=4"), 1);
+    playFor(usFor(8000) + 1000);
+    playFor(1000);
+    EXPECT_EQ(a->pendingBytes(), 0u);
+
+    ASSERT_EQ(write(s, 8000, 5000), 1);  // the same samples again
+    EXPECT_EQ(dev().written, 26000u);    // only the fifth block
+    EXPECT_EQ(a->pendingBytes(), 2000u);
+    ASSERT_EQ(write(s, 13000, 1000), 1);
+    ASSERT_EQ(soundFileFlush(&f), 1);
+    ASSERT_EQ(soundFileInsertIndex(&f, 6), 1);
+    for (int i = 0; i < 100 && reports.empty(); i++) playFor(10000);
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_GE(reports[0].played, 28000u);
+    EXPECT_EQ(dev().written, 28000u);
+    EXPECT_EQ(dspEmuTakePlayed(0), bytes16(s, 0, 14000));
+    EXPECT_EQ(a->pendingBytes(), 0u);
+}
+
 // A device buffer larger than the ring: the ring blocks still on the
 // device are never overwritten, so a hold plays the right audio again.
 TEST_F(DeviceOutput, LargeDeviceBufferKeepsTheRingIntact) {

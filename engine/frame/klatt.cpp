@@ -1,6 +1,7 @@
 // Klatt formant synthesizer in single precision. Blocks of at most 200
 // samples; no allocation once the handle exists.
 #include <klatt/klatt.h>
+#include <rulix/to_integer.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -113,11 +114,9 @@ const float kAspGain = 1.1921293e-05f;
 // Filter bank roles.
 enum { FL_TILT = 0, FL_NZ = 1, FL_TZ = 2, FL_NP = 3, FL_TP = 4, FL_CASC = 5, FL_PAR = 13 };
 
+// Truncated toward zero; out of range pinned to the nearer end, NaN 0.
 inline int truncInt(float v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483520.0f) return 2147483520;
-    if (v <= -2147483520.0f) return -2147483520;
-    return (int)v;
+    return rulix::toInteger<int>(v, rulix::Rounding::Truncate, rulix::OutOfRange::Saturate);
 }
 
 // dB sums of amplitudes and gains: huge gains from the rules must not

@@ -4,6 +4,7 @@
 
 #include <klatt/conversions.h>
 #include <klatt/synth_driver.h>
+#include <rulix/to_integer.h>
 
 namespace {
 
@@ -20,12 +21,10 @@ double asDouble(const VarStruct *v) {
     }
 }
 
+// Truncated; out of range pinned to the nearer end, NaN 0.
 int32_t asLong(const VarStruct *v) {
-    double d = asDouble(v);
-    if (!(d == d)) return 0;
-    if (d >= 2147483647.0) return 2147483647;
-    if (d <= -2147483648.0) return -2147483647 - 1;
-    return (int32_t)d;
+    return rulix::toInteger<int32_t>(asDouble(v), rulix::Rounding::Truncate,
+                                     rulix::OutOfRange::Saturate);
 }
 
 // 16-bit argument: a short variable's value; other kinds truncated and
@@ -38,10 +37,8 @@ int16_t asShort(const VarStruct *v) {
 
 int64_t asMs(const VarStruct *v) {
     double d = asDouble(v);
-    if (!(d == d)) return -1;
-    if (d >= 9.2e18) return INT64_MAX;
-    if (d <= -9.2e18) return INT64_MIN;
-    return (int64_t)d;
+    if (d != d) return -1;  // no time: earlier than any breakpoint
+    return rulix::toInteger<int64_t>(d, rulix::Rounding::Truncate, rulix::OutOfRange::Saturate);
 }
 
 // Stores into the variable converted to its own kind.
@@ -71,7 +68,7 @@ SynthArg toArg(const VarStruct *v) {
 }  // namespace
 
 DlangState *dlangOf(Rulix_This_Struct *self) {
-    return self ? static_cast<DlangState *>(self->synth) : nullptr;
+    return self ? self->synth : nullptr;
 }
 
 int initStreamArrays(Rulix_This_Struct *self) {

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include <rulix/to_integer.h>
 #include <vukdev/vukstring.h>
 
 const char *const parmNames[kParmCount] = {
@@ -30,10 +31,7 @@ int driverErrorIgnore(void *owner, const char *title, const char *message) {
 // Rule doubles become whole numbers by truncation; out-of-range values are
 // pinned so that the conversion is defined.
 int32_t toInt32(double v) {
-    if (!(v == v)) return 0;
-    if (v >= 2147483647.0) return 2147483647;
-    if (v <= -2147483648.0) return (-2147483647 - 1);
-    return (int32_t)v;
+    return rulix::toInteger<int32_t>(v, rulix::Rounding::Truncate, rulix::OutOfRange::Saturate);
 }
 
 int16_t argShort(const SynthArg &a) {

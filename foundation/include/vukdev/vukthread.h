@@ -8,6 +8,8 @@
 #include <pthread.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include <vukdev/vukexport.h>
 
@@ -57,7 +59,12 @@ private:
     VUKThread(const VUKThread &) = delete;
     VUKThread &operator=(const VUKThread &) = delete;
 
-    std::atomic<pthread_t> m_threadId;
+    // The handle and the join in progress change together under m_handleLock,
+    // so that start and waitForExit each act in one step.
+    std::mutex m_handleLock;
+    std::condition_variable m_joinDone;
+    pthread_t m_threadId;  // 0 until started and again after a join
+    bool m_joining;        // a waitForExit is inside pthread_join
     std::atomic<int> m_status;
     std::atomic<int> m_terminateRequest;
 };

@@ -87,6 +87,7 @@ private:
     int writeChunk(int block);
     void forgetPlayedChunks(uint64_t played);
     int replayPending();
+    int resumeDevice();
     void failClaim();
 
     uint32_t m_blockSize;
@@ -102,6 +103,7 @@ private:
     int32_t m_partialBytes;
     int32_t m_heldBackBlocks;
     int32_t m_writtenInFailedCommit;
+    uint32_t m_failedCommitBytes;  // bytes of the failed write already on the device
     uint32_t m_pendingBytes;
     IndexQueue m_indexQueue;
     uint64_t m_playedPosition;

@@ -1,0 +1,368 @@
+// The chart: streams of tokens aligned by syncs, all syncs ordered on the
+// spine. A sync is 2n+6 link words (n streams):
+//   0        left flag word (bit 1 always set: marks a sync)
+//   1        spine left link; bit 0 one-stream, bit 1 all-non-sequential
+//   2        sequence word; bit 1 non-sequential, other bits context search
+//   3+s      left link of stream s (or a context slot when not a member)
+//   n+3      right flag word
+//   n+4      spine right link
+//   n+5      work link of the context search
+//   n+6+s    right link of stream s; bit 0 member of s, bit 1 fence on s
+// A token is its left sync link, its right sync link and the field area.
+// Links carry flags in their two low bits; a link below 4 is null.
+#ifndef RULIX_CHART_H
+#define RULIX_CHART_H
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+
+#include <rulix/rulix.h>
+#include <rulix/rulix_heap.h>
+
+// Incremented by every change of any instance's spine; order caches keep
+// the value at which their entries were made.
+extern std::atomic<long> spine_changed;
+
+constexpr int RULIX_ORDER_CACHE = 50;
+constexpr int RULIX_ORDER_CACHE_KEEP = 12;  // entries used more are kept
+
+struct RulixOrderEntry {
+    RObj a;
+    RObj b;
+    int32_t answer;
+    int32_t uses;
+};
+
+struct RulixRunRecord {  // a run of syncs to mark non-sequential
+    uint8_t state;       // 0 none, 1 rightward, 255 leftward, 2 both ways
+    int32_t flag;
+    RObj start;
+    RObj end;
+};
+
+struct RulixDeletion {
+    int32_t stream;
+    RObj left;
+    RObj right;
+    RObj first;
+    RObj last;
+    RulixRunRecord run[3];
+};
+
+struct RulixChartState {
+    // Memory (heap and run-time stack).
+    int32_t rec_frame, rec_varhdr, rec_scan, rec_choice, rec_bottom, rec_boa;
+    int32_t sync_size;
+    ValueStackItem *value_stack;
+    int8_t value_stack_top;
+    unsigned char *stack_top;
+    int32_t stack_free;
+    RulixSegment *first_seg;
+    RulixSegment *stack_seg;
+    RulixSegment *cur_seg;
+    unsigned char *vbot;
+    unsigned char *peek;
+    int32_t seg_size;
+    int32_t stack_size;
+    RulixHeapPos pos[RULIX_HEAP_POSITIONS];
+    int32_t free_count;
+    RulixSegment *free_list;
+    int64_t sys_allocs;
+    int64_t sys_frees;
+    int64_t sys_alloc_limit;   // 0: none; else refuse segments beyond it (tests)
+    unsigned char *chart_pos;  // heap top right after the boundaries
+
+    // Chart bookkeeping.
+    RObj left_boundary;
+    RObj right_boundary;
+    int32_t seqcheck_mode;
+    uint8_t *nonseq_flags;  // per stream
+    uint8_t *nonseq_list;   // stream numbers, ended by 255
+    int32_t untouched;
+    RulixDeletion del;
+    RObj repair_left;
+    RObj repair_right;
+    long cache_spine;  // spine_changed at filling, -1 never
+    int32_t cache_cursor;
+    RulixOrderEntry cache[RULIX_ORDER_CACHE];
+    int64_t cache_hits;  // statistics for tests
+    int32_t check_flag;
+    int32_t found_fault;
+    int32_t contexts_valid;
+    int32_t contexts_cleared;
+    RWord *ctx_words[4];
+    uint8_t *ctx_bytes[2];
+    const char *undefined_text;
+    // Work list of the context search, grown on demand.
+    RObj *search_list;
+    RObj *search_front;
+    uint8_t *search_elim;
+    int32_t search_cap;
+    // Text that the chart writes to the command output (cmdout); bound by
+    // the logical-file layer, null writes nothing.
+    void (*cmdout)(Rulix_This_Struct *self, const char *text);
+};
+
+// ---- word positions and primitives ----------------------------------
+
+inline int rxN(const Rulix_This_Struct *self) {
+    return self->stream_count;
+}
+inline int rxR(const Rulix_This_Struct *self) {
+    return self->ccode->right_link_index;
+}
+inline RObj rxPtr(RWord w) {
+    return w < 4 ? nullptr : reinterpret_cast<RObj>(w & ~RWord(3));
+}
+inline RWord rxAddr(const void *p) {
+    return reinterpret_cast<RWord>(p);
+}
+inline bool rxIsSync(const void *obj) {
+    return (static_cast<const RWord *>(obj)[0] & 2) != 0;
+}
+
+enum : int { W_LFLAG = 0, W_SPINEL = 1, W_SEQ = 2 };
+inline int W_LEFT(int s) {
+    return 3 + s;
+}
+inline int W_RFLAG(const Rulix_This_Struct *self) {
+    return rxN(self) + 3;
+}
+inline int W_SPINER(const Rulix_This_Struct *self) {
+    return rxN(self) + 4;
+}
+inline int W_WORK(const Rulix_This_Struct *self) {
+    return rxN(self) + 5;
+}
+inline int W_RIGHT(const Rulix_This_Struct *self, int s) {
+    return rxR(self) + s;
+}
+
+// Link words of a sync or token in stream s (a token's links are words 0, 1).
+inline RWord &rxLeftWord(Rulix_This_Struct *, RObj o, int s) {
+    return rxIsSync(o) ? o[W_LEFT(s)] : o[0];
+}
+inline RWord &rxRightWord(Rulix_This_Struct *self, RObj o, int s) {
+    return rxIsSync(o) ? o[W_RIGHT(self, s)] : o[1];
+}
+inline RObj rxLeftOf(Rulix_This_Struct *self, RObj o, int s) {
+    return rxPtr(rxLeftWord(self, o, s));
+}
+inline RObj rxRightOf(Rulix_This_Struct *self, RObj o, int s) {
+    return rxPtr(rxRightWord(self, o, s));
+}
+inline void rxSetLink(RWord &w, const void *target) {
+    w = (w & 3) | rxAddr(target);
+}
+
+inline bool rxMember(Rulix_This_Struct *self, RObj sync, int s) {
+    return (sync[W_RIGHT(self, s)] & 1) != 0;
+}
+inline void rxSetMember(Rulix_This_Struct *self, RObj sync, int s) {
+    sync[W_RIGHT(self, s)] |= 1;
+}
+inline void rxClrMember(Rulix_This_Struct *self, RObj sync, int s) {
+    sync[W_RIGHT(self, s)] &= ~RWord(1);
+}
+inline bool rxStreamNonseq(Rulix_This_Struct *self, int s) {
+    return self->chart->nonseq_flags && self->chart->nonseq_flags[s];
+}
+
+inline bool NONSEQ(RObj sync) {
+    return (sync[W_SEQ] & 2) != 0;
+}
+inline void SETNONSEQ(RObj sync) {
+    sync[W_SEQ] |= 2;
+}
+inline void CLRNONSEQ(RObj sync) {
+    sync[W_SEQ] &= ~RWord(2);
+}
+inline bool ONESTM(RObj sync) {
+    return (sync[W_SPINEL] & 1) != 0;
+}
+inline void SETONESTM(RObj sync) {
+    sync[W_SPINEL] |= 1;
+}
+inline void CLRONESTM(RObj sync) {
+    sync[W_SPINEL] &= ~RWord(1);
+}
+inline bool ALLNSQ(RObj sync) {
+    return (sync[W_SPINEL] & 2) != 0;
+}
+inline void SETALLNSQ(RObj sync) {
+    sync[W_SPINEL] |= 2;
+}
+inline void CLRALLNSQ(RObj sync) {
+    sync[W_SPINEL] &= ~RWord(2);
+}
+inline RObj SPINEL(RObj sync) {
+    return rxPtr(sync[W_SPINEL]);
+}
+inline RObj SPINER(Rulix_This_Struct *self, RObj sync) {
+    return rxPtr(sync[W_SPINER(self)]);
+}
+inline void SETSPINEL(RObj sync, RObj left) {
+    rxSetLink(sync[W_SPINEL], left);
+}
+inline void SETSPINER(Rulix_This_Struct *self, RObj sync, RObj right) {
+    rxSetLink(sync[W_SPINER(self)], right);
+}
+
+RObj VLSYNC(Rulix_This_Struct *self, RObj sync, int s);
+RObj VRSYNC(Rulix_This_Struct *self, RObj sync, int s);
+int FENCED(Rulix_This_Struct *self, RObj sync, int s);
+void SETFENCE(Rulix_This_Struct *self, RObj sync, int s);
+void UNSETFENCE(Rulix_This_Struct *self, RObj sync, int s);
+void INSSPINER(Rulix_This_Struct *self, RObj sync, RObj left);
+void INSSPINEL(Rulix_This_Struct *self, RObj sync, RObj right);
+void DELSPINE(Rulix_This_Struct *self, RObj sync);
+void SETCTXL(Rulix_This_Struct *self, RObj sync, int s, RObj target);
+void SETCTXR(Rulix_This_Struct *self, RObj sync, int s, RObj target);
+int16_t STMTYP(int s);
+inline unsigned char *TFLDS(RObj token) {
+    return reinterpret_cast<unsigned char *>(token + 2);
+}
+inline unsigned char *TVFLDS(unsigned char *area) {
+    return area;
+}
+const char *streamName(int s);
+int absoluteSyncNum(Rulix_This_Struct *self, RObj sync);
+intptr_t absoluteSyncNumPtr(RWord value);
+
+// ---- chart state, non-sequential bookkeeping ------------------------
+
+int vdelinit(Rulix_This_Struct *self);
+void vdelCleanup(Rulix_This_Struct *self);
+void setnonseqIndex(Rulix_This_Struct *self, int s);
+void clearnonseqIndex(Rulix_This_Struct *self);
+// The engine's declaration of its non-sequential streams (a list of count
+// stream numbers): clears all flags, then sets the listed ones in range.
+int rulixSetNonSequential(Rulix_This_Struct *self, int count, const int *streams);
+
+// ---- chart initialisation -------------------------------------------
+
+RObj alloc_sync(Rulix_This_Struct *self);
+RObj alloc_tok(Rulix_This_Struct *self, const StreamTableStruct *st);
+void free_heap(Rulix_This_Struct *self, void *obj);
+int vrlxinit(Rulix_This_Struct *self, int init_tokens);
+void rulixReinit(Rulix_This_Struct *self, int init_tokens);
+void vscaninit(Rulix_This_Struct *self);
+// The initrulix statement: reinitialises the listed streams (count 0: every
+// stream); with every stream listed the heap is released back to the
+// boundaries at once. Resets the scan. An unknown stream, or a stream that
+// cannot be reinitialised, raises a rule error.
+void initrulix(Rulix_This_Struct *self, int count, const int *streams);
+
+// ---- core operations -------------------------------------------------
+
+// New token value: kind < 0 points at a name value of the key's kind,
+// kind >= 0 at a whole field area of the stream.
+struct TokenValue {
+    const void *value;
+    int16_t kind;
+    uint8_t key;
+};
+
+int visleft(Rulix_This_Struct *self, RObj a, RObj b);
+int visright(Rulix_This_Struct *self, RObj a, RObj b);
+RObj vins_sync(Rulix_This_Struct *self, int s, RObj left, RObj right);
+int vins_tok(Rulix_This_Struct *self, int s, RObj left, RObj right, const TokenValue *value);
+void vinitflds(Rulix_This_Struct *self, int s, unsigned char *area, const void *name);
+int vmark(Rulix_This_Struct *self, int s, int field, RObj left, RObj right, const void *value);
+int vinit_stm(Rulix_This_Struct *self, int s);
+int vdel_2pt(Rulix_This_Struct *self, int s, RObj left, RObj right);
+int vdel_1pt(Rulix_This_Struct *self, int s, RObj sync);
+int vmergable(Rulix_This_Struct *self, RObj a, RObj b);
+int vmerge(Rulix_This_Struct *self, RObj a, RObj b);
+int vscanadv(Rulix_This_Struct *self, int over_tokens, int fences);
+int vscanadvUptoToken(Rulix_This_Struct *self, int fences);
+int vscanadvUptoTokenOrMarker(Rulix_This_Struct *self, RObj marker, int fences);
+int vscanadvOverToken(Rulix_This_Struct *self, int fences);
+RObj vmovel(Rulix_This_Struct *self, RObj sync, int s);
+RObj vmover(Rulix_This_Struct *self, RObj sync, int s);
+int visnonseq(Rulix_This_Struct *self, int s, RObj a, RObj b);
+void vnsqflags(Rulix_This_Struct *self, RObj sync);
+int vchkseqbad(Rulix_This_Struct *self, RObj sync, int s, const char *tag);
+void vseqbad(Rulix_This_Struct *self, RObj sync, int s, const char *tag);
+void cacheDeletedRulixObject(Rulix_This_Struct *self, void *obj);
+void delsync(Rulix_This_Struct *self, void *obj);
+void flushDeletedRulixObjects(Rulix_This_Struct *self);
+
+// Field helpers: read a numeric or symbol field of a token's field area as
+// a long (symbols as their index); store one.
+int32_t rulixGetField(int s, int field, const unsigned char *area);
+double rulixGetFieldDouble(int s, int field, const unsigned char *area);
+void rulixPutField(int s, int field, unsigned char *area, int32_t value);
+void rulixPutFieldDouble(int s, int field, unsigned char *area, double value);
+
+// ---- contexts and projection ----------------------------------------
+
+RObj vgetsc(Rulix_This_Struct *self, int dir_left, int compute, RObj sync, int s);
+RWord vsetsc(Rulix_This_Struct *self, int dir_left, int spare, RObj sync, int s, RObj target);
+int vproject(Rulix_This_Struct *self, RObj p, RObj left, RObj right, int s);
+int vdef_proj(Rulix_This_Struct *self, RObj p, int s);
+int vproj_l(Rulix_This_Struct *self, RObj p, RObj x, int s);
+int vproj_r(Rulix_This_Struct *self, RObj p, RObj x, int s);
+void project_rl(Rulix_This_Struct *self, RObj p, RObj left, RObj right, int s);
+int dupsync(Rulix_This_Struct *self, RObj p, RObj x, int dir_left);
+int vctxtinit(Rulix_This_Struct *self);
+int vclrctxt(Rulix_This_Struct *self);
+int vredoctxt(Rulix_This_Struct *self, int check);
+int chksyncsflags(Rulix_This_Struct *self);
+// Whether a sync's place on the spine agrees with its nearest neighbours in
+// s that carry no non-sequential flag.
+bool rulixSpineAgrees(Rulix_This_Struct *self, RObj p, int s);
+
+// ---- time values ----------------------------------------------------
+
+enum : int { TV_CLASS_NONE = 0, TV_OUT = 1, TV_INSIDE = 2, TV_SHARED = 3, TV_SINGLE = 4 };
+
+int vnormalize(Rulix_This_Struct *self, PointerRegister *tv);
+RObj vsplit_time(Rulix_This_Struct *self, int t, RObj p, int32_t offset);
+RObj lmost(Rulix_This_Struct *self, int t, RObj p);
+RObj rmost(Rulix_This_Struct *self, int t, RObj p);
+RObj firstdefd(Rulix_This_Struct *self, int t, RObj p, int v, int dir_right);
+RObj gcql(Rulix_This_Struct *self, RObj p, int v, int t);
+RObj gcqr(Rulix_This_Struct *self, RObj p, int v, int t);
+int ctxt_clstr(Rulix_This_Struct *self, RObj p, int t);
+int32_t rulixTokenDuration(Rulix_This_Struct *self, int t, RObj token);
+// Sets a time-stream token up anew with a duration (clamped to the key).
+void rulixSetDuration(Rulix_This_Struct *self, int t, RObj token, int32_t d);
+int32_t vdur(Rulix_This_Struct *self, const PointerRegister *a, const PointerRegister *b, int t);
+int vdur_ass(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b, int t,
+             int32_t target);
+int32_t val_expr(Rulix_This_Struct *self, const PointerRegister *p, int v, int field, int mode);
+int32_t val_expr2(Rulix_This_Struct *self, const PointerRegister *p, int v, int field, int mode,
+                  int *cls, int *interpolated);
+int vsync_tv(Rulix_This_Struct *self, PointerRegister *tv);
+int vtmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir);
+int vtimept_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir);
+int vctxt_tv(Rulix_This_Struct *self, PointerRegister *tv);
+int vmove_tv(Rulix_This_Struct *self, PointerRegister *tv);
+int vtstsnc_tv(Rulix_This_Struct *self, PointerRegister *tv);
+int vtsttmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir);
+int vtstctx_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir);
+int vrange_2pt(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b, int s, int mode);
+int vrange_l(Rulix_This_Struct *self, PointerRegister *left, PointerRegister *result, int s,
+             int dup);
+int vrange_r(Rulix_This_Struct *self, PointerRegister *right, PointerRegister *result, int s,
+             int dup);
+int vprt_range(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b);
+int vcomp_pta(Rulix_This_Struct *self, const PointerRegister *a, const PointerRegister *b);
+
+// ---- invariant checker ----------------------------------------------
+
+// Checks the whole chart: links and back links of every stream, membership
+// and flag bits, one-stream and all-non-sequential flags, spine order
+// against every sequential stream, boundaries. Returns 1 when sound; else 0
+// with a description in msg (when given).
+int chart_check(Rulix_This_Struct *self, char *msg, int msg_size);
+
+// A token variable's field area: after its value word come two link words,
+// then the stream's field area.
+inline unsigned char *rxTokenVarArea(VarStruct *v) {
+    return reinterpret_cast<unsigned char *>(&v->value) + 2 * sizeof(RWord);
+}
+
+#endif

@@ -1,0 +1,107 @@
+// An action-dictionary procedure written with the rule kit: lookup, the
+// word-class pass convention and dispatch by action number.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include <rulix/rulekit_dict.h>
+#include <rulix/rulix_dict.h>
+#include <rulix/rulix_scan.h>
+#include "rulix_rt_test_util.h"
+
+using namespace rk;
+
+namespace {
+
+int code(char c) {
+    char name[2] = {c, 0};
+    return chartValueIndex(stm::inp, 0, name);
+}
+
+// One entry "dog" with action 7 and one "cat" with action 9; the block as
+// the table generator writes it (little-endian, the index in key order).
+struct ToyDict {
+    std::vector<unsigned char> block;
+    const unsigned char *list[1];
+    ActDictStruct table[1];
+    ToyDict(Rulix_This_Struct *rx) {
+        std::vector<unsigned char> area;
+        auto entry = [&](const char *key, int action) {
+            int at = static_cast<int>(area.size());
+            for (const char *c = key; *c; c++) area.push_back(static_cast<unsigned char>(code(*c)));
+            area.push_back(0);
+            area.push_back(255);
+            area.push_back(255);
+            area.push_back(static_cast<unsigned char>(action));
+            area.push_back(0);
+            return at;
+        };
+        int cat = entry("cat", 9), dog = entry("dog", 7);
+        block = {static_cast<unsigned char>(cat), 0, static_cast<unsigned char>(dog), 0};
+        block.insert(block.end(), area.begin(), area.end());
+        list[0] = block.data();
+        table[0] = ActDictStruct{};
+        table[0].stream = stm::inp;
+        table[0].count = 2;
+        table[0].length = 8;
+        rx->act_dict_table = table;
+        rx->act_dict_list = list;
+        rx->act_dict_count = 1;
+        EXPECT_EQ(vdictinit(rx), 1);
+    }
+};
+
+// The common form of a pronunciation dictionary: lookup; while the word
+// classes are marked (gcat_pass) a match only reports; otherwise the
+// matched action runs. Action 7 opens no test of its own and fails; action
+// 9 succeeds.
+int toyDictProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, int gcat_pass,
+                int *runs7) {
+    Proc p(self, {});
+    Ptr l(p, left), r(p, right);
+    return p.run({
+        // No match: the procedure fails at once.
+        test(T(lpta_rpta_loadp, l.v(), r.v()),
+             alt(T(actd_lookup, 0, static_cast<VarStruct *>(nullptr),
+                   static_cast<VarStruct *>(nullptr)),
+                 fail())),
+        if_stmt(when([gcat_pass] { return gcat_pass == 1; }), succeed()),
+        dispatch(),
+        label(7, action(run([runs7] { ++*runs7; }), when([] { return false; }))),
+        label(9, action(succeed())),
+    });
+}
+
+}  // namespace
+
+TEST(ActionDictionaryProcedure, DispatchAndSecondEntryOfAFailingAction) {
+    RtInstance t;
+    ASSERT_NE(t.rx, nullptr);
+    ToyDict dict(t.rx);
+    RObj x = t.R();
+    for (const char *c = "god"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    VarStruct a = ptrVar(t.L()), b = ptrVar(t.R());
+    int runs = 0;
+    // The failing action is entered a second time through the dispatch, then
+    // the procedure fails.
+    EXPECT_EQ(toyDictProc(t.rx, &a, &b, 0, &runs), 94);
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(rulixMatchedAction(t.rx), 7);
+    // While word classes are marked the match alone answers 0.
+    runs = 0;
+    EXPECT_EQ(toyDictProc(t.rx, &a, &b, 1, &runs), 0);
+    EXPECT_EQ(runs, 0);
+    // A word that is not in the dictionary fails at the lookup.
+    vdel_2pt(t.rx, stm::inp, t.L(), t.R());
+    x = t.R();
+    for (const char *c = "tac"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    EXPECT_EQ(toyDictProc(t.rx, &a, &b, 0, &runs), 0);  // "cat": action 9 succeeds
+    vdel_2pt(t.rx, stm::inp, t.L(), t.R());
+    x = t.R();
+    for (const char *c = "wo"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    EXPECT_EQ(toyDictProc(t.rx, &a, &b, 0, &runs), 94);
+    EXPECT_EQ(rulixErrorThrown(t.rx), 0);
+    t.rx->act_dict_table = nullptr;
+    t.rx->act_dict_list = nullptr;
+    t.rx->act_dict_count = 0;
+}

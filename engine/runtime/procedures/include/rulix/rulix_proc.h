@@ -1,0 +1,133 @@
+// Procedure protocol of the rule run time: entry and return, the run-time
+// stack records that backtracking replays, the pointer stack, arguments,
+// and the start-up of an engine instance.
+//
+// A rule error is a RulixError exception. It never leaves the run time:
+// the outermost rule procedure (the kit's frame, rulekit.h) catches it and
+// answers 94 with the error flag left set for the engine to read.
+#ifndef RULIX_RULIX_PROC_H
+#define RULIX_RULIX_PROC_H
+
+#include <cstdint>
+
+#include <rulix/rulix.h>
+#include <rulix/rulix_heap.h>
+
+// What ventproc saves of the caller and vretproc puts back.
+struct ProcFrameStruct {
+    const void *procedure;  // the caller's current-procedure word
+    void *reserved[3];
+    int32_t loop_label;
+    int32_t stmt_label;
+    uint8_t backtrackable;
+    void *prev_frame;          // the caller's frame-boundary record
+    unsigned char *stack_top;  // run-time stack top at entry
+    unsigned char *bottom;     // bottom marker at entry
+    uint8_t fence_count;
+    ScanState scan;
+    PointerRegister lpta;
+    PointerRegister rpta;
+    int8_t comparison;
+    int8_t value_stack_top;
+};
+
+// A rule procedure: the instance, then one VarStruct per argument; 0 or 94.
+typedef int (*RuleProcedure)(Rulix_This_Struct *self);
+constexpr int RULIX_SUCCEEDED = 0;
+constexpr int RULIX_FAILED = 94;
+constexpr int RULIX_OUTER_CODE = 234;
+
+// ---- entry and return ------------------------------------------------
+
+// 0 entered; 1 refused (null frame, pointer stack full, or no room for the
+// frame record on the run-time stack), in which case nothing was changed
+// and vretproc must not be called.
+int ventproc(Rulix_This_Struct *self, ProcFrameStruct *frame, uint8_t *fence_index,
+             uint8_t *fence_list, uint8_t *pass_flags);
+// Puts the caller's state back. Outermost procedure: 1 when a rule error is
+// pending, else 0. Inner procedure with a rule error pending: throws it on
+// into the caller. Otherwise 0 (1 when the pointer stack was empty).
+int vretproc(Rulix_This_Struct *self, int code);
+int fence(Rulix_This_Struct *self, int n, const int *streams);
+int succeed(Rulix_This_Struct *self);
+void fail(Rulix_This_Struct *self);
+
+// ---- statements and backtracking -------------------------------------
+
+void starttest(Rulix_This_Struct *self, int32_t label);
+void starttest_l(Rulix_This_Struct *self, int32_t label);
+void starttest_e(Rulix_This_Struct *self, int32_t label);
+void bsclear(Rulix_This_Struct *self);
+void bsclr_pushca(Rulix_This_Struct *self, int32_t label);
+void bspush_ca(Rulix_This_Struct *self, int32_t label);
+void bspush_ca_scan(Rulix_This_Struct *self, int32_t label);
+void bspush_boa(Rulix_This_Struct *self);
+void bspush_nboa(Rulix_This_Struct *self);
+void bspush_ca_boa(Rulix_This_Struct *self, int32_t label);
+void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label);
+void bspop_boa(Rulix_This_Struct *self);
+void bspush_vbot(Rulix_This_Struct *self);
+void bspop_vbot(Rulix_This_Struct *self);
+int back(Rulix_This_Struct *self);
+int back_nboa(Rulix_This_Struct *self);
+// The label to resume at, or -1 (rule error pending, or no choice left).
+int vback(Rulix_This_Struct *self, int skip);
+// Clears the stack back to the bottom marker, or to the current frame record
+// when the marker is the stack's own bottom.
+void rulixClearBack(Rulix_This_Struct *self);
+// Drops records down to `mark` (a stack top taken earlier) without
+// replaying them / replaying them as vback does.
+void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark);
+void rulixUnwindTo(Rulix_This_Struct *self, unsigned char *mark);
+unsigned char *rulixStackTop(Rulix_This_Struct *self);
+
+// Raises the rule error flag and throws the rule error.
+[[noreturn]] void forceErrorBacktrack(Rulix_This_Struct *self);
+
+// ---- pointer stack ---------------------------------------------------
+
+int push_ptr(Rulix_This_Struct *self, VarStruct *var);       // 1, or 0 when full
+int push_ptr_init(Rulix_This_Struct *self, VarStruct *var);  // same, var := null pointer
+int set_saved_ptrs(Rulix_This_Struct *self, RObj old_sync, RObj new_sync);
+ProcFrameStruct *vonstack(Rulix_This_Struct *self, const void *procedure);
+
+// ---- arguments -------------------------------------------------------
+
+// Copies an argument into a local of the declared kind; 1 on a mismatch
+// (or a full pointer stack for a pointer), else 0.
+int get_parm(Rulix_This_Struct *self, VarStruct *local, VarStruct *arg, int16_t kind);
+
+// ---- markers of the generated code that do nothing -------------------
+
+void noop1(Rulix_This_Struct *self);
+void code_end(Rulix_This_Struct *self);
+void goto_1(Rulix_This_Struct *self);
+void c_code(Rulix_This_Struct *self);
+void startstmt(Rulix_This_Struct *self);
+void startstmt_l(Rulix_This_Struct *self);
+void startstmt_e(Rulix_This_Struct *self);
+void tag(Rulix_This_Struct *self);
+void tag_l(Rulix_This_Struct *self);
+void tag_e(Rulix_This_Struct *self);
+void startcmd(Rulix_This_Struct *self);
+void nullines(Rulix_This_Struct *self);
+void nullines_l(Rulix_This_Struct *self);
+void call(Rulix_This_Struct *self);
+void call2(Rulix_This_Struct *self);
+void pause(Rulix_This_Struct *self);
+void execcmd(Rulix_This_Struct *self);
+// The stop statements end the rule program, not the process: a rule error
+// that unwinds every procedure; abort_1 also marks the run aborted (-7).
+[[noreturn]] void halt(Rulix_This_Struct *self);
+[[noreturn]] void abort_1(Rulix_This_Struct *self);
+
+// ---- global variables ------------------------------------------------
+
+// A global token variable as the instance header lists it.
+struct RulixTokenVarEntry {
+    VarStruct *var;
+    int16_t stream;
+    int32_t length;  // bytes of the field area
+};
+
+#endif

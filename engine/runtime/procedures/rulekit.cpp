@@ -1,0 +1,348 @@
+// The rule kit: frame, dispatcher, combinators and the literal table.
+#include <rulix/rulekit.h>
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include <rulix/chart.h>
+
+namespace rk {
+
+// ---- frame -------------------------------------------------------------------
+
+Proc::Proc(Self *self, std::initializer_list<int> fences, const void *id) : m_self(self) {
+    if (!self || !self->ccode || !self->chart || self->stream_count > kMaxStreams) return;
+    if (ventproc(self, &m_frame, m_fenceIndex, m_fenceList, m_passFlags) != 0) return;
+    m_entered = true;
+    self->ccode->current_proc = id;
+    fence(self, static_cast<int>(fences.size()), fences.begin());
+}
+
+Proc::~Proc() {
+    if (!m_entered) return;
+    m_entered = false;
+    try {
+        vretproc(m_self, RULIX_FAILED);
+    } catch (const RulixError &) {
+        // The flag stays raised; the caller fails at its next backtrack.
+    }
+}
+
+int Proc::run(std::vector<Stmt> statements, bool end_succeeds) {
+    // A refused entry answers 94 and leaves the caller untouched.
+    if (!m_entered) return RULIX_FAILED;
+    bool ok = false;
+    if (!m_refused) {
+        try {
+            ok = exec(statements, end_succeeds) == kSucceed;
+        } catch (const RulixError &) {
+            ok = false;
+        }
+    }
+    return leave(ok);
+}
+
+int Proc::leave(bool success) {
+    m_entered = false;
+    if (!success) {
+        vretproc(m_self, RULIX_FAILED);  // raises a pending rule error on
+        return RULIX_FAILED;
+    }
+    // vretproc raises a pending rule error on into the caller even here; the
+    // outermost procedure answers 1 for it instead.
+    if (::succeed(m_self) != 0) return RULIX_FAILED;
+    for (auto &b : m_backs) rulixStore(m_self, b.second, b.first);
+    return RULIX_SUCCEEDED;
+}
+
+Res Proc::exec(std::vector<Stmt> &st, bool end_succeeds) {
+    const int n = static_cast<int>(st.size());
+    auto labelOf = [&](int i) -> int32_t {
+        return i < n && st[i].label ? st[i].label : kAutoLabel + i;
+    };
+    auto find = [&](Res label) -> int {
+        if (label == kAutoLabel + n) return n;
+        for (int i = 0; i < n; i++)
+            if (labelOf(i) == label) return i;
+        return -1;
+    };
+    auto done = []() -> Res { return kDone; };
+    Next end(done);
+    int pc = 0;
+    while (true) {
+        if (pc >= n) return end_succeeds ? kSucceed : kFail;
+        Stmt &s = st[pc];
+        Res r;
+        if (s.test) {
+            starttest(m_self, labelOf(pc + 1));
+            unsigned char *mark = rulixStackTop(m_self);
+            r = s.body.run(*this, end);
+            if (r == kDone) {
+                // Completed: its bindings stay; only its continuation is kept.
+                rulixCutTo(m_self, mark);
+                pc++;
+                continue;
+            }
+        } else {
+            r = s.body.run(*this, end);
+            if (r == kDone) {
+                pc++;
+                continue;
+            }
+        }
+        if (r == kSucceed || r == kFail) return r;
+        pc = find(r);
+        if (pc < 0) return kFail;
+    }
+}
+
+// ---- locals --------------------------------------------------------------------
+
+Ptr::Ptr(Proc &p, VarStruct *arg) {
+    m_var.kind = VK_POINTER;
+    if (!p.entered()) return;
+    int ok = arg ? get_parm(p.self(), &m_var, arg, VK_POINTER) == 0
+                 : push_ptr_init(p.self(), &m_var) == 1;
+    if (!ok) p.refuse();
+}
+
+Short::Short(Proc &p, VarStruct *arg) {
+    m_var.kind = VK_SHORT;
+    if (arg) get_parm(p.self(), &m_var, arg, VK_SHORT);
+}
+
+Long::Long(Proc &p, VarStruct *arg) {
+    m_var.kind = VK_LONG;
+    if (arg) get_parm(p.self(), &m_var, arg, VK_LONG);
+}
+
+Double::Double(Proc &p, VarStruct *arg) {
+    m_var.kind = VK_DOUBLE;
+    if (arg) get_parm(p.self(), &m_var, arg, VK_DOUBLE);
+}
+
+Token::Token(Proc &, int stream) {
+    m_tv.var.kind = static_cast<int16_t>(stream);
+    m_tv.var.sval = -1;
+}
+
+// ---- elements ----------------------------------------------------------------------
+
+namespace detail {
+
+Res runSeq(Proc &p, const std::vector<Node> &nodes, size_t i, Next k) {
+    if (i == nodes.size()) return k();
+    auto rest = [&]() -> Res { return runSeq(p, nodes, i + 1, k); };
+    Next nk(rest);
+    return nodes[i].run(p, nk);
+}
+
+Res runAlt(Proc &p, const std::vector<Node> &nodes, size_t i, Next k) {
+    if (nodes.empty()) return p.back();
+    if (i + 1 == nodes.size()) return nodes[i].run(p, k);
+    int32_t l = p.new_label();
+    // With a scan restore: an alternative that read tokens before failing
+    // leaves the next one to start where the first did.
+    bspush_ca_scan_boa(p.self(), l);
+    Res r = nodes[i].run(p, k);
+    if (r != l) return r;
+    // Backtracking took our choice point; the begin record is on top.
+    bspop_boa(p.self());
+    return runAlt(p, nodes, i + 1, k);
+}
+
+}  // namespace detail
+
+Node no(Node n) {
+    return Node{[n](Proc &p, Next k) -> Res {
+        Self *self = p.self();
+        unsigned char *mark = rulixStackTop(self);
+        int32_t l = p.new_label();
+        bspush_ca(self, l);
+        auto held = [&]() -> Res {
+            rulixUnwindTo(self, mark);
+            return p.back();
+        };
+        Next hk(held);
+        Res r = n.run(p, hk);
+        return r == l ? k() : r;
+    }};
+}
+
+Node succeed() {
+    return Node{[](Proc &, Next) -> Res { return kSucceed; }};
+}
+
+Node fail() {
+    return Node{[](Proc &, Next) -> Res { return kFail; }};
+}
+
+Node set(VarStruct *target, VarStruct *source) {
+    return Node{[=](Proc &p, Next k) -> Res {
+        copyvar(p.self(), target, source);
+        return k();
+    }};
+}
+
+Node put(VarStruct *target, VarStruct *source) {
+    return Node{[=](Proc &p, Next k) -> Res {
+        rulixStore(p.self(), target, source);
+        return k();
+    }};
+}
+
+Node set_i(VarStruct *target, int16_t value) {
+    return Node{[=](Proc &p, Next k) -> Res {
+        move_i(p.self(), target, value);
+        return k();
+    }};
+}
+
+Node put_i(VarStruct *target, int16_t value) {
+    return Node{[=](Proc &p, Next k) -> Res {
+        RulixCcodeState *cc = p.self()->ccode;
+        uint8_t saved = cc->backtrackable;
+        cc->backtrackable = 0;
+        move_i(p.self(), target, value);  // may raise: the flag goes back first
+        cc->backtrackable = saved;
+        return k();
+    }};
+}
+
+void storePointer(Self *self, VarStruct *target, RObj sync, bool backtrackable) {
+    if (backtrackable && self->ccode->backtrackable) save_var(self, target);
+    target->kind = VK_POINTER;
+    target->value.p = reinterpret_cast<uintptr_t>(sync);
+}
+
+Node set_ptr(VarStruct *target, std::function<RObj()> sync) {
+    return Node{[=](Proc &p, Next k) -> Res {
+        storePointer(p.self(), target, sync(), true);
+        return k();
+    }};
+}
+
+Node put_ptr(VarStruct *target, std::function<RObj()> sync) {
+    return Node{[=](Proc &p, Next k) -> Res {
+        storePointer(p.self(), target, sync(), false);
+        return k();
+    }};
+}
+
+// ---- literals ----------------------------------------------------------------------
+
+void encodeInt16(int value, uint8_t out[2]) {
+    unsigned mag = static_cast<unsigned>(value < 0 ? -value : value) & 0x7fff;
+    out[0] = static_cast<uint8_t>((value < 0 ? 0x80 : 0) | (mag >> 8));
+    out[1] = static_cast<uint8_t>(mag & 0xff);
+}
+
+int decodeInt16(const uint8_t in[2]) {
+    int mag = ((in[0] & 0x7f) << 8) | in[1];
+    return (in[0] & 0x80) ? -mag : mag;
+}
+
+namespace {
+
+std::vector<std::string> words(const char *text) {
+    std::vector<std::string> out;
+    const char *p = text;
+    while (*p) {
+        while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
+        const char *b = p;
+        while (*p && !std::isspace(static_cast<unsigned char>(*p))) p++;
+        if (p > b) out.emplace_back(b, p);
+    }
+    return out;
+}
+
+}  // namespace
+
+bool LiteralTable::load(const LitDef *defs, size_t n) {
+    for (size_t d = 0; d < n; d++) {
+        const LitDef &def = defs[d];
+        std::string where = std::string("literal ") + (def.scope ? def.scope : "?") + "/" +
+                            (def.label ? def.label : "?") + ": ";
+        if (!def.scope || !def.label || !def.text) {
+            m_error = where + "incomplete";
+            return false;
+        }
+        if (get(def.scope, def.label).valid()) {
+            m_error = where + "label used twice in its scope";
+            return false;
+        }
+        Literal lit;
+        lit.m_stream = def.stream;
+        if (def.stream == kIntegers) {
+            lit.m_typed.push_back(202);
+            for (const std::string &w : words(def.text)) {
+                char *end = nullptr;
+                long v = std::strtol(w.c_str(), &end, 10);
+                if (*end || v < -32767 || v > 32767) {
+                    m_error = where + "\"" + w + "\" is not a 16-bit literal value";
+                    return false;
+                }
+                uint8_t b[2];
+                encodeInt16(static_cast<int>(v), b);
+                lit.m_pairs.insert(lit.m_pairs.end(), b, b + 2);
+                lit.m_count++;
+            }
+            lit.m_typed.insert(lit.m_typed.end(), lit.m_pairs.begin(), lit.m_pairs.end());
+        } else {
+            if (def.stream < 0 || def.stream >= stm::kCount) {
+                m_error = where + "no such stream";
+                return false;
+            }
+            const StreamTableStruct &st = vstmtbl[def.stream];
+            int16_t kind = st.fields[0].kind;
+            if ((kind != VK_SYM8 && kind != VK_SYM16) || !st.fields[0].values) {
+                m_error = where + "the stream has no symbol names";
+                return false;
+            }
+            std::vector<std::string> names;
+            // inp literals are written as the characters themselves (its names
+            // are one-character texts); other streams by their value names.
+            if (def.stream == stm::inp) {
+                for (const char *p = def.text; *p; p++) names.emplace_back(1, *p);
+            } else {
+                names = words(def.text);
+            }
+            lit.m_typed.push_back(kind == VK_SYM8 ? 199 : 200);
+            for (const std::string &name : names) {
+                int v = chartValueIndex(def.stream, 0, name.c_str());
+                if (v < 0) {
+                    m_error = where + "\"" + name + "\" names no value of " + st.name;
+                    return false;
+                }
+                if (kind == VK_SYM8) {
+                    lit.m_codes.push_back(static_cast<uint8_t>(v));
+                    lit.m_typed.push_back(static_cast<uint8_t>(v));
+                } else {
+                    uint8_t b[2];
+                    encodeInt16(v, b);
+                    lit.m_pairs.insert(lit.m_pairs.end(), b, b + 2);
+                    lit.m_typed.insert(lit.m_typed.end(), b, b + 2);
+                }
+                lit.m_count++;
+            }
+        }
+        if (lit.m_count != def.length) {
+            m_error = where + "holds " + std::to_string(lit.m_count) + " values, stated " +
+                      std::to_string(def.length);
+            return false;
+        }
+        lit.m_valid = true;
+        m_entries.push_back(Entry{def.scope, def.label, std::move(lit)});
+    }
+    return true;
+}
+
+const Literal &LiteralTable::get(const char *scope, const char *label) const {
+    static const Literal kNone;
+    for (const Entry &e : m_entries)
+        if (e.scope == scope && e.label == label) return e.lit;
+    return kNone;
+}
+
+}  // namespace rk

@@ -1,0 +1,750 @@
+// Variables, assignment, the value stack, comparison and arithmetic.
+#include <cmath>
+#include <cstring>
+
+#include <rulix/chart.h>
+#include <rulix/rulix_proc.h>
+#include <rulix/rulix_vars.h>
+
+namespace {
+
+bool isTokenKind(int16_t k) {
+    return k >= 0 && k < stm::kCount;
+}
+
+int32_t round8(int32_t n) {
+    return (n + 7) & ~7;
+}
+
+// Signed wrap-around into 16 and 32 bits (no undefined overflow).
+int16_t wrap16(int64_t v) {
+    return static_cast<int16_t>(static_cast<uint16_t>(static_cast<uint64_t>(v)));
+}
+int32_t wrap32(int64_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
+}
+
+int16_t ld16(const void *p) {
+    int16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+uint16_t ldu16(const void *p) {
+    uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+}
+int32_t ld32(const void *p) {
+    int32_t v;
+    std::memcpy(&v, p, 4);
+    return v;
+}
+double ldd(const void *p) {
+    double v;
+    std::memcpy(&v, p, 8);
+    return v;
+}
+uintptr_t ldp(const void *p) {
+    uintptr_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+void st16(void *p, int16_t v) {
+    std::memcpy(p, &v, 2);
+}
+void st32(void *p, int32_t v) {
+    std::memcpy(p, &v, 4);
+}
+void std_(void *p, double v) {
+    std::memcpy(p, &v, 8);
+}
+void stp(void *p, uintptr_t v) {
+    std::memcpy(p, &v, sizeof v);
+}
+
+bool isNumeric(int16_t k) {
+    return k == VK_DOUBLE || k == VK_SHORT || k == VK_LONG;
+}
+
+// The value of a numeric or symbol source as an integer (doubles truncated).
+int64_t intValue(const ValueRef *r) {
+    switch (r->kind) {
+    case VK_DOUBLE:
+        return rulixDoubleToLong(ldd(r->address));
+    case VK_SHORT:
+        return ld16(r->address);
+    case VK_LONG:
+        return ld32(r->address);
+    case VK_SYM16:
+        return ldu16(r->address);
+    case VK_SYM8:
+        return *static_cast<const uint8_t *>(r->address);
+    case VK_POINTER:
+        return static_cast<int64_t>(ldp(r->address));
+    default:
+        return 0;
+    }
+}
+
+void saveIfBacktrackable(Rulix_This_Struct *self, VarStruct *var) {
+    if (!self->ccode->backtrackable) return;
+    ValueRef ref;
+    vinitloc_new(self, &ref, var);
+    vpush_var(self, &ref);
+}
+
+// The whole token image of a token variable (selector ignored).
+ValueRef wholeToken(VarStruct *var) {
+    return ValueRef{rxTokenVarArea(var), var->kind, 0};
+}
+
+}  // namespace
+
+int32_t rulixValueLength(int16_t kind) {
+    switch (kind) {
+    case VK_POINTER:
+        return static_cast<int32_t>(sizeof(uintptr_t));
+    case VK_DOUBLE:
+        return 8;
+    case VK_SHORT:
+        return 2;
+    case VK_LONG:
+        return 4;
+    case VK_SYM16:
+        return 2;
+    case VK_SYM8:
+        return 1;
+    default:
+        return isTokenKind(kind) ? vstmtbl[kind].token_size : 0;
+    }
+}
+
+// ---- locating ------------------------------------------------------------
+
+void vinitloc(ValueRef *out, int16_t s, int field, unsigned char *area) {
+    out->address = area;
+    out->kind = s;
+    out->key = 0;
+    if (!isTokenKind(s) || field < 0) return;
+    const StreamTableStruct &st = vstmtbl[s];
+    if (field >= st.field_count) return;
+    out->address = st.get[field](area);
+    out->kind = st.fields[field].kind;
+    out->key = st.fields[field].key ? 1 : 0;
+}
+
+void vinitloc_new(Rulix_This_Struct *, ValueRef *out, VarStruct *var) {
+    out->key = 0;
+    out->kind = var->kind;
+    switch (var->kind) {
+    case VK_POINTER:
+    case VK_DOUBLE:
+    case VK_LONG:
+        out->address = &var->value;
+        return;
+    case VK_SHORT:
+        out->address = &var->sval;
+        return;
+    default:
+        break;
+    }
+    if (!isTokenKind(var->kind)) {
+        out->address = nullptr;  // symbol variables and bad kinds have no reference
+        return;
+    }
+    vinitloc(out, var->kind, var->sval, rxTokenVarArea(var));
+}
+
+VarStruct *reset_field(VarStruct *var) {
+    if (var && isTokenKind(var->kind)) var->sval = -1;
+    return var;
+}
+
+VarStruct *assok(Rulix_This_Struct *, VarStruct *var) {
+    return reset_field(var);
+}
+VarStruct *noass(Rulix_This_Struct *, VarStruct *var) {
+    return reset_field(var);
+}
+
+VarStruct *c_assvar(Rulix_This_Struct *self, VarStruct *var) {
+    saveIfBacktrackable(self, var);
+    return reset_field(var);
+}
+
+void save_var(Rulix_This_Struct *self, VarStruct *var) {
+    ValueRef ref;
+    vinitloc_new(self, &ref, var);
+    vpush_var(self, &ref);
+}
+
+void vpush_var(Rulix_This_Struct *self, const ValueRef *ref) {
+    if (!ref->address) return;
+    int32_t len = rulixValueLength(ref->kind);
+    if (len <= 0) return;
+    RulixChartState *cs = self->chart;
+    unsigned char *rec =
+        static_cast<unsigned char *>(pushRulixStack(self, cs->rec_varhdr + round8(len)));
+    RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
+    v->kind = RSK_VARIABLE;
+    v->var_kind = ref->kind;
+    v->length = len;
+    v->address = ref->address;
+    std::memcpy(rec + cs->rec_varhdr, ref->address, len);
+}
+
+// ---- assignment -----------------------------------------------------------
+
+void vassign(Rulix_This_Struct *, const ValueRef *target, const ValueRef *source) {
+    if (!target->address || !source->address) return;
+    void *t = target->address;
+    const void *s = source->address;
+    const int16_t sk = source->kind;
+    switch (target->kind) {
+    case VK_DOUBLE:
+        if (sk == VK_DOUBLE)
+            std::memmove(t, s, 8);
+        else if (sk == VK_SHORT) {
+            int16_t v = ld16(s);
+            std_(t, v == RULIX_UNDEF_SHORT ? RULIX_UNDEF_DOUBLE : v);
+        } else if (sk == VK_LONG) {
+            int32_t v = ld32(s);
+            std_(t, v == RULIX_UNDEF_LONG ? RULIX_UNDEF_DOUBLE : v);
+        }
+        return;
+    case VK_SHORT:
+        if (sk == VK_DOUBLE) {
+            double d = ldd(s);
+            st16(t, d == RULIX_UNDEF_DOUBLE ? RULIX_UNDEF_SHORT : rulixDoubleToShort(d));
+        } else if (sk == VK_SHORT)
+            std::memmove(t, s, 2);
+        else if (sk == VK_LONG)
+            st16(t, wrap16(ld32(s)));
+        return;
+    case VK_LONG:
+        if (sk == VK_DOUBLE) {
+            double d = ldd(s);
+            st32(t, d == RULIX_UNDEF_DOUBLE ? RULIX_UNDEF_LONG : rulixDoubleToLong(d));
+        } else if (sk == VK_SHORT)
+            st32(t, ld16(s));
+        else if (sk == VK_LONG)
+            std::memmove(t, s, 4);
+        return;
+    case VK_POINTER:
+        // A pointer keeps its full width; numbers are widened.
+        if (sk == VK_POINTER)
+            std::memmove(t, s, sizeof(uintptr_t));
+        else if (sk < 0)
+            stp(t, static_cast<uintptr_t>(intValue(source)));
+        return;
+    case VK_SYM16:
+        if (isTokenKind(sk))
+            std::memmove(t, s, vstmtbl[sk].token_size >= 2 ? 2 : 1);
+        else
+            st16(t, wrap16(intValue(source)));
+        return;
+    case VK_SYM8:
+        if (isTokenKind(sk))
+            std::memmove(t, s, 1);
+        else
+            *static_cast<uint8_t *>(t) = static_cast<uint8_t>(intValue(source));
+        return;
+    default:
+        break;
+    }
+    if (!isTokenKind(target->kind)) return;
+    // Into a token area: what the source holds, never more than the area.
+    int32_t n = rulixValueLength(sk);
+    int32_t room = vstmtbl[target->kind].token_size;
+    if (n > room) n = room;
+    if (n > 0) std::memmove(t, s, n);
+}
+
+void copyvar(Rulix_This_Struct *self, VarStruct *target, VarStruct *source) {
+    saveIfBacktrackable(self, target);
+    rulixStore(self, target, source);
+}
+
+void rulixStore(Rulix_This_Struct *self, VarStruct *target, VarStruct *source) {
+    ValueRef t, s;
+    vinitloc_new(self, &t, target);
+    vinitloc_new(self, &s, source);
+    vassign(self, &t, &s);
+    reset_field(target);
+    reset_field(source);
+}
+
+namespace {
+
+// A constant into a variable: the three move entry points.
+void moveValue(Rulix_This_Struct *self, VarStruct *var, const ValueRef &src) {
+    if (var->kind == VK_SYM16 || var->kind == VK_SYM8 ||
+        (src.kind == VK_DOUBLE && var->kind == VK_POINTER))
+        rulixRaiseError(self, "move into a variable that cannot hold the value");
+    saveIfBacktrackable(self, var);
+    switch (var->kind) {
+    case VK_POINTER:
+        var->value.p = static_cast<uintptr_t>(intValue(&src));
+        break;
+    case VK_DOUBLE:
+        var->value.d =
+            src.kind == VK_DOUBLE ? ldd(src.address) : static_cast<double>(intValue(&src));
+        break;
+    case VK_SHORT:
+        var->sval =
+            src.kind == VK_DOUBLE ? rulixDoubleToShort(ldd(src.address)) : wrap16(intValue(&src));
+        break;
+    case VK_LONG:
+        var->value.l =
+            src.kind == VK_DOUBLE ? rulixDoubleToLong(ldd(src.address)) : wrap32(intValue(&src));
+        break;
+    default: {
+        ValueRef t;
+        vinitloc_new(self, &t, var);
+        vassign(self, &t, &src);
+        break;
+    }
+    }
+    reset_field(var);
+}
+
+}  // namespace
+
+void move_i(Rulix_This_Struct *self, VarStruct *var, int16_t value) {
+    moveValue(self, var, ValueRef{&value, VK_SHORT, 0});
+}
+
+void move_lng(Rulix_This_Struct *self, VarStruct *var, int32_t value) {
+    moveValue(self, var, ValueRef{&value, VK_LONG, 0});
+}
+
+void move_f(Rulix_This_Struct *self, VarStruct *var, double value) {
+    moveValue(self, var, ValueRef{&value, VK_DOUBLE, 0});
+}
+
+namespace {
+
+// A token variable becomes a fresh token of its stream named by the value.
+void settvar(Rulix_This_Struct *self, VarStruct *var, const ValueRef &name) {
+    if (!isTokenKind(var->kind)) rulixRaiseError(self, "not a token variable");
+    var->sval = -1;
+    if (self->ccode->backtrackable) {
+        ValueRef whole = wholeToken(var);
+        vpush_var(self, &whole);
+    }
+    int s = var->kind;
+    const StreamTableStruct &st = vstmtbl[s];
+    unsigned char key[8] = {};
+    int64_t iv = name.address ? intValue(&name) : 0;
+    switch (st.fields[0].kind) {
+    case VK_SYM8:
+        key[0] = static_cast<uint8_t>(iv);
+        break;
+    case VK_SYM16:
+    case VK_SHORT:
+        st16(key, wrap16(iv));
+        break;
+    case VK_LONG:
+        st32(key, wrap32(iv));
+        break;
+    case VK_DOUBLE:
+        std_(key,
+             name.address && name.kind == VK_DOUBLE ? ldd(name.address) : static_cast<double>(iv));
+        break;
+    default:
+        break;
+    }
+    unsigned char *links = reinterpret_cast<unsigned char *>(&var->value);
+    std::memset(links, 0, 2 * sizeof(RWord));
+    vinitflds(self, s, rxTokenVarArea(var), key);
+}
+
+}  // namespace
+
+void settvar_s(Rulix_This_Struct *self, VarStruct *var, uint8_t name) {
+    settvar(self, var, ValueRef{&name, VK_SYM8, 0});
+}
+void settvar_l(Rulix_This_Struct *self, VarStruct *var, uint16_t name) {
+    settvar(self, var, ValueRef{&name, VK_SYM16, 0});
+}
+void settvar_lng(Rulix_This_Struct *self, VarStruct *var, int32_t name) {
+    settvar(self, var, ValueRef{&name, VK_LONG, 0});
+}
+void settvar_i(Rulix_This_Struct *self, VarStruct *var, int16_t name) {
+    settvar(self, var, ValueRef{&name, VK_SHORT, 0});
+}
+void settvar_f(Rulix_This_Struct *self, VarStruct *var, double name) {
+    settvar(self, var, ValueRef{&name, VK_DOUBLE, 0});
+}
+
+void settvar_v(Rulix_This_Struct *self, VarStruct *var, VarStruct *source) {
+    ValueRef src;
+    vinitloc_new(self, &src, source);
+    // Copy the name out first: the source may be the variable itself.
+    unsigned char buf[8] = {};
+    if (src.address && src.kind < 0) {
+        std::memcpy(buf, src.address, rulixValueLength(src.kind));
+        src.address = buf;
+    } else if (src.address && isTokenKind(src.kind)) {
+        // A whole token names by its key field.
+        ValueRef key;
+        vinitloc(&key, src.kind, 0, static_cast<unsigned char *>(src.address));
+        std::memcpy(buf, key.address, rulixValueLength(key.kind));
+        src = ValueRef{buf, key.kind, 0};
+    }
+    reset_field(source);
+    settvar(self, var, src);
+}
+
+void npop(Rulix_This_Struct *self, VarStruct *var) {
+    ValueRef item;
+    vnspop(self, &item);
+    saveIfBacktrackable(self, var);
+    ValueRef t;
+    vinitloc_new(self, &t, var);
+    vassign(self, &t, &item);
+    reset_field(var);
+}
+
+// ---- value stack -------------------------------------------------------------
+
+void vnspush(Rulix_This_Struct *self, const ValueRef *ref) {
+    RulixChartState *cs = self->chart;
+    if (!cs->value_stack || cs->value_stack_top >= RULIX_VALUE_STACK_SIZE - 1)
+        rulixRaiseError(self, "value stack full");
+    ValueStackItem &it = cs->value_stack[++cs->value_stack_top];
+    it.kind = ref->kind;
+    std::memset(&it.v, 0, sizeof it.v);
+    if (ref->address && ref->kind >= VK_DOUBLE && ref->kind <= VK_SYM8)
+        std::memcpy(&it.v, ref->address, rulixValueLength(ref->kind));
+}
+
+void vnspop(Rulix_This_Struct *self, ValueRef *out) {
+    RulixChartState *cs = self->chart;
+    if (!cs->value_stack || cs->value_stack_top < 0) rulixRaiseError(self, "value stack empty");
+    ValueStackItem &it = cs->value_stack[cs->value_stack_top--];
+    out->kind = it.kind;
+    out->key = 0;
+    out->address = it.kind >= VK_DOUBLE && it.kind <= VK_SYM8 ? &it.v : nullptr;
+}
+
+void npush_v(Rulix_This_Struct *self, VarStruct *var) {
+    ValueRef ref;
+    vinitloc_new(self, &ref, var);
+    vnspush(self, &ref);
+    reset_field(var);
+}
+
+void npush_vf(Rulix_This_Struct *self, VarStruct *var) {
+    npush_v(self, var);
+}
+
+void npush_s(Rulix_This_Struct *self, uint8_t value) {
+    ValueRef r{&value, VK_SYM8, 0};
+    vnspush(self, &r);
+}
+void npush_l(Rulix_This_Struct *self, uint16_t value) {
+    ValueRef r{&value, VK_SYM16, 0};
+    vnspush(self, &r);
+}
+void npush_lng(Rulix_This_Struct *self, int32_t value) {
+    ValueRef r{&value, VK_LONG, 0};
+    vnspush(self, &r);
+}
+void npush_i(Rulix_This_Struct *self, int16_t value) {
+    ValueRef r{&value, VK_SHORT, 0};
+    vnspush(self, &r);
+}
+void npush_f(Rulix_This_Struct *self, double value) {
+    ValueRef r{&value, VK_DOUBLE, 0};
+    vnspush(self, &r);
+}
+
+int npush_fld(Rulix_This_Struct *self, int s, int field) {
+    const ScanState &sc = self->ccode->scan;
+    if (!sc.sync || !isTokenKind(static_cast<int16_t>(s)) || sc.stream >= self->stream_count)
+        return 1;
+    if (field < 0 || field >= vstmtbl[s].field_count) return 1;
+    RObj o = sc.sync;
+    while (true) {
+        RObj next = sc.dir ? rxRightOf(self, o, sc.stream) : rxLeftOf(self, o, sc.stream);
+        if (!next) return 1;
+        if (!rxIsSync(next)) {
+            ValueRef ref;
+            vinitloc(&ref, static_cast<int16_t>(s), field, TFLDS(next));
+            vnspush(self, &ref);
+            return 0;
+        }
+        o = next;
+    }
+}
+
+void ncompare(Rulix_This_Struct *self) {
+    ValueRef t, u;
+    vnspop(self, &t);
+    vnspop(self, &u);
+    vcompare(self, &t, &u);
+}
+
+void ncompare_s(Rulix_This_Struct *self, uint8_t value) {
+    ValueRef item;
+    vnspop(self, &item);
+    if (item.kind == VK_SYM8 && item.address) {
+        uint8_t b = *static_cast<uint8_t *>(item.address);
+        self->ccode->comparison = b == value ? 0 : (b > value ? 1 : -1);
+        return;
+    }
+    ValueRef c{&value, VK_SYM8, 0};
+    vcompare(self, &c, &item);
+}
+
+// ---- comparison ------------------------------------------------------------------
+
+namespace {
+
+template <class T>
+int8_t cmp(T a, T b) {
+    return a < b ? -1 : (a > b ? 1 : 0);
+}
+
+}  // namespace
+
+void vcompare(Rulix_This_Struct *self, const ValueRef *first, const ValueRef *second) {
+    int8_t &res = self->ccode->comparison;
+    const void *a = first->address;
+    const void *b = second->address;
+    const int16_t sk = second->kind;
+    switch (first->kind) {
+    case VK_POINTER:
+        if (sk != VK_POINTER) {
+            res = 1;
+            return;
+        }
+        if (!a || !b) return;
+        res = ldp(a) == ldp(b) ? 0 : 1;  // the same sync or not
+        return;
+    case VK_DOUBLE:
+        if (!a || !b) return;
+        if (sk == VK_DOUBLE)
+            res = cmp(ldd(a), ldd(b));
+        else if (sk == VK_LONG)
+            res = cmp(ldd(a), static_cast<double>(ld32(b)));
+        return;  // against a short: no result of its own
+    case VK_SHORT:
+        if (!a || !b) return;
+        if (sk == VK_SHORT)
+            res = cmp(ld16(a), ld16(b));
+        else if (sk == VK_LONG)
+            res = cmp(static_cast<int32_t>(ld16(a)), ld32(b));
+        return;
+    case VK_LONG:
+        if (!a || !b) return;
+        if (sk == VK_SHORT)
+            res = cmp(ld32(a), static_cast<int32_t>(ld16(b)));
+        else if (sk == VK_LONG)
+            res = cmp(ld32(a), ld32(b));
+        return;
+    case VK_SYM16:
+        if (!a || !b) return;
+        res = cmp(ld16(a), ld16(b));
+        return;
+    case VK_SYM8:
+        if (!a || !b) return;
+        res = cmp(*static_cast<const uint8_t *>(a), *static_cast<const uint8_t *>(b));
+        return;
+    default:
+        break;
+    }
+    if (!isTokenKind(first->kind) || !a) return;
+    if (sk != first->kind || !b) {
+        res = 1;
+        return;
+    }
+    int n = vstmtbl[first->kind].token_size;
+    int c = std::memcmp(a, b, n);
+    res = c < 0 ? -1 : (c > 0 ? 1 : 0);
+}
+
+int vcompareTypeCheck(Rulix_This_Struct *, const ValueRef *first, const ValueRef *second) {
+    int16_t a = first->kind, b = second->kind;
+    if (a == VK_POINTER || b == VK_POINTER) return a == b;
+    if (isNumeric(a) || isNumeric(b)) return isNumeric(a) && isNumeric(b);
+    if (a == VK_SYM16 || a == VK_SYM8) return a == b;
+    return isTokenKind(a) && a == b;
+}
+
+// ---- arithmetic ------------------------------------------------------------------
+
+namespace {
+
+enum Op { ADD, SUB, MUL, DIV };
+
+double dop(Op op, double a, double b) {
+    switch (op) {
+    case ADD:
+        return a + b;
+    case SUB:
+        return a - b;
+    case MUL:
+        return a * b;
+    default:
+        return a / b;
+    }
+}
+
+int64_t iop(Op op, int64_t a, int64_t b) {
+    switch (op) {
+    case ADD:
+        return a + b;
+    case SUB:
+        return a - b;
+    case MUL:
+        return a * b;
+    default:
+        return a / b;  // b != 0; both within 32 bits, so no overflow here
+    }
+}
+
+void arith(Rulix_This_Struct *self, Op op, const ValueRef *target, const ValueRef *source) {
+    if (!target->address || !source->address) return;
+    if (!isNumeric(target->kind) || !isNumeric(source->kind)) return;
+    const int16_t sk = source->kind;
+    const bool sdouble = sk == VK_DOUBLE;
+    double sd = sdouble ? ldd(source->address) : static_cast<double>(intValue(source));
+    int64_t si = sdouble ? 0 : intValue(source);
+    if (op == DIV && (sdouble ? sd == 0.0 : si == 0)) {
+        divzero(self);
+        rulixRaiseError(self, "division by zero");
+    }
+    void *t = target->address;
+    switch (target->kind) {
+    case VK_DOUBLE:
+        std_(t, dop(op, ldd(t), sd));
+        return;
+    case VK_SHORT: {
+        int16_t tv = ld16(t);
+        if (sdouble) {
+            st16(t, rulixDoubleToShort(dop(op, tv, sd)));
+        } else {
+            int16_t s16 = wrap16(si);  // the source's low 16 bits
+            if (op == DIV && s16 == 0) {
+                divzero(self);
+                rulixRaiseError(self, "division by zero");
+            }
+            st16(t, wrap16(iop(op, tv, s16)));
+        }
+        return;
+    }
+    default: {  // long
+        int32_t tv = ld32(t);
+        if (sdouble)
+            st32(t, rulixDoubleToLong(dop(op, tv, sd)));
+        else
+            st32(t, wrap32(iop(op, tv, si)));
+        return;
+    }
+    }
+}
+
+}  // namespace
+
+void vadd(Rulix_This_Struct *self, const ValueRef *t, const ValueRef *s) {
+    arith(self, ADD, t, s);
+}
+void vsub(Rulix_This_Struct *self, const ValueRef *t, const ValueRef *s) {
+    arith(self, SUB, t, s);
+}
+void vmult(Rulix_This_Struct *self, const ValueRef *t, const ValueRef *s) {
+    arith(self, MUL, t, s);
+}
+void vdiv(Rulix_This_Struct *self, const ValueRef *t, const ValueRef *s) {
+    arith(self, DIV, t, s);
+}
+void divzero(Rulix_This_Struct *) {}
+
+int vnegative(Rulix_This_Struct *, const ValueRef *r) {
+    if (!r->address) return 0;
+    switch (r->kind) {
+    case VK_DOUBLE:
+        return ldd(r->address) < 0;
+    case VK_SHORT:
+        return ld16(r->address) < 0;
+    case VK_LONG:
+        return ld32(r->address) < 0;
+    default:
+        return 0;
+    }
+}
+
+void vnegate(Rulix_This_Struct *, const ValueRef *r) {
+    if (!r->address) return;
+    switch (r->kind) {
+    case VK_DOUBLE:
+        std_(r->address, ldd(r->address) * -1.0);
+        break;
+    case VK_SHORT:
+        st16(r->address, wrap16(-static_cast<int64_t>(ld16(r->address))));
+        break;
+    case VK_LONG:
+        st32(r->address, wrap32(-static_cast<int64_t>(ld32(r->address))));
+        break;
+    default:
+        break;
+    }
+}
+
+// ---- native functions ---------------------------------------------------------------
+
+namespace {
+
+// The numeric conversion table of native functions (no marker mapping).
+void convertPlain(int16_t from, const void *src, int16_t to, void *dst) {
+    double d = 0;
+    int32_t l = 0;
+    switch (from) {
+    case VK_DOUBLE:
+        d = ldd(src);
+        break;
+    case VK_SHORT:
+        l = ld16(src);
+        d = l;
+        break;
+    case VK_LONG:
+        l = ld32(src);
+        d = l;
+        break;
+    default:
+        return;
+    }
+    switch (to) {
+    case VK_DOUBLE:
+        std_(dst, d);
+        break;
+    case VK_SHORT:
+        st16(dst, from == VK_DOUBLE ? rulixDoubleToShort(d) : wrap16(l));
+        break;
+    case VK_LONG:
+        st32(dst, from == VK_DOUBLE ? rulixDoubleToLong(d) : l);
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+void getRulixCcodeParm(VarStruct *arg, void *out, int16_t kind) {
+    if (!arg || !out) return;
+    const void *src = arg->kind == VK_SHORT ? static_cast<const void *>(&arg->sval) : &arg->value;
+    convertPlain(arg->kind, src, kind, out);
+}
+
+void setRulixCcodeReturnValue(const void *value, int16_t kind, VarStruct *result) {
+    if (!value || !result) return;
+    void *dst = result->kind == VK_SHORT ? static_cast<void *>(&result->sval) : &result->value;
+    convertPlain(kind, value, result->kind, dst);
+}
+
+void setRulixReturnCode(Rulix_This_Struct *self, int code) {
+    self->ccode->return_code = static_cast<int8_t>(static_cast<uint8_t>(code & 0xff));
+}
