@@ -114,9 +114,11 @@ const float kAspGain = 1.1921293e-05f;
 // Filter bank roles.
 enum { FL_TILT = 0, FL_NZ = 1, FL_TZ = 2, FL_NP = 3, FL_TP = 4, FL_CASC = 5, FL_PAR = 13 };
 
-// Truncated toward zero; out of range pinned to the nearer end, NaN 0.
+// Truncated toward zero; out of range pinned to the nearer end of a range
+// whose values all negate (the peak takes magnitudes), NaN 0.
 inline int truncInt(float v) {
-    return rulix::toInteger<int>(v, rulix::Rounding::Truncate, rulix::OutOfRange::Saturate);
+    return rulix::toInteger<int>(v, rulix::Rounding::Truncate,
+                                 rulix::OutOfRange::SaturateSymmetric);
 }
 
 // dB sums of amplitudes and gains: huge gains from the rules must not

@@ -52,6 +52,15 @@ TEST(ToInteger, ShortsAndWideTypes) {
               INT16_MIN);
     EXPECT_EQ(toInteger<int16_t>(32767.0, Rounding::Truncate, OutOfRange::Undefined), -32767);
     EXPECT_EQ(toInteger<int16_t>(-40000.0, Rounding::Truncate, OutOfRange::Saturate), INT16_MIN);
+    // Symmetric: the most negative value is left out, so the result negates.
+    EXPECT_EQ(toInteger<int32_t>(-3e9, Rounding::Truncate, OutOfRange::SaturateSymmetric),
+              -INT32_MAX);
+    EXPECT_EQ(toInteger<int32_t>(-2147483648.0, Rounding::Truncate, OutOfRange::SaturateSymmetric),
+              -INT32_MAX);
+    EXPECT_EQ(toInteger<int32_t>(3e9, Rounding::Truncate, OutOfRange::SaturateSymmetric),
+              INT32_MAX);
+    EXPECT_EQ(toInteger<int32_t>(-7.9, Rounding::Truncate, OutOfRange::SaturateSymmetric), -7);
+    EXPECT_EQ(toInteger<int32_t>(kNaN, Rounding::Truncate, OutOfRange::SaturateSymmetric), 0);
     EXPECT_EQ(toInteger<int64_t>(1e19, Rounding::Truncate, OutOfRange::Saturate), INT64_MAX);
     EXPECT_EQ(toInteger<int64_t>(-9.3e18, Rounding::Truncate, OutOfRange::Saturate), INT64_MIN);
     EXPECT_EQ(toInteger<int64_t>(123456789012.7, Rounding::Truncate, OutOfRange::Saturate),

@@ -18,11 +18,13 @@ enum class Rounding {
 
 // What a value that does not fit (or NaN) becomes.
 enum class OutOfRange {
-    MostNegative,  // the type's most negative value, also for NaN
-    Undefined,     // the rule system's undefined value (-32767, -2147483647),
-                   // also for NaN and for the one value beyond the undefined
-                   // value's magnitude on either side
-    Saturate,      // the nearer end of the type's range; NaN gives 0
+    MostNegative,       // the type's most negative value, also for NaN
+    Undefined,          // the rule system's undefined value (-32767, -2147483647),
+                        // also for NaN and for the one value beyond the undefined
+                        // value's magnitude on either side
+    Saturate,           // the nearer end of the type's range; NaN gives 0
+    SaturateSymmetric,  // the nearer end of [-max, max], so that the result
+                        // can be negated; NaN gives 0
 };
 
 // The undefined value of a signed integer type: one above its most negative
@@ -40,7 +42,8 @@ Int toInteger(double v, Rounding rounding, OutOfRange outOfRange) {
     constexpr Int highest = std::numeric_limits<Int>::max();
     constexpr Int undefined = undefinedInteger<Int>();
     if (v != v) {
-        if (outOfRange == OutOfRange::Saturate) return 0;
+        if (outOfRange == OutOfRange::Saturate || outOfRange == OutOfRange::SaturateSymmetric)
+            return 0;
         return outOfRange == OutOfRange::MostNegative ? lowest : undefined;
     }
     double w = rounding == Rounding::Truncate ? std::trunc(v) : std::round(v);
@@ -52,6 +55,10 @@ Int toInteger(double v, Rounding rounding, OutOfRange outOfRange) {
         const double magnitude = -static_cast<double>(undefined);
         if (!(w > -magnitude && w < magnitude)) return undefined;
         return static_cast<Int>(w);
+    }
+    if (outOfRange == OutOfRange::SaturateSymmetric) {
+        if (w <= -static_cast<double>(highest)) return static_cast<Int>(-highest);
+        return w < above ? static_cast<Int>(w) : highest;
     }
     if (w >= low && w < above) return static_cast<Int>(w);
     if (outOfRange == OutOfRange::MostNegative) return lowest;
