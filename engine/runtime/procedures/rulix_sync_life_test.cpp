@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "rulix_rt_test_util.h"
 
 namespace {
@@ -129,6 +132,100 @@ TEST_F(SyncLife, UntouchedDeletedSyncIsFreedAtTheOutermostReturn) {
     ASSERT_NE(y, nullptr);
     EXPECT_EQ(vdel_2pt(t.rx, stm::word, t.L(), t.R()), 1);
     expectSoundChart();
+}
+
+// Random deletions and merges in the innermost of nested frames, each
+// frame holding registers and a scan on random syncs and a pending
+// alternative whose scan record names another. Unwinding restores them
+// all: each names a sync of the chart or a flagged deleted one, never freed
+// memory, and a scan step from a deleted one raises.
+struct Nest {
+    RtInstance &t;
+    std::mt19937 rng;
+    int raised = 0, restoredDeleted = 0;
+
+    std::vector<RObj> words() {
+        std::vector<RObj> m;
+        for (RObj x = t.L(); x; x = VRSYNC(t.rx, x, stm::word)) m.push_back(x);
+        return m;
+    }
+    RObj any() {
+        std::vector<RObj> m = words();
+        return m[std::uniform_int_distribution<size_t>(0, m.size() - 1)(rng)];
+    }
+    int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+    void place(RObj a) {
+        t.rx->lpta = PointerRegister{a, 0, 0, PR_SYNC};
+        t.rx->rpta = PointerRegister{a, 0, 0, PR_SYNC};
+        t.rx->ccode->scan.sync = a;
+        t.rx->ccode->scan.stream = stm::word;
+        t.rx->ccode->scan.dir = 1;
+        t.rx->ccode->scan.first = 1;
+    }
+    void edit() {
+        for (int k = 0; k < 4; k++) {
+            std::vector<RObj> m = words();
+            if (m.size() < 3) return;
+            int i = pick(static_cast<int>(m.size()) - 1);
+            switch (pick(3)) {
+            case 0:
+                EXPECT_EQ(vdel_2pt(t.rx, stm::word, m[i],
+                                   m[i + 1 + pick(static_cast<int>(m.size()) - 1 - i)]),
+                          1);
+                break;
+            case 1:
+                if (i > 0) EXPECT_EQ(vdel_1pt(t.rx, stm::word, m[i]), 1);
+                break;
+            default:
+                if (m[i] != t.L() || m[i + 1] != t.R()) EXPECT_EQ(vmerge(t.rx, m[i], m[i + 1]), 1);
+            }
+        }
+    }
+    // A scan step from where the state points: raises exactly when deleted.
+    void probe() {
+        bool deleted = t.rx->ccode->scan.sync && rxDeleted(t.rx->ccode->scan.sync);
+        restoredDeleted += deleted;
+        try {
+            vscanadv(t.rx, 1, 0);
+            EXPECT_FALSE(deleted);
+        } catch (const RulixError &) {
+            EXPECT_TRUE(deleted);
+            raised++;
+            catchRulixError(t.rx);
+        }
+    }
+    int level(int depth) {
+        Proc p(t.rx, {});
+        RObj a = any();
+        place(a);
+        return p.run({
+            test(alt(seq(run([&] { place(any()); }), run([&] {
+                             if (depth > 0)
+                                 level(depth - 1);
+                             else
+                                 edit();
+                             // The callee's return gave back this frame's state.
+                             EXPECT_EQ(t.rx->lpta.sync, t.rx->rpta.sync);
+                             probe();
+                         }),
+                         when([] { return false; })),
+                     run([&] { probe(); })),
+                 succeed()),
+        });
+    }
+};
+
+TEST_F(SyncLife, RandomEditsUnderNestedFramesAndAlternatives) {
+    Nest n{t, std::mt19937(7)};
+    for (int round = 0; round < 200; round++) {
+        while (n.words().size() < 12) t.insertLeftOf(stm::word, t.R(), n.pick(50));
+        Proc outer(t.rx, {});
+        int r = outer.run({action(run([&] { n.level(1 + n.pick(3)); }), succeed())});
+        ASSERT_EQ(r, 0) << "round " << round;
+        expectSoundChart();
+    }
+    EXPECT_GT(n.restoredDeleted, 0);
+    EXPECT_EQ(n.raised, n.restoredDeleted);
 }
 
 }  // namespace
