@@ -42,11 +42,11 @@ struct SyncLife : ::testing::Test {
 // Deletes every word token: x goes with them.
 int deleteWords(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return p.run({action(run([self] {
-                             vdel_2pt(self, stm::word, self->chart->left_boundary,
-                                      self->chart->right_boundary);
-                         }),
-                         succeed())});
+    return p.run(action(run([self] {
+                            vdel_2pt(self, stm::word, self->chart->left_boundary,
+                                     self->chart->right_boundary);
+                        }),
+                        succeed()));
 }
 
 TEST_F(SyncLife, CallerResumesOnDeletedSyncAndRaises) {
@@ -72,14 +72,12 @@ TEST_F(SyncLife, CallerResumesOnDeletedSyncAndRaises) {
         Ptr saved(p);
         storePointer(t.rx, saved, x, false);
         nameX();
-        int r = p.run({
-            test(T(deleteWords), run([&] {
-                     // Restored by the callee's return: still the deleted sync.
-                     flagged = t.rx->lpta.sync == x && t.rx->ccode->scan.sync == x &&
-                               rxDeleted(x) && rulixDeletedKept(t.rx) >= 1;
-                 }),
-                 run([&] { c.use(t.rx); }), run([&] { reached = true; }), succeed()),
-        });
+        int r = p.run(test(T(deleteWords), run([&] {
+                               // Restored by the callee's return: still the deleted sync.
+                               flagged = t.rx->lpta.sync == x && t.rx->ccode->scan.sync == x &&
+                                         rxDeleted(x) && rulixDeletedKept(t.rx) >= 1;
+                           }),
+                           run([&] { c.use(t.rx); }), run([&] { reached = true; }), succeed()));
         EXPECT_EQ(r, 94);
         EXPECT_TRUE(flagged);
         EXPECT_FALSE(reached);
@@ -99,15 +97,13 @@ TEST_F(SyncLife, PendingAlternativeRestoresDeletedScan) {
     bool second = false;
     Proc p(t.rx, {});
     nameX();
-    int r = p.run({
-        test(alt(seq(T(deleteWords), when([] { return false; })),
-                 seq(run([&] {
-                         second = t.rx->ccode->scan.sync == x;
-                         vscanadv(t.rx, 1, 0);
-                     }),
-                     succeed())),
-             succeed()),
-    });
+    int r = p.run(test(alt(seq(T(deleteWords), when([] { return false; })),
+                           seq(run([&] {
+                                   second = t.rx->ccode->scan.sync == x;
+                                   vscanadv(t.rx, 1, 0);
+                               }),
+                               succeed())),
+                       succeed()));
     EXPECT_EQ(r, 94);
     EXPECT_TRUE(second);
     catchRulixError(t.rx);
@@ -121,9 +117,7 @@ TEST_F(SyncLife, UntouchedDeletedSyncIsFreedAtTheOutermostReturn) {
     Proc p(t.rx, {});
     nameX();
     int kept = -1;
-    int r = p.run({
-        test(T(deleteWords), run([&] { kept = rulixDeletedKept(t.rx); }), succeed()),
-    });
+    int r = p.run(test(T(deleteWords), run([&] { kept = rulixDeletedKept(t.rx); }), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(kept, 1);
     expectSoundChart();
@@ -198,20 +192,18 @@ struct Nest {
         Proc p(t.rx, {});
         RObj a = any();
         place(a);
-        return p.run({
-            test(alt(seq(run([&] { place(any()); }), run([&] {
-                             if (depth > 0)
-                                 level(depth - 1);
-                             else
-                                 edit();
-                             // The callee's return gave back this frame's state.
-                             EXPECT_EQ(t.rx->lpta.sync, t.rx->rpta.sync);
-                             probe();
-                         }),
-                         when([] { return false; })),
-                     run([&] { probe(); })),
-                 succeed()),
-        });
+        return p.run(test(alt(seq(run([&] { place(any()); }), run([&] {
+                                      if (depth > 0)
+                                          level(depth - 1);
+                                      else
+                                          edit();
+                                      // The callee's return gave back this frame's state.
+                                      EXPECT_EQ(t.rx->lpta.sync, t.rx->rpta.sync);
+                                      probe();
+                                  }),
+                                  when([] { return false; })),
+                              run([&] { probe(); })),
+                          succeed()));
     }
 };
 
@@ -220,7 +212,7 @@ TEST_F(SyncLife, RandomEditsUnderNestedFramesAndAlternatives) {
     for (int round = 0; round < 200; round++) {
         while (n.words().size() < 12) t.insertLeftOf(stm::word, t.R(), n.pick(50));
         Proc outer(t.rx, {});
-        int r = outer.run({action(run([&] { n.level(1 + n.pick(3)); }), succeed())});
+        int r = outer.run(action(run([&] { n.level(1 + n.pick(3)); }), succeed()));
         ASSERT_EQ(r, 0) << "round " << round;
         expectSoundChart();
     }
