@@ -19,6 +19,11 @@ std::atomic<long> g_news{0};
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 
+// The sanitizers own the allocator: there the test is skipped.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KIT_COUNTS_NEW 0
+#else
+#define KIT_COUNTS_NEW 1
 void *operator new(std::size_t n) {
     g_news.fetch_add(1, std::memory_order_relaxed);
     if (void *p = std::malloc(n ? n : 1)) return p;
@@ -39,12 +44,14 @@ void operator delete(void *p, std::size_t) noexcept {
 void operator delete[](void *p, std::size_t) noexcept {
     std::free(p);
 }
+#endif
 
 namespace {
 
 using namespace toys;
 
 TEST(KitAllocation, WarmProceduresMakeNoHeapAllocation) {
+    if (!KIT_COUNTS_NEW) GTEST_SKIP() << "allocations are the sanitizer's";
     Chart c;
     Self *rx = c.rx;
     struct Toy {
