@@ -32,7 +32,6 @@ struct Kit : TestChart {
         tok(stm::word, L(), in[4], 1);
         tok(stm::word, in[5], R(), 2);
     }
-    auto scanFrom(VarStruct *v, int s) { return seq(T(lpta_loadp, v), T(setscan_r, s)); }
     auto scanSync() {
         return [this] { return rx->ccode->scan.sync; };
     }
@@ -77,7 +76,7 @@ TEST(RuleKitScan, LiteralsThenStreamChangeAndSynch) {
     int r = p.run(
         // "aaab", then the scan goes on in word at the boundary reached; the
         // second word must come next, which only a retry at s5 gives.
-        test(k.scanFrom(s, stm::inp), T(test_string_s, stm::inp, 4, aaab), change_stream(stm::word),
+        test(scan_from(s, stm::inp), match(stm::inp, aaab), change_stream(stm::word),
              synch({stm::word}), when([&] { return advance_strm(k.rx) == 1; }),
              set_ptr(w, k.scanSync()), put(&at, w)),
         action(succeed()));
@@ -92,7 +91,7 @@ TEST(RuleKitScan, ChangeStreamFailsInsideAToken) {
     start.value.p = rxAddr(k.in[1]);
     Proc p(k.rx, {});
     Ptr s(p, &start);
-    EXPECT_EQ(p.run(test(k.scanFrom(s, stm::inp), change_stream(stm::word), succeed())), 94);
+    EXPECT_EQ(p.run(test(scan_from(s, stm::inp), change_stream(stm::word), succeed())), 94);
 }
 
 // ---- literal alternatives ------------------------------------------------
@@ -108,8 +107,8 @@ TEST(RuleKitScan, LiteralAlternativesRestartFromTheSameScan) {
     Ptr s(p, &start), w(p);
     // The first alternative reads "aa" and fails at the third token; the
     // second must start again at the left boundary.
-    int r = p.run(test(k.scanFrom(s, stm::inp),
-                       alt(T(test_string_s, stm::inp, 3, aab), T(test_string_s, stm::inp, 4, aaab)),
+    int r = p.run(test(scan_from(s, stm::inp),
+                       alt(T(test_string_s, stm::inp, 3, aab), match(stm::inp, aaab)),
                        set_ptr(w, k.scanSync()), put(&end, w), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(syncOf(&end), k.in[4]);
@@ -124,8 +123,7 @@ int aThenAb(Rulix_This_Struct *self, Kit &k, VarStruct *start_arg, bool longest,
     auto longestFirst = many(min, -1, a);
     auto keepAll = greedy(min, a);
     Any run = longest ? Any(longestFirst) : Any(keepAll);
-    return p.run(
-        test(k.scanFrom(s, stm::inp), run, T(test_string_s, stm::inp, 2, k.ab), succeed()));
+    return p.run(test(scan_from(s, stm::inp), run, match(stm::inp, k.ab), succeed()));
 }
 
 TEST(RuleKitScan, RepeatedRunsLongestFirstOrGreedy) {

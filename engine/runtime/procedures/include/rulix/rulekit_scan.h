@@ -110,6 +110,21 @@ inline AtFence at_fence(std::initializer_list<int> streams) {
     return {{}, detail::StreamList(streams)};
 }
 
+// ---- named elements ----------------------------------------------------
+
+// The scan starts rightward in `stream` at the sync a pointer names
+// (lpta_loadp, setscan_r): holds when the sync is a member of the stream.
+inline auto scan_from(VarStruct *ptr, int stream) {
+    return seq(T(lpta_loadp, ptr), T(setscan_r, stream));
+}
+
+// The next symbols of `stream` from the scan are the literal's, one code
+// per symbol (test_string_s); the length is the array's, never stated apart.
+template <size_t N>
+auto match(int stream, const uint8_t (&codes)[N]) {
+    return T(test_string_s, stream, static_cast<int>(N), static_cast<const uint8_t *>(codes));
+}
+
 // ---- repeated runs -----------------------------------------------------
 
 // At least min and at most max (-1: no bound) runs of elem, the longest
