@@ -168,10 +168,14 @@ struct Nest {
                           1);
                 break;
             case 1:
-                if (i > 0) EXPECT_EQ(vdel_1pt(t.rx, stm::word, m[i]), 1);
+                if (i > 0) {
+                    EXPECT_EQ(vdel_1pt(t.rx, stm::word, m[i]), 1);
+                }
                 break;
             default:
-                if (m[i] != t.L() || m[i + 1] != t.R()) EXPECT_EQ(vmerge(t.rx, m[i], m[i + 1]), 1);
+                if (m[i] != t.L() || m[i + 1] != t.R()) {
+                    EXPECT_EQ(vmerge(t.rx, m[i], m[i + 1]), 1);
+                }
             }
         }
     }

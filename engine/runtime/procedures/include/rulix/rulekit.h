@@ -201,12 +201,14 @@ private:
     bool m_entered = false;
     bool m_refused = false;
     ProcFrameStruct m_frame{};
-    uint8_t m_fenceIndex[kMaxStreams] = {};
-    uint8_t m_fenceList[kMaxStreams] = {};
+    // Filled by fence() and give_back() before use: not cleared on entry,
+    // which every call would pay for.
+    uint8_t m_fenceIndex[kMaxStreams];
+    uint8_t m_fenceList[kMaxStreams];
     uint8_t m_passFlags[kMaxStreams + 1] = {};
     int32_t m_nextInner = kInnerLabel;
     int m_backCount = 0;
-    VarStruct *m_backs[kMaxGiveBacks][2] = {};
+    VarStruct *m_backs[kMaxGiveBacks][2];
 };
 
 // ---- locals ----------------------------------------------------------------
