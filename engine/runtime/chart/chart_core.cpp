@@ -211,13 +211,60 @@ void free_heap(Rulix_This_Struct *self, void *obj) {
     rulixFreeHeapObjectPoisoned(self, obj, n);
 }
 
+// Why deferral rather than walking the saved records: a procedure's saved
+// state lives in its C++ frame and in stack records of several layouts
+// (scan records, variable records holding raw saved bytes), so a walk per
+// deletion would cost the stack depth and would have to move a caller's
+// saved position to some neighbour, silently changing where it resumes.
+// Keeping the sync costs one flag test per operation; a restored reference
+// then names memory that is still allocated and raises a rule error.
 void cacheDeletedRulixObject(Rulix_This_Struct *self, void *obj) {
-    free_heap(self, obj);
+    if (!obj) return;
+    RulixCcodeState *cc = self->ccode;
+    bool inProcedure = cc && cc->current_frame && *cc->current_frame == RSK_FRAME;
+    if (!inProcedure || !rxIsSync(obj) || rxDeleted(obj)) {
+        if (!rxIsSync(obj) || !rxDeleted(obj)) free_heap(self, obj);
+        return;
+    }
+    RObj p = static_cast<RObj>(obj);
+    p[W_SEQ] = 1;
+    p[W_WORK(self)] = rxAddr(CS(self)->deleted_head);
+    CS(self)->deleted_head = p;
+    CS(self)->deleted_count++;
 }
 void delsync(Rulix_This_Struct *self, void *obj) {
-    free_heap(self, obj);
+    cacheDeletedRulixObject(self, obj);
 }
-void flushDeletedRulixObjects(Rulix_This_Struct *) {}
+void flushDeletedRulixObjects(Rulix_This_Struct *self) {
+    RulixChartState *cs = CS(self);
+    if (!cs || !cs->deleted_head) return;
+    auto stale = [](RObj x) { return x && rxDeleted(x); };
+    rulixForEachPointerVar(self, [&](VarStruct *v) {
+        if (stale(rxPtr(v->value.p))) v->value.p = 0;
+    });
+    if (stale(self->lpta.sync)) self->lpta.sync = nullptr;
+    if (stale(self->rpta.sync)) self->rpta.sync = nullptr;
+    if (self->ccode && stale(self->ccode->scan.sync)) self->ccode->scan.sync = nullptr;
+    RObj p = cs->deleted_head;
+    cs->deleted_head = nullptr;
+    cs->deleted_count = 0;
+    while (p) {
+        RObj next = rxPtr(p[W_WORK(self)]);
+        free_heap(self, p);
+        p = next;
+    }
+}
+int32_t rulixDeletedKept(Rulix_This_Struct *self) {
+    return CS(self)->deleted_count;
+}
+
+namespace {
+// The heap above the chart's start was released whole: kept syncs went too.
+void dropDeletedList(Rulix_This_Struct *self) {
+    CS(self)->deleted_head = nullptr;
+    CS(self)->deleted_count = 0;
+}
+}  // namespace
 
 void vscaninit(Rulix_This_Struct *self) {
     ScanState &sc = self->ccode->scan;
@@ -258,6 +305,7 @@ void linkBoundaries(Rulix_This_Struct *self) {
 int vrlxinit(Rulix_This_Struct *self, int init_tokens) {
     RulixChartState *cs = CS(self);
     cs->sync_size = static_cast<int32_t>((2 * rxN(self) + 6) * sizeof(RWord));
+    dropDeletedList(self);
     if (!resetRulixHeap(self)) return 0;
     cs->left_boundary = alloc_sync(self);
     cs->right_boundary = cs->left_boundary ? alloc_sync(self) : nullptr;
@@ -291,6 +339,7 @@ void initrulix(Rulix_This_Struct *self, int count, const int *streams) {
         moveNamesOff(
             self, [&](RObj x) { return isBoundary(self, x); }, cs->left_boundary);
         freeRulixHeapTo(self, cs->chart_pos, 0);
+        dropDeletedList(self);
         rulixReinit(self, 1);
         cs->untouched = 1;
     } else if (count == 0) {
@@ -406,6 +455,8 @@ void vinitflds(Rulix_This_Struct *, int s, unsigned char *area, const void *name
 }
 
 int vmark(Rulix_This_Struct *self, int s, int field, RObj left, RObj right, const void *value) {
+    rxRequireLive(self, left);
+    rxRequireLive(self, right);
     changed(self);
     if (left == CS(self)->right_boundary || left == right) return 1;
     FieldPutFn put = vstmtbl[s].put[field];
@@ -431,6 +482,8 @@ int vinit_stm(Rulix_This_Struct *self, int s) {
 // ---- order test ------------------------------------------------------------
 
 int visleft(Rulix_This_Struct *self, RObj a, RObj b) {
+    rxRequireLive(self, a);
+    rxRequireLive(self, b);
     if (a == b || !a || !b) return 0;
     RulixChartState *cs = CS(self);
     if (self->ccode->nonseq_mode && !NONSEQ(a) && !NONSEQ(b)) {
@@ -579,6 +632,8 @@ RObj vins_sync(Rulix_This_Struct *self, int s, RObj left, RObj right) {
 
 int vins_tok(Rulix_This_Struct *self, int s, RObj left, RObj right, const TokenValue *value) {
     if (!left || !right || !value || s < 0 || s >= rxN(self)) return 0;
+    rxRequireLive(self, left);
+    rxRequireLive(self, right);
     changed(self);
     if (rxRightOf(self, left, s) != right || rxLeftOf(self, right, s) != left)
         vdel_2pt(self, s, left, right);
@@ -735,7 +790,7 @@ int deleteWalk(Rulix_This_Struct *self, int s, RObj f, RObj l) {
                 if (self->ccode->nonseq_mode) DELSPINE(self, o);
                 moveNamesOff(
                     self, [&](RObj x) { return x != o; }, haven);
-                free_heap(self, o);
+                cacheDeletedRulixObject(self, o);
             } else {
                 haven = o;
                 vnsqflags(self, o);
@@ -763,6 +818,8 @@ int deleteWalk(Rulix_This_Struct *self, int s, RObj f, RObj l) {
 }  // namespace
 
 int vdel_2pt(Rulix_This_Struct *self, int s, RObj left, RObj right) {
+    rxRequireLive(self, left);
+    rxRequireLive(self, right);
     RulixDeletion &d = CS(self)->del;
     d.stream = s;
     d.left = left;
@@ -814,6 +871,7 @@ void rulixSetDuration(Rulix_This_Struct *self, int t, RObj token, int32_t d) {
 }
 
 int vdel_1pt(Rulix_This_Struct *self, int s, RObj p) {
+    rxRequireLive(self, p);
     RulixDeletion &d = CS(self)->del;
     changed(self);
     if (!p || s < 0 || s >= rxN(self)) return 0;
@@ -844,6 +902,8 @@ int vdel_1pt(Rulix_This_Struct *self, int s, RObj p) {
 // ---- merging ---------------------------------------------------------------
 
 int vmergable(Rulix_This_Struct *self, RObj a, RObj b) {
+    rxRequireLive(self, a);
+    rxRequireLive(self, b);
     // The two boundaries never merge: the chart would lose an end.
     if (a != b && isBoundary(self, a) && isBoundary(self, b)) return 0;
     return 1;
@@ -898,6 +958,7 @@ namespace {
 int fenceCheck(Rulix_This_Struct *self, int fences) {
     RulixCcodeState *cc = self->ccode;
     ScanState &sc = cc->scan;
+    rxRequireLive(self, sc.sync);
     if (!fences || cc->fence_count == 0 || sc.first) return 0;
     for (int i = 0; i < cc->fence_count; i++) {
         int f = self->fence_list[i];
@@ -979,6 +1040,7 @@ int vscanadvOverToken(Rulix_This_Struct *self, int fences) {
 }
 
 RObj vmovel(Rulix_This_Struct *self, RObj p, int s) {
+    rxRequireLive(self, p);
     while (true) {
         RObj l = rxLeftOf(self, p, s);
         if (!l || !rxIsSync(l)) return p;
@@ -987,6 +1049,7 @@ RObj vmovel(Rulix_This_Struct *self, RObj p, int s) {
 }
 
 RObj vmover(Rulix_This_Struct *self, RObj p, int s) {
+    rxRequireLive(self, p);
     while (true) {
         RObj r = rxRightOf(self, p, s);
         if (!r || !rxIsSync(r)) return p;
@@ -995,6 +1058,8 @@ RObj vmover(Rulix_This_Struct *self, RObj p, int s) {
 }
 
 int visnonseq(Rulix_This_Struct *self, int s, RObj a, RObj b) {
+    rxRequireLive(self, a);
+    rxRequireLive(self, b);
     for (int i = 0; i < rxN(self); i++) {
         if (i == s || !rxMember(self, a, i) || !rxMember(self, b, i)) continue;
         if (VRSYNC(self, a, i) != b) return 1;

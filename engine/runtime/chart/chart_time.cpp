@@ -359,6 +359,7 @@ int32_t val_expr(Rulix_This_Struct *self, const PointerRegister *p, int v, int f
 // ---- resolving time values -------------------------------------------------
 
 int vsync_tv(Rulix_This_Struct *self, PointerRegister *tv) {
+    rxRequireLive(self, tv->sync);
     if (tv->mode & PR_SYNC) return 1;
     int c = vnormalize(self, tv);
     if (c == TV_INSIDE) {
@@ -372,6 +373,7 @@ int vsync_tv(Rulix_This_Struct *self, PointerRegister *tv) {
 }
 
 int vtmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
+    rxRequireLive(self, tv->sync);
     if (tv->mode & PR_SYNC) return 1;
     int c = vnormalize(self, tv);
     if (c == TV_INSIDE) {
@@ -388,6 +390,7 @@ int vtmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
 }
 
 int vtimept_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
+    rxRequireLive(self, tv->sync);
     if (tv->mode & PR_SYNC) return 1;
     int c = vnormalize(self, tv);
     if (c == TV_INSIDE) return 1;
@@ -404,6 +407,7 @@ int vtimept_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
 }
 
 int vctxt_tv(Rulix_This_Struct *self, PointerRegister *tv) {
+    rxRequireLive(self, tv->sync);
     if (tv->mode & PR_SYNC) return 1;
     int c = vnormalize(self, tv);
     if (c == TV_INSIDE) return 1;
@@ -415,6 +419,7 @@ int vctxt_tv(Rulix_This_Struct *self, PointerRegister *tv) {
 }
 
 int vmove_tv(Rulix_This_Struct *self, PointerRegister *tv) {
+    rxRequireLive(self, tv->sync);
     if (tv->mode & PR_SYNC) return 1;
     vnormalize(self, tv);
     makePlain(tv, tv->sync);
@@ -422,6 +427,7 @@ int vmove_tv(Rulix_This_Struct *self, PointerRegister *tv) {
 }
 
 int vtstsnc_tv(Rulix_This_Struct *self, PointerRegister *tv) {
+    rxRequireLive(self, tv->sync);
     if (tv->mode & PR_SYNC) return 0;
     int c = vnormalize(self, tv);
     if (c == TV_SHARED || c == TV_SINGLE) {
@@ -432,6 +438,7 @@ int vtstsnc_tv(Rulix_This_Struct *self, PointerRegister *tv) {
 }
 
 int vtsttmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
+    rxRequireLive(self, tv->sync);
     if (tv->mode & PR_SYNC) return 0;
     int c = vnormalize(self, tv);
     if (c == TV_SHARED) {
@@ -447,6 +454,7 @@ int vtsttmark_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
 }
 
 int vtstctx_tv(Rulix_This_Struct *self, PointerRegister *tv, int dir) {
+    rxRequireLive(self, tv->sync);
     if (tv->mode & PR_SYNC) return 0;
     int c = vnormalize(self, tv);
     if (c == TV_INSIDE) {
@@ -531,6 +539,8 @@ RObj insertRightOf(Rulix_This_Struct *self, RObj x, int t) {
 }  // namespace
 
 int vrange_2pt(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b, int s, int mode) {
+    rxRequireLive(self, a->sync);
+    rxRequireLive(self, b->sync);
     RulixChartState *cs = CS(self);
     if (!a->sync || (mode == 0 && !b->sync)) return 1;
     if (mode == 0) {

@@ -59,17 +59,15 @@ int toyDictProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, int 
                 int *runs7) {
     Proc p(self, {});
     Ptr l(p, left), r(p, right);
-    return p.run({
+    return p.run(
         // No match: the procedure fails at once.
         test(T(lpta_rpta_loadp, l.v(), r.v()),
              alt(T(actd_lookup, 0, static_cast<VarStruct *>(nullptr),
                    static_cast<VarStruct *>(nullptr)),
                  fail())),
-        if_stmt(when([gcat_pass] { return gcat_pass == 1; }), succeed()),
-        dispatch(),
+        if_stmt(when([gcat_pass] { return gcat_pass == 1; }), succeed()), dispatch(),
         label(7, action(run([runs7] { ++*runs7; }), when([] { return false; }))),
-        label(9, action(succeed())),
-    });
+        label(9, action(succeed())));
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ void emptyTokenVars(Rulix_This_Struct *self) {
 // an empty fence list and succeeds.
 int defaultMain(Rulix_This_Struct *self) {
     rk::Proc p(self, {});
-    return p.run({rk::action(rk::succeed())});
+    return p.run(rk::action(rk::succeed()));
 }
 
 void storeArguments(Rulix_This_Struct *self, int argc, char **argv) {

@@ -148,7 +148,7 @@ TEST(Startup, InitGlobalVars) {
 
 int mainProc(Rulix_This_Struct *self) {
     rk::Proc p(self, {});
-    return p.run({rk::action(rk::succeed())});
+    return p.run(rk::action(rk::succeed()));
 }
 
 TEST(Startup, StandAloneRun) {

@@ -1,6 +1,8 @@
 // The rule kit: frame, dispatcher, combinators and the literal table.
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_scan.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -29,18 +31,28 @@ Proc::~Proc() {
     }
 }
 
-int Proc::run(std::vector<Stmt> statements, bool end_succeeds) {
+int Proc::runShape(const Shape &shape, bool end_succeeds) {
     // A refused entry answers 94 and leaves the caller untouched.
     if (!m_entered) return RULIX_FAILED;
     bool ok = false;
     if (!m_refused) {
         try {
-            ok = exec(statements, end_succeeds) == kSucceed;
+            ok = exec(shape, end_succeeds) == kSucceed;
         } catch (const RulixError &) {
             ok = false;
         }
     }
     return leave(ok);
+}
+
+void Proc::give_back(VarStruct *local, VarStruct *arg) {
+    if (m_backCount == kMaxGiveBacks) {
+        m_refused = true;
+        return;
+    }
+    m_backs[m_backCount][0] = local;
+    m_backs[m_backCount][1] = arg;
+    m_backCount++;
 }
 
 int Proc::leave(bool success) {
@@ -52,32 +64,51 @@ int Proc::leave(bool success) {
     // vretproc raises a pending rule error on into the caller even here; the
     // outermost procedure answers 1 for it instead.
     if (::succeed(m_self) != 0) return RULIX_FAILED;
-    for (auto &b : m_backs) rulixStore(m_self, b.second, b.first);
+    for (int i = 0; i < m_backCount; i++) rulixStore(m_self, m_backs[i][1], m_backs[i][0]);
     return RULIX_SUCCEEDED;
 }
 
-Res Proc::exec(std::vector<Stmt> &st, bool end_succeeds) {
-    const int n = static_cast<int>(st.size());
+namespace {
+
+// The statement index of a label, -1 when none has it. Automatic labels are
+// the index itself; explicit ones (action numbers, possibly hundreds) are
+// found by binary search over the statements sorted by label, sorted the
+// first time one is looked up in a call.
+int findLabel(const Proc::Shape &sh, Res label, bool &sorted) {
+    const int n = sh.n;
+    if (label == kAutoLabel + n) return n;
+    if (label >= kAutoLabel && label < kAutoLabel + n) {
+        int i = label - kAutoLabel;
+        return sh.labels[i] == 0 ? i : -1;
+    }
+    if (label <= 0 || label >= kAutoLabel) return -1;
+    if (!sorted) {
+        for (int i = 0; i < n; i++) sh.order[i] = i;
+        std::sort(sh.order, sh.order + n,
+                  [&](int32_t a, int32_t b) { return sh.labels[a] < sh.labels[b]; });
+        sorted = true;
+    }
+    const int32_t *hit = std::lower_bound(sh.order, sh.order + n, label,
+                                          [&](int32_t i, Res l) { return sh.labels[i] < l; });
+    return hit != sh.order + n && sh.labels[*hit] == label ? *hit : -1;
+}
+
+}  // namespace
+
+Res Proc::exec(const Shape &sh, bool end_succeeds) {
+    const int n = sh.n;
     auto labelOf = [&](int i) -> int32_t {
-        return i < n && st[i].label ? st[i].label : kAutoLabel + i;
+        return i < n && sh.labels[i] ? sh.labels[i] : kAutoLabel + i;
     };
-    auto find = [&](Res label) -> int {
-        if (label == kAutoLabel + n) return n;
-        for (int i = 0; i < n; i++)
-            if (labelOf(i) == label) return i;
-        return -1;
-    };
-    auto done = []() -> Res { return kDone; };
-    Next end(done);
+    bool sorted = false;
     int pc = 0;
     while (true) {
         if (pc >= n) return end_succeeds ? kSucceed : kFail;
-        Stmt &s = st[pc];
         Res r;
-        if (s.test) {
+        if (sh.tests[pc]) {
             starttest(m_self, labelOf(pc + 1));
             unsigned char *mark = rulixStackTop(m_self);
-            r = s.body.run(*this, end);
+            r = sh.entries[pc](*this, sh.stmts);
             if (r == kDone) {
                 // Completed: its bindings stay; only its continuation is kept.
                 rulixCutTo(m_self, mark);
@@ -85,14 +116,14 @@ Res Proc::exec(std::vector<Stmt> &st, bool end_succeeds) {
                 continue;
             }
         } else {
-            r = s.body.run(*this, end);
+            r = sh.entries[pc](*this, sh.stmts);
             if (r == kDone) {
                 pc++;
                 continue;
             }
         }
         if (r == kSucceed || r == kFail) return r;
-        pc = find(r);
+        pc = findLabel(sh, r, sorted);
         if (pc < 0) return kFail;
     }
 }
@@ -131,103 +162,73 @@ Token::Token(Proc &, int stream) {
 
 namespace detail {
 
-Res runSeq(Proc &p, const std::vector<Node> &nodes, size_t i, Next k) {
-    if (i == nodes.size()) return k();
-    auto rest = [&]() -> Res { return runSeq(p, nodes, i + 1, k); };
-    Next nk(rest);
-    return nodes[i].run(p, nk);
+void pushAlternative(Proc &p, int32_t label) {
+    bspush_ca_scan_boa(p.self(), label);
 }
 
-Res runAlt(Proc &p, const std::vector<Node> &nodes, size_t i, Next k) {
-    if (nodes.empty()) return p.back();
-    if (i + 1 == nodes.size()) return nodes[i].run(p, k);
-    int32_t l = p.new_label();
-    // With a scan restore: an alternative that read tokens before failing
-    // leaves the next one to start where the first did.
-    bspush_ca_scan_boa(p.self(), l);
-    Res r = nodes[i].run(p, k);
-    if (r != l) return r;
-    // Backtracking took our choice point; the begin record is on top.
+void popAlternative(Proc &p) {
     bspop_boa(p.self());
-    return runAlt(p, nodes, i + 1, k);
+}
+
+unsigned char *negationEnter(Proc &p, int32_t label) {
+    unsigned char *mark = rulixStackTop(p.self());
+    bspush_ca(p.self(), label);
+    return mark;
+}
+
+Res negationHeld(Proc &p, unsigned char *mark) {
+    rulixUnwindTo(p.self(), mark);
+    return p.back();
+}
+
+void assign(Self *self, VarStruct *target, VarStruct *source, bool backtrackable) {
+    if (backtrackable)
+        copyvar(self, target, source);
+    else
+        rulixStore(self, target, source);
+}
+
+void assignShort(Self *self, VarStruct *target, int16_t value, bool backtrackable) {
+    if (backtrackable) {
+        move_i(self, target, value);
+        return;
+    }
+    RulixCcodeState *cc = self->ccode;
+    uint8_t saved = cc->backtrackable;
+    cc->backtrackable = 0;
+    try {
+        move_i(self, target, value);
+    } catch (...) {
+        cc->backtrackable = saved;  // the flag goes back before the error goes on
+        throw;
+    }
+    cc->backtrackable = saved;
 }
 
 }  // namespace detail
 
-Node no(Node n) {
-    return Node{[n](Proc &p, Next k) -> Res {
-        Self *self = p.self();
-        unsigned char *mark = rulixStackTop(self);
-        int32_t l = p.new_label();
-        bspush_ca(self, l);
-        auto held = [&]() -> Res {
-            rulixUnwindTo(self, mark);
-            return p.back();
-        };
-        Next hk(held);
-        Res r = n.run(p, hk);
-        return r == l ? k() : r;
-    }};
+namespace detail {
+
+LoopFence enterClosedLoop(Self *self) {
+    LoopFence f{self->ccode->backtrackable, nullptr};
+    bspush_vbot(self);
+    f.fence = rulixStackTop(self);
+    return f;
 }
 
-Node succeed() {
-    return Node{[](Proc &, Next) -> Res { return kSucceed; }};
+void leaveClosedLoop(Self *self, const LoopFence &f) {
+    self->pending_label = 0;
+    rulixCutTo(self, f.fence);
+    bspop_vbot(self);
+    self->ccode->backtrackable = f.backtrackable;
 }
 
-Node fail() {
-    return Node{[](Proc &, Next) -> Res { return kFail; }};
-}
-
-Node set(VarStruct *target, VarStruct *source) {
-    return Node{[=](Proc &p, Next k) -> Res {
-        copyvar(p.self(), target, source);
-        return k();
-    }};
-}
-
-Node put(VarStruct *target, VarStruct *source) {
-    return Node{[=](Proc &p, Next k) -> Res {
-        rulixStore(p.self(), target, source);
-        return k();
-    }};
-}
-
-Node set_i(VarStruct *target, int16_t value) {
-    return Node{[=](Proc &p, Next k) -> Res {
-        move_i(p.self(), target, value);
-        return k();
-    }};
-}
-
-Node put_i(VarStruct *target, int16_t value) {
-    return Node{[=](Proc &p, Next k) -> Res {
-        RulixCcodeState *cc = p.self()->ccode;
-        uint8_t saved = cc->backtrackable;
-        cc->backtrackable = 0;
-        move_i(p.self(), target, value);  // may raise: the flag goes back first
-        cc->backtrackable = saved;
-        return k();
-    }};
-}
+}  // namespace detail
 
 void storePointer(Self *self, VarStruct *target, RObj sync, bool backtrackable) {
     if (backtrackable && self->ccode->backtrackable) save_var(self, target);
     target->kind = VK_POINTER;
     target->value.p = reinterpret_cast<uintptr_t>(sync);
-}
-
-Node set_ptr(VarStruct *target, std::function<RObj()> sync) {
-    return Node{[=](Proc &p, Next k) -> Res {
-        storePointer(p.self(), target, sync(), true);
-        return k();
-    }};
-}
-
-Node put_ptr(VarStruct *target, std::function<RObj()> sync) {
-    return Node{[=](Proc &p, Next k) -> Res {
-        storePointer(p.self(), target, sync(), false);
-        return k();
-    }};
 }
 
 // ---- literals ----------------------------------------------------------------------

@@ -32,8 +32,7 @@ struct Kit : TestChart {
         tok(stm::word, L(), in[4], 1);
         tok(stm::word, in[5], R(), 2);
     }
-    Node scanFrom(VarStruct *v, int s) { return seq(T(lpta_loadp, v), T(setscan_r, s)); }
-    std::function<RObj()> scanSync() {
+    auto scanSync() {
         return [this] { return rx->ccode->scan.sync; };
     }
 };
@@ -45,10 +44,8 @@ int findWordStart(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *foun
     Proc p(self, {});
     Ptr start(p, start_arg), found(p, found_arg);
     p.give_back(found, found_arg);
-    return p.run({
-        test(T(lpta_loadp, start.v()), T(setscan_r, stm::word), search(found),
-             when([&] { return ++*tries, advance_strm(self) == 1; }), succeed()),
-    });
+    return p.run(test(T(lpta_loadp, start.v()), T(setscan_r, stm::word), search(found),
+                      when([&] { return ++*tries, advance_strm(self) == 1; }), succeed()));
 }
 
 TEST(RuleKitScan, SearchRetriesAtEveryCoincidentSync) {
@@ -76,14 +73,13 @@ TEST(RuleKitScan, LiteralsThenStreamChangeAndSynch) {
     const uint8_t aaab[] = {k.a, k.a, k.a, k.b};
     Proc p(k.rx, {});
     Ptr s(p, &start), w(p);
-    int r = p.run({
+    int r = p.run(
         // "aaab", then the scan goes on in word at the boundary reached; the
         // second word must come next, which only a retry at s5 gives.
-        test(k.scanFrom(s, stm::inp), T(test_string_s, stm::inp, 4, aaab), change_stream(stm::word),
+        test(scan_from(s, stm::inp), match(stm::inp, aaab), change_stream(stm::word),
              synch({stm::word}), when([&] { return advance_strm(k.rx) == 1; }),
              set_ptr(w, k.scanSync()), put(&at, w)),
-        action(succeed()),
-    });
+        action(succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(syncOf(&at), k.in[5]);
 }
@@ -95,7 +91,7 @@ TEST(RuleKitScan, ChangeStreamFailsInsideAToken) {
     start.value.p = rxAddr(k.in[1]);
     Proc p(k.rx, {});
     Ptr s(p, &start);
-    EXPECT_EQ(p.run({test(k.scanFrom(s, stm::inp), change_stream(stm::word), succeed())}), 94);
+    EXPECT_EQ(p.run(test(scan_from(s, stm::inp), change_stream(stm::word), succeed())), 94);
 }
 
 // ---- literal alternatives ------------------------------------------------
@@ -111,11 +107,9 @@ TEST(RuleKitScan, LiteralAlternativesRestartFromTheSameScan) {
     Ptr s(p, &start), w(p);
     // The first alternative reads "aa" and fails at the third token; the
     // second must start again at the left boundary.
-    int r = p.run({
-        test(k.scanFrom(s, stm::inp),
-             alt(T(test_string_s, stm::inp, 3, aab), T(test_string_s, stm::inp, 4, aaab)),
-             set_ptr(w, k.scanSync()), put(&end, w), succeed()),
-    });
+    int r = p.run(test(scan_from(s, stm::inp),
+                       alt(T(test_string_s, stm::inp, 3, aab), match(stm::inp, aaab)),
+                       set_ptr(w, k.scanSync()), put(&end, w), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(syncOf(&end), k.in[4]);
 }
@@ -125,10 +119,11 @@ TEST(RuleKitScan, LiteralAlternativesRestartFromTheSameScan) {
 int aThenAb(Rulix_This_Struct *self, Kit &k, VarStruct *start_arg, bool longest, int min) {
     Proc p(self, {});
     Ptr s(p, start_arg);
-    Node a = T(test_string_s, stm::inp, 1, &k.a);
-    Node run = longest ? many(min, -1, a) : greedy(min, a);
-    return p.run(
-        {test(k.scanFrom(s, stm::inp), run, T(test_string_s, stm::inp, 2, k.ab), succeed())});
+    auto a = T(test_string_s, stm::inp, 1, &k.a);
+    auto longestFirst = many(min, -1, a);
+    auto keepAll = greedy(min, a);
+    Any run = longest ? Any(longestFirst) : Any(keepAll);
+    return p.run(test(scan_from(s, stm::inp), run, match(stm::inp, k.ab), succeed()));
 }
 
 TEST(RuleKitScan, RepeatedRunsLongestFirstOrGreedy) {
@@ -153,14 +148,12 @@ enum { HEAD = 100, BODY = 101, EXIT = 102 };
 int countPasses(Rulix_This_Struct *self, VarStruct *start_arg, int *passes) {
     Proc p(self, {});
     Ptr v(p, start_arg);
-    return p.run({
-        action(T(startloop, int(EXIT))),
-        label(HEAD, action(loop_step(forall_adv_r, int(EXIT), int(HEAD), int(BODY), int(stm::inp),
-                                     v.v()))),
-        label(BODY,
-              action(run([&] { ++*passes; }), loop_step(while_iterate, int(EXIT), int(HEAD), 0))),
-        label(EXIT, action(succeed())),
-    });
+    return p.run(action(T(startloop, int(EXIT))),
+                 label(HEAD, action(loop_step(forall_adv_r, int(EXIT), int(HEAD), int(BODY),
+                                              int(stm::inp), v.v()))),
+                 label(BODY, action(run([&] { ++*passes; }),
+                                    loop_step(while_iterate, int(EXIT), int(HEAD), 0))),
+                 label(EXIT, action(succeed())));
 }
 
 TEST(RuleKitScan, ForallRunsOnceMoreFromTheSyncBeforeTheLastToken) {
@@ -191,20 +184,19 @@ TEST(RuleKitScan, LoopInsideAPatternKeepsTheStatementsAlternatives) {
     bool second = false;
     Proc p(k.rx, {});
     Ptr v(p, &start);
-    int r = p.run({
-        test(alt(seq(closed_loop([&](Proc &) {
-                         startloop(k.rx, EXIT);
-                         while (forall_adv_r(k.rx, EXIT, HEAD, BODY, stm::word, v.v()) == 2) {
-                             k.rx->pending_label = 0;
-                             passes++;
-                             starttest(k.rx, BODY);  // a statement of the body
-                         }
-                         return true;
-                     }),
-                     when([] { return false; })),
-                 run([&] { second = true; })),
-             succeed()),
-    });
+    int r =
+        p.run(test(alt(seq(closed_loop([&](Proc &) {
+                               startloop(k.rx, EXIT);
+                               while (forall_adv_r(k.rx, EXIT, HEAD, BODY, stm::word, v.v()) == 2) {
+                                   k.rx->pending_label = 0;
+                                   passes++;
+                                   starttest(k.rx, BODY);  // a statement of the body
+                               }
+                               return true;
+                           }),
+                           when([] { return false; })),
+                       run([&] { second = true; })),
+                   succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(passes, 3);  // word, gap, word
     EXPECT_TRUE(second);   // the alternative survived the loop's clearing
@@ -220,18 +212,15 @@ int gotoAction(Rulix_This_Struct *self) {
 
 int dictProc(Rulix_This_Struct *self, int gcat_pass, int *entries) {
     Proc p(self, {});
-    return p.run({
-        if_stmt(when([&] { return gcat_pass == 1; }), succeed()),
-        dispatch(gotoAction),
-        // Action 1 opens no test statement of its own and fails.
-        label(1, action(run([&] { ++*entries; }), when([] { return false; }), succeed())),
-        // Action 2 opens a test statement and fails; its statements used up,
-        // the procedure fails.
-        label(2, test(run([&] { ++*entries; }), when([] { return false; }), succeed())),
-        action(fail()),
-        // Action 3 succeeds.
-        label(3, action(run([&] { ++*entries; }), succeed())),
-    });
+    return p.run(if_stmt(when([&] { return gcat_pass == 1; }), succeed()), dispatch(gotoAction),
+                 // Action 1 opens no test statement of its own and fails.
+                 label(1, action(run([&] { ++*entries; }), when([] { return false; }), succeed())),
+                 // Action 2 opens a test statement and fails; its statements used up,
+                 // the procedure fails.
+                 label(2, test(run([&] { ++*entries; }), when([] { return false; }), succeed())),
+                 action(fail()),
+                 // Action 3 succeeds.
+                 label(3, action(run([&] { ++*entries; }), succeed())));
 }
 
 TEST(RuleKitScan, ActionsByNumberEnterAFailingActionOnceMore) {

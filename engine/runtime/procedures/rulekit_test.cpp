@@ -15,7 +15,7 @@ int16_t wordField(RtInstance &t, int field) {
     return static_cast<int16_t>(rulixGetField(stm::word, field, TFLDS(t.firstToken(stm::word))));
 }
 
-Node markWord(RtInstance &t, int field, int16_t value) {
+auto markWord(RtInstance &t, int field, int16_t value) {
     return run([&t, field, value] {
         RObj tok = t.firstToken(stm::word);
         rulixPutField(stm::word, field, TFLDS(tok), value);
@@ -35,12 +35,11 @@ int altLastWins(Rulix_This_Struct *self, RtInstance &t, VarStruct *found_out) {
     Proc p(self, {stm::word});
     Ptr found(p);
     RObj word_left = rxPtr(t.firstToken(stm::word)[0]);
-    return p.run({
+    return p.run(
         test(alt(when([] { return false; }),
                  seq(when([] { return true; }), set_ptr(found, [=] { return word_left; }))),
              markWord(t, fld::word::stress_level, 1)),
-        test(when([&] { return found.sync() == word_left; }), put(found_out, found), succeed()),
-    });
+        test(when([&] { return found.sync() == word_left; }), put(found_out, found), succeed()));
 }
 
 TEST_F(Kit, LastAlternativeBindsAndTheStatementGoesOn) {
@@ -59,11 +58,9 @@ TEST_F(Kit, CompletedStatementKeepsItsAssignments) {
         Proc p(t.rx, {});
         Short n(p);
         int seen = -1;
-        int r = p.run({
-            test(set_i(n, 5),
-                 alt(when([&] { return first_holds == 1; }), when([] { return true; }))),
-            action(run([&] { seen = n.value(); }), succeed()),
-        });
+        int r = p.run(test(set_i(n, 5),
+                           alt(when([&] { return first_holds == 1; }), when([] { return true; }))),
+                      action(run([&] { seen = n.value(); }), succeed()));
         EXPECT_EQ(r, 0);
         EXPECT_EQ(seen, 5) << first_holds;
     }
@@ -74,15 +71,13 @@ TEST_F(Kit, TwoGroupsInsertOnce) {
     int before = t.tokens_in(stm::phone);
     int b1_runs = 0;
     Proc p(t.rx, {});
-    int r = p.run({
-        test(alt(when([] { return true; }), when([&] {
-                     b1_runs++;
-                     return true;
-                 })),
-             alt(when([] { return true; }), when([] { return true; })),
-             run([&] { t.insertLeftOf(stm::phone, t.R(), 3); })),
-        action(succeed()),
-    });
+    int r = p.run(test(alt(when([] { return true; }), when([&] {
+                               b1_runs++;
+                               return true;
+                           })),
+                       alt(when([] { return true; }), when([] { return true; })),
+                       run([&] { t.insertLeftOf(stm::phone, t.R(), 3); })),
+                  action(succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(t.tokens_in(stm::phone), before + 1);
     EXPECT_EQ(b1_runs, 0);
@@ -94,12 +89,10 @@ TEST_F(Kit, FailureTriesNextAlternativeAndRestores) {
     Proc p(t.rx, {});
     Short n(p);
     std::vector<int> trail;
-    int r = p.run({
-        test(alt(seq(set_i(n, 1), run([&] { trail.push_back(n.value()); })),
-                 seq(run([&] { trail.push_back(n.value()); }), set_i(n, 2))),
-             when([&] { return n.value() == 2; })),
-        action(run([&] { trail.push_back(n.value()); }), succeed()),
-    });
+    int r = p.run(test(alt(seq(set_i(n, 1), run([&] { trail.push_back(n.value()); })),
+                           seq(run([&] { trail.push_back(n.value()); }), set_i(n, 2))),
+                       when([&] { return n.value() == 2; })),
+                  action(run([&] { trail.push_back(n.value()); }), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(trail, (std::vector<int>{1, 0, 2}));
 }
@@ -109,10 +102,8 @@ TEST_F(Kit, FailedStatementRestoresAndGoesOn) {
     Proc p(t.rx, {});
     Short n(p);
     int seen = -1;
-    int r = p.run({
-        test(set_i(n, 9), opt(set_i(n, 4)), when([] { return false; })),
-        test(run([&] { seen = n.value(); }), succeed()),
-    });
+    int r = p.run(test(set_i(n, 9), opt(set_i(n, 4)), when([] { return false; })),
+                  test(run([&] { seen = n.value(); }), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(seen, 0);
 }
@@ -126,17 +117,15 @@ TEST_F(Kit, NegationAndOptional) {
         Proc p(t.rx, {});
         Short n(p);
         int seen = -1;
-        int r = p.run({
-            test(no(seq(set_i(n, 3), when([&] { return c.inner; }))),
-                 run([&] { seen = n.value(); }), succeed()),
-        });
+        int r = p.run(test(no(seq(set_i(n, 3), when([&] { return c.inner; }))),
+                           run([&] { seen = n.value(); }), succeed()));
         EXPECT_EQ(r, c.expect) << c.inner;
         if (!c.inner) {
             EXPECT_EQ(seen, 0);  // the negated part's assignment is undone
         }
     }
     Proc p(t.rx, {});
-    int r = p.run({test(opt(when([] { return false; })), succeed())});
+    int r = p.run(test(opt(when([] { return false; })), succeed()));
     EXPECT_EQ(r, 0);
 }
 
@@ -145,10 +134,8 @@ TEST_F(Kit, NegationAndOptional) {
 TEST_F(Kit, CompletedStatementRestoresBottomMarker) {
     unsigned char *vbot = t.rx->chart->vbot;
     Proc p(t.rx, {});
-    int r = p.run({
-        test(T(bspush_vbot), T(bspush_vbot), when([] { return true; })),
-        test(when([&] { return t.rx->chart->vbot == vbot; }), succeed()),
-    });
+    int r = p.run(test(T(bspush_vbot), T(bspush_vbot), when([] { return true; })),
+                  test(when([&] { return t.rx->chart->vbot == vbot; }), succeed()));
     EXPECT_EQ(r, 0);
 }
 
@@ -156,10 +143,10 @@ TEST_F(Kit, CompletedStatementRestoresBottomMarker) {
 TEST_F(Kit, EndOfProcedure) {
     {
         Proc p(t.rx, {});
-        EXPECT_EQ(p.run({test(when([] { return true; }))}), 94);
+        EXPECT_EQ(p.run(test(when([] { return true; }))), 94);
     }
     Proc p(t.rx, {});
-    EXPECT_EQ(p.run({test(when([] { return true; }))}, true), 0);
+    EXPECT_EQ(p.run_through(test(when([] { return true; }))), 0);
 }
 
 // An action statement that fails after a test statement resumes at that
@@ -167,11 +154,8 @@ TEST_F(Kit, EndOfProcedure) {
 TEST_F(Kit, FailingActionIsEnteredOnceMore) {
     Proc p(t.rx, {});
     int runs = 0;
-    int r = p.run({
-        test(when([] { return true; })),
-        action(run([&] { runs++; }), when([] { return false; })),
-        action(succeed()),
-    });
+    int r = p.run(test(when([] { return true; })),
+                  action(run([&] { runs++; }), when([] { return false; })), action(succeed()));
     EXPECT_EQ(r, 94);
     EXPECT_EQ(runs, 2);
 }
@@ -180,14 +164,12 @@ TEST_F(Kit, FailingActionIsEnteredOnceMore) {
 TEST_F(Kit, PendingLabelDispatches) {
     Proc p(t.rx, {});
     int hit = 0;
-    int r = p.run({
-        test(T([](Rulix_This_Struct *self) {
-            self->pending_label = 2;
-            return 2;
-        })),
-        label(1, action(run([&] { hit = 1; }), succeed())),
-        label(2, action(run([&] { hit = 2; }), succeed())),
-    });
+    int r = p.run(test(T([](Rulix_This_Struct *self) {
+                      self->pending_label = 2;
+                      return 2;
+                  })),
+                  label(1, action(run([&] { hit = 1; }), succeed())),
+                  label(2, action(run([&] { hit = 2; }), succeed())));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(hit, 2);
 }
@@ -201,7 +183,7 @@ int giveBack(Rulix_This_Struct *self, VarStruct *arg, bool succeed_it) {
     Ptr x(p, arg);
     p.give_back(x, arg);
     return p.run(
-        {test(set_ptr(x, [] { return nullptr; }), when([=] { return succeed_it; }), succeed())});
+        test(set_ptr(x, [] { return nullptr; }), when([=] { return succeed_it; }), succeed()));
 }
 
 TEST_F(Kit, ArgumentsWrittenBackOnSuccessOnly) {
@@ -216,12 +198,10 @@ TEST_F(Kit, ArgumentsWrittenBackOnSuccessOnly) {
     Ptr mine(p);
     VarStruct *m = mine;
     RtInstance *tp = &t;
-    int r = p.run({
-        action(put_ptr(mine, [tp] { return tp->R(); })),
-        test(T([m](Rulix_This_Struct *self) { return giveBack(self, m, true); }),
-             when([] { return false; })),
-        test(when([&] { return mine.sync() == nullptr; }), succeed()),
-    });
+    int r = p.run(action(put_ptr(mine, [tp] { return tp->R(); })),
+                  test(T([m](Rulix_This_Struct *self) { return giveBack(self, m, true); }),
+                       when([] { return false; })),
+                  test(when([&] { return mine.sync() == nullptr; }), succeed()));
     EXPECT_EQ(r, 0);
 }
 
@@ -236,7 +216,7 @@ TEST_F(Kit, NumericArguments) {
     EXPECT_EQ(s.value(), -7);
     EXPECT_EQ(l.value(), -7);
     EXPECT_EQ(x.value(), -7.9);
-    EXPECT_EQ(p.run({action(succeed())}), 0);
+    EXPECT_EQ(p.run(action(succeed())), 0);
 }
 
 // ---- rule errors and refused entries ------------------------------------------
@@ -244,24 +224,20 @@ TEST_F(Kit, NumericArguments) {
 int level3(Rulix_This_Struct *self) {
     Proc p(self, {stm::phone});
     Ptr a(p);
-    return p.run({test(run([self] { rulixRaiseError(self, "test"); }), succeed())});
+    return p.run(test(run([self] { rulixRaiseError(self, "test"); }), succeed()));
 }
 int level2(Rulix_This_Struct *self, bool *after) {
     Proc p(self, {stm::word, stm::inp});
     Ptr a(p);
-    return p.run({
-        test(run([self] { self->lpta.sync = nullptr; }), T(level3), run([after] { *after = true; }),
-             succeed()),
-    });
+    return p.run(test(run([self] { self->lpta.sync = nullptr; }), T(level3),
+                      run([after] { *after = true; }), succeed()));
 }
 int level1(Rulix_This_Struct *self, bool *after) {
     Proc p(self, {stm::inton_phr});
     Ptr a(p);
-    return p.run({
-        test(run([self] { self->rpta.sync = nullptr; }),
-             T([after](Rulix_This_Struct *s) { return level2(s, after); }), succeed()),
-        action(run([after] { *after = true; }), succeed()),
-    });
+    return p.run(test(run([self] { self->rpta.sync = nullptr; }),
+                      T([after](Rulix_This_Struct *s) { return level2(s, after); }), succeed()),
+                 action(run([after] { *after = true; }), succeed()));
 }
 
 TEST_F(Kit, RuleErrorThreeCallsDeep) {
@@ -290,12 +266,12 @@ TEST_F(Kit, RuleErrorThreeCallsDeep) {
     // Flag still raised: a new run fails at its first backtrack.
     {
         Proc p(t.rx, {});
-        EXPECT_EQ(p.run({test(when([] { return false; })), action(succeed())}), 94);
+        EXPECT_EQ(p.run(test(when([] { return false; })), action(succeed())), 94);
     }
     catchRulixError(t.rx);
     EXPECT_EQ(rulixErrorThrown(t.rx), 0);
     Proc p(t.rx, {});
-    EXPECT_EQ(p.run({test(when([] { return false; })), action(succeed())}), 0);
+    EXPECT_EQ(p.run(test(when([] { return false; })), action(succeed())), 0);
 }
 
 // A rule error raised from outside while a procedure succeeds still fails
@@ -303,18 +279,18 @@ TEST_F(Kit, RuleErrorThreeCallsDeep) {
 TEST_F(Kit, FlagRaisedOnSuccessPathReachesCaller) {
     auto inner = [](Rulix_This_Struct *self) {
         Proc p(self, {});
-        return p.run({action(run([self] { throwRulixErrorNow(self); }), succeed())});
+        return p.run(action(run([self] { throwRulixErrorNow(self); }), succeed()));
     };
     Proc p(t.rx, {});
     bool after = false;
-    EXPECT_EQ(p.run({test(T(+inner), run([&] { after = true; }), succeed())}), 94);
+    EXPECT_EQ(p.run(test(T(+inner), run([&] { after = true; }), succeed())), 94);
     EXPECT_FALSE(after);
     catchRulixError(t.rx);
 }
 
 int countedCallee(Rulix_This_Struct *self) {
     Proc p(self, {stm::phone});
-    return p.run({action(succeed())});
+    return p.run(action(succeed()));
 }
 
 TEST_F(Kit, ThousandthPointerEntryIsRefused) {
@@ -333,18 +309,16 @@ TEST_F(Kit, ThousandthPointerEntryIsRefused) {
     uint8_t fences = cc->fence_count;
     uint8_t *flist = t.rx->fence_list;
     int callee = -1;
-    int r = p.run({
-        test(run([&] {
-                 unsigned char *top = rulixStackTop(t.rx);
-                 callee = countedCallee(t.rx);
-                 EXPECT_EQ(rulixStackTop(t.rx), top);
-                 EXPECT_EQ(t.rx->lpta.sync, lpta.sync);
-                 EXPECT_EQ(t.rx->lpta.offset, lpta.offset);
-                 EXPECT_EQ(cc->fence_count, fences);
-                 EXPECT_EQ(t.rx->fence_list, flist);
-             }),
-             succeed()),
-    });
+    int r = p.run(test(run([&] {
+                           unsigned char *top = rulixStackTop(t.rx);
+                           callee = countedCallee(t.rx);
+                           EXPECT_EQ(rulixStackTop(t.rx), top);
+                           EXPECT_EQ(t.rx->lpta.sync, lpta.sync);
+                           EXPECT_EQ(t.rx->lpta.offset, lpta.offset);
+                           EXPECT_EQ(cc->fence_count, fences);
+                           EXPECT_EQ(t.rx->fence_list, flist);
+                       }),
+                       succeed()));
     EXPECT_EQ(callee, 94);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(t.stackDepth(), depth);
@@ -356,7 +330,7 @@ TEST_F(Kit, ThousandthPointerEntryIsRefused) {
 int recurse(Rulix_This_Struct *self, int *depth) {
     Proc p(self, {});
     ++*depth;
-    return p.run({test(T([depth](Rulix_This_Struct *s) { return recurse(s, depth); }), succeed())});
+    return p.run(test(T([depth](Rulix_This_Struct *s) { return recurse(s, depth); }), succeed()));
 }
 
 TEST_F(Kit, DeepRecursionIsRefused) {
@@ -366,7 +340,7 @@ TEST_F(Kit, DeepRecursionIsRefused) {
         Proc p(t.rx, {});
         // Leave room for a few dozen frames only.
         while (t.rx->chart->stack_free > 40 * 64) bspush_ca(t.rx, 1);
-        r = p.run({action(T([&](Rulix_This_Struct *s) { return recurse(s, &depth); }), succeed())});
+        r = p.run(action(T([&](Rulix_This_Struct *s) { return recurse(s, &depth); }), succeed()));
     }
     EXPECT_EQ(r, 94);
     EXPECT_GT(depth, 10);

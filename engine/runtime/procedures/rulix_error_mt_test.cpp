@@ -17,14 +17,12 @@ using Clock = std::chrono::steady_clock;
 // to itself through the pending label, as loop statements do.
 int spin(Rulix_This_Struct *self, std::atomic<long> *passes) {
     Proc p(self, {});
-    return p.run({
-        label(1, test(run([passes] { passes->fetch_add(1, std::memory_order_relaxed); }),
-                      when([] { return false; }))),
-        action(T([](Rulix_This_Struct *s) {
-            s->pending_label = 1;
-            return 2;
-        })),
-    });
+    return p.run(label(1, test(run([passes] { passes->fetch_add(1, std::memory_order_relaxed); }),
+                               when([] { return false; }))),
+                 action(T([](Rulix_This_Struct *s) {
+                     s->pending_label = 1;
+                     return 2;
+                 })));
 }
 
 TEST(RuleErrorThread, StopsLoopAtNextBacktrack) {

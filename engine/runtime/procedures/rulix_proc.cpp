@@ -133,6 +133,8 @@ int vretproc(Rulix_This_Struct *self, int code) {
     cs->value_stack_top = f->value_stack_top;
 
     if (outermost) {
+        // Nothing on the run-time stack names a deleted sync any more.
+        flushDeletedRulixObjects(self);
         if (self->init) self->init->outer_result = RULIX_OUTER_CODE;
         return rulixErrorThrown(self) ? 1 : 0;
     }

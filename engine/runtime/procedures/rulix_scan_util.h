@@ -34,6 +34,7 @@ inline void saveIfBacktrackable(Rulix_This_Struct *self, VarStruct *v) {
 inline RObj scanNext(Rulix_This_Struct *self) {
     const ScanState &sc = SCAN(self);
     if (!sc.sync) return nullptr;
+    rxRequireLive(self, sc.sync);
     return sc.dir ? rxRightOf(self, sc.sync, sc.stream) : rxLeftOf(self, sc.sync, sc.stream);
 }
 

@@ -125,16 +125,14 @@ TEST_F(Vars, BacktrackRestoresExactly) {
     VarStruct l = num(VK_LONG, 11);
 
     rk::Proc p(t.rx, {});
-    int r = p.run({
-        rk::test(rk::run([&] {
-                     ph.var.sval = fld::phone::duration;
-                     move_i(t.rx, &ph.var, 300);
-                     move_lng(t.rx, &l, 99);
-                     settvar_s(t.rx, &ph.var, 9);
-                 }),
-                 rk::when([] { return false; })),
-        rk::action(rk::succeed()),
-    });
+    int r = p.run(rk::test(rk::run([&] {
+                               ph.var.sval = fld::phone::duration;
+                               move_i(t.rx, &ph.var, 300);
+                               move_lng(t.rx, &l, 99);
+                               settvar_s(t.rx, &ph.var, 9);
+                           }),
+                           rk::when([] { return false; })),
+                  rk::action(rk::succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(std::memcmp(before, rxTokenVarArea(&ph.var), vstmtbl[stm::phone].token_size), 0);
     EXPECT_EQ(l.value.l, 11);

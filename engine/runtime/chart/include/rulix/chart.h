@@ -72,6 +72,8 @@ struct RulixChartState {
     int64_t sys_frees;
     int64_t sys_alloc_limit;   // 0: none; else refuse segments beyond it (tests)
     unsigned char *chart_pos;  // heap top right after the boundaries
+    RObj deleted_head;         // deleted syncs kept until the outermost frame returns
+    int32_t deleted_count;
 
     // Chart bookkeeping.
     RObj left_boundary;
@@ -167,6 +169,17 @@ inline void rxClrMember(Rulix_This_Struct *self, RObj sync, int s) {
 }
 inline bool rxStreamNonseq(Rulix_This_Struct *self, int s) {
     return self->chart->nonseq_flags && self->chart->nonseq_flags[s];
+}
+
+// A deleted sync that something on the run-time stack may still name: off
+// the chart, kept allocated until the stack returns to the outermost frame
+// (flushDeletedRulixObjects), chained through its work word.
+inline bool rxDeleted(const void *sync) {
+    return (static_cast<const RWord *>(sync)[W_SEQ] & 1) != 0;
+}
+// Raises a rule error when `sync` is a deleted sync; null passes.
+inline void rxRequireLive(Rulix_This_Struct *self, const void *sync) {
+    if (sync && rxDeleted(sync)) rulixRaiseError(self, "a deleted sync is named");
 }
 
 inline bool NONSEQ(RObj sync) {
@@ -285,9 +298,16 @@ int visnonseq(Rulix_This_Struct *self, int s, RObj a, RObj b);
 void vnsqflags(Rulix_This_Struct *self, RObj sync);
 int vchkseqbad(Rulix_This_Struct *self, RObj sync, int s, const char *tag);
 void vseqbad(Rulix_This_Struct *self, RObj sync, int s, const char *tag);
+// A sync deleted while a procedure runs is flagged and kept; outside any
+// procedure (and for tokens) the object is freed at once.
 void cacheDeletedRulixObject(Rulix_This_Struct *self, void *obj);
 void delsync(Rulix_This_Struct *self, void *obj);
+// Frees the kept syncs; live names of one (registers, scan, registered
+// pointers) become null first. Run when the run-time stack is back at the
+// outermost frame.
 void flushDeletedRulixObjects(Rulix_This_Struct *self);
+// Syncs deleted and not yet freed (tests, statistics).
+int32_t rulixDeletedKept(Rulix_This_Struct *self);
 
 // Field helpers: read a numeric or symbol field of a token's field area as
 // a long (symbols as their index); store one.

@@ -8,7 +8,7 @@
 
 namespace rk {
 
-inline Stmt dispatch() {
+inline auto dispatch() {
     return dispatch(actd_goto);
 }
 

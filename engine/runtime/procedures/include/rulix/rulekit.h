@@ -7,14 +7,13 @@
 //   int mark_if_noun(Rulix_This_Struct *self, VarStruct *left_arg) {
 //     rk::Proc p(self, {stm::inton_phr});        // ventproc, fence
 //     rk::Ptr left(p, left_arg), found(p);        // get_parm, push_ptr_init
-//     return p.run({
+//     return p.run(
 //       rk::test(rk::T(lpta_loadp, left.v()),
 //                rk::alt(rk::T(is_noun, left.v()),           // A | B
 //                        rk::seq(rk::T(is_adj, left.v()), rk::no(rk::T(is_verb, left.v())))),
 //                rk::set(found, left),                       // saved while the test runs
 //                rk::T(mark_s, stm::word, fld::word::category, noun, 0)),
-//       rk::action(rk::T(other_proc, found.v()), rk::succeed()),
-//     });
+//       rk::action(rk::T(other_proc, found.v()), rk::succeed()));
 //   }
 //
 // test(...) opens a test statement (starttest): its elements run in order;
@@ -26,7 +25,9 @@
 // a statement without a test: when it fails the procedure resumes at the
 // latest choice point left (that of the last test statement, whose label is
 // the statement after it). A procedure whose last statement ends without
-// succeed() fails, unless run() is told otherwise.
+// succeed() fails (run_through() makes that a success). Statements and
+// their elements are values composed at compile time: a call builds them on
+// the stack and makes no heap allocation.
 //
 // A rule error (RulixError) unwinds to the frame: the frame restores the
 // caller and raises it on, the outermost answers 94 with the flag left set.
@@ -34,9 +35,9 @@
 #define RULIX_RULEKIT_H
 
 #include <cstdint>
-#include <functional>
 #include <initializer_list>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -63,7 +64,8 @@ constexpr int32_t kInnerLabel = 1 << 24;
 
 class Proc;
 
-// A non-owning reference to the continuation of an element.
+// A non-owning reference to a continuation (object pointer and call
+// pointer): what a type-erased element hands on.
 class Next {
 public:
     template <class F>
@@ -76,20 +78,46 @@ private:
     Res (*m_call)(void *);
 };
 
-// An element of a statement: runs, then calls its continuation on success.
-struct Node {
-    std::function<Res(Proc &, Next)> run;
+// Every element derives from Elem and has
+//   template <class K> Res run(Proc &p, K &k) const;
+// which runs the element and, when it holds, its continuation k().
+// Elements are small values composed at compile time: no heap, no virtual
+// call.
+struct Elem {};
+template <class E>
+constexpr bool kIsElem = std::is_base_of_v<Elem, std::decay_t<E>>;
+
+// An element of one of several shapes chosen at run time (object pointer
+// plus call pointer). It refers to the element, which must outlive it.
+class Any : public Elem {
+public:
+    template <class E, class = std::enable_if_t<kIsElem<E> && !std::is_same_v<E, Any>>>
+    Any(const E &e) : m_obj(&e), m_call(&call<E>) {}
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        return m_call(m_obj, p, Next(k));
+    }
+
+private:
+    template <class E>
+    static Res call(const void *o, Proc &p, Next k) {
+        return static_cast<const E *>(o)->run(p, k);
+    }
+    const void *m_obj;
+    Res (*m_call)(const void *, Proc &, Next);
 };
 
+template <class Body>
 struct Stmt {
     int32_t label;  // 0: automatic
     bool test;      // opens a test statement
-    Node body;
+    Body body;
 };
 
 // ---- the frame -------------------------------------------------------------
 
 constexpr int kMaxStreams = 16;
+constexpr int kMaxGiveBacks = 8;
 
 class Proc {
 public:
@@ -105,31 +133,82 @@ public:
     Self *self() const { return m_self; }
     bool entered() const { return m_entered; }
 
-    // Runs the statements and leaves the procedure: 0 or 94. `end_succeeds`:
-    // running past the last statement is a success.
-    int run(std::vector<Stmt> statements, bool end_succeeds = false);
+    // Runs the statements and leaves the procedure: 0 or 94. Running past
+    // the last statement fails; run_through() makes it a success.
+    template <class... B>
+    int run(const Stmt<B> &...st) {
+        return runAll(false, st...);
+    }
+    template <class... B>
+    int run_through(const Stmt<B> &...st) {
+        return runAll(true, st...);
+    }
 
-    // The arguments that are written back when the procedure succeeds.
-    void give_back(VarStruct *local, VarStruct *arg) { m_backs.push_back({local, arg}); }
+    // An argument written back when the procedure succeeds (Out, InOut);
+    // more than kMaxGiveBacks refuse the procedure.
+    void give_back(VarStruct *local, VarStruct *arg);
     // Registration of a local pointer failed: the procedure fails at once.
     void refuse() { m_refused = true; }
 
     int32_t new_label() { return m_nextInner++; }
     Res back() { return vback(m_self, 0); }
 
+    // The statements of one procedure shape as the dispatcher sees them:
+    // their labels, whether each opens a test, one entry point each (a
+    // static table per shape), and scratch for the label search.
+    struct Shape {
+        int n;
+        const int32_t *labels;
+        const uint8_t *tests;
+        Res (*const *entries)(Proc &, const void *);
+        const void *stmts;
+        int32_t *order;
+    };
+
 private:
-    Res exec(std::vector<Stmt> &statements, bool end_succeeds);
+    template <class Tup, size_t I>
+    static Res entry(Proc &p, const void *t) {
+        auto done = []() -> Res { return kDone; };
+        return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
+    }
+    template <class Tup, size_t... I>
+    static Res (*const *entries(std::index_sequence<I...>))(Proc &, const void *) {
+        static constexpr Res (*const table[])(Proc &, const void *) = {&entry<Tup, I>...};
+        return table;
+    }
+    template <class... B>
+    int runAll(bool end_succeeds, const Stmt<B> &...st) {
+        constexpr size_t n = sizeof...(B);
+        static_assert(n > 0, "a procedure has statements");
+        using Tup = std::tuple<const Stmt<B> &...>;
+        Tup tup(st...);
+        const int32_t labels[n] = {st.label...};
+        const uint8_t tests[n] = {st.test...};
+        int32_t order[n];
+        Shape shape{static_cast<int>(n),
+                    labels,
+                    tests,
+                    entries<Tup>(std::index_sequence_for<B...>{}),
+                    &tup,
+                    order};
+        return runShape(shape, end_succeeds);
+    }
+    int runShape(const Shape &shape, bool end_succeeds);
+    Res exec(const Shape &shape, bool end_succeeds);
     int leave(bool success);
 
     Self *m_self;
     bool m_entered = false;
     bool m_refused = false;
     ProcFrameStruct m_frame{};
-    uint8_t m_fenceIndex[kMaxStreams] = {};
-    uint8_t m_fenceList[kMaxStreams] = {};
+    // Filled by fence() and give_back() before use: not cleared on entry,
+    // which every call would pay for.
+    uint8_t m_fenceIndex[kMaxStreams];
+    uint8_t m_fenceList[kMaxStreams];
     uint8_t m_passFlags[kMaxStreams + 1] = {};
     int32_t m_nextInner = kInnerLabel;
-    std::vector<std::pair<VarStruct *, VarStruct *>> m_backs;
+    int m_backCount = 0;
+    VarStruct *m_backs[kMaxGiveBacks][2];
 };
 
 // ---- locals ----------------------------------------------------------------
@@ -153,6 +232,17 @@ class Ptr : public Var {
 public:
     explicit Ptr(Proc &p, VarStruct *arg = nullptr);
     RObj sync() const { return reinterpret_cast<RObj>(m_var.value.p); }
+};
+
+// Pointer arguments written back to the caller's variable when the
+// procedure succeeds: InOut starts as a copy of it, Out as null.
+class InOut : public Ptr {
+public:
+    InOut(Proc &p, VarStruct *arg) : Ptr(p, arg) { p.give_back(&m_var, arg); }
+};
+class Out : public Ptr {
+public:
+    Out(Proc &p, VarStruct *arg) : Ptr(p) { p.give_back(&m_var, arg); }
 };
 
 // Numeric locals copied from an argument (converted) or zero.
@@ -187,106 +277,235 @@ private:
 
 // ---- elements ------------------------------------------------------------------
 
-namespace detail {
-
-template <class R>
-Res result(Proc &p, Next k, R r) {
-    return r == 0 ? k() : p.back();
-}
-
-inline void collect(std::vector<Node> &) {}
-template <class... Rest>
-void collect(std::vector<Node> &v, Node n, Rest... rest) {
-    v.push_back(std::move(n));
-    collect(v, std::move(rest)...);
-}
-
-Res runSeq(Proc &p, const std::vector<Node> &nodes, size_t i, Next k);
-Res runAlt(Proc &p, const std::vector<Node> &nodes, size_t i, Next k);
-
-}  // namespace detail
-
 // A run-time test or action: fn(self, args...). A result of 0 holds, any
 // other value fails; an operation without a result always holds.
 template <class Fn, class... Args>
-Node T(Fn fn, Args... args) {
-    return Node{[fn, args...](Proc &p, Next k) -> Res {
-        using R = decltype(fn(p.self(), args...));
+struct TCall : Elem {
+    Fn fn;
+    std::tuple<Args...> args;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        Self *self = p.self();
+        using R = decltype(fn(self, std::declval<const Args &>()...));
         if constexpr (std::is_void_v<R>) {
-            fn(p.self(), args...);
+            std::apply([&](const Args &...a) { fn(self, a...); }, args);
             return k();
         } else {
-            return detail::result(p, k, fn(p.self(), args...));
+            R r = std::apply([&](const Args &...a) { return fn(self, a...); }, args);
+            return r == 0 ? k() : p.back();
         }
-    }};
+    }
+};
+template <class Fn, class... Args>
+TCall<std::decay_t<Fn>, std::decay_t<Args>...> T(Fn fn, Args... args) {
+    return {{}, fn, {args...}};
 }
 
 // A condition in C++: holds when the callable answers true.
 template <class F>
-Node when(F f) {
-    return Node{[f](Proc &p, Next k) -> Res { return f() ? k() : p.back(); }};
+struct When : Elem {
+    F f;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        return f() ? k() : p.back();
+    }
+};
+template <class F>
+When<F> when(F f) {
+    return {{}, f};
 }
 
 // An action in C++ that always holds.
 template <class F>
-Node run(F f) {
-    return Node{[f](Proc &, Next k) -> Res {
+struct Run : Elem {
+    F f;
+    template <class K>
+    Res run(Proc &, K &k) const {
         f();
         return k();
-    }};
+    }
+};
+template <class F>
+Run<F> run(F f) {
+    return {{}, f};
 }
 
 // Elements in order.
-template <class... Nodes>
-Node seq(Nodes... nodes) {
-    std::vector<Node> v;
-    detail::collect(v, std::move(nodes)...);
-    return Node{[v](Proc &p, Next k) -> Res { return detail::runSeq(p, v, 0, k); }};
+template <class... Es>
+struct Seq : Elem {
+    std::tuple<Es...> es;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        return from<0>(p, k);
+    }
+    template <size_t I, class K>
+    Res from(Proc &p, K &k) const {
+        if constexpr (I == sizeof...(Es)) {
+            return k();
+        } else {
+            auto rest = [&]() -> Res { return from<I + 1>(p, k); };
+            return std::get<I>(es).run(p, rest);
+        }
+    }
+};
+template <class... Es>
+Seq<Es...> seq(Es... es) {
+    return {{}, {es...}};
 }
 
+namespace detail {
+// A choice point with a scan restore: an alternative that read tokens
+// before failing leaves the next one to start where the first did.
+void pushAlternative(Proc &p, int32_t label);
+void popAlternative(Proc &p);
+unsigned char *negationEnter(Proc &p, int32_t label);
+Res negationHeld(Proc &p, unsigned char *mark);
+void assign(Self *self, VarStruct *target, VarStruct *source, bool backtrackable);
+void assignShort(Self *self, VarStruct *target, int16_t value, bool backtrackable);
+}  // namespace detail
+
 // The first alternative that holds; a later failure comes back for the next.
-template <class... Nodes>
-Node alt(Nodes... nodes) {
-    std::vector<Node> v;
-    detail::collect(v, std::move(nodes)...);
-    return Node{[v](Proc &p, Next k) -> Res { return detail::runAlt(p, v, 0, k); }};
+template <class... Es>
+struct Alt : Elem {
+    std::tuple<Es...> es;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        if constexpr (sizeof...(Es) == 0)
+            return p.back();
+        else
+            return from<0>(p, k);
+    }
+    template <size_t I, class K>
+    Res from(Proc &p, K &k) const {
+        if constexpr (I + 1 == sizeof...(Es)) {
+            return std::get<I>(es).run(p, k);
+        } else {
+            int32_t l = p.new_label();
+            detail::pushAlternative(p, l);
+            Res r = std::get<I>(es).run(p, k);
+            if (r != l) return r;
+            // Backtracking took our choice point; the begin record is on top.
+            detail::popAlternative(p);
+            return from<I + 1>(p, k);
+        }
+    }
+};
+template <class... Es>
+Alt<Es...> alt(Es... es) {
+    return {{}, {es...}};
 }
 
 // Optional elements: tried, skipped when they fail.
-template <class... Nodes>
-Node opt(Nodes... nodes) {
-    return alt(seq(std::move(nodes)...), seq());
+template <class... Es>
+Alt<Seq<Es...>, Seq<>> opt(Es... es) {
+    return alt(seq(es...), seq());
 }
 
-// Holds when the elements fail; what they did is undone either way.
-Node no(Node n);
+// Holds when the element fails; what it did is undone either way.
+template <class E>
+struct No : Elem {
+    E e;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        int32_t l = p.new_label();
+        unsigned char *mark = detail::negationEnter(p, l);
+        auto held = [&]() -> Res { return detail::negationHeld(p, mark); };
+        Res r = e.run(p, held);
+        return r == l ? k() : r;
+    }
+};
+template <class E>
+No<E> no(E e) {
+    return {{}, e};
+}
 
 // Ends the procedure at once.
-Node succeed();
-Node fail();
+struct Succeed : Elem {
+    template <class K>
+    Res run(Proc &, K &) const {
+        return kSucceed;
+    }
+};
+struct Fail : Elem {
+    template <class K>
+    Res run(Proc &, K &) const {
+        return kFail;
+    }
+};
+inline Succeed succeed() {
+    return {};
+}
+inline Fail fail() {
+    return {};
+}
 
 // Assignments. set*: backtrackable (saved while a test statement runs);
 // put*: direct, never undone.
-Node set(VarStruct *target, VarStruct *source);
-Node put(VarStruct *target, VarStruct *source);
-Node set_i(VarStruct *target, int16_t value);
-Node put_i(VarStruct *target, int16_t value);
-// A pointer variable := a sync computed when the element runs.
-Node set_ptr(VarStruct *target, std::function<RObj()> sync);
-Node put_ptr(VarStruct *target, std::function<RObj()> sync);
 void storePointer(Self *self, VarStruct *target, RObj sync, bool backtrackable);
 
-// Statements.
-template <class... Nodes>
-Stmt test(Nodes... nodes) {
-    return Stmt{0, true, seq(std::move(nodes)...)};
+template <bool Backtrackable>
+struct Assign : Elem {
+    VarStruct *target, *source;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        detail::assign(p.self(), target, source, Backtrackable);
+        return k();
+    }
+};
+template <bool Backtrackable>
+struct AssignShort : Elem {
+    VarStruct *target;
+    int16_t value;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        detail::assignShort(p.self(), target, value, Backtrackable);
+        return k();
+    }
+};
+// A pointer variable := a sync computed when the element runs.
+template <bool Backtrackable, class F>
+struct AssignPtr : Elem {
+    VarStruct *target;
+    F sync;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        storePointer(p.self(), target, sync(), Backtrackable);
+        return k();
+    }
+};
+inline Assign<true> set(VarStruct *target, VarStruct *source) {
+    return {{}, target, source};
 }
-template <class... Nodes>
-Stmt action(Nodes... nodes) {
-    return Stmt{0, false, seq(std::move(nodes)...)};
+inline Assign<false> put(VarStruct *target, VarStruct *source) {
+    return {{}, target, source};
+}
+inline AssignShort<true> set_i(VarStruct *target, int16_t value) {
+    return {{}, target, value};
+}
+inline AssignShort<false> put_i(VarStruct *target, int16_t value) {
+    return {{}, target, value};
+}
+template <class F>
+AssignPtr<true, F> set_ptr(VarStruct *target, F sync) {
+    return {{}, target, sync};
+}
+template <class F>
+AssignPtr<false, F> put_ptr(VarStruct *target, F sync) {
+    return {{}, target, sync};
+}
+
+// Statements.
+template <class... Es>
+Stmt<Seq<Es...>> test(Es... es) {
+    return {0, true, seq(es...)};
+}
+template <class... Es>
+Stmt<Seq<Es...>> action(Es... es) {
+    return {0, false, seq(es...)};
 }
 // A statement reached by an explicit label (an action number).
-inline Stmt label(int32_t l, Stmt s) {
+template <class B>
+Stmt<B> label(int32_t l, Stmt<B> s) {
     s.label = l;
     return s;
 }

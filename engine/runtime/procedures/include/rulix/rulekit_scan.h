@@ -12,7 +12,7 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <vector>
+#include <tuple>
 
 #include <rulix/rulekit.h>
 #include <rulix/rulix_scan.h>
@@ -22,8 +22,8 @@ namespace rk {
 namespace detail {
 
 // op(label) answers 0 when it matched (and pushed its records with label).
-template <class Op>
-Res retrying(Proc &p, Next k, Op op) {
+template <class K, class Op>
+Res retrying(Proc &p, K &k, const Op &op) {
     int32_t label = p.new_label();
     if (op(label) != 0) return p.back();
     while (true) {
@@ -33,87 +33,141 @@ Res retrying(Proc &p, Next k, Op op) {
     }
 }
 
+// A list of streams held in the element (no heap).
+struct StreamList {
+    int n = 0;
+    int s[kMaxStreams] = {};
+    StreamList(std::initializer_list<int> l) {
+        for (int x : l)
+            if (n < kMaxStreams) s[n++] = x;
+    }
+};
+
 }  // namespace detail
 
 // v := the scan position; a later failure retries with v at every further
 // sync reached across token-less links (never over a token, held by fences).
-inline Node search(VarStruct *v) {
-    return Node{[v](Proc &p, Next k) -> Res {
+struct Search : Elem {
+    VarStruct *v;
+    template <class K>
+    Res run(Proc &p, K &k) const {
         return detail::retrying(p, k, [&](int32_t l) {
             savescptr(p.self(), l, v);
             return 0;
         });
-    }};
+    }
+};
+inline Search search(VarStruct *v) {
+    return {{}, v};
 }
 
 // The scan goes on in stream s from the next sync of s; retried at the next.
-inline Node change_stream(int s) {
-    return Node{[s](Proc &p, Next k) -> Res {
+struct ChangeStream : Elem {
+    int s;
+    template <class K>
+    Res run(Proc &p, K &k) const {
         return detail::retrying(p, k, [&](int32_t l) { return chstream(p.self(), l, s); });
-    }};
+    }
+};
+inline ChangeStream change_stream(int s) {
+    return {{}, s};
 }
 
 // The scan stops at a sync of every listed stream; retried at the next one.
-inline Node synch(std::initializer_list<int> streams) {
-    std::vector<int> list(streams);
-    return Node{[list](Proc &p, Next k) -> Res {
-        return detail::retrying(p, k, [&](int32_t l) {
-            return test_synch(p.self(), l, static_cast<int>(list.size()), list.data());
-        });
-    }};
+struct Synch : Elem {
+    detail::StreamList list;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        return detail::retrying(p, k,
+                                [&](int32_t l) { return test_synch(p.self(), l, list.n, list.s); });
+    }
+};
+inline Synch synch(std::initializer_list<int> streams) {
+    return {{}, detail::StreamList(streams)};
 }
 
 // The scan stops where it coincides with the left register's time point.
-inline Node at_time() {
-    return Node{[](Proc &p, Next k) -> Res {
+struct AtTime : Elem {
+    template <class K>
+    Res run(Proc &p, K &k) const {
         return detail::retrying(p, k, [&](int32_t l) { return test_time(p.self(), l); });
-    }};
+    }
+};
+inline AtTime at_time() {
+    return {};
 }
 
 // The scan stops at a fence of the listed streams (all others: none).
-inline Node at_fence(std::initializer_list<int> streams) {
-    std::vector<int> list(streams);
-    return Node{[list](Proc &p, Next k) -> Res {
-        return detail::retrying(p, k, [&](int32_t l) {
-            return test_fence(p.self(), l, static_cast<int>(list.size()), list.data());
-        });
-    }};
+struct AtFence : Elem {
+    detail::StreamList list;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        return detail::retrying(p, k,
+                                [&](int32_t l) { return test_fence(p.self(), l, list.n, list.s); });
+    }
+};
+inline AtFence at_fence(std::initializer_list<int> streams) {
+    return {{}, detail::StreamList(streams)};
+}
+
+// ---- named elements ----------------------------------------------------
+
+// The scan starts rightward in `stream` at the sync a pointer names
+// (lpta_loadp, setscan_r): holds when the sync is a member of the stream.
+inline auto scan_from(VarStruct *ptr, int stream) {
+    return seq(T(lpta_loadp, ptr), T(setscan_r, stream));
+}
+
+// The next symbols of `stream` from the scan are the literal's, one code
+// per symbol (test_string_s); the length is the array's, never stated apart.
+template <size_t N>
+auto match(int stream, const uint8_t (&codes)[N]) {
+    return T(test_string_s, stream, static_cast<int>(N), static_cast<const uint8_t *>(codes));
 }
 
 // ---- repeated runs -----------------------------------------------------
 
-namespace detail {
-
-inline Res repeatFrom(Proc &p, Next k, const Node &elem, int min, int max, int runs) {
-    Self *self = p.self();
-    if (max < 0 || runs < max) {
-        int32_t label = p.new_label();
-        bspush_ca_scan(self, label);
-        RObj before = self->ccode->scan.sync;
-        auto more = [&]() -> Res {
-            // A run that matched nothing ends the repetition: it would never stop.
-            if (self->ccode->scan.sync == before) return runs + 1 >= min ? k() : p.back();
-            return repeatFrom(p, k, elem, min, max, runs + 1);
-        };
-        Res r = elem.run(p, Next(more));
-        if (r != label) return r;
-    }
-    return runs >= min ? k() : p.back();
-}
-
-}  // namespace detail
-
 // At least min and at most max (-1: no bound) runs of elem, the longest
 // first: when the rest fails, one run is given back and the rest tried again.
-inline Node many(int min, int max, Node elem) {
-    return Node{
-        [=](Proc &p, Next k) -> Res { return detail::repeatFrom(p, k, elem, min, max, 0); }};
+template <class E>
+struct Many : Elem {
+    int min, max;
+    E elem;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        return from(p, k, 0);
+    }
+    template <class K>
+    Res from(Proc &p, K &k, int runs) const {
+        Self *self = p.self();
+        if (max < 0 || runs < max) {
+            int32_t label = p.new_label();
+            bspush_ca_scan(self, label);
+            RObj before = self->ccode->scan.sync;
+            auto more = [&]() -> Res {
+                // A run that matched nothing ends the repetition: it would never stop.
+                if (self->ccode->scan.sync == before) return runs + 1 >= min ? k() : p.back();
+                return from(p, k, runs + 1);
+            };
+            Res r = elem.run(p, more);
+            if (r != label) return r;
+        }
+        return runs >= min ? k() : p.back();
+    }
+};
+template <class E>
+Many<E> many(int min, int max, E elem) {
+    return {{}, min, max, elem};
 }
 
 // As many runs of elem as match, then the rest; a run once matched is never
 // given back (its records are dropped without replay).
-inline Node greedy(int min, Node elem) {
-    return Node{[=](Proc &p, Next k) -> Res {
+template <class E>
+struct Greedy : Elem {
+    int min;
+    E elem;
+    template <class K>
+    Res run(Proc &p, K &k) const {
         Self *self = p.self();
         int runs = 0;
         while (true) {
@@ -126,7 +180,7 @@ inline Node greedy(int min, Node elem) {
                 matched = true;
                 return kDone;
             };
-            Res r = elem.run(p, Next(stop));
+            Res r = elem.run(p, stop);
             if (!matched) {
                 if (r != label) return r;  // not our choice point: pass it up
                 break;
@@ -136,7 +190,11 @@ inline Node greedy(int min, Node elem) {
             if (self->ccode->scan.sync == before) break;
         }
         return runs >= min ? k() : p.back();
-    }};
+    }
+};
+template <class E>
+Greedy<E> greedy(int min, E elem) {
+    return {{}, min, elem};
 }
 
 // ---- loops -------------------------------------------------------------
@@ -147,15 +205,31 @@ inline Node greedy(int min, Node elem) {
 // statement label; 1 fails. The loop tests (for_test, forall_to_test) are
 // plain T pieces: 0 runs the body, 2 takes the exit they made pending.
 template <class Fn, class... Args>
-Node loop_step(Fn fn, Args... args) {
-    return Node{[fn, args...](Proc &p, Next) -> Res {
+struct LoopStep : Elem {
+    Fn fn;
+    std::tuple<Args...> args;
+    template <class K>
+    Res run(Proc &p, K &) const {
         Self *self = p.self();
-        int r = fn(self, args...);
+        int r = std::apply([&](const Args &...a) { return fn(self, a...); }, args);
         if (r == 2 && !self->pending_label) self->pending_label = self->ccode->loop_label;
         if (r == 0) self->pending_label = self->ccode->stmt_label;
         return p.back();
-    }};
+    }
+};
+template <class Fn, class... Args>
+LoopStep<Fn, Args...> loop_step(Fn fn, Args... args) {
+    return {{}, fn, {args...}};
 }
+
+namespace detail {
+struct LoopFence {
+    uint8_t backtrackable;
+    unsigned char *fence;
+};
+LoopFence enterClosedLoop(Self *self);
+void leaveClosedLoop(Self *self, const LoopFence &f);
+}  // namespace detail
 
 // A loop run inside a pattern, as one element of the enclosing statement:
 // body(p) runs the loop in C++ (the loop entries clear the run-time stack
@@ -163,19 +237,19 @@ Node loop_step(Fn fn, Args... args) {
 // the statement's own choice points). True holds. The loop is closed: a
 // later failure does not come back into it.
 template <class F>
-Node closed_loop(F body) {
-    return Node{[body](Proc &p, Next k) -> Res {
-        Self *self = p.self();
-        uint8_t backtrackable = self->ccode->backtrackable;
-        bspush_vbot(self);
-        unsigned char *fence = rulixStackTop(self);
+struct ClosedLoop : Elem {
+    F body;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        detail::LoopFence f = detail::enterClosedLoop(p.self());
         bool ok = body(p);
-        self->pending_label = 0;
-        rulixCutTo(self, fence);
-        bspop_vbot(self);
-        self->ccode->backtrackable = backtrackable;
+        detail::leaveClosedLoop(p.self(), f);
         return ok ? k() : p.back();
-    }};
+    }
+};
+template <class F>
+ClosedLoop<F> closed_loop(F body) {
+    return {{}, body};
 }
 
 // ---- actions by number ---------------------------------------------------
@@ -183,9 +257,9 @@ Node closed_loop(F body) {
 // An if statement: a test statement that completes whether its condition
 // holds or not. Its choice point, whose label is the statement after it,
 // stays on the stack for whatever follows.
-template <class... Nodes>
-Stmt if_stmt(Nodes... nodes) {
-    return test(alt(seq(std::move(nodes)...), seq()));
+template <class... Es>
+auto if_stmt(Es... es) {
+    return test(alt(seq(es...), seq()));
 }
 
 // The dispatch of a dictionary procedure: dispatch (actd_goto, from
@@ -196,7 +270,7 @@ Stmt if_stmt(Nodes... nodes) {
 // dispatch itself, so the action runs a second time, and the second failure
 // fails the procedure; an action that opens a test statement has cleared
 // that choice point away and fails the procedure at once.
-inline Stmt dispatch(int (*goto_fn)(Self *)) {
+inline auto dispatch(int (*goto_fn)(Self *)) {
     return action(T(goto_fn));
 }
 
