@@ -192,7 +192,7 @@ foreach(lib IN LISTS _ulx_all_targets)
   # A private header (beside the sources, outside every public folder) must
   # not be found by a user of the library.
   file(GLOB private RELATIVE "${own}" "${own}/*.h")
-  if(private AND NOT type STREQUAL "INTERFACE_LIBRARY" AND NOT type STREQUAL "MODULE_LIBRARY")
+  if(private AND NOT type STREQUAL "INTERFACE_LIBRARY")
     list(GET private 0 header)
     set(tu "${_ulx_check_dir}/probe_${lib}.cpp")
     file(CONFIGURE OUTPUT "${tu}" CONTENT "#include \"@header@\"\n" @ONLY)
