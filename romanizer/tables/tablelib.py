@@ -1,0 +1,123 @@
+"""Shared definitions of the romanizer's table formats (python3, standard library only).
+
+Used by the build generator (gen_tables.py) and by the import scripts under
+data/romanizer/, so that both read readings, categories and GB18030 bytes the
+same way.
+"""
+
+import re
+import unicodedata
+
+# Initial and final tables of the two-byte pinyin code; entry 0 is a placeholder.
+CONSONANTS = [".", "zh", "ch", "sh", "b", "p", "m", "f", "d", "t", "n", "l", "z", "c", "s",
+              "r", "j", "q", "x", "g", "k", "h", "y", "w"]
+VOWELS = [".", "iang", "iong", "uang", "ang", "eng", "ing", "iao", "ian", "ong", "uan", "uai",
+          "uei", "uue", "ai", "ao", "an", "er", "ei", "en", "ia", "ie", "in", "iu", "ou", "ua",
+          "uo", "ui", "uu", "un", "ue", "a", "e", "i", "o", "u"]
+NO_INITIAL = 255
+
+# Name to code, in search order (a code with two names prints as the first).
+GRAMMAR = [("Au", 1), ("Az", 1), ("Aa", 2), ("As", 3), ("Du", 4), ("Dz", 4), ("Dd", 5),
+           ("Dt", 6), ("Dr", 7), ("Dn", 9), ("Dm", 14), ("Uu", 8), ("Uz", 8), ("Uv", 15),
+           ("Ua", 16), ("Ub", 17), ("Uc", 19), ("Ud", 18), ("Cu", 20), ("Cz", 20), ("Iu", 101),
+           ("Iz", 101), ("In", 102), ("Iv", 103), ("Ia", 104), ("Ii", 105), ("Ib", 106),
+           ("Ip", 107), ("Yu", 82), ("Yz", 82), ("Yi", 83), ("Ye", 84), ("Nu", 65), ("Nz", 65),
+           ("Na", 66), ("Nb", 67), ("Nc", 68), ("Nh", 69), ("Nv", 70), ("Nm", 71), ("Ny", 72),
+           ("Nx", 73), ("Nn", 74), ("Ng", 75), ("Nl", 76), ("Nt", 77), ("Nf", 78), ("Nd", 79),
+           ("Nr", 80), ("Np", 81), ("Ne", 119), ("Mu", 21), ("Mz", 21), ("Mm", 22), ("Mq", 23),
+           ("Ou", 116), ("Oz", 116), ("Pu", 108), ("Pz", 108), ("Ru", 85), ("Rz", 85),
+           ("Rh", 86), ("Rr", 87), ("Ri", 88), ("Qu", 97), ("Qz", 97), ("Qn", 98), ("Qv", 99),
+           ("Qt", 100), ("Vu", 109), ("Vz", 109), ("Vx", 110), ("Va", 111), ("Vb", 112),
+           ("Vn", 113), ("Vd", 114), ("Vl", 115), ("Vc", 118), ("Fu", 117), ("Fz", 117),
+           ("Xu", 120), ("Xz", 120)]
+GCAT = dict(GRAMMAR)
+# Category byte without a name: the word takes an added erhua syllable.  Written "'" in
+# the data files.
+ERHUA_CODE = 39
+GCAT["'"] = ERHUA_CODE
+CODE_NAME = {}
+for _n, _c in GRAMMAR:
+    CODE_NAME.setdefault(_c, _n)
+
+DEF_STRESS = ["3", "23", "323", "3223", "32323", "212123", "2121213", "21212123"]
+
+_SYL = re.compile(r"[a-z]+[0-4]")
+
+
+def load_gb18030(path):
+    """Reads the checked-in BMP mapping (hex code point, hex bytes) into char -> bytes."""
+    table = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if not line.strip() or line.startswith("#"):
+                continue
+            cp, hexbytes = line.split()[:2]
+            table[chr(int(cp, 16))] = bytes.fromhex(hexbytes)
+    # The mapping starts at U+0080; ASCII is itself.
+    for c in range(0x80):
+        table.setdefault(chr(c), bytes([c]))
+    return table
+
+
+def encode_text(gb, text):
+    out = bytearray()
+    for ch in text:
+        b = gb.get(ch)
+        if b is None:
+            raise ValueError("no GB18030 bytes for %r (U+%04X)" % (ch, ord(ch)))
+        out += b
+    return bytes(out)
+
+
+def syllables(reading):
+    """Splits "yin2hang2" into ["yin2", "hang2"]; raises on anything else."""
+    parts = _SYL.findall(reading)
+    if "".join(parts) != reading or not parts:
+        raise ValueError("bad reading %r" % reading)
+    return parts
+
+
+def encode_syllable(syl):
+    """"zhong1" -> (1, 59): initial index (255 for none), tone * 50 + final index."""
+    letters, tone = syl[:-1], int(syl[-1])
+    for ini in sorted(range(1, len(CONSONANTS)), key=lambda i: -len(CONSONANTS[i])):
+        c = CONSONANTS[ini]
+        if letters.startswith(c) and letters[len(c):] in VOWELS[1:]:
+            return ini, tone * 50 + VOWELS.index(letters[len(c):])
+    if letters in VOWELS[1:]:
+        return NO_INITIAL, tone * 50 + VOWELS.index(letters)
+    raise ValueError("syllable %r cannot be written as pinyin code" % syl)
+
+
+def encode_reading(reading):
+    out = bytearray()
+    for s in syllables(reading):
+        out += bytes(encode_syllable(s))
+    return bytes(out)
+
+
+_TONE_MARKS = {"\u0304": 1, "\u0301": 2, "\u030c": 3, "\u0300": 4}
+
+
+def from_marked(syl):
+    """Converts a tone-marked syllable ("lǜ", "xíng", "de") to the output form ("luu4",
+    "xing2", "de0"); ü is written "uu".  Returns None for syllables outside the code
+    tables (m, n, ng, hm, ê)."""
+    tone = 0
+    letters = []
+    for ch in unicodedata.normalize("NFD", syl):
+        if ch in _TONE_MARKS:
+            tone = _TONE_MARKS[ch]
+        elif ch == "\u0308":  # diaeresis: u -> uu
+            letters.append("u")
+        elif ch == "\u0302":  # circumflex (ê) cannot be coded
+            return None
+        else:
+            letters.append(ch)
+    s = "".join(letters).lower()
+    out = s + str(tone)
+    try:
+        encode_syllable(out)
+    except ValueError:
+        return None
+    return out
