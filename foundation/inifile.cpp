@@ -10,6 +10,8 @@
 
 #include <vukdev/vukstring.h>
 
+#include "inirewrite.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -22,7 +24,6 @@
 namespace {
 
 const unsigned char kEndMark = 0xFF;
-const long kInitialCapacity = 512;
 
 inline bool isLineEnd(char c) {
     return c == '\n' || c == '\0';
@@ -94,76 +95,6 @@ char *joinPath(const char *dir, const char *name, bool slash) {
     return p;
 }
 
-// Readers take a shared lock so that they never see a writer's half-written
-// file; a lock held for long (a stuck writer) must not hang a reader, so the
-// wait is bounded and the file is then read regardless.
-void lockShared(int fd) {
-    for (int i = 0; i < 200; ++i) {
-        if (flock(fd, LOCK_SH | LOCK_NB) == 0) return;
-        if (errno != EWOULDBLOCK && errno != EINTR) return;
-        struct timespec ts = {0, 10 * 1000 * 1000};
-        nanosleep(&ts, nullptr);
-    }
-}
-
-bool lockExclusive(int fd) {
-    while (flock(fd, LOCK_EX) != 0) {
-        if (errno != EINTR) return false;
-    }
-    return true;
-}
-
-bool writeAll(int fd, const char *data, long length, off_t offset) {
-    long done = 0;
-    while (done < length) {
-        ssize_t n = pwrite(fd, data + done, static_cast<size_t>(length - done), offset + done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        if (n == 0) return false;
-        done += n;
-    }
-    return true;
-}
-
-// Reads the whole of fd into a growing buffer (512 bytes, doubled). The
-// buffer keeps at least `reserve` spare bytes after the data.
-bool readWhole(int fd, char **out, long *capacity, long *length, long reserve) {
-    long cap = kInitialCapacity;
-    char *buf = static_cast<char *>(calloc(static_cast<size_t>(cap), 1));
-    if (!buf) return false;
-    long len = 0;
-    for (;;) {
-        if (cap - len <= reserve) {
-            if (cap > (1L << 40)) {
-                free(buf);
-                return false;
-            }
-            char *grown = static_cast<char *>(realloc(buf, static_cast<size_t>(cap * 2)));
-            if (!grown) {
-                free(buf);
-                return false;
-            }
-            memset(grown + cap, 0, static_cast<size_t>(cap));
-            buf = grown;
-            cap *= 2;
-        }
-        ssize_t n = read(fd, buf + len, static_cast<size_t>(cap - reserve - len));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            free(buf);
-            return false;
-        }
-        if (n == 0) break;
-        len += n;
-    }
-    *out = buf;
-    *capacity = cap;
-    *length = len;
-    return true;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- reader
@@ -176,6 +107,18 @@ IniFileReader::IniFileReader()
 IniFileReader::IniFileReader(const char *fallbackDirectory)
     : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0) {
     load(fallbackDirectory ? fallbackDirectory : ULX_CONFIG_DIR);
+}
+
+IniFileReader::IniFileReader(IniFilePath file)
+    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0) {
+    if (!file.path) return;
+    char *path = vukStrDup(file.path);
+    if (!path) return;
+    if (!loadFile(path)) {
+        free(path);
+        return;
+    }
+    m_path = path;
 }
 
 IniFileReader::~IniFileReader() {
@@ -210,13 +153,20 @@ void IniFileReader::load(const char *fallbackDirectory) {
 }
 
 bool IniFileReader::loadFile(const char *path) {
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO in the file's place cannot hang the
+    // open; only a regular file is read.
+    int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return false;
-    lockShared(fd);
+    struct stat st;
+    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    vukini::lockShared(fd);
     char *buf = nullptr;
     long cap = 0, len = 0;
     // One spare byte for the end mark.
-    bool ok = readWhole(fd, &buf, &cap, &len, 1);
+    bool ok = vukini::readWhole(fd, &buf, &cap, &len, 1);
     close(fd);  // also drops the shared lock
     if (!ok) return false;
     // The first 0xFF byte ends the text.
@@ -228,6 +178,13 @@ bool IniFileReader::loadFile(const char *path) {
     m_length = len;
     m_cursor = 0;
     return true;
+}
+
+bool IniFileReader::hasSection(const char *section) const {
+    if (!m_text || !section) return false;
+    long hl;
+    long at = findHeader(m_text, m_length, section, &hl);
+    return at >= 0 && at < m_length;
 }
 
 const char *IniFileReader::getPath() const {
@@ -305,105 +262,7 @@ const char *IniFileReader::getString(const char *section, const char *key) {
 
 // ---------------------------------------------------------------- writer
 
-IniFileWriter::IniFileWriter(const char *directory)
-    : m_path(nullptr), m_buffer(nullptr), m_cursor(0), m_capacity(0), m_length(0) {
-    if (directory) m_path = joinPath(directory, ULX_CONFIG_NAME, true);
-}
-
-IniFileWriter::~IniFileWriter() {
-    free(m_buffer);
-    free(m_path);
-}
-
 namespace {
-
-// The open, locked configuration file and its original text. Closing the
-// descriptor releases the lock.
-struct LockedFile {
-    int fd = -1;
-    char *text = nullptr;  // original bytes, NUL-terminated
-    long length = 0;
-    long capacity = 0;
-    mode_t mode = 0644;
-    bool writable = true;  // false: opened read-only, nothing may be written
-    ~LockedFile() {
-        if (fd >= 0) close(fd);
-        free(text);
-    }
-};
-
-// create: open for writing, creating a missing file. Otherwise the file
-// must exist; it may be read-only when nothing will be written.
-bool openLocked(const char *path, bool create, LockedFile *f) {
-    f->fd = open(path, O_RDWR | O_CLOEXEC);
-    if (f->fd < 0 && create) f->fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (f->fd < 0 && !create && (errno == EACCES || errno == EROFS)) {
-        f->fd = open(path, O_RDONLY | O_CLOEXEC);
-        f->writable = false;
-    }
-    if (f->fd < 0) return false;
-    if (!lockExclusive(f->fd)) return false;
-    struct stat st;
-    if (fstat(f->fd, &st) == 0) f->mode = st.st_mode & 07777;
-    if (!readWhole(f->fd, &f->text, &f->capacity, &f->length, 1)) return false;
-    f->text[f->length] = '\0';
-    // A NUL byte would end the text: rewriting would silently drop
-    // everything after it, so such a file is left alone.
-    if (memchr(f->text, '\0', static_cast<size_t>(f->length))) return false;
-    return true;
-}
-
-// Backup copy beside the file; null path on failure.
-char *writeBackup(const char *path, const LockedFile &f) {
-    char *bak = joinPath(path, ".bak", false);
-    if (!bak) return nullptr;
-    int fd = open(bak, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        free(bak);
-        return nullptr;
-    }
-    bool ok = writeAll(fd, f.text, f.length, 0);
-    if (ok && fchmod(fd, f.mode) != 0) ok = false;
-    if (ok && fsync(fd) != 0) ok = false;
-    if (close(fd) != 0) ok = false;
-    if (!ok) {
-        unlink(bak);
-        free(bak);
-        return nullptr;
-    }
-    return bak;
-}
-
-bool rewriteInPlace(int fd, const char *data, long length) {
-    // The new text goes over the old before the file is cut, so the old
-    // text's blocks stay allocated until the new text is complete.
-    if (!writeAll(fd, data, length, 0)) return false;
-    if (ftruncate(fd, length) != 0) return false;
-    return fsync(fd) == 0;
-}
-
-// Replaces the file's contents, keeping its identity (same inode: the
-// log's cross-process lock key is derived from it).
-int commit(const char *path, LockedFile *f, const char *data, long length) {
-    // A read-only file cannot change: fail before a backup is left behind.
-    if (!f->writable) return 0;
-    char *bak = nullptr;
-    if (f->length > 0) {
-        bak = writeBackup(path, *f);
-        if (!bak) return 0;
-    }
-    if (rewriteInPlace(f->fd, data, length)) {
-        if (bak) {
-            unlink(bak);
-            free(bak);
-        }
-        return 1;
-    }
-    // Put the original back; the backup stays if even that fails.
-    if (rewriteInPlace(f->fd, f->text, f->length) && bak) unlink(bak);
-    free(bak);
-    return 0;
-}
 
 // A line feed in an argument would forge lines or sections; a 0xFF byte
 // ends the text for every reader, so what follows it could never be read
@@ -421,20 +280,22 @@ long writerSectionEnd(const char *text, long length, long from) {
     return -1;
 }
 
-}  // namespace
+// A text being edited: malloc'd, NUL-terminated.
+struct Text {
+    char *data = nullptr;
+    long length = 0;
+};
 
-int IniFileWriter::writeString(const char *section, const char *key, const char *value) {
-    if (!m_path || !section || !key || !value || key[0] == '\0') return 0;
-    if (breaksText(section) || breaksText(key) || breaksText(value)) return 0;
-    LockedFile f;
-    if (!openLocked(m_path, true, &f)) return 0;
+// Sets key=value in section of t[0, len), adding key or section where
+// needed. False (nothing produced) where the file's layout forbids the
+// change or memory runs out.
+bool applyWrite(const char *t, long len, const char *section, const char *key, const char *value,
+                Text *out) {
     long hl;
-    const long at = findHeader(f.text, f.length, section, &hl);
-    if (at < 0) return 0;
+    const long at = findHeader(t, len, section, &hl);
+    if (at < 0) return false;
     const long kl = static_cast<long>(strlen(key));
     const long vl = static_cast<long>(strlen(value));
-    const char *t = f.text;
-    const long len = f.length;
 
     // The pieces of the new text: t[0, cutFrom), insert, t[resumeAt, len).
     long cutFrom, resumeAt;
@@ -444,7 +305,7 @@ int IniFileWriter::writeString(const char *section, const char *key, const char 
         cutFrom = resumeAt = len;
     } else {
         long end = writerSectionEnd(t, len, at);
-        if (end < 0) return 0;  // the section runs into an end without LF
+        if (end < 0) return false;  // the section runs into an end without LF
         long k = searchText(t, at + hl, end, key);
         if (k >= end) {
             cutFrom = resumeAt = end;  // new key after the section's last line
@@ -453,7 +314,7 @@ int IniFileWriter::writeString(const char *section, const char *key, const char 
             if (t[q] == '=') {
                 long e = q + 1;
                 while (e < len && t[e] != '\n') ++e;
-                if (e >= len) return 0;
+                if (e >= len) return false;
                 cutFrom = q + 1;
                 resumeAt = e + 1;
             } else {
@@ -473,39 +334,96 @@ int IniFileWriter::writeString(const char *section, const char *key, const char 
     else
         extra = (addEquals ? 1 : 0) + vl + 1;
     long total = cutFrom + extra + (len - resumeAt);
-    char *out = static_cast<char *>(malloc(static_cast<size_t>(total) + 1));
-    if (!out) return 0;
-    long o = 0;
-    memcpy(out, t, static_cast<size_t>(cutFrom));
-    o = cutFrom;
+    char *o = static_cast<char *>(malloc(static_cast<size_t>(total) + 1));
+    if (!o) return false;
+    long n = cutFrom;
+    memcpy(o, t, static_cast<size_t>(cutFrom));
     if (newSection) {
-        if (len > 0) out[o++] = '\n';
-        out[o++] = '[';
-        memcpy(out + o, section, static_cast<size_t>(hl - 2));
-        o += hl - 2;
-        out[o++] = ']';
-        out[o++] = '\n';
+        if (len > 0) o[n++] = '\n';
+        o[n++] = '[';
+        memcpy(o + n, section, static_cast<size_t>(hl - 2));
+        n += hl - 2;
+        o[n++] = ']';
+        o[n++] = '\n';
     }
     if (newSection || cutFrom == resumeAt) {
-        memcpy(out + o, key, static_cast<size_t>(kl));
-        o += kl;
-        out[o++] = '=';
+        memcpy(o + n, key, static_cast<size_t>(kl));
+        n += kl;
+        o[n++] = '=';
     } else if (addEquals) {
-        out[o++] = '=';
+        o[n++] = '=';
     }
-    memcpy(out + o, value, static_cast<size_t>(vl));
-    o += vl;
-    out[o++] = '\n';
-    memcpy(out + o, t + resumeAt, static_cast<size_t>(len - resumeAt));
-    o += len - resumeAt;
-    out[o] = '\0';
+    memcpy(o + n, value, static_cast<size_t>(vl));
+    n += vl;
+    o[n++] = '\n';
+    memcpy(o + n, t + resumeAt, static_cast<size_t>(len - resumeAt));
+    n += len - resumeAt;
+    o[n] = '\0';
+    out->data = o;
+    out->length = n;
+    return true;
+}
 
+// Removes section from its header through the empty line that closes it.
+// An absent section leaves out->data null and succeeds.
+bool applyDeleteSection(const char *t, long len, const char *section, Text *out) {
+    long hl;
+    const long at = findHeader(t, len, section, &hl);
+    if (at < 0) return false;
+    if (at >= len) return true;  // nothing to remove
+    long end = writerSectionEnd(t, len, at);
+    if (end < 0) return false;
+    if (end < len && t[end] == '\n') ++end;  // the empty line that closed the section goes too
+    long total = len - (end - at);
+    char *o = static_cast<char *>(malloc(static_cast<size_t>(total) + 1));
+    if (!o) return false;
+    memcpy(o, t, static_cast<size_t>(at));
+    memcpy(o + at, t + end, static_cast<size_t>(len - end));
+    o[total] = '\0';
+    out->data = o;
+    out->length = total;
+    return true;
+}
+
+// Opens and locks the file for a change. A NUL byte in it would end the
+// text: rewriting would silently drop everything after it, so such a file
+// is left alone.
+bool openForChange(const char *path, bool create, vukini::LockedFile *f) {
+    if (!vukini::openLocked(path, create ? vukini::kOpenOrCreate : vukini::kOpenExisting, f))
+        return false;
+    return memchr(f->text, '\0', static_cast<size_t>(f->length)) == nullptr;
+}
+
+}  // namespace
+
+IniFileWriter::IniFileWriter(const char *directory)
+    : m_path(nullptr), m_buffer(nullptr), m_cursor(0), m_capacity(0), m_length(0) {
+    if (directory) m_path = joinPath(directory, ULX_CONFIG_NAME, true);
+}
+
+IniFileWriter::~IniFileWriter() {
     free(m_buffer);
-    m_buffer = out;
-    m_capacity = total + 1;
-    m_length = total;
-    m_cursor = cutFrom;
-    return commit(m_path, &f, m_buffer, m_length);
+    free(m_path);
+}
+
+// The new text becomes the writer's buffer, then the file's contents.
+int IniFileWriter::keepAndCommit(vukini::LockedFile *file, char *text, long length) {
+    free(m_buffer);
+    m_buffer = text;
+    m_length = length;
+    m_capacity = length + 1;
+    m_cursor = 0;
+    return vukini::commitLocked(file, m_buffer, m_length) ? 1 : 0;
+}
+
+int IniFileWriter::writeString(const char *section, const char *key, const char *value) {
+    if (!m_path || !section || !key || !value || key[0] == '\0') return 0;
+    if (breaksText(section) || breaksText(key) || breaksText(value)) return 0;
+    vukini::LockedFile f;
+    if (!openForChange(m_path, true, &f)) return 0;
+    Text t;
+    if (!applyWrite(f.text, f.length, section, key, value, &t)) return 0;
+    return keepAndCommit(&f, t.data, t.length);
 }
 
 int IniFileWriter::deleteKeyFromSection(const char *section, const char *key) {
@@ -514,27 +432,83 @@ int IniFileWriter::deleteKeyFromSection(const char *section, const char *key) {
 
 int IniFileWriter::deleteSection(const char *section) {
     if (!m_path || !section || strchr(section, '\n')) return 0;
-    LockedFile f;
-    if (!openLocked(m_path, false, &f)) return 0;
-    long hl;
-    const long at = findHeader(f.text, f.length, section, &hl);
-    if (at < 0) return 0;
-    const char *t = f.text;
-    const long len = f.length;
-    if (at >= len) return 1;  // nothing to remove, nothing written
-    long end = writerSectionEnd(t, len, at);
-    if (end < 0) return 0;
-    if (end < len && t[end] == '\n') ++end;  // the empty line that closed the section goes too
-    long total = len - (end - at);
-    char *out = static_cast<char *>(malloc(static_cast<size_t>(total) + 1));
-    if (!out) return 0;
-    memcpy(out, t, static_cast<size_t>(at));
-    memcpy(out + at, t + end, static_cast<size_t>(len - end));
-    out[total] = '\0';
-    free(m_buffer);
-    m_buffer = out;
-    m_capacity = total + 1;
-    m_length = total;
-    m_cursor = at;
-    return commit(m_path, &f, m_buffer, m_length);
+    vukini::LockedFile f;
+    if (!openForChange(m_path, false, &f)) return 0;
+    Text t;
+    if (!applyDeleteSection(f.text, f.length, section, &t)) return 0;
+    if (!t.data) return 1;  // nothing to remove, nothing written
+    return keepAndCommit(&f, t.data, t.length);
+}
+
+// ---------------------------------------------------------------- batch
+
+IniFileBatch::IniFileBatch(const char *directory) : m_path(), m_hasPath(directory != nullptr) {
+    if (directory) m_path = std::string(directory) + "/" + ULX_CONFIG_NAME;
+}
+
+void IniFileBatch::add(Kind kind, const char *section, const char *key, const char *value) {
+    Op op;
+    op.kind = kind;
+    op.refused = !section || (kind != kDeleteSection && (!key || key[0] == '\0')) ||
+                 (kind == kWrite && !value);
+    if (!op.refused) {
+        op.section = section;
+        if (key) op.key = key;
+        if (value) op.value = value;
+        op.refused = kind == kDeleteSection
+                         ? strchr(section, '\n') != nullptr
+                         : breaksText(section) || breaksText(key) || breaksText(value);
+    }
+    m_ops.push_back(op);
+}
+
+void IniFileBatch::writeString(const char *section, const char *key, const char *value) {
+    add(kWrite, section, key, value);
+}
+
+void IniFileBatch::deleteKeyFromSection(const char *section, const char *key) {
+    add(kWrite, section, key, "");
+}
+
+void IniFileBatch::deleteSection(const char *section) {
+    add(kDeleteSection, section, nullptr, nullptr);
+}
+
+int IniFileBatch::commit() {
+    std::vector<Op> ops;
+    ops.swap(m_ops);
+    if (ops.empty()) return 1;
+    if (!m_hasPath) return 0;
+    bool creates = false;
+    for (const Op &op : ops) {
+        if (op.refused) return 0;
+        if (op.kind == kWrite) creates = true;
+    }
+    vukini::LockedFile f;
+    if (!openForChange(m_path.c_str(), creates, &f)) return 0;
+    Text cur;  // null data: still the file's own text
+    bool ok = true;
+    for (const Op &op : ops) {
+        const char *t = cur.data ? cur.data : f.text;
+        long len = cur.data ? cur.length : f.length;
+        Text next;
+        if (op.kind == kWrite)
+            ok = applyWrite(t, len, op.section.c_str(), op.key.c_str(), op.value.c_str(), &next);
+        else
+            ok = applyDeleteSection(t, len, op.section.c_str(), &next);
+        if (!ok) break;
+        if (next.data) {
+            free(cur.data);
+            cur = next;
+        }
+    }
+    int result = 0;
+    if (ok && !cur.data)
+        result = 1;  // nothing changed: nothing to write
+    else if (ok && cur.length == f.length && memcmp(cur.data, f.text, f.length) == 0)
+        result = 1;
+    else if (ok)
+        result = vukini::commitLocked(&f, cur.data, cur.length) ? 1 : 0;
+    free(cur.data);
+    return result;
 }

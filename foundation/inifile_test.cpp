@@ -430,32 +430,41 @@ int apply(IniFileWriter &w, const GoldenCase &c) {
     return -1;
 }
 
+// Applies change to a copy of <golden>/<name>.in and compares the result
+// with <name>.out; without an .out file the file must stay as it was, not
+// even rewritten. Either way it is changed in place and no backup is left.
+void checkGolden(const std::string &golden, const std::string &name, int result,
+                 const std::function<int(const char *directory)> &change) {
+    SCOPED_TRACE(name);
+    std::string in, out;
+    ASSERT_TRUE(readFile(golden + name + ".in", &in));
+    bool changes = readFile(golden + name + ".out", &out);
+    if (!changes) out = in;
+    TempDir d;
+    writeFile(d.file("ulx.ini"), in);
+    struct stat before, after;
+    ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &before), 0);
+    if (!changes) usleep(20000);  // past the file clock's tick, so a rewrite shows
+    EXPECT_EQ(change(d.path().c_str()), result);
+    std::string now;
+    ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
+    EXPECT_EQ(visible(now), visible(out));
+    ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    if (!changes) {
+        EXPECT_EQ(before.st_ctim.tv_sec, after.st_ctim.tv_sec);
+        EXPECT_EQ(before.st_ctim.tv_nsec, after.st_ctim.tv_nsec);
+    }
+    EXPECT_NE(access(d.file("ulx.ini.bak").c_str(), F_OK), 0);
+}
+
 TEST(IniFileWriter, GoldenFiles) {
     const std::string golden = std::string(TEST_SOURCE_DIR) + "/testdata/fc/writer/";
     for (const GoldenCase &c : kGolden) {
-        SCOPED_TRACE(c.name);
-        std::string in, out;
-        ASSERT_TRUE(readFile(golden + c.name + ".in", &in));
-        bool changes = readFile(golden + c.name + ".out", &out);
-        if (!changes) out = in;
-        TempDir d;
-        writeFile(d.file("ulx.ini"), in);
-        struct stat before, after;
-        ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &before), 0);
-        if (!changes) usleep(20000);  // past the file clock's tick, so a rewrite shows
-        IniFileWriter w(d.path().c_str());
-        EXPECT_EQ(apply(w, c), c.result);
-        std::string now;
-        ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
-        EXPECT_EQ(visible(now), visible(out));
-        // Rewritten in place: same file, no backup left behind.
-        ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &after), 0);
-        EXPECT_EQ(before.st_ino, after.st_ino);
-        if (!changes) {
-            EXPECT_EQ(before.st_ctim.tv_sec, after.st_ctim.tv_sec);
-            EXPECT_EQ(before.st_ctim.tv_nsec, after.st_ctim.tv_nsec);
-        }
-        EXPECT_NE(access(d.file("ulx.ini.bak").c_str(), F_OK), 0);
+        checkGolden(golden, c.name, c.result, [&](const char *directory) {
+            IniFileWriter w(directory);
+            return apply(w, c);
+        });
     }
 }
 
@@ -614,27 +623,37 @@ TEST(IniFileWriter, LongDirectoryAndLongLines) {
     EXPECT_EQ(text, "[1.0]\nBig=b\nSmall=s\n");
 }
 
+// Runs body in a child process whose files may not grow beyond limit
+// bytes; answers body's result, -1 when the child did not get that far.
+int withFileSizeLimit(rlim_t limit, const std::function<int()> &body) {
+    pid_t pid = fork();
+    if (pid < 0) return -1;
+    if (pid == 0) {
+        signal(SIGXFSZ, SIG_IGN);
+        struct rlimit rl;
+        rl.rlim_cur = rl.rlim_max = limit;
+        if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(100);
+        _exit(body());
+    }
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) == 100)
+        return -1;
+    return WEXITSTATUS(status);
+}
+
 // A write that fails half-way (here: the file-size limit) leaves the
 // original text in place.
 TEST(IniFileWriter, FailedWriteRestoresOriginal) {
     TempDir d;
     const std::string original = "[1.0]\nA=1\n\n[2.0]\nB=2\n";
     writeFile(d.file("ulx.ini"), original);
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        signal(SIGXFSZ, SIG_IGN);
-        struct rlimit rl;
-        rl.rlim_cur = rl.rlim_max = original.size() + 4;
-        if (setrlimit(RLIMIT_FSIZE, &rl) != 0) _exit(3);
-        IniFileWriter w(d.path().c_str());
-        int r = w.writeString("1.0", "Long", "a value that does not fit");
-        _exit(r == 0 ? 0 : 5);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "the failed write was reported as success";
+    EXPECT_EQ(withFileSizeLimit(original.size() + 4,
+                                [&] {
+                                    IniFileWriter w(d.path().c_str());
+                                    return w.writeString("1.0", "Long", "does not fit");
+                                }),
+              0)
+        << "the failed write was reported as success";
     std::string now;
     ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
     EXPECT_EQ(visible(now), visible(original));
@@ -680,6 +699,182 @@ TEST(IniFileWriter, ConcurrentWritersKeepAllKeys) {
         return std::to_string(found);
     });
     EXPECT_EQ(got, std::to_string(2 * kKeys));
+}
+
+// ---------------------------------------------------------------- one file
+
+// The named-file reader ignores ULXINI and the current directory and reads
+// a missing file as empty.
+TEST(IniFileReader, NamedFileOnly) {
+    TempDir envDir, cwdDir, named;
+    writeFile(envDir.file("ulx.ini"), "[where]\nk=env\n");
+    writeFile(cwdDir.file("ulx.ini"), "[where]\nk=cwd\n");
+    writeFile(named.file("ulx.ini"), "[where]\nk=named\n\n[6.0]\nPath_Filter1=\n[7.0]\nx=1\n");
+    Setting s;
+    s.setIni = true;
+    s.ulxini = envDir.file("ulx.ini");
+    s.cwd = cwdDir.path();
+    auto readNamed = [](const std::string &path) {
+        return [path](IniFileReader &) {
+            IniFileReader r(IniFilePath{path.c_str()});
+            return orNull(r.getString("where", "k")) + "@" + r.getPath() + " " +
+                   (r.hasSection("6.0") ? "6" : "-") + (r.hasSection("7.0") ? "7" : "-") +
+                   (r.hasSection("8.0") ? "8" : "-") + (r.hasSection("where]") ? "w" : "-");
+        };
+    };
+    EXPECT_EQ(inChild(s, readNamed(named.file("ulx.ini"))),
+              "named@" + named.file("ulx.ini") + " 67--");
+    EXPECT_EQ(inChild(s, readNamed(named.file("missing.ini"))), "<null>@ ----");
+    EXPECT_EQ(inChild(s, readNamed(named.path())), "<null>@ ----");  // a directory
+    ASSERT_EQ(mkfifo(named.file("fifo").c_str(), 0644), 0);
+    EXPECT_EQ(inChild(s, readNamed(named.file("fifo"))), "<null>@ ----");  // no hang
+    IniFileReader none(IniFilePath{nullptr});
+    EXPECT_EQ(orNull(none.getString("where", "k")), "<null>");
+    EXPECT_FALSE(none.hasSection("where"));
+}
+
+// ---------------------------------------------------------------- batch
+
+struct BatchOp {
+    Op op;
+    const char *section;
+    const char *key;
+    const char *value;
+};
+
+struct BatchCase {
+    const char *name;  // testdata/fc/batch/<name>.in and .out
+    std::vector<BatchOp> ops;
+    int result;  // no .out file: the file must stay as it was
+};
+
+void queue(IniFileBatch &b, const BatchOp &o) {
+    switch (o.op) {
+    case Write:
+        b.writeString(o.section, o.key, o.value);
+        break;
+    case DeleteKey:
+        b.deleteKeyFromSection(o.section, o.key);
+        break;
+    case DeleteSection:
+        b.deleteSection(o.section);
+        break;
+    }
+}
+
+TEST(IniFileBatch, GoldenFiles) {
+    const std::string golden = std::string(TEST_SOURCE_DIR) + "/testdata/fc/batch/";
+    const BatchCase cases[] = {
+        {"mixed",
+         {{Write, "LanguageIndependent", "LogLevel", "4"},
+          {Write, "LanguageIndependent", "LogComp", "ulx:4"},
+          {DeleteSection, "1.0", nullptr, nullptr},
+          {DeleteKey, "6.0", "Path_Filter1", nullptr},
+          {DeleteKey, "6.0", "autoLoadFilter", nullptr},
+          {DeleteKey, "6.0", "Desc_Filter1", nullptr},
+          {Write, "2.0", "Path", "/c.so"}},
+         1},
+        // Each change sees the ones before it.
+        {"later_sees_earlier",
+         {{Write, "1.0", "A", "2"}, {Write, "9.0", "X", "y"}, {Write, "1.0", "A", "3"}},
+         1},
+        // The last change cannot be made (its section runs into an end
+        // without LF): the earlier ones are dropped too.
+        {"fails_midway",
+         {{Write, "1.0", "A", "2"}, {DeleteKey, "1.0", "Z", nullptr}, {Write, "2.0", "B", "9"}},
+         0},
+        // A refused argument fails the batch before the file is read.
+        {"nothing_changes", {{Write, "1.0", "A", "2"}, {Write, "1.0", "A", "x\n[e]"}}, 0},
+        {"nothing_changes", {{Write, "1.0", "A", "2"}, {DeleteKey, "1.0", "", nullptr}}, 0},
+        {"nothing_changes", {{Write, "1.0", "A", "2"}, {Write, "1.0", "A", "x\xff"}}, 0},
+        {"nothing_changes",
+         {{Write, "1.0", "A", "2"}, {DeleteSection, nullptr, nullptr, nullptr}},
+         0},
+        // Absent sections to delete, values already set: nothing to write.
+        {"nothing_changes",
+         {{DeleteSection, "9.0", nullptr, nullptr}, {Write, "2.0", "B", "2"}},
+         1},
+        {"nothing_changes", {}, 1},
+    };
+    for (const BatchCase &c : cases) {
+        checkGolden(golden, c.name, c.result, [&](const char *directory) {
+            IniFileBatch b(directory);
+            for (const BatchOp &o : c.ops) queue(b, o);
+            int result = b.commit();
+            // The queue is emptied by commit: a second one has nothing to do.
+            EXPECT_EQ(b.commit(), 1);
+            return result;
+        });
+    }
+}
+
+TEST(IniFileBatch, MissingFile) {
+    TempDir d;
+    {
+        IniFileBatch b(d.path().c_str());
+        b.deleteSection("1.0");  // deleting alone never creates the file
+        EXPECT_EQ(b.commit(), 0);
+        EXPECT_NE(access(d.file("ulx.ini").c_str(), F_OK), 0);
+        EXPECT_EQ(b.commit(), 1);  // empty
+        EXPECT_NE(access(d.file("ulx.ini").c_str(), F_OK), 0);
+        b.writeString("1.0", "A", "1");
+        b.deleteKeyFromSection("1.0", "B");
+        EXPECT_EQ(b.commit(), 1);
+        std::string now;
+        ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
+        EXPECT_EQ(now, "[1.0]\nA=1\nB=\n");
+    }
+    IniFileBatch none(nullptr);
+    none.writeString("1.0", "A", "1");
+    EXPECT_EQ(none.commit(), 0);
+    IniFileBatch nodir((d.path() + "/no/such").c_str());
+    nodir.writeString("1.0", "A", "1");
+    EXPECT_EQ(nodir.commit(), 0);
+    // ulx.ini that is a directory is no file to change.
+    TempDir e;
+    ASSERT_EQ(mkdir(e.file("ulx.ini").c_str(), 0755), 0);
+    IniFileBatch isDir(e.path().c_str());
+    isDir.writeString("1.0", "A", "1");
+    EXPECT_EQ(isDir.commit(), 0);
+    struct stat st;
+    ASSERT_EQ(stat(e.file("ulx.ini").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISDIR(st.st_mode));
+}
+
+// A rewrite that fails half-way leaves the original text; a file the
+// batch created for a failed commit is removed again.
+TEST(IniFileBatch, FailedWriteLeavesFileAsItWas) {
+    TempDir d, fresh;
+    const std::string original = "[1.0]\nA=1\n\n[2.0]\nB=2\n";
+    writeFile(d.file("ulx.ini"), original);
+    ASSERT_EQ(chmod(d.file("ulx.ini").c_str(), 0640), 0);
+    struct stat before;
+    ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &before), 0);
+    EXPECT_EQ(withFileSizeLimit(original.size() + 4,
+                                [&] {
+                                    IniFileBatch b(d.path().c_str());
+                                    b.writeString("1.0", "A", "2");
+                                    b.writeString("2.0", "Long", "a value that does not fit");
+                                    return b.commit();
+                                }),
+              0)
+        << "a failed commit was reported as success";
+    EXPECT_EQ(withFileSizeLimit(0,
+                                [&] {
+                                    IniFileBatch c(fresh.path().c_str());
+                                    c.writeString("1.0", "A", "1");
+                                    return c.commit();
+                                }),
+              0);
+    std::string now;
+    ASSERT_TRUE(readFile(d.file("ulx.ini"), &now));
+    EXPECT_EQ(visible(now), visible(original));
+    struct stat after;
+    ASSERT_EQ(stat(d.file("ulx.ini").c_str(), &after), 0);
+    EXPECT_EQ(before.st_ino, after.st_ino);
+    EXPECT_EQ(after.st_mode & 07777, 0640u);
+    EXPECT_NE(access(d.file("ulx.ini.bak").c_str(), F_OK), 0);
+    EXPECT_NE(access(fresh.file("ulx.ini").c_str(), F_OK), 0);
 }
 
 }  // namespace

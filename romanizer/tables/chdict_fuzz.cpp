@@ -44,6 +44,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             if (cat && n > 1) check(countChars(p) >= n, "word longer than its text");
         }
         dict.wordLookup(CHIDICT_HOMOGRAPH, p, 2);
+        for (int bytes = 1; bytes <= 13; ++bytes) {
+            const char *fixed = dict.getFixedReading(p, bytes);
+            check(!fixed || (bytes <= 12 && fixed[0] >= 'a' && fixed[0] <= 'z'),
+                  "fixed reading for a bad length or not pinyin");
+        }
         if (const uint8_t *s = dict.wordLookup(CHIDICT_SYMBOL, p, 1))
             check(memcmp(s, p, 2) == 0 && memchr(s + 3, 0, 14), "symbol entry mismatch");
     }

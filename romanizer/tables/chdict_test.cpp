@@ -353,6 +353,11 @@ TEST_F(ChDictTest, SharedHeaderAndSpecialTables) {
     EXPECT_NE(dict.spec(ChiSpec21)->find(gbText("模样").c_str()), nullptr);
     std::string bu = gbText("不4");
     EXPECT_NE(dict.spec(ChiSpec41)->find(bu.c_str()), nullptr);
+    // The binding digit of a character: a search over the character's two bytes.
+    const CHSpecDictStruct *b = dict.spec(ChiSpec41);
+    const uint8_t *d = CHDict::binaryLookupWord(bu.data(), b->m_pWords, 2, b->m_nWords, 3);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d[2], '4');
     uint8_t key[13] = {0};
     std::string unit = gbText("瓩");
     memcpy(key, unit.data(), unit.size());

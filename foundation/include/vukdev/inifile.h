@@ -6,12 +6,24 @@
 
 #include <stddef.h>
 
+#include <string>
+#include <vector>
+
 #include <vukdev/vukexport.h>
 
 // Where the configuration lives when neither ULXINI nor the current
 // directory supplies one, and the file's own name.
 #define ULX_CONFIG_DIR "/var/opt/NUV/vorlix/cfg/"
 #define ULX_CONFIG_NAME "ulx.ini"
+
+namespace vukini {
+struct LockedFile;
+}
+
+// Names the one file a reader loads, without the search.
+struct IniFilePath {
+    const char *path;
+};
 
 class VUK_EXPORT IniFileReader {
 public:
@@ -21,6 +33,8 @@ public:
     // The same search with another last-resort directory (used by tests,
     // which cannot place a file in the system directory).
     explicit IniFileReader(const char *fallbackDirectory);
+    // Exactly the named file; a missing or unreadable one reads as empty.
+    explicit IniFileReader(IniFilePath file);
     ~IniFileReader();
 
     // Section headers are returned with their brackets. The strings point
@@ -30,6 +44,9 @@ public:
     // Value of key in section (name without brackets); null when there is
     // no file, section or key, or the value is empty.
     const char *getString(const char *section, const char *key);
+
+    // Whether a header "[section]" exists, as lookups find it.
+    bool hasSection(const char *section) const;
 
     // Full name of the file that was loaded, "" when none was.
     const char *getPath() const;
@@ -69,12 +86,48 @@ public:
 private:
     IniFileWriter(const IniFileWriter &) = delete;
     IniFileWriter &operator=(const IniFileWriter &) = delete;
+    int keepAndCommit(vukini::LockedFile *file, char *text, long length);
 
     char *m_path;    // directory + "/ulx.ini", heap; null without one
     char *m_buffer;  // text of the last operation, NUL-terminated
     long m_cursor;
     long m_capacity;
     long m_length;  // offset of the terminating NUL
+};
+
+// Several changes to directory's ulx.ini made as one: commit applies them
+// in order to the file's text, as IniFileWriter's operations of the same
+// names would, and writes the result in one rewrite under the writer's
+// lock, with its backup and restore. Either every change lands or the file
+// stays as it was.
+class VUK_EXPORT IniFileBatch {
+public:
+    // A null directory gives a batch whose commit fails.
+    explicit IniFileBatch(const char *directory);
+
+    // Queued, not yet applied. Arguments the writer would refuse (null,
+    // an empty key, a line feed) make the whole commit fail.
+    void writeString(const char *section, const char *key, const char *value);
+    void deleteKeyFromSection(const char *section, const char *key);
+    void deleteSection(const char *section);
+
+    // 1 when every change was applied and written (or nothing changed and
+    // nothing was written, an empty batch included), 0 when the file is
+    // left as it was. The queue is emptied either way.
+    int commit();
+
+private:
+    enum Kind { kWrite, kDeleteSection };
+    struct Op {
+        Kind kind;
+        bool refused;
+        std::string section, key, value;
+    };
+    void add(Kind kind, const char *section, const char *key, const char *value);
+
+    std::string m_path;  // directory + "/ulx.ini"
+    bool m_hasPath;
+    std::vector<Op> m_ops;
 };
 
 #endif

@@ -1,5 +1,6 @@
-// Test support: scratch directories and runs of fdlogchild in child
-// processes with their own working directory and environment.
+// Test support: scratch directories and runs of a program (by default
+// fdlogchild) in child processes with their own arguments, working
+// directory and environment.
 #ifndef FD_FDSPAWN_H
 #define FD_FDSPAWN_H
 
@@ -14,6 +15,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -94,7 +96,7 @@ struct Child {
 };
 
 struct Result {
-    int status = -1;  // exit status, or -1 when the child did not exit
+    int status = -1;  // exit status (0..255), or -1 when the child did not exit
     std::string out;
     std::string err;
     // name=value lines of the output
@@ -108,32 +110,44 @@ struct Result {
     }
 };
 
-// Starts fdlogchild in cwd.  ulxini empty: ULXINI is removed from the
-// environment; otherwise it is set to that path.  Output goes to files
-// in outDir (default: cwd).
-inline Child start(const std::string &cwd, const std::string &ulxini,
-                   const std::vector<std::string> &args, const std::string &outDir = "") {
+// One run of a program in a child process.
+struct Spawn {
+    std::string program;                     // path of the program to execute
+    std::vector<std::string> args;           // the arguments after argv[0]
+    std::string argv0;                       // empty: the program's path
+    std::string cwd;                         // empty: the caller's working directory
+    std::vector<std::string> unset;          // removed from the caller's environment
+    std::map<std::string, std::string> set;  // then set (replacing)
+    std::string outDir;             // standard output and error files; empty: cwd, else /tmp
+    std::function<void()> inChild;  // run after fork, before exec
+};
+
+inline Child start(const Spawn &s) {
     static int serial = 0;
     Child c;
-    std::string dir = outDir.empty() ? cwd : outDir;
+    std::string dir = !s.outDir.empty() ? s.outDir : !s.cwd.empty() ? s.cwd : "/tmp";
     ++serial;
     c.outPath = dir + "/child" + std::to_string(getpid()) + "_" + std::to_string(serial) + ".out";
     c.errPath = dir + "/child" + std::to_string(getpid()) + "_" + std::to_string(serial) + ".err";
 
     std::vector<std::string> envStrings;
-    for (char **e = environ; *e; ++e)
-        if (strncmp(*e, "ULXINI=", 7) != 0) envStrings.push_back(*e);
-    if (!ulxini.empty()) envStrings.push_back("ULXINI=" + ulxini);
+    for (char **e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string name = entry.substr(0, entry.find('='));
+        bool drop = s.set.count(name) != 0;
+        for (const std::string &u : s.unset) drop = drop || u == name;
+        if (!drop) envStrings.push_back(entry);
+    }
+    for (const auto &kv : s.set) envStrings.push_back(kv.first + "=" + kv.second);
     std::vector<char *> envp;
-    for (std::string &s : envStrings) envp.push_back(&s[0]);
+    for (std::string &e : envStrings) envp.push_back(&e[0]);
     envp.push_back(nullptr);
 
-    std::string prog = childPath();
     std::vector<std::string> argStrings;
-    argStrings.push_back(prog);
-    argStrings.insert(argStrings.end(), args.begin(), args.end());
+    argStrings.push_back(s.argv0.empty() ? s.program : s.argv0);
+    argStrings.insert(argStrings.end(), s.args.begin(), s.args.end());
     std::vector<char *> argv;
-    for (std::string &s : argStrings) argv.push_back(&s[0]);
+    for (std::string &a : argStrings) argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
     int outFd = open(c.outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
@@ -141,17 +155,33 @@ inline Child start(const std::string &cwd, const std::string &ulxini,
     fflush(nullptr);
     pid_t pid = fork();
     if (pid == 0) {
-        if (chdir(cwd.c_str()) != 0) _exit(126);
+        if (!s.cwd.empty() && chdir(s.cwd.c_str()) != 0) _exit(126);
         dup2(outFd, 1);
         dup2(errFd, 2);
         umask(022);
-        execve(prog.c_str(), argv.data(), envp.data());
+        if (s.inChild) s.inChild();
+        execve(s.program.c_str(), argv.data(), envp.data());
         _exit(127);
     }
     close(outFd);
     close(errFd);
     c.pid = pid;
     return c;
+}
+
+// Starts fdlogchild in cwd.  ulxini empty: ULXINI is removed from the
+// environment; otherwise it is set to that path.  Output goes to files
+// in outDir (default: cwd).
+inline Child start(const std::string &cwd, const std::string &ulxini,
+                   const std::vector<std::string> &args, const std::string &outDir = "") {
+    Spawn s;
+    s.program = childPath();
+    s.args = args;
+    s.cwd = cwd;
+    s.outDir = outDir;
+    s.unset.push_back("ULXINI");
+    if (!ulxini.empty()) s.set["ULXINI"] = ulxini;
+    return start(s);
 }
 
 inline Result finish(const Child &c) {
@@ -164,6 +194,10 @@ inline Result finish(const Child &c) {
     ::remove(c.outPath.c_str());
     ::remove(c.errPath.c_str());
     return r;
+}
+
+inline Result run(const Spawn &s) {
+    return finish(start(s));
 }
 
 inline Result run(const std::string &cwd, const std::string &ulxini,
