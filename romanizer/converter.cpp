@@ -345,16 +345,23 @@ void *ConverterInterface::newDict() {
 void ConverterInterface::deleteDict(void *dict) {
     romTrace("ConverterInterface::deleteDict, dict = %p", dict);
     delete static_cast<SkipList *>(dict);
-    if (m_userDict) m_userDict->selected = nullptr;
+    if (m_userDict) {
+        m_userDict->selected = nullptr;
+        ++m_userDict->generation;
+    }
 }
 
 void ConverterInterface::setDict(void *dict) {
-    if (m_userDict) m_userDict->selected = static_cast<SkipList *>(dict);
+    if (m_userDict) {
+        m_userDict->selected = static_cast<SkipList *>(dict);
+        ++m_userDict->generation;
+    }
 }
 
 int ConverterInterface::loadDict(void *dict, int32_t, const char *fileName) {
     romTrace("ConverterInterface::loadDict, file = %s", fileName ? fileName : "(null)");
     if (!dict) return -1;
+    if (m_userDict) ++m_userDict->generation;
     char found[PATH_MAX];
     struct stat st;
     if (!fileFindInPath(fileName, found) || stat(found, &st) != 0 || st.st_size == 0) return -3;
@@ -402,6 +409,7 @@ int ConverterInterface::updateDictExt(void *dict, int32_t, void *key, int32_t ke
     romTrace("ConverterInterface::updateDictExt, key length = %d, translation length = %d",
              keyLength, translationLength);
     if (!dict) return -1;
+    if (m_userDict) ++m_userDict->generation;
     char *bytes = nullptr;
     int n = key ? trans2defaultCodeset(key, keyLength, codeSet, &bytes) : 0;
     if (n <= 0 || !bytes) return 0;  // an empty key changes nothing

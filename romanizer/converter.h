@@ -100,6 +100,9 @@ struct RomUserDict {
     SkipList *selected = nullptr;
     Translation *results = nullptr;  // last longest-prefix search, owned
     int longest = 0;
+    // Raised by every change of the selection or of a dictionary's entries,
+    // so that conversion knows when its key index is stale.
+    unsigned generation = 0;
     ~RomUserDict();
 };
 

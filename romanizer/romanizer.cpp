@@ -7,8 +7,11 @@
 
 #include <new>
 
+#include <vukdev/skiplist.h>
+
 #include "codepage.h"
 #include "romtrace.h"
+#include "textprocess.h"
 
 Romanizer::Romanizer(RomInstParam *param)
     : m_toolKit(nullptr),
@@ -20,16 +23,29 @@ Romanizer::Romanizer(RomInstParam *param)
       m_internalDict(nullptr),
       m_piece(nullptr),
       m_pieceCapacity(0),
+      m_pieceLength(0),
       m_pieceCodeSet(RomCodeSetGb),
       m_inputPos(nullptr),
       m_sentenceStart(nullptr),
       m_remaining(0),
       m_sentenceEnd(0),
       m_caption(0),
-      m_listFull(0) {
+      m_listFull(0),
+      m_sentenceBytes(0),
+      m_pending(0),
+      m_normalisedDone(false),
+      m_runBytes(0),
+      m_nextAt(nullptr),
+      m_pieceId(0),
+      m_dictIndexed(nullptr),
+      m_dictGeneration(0),
+      m_dictIndexValid(false),
+      m_tildeFrom(nullptr),
+      m_tildeAt(nullptr),
+      m_tildePiece(0) {
     setmcp(18030);
     initBase(param);
-    m_chDict = new (std::nothrow) CHDict();
+    m_chDict = new (std::nothrow) CHDict(param, 0);
     m_specDict = new (std::nothrow) CHSpecDict();
     m_internalDict = new (std::nothrow) InternalDict();
     if (!m_chDict && !m_specDict && !m_internalDict) param->setError(RomErrDictNotFound);
@@ -67,6 +83,7 @@ void Romanizer::resetMemory() {
     m_candidates.reset();
     memset(m_sentenceText, 0, sizeof m_sentenceText);
     memset(m_digitText, 0, sizeof m_digitText);
+    m_sentenceBytes = 0;
 }
 
 void Romanizer::ResetBuffer() {
@@ -84,6 +101,15 @@ int Romanizer::processSentence(char **out, int flush) {
     if (!out) return -1;
     *out = nullptr;
     int rc = processCHText(out, flush);
+    if (rc == 2 && *out) {
+        if (!expandGCatandStress()) {
+            m_param->setError(RomErrMemory);
+            rc = -1;
+            *out = nullptr;
+        } else {
+            *out = m_output.text();
+        }
+    }
     romTrace("Romanizer::processSentence, rc = %d, data = %s", rc, *out ? *out : "");
     return rc;
 }
@@ -103,6 +129,13 @@ bool Romanizer::takePiece(const char *text, unsigned long length) {
     m_inputPos = m_piece;
     m_sentenceStart = m_piece;
     m_remaining = static_cast<int>(length);
+    m_pieceLength = static_cast<int>(length);
+    // Traditional characters become simplified ones in the converter's own
+    // copy (every NUL-separated stretch of it).
+    for (char *s = m_piece; s < m_piece + length; s += strlen(s) + 1) CHDict::FanJianConvert(s);
+    m_normalisedDone = false;
+    m_nextAt = nullptr;
+    ++m_pieceId;
     return true;
 }
 
@@ -129,10 +162,25 @@ int Romanizer::processCHText(char **out, int flush) {
         }
     }
     if (isStopped()) return 3;
-    // Pinyin input is passed through; the sentence road for Chinese text
-    // (normalising, segmentation, readings) is built over this same frame
-    // and, until it is, takes the same path.
-    return passThrough(out);
+    if (m_pieceCodeSet == RomCodeSetPinyin) return passThrough(out);
+    if (m_param->isAnnotationsInText() && !m_normalisedDone) {
+        m_normalisedDone = true;
+        char *text = nullptr;
+        int length = 0;
+        if (romNormalise(m_normaliser, m_inputPos, m_remaining, 1, &text, &length) && text &&
+            length >= 0) {
+            free(m_piece);
+            m_piece = text;
+            m_pieceCapacity = static_cast<size_t>(length) + 1;
+            m_pieceLength = length;
+            m_inputPos = m_piece;
+            m_sentenceStart = m_piece;
+            m_remaining = length;
+            m_nextAt = nullptr;
+            ++m_pieceId;
+        }
+    }
+    return convertSentence(out, flush);
 }
 
 int Romanizer::passThrough(char **out) {
@@ -185,4 +233,237 @@ bool Romanizer::processSpecialChar(OutputBuffer &out, const char *text, size_t n
         }
     }
     return true;
+}
+
+// The next override ("word~syl1_syl2") or, failing that, the next user
+// dictionary match in the n bytes at p.
+bool Romanizer::findOverride(const char *p, int n, int *before, int *skip,
+                             std::string *replacement) {
+    const char *end = p + n;
+    const char *tilde = nullptr;
+    // The scan result holds for every later position up to the "~" found.
+    if (m_tildePiece == m_pieceId && m_tildeFrom && p >= m_tildeFrom &&
+        (!m_tildeAt || p < m_tildeAt)) {
+        tilde = m_tildeAt;
+    } else {
+        for (const char *q = p; q < end;) {
+            int len = static_cast<unsigned char>(*q) < 0x80 ? 1 : mclen(q);
+            if (*q == '~' && q > p && q[-1] != ' ' &&
+                IsValidSyllable(q + 1, static_cast<int>(end - q - 1)) > 0) {
+                tilde = q;
+                break;
+            }
+            q += len;
+        }
+        m_tildePiece = m_pieceId;
+        m_tildeFrom = p;
+        m_tildeAt = tilde;
+    }
+    if (tilde && tilde < end) {
+        int syl = IsValidSyllable(tilde + 1, static_cast<int>(end - tilde - 1));
+        const char *word = tilde;
+        while (word > p && word[-1] != ' ') --word;
+        *before = static_cast<int>(word - p);
+        *skip = static_cast<int>(tilde + 1 + syl - word);
+        std::string groups(tilde + 1, static_cast<size_t>(syl));
+        for (char &c : groups)
+            if (c == '_') c = '.';
+        *replacement = "`[+" + groups + "]";
+        return true;
+    }
+    int key = LongestSearch(p, n, before, replacement);
+    if (key <= 0) return false;
+    *skip = key;
+    return true;
+}
+
+void Romanizer::indexUserDict() {
+    SkipList *dict = m_userDict && m_param->isDictOn() ? m_userDict->selected : nullptr;
+    if (m_dictIndexValid && dict == m_dictIndexed &&
+        (!dict || m_userDict->generation == m_dictGeneration))
+        return;
+    m_dictKeys.clear();
+    for (auto &b : m_dictByFirst) b.clear();
+    m_dictIndexed = dict;
+    m_dictGeneration = m_userDict ? m_userDict->generation : 0;
+    m_dictIndexValid = true;
+    if (!dict || !dict->getHead() || !dict->getHead()->forward) return;
+    try {
+        for (SkipListNode *node = dict->getHead()->forward[0]; node;
+             node = node->forward ? node->forward[0] : nullptr) {
+            const Key &k = node->key;
+            const Translation &t = node->translation;
+            // A key counts up to its first NUL; an empty key or translation
+            // is never used.
+            size_t kl =
+                k.bytes && k.length > 0 ? strnlen(k.bytes, static_cast<size_t>(k.length)) : 0;
+            size_t tl = t.third && t.thirdLength > 0
+                            ? strnlen(t.third, static_cast<size_t>(t.thirdLength))
+                            : 0;
+            if (kl == 0 || tl == 0) continue;
+            m_dictKeys.push_back({std::string(k.bytes, kl), std::string(t.third, tl)});
+            m_dictByFirst[static_cast<unsigned char>(k.bytes[0])].push_back(
+                static_cast<int>(m_dictKeys.size() - 1));
+        }
+    } catch (const std::bad_alloc &) {
+        m_param->setError(RomErrMemory);
+        m_dictKeys.clear();
+        for (auto &b : m_dictByFirst) b.clear();
+    }
+}
+
+// The first match of a user-dictionary key in the n bytes at p (the longer
+// key at one position); its key length, 0 when none.
+int Romanizer::LongestSearch(const char *p, int n, int *before, std::string *replacement) {
+    *before = n;
+    if (m_dictKeys.empty()) return 0;
+    for (const char *q = p, *end = p + n; q < end;) {
+        const std::vector<int> &bucket = m_dictByFirst[static_cast<unsigned char>(*q)];
+        size_t best = 0;
+        int bestIndex = -1;
+        for (int i : bucket) {
+            const std::string &key = m_dictKeys[static_cast<size_t>(i)].key;
+            if (key.size() > best && key.size() <= static_cast<size_t>(end - q) &&
+                !memcmp(q, key.data(), key.size())) {
+                best = key.size();
+                bestIndex = i;
+            }
+        }
+        if (bestIndex >= 0) {
+            *before = static_cast<int>(q - p);
+            const std::string &t = m_dictKeys[static_cast<size_t>(bestIndex)].translation;
+            // A reading in syllables with tone digits is spoken as written.
+            if (!syllablesAsOverride(t.c_str(), replacement)) *replacement = t;
+            return static_cast<int>(best);
+        }
+        q += static_cast<unsigned char>(*q) < 0x80 ? 1 : mclen(q);
+    }
+    return 0;
+}
+
+// Reads n bytes with the run readers; *consumed grows by what was read.
+// Returns 3 when stopped.
+int Romanizer::readText(const char *p, int n, bool clearFlags, int *consumed) {
+    int i = 0;
+    while (i < n) {
+        if (isStopped()) {
+            *consumed += i;
+            return 3;
+        }
+        if (clearFlags) {
+            m_sentenceEnd = 0;
+            m_listFull = 0;
+        }
+        int k;
+        if (static_cast<unsigned char>(p[i]) >= 0x80)
+            k = processChineseText(p + i, n - i);
+        else
+            k = processAsciiText(p + i, n - i);
+        if (k <= 0) {
+            if (m_listFull) break;
+            k = 1;  // an unreadable byte
+        }
+        i += k;
+        if (!clearFlags && (m_sentenceEnd || m_listFull)) break;
+        if (clearFlags && m_listFull && m_words.count() >= WordsPropertyList::MaxNodes) break;
+    }
+    *consumed += i;
+    return 0;
+}
+
+bool Romanizer::copyOverrideGroups(const std::string &replacement) {
+    if (!m_output.append(" ", 1)) return false;
+    size_t i = 0;
+    while ((i = replacement.find("`[", i)) != std::string::npos) {
+        size_t close = replacement.find(']', i);
+        size_t stop = close == std::string::npos ? replacement.size() : close + 1;
+        for (size_t k = i; k < stop; ++k)
+            if (replacement[k] != ' ' && !m_output.append(&replacement[k], 1)) return false;
+        if (!m_output.append(" ", 1)) return false;
+        i = stop;
+    }
+    return true;
+}
+
+int Romanizer::convertSentence(char **out, int flush) {
+    m_output.clear();
+    m_sentenceEnd = 0;
+    m_listFull = 0;
+    resetMemory();
+    indexUserDict();
+    const char *p = m_inputPos;
+    int rest = m_remaining;
+    int consumed = 0;
+    if (rest <= 0 || !p) {
+        if (outputIndexOrParam(m_output, INT_MAX) < 0) return -1;
+        m_remaining = 0;
+        *out = m_output.text();
+        return 2;
+    }
+    while (consumed < rest) {
+        int before = 0, skip = 0;
+        std::string replacement;
+        bool has = findOverride(p + consumed, rest - consumed, &before, &skip, &replacement);
+        int segmentEnd = has ? consumed + before : rest;
+        if (segmentEnd > consumed) {
+            if (readText(p + consumed, segmentEnd - consumed, false, &consumed) == 3) {
+                m_inputPos += consumed;
+                m_remaining -= consumed;
+                resetMemory();
+                return 3;
+            }
+            if (m_words.count() > 0 || m_sentenceEnd || m_listFull)
+                return finishSentence(out, flush, consumed, segmentEnd - consumed);
+        }
+        if (!has) break;
+        consumed = segmentEnd + skip;
+        if (replacement.compare(0, 2, "`[") == 0) {
+            if (!copyOverrideGroups(replacement)) {
+                m_param->setError(RomErrMemory);
+                return -1;
+            }
+            continue;
+        }
+        // Any other translation is read as text, to its end.
+        m_replacement = replacement;
+        int read = 0;
+        if (readText(m_replacement.data(), static_cast<int>(m_replacement.size()), true, &read) ==
+            3) {
+            m_inputPos += consumed;
+            m_remaining -= consumed;
+            resetMemory();
+            return 3;
+        }
+        if (m_words.count() > 0) return finishSentence(out, flush, consumed, 0);
+    }
+    m_inputPos += consumed;
+    m_remaining -= consumed;
+    *out = m_output.text();
+    return 2;
+}
+
+int Romanizer::finishSentence(char **out, int flush, int consumed, int segmentLeft) {
+    if (m_sentenceEnd && segmentLeft > 0)
+        consumed += checkRemainingText(m_inputPos + consumed, segmentLeft);
+    int dropped = SentenceToPinyin();
+    if (dropped < 0) {
+        resetMemory();
+        return -1;
+    }
+    int advance = consumed - dropped;
+    if (advance < 1) advance = consumed;  // every call consumes input
+    bool atEnd = advance >= m_remaining;
+    if (m_caption || (!m_sentenceEnd && flush && atEnd)) {
+        if (!m_output.append(" `##.")) {
+            m_param->setError(RomErrMemory);
+            resetMemory();
+            return -1;
+        }
+    }
+    m_caption = 0;
+    resetMemory();
+    m_inputPos += advance;
+    m_remaining -= advance;
+    *out = m_output.text();
+    return 2;
 }

@@ -4,6 +4,10 @@
 #define ROM_ROMANIZER_H
 
 #include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
 
 #include "converter.h"
 #include "outputbuffer.h"
@@ -29,18 +33,81 @@ public:
     // Appends n bytes of text with the engine's special characters escaped.
     bool processSpecialChar(OutputBuffer &out, const char *text, size_t n);
 
+    // Character classes (bytes below 0x80 by the POSIX classes).
+    static int getCharType(const char *p, int n);
+    static int getAnsiCharType(const char *p);
+    static bool isChiSymb(const char *p);
+    static bool isChiDigit(const char *p, int n);
+    static int isReturn(const char *p, int n);
+    static int isSentSeptor(const char *p, int n);
+    // Syllables after a "~": their byte length, or 0 when they are no valid list.
+    static int IsValidSyllable(const char *p, int n);
+    // A translation made only of syllables with tone digits, written as an
+    // override ("`[+zhong1.guo2]"); false for any other text.
+    static bool syllablesAsOverride(const char *text, std::string *out);
+
 private:
     Romanizer(const Romanizer &) = delete;
     Romanizer &operator=(const Romanizer &) = delete;
 
     int processCHText(char **out, int flush);
+    int convertSentence(char **out, int flush);
+    int finishSentence(char **out, int flush, int consumed, int segmentLeft);
+    // The next override or dictionary match in the n bytes at p: false when
+    // none; else the bytes before it, the bytes it covers and its text.
+    bool findOverride(const char *p, int n, int *before, int *skip, std::string *replacement);
+    int LongestSearch(const char *p, int n, int *before, std::string *replacement);
+    void indexUserDict();
+    // Reads n bytes with the run readers up to a sentence end or a full list;
+    // returns the bytes consumed, -3 when stopped.
+    int readText(const char *p, int n, bool clearFlags, int *consumed);
+    bool copyOverrideGroups(const std::string &replacement);
+
+    // Input runs.
+    int processAsciiText(const char *p, int n);
+    int processChineseText(const char *p, int n);
+    bool isChiSentence(const char *p, int remaining);
+    bool isCaption(const char *p, int n);
+    int whiteSpaceRun(const char *p, int n, bool merge);
+    WordProperty *getNewProp(const char *p, int n);
+    WordProperty *getNewSymbProp(const char *p, char cls, const char *replacement);
+    static void addAnsiCharToProp(WordProperty *node, int type);
+    int pickupInternet(const char *p, int n);
+    int pickupULXAnnotation(const char *p, int n);
+    int pickupAnsiDigit(const char *p, int max);
+    int pickupChiDigit(const char *p, const uint8_t *entry, int max);
+    int processChiSymb(const char *p, int remaining);
+    int pickupChiCharacters(const char *p, int n);
+    int checkRemainingText(const char *p, int n);
+    bool listFull();
+
+    // Segmentation.
+    int wordSegmentation(const char *text, int chars, WordProperty *node);
+    int findFirstWord(const char *text, int chars, int bytes, OneWordProperty *out);
+    void findSecondWord(const char *text, int chars, int bytes);
+    void findThirdWord(const char *text, int chars, int bytes);
+    bool processChiSpec4(const char *text, int chars, int length);
+    uint8_t charGcat(const char *text) const;
+    char majorClass(uint8_t code) const;
+    std::string defaultReading(const char *text) const;
+
+    // Post-segmentation pass and output.
+    int compressList();
+    int SentenceToPinyin();
+    int lookupProp(int first, WordProperty *group);
+    bool wordToPinyin(const WordProperty &group, int first, int count);
+    bool appendAnnotation(const WordProperty &group, int first, int count);
+    bool ChiWordToPinyin(WordProperty *node, std::string *out);
+    bool processSpecialDigit(const WordProperty *node, std::string *out);
+    bool expandGCatandStress();
+    static int nodeClass(const WordProperty *node);
     bool takePiece(const char *text, unsigned long length);
     int passThrough(char **out);
 
     RomToolKit *m_toolKit;
     TextProcess *m_normaliser;
     char *m_normalised;
-    [[maybe_unused]] size_t m_normalisedCapacity;  // read by the sentence road
+    size_t m_normalisedCapacity;
     CHDict *m_chDict;
     CHSpecDict *m_specDict;
     InternalDict *m_internalDict;
@@ -49,15 +116,37 @@ private:
     // that the caller may free its text once it was taken.
     char *m_piece;
     size_t m_pieceCapacity;
+    int m_pieceLength;
     ULXLanguageDialect m_pieceCodeSet;
     const char *m_inputPos;
     const char *m_sentenceStart;
     int m_remaining;
     int m_sentenceEnd;
-    [[maybe_unused]] int m_caption;  // read by the sentence road
+    int m_caption;
     int m_listFull;
     char m_digitText[256];
     char m_sentenceText[512];
+    int m_sentenceBytes;    // used of m_sentenceText
+    int m_pending;          // input characters of groups without annotation
+    bool m_normalisedDone;  // the current piece went through the normaliser
+    int m_runBytes;         // bytes read in the current ASCII run
+    const char *m_nextAt;   // next "@" of the text, cached per piece
+    unsigned m_pieceId;
+    // The selected user dictionary, indexed by the first byte of its keys.
+    struct DictKey {
+        std::string key;
+        std::string translation;
+    };
+    std::vector<DictKey> m_dictKeys;
+    std::vector<int> m_dictByFirst[256];
+    const void *m_dictIndexed;
+    unsigned m_dictGeneration;
+    bool m_dictIndexValid;
+    // The last "~" scan: from where, what it found (null none), which piece.
+    const char *m_tildeFrom;
+    const char *m_tildeAt;
+    unsigned m_tildePiece;
+    std::string m_replacement;  // a dictionary translation being read
     OutputBuffer m_output;
     WordsPropertyList m_words;
     ThreeWordPropertyList m_candidates;

@@ -2,14 +2,16 @@
 // an object of its own so that the stages can be filled in one at a time:
 // the built-in dictionaries, the special-rule and name dictionaries, the
 // normaliser with its tool kit, and the word list with its candidates.
-// The frame creates, resets and frees them; they hold nothing yet.
+// The frame creates, resets and frees them.
 #ifndef ROM_STAGES_H
 #define ROM_STAGES_H
 
 #include <ulx.h>
 
-// Character index, lexicon and homographs.
-class CHDict {};
+#include <romtables/chdict.h>
+
+#include "wordlist.h"
+
 // Special rules: polyphones, tone sandhi, reduplication.
 class CHSpecDict {};
 // Names, numbers, attachment and erhua.
@@ -25,18 +27,6 @@ public:
 
 private:
     ULXLanguageDialect m_codeSet;
-};
-
-// The sentence's word nodes.
-class WordsPropertyList {
-public:
-    void reset() {}
-};
-
-// Segmentation candidates.
-class ThreeWordPropertyList {
-public:
-    void reset() {}
 };
 
 #endif

@@ -1,0 +1,341 @@
+// Writing a sentence's word list as annotated pinyin: output groups, word
+// annotations, readings, and the expansion of category and stress codes.
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+
+#include "romanizer.h"
+
+namespace {
+
+const char kPause40[] = " `p40 ";
+// Suffixes read in the neutral tone at the end of a word.
+const char *const kSpec8[] = {
+    "\xB6\xF9"
+    "er0",
+    "\xD7\xD3"
+    "zi0"};
+// Full-width backquote and double vertical bar: their readings are escaped.
+const char *const kChiSpecialChars[] = {"\xA3\xE0", "\xA1\xAC"};
+const char *const kDigitPinyin[] = {"ling2", "yi1",  "er4", "san1", "si4",
+                                    "wu3",   "liu4", "qi1", "ba1",  "jiu3"};
+
+bool isTypeSymbol(int t) {
+    return t == CT_CHISYMB || t == CT_PUNCT;
+}
+
+}  // namespace
+
+int Romanizer::lookupProp(int first, WordProperty *group) {
+    int count = m_words.count();
+    *group = *m_words.at(first);
+    int type = group->m_eType;
+    int taken = 1;
+    bool single = true;
+    for (int j = first + 1; j < count; ++j) {
+        WordProperty *nd = m_words.at(j);
+        int cls = nodeClass(nd);
+        bool join = false;
+        if (taken > 1 && !(nd->m_eType == CT_SPACE || nd->m_nLink == 2 || nd->m_nLink == 4 ||
+                           nd->m_nLink == 5 || (isTypeSymbol(nd->m_eType) && cls == 'B')))
+            break;
+        if (nd->m_nLink == 2) {
+            if (group->m_nChars + nd->m_nChars > 8 && nd->m_eType == CT_CHICHAR) break;
+            join = true;
+        } else if (nd->m_eType == CT_SPACE) {
+            WordProperty *after = m_words.getNext(nd);
+            join = nd->m_nUnits == 0 || j == count - 1 ||
+                   (after && after->m_eType != CT_CHICHAR && nodeClass(after) == 'B');
+            if (!join) break;
+        } else if (type == CT_SPACE) {
+            break;
+        } else if (isTypeSymbol(nd->m_eType) && (cls == 'B' || cls == 'M') &&
+                   type != CT_ANNOTATION) {
+            join = true;
+        } else {
+            int gcls = isTypeSymbol(type) ? group->m_cGCat : 0;
+            switch (type) {
+            case CT_LETTER:
+                join = nd->m_eType != CT_CHICHAR && cls == 'B';
+                break;
+            case CT_DIGIT:
+                join = nd->m_eType == CT_DIGIT && nodeClass(m_words.at(j - 1)) != 'M';
+                break;
+            case CT_CHICHAR:
+                join = nd->m_nLink == 4 || nd->m_nLink == 5;
+                break;
+            default:
+                if (isTypeSymbol(type) && (gcls == 'B' || gcls == 'M') && single) {
+                    join = true;
+                    group->m_cGCat = nd->m_cGCat;
+                    group->m_cStress = nd->m_cStress;
+                    if (nd->m_eType == CT_CHICHAR || nd->m_eType == CT_LETTER ||
+                        nd->m_eType == CT_DIGIT || nd->m_eType == CT_ANNOTATION)
+                        type = nd->m_eType;
+                } else if (isTypeSymbol(type) && gcls == 'A') {
+                    if (nd->m_eType == CT_CHICHAR || nd->m_eType == CT_LETTER ||
+                        nd->m_eType == CT_DIGIT)
+                        break;
+                    if ((isTypeSymbol(nd->m_eType) && (cls == 'C' || cls == 'D' || cls == 'I')) ||
+                        cls == 'D' || cls == 'I') {
+                        join = true;
+                        group->m_cGCat = nd->m_cGCat;
+                        group->m_cStress = nd->m_cStress;
+                    }
+                }
+                break;
+            }
+            if (!join) break;
+        }
+        group->m_nBytes += nd->m_nBytes;
+        group->m_nUnits += nd->m_nUnits;
+        if (nd->m_eType == CT_CHICHAR) group->m_nChars += nd->m_nChars;
+        ++taken;
+        single = false;
+    }
+    group->m_eType = type;
+    return taken;
+}
+
+bool Romanizer::appendAnnotation(const WordProperty &group, int first, int count) {
+    char buf[64];
+    int n = m_pending + group.m_nUnits;
+    m_pending = 0;
+    bool pending = false;
+    std::string text = " ";
+    switch (group.m_eType) {
+    case CT_ANNOTATION:
+    case CT_SPACE:
+    case CT_PUNCT:
+        pending = true;
+        break;
+    case CT_LETTER:
+        snprintf(buf, sizeof buf, "`g%c.%d", 117, n);
+        text += buf;
+        break;
+    case CT_DIGIT:
+        snprintf(buf, sizeof buf, "`g%c.%d", 22, n);
+        text += buf;
+        break;
+    case CT_CHISYMB:
+        snprintf(buf, sizeof buf, "`g%c.%d", group.m_cGCat == 'C' ? 117 : 120, n);
+        text += buf;
+        break;
+    default:
+        if (!group.m_cGCat) {
+            pending = true;
+        } else if (group.m_cStress > 1 && group.m_cGCat != 120) {
+            snprintf(buf, sizeof buf, "`g%c%c.%d", group.m_cGCat, group.m_cStress, n);
+            text += buf;
+        } else {
+            snprintf(buf, sizeof buf, "`g%c.%d", group.m_cGCat, n);
+            text += buf;
+        }
+        break;
+    }
+    if (!pending) {
+        text += "_";
+    } else if (first + count >= m_words.count()) {
+        snprintf(buf, sizeof buf, "`g%c.%d_", 120, n);
+        text += buf;
+    } else {
+        m_pending = n;
+    }
+    return m_output.append(text.c_str());
+}
+
+bool Romanizer::processSpecialDigit(const WordProperty *node, std::string *out) {
+    const char *digits = m_words.pinyin(node);
+    if (!digits) return true;
+    size_t n = strlen(digits);
+    if (n == 2 && digits[0] == '1' && digits[1] >= '0' && digits[1] <= '9') {
+        *out += "shi2";
+        if (digits[1] != '0') *out += kDigitPinyin[digits[1] - '0'];
+        return true;
+    }
+    for (size_t i = 0; i < n; ++i)
+        if (digits[i] >= '0' && digits[i] <= '9') *out += kDigitPinyin[digits[i] - '0'];
+    return true;
+}
+
+bool Romanizer::ChiWordToPinyin(WordProperty *node, std::string *out) {
+    const char *text = node->m_pSrc;
+    int chars = node->m_nChars;
+    if (!m_chDict) return true;
+    if (chars >= 2 && chars <= 8) {
+        const uint8_t *e = m_chDict->wordLookup(CHIDICT_HOMOGRAPH, text, chars);
+        if (e) {
+            char buf[80];
+            if (PinYin::Code2Pinyin(e + 2 * chars, buf, chars) > 0) {
+                *out += buf;
+                return true;
+            }
+        }
+    }
+    if (const char *attached = m_words.pinyin(node)) {
+        *out += attached;
+    } else if (const char *fixed =
+                   chars >= 2 ? m_chDict->getFixedReading(text, node->m_nChiBytes) : nullptr) {
+        *out += fixed;
+    } else {
+        const char *c = text;
+        for (int i = 0; i < chars; ++i) {
+            int len = CHDict::charBytes(c);
+            if (len <= 0) break;
+            std::string r;
+            if (chars >= 2 && i == chars - 1 && len == 2) {
+                for (const char *s : kSpec8)
+                    if (!memcmp(s, c, 2)) r = s + 2;
+            }
+            if (r.empty()) r = defaultReading(c);
+            if (r.empty()) {
+                const char *f = m_chDict->getFixedReading(c, len);
+                if (f) r = f;
+            }
+            *out += r;
+            c += len;
+        }
+    }
+    // Endings of attached words.
+    const char *er = "\xB6\xF9";
+    bool erWord = node->m_nChiBytes >= 2 && !memcmp(text, er, 2);
+    if (erWord) return true;
+    if (node->m_nLink == 4) {
+        for (size_t i = out->size(); i-- > 0;)
+            if ((*out)[i] >= '0' && (*out)[i] <= '5') {
+                (*out)[i] = '0';
+                break;
+            }
+    } else if ((node->m_nLink == 5 || node->m_nLink == 6) && m_param->isRetroflexEnding()) {
+        *out += "er0";
+    }
+    return true;
+}
+
+bool Romanizer::wordToPinyin(const WordProperty &group, int first, int count) {
+    WordProperty *head = m_words.at(first);
+    if (group.m_eType == CT_CHICHAR && head->m_eType == CT_CHISYMB && head->m_nLink == 1 &&
+        m_words.getPrevNoSpace(head) && !m_output.append(kPause40))
+        return false;
+    if (!appendAnnotation(group, first, count)) return false;
+    for (int j = first; j < first + count; ++j) {
+        WordProperty *nd = m_words.at(j);
+        std::string text;
+        bool ok = true;
+        switch (nd->m_eType) {
+        case CT_ANNOTATION:
+            ok = processSpecialChar(m_output, nd->m_pSrc, static_cast<size_t>(nd->m_nBytes));
+            break;
+        case CT_SPACE: {
+            WordProperty *next = m_words.getNext(nd);
+            if (count == 1 && !(next && next->m_eType != CT_CHICHAR && nodeClass(next) == 'B'))
+                ok = m_output.append(" ", 1);
+            break;
+        }
+        case CT_LETTER:
+            if (const char *r = m_words.pinyin(nd))
+                ok = m_output.append(r);
+            else
+                ok = processSpecialChar(m_output, nd->m_pSrc, static_cast<size_t>(nd->m_nBytes));
+            break;
+        case CT_DIGIT:
+            if (nd->m_nLink == 7) {
+                processSpecialDigit(nd, &text);
+                ok = m_output.append(text.c_str());
+            } else if (const char *r = m_words.pinyin(nd)) {
+                ok = m_output.append(r);
+            }
+            break;
+        case CT_CHICHAR:
+            ChiWordToPinyin(nd, &text);
+            ok = m_output.append(text.c_str());
+            break;
+        default: {
+            const char *r = m_words.pinyin(nd);
+            if (!r) {
+                ok = processSpecialChar(m_output, nd->m_pSrc, static_cast<size_t>(nd->m_nBytes));
+            } else {
+                bool special = static_cast<unsigned char>(nd->m_pSrc[0]) < 0x80;
+                for (const char *s : kChiSpecialChars)
+                    if (!memcmp(nd->m_pSrc, s, 2)) special = true;
+                if (special)
+                    ok = processSpecialChar(m_output, r, strlen(r));
+                else if (strspn(r, " ") < strlen(r))
+                    ok = m_output.append(r);
+            }
+            if (ok && nd->m_cGCat == 'P') ok = m_output.append(kPause40);
+            break;
+        }
+        }
+        if (!ok) return false;
+    }
+    return true;
+}
+
+int Romanizer::SentenceToPinyin() {
+    int dropped = compressList();
+    m_words.setAtFirst();
+    int marks = outputIndexOrParam(m_output, 0);
+    if (marks < 0) return -1;
+    int count = m_words.count();
+    int position = 0;
+    for (int i = 0; i < count && i < 128;) {
+        WordProperty group;
+        int n = lookupProp(i, &group);
+        // Every write grows the output as it needs: one group can be far
+        // longer than any fixed margin.
+        if (!wordToPinyin(group, i, n)) {
+            m_param->setError(RomErrMemory);
+            return -1;
+        }
+        for (int j = i; j < i + n; ++j) position += m_words.at(j)->m_nBytes;
+        if (marks == 1) {
+            marks = outputIndexOrParam(m_output, position);
+            if (marks < 0) return -1;
+        }
+        i += n;
+    }
+    return dropped;
+}
+
+bool Romanizer::expandGCatandStress() {
+    std::string in(m_output.text(), m_output.length());
+    std::string out;
+    out.reserve(in.size() + 64);
+    size_t i = 0;
+    while (i < in.size()) {
+        if (in[i] == '`' && i + 1 < in.size() && in[i + 1] == 'g' &&
+            (i == 0 || in[i - 1] != '\\') && i + 2 < in.size() && in[i + 2] != '.') {
+            out += "`g";
+            uint8_t c = static_cast<uint8_t>(in[i + 2]);
+            char name[4] = {0};
+            CHDict::recoverGCat(name, c);
+            if (name[0])
+                out += name;
+            else
+                out += static_cast<char>(c);
+            i += 3;
+            if (c != 'u' && i < in.size() && in[i] != '.') {
+                uint8_t code = static_cast<uint8_t>(in[i]);
+                size_t us = in.find('_', i);
+                int syllables = 0;
+                if (us != std::string::npos)
+                    for (size_t k = us + 1; k < in.size() && in[k] != ' '; ++k)
+                        if (in[k] >= '0' && in[k] <= '9') ++syllables;
+                char pattern[16] = {0};
+                if (syllables > 0 && syllables <= 8)
+                    CHDict::recoverStress(pattern, code, syllables);
+                if (pattern[0])
+                    out += pattern;
+                else
+                    out += static_cast<char>(code);
+                ++i;
+            }
+            continue;
+        }
+        out += in[i++];
+    }
+    m_output.clear();
+    return m_output.append(out.data(), out.size());
+}

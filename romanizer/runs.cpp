@@ -1,0 +1,873 @@
+// Character classes, sentence ends and the input runs that turn text into
+// word nodes; number nodes; the post-segmentation pass over non-Chinese
+// nodes.
+#include <string.h>
+
+#include <string>
+
+#include "codepage.h"
+#include "romanizer.h"
+
+namespace {
+
+const char kNumberChars[] = ",.+-*/:=Xx";
+const char *const kChiSeparators[] = {"\xA1\xA3", "\xA3\xBF", "\xA6\xF7", "\xA3\xA1",
+                                      "\xA3\xBB", "\xA1\xB0", "\xA1\xB1", "\xA1\xA2",
+                                      "\xA1\xAD", "\xA3\xBA", "\xA3\xAC", "\xA3\xAE"};
+
+// POSIX-locale classes, whatever locale the application set.
+bool isAlpha(unsigned char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+bool isDigit(unsigned char c) {
+    return c >= '0' && c <= '9';
+}
+bool isAlnum(unsigned char c) {
+    return isAlpha(c) || isDigit(c);
+}
+bool isSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isPunct(unsigned char c) {
+    return c > ' ' && c < 0x7F && !isAlnum(c);
+}
+bool isNumberChar(unsigned char c) {
+    return c && strchr(kNumberChars, c) != nullptr;
+}
+bool isClosingAscii(unsigned char c) {
+    return c && strchr(")\"]}>.,", c) != nullptr;
+}
+unsigned char u8(const char *p) {
+    return static_cast<unsigned char>(*p);
+}
+
+}  // namespace
+
+// Classes need the byte count left: a character cut by the end of the text
+// is incomplete.
+int Romanizer::getCharType(const char *p, int n) {
+    if (n <= 0 || !*p) return CT_NUL;
+    if (u8(p) < 0x80) return getAnsiCharType(p);
+    int len = mclen(p);
+    if (len < 2 || len > n) return CT_INCOMPLETE;
+    return isChiSymb(p) ? CT_CHISYMB : CT_CHICHAR;
+}
+
+int Romanizer::getAnsiCharType(const char *p) {
+    unsigned char c = u8(p);
+    if (c >= 0x80) return CT_HIGH;
+    if (c == '`' || c == '\\') return CT_ANNOTATION;
+    if (isAlpha(c)) return CT_LETTER;
+    if (isDigit(c)) return CT_DIGIT;
+    if (isSpace(c)) return CT_SPACE;
+    if (isPunct(c)) return CT_PUNCT;
+    return CT_NUL;
+}
+
+bool Romanizer::isChiSymb(const char *p) {
+    return p[0] && p[1] && u8(p) >= 0xA1 && u8(p) <= 0xA9 && mclen(p) == 2;
+}
+
+bool Romanizer::isChiDigit(const char *p, int n) {
+    return n >= 2 && u8(p) == 0xA3 && u8(p + 1) >= 0xB0 && u8(p + 1) <= 0xB9;
+}
+
+int Romanizer::isReturn(const char *p, int n) {
+    if (n >= 2 && p[0] == '\r' && p[1] == '\n') return 2;
+    return n >= 1 && (p[0] == '\r' || p[0] == '\n') ? 1 : 0;
+}
+
+int Romanizer::isSentSeptor(const char *p, int n) {
+    if (n <= 0) return 0;
+    if (u8(p) < 0x80) return *p && strchr(";!?,.", *p) ? 1 : 0;
+    if (n < 2 || mclen(p) != 2) return 0;
+    for (const char *s : kChiSeparators)
+        if (p[0] == s[0] && p[1] == s[1]) return 2;
+    return 0;
+}
+
+bool Romanizer::listFull() {
+    return m_listFull != 0;
+}
+
+WordProperty *Romanizer::getNewProp(const char *p, int n) {
+    WordProperty *node = m_words.newNode();
+    if (!node) {
+        m_listFull = 1;
+        return nullptr;
+    }
+    int type = getCharType(p, n);
+    node->m_eType = type == CT_NUL ? CT_SPACE : type;
+    bool multi = u8(p) >= 0x80 && type != CT_INCOMPLETE;
+    node->m_nBytes = multi ? mclen(p) : 1;
+    node->m_nUnits = 1;
+    node->m_nChars = 1;
+    node->m_pSrc = p;
+    if (node->m_eType == CT_PUNCT) {
+        char c = *p;
+        if (strchr("([{,.+-*/=", c))
+            node->m_cGCat = 'A';
+        else if (c == '$')
+            node->m_cGCat = 'M';
+        else if (c == '\'' || c == '%')
+            node->m_cGCat = 'B';
+        else
+            node->m_cGCat = 'I';
+    }
+    return node;
+}
+
+WordProperty *Romanizer::getNewSymbProp(const char *p, char cls, const char *replacement) {
+    WordProperty *node = m_words.newNode();
+    if (!node) {
+        m_listFull = 1;
+        return nullptr;
+    }
+    node->m_eType = cls == 'S' ? CT_SPACE : CT_CHISYMB;
+    node->m_cGCat = static_cast<uint8_t>(cls == 'S' ? 0 : cls);
+    node->m_nBytes = mclen(p);
+    node->m_nUnits = 1;
+    node->m_nChars = 1;
+    node->m_pSrc = p;
+    if (cls != 'S' && replacement && !m_words.setPinyin(node, replacement))
+        m_param->setError(RomErrMemory);
+    return node;
+}
+
+void Romanizer::addAnsiCharToProp(WordProperty *node, int type) {
+    node->m_nBytes += 1;
+    node->m_nUnits += 1;
+    if (type == 0) return;
+    int t = node->m_eType;
+    if (t == CT_ANNOTATION || t == CT_LETTER || t == CT_DIGIT || t == CT_CHICHAR) return;
+    if (t == CT_PUNCT || t == CT_CHISYMB) {
+        if (type == CT_LETTER || type == CT_DIGIT || type == CT_CHICHAR) node->m_eType = type;
+        return;
+    }
+    node->m_eType = type;
+}
+
+bool Romanizer::isCaption(const char *p, int n) {
+    int br = isReturn(p, n);
+    if (!br) return false;
+    // The line after this break: a caption ends here when it holds nothing
+    // but white space up to its own break.
+    const char *q = p + br;
+    int left = n - br;
+    while (left > 0 && (*q == ' ' || *q == '\t')) {
+        ++q;
+        --left;
+    }
+    if (left <= 0 || !isReturn(q, left)) return false;
+    m_caption = 1;
+    m_sentenceEnd = 1;
+    return true;
+}
+
+bool Romanizer::isChiSentence(const char *p, int remaining) {
+    int sep = isSentSeptor(p, remaining);
+    if (!sep) return false;
+    bool ends = false;
+    if (sep >= remaining) {
+        ends = true;
+    } else if (*p == '.' && isAlpha(u8(p + 1))) {
+        return false;
+    } else {
+        const char *q = p + sep;
+        int left = remaining - sep;
+        if (isSpace(u8(q)) || (left >= 2 && u8(q) == 0xA1 && u8(q + 1) == 0xA1)) {
+            int w = u8(q) < 0x80 ? 1 : 2;
+            q += w;
+            left -= w;
+            if (left <= 0)
+                ends = true;
+            else if (isSpace(u8(q)) || (left >= 2 && u8(q) == 0xA1 && u8(q + 1) == 0xA1))
+                ends = true;
+        }
+        if (!ends) {
+            int t = getCharType(q, left);
+            if (t == CT_CHICHAR || t == CT_LETTER || t == CT_DIGIT || t == CT_ANNOTATION) {
+                ends = true;
+            } else if (u8(q) < 0x80) {
+                ends = !isClosingAscii(u8(q));
+            } else {
+                const uint8_t *e = t == CT_CHISYMB && m_chDict
+                                       ? m_chDict->wordLookup(CHIDICT_SYMBOL, q, 1)
+                                       : nullptr;
+                if (!e) {
+                    ends = true;
+                } else {
+                    uint8_t c = e[2];
+                    char major = majorClass(c);
+                    ends = !(major == 'D' || c == 's' || c == 'x' || c == 'L');
+                }
+            }
+        }
+    }
+    if (ends) m_sentenceEnd = 1;
+    return ends;
+}
+
+// White space (and class-0 bytes) at p as one space node, or added to the
+// current space node when merge is set. Stops after a break that ends a
+// caption.
+int Romanizer::whiteSpaceRun(const char *p, int n, bool merge) {
+    int i = 0, units = 0;
+    while (i < n) {
+        int w;
+        if (u8(p + i) < 0x80) {
+            int t = getAnsiCharType(p + i);
+            if (t != CT_SPACE && t != CT_NUL) break;
+            w = isReturn(p + i, n - i);
+            if (w) {
+                bool atStart = p + i == m_piece;
+                if (!atStart && isCaption(p + i, n - i)) {
+                    i += w;
+                    units += w;
+                    break;
+                }
+            } else {
+                w = 1;
+            }
+        } else if (n - i >= 2 && u8(p + i) == 0xA1 && u8(p + i + 1) == 0xA1) {
+            w = 2;
+        } else {
+            break;
+        }
+        i += w;
+        units += u8(p + i - w) < 0x80 ? w : 1;
+    }
+    if (i == 0) return 0;
+    WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
+    if (merge && cur && cur->m_eType == CT_SPACE) {
+        cur->m_nBytes += i;
+        cur->m_nUnits += units;
+        return i;
+    }
+    WordProperty *node = m_words.newNode();
+    if (!node) {
+        m_listFull = 1;
+        return 0;
+    }
+    node->m_eType = CT_SPACE;
+    node->m_nBytes = i;
+    node->m_nUnits = units;
+    node->m_nChars = 1;
+    node->m_pSrc = p;
+    return i;
+}
+
+int Romanizer::pickupULXAnnotation(const char *p, int n) {
+    int i = 1;
+    while (i < n && u8(p + i) < 0x80 && p[i] && !isSpace(u8(p + i))) ++i;
+    WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
+    if (cur && cur->m_eType == CT_SPACE && cur->m_pSrc + cur->m_nBytes == p) {
+        cur->m_eType = CT_ANNOTATION;
+        cur->m_nBytes += i;
+        cur->m_nUnits += i;
+        return i;
+    }
+    WordProperty *node = getNewProp(p, n);
+    if (!node) return 0;
+    node->m_eType = CT_ANNOTATION;
+    node->m_nBytes = i;
+    node->m_nUnits = i;
+    return i;
+}
+
+int Romanizer::pickupInternet(const char *p, int n) {
+    if (!m_nextAt || m_nextAt < p) {
+        const void *at = memchr(p, '@', static_cast<size_t>(m_piece + m_pieceLength - p));
+        m_nextAt = at ? static_cast<const char *>(at) : m_piece + m_pieceLength;
+    }
+    std::string reading;
+    int i = 0;
+    bool user = false;
+    if (m_nextAt < p + n) {
+        int k = 0;
+        while (k < n && isAlnum(u8(p + k))) ++k;
+        if (p + k != m_nextAt || k == 0 || k > 31) return 0;
+        for (int j = 0; j < k; ++j) {
+            reading += p[j];
+            reading += ' ';
+        }
+        reading += "at ";
+        i = k + 1;
+        user = true;
+    }
+    int parts = 0;
+    bool digitsOnly = true, endsWithDot = false;
+    std::string spelled[5];
+    while (parts < 5 && i < n && isAlnum(u8(p + i))) {
+        std::string &s = spelled[parts];
+        bool prevDigit = false;
+        while (i < n && isAlnum(u8(p + i))) {
+            unsigned char c = u8(p + i);
+            std::string add;
+            if (isDigit(c) || prevDigit) add += ' ';
+            add += static_cast<char>(c);
+            if (s.size() + add.size() > 60) break;
+            if (!isDigit(c)) digitsOnly = false;
+            prevDigit = isDigit(c);
+            s += add;
+            ++i;
+        }
+        ++parts;
+        endsWithDot = false;
+        if (i < n && p[i] == '.') {
+            if (i + 1 < n && isAlnum(u8(p + i + 1)) && parts < 5) {
+                ++i;
+                continue;
+            }
+            endsWithDot = true;
+            break;
+        }
+        break;
+    }
+    if (!user && (endsWithDot || parts < 2 || (parts <= 3 && digitsOnly))) return 0;
+    if (user && parts == 0) return 0;
+    for (int j = 0; j < parts; ++j) {
+        reading += spelled[j];
+        reading += ' ';
+        if (j + 1 < parts) reading += "`[+dian3] ";
+    }
+    WordProperty *node = getNewProp(p, n);
+    if (!node) return 0;
+    node->m_eType = CT_LETTER;
+    node->m_nBytes = i;
+    node->m_nUnits = i;
+    if (!m_words.setPinyin(node, reading.c_str())) m_param->setError(RomErrMemory);
+    return i;
+}
+
+int Romanizer::pickupAnsiDigit(const char *p, int max) {
+    if (max > 51) max = 51;
+    WordProperty *node = getNewProp(p, max);
+    if (!node) return 0;
+    int i = 0, len = 0;
+    int keptEnd = 0;  // input bytes up to the last digit taken
+    while (i < max) {
+        unsigned char c = u8(p + i);
+        if (isDigit(c) || isNumberChar(c)) {
+            m_digitText[len++] = static_cast<char>(c);
+            ++i;
+            if (isDigit(c)) keptEnd = i;
+            continue;
+        }
+        int br = isReturn(p + i, max - i);
+        if (!br || isCaption(p + i, max - i)) break;
+        i += br;
+        if (len && isDigit(u8(&m_digitText[len - 1]))) keptEnd = i;
+    }
+    m_digitText[len] = 0;
+    if (!m_caption) {
+        while (len > 0 && isNumberChar(u8(&m_digitText[len - 1]))) m_digitText[--len] = 0;
+        i = keptEnd;
+    }
+    if (i == 0) i = 1;
+    std::string text;
+    for (int j = 0; j < len; ++j) {
+        char c = m_digitText[j];
+        if ((c == 'x' || c == 'X') && j + 1 < len && isDigit(u8(&m_digitText[j + 1])))
+            text += " cheng2 ";
+        else
+            text += c;
+    }
+    node->m_eType = CT_DIGIT;
+    node->m_nBytes = i;
+    node->m_nUnits = i;
+    if (!m_words.setPinyin(node, text.c_str())) m_param->setError(RomErrMemory);
+    return i;
+}
+
+// A full-width number: digits and what the symbol table reads as number
+// characters, at most 51 digit-text bytes as for ASCII digits.
+int Romanizer::pickupChiDigit(const char *p, const uint8_t *entry, int max) {
+    WordProperty *node = getNewProp(p, max);
+    if (!node) return 0;
+    int len = 0, i = 0, chars = 0, breaks = 0;
+    int keptEnd = 0, keptChars = 0, keptBreaks = 0;
+    const char *first = reinterpret_cast<const char *>(entry + 3);
+    m_digitText[len++] = first[0] ? first[0] : '0';
+    i = 2;
+    chars = 1;
+    keptEnd = i;
+    keptChars = 1;
+    while (i < max && len < 51) {
+        if (u8(p + i) >= 0x80) {
+            if (max - i < 2 || mclen(p + i) != 2 || !isChiSymb(p + i)) break;
+            const uint8_t *e = m_chDict->wordLookup(CHIDICT_SYMBOL, p + i, 1);
+            if (!e) break;
+            char r = static_cast<char>(e[3]);
+            char cls = static_cast<char>(e[2]);
+            if (cls == 'D' && r) {
+                m_digitText[len++] = r;
+                i += 2;
+                ++chars;
+                keptEnd = i;
+                keptChars = chars;
+                keptBreaks = breaks;
+                continue;
+            }
+            if ((cls == 'U' || cls == 'W' || cls == 'C') && isNumberChar(u8(&r)) && e[4] == 0) {
+                m_digitText[len++] = r;
+                i += 2;
+                ++chars;
+                continue;
+            }
+            break;
+        }
+        unsigned char c = u8(p + i);
+        if (isNumberChar(c)) {
+            m_digitText[len++] = static_cast<char>(c);
+            ++i;
+            ++chars;
+            continue;
+        }
+        int br = isReturn(p + i, max - i);
+        if (!br || isCaption(p + i, max - i)) break;
+        i += br;
+        breaks += br;
+    }
+    m_digitText[len] = 0;
+    if (!m_caption) {
+        while (len > 0 && isNumberChar(u8(&m_digitText[len - 1]))) m_digitText[--len] = 0;
+        i = keptEnd;
+        chars = keptChars;
+        breaks = keptBreaks;
+    }
+    std::string text;
+    for (int j = 0; j < len; ++j) {
+        char c = m_digitText[j];
+        if ((c == 'x' || c == 'X') && j + 1 < len && isDigit(u8(&m_digitText[j + 1])))
+            text += " cheng2 ";
+        else
+            text += c;
+    }
+    node->m_eType = CT_CHISYMB;
+    node->m_cGCat = 'D';
+    node->m_nChars = static_cast<uint8_t>(chars > 255 ? 255 : chars);
+    node->m_nChiBytes = 0;
+    node->m_nBytes = i;
+    node->m_nUnits = chars + breaks;
+    if (!m_words.setPinyin(node, text.c_str())) m_param->setError(RomErrMemory);
+    return i;
+}
+
+int Romanizer::processChiSymb(const char *p, int remaining) {
+    if (m_sentenceBytes > 507) {
+        m_listFull = 1;
+        return 0;
+    }
+    const uint8_t *e = m_chDict ? m_chDict->wordLookup(CHIDICT_SYMBOL, p, 1) : nullptr;
+    char cls = e ? static_cast<char>(e[2]) : 'B';
+    char replacement[16] = {0};
+    if (e) memcpy(replacement, e + 3, 14);
+    replacement[14] = 0;
+    WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
+    bool nextDigit = isChiDigit(p + 2, remaining - 2);
+    bool prevDigit = m_runBytes >= 4 && isChiDigit(p - 2, 2);
+    if (cls == 'M' && cur && cur->m_eType == CT_CHISYMB && cur->m_cGCat == 'D') cls = 'B';
+    if (cls == 'U') cls = nextDigit && prevDigit ? 'D' : 'E';
+    if (cls == 'W') {
+        if (nextDigit && prevDigit)
+            cls = 'D';
+        else if (!strcmp(replacement, ":"))
+            cls = 'B';
+        else if (nextDigit)
+            cls = 'A';
+        else if (prevDigit)
+            cls = 'B';
+        else
+            cls = 'I';
+    }
+    memcpy(m_sentenceText + m_sentenceBytes, p, 2);
+    m_sentenceBytes += 2;
+    m_sentenceText[m_sentenceBytes] = 0;
+    if (cls == 'D' && e) {
+        if (!isChiDigit(p, remaining)) {
+            // An operator between digits: part of the number before it.
+            if (cur && cur->m_eType == CT_CHISYMB && cur->m_cGCat == 'D') {
+                cur->m_nBytes += 2;
+                cur->m_nUnits += 1;
+                return 2;
+            }
+        } else {
+            return pickupChiDigit(p, e, remaining);
+        }
+    }
+    int link = 0;
+    if (cls == 'L') {
+        cls = 'A';
+        link = 1;
+    } else if (cls == 'R') {
+        cls = 'B';
+        link = 1;
+    }
+    if (cur && cur->m_eType == CT_CHISYMB && cur->m_cGCat == static_cast<uint8_t>(cls) &&
+        cls != 'I' && cls != 'S' && cur->m_nLink == link) {
+        cur->m_nBytes += 2;
+        cur->m_nUnits += 1;
+        cur->m_nChars += 1;
+        if (replacement[0] && !m_words.addPinyin(cur, replacement)) m_param->setError(RomErrMemory);
+    } else if (cls == 'S' && cur && cur->m_eType == CT_SPACE) {
+        cur->m_nBytes += 2;
+        cur->m_nUnits += 1;
+    } else {
+        WordProperty *node = getNewSymbProp(p, cls, replacement);
+        if (!node) return 0;
+        node->m_nLink = link;
+    }
+    if (cls == 'E') isChiSentence(p, remaining);
+    return 2;
+}
+
+// Appends the Chinese characters at p to the sentence text and cuts them
+// into words; returns the bytes consumed.
+int Romanizer::pickupChiCharacters(const char *p, int n) {
+    int start = m_sentenceBytes;
+    int room = static_cast<int>(sizeof m_sentenceText) - m_sentenceBytes;
+    // Input offset of each character taken and its length.
+    int offs[128], lens[128];
+    int chars = 0, i = 0, taken = 0, end = 0;
+    while (i < n) {
+        int t = getCharType(p + i, n - i);
+        if (t == CT_CHICHAR) {
+            int len = mclen(p + i);
+            if (taken + len > room - 6 || chars >= 126) {
+                m_listFull = 1;
+                break;
+            }
+            offs[chars] = i;
+            lens[chars] = len;
+            ++chars;
+            memcpy(m_sentenceText + m_sentenceBytes, p + i, static_cast<size_t>(len));
+            m_sentenceBytes += len;
+            taken += len;
+            i += len;
+            end = i;
+            continue;
+        }
+        if (t == CT_SPACE || (t == CT_CHISYMB && u8(p + i) == 0xA1 && u8(p + i + 1) == 0xA1)) {
+            int br = isReturn(p + i, n - i);
+            if (br && isCaption(p + i, n - i)) break;
+            i += br ? br : (u8(p + i) < 0x80 ? 1 : 2);
+            continue;
+        }
+        break;
+    }
+    m_sentenceText[m_sentenceBytes] = 0;
+    if (chars == 0) return 0;
+    // Words over the new characters; once the list is full, only while at
+    // least 8 characters remain (the rest starts the next sentence).
+    int sOff[129];
+    sOff[0] = start;
+    for (int k = 0; k < chars; ++k) sOff[k + 1] = sOff[k] + lens[k];
+    int c = 0, consumed = 0;
+    while (c < chars) {
+        if (m_listFull && chars - c < 8) break;
+        WordProperty *node = m_words.newNode();
+        if (!node) {
+            m_listFull = 1;
+            break;
+        }
+        int len = wordSegmentation(m_sentenceText + sOff[c], chars - c, node);
+        if (len < 1) len = 1;
+        if (len > chars - c) len = chars - c;
+        int last = c + len - 1;
+        // The word covers the white space before it and between its characters.
+        int from = c == 0 ? 0 : offs[c - 1] + lens[c - 1];
+        int to = offs[last] + lens[last];
+        int spaceUnits = 0;
+        for (int k = from; k < to; ++k)
+            if (u8(p + k) < 0x80) ++spaceUnits;
+        // Ideographic spaces between characters count one unit each.
+        int ideo = 0;
+        for (int k = from; k + 1 < to;) {
+            if (u8(p + k) == 0xA1 && u8(p + k + 1) == 0xA1) {
+                ++ideo;
+                k += 2;
+            } else {
+                k += u8(p + k) < 0x80 ? 1 : mclen(p + k);
+            }
+        }
+        node->m_eType = CT_CHICHAR;
+        node->m_nChars = static_cast<uint8_t>(len);
+        node->m_nBytes = to - from;
+        node->m_nUnits = len + spaceUnits + ideo;
+        node->m_nChiBytes = sOff[last + 1] - sOff[c];
+        node->m_pSrc = m_sentenceText + sOff[c];
+        if (node->m_cGCat == 39) node->m_nLink = 6;
+        consumed = to;
+        c = last + 1;
+    }
+    if (c < chars) {
+        // Characters left for the next sentence leave the sentence text.
+        m_sentenceBytes = sOff[c];
+        m_sentenceText[m_sentenceBytes] = 0;
+        return consumed;
+    }
+    (void)end;
+    return end;
+}
+
+int Romanizer::processAsciiText(const char *p, int n) {
+    int i = 0;
+    m_runBytes = 0;
+    while (i < n && !m_listFull && !m_sentenceEnd) {
+        unsigned char c = u8(p + i);
+        if (c >= 0x80) break;
+        if (m_runBytes >= 512) {
+            m_listFull = 1;
+            break;
+        }
+        int k = 0;
+        if (isAlnum(c)) k = pickupInternet(p + i, n - i);
+        if (k == 0) {
+            int t = getAnsiCharType(p + i);
+            WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
+            if (t == CT_ANNOTATION) {
+                k = pickupULXAnnotation(p + i, n - i);
+            } else if (t == CT_SPACE || t == CT_NUL) {
+                k = whiteSpaceRun(p + i, n - i, false);
+            } else if (t == CT_DIGIT) {
+                k = pickupAnsiDigit(p + i, n - i);
+            } else {
+                bool ended = false;
+                if (t == CT_PUNCT && isSentSeptor(p + i, n - i))
+                    ended = isChiSentence(p + i, n - i);
+                bool joins = cur && cur->m_pSrc + cur->m_nBytes == p + i &&
+                             (cur->m_eType == t || (cur->m_eType == CT_LETTER && strchr(".,@", c)));
+                // A separator that ends the sentence stands alone, joining the
+                // word before it.
+                if (joins && !ended) {
+                    addAnsiCharToProp(cur, 0);
+                } else {
+                    WordProperty *node = getNewProp(p + i, n - i);
+                    if (!node) break;
+                    if (ended) node->m_cGCat = 'B';
+                }
+                k = 1;
+            }
+        }
+        if (k <= 0) break;
+        i += k;
+        m_runBytes += k;
+    }
+    return i;
+}
+
+int Romanizer::processChineseText(const char *p, int n) {
+    int i = 0;
+    m_runBytes = 0;
+    while (i < n && !m_listFull && !m_sentenceEnd) {
+        unsigned char c = u8(p + i);
+        int k = 0;
+        if (c < 0x80) {
+            if (!isSpace(c)) break;
+            k = whiteSpaceRun(p + i, n - i, false);
+        } else {
+            int t = getCharType(p + i, n - i);
+            if (t == CT_CHISYMB) {
+                k = processChiSymb(p + i, n - i);
+            } else if (t == CT_INCOMPLETE) {
+                // The stray byte and the white space after it: a space node.
+                int j = 1;
+                while (i + j < n && isSpace(u8(p + i + j)) && !isReturn(p + i + j, n - i - j)) ++j;
+                WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
+                if (cur && cur->m_eType == CT_SPACE && cur->m_pSrc + cur->m_nBytes == p + i) {
+                    cur->m_nBytes += j;
+                    cur->m_nUnits += j;
+                } else {
+                    WordProperty *node = m_words.newNode();
+                    if (!node) {
+                        m_listFull = 1;
+                        break;
+                    }
+                    node->m_eType = CT_SPACE;
+                    node->m_nBytes = j;
+                    node->m_nUnits = j;
+                    node->m_nChars = 1;
+                    node->m_pSrc = p + i;
+                }
+                k = j;
+            } else {
+                k = pickupChiCharacters(p + i, n - i);
+            }
+        }
+        if (k <= 0) break;
+        i += k;
+        m_runBytes += k;
+    }
+    return i;
+}
+
+int Romanizer::checkRemainingText(const char *p, int n) {
+    if (n <= 0) return 0;
+    WordProperty *cur = m_words.getLast();
+    if (!cur) return 0;
+    unsigned char c = u8(p);
+    if (isSpace(c) || (n >= 2 && c == 0xA1 && u8(p + 1) == 0xA1)) {
+        int i = 0;
+        while (i < n &&
+               (isSpace(u8(p + i)) || (n - i >= 2 && u8(p + i) == 0xA1 && u8(p + i + 1) == 0xA1)))
+            i += u8(p + i) < 0x80 ? 1 : 2;
+        if (cur->m_eType == CT_SPACE) {
+            cur->m_nBytes += i;
+            cur->m_nUnits += i;
+            return i;
+        }
+        WordProperty *node = m_words.newNode();
+        if (!node) return 0;
+        node->m_eType = CT_SPACE;
+        node->m_nBytes = i;
+        node->m_nUnits = i;
+        node->m_nChars = 1;
+        node->m_pSrc = p;
+        return i;
+    }
+    if (c >= 0x80 && n >= 2 && isChiSymb(p)) {
+        const uint8_t *e = m_chDict ? m_chDict->wordLookup(CHIDICT_SYMBOL, p, 1) : nullptr;
+        if (!e || (e[2] != 'B' && e[2] != 'R')) return 0;
+        cur->m_nBytes += 2;
+        cur->m_nUnits += 1;
+        if (cur->m_nChars < 255) cur->m_nChars += 1;
+        char replacement[16] = {0};
+        memcpy(replacement, e + 3, 14);
+        if (replacement[0] && !m_words.addPinyin(cur, replacement)) m_param->setError(RomErrMemory);
+        return 2;
+    }
+    if (isClosingAscii(c)) {
+        cur->m_nBytes += 1;
+        cur->m_nUnits += 1;
+        return 1;
+    }
+    return 0;
+}
+
+int Romanizer::nodeClass(const WordProperty *node) {
+    return node && node->m_eType != CT_CHICHAR ? node->m_cGCat : 0;
+}
+
+// The pass over the sentence's nodes before output: symbol classes, letter
+// words, and the walk that gives the end of a full list back to the input.
+int Romanizer::compressList() {
+    int count = m_words.count();
+    for (int i = 0; i < count; ++i) {
+        WordProperty *node = m_words.at(i);
+        if (node->m_nLink != 0) continue;
+        switch (node->m_eType) {
+        case CT_ANNOTATION:
+            if (node->m_nUnits < 2) node->m_eType = CT_LETTER;
+            break;
+        case CT_DIGIT:
+            node->m_cGCat = 'D';
+            break;
+        default:
+            break;
+        }
+        if (node->m_eType == CT_PUNCT) {
+            node->m_eType = CT_CHISYMB;
+            if (node->m_cGCat != 'M') continue;
+        }
+        if (node->m_eType == CT_CHISYMB) {
+            switch (node->m_cGCat) {
+            case 'C':
+                node->m_eType = CT_LETTER;
+                break;
+            case 'D':
+                node->m_eType = CT_DIGIT;
+                break;
+            case 'E':
+                if (!m_words.getPrevNoSpace(node))
+                    node->m_eType = CT_SPACE;
+                else
+                    node->m_cGCat = 'B';
+                break;
+            case 'S':
+                node->m_eType = CT_SPACE;
+                break;
+            case 'M': {
+                WordProperty *next = m_words.getNextNoSpace(node);
+                if (next && (next->m_eType == CT_DIGIT ||
+                             (next->m_eType == CT_CHISYMB && next->m_cGCat == 'D'))) {
+                    next->m_eType = CT_DIGIT;
+                    next->m_cGCat = 'D';
+                    // The amount first: the currency is read after it.
+                    int j = m_words.indexOf(next);
+                    WordProperty tmp = *node;
+                    *node = *next;
+                    *next = tmp;
+                    i = j;
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        if (node->m_eType == CT_LETTER) {
+            WordProperty *prev = m_words.getPrev(node);
+            WordProperty *prev2 = prev ? m_words.getPrev(prev) : nullptr;
+            if (prev && prev2 && prev->m_eType == CT_CHISYMB && prev->m_cGCat == 'B' &&
+                prev2->m_eType == CT_LETTER) {
+                node->m_nLink = 2;
+                continue;
+            }
+            auto isLetter = [](const WordProperty *w) {
+                return w->m_eType == CT_LETTER || (w->m_eType == CT_CHISYMB && w->m_cGCat == 'C');
+            };
+            auto passable = [](const WordProperty *w) {
+                return w->m_eType == CT_SPACE || w->m_eType == CT_CHISYMB || w->m_eType == CT_PUNCT;
+            };
+            bool before = false, after = false;
+            for (WordProperty *w = m_words.getPrev(node); w; w = m_words.getPrev(w)) {
+                if (isLetter(w)) {
+                    before = true;
+                    break;
+                }
+                if (!passable(w)) break;
+            }
+            for (WordProperty *w = m_words.getNext(node); w; w = m_words.getNext(w)) {
+                if (isLetter(w)) {
+                    after = true;
+                    break;
+                }
+                if (!passable(w)) break;
+            }
+            if (before || after) {
+                if (before && prev && prev->m_eType == CT_SPACE && prev->m_nBytes <= 2 &&
+                    isReturn(prev->m_pSrc, prev->m_nBytes) == prev->m_nBytes)
+                    node->m_nLink = 2;
+            } else {
+                const char *text = m_words.pinyin(node);
+                int len = text ? static_cast<int>(strlen(text)) : node->m_nBytes;
+                if (!text) text = node->m_pSrc;
+                bool lower = false;
+                for (int k = 0; k < len; ++k)
+                    if (text[k] >= 'a' && text[k] <= 'z') lower = true;
+                if (node->m_nUnits == 1 || (node->m_nUnits == 2 && !lower)) {
+                    node->m_eType = CT_CHISYMB;
+                    node->m_cGCat = 'I';
+                }
+            }
+        }
+    }
+    int dropped = 0;
+    if (m_listFull) {
+        // An opening symbol at the end, with the number before it, starts the
+        // next sentence; the first node always stays so that input advances.
+        for (;;) {
+            int last = m_words.count() - 1;
+            if (last < 1) break;
+            WordProperty *w = m_words.at(last);
+            if (w->m_eType != CT_CHISYMB || w->m_cGCat != 'A') break;
+            int drop = 1;
+            WordProperty *before = m_words.at(last - 1);
+            if (last >= 2 && before->m_eType == CT_DIGIT) drop = 2;
+            dropped += w->m_nBytes + (drop == 2 ? before->m_nBytes : 0);
+            m_words.clearLastEntries(drop);
+        }
+    }
+    return dropped;
+}
