@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "rominstance.h"
+#include "rommodule.h"
 #include "textprocess.h"
 #include "utf8text.h"
 
@@ -234,6 +236,100 @@ TEST(RomTextProcess, Entry) {
     EXPECT_EQ(1, tp.processText(nullptr, 0, o));
     EXPECT_EQ(0, tp.processText("12", 0, o));
     EXPECT_EQ(gbText("十二"), o);
+}
+
+// Through the instance: a text with annotations on is spoken as its reading
+// with annotations off.
+class RomNormalisedSentence : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(1, romGetObject(2, &rom, nullptr, nullptr)); }
+    void TearDown() override {
+        if (rom) EXPECT_EQ(0, rom->release());
+    }
+    std::string convert(const std::string &gb, int annotations) {
+        EXPECT_EQ(1, rom->addText(gb.data(), static_cast<int>(gb.size()), annotations));
+        std::string all;
+        for (size_t i = 0; i <= gb.size() * 8 + 2; ++i) {
+            char *out = nullptr;
+            int rc = rom->processSentence(&out, 1);
+            if (rc == 0) return all;
+            EXPECT_EQ(2, rc);
+            if (rc != 2 || !out) return all;
+            all += out;
+        }
+        ADD_FAILURE() << "the input does not advance";
+        return all;
+    }
+    RomInstance *rom = nullptr;
+};
+
+TEST_F(RomNormalisedSentence, SpokenAsItsReading) {
+    const Case kPairs[] = {
+        {"RMB100", "人民币一百元"},
+        {"$100", "一百美元"},
+        {"EUR5", "五欧元"},
+        {"50%", "百分之五十"},
+        {"-5%", "负百分之五"},
+        {"3:2", "三比二"},
+        {"1,234,567", "一百二十三万四千五百六十七"},
+        {"3.14", "三点一四"},
+        {"1e5", "一乘以十的五次方"},
+        {"1/2", "二分之一"},
+        {"5/3", "五除以三"},
+        {"1.2.3", "一点二点三"},
+        {"12路车", "十二路车"},
+        {"123路车", "一二三路车"},
+        {"`pho 5234-5678/79", "五二三四五六七八,或七九"},
+        {"是2004-12-25, Sat", "是二零零四年十二月二十五日,星期六"},
+        {"'98/7/05", "一九九八年七月五日"},
+        {"12/25/2004", "二零零四年十二月二十五日"},
+        {"03/04", "三月四日"},
+        {"2004年", "二零零四年"},
+        {"14:30:15", "十四点三十分十五秒"},
+        {"3'05\"5", "三分零五秒五"},
+        {"B2B", "B二B"},
+        {"Win2000", "Win二千"},
+        {"好!!!", "好"},
+        {"１２３", "一百二十三"},
+        {"`card[123]", "一百二十三"},
+        {"`ord[3]", "第三"},
+        {"`bool[true]", "是"},
+        {"`bool[false]", "否"},
+        {"`xyz好", "好"},
+        {"`v2好", "好"},
+    };
+    for (const Case &c : kPairs) {
+        // Each row on an instance of its own: modes outlive a text.
+        ASSERT_EQ(0, rom->release());
+        rom = nullptr;
+        ASSERT_EQ(1, romGetObject(2, &rom, nullptr, nullptr));
+        std::string spoken = convert(gbText(c.in), 1);
+        std::string reading = convert(gbText(c.want), 0);
+        EXPECT_FALSE(reading.empty()) << c.want;
+        EXPECT_EQ(reading, spoken) << c.in;
+    }
+    // The euro sign is one byte the UTF-8 table cannot hold.
+    EXPECT_EQ(convert(gbText("五欧元"), 0), convert("\x80"
+                                                    "5",
+                                                    1));
+}
+
+// The mode word lives in the instance's normaliser, from text to text.
+TEST_F(RomNormalisedSentence, ModesAcrossTexts) {
+    EXPECT_EQ(convert(gbText("二零零四"), 0), convert("`dig 2004", 1));
+    EXPECT_EQ(convert(gbText("二零零四"), 0), convert("2004", 1));
+    EXPECT_EQ(convert(gbText("二千零四"), 0), convert("`nor 2004", 1));
+}
+
+// Readings longer than five bytes per input byte are written whole and all
+// input is consumed.
+TEST_F(RomNormalisedSentence, LongReadings) {
+    std::string in, want;
+    for (int i = 0; i < 2000; ++i) {
+        in += "1e1 ";
+        want += i ? "，一乘以十的一次方" : "一乘以十的一次方";
+    }
+    EXPECT_TRUE(convert(gbText(want.c_str()), 0) == convert(in, 1));
 }
 
 }  // namespace
