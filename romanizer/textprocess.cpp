@@ -264,6 +264,7 @@ int TextProcess::processText(const char *text, int length, std::string &out) {
         m_pureEnglish = word;
     }
     if (m_pureEnglish) {
+        m_pos = m_len;
         pureEnglishPass();
         m_out = nullptr;
         return 0;

@@ -40,6 +40,8 @@ public:
 
     uint32_t modeWord() const { return m_mode; }
     bool fourDigit() const { return m_fourDigit != 0; }
+    // True when the last text was read to its end.
+    bool readToEnd() const { return m_pos >= m_len; }
 
 private:
     // What a declining reader restores: output, read position, after-number flag.
