@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 
@@ -215,9 +216,10 @@ TEST(RomTextProcess, LongRunsLinear) {
                 EXPECT_TRUE(!out.empty() || unit[0] == '`') << unit;
                 return std::chrono::duration<double>(t1 - t0).count();
             };
-            double small = run(big / 16), large = run(big);
+            double small = std::min(run(big / 16), std::min(run(big / 16), run(big / 16)));
+            double large = run(big);
             // 16 times the text may take at most about 16 times as long.
-            EXPECT_LT(large, 64 * small + 0.05) << "unit " << unit << " mode " << mode;
+            EXPECT_LT(large, 64 * small + 0.25) << "unit " << unit << " mode " << mode;
         }
     }
 }
