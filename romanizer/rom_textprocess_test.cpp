@@ -161,6 +161,13 @@ TEST(RomTextProcess, EuroSign) {
                                      .c_str()));
     EXPECT_EQ("欧元符号", utf8Text(normalise(tp, "\x80").c_str()));
     EXPECT_EQ(gbText("负五欧元"), normalise(tp, "\x80-5"));
+    // A trail byte and the next character spell 电话 only across a character
+    // boundary: no phone context, so the digits are a number.
+    EXPECT_EQ(std::string("\xC8\xB5\xE7\xBB\xB0\xA1") + gbText("一千二百三十四万五千六百七十八"),
+              normalise(tp,
+                        "\xC8\xB5\xE7\xBB\xB0\xA1"
+                        "12345678"));
+    EXPECT_EQ(gbText("电话幺二三四五六七八"), normalise(tp, gbText("电话12345678")));
     // A lead byte cut off at the end is dropped, never read past.
     EXPECT_EQ("a", normalise(tp, "a\x81"));
 }
