@@ -313,6 +313,8 @@ bool Romanizer::expandGCatandStress() {
             CHDict::recoverGCat(name, c);
             if (name[0])
                 out += name;
+            else if (c < 0x20)
+                out += "Xu";  // a code without a name is never left as a control byte
             else
                 out += static_cast<char>(c);
             i += 3;
@@ -326,10 +328,8 @@ bool Romanizer::expandGCatandStress() {
                 char pattern[16] = {0};
                 if (syllables > 0 && syllables <= 8)
                     CHDict::recoverStress(pattern, code, syllables);
-                if (pattern[0])
-                    out += pattern;
-                else
-                    out += static_cast<char>(code);
+                // A pattern that does not fit the syllables written is left out.
+                if (pattern[0]) out += pattern;
                 ++i;
             }
             continue;

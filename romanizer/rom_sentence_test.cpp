@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "rominstance.h"
 #include "rommodule.h"
 #include "utf8text.h"
+#include "wordlist.h"
 
 namespace {
 
@@ -177,6 +179,11 @@ TEST_F(RomSentence, Runs) {
         {"你好。”他说", {" `gIu23.4_ni3hao3.\"", " `gRu3.1_ta1 `gVu3.1_shuo1 `##."}},
         {"3x4", {" `gMm.3_3 cheng2 4 `##."}},
         {"１２３４５", {" `gMm.5_12345 `##."}},
+        // A full-width number ends at 51 digits, as an ASCII one does; the
+        // rest is a second number in the same output group.
+        {"１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０１２３４５６７８９０１２３４"
+         "５６７８９０１２３４５６７８９０",
+         {" `gMm.60_123456789012345678901234567890123456789012345678901234567890 `##."}},
         {"我在北京工作。", {" `gRu3.1_wo3 `gPu3.1_zai4 `gNp23.2_bei3jing1 `gVn23.3_gong1zuo4."}},
     };
     for (const auto &r : rows) EXPECT_EQ(r.out, sentences(r.in)) << r.in;
@@ -200,34 +207,173 @@ TEST_F(RomSentence, Segmentation) {
     for (const auto &r : rows) EXPECT_EQ(r.out, one(r.in)) << r.in;
 }
 
-TEST_F(RomSentence, Probe) {
-    const char *rows[] = {"國家",
-                          "看看",
-                          "缓缓",
-                          "研究研究",
-                          "一模一样",
-                          "自言自语",
-                          "中国~zhong1_guo2 ",
-                          "中国 ~zhong1_guo2 ",
-                          "中国~xyz1 ",
-                          "192.168.1.1",
-                          "1.5",
-                          "me@abc.com",
-                          "1,2",
-                          "a,b",
-                          "好.b好",
-                          "你好。”他说",
-                          "我在北京工作。",
-                          "这是我的书",
-                          "他在家里",
-                          "我们是学生",
-                          "１２３４５",
-                          "￥２０",
-                          "3x4",
-                          "第一行\n\n第二行",
-                          "你好",
-                          "他看了一下"};
-    for (const char *r : rows) printf("%s => [%s]\n", r, one(r).c_str());
+TEST_F(RomSentence, LongGroupsGrowTheOutput) {
+    // Addresses with a 31-letter user part and five long parts, and a
+    // 51-digit number: groups far longer than any fixed margin.
+    std::string part(40, 'q');
+    std::string text;
+    for (int i = 0; i < 24; ++i)
+        text += std::string(31, 'u') + "@" + part + "1." + part + "." + part + "." + part + "." +
+                part + " ";
+    text += std::string(51, '9');
+    std::string all;
+    for (const std::string &x : sentencesGb(text, 1)) all += x;
+    size_t at = 0, count = 0;
+    while ((at = all.find(" at ", at)) != std::string::npos) ++count, ++at;
+    EXPECT_EQ(24u, count);
+    EXPECT_NE(std::string::npos, all.find(" `gMm.52_" + std::string(51, '9') + " `##."));
+    // Dictionary replacements copied into one output of many times 4096 bytes.
+    std::string reading = "`[+";
+    for (int i = 0; i < 200; ++i) reading += "zhong1.";
+    reading += "guo2]";
+    addEntry("国", reading.c_str());
+    std::vector<std::string> s =
+        sentences("国国国国国国国国国国国国国国国国国国国国国国国国国国国国国国");
+    ASSERT_FALSE(s.empty());
+    EXPECT_GT(s[0].size(), 30 * reading.size());
+    EXPECT_EQ(std::string::npos, s[0].find("guo2]zhong")) << "groups run together";
+}
+
+TEST_F(RomSentence, LookAheadAndBinding) {
+    // A remaining text that is one lexicon word is taken whole.
+    EXPECT_EQ(" `gNp2121213.7_zhong1hua2ren2min2gong4he2guo2 `##.", one("中华人民共和国"));
+    // 在家 + 里 and 在 + 家里 score alike; the binding of 在 cuts the first.
+    EXPECT_EQ(" `gRu3.1_ta1 `gPu3.1_zai4 `gNp30.2_jia1li0 `##.", one("他在家里"));
+}
+
+TEST(RomCandidates, RowChoice) {
+    struct Row {
+        int level;
+        int length;
+    };
+    struct {
+        std::vector<Row> rows;
+        int first;
+    } cases[] = {
+        // Equal totals: the two-word row wins wherever it stands.
+        {{{0, 2}, {1, 1}, {2, 1}, {0, 1}, {1, 3}}, 1},
+        {{{0, 1}, {1, 3}, {0, 2}, {1, 1}, {2, 1}}, 1},
+        // Two three-word rows of equal total: the smaller spread.
+        {{{0, 3}, {1, 1}, {2, 2}, {0, 2}, {1, 2}, {2, 2}}, 2},
+        // Equal spread: the earlier row stays.
+        {{{0, 1}, {1, 2}, {2, 3}, {0, 3}, {1, 2}, {2, 1}}, 1},
+        // A greater total always wins; an empty first entry is the row's above.
+        {{{0, 2}, {1, 1}, {1, 4}, {0, 3}, {1, 1}}, 2},
+    };
+    for (const auto &c : cases) {
+        ThreeWordPropertyList list;
+        for (const Row &r : c.rows) list.addValue(66, 0, r.length, r.level);
+        OneWordProperty w;
+        ASSERT_TRUE(list.getWord(&w));
+        EXPECT_EQ(c.first, w.length);
+    }
+    // Eight first words with eight second words each fit.
+    ThreeWordPropertyList full;
+    for (int a = 0; a < 8; ++a)
+        for (int b = 0; b < 8; ++b) {
+            if (b == 0) full.addValue(66, 0, 8 - a, 0);
+            full.addValue(66, 0, 8 - b, 1);
+        }
+    EXPECT_EQ(64, full.rows());
+    EXPECT_TRUE(full.matchPattern(1, 8, 0));
+}
+
+TEST_F(RomSentence, FullListGivesItsOpeningBracketBack) {
+    std::string text;
+    for (int i = 0; i < 62; ++i) text += "x ";
+    text += "y1(2)";
+    std::vector<std::string> s = sentencesGb(text, 1);
+    ASSERT_EQ(2u, s.size());
+    EXPECT_EQ(std::string::npos, s[0].find("Mm")) << s[0];
+    EXPECT_EQ(0u, s[1].find(" `gMm.1_1")) << s[1];
+}
+
+// The syllables of a sentence's output without tones, in order.
+std::vector<std::string> syllables(const std::string &out) {
+    std::vector<std::string> all;
+    std::string cur;
+    for (size_t i = 0; i < out.size(); ++i) {
+        char c = out[i];
+        if (c == '`') {
+            while (i < out.size() && out[i] != '_' && out[i] != ' ') ++i;
+            cur.clear();
+        } else if (c >= 'a' && c <= 'z') {
+            cur += c;
+        } else if (c >= '0' && c <= '5' && !cur.empty()) {
+            all.push_back(cur);
+            cur.clear();
+        } else {
+            cur.clear();
+        }
+    }
+    return all;
+}
+
+// The output without its annotations.
+std::string withoutAnnotations(const std::string &out) {
+    std::string plain;
+    for (size_t i = 0; i < out.size(); ++i) {
+        if (out[i] == '`') {
+            while (i < out.size() && out[i] != '_' && out[i] != ' ') ++i;
+            continue;
+        }
+        plain += out[i];
+    }
+    return plain;
+}
+
+TEST_F(RomSentence, LongTextWithoutSentenceEnd) {
+    const char *unit = "我们今天去北京看天安门";  // 11 characters
+    std::vector<std::string> want = syllables(one(unit));
+    ASSERT_EQ(11u, want.size());
+    size_t repeat = getenv("ROMANIZER_LONG") ? 12000 : 600;  // 264 kB or 13 kB
+    std::string text;
+    for (size_t i = 0; i < repeat; ++i) text += unit;
+    std::vector<std::string> got;
+    std::vector<std::string> s = sentences(text, 1);
+    EXPECT_GT(s.size(), repeat * 11 / 127);
+    for (const std::string &x : s) {
+        std::vector<std::string> v = syllables(x);
+        got.insert(got.end(), v.begin(), v.end());
+    }
+    ASSERT_EQ(repeat * 11, got.size());
+    for (size_t i = 0; i < got.size(); ++i)
+        if (got[i] != want[i % 11]) {
+            ADD_FAILURE() << "syllable " << i << ": " << got[i];
+            break;
+        }
+}
+
+TEST_F(RomSentence, BadInputEndsWithEverythingConsumed) {
+    // A lone surrogate becomes "?" on the way in.
+    ASSERT_EQ(0x60000, rom->setParam(2, 0x60800));
+    const unsigned short wide[] = {0x4F60, 0xD800, 0x597D, 0xDC00, 0};
+    char *gb = nullptr;
+    ASSERT_EQ(0, rom->UCS2ToMBCS(wide, &gb, 0));
+    EXPECT_EQ((std::vector<std::string>{" `gRu3.2_ni3?", " `gAu3.2_hao3?"}), sentencesGb(gb, 1));
+    ASSERT_EQ(0x60800, rom->setParam(2, 0x60000));
+    // Incomplete and invalid GB18030 bytes are white space.
+    EXPECT_EQ((std::vector<std::string>{" `gRu3.1_ni3  `gAu3.3_hao3 `##."}),
+              sentencesGb("\xC4\xE3\x81\x30\xBA\xC3", 1));
+    EXPECT_EQ((std::vector<std::string>{" `gRu3.2_ni3 `##."}), sentencesGb("\xC4\xE3\xFF", 1));
+    // Nested openings fill the list without a separator.
+    std::string nested;
+    for (int i = 0; i < 200; ++i) nested += "(1";
+    std::string all;
+    for (const std::string &x : sentencesGb(nested, 1)) all += withoutAnnotations(x);
+    EXPECT_EQ(200, std::count(all.begin(), all.end(), '1'));
+    EXPECT_EQ(200, std::count(all.begin(), all.end(), '('));
+    // 300 full-width digits: numbers of at most 51 digits, every digit read.
+    std::string digits;
+    for (int i = 0; i < 300; ++i) digits += "\xA3\xB1";
+    all.clear();
+    for (const std::string &x : sentencesGb(digits, 1)) all += withoutAnnotations(x);
+    EXPECT_EQ(300, std::count(all.begin(), all.end(), '1'));
+    // Two characters 40,000 spaces apart: one word over them.
+    std::string apart = "\xD6\xD0" + std::string(40000, ' ') + "\xB9\xFA";
+    std::vector<std::string> s = sentencesGb(apart, 1);
+    ASSERT_EQ(1u, s.size());
+    EXPECT_EQ(" `gNp23.40002_zhong1guo2 `##.", s[0]);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// A user dictionary file: loaded, walked, looked up, updated, saved and
-// loaded again with the same entries.
+// A user dictionary file: loaded, walked, looked up, used for conversion,
+// updated, saved and loaded again with the same entries.
 #include <stdint.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -83,6 +83,27 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                       pos == std::get<2>(e),
                   "lookup disagrees with the walk");
         }
+        // Conversion with the dictionary selected: a text holding its keys
+        // ends, every call consuming input.
+        std::string text = "\xCE\xD2\xC3\xC7";  // a fixed start, then the keys
+        for (const Entry &e : entries) {
+            const std::string &key = std::get<0>(e);
+            if (text.size() > 4096) break;
+            text += key.substr(0, key.find('\0'));
+            text += "\xA3\xAC";
+        }
+        rom->setDict(dict);
+        check(rom->setParam(3, 1) >= 0, "dictionary switch refused");
+        check(rom->addText(text.data(), static_cast<int>(text.size()), 0) == 1, "text refused");
+        size_t calls = 0;
+        for (;;) {
+            char *sentence = nullptr;
+            int rc2 = rom->processSentence(&sentence, 1);
+            if (rc2 == 0) break;
+            check(rc2 == 2 && sentence, "conversion failed");
+            check(++calls <= text.size() + 2, "conversion does not advance");
+        }
+        rom->setDict(nullptr);
         // An update, then the saved file holds exactly the same entries.
         std::string key = "\xFE\xFE" + std::to_string(size);
         check(rom->updateDictExt(dict, 3, &key[0], (int32_t)key.size(), const_cast<char *>("fu4"),

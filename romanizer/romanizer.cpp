@@ -36,6 +36,8 @@ Romanizer::Romanizer(RomInstParam *param)
       m_normalisedDone(false),
       m_runBytes(0),
       m_nextAt(nullptr),
+      m_atFrom(nullptr),
+      m_atEnd(nullptr),
       m_pieceId(0),
       m_dictIndexed(nullptr),
       m_dictGeneration(0),
@@ -391,6 +393,7 @@ int Romanizer::convertSentence(char **out, int flush) {
     m_listFull = 0;
     resetMemory();
     indexUserDict();
+    m_nextAt = nullptr;
     const char *p = m_inputPos;
     int rest = m_remaining;
     int consumed = 0;
@@ -426,6 +429,7 @@ int Romanizer::convertSentence(char **out, int flush) {
         }
         // Any other translation is read as text, to its end.
         m_replacement = replacement;
+        m_nextAt = nullptr;
         int read = 0;
         if (readText(m_replacement.data(), static_cast<int>(m_replacement.size()), true, &read) ==
             3) {

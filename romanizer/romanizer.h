@@ -130,7 +130,9 @@ private:
     int m_pending;          // input characters of groups without annotation
     bool m_normalisedDone;  // the current piece went through the normaliser
     int m_runBytes;         // bytes read in the current ASCII run
-    const char *m_nextAt;   // next "@" of the text, cached per piece
+    const char *m_nextAt;   // next "@" of the text being read
+    const char *m_atFrom;   // where that search started
+    const char *m_atEnd;    // and where it ended
     unsigned m_pieceId;
     // The selected user dictionary, indexed by the first byte of its keys.
     struct DictKey {

@@ -276,9 +276,12 @@ int Romanizer::pickupULXAnnotation(const char *p, int n) {
 }
 
 int Romanizer::pickupInternet(const char *p, int n) {
-    if (!m_nextAt || m_nextAt < p) {
-        const void *at = memchr(p, '@', static_cast<size_t>(m_piece + m_pieceLength - p));
-        m_nextAt = at ? static_cast<const char *>(at) : m_piece + m_pieceLength;
+    // The next "@" of the text being read, found once for all its positions.
+    if (!m_nextAt || m_atEnd != p + n || m_nextAt < p || m_atFrom > p) {
+        const void *at = memchr(p, '@', static_cast<size_t>(n));
+        m_atFrom = p;
+        m_atEnd = p + n;
+        m_nextAt = at ? static_cast<const char *>(at) : p + n;
     }
     std::string reading;
     int i = 0;
