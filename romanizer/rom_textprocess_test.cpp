@@ -253,7 +253,9 @@ class RomNormalisedSentence : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_EQ(1, romGetObject(2, &rom, nullptr, nullptr)); }
     void TearDown() override {
-        if (rom) EXPECT_EQ(0, rom->release());
+        if (rom) {
+            EXPECT_EQ(0, rom->release());
+        }
     }
     std::string convert(const std::string &gb, int annotations) {
         EXPECT_EQ(1, rom->addText(gb.data(), static_cast<int>(gb.size()), annotations));
