@@ -2,7 +2,9 @@
 // read by one normaliser, so that modes carry from the first to the second.
 // Checks: every text is read to its end, the output stays within a fixed
 // number of bytes per input byte, and a text of digits and spaces alone
-// leaves no digit unread.
+// leaves no digit unread. With the low bit of the first byte set, the two
+// texts also go through an instance with annotations on, which must consume
+// them.
 #include <stdint.h>
 #include <string.h>
 
@@ -10,6 +12,8 @@
 
 #include <ulxfuzz.h>
 
+#include "rominstance.h"
+#include "rommodule.h"
 #include "textprocess.h"
 
 namespace {
@@ -34,15 +38,38 @@ void normalise(TextProcess &tp, const char *text, size_t n) {
         for (char c : out) check(!(c >= '0' && c <= '9'), "a digit left unread");
 }
 
+void convert(RomInstance *rom, const char *text, size_t n) {
+    if (n == 0) return;
+    check(rom->addText(text, static_cast<int>(n), 1) == 1, "addText refused a text");
+    for (size_t calls = 0;; ++calls) {
+        char *out = nullptr;
+        int rc = rom->processSentence(&out, 1);
+        if (rc == 0) break;
+        check(rc == 2 && out, "a result other than 0 or 2");
+        // The normalised text may be longer than the input, by a bounded factor.
+        check(calls <= 8 * n + 16, "the input does not advance");
+    }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 1 || size > 1 << 16) return 0;
     const char *text = reinterpret_cast<const char *>(data + 1);
     size_t n = size - 1;
-    size_t cut = data[0] * n / 256;
+    size_t cut = (data[0] >> 1) * n / 128;
     TextProcess tp(0x60000);
     normalise(tp, text, cut);
     normalise(tp, text + cut, n - cut);
+    if (data[0] & 1) {
+        static RomInstance *rom = [] {
+            RomInstance *r = nullptr;
+            check(romGetObject(2, &r, nullptr, nullptr) == 1, "no instance");
+            return r;
+        }();
+        convert(rom, text, cut);
+        convert(rom, text + cut, n - cut);
+        convert(rom, "`ts0 `ty0", 9);
+    }
     return 0;
 }
