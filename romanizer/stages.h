@@ -10,6 +10,7 @@
 
 #include <romtables/chdict.h>
 
+#include "textprocess.h"
 #include "wordlist.h"
 
 // Special rules: polyphones, tone sandhi, reduplication.
@@ -19,14 +20,5 @@ class InternalDict {};
 // What the normaliser needs of the front end.
 class RomToolKit {};
 
-// Rewrites numbers, dates and other written forms before segmentation.
-class TextProcess {
-public:
-    explicit TextProcess(ULXLanguageDialect codeSet) : m_codeSet(codeSet) {}
-    ULXLanguageDialect codeSet() const { return m_codeSet; }
-
-private:
-    ULXLanguageDialect m_codeSet;
-};
 
 #endif
