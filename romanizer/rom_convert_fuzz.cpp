@@ -1,6 +1,7 @@
 // Text through the whole sentence road. The first two bytes choose the code
-// set (GB18030, UCS-2 through UCS2ToMBCS, or pinyin), flush and where the
-// text is cut into two addText pieces; the rest is the text. Every piece is
+// set (GB18030, UCS-2 through UCS2ToMBCS, or pinyin), flush, annotations in
+// text (which turns the normaliser on) and where the text is cut into two
+// addText pieces; the rest is the text. Every piece is
 // converted until processSentence answers 0: each call consumes input, so
 // more calls than the piece has bytes is a hang.
 #include <stdint.h>
@@ -22,12 +23,14 @@ void check(bool ok, const char *what) {
     if (!ok) ulxfuzz::fail(kTarget, what);
 }
 
-void convert(RomInstance *rom, const char *text, int length, int flush) {
+void convert(RomInstance *rom, const char *text, int length, int flush, int annotations) {
     if (length <= 0) return;
     bool control = false;
     for (int i = 0; i < length; ++i)
         if (static_cast<unsigned char>(text[i]) < 0x20) control = true;
-    check(rom->addText(text, length, 0) == 1, "addText refused a text");
+    check(rom->addText(text, length, annotations) == 1, "addText refused a text");
+    // The normaliser writes at most 8 bytes per byte read, and 16 more.
+    const int limit = annotations ? 8 * length + 16 : length;
     int calls = 0;
     for (;;) {
         char *out = nullptr;
@@ -38,7 +41,7 @@ void convert(RomInstance *rom, const char *text, int length, int flush) {
         // Codes are expanded: no control byte is left that the text did not hold.
         for (const char *p = out; *p && !control; ++p)
             check(static_cast<unsigned char>(*p) >= 0x20, "a control byte in the output");
-        check(++calls <= length + 2, "more sentences than bytes: the input does not advance");
+        check(++calls <= limit + 2, "more sentences than bytes: the input does not advance");
     }
 }
 
@@ -53,6 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 2 || size > 1 << 16) return 0;
     int mode = data[0] % 3;
     int flush = (data[0] >> 2) & 1;
+    int annotations = (data[0] >> 3) & 1;
     size_t cut = data[1];
     const uint8_t *body = data + 2;
     size_t n = size - 2;
@@ -75,8 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         text.assign(reinterpret_cast<const char *>(body), n);
     }
     size_t at = text.empty() ? 0 : cut * text.size() / 256;
-    convert(rom, text.data(), static_cast<int>(at), flush);
-    convert(rom, text.data() + at, static_cast<int>(text.size() - at), flush);
+    convert(rom, text.data(), static_cast<int>(at), flush, annotations);
+    convert(rom, text.data() + at, static_cast<int>(text.size() - at), flush, annotations);
     rom->setParam(2, 0x60000);
     return 0;
 }
