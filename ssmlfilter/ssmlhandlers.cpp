@@ -67,17 +67,40 @@ void append(SSMLState *s, const char *text) {
     s->addToFilteredText(text, static_cast<int>(strnlen(text, INT_MAX)));
 }
 
-// Appends a text of the document with every backquote made a blank: a
-// document's text never issues an annotation of its own.
-void appendAsText(SSMLState *s, const char *text, size_t length) {
-    char chunk[1024];
-    while (length > 0 && !s->getErrorSet()) {
-        const size_t n = length < sizeof chunk ? length : sizeof chunk;
-        for (size_t i = 0; i < n; ++i) chunk[i] = text[i] == '`' ? ' ' : text[i];
-        if (s->addToFilteredText(chunk, static_cast<int>(n)) < static_cast<int>(n)) return;
-        text += n;
-        length -= n;
+// Copies n bytes of a document's text with every backquote made a blank,
+// also one written as a reference (escaped as BEL 96 BEL): a document's text
+// never issues an annotation of its own. Returns the bytes written (at most
+// n).
+size_t blankBackquotes(const char *in, size_t n, char *out) {
+    size_t o = 0;
+    for (size_t i = 0; i < n; ++i) {
+        if (in[i] == '`') {
+            out[o++] = ' ';
+        } else if (in[i] == '\a' && n - i >= 4 && memcmp(in + i, "\a96\a", 4) == 0) {
+            out[o++] = ' ';
+            i += 3;
+        } else {
+            out[o++] = in[i];
+        }
     }
+    return o;
+}
+
+void appendAsText(SSMLState *s, const char *text, size_t length) {
+    char *clean = static_cast<char *>(malloc(length));
+    if (!clean) {
+        HERROR(kCharData, "Error allocating memory of size %zu", length);
+        s->setErrorMalloc();
+        return;
+    }
+    const size_t n = blankBackquotes(text, length, clean);
+    for (size_t at = 0; at < n && !s->getErrorSet();) {
+        const size_t part = n - at < INT_MAX ? n - at : INT_MAX;
+        if (s->addToFilteredText(clean + at, static_cast<int>(part)) < static_cast<int>(part))
+            break;
+        at += part;
+    }
+    free(clean);
 }
 
 // Writes prefix, the value with its backquotes blanked, and suffix.
@@ -91,9 +114,10 @@ void appendQuoted(SSMLState *s, const char *function, const char *prefix, const 
         s->setErrorMalloc();
         return;
     }
-    snprintf(buffer, size, "%s%s%s", prefix, value, suffix);
-    for (char *p = buffer + strlen(prefix); p < buffer + strlen(prefix) + length; ++p)
-        if (*p == '`') *p = ' ';
+    const size_t head = strlen(prefix);
+    memcpy(buffer, prefix, head);
+    const size_t w = blankBackquotes(value, length, buffer + head);
+    snprintf(buffer + head + w, size - head - w, "%s", suffix);
     HDEBUG(function, "Adding %s annotation", buffer);
     append(s, buffer);
     free(buffer);
@@ -892,8 +916,8 @@ void charData(void *state, char *text, size_t length) {
         return;
     }
     char *clean = work + size;
-    for (size_t i = 0; i < length; ++i) clean[i] = text[i] == '`' ? ' ' : text[i];
-    const size_t n = sayAsText(s, clean, static_cast<int>(length), work, size);
+    const size_t cleaned = blankBackquotes(text, length, clean);
+    const size_t n = sayAsText(s, clean, static_cast<int>(cleaned), work, size);
     HDEBUG(kCharData, "Adding unmarked text: %s", work);
     s->addToFilteredText(work, static_cast<int>(n));
     if (s->isSpellOut()) s->setSpellAddSpace(true);

@@ -194,6 +194,7 @@ TEST_F(SSMLHandlersTest, VoiceAndProsody) {
 TEST_F(SSMLHandlersTest, DocumentBackquotesAreText) {
     static const Row rows[] = {
         {en, "a`vb", "a vb", 0, 0},
+        {en, "caf&#96;p9<s>&#x60;l6.0</s>", "caf p9 l6.0 `p500", 0, 0},
         {en, "<say-as interpret-as=\"letters\">a`x</say-as>", " a   x", 0, 0},
         {en, "<mark name=\"a`l6.0\"/>", " `ui\"a l6.0\" ", 0, 0},
         {en, "<sub alias=\"`p9\">x</sub>", " p9", 0, 0},
