@@ -1,11 +1,13 @@
 // Any bytes (up to the first NUL) through SSMLFilter::filterText. What
 // must hold: a defined status and a terminated output; at status 0 the
 // input was well-formed UTF-8 without BEL and the output is well-formed
-// UTF-8, no longer than the input (the handlers write text runs only) and
-// without BEL; every non-ASCII character of the output stands in the input
+// UTF-8 and without BEL; outside phonetic notation every backquote of the
+// output starts an annotation form the handlers write (a document's own
+// backquotes become blanks); every non-ASCII character of the output stands in the input
 // or is referenced there; no "<" appears that the input did not write or
 // reference; a second call gives the same; and escaping a text without
 // references gives it back when restored.
+#include <ctype.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
@@ -83,6 +85,72 @@ size_t count(const std::string &s, const char *what) {
     return n;
 }
 
+// Whether the text at p (just after a backquote) is an annotation form the
+// handlers write.
+bool knownAnnotation(const char *p) {
+    static const char *const kForms[] = {"aud\"BEGIN_AUDIO:",
+                                         "aud\"CLOSE_AUDIO:",
+                                         "ui\"",
+                                         "telpunc[",
+                                         "tel[",
+                                         "ord[",
+                                         "card[",
+                                         "bool[",
+                                         "cur[",
+                                         "time[",
+                                         "date",
+                                         "ts2 ",
+                                         "ts0",
+                                         "vbmed ",
+                                         "vfmed ",
+                                         "vsmed ",
+                                         "vbst",
+                                         "vfst",
+                                         "vbhz",
+                                         "vfhz",
+                                         "vb%",
+                                         "vf%",
+                                         "vs%",
+                                         "vswpm",
+                                         "vv",
+                                         "[",
+                                         "0 ",
+                                         "00 ",
+                                         "2 ",
+                                         "4 "};
+    for (const char *form : kForms)
+        if (strncmp(p, form, strlen(form)) == 0) return true;
+    auto digitsThen = [](const char *q, const char *after) {
+        if (*q < '0' || *q > '9') return false;
+        while (*q >= '0' && *q <= '9') ++q;
+        return after == nullptr || strchr(after, *q) != nullptr;
+    };
+    if (p[0] == 'p') return digitsThen(p + 1, nullptr);
+    if (p[0] == 'v' && p[1] == 's') return digitsThen(p + 2, " ");
+    if (p[0] == 'v') return digitsThen(p + 1, " ");
+    if (p[0] == 'l') return digitsThen(p + 1, ".");
+    return false;
+}
+
+// Backquotes outside " `[...]"; with a phoneme element in the input the
+// notation may hold anything up to its "]".
+bool annotationsKnown(const std::string &output, bool skipNotation) {
+    for (size_t at = output.find('`'); at != std::string::npos; at = output.find('`', at + 1)) {
+        if (!knownAnnotation(output.c_str() + at + 1)) return false;
+        if (skipNotation && output[at + 1] == '[') {
+            at = output.find(']', at);
+            if (at == std::string::npos) return false;
+        }
+    }
+    return true;
+}
+
+bool mentions(const std::string &input, const char *word) {
+    std::string lower(input);
+    for (char &c : lower) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    return lower.find(word) != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -105,8 +173,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         require(input.find('\a') == std::string::npos, "status 0 with a BEL in the input");
         require(outputValid, "status 0 with ill-formed output");
         require(output.find('\a') == std::string::npos, "an escape left in the output");
-        require(output.size() <= input.size(), "text runs longer than the input");
     }
+    if (status == 0 || status == 3)
+        require(annotationsKnown(output, mentions(input, "phoneme")),
+                "a backquote that starts no annotation of the handlers");
     if (outputValid && output != input) {
         const std::set<uint32_t> known = charactersOf(input);
         const unsigned char *s = reinterpret_cast<const unsigned char *>(output.c_str());
@@ -120,7 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                     count(input, "<") + count(input, "&lt;") + referencesOf(input).count(60),
                 "a \"<\" the input did not write");
     } else if (!outputValid) {
-        require(status != 0 && output == input, "ill-formed output that is not the input");
+        std::string copy(input);
+        for (char &c : copy)
+            if (c == '`') c = ' ';
+        require(status != 0 && output == copy, "ill-formed output that is not the input");
     }
 
     char *again = nullptr;

@@ -140,7 +140,8 @@ TEST_F(SSMLFilterText, NumericReferences) {
         {"<speak>&#60;break/&#62;x</speak>", "<break/>x", 0},
         // Nor do other references to punctuation: a quote ends no value, a
         // "&" makes no named reference, "-->" ends no comment.
-        {"<audio src=\"a&#34; b\">x</audio>", "x", 0},
+        {"<audio src=\"a&#34; b\">x</audio>",
+         " `aud\"BEGIN_AUDIO:a\" b\" x `aud\"CLOSE_AUDIO:a\" b\" ", 0},
         {"&#38;lt;", "&lt;", 0},
         {"<!-- &#45;&#45;&#62; -->z", "z", 0},
         {"&#9;&#10;&#32;", "\t\n ", 0},
@@ -162,7 +163,7 @@ TEST_F(SSMLFilterText, NumericReferences) {
         {"a\a", "a\a", 3},
         {"&#7;<b>x</b>", "&#7;<b>x</b>", 3},
         // Input ending inside a character: the text before it, status 3.
-        {"<s>ab\xc3", "ab", 3},
+        {"<s>ab\xc3", "ab `p500", 3},
         {"ab\xe4\xb8<b>x</b>", "ab", 3},
     };
     for (const Filtered &c : cases) {
@@ -179,7 +180,7 @@ TEST_F(SSMLFilterText, MalformedDocuments) {
     const std::string value(20000, 'v');
     const Filtered cases[] = {
         // Unclosed elements are closed at the end: all of the text was read.
-        {"<speak><p>Hello", "Hello", 0},
+        {"<speak><p>Hello", "Hello `p500", 0},
         {"<speak>x</speak></speak>y", "x", 3},
         // Mismatched tags, attribute errors, input ending inside markup:
         // the text up to there, status 3.
@@ -197,11 +198,12 @@ TEST_F(SSMLFilterText, MalformedDocuments) {
         // Entities are not expanded; declarations end at their first ">".
         {"<!DOCTYPE s [<!ENTITY a \"aaaa\"><!ENTITY b \"&a;&a;\">]><s>&b;</s>", "]>&b;", 0},
         // Markup inside a value stays in the value.
-        {"<audio src=\"<speak>x</speak>\">y</audio>", "y", 0},
-        {"<mark name=\"&lt;b&gt;\"/>z", "z", 0},
+        {"<audio src=\"<speak>x</speak>\">y</audio>",
+         " `aud\"BEGIN_AUDIO:<speak>x</speak>\" y `aud\"CLOSE_AUDIO:<speak>x</speak>\" ", 0},
+        {"<mark name=\"&lt;b&gt;\"/>z", " `ui\"&lt;b&gt;\" z", 0},
         // Control bytes are text.
         {"a\x01\x1f b", "a\x01\x1f b", 0},
-        {"\xe4\xb8\xad\xe6\x96\x87<s>text</s>", "\xe4\xb8\xad\xe6\x96\x87text", 0},
+        {"\xe4\xb8\xad\xe6\x96\x87<s>text</s>", "\xe4\xb8\xad\xe6\x96\x87text `p500", 0},
     };
     for (const Filtered &c : cases) {
         std::string out;
@@ -213,7 +215,7 @@ TEST_F(SSMLFilterText, MalformedDocuments) {
 TEST_F(SSMLFilterText, OutputBelongsToTheFilterUntilItsNextCall) {
     char *first = nullptr;
     ASSERT_EQ(0, m_filter->filterText("<s>one</s>", &first, false));
-    EXPECT_STREQ("one", first);
+    EXPECT_STREQ("one `p500", first);
     char *second = nullptr;
     ASSERT_EQ(0, m_filter->filterText("two", &second, false));
     EXPECT_STREQ("two", second);

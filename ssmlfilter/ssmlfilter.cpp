@@ -88,11 +88,14 @@ void SSMLFilter::setHandlers(const SSMLHandlers *handlers, void *data) {
     m_handlerData = data;
 }
 
-// m_output becomes a copy of the input (status 2 when even that fails).
+// m_output becomes a copy of the input, backquotes blanked (status 2 when even that fails).
 void SSMLFilter::copyInput(const char *input, char **output) {
     free(m_output);
     m_output = strdup(input);
     if (!m_output) m_status = kFilterNoMemory;
+    // The copy is still spoken: its backquotes must not issue annotations.
+    for (char *p = m_output; p && *p; ++p)
+        if (*p == '`') *p = ' ';
     *output = m_output;
 }
 

@@ -78,7 +78,8 @@ TEST(SSMLFilterThreads, EightFiltersAreSerialisedByTheLock) {
             for (int i = 0; i < 20; ++i) doc += "<s>" + word + "</s><break/>";
             doc += "</speak>";
             std::string want;
-            for (int i = 0; i < 20; ++i) want += expected;
+            // Each sentence ends in a pause, then the break writes its own.
+            for (int i = 0; i < 20; ++i) want += expected + " `p500 `p500";
             for (int round = 0; round < kRounds && failures[t].empty(); ++round) {
                 char *out = nullptr;
                 const int status = filter->filterText(doc.c_str(), &out, false);

@@ -8,6 +8,8 @@
 #include <new>
 #include <type_traits>
 
+#include <vukdev/ulxlog.h>
+
 namespace {
 
 const size_t kInitialTextCapacity = 1024;
@@ -41,14 +43,42 @@ SSMLState::SSMLState()
       m_speeds(nullptr),
       m_langs(nullptr),
       m_audio(nullptr),
-      m_env(nullptr) {
+      m_env(nullptr),
+      m_languages(nullptr),
+      m_languageCount(0),
+      m_languagesRead(false) {
     resetFilterText();
     resetFilterState();
 }
 
 SSMLState::~SSMLState() {
     free(m_text);
+    free(m_languages);
     deleteStacks();
+}
+
+bool SSMLState::isLanguageAvailable(const LanguageId &language) {
+    if (!m_languagesRead) {
+        // Each reading opens and locks the file: once per call is enough.
+        m_languagesRead = true;
+        int count = 0;
+        const int asked = ulxGetAvailableLanguages2(nullptr, &count);
+        if (asked != 128 && count > 0) {
+            m_languages = static_cast<ULXLanguageDialect *>(malloc(sizeof *m_languages * count));
+            if (!m_languages) return false;
+            if (ulxGetAvailableLanguages2(m_languages, &count) == 128) count = -1;
+        }
+        if (asked == 128 || count < 0) {
+            if (ulxLog.isEnabled(UlxLog::LOG_WARNING))
+                ulxLog.log(UlxLog::LOG_WARNING, "ssmlfilter", "ssmlprocessor::isLanguageAvailable",
+                           __FILE__, __LINE__, 1, "Error getting the languages installed");
+            count = 0;
+        }
+        m_languageCount = count;
+    }
+    for (int i = 0; i < m_languageCount; ++i)
+        if (m_languages[i] == language.getPackedInt()) return true;
+    return false;
 }
 
 const char *SSMLState::resetFilterText() {
@@ -103,6 +133,10 @@ bool SSMLState::resetFilterState() {
     m_blockText = m_spellOut = 0;
     m_sayAsDate = m_sayAsNumber = m_sayAsBoolean = m_sayAsVXMLdate = m_sayAsVXMLcurrency = 0;
     m_errSyntax = m_errPhoneme = m_errMalloc = m_endStruct = m_spellAddSpace = false;
+    free(m_languages);
+    m_languages = nullptr;
+    m_languageCount = 0;
+    m_languagesRead = false;
     deleteStacks();
     if (!createStacks()) m_errMalloc = true;
     if (m_env) return setFilterEnv();

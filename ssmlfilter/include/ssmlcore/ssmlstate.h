@@ -165,6 +165,10 @@ public:
     void relSayAsVXMLcurrency() { countDown(m_sayAsVXMLcurrency); }
     bool isSayAsVXMLcurrency() const { return m_sayAsVXMLcurrency > 0; }
 
+    // Whether ulx.ini has a section for the language (whole packed value).
+    // The list is read once per reset, when first asked.
+    bool isLanguageAvailable(const LanguageId &language);
+
     // Text not blocked and the top language available (peekLang, which
     // raises the syntax flag on an empty language stack).
     bool canAddText();
@@ -179,6 +183,7 @@ public:
     int peekVoiceNumber();
     bool validVoiceNumber() const;
     bool isEmptyVoiceNumber() const;
+    int sizeVoiceNumber() const { return m_voiceNumbers ? m_voiceNumbers->stackSize() : 0; }
 
     void pushVoiceVolume(int volume);
     int popVoiceVolume();
@@ -192,6 +197,7 @@ public:
     LanguageId peekLang();
     bool validLang() const;
     bool isEmptyLang() const;
+    int sizeLang() const { return m_langs ? m_langs->stackSize() : 0; }
 
     void pushVoicePitch(const char *pitch) { pushStr(m_pitches, pitch); }
     char *popVoicePitch() { return popStr(m_pitches); }
@@ -258,7 +264,10 @@ private:
     SSMLStrStack *m_speeds;
     SSMLLangStack *m_langs;
     SSMLStrStack *m_audio;
-    ULXEnvironment *m_env;  // not owned
+    ULXEnvironment *m_env;            // not owned
+    ULXLanguageDialect *m_languages;  // ulx.ini's languages; owned
+    int m_languageCount;
+    bool m_languagesRead;
 };
 
 #endif
