@@ -53,13 +53,15 @@ std::string benchText(int factor) {
     return text;
 }
 
+// range(0): length factor; range(1): annotations in text (the normaliser on).
 void BM_Convert(benchmark::State &state) {
     std::string text = benchText(static_cast<int>(state.range(0)));
+    const int annotations = static_cast<int>(state.range(1));
     RomInstance *rom = nullptr;
     romGetObject(2, &rom, nullptr, nullptr);
     int64_t bytes = 0;
     for (auto _ : state) {
-        rom->addText(text.data(), static_cast<int>(text.size()), 0);
+        rom->addText(text.data(), static_cast<int>(text.size()), annotations);
         char *out = nullptr;
         while (rom->processSentence(&out, 1) == 2) benchmark::DoNotOptimize(out);
         bytes += static_cast<int64_t>(text.size());
@@ -72,5 +74,8 @@ void BM_Convert(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_Convert)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Convert)
+    ->ArgNames({"factor", "annotations"})
+    ->ArgsProduct({{1, 10, 100}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
