@@ -116,6 +116,7 @@ void dlang_delete(Rulix_This_Struct *self) {
 int vellac_new(Rulix_This_Struct *self) {
     self->link = new (std::nothrow) EngineLinkState();
     if (!self->link) return -2;
+    ulxlink_new(self);
     if (self->synth) {
         self->link->tracks_made = *self->synth->streamArraysCreated;
         self->synth->streamArraysCreated = &self->link->tracks_made;
@@ -129,6 +130,9 @@ void vellac_delete(Rulix_This_Struct *self) {
         self->synth->ownStreamArraysCreated = self->link->tracks_made;
         self->synth->streamArraysCreated = &self->synth->ownStreamArraysCreated;
     }
+    // Links an instance was never closed with go with it (the logical
+    // files that used them are gone by now).
+    ulxLinkCleanup(self);
     delete self->link;
     self->link = nullptr;
 }
