@@ -65,6 +65,10 @@ struct EngineLinkState {
     UlxLink *error_link = nullptr;
     UlxLink *con_link = nullptr;
     int32_t io_set_up = 0;
+    // Set by close: the run time's working memory is gone.
+    int32_t closed = 0;
+    // The rule program's entry procedures (null: the module's table).
+    const struct EngineEntryProcs *procs = nullptr;
 };
 
 extern const PhysicalFileClassStruct ulxLinkFileClass_glob;
