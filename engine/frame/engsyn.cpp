@@ -226,10 +226,10 @@ int engsynFlush(Rulix_This_Struct *self, int flag) {
     if (!linkOf(self)) return 1;
     setInterrupt(self, flag);
     if (flag) {
+        // Only flags: this may be another thread than the one running the
+        // instance, which stops the synthesis itself (after the running text
+        // entry, or at the restart that follows).
         throwRulixErrorNow(self);
-        // A running text entry stops the synthesis on its own thread; an
-        // idle instance is stopped now.
-        if (!self->link->busy.load()) stopSynthesizing(self->synth);
     } else {
         engsynRestart(self);
     }
@@ -281,8 +281,8 @@ void engsynSetDurationCallback(Rulix_This_Struct *self, DurationCallbackFn cb, v
     void fn(Rulix_This_Struct *self, type cb, void *data) {              \
         if (EngineLinkState *st = linkOf(self)) st->member = {cb, data}; \
     }
-ULX_REGISTER(engsynRegisterWordCallback, EngineIndexCallback, word)
-ULX_REGISTER(engsynRegisterWordIndexCallback, EngineIndexCallback, word_index)
+ULX_REGISTER(engsynRegisterWordCallback, EngineWordCallback, word)
+ULX_REGISTER(engsynRegisterWordIndexCallback, EngineWordCallback, word_index)
 ULX_REGISTER(engsynRegisterUserIndexCallback, EngineUserIndexCallback, user_index)
 ULX_REGISTER(engsynRegisterAnnoCallback, EngineAnnoCallback, anno)
 ULX_REGISTER(engsynRegisterEnhancedSPRCallback, EngineUserIndexCallback, espr)
@@ -295,6 +295,17 @@ void engsynRegisterIndexCallback(Rulix_This_Struct *self, EngineIndexCallback cb
 
 void engsynRegisterPhonemeCallback(Rulix_This_Struct *self, EnginePhonemeCallback cb, void *data) {
     if (self) registerPhonemeCallback(self->synth, cb, data);
+}
+
+int engsynInsertSynthesisIndex(Rulix_This_Struct *self, int index) {
+    return engsynInsertDelayedSynthesisIndex(self, index, 0);
+}
+
+int engsynInsertDelayedSynthesisIndex(Rulix_This_Struct *self, int index, uint32_t delay) {
+    // The back end queues the index behind the audio synthesized so far;
+    // an extra delay beyond it is not applied yet.
+    (void)delay;
+    return self && insertDelayedSynthIndex(self->synth, index) ? 0 : 1;
 }
 
 void engsynWantPhonemeIndices(Rulix_This_Struct *self, int value) {

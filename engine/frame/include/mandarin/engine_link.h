@@ -12,10 +12,12 @@
 #include <rulix/rulix_logio.h>
 #include <vukdev/dynabuf.h>
 
-typedef int (*EngineUserIndexCallback)(void *data);
-typedef int (*EngineAnnoCallback)(int32_t kind, int32_t value, void *data);
-typedef int (*EngineVoiceCallback)(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
-                                   int16_t *p4, int16_t *p5, void *data);
+// The host's callbacks the rule program calls (their answers are unused).
+typedef void (*EngineWordCallback)(int value, void *data);
+typedef void (*EngineUserIndexCallback)(void *data);
+typedef void (*EngineAnnoCallback)(int32_t kind, int32_t value, void *data);
+typedef void (*EngineVoiceCallback)(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
+                                    int16_t *p4, int16_t *p5, void *data);
 
 // Input: text from the host; output: text the rule program wrote for it.
 struct UlxLink {
@@ -45,8 +47,8 @@ struct EngineLinkState {
     int32_t started = 0;
     int32_t ended = 0;
     std::atomic<int32_t> busy{0};
-    CallbackPair<EngineIndexCallback> word;
-    CallbackPair<EngineIndexCallback> word_index;
+    CallbackPair<EngineWordCallback> word;
+    CallbackPair<EngineWordCallback> word_index;
     CallbackPair<EngineUserIndexCallback> user_index;
     CallbackPair<EngineAnnoCallback> anno;
     CallbackPair<EngineUserIndexCallback> espr;

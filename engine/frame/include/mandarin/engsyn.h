@@ -53,8 +53,8 @@ int engsynPause(Rulix_This_Struct *self, int on);
 int engsynSetSynthToNamedFile(Rulix_This_Struct *self, const char *name);
 int engsynSetSynthToCallback(Rulix_This_Struct *self, EngineSampleCallback cb, void *data);
 void engsynSetDurationCallback(Rulix_This_Struct *self, DurationCallbackFn cb, void *data);
-void engsynRegisterWordCallback(Rulix_This_Struct *self, EngineIndexCallback cb, void *data);
-void engsynRegisterWordIndexCallback(Rulix_This_Struct *self, EngineIndexCallback cb, void *data);
+void engsynRegisterWordCallback(Rulix_This_Struct *self, EngineWordCallback cb, void *data);
+void engsynRegisterWordIndexCallback(Rulix_This_Struct *self, EngineWordCallback cb, void *data);
 void engsynRegisterUserIndexCallback(Rulix_This_Struct *self, EngineUserIndexCallback cb,
                                      void *data);
 void engsynRegisterAnnoCallback(Rulix_This_Struct *self, EngineAnnoCallback cb, void *data);
@@ -63,6 +63,9 @@ void engsynRegisterEnhancedSPRCallback(Rulix_This_Struct *self, EngineUserIndexC
 void engsynRegisterVoiceCallback(Rulix_This_Struct *self, EngineVoiceCallback cb, void *data);
 void engsynRegisterIndexCallback(Rulix_This_Struct *self, EngineIndexCallback cb, void *data);
 void engsynRegisterPhonemeCallback(Rulix_This_Struct *self, EnginePhonemeCallback cb, void *data);
+// The index falls due delay samples after the audio synthesized so far.
+int engsynInsertSynthesisIndex(Rulix_This_Struct *self, int index);
+int engsynInsertDelayedSynthesisIndex(Rulix_This_Struct *self, int index, uint32_t delay);
 void engsynWantPhonemeIndices(Rulix_This_Struct *self, int value);
 int engsynClose(Rulix_This_Struct *self);
 
