@@ -302,10 +302,7 @@ int engsynInsertSynthesisIndex(Rulix_This_Struct *self, int index) {
 }
 
 int engsynInsertDelayedSynthesisIndex(Rulix_This_Struct *self, int index, uint32_t delay) {
-    // The back end queues the index behind the audio synthesized so far;
-    // an extra delay beyond it is not applied yet.
-    (void)delay;
-    return self && insertDelayedSynthIndex(self->synth, index) ? 0 : 1;
+    return self && insertDelayedSynthIndex(self->synth, index, delay) ? 0 : 1;
 }
 
 void engsynWantPhonemeIndices(Rulix_This_Struct *self, int value) {
