@@ -15,6 +15,13 @@ int reenter(Rulix_This_Struct *self) {
     return 0;
 }
 
+int g_reported = -1;
+int reenterRemaining(Rulix_This_Struct *self) {
+    g_inner = engsynProcessRemaining(self, "inner\n");
+    g_innerCode = getEngsynError(self);
+    return 0;
+}
+
 int raise(Rulix_This_Struct *self) {
     rulixRaiseError(self, "test");
 }
@@ -141,4 +148,27 @@ TEST(Engsyn, ReadsStayWithinTheHostBuffer) {
     // The error link is empty: an empty message.
     EXPECT_EQ(engsynReadErrorMessage(e.rx, buf, 8, &n), 0);
     EXPECT_EQ(n, 0);
+}
+
+TEST(Engsyn, BusyRemainingStillReleasesDelayedIndices) {
+    Engine e;
+    ASSERT_NE(e.rx, nullptr);
+    e.procs.process_sentences = reenterRemaining;
+    ASSERT_EQ(engsynSetSynthToCallback(
+                  e.rx, [](int, int32_t *, void *) { return 0; }, nullptr),
+              0);
+    g_reported = -1;
+    engsynRegisterIndexCallback(
+        e.rx,
+        [](int32_t v, void *) {
+            g_reported = v;
+            return 0;
+        },
+        nullptr);
+    ASSERT_EQ(engsynInsertDelayedSynthesisIndex(e.rx, 5, 500), 0);
+    EXPECT_EQ(g_reported, -1);
+    engsynProcessSentences(e.rx, "outer\n");
+    EXPECT_EQ(g_inner, 1);
+    EXPECT_EQ(g_innerCode, ENGINE_BUSY);
+    EXPECT_EQ(g_reported, 5);
 }
