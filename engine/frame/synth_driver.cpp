@@ -528,20 +528,20 @@ int insertSynthIndex(DlangState *s, int index) {
     return 1;
 }
 
-int insertDelayedSynthIndex(DlangState *s, int index) {
+int insertDelayedSynthIndex(DlangState *s, int index, uint32_t delay) {
     if (!s) return 0;
     SoundDeviceInfo *dev = s->dev;
     if (s->synthesizedEnd > s->lastIndexTime) s->lastIndexTime = s->synthesizedEnd;
     if (s->lastIndexTime > s->requestedEnd) s->requestedEnd = s->lastIndexTime;
     // An index behind a still queued one must wait its turn, even when no
     // audio is pending for itself.
-    if (dev->indexQueue.isEmpty() && s->lastIndexTime == s->requestedEnd &&
+    if (delay == 0 && dev->indexQueue.isEmpty() && s->lastIndexTime == s->requestedEnd &&
         s->requestedEnd == s->synthesizedEnd)
         return insertSynthIndex(s, index);
     // Lead times in the samples the frames will actually produce, as
     // absolute positions, so truncated frame lengths do not accumulate.
-    int64_t target =
-        s->producedAtSynthEnd + frameSamplesFor(s, (int64_t)s->requestedEnd - s->synthesizedEnd);
+    int64_t target = s->producedAtSynthEnd +
+                     frameSamplesFor(s, (int64_t)s->requestedEnd - s->synthesizedEnd) + delay;
     int64_t from = dev->indexQueue.isEmpty() ? s->producedSamples : s->lastQueuedTarget;
     int64_t lead = target - from;
     if (lead < 0) lead = 0;

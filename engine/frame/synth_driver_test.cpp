@@ -241,6 +241,22 @@ TEST_F(Driver, LeadTimesCountTheSamplesFramesProduce) {
     dlang_delete(&s);
 }
 
+TEST_F(Driver, DelayCountsFromTheEndOfTheAudioSoFar) {
+    // 100 ms at 11025 Hz are 20 frames of 55 samples; a delay of 500 puts
+    // the index at 1600, reported once the audio gets there.
+    defineAll(0);
+    defineAll(100);
+    ASSERT_EQ(range(0, 100, 0, 11025), 0);
+    ASSERT_EQ(host.samples, 1100);
+    ASSERT_EQ(insertDelayedSynthIndex(st, 7, 500), 1);
+    EXPECT_TRUE(host.indices.empty());
+    defineAll(200);
+    ASSERT_EQ(range(100, 200, 0, 11025), 0);
+    ASSERT_EQ(host.indices.size(), 1u);
+    EXPECT_EQ(host.indices[0].first, 7);
+    EXPECT_EQ(host.indices[0].second, 1600);
+}
+
 TEST_F(Driver, NoDriftOverALongText) {
     // Ten seconds pending at once: the index lands on the frame that ends
     // at 10 s (110000 samples at 11 per ms), not 250 samples later.

@@ -143,7 +143,9 @@ int stopSynthesizing(DlangState *state);
 
 // Indices and phonemes.
 int insertSynthIndex(DlangState *state, int index);
-int insertDelayedSynthIndex(DlangState *state, int index);
+// The index falls due delay samples after the end of the audio
+// synthesized so far (the frames still pending included).
+int insertDelayedSynthIndex(DlangState *state, int index, uint32_t delay = 0);
 int flushDelayedSynthQueue(DlangState *state);
 void resetDelayedSynthQueue(DlangState *state);
 int insertPhoneme(DlangState *state, int32_t phoneme, int32_t position);

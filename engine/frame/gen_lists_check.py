@@ -1,0 +1,59 @@
+#!/usr/bin/env python3
+"""Checks that the two list generators refuse faulty lists.
+
+Usage: gen_lists_check.py SOURCE_DIR
+"""
+import os
+import subprocess
+import sys
+import tempfile
+
+HEAD = 'null_ptr\tpointer\nchart_first\tpointer\nchart_last\tpointer\n'
+BAD_VARS = {
+    'unknown kind': HEAD + 'x\tfloat\n',
+    'duplicate': HEAD + 'x\tshort\nx\tshort\n',
+    'token without stream': HEAD + 't\ttoken\n',
+    'unknown stream': HEAD + 't\ttoken\tnosuch\n',
+    'stream on a short': HEAD + 's\tshort\tinp\n',
+    'boundaries missing': 'null_ptr\tpointer\nx\tshort\n',
+    'bad name': HEAD + '9x\tshort\n',
+}
+
+
+def run(script, args):
+    return subprocess.run([sys.executable, script] + args, capture_output=True).returncode
+
+
+def main(src):
+    here = os.path.join(src, 'engine', 'frame')
+    schema = os.path.join(src, 'data', 'chart', 'schema.txt')
+    manifest = open(os.path.join(src, 'data', 'rules', 'dictionaries.tsv')).read()
+    lines = [l for l in manifest.splitlines() if l and not l.startswith('#')]
+    bad_dicts = {
+        'gap in numbers': '\n'.join(lines[:5] + lines[6:]),
+        'one set short': '\n'.join(lines[1:]),
+        'duplicate name': '\n'.join(lines[:1] + [lines[0].replace('0\t', '1\t', 1)] + lines[2:]),
+        'action without words': '\n'.join(lines[:-1] + [lines[-1].rsplit('\t', 2)[0]]),
+    }
+    failures = []
+    with tempfile.TemporaryDirectory() as tmp:
+        out_h, out_cpp, lst = (os.path.join(tmp, n) for n in ('v.h', 'v.cpp', 'list.tsv'))
+        ok = {'variables': (HEAD + 'x\tshort\nt\ttoken\tinp\n', 'gen_rule_vars.py'),
+              'manifest': (manifest, 'gen_dict_tables.py')}
+        cases = [(k, v, 'gen_rule_vars.py', 1) for k, v in BAD_VARS.items()]
+        cases += [(k, v, 'gen_dict_tables.py', 1) for k, v in bad_dicts.items()]
+        cases += [(k, v[0], v[1], 0) for k, v in ok.items()]
+        for name, text, script, want in cases:
+            with open(lst, 'w') as f:
+                f.write(text + '\n')
+            args = [lst, schema, out_h, out_cpp] if script == 'gen_rule_vars.py' else [lst, out_cpp]
+            rc = run(os.path.join(here, script), args)
+            if (rc == 0) != (want == 0):
+                failures.append('%s: %s answered %d' % (script, name, rc))
+    for f in failures:
+        print(f)
+    return 1 if failures else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main(sys.argv[1]))
