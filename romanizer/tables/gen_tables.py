@@ -293,9 +293,9 @@ class Gen:
     # --- special-rule tables ------------------------------------------------------
     def spec(self):
         rows = {t[0]: [] for t in SPEC_TABLES}
-        for n, c in read_tsv(self.data, "special_rules.tsv", 2):
+        for n, c in read_tsv(self.data, "rule_words.tsv", 2):
             if c[0] not in rows:
-                self.err("special_rules.tsv", n, "unknown table %r" % c[0])
+                self.err("rule_words.tsv", n, "unknown table %r" % c[0])
             rows[c[0]].append((n, c[1], c[2] if len(c) > 2 else ""))
         self.specs = []
         for name, kb, eb, kind in SPEC_TABLES:
@@ -303,42 +303,42 @@ class Gen:
             area = bytearray()
             for n, word, rule in rows[name]:
                 if name == "ChiSpec70":
-                    key = bytes([self.gcat("special_rules.tsv", n, word.strip("{}"))])
+                    key = bytes([self.gcat("rule_words.tsv", n, word.strip("{}"))])
                 elif name == "ChiSpec41":
-                    key = self.enc("special_rules.tsv", n, word)
+                    key = self.enc("rule_words.tsv", n, word)
                     if len(word) != 2 or len(key) != 3 or not word[1].isdigit():
-                        self.err("special_rules.tsv", n, "%r: a character and a digit" % word)
+                        self.err("rule_words.tsv", n, "%r: a character and a digit" % word)
                 else:
-                    key = self.enc("special_rules.tsv", n, word, two=True)
+                    key = self.enc("rule_words.tsv", n, word, two=True)
                 if name == "ChiSpec81":
                     if len(key) > 12:
-                        self.err("special_rules.tsv", n, "%r longer than 12 bytes" % word)
+                        self.err("rule_words.tsv", n, "%r longer than 12 bytes" % word)
                     key = key.ljust(kb, b"\0")
-                    self.reading("special_rules.tsv", n, rule)
+                    self.reading("rule_words.tsv", n, rule)
                     compiled = rule.encode()
                 elif kind is None:
                     if rule:
-                        self.err("special_rules.tsv", n, "%s takes no rule" % name)
+                        self.err("rule_words.tsv", n, "%s takes no rule" % name)
                     compiled = None
                 else:
                     try:
                         compiled = rulecomp.compile_rule(rule, self.gb, kind)
                     except rulecomp.RuleError as e:
-                        self.err("special_rules.tsv", n, str(e))
+                        self.err("rule_words.tsv", n, str(e))
                 if len(key) != kb:
-                    self.err("special_rules.tsv", n, "%r: key of %d bytes, %s needs %d" %
+                    self.err("rule_words.tsv", n, "%r: key of %d bytes, %s needs %d" %
                              (word, len(key), name, kb))
                 ent = key
                 if eb == kb + 2:
                     if len(area) > 0xFFFF:
-                        self.err("special_rules.tsv", n, "rule area beyond 64 KiB")
+                        self.err("rule_words.tsv", n, "rule area beyond 64 KiB")
                     ent += len(area).to_bytes(2, "little")
                     area += compiled + b"\0"
                 ents.append((key, ent.ljust(eb, b"\0"), n))
             ents.sort()
             for i in range(1, len(ents)):
                 if ents[i][0] == ents[i - 1][0]:
-                    self.err("special_rules.tsv", ents[i][2], "duplicate key in %s" % name)
+                    self.err("rule_words.tsv", ents[i][2], "duplicate key in %s" % name)
             self.specs.append((name, kb, eb, b"".join(e for _, e, _ in ents), len(ents),
                                bytes(area)))
 
@@ -346,7 +346,7 @@ class Gen:
         # Input is simplified before look-up: a word holding a mapped traditional
         # character could never be found.
         trad = {c[0] for _, c in read_tsv(self.data, "fanjian.tsv", 2)}
-        for name, col in (("lexicon.tsv", 0), ("homographs.tsv", 0), ("special_rules.tsv", 1)):
+        for name, col in (("lexicon.tsv", 0), ("homographs.tsv", 0), ("rule_words.tsv", 1)):
             for n, c in read_tsv(self.data, name, col + 1):
                 bad = [ch for ch in c[col] if ch in trad]
                 if bad:

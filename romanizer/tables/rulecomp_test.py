@@ -109,9 +109,9 @@ class GeneratorTest(unittest.TestCase):
 
     def test_refusals(self):
         cases = [
-            ("special_rules.tsv", "ChiSpec61\t重\t{Az}8?chong2{Au}:zhong4{Au}\n", "special_rules.tsv:"),
-            ("special_rules.tsv", "ChiSpec61\t重\t重7?chong2{Au}:zhong4{Au}\n", "position digit 7"),
-            ("special_rules.tsv", "ChiSpec61\t行\t{Az}?a1{Nu}:a2{Nu}\n", "duplicate key"),
+            ("rule_words.tsv", "ChiSpec61\t重\t{Az}8?chong2{Au}:zhong4{Au}\n", "rule_words.tsv:"),
+            ("rule_words.tsv", "ChiSpec61\t重\t重7?chong2{Au}:zhong4{Au}\n", "position digit 7"),
+            ("rule_words.tsv", "ChiSpec61\t行\t{Az}?a1{Nu}:a2{Nu}\n", "duplicate key"),
             ("homographs.tsv", "银行\tyin2\n", "1 syllables, word 2"),
             ("homographs.tsv", "银行\tyin2hvng2\n", "cannot be written"),
             ("lexicon.tsv", "가가\tNu\n", "not in the index"),
