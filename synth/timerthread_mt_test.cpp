@@ -66,7 +66,9 @@ TEST(TimerThread, RunsOnlyWhileATimerIsSet) {
         EXPECT_EQ(taskCount(), base + 1);
         EXPECT_EQ(timer.timerCount(), 1u);
         timer.killTimer(tb);  // the last: stopped and joined
-        EXPECT_EQ(taskCount(), base);
+        // A joined thread can still be listed for a moment while the
+        // kernel tears it down.
+        EXPECT_TRUE(eventually([&] { return taskCount() == base; }));
         EXPECT_EQ(timer.getStatus(), VUKThread::Finished);
     }
     // The timers' references are gone once what they posted has run.
@@ -141,7 +143,7 @@ TEST(TimerThread, SetAndKillFromManyThreads) {
     for (auto &t : threads) t.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(timer.timerCount(), 0u);
-    EXPECT_EQ(taskCount(), base);
+    EXPECT_TRUE(eventually([&] { return taskCount() == base; }));
     targets.clear();
     EXPECT_EQ(g_alive.load(), 0);
 }
