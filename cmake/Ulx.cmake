@@ -11,6 +11,11 @@
 # scripts/test.sh build only it); `ulx_fuzz` builds every fuzz target.
 option(ULX_WERROR "Treat compiler warnings as errors" OFF)
 option(ULX_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
+# Test and fuzz-replay sources are most of the build, and at -O2 -g they
+# compile about 2.5 times slower than at -O1 with line tables, which still
+# give stack traces. They follow these options whatever the build type.
+set(ULX_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING
+    "Compile options of the test and fuzz-replay sources (gcc builds)")
 
 if(ULX_WERROR)
   add_compile_options(-Werror)
@@ -107,6 +112,7 @@ macro(_ulx_test_executable target labels sources)
   add_executable(${target} ${sources} ${T_SOURCES})
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
   _ulx_source_definitions(${target})
+  target_compile_options(${target} PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
   add_dependencies(ulx_tests ${target})
   gtest_discover_tests(${target}
     TEST_PREFIX "${prefix}."
@@ -159,6 +165,7 @@ function(ulx_add_fuzz_targets)
       target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     else()
       add_executable(${target} ${src} ${ULX_FUZZ_REPLAY_SOURCE} ${F_SOURCES})
+      target_compile_options(${target} PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
       add_dependencies(ulx_tests ${target})
       add_test(NAME ${prefix}.fuzz.${name} COMMAND ${target} ${corpus})
       set_tests_properties(${prefix}.fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 300)
