@@ -42,7 +42,11 @@ bool isChar(const char *p, const char *c) {
 int unitEnd(const char *t, int i, int n) {
     unsigned char b = static_cast<unsigned char>(t[i]);
     if (b == '[') {
+        // "[@]c", "[+X]" and "[^X]" hold a byte of their own that may be "]".
         if (i + 3 < n && t[i + 1] == '@' && t[i + 2] == ']') return i + 4;
+        if (i + 3 < n && (t[i + 1] == '+' || (t[i + 1] == '^' && t[i + 2] != ']')) &&
+            t[i + 3] == ']')
+            return i + 4;
         for (int j = i + 1; j < n; ++j)
             if (t[j] == ']') return j + 1;
         return -1;
@@ -113,7 +117,8 @@ CHSpecDict::CHSpecDict(CHDict *dict, RomInstParam *param, WordsPropertyList *wor
       m_tables(nullptr),
       m_sentence(nullptr),
       m_sentenceBytes(nullptr),
-      m_groupGCat(0) {
+      m_groupGCat(0),
+      m_fault(false) {
     memset(m_work, 0, sizeof m_work);
 }
 
@@ -252,7 +257,7 @@ bool CHSpecDict::processBaseCond(WordProperty *word, const char *t, int n) {
         if (b == '[') {
             int e = unitEnd(t, i, n);
             if (e < 0) {
-                m_param->setError(RomErrRule);
+                fault();
                 return false;
             }
             const char *el = t + i + 1;
@@ -295,7 +300,7 @@ bool CHSpecDict::processBaseCond(WordProperty *word, const char *t, int n) {
                     if (isChineseOrNumber(w) && ruleGCat(w) == code) return true;
                 }
             } else {
-                m_param->setError(RomErrRule);
+                fault();
                 return false;
             }
             continue;
@@ -305,7 +310,7 @@ bool CHSpecDict::processBaseCond(WordProperty *word, const char *t, int n) {
             int k = 0;
             while (i + 1 < n && static_cast<unsigned char>(t[i]) >= 0x80) {
                 if (k + 2 >= WorkBytes) {
-                    m_param->setError(RomErrRule);
+                    fault();
                     return false;
                 }
                 m_work[k++] = t[i++];
@@ -314,7 +319,7 @@ bool CHSpecDict::processBaseCond(WordProperty *word, const char *t, int n) {
             m_work[k] = 0;
             char d = i < n ? t[i] : 0;
             if (d < '0' || d > '4') {
-                m_param->setError(RomErrRule);
+                fault();
                 return false;
             }
             return literal(word, m_work, k, d);
@@ -336,12 +341,14 @@ bool CHSpecDict::processBaseCond(WordProperty *word, const char *t, int n) {
 }
 
 bool CHSpecDict::processCondition(WordProperty *word, const char *text, int length) {
-    return condition(word, text, length, 0);
+    m_fault = false;
+    bool holds = text && condition(word, text, length, 0);
+    return holds && !m_fault;
 }
 
 bool CHSpecDict::condition(WordProperty *word, const char *t, int n, int depth) {
     if (depth > kMaxDepth || !unwrap(t, n) || !balanced(t, n)) {
-        m_param->setError(RomErrRule);
+        fault();
         return false;
     }
     if (n <= 0) return false;
@@ -357,7 +364,7 @@ bool CHSpecDict::condition(WordProperty *word, const char *t, int n, int depth) 
             (c == '&' || c == '|' || c == '!' || (e - i == 3 && !memcmp(t + i, "[!]", 3)))) {
             if (c != '&' && c != '|') {
                 // A negation after an element: no rule means that.
-                m_param->setError(RomErrRule);
+                fault();
                 return false;
             }
             bool left = condition(word, t, i, depth + 1);
@@ -376,8 +383,13 @@ bool CHSpecDict::processRule(WordProperty *word, const char *text, int length, O
         m_param->setError(RomErrRule);
         return false;
     }
-    bool ok = rule(word, text, length, out, 0);
-    if (!ok) m_param->setError(RomErrRule);
+    m_fault = false;
+    bool ok = rule(word, text, length, out, 0) && !m_fault;
+    if (!ok) {
+        m_param->setError(RomErrRule);
+        out->text = nullptr;
+        out->length = 0;
+    }
     return ok;
 }
 
@@ -433,6 +445,11 @@ bool CHSpecDict::rule(WordProperty *word, const char *t, int n, Outcome *out, in
         }
     }
     return false;
+}
+
+void CHSpecDict::fault() {
+    m_fault = true;
+    m_param->setError(RomErrRule);
 }
 
 int CHSpecDict::defaultReading(const char *c, char *buf) const {

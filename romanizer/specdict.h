@@ -83,6 +83,8 @@ private:
     bool caretTest(WordProperty *word, char type);
     int defaultReading(const char *c, char *buf) const;
     bool rewriteAnnotationCode(OutputBuffer &out, uint8_t code);
+    // A rule problem: error 16, and the rule being evaluated gives nothing.
+    void fault();
 
     CHDict *m_dict;
     RomInstParam *m_param;
@@ -91,6 +93,7 @@ private:
     const char *m_sentence;
     const int *m_sentenceBytes;
     uint8_t m_groupGCat;
+    bool m_fault;
     char m_work[WorkBytes];
 };
 
