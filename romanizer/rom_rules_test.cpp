@@ -9,6 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "internaldict.h"
+#include "romanizer.h"
+#include "rominstance.h"
+#include "rommodule.h"
 #include "rule_fixture.h"
 #include "specdict.h"
 #include "utf8text.h"
@@ -569,6 +572,103 @@ TEST_F(RomAttach, SurnamesAndNames) {
     names.processName();
     EXPECT_EQ(0, words.at(1)->m_nLink);
     EXPECT_EQ(nullptr, words.pinyin(words.at(0)));
+}
+
+}  // namespace
+
+namespace {
+
+class RomRuleSentences : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(1, romGetObject(2, &rom, nullptr, nullptr)); }
+    void TearDown() override {
+        if (rom) {
+            EXPECT_EQ(0, rom->release());
+        }
+    }
+    std::string one(const char *utf8) {
+        std::string gb = gbText(utf8);
+        EXPECT_EQ(1, rom->addText(gb.data(), static_cast<int>(gb.size()), 0));
+        std::string all;
+        for (size_t i = 0; i < gb.size() + 2; ++i) {
+            char *out = nullptr;
+            int rc = rom->processSentence(&out, 1);
+            if (rc != 2 || !out) break;
+            all += utf8Text(out);
+        }
+        return all;
+    }
+    void fixture() {
+        static_cast<RomInstanceImpl *>(rom)->converter()->specDict()->setTables(RuleFixtureTables);
+    }
+    RomInstance *rom = nullptr;
+};
+
+// The readings of a sentence without its annotations.
+std::string readings(const std::string &out) {
+    std::string r;
+    size_t i = 0;
+    while (i < out.size()) {
+        size_t e = out.find(' ', i);
+        if (e == std::string::npos) e = out.size();
+        std::string tok = out.substr(i, e - i);
+        if (tok.compare(0, 2, "`g") == 0) {
+            size_t u = tok.find('_');
+            if (u != std::string::npos) r += tok.substr(u + 1);
+        } else if (!tok.empty() && tok[0] != '`') {
+            r += tok;
+        }
+        i = e + 1;
+    }
+    return r;
+}
+
+TEST_F(RomRuleSentences, BuiltInTables) {
+    struct {
+        const char *in, *readings;
+    } rows[] = {
+        {"不去", "bu2qu4"},
+        {"他不好", "ta1bu4hao3"},
+        {"一本书", "yi4ben3shu1"},
+        {"他是第一", "ta1shi4di4yi1"},
+        {"啊？", "a3?"},
+        {"他们好啊", "ta1men0hao3wa0"},
+        {"波音747", "bo1yin1qi1si4qi1"},
+        {"视窗98", "shi4chuang1jiu3ba1"},
+        {"老王", "lao3Wang2"},
+        {"玩儿", "wan2er0"},
+        {"桌子", "zhuo1zi0"},
+        {"好吗", "hao3ma0"},
+        {"三十个", "san1shi2ge4"},
+    };
+    for (const auto &r : rows) EXPECT_EQ(r.readings, readings(one(r.in))) << r.in;
+    // A name: one group of category Nn, the surname capitalised.
+    EXPECT_EQ(" `gNn23.2_Zhang1wei3 `gVu3.1_shuo1 `##.", one("张伟说"));
+    // Erhua words take their syllable only with the parameter on.
+    EXPECT_EQ("da4huo3", readings(one("大伙")));
+    rom->setParam(15, 1);
+    EXPECT_EQ("da4huo3er0", readings(one("大伙")));
+    EXPECT_EQ("wan2er0", readings(one("玩儿")));
+}
+
+TEST_F(RomRuleSentences, FixtureTables) {
+    fixture();
+    struct {
+        const char *in, *out;
+    } rows[] = {
+        // Pauses after 但 (no rule) and 所以 (first word only), not before 的
+        // nor at the end.
+        {"但他来了", " `gCu3.1_dan4 `p40  `gRu3.1_ta1 `gVu3.1_lai2 `gUu3.1_le0 `##."},
+        {"但的", " `gCu3.1_dan4 `gUa3.1_de0 `##."},
+        {"他但", " `gRu3.1_ta1 `gCu3.1_dan4 `##."},
+        {"所以他来", " `gCu23.2_suo3yi3 `p40  `gRu3.1_ta1 `gVu3.1_lai2 `##."},
+        {"他所以来", " `gRu3.1_ta1 `gCu23.2_suo3yi3 `gVu3.1_lai2 `##."},
+        // Two digits before a listed measure word.
+        {"12次", " `gMm.2_shi2er4 `gNc3.1_ci4 `##."},
+        {"35次", " `gMm.2_san1wu3 `gNc3.1_ci4 `##."},
+        {"9次", " `gMm.1_9 `gNc3.1_ci4 `##."},
+    };
+    for (const auto &r : rows) EXPECT_EQ(r.out, one(r.in)) << r.in;
 }
 
 }  // namespace
