@@ -4,13 +4,21 @@
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
+#include <rules_universal/entry_table.h>
 #include <ulxmodule.h>
 
 namespace {
 
+// Every instance of the module runs the universal rules' entry procedures.
+Rulix_This_Struct *newModuleInstance() {
+    Rulix_This_Struct *self = rulix_new();
+    if (self && self->link) self->link->procs = universalEntryProcs();
+    return self;
+}
+
 class MandarinEngine final : public EngineWrapper {
 public:
-    MandarinEngine() : m_instance(rulix_new()) { m_failed = m_instance ? 0 : 1; }
+    MandarinEngine() : m_instance(newModuleInstance()) { m_failed = m_instance ? 0 : 1; }
 
     int queryInterface(unsigned long id, void **out) override {
         if (!out) return 0;
