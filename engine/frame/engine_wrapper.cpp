@@ -4,6 +4,7 @@
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
+#include <mandarin/module_registration.h>
 #include <rules_universal/entry_table.h>
 #include <ulxmodule.h>
 
@@ -213,4 +214,14 @@ ULX_MODULE_ENTRY int getObject(unsigned long id, EngineWrapper **out) {
     e->addRef();
     *out = e;
     return 1;
+}
+
+// Writes the module's section of the ulx.ini in directory (null: the
+// working directory). 0, or -1 on failure.
+ULX_MODULE_ENTRY int UnixReg(const char *modulePath, const char *directory) {
+    try {
+        return unixRegister(modulePath, directory, universalEntryProcs());
+    } catch (...) {
+        return -1;
+    }
 }

@@ -15,7 +15,7 @@ const EngineEntryProcs kUniversalEntryProcs = {
     nullptr,  // flush
 
     // Registration (registration.cpp).
-    nullptr,  // register_languages
+    RulixProc_registerLanguages,
 };
 
 }  // namespace
