@@ -135,17 +135,30 @@ public:
         }
         return m_aborted ? 0 : r;
     }
-    // User dictionaries are not built yet: every set is absent.
-    void *newDict() override { return nullptr; }
-    void *getDict() override { return nullptr; }
-    int setDict(void *) override { return 3; }
-    int deleteDict(void *) override { return 0; }
-    int loadDict(void *, int, const char *) override { return 3; }
-    int saveDict(void *, int, const char *) override { return 3; }
-    int updateDict(void *, int, const char *, const char *) override { return 3; }
-    int dictFindFirst(void *, int, const char **, const char **) override { return 3; }
-    int dictFindNext(void *, int, const char **, const char **) override { return 3; }
-    const char *dictLookup(void *, int, const char *) override { return nullptr; }
+    // Dictionary operations reach the engine whatever failed and aborted
+    // hold.
+    void *newDict() override { return engsynNewDict(m_instance); }
+    void *getDict() override { return engsynGetDict(m_instance); }
+    int setDict(void *set) override { return engsynSetDict(m_instance, dict(set)); }
+    int deleteDict(void *set) override { return engsynDeleteDict(dict(set)); }
+    int loadDict(void *set, int volume, const char *path) override {
+        return engsynLoadDict(m_instance, dict(set), volume, path);
+    }
+    int saveDict(void *set, int volume, const char *path) override {
+        return engsynSaveDict(dict(set), volume, path);
+    }
+    int updateDict(void *set, int volume, const char *key, const char *translation) override {
+        return engsynUpdateDict(dict(set), volume, key, translation);
+    }
+    int dictFindFirst(void *set, int volume, const char **key, const char **translation) override {
+        return engsynDictFindFirst(dict(set), volume, key, translation);
+    }
+    int dictFindNext(void *set, int volume, const char **key, const char **translation) override {
+        return engsynDictFindNext(dict(set), volume, key, translation);
+    }
+    const char *dictLookup(void *set, int volume, const char *key) override {
+        return engsynDictLookup(dict(set), volume, key);
+    }
     void registerWordIndexCallback(IndexCallback callback, void *data) override {
         if (!m_failed) engsynRegisterWordIndexCallback(m_instance, callback, data);
     }
@@ -164,6 +177,8 @@ public:
 
 private:
     ~MandarinEngine() { rulix_delete(m_instance); }
+
+    static DictionarySet *dict(void *set) { return static_cast<DictionarySet *>(set); }
 
     template <class Fn>
     int guarded(Fn fn) {
