@@ -69,9 +69,11 @@ bool parseNextLine(int s, const std::string &line, std::string &key, std::string
     if (tab == std::string::npos) tab = n;
     key.assign(line, i, tab - i);
     if (!proofText(s, key)) return false;
+    // Cut as stored, then trimmed: what is saved reads back the same.
+    if (key.size() > static_cast<size_t>(kUserDictKeyMax)) key.resize(kUserDictKeyMax);
     while (!key.empty() && isWhite(key.back())) key.pop_back();
     i = tab;
-    while (i < n && (line[i] == '\t' || line[i] == ' ')) i++;
+    while (i < n && isWhite(line[i])) i++;
     if (i == n) return false;
     translation.clear();
     for (; i < n; i++) {
@@ -83,8 +85,10 @@ bool parseNextLine(int s, const std::string &line, std::string &key, std::string
         else
             return false;
     }
+    if (translation.size() > static_cast<size_t>(kUserDictTranslationMax))
+        translation.resize(kUserDictTranslationMax);
     while (!translation.empty() && translation.back() == ' ') translation.pop_back();
-    return !key.empty();
+    return !key.empty() && !translation.empty();
 }
 
 // The file as named, else the first directory of PATH that holds it.
