@@ -72,7 +72,11 @@ public:
         if (!m_instance) return 1;
         m_failed = 0;
         m_aborted = flag != 0;
-        return engsynFlush(m_instance, flag);
+        try {
+            return engsynFlush(m_instance, flag);
+        } catch (...) {
+            return 1;
+        }
     }
     int clearInput() override {
         return guarded([&] { return engsynClearInput(m_instance); });
@@ -128,7 +132,12 @@ public:
     }
     int close() override {
         if (!m_instance) return 0;
-        int r = engsynClose(m_instance);
+        int r;
+        try {
+            r = engsynClose(m_instance);
+        } catch (...) {
+            r = 1;
+        }
         if (r != 0) {
             m_failed = 1;
             r = 1;

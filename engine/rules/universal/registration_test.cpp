@@ -170,3 +170,17 @@ TEST(Registration, VoiceGroupsAreSetInTheirStoredOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Registration, UnregisterDeletesTheSection) {
+    TempDir d;
+    ASSERT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), universalEntryProcs()), 0);
+    EXPECT_EQ(unreg(d.path.c_str(), universalEntryProcs()), 1);
+    EXPECT_EQ(readFile(d.ini()).find("[6.0]"), std::string::npos) << readFile(d.ini());
+    // From then on a registration only learns the language.
+    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), universalEntryProcs()), 0);
+    EXPECT_EQ(readFile(d.ini()).find("[6.0]"), std::string::npos);
+}
+
+}  // namespace
