@@ -32,9 +32,11 @@ TEST(UserDictThreads, LookupsAndChangesOfOneSet) {
     volume.kind = VK_SHORT;
 
     std::atomic<bool> done{false};
+    std::atomic<int> changes{0};
     int translated = 0;
     std::thread synthesis([&] {
-        for (int i = 0; i < 3000; i++) {
+        // Until both sides have had their turns many times.
+        for (int i = 0; i < 3000 || changes.load() < 200; i++) {
             if (callUserDictLookup(e.rx, &volume, &left, &right) == 0) {
                 translated++;
                 callInsertLastDictString(e.rx, &volume, &left, &right);
@@ -42,10 +44,10 @@ TEST(UserDictThreads, LookupsAndChangesOfOneSet) {
         }
         done = true;
     });
-    int changes = 0;
     while (!done) {
-        set->updateEntry(0, "abc", changes % 2 ? "xyz" : "uvw");
-        set->updateEntry(0, "abc", changes % 3 ? nullptr : "q");
+        int n = changes.load();
+        set->updateEntry(0, "abc", n % 2 ? "xyz" : "uvw");
+        set->updateEntry(0, "abc", n % 3 ? nullptr : "q");
         const char *k, *t;
         set->findFirst(0, &k, &t);
         changes++;
@@ -55,7 +57,7 @@ TEST(UserDictThreads, LookupsAndChangesOfOneSet) {
     extract_string(e.rx, stm::inp, left_rulix(e.rx), right_rulix(e.rx), buf, sizeof buf);
     // Every translation was undone: the chart holds the text it started with.
     EXPECT_STREQ(buf, "abc");
-    EXPECT_GT(changes, 0);
+    EXPECT_GE(changes.load(), 200);
     engsynDeleteDict(set);
     EXPECT_EQ(engsynGetDict(e.rx), nullptr);
 }
