@@ -189,5 +189,7 @@ int RulixProc_registerLanguages(Rulix_This_Struct *self) {
                       &one, &one)),
         reinitChart(),
         rk::opt(rk::T(register_voices, language.v(), dialect.v(), &version[0], &version[1])),
+        // The English and then the Chinese phoneme inventories come here,
+        // with the language of setup_lang_reg, once their rules exist.
         reinitChart(), rk::succeed()));
 }
