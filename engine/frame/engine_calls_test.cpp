@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include <mandarin/engine_calls.h>
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
 #include <rulix/chart.h>
+#include <rulix/chart_access.h>
 #include <rulix/rulix_start.h>
 
 namespace {
@@ -98,4 +100,108 @@ TEST(EngineCalls, CallbacksReachTheHostOnlyWhenRegistered) {
     VarStruct code = shortVar(-7);
     EXPECT_EQ(callSetEngsynError(rx, &code), 0);
     EXPECT_EQ(getEngsynError(rx), -7);
+}
+
+namespace {
+
+struct Placed {
+    std::vector<std::pair<int32_t, int32_t>> phones;
+    static int record(int32_t phoneme, int32_t position, void *self) {
+        static_cast<Placed *>(self)->phones.push_back({phoneme, position});
+        return 0;
+    }
+};
+
+int32_t codeOf(const char *name) {
+    char bytes[4] = {};
+    std::memcpy(bytes, name, std::strlen(name));
+    int32_t code;
+    std::memcpy(&code, bytes, 4);
+    return code;
+}
+
+}  // namespace
+
+TEST(EngineCalls, PlacePhonemeReportsNameAndSamplePosition) {
+    Started in;
+    Rulix_This_Struct *rx = in.rx;
+    ASSERT_NE(rx, nullptr);
+    Placed placed;
+    engsynRegisterPhonemeCallback(rx, Placed::record, &placed);
+    TokenVar phone{};
+    phone.var.kind = stm::inp;
+    rxTokenVarArea(&phone.var)[vstmtbl[stm::inp].fields[0].offset] = val::inp_name::a;
+    VarStruct time = shortVar(150), rate{};
+    rate.kind = VK_LONG;
+    rate.value.l = 11025;
+    EXPECT_EQ(placePhoneme(rx, &phone.var, &time, &rate), 0);
+    EXPECT_TRUE(placed.phones.empty()) << "placements not wanted";
+    engsynWantPhonemeIndices(rx, 1);
+    EXPECT_EQ(placePhoneme(rx, &phone.var, &time, &rate), 0);
+    EXPECT_EQ(placePhonemeText(rx, &phone.var, &time, &rate), 0);
+    ASSERT_EQ(placed.phones.size(), 2u);
+    EXPECT_EQ(placed.phones[0].first, codeOf("a"));
+    EXPECT_EQ(placed.phones[0].second, 1653);
+    // The product is a 32-bit number divided as unsigned.
+    VarStruct big = rate;
+    big.value.l = 40000000;
+    VarStruct hundred = shortVar(100);
+    EXPECT_EQ(placePhoneme(rx, &phone.var, &hundred, &big), 0);
+    EXPECT_EQ(placed.phones.back().second, static_cast<int32_t>(4000000000u / 1000u));
+    VarStruct notToken = shortVar(3);
+    notToken.kind = VK_SHORT;
+    EXPECT_EQ(placePhoneme(rx, &notToken, &time, &rate), 1);
+    EXPECT_EQ(placed.phones.size(), 3u);
+}
+
+TEST(EngineCalls, FloatDurSumsTheTokensOfAStream) {
+    Started in;
+    Rulix_This_Struct *rx = in.rx;
+    ASSERT_NE(rx, nullptr);
+    // Two Ms tokens of 10 and 20 ms between the chart's boundaries.
+    RObj right = right_rulix(rx);
+    int16_t ten = 10, twenty = 20;
+    ASSERT_EQ(ins_tok_named(rx, stm::Ms, &ten, "10", right), 1);
+    ASSERT_NE(vins_sync(rx, stm::Ms, rxLeftOf(rx, right, stm::Ms), right), nullptr);
+    ASSERT_EQ(ins_tok_named(rx, stm::Ms, &twenty, "20", right), 1);
+    VarStruct from{}, to{}, result{}, ms = shortVar(stm::Ms), inp = shortVar(stm::inp);
+    from.kind = to.kind = VK_POINTER;
+    from.value.p = reinterpret_cast<uintptr_t>(left_rulix(rx));
+    to.value.p = reinterpret_cast<uintptr_t>(right);
+    result.kind = VK_DOUBLE;
+    EXPECT_EQ(floatDur(rx, &ms, &from, &to, &result), 0);
+    EXPECT_EQ(result.value.d, 30.0);
+    EXPECT_EQ(timeDuration(rx, left_rulix(rx), right, stm::Ms), 30);
+    // inp holds no integer values.
+    EXPECT_EQ(floatDur(rx, &inp, &from, &to, &result), 0);
+    EXPECT_EQ(result.value.d, 0.0);
+    // Reversed, the walk meets the right boundary first.
+    result.value.d = 7;
+    EXPECT_EQ(floatDur(rx, &ms, &to, &from, &result), 0);
+    EXPECT_EQ(result.value.d, 0.0);
+    VarStruct bad = shortVar(99);
+    result.value.d = 7;
+    EXPECT_EQ(floatDur(rx, &bad, &from, &to, &result), 0);
+    EXPECT_EQ(result.value.d, 0.0);
+}
+
+TEST(EngineCalls, ResetFaceReportsIndexMinus15WhenPlacementsWanted) {
+    Started in;
+    Rulix_This_Struct *rx = in.rx;
+    ASSERT_NE(rx, nullptr);
+    std::vector<int> indices;
+    engsynSetSynthToCallback(
+        rx, [](int, int32_t *, void *) { return 0; }, nullptr);
+    engsynRegisterIndexCallback(
+        rx,
+        [](int32_t value, void *data) {
+            static_cast<std::vector<int> *>(data)->push_back(value);
+            return 0;
+        },
+        &indices);
+    EXPECT_EQ(resetFace(rx), 0);
+    EXPECT_TRUE(indices.empty());
+    engsynWantPhonemeIndices(rx, 1);
+    EXPECT_NE(resetFace(rx), 0);
+    EXPECT_EQ(indices, std::vector<int>{-15});
 }

@@ -5,6 +5,7 @@
 #include <klatt/synth_driver.h>
 #include <mandarin/engine_link.h>
 #include <mandarin/engsyn.h>
+#include <mandarin/user_dict.h>
 #include <rulix/chart.h>
 #include <rulix/rulix_heap.h>
 #include <rulix/rulix_logio.h>
@@ -325,4 +326,80 @@ int engsynClose(Rulix_This_Struct *self) {
     if (st->started && !st->closed) rulixCleanup(self);
     st->closed = 1;
     return 0;
+}
+
+// ---- user dictionaries --------------------------------------------------------
+
+namespace {
+
+// Out of memory inside a dictionary operation is its result 2, not an
+// exception leaving the engine.
+template <class Fn>
+int dictCall(Fn fn) {
+    try {
+        return fn();
+    } catch (const std::bad_alloc &) {
+        return UDICT_NO_MEMORY;
+    }
+}
+
+}  // namespace
+
+DictionarySet *engsynNewDict(Rulix_This_Struct *self) {
+    DictionarySet *set = nullptr;
+    try {
+        set = new DictionarySet(self);
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
+    if (set && set->error() != 0) {
+        delete set;
+        set = nullptr;
+    }
+    return set;
+}
+
+DictionarySet *engsynGetDict(Rulix_This_Struct *self) {
+    return getCurrentUserDict(self);
+}
+
+int engsynSetDict(Rulix_This_Struct *self, DictionarySet *set) {
+    return setCurrentUserDict(self, set);
+}
+
+int engsynDeleteDict(DictionarySet *set) {
+    delete set;
+    return 0;
+}
+
+int engsynLoadDict(Rulix_This_Struct *, DictionarySet *set, int volume, const char *path) {
+    return set && path ? dictCall([&] { return set->load(volume, path); }) : UDICT_BAD_ARGUMENT;
+}
+
+int engsynSaveDict(DictionarySet *set, int volume, const char *path) {
+    return set && path ? dictCall([&] { return set->save(volume, path); }) : UDICT_BAD_ARGUMENT;
+}
+
+int engsynUpdateDict(DictionarySet *set, int volume, const char *key, const char *translation) {
+    return set && key ? dictCall([&] { return set->updateEntry(volume, key, translation); })
+                      : UDICT_BAD_ARGUMENT;
+}
+
+int engsynDictFindFirst(DictionarySet *set, int volume, const char **key,
+                        const char **translation) {
+    return set ? dictCall([&] { return set->findFirst(volume, key, translation); })
+               : UDICT_BAD_ARGUMENT;
+}
+
+int engsynDictFindNext(DictionarySet *set, int volume, const char **key, const char **translation) {
+    return set ? dictCall([&] { return set->findNext(volume, key, translation); })
+               : UDICT_BAD_ARGUMENT;
+}
+
+const char *engsynDictLookup(DictionarySet *set, int volume, const char *key) {
+    try {
+        return set ? set->lookup(volume, key) : nullptr;
+    } catch (const std::bad_alloc &) {
+        return nullptr;
+    }
 }

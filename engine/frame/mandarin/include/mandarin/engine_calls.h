@@ -7,6 +7,10 @@
 
 #include <rulix/rulix.h>
 
+// A numeric argument's value (a double truncated and saturated); other
+// kinds read as 0.
+int32_t ruleArgValue(const VarStruct *v);
+
 // count, then at most count stream arguments ended early by a null one:
 // those streams (a short's value, else the argument's own kind) become
 // the non-sequential ones; numbers outside the streams are skipped.
@@ -21,6 +25,23 @@ int annoCallback(Rulix_This_Struct *self, VarStruct *kind, VarStruct *value);
 int voiceChangeCallback(Rulix_This_Struct *self, VarStruct *voice, VarStruct *p1, VarStruct *p2,
                         VarStruct *p3, VarStruct *p4, VarStruct *p5);
 int callSetEngsynError(Rulix_This_Struct *self, VarStruct *code);
+
+// Phone placements, when wanted: the phone token's name (at most four
+// characters, zero-padded, read as one 32-bit number) at sample position
+// time x rate / 1000. 1 for a phone that is not a token of a stream or
+// whose name is longer.
+int placePhoneme(Rulix_This_Struct *self, VarStruct *phone, VarStruct *time, VarStruct *rate);
+int placePhonemeText(Rulix_This_Struct *self, VarStruct *phone, VarStruct *time, VarStruct *rate);
+// When placements are wanted, reports the synthesis index -15.
+int resetFace(Rulix_This_Struct *self);
+// The sum of the integer values of the stream's tokens from one sync up to
+// another (0 when the walk cannot reach it).
+int32_t timeDuration(Rulix_This_Struct *self, RObj from, RObj to, int stream);
+// result (a double) := timeDuration over the stream and the syncs of two
+// pointer variables, or 0 when they are not the stream's or the walk meets
+// the chart's right boundary.
+int floatDur(Rulix_This_Struct *self, VarStruct *stream, VarStruct *from, VarStruct *to,
+             VarStruct *result);
 int multitask(Rulix_This_Struct *self);
 
 #endif

@@ -69,6 +69,20 @@ int engsynInsertDelayedSynthesisIndex(Rulix_This_Struct *self, int index, uint32
 void engsynWantPhonemeIndices(Rulix_This_Struct *self, int value);
 int engsynClose(Rulix_This_Struct *self);
 
+// User dictionaries (user_dict.h): results as DictionarySet's, 3 for a null
+// set, path or key.
+class DictionarySet;
+DictionarySet *engsynNewDict(Rulix_This_Struct *self);
+DictionarySet *engsynGetDict(Rulix_This_Struct *self);
+int engsynSetDict(Rulix_This_Struct *self, DictionarySet *set);
+int engsynDeleteDict(DictionarySet *set);
+int engsynLoadDict(Rulix_This_Struct *self, DictionarySet *set, int volume, const char *path);
+int engsynSaveDict(DictionarySet *set, int volume, const char *path);
+int engsynUpdateDict(DictionarySet *set, int volume, const char *key, const char *translation);
+int engsynDictFindFirst(DictionarySet *set, int volume, const char **key, const char **translation);
+int engsynDictFindNext(DictionarySet *set, int volume, const char **key, const char **translation);
+const char *engsynDictLookup(DictionarySet *set, int volume, const char *key);
+
 // Close-time release of the run time's working memory.
 void rulixCleanup(Rulix_This_Struct *self);
 
