@@ -28,6 +28,8 @@ int init_platform(Rulix_This_Struct *self) {
                 rulixRaiseError(self, "a logical file of the engine cannot be opened");
         };
         open("wordsin", true);
+        // The host escapes one byte at a time on the input link.
+        vfset_literal_escapes(self, vffind_lf(self, "wordsin"), 1);
         open("sprout", false);
         open("errorout", false);
         open("consprout", false);
