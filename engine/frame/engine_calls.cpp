@@ -10,8 +10,14 @@
 
 namespace {
 
+EngineLinkState *linkOf(Rulix_This_Struct *self) {
+    return self ? self->link : nullptr;
+}
+
+}  // namespace
+
 // A numeric argument's value; other kinds read as 0.
-int32_t argValue(const VarStruct *v) {
+int32_t ruleArgValue(const VarStruct *v) {
     if (!v) return 0;
     switch (v->kind) {
     case VK_SHORT:
@@ -25,12 +31,6 @@ int32_t argValue(const VarStruct *v) {
         return 0;
     }
 }
-
-EngineLinkState *linkOf(Rulix_This_Struct *self) {
-    return self ? self->link : nullptr;
-}
-
-}  // namespace
 
 int setNonSequential(Rulix_This_Struct *self, VarStruct *count, ...) {
     int n = count ? count->sval : 0;
@@ -51,13 +51,13 @@ int setNonSequential(Rulix_This_Struct *self, VarStruct *count, ...) {
 
 int synthesizingWord(Rulix_This_Struct *self, VarStruct *value) {
     EngineLinkState *st = linkOf(self);
-    if (st && st->word.fn) st->word.fn(argValue(value), st->word.data);
+    if (st && st->word.fn) st->word.fn(ruleArgValue(value), st->word.data);
     return 0;
 }
 
 int wordIndexCallback(Rulix_This_Struct *self, VarStruct *value) {
     EngineLinkState *st = linkOf(self);
-    if (st && st->word_index.fn) st->word_index.fn(argValue(value), st->word_index.data);
+    if (st && st->word_index.fn) st->word_index.fn(ruleArgValue(value), st->word_index.data);
     return 0;
 }
 
@@ -75,7 +75,7 @@ int esprCallback(Rulix_This_Struct *self) {
 
 int annoCallback(Rulix_This_Struct *self, VarStruct *kind, VarStruct *value) {
     EngineLinkState *st = linkOf(self);
-    if (st && st->anno.fn) st->anno.fn(argValue(kind), argValue(value), st->anno.data);
+    if (st && st->anno.fn) st->anno.fn(ruleArgValue(kind), ruleArgValue(value), st->anno.data);
     return 0;
 }
 
@@ -83,7 +83,7 @@ int voiceChangeCallback(Rulix_This_Struct *self, VarStruct *voice, VarStruct *p1
                         VarStruct *p3, VarStruct *p4, VarStruct *p5) {
     EngineLinkState *st = linkOf(self);
     if (!st || !st->voice.fn || !p1 || !p2 || !p3 || !p4 || !p5) return 0;
-    st->voice.fn(argValue(voice), &p1->sval, &p2->sval, &p3->sval, &p4->sval, &p5->sval,
+    st->voice.fn(ruleArgValue(voice), &p1->sval, &p2->sval, &p3->sval, &p4->sval, &p5->sval,
                  st->voice.data);
     return 0;
 }

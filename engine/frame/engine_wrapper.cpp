@@ -4,13 +4,22 @@
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
+#include <mandarin/module_registration.h>
+#include <rules_universal/entry_table.h>
 #include <ulxmodule.h>
 
 namespace {
 
+// Every instance of the module runs the universal rules' entry procedures.
+Rulix_This_Struct *newModuleInstance() {
+    Rulix_This_Struct *self = rulix_new();
+    if (self && self->link) self->link->procs = universalEntryProcs();
+    return self;
+}
+
 class MandarinEngine final : public EngineWrapper {
 public:
-    MandarinEngine() : m_instance(rulix_new()) { m_failed = m_instance ? 0 : 1; }
+    MandarinEngine() : m_instance(newModuleInstance()) { m_failed = m_instance ? 0 : 1; }
 
     int queryInterface(unsigned long id, void **out) override {
         if (!out) return 0;
@@ -205,4 +214,14 @@ ULX_MODULE_ENTRY int getObject(unsigned long id, EngineWrapper **out) {
     e->addRef();
     *out = e;
     return 1;
+}
+
+// Writes the module's section of the ulx.ini in directory (null: the
+// working directory). 0, or -1 on failure.
+ULX_MODULE_ENTRY int UnixReg(const char *modulePath, const char *directory) {
+    try {
+        return unixRegister(modulePath, directory, universalEntryProcs());
+    } catch (...) {
+        return -1;
+    }
 }

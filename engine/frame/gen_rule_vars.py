@@ -15,6 +15,8 @@ import sys
 KINDS = ('pointer', 'short', 'long', 'double', 'token')
 FIXED = ('null_ptr', 'chart_first', 'chart_last')
 IDENT = re.compile(r'^[A-Za-z_][A-Za-z0-9_]*$')
+# A numeric kind may be an array: short[8] is eight short variables.
+ARRAY = re.compile(r'^(short|long|double)\[([1-9][0-9]{0,2})\]$')
 
 
 class ListError(Exception):
@@ -46,6 +48,10 @@ def read_vars(path, streams):
             if len(cols) < 2 or len(cols) > 3:
                 raise ListError(where + ': expected NAME<TAB>KIND[<TAB>STREAM]')
             name, kind = cols[0], cols[1]
+            length = 0
+            m = ARRAY.match(kind)
+            if m:
+                kind, length = m.group(1), int(m.group(2))
             stream = cols[2] if len(cols) == 3 else None
             if not IDENT.match(name) or keyword.iskeyword(name):
                 raise ListError(where + ': bad name ' + repr(name))
@@ -60,7 +66,10 @@ def read_vars(path, streams):
             elif stream is not None:
                 raise ListError(where + ': only a token variable names a stream')
             seen.add(name)
-            out.append((name, kind, stream))
+            if length:
+                out += [('%s[%d]' % (name, i), kind, None) for i in range(length)]
+            else:
+                out.append((name, kind, stream))
     for i, name in enumerate(FIXED):
         if i >= len(out) or out[i][0] != name or out[i][1] != 'pointer':
             raise ListError(path + ': pointer variable %d must be %s' % (i, name))
@@ -76,7 +85,11 @@ def generate(variables, out_h, out_cpp):
          '// The rule program\'s global variables, in declaration order.',
          'struct RuleGlobals {']
     for name, kind, _ in variables:
-        h.append('    %s %s;' % ('TokenVar' if kind == 'token' else 'VarStruct', name))
+        if name.endswith('[0]'):
+            count = sum(1 for v in variables if v[0].startswith(name[:-2]))
+            h.append('    VarStruct %s[%d];' % (name[:-3], count))
+        elif not name.endswith(']'):
+            h.append('    %s %s;' % ('TokenVar' if kind == 'token' else 'VarStruct', name))
     h += ['};', '']
     for k in KINDS:
         h.append('constexpr int32_t kRule%sVarCount = %d;' % (k.capitalize(), len(by_kind[k])))

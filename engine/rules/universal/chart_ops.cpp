@@ -3,7 +3,7 @@
 
 #include <rulix/rulix_vars.h>
 
-#include "universal_procs.h"
+#include "rule_support.h"
 
 namespace univ {
 

@@ -1,6 +1,6 @@
 // The rule constants, written once per start.
 #include "constant_list.h"
-#include "universal_procs.h"
+#include "rule_support.h"
 
 using namespace univ;
 
@@ -46,8 +46,4 @@ int set_chi_base_constants(Rulix_This_Struct *self) {
         setShort(g.chi_dun_class, 50);
         return true;
     });
-}
-
-int set_voice_param_constants(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) { return true; });
 }

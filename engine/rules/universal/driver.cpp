@@ -7,7 +7,7 @@
 #include <mandarin/engine_calls.h>
 
 #include "literals.h"
-#include "universal_procs.h"
+#include "rule_support.h"
 
 namespace univ {
 namespace {

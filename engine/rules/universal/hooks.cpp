@@ -2,7 +2,7 @@
 // that dispatches on it, and the three set-up hooks written out.
 #include <optional>
 
-#include "universal_procs.h"
+#include "rule_support.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <rulix/rulix_logio.h>
 
 #include "literals.h"
-#include "universal_procs.h"
+#include "rule_support.h"
 
 namespace univ {
 namespace {

@@ -9,7 +9,7 @@
 #include <rulix/rulix_io.h>
 #include <rulix/rulix_logio.h>
 
-#include "universal_procs.h"
+#include "rule_support.h"
 
 using namespace univ;
 

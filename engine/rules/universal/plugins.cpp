@@ -1,9 +1,9 @@
 // The module's plug-in table and the call of a service.
-#include <universal/plugins.h>
+#include <rules_universal/plugins.h>
 
 #include <mandarin/engine_link.h>
 
-#include "universal_procs.h"
+#include "rule_support.h"
 
 namespace {
 

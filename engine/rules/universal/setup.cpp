@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "literals.h"
-#include "universal_procs.h"
+#include "rule_support.h"
 
 namespace univ {
 namespace {

@@ -1,64 +1,20 @@
-// Shared helpers of the universal procedures: the rule variables and the
-// chart operations they are written with.
-#ifndef UNIVERSAL_PROCS_H
-#define UNIVERSAL_PROCS_H
+// Rule procedures of the universal rules that the entry table or other
+// rule files call. Each takes the instance first and answers 0 (success)
+// or 94 (failure).
+#ifndef RULES_UNIVERSAL_PROCS_H
+#define RULES_UNIVERSAL_PROCS_H
 
-#include <mandarin/engine_instance.h>
-#include <rulix/chart.h>
-#include <rulix/chart_schema.h>
-#include <rulix/rulekit.h>
-#include <universal/plugins.h>
-#include <universal/procedures.h>
+#include <rulix/rulix.h>
 
-namespace univ {
-
-inline RuleGlobals &G(Rulix_This_Struct *self) {
-    return *ruleGlobals(self);
-}
-inline RObj ptrOf(const VarStruct &v) {
-    return reinterpret_cast<RObj>(v.value.p);
-}
-inline void setPtr(Rulix_This_Struct *self, VarStruct &v, RObj sync) {
-    rk::storePointer(self, &v, sync, false);
-}
-inline void setShort(VarStruct &v, int value) {
-    v.kind = VK_SHORT;
-    v.sval = static_cast<int16_t>(value);
-}
-
-// A procedure whose body is native code over the run time: entered as a rule
-// procedure (a rule error unwinds it), succeeding when the body answers true.
-template <class F>
-int body(Rulix_This_Struct *self, F f) {
-    rk::Proc p(self, {});
-    return p.run(rk::action(rk::when([&] { return f(p); }), rk::succeed()));
-}
-
-// Chart helpers. A position is a sync; "empty" means that scanning stream s
-// rightwards from a reaches b without crossing a token.
-bool emptyBetween(Rulix_This_Struct *self, int s, RObj a, RObj b);
-// The nearest token of s left of sync x (searching from x's stream context),
-// or null; *left receives its left sync.
-RObj tokenLeftOf(Rulix_This_Struct *self, int s, RObj x, RObj *left = nullptr);
-// The first sync of s at or right of x (x itself when a member), or null.
-RObj syncAtOrRight(Rulix_This_Struct *self, int s, RObj x);
-RObj syncAtOrLeft(Rulix_This_Struct *self, int s, RObj x);
-// Makes x a position of s; false when it cannot.
-bool makePosition(Rulix_This_Struct *self, int s, RObj x);
-// Inserts one inp token with the given symbol directly left of `end`
-// (a sync of inp); answers the token's left sync.
-RObj insertInpLeft(Rulix_This_Struct *self, RObj end, int symbol, bool afterslash);
-// Deletes the tokens of s between a and b (both made positions of s).
-bool deleteRange(Rulix_This_Struct *self, int s, RObj a, RObj b);
-// The symbol of an inp token.
-int inpSymbol(RObj token);
-// The field of a token as a long.
-int32_t fieldOf(int s, int f, RObj token);
-
-// The four sentence marks of the input reader.
-constexpr int kSentenceMarks[4] = {val::inp_name::sentence_mark_1, val::inp_name::sentence_mark_2,
-                                   val::inp_name::sentence_mark_3, val::inp_name::sentence_mark_4};
-
-}  // namespace univ
+// Registration (registration.cpp).
+int RulixProc_registerLanguages(Rulix_This_Struct *self);
+// language, dialect: written back (6 and 0) unless the insertion fails.
+int setup_lang_reg(Rulix_This_Struct *self, VarStruct *language, VarStruct *dialect);
+int register_voices(Rulix_This_Struct *self, VarStruct *language, VarStruct *dialect,
+                    VarStruct *unused1, VarStruct *unused2);
+int register_SAPI_voices(Rulix_This_Struct *self);
+// The voice parameter groups, then the concatenative voice group.
+int set_voice_param_constants(Rulix_This_Struct *self);
+int set_zembrel_voice_param_constants(Rulix_This_Struct *self);
 
 #endif

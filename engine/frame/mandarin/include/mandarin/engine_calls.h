@@ -7,6 +7,10 @@
 
 #include <rulix/rulix.h>
 
+// A numeric argument's value (a double truncated and saturated); other
+// kinds read as 0.
+int32_t ruleArgValue(const VarStruct *v);
+
 // count, then at most count stream arguments ended early by a null one:
 // those streams (a short's value, else the argument's own kind) become
 // the non-sequential ones; numbers outside the streams are skipped.

@@ -13,7 +13,7 @@
 #include <utility>
 
 #include <rulix/rulix.h>
-#include <universal/hook_list.h>
+#include <rules_universal/hook_list.h>
 
 using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
 

@@ -6,7 +6,7 @@
 #define UNIVERSAL_PROCEDURES_H
 
 #include <rulix/rulix.h>
-#include <universal/hook_list.h>
+#include <rules_universal/hook_list.h>
 
 typedef VarStruct V;
 
@@ -51,7 +51,6 @@ int single_chars_forced_syn(Rulix_This_Struct *self, V *from, V *to, V *cut, V *
 // Constants and variable set-up.
 int set_global_constants(Rulix_This_Struct *self);
 int set_chi_base_constants(Rulix_This_Struct *self);
-int set_voice_param_constants(Rulix_This_Struct *self);
 int init_vars(Rulix_This_Struct *self);
 int reset_sent_vars(Rulix_This_Struct *self);
 int increment_output_file_number(Rulix_This_Struct *self);

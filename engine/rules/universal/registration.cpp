@@ -1,0 +1,193 @@
+// Registration procedures: the module's language and voices as the
+// configuration file records them, and the voice parameter constants.
+#include <rulix/chart.h>
+#include <rulix/rulekit.h>
+#include <rulix/rulix_scan.h>
+
+#include <mandarin/engine_instance.h>
+#include <mandarin/module_registration.h>
+
+#include "universal_procs.h"
+
+namespace {
+
+// Stored order of a group: vocal tract (0 male, 1 female), pitch baseline,
+// speed, volume, head size, pitch fluctuation, roughness, breathiness.
+enum GroupIndex { kTract, kBaseline, kSpeed, kVolume, kHead, kFluct, kRough, kBreath };
+
+struct VoiceGroup {
+    VarStruct *(*of)(RuleGlobals *);
+    int16_t values[8];
+};
+
+const VoiceGroup kVoiceGroups[] = {
+    {[](RuleGlobals *g) { return g->voice_group_1a; }, {0, 65, 50, 92, 50, 30, 0, 0}},
+    {[](RuleGlobals *g) { return g->voice_group_1b; }, {0, 69, 50, 92, 50, 30, 0, 0}},
+    {[](RuleGlobals *g) { return g->voice_group_1c; }, {0, 74, 50, 92, 50, 35, 0, 0}},
+    {[](RuleGlobals *g) { return g->voice_group_2; }, {1, 81, 50, 100, 50, 30, 0, 50}},
+    {[](RuleGlobals *g) { return g->voice_group_3; }, {1, 93, 50, 90, 22, 35, 0, 0}},
+    {[](RuleGlobals *g) { return g->voice_group_4; }, {0, 56, 50, 93, 86, 47, 0, 0}},
+    {[](RuleGlobals *g) { return g->voice_group_5; }, {0, 69, 70, 92, 50, 34, 0, 0}},
+    {[](RuleGlobals *g) { return g->voice_group_6; }, {1, 89, 70, 95, 56, 35, 0, 40}},
+    {[](RuleGlobals *g) { return g->voice_group_7; }, {1, 68, 50, 90, 45, 30, 3, 40}},
+    {[](RuleGlobals *g) { return g->voice_group_8; }, {0, 61, 50, 90, 30, 44, 18, 20}},
+};
+const int16_t kZembrelVoiceGroup[4] = {80, 50, 92, 30};
+
+// The name texts the procedures put into the chart (no registration
+// function reads them): the language, the module's SAPI name, and each
+// voice as family and given name.
+const rk::LitDef kRegistrationLits[] = {
+    {"setup_lang_reg", "S1", stm::inp, "ChineseMandarin", 15},
+    {"register_SAPI_voices", "S1", stm::inp, "Hanyu", 5},
+    {"register_voices", "V1a", stm::inp, "Wang ", 5},
+    {"register_voices", "V1b", stm::inp, "Gang", 4},
+    {"register_voices", "V2a", stm::inp, "Li ", 3},
+    {"register_voices", "V2b", stm::inp, "Na", 2},
+    {"register_voices", "V3a", stm::inp, "Xiao ", 5},
+    {"register_voices", "V3b", stm::inp, "Hong", 4},
+    {"register_voices", "V7a", stm::inp, "Zhou ", 5},
+    {"register_voices", "V7b", stm::inp, "Min", 3},
+    {"register_voices", "V8a", stm::inp, "Lao ", 4},
+    {"register_voices", "V8b", stm::inp, "Zhao", 4},
+    {"register_voices", "V4a", stm::inp, "Da ", 3},
+    {"register_voices", "V4b", stm::inp, "Wei", 3},
+    {"register_voices", "V5a", stm::inp, "Ming ", 5},
+    {"register_voices", "V5b", stm::inp, "Hua", 3},
+    {"register_voices", "V6a", stm::inp, "Mei ", 4},
+    {"register_voices", "V6b", stm::inp, "Lin", 3},
+};
+
+const rk::LiteralTable &lits() {
+    static const rk::LiteralTable table(kRegistrationLits);
+    return table;
+}
+
+// The text of a literal inserted into inp between the chart's boundaries.
+auto insertName(RuleGlobals *g, const char *scope, const char *label) {
+    const rk::Literal &lit = lits().get(scope, label);
+    return rk::seq(rk::T(lpta_rpta_loadp, &g->chart_first, &g->chart_last),
+                   rk::T(insert_2pt_s, int(stm::inp), lit.s_len(), lit.s(), 0));
+}
+
+auto reinitChart() {
+    return rk::T(initrulix, 0, static_cast<const int *>(nullptr));
+}
+
+VarStruct shortValue(int16_t v) {
+    VarStruct s{};
+    s.kind = VK_SHORT;
+    s.sval = v;
+    return s;
+}
+
+// A voice line: the voice number, its group (index into kVoiceGroups)
+// and the literals of its name.
+struct VoiceLine {
+    int16_t number;
+    int group;
+    const char *first, *second;
+};
+const VoiceLine kVoiceLines[8] = {
+    {1, 1, "V1a", "V1b"}, {2, 3, "V2a", "V2b"}, {3, 4, "V3a", "V3b"}, {7, 8, "V7a", "V7b"},
+    {8, 9, "V8a", "V8b"}, {4, 5, "V4a", "V4b"}, {5, 6, "V5a", "V5b"}, {6, 7, "V6a", "V6b"},
+};
+
+}  // namespace
+
+int set_voice_param_constants(Rulix_This_Struct *self) {
+    rk::Proc p(self, {});
+    RuleGlobals *g = ruleGlobals(self);
+    return p.run(rk::action(rk::run([g] {
+                                for (const VoiceGroup &vg : kVoiceGroups) {
+                                    VarStruct *group = vg.of(g);
+                                    for (int i = 0; i < 8; i++) group[i] = shortValue(vg.values[i]);
+                                }
+                            }),
+                            rk::T(set_zembrel_voice_param_constants), rk::succeed()));
+}
+
+int set_zembrel_voice_param_constants(Rulix_This_Struct *self) {
+    rk::Proc p(self, {});
+    RuleGlobals *g = ruleGlobals(self);
+    return p.run(rk::action(rk::run([g] {
+                                for (int i = 0; i < 4; i++)
+                                    g->zembrel_voice_group[i] = shortValue(kZembrelVoiceGroup[i]);
+                            }),
+                            rk::succeed()));
+}
+
+int setup_lang_reg(Rulix_This_Struct *self, VarStruct *language, VarStruct *dialect) {
+    rk::Proc p(self, {});
+    RuleGlobals *g = ruleGlobals(self);
+    return p.run(rk::test(insertName(g, "setup_lang_reg", "S1"),
+                          insertName(g, "setup_lang_reg", "S1"), rk::run([language, dialect] {
+                              if (language) *language = shortValue(6);
+                              if (dialect) *dialect = shortValue(0);
+                          }),
+                          rk::succeed()));
+}
+
+int register_voices(Rulix_This_Struct *self, VarStruct *language, VarStruct *dialect, VarStruct *,
+                    VarStruct *) {
+    rk::Proc p(self, {});
+    RuleGlobals *g = ruleGlobals(self);
+    VarStruct numbers[8];
+    for (int i = 0; i < 8; i++) numbers[i] = shortValue(kVoiceLines[i].number);
+    // A voice whose line cannot be written is passed over.
+    auto voice = [&](int i) {
+        const VoiceLine &line = kVoiceLines[i];
+        VarStruct *v = kVoiceGroups[line.group].of(g);
+        return rk::test(insertName(g, "register_voices", line.first),
+                        insertName(g, "register_voices", line.second),
+                        rk::T(registerVoice, language, dialect, &numbers[i], &g->chart_first,
+                              &g->chart_last, &v[kTract], &v[kHead], &v[kBaseline], &v[kFluct],
+                              &v[kRough], &v[kBreath], &v[kSpeed], &v[kVolume]));
+    };
+    return p.run(voice(0), voice(1), voice(2), voice(3), voice(4), voice(5), voice(6), voice(7),
+                 rk::action(rk::succeed()));
+}
+
+int register_SAPI_voices(Rulix_This_Struct *self) {
+    rk::Proc p(self, {});
+    RuleGlobals *g = ruleGlobals(self);
+    struct SapiCall {
+        int group;
+        int16_t x, y, z;
+    };
+    static const SapiCall kCalls[7] = {{0, 1, 30, 1}, {1, 1, 30, 2}, {2, 3, 30, 1}, {3, 1, 30, 1},
+                                       {4, 1, 6, 1},  {9, 1, 70, 1}, {8, 1, 70, 1}};
+    VarStruct args[7][3];
+    for (int i = 0; i < 7; i++) {
+        args[i][0] = shortValue(kCalls[i].x);
+        args[i][1] = shortValue(kCalls[i].y);
+        args[i][2] = shortValue(kCalls[i].z);
+    }
+    auto call = [&](int i) {
+        VarStruct *v = kVoiceGroups[kCalls[i].group].of(g);
+        return rk::T(registerSAPIVoice, &args[i][0], &g->chart_first, &g->chart_last, &v[kTract],
+                     &v[kHead], &v[kBaseline], &v[kFluct], &v[kRough], &v[kBreath], &v[kSpeed],
+                     &v[kVolume], &args[i][1], &args[i][2]);
+    };
+    return p.run(rk::action(insertName(g, "register_SAPI_voices", "S1"), call(0), call(1), call(2),
+                            call(3), call(4), call(5), call(6), reinitChart(), rk::succeed()));
+}
+
+int RulixProc_registerLanguages(Rulix_This_Struct *self) {
+    rk::Proc p(self, {});
+    RuleGlobals *g = ruleGlobals(self);
+    rk::Short language(p), dialect(p);
+    VarStruct version[2] = {shortValue(5), shortValue(0)};
+    VarStruct concat[2] = {shortValue(1), shortValue(0)};
+    VarStruct one = shortValue(1);
+    // Each step's result is passed over; a rule error still ends the run.
+    return p.run(rk::action(
+        rk::opt(rk::T(set_voice_param_constants)), rk::opt(rk::T(register_SAPI_voices)),
+        rk::opt(rk::T(setup_lang_reg, language.v(), dialect.v())),
+        rk::opt(rk::T(registerLanguage, language.v(), dialect.v(), &version[0], &version[1],
+                      &concat[0], &concat[1], &g->chart_first, &g->chart_last, &one, &one, &one,
+                      &one, &one)),
+        reinitChart(),
+        rk::opt(rk::T(register_voices, language.v(), dialect.v(), &version[0], &version[1])),
+        reinitChart(), rk::succeed()));
+}
