@@ -8,8 +8,8 @@ int set_global_constants(Rulix_This_Struct *self) {
     return body(self, [&](rk::Proc &) {
         RuleGlobals &g = G(self);
 #define UNIV_SET_SHORT(n, v) setShort(g.n, v);
-#define UNIV_SET_DOUBLE(n, v)  \
-    g.n.kind = VK_DOUBLE;      \
+#define UNIV_SET_DOUBLE(n, v) \
+    g.n.kind = VK_DOUBLE;     \
     g.n.value.d = v;
         UNIV_TRACK_CONSTANTS(UNIV_SET_SHORT)
         set_voice_param_constants(self);

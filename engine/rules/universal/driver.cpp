@@ -283,7 +283,8 @@ int get_indices(Rulix_This_Struct *self, V *p_arg, V *word_step, V *last_pos, V 
     p.give_back(users.v(), user_count);
     if (word_step) *step.v() = *word_step;
     return p.run(rk::action(rk::when([&] {
-                                if (RObj t = countTokenLeft(self, pos.sync(), fld::char_count::orig)) {
+                                if (RObj t =
+                                        countTokenLeft(self, pos.sync(), fld::char_count::orig)) {
                                     int orig = fieldOf(stm::char_count, fld::char_count::orig, t);
                                     setShort(*step.v(), orig - lastPos.value());
                                     setShort(*lastPos.v(), orig);
@@ -300,15 +301,16 @@ int count_user_indices(Rulix_This_Struct *self, V *p_arg, V *last_user, V *user_
     rk::Short lastUser(p, last_user), users(p);
     p.give_back(lastUser.v(), last_user);
     p.give_back(users.v(), user_count);
-    return p.run(rk::action(rk::when([&] {
-                                if (RObj t = countTokenLeft(self, pos.sync(), fld::char_count::usr_indx)) {
-                                    int u = fieldOf(stm::char_count, fld::char_count::usr_indx, t);
-                                    setShort(*users.v(), u - lastUser.value());
-                                    setShort(*lastUser.v(), u);
-                                }
-                                return true;
-                            }),
-                            rk::succeed()));
+    return p.run(
+        rk::action(rk::when([&] {
+                       if (RObj t = countTokenLeft(self, pos.sync(), fld::char_count::usr_indx)) {
+                           int u = fieldOf(stm::char_count, fld::char_count::usr_indx, t);
+                           setShort(*users.v(), u - lastUser.value());
+                           setShort(*lastUser.v(), u);
+                       }
+                       return true;
+                   }),
+                   rk::succeed()));
 }
 
 int get_enhanced_indices(Rulix_This_Struct *self, V *p_arg, V *word_step, V *last_pos, V *, V *) {
@@ -416,11 +418,14 @@ int init_rulix(Rulix_This_Struct *self) {
         setShort(g.reported_char_pos, 0);
         static const int lead = literalSymbol("driver", "leading_run");
         RObj first = ptrOf(g.chart_first);
-        RObj end = first;
-        for (RObj o = rxRightOf(self, first, stm::inp); o && !rxIsSync(o) && inpSymbol(o) == lead;
-             o = rxRightOf(self, end, stm::inp))
-            end = rxRightOf(self, o, stm::inp);
-        if (end != first) deleteRange(self, stm::inp, first, end);
+        RObj end = nullptr;
+        for (RObj o = rxRightOf(self, first, stm::inp); o; o = rxRightOf(self, o, stm::inp)) {
+            if (rxIsSync(o)) continue;
+            if (inpSymbol(o) != lead) break;
+            o = rxRightOf(self, o, stm::inp);
+            end = o;
+        }
+        if (end) deleteRange(self, stm::inp, first, end);
         return true;
     });
 }

@@ -100,27 +100,29 @@ int runHook(Rulix_This_Struct *self, int which, VarStruct *const *args) {
 
 }  // namespace
 
-#define UNIV_HOOK_FN_0(n) \
-    int n(Rulix_This_Struct *self) { return runHook(self, hook::n, nullptr); }
-#define UNIV_HOOK_FN_1(n)                     \
-    int n(Rulix_This_Struct *self, V *a) {    \
-        VarStruct *args[] = {a};              \
-        return runHook(self, hook::n, args);  \
+#define UNIV_HOOK_FN_0(n)                       \
+    int n(Rulix_This_Struct *self) {            \
+        return runHook(self, hook::n, nullptr); \
     }
-#define UNIV_HOOK_FN_2(n)                           \
-    int n(Rulix_This_Struct *self, V *a, V *b) {    \
-        VarStruct *args[] = {a, b};                 \
-        return runHook(self, hook::n, args);        \
+#define UNIV_HOOK_FN_1(n)                    \
+    int n(Rulix_This_Struct *self, V *a) {   \
+        VarStruct *args[] = {a};             \
+        return runHook(self, hook::n, args); \
     }
-#define UNIV_HOOK_FN_3(n)                                \
-    int n(Rulix_This_Struct *self, V *a, V *b, V *c) {   \
-        VarStruct *args[] = {a, b, c};                   \
-        return runHook(self, hook::n, args);             \
+#define UNIV_HOOK_FN_2(n)                        \
+    int n(Rulix_This_Struct *self, V *a, V *b) { \
+        VarStruct *args[] = {a, b};              \
+        return runHook(self, hook::n, args);     \
     }
-#define UNIV_HOOK_FN_4(n)                                      \
-    int n(Rulix_This_Struct *self, V *a, V *b, V *c, V *d) {   \
-        VarStruct *args[] = {a, b, c, d};                      \
-        return runHook(self, hook::n, args);                   \
+#define UNIV_HOOK_FN_3(n)                              \
+    int n(Rulix_This_Struct *self, V *a, V *b, V *c) { \
+        VarStruct *args[] = {a, b, c};                 \
+        return runHook(self, hook::n, args);           \
+    }
+#define UNIV_HOOK_FN_4(n)                                    \
+    int n(Rulix_This_Struct *self, V *a, V *b, V *c, V *d) { \
+        VarStruct *args[] = {a, b, c, d};                    \
+        return runHook(self, hook::n, args);                 \
     }
 #define UNIV_HOOK_FN(n, k, ...) UNIV_HOOK_FN_##k(n)
 UNIV_HOOKS(UNIV_HOOK_FN)

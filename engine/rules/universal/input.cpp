@@ -121,8 +121,10 @@ int gettokBody(Rulix_This_Struct *self) {
             }
             if (c == val::inp_name::delimiter && !first) {
                 // A blank after a sentence mark: a possible sentence end here.
+                // (a boundary of its own: the input end moves on).
                 if (c == val::inp_name::sentence_follower && isSentenceMark(prev))
-                    setPtr(self, g.sent_end_candidate, ptrOf(g.input_end_ptr));
+                    setPtr(self, g.sent_end_candidate,
+                           ins_sync(self, stm::inp, ptrOf(g.input_end_ptr), 1));
                 setShort(g.char_pushed_back, 1);
                 count(-1);
                 return 0;
@@ -140,7 +142,8 @@ int gettokBody(Rulix_This_Struct *self) {
                     setShort(g.line_end_count, g.line_end_count.sval + 1);
                     setShort(g.input_exhausted, 1);
                     setShort(g.char_pushed_back, 0);
-                    if (!inpHoldsTokens(self)) setPtr(self, g.input_token_ptr, ptrOf(g.chart_start));
+                    if (!inpHoldsTokens(self))
+                        setPtr(self, g.input_token_ptr, ptrOf(g.chart_start));
                     return 0;
                 }
                 setShort(g.char_pushed_back, 1);
@@ -227,7 +230,8 @@ int insert_char_count(Rulix_This_Struct *self) {
         RObj l;
         if (!ptrOf(g.input_token_ptr))
             l = last ? lastLeft : nullptr;
-        else if (emptyBetween(self, stm::inp, ptrOf(g.normalized_end_ptr), ptrOf(g.input_end_ptr)) &&
+        else if (emptyBetween(self, stm::inp, ptrOf(g.normalized_end_ptr),
+                              ptrOf(g.input_end_ptr)) &&
                  last)
             l = lastLeft;
         else
@@ -251,7 +255,8 @@ int get_tok(Rulix_This_Struct *self) {
             if (g.input_exhausted.sval == 1) {
                 if (g.token_pending.sval == 0 && !inpHoldsTokens(self)) {
                     if (g.output_mode.sval == g.output_espr.sval)
-                        callService(self, svc::print_enhanced_SPR, {&g.input_end_ptr, &g.input_end_ptr});
+                        callService(self, svc::print_enhanced_SPR,
+                                    {&g.input_end_ptr, &g.input_end_ptr});
                     else
                         text_index(self, &g.read_end_mark);
                 }
@@ -284,10 +289,12 @@ int count_unnormalized_inp(Rulix_This_Struct *self, V *p_arg, V *count_arg) {
     return p.run(rk::action(rk::when([&] {
                                 RuleGlobals &g = G(self);
                                 RObj x = pos.sync();
-                                if (emptyBetween(self, stm::inp, x, ptrOf(g.input_end_ptr))) return true;
+                                if (emptyBetween(self, stm::inp, x, ptrOf(g.input_end_ptr)))
+                                    return true;
                                 auto nameLeft = [&]() -> int {
                                     RObj t = tokenLeftOf(self, stm::char_count, x);
-                                    return t ? fieldOf(stm::char_count, fld::char_count::name, t) : 0;
+                                    return t ? fieldOf(stm::char_count, fld::char_count::name, t)
+                                             : 0;
                                 };
                                 int n = g.input_char_count.sval;
                                 if (g.normalized_char_count.sval == 0) {
@@ -323,30 +330,28 @@ int count_input(Rulix_This_Struct *self, V *count_arg) {
 int no_readin(Rulix_This_Struct *self, V *count_arg) {
     rk::Proc p(self, {});
     rk::Short count(p, count_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RuleGlobals &g = G(self);
-                                if (count.value() < g.input_read_limit.sval) return false;
-                                if (emptyBetween(self, stm::inp, ptrOf(g.normalized_end_ptr),
-                                                 ptrOf(g.input_end_ptr)))
-                                    return false;
-                                if (g.token_cut.sval != 1) {
-                                    int n = 0;
-                                    RObj x = syncAtOrRight(self, stm::char_count,
-                                                           ptrOf(g.normalized_end_ptr));
-                                    for (RObj o = x ? rxRightOf(self, x, stm::char_count) : nullptr;
-                                         o && n < 5; o = rxRightOf(self, o, stm::char_count))
-                                        if (!rxIsSync(o)) n++;
-                                    if (n < 5) return false;
-                                }
-                                if (RObj x = separatorRunStart(self, ptrOf(g.input_token_ptr)))
-                                    setPtr(self, g.first_input_ptr, x);
-                                if (emptyBetween(self, stm::inp, ptrOf(g.normalized_end_ptr),
-                                                 ptrOf(g.first_input_ptr)))
-                                    setPtr(self, g.first_input_ptr, ptrOf(g.read_end_mark));
-                                setPtr(self, g.sent_end_candidate, ptrOf(g.first_input_ptr));
-                                return true;
-                            }),
-                            rk::succeed()));
+    return p.run(rk::action(
+        rk::when([&] {
+            RuleGlobals &g = G(self);
+            if (count.value() < g.input_read_limit.sval) return false;
+            if (emptyBetween(self, stm::inp, ptrOf(g.normalized_end_ptr), ptrOf(g.input_end_ptr)))
+                return false;
+            if (g.token_cut.sval != 1) {
+                int n = 0;
+                RObj x = syncAtOrRight(self, stm::char_count, ptrOf(g.normalized_end_ptr));
+                for (RObj o = x ? rxRightOf(self, x, stm::char_count) : nullptr; o && n < 5;
+                     o = rxRightOf(self, o, stm::char_count))
+                    if (!rxIsSync(o)) n++;
+                if (n < 5) return false;
+            }
+            if (RObj x = separatorRunStart(self, ptrOf(g.input_token_ptr)))
+                setPtr(self, g.first_input_ptr, x);
+            if (emptyBetween(self, stm::inp, ptrOf(g.normalized_end_ptr), ptrOf(g.first_input_ptr)))
+                setPtr(self, g.first_input_ptr, ptrOf(g.read_end_mark));
+            setPtr(self, g.sent_end_candidate, ptrOf(g.first_input_ptr));
+            return true;
+        }),
+        rk::succeed()));
 }
 
 int get_input(Rulix_This_Struct *self) {
@@ -408,14 +413,15 @@ int single_chars_forced_syn(Rulix_This_Struct *self, V *from, V *to, V *cut_arg,
     rk::InOut cut(p, cut_arg);
     rk::Short n(p, n_arg), m(p, m_arg);
     p.give_back(n.v(), n_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RuleGlobals &g = G(self);
-                                callService(self, svc::count_cumulative_chars, {a.v(), b.v(), n.v()});
-                                if (n.value() + m.value() >= g.forced_synthesis_limit.sval) {
-                                    setShort(g.spelled_forced_synthesis, 1);
-                                    setPtr(self, *cut.v(), b.sync());
-                                }
-                                return true;
-                            }),
-                            rk::succeed()));
+    return p.run(
+        rk::action(rk::when([&] {
+                       RuleGlobals &g = G(self);
+                       callService(self, svc::count_cumulative_chars, {a.v(), b.v(), n.v()});
+                       if (n.value() + m.value() >= g.forced_synthesis_limit.sval) {
+                           setShort(g.spelled_forced_synthesis, 1);
+                           setPtr(self, *cut.v(), b.sync());
+                       }
+                       return true;
+                   }),
+                   rk::succeed()));
 }

@@ -79,25 +79,24 @@ int PhonemeIndex(Rulix_This_Struct *self, V *from_arg, V *to_arg) {
     rk::Proc p(self, {});
     rk::Ptr from(p, from_arg), to(p, to_arg);
     rk::Token phone(p, stm::phone), text(p, stm::inp);
-    return p.run(rk::action(rk::when([&] {
-                                RuleGlobals &g = G(self);
-                                VarStruct rate{}, time{};
-                                setShort(rate, rulixGetField(stm::klatt, fld::klatt::sr,
-                                                             rxTokenVarArea(&g.voice_settings.var)));
-                                setShort(time, 0);
-                                RObj x = from.sync();
-                                RObj r = x && rxMember(self, x, stm::phone)
-                                             ? rxRightOf(self, x, stm::phone)
-                                             : nullptr;
-                                if (r && !rxIsSync(r))
-                                    std::memcpy(phone.area(), TFLDS(r), vstmtbl[stm::phone].token_size);
-                                callService(self, svc::placePhoneme, {phone.v(), &time, &rate});
-                                if (to.sync() == ptrOf(g.chart_end)) {
-                                    uint8_t mark = val::inp_name::phone_text_end;
-                                    vinitflds(self, stm::inp, text.area(), &mark);
-                                    callService(self, svc::placePhonemeText, {text.v(), &time, &rate});
-                                }
-                                return true;
-                            }),
-                            rk::succeed()));
+    return p.run(rk::action(
+        rk::when([&] {
+            RuleGlobals &g = G(self);
+            VarStruct rate{}, time{};
+            setShort(rate, rulixGetField(stm::klatt, fld::klatt::sr,
+                                         rxTokenVarArea(&g.voice_settings.var)));
+            setShort(time, 0);
+            RObj x = from.sync();
+            RObj r = x && rxMember(self, x, stm::phone) ? rxRightOf(self, x, stm::phone) : nullptr;
+            if (r && !rxIsSync(r))
+                std::memcpy(phone.area(), TFLDS(r), vstmtbl[stm::phone].token_size);
+            callService(self, svc::placePhoneme, {phone.v(), &time, &rate});
+            if (to.sync() == ptrOf(g.chart_end)) {
+                uint8_t mark = val::inp_name::phone_text_end;
+                vinitflds(self, stm::inp, text.area(), &mark);
+                callService(self, svc::placePhonemeText, {text.v(), &time, &rate});
+            }
+            return true;
+        }),
+        rk::succeed()));
 }

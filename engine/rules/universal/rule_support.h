@@ -4,11 +4,11 @@
 #define UNIVERSAL_RULE_SUPPORT_H
 
 #include <mandarin/engine_instance.h>
+#include <rules_universal/plugins.h>
+#include <rules_universal/procedures.h>
 #include <rulix/chart.h>
 #include <rulix/chart_schema.h>
 #include <rulix/rulekit.h>
-#include <rules_universal/plugins.h>
-#include <rules_universal/procedures.h>
 
 #include "universal_procs.h"
 

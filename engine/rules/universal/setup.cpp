@@ -106,9 +106,9 @@ int reset_sent_vars(Rulix_This_Struct *self) {
                     vstmtbl[stm::word].token_size);
         rulixPutField(stm::word, fld::word::name, area(g.word_vals, stm::word), 1);
         nullPtr(self, g.word_start);
-        for (VarStruct *v : {&g.prev_time_ref_ms, &g.seg_start_time, &g.time_ref_ms,
-                             &g.next_seg_end_time, &g.syll_start_time, &g.syll_end_time,
-                             &g.f0_insert_time}) {
+        for (VarStruct *v :
+             {&g.prev_time_ref_ms, &g.seg_start_time, &g.time_ref_ms, &g.next_seg_end_time,
+              &g.syll_start_time, &g.syll_end_time, &g.f0_insert_time}) {
             v->kind = VK_DOUBLE;
             v->value.d = 0.0;
         }
@@ -257,7 +257,8 @@ int init_phr_feature_vars(Rulix_This_Struct *self) {
             setShort(g.phrase_inton_class, g.phr_comma.sval);
             break;
         case t::wh_qm:
-            if (lang != g.lang_code_5.sval && lang != g.lang_code_2.sval && lang != g.lang_code_7.sval)
+            if (lang != g.lang_code_5.sval && lang != g.lang_code_2.sval &&
+                lang != g.lang_code_7.sval)
                 setShort(g.phrase_inton_class, g.phr_statement.sval);
             break;
         case t::dun:
@@ -301,8 +302,9 @@ int init_phr_feature_vars(Rulix_This_Struct *self) {
                     }
             }
         }
-        if (lang != g.lang_code_2.sval && lang != g.lang_code_3.sval && lang != g.lang_code_5.sval &&
-            g.phrase_bk_index.sval == 1 && g.phrase_tone_code.sval == g.tone_low.sval &&
+        if (lang != g.lang_code_2.sval && lang != g.lang_code_3.sval &&
+            lang != g.lang_code_5.sval && g.phrase_bk_index.sval == 1 &&
+            g.phrase_tone_code.sval == g.tone_low.sval &&
             g.boundary_tone_code.sval == g.tone_high.sval)
             setShort(g.phrase_inton_class, g.phr_continuation.sval);
         return true;
@@ -319,9 +321,9 @@ int init_phrase_vars(Rulix_This_Struct *self) {
         setPtr(self, g.syll_word_end, ptrOf(g.word_start));
         setPtr(self, g.phrase_start_copy, ptrOf(g.phrase_start));
         setPtr(self, g.phrase_end_copy, ptrOf(g.phrase_end));
-        for (VarStruct *v : {&g.nucleus_start, &g.nucleus_end, &g.acoustic_nuc_start,
-                             &g.acoustic_nuc_end, &g.prev_acoustic_nuc_start,
-                             &g.prev_acoustic_nuc_end})
+        for (VarStruct *v :
+             {&g.nucleus_start, &g.nucleus_end, &g.acoustic_nuc_start, &g.acoustic_nuc_end,
+              &g.prev_acoustic_nuc_start, &g.prev_acoustic_nuc_end})
             nullPtr(self, *v);
         setShort(g.phrase_syll_count, 0);
         setShort(g.phrase_word_flag, 0);
@@ -351,15 +353,17 @@ int init_word_vars(Rulix_This_Struct *self) {
         if (RObj t = tokenAt(self, k, we)) copyToken(self, g.next_klatt, k, t);
         g.word_speed.kind = g.next_word_speed.kind = VK_DOUBLE;
         g.word_speed.value.d = rulixGetField(k, fld::klatt::stretch_fac, area(g.word_klatt, k));
-        g.next_word_speed.value.d = rulixGetField(k, fld::klatt::stretch_fac, area(g.next_klatt, k));
+        g.next_word_speed.value.d =
+            rulixGetField(k, fld::klatt::stretch_fac, area(g.next_klatt, k));
         callService(self, svc::init_scvoice_vars);
         if (set_syll_stream_word_ptrs(self) != 0) return false;
         RObj word = tokenAt(self, stm::word, ws);
         setShort(g.word_stress_level, word ? fieldOf(stm::word, fld::word::stress_level, word) : 0);
         int lang = g.current_language.sval;
-        if (lang == g.lang_chinese.sval || lang == g.lang_code_3.sval || lang == g.lang_code_7.sval ||
-            lang == g.lang_code_9.sval)
-            callService(self, svc::count_sylls, {&g.syll_word_start, &g.syll_word_end, &g.word_syll_total});
+        if (lang == g.lang_chinese.sval || lang == g.lang_code_3.sval ||
+            lang == g.lang_code_7.sval || lang == g.lang_code_9.sval)
+            callService(self, svc::count_sylls,
+                        {&g.syll_word_start, &g.syll_word_end, &g.word_syll_total});
         if (g.word_stress_level.sval >= 0) callService(self, svc::find_most_stressed_syll);
         setShort(g.foreign_unit, 0);
         if (word && fieldOf(stm::word, fld::word::forgn, word) == val::word_forgn::yes)
@@ -368,8 +372,7 @@ int init_word_vars(Rulix_This_Struct *self) {
         RObj phrLeft = swe && rxMember(self, swe, stm::inton_phr)
                            ? rxLeftOf(self, swe, stm::inton_phr)
                            : nullptr;
-        if (phrLeft && !rxIsSync(phrLeft))
-            setShort(g.phrase_final_word, g.rule_true.sval);
+        if (phrLeft && !rxIsSync(phrLeft)) setShort(g.phrase_final_word, g.rule_true.sval);
         static const int testPhone = literalSymbol("setup", "test_phone");
         if (RObj ph = tokenAt(self, stm::phone, swe))
             if (fieldOf(stm::phone, fld::phone::name, ph) == testPhone)
@@ -388,8 +391,8 @@ int init_syll_vars(Rulix_This_Struct *self) {
         setPtr(self, g.prev_acoustic_nuc_start, ptrOf(g.acoustic_nuc_start));
         setPtr(self, g.prev_acoustic_nuc_end, ptrOf(g.acoustic_nuc_end));
         setPtr(self, g.prev_nucleus_end, ptrOf(g.nucleus_end));
-        for (VarStruct *v : {&g.acoustic_nuc_start, &g.acoustic_nuc_end, &g.nucleus_start,
-                             &g.nucleus_end})
+        for (VarStruct *v :
+             {&g.acoustic_nuc_start, &g.acoustic_nuc_end, &g.nucleus_start, &g.nucleus_end})
             nullPtr(self, *v);
         setShort(g.word_syll_count, g.word_syll_count.sval + 1);
         setShort(g.phrase_syll_count, g.phrase_syll_count.sval + 1);
@@ -398,7 +401,8 @@ int init_syll_vars(Rulix_This_Struct *self) {
             setShort(g.word_final_syll, g.rule_true.sval);
             if (g.phrase_final_word.sval == g.rule_true.sval)
                 setShort(g.phrase_final_syll, g.pf_syll_1.sval);
-            if (g.next_phone_match.sval == g.rule_true.sval) setShort(g.pause_flag, g.rule_true.sval);
+            if (g.next_phone_match.sval == g.rule_true.sval)
+                setShort(g.pause_flag, g.rule_true.sval);
         }
         RObj syl = tokenAt(self, stm::syllable, ss);
         setShort(g.syll_stress, syl ? fieldOf(stm::syllable, fld::syllable::name, syl) : 0);

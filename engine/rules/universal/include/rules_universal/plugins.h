@@ -12,20 +12,22 @@
 #include <initializer_list>
 #include <utility>
 
-#include <rulix/rulix.h>
 #include <rules_universal/hook_list.h>
+#include <rulix/rulix.h>
 
 using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
 
-#define UNIV_SERVICES(S)                                                                  \
-    S(normalize_text) S(potential_sent_end) S(create_sentence) S(generate_durations)      \
-    S(generate_intonation) S(generate_acoustic_vals) S(handle_pause) S(word_level_rules)  \
-    S(phrase_level_rules) S(count_cumulative_chars) S(create_chi_syllables)               \
-    S(pure_english_check) S(generate_sc_tone) S(init_scvoice_vars) S(count_sylls)         \
-    S(find_most_stressed_syll) S(print_enhanced_SPR) S(print_spr) S(reset_phrase_vars)    \
-    S(register_chi_phones) S(register_eng_phones) S(init_user_dicts) S(placePhoneme)      \
-    S(placePhonemeText) S(init_chi_eng_vars) S(init_eng_vars) S(init_chi_vars)            \
-    S(reset_chi_sent_vars) S(set_eng_global_constants) S(set_chi_global_constants)
+#define UNIV_SERVICES(S)                                                                           \
+    S(normalize_text)                                                                              \
+    S(potential_sent_end) S(create_sentence) S(generate_durations) S(generate_intonation)          \
+        S(generate_acoustic_vals) S(handle_pause) S(word_level_rules) S(phrase_level_rules)        \
+            S(count_cumulative_chars) S(create_chi_syllables) S(pure_english_check)                \
+                S(generate_sc_tone) S(init_scvoice_vars) S(count_sylls) S(find_most_stressed_syll) \
+                    S(print_enhanced_SPR) S(print_spr) S(reset_phrase_vars) S(register_chi_phones) \
+                        S(register_eng_phones) S(init_user_dicts) S(placePhoneme)                  \
+                            S(placePhonemeText) S(init_chi_eng_vars) S(init_eng_vars)              \
+                                S(init_chi_vars) S(reset_chi_sent_vars)                            \
+                                    S(set_eng_global_constants) S(set_chi_global_constants)
 
 // Services by name: svc::normalize_text ...
 namespace svc {
@@ -35,7 +37,7 @@ enum : int {
 #undef UNIV_SVC_ENUM
         kCount
 };
-}
+}  // namespace svc
 
 // Hooks by name: hook::tok_dict ...
 namespace hook {
@@ -45,7 +47,7 @@ enum : int {
 #undef UNIV_HOOK_ENUM
         kCount
 };
-}
+}  // namespace hook
 
 struct HookTargets {
     PlugFn chi;

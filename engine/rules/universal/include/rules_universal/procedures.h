@@ -5,8 +5,8 @@
 #ifndef UNIVERSAL_PROCEDURES_H
 #define UNIVERSAL_PROCEDURES_H
 
-#include <rulix/rulix.h>
 #include <rules_universal/hook_list.h>
+#include <rulix/rulix.h>
 
 typedef VarStruct V;
 
