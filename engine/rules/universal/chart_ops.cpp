@@ -51,6 +51,18 @@ bool makePosition(Rulix_This_Struct *self, int s, RObj x) {
     return rxMember(self, x, s) || vdef_proj(self, x, s) != 0;
 }
 
+bool makeEndPosition(Rulix_This_Struct *self, int s, RObj x) {
+    if (!x) return false;
+    if (rxMember(self, x, s)) return true;
+    RObj l = vgetsc(self, 1, 1, x, s);
+    RObj t = l ? rxRightOf(self, l, s) : nullptr;
+    if (t && !rxIsSync(t)) {
+        RObj r = rxRightOf(self, t, s);
+        return r && vproject(self, x, t, r, s) != 0;
+    }
+    return vdef_proj(self, x, s) != 0;
+}
+
 RObj insertInpLeft(Rulix_This_Struct *self, RObj end, int symbol, bool afterslash) {
     const int s = stm::inp;
     RObj l = rxLeftOf(self, end, s);

@@ -86,7 +86,7 @@ inline int nameLeft(Rulix_This_Struct *rx, RObj p) {
 inline int standInCreateSentence(Rulix_This_Struct *rx, VarStruct *const *a) {
     RuleGlobals &g = *ruleGlobals(rx);
     RObj p = univ::ptrOf(*a[0]);
-    for (int s = 0; s < rxN(rx); s++) univ::makePosition(rx, s, p);
+    for (int s = 0; s < rxN(rx); s++) univ::makeEndPosition(rx, s, p);
     univ::setPtr(rx, g.chart_end, p);
     univ::setPtr(rx, g.normalized_end_ptr, p);
     univ::setShort(g.sentence_end_found, 1);

@@ -9,6 +9,20 @@
 #include "rule_support.h"
 
 namespace univ {
+
+bool atInputEnd(Rulix_This_Struct *self, int lf) {
+    // A read past the link's last line would close the file for good: the
+    // next text appended to the link could never be read. So the end is
+    // tested first, and the line's own line feed is used up here.
+    DynaBuf *line = logicalFileInputBuffer(self, lf);
+    if (line && line->cursor < line->length &&
+        !(line->cursor + 1 == line->length && line->text[line->cursor] == '\n'))
+        return false;
+    if (test_eof(self, lf) != 0) return false;
+    if (line) line->cursor = line->length;
+    return true;
+}
+
 namespace {
 
 int separatorSymbol() {
@@ -32,7 +46,7 @@ void setInputChar(Rulix_This_Struct *self, int symbol) {
 // available input the end-of-line symbol stands in for it.
 void readChar(Rulix_This_Struct *self, int lf) {
     G(self).input_char.var.kind = stm::inp;
-    if (lf < 0 || read_tvar(self, lf, &G(self).input_char.var) != 0)
+    if (lf < 0 || atInputEnd(self, lf) || read_tvar(self, lf, &G(self).input_char.var) != 0)
         setInputChar(self, val::inp_name::end_of_line);
 }
 
@@ -55,7 +69,7 @@ void makeSeparator(Rulix_This_Struct *self, bool countPosition, int run) {
     RObj b = insertInpLeft(self, end, separatorSymbol(), false);
     if (!b) rulixRaiseError(self, "input: separator cannot be inserted");
     setPtr(self, g.input_token_ptr, b);
-    if (countPosition) makePosition(self, stm::char_count, b);
+    if (countPosition) makeEndPosition(self, stm::char_count, b);
     if (run >= 2) {
         static const int gap = literalSymbol("input", "wide_gap");
         if (!insertInpLeft(self, end, gap, false))
@@ -175,14 +189,14 @@ int gettokBody(Rulix_This_Struct *self) {
                           val::inp_letter_type::acute_acc);
         }
         if (phoneBefore) {
-            makePosition(self, stm::phone, p);
-            makePosition(self, stm::Ms, p);
+            makeEndPosition(self, stm::phone, p);
+            makeEndPosition(self, stm::Ms, p);
         }
         if (c == val::inp_name::sentence_follower && isSentenceMark(prev))
             setPtr(self, g.sent_end_candidate, p);
         if (first) {
             setPtr(self, g.input_token_ptr, p);
-            makePosition(self, stm::char_count, p);
+            makeEndPosition(self, stm::char_count, p);
         }
         first = false;
         setShort(g.char_pushed_back, 0);
@@ -237,7 +251,7 @@ int insert_char_count(Rulix_This_Struct *self) {
         else
             l = ptrOf(g.input_token_ptr);
         if (!l || l == r) return true;
-        if (!makePosition(self, s, l) || !makePosition(self, s, r)) return true;
+        if (!makeEndPosition(self, s, l) || !makeEndPosition(self, s, r)) return true;
         int16_t name = g.input_char_count.sval;
         TokenValue tv{&name, vstmtbl[s].fields[0].kind, 1};
         vins_tok(self, s, l, r, &tv);

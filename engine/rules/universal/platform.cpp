@@ -52,7 +52,11 @@ int read_end(Rulix_This_Struct *self) {
         // Only the current line: what the link still holds stays for later.
         if (lf >= 0) {
             DynaBuf *line = logicalFileInputBuffer(self, lf);
-            while (line && line->cursor < line->length) {
+            while (line && line->cursor < line->length && !atInputEnd(self, lf)) {
+                if (line->cursor + 1 == line->length && line->text[line->cursor] == '\n') {
+                    line->cursor = line->length;
+                    break;
+                }
                 if (read_tvar(self, lf, &g.input_char.var) != 0) break;
             }
         }

@@ -47,6 +47,9 @@ RObj syncAtOrRight(Rulix_This_Struct *self, int s, RObj x);
 RObj syncAtOrLeft(Rulix_This_Struct *self, int s, RObj x);
 // Makes x a position of s; false when it cannot.
 bool makePosition(Rulix_This_Struct *self, int s, RObj x);
+// The same at the input end: a token of s that spans x keeps its left part
+// and ends at x (what was read before x stays counted before it).
+bool makeEndPosition(Rulix_This_Struct *self, int s, RObj x);
 // Inserts one inp token with the given symbol directly left of `end`
 // (a sync of inp); answers the token's left sync.
 RObj insertInpLeft(Rulix_This_Struct *self, RObj end, int symbol, bool afterslash);
@@ -56,6 +59,9 @@ bool deleteRange(Rulix_This_Struct *self, int s, RObj a, RObj b);
 int inpSymbol(RObj token);
 // The field of a token as a long.
 int32_t fieldOf(int s, int f, RObj token);
+
+// The input link is used up (nothing left of the current line either).
+bool atInputEnd(Rulix_This_Struct *self, int lf);
 
 // The four sentence marks of the input reader.
 constexpr int kSentenceMarks[4] = {val::inp_name::sentence_mark_1, val::inp_name::sentence_mark_2,
