@@ -10,10 +10,11 @@
     X(track_F1, 1)                                                                                 \
     X(track_F2, 2)                                                                                 \
     X(track_F3, 3)                                                                                 \
-    X(track_F4, 4) X(track_F5, 5) X(track_B1, 6) X(track_B2, 7) X(track_B3, 8) X(track_B4, 9)      \
-        X(track_B5, 10) X(track_FNP, 11) X(track_FNZ, 12) X(track_FTP, 13) X(track_FTZ, 14)        \
-            X(track_TL, 15) X(track_OQ, 16) X(track_FL, 17) X(track_DI, 18) X(track_AV, 19)        \
-                X(track_AH, 20) X(track_AF, 21) X(track_A1F, 22) X(track_A2F, 23) X(track_A3F, 24) \
+    X(track_F4, 4)                                                                                 \
+    X(track_F5, 5) X(track_B1, 6) X(track_B2, 7) X(track_B3, 8) X(track_B4, 9) X(track_B5, 10)     \
+        X(track_FNP, 11) X(track_FNZ, 12) X(track_FTP, 13) X(track_FTZ, 14) X(track_TL, 15)        \
+            X(track_OQ, 16) X(track_FL, 17) X(track_DI, 18) X(track_AV, 19) X(track_AH, 20)        \
+                X(track_AF, 21) X(track_A1F, 22) X(track_A2F, 23) X(track_A3F, 24)                 \
                     X(track_A4F, 25) X(track_A5F, 26) X(track_AB, 27) X(track_code_1, 1)           \
                         X(track_code_2, 2) X(track_code_3, 3) X(lang_english, 1) X(lang_code_2, 2) \
                             X(lang_code_3, 3) X(lang_code_4, 4) X(lang_code_5, 5)                  \
@@ -26,28 +27,26 @@
     X(rule_yes, 1)                                                                                                              \
     X(rule_false, 0)                                                                                                            \
     X(rule_true, 1)                                                                                                             \
-    X(output_speech, 1) X(output_espr, 2) X(spell_out_mode_0, 0) X(spell_out_mode_1, 1) X(                                      \
-        spell_out_mode_2, 2) X(spell_out_mode_3, 3) X(phr_none, 0) X(phr_comma, 1) X(phr_paren, 2)                              \
-        X(phr_question, 3) X(phr_exclam, 4) X(phr_code_5, 5) X(phr_code_6, 6) X(phr_code_7, 7) X(                               \
-            phr_code_8, 8) X(phr_forced, 11) X(phr_semicolon, 12) X(phr_statement,                                              \
-                                                                    13) X(phr_interrogative,                                    \
-                                                                          14) X(phr_code_15, 15)                                \
-            X(phr_exclamative, 16) X(phr_code_17, 17) X(phr_continuation, 25) X(phr_code_26, 26) X(                             \
-                phr_code_27, 27) X(tok_letters,                                                                                 \
-                                   1) X(tok_single_chars, 2)                                                                    \
-                X(tok_number, 3) X(tok_slash, 4) X(tok_punct, 10) X(tok_code_11, 11) X(tok_ellipsis, 12) X(tok_dash, 13) X(     \
-                    ltt_abbreviation,                                                                                           \
-                    1) X(ltt_single_letter,                                                                                     \
-                         2) X(ltt_acronym, 3)                                                                                   \
+    X(output_speech, 1)                                                                                                         \
+    X(output_espr, 2) X(spell_out_mode_0, 0) X(spell_out_mode_1, 1) X(spell_out_mode_2, 2) X(                                   \
+        spell_out_mode_3, 3) X(phr_none, 0) X(phr_comma, 1) X(phr_paren, 2) X(phr_question, 3)                                  \
+        X(phr_exclam, 4) X(phr_code_5, 5) X(phr_code_6, 6) X(phr_code_7, 7) X(phr_code_8, 8) X(                                 \
+            phr_forced, 11) X(phr_semicolon, 12) X(phr_statement, 13) X(phr_interrogative, 14)                                  \
+            X(phr_code_15, 15) X(phr_exclamative, 16) X(phr_code_17, 17) X(                                                     \
+                phr_continuation, 25) X(phr_code_26, 26) X(phr_code_27, 27) X(tok_letters, 1)                                   \
+                X(tok_single_chars, 2) X(tok_number, 3) X(tok_slash, 4) X(tok_punct, 10) X(                                     \
+                    tok_code_11, 11) X(tok_ellipsis,                                                                            \
+                                       12) X(tok_dash, 13) X(ltt_abbreviation,                                                  \
+                                                             1) X(ltt_single_letter, 2) X(ltt_acronym,                          \
+                                                                                          3)                                    \
                     X(ltt_code_4, 4) X(abbr_title, 1) X(abbr_state, 2) X(abbr_code_3, 3) X(abbr_code_4, 4) X(abbr_code_5, 5) X( \
                         abbr_code_6,                                                                                            \
                         6) X(hyph_code_1,                                                                                       \
                              1) X(hyph_code_2, 2)                                                                               \
-                        X(hyph_code_3, 3) X(numf_time, 1) X(                                                                    \
-                            numf_code_2,                                                                                        \
-                            2) X(numf_date,                                                                                     \
-                                 3) X(numf_code_4, 4)                                                                           \
-                            X(numf_digits, 5) X(numf_char_name, 6) X(numf_code_7, 7) X(numf_year, 8) X(                         \
+                        X(hyph_code_3, 3) X(numf_time, 1) X(numf_code_2, 2) X(numf_date, 3) X(                                  \
+                            numf_code_4,                                                                                        \
+                            4) X(numf_digits, 5)                                                                                \
+                            X(numf_char_name, 6) X(numf_code_7, 7) X(numf_year, 8) X(                                           \
                                 numf_double,                                                                                    \
                                 9) X(numf_code_10,                                                                              \
                                      10) X(numf_phone,                                                                          \
