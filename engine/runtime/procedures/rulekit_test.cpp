@@ -1,9 +1,12 @@
 // Toy rule procedures written with the kit: alternatives, negation, the
 // end of a statement, arguments, rule errors and refused entries.
 #include <rulix/rulekit.h>
+#include <rulix/rulix_scan.h>
 
 #include <gtest/gtest.h>
+#include <cstring>
 
+#include "kit_toys_literals.h"
 #include "rulix_rt_test_util.h"
 
 namespace {
@@ -350,6 +353,33 @@ TEST_F(Kit, DeepRecursionIsRefused) {
 }
 
 // ---- literals -------------------------------------------------------------------
+
+// Generated from testutil/kit_toys.lit: each encoding the entry points take.
+TEST(GeneratedLiterals, Encodings) {
+    namespace L = toylit::L;
+    constexpr rk::Lit the = L::words::the;
+    static_assert(the.count == 3 && the.byte_len() == 3 && the.typed_len() == 4);
+    EXPECT_EQ(the.stream, stm::inp);
+    EXPECT_EQ(the.typed()[0], LIT_SYM8);
+    EXPECT_EQ(the.value(0), val::inp_name::t);
+    EXPECT_EQ(the.bytes()[2], val::inp_name::e);
+    EXPECT_EQ(L::words::ch.value(2), val::inp_name::blank);
+    EXPECT_EQ(L::words::D_at.stream, stm::phone);
+    EXPECT_EQ(L::words::D_at.count, 2);
+    constexpr rk::Lit n1 = L::numbers::N1;
+    EXPECT_EQ(n1.stream, rk::kIntegers);
+    EXPECT_EQ(n1.byte_len(), 6);
+    const uint8_t expect[] = {0x00, 0xFA, 0x80, 0x03, 0x00, 0x00};
+    EXPECT_EQ(std::memcmp(n1.bytes(), expect, 6), 0);
+    EXPECT_EQ(n1.typed()[0], LIT_SHORT);
+    EXPECT_EQ(n1.value(1), -3);
+    // Indices number the family's literals in file order.
+    EXPECT_EQ(L::toy::ab.index, 0);
+    EXPECT_EQ(L::toy::cd.index, 1);
+    EXPECT_EQ(toylit::F::toy::after_a.count, 2);
+    EXPECT_EQ(toylit::F::toy::after_a.entries[1].index, L::toy::b.index);
+    EXPECT_EQ(toylit::F::toy::after_a.values[1], 2);
+}
 
 const LitDef kLits[] = {
     {"eng_funct_words", "S1", stm::inp, "the", 3},

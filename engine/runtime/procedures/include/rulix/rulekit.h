@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include <rulix/rulekit_lit.h>
 #include <rulix/rulix.h>
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_vars.h>
@@ -511,8 +512,6 @@ Stmt<B> label(int32_t l, Stmt<B> s) {
 }
 
 // ---- literals ------------------------------------------------------------------
-
-constexpr int kIntegers = -1;  // the "stream" of 16-bit integer literals
 
 // One literal of a rule: its scope (a rule unit, a procedure or a letter
 // family), its label, its stream, its text and its stated length in
