@@ -198,6 +198,9 @@ def parse(path, streams):
             lit = lits.get((t['scope'], label))
             if lit is None:
                 raise LitError(at + label + ': no literal %s in scope %s' % (label, t['scope']))
+            if lit['stream'] < 0:
+                raise LitError(at + label + ': a table entry needs the stream it is tested in, '
+                               'not int')
             streams_seen.add(lit['stream_name'])
         if len(streams_seen) > 1:
             raise LitError('%s:%d: %s: entries of more than one stream (%s)'

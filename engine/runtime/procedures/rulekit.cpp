@@ -1,5 +1,6 @@
 // The rule kit: frame, dispatcher, combinators and the literal table.
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_elems.h>
 #include <rulix/rulekit_scan.h>
 
 #include <algorithm>
@@ -221,6 +222,41 @@ void leaveClosedLoop(Self *self, const LoopFence &f) {
     rulixCutTo(self, f.fence);
     bspop_vbot(self);
     self->ccode->backtrackable = f.backtrackable;
+}
+
+int firstMatch(Self *self, const FirstMatch &table) {
+    ScanState &scan = self->ccode->scan;
+    const ScanState start = scan;
+    for (int i = 0; i < table.count; i++) {
+        const Lit &l = table.entries[i];
+        int r = l.symbols() ? test_string_s(self, l.stream, l.byte_len(), l.bytes())
+                            : test_string_i(self, l.stream, l.byte_len(), l.bytes());
+        if (r == 0) return i;
+        scan = start;
+    }
+    return -1;
+}
+
+int markInt(Self *self, int s, int field, int32_t value, int mode) {
+    int16_t kind = s >= 0 && s < stm::kCount && field >= 0 && field < vstmtbl[s].field_count
+                       ? vstmtbl[s].fields[field].kind
+                       : int16_t(VK_SYM8);
+    switch (kind) {
+    case VK_SYM16:
+        return mark_l(self, s, field, static_cast<uint16_t>(value), mode);
+    case VK_SHORT:
+        return mark_i(self, s, field, static_cast<int16_t>(value), mode);
+    case VK_LONG:
+        return mark_lng(self, s, field, value, mode);
+    case VK_DOUBLE:
+        return mark_f(self, s, field, value, mode);
+    default:
+        return mark_s(self, s, field, static_cast<uint8_t>(value), mode);
+    }
+}
+
+void reinitStreams(Self *self, const StreamList &streams) {
+    initrulix(self, streams.n, streams.s);
 }
 
 }  // namespace detail

@@ -15,6 +15,7 @@
 #include <tuple>
 
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_elems.h>
 #include <rulix/rulix_scan.h>
 
 namespace rk {
@@ -32,16 +33,6 @@ Res retrying(Proc &p, K &k, const Op &op) {
         if (op(label) != 0) return p.back();
     }
 }
-
-// A list of streams held in the element (no heap).
-struct StreamList {
-    int n = 0;
-    int s[kMaxStreams] = {};
-    StreamList(std::initializer_list<int> l) {
-        for (int x : l)
-            if (n < kMaxStreams) s[n++] = x;
-    }
-};
 
 }  // namespace detail
 
@@ -108,21 +99,6 @@ struct AtFence : Elem {
 };
 inline AtFence at_fence(std::initializer_list<int> streams) {
     return {{}, detail::StreamList(streams)};
-}
-
-// ---- named elements ----------------------------------------------------
-
-// The scan starts rightward in `stream` at the sync a pointer names
-// (lpta_loadp, setscan_r): holds when the sync is a member of the stream.
-inline auto scan_from(VarStruct *ptr, int stream) {
-    return seq(T(lpta_loadp, ptr), T(setscan_r, stream));
-}
-
-// The next symbols of `stream` from the scan are the literal's, one code
-// per symbol (test_string_s); the length is the array's, never stated apart.
-template <size_t N>
-auto match(int stream, const uint8_t (&codes)[N]) {
-    return T(test_string_s, stream, static_cast<int>(N), static_cast<const uint8_t *>(codes));
 }
 
 // ---- repeated runs -----------------------------------------------------
