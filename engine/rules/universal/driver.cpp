@@ -416,7 +416,7 @@ int init_rulix(Rulix_This_Struct *self) {
             x = o;
         }
         setShort(g.reported_char_pos, 0);
-        static const int lead = literalSymbol("driver", "leading_run");
+        constexpr int lead = literalSymbol(universal::L::driver::leading_run);
         RObj first = ptrOf(g.chart_first);
         RObj end = nullptr;
         for (RObj o = rxRightOf(self, first, stm::inp); o; o = rxRightOf(self, o, stm::inp)) {

@@ -26,7 +26,7 @@ bool atInputEnd(Rulix_This_Struct *self, int lf) {
 namespace {
 
 int separatorSymbol() {
-    static const int s = literalSymbol("input", "separator");
+    constexpr int s = literalSymbol(universal::L::input::separator);
     return s;
 }
 
@@ -71,7 +71,7 @@ void makeSeparator(Rulix_This_Struct *self, bool countPosition, int run) {
     setPtr(self, g.input_token_ptr, b);
     if (countPosition) makeEndPosition(self, stm::char_count, b);
     if (run >= 2) {
-        static const int gap = literalSymbol("input", "wide_gap");
+        constexpr int gap = literalSymbol(universal::L::input::wide_gap);
         if (!insertInpLeft(self, end, gap, false))
             rulixRaiseError(self, "input: gap string cannot be inserted");
     }

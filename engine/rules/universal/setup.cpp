@@ -373,7 +373,7 @@ int init_word_vars(Rulix_This_Struct *self) {
                            ? rxLeftOf(self, swe, stm::inton_phr)
                            : nullptr;
         if (phrLeft && !rxIsSync(phrLeft)) setShort(g.phrase_final_word, g.rule_true.sval);
-        static const int testPhone = literalSymbol("setup", "test_phone");
+        constexpr int testPhone = literalSymbol(universal::L::setup::test_phone);
         if (RObj ph = tokenAt(self, stm::phone, swe))
             if (fieldOf(stm::phone, fld::phone::name, ph) == testPhone)
                 setShort(g.next_phone_match, g.rule_true.sval);
