@@ -1,4 +1,6 @@
-// Four instances read text on four threads at once, each flushed once.
+// A flush from a second thread while text runs; four instances reading
+// text on four threads at once.
+#include <chrono>
 #include <thread>
 #include <vector>
 
@@ -28,4 +30,23 @@ TEST(ModuleThreads, FourInstancesReadAtOnce) {
         });
     for (std::thread &t : threads) t.join();
     EXPECT_EQ(results, std::vector<int>(4, 0));
+}
+
+TEST(ModuleThreads, FlushFromAnotherThreadEndsTheTextCall) {
+    Module m;
+    Engine e(m);
+    ASSERT_EQ(e.w->start(), 0);
+    std::string text = plainText(20000);
+    std::thread flusher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        e.w->flush(1);
+    });
+    e.w->processRemaining(text.c_str());
+    flusher.join();
+    EXPECT_EQ(e.w->flush(0), 0);
+    EXPECT_EQ(e.w->processSentences("b"), 0);
+    int s = -1, t = -1;
+    EXPECT_EQ(e.w->getLastError(&s, &t), 0);
+    EXPECT_EQ(s, 0);
+    EXPECT_EQ(t, 0);
 }

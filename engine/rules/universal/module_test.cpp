@@ -1,8 +1,5 @@
 // The module as the host drives it: start-up annotations, text without a
-// sentence mark, escaped text, the phonetic output and the flush.
-#include <chrono>
-#include <thread>
-
+// sentence mark, escaped text and the phonetic output.
 #include <gtest/gtest.h>
 
 #include "module_test_util.h"
@@ -41,23 +38,4 @@ TEST(Module, EscapedTextInOneLineAndSeveral) {
         int s = -1, x = -1;
         EXPECT_EQ(e.w->getLastError(&s, &x), 0);
     }
-}
-
-TEST(Module, FlushFromAnotherThreadEndsTheTextCall) {
-    Module m;
-    Engine e(m);
-    ASSERT_EQ(e.w->start(), 0);
-    std::string text = plainText(20000);
-    std::thread flusher([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        e.w->flush(1);
-    });
-    e.w->processRemaining(text.c_str());
-    flusher.join();
-    EXPECT_EQ(e.w->flush(0), 0);
-    EXPECT_EQ(e.w->processSentences("b"), 0);
-    int s = -1, t = -1;
-    EXPECT_EQ(e.w->getLastError(&s, &t), 0);
-    EXPECT_EQ(s, 0);
-    EXPECT_EQ(t, 0);
 }
