@@ -49,7 +49,7 @@ TEST(ChartPrint, InputAsReadForPinyinAndEnglish) {
         {"ni3 hao3, shi4jie4.",
          "ni3_hao3,_shi4jie4.",
          {3, 4, 9, 10, 20},
-         "inp:        |n|i|3|\x1f|h|a|o|3|,|\x1f|s|h|i|4|j|i|e|4|.|||\n"
+         "inp:        |n|i|3|\x1f|h|a|o|3|,|\x1f |s|h|i|4|j|i|e|4|.|||\n"
          "char_count: |3    |4|9        |10|20                ||\n\n"},
         {"Hello, dear  world!",
          "Hello,_dear_ world!",
