@@ -47,3 +47,12 @@ int set_chi_base_constants(Rulix_This_Struct *self) {
         return true;
     });
 }
+
+// Chinese as the language in force (the module's entry for the Chinese
+// variable set-up until that family brings its own).
+int init_chi_base_vars(Rulix_This_Struct *self) {
+    return body(self, [&](rk::Proc &) {
+        setShort(G(self).current_language, G(self).lang_chinese.sval);
+        return true;
+    });
+}

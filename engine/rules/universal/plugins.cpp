@@ -12,6 +12,8 @@ RulePlugins makeModuleTable() {
     // Until the Chinese constants arrive with their family, the values of
     // theirs that the universal rules read come from here.
     t.service[svc::set_chi_global_constants] = plug<&set_chi_base_constants>;
+    // Likewise the base language after start is Chinese.
+    t.service[svc::init_chi_vars] = plug<&init_chi_base_vars>;
     return t;
 }
 

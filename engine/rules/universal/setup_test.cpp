@@ -63,6 +63,7 @@ TEST(Initialisers, StartLeavesAnEmptyInputBeforeItsEnd) {
                             rxTokenVarArea(&g.default_comma_phrase_token.var)),
               val::inton_phr_type::u_comma);
     EXPECT_DOUBLE_EQ(g.speed_percent.value.d, 100.0);
+    EXPECT_EQ(g.current_language.sval, g.lang_chinese.sval);
 }
 
 TEST(Initialisers, AdjacentWordPointers) {
