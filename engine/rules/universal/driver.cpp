@@ -53,22 +53,27 @@ int RulixProc_start(Rulix_This_Struct *self) {
     });
 }
 
-int RulixProc_process_sentences(Rulix_This_Struct *self) {
+namespace {
+
+// process_input in a mode (3 sentences, 0 everything); succeeds whatever
+// it answers.
+int processInMode(Rulix_This_Struct *self, int mode) {
     return body(self, [&](rk::Proc &) {
-        VarStruct mode{};
-        setShort(mode, 3);
-        process_input(self, &mode);
+        VarStruct m{};
+        setShort(m, mode);
+        process_input(self, &m);
         return true;
     });
 }
 
+}  // namespace
+
+int RulixProc_process_sentences(Rulix_This_Struct *self) {
+    return processInMode(self, 3);
+}
+
 int RulixProc_process_remaining(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        VarStruct mode{};
-        setShort(mode, 0);
-        process_input(self, &mode);
-        return true;
-    });
+    return processInMode(self, 0);
 }
 
 int RulixProc_end(Rulix_This_Struct *self) {
