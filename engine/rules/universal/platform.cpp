@@ -60,6 +60,8 @@ int read_end(Rulix_This_Struct *self) {
                 if (read_tvar(self, lf, &g.input_char.var) != 0) break;
             }
         }
+        // A character held back for the next read was of that line too.
+        setShort(g.char_pushed_back, 0);
         uint8_t eol = val::inp_name::end_of_line;
         vinitflds(self, stm::inp, rxTokenVarArea(&g.input_char.var), &eol);
         return true;

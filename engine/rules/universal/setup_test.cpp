@@ -223,6 +223,18 @@ TEST(Platform, FlushLeavesAnEmptyChartAndDropsTheLine) {
     EXPECT_EQ(inpText(r.rx), "");
 }
 
+TEST(Platform, FlushDropsACharacterHeldBackToo) {
+    DriverRig r;
+    // The look-ahead token after the sentence holds the blank after it back.
+    ASSERT_EQ(r.sentences("One two. Three"), 0);
+    ASSERT_EQ(r.rec.sentences, std::vector<std::string>{"One_two."});
+    EXPECT_EQ(RulixProc_flush(r.rx), 0);
+    EXPECT_EQ(r.g().char_pushed_back.sval, 0);
+    // The next text is read at once, not taken for the end of the input.
+    EXPECT_EQ(r.remaining("four"), 0);
+    EXPECT_EQ(r.rec.sentences, (std::vector<std::string>{"One_two.", "four"}));
+}
+
 TEST(Platform, MainAndPromptDoNothing) {
     Rig r;
     EXPECT_EQ(RulixProc_main(r.rx), 0);
