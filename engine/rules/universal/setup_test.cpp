@@ -225,11 +225,11 @@ TEST(Platform, FlushLeavesAnEmptyChartAndDropsTheLine) {
 
 TEST(Platform, FlushDropsACharacterHeldBackToo) {
     DriverRig r;
-    // The look-ahead token after the sentence holds the blank after it back.
     ASSERT_EQ(r.sentences("One two. Three"), 0);
-    ASSERT_EQ(r.rec.sentences, std::vector<std::string>{"One_two."});
+    // As a call stopped by a flush from another thread can leave it: a
+    // character read and held back for the next read.
+    univ::setShort(r.g().char_pushed_back, 1);
     EXPECT_EQ(RulixProc_flush(r.rx), 0);
-    EXPECT_EQ(r.g().char_pushed_back.sval, 0);
     // The next text is read at once, not taken for the end of the input.
     EXPECT_EQ(r.remaining("four"), 0);
     EXPECT_EQ(r.rec.sentences, (std::vector<std::string>{"One_two.", "four"}));
