@@ -34,6 +34,27 @@ TEST(Driver, TwoSentencesInOneCallAreTakenAndTheRestWaits) {
     EXPECT_EQ(inpText(r.rx), "Five");
 }
 
+TEST(Driver, OutputModesDecideTheSpeechPassesAndIndices) {
+    struct Case {
+        int mode;  // 0 text only, 1 speech, 2 enhanced phonetic text
+        int speech;
+        size_t indices;
+    };
+    const Case cases[] = {{0, 0, 0}, {1, 2, 2}, {2, 0, 0}};
+    for (const Case &c : cases) {
+        DriverRig r;
+        univ::setShort(r.g().output_mode, c.mode);
+        EXPECT_EQ(r.sentences("aa bb. cc dd. ee"), 0);
+        // The text rules and the clean-up run in every mode.
+        EXPECT_EQ(r.rec.sentences.size(), 2u) << c.mode;
+        EXPECT_EQ(r.rec.textRules, 2) << c.mode;
+        EXPECT_EQ(inpText(r.rx), "ee") << c.mode;
+        // The pause after each word, and an index with it, only in speech.
+        EXPECT_EQ(r.rec.speech, c.speech) << c.mode;
+        EXPECT_EQ(r.rec.wordIndices.size(), c.indices) << c.mode;
+    }
+}
+
 TEST(Driver, WaitingInputCountsFromZeroAfterASentence) {
     DriverRig r;
     EXPECT_EQ(r.sentences("One two. Three four? Five"), 0);

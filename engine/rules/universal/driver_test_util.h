@@ -70,7 +70,7 @@ inline std::vector<int> charCounts(Rulix_This_Struct *rx) {
 struct Record {
     std::vector<std::string> sentences;  // inp text of each sentence cut
     std::vector<int> wordIndices, cuts;
-    int userIndices = 0, potentialCalls = 0, textRules = 0;
+    int userIndices = 0, potentialCalls = 0, textRules = 0, speech = 0;
 };
 inline Record *&record() {
     static thread_local Record *r = nullptr;
@@ -159,6 +159,11 @@ inline int standInTextRules(Rulix_This_Struct *, VarStruct *const *) {
     return 0;
 }
 
+inline int standInSpeech(Rulix_This_Struct *, VarStruct *const *) {
+    if (Record *r = record()) r->speech++;
+    return 0;
+}
+
 inline void wordIndex(int value, void *data) {
     static_cast<Record *>(data)->wordIndices.push_back(value);
 }
@@ -176,6 +181,7 @@ struct DriverRig : Rig {
         plugins.service[svc::potential_sent_end] = standInPotential;
         plugins.service[svc::count_cumulative_chars] = standInCount;
         plugins.service[svc::word_level_rules] = standInTextRules;
+        plugins.service[svc::handle_pause] = standInSpeech;
         engsynRegisterWordIndexCallback(rx, wordIndex, &rec);
         engsynRegisterUserIndexCallback(rx, userIndex, &rec);
         started = engsynStart(rx) == 0;
