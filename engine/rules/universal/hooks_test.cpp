@@ -229,6 +229,10 @@ TEST(Hooks, PreconditionsOfTheProsodyHooks) {
 TEST(Hooks, MissingTargetsActAsFailedOnes) {
     Rig r;  // the module's table: no language family plugged in yet
     VarStruct a{}, b{}, c{}, d{};
+    univ::setPtr(r.rx, a, nullptr);
+    univ::setPtr(r.rx, b, nullptr);
+    univ::setShort(c, 0);
+    univ::setShort(d, 0);
     univ::setShort(r.g().current_language, 6);
     EXPECT_NE(tok_dict(r.rx, &a, &b), 0);
     EXPECT_EQ(normalize_letters(r.rx, &a, &b), 0);
