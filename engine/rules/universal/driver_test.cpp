@@ -208,3 +208,26 @@ TEST(Indices, WordAndUserIndicesFromCharCountFields) {
     EXPECT_EQ(do_user_index_callbacks(r.rx, &n), 0);
     EXPECT_EQ(r.rec.userIndices, 2);
 }
+
+TEST(InputReading, NoReadinOnceEnoughWaits) {
+    struct Case {
+        std::string text;
+        int count, cut;
+        bool stops;
+    };
+    const Case cases[] = {
+        {tokens(80, 9), 700, 0, true},   // many char_count tokens wait
+        {tokens(80, 9), 599, 0, false},  // not yet 600
+        {tokens(2, 9), 600, 0, false},   // too few tokens, none cut
+        {tokens(2, 9), 600, 1, true},    // the last token was cut
+    };
+    for (const Case &c : cases) {
+        DriverRig r;
+        readAll(r, c.text);
+        univ::setShort(r.g().token_cut, c.cut);
+        VarStruct n{};
+        univ::setShort(n, c.count);
+        EXPECT_EQ(no_readin(r.rx, &n) == 0, c.stops) << c.count << " " << c.cut;
+        EXPECT_EQ(univ::ptrOf(r.g().sent_end_candidate) != nullptr, c.stops);
+    }
+}
