@@ -40,17 +40,14 @@ int RulixProc_getInputCharCount(Rulix_This_Struct *self) {
 }
 
 int RulixProc_start(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        init_platform(self);
-        set_global_constants(self);
-        init_vars(self);
-        callService(self, svc::init_user_dicts,
-                    {&g.dict_volume_tokens, &g.dict_volume_roots, &g.dict_volume_abbrevs});
-        initStreamArrays(self);
-        resetStreamArrayC(self);
-        return true;
-    });
+    rk::Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run_through(rk::action(
+        step(init_platform), step(set_global_constants), step(init_vars), rk::run([&] {
+            callService(self, svc::init_user_dicts,
+                        {&g.dict_volume_tokens, &g.dict_volume_roots, &g.dict_volume_abbrevs});
+        }),
+        step(initStreamArrays), step(resetStreamArrayC)));
 }
 
 namespace {
@@ -77,10 +74,8 @@ int RulixProc_process_remaining(Rulix_This_Struct *self) {
 }
 
 int RulixProc_end(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        close_platform(self);
-        return true;
-    });
+    rk::Proc p(self, {});
+    return p.run_through(rk::action(step(close_platform)));
 }
 
 int process_input(Rulix_This_Struct *self, V *mode_arg) {
@@ -351,10 +346,9 @@ int do_user_index_callbacks(Rulix_This_Struct *self, V *n_arg) {
 }
 
 int printouts(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        if (G(self).print_spr_switch.sval == 1) callService(self, svc::print_spr);
-        return true;
-    });
+    rk::Proc p(self, {});
+    return p.run_through(rk::test(rk::is_eq(&G(self).print_spr_switch, 1),
+                                  rk::run([&] { callService(self, svc::print_spr); })));
 }
 
 int delete_2_more(Rulix_This_Struct *self) {

@@ -231,3 +231,18 @@ TEST(InputReading, NoReadinOnceEnoughWaits) {
         EXPECT_EQ(univ::ptrOf(r.g().sent_end_candidate) != nullptr, c.stops);
     }
 }
+
+TEST(Driver, PrintoutsOnlyWhenTheSwitchIsOn) {
+    static thread_local int prints = 0;
+    for (int on : {0, 1}) {
+        DriverRig r;
+        prints = 0;
+        r.plugins.service[svc::print_spr] = [](Rulix_This_Struct *, VarStruct *const *) {
+            prints++;
+            return 0;
+        };
+        univ::setShort(r.g().print_spr_switch, on);
+        EXPECT_EQ(r.sentences("aa. bb. cc"), 0);
+        EXPECT_EQ(prints, on ? 2 : 0);
+    }
+}

@@ -69,12 +69,9 @@ int read_end(Rulix_This_Struct *self) {
 }
 
 int RulixProc_flush(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        init_rulix(self);
-        setShort(G(self).input_char_count, 0);
-        read_end(self);
-        return true;
-    });
+    rk::Proc p(self, {});
+    return p.run_through(
+        rk::action(step(init_rulix), rk::put_i(&G(self).input_char_count, 0), step(read_end)));
 }
 
 int print_prompt(Rulix_This_Struct *self) {

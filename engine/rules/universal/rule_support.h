@@ -9,6 +9,7 @@
 #include <rulix/chart.h>
 #include <rulix/chart_schema.h>
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_elems.h>
 
 #include "universal_procs.h"
 
@@ -34,6 +35,12 @@ template <class F>
 int body(Rulix_This_Struct *self, F f) {
     rk::Proc p(self, {});
     return p.run(rk::action(rk::when([&] { return f(p); }), rk::succeed()));
+}
+
+// A step whose result is ignored: the procedure goes on either way.
+template <class Fn, class... Args>
+auto step(Fn fn, Args... args) {
+    return rk::opt(rk::call(fn, args...));
 }
 
 // Chart helpers. A position is a sync; "empty" means that scanning stream s

@@ -181,11 +181,8 @@ int init_adjacent_word_ptrs(Rulix_This_Struct *self) {
 }
 
 int init_word_ptrs(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        init_current_word_ptrs(self);
-        init_adjacent_word_ptrs(self);
-        return true;
-    });
+    rk::Proc p(self, {});
+    return p.run_through(rk::action(step(init_current_word_ptrs), step(init_adjacent_word_ptrs)));
 }
 
 int set_adjacent_word_ptrs(Rulix_This_Struct *self, V *before_arg, V *after_arg) {
