@@ -242,7 +242,7 @@ TEST(Driver, PrintoutsOnlyWhenTheSwitchIsOn) {
             return 0;
         };
         univ::setShort(r.g().print_spr_switch, on);
-        EXPECT_EQ(r.sentences("aa. bb. cc"), 0);
+        EXPECT_EQ(r.sentences("aa bb. cc dd. ee"), 0);
         EXPECT_EQ(prints, on ? 2 : 0);
     }
 }

@@ -143,8 +143,20 @@ inline int standInNormalize(Rulix_This_Struct *rx, VarStruct *const *a) {
     return standInCreateSentence(rx, args);
 }
 
-inline int standInPotential(Rulix_This_Struct *, VarStruct *const *) {
+// potential_sent_end(p): a sentence mark left of p (over separators) makes
+// p the candidate.
+inline int standInPotential(Rulix_This_Struct *rx, VarStruct *const *a) {
     if (Record *r = record()) r->potentialCalls++;
+    RObj p = univ::ptrOf(*a[0]);
+    RObj t = univ::tokenLeftOf(rx, stm::inp, p);
+    while (t && univ::inpSymbol(t) == val::inp_name::separator)
+        t = univ::tokenLeftOf(rx, stm::inp, rxLeftOf(rx, t, stm::inp));
+    if (!t) return 94;
+    for (int m : univ::kSentenceMarks)
+        if (univ::inpSymbol(t) == m) {
+            univ::setPtr(rx, ruleGlobals(rx)->sent_end_candidate, p);
+            return 0;
+        }
     return 94;
 }
 

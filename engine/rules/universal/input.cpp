@@ -136,7 +136,9 @@ int gettokBody(Rulix_This_Struct *self) {
             if (c == val::inp_name::delimiter && !first) {
                 // A blank after a sentence mark: a possible sentence end here.
                 // (a boundary of its own: the input end moves on).
-                if (c == val::inp_name::sentence_follower && isSentenceMark(prev))
+                // The first one stands: the look-ahead token may end in a mark too.
+                if (c == val::inp_name::sentence_follower && isSentenceMark(prev) &&
+                    !ptrOf(g.sent_end_candidate))
                     setPtr(self, g.sent_end_candidate,
                            ins_sync(self, stm::inp, ptrOf(g.input_end_ptr), 1));
                 setShort(g.char_pushed_back, 1);
