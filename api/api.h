@@ -185,8 +185,11 @@ extern const int32_t kVoiceMax[kVoiceParams];
 // Whether the synthesis thread has device and file output.
 bool audioOutputAvailable();
 
-// Sees every text as ulxAddText2 receives it (tests only; null: none).
-typedef void (*TextObserver)(const char *text, int32_t size, int32_t annotations);
+// Sees what the handle layer hands the synthesis side (tests only; null:
+// none): texts of ulxAddText2 as (0, text, size, annotations), parameter
+// changes of ulxSetParam2 as (1, null, type << 16 | parameter, value),
+// indices of ulxInsertIndex2 as (2, null, index, 0).
+typedef void (*TextObserver)(int kind, const char *text, int32_t a, int32_t b);
 void setTextObserver(TextObserver observer);
 
 }  // namespace ulxapi

@@ -351,8 +351,10 @@ bool setDefaultEnvironment(InstanceRecord *rec) {
 
 bool sendChangedEnvironment(InstanceRecord *rec, const Environment &env, bool sendAll) {
     Environment &sent = rec->sentEnvironment;
-    bool outputChanged = sendAll;
-    for (int p : {5, 13, 14, 15, 16}) outputChanged = outputChanged || env.v[p] != sent.v[p];
+    // A sample buffer knows no device blocks: only its rate counts.
+    bool outputChanged = sendAll || env.v[5] != sent.v[5];
+    if (rec->outputMode == 0)
+        for (int p : {13, 14, 15, 16}) outputChanged = outputChanged || env.v[p] != sent.v[p];
     if (outputChanged) {
         if (rec->outputMode == 0) {
             if (reopenDevice(rec))

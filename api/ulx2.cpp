@@ -198,7 +198,7 @@ int32_t ULXinstance::ulxAddText(const char *text, int32_t size, int32_t annotati
     if (mode != 0) return -8;
     if (text == nullptr || size <= 0) return 0;
     TextObserver observer = g_textObserver.load();
-    if (observer) observer(text, size, annotations);
+    if (observer) observer(0, text, size, annotations);
     char *copy = static_cast<char *>(malloc(static_cast<size_t>(size) + 1));
     if (copy == nullptr) return -2;
     memcpy(copy, text, static_cast<size_t>(size));
@@ -335,6 +335,8 @@ ULX_API ULXresult ulxSetParam2(ULXhand h, ULXparameterType type, ULXparameter pa
         // The text forms take the address of a text of their own, which a
         // 32-bit value cannot be.
         if (type == ULXSTATE_VOICE && param >= 30 && param <= 32) return -6;
+        TextObserver observer = g_textObserver.load();
+        if (observer) observer(1, nullptr, type << 16 | param, value);
         return i->m_state.setParam(type, param, value, i->m_pSynthThread, 0);
     });
 }
@@ -358,8 +360,11 @@ ULX_API ULXresult ulxAddText2(ULXhand h, ULXinputText text, ULXint32 size, ULXco
 }
 
 ULX_API ULXresult ulxInsertIndex2(ULXhand h, ULXint32 index) {
-    return withInstance(h, "ulxInsertIndex2",
-                        [&](ULXinstance *i) { return i->m_pSynthThread->insertIndex(index); });
+    return withInstance(h, "ulxInsertIndex2", [&](ULXinstance *i) {
+        TextObserver observer = g_textObserver.load();
+        if (observer) observer(2, nullptr, index, 0);
+        return i->m_pSynthThread->insertIndex(index);
+    });
 }
 
 ULX_API ULXresult ulxSynthesize2(ULXhand h) {
