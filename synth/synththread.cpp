@@ -256,6 +256,10 @@ int SynthThread::engineInitialize(EngineWrapper *engine) {
     engine->registerIndexCallback(staticSynthIndexCallback, this);
     engine->registerPhonemeCallback(staticPhonemeCallback, this);
     engine->registerAnnoCallback(staticAnnoCallback, this);
+    // ---- module callbacks (synthcallbackops.cpp) ----
+    engine->registerEnhancedSPRCallback(staticEnhancedSPRCallback, this);
+    engine->registerVoiceCallback(staticVoiceChangeCallback, this);
+    // ---- end of module callbacks ----
     if (engine->setSynthToCallback(staticSynthCallback, this) != 0) return 0;
     if (engine->clearInput() != 0) return 0;
     if (engine->flush(0) != 0) return 0;
@@ -924,7 +928,11 @@ void SynthThread::staticDeviceIndexCallback(int index, void *self) {
 void SynthThread::staticSynthesisBreakCallback(int status, void *self) {
     static_cast<SynthThread *>(self)->synthesisBreakCallback(status);
 }
-void SynthThread::staticZembrelPhonemeCallback(int, void *) {}
+// ---- module callbacks (synthcallbackops.cpp) ----
+void SynthThread::staticZembrelPhonemeCallback(int phoneme, void *self) {
+    static_cast<SynthThread *>(self)->zembrelPhonemeCallback(phoneme);
+}
+// ---- end of module callbacks ----
 
 // ---------------------------------------------------------------- end and stop
 

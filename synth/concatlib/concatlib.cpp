@@ -279,9 +279,8 @@ ULX_MODULE_ENTRY long concatLibStats(const char *key) {
         std::atomic<long> *value;
     };
     const Named named[] = {
-        {"objects", &g_stats.objects}, {"live", &g_stats.live},
-        {"inits", &g_stats.inits},     {"phrases", &g_stats.phrases},
-        {"stars", &g_stats.stars},     {"samples", &g_stats.samples},
+        {"objects", &g_stats.objects}, {"live", &g_stats.live},   {"inits", &g_stats.inits},
+        {"phrases", &g_stats.phrases}, {"stars", &g_stats.stars}, {"samples", &g_stats.samples},
     };
     if (strcmp(key, "reset") == 0) {
         for (const Named &n : named)

@@ -19,9 +19,9 @@ namespace {
 
 struct Control {
     std::atomic<long> factoryCalls;
-    std::atomic<long> objects;      // also the serial of the next object
+    std::atomic<long> objects;  // also the serial of the next object
     std::atomic<long> live;
-    std::atomic<long> deleted;      // deleteFilter calls
+    std::atomic<long> deleted;          // deleteFilter calls
     std::atomic<long> withEnvironment;  // setEnvironment calls with an environment
     std::atomic<long> lastLanguage;     // environment parameter 9 at the last filtering
     std::atomic<long> slowUs;           // pause inside filterText
@@ -51,8 +51,8 @@ public:
             *out = const_cast<char *>(text);
             return 0;
         }
-        if (m_environment != nullptr) g_control.lastLanguage = m_environment->getParam(
-                                          static_cast<ULXParam>(9));
+        if (m_environment != nullptr)
+            g_control.lastLanguage = m_environment->getParam(static_cast<ULXParam>(9));
         long us = g_control.slowUs.load();
         size_t n = strlen(text);
         char *buffer = static_cast<char *>(malloc(n + 32));

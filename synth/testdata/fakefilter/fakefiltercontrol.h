@@ -22,9 +22,9 @@ class FakeFilterModule {
 public:
     explicit FakeFilterModule(const std::string &path = fakeFilterPath())
         : m_handle(dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        m_control = m_handle ? reinterpret_cast<FakeFilterControlFn>(
-                                   dlsym(m_handle, "fakeFilterControl"))
-                             : nullptr;
+        m_control =
+            m_handle ? reinterpret_cast<FakeFilterControlFn>(dlsym(m_handle, "fakeFilterControl"))
+                     : nullptr;
         if (m_control) m_control("reset", "1");
     }
     ~FakeFilterModule() {

@@ -23,7 +23,7 @@
 namespace {
 
 struct Control {
-    std::atomic<long> refuse;         // the factory stores nothing
+    std::atomic<long> refuse;  // the factory stores nothing
     std::atomic<long> factoryCalls;
     std::atomic<long> objects;
     std::atomic<long> live;
@@ -53,14 +53,22 @@ bool acceptedCodeSet(long codeSet) {
 
 const char *message(long code) {
     switch (code) {
-    case 0: return "No Error";
-    case 1: return "Dynamic memory allocation failed.";
-    case 2: return "Dictionary file not found.";
-    case 4: return "Error reading dictionary file.";
-    case 8: return "Incompatible dictionary found.";
-    case 32: return "Error Unicode conversion.";
-    case 64: return "Unknown character found.";
-    default: return nullptr;
+    case 0:
+        return "No Error";
+    case 1:
+        return "Dynamic memory allocation failed.";
+    case 2:
+        return "Dictionary file not found.";
+    case 4:
+        return "Error reading dictionary file.";
+    case 8:
+        return "Incompatible dictionary found.";
+    case 32:
+        return "Error Unicode conversion.";
+    case 64:
+        return "Unknown character found.";
+    default:
+        return nullptr;
     }
 }
 
@@ -258,12 +266,18 @@ public:
     }
     int getParam(int32_t id) override {
         switch (id) {
-        case 0: return m_annotations;
-        case 2: return m_codeSet;
-        case 3: return m_dictionaryOn;
-        case 14: return m_wordIndices;
-        case 15: return m_retroflex;
-        default: return -1;
+        case 0:
+            return m_annotations;
+        case 2:
+            return m_codeSet;
+        case 3:
+            return m_dictionaryOn;
+        case 14:
+            return m_wordIndices;
+        case 15:
+            return m_retroflex;
+        default:
+            return -1;
         }
     }
     int reset() override { return 1; }

@@ -17,11 +17,11 @@ inline std::string fakeRomanizerPath() {
 // Holds the module loaded for the test's lifetime and reaches its control.
 class FakeRomanizerModule {
 public:
-    FakeRomanizerModule()
-        : m_handle(dlopen(fakeRomanizerPath().c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        m_control = m_handle ? reinterpret_cast<FakeRomanizerControlFn>(
-                                   dlsym(m_handle, "fakeRomanizerControl"))
-                             : nullptr;
+    FakeRomanizerModule() : m_handle(dlopen(fakeRomanizerPath().c_str(), RTLD_NOW | RTLD_LOCAL)) {
+        m_control =
+            m_handle
+                ? reinterpret_cast<FakeRomanizerControlFn>(dlsym(m_handle, "fakeRomanizerControl"))
+                : nullptr;
         m_directory = m_handle ? reinterpret_cast<FakeRomanizerDirectoryFn>(
                                      dlsym(m_handle, "fakeRomanizerDirectory"))
                                : nullptr;
