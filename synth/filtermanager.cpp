@@ -194,7 +194,7 @@ int32_t FilterManager::activateFilter(uint32_t number, bool languageIndependent)
             (r->language != 0 && r->language == language))
             r->filter->activateFilter();
     }
-    return -3;
+    return 0;
 }
 
 int32_t FilterManager::deactivateFilter(uint32_t number, bool languageIndependent) {
@@ -209,7 +209,7 @@ int32_t FilterManager::deactivateFilter(uint32_t number, bool languageIndependen
             break;
         }
     }
-    return -3;
+    return 0;
 }
 
 int32_t FilterManager::deactivateAllFilters() {
