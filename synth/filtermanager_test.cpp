@@ -101,8 +101,8 @@ TEST(FilterManager, ActiveFiltersRunInLoadOrder) {
     FakeFilterModule fake;
     FilterRig r;
     void *three = nullptr, *zero = nullptr, *independent = nullptr;
-    ASSERT_EQ(r.fm.loadFilter(kLang1, 3, &three), 0);  // serial 1
-    ASSERT_EQ(r.fm.loadFilter(kLang1, 0, &zero), 0);   // serial 2
+    ASSERT_EQ(r.fm.loadFilter(kLang1, 3, &three), 0);   // serial 1
+    ASSERT_EQ(r.fm.loadFilter(kLang1, 0, &zero), 0);    // serial 2
     ASSERT_EQ(r.fm.loadFilter(0, 1, &independent), 0);  // serial 3
     char text[] = "hi";
     EXPECT_EQ(r.fm.filterText(text, kLang1), text);  // loaded inactive

@@ -93,9 +93,16 @@ public:
         m_userIndexData = data;
     }
 
-    int zembrelDSInit(const char *datasetPath, int32_t, void *, int) override {
+    int zembrelDSInit(const char *datasetPath, int32_t, void *voiceData, int) override {
         g_stats.inits++;
-        if (datasetPath == nullptr) return 1;
+        if (datasetPath == nullptr) {
+            // A registered voice without a dataset entry: its data names the rate.
+            const ConcatVoiceData *v = static_cast<const ConcatVoiceData *>(voiceData);
+            if (v == nullptr) return 1;
+            if (v->sampleRate != 8000 && v->sampleRate != 11025 && v->sampleRate != 22050) return 3;
+            m_rate = v->sampleRate;
+            return 0;
+        }
         FILE *f = fopen(datasetPath, "r");
         if (f == nullptr) return 2;
         int rate = 0;

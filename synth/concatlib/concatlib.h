@@ -8,7 +8,8 @@
 // Dataset file (the path of a "Voice%dDataset..." entry): text lines
 //   rate <samples per second>      8000, 11025 or 22050
 //   pitch <hertz>                  base pitch when a phone gives none
-// An unreadable file, or one without a valid rate, is refused.
+// An unreadable file, or one without a valid rate, is refused. A voice
+// registered without a dataset entry opens with its ConcatVoiceData.
 //
 // Enhanced phonetic text of one phrase:
 //   c<n> ... { item item ... }
