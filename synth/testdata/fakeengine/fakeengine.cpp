@@ -633,11 +633,15 @@ private:
             *text = u.value == 1;
     }
 
+    // (Numbers are formatted with snprintf: std::to_string's unique symbols
+    // would keep the module from unloading.)
     // The phrase made of the items collected: "c<n>", then, with phones,
     // "{ ... $ #(p30) }"; without phones only its "ui" items.
     void flushPhrase() {
         if (m_phrase.empty() && m_phraseChars == 0) return;
-        std::string text = "c" + std::to_string(m_phraseChars);
+        char count[24];
+        snprintf(count, sizeof count, "c%ld", m_phraseChars);
+        std::string text = count;
         if (m_phraseHasPhone) {
             text += " { ";
             if (g_control.dual.load()) text += "<+ ";
@@ -730,7 +734,9 @@ private:
         unsigned char c = static_cast<unsigned char>(character);
         bool named = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
         m_phrase += named ? static_cast<char>(c) : 'x';
-        m_phrase += "(d50,f" + std::to_string(100 + (c % 32) * 5) + ") ";
+        char item[24];
+        snprintf(item, sizeof item, "(d50,f%d) ", 100 + (c % 32) * 5);
+        m_phrase += item;
         m_phraseHasPhone = true;
     }
 
