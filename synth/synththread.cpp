@@ -256,6 +256,10 @@ int SynthThread::engineInitialize(EngineWrapper *engine) {
     engine->registerIndexCallback(staticSynthIndexCallback, this);
     engine->registerPhonemeCallback(staticPhonemeCallback, this);
     engine->registerAnnoCallback(staticAnnoCallback, this);
+    // ---- module callbacks (synthcallbackops.cpp) ----
+    engine->registerEnhancedSPRCallback(staticEnhancedSPRCallback, this);
+    engine->registerVoiceCallback(staticVoiceChangeCallback, this);
+    // ---- end of module callbacks ----
     if (engine->setSynthToCallback(staticSynthCallback, this) != 0) return 0;
     if (engine->clearInput() != 0) return 0;
     if (engine->flush(0) != 0) return 0;
@@ -585,17 +589,39 @@ void SynthThread::changeVoiceRun(int32_t voice, int32_t number) {
     if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
     processRemaining();
     m_pState->paramFromEngine(16, voice);
-    if (m_pConcatManager != nullptr && !m_pConcatManager->voiceIsConcatenative(voice)) {
-        // Formant voice: the converter follows the sample rate alone.
-        m_pRomanizerManager->setParam(1000, 0);
-        if (m_concatSynthesis == 1) {
-            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
-            m_concatSynthesis = 0;
+    // ---- concatenative voices (module managers) ----
+    if (m_pConcatManager != nullptr) {
+        const int rate = m_pConcatManager->getActiveSampleRate();
+        if (m_pConcatManager->voiceIsConcatenative(voice)) {
+            if (m_concatSynthesis == 0) {
+                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
+                m_concatSynthesis = 1;
+            }
+            if (rate == 22050) {
+                Mutex::Lock lock(m_mutex);
+                if (m_pConcatManager->voiceNeedsUpsampled())
+                    createAudioConverter(11025, 22050);
+                else
+                    deleteConverter();
+            }
+            m_pRomanizerManager->setParam(1000, 1);
+            ULX_LOG_DEBUG(kComponent, "Voice is concatenative: %d", voice);
+        } else {
+            if (rate == 22050 && m_corporaVersion.load() == 0) {
+                Mutex::Lock lock(m_mutex);
+                createAudioConverter(11025, 22050);
+            }
+            m_pRomanizerManager->setParam(1000, 0);
+            if (m_concatSynthesis == 1) {
+                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
+                m_concatSynthesis = 0;
+            }
+            ULX_LOG_DEBUG(kComponent, "Voice is formant: %d", voice);
         }
-        ULX_LOG_DEBUG(kComponent, "Voice is formant: %d", voice);
         m_pRomanizerManager->setParam(1002, voice);
-        m_pRomanizerManager->setParam(1003, m_pConcatManager->getActiveSampleRate());
+        m_pRomanizerManager->setParam(1003, rate);
     }
+    // ---- end of concatenative voices ----
     Mutex::Lock lock(m_mutex);
     if (m_uiCharsOnQueue <= 0) ULX_LOG_WARNING(kComponent, "m_uiCharsOnQueue <= 0");
     releaseUnits(1);
@@ -924,7 +950,11 @@ void SynthThread::staticDeviceIndexCallback(int index, void *self) {
 void SynthThread::staticSynthesisBreakCallback(int status, void *self) {
     static_cast<SynthThread *>(self)->synthesisBreakCallback(status);
 }
-void SynthThread::staticZembrelPhonemeCallback(int, void *) {}
+// ---- module callbacks (synthcallbackops.cpp) ----
+void SynthThread::staticZembrelPhonemeCallback(int phoneme, void *self) {
+    static_cast<SynthThread *>(self)->zembrelPhonemeCallback(phoneme);
+}
+// ---- end of module callbacks ----
 
 // ---------------------------------------------------------------- end and stop
 

@@ -166,6 +166,73 @@ public:
     static void staticSynthesisBreakCallback(int status, void *self);
     static void staticZembrelPhonemeCallback(int phoneme, void *self);
 
+    // ---- module operations (synthdictops.cpp, synthcallbackops.cpp) ----
+    // Dictionaries, called on the application's thread while the instance
+    // is not speaking: 0, 5 no entry, -2 memory, -3 bad argument, -7 code
+    // set, -14 no engine, -15 refused. Results stay valid until the next
+    // call of the same kind.
+    int32_t newDict(int32_t packedLanguage, void **out);
+    int32_t deleteDict(void *dict);
+    int32_t getActiveDict(int32_t packedLanguage, void **out);
+    int32_t getDictLanguage(void *dict, int32_t *out);
+    int32_t activateDict(void *dict);
+    int32_t deactivateDict(void *dict);
+    int32_t loadDictVolume(void *dict, int32_t volume, const char *file);
+    int32_t saveDictVolume(void *dict, int32_t volume, const char *file);
+    int32_t lookupDict(void *dict, int32_t volume, void *key, int32_t keyLength, void **translation,
+                       int32_t *translationLength, int32_t codeSet);
+    int32_t updateDict(void *dict, int32_t volume, void *key, int32_t keyLength, void *translation,
+                       int32_t translationLength, int32_t codeSet);
+    int32_t findFirstDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
+                               void **translation, int32_t *translationLength, int32_t codeSet);
+    int32_t findNextDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
+                              void **translation, int32_t *translationLength, int32_t codeSet);
+    int32_t updateDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
+                          void *translation, int32_t translationLength,
+                          ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language);
+    int32_t lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
+                          void **translation, int32_t *translationLength,
+                          ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
+    int32_t findFirstDictEntryExt(void *dict, int32_t volume, void **key, int32_t *keyLength,
+                                  void **translation, int32_t *translationLength,
+                                  ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
+    int32_t findNextDictEntryExt(void *dict, int32_t volume, void **key, int32_t *keyLength,
+                                 void **translation, int32_t *translationLength,
+                                 ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
+    // Filters: thin forwards to the filter manager (-3 / the text itself
+    // without one).
+    int32_t newFilter(int32_t packedLanguage, int32_t number, void **handle);
+    int32_t deleteFilter(void *handle);
+    int32_t activateFilter(void *handle);
+    int32_t activateFilter(uint32_t number);
+    int32_t activateFilter(uint32_t number, bool languageIndependent);
+    int32_t deactivateFilter(void *handle);
+    int32_t deactivateFilter(uint32_t number);
+    int32_t deactivateFilter(uint32_t number, bool languageIndependent);
+    int32_t deactivateAllFilters();
+    int32_t updateFilter(void *handle, void *key, int32_t keyLength, void *value,
+                         int32_t valueLength, int32_t language);
+    void getAvailableFilters(int32_t packedLanguage, unsigned int *list, unsigned int *count);
+    void getFilterDescription(int32_t packedLanguage, unsigned int number, char *text);
+    int isFilterActive(unsigned int number);
+    char *filterText(const char *text, int32_t packedLanguage);
+    // Registered voices of the concatenative library: 0, or -22.
+    int32_t registerVoice(int voice, ULXVoiceAttrib *attributes, void *voiceData);
+    int32_t unregisterVoice(int voice, ULXVoiceAttrib *attributes, void **voiceData);
+    // Engine and library callbacks (synthesis thread).
+    void enhancedSPRCallback();
+    void sendEnhancedSPRToZembrelManager(const char *text, int length);
+    void voiceChangeCallback(int32_t voice, int16_t *isConcatenative, int16_t *pitchBaseline,
+                             int16_t *pitchFluctuation, int16_t *speed, int16_t *volume);
+    void zembrelPhonemeCallback(int phoneme);
+    // Characters the concatenative library consumed.
+    void concatCharsConsumed(int32_t count);
+    static void staticEnhancedSPRCallback(void *self);
+    static void staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
+                                          int16_t *p4, int16_t *p5, void *self);
+    unsigned char voicesChanged() const { return m_voicesChanged; }
+    // ---- end of module operations ----
+
     // The process-wide tables (for watchers; null while no instance lives).
     static SoundManager *getSoundManager();
     static Phonemes *getPhonemes();
