@@ -23,6 +23,13 @@ const char kFormantOutput[] = "`espr0 `esp1";
 const char kPhonemeOutput[] = "`espr1 `esp0";
 const char kSsmlFilter[] = "NUV SSML Filter";
 
+// An output written to (a device or a file, new or appended to); 4 and 5
+// mean the sound thread refused or could not be reached.
+bool isOpenStatus(int32_t status) {
+    return status == SOUND_STATUS_INPUT || status == SOUND_STATUS_OUTPUT ||
+           status == SOUND_STATUS_APPEND;
+}
+
 // A user-index record: what the engine's user-index marker stands for.
 struct UserIndex {
     intptr_t value;
@@ -1436,7 +1443,7 @@ void SynthThread::shutDown() {
 void SynthThread::shutDownSound() {
     Mutex::Lock lock(m_mutex);
     int32_t status = m_pSoundThread->getStatus();
-    if (status == SOUND_STATUS_INPUT || status == SOUND_STATUS_APPEND) {
+    if (isOpenStatus(status)) {
         writeGathered();
         uint32_t h = m_indexManager.newIndex(INDEX_END_OF_SYNTHESIS, 0);
         if (h == 0) {
@@ -1473,7 +1480,7 @@ int SynthThread::stop() {
     if (m_pSoundThread != nullptr) {
         m_pSoundThread->suspend();
         int32_t status = m_pSoundThread->getStatusDirect();
-        if (status == SOUND_STATUS_INPUT || status == SOUND_STATUS_APPEND) {
+        if (isOpenStatus(status)) {
             if (m_pSoundThread->resetDirect() == 0 || m_pSoundThread->closeDirect() == 0)
                 result = -16;
         }
