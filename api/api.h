@@ -11,6 +11,7 @@
 #include <ulxsynth/appqueue.h>
 #include <ulxsynth/soundmanager.h>
 #include <ulxsynth/synththread.h>
+#include <ulxsynth/textfilter.h>
 #include <ulxsynth/ulxstate.h>
 
 #include <ulx.h>
@@ -66,6 +67,7 @@ public:
     SynthThread *m_pSynthThread;
     VUKappMessageQueue m_appQueue;
     ULXstate m_state;
+    TextFilter m_textFilter;
     int32_t m_constructionResult;
     uintptr_t m_self;  // the instance's number, handed to callbacks
 
@@ -74,7 +76,6 @@ public:
 private:
     ULXinstance(const ULXinstance &) = delete;
     ULXinstance &operator=(const ULXinstance &) = delete;
-    int32_t flushText(const char *from, const char *to, int32_t annotations);
 };
 
 typedef Hold<ULXinstance, KIND_INSTANCE> InstanceHold;
@@ -181,9 +182,6 @@ extern const int32_t kParamMin[kParams];
 extern const int32_t kParamMax[kParams];
 extern const int32_t kVoiceMin[kVoiceParams];
 extern const int32_t kVoiceMax[kVoiceParams];
-
-// Whether the synthesis thread has device and file output.
-bool audioOutputAvailable();
 
 // Sees what the handle layer hands the synthesis side (tests only; null:
 // none): texts of ulxAddText2 as (0, text, size, annotations), parameter

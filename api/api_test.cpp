@@ -16,6 +16,8 @@
 
 namespace {
 
+::testing::Environment *const g_device = ::testing::AddGlobalTestEnvironment(new EmulatedDevice);
+
 // A new instance speaking into a sample buffer of 4096 samples.
 struct Speaker {
     Listener listener;
@@ -394,7 +396,7 @@ TEST(Api, SpeechIntoASampleBufferWithIndices) {
     // Back to the default device.
     EXPECT_TRUE(ulxSetOutputBuffer(s.h, 0, nullptr));
     l.heard.clear();
-    ASSERT_TRUE(s.say("e."));
+    ASSERT_TRUE(s.say("e.")) << std::hex << ulxProgStatus(s.h) << " " << errorText(s.h);
     EXPECT_EQ(0, l.count(ulxSampleMessage));
     if (std::none_of(heard.begin(), heard.end(),
                      [](auto &m) { return m.first == ulxIndexMessage; }))
@@ -416,7 +418,6 @@ TEST(Api, SpeechIntoASampleBufferWithIndices) {
 }
 
 TEST(Api, SpeechIntoAWaveFile) {
-    if (!ulxapi::audioOutputAvailable()) GTEST_SKIP() << "no file output in the synthesis thread";
     fd::TempDir dir;
     std::string path = dir / "out.wav";
     Speaker s(false);

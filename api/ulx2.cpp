@@ -6,7 +6,6 @@
 #include <string.h>
 
 #include <new>
-#include <type_traits>
 #include <unordered_map>
 #include <utility>
 
@@ -107,64 +106,11 @@ namespace {
 
 std::atomic<TextObserver> g_textObserver{nullptr};
 
-// The output operations of the synthesis thread that not every build of
-// it has yet: used when there, else a configuration without that output.
-template <class T, class = void>
-struct HasNewAudioFormat : std::false_type {};
-template <class T>
-struct HasNewAudioFormat<T, std::void_t<decltype(std::declval<T &>().newAudioFormat(
-                                static_cast<ULXaudioFormat *>(nullptr)))>> : std::true_type {};
-template <class T, class = void>
-struct HasDeleteAudioFormat : std::false_type {};
-template <class T>
-struct HasDeleteAudioFormat<T, std::void_t<decltype(std::declval<T &>().deleteAudioFormat())>>
-    : std::true_type {};
-template <class T, class = void>
-struct HasPhonemeBuffer : std::false_type {};
-template <class T>
-struct HasPhonemeBuffer<T, std::void_t<decltype(std::declval<T &>().registerPhonemeBuffer(
-                               static_cast<void *>(nullptr), 0))>> : std::true_type {};
-
-template <class T>
-int32_t newAudioFormatOf(T *thread, ULXaudioFormat *format) {
-    if constexpr (HasNewAudioFormat<T>::value) {
-        return thread->newAudioFormat(format);
-    } else {
-        (void)thread;
-        (void)format;
-        ULX_LOG_WARNING(kComponent, "no audio output in this synthesis thread");
-        return 0;
-    }
-}
-template <class T>
-int32_t deleteAudioFormatOf(T *thread) {
-    if constexpr (HasDeleteAudioFormat<T>::value) {
-        return thread->deleteAudioFormat();
-    } else {
-        (void)thread;
-        return 0;
-    }
-}
-template <class T>
-int32_t registerPhonemeBufferOf(T *thread, void *buffer, int32_t size) {
-    if constexpr (HasPhonemeBuffer<T>::value) {
-        return thread->registerPhonemeBuffer(buffer, size);
-    } else {
-        (void)thread;
-        (void)size;
-        return buffer == nullptr ? 0 : -1;
-    }
-}
-
 void destroyInstance(void *object) {
     delete static_cast<ULXinstance *>(object);
 }
 
 }  // namespace
-
-bool audioOutputAvailable() {
-    return HasNewAudioFormat<SynthThread>::value;
-}
 
 void setTextObserver(TextObserver observer) {
     g_textObserver.store(observer);
@@ -185,57 +131,20 @@ ULXinstance::~ULXinstance() {
     m_pSynthThread = nullptr;
 }
 
-int32_t ULXinstance::flushText(const char *from, const char *to, int32_t annotations) {
-    if (to <= from) return 0;
-    return m_pSynthThread->addText(from, static_cast<uint32_t>(to - from), annotations);
-}
-
-// Until the synthesis side has its text filter, the instance acts here on
-// the one annotation that changes where text goes: the language.  A
-// language without an engine leaves the annotation in the text, which the
-// engine then reads past.
+// The text filter writes into the text it is given: it gets a copy.
 int32_t ULXinstance::ulxAddText(const char *text, int32_t size, int32_t annotations, int32_t mode) {
-    if (mode != 0) return -8;
-    if (text == nullptr || size <= 0) return 0;
+    if (text == nullptr && size != 0) return -3;
+    if (size < 0) return -3;
     TextObserver observer = g_textObserver.load();
-    if (observer) observer(0, text, size, annotations);
+    if (observer && mode == 0) observer(0, text, size, annotations);
     char *copy = static_cast<char *>(malloc(static_cast<size_t>(size) + 1));
     if (copy == nullptr) return -2;
-    memcpy(copy, text, static_cast<size_t>(size));
+    if (size > 0) memcpy(copy, text, static_cast<size_t>(size));
     copy[size] = 0;
-    int32_t length = static_cast<int32_t>(strnlen(copy, static_cast<size_t>(size)));
-    int32_t result = 0;
-    const char *start = copy;
-    for (int32_t i = 0; annotations && i < length; ++i) {
-        if (copy[i] != '`' || (i > 0 && copy[i - 1] == '\\') || copy[i + 1] != 'l') continue;
-        const char *p = copy + i + 2;
-        if (*p < '0' || *p > '9') continue;
-        unsigned long language = strtoul(p, const_cast<char **>(&p), 10);
-        unsigned long dialect = 3, codeSet = 0;
-        if (language != 0 && *p == '.' && p[1] >= '0' && p[1] <= '9') {
-            dialect = strtoul(p + 1, const_cast<char **>(&p), 10);
-            if (*p == '.' && p[1] >= '0' && p[1] <= '9')
-                codeSet = strtoul(p + 1, const_cast<char **>(&p), 10);
-        }
-        int32_t r = flushText(start, copy + i, annotations);
-        if (r != 0) {
-            free(copy);
-            return r;
-        }
-        start = copy + i;
-        int32_t packed = static_cast<int32_t>((language & 0xff) << 16 | (codeSet & 0xff) << 8 |
-                                              (dialect & 0xff));
-        result = m_state.setParam(ULXSTATE_ENVIRONMENT, 2, packed, m_pSynthThread, 0);
-        if (result == 0) {
-            int32_t end = static_cast<int32_t>(p - copy);
-            memset(copy + i, ' ', static_cast<size_t>(end - i));
-            i = end - 1;
-        }
-    }
-    int32_t r = flushText(start, copy + length, annotations);
-    if (r != 0) result = r;
+    int32_t r = static_cast<int32_t>(
+        m_textFilter.addText(copy, size, 0, annotations, mode, &m_state, m_pSynthThread));
     free(copy);
-    return result;
+    return r;
 }
 
 }  // namespace ulxapi
@@ -397,7 +306,7 @@ ULX_API ULXresult ulxRegisterPhonemeBuffer2(ULXhand h, ULXinputText buffer, ULXi
                                             ULXcodeSet codeSet) {
     return withInstance(h, "ulxRegisterPhonemeBuffer2", [&](ULXinstance *i) -> int32_t {
         if (codeSet != 7) return -7;
-        return registerPhonemeBufferOf(i->m_pSynthThread, const_cast<void *>(buffer), size);
+        return i->m_pSynthThread->registerPhonemeBuffer(const_cast<void *>(buffer), size);
     });
 }
 
@@ -411,13 +320,13 @@ ULX_API ULXresult ulxRegisterCallback2(ULXhand h, ULXcallbackHandle callback, vo
 
 ULX_API ULXresult ulxDeleteAudioFormat2(ULXhand h) {
     return withInstance(h, "ulxDeleteAudioFormat2",
-                        [](ULXinstance *i) { return deleteAudioFormatOf(i->m_pSynthThread); });
+                        [](ULXinstance *i) { return i->m_pSynthThread->deleteAudioFormat(); });
 }
 
 ULX_API ULXresult ulxNewAudioFormat2(ULXhand h, ULXaudioFormat *format) {
     return withInstance(h, "ulxNewAudioFormat2", [&](ULXinstance *i) -> int32_t {
         if (format == nullptr) return -3;
-        return newAudioFormatOf(i->m_pSynthThread, format);
+        return i->m_pSynthThread->newAudioFormat(format);
     });
 }
 
@@ -435,75 +344,128 @@ ULX_API ULXresult ulxClearErrors2(ULXhand h) {
                         [](ULXinstance *i) { return i->m_pSynthThread->clearErrors(); });
 }
 
-// Dictionaries: the synthesis thread has no dictionary operations yet, so
-// a live handle gets -1 (ULXERROR_ERROR) and nothing is touched.
+// Dictionaries and filters go to the synthesis thread's operations.
 namespace {
-int32_t noDictionaries(ULXinstance *) {
-    return -1;
+void *v(const void *p) {
+    return const_cast<void *>(p);
+}
+void **vv(ULXinputText *p) {
+    return reinterpret_cast<void **>(const_cast<void **>(reinterpret_cast<const void **>(p)));
 }
 }  // namespace
 
-ULX_API ULXresult ulxNewDict2(ULXhand h, ULXint32, ULXdictHand *out) {
-    if (out) *out = nullptr;
-    return withInstance(h, "ulxNewDict2", noDictionaries);
+ULX_API ULXresult ulxNewDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
+    return withInstance(h, "ulxNewDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->newDict(language, reinterpret_cast<void **>(out));
+    });
 }
-ULX_API ULXresult ulxDeleteDict2(ULXhand h, ULXdictHand) {
-    return withInstance(h, "ulxDeleteDict2", noDictionaries);
+ULX_API ULXresult ulxDeleteDict2(ULXhand h, ULXdictHand dict) {
+    return withInstance(h, "ulxDeleteDict2",
+                        [&](ULXinstance *i) { return i->m_pSynthThread->deleteDict(dict); });
 }
-ULX_API ULXresult ulxGetActiveDict2(ULXhand h, ULXint32, ULXdictHand *out) {
-    if (out) *out = nullptr;
-    return withInstance(h, "ulxGetActiveDict2", noDictionaries);
+ULX_API ULXresult ulxGetActiveDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
+    return withInstance(h, "ulxGetActiveDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->getActiveDict(language, reinterpret_cast<void **>(out));
+    });
 }
-ULX_API ULXresult ulxActivateDict2(ULXhand h, ULXdictHand) {
-    return withInstance(h, "ulxActivateDict2", noDictionaries);
+ULX_API ULXresult ulxActivateDict2(ULXhand h, ULXdictHand dict) {
+    return withInstance(h, "ulxActivateDict2",
+                        [&](ULXinstance *i) { return i->m_pSynthThread->activateDict(dict); });
 }
-ULX_API ULXresult ulxDeactivateDict2(ULXhand h, ULXdictHand) {
-    return withInstance(h, "ulxDeactivateDict2", noDictionaries);
+ULX_API ULXresult ulxDeactivateDict2(ULXhand h, ULXdictHand dict) {
+    return withInstance(h, "ulxDeactivateDict2",
+                        [&](ULXinstance *i) { return i->m_pSynthThread->deactivateDict(dict); });
 }
-ULX_API ULXresult ulxGetDictLanguage2(ULXhand h, ULXdictHand, ULXint32 *) {
-    return withInstance(h, "ulxGetDictLanguage2", noDictionaries);
+ULX_API ULXresult ulxGetDictLanguage2(ULXhand h, ULXdictHand dict, ULXint32 *language) {
+    return withInstance(h, "ulxGetDictLanguage2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->getDictLanguage(dict, language);
+    });
 }
-ULX_API ULXresult ulxLoadDictVolume2(ULXhand h, ULXdictHand, ULXdictVolume, ULXsystemChar *) {
-    return withInstance(h, "ulxLoadDictVolume2", noDictionaries);
+ULX_API ULXresult ulxLoadDictVolume2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                     ULXsystemChar *file) {
+    return withInstance(h, "ulxLoadDictVolume2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->loadDictVolume(dict, volume, file);
+    });
 }
-ULX_API ULXresult ulxSaveDictVolume2(ULXhand h, ULXdictHand, ULXdictVolume, ULXsystemChar *) {
-    return withInstance(h, "ulxSaveDictVolume2", noDictionaries);
+ULX_API ULXresult ulxSaveDictVolume2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                     ULXsystemChar *file) {
+    return withInstance(h, "ulxSaveDictVolume2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->saveDictVolume(dict, volume, file);
+    });
 }
-ULX_API ULXresult ulxLookupDict2(ULXhand h, ULXdictHand, ULXdictVolume, ULXinputText, ULXint32,
-                                 ULXinputText *, ULXint32 *, ULXcodeSet) {
-    return withInstance(h, "ulxLookupDict2", noDictionaries);
+ULX_API ULXresult ulxLookupDict2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                 ULXinputText key, ULXint32 keySize, ULXinputText *translation,
+                                 ULXint32 *translationSize, ULXcodeSet codeSet) {
+    return withInstance(h, "ulxLookupDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->lookupDict(dict, volume, v(key), keySize, vv(translation),
+                                             translationSize, codeSet);
+    });
 }
-ULX_API ULXresult ulxUpdateDict2(ULXhand h, ULXdictHand, ULXdictVolume, ULXinputText, ULXint32,
-                                 ULXinputText, ULXint32, ULXcodeSet) {
-    return withInstance(h, "ulxUpdateDict2", noDictionaries);
+ULX_API ULXresult ulxUpdateDict2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                 ULXinputText key, ULXint32 keySize, ULXinputText translation,
+                                 ULXint32 translationSize, ULXcodeSet codeSet) {
+    return withInstance(h, "ulxUpdateDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->updateDict(dict, volume, v(key), keySize, v(translation),
+                                             translationSize, codeSet);
+    });
 }
-ULX_API ULXresult ulxFindFirstDictEntry2(ULXhand h, ULXdictHand, ULXdictVolume, ULXinputText *,
-                                         ULXint32 *, ULXinputText *, ULXint32 *, ULXcodeSet) {
-    return withInstance(h, "ulxFindFirstDictEntry2", noDictionaries);
+ULX_API ULXresult ulxFindFirstDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                         ULXinputText *key, ULXint32 *keySize,
+                                         ULXinputText *translation, ULXint32 *translationSize,
+                                         ULXcodeSet codeSet) {
+    return withInstance(h, "ulxFindFirstDictEntry2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->findFirstDictEntry(dict, volume, vv(key), keySize,
+                                                     vv(translation), translationSize, codeSet);
+    });
 }
-ULX_API ULXresult ulxFindNextDictEntry2(ULXhand h, ULXdictHand, ULXdictVolume, ULXinputText *,
-                                        ULXint32 *, ULXinputText *, ULXint32 *, ULXcodeSet) {
-    return withInstance(h, "ulxFindNextDictEntry2", noDictionaries);
+ULX_API ULXresult ulxFindNextDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                        ULXinputText *key, ULXint32 *keySize,
+                                        ULXinputText *translation, ULXint32 *translationSize,
+                                        ULXcodeSet codeSet) {
+    return withInstance(h, "ulxFindNextDictEntry2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->findNextDictEntry(dict, volume, vv(key), keySize, vv(translation),
+                                                    translationSize, codeSet);
+    });
 }
-ULX_API ULXresult ulxUpdateDictExt2(ULXhand h, ULXdictHand, ULXdictVolume, ULXinputText, ULXint32,
-                                    ULXinputText, ULXint32, ULXcodeSet, ULXPartOfSpeech,
-                                    ULXLanguageDialect) {
-    return withInstance(h, "ulxUpdateDictExt2", noDictionaries);
+ULX_API ULXresult ulxUpdateDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                    ULXinputText key, ULXint32 keySize, ULXinputText translation,
+                                    ULXint32 translationSize, ULXcodeSet,
+                                    ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language) {
+    return withInstance(h, "ulxUpdateDictExt2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->updateDictExt(dict, volume, v(key), keySize, v(translation),
+                                                translationSize, partOfSpeech, language);
+    });
 }
-ULX_API ULXresult ulxLookupDictExt2(ULXhand h, ULXdictHand, ULXdictVolume, ULXinputText, ULXint32,
-                                    ULXinputText *, ULXint32 *, ULXPartOfSpeech *,
-                                    ULXLanguageDialect) {
-    return withInstance(h, "ulxLookupDictExt2", noDictionaries);
+ULX_API ULXresult ulxLookupDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                    ULXinputText key, ULXint32 keySize, ULXinputText *translation,
+                                    ULXint32 *translationSize, ULXPartOfSpeech *partOfSpeech,
+                                    ULXLanguageDialect language) {
+    return withInstance(h, "ulxLookupDictExt2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->lookupDictExt(dict, volume, v(key), keySize, vv(translation),
+                                                translationSize, partOfSpeech, language);
+    });
 }
-ULX_API ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand, ULXdictVolume, ULXinputText *,
-                                            ULXint32 *, ULXinputText *, ULXint32 *, ULXcodeSet,
-                                            ULXPartOfSpeech *, ULXLanguageDialect) {
-    return withInstance(h, "ulxFindFirstDictEntryExt2", noDictionaries);
+ULX_API ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                            ULXinputText *key, ULXint32 *keySize,
+                                            ULXinputText *translation, ULXint32 *translationSize,
+                                            ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
+                                            ULXLanguageDialect language) {
+    return withInstance(h, "ulxFindFirstDictEntryExt2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->findFirstDictEntryExt(dict, volume, vv(key), keySize,
+                                                        vv(translation), translationSize,
+                                                        partOfSpeech, language);
+    });
 }
-ULX_API ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand, ULXdictVolume, ULXinputText *,
-                                           ULXint32 *, ULXinputText *, ULXint32 *, ULXcodeSet,
-                                           ULXPartOfSpeech *, ULXLanguageDialect) {
-    return withInstance(h, "ulxFindNextDictEntryExt2", noDictionaries);
+ULX_API ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                           ULXinputText *key, ULXint32 *keySize,
+                                           ULXinputText *translation, ULXint32 *translationSize,
+                                           ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
+                                           ULXLanguageDialect language) {
+    return withInstance(h, "ulxFindNextDictEntryExt2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->findNextDictEntryExt(dict, volume, vv(key), keySize,
+                                                       vv(translation), translationSize,
+                                                       partOfSpeech, language);
+    });
 }
 
 // Filters go to the instance's filter manager.
@@ -512,35 +474,33 @@ ULX_API ULXresult ulxNewFilter2(ULXhand h, ULXint32 language, ULXint32 filter, U
     *out = nullptr;
     return withInstance(h, "ulxNewFilter2", [&](ULXinstance *i) {
         void *handle = nullptr;
-        int32_t r = i->m_pSynthThread->getFilterMngr()->loadFilter(language, filter, &handle);
+        int32_t r = i->m_pSynthThread->newFilter(language, filter, &handle);
         *out = static_cast<ULXfilterHand>(handle);
         return r;
     });
 }
 
 ULX_API ULXresult ulxDeleteFilter2(ULXhand h, ULXfilterHand filter) {
-    return withInstance(h, "ulxDeleteFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->getFilterMngr()->deleteFilter(filter);
-    });
+    return withInstance(h, "ulxDeleteFilter2",
+                        [&](ULXinstance *i) { return i->m_pSynthThread->deleteFilter(filter); });
 }
 
 ULX_API ULXresult ulxActivateFilter2(ULXhand h, ULXfilterHand filter) {
     return withInstance(h, "ulxActivateFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->getFilterMngr()->activateFilter(static_cast<void *>(filter));
+        return i->m_pSynthThread->activateFilter(static_cast<void *>(filter));
     });
 }
 
 ULX_API ULXresult ulxDeactivateFilter2(ULXhand h, ULXfilterHand filter) {
     return withInstance(h, "ulxDeactivateFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->getFilterMngr()->deactivateFilter(static_cast<void *>(filter));
+        return i->m_pSynthThread->deactivateFilter(static_cast<void *>(filter));
     });
 }
 
 ULX_API ULXresult ulxActivateFilterEx2(ULXhand h, ULXint32 filter) {
     return withInstance(h, "ulxActivateFilterEx2", [&](ULXinstance *i) -> int32_t {
         if (filter < 0) return -3;
-        return i->m_pSynthThread->getFilterMngr()->activateFilter(static_cast<uint32_t>(filter),
-                                                                  false);
+        return i->m_pSynthThread->activateFilter(static_cast<uint32_t>(filter));
     });
 }
 
@@ -558,8 +518,7 @@ ULX_API ULXresult ulxGetAvailableFilters2(ULXhand h, ULXint32 language, int *lis
     if (!held || count == nullptr) return -3;
     unsigned int n = static_cast<unsigned int>(*count < 0 ? 0 : *count);
     if (list == nullptr) n = 0;
-    held->m_pSynthThread->getFilterMngr()->getAvailableFilters(
-        language, reinterpret_cast<unsigned int *>(list), &n);
+    held->m_pSynthThread->getAvailableFilters(language, reinterpret_cast<unsigned int *>(list), &n);
     *count = static_cast<int>(n);
     return 0;
 }
@@ -568,30 +527,39 @@ ULX_API ULXresult ulxGetFilterDescription2(ULXhand h, ULXint32 language, ULXint3
                                            char *description) {
     InstanceHold held(fromHand(h));
     if (!held || description == nullptr || filter < 0) return -3;
-    held->m_pSynthThread->getFilterMngr()->getFilterDescription(
-        language, static_cast<unsigned int>(filter), description);
+    held->m_pSynthThread->getFilterDescription(language, static_cast<unsigned int>(filter),
+                                               description);
     return 0;
 }
 
 ULX_API ULXresult ulxIsFilterActive2(ULXhand h, ULXint32 filter) {
     InstanceHold held(fromHand(h));
     if (!held || filter < 0) return 0;
-    return held->m_pSynthThread->getFilterMngr()->isFilterActive(static_cast<unsigned int>(filter));
+    return held->m_pSynthThread->isFilterActive(static_cast<unsigned int>(filter));
 }
 
-ULX_API ULXresult ulxUpdateFilter2(ULXhand h, ULXfilterHand, ULXinputText, ULXint32, ULXinputText,
-                                   ULXint32, ULXcodeSet) {
-    return withInstance(h, "ulxUpdateFilter2", noDictionaries);
+ULX_API ULXresult ulxUpdateFilter2(ULXhand h, ULXfilterHand filter, ULXinputText key,
+                                   ULXint32 keySize, ULXinputText value, ULXint32 valueSize,
+                                   ULXcodeSet codeSet) {
+    return withInstance(h, "ulxUpdateFilter2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->updateFilter(filter, v(key), keySize, v(value), valueSize,
+                                               codeSet);
+    });
 }
 
-// Registered voices need the concatenative library, which this build of
-// the synthesis side does not drive yet.
-ULX_API ULXresult ulxRegisterVoice2(ULXhand h, int, void *, ULXVoiceAttrib *) {
-    return withInstance(h, "ulxRegisterVoice2", noDictionaries, -22);
+ULX_API ULXresult ulxRegisterVoice2(ULXhand h, int voice, void *data, ULXVoiceAttrib *attributes) {
+    return withInstance(
+        h, "ulxRegisterVoice2",
+        [&](ULXinstance *i) { return i->m_pSynthThread->registerVoice(voice, attributes, data); },
+        -22);
 }
 
-ULX_API ULXresult ulxUnregisterVoice2(ULXhand h, int, ULXVoiceAttrib *, void **) {
-    return withInstance(h, "ulxUnregisterVoice2", noDictionaries, -22);
+ULX_API ULXresult ulxUnregisterVoice2(ULXhand h, int voice, ULXVoiceAttrib *attributes,
+                                      void **data) {
+    return withInstance(
+        h, "ulxUnregisterVoice2",
+        [&](ULXinstance *i) { return i->m_pSynthThread->unregisterVoice(voice, attributes, data); },
+        -22);
 }
 
 ULX_API ULXresult ulxSpeakText2(ULXinputText text, ULXint32 size, ULXcodeSet codeSet,

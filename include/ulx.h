@@ -211,11 +211,9 @@ typedef int32_t (*ULXcallbackHandle)(void *handle, int32_t message, intptr_t val
  * name whose extension selects wav, au, snd, ral or rau. */
 typedef struct ULXaudioFormat ULXaudioFormat;
 typedef struct ULXsampleFormat ULXsampleFormat;
-/* libulx's own sources define both records in their synthesis headers
- * (same layout), which include this one. */
-#if !defined(ULXSYNTH_SOUNDMANAGER_H) && !defined(ULXSYNTH_SYNTHTHREAD_H) && \
-    !defined(ULXSYNTH_ENGINEARRAY_H) && !defined(ULXSYNTH_ULXSTATE_H) &&    \
-    !defined(ULXSYNTH_ROMANIZERMANAGER_H) && !defined(ULX_SYNTH_SIDE)
+/* libulx's own sources (ULX_SYNTH_SIDE) define both records, with this
+ * layout, in their synthesis headers. */
+#ifndef ULX_SYNTH_SIDE
 struct ULXaudioFormat {
     int32_t encoding;
     int32_t sampleRate;

@@ -14,7 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <ulx.h>
+
+#include <ulxsynth/dspdevice.h>
 
 #include "../../foundation/testdata/fd/fdspawn.h"
 #include "../api.h"
@@ -131,5 +134,12 @@ inline std::map<std::string, std::string> runChild(const std::string &ini,
     v["status"] = std::to_string(r.status);
     return v;
 }
+
+// The emulated sound device, fifty times faster than real time, for every
+// test of the executable (CTest hands one environment entry to these
+// tests, the ini's).
+struct EmulatedDevice : ::testing::Environment {
+    void SetUp() override { dspEmuConfigure("speed=100"); }
+};
 
 #endif
