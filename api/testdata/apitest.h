@@ -23,10 +23,13 @@
 #include "../api.h"
 
 // The packed value of the fixture's language.
-const uint32_t kFixtureLanguage = 0x10000;
+const uint32_t kFixtureLanguage = 0x60000;
 
 inline std::string fakeEngine() {
     return std::string(ULX_BINARY_DIR) + "/synth/testdata/fakeengine/fakeengine.so";
+}
+inline std::string fakeRomanizer() {
+    return std::string(ULX_BINARY_DIR) + "/synth/testdata/fakeromanizer/fake_romanizer.so";
 }
 
 // Records every callback; samples of message 0 are copied out of the

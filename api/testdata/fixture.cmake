@@ -1,7 +1,11 @@
-# Writes the fixture ulx.ini of the api tests into the build folder:
-# the fake engine in language 1.0 with eight standard voices.
+# Writes the fixture ulx.ini of the api tests into the build folder: the
+# fake engine and the fake romanizer in language 6.0 with eight standard
+# voices, the fake filter (the SSML filter by its description) as
+# language-independent filter 1.
 set(ULX_API_INI ${CMAKE_CURRENT_BINARY_DIR}/testdata/ulx.ini)
 set(ULX_FAKE_ENGINE ${PROJECT_BINARY_DIR}/synth/testdata/fakeengine/fakeengine.so)
+set(ULX_FAKE_ROMANIZER ${PROJECT_BINARY_DIR}/synth/testdata/fakeromanizer/fake_romanizer.so)
+set(ULX_FAKE_FILTER ${PROJECT_BINARY_DIR}/synth/testdata/fakefilter/fake_filter.so)
 set(api_voices
   "Voice1=0 50 40 50 0 0 50 80\n"
   "Voice2=1 40 70 60 0 10 50 80\n"
@@ -12,4 +16,6 @@ set(api_voices
   "Voice7=1 50 60 30 20 30 40 75\n"
   "Voice8=0 65 25 30 30 20 40 75\n")
 string(JOIN "" api_voice_lines ${api_voices})
-file(WRITE ${ULX_API_INI} "[1.0]\nPath=${ULX_FAKE_ENGINE}\n${api_voice_lines}\n")
+file(WRITE ${ULX_API_INI}
+  "[6.0]\nPath=${ULX_FAKE_ENGINE}\nPath_Rom=${ULX_FAKE_ROMANIZER}\n${api_voice_lines}\n"
+  "[LanguageIndependent]\nPath_Filter1=${ULX_FAKE_FILTER}\nDesc_Filter1=NUV SSML Filter\n\n")
