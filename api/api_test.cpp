@@ -272,6 +272,9 @@ TEST(Api, OutOfRangeValues) {
     EXPECT_FALSE(ulxGeneratePhonemes(h, 16, nullptr));
     ulxErrorMessage(h, nullptr);
     ulxVersion(nullptr);
+    ULXInputText filtered = nullptr;
+    EXPECT_EQ(0, ulxGetFilteredText(h, nullptr, "plain", &filtered));
+    EXPECT_STREQ("plain", static_cast<const char *>(filtered));
     EXPECT_TRUE(ulxAddText(h, nullptr));
     EXPECT_TRUE(ulxAddText(h, ""));
     EXPECT_FALSE(ulxSetVoiceName(h, 9, nullptr));

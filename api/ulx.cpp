@@ -1400,10 +1400,9 @@ ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) {
 ULX_API int ulxGetFilteredText(ULXHand h, ULXFilterHand filter, ULXInputText input,
                                ULXInputText *output) {
     RecordHold held(number(h));
-    (void)filter;
-    // The filter manager runs filters on the synthesis thread; here the
-    // text comes back as it went in.
-    if (held && output) *output = input;
+    if (held && output && held->filterManager)
+        *output = held->filterManager->filterText(static_cast<void *>(filter),
+                                                  static_cast<const char *>(input));
     return 0;
 }
 
