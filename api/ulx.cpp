@@ -45,64 +45,47 @@ ULXhand hand(InstanceRecord *rec) {
     return toHand(rec->handle);
 }
 
+struct ResultBit {
+    int32_t result;
+    uint32_t bit;
+    const char *log;
+};
+const ResultBit kResultBits[] = {
+    {-1, 0x1, "ULXERROR_ERROR"},
+    {-2, 0x2, "ULXERROR_NORESOURCES"},
+    {-3, 0x80, "ULXERROR #1"},
+    {-6, 0x80, "ULXERROR #1"},
+    {-7, 0x80, "ULXERROR #1"},
+    {-8, 0x80, "ULXERROR #1"},
+    {-4, 0x20, "ULXERROR #2"},
+    {-5, 0x20, "ULXERROR #2"},
+    {-16, 0x20, "ULXERROR #2"},
+    {-9, 0x100, "ULXERROR_SYNTHESIZING"},
+    {-13, 0x200, "ULXERROR_AUDIODEVICEBUSY"},
+    {-14, 0x4000, "ULXERROR #3"},
+    {-21, 0x4000, "ULXERROR #3"},
+    {-15, 0x10, "ULXERROR_ENGINEERROR"},
+};
+
 // Handle-layer results as status bits; the result unchanged.
 int32_t setULXerror(int32_t r, InstanceRecord *rec) {
-    uint32_t bit = 0;
-    const char *text = nullptr;
-    switch (r) {
-    case -1:
-        bit = 0x1;
-        text = "ULXERROR_ERROR";
-        break;
-    case -2:
-        bit = 0x2;
-        text = "ULXERROR_NORESOURCES";
-        break;
-    case -3:
-    case -6:
-    case -7:
-    case -8:
-        bit = 0x80;
-        text = "ULXERROR #1";
-        break;
-    case -4:
-    case -5:
-    case -16:
-        bit = 0x20;
-        text = "ULXERROR #2";
-        break;
-    case -9:
-        bit = 0x100;
-        text = "ULXERROR_SYNTHESIZING";
-        break;
-    case -13:
-        bit = 0x200;
-        text = "ULXERROR_AUDIODEVICEBUSY";
-        break;
-    case -14:
-    case -21:
-        bit = 0x4000;
-        text = "ULXERROR #3";
-        break;
-    case -15:
-        bit = 0x10;
-        text = "ULXERROR_ENGINEERROR";
-        break;
-    default:
-        break;
-    }
-    if (bit) {
-        WARN("%s", text);
-        rec->setError(bit);
-    }
+    for (const ResultBit &m : kResultBits)
+        if (m.result == r) {
+            WARN("%s", m.log);
+            rec->setError(m.bit);
+        }
     return r;
 }
 
-bool reentered(InstanceRecord *rec) {
-    if (!rec->inCall.load()) return false;
+// Refuses a call: 0x800 and the log line.  Always true.
+bool refuse(InstanceRecord *rec) {
     rec->setError(ULX_REENTERED);
     WARN("Reentered from the same thread.");
     return true;
+}
+
+bool reentered(InstanceRecord *rec) {
+    return rec->inCall.load() && refuse(rec);
 }
 
 // Takes the re-entry flag for a call's duration (one atomic exchange);
@@ -110,10 +93,7 @@ bool reentered(InstanceRecord *rec) {
 class CallGuard {
 public:
     explicit CallGuard(InstanceRecord *rec) : m_rec(rec), m_taken(!rec->inCall.exchange(true)) {
-        if (!m_taken) {
-            rec->setError(ULX_REENTERED);
-            WARN("Reentered from the same thread.");
-        }
+        if (!m_taken) refuse(rec);
     }
     ~CallGuard() {
         if (m_taken) m_rec->inCall.store(false);
@@ -132,10 +112,7 @@ private:
 // ulxDelete, ulxStop and ulxReset tear down what a callback inside
 // ulxSyncWait is part of.
 bool insideSyncWait(InstanceRecord *rec) {
-    if (!rec->inSyncWait.load()) return false;
-    rec->setError(ULX_REENTERED);
-    WARN("Reentered from the same thread.");
-    return true;
+    return rec->inSyncWait.load() && refuse(rec);
 }
 
 int rateOf(int code, bool sampleBuffer) {
@@ -254,6 +231,29 @@ bool outputDevice(InstanceRecord *rec, int device) {
     restoreInstanceData(rec);
     WARN("setoutputToDevice failed.  Returneing false");
     return false;
+}
+
+// The default device at the default rate.
+bool backToDefaultDevice(InstanceRecord *rec) {
+    rec->envSet(ulxSampleRate, defaultParam(ulxSampleRate));
+    if (outputDevice(rec, -1)) return true;
+    WARN("ulxSetOutputDevice failed.  Returning false");
+    return false;
+}
+
+// An output change: the routing is saved, changed and opened, and put back
+// as it was when the opening fails.
+template <class Change, class Open>
+bool changeOutput(InstanceRecord *rec, Change change, Open open, const char *failure) {
+    saveInstanceData(rec);
+    change();
+    if (!open()) {
+        restoreInstanceData(rec);
+        WARN("%s", failure);
+        return false;
+    }
+    rec->sentEnvironment.v[ulxSampleRate] = rec->environment.v[ulxSampleRate];
+    return true;
 }
 
 // ---- code sets ----
@@ -590,6 +590,20 @@ uintptr_t number(ULXHand h) {
 
 // ---- callback bridge ----
 
+// Errors the synthesis side reports while the application queue runs.
+struct AsyncError {
+    int32_t code;
+    const char *log;
+    uint32_t bit;
+};
+const AsyncError kAsyncErrors[] = {
+    {ULXMSG_ENGINE_ERROR, "ULXMESSAGE_ENGINEERROR", ULX_ENGINEERROR},
+    {ULXMSG_SOUND_ERROR, "ULXMESSAGE_SOUNDERROR", ULX_AUDIOERROR},
+    {ULXMSG_NO_RESOURCES, "ULXMESSAGE_NORESOURCES", ULX_NORESOURCES},
+    {ULXMSG_ROMANIZER_ERROR, "ULXMESSAGE_ROMANIZERERROR", ULX_ROMANIZERERROR},
+    {ULXMSG_ROMANIZER_MISSING, "ULXMESSAGE_CANNOTLOADROMANIZER", ULX_CANNOTLOADMODULE},
+};
+
 int32_t answerToResult(int32_t answer) {
     return answer == 0 ? -1 : answer == 2 ? -18 : 0;
 }
@@ -681,27 +695,12 @@ int32_t ulxCallbackFn(void *, int32_t code, intptr_t param, void *data) {
         result = answerToResult(callback(self, 3, reinterpret_cast<intptr_t>(&d), cbData));
         break;
     }
-    case ULXMSG_ENGINE_ERROR:
-        WARN("ULXMESSAGE_ENGINEERROR");
-        rec->setError(ULX_ENGINEERROR);
-        break;
-    case ULXMSG_SOUND_ERROR:
-        WARN("ULXMESSAGE_SOUNDERROR");
-        rec->setError(ULX_AUDIOERROR);
-        break;
-    case ULXMSG_NO_RESOURCES:
-        WARN("ULXMESSAGE_NORESOURCES");
-        rec->setError(ULX_NORESOURCES);
-        break;
-    case ULXMSG_ROMANIZER_ERROR:
-        WARN("ULXMESSAGE_ROMANIZERERROR");
-        rec->setError(ULX_ROMANIZERERROR);
-        break;
-    case ULXMSG_ROMANIZER_MISSING:
-        WARN("ULXMESSAGE_CANNOTLOADROMANIZER");
-        rec->setError(ULX_CANNOTLOADMODULE);
-        break;
     default:
+        for (const AsyncError &e : kAsyncErrors)
+            if (e.code == code) {
+                WARN("%s", e.log);
+                rec->setError(e.bit);
+            }
         break;
     }
     ULX_LOG_DEBUG(kComponent, "returning: %d", result);
@@ -841,8 +840,7 @@ ULX_API ULXHand ulxDelete(ULXHand h) {
     if (!rec) return NULL_ULX_HAND;
     if (insideSyncWait(rec.get())) return NULL_ULX_HAND;
     if (rec->inCall.exchange(true)) {
-        rec->setError(ULX_REENTERED);
-        WARN("Reentered from the same thread.");
+        refuse(rec.get());
         return NULL_ULX_HAND;
     }
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
@@ -1432,12 +1430,7 @@ ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) {
     }
     if (reentered(rec)) return 0;
     if (!fileName) {
-        rec->envSet(ulxSampleRate, defaultParam(ulxSampleRate));
-        if (!outputDevice(rec, -1)) {
-            WARN("ulxSetOutputDevice failed.  Returning false");
-            return 0;
-        }
-        return 1;
+        return backToDefaultDevice(rec);
     }
     const char *name = nullptr;
     if (UnicodeConverter(rec, fileName, &name, 0) != 0) {
@@ -1450,15 +1443,9 @@ ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) {
         rec->setError(ULX_PARAMETERERROR);
         return 0;
     }
-    saveInstanceData(rec);
-    snprintf(rec->destination, sizeof rec->destination, "%s", name);
-    if (!reopenDevice(rec)) {
-        restoreInstanceData(rec);
-        WARN("setOutputToDevice failed.  Returning false.");
-        return 0;
-    }
-    rec->sentEnvironment.v[ulxSampleRate] = rec->environment.v[ulxSampleRate];
-    return 1;
+    return changeOutput(
+        rec, [&] { snprintf(rec->destination, sizeof rec->destination, "%s", name); },
+        [&] { return reopenDevice(rec); }, "setOutputToDevice failed.  Returning false.");
 }
 
 ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) {
@@ -1475,28 +1462,21 @@ ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) {
         return 0;
     }
     if (size == 0 || buffer == nullptr) {
-        rec->envSet(ulxSampleRate, defaultParam(ulxSampleRate));
-        if (!outputDevice(rec, -1)) {
-            WARN("ulxSetOutputDevice failed.  Returning false");
-            return 0;
-        }
-        return 1;
+        return backToDefaultDevice(rec);
     }
     // Its byte count must be a positive 32-bit number.
     if (size < 0 || static_cast<int64_t>(size) * 2 > INT32_MAX) {
         rec->setError(ULX_PARAMETERERROR);
         return 0;
     }
-    saveInstanceData(rec);
-    rec->sampleBuffer = buffer;
-    rec->sampleBufferSize = size;
-    if (!setOutputToSampleCallback(rec, rec->environment.v[ulxSampleRate])) {
-        restoreInstanceData(rec);
-        WARN("setOutputToSampleCallback failed.  Returning false.");
-        return 0;
-    }
-    rec->sentEnvironment.v[ulxSampleRate] = rec->environment.v[ulxSampleRate];
-    return 1;
+    return changeOutput(
+        rec,
+        [&] {
+            rec->sampleBuffer = buffer;
+            rec->sampleBufferSize = size;
+        },
+        [&] { return setOutputToSampleCallback(rec, rec->environment.v[ulxSampleRate]); },
+        "setOutputToSampleCallback failed.  Returning false.");
 }
 
 ULX_API void ulxRegisterCallback(ULXHand h, ULXCallback callback, void *data) {
