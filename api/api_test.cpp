@@ -684,3 +684,31 @@ TEST(Api, OtherConfigurations) {
     EXPECT_EQ("0", v["status"]);
     EXPECT_EQ("0", v["created"]);
 }
+
+TEST(Api, PhonemeIndexMessages) {
+    Speaker s;
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    std::vector<PhonemeIndexData> seen;
+    s.listener.inside = [&](ULXHand, int32_t message, intptr_t param) {
+        if (message == ulxPhonemeIndexMessage)
+            seen.push_back(*reinterpret_cast<const PhonemeIndexData *>(param));
+    };
+    ASSERT_EQ(0, ulxSetParam(s.h, ulxWantPhonemeIndices, 1));
+    ASSERT_TRUE(s.say("ab."));
+    ASSERT_EQ(1u, seen.size());
+    EXPECT_EQ('a', seen[0].name[0]);
+    EXPECT_EQ(0, seen[0].name[1]);
+    EXPECT_EQ(static_cast<int32_t>(kFixtureLanguage), seen[0].language);
+    const uint8_t values[8] = {1, 2, 3, 4, 5, 6, 7, 200};
+    EXPECT_EQ(0, memcmp(values, seen[0].values, 8));
+}
+
+TEST(Api, DefaultVoiceZeroGivesTheFirstStandardVoice) {
+    EXPECT_EQ(1, ulxSetDefaultParam(ulxActiveVoiceNumber, 0));
+    Speaker s;
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    EXPECT_EQ("Adult Male 1", voiceName(s.h, 0));
+    EXPECT_EQ(40, ulxGetVoiceParam(s.h, 0, ulxPitchBaseline));
+    ASSERT_TRUE(s.say("a."));
+    EXPECT_EQ(0, ulxProgStatus(s.h));
+}

@@ -515,7 +515,11 @@ bool getDefaultActiveVoice(InstanceRecord *rec, bool checkSpeaking) {
     }
     int v = rec->environment.v[ulxActiveVoiceNumber];
     // A default voice of 0 names none: the first standard voice stands in.
-    if (v < 1 || v > kStandardVoices) v = 1;
+    if (v < 1 || v > kStandardVoices) {
+        v = 1;
+        rec->envSet(ulxActiveVoiceNumber, v);
+        rec->sentEnvironment.v[ulxActiveVoiceNumber] = v;
+    }
     const Voice *source = chooseStandardVoice(v, rec->environment.v[ulxLanguageDialect],
                                               rec->environment.v[ulxSampleRate]);
     if (source)
