@@ -363,6 +363,15 @@ TEST(Api, SpeedAnnotationIsKeptInRange) {
     Speaker s;
     ASSERT_NE(NULL_ULX_HAND, s.h);
     ASSERT_EQ(0, ulxSetParam(s.h, ulxAnnotationsInText, 1));
+    ASSERT_TRUE(s.say("a `vs300 b."));
+    // The engine read the value it was given and reported it back.
+    {
+        ulxapi::RecordHold rec(reinterpret_cast<uintptr_t>(s.h));
+        ASSERT_TRUE(rec);
+        ULXint32 speed = 0;
+        ASSERT_EQ(0, ulxGetParam2(ulxapi::toHand(rec->handle), 1, 11, &speed));
+        EXPECT_EQ(250, speed);
+    }
     ASSERT_TRUE(s.say("a `vs300 b `vs80 c `vb1000 d."));
     auto lines = handed.lines();
     ASSERT_FALSE(lines.empty());
@@ -683,6 +692,7 @@ TEST(Api, OtherConfigurations) {
     v = runChild("[0.5]\nVersion=1.0\n\n[6.0]\n" + fake, {"new"});
     EXPECT_EQ("0", v["status"]);
     EXPECT_EQ("0", v["created"]);
+    EXPECT_EQ("-14", runChild("[0.5]\nVersion=1.0\n\n[6.0]\n" + fake, {"new2"})["result"]);
 }
 
 TEST(Api, PhonemeIndexMessages) {

@@ -17,6 +17,12 @@ int main(int argc, char **argv) {
         }
         return 0;
     }
+    if (strcmp(what, "new2") == 0) {
+        ULXhand h = NULL;
+        printf("result=%d\n", (int)ulxNew2(&h, 0));
+        if (h) ulxDelete2(h);
+        return 0;
+    }
     if (strcmp(what, "defaultlanguage") == 0) {
         printf("language=%#x\n", (unsigned)ulxGetDefaultParam(ulxLanguageDialect));
         return 0;

@@ -3,7 +3,6 @@
 #include <stddef.h>
 
 #include <ulx.h>
-#include <ulx.h>
 
 typedef char phoneme_index_data_is_24_bytes[sizeof(PhonemeIndexData) == 24 ? 1 : -1];
 typedef char name_at_0[offsetof(PhonemeIndexData, name) == 0 ? 1 : -1];
