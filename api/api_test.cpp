@@ -722,3 +722,24 @@ TEST(Api, DefaultVoiceZeroGivesTheFirstStandardVoice) {
     ASSERT_TRUE(s.say("a."));
     EXPECT_EQ(0, ulxProgStatus(s.h));
 }
+
+TEST(Api, GeneratePhonemesInManualMode) {
+    Speaker s;
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    char phonemes[64] = {0};
+    // Outside manual mode: refused, the output stays the sample buffer.
+    EXPECT_FALSE(ulxGeneratePhonemes(s.h, sizeof phonemes, phonemes));
+    ASSERT_EQ(0, ulxSetParam(s.h, ulxSynthMode, 1));
+    ASSERT_TRUE(ulxAddText(s.h, "ab."));
+    std::string text;
+    s.listener.inside = [&](ULXHand, int32_t message, intptr_t param) {
+        if (message == ulxPhonemeMessage) text.append(phonemes, static_cast<size_t>(param));
+    };
+    ASSERT_TRUE(ulxGeneratePhonemes(s.h, sizeof phonemes, phonemes));
+    EXPECT_NE(std::string::npos, text.find("ab")) << text;
+    for (auto &m : s.listener.messages()) EXPECT_NE(ulxSampleMessage, m.first) << m.second;
+    // Back to the sample buffer afterwards.
+    ASSERT_EQ(1, ulxSetParam(s.h, ulxSynthMode, 0));
+    ASSERT_TRUE(s.say("c."));
+    EXPECT_EQ(fakeSamples("c."), s.listener.heardSamples());
+}
