@@ -743,3 +743,27 @@ TEST(Api, GeneratePhonemesInManualMode) {
     ASSERT_TRUE(s.say("c."));
     EXPECT_EQ(fakeSamples("c."), s.listener.heardSamples());
 }
+
+TEST(Api, Ucs2LanguageTakesAndGivesSixteenBitUnits) {
+    ULXHand h = ulxNewEx(kFixtureLanguage | 0x800);
+    ASSERT_NE(NULL_ULX_HAND, h);
+    EXPECT_EQ(static_cast<int>(kFixtureLanguage | 0x800), ulxGetParam(h, ulxLanguageDialect));
+    Listener l;
+    l.attach(h);
+    ASSERT_TRUE(l.useBuffer(h, 1024));
+    const UInt16 text[] = {'a', 'b', '.', 0};
+    ASSERT_TRUE(ulxAddText(h, text));
+    ASSERT_TRUE(ulxSynthesize(h));
+    ASSERT_TRUE(ulxSynchronize(h));
+    EXPECT_EQ(fakeSamples("ab."), l.heardSamples());
+    UInt16 name[ULX_VOICE_NAME_SIZE] = {0};
+    ASSERT_TRUE(ulxGetVoiceName(h, 3, name));
+    EXPECT_EQ('C', name[0]);
+    EXPECT_EQ('h', name[1]);
+    EXPECT_FALSE(ulxGetVoiceName(h, 1, nullptr));
+    UInt16 message[ULX_ERROR_MESSAGE_SIZE] = {0};
+    ulxErrorMessage(h, message);
+    EXPECT_EQ('I', message[0]);  // "Invalid or out of range parameter."
+    EXPECT_EQ('n', message[1]);
+    ulxDelete(h);
+}
