@@ -443,8 +443,9 @@ TEST(SynthDevice, StopSilencesTheDeviceAndTheNextTextSpeaks) {
     EXPECT_EQ(device0().resets, resets + 1);
     EXPECT_EQ(device0().isOpen, 0);
     EXPECT_EQ(rig.thread.synchronize(), 2);
-    rig.pollStill(50);
-    EXPECT_EQ(rig.count(ULXMSG_SYNTH_DONE), 0);
+    // A code 7 the synthesis thread posted while the stop was under way was
+    // dropped with the application queue: nothing is outstanding, nothing done.
+    EXPECT_EQ(rig.pollStill(50), 2);
     rig.say("ab");
     rig.thread.synthesize();
     dspEmuTakePlayed(0);
