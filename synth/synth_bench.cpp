@@ -130,15 +130,23 @@ struct BufferSpeaker {
     }
 };
 
-void BM_SamplesToBuffer(benchmark::State &state) {
-    BufferSpeaker speaker;
+// Starts the speaker at the benchmark's rate (argument 1) and gives the
+// text of its sentence count (argument 0); false when it did not start.
+template <class Speaker>
+bool startSpeaking(benchmark::State &state, Speaker &speaker, std::string *text) {
     if (speaker.start(static_cast<int32_t>(state.range(1))) != 0) {
         state.SkipWithError("the synthesis thread did not start");
-        return;
+        return false;
     }
-    std::string text;
     for (int64_t i = 0; i < state.range(0); ++i)
-        text += "The quick brown fox jumps over the lazy dog. ";
+        *text += "The quick brown fox jumps over the lazy dog. ";
+    return true;
+}
+
+void BM_SamplesToBuffer(benchmark::State &state) {
+    BufferSpeaker speaker;
+    std::string text;
+    if (!startSpeaking(state, speaker, &text)) return;
     for (auto _ : state) {
         speaker.thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);
         speaker.thread.synthesize();
@@ -202,13 +210,8 @@ struct WavSpeaker {
 
 void BM_SamplesToWav(benchmark::State &state) {
     WavSpeaker speaker;
-    if (speaker.start(static_cast<int32_t>(state.range(1))) != 0) {
-        state.SkipWithError("the synthesis thread did not start");
-        return;
-    }
     std::string text;
-    for (int64_t i = 0; i < state.range(0); ++i)
-        text += "The quick brown fox jumps over the lazy dog. ";
+    if (!startSpeaking(state, speaker, &text)) return;
     // One synthesis outside the timing tells how many samples it writes.
     if (!speaker.speak(text)) state.SkipWithError("synthesis did not end");
     const int64_t perSynthesis = speaker.samplesInFile();
