@@ -535,7 +535,11 @@ int LinuxAudio::flush() {
 
 int LinuxAudio::hold(int flag) {
     flag = flag != 0;
-    if (flag == m_held) return 1;
+    // A release that found the device taken left the pieces to play again
+    // without a device: a later release claims it again, or fails again,
+    // instead of answering done while nothing can play.
+    const bool unclaimed = !flag && !m_held && m_descriptor == -1 && m_replayCount > 0;
+    if (flag == m_held && !unclaimed) return 1;
     if (flag) {
         // Bring the played position up to date, then keep what the device
         // has not finished: it is written again when the hold ends.

@@ -494,6 +494,23 @@ TEST_F(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
                            expected.begin() + static_cast<long>(prefix - again)));
 }
 
+// A pause released while someone else has taken the device answers -16 and
+// keeps the output held, every time it is tried, until the device is free
+// again: then the speech plays on and the synthesis ends.
+TEST_F(SynthDevice, PauseEndsOnlyWhenTheDeviceIsHadBack) {
+    DeviceRig &rig = start("virtual,record");
+    rig.say("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
+    rig.thread.synthesize();
+    ASSERT_TRUE(rig.playUntil(2000));
+    EXPECT_EQ(rig.thread.pause(1), 0);
+    ASSERT_EQ(dspEmuApply("virtual,record,busy=0:1:2"), 1);
+    EXPECT_EQ(rig.thread.pause(0), -16);
+    EXPECT_EQ(rig.thread.pause(0), -16);
+    ASSERT_EQ(dspEmuApply("virtual,record"), 1);
+    EXPECT_EQ(rig.thread.pause(0), 0);
+    EXPECT_EQ(rig.playToEnd(), 4);
+}
+
 TEST_F(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {
     for (int held = 0; held < 2; ++held) {
         for (int destroy = 0; destroy < 2; ++destroy) {
