@@ -516,7 +516,11 @@ int LinuxAudio::copyIntoPartialBuffer() {
 }
 
 int LinuxAudio::flush() {
-    if (m_descriptor == -1 && (m_replayCount == 0 || m_held)) {
+    // Held: as for a write, the caller tries again once the hold ends; a
+    // flush answered done here would leave the samples of the first run
+    // uncommitted for ever, and their indices unreported.
+    if (m_held) return 2;
+    if (m_descriptor == -1 && m_replayCount == 0) {
         SOUND_DEBUG("returning successSF - audioDev not initialized");
         return 1;
     }
