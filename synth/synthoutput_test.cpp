@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -394,12 +395,24 @@ DspEmuDeviceState device0() {
     return state;
 }
 
-TEST(SynthDevice, SynthesisEndsWhenTheDeviceHasPlayedIt) {
-    IniFixture ini(kIni);
+// The device tests: an emulated device with the given switches and a rig
+// whose output is device 0.
+class SynthDevice : public ::testing::Test {
+protected:
+    IniFixture ini{kIni};
     FakeEngineModule fake;
-    ASSERT_EQ(dspEmuConfigure("virtual,record"), 1);
-    DeviceRig rig;
-    ASSERT_EQ(rig.useDevice(), 0);
+    std::unique_ptr<DeviceRig> owned;
+
+    DeviceRig &start(const char *switches) {
+        EXPECT_EQ(dspEmuConfigure(switches), 1);
+        owned = std::make_unique<DeviceRig>();
+        EXPECT_EQ(owned->useDevice(), 0);
+        return *owned;
+    }
+};
+
+TEST_F(SynthDevice, SynthesisEndsWhenTheDeviceHasPlayedIt) {
+    DeviceRig &rig = start("virtual,record");
     EXPECT_EQ(device0().isOpen, 0);
     rig.say("abcdefghij");
     EXPECT_EQ(device0().isOpen, 1);  // opened by the first text
@@ -429,12 +442,8 @@ TEST(SynthDevice, SynthesisEndsWhenTheDeviceHasPlayedIt) {
               0);
 }
 
-TEST(SynthDevice, StopSilencesTheDeviceAndTheNextTextSpeaks) {
-    IniFixture ini(kIni);
-    FakeEngineModule fake;
-    ASSERT_EQ(dspEmuConfigure("virtual,record"), 1);
-    DeviceRig rig;
-    ASSERT_EQ(rig.useDevice(), 0);
+TEST_F(SynthDevice, StopSilencesTheDeviceAndTheNextTextSpeaks) {
+    DeviceRig &rig = start("virtual,record");
     rig.say("abcdefghij");
     rig.thread.synthesize();
     rig.pollStill(100);  // the synthesis thread waits in the drain
@@ -443,8 +452,9 @@ TEST(SynthDevice, StopSilencesTheDeviceAndTheNextTextSpeaks) {
     EXPECT_EQ(device0().resets, resets + 1);
     EXPECT_EQ(device0().isOpen, 0);
     EXPECT_EQ(rig.thread.synchronize(), 2);
-    rig.pollStill(50);
-    EXPECT_EQ(rig.count(ULXMSG_SYNTH_DONE), 0);
+    // A code 7 the synthesis thread posted while the stop was under way was
+    // dropped with the application queue: nothing is outstanding, nothing done.
+    EXPECT_EQ(rig.pollStill(50), 2);
     rig.say("ab");
     rig.thread.synthesize();
     dspEmuTakePlayed(0);
@@ -452,12 +462,8 @@ TEST(SynthDevice, StopSilencesTheDeviceAndTheNextTextSpeaks) {
     EXPECT_EQ(dspEmuTakePlayed(0).size(), (2u * kPerCharacter + 1) * 2);
 }
 
-TEST(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
-    IniFixture ini(kIni);
-    FakeEngineModule fake;
-    ASSERT_EQ(dspEmuConfigure("virtual,record,fragments=4"), 1);
-    DeviceRig rig;
-    ASSERT_EQ(rig.useDevice(), 0);
+TEST_F(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
+    DeviceRig &rig = start("virtual,record,fragments=4");
     const std::string text = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz";
     rig.say(text);
     rig.thread.synthesize();
@@ -488,15 +494,28 @@ TEST(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
                            expected.begin() + static_cast<long>(prefix - again)));
 }
 
-TEST(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {
-    IniFixture ini(kIni);
-    FakeEngineModule fake;
-    ASSERT_EQ(dspEmuConfigure("virtual,record,fragments=2"), 1);
+// A pause released while someone else has taken the device answers -16 and
+// keeps the output held, every time it is tried, until the device is free
+// again: then the speech plays on and the synthesis ends.
+TEST_F(SynthDevice, PauseEndsOnlyWhenTheDeviceIsHadBack) {
+    DeviceRig &rig = start("virtual,record");
+    rig.say("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
+    rig.thread.synthesize();
+    ASSERT_TRUE(rig.playUntil(2000));
+    EXPECT_EQ(rig.thread.pause(1), 0);
+    ASSERT_EQ(dspEmuApply("virtual,record,busy=0:1:2"), 1);
+    EXPECT_EQ(rig.thread.pause(0), -16);
+    EXPECT_EQ(rig.thread.pause(0), -16);
+    ASSERT_EQ(dspEmuApply("virtual,record"), 1);
+    EXPECT_EQ(rig.thread.pause(0), 0);
+    EXPECT_EQ(rig.playToEnd(), 4);
+}
+
+TEST_F(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {
     for (int held = 0; held < 2; ++held) {
         for (int destroy = 0; destroy < 2; ++destroy) {
             SCOPED_TRACE(held * 2 + destroy);
-            DeviceRig rig;
-            ASSERT_EQ(rig.useDevice(), 0);
+            DeviceRig &rig = start("virtual,record,fragments=2");
             if (held) {
                 EXPECT_EQ(rig.thread.pause(1), 0);
             }
@@ -513,12 +532,8 @@ TEST(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {
     }
 }
 
-TEST(SynthDevice, OutputWorksAgainAfterASoundError) {
-    IniFixture ini(kIni);
-    FakeEngineModule fake;
-    ASSERT_EQ(dspEmuConfigure("virtual,record,failwrite"), 1);
-    DeviceRig rig;
-    ASSERT_EQ(rig.useDevice(), 0);
+TEST_F(SynthDevice, OutputWorksAgainAfterASoundError) {
+    DeviceRig &rig = start("virtual,record,failwrite");
     rig.say("abc");
     rig.thread.synthesize();
     EXPECT_EQ(rig.playToEnd(), 4);

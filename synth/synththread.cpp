@@ -616,9 +616,9 @@ void SynthThread::processRemaining() {
     }
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->processRemaining(rest) != 0) postEngineError();
+    writeGathered();
     int32_t inEngine = getCharsInEngine();
     if (inEngine != 0) wordCallback(inEngine);
-    writeGathered();
 }
 
 void SynthThread::addParamRun(char *text, uint32_t length, int32_t) {
@@ -1076,40 +1076,48 @@ int32_t SynthThread::startUpSound(int *opened) {
 
 // ---------------------------------------------------------------- callbacks
 
+// The engine hands samples over one frame at a time; a synchronous sound
+// message or a conversion call per frame would cost more than the
+// synthesis.  Frames are gathered into a block (at most kGatherSize
+// samples after conversion) that is converted and delivered when full,
+// before anything that must follow the samples before it (an index, a
+// partial sample buffer, the end marker) and when the engine call returns.
 void SynthThread::synthCallback(int count, int32_t *samples) {
     if (count <= 0 || samples == nullptr) return;
+    const bool sound = m_pSoundThread != nullptr && !m_soundError.load();
+    if (!sound && m_pSampleBuffer == nullptr) return;
+    const int32_t room = m_pConverter != nullptr ? kGatherSize / 2 : kGatherSize;
+    while (count > 0) {
+        int32_t n = count;
+        if (n > room - m_gathered) n = room - m_gathered;
+        memcpy(m_gather + m_gathered, samples, static_cast<size_t>(n) * sizeof(int32_t));
+        m_gathered += n;
+        samples += n;
+        count -= n;
+        if (m_gathered >= room) writeGathered();
+    }
+}
+
+void SynthThread::writeGathered() {
+    int32_t count = m_gathered;
+    m_gathered = 0;
+    if (count == 0) return;
+    int32_t *samples = m_gather;
     if (m_pConverter != nullptr) {
         SDATA in = {reinterpret_cast<unsigned char *>(samples), static_cast<uint32_t>(count) * 4u};
         SDATA *out = nullptr;
         if (m_pConverter->convertSamples(in, &out) == 0 && out != nullptr) {
             samples = reinterpret_cast<int32_t *>(out->data);
-            count = static_cast<int>(out->length / 4);
+            count = static_cast<int32_t>(out->length / 4);
         }
     }
     ULX_LOG_DEBUG(kComponent, "executing: iSampleCount = %d, pSamples=%p", count,
                   static_cast<void *>(samples));
-    // One synchronous write per engine frame would cost more than the
-    // synthesis: frames are gathered into blocks for the sound thread.
-    if (m_pSoundThread != nullptr && !m_soundError.load()) {
-        int32_t done = 0;
-        while (done < count) {
-            int32_t n = count - done;
-            if (n > kGatherSize - m_gathered) n = kGatherSize - m_gathered;
-            memcpy(m_gather + m_gathered, samples + done, static_cast<size_t>(n) * sizeof(int32_t));
-            m_gathered += n;
-            done += n;
-            if (m_gathered == kGatherSize) writeGathered();
-        }
-    }
+    if (m_pSoundThread != nullptr && !m_soundError.load() &&
+        m_pSoundThread->write(samples, static_cast<uint32_t>(count)) == 0)
+        postSoundError();
     if (m_pSampleBuffer != nullptr) sendSamplesToUser(count, samples);
     if (m_pConverter != nullptr) m_pConverter->storeHistory();
-}
-
-void SynthThread::writeGathered() {
-    int32_t n = m_gathered;
-    m_gathered = 0;
-    if (n == 0 || m_pSoundThread == nullptr || m_soundError.load()) return;
-    if (m_pSoundThread->write(m_gather, static_cast<uint32_t>(n)) == 0) postSoundError();
 }
 
 void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
@@ -1131,6 +1139,7 @@ void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
 }
 
 void SynthThread::sendRemainingSamplesToUser() {
+    writeGathered();
     if (m_samplesInBuffer >= 1) {
         if (isCallbackRegistered()) m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
         m_samplesInBuffer = 0;
@@ -1277,13 +1286,11 @@ void SynthThread::phonemeCallback(int phoneme, uint32_t offset) {
 }
 
 void SynthThread::synthIndexCallback(int index) {
+    // The marker follows exactly the samples before it.
+    writeGathered();
     if (m_pSoundThread != nullptr && !m_soundError.load()) {
-        // The marker follows exactly the samples before it.
-        writeGathered();
-        if (!m_soundError.load()) {
-            if (m_pSoundThread->insertIndex(index) != 0) return;
-            postSoundError();
-        }
+        if (m_pSoundThread->insertIndex(index) != 0) return;
+        postSoundError();
     }
     if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
     if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();

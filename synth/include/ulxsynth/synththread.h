@@ -269,7 +269,8 @@ private:
     int isCallbackRegistered();
     void routeIndex(int32_t kind, intptr_t value, const char *shown);
     void charsProcessed(int count);
-    // Hands the gathered samples to the sound thread.
+    // Converts the gathered samples and hands them to the sound thread or
+    // the sample buffer.
     void writeGathered();
     void reclaimIndices();
     void discardIndex(uint32_t index);
@@ -320,7 +321,9 @@ private:
     void *m_hFilter;
     unsigned char m_voicesChanged;
     int m_concatSynthesis;
-    // Converted samples on their way to the sound thread (synthesis thread).
+    // The engine's samples gathered into one block for conversion, the
+    // sound thread and the sample buffer (synthesis thread); at most
+    // kGatherSize after conversion.
     static const int32_t kGatherSize = 4000;
     int32_t m_gathered;
     int32_t m_gather[kGatherSize];
