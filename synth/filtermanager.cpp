@@ -288,3 +288,17 @@ char *FilterManager::filterText(void *handle, const char *text) {
     m_records[i]->filter->filterText(text, &out, true);
     return out;
 }
+
+char *FilterManager::filterTextCopy(const char *text, int32_t packedLanguage) {
+    if (text == nullptr) return nullptr;
+    Mutex::Lock lock(m_lock);  // recursive: held across the filtering and the copy
+    char *out = filterText(const_cast<char *>(text), packedLanguage);
+    return out != nullptr ? strdup(out) : nullptr;
+}
+
+char *FilterManager::filterTextCopy(void *handle, const char *text) {
+    if (text == nullptr) return nullptr;
+    Mutex::Lock lock(m_lock);
+    char *out = filterText(handle, text);
+    return out != nullptr ? strdup(out) : nullptr;
+}
