@@ -102,6 +102,7 @@ private:
     // Under m_lock: the record holding the handle, or -1.
     int findRecord(const void *handle) const;
     int32_t currentLanguage();
+    int32_t switchByNumber(uint32_t number, bool languageIndependent, bool on);
 
     Mutex m_lock;
     SynthThread *m_owner;
