@@ -31,6 +31,7 @@
 #include <vukdev/vukthread.h>
 
 class AudioFormat;
+struct ULXaudioFormat;
 class SoundManager;
 class SoundThread;
 class Phonemes;
@@ -126,6 +127,13 @@ public:
 
     // Output (application thread, under m_mutex).
     int32_t registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format);
+    // 0; -9 synthesizing, -10 an output format is held, -11 a sample buffer,
+    // -12 a phoneme buffer, -2/-4 the sound manager's, -15 rate refused.
+    int32_t newAudioFormat(ULXaudioFormat *format);
+    int32_t deleteAudioFormat();
+    int32_t registerPhonemeBuffer(void *buffer, int32_t size);
+    // Opens a closed device or file output; *opened tells whether it did.
+    int32_t startUpSound(int *opened);
     int32_t createAudioConverter(int32_t from, int32_t to);
     int32_t setEngineSampleRate(int32_t rate);
 
@@ -133,10 +141,17 @@ public:
     void synthCallback(int count, int32_t *samples);
     void sendSamplesToUser(int count, const int32_t *samples);
     void sendRemainingSamplesToUser();
+    void sendPhonemesToUser();
+    void sendRemainingPhonemesToUser();
     void wordCallback(int count);
+    void removeCharsFromEngine(int count);
     void wordIndexCallback(int value);
     void userIndexCallback();
     void synthIndexCallback(int index);
+    // Sound thread: the output passed the index.
+    void deviceIndexCallback(int index);
+    // Delivers one index record and frees it.
+    void postIndexToUser(int index);
     void phonemeCallback(int phoneme, uint32_t offset);
     void annoCallback(int32_t param, int32_t value);
     void synthesisBreakCallback(int status);
@@ -148,6 +163,8 @@ public:
 
     // End of synthesis (synthesis thread), stop and pause (application).
     void shutDown();
+    // Drains and closes the device or file output (under m_mutex).
+    void shutDownSound();
     void stopSynthesis(int32_t number);
     // 0, -15 the engine refused a flush, -16 the output could not be reset.
     int stop();
@@ -250,11 +267,23 @@ private:
     int sendEngineAnnotation(const char *text);
     void deleteConverter();
     int isCallbackRegistered();
+    void routeIndex(int32_t kind, intptr_t value, const char *shown);
+    void charsProcessed(int count);
+    // Hands the gathered samples to the sound thread.
+    void writeGathered();
+    void reclaimIndices();
+    void discardIndex(uint32_t index);
+    void dropUserIndices();
+    void copyPhonemes(int32_t limit);
+    int32_t phonemeReadLimit() const;
 
     AudioConverter *m_pConverter;
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
     LangIdentifier m_currentLanguage;  // guarded by m_mutex
+    // Its packed value for the sound thread's index delivery, which must
+    // not wait for m_mutex (the drain holds it).
+    std::atomic<uint32_t> m_packedLanguage;
     Mutex m_mutex;
     std::atomic<int> m_synthesizing;
     int32_t m_uiCharsInEngine;  // synthesis thread, and stop while it is idle
@@ -291,6 +320,10 @@ private:
     void *m_hFilter;
     unsigned char m_voicesChanged;
     int m_concatSynthesis;
+    // Converted samples on their way to the sound thread (synthesis thread).
+    static const int32_t kGatherSize = 4000;
+    int32_t m_gathered;
+    int32_t m_gather[kGatherSize];
 
     static SoundManager *m_soundManager;
     static Phonemes *m_phonemes;
