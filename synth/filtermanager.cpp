@@ -184,32 +184,30 @@ int32_t FilterManager::currentLanguage() {
     return m_owner != nullptr ? static_cast<int32_t>(m_owner->getCurrentLang().getPackedInt()) : 0;
 }
 
-int32_t FilterManager::activateFilter(uint32_t number, bool languageIndependent) {
+int32_t FilterManager::switchByNumber(uint32_t number, bool languageIndependent, bool on) {
     int32_t language = currentLanguage();
     Mutex::Lock lock(m_lock);
     for (int i = 0; i < m_recordCount; ++i) {
         FilterRecord *r = m_records[i];
         if (r == nullptr || r->filter == nullptr || r->number != number) continue;
-        if ((r->language == 0 && languageIndependent) ||
-            (r->language != 0 && r->language == language))
+        if (r->language == 0 ? !languageIndependent : r->language != language) continue;
+        // Activation acts on every match, deactivation on the first.
+        if (on) {
             r->filter->activateFilter();
-    }
-    return 0;
-}
-
-int32_t FilterManager::deactivateFilter(uint32_t number, bool languageIndependent) {
-    int32_t language = currentLanguage();
-    Mutex::Lock lock(m_lock);
-    for (int i = 0; i < m_recordCount; ++i) {
-        FilterRecord *r = m_records[i];
-        if (r == nullptr || r->filter == nullptr || r->number != number) continue;
-        if ((r->language == 0 && languageIndependent) ||
-            (r->language != 0 && r->language == language)) {
+        } else {
             r->filter->deactivateFilter();
             break;
         }
     }
     return 0;
+}
+
+int32_t FilterManager::activateFilter(uint32_t number, bool languageIndependent) {
+    return switchByNumber(number, languageIndependent, true);
+}
+
+int32_t FilterManager::deactivateFilter(uint32_t number, bool languageIndependent) {
+    return switchByNumber(number, languageIndependent, false);
 }
 
 int32_t FilterManager::deactivateAllFilters() {
@@ -287,4 +285,18 @@ char *FilterManager::filterText(void *handle, const char *text) {
     char *out = nullptr;
     m_records[i]->filter->filterText(text, &out, true);
     return out;
+}
+
+char *FilterManager::filterTextCopy(const char *text, int32_t packedLanguage) {
+    if (text == nullptr) return nullptr;
+    Mutex::Lock lock(m_lock);  // recursive: held across the filtering and the copy
+    char *out = filterText(const_cast<char *>(text), packedLanguage);
+    return out != nullptr ? strdup(out) : nullptr;
+}
+
+char *FilterManager::filterTextCopy(void *handle, const char *text) {
+    if (text == nullptr) return nullptr;
+    Mutex::Lock lock(m_lock);
+    char *out = filterText(handle, text);
+    return out != nullptr ? strdup(out) : nullptr;
 }

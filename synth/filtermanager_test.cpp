@@ -19,7 +19,7 @@ namespace {
 const int32_t kLang1 = 0x10000;
 
 std::string filterIni(const std::string &path = fakeFilterPath()) {
-    return fakeSection("1.0", "Path_Filter0=" + path + "\nPath_Filter3=" + path +
+    return fakeSection("9.0") + fakeSection("1.0", "Path_Filter0=" + path + "\nPath_Filter3=" + path +
                                   "\nPath_Filter7=" + path + "\nDesc_Filter0=Zero\n") +
            "[LanguageIndependent]\nPath_Filter1=" + path + "\n";
 }
@@ -174,6 +174,24 @@ TEST(FilterManager, SynthesisThreadForwards) {
     EXPECT_EQ(r.rig.thread.updateFilter(&fake, key, 1, key, 1, kLang1), 0);
     EXPECT_EQ(r.rig.thread.deleteFilter(h), 0);
     EXPECT_STREQ(r.rig.thread.filterText("t", kLang1), "t");
+}
+
+TEST(FilterManager, LanguageChangeKeepsIndependentFiltersActive) {
+    IniFixture ini(filterIni());
+    FakeFilterModule fake;
+    FilterRig r;
+    void *independent = nullptr, *ofLanguage = nullptr;
+    ASSERT_EQ(r.fm.loadFilter(0, 1, &independent), 0);
+    ASSERT_EQ(r.fm.loadFilter(kLang1, 0, &ofLanguage), 0);
+    r.fm.activateFilter(independent);
+    r.fm.activateFilter(ofLanguage);
+    LangIdentifier nine(0x90000);
+    ASSERT_EQ(r.rig.thread.changeLanguage(&nine), 0);
+    r.rig.thread.synthesize();
+    r.rig.thread.synchronize();
+    EXPECT_EQ(r.rig.thread.getCurrentLang().getPackedInt(), 0x90000u);
+    EXPECT_EQ(r.fm.isFilterActive(1), 1);
+    EXPECT_EQ(r.fm.isFilterActive(0), 0);
 }
 
 }  // namespace

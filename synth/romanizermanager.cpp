@@ -347,14 +347,21 @@ int RomanizerManager::resume() {
     return 1;
 }
 
-int RomanizerManager::UnicodeToMBCS(uint32_t packedLanguage, const unsigned short *text, char **out,
-                                    int flag) {
+RomInstance *RomanizerManager::conversionInstance(uint32_t packedLanguage, Mutex **lock) {
     unsigned char language = static_cast<unsigned char>(packedLanguage >> 16 & 0xff);
     unsigned char dialect = static_cast<unsigned char>(packedLanguage & 0xff);
     RomInstance *rom = getRomanizerInst(language, dialect);
+    *lock = rom != nullptr ? &m_convertLocks[language - 1][dialect] : nullptr;
+    return rom;
+}
+
+int RomanizerManager::UnicodeToMBCS(uint32_t packedLanguage, const unsigned short *text, char **out,
+                                    int flag) {
+    Mutex *convertLock = nullptr;
+    RomInstance *rom = conversionInstance(packedLanguage, &convertLock);
     if (rom == nullptr) return -1;
     if ((packedLanguage >> 8 & 0xff) != 8 || out == nullptr) return 0;
-    Mutex::Lock lock(m_convertLocks[language - 1][dialect]);
+    Mutex::Lock lock(*convertLock);
     char *converted = nullptr;
     int r = rom->UCS2ToMBCS(text, &converted, flag);
     *out = nullptr;
@@ -367,12 +374,11 @@ int RomanizerManager::UnicodeToMBCS(uint32_t packedLanguage, const unsigned shor
 
 int RomanizerManager::MBCSToUnicode(uint32_t packedLanguage, const char *text,
                                     unsigned short **out) {
-    unsigned char language = static_cast<unsigned char>(packedLanguage >> 16 & 0xff);
-    unsigned char dialect = static_cast<unsigned char>(packedLanguage & 0xff);
-    RomInstance *rom = getRomanizerInst(language, dialect);
+    Mutex *convertLock = nullptr;
+    RomInstance *rom = conversionInstance(packedLanguage, &convertLock);
     if (rom == nullptr) return -1;
     if ((packedLanguage >> 8 & 0xff) != 8 || out == nullptr) return 0;
-    Mutex::Lock lock(m_convertLocks[language - 1][dialect]);
+    Mutex::Lock lock(*convertLock);
     unsigned short *converted = nullptr;
     int r = rom->MBCSToUCS2(text, &converted);
     *out = nullptr;

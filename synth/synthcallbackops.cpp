@@ -158,7 +158,7 @@ void SynthThread::enhancedSPRCallback() {
                 }
                 if (read &&
                     static_cast<uint32_t>(count) <= static_cast<uint32_t>(getCharsInEngine()))
-                    concatCharsConsumed(static_cast<int32_t>(count));
+                    removeCharsFromEngine(static_cast<int>(count));
             }
         }
         if (n == 0) break;
@@ -205,12 +205,4 @@ void SynthThread::zembrelPhonemeCallback(int phoneme) {
     if (record != nullptr && isCallbackRegistered())
         m_pAppQueue->postUser(ULXMSG_PHONEME_INDEX,
                               reinterpret_cast<intptr_t>(const_cast<PhonemeRecord *>(record)));
-}
-
-void SynthThread::concatCharsConsumed(int32_t count) {
-    // Until index routing takes the count over, the characters simply
-    // leave the engine's count.
-    if (count <= 0) return;
-    Mutex::Lock lock(m_mutex);
-    m_uiCharsInEngine = count > m_uiCharsInEngine ? 0 : m_uiCharsInEngine - count;
 }

@@ -519,6 +519,7 @@ void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotatio
     // Text of an active SSML filter is UTF-8: into the language's code set.
     char *source = text;
     char *cp1252 = nullptr;
+    char *multibyte = nullptr;  // the romanizer manager's copy, freed below
     unsigned int filters[20];
     unsigned int count = 20;
     m_pFilterManager->getAvailableFilters(0, filters, &count);
@@ -537,7 +538,6 @@ void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotatio
                 calloc(static_cast<size_t>(length) + 1, sizeof(unsigned short)));
             if (wide != nullptr) {
                 utf8ToUcs2(text, length, wide);
-                char *multibyte = nullptr;
                 if (m_pRomanizerManager->UnicodeToMBCS(packed | 0x800u, wide, &multibyte, 1) == 0 &&
                     multibyte != nullptr)
                     source = multibyte;
@@ -574,6 +574,7 @@ void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotatio
         }
     }
     free(cp1252);
+    free(multibyte);
     releaseUnits(units);
 }
 

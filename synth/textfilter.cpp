@@ -226,18 +226,14 @@ long TextFilter::filterAndProcess(const char *piece, long length, long annotatio
     if (copy == nullptr) return 0;
     memcpy(copy, piece, static_cast<size_t>(length));
     copy[length] = 0;
-    char *filtered = m_pThread->getFilterMngr()->filterText(copy, 0);
+    // A copy made under the filter manager's lock: another thread may
+    // filter through, delete or load the same filter meanwhile.
+    char *filtered = m_pThread->getFilterMngr()->filterTextCopy(copy, 0);
     long result = 0;
-    if (filtered == copy) {
-        result = processText(copy, static_cast<unsigned long>(length), annotations);
+    if (filtered != nullptr) {
+        result = processText(filtered, strlen(filtered), annotations);
         *done = true;
-    } else if (filtered != nullptr) {
-        char *own = strdup(filtered);
-        if (own != nullptr) {
-            result = processText(own, strlen(own), annotations);
-            *done = true;
-            free(own);
-        }
+        free(filtered);
     }
     free(copy);
     return result;

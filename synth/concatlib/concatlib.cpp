@@ -31,6 +31,8 @@ std::mutex g_lastLock;
 std::string g_lastText;  // guarded by g_lastLock
 
 const int kBlock = 256;
+// The longest phone or pause spoken: longer items are cut to it.
+const long kMaxItemMs = 10000;
 const double kPi = 3.14159265358979323846;
 
 // Reads an unsigned decimal at *p (advancing it); false without digits.
@@ -215,6 +217,7 @@ private:
             if (q < end && *q == ',') ++q;
         }
         if (duration < 0) return;
+        if (duration > kMaxItemMs) duration = kMaxItemMs;
         if (!pause && m_phoneme != nullptr)
             m_phoneme(static_cast<unsigned char>(token[0]), m_phonemeData);
         long ms = pause ? duration : duration * 180 / m_speed;

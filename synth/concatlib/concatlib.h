@@ -16,7 +16,8 @@
 // where "c<n>" before the '{' counts n input characters consumed, and an
 // item is a phone "<name>(d<ms>,f<hz>)" (a tone of that pitch for that
 // time), a pause "#(p<ms>)" (silence), "ui" (a user index), "$" (phrase
-// boundary) or "<+" (dual-language marker). A text that begins with '*'
+// boundary) or "<+" (dual-language marker); a phone or pause lasts at
+// most 10 seconds. A text that begins with '*'
 // is a star command: accepted and not spoken.
 //
 // Parameters (setParameter): 12 volume as a fraction, 15 speed in words

@@ -72,6 +72,15 @@ public:
     char *getDataSetName(const char *section, unsigned char voice, unsigned int rate,
                          unsigned char dualLanguage, unsigned char dualDialect, int dual);
 
+    // For tests and the fuzz target: phrases are spoken by these objects
+    // (not owned) as if they were the open datasets of a library of that
+    // version.
+    void useDatasets(ZembrelWrap *active, ZembrelWrap *dual, unsigned libraryVersion) {
+        m_activeDataset = active;
+        m_dualDataset = dual;
+        m_libraryVersion = libraryVersion;
+    }
+
     static int mapSampleRate(unsigned int rate);
     static char *constructVoiceDescriptor(int voice, int rateCode, ULXLanguageDialect language);
 

@@ -73,6 +73,12 @@ public:
     char *filterText(char *text, int32_t packedLanguage);
     // One filter, forced; the text itself for a null or unknown handle.
     char *filterText(void *handle, const char *text);
+    // The same two, answering a malloc'd copy made under the lock (the
+    // caller frees it; null when the chain left no text or memory ran
+    // out): for callers on threads that may filter through the same filter
+    // at the same time, whose buffer the next filtering replaces.
+    char *filterTextCopy(const char *text, int32_t packedLanguage);
+    char *filterTextCopy(void *handle, const char *text);
     const char *getINIValue(const char *section, const char *key);
 
     // Held by the destructor, so that instances going at the same time do
@@ -96,6 +102,7 @@ private:
     // Under m_lock: the record holding the handle, or -1.
     int findRecord(const void *handle) const;
     int32_t currentLanguage();
+    int32_t switchByNumber(uint32_t number, bool languageIndependent, bool on);
 
     Mutex m_lock;
     SynthThread *m_owner;

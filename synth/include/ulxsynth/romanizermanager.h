@@ -96,6 +96,9 @@ private:
     // The instance of the pair, loading its module when needed; null when
     // the pair has no romanizer or it cannot be made.
     RomInstance *getRomanizerInst(unsigned char language, unsigned char dialect);
+    // The instance of the packed value's language (loading it) and its
+    // conversion lock; null when there is none.
+    RomInstance *conversionInstance(uint32_t packedLanguage, Mutex **lock);
     // The Path_Rom value of the section, or null.
     const char *getLibraryName(const char *section);
     // -2 when the escaped copy cannot be made (*text then stays converted

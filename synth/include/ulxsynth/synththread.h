@@ -242,8 +242,6 @@ public:
     void voiceChangeCallback(int32_t voice, int16_t *isConcatenative, int16_t *pitchBaseline,
                              int16_t *pitchFluctuation, int16_t *speed, int16_t *volume);
     void zembrelPhonemeCallback(int phoneme);
-    // Characters the concatenative library consumed.
-    void concatCharsConsumed(int32_t count);
     static void staticEnhancedSPRCallback(void *self);
     static void staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
                                           int16_t *p4, int16_t *p5, void *self);

@@ -7,7 +7,8 @@
 
 #include <string>
 
-typedef long (*FakeRomanizerControlFn)(const char *key, const char *value);
+#include "../modulecontrol.h"
+
 typedef int (*FakeRomanizerDirectoryFn)(char *buffer, int size);
 
 inline std::string fakeRomanizerPath() {
@@ -15,30 +16,14 @@ inline std::string fakeRomanizerPath() {
 }
 
 // Holds the module loaded for the test's lifetime and reaches its control.
-class FakeRomanizerModule {
+class FakeRomanizerModule : public ControlledModule {
 public:
-    FakeRomanizerModule() : m_handle(dlopen(fakeRomanizerPath().c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        m_control =
-            m_handle
-                ? reinterpret_cast<FakeRomanizerControlFn>(dlsym(m_handle, "fakeRomanizerControl"))
-                : nullptr;
-        m_directory = m_handle ? reinterpret_cast<FakeRomanizerDirectoryFn>(
-                                     dlsym(m_handle, "fakeRomanizerDirectory"))
+    FakeRomanizerModule() : ControlledModule(fakeRomanizerPath(), "fakeRomanizerControl") {
+        m_directory = handle() ? reinterpret_cast<FakeRomanizerDirectoryFn>(
+                                     dlsym(handle(), "fakeRomanizerDirectory"))
                                : nullptr;
-        if (m_control) m_control("reset", "1");
     }
-    ~FakeRomanizerModule() {
-        if (m_control) m_control("reset", "1");
-        if (m_handle) dlclose(m_handle);
-    }
-    FakeRomanizerModule(const FakeRomanizerModule &) = delete;
-    FakeRomanizerModule &operator=(const FakeRomanizerModule &) = delete;
-
-    bool ok() const { return m_control != nullptr; }
-    long get(const char *key) const { return m_control ? m_control(key, nullptr) : -1; }
-    long set(const char *key, long value) const {
-        return m_control ? m_control(key, std::to_string(value).c_str()) : -1;
-    }
+    // The directory the factory got last ("" for none).
     std::string directory() const {
         char buffer[1024] = "";
         if (m_directory) m_directory(buffer, sizeof buffer);
@@ -46,8 +31,6 @@ public:
     }
 
 private:
-    void *m_handle;
-    FakeRomanizerControlFn m_control;
     FakeRomanizerDirectoryFn m_directory;
 };
 
