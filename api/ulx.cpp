@@ -263,8 +263,17 @@ bool isUcsCodeSet(const InstanceRecord *rec) {
     return cs == 8 || cs == 9 || cs == 10;
 }
 
-int UnicodeConverter(InstanceRecord *rec, const void *in, const char **out,
-                     int convertBackslashes) {
+// A converted text belongs to its caller: kept here and freed with it.
+struct Owned {
+    void *p = nullptr;
+    Owned() = default;
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+    ~Owned() { free(p); }
+};
+
+int UnicodeConverter(InstanceRecord *rec, const void *in, const char **out, int convertBackslashes,
+                     Owned *owned) {
     if (!rec) return 0x1000;
     if (!isUcsCodeSet(rec)) {
         *out = static_cast<const char *>(in);
@@ -276,14 +285,16 @@ int UnicodeConverter(InstanceRecord *rec, const void *in, const char **out,
             static_cast<uint32_t>(rec->environment.v[ulxLanguageDialect]),
             static_cast<const unsigned short *>(in), &result, convertBackslashes) != 0) {
         rec->setError(ULX_ROMANIZERERROR);
+        free(result);
         ULX_LOG_DEBUG(kComponent, "returning: ULX_ROMANIZERERROR");
         return 0x1000;
     }
+    owned->p = result;
     *out = result;
     return 0;
 }
 
-int MBCSConverter(InstanceRecord *rec, const char *in, const unsigned short **out) {
+int MBCSConverter(InstanceRecord *rec, const char *in, const unsigned short **out, Owned *owned) {
     if (!rec) return 0x1000;
     if (!isUcsCodeSet(rec)) {
         *out = reinterpret_cast<const unsigned short *>(in);
@@ -294,9 +305,11 @@ int MBCSConverter(InstanceRecord *rec, const char *in, const unsigned short **ou
         rec->romanizerManager->MBCSToUnicode(
             static_cast<uint32_t>(rec->environment.v[ulxLanguageDialect]), in, &result) != 0 ||
         result == nullptr) {
+        free(result);
         rec->setError(ULX_ROMANIZERERROR);
         return 0x1000;
     }
+    owned->p = result;
     *out = result;
     return 0;
 }
@@ -306,7 +319,8 @@ int MBCSConverter(InstanceRecord *rec, const char *in, const unsigned short **ou
 bool copyOut(InstanceRecord *rec, const char *text, void *buffer, size_t room) {
     if (rec && rec->unicode() && isUcsCodeSet(rec)) {
         const unsigned short *u = nullptr;
-        if (MBCSConverter(rec, text, &u) != 0) return false;
+        Owned owned;
+        if (MBCSConverter(rec, text, &u, &owned) != 0) return false;
         unsigned short *out = static_cast<unsigned short *>(buffer);
         size_t i = 0;
         for (; i + 1 < room && u[i]; ++i) out[i] = u[i];
@@ -964,7 +978,8 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
         return 1;
     }
     const char *converted = nullptr;
-    if (UnicodeConverter(rec, input, &converted, 1) != 0) {
+    Owned owned;
+    if (UnicodeConverter(rec, input, &converted, 1, &owned) != 0) {
         WARN("Romanizer error.  Returning false.");
         rec->setError(ULX_ROMANIZERERROR);
         return 0;
@@ -1277,7 +1292,8 @@ ULX_API Boolean ulxTestPhrase(ULXHand h) {
     }
     if (reentered(rec)) return 0;
     const unsigned short *text = nullptr;
-    if (MBCSConverter(rec, "1 2 3.", &text) != 0) return 0;
+    Owned owned;
+    if (MBCSConverter(rec, "1 2 3.", &text, &owned) != 0) return 0;
     bool ok = ulxStop(h) && ulxCopyVoice(h, 1, 0) && ulxAddText(h, text) && ulxSynthesize(h);
     if (!ok) WARN("Speaking error.  Returning false");
     return ok;
@@ -1322,7 +1338,8 @@ ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) {
     InstanceRecord *rec = held.get();
     if (rec && reentered(rec)) return 0;
     const char *name = static_cast<const char *>(fileName);
-    if (rec && fileName && UnicodeConverter(rec, fileName, &name, 0) != 0) {
+    Owned owned;
+    if (rec && fileName && UnicodeConverter(rec, fileName, &name, 0, &owned) != 0) {
         WARN("Romanizer error.  Returning false");
         return 0;
     }
@@ -1437,7 +1454,8 @@ ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) {
         return backToDefaultDevice(rec);
     }
     const char *name = nullptr;
-    if (UnicodeConverter(rec, fileName, &name, 0) != 0) {
+    Owned owned;
+    if (UnicodeConverter(rec, fileName, &name, 0, &owned) != 0) {
         WARN("Romanizer error.  Returning false.");
         rec->setError(ULX_ROMANIZERERROR);
         return 0;
@@ -1639,7 +1657,8 @@ ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) {
         return 0;
     }
     const char *text = nullptr;
-    if (UnicodeConverter(rec, name, &text, 1) != 0) {
+    Owned owned;
+    if (UnicodeConverter(rec, name, &text, 1, &owned) != 0) {
         rec->setError(ULX_ROMANIZERERROR);
         return 0;
     }
