@@ -767,3 +767,12 @@ TEST(Api, Ucs2LanguageTakesAndGivesSixteenBitUnits) {
     EXPECT_EQ('n', message[1]);
     ulxDelete(h);
 }
+
+TEST(Api, OneShotSpeakingLeavesNoInstance) {
+    EXPECT_TRUE(ulxSpeakText("ab.", 0));
+    EXPECT_TRUE(ulxSpeakTextEx("`ts2 ab.", 1, kFixtureLanguage));
+    EXPECT_FALSE(ulxSpeakTextEx("ab.", 0, 0x130000));
+    EXPECT_EQ(0, ulxSpeakText2("ab.", 3, 0, 0));
+    EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_RECORD));
+    EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_INSTANCE));
+}
