@@ -330,6 +330,15 @@ TEST(SynthOutput, WavFileGrowsWithEachSynthesis) {
         rig.thread.synthesize();
         EXPECT_EQ(rig.thread.synchronize(), 4);
         EXPECT_EQ(wavDataBytes(path), (7u * kPerCharacter + 2) * 2);
+        // A reader of its own agrees, where one is installed.
+        if (access("/usr/bin/soxi", X_OK) == 0) {
+            FILE *p = popen(("/usr/bin/soxi -s '" + path + "' 2>/dev/null").c_str(), "r");
+            ASSERT_NE(p, nullptr);
+            unsigned long samples = 0;
+            EXPECT_EQ(fscanf(p, "%lu", &samples), 1);
+            pclose(p);
+            EXPECT_EQ(samples, 7u * kPerCharacter + 2);
+        }
     }
     unlink(path.c_str());
     rmdir(tmpl);
