@@ -21,6 +21,12 @@ void OutputBuffer::clear() {
     if (m_text) m_text[0] = 0;
 }
 
+void OutputBuffer::truncate(size_t n) {
+    if (n >= m_length || !m_text) return;
+    m_length = n;
+    m_text[n] = 0;
+}
+
 bool OutputBuffer::reserve(size_t n) {
     if (!m_text) return false;
     if (n > SIZE_MAX / 4 - m_length) return false;

@@ -18,6 +18,8 @@ public:
     size_t capacity() const { return m_capacity; }
 
     void clear();
+    // Cuts the text to n bytes (no-op when it is shorter).
+    void truncate(size_t n);
     // Appends n bytes: false, with the text unchanged, when growing fails.
     bool append(const char *bytes, size_t n);
     bool append(const char *text);

@@ -159,57 +159,51 @@ bool Romanizer::processSpecialDigit(const WordProperty *node, std::string *out) 
     return true;
 }
 
-bool Romanizer::ChiWordToPinyin(WordProperty *node, std::string *out) {
+bool Romanizer::ChiWordToPinyin(WordProperty *node, OutputBuffer &out) {
     const char *text = node->m_pSrc;
     int chars = node->m_nChars;
-    if (!m_chDict) return true;
+    if (!m_chDict || !m_specDict || !m_internalDict) return true;
+    size_t from = out.length();
+    char homograph[80] = {0};
     if (chars >= 2 && chars <= 8) {
         const uint8_t *e = m_chDict->wordLookup(CHIDICT_HOMOGRAPH, text, chars);
-        if (e) {
-            char buf[80];
-            if (PinYin::Code2Pinyin(e + 2 * chars, buf, chars) > 0) {
-                *out += buf;
-                return true;
-            }
-        }
+        if (e) PinYin::Code2Pinyin(e + 2 * chars, homograph, chars);
     }
-    if (const char *attached = m_words.pinyin(node)) {
-        *out += attached;
-    } else if (const char *fixed =
-                   chars >= 2 ? m_chDict->getFixedReading(text, node->m_nChiBytes) : nullptr) {
-        *out += fixed;
+    if (homograph[0]) {
+        if (!out.append(homograph)) return false;
+    } else if (const char *attached = m_words.pinyin(node)) {
+        if (!out.append(attached)) return false;
+    } else if (chars >= 2 && m_specDict->processChiSpec81(node, out)) {
+    } else if (chars == 1 && m_specDict->processChiSpecA(node, out)) {
+    } else if (chars >= 1 && chars <= 3 && m_specDict->processChiSpec6(node, out)) {
     } else {
         const char *c = text;
         for (int i = 0; i < chars; ++i) {
             int len = CHDict::charBytes(c);
             if (len <= 0) break;
-            std::string r;
-            if (chars >= 2 && i == chars - 1 && len == 2) {
-                for (const char *s : kSpec8)
-                    if (!memcmp(s, c, 2)) r = s + 2;
+            if (!m_specDict->processToneSandhi(node, i, c, out)) {
+                const char *suffix = nullptr;
+                if (chars >= 2 && i == chars - 1 && len == 2) {
+                    for (const char *s : kSpec8)
+                        if (!memcmp(s, c, 2)) suffix = s + 2;
+                }
+                if (suffix) {
+                    if (!out.append(suffix)) return false;
+                } else if (chars == 1 && node->m_nLink == 0 &&
+                           m_specDict->processChiSpec9(node, out)) {
+                } else {
+                    std::string r = defaultReading(c);
+                    if (r.empty()) {
+                        const char *f = m_chDict->getFixedReading(c, len);
+                        if (f) r = f;
+                    }
+                    if (!out.append(r.c_str())) return false;
+                }
             }
-            if (r.empty()) r = defaultReading(c);
-            if (r.empty()) {
-                const char *f = m_chDict->getFixedReading(c, len);
-                if (f) r = f;
-            }
-            *out += r;
             c += len;
         }
     }
-    // Endings of attached words.
-    const char *er = "\xB6\xF9";
-    bool erWord = node->m_nChiBytes >= 2 && !memcmp(text, er, 2);
-    if (erWord) return true;
-    if (node->m_nLink == 4) {
-        for (size_t i = out->size(); i-- > 0;)
-            if ((*out)[i] >= '0' && (*out)[i] <= '5') {
-                (*out)[i] = '0';
-                break;
-            }
-    } else if ((node->m_nLink == 5 || node->m_nLink == 6) && m_param->isRetroflexEnding()) {
-        *out += "er0";
-    }
+    m_internalDict->attachChiWordPinyin(out, node, from);
     return true;
 }
 
@@ -218,6 +212,7 @@ bool Romanizer::wordToPinyin(const WordProperty &group, int first, int count) {
     if (group.m_eType == CT_CHICHAR && head->m_eType == CT_CHISYMB && head->m_nLink == 1 &&
         m_words.getPrevNoSpace(head) && !m_output.append(kPause40))
         return false;
+    if (m_specDict) m_specDict->setGroupGCat(group.m_cGCat);
     if (!appendAnnotation(group, first, count)) return false;
     for (int j = first; j < first + count; ++j) {
         WordProperty *nd = m_words.at(j);
@@ -248,8 +243,8 @@ bool Romanizer::wordToPinyin(const WordProperty &group, int first, int count) {
             }
             break;
         case CT_CHICHAR:
-            ChiWordToPinyin(nd, &text);
-            ok = m_output.append(text.c_str());
+            ok = ChiWordToPinyin(nd, m_output);
+            if (ok && m_specDict && nd->m_nChars <= 2) m_specDict->processChiSpec5(m_output, nd);
             break;
         default: {
             const char *r = m_words.pinyin(nd);

@@ -102,6 +102,56 @@ TEST(RomModule, FactoryThroughTheLoadedModule) {
     EXPECT_EQ(0, r->release());
 }
 
+// The rule steps with the built-in tables, through the loaded module (GB18030
+// input): the readings of each sentence without its annotations.
+TEST(RomModule, RuleStepsWithTheBuiltInTables) {
+    Module m;
+    ASSERT_NE(nullptr, m.getRomObject) << dlerror();
+    RomInstance *r = nullptr;
+    ASSERT_EQ(1, m.getRomObject(2, &r, nullptr, nullptr));
+    struct {
+        const char *in, *readings;
+    } rows[] = {
+        {"\xB2\xBB\xC8\xA5", "bu2qu4"},                         // 不去
+        {"\xCB\xFB\xB2\xBB\xBA\xC3", "ta1bu4hao3"},             // 他不好
+        {"\xD2\xBB\xB1\xBE\xCA\xE9", "yi4ben3shu1"},            // 一本书
+        {"\xCB\xFB\xCA\xC7\xB5\xDA\xD2\xBB", "ta1shi4di4yi1"},  // 他是第一
+        {"\xB0\xA1\xA3\xBF", "a3?"},                            // 啊？
+        {"\xB2\xA8\xD2\xF4"
+         "747",
+         "bo1yin1qi1si4qi1"},                             // 波音747
+        {"\xD5\xC5\xCE\xB0\xCB\xB5", "Zhang1wei3shuo1"},  // 张伟说
+        {"\xC0\xCF\xCD\xF5", "lao3Wang2"},                // 老王
+        {"\xCD\xE6\xB6\xF9", "wan2er0"},                  // 玩儿
+    };
+    for (const auto &row : rows) {
+        ASSERT_EQ(1, r->addText(row.in, static_cast<int>(strlen(row.in)), 0));
+        std::string readings, all;
+        char *out = nullptr;
+        while (r->processSentence(&out, 1) == 2 && out) all += out;
+        // Drop the annotations: "`g..._" keeps what follows its "_".
+        for (size_t i = 0; i < all.size();) {
+            size_t e = all.find(' ', i);
+            if (e == std::string::npos) e = all.size();
+            std::string tok = all.substr(i, e - i);
+            size_t u = tok.find('_');
+            if (tok.compare(0, 2, "`g") == 0 && u != std::string::npos)
+                readings += tok.substr(u + 1);
+            else if (!tok.empty() && tok[0] != '`')
+                readings += tok;
+            i = e + 1;
+        }
+        EXPECT_EQ(row.readings, readings) << all;
+    }
+    // The name is one group of category Nn.
+    const char name[] = "\xD5\xC5\xCE\xB0\xCB\xB5";
+    ASSERT_EQ(1, r->addText(name, static_cast<int>(strlen(name)), 0));
+    char *out = nullptr;
+    ASSERT_EQ(2, r->processSentence(&out, 1));
+    EXPECT_EQ(0, strncmp(out, " `gNn", 5)) << out;
+    EXPECT_EQ(0, r->release());
+}
+
 TEST(RomModule, RegistrationWritesPathRom) {
     std::string dir = makeTempDir(), cwd = makeTempDir();
     ASSERT_FALSE(dir.empty());

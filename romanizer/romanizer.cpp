@@ -48,8 +48,11 @@ Romanizer::Romanizer(RomInstParam *param)
     setmcp(18030);
     initBase(param);
     m_chDict = new (std::nothrow) CHDict(param, 0);
-    m_specDict = new (std::nothrow) CHSpecDict();
-    m_internalDict = new (std::nothrow) InternalDict();
+    m_specDict = new (std::nothrow) CHSpecDict(m_chDict, param, &m_words);
+    if (m_specDict) m_specDict->setSentence(m_sentenceText, &m_sentenceBytes);
+    m_internalDict = m_specDict ? new (std::nothrow)
+                                      InternalDict(m_chDict, m_specDict, param, &m_words)
+                                : nullptr;
     if (!m_chDict && !m_specDict && !m_internalDict) param->setError(RomErrDictNotFound);
     m_userDict = new (std::nothrow) RomUserDict();
     m_toolKit = new (std::nothrow) RomToolKit();
@@ -63,8 +66,8 @@ Romanizer::~Romanizer() {
     delete m_normaliser;
     delete m_toolKit;
     delete m_chDict;
-    delete m_specDict;
     delete m_internalDict;
+    delete m_specDict;
     delete m_userDict;
     m_userDict = nullptr;
     free(m_piece);

@@ -20,6 +20,10 @@ public:
     explicit Romanizer(RomInstParam *param);
     ~Romanizer() override;
 
+    // The special rules (tests give them fixture tables).
+    CHSpecDict *specDict() { return m_specDict; }
+    InternalDict *internalDict() { return m_internalDict; }
+
     // Whether construction left every part in place.
     bool isWhole() const;
 
@@ -97,7 +101,7 @@ private:
     int lookupProp(int first, WordProperty *group);
     bool wordToPinyin(const WordProperty &group, int first, int count);
     bool appendAnnotation(const WordProperty &group, int first, int count);
-    bool ChiWordToPinyin(WordProperty *node, std::string *out);
+    bool ChiWordToPinyin(WordProperty *node, OutputBuffer &out);
     bool processSpecialDigit(const WordProperty *node, std::string *out);
     bool expandGCatandStress();
     static int nodeClass(const WordProperty *node);

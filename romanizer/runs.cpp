@@ -759,6 +759,11 @@ int Romanizer::compressList() {
     for (int i = 0; i < count; ++i) {
         WordProperty *node = m_words.at(i);
         if (node->m_nLink != 0) continue;
+        if (node->m_eType == CT_CHICHAR && m_internalDict) {
+            if (!m_internalDict->processInternalDict(node))
+                m_internalDict->processChineseWord(node);
+            continue;
+        }
         switch (node->m_eType) {
         case CT_ANNOTATION:
             if (node->m_nUnits < 2) node->m_eType = CT_LETTER;
@@ -855,6 +860,8 @@ int Romanizer::compressList() {
                 }
             }
         }
+        if (node->m_eType == CT_DIGIT && node->m_nLink == 0 && m_internalDict)
+            m_internalDict->processChiSpec31(node);
     }
     int dropped = 0;
     if (m_listFull) {
@@ -872,5 +879,6 @@ int Romanizer::compressList() {
             m_words.clearLastEntries(drop);
         }
     }
+    if (m_internalDict) m_internalDict->processName();
     return dropped;
 }

@@ -10,15 +10,12 @@
 
 #include <romtables/chdict.h>
 
+#include "internaldict.h"
+#include "specdict.h"
 #include "textprocess.h"
 #include "wordlist.h"
 
-// Special rules: polyphones, tone sandhi, reduplication.
-class CHSpecDict {};
-// Names, numbers, attachment and erhua.
-class InternalDict {};
 // What the normaliser needs of the front end.
 class RomToolKit {};
-
 
 #endif
