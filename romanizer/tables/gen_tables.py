@@ -296,7 +296,12 @@ class Gen:
     # --- special-rule tables ------------------------------------------------------
     def spec(self):
         rows = {t[0]: [] for t in SPEC_TABLES}
-        for f in RULE_FILES:
+        # A rule folder of test fixtures may hold rule_words.tsv alone; run() makes sure
+        # the data folder has every file.
+        files = [f for f in RULE_FILES
+                 if f == RULE_FILES[0] or os.path.exists(os.path.join(self.data, f))]
+        homographs = getattr(self, "homo_reading", {})
+        for f in files:
             for n, c in read_tsv(self.data, f, 2):
                 if c[0] not in rows:
                     self.err(f, n, "unknown table %r" % c[0])
@@ -314,7 +319,7 @@ class Gen:
                         self.err(*n, "%r: a character and a digit" % word)
                 else:
                     key = self.enc(*n, word, two=True)
-                if name in ("ChiSpec62", "ChiSpec63") and word in self.homo_reading:
+                if name in ("ChiSpec62", "ChiSpec63") and word in homographs:
                     # The homograph reading is taken before any rule is tried.
                     self.err(*n, "%r has a homograph reading; %s would never be read" %
                              (word, name))
@@ -366,6 +371,9 @@ class Gen:
         self.index()
         self.simplified_only()
         self.homo_reading = {c[0]: c[1] for _, c in read_tsv(self.data, "homographs.tsv", 2)}
+        for f in RULE_FILES:
+            if not os.path.exists(os.path.join(self.data, f)):
+                self.err(f, 0, "missing")
         self.lexicon()
         self.homographs()
         self.symbols()
