@@ -20,6 +20,8 @@ SYMBOL_CLASSES = set("SPEBAIMDWUC")
 # The special-rule sources: table, word, rule on each line.
 RULE_FILES = ["rule_words.tsv", "rules_polyphones.tsv", "rules_pauses.tsv",
               "rules_measures.tsv", "rules_attachments.tsv"]
+# Tables of words of two or more characters, which the segmentation must be able to make.
+WORD_RULES = ("ChiSpec52", "ChiSpec62", "ChiSpec63", "ChiSpec72")
 # name, key bytes, entry bytes, rule kind (None: no rule area)
 SPEC_TABLES = [("ChiSpec10", 1, 3, None), ("ChiSpec11", 2, 2, None),
                ("ChiSpec12", 3, 3, None), ("ChiSpec21", 4, 4, None),
@@ -148,6 +150,7 @@ class Gen:
         return out if out in self.stress_code else pat
 
     def lexicon(self):
+        self.lex_words = set()
         blocks = {}
         for n, c in read_tsv(self.data, "lexicon.tsv", 2):
             w, cat = c[0], c[1]
@@ -165,6 +168,7 @@ class Gen:
                 self.err("lexicon.tsv", n, "%r: bad stress %r" % (w, stress))
             lists = blocks.setdefault(w[0], [[] for _ in range(7)])
             lists[len(w) - 2].append((b[2:], g, self.stress_code[stress], n))
+            self.lex_words.add(w)
         lex = bytearray()
         offsets = {}
         self.nwords = 0
@@ -301,6 +305,7 @@ class Gen:
         files = [f for f in RULE_FILES
                  if f == RULE_FILES[0] or os.path.exists(os.path.join(self.data, f))]
         homographs = getattr(self, "homo_reading", {})
+        words = getattr(self, "lex_words", None)
         for f in files:
             for n, c in read_tsv(self.data, f, 2):
                 if c[0] not in rows:
@@ -319,6 +324,9 @@ class Gen:
                         self.err(*n, "%r: a character and a digit" % word)
                 else:
                     key = self.enc(*n, word, two=True)
+                if name in WORD_RULES and words is not None and word not in words:
+                    # Rules of longer words see the segmentation's words only.
+                    self.err(*n, "%r is not a lexicon word; %s would never see it" % (word, name))
                 if name in ("ChiSpec62", "ChiSpec63") and word in homographs:
                     # The homograph reading is taken before any rule is tried.
                     self.err(*n, "%r has a homograph reading; %s would never be read" %
