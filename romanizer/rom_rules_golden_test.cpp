@@ -1,5 +1,9 @@
 // The built-in special-rule tables at work: sentences through the converter
 // with their exact annotated output, each table acting at least once.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <fstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -90,6 +94,25 @@ TEST_F(RomRulesGolden, EachTableActs) {
     };
     for (const Row &r : rows)
         EXPECT_EQ(r.out, convert(r.in, r.annotations, r.erhua)) << r.what << ": " << r.in;
+}
+
+// The project's sentence corpus, with annotations in text off and on: no rule
+// may lack an outcome (error 16), and every line gives syllables.
+TEST_F(RomRulesGolden, CorpusRaisesNoRuleError) {
+    std::ifstream in(ULX_SOURCE_DIR "/data/romanizer/sentence_corpus.txt");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int lines = 0;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        ++lines;
+        for (int annotations = 0; annotations < 2; ++annotations) {
+            std::string out = convert(line.c_str(), annotations, 1);
+            EXPECT_NE(std::string::npos, out.find_first_of("01234")) << line;
+            if (getenv("ROM_CORPUS_PRINT")) printf("%s\n%s\n", line.c_str(), out.c_str());
+        }
+    }
+    EXPECT_GT(lines, 50);
 }
 
 }  // namespace
