@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 #include <ulxmodule.h>
 
-#include "utf8text.h"
+#include "rom_convert_text.h"
 
 namespace {
 
@@ -59,29 +59,6 @@ std::string syllables(const std::string &out) {
         if (!syl.empty()) all += (all.empty() ? "" : " ") + syl;
     }
     return all;
-}
-
-struct Conversion {
-    std::string out;
-    int errors = 0;
-};
-
-Conversion convert(RomInstance *rom, const char *utf8, int annotations, int erhua) {
-    Conversion c;
-    rom->clearErrors();
-    rom->setParam(15, erhua);
-    rom->setParam(0, annotations);
-    std::string gb = gbText(utf8);
-    EXPECT_FALSE(gb.empty()) << utf8;
-    EXPECT_EQ(1, rom->addText(gb.data(), static_cast<int>(gb.size()), annotations));
-    for (size_t n = 0; n <= gb.size() + 2; ++n) {
-        char *out = nullptr;
-        int rc = rom->processSentence(&out, 1);
-        if (rc != 2) break;
-        if (out) c.out += utf8Text(out);
-    }
-    c.errors = rom->progStatus();
-    return c;
 }
 
 class RomFidelity : public ::testing::Test {
@@ -146,7 +123,7 @@ TEST_F(RomFidelity, SyllablesOfEverydaySentences) {
         {"老王", "lao3 Wang2", 0, 0},
     };
     for (const Row &r : rows) {
-        Conversion c = convert(m_rom, r.text, r.annotations, r.erhua);
+        RomConversion c = romConvertText(m_rom, r.text, r.annotations, r.erhua);
         EXPECT_EQ(r.pinyin, syllables(c.out)) << r.text << " (annotations " << r.annotations
                                               << ", erhua " << r.erhua << "): " << c.out;
         EXPECT_EQ(0, c.errors & 16) << r.text << ": a rule without outcome";

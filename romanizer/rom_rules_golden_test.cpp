@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include "rom_convert_text.h"
 #include "rominstance.h"
 #include "rommodule.h"
-#include "utf8text.h"
 
 namespace {
 
@@ -23,18 +23,9 @@ protected:
         }
     }
     std::string convert(const char *utf8, int annotations, int erhua) {
-        m_rom->clearErrors();
-        m_rom->setParam(15, erhua);
-        m_rom->setParam(0, annotations);
-        std::string gb = gbText(utf8), all;
-        EXPECT_EQ(1, m_rom->addText(gb.data(), static_cast<int>(gb.size()), annotations));
-        for (size_t n = 0; n <= gb.size() + 2; ++n) {
-            char *out = nullptr;
-            if (m_rom->processSentence(&out, 1) != 2) break;
-            if (out) all += utf8Text(out);
-        }
-        EXPECT_EQ(0, m_rom->progStatus() & 16) << utf8 << ": a rule without outcome";
-        return all;
+        RomConversion c = romConvertText(m_rom, utf8, annotations, erhua);
+        EXPECT_EQ(0, c.errors & 16) << utf8 << ": a rule without outcome";
+        return c.out;
     }
     RomInstance *m_rom = nullptr;
 };
