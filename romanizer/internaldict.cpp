@@ -99,10 +99,8 @@ bool InternalDict::applyAttachment(WordProperty *node, const CHSpecDict::Outcome
     return true;
 }
 
-bool InternalDict::processChiSpec7(WordProperty *node) {
-    if (node->m_nChars < 1 || node->m_nChars > 2) return false;
-    ChiSpecTable which = node->m_nChars == 1 ? ChiSpec71 : ChiSpec72;
-    const uint8_t *entry = m_spec->findWord(which, node->m_pSrc, node->m_nChiBytes);
+bool InternalDict::attachBy(ChiSpecTable which, const char *key, int bytes, WordProperty *node) {
+    const uint8_t *entry = m_spec->findWord(which, key, bytes);
     if (!entry) return false;
     int len = 0;
     const char *r = m_spec->ruleOf(m_spec->table(which), entry, &len);
@@ -111,21 +109,19 @@ bool InternalDict::processChiSpec7(WordProperty *node) {
         m_param->setError(RomErrRule);
         return false;
     }
-    return applyAttachment(node, o, true);
+    // Only the word tables give a reading in brackets.
+    return applyAttachment(node, o, which != ChiSpec70);
+}
+
+bool InternalDict::processChiSpec7(WordProperty *node) {
+    if (node->m_nChars < 1 || node->m_nChars > 2) return false;
+    return attachBy(node->m_nChars == 1 ? ChiSpec71 : ChiSpec72, node->m_pSrc, node->m_nChiBytes,
+                    node);
 }
 
 bool InternalDict::processChiSpec70(WordProperty *node) {
     char key[1] = {static_cast<char>(node->m_cGCat)};
-    const uint8_t *entry = m_spec->findWord(ChiSpec70, key, 1);
-    if (!entry) return false;
-    int len = 0;
-    const char *r = m_spec->ruleOf(m_spec->table(ChiSpec70), entry, &len);
-    CHSpecDict::Outcome o;
-    if (!r || !m_spec->processRule(node, r, len, &o)) {
-        m_param->setError(RomErrRule);
-        return false;
-    }
-    return applyAttachment(node, o, false);
+    return attachBy(ChiSpec70, key, 1, node);
 }
 
 bool InternalDict::surnameTest(WordProperty *node) {

@@ -42,6 +42,7 @@ private:
     InternalDict(const InternalDict &) = delete;
     InternalDict &operator=(const InternalDict &) = delete;
 
+    bool attachBy(ChiSpecTable which, const char *key, int bytes, WordProperty *node);
     bool applyAttachment(WordProperty *node, const CHSpecDict::Outcome &o, bool reading);
     bool surnameTest(WordProperty *node);
     bool processChName(WordProperty *node);

@@ -212,7 +212,10 @@ bool Romanizer::wordToPinyin(const WordProperty &group, int first, int count) {
     if (group.m_eType == CT_CHICHAR && head->m_eType == CT_CHISYMB && head->m_nLink == 1 &&
         m_words.getPrevNoSpace(head) && !m_output.append(kPause40))
         return false;
-    if (m_specDict) m_specDict->setGroupGCat(group.m_cGCat);
+    if (m_specDict) {
+        m_specDict->setGroupGCat(group.m_cGCat);
+        m_specDict->setAnnotationFrom(m_output.length());
+    }
     if (!appendAnnotation(group, first, count)) return false;
     for (int j = first; j < first + count; ++j) {
         WordProperty *nd = m_words.at(j);

@@ -1,6 +1,6 @@
 // Text through the whole sentence road. The first two bytes choose the code
 // set (GB18030, UCS-2 through UCS2ToMBCS, or pinyin), flush, annotations in
-// text (which turns the normaliser on) and where the text is cut into two
+// text (which turns the normaliser on), the erhua parameter and where the text is cut into two
 // addText pieces; the rest is the text. Every piece is
 // converted until processSentence answers 0: each call consumes input, so
 // more calls than the piece has bytes is a hang.
@@ -57,6 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     int mode = data[0] % 3;
     int flush = (data[0] >> 2) & 1;
     int annotations = (data[0] >> 3) & 1;
+    rom->setParam(15, (data[0] >> 4) & 1);  // erhua syllables
     size_t cut = data[1];
     const uint8_t *body = data + 2;
     size_t n = size - 2;

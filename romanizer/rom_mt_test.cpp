@@ -147,4 +147,40 @@ TEST(RomThreads, ManyInstancesOnManyThreads) {
     EXPECT_EQ(0, wrong.load());
 }
 
+// The rule steps read only the tables and each instance's own word list: the
+// same text gives the same readings on every thread, erhua on or off.
+TEST(RomThreads, RuleStepsShareOnlyTheTables) {
+    // 老王和张伟不去，一本书啊？波音747，玩儿大伙，三十个。
+    const std::string text =
+        "\xC0\xCF\xCD\xF5\xBA\xCD\xD5\xC5\xCE\xB0\xB2\xBB\xC8\xA5\xA3\xAC\xD2\xBB\xB1\xBE\xCA\xE9"
+        "\xB0\xA1\xA3\xBF\xB2\xA8\xD2\xF4"
+        "747\xA3\xAC\xCD\xE6\xB6\xF9\xB4\xF3\xBB\xEF\xA3\xAC\xC8\xFD\xCA\xAE\xB8\xF6\xA1\xA3";
+    auto convert = [&](int erhua) {
+        std::string all;
+        RomInstance *rom = newInstance();
+        if (!rom) return all;
+        rom->setParam(15, erhua);
+        for (int k = 0; k < 20; ++k) {
+            rom->addText(text.data(), static_cast<int>(text.size()), 0);
+            char *out = nullptr;
+            while (rom->processSentence(&out, 1) == 2 && out) all += out;
+        }
+        rom->release();
+        return all;
+    };
+    const std::string expected[2] = {convert(0), convert(1)};
+    ASSERT_NE(expected[0], expected[1]);
+    std::atomic<int> wrong{0};
+    Barrier start(8);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([&, t] {
+            start.wait();
+            if (convert(t & 1) != expected[t & 1]) ++wrong;
+        });
+    }
+    for (auto &th : threads) th.join();
+    EXPECT_EQ(0, wrong.load());
+}
+
 }  // namespace

@@ -286,6 +286,14 @@ TEST_F(RomRules, OutcomeWords) {
     ASSERT_TRUE(spec.processChiSpec6(w, out));
     EXPECT_EQ(std::string(" `gA.2_xun4dui4 `p20 "), out.text());
     EXPECT_EQ(1, w->m_cGCat);
+    // A word that wrote no annotation of its own leaves the one before it alone.
+    w = list({{"大意", "Nu", C}}, 0);
+    out.clear();
+    out.append(" `gA.1_ta1");
+    spec.setAnnotationFrom(out.length());
+    ASSERT_TRUE(spec.processChiSpec6(w, out));
+    EXPECT_EQ(std::string(" `gA.1_ta1da4 `gA.1_yi4"), out.text());
+    spec.setAnnotationFrom(0);
 }
 
 TEST_F(RomRules, BadRulesGiveErrorAndNoReading) {

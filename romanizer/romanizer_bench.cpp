@@ -1,7 +1,7 @@
 // Conversion speed: GB18030 bytes per second through the whole sentence
 // road, over a text of varied sentences (prose, numbers, Latin words,
-// punctuation) at 1x, 10x and 100x its length. Reference: 1 MB/s on one
-// core, and the 100x rate at least half the 1x rate.
+// punctuation, the special rules' contexts) at 1x, 10x and 100x its length. Reference: 1 MB/s on
+// one core, and the 100x rate at least half the 1x rate.
 #include <benchmark/benchmark.h>
 
 #include <stdint.h>
@@ -37,6 +37,10 @@ const char *const kSentences[] = {
     "这本书的价格是35.5元，打折以后更便宜。",
     "A队以3:2战胜了B队，获得冠军。",
     "他慢慢地走过来，缓缓坐下，什么也没说。",
+    "老王和张伟一起去看了波音747，不去不行啊！",
+    "他买了三十个苹果，一会儿就玩儿去了。",
+    "视窗98的12次更新以后，小李说：“还好吗？”",
+    "但是我们一定要一天一天地学下去，不要不好意思。",
 };
 
 std::string benchText(int factor) {

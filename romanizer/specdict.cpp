@@ -118,7 +118,8 @@ CHSpecDict::CHSpecDict(CHDict *dict, RomInstParam *param, WordsPropertyList *wor
       m_sentence(nullptr),
       m_sentenceBytes(nullptr),
       m_groupGCat(0),
-      m_fault(false) {
+      m_fault(false),
+      m_annotationFrom(0) {
     memset(m_work, 0, sizeof m_work);
 }
 
@@ -459,7 +460,7 @@ int CHSpecDict::defaultReading(const char *c, char *buf) const {
 
 bool CHSpecDict::rewriteAnnotationCode(OutputBuffer &out, uint8_t code) {
     char *s = out.text();
-    for (size_t i = out.length(); i-- > 1;) {
+    for (size_t i = out.length(); i-- > m_annotationFrom + 1;) {
         if (s[i - 1] == '`' && s[i] == 'g') {
             if (i + 1 < out.length() && s[i + 1] != '.') s[i + 1] = static_cast<char>(code);
             return true;

@@ -31,6 +31,9 @@ public:
     }
     // The first category of the output group being written.
     void setGroupGCat(uint8_t c) { m_groupGCat = c; }
+    // Where the annotation of the group being written starts in the output:
+    // rules rewrite no annotation before it.
+    void setAnnotationFrom(size_t at) { m_annotationFrom = at; }
 
     // The rule of a table entry and its length up to its NUL, never past the
     // rule area; null when the entry has none.
@@ -94,6 +97,7 @@ private:
     const int *m_sentenceBytes;
     uint8_t m_groupGCat;
     bool m_fault;
+    size_t m_annotationFrom;
     char m_work[WorkBytes];
 };
 
