@@ -256,9 +256,9 @@ private:
     Self *m_self;
     bool m_entered = false;
     bool m_refused = false;
-    ProcFrameStruct m_frame{};
-    // Filled by fence() and give_back() before use: not cleared on entry,
-    // which every call would pay for.
+    // Filled by ventproc, fence() and give_back() before use: not cleared
+    // on entry, which every call would pay for.
+    ProcFrameStruct m_frame;
     uint8_t m_fenceIndex[kMaxStreams];
     uint8_t m_fenceList[kMaxStreams];
     uint8_t m_passFlags[kMaxStreams + 1] = {};
