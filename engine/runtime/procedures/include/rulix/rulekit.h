@@ -352,9 +352,22 @@ struct TCall : Elem {
         }
     }
 };
+namespace detail {
+// A local (Ptr, Short, Token...) is passed as the variable it holds.
+template <class A>
+decltype(auto) argOf(A &a) {
+    if constexpr (std::is_base_of_v<Var, A> || std::is_same_v<Token, A>)
+        return a.v();
+    else
+        return a;
+}
+template <class A>
+using ArgOf = std::decay_t<decltype(argOf(std::declval<A &>()))>;
+}  // namespace detail
+
 template <class Fn, class... Args>
-TCall<std::decay_t<Fn>, std::decay_t<Args>...> T(Fn fn, Args... args) {
-    return {{}, fn, {args...}};
+TCall<std::decay_t<Fn>, detail::ArgOf<std::remove_reference_t<Args>>...> T(Fn fn, Args &&...args) {
+    return {{}, fn, {detail::argOf(args)...}};
 }
 
 // A condition in C++: holds when the callable answers true.

@@ -1,7 +1,6 @@
 // Rule kit, scan patterns and loops: the pieces that leave a scan-advance
 // choice point (savescptr, chstream, test_synch, test_time, test_fence),
-// repeated runs, loops inside patterns, loop entries and the dispatch of
-// actions by number.
+// repeated runs, the loop combinators and the dispatch of actions by number.
 //
 // A retrying piece pushes its records with a label of its own and runs the
 // rest of the statement; when a later piece fails, backtracking moves the
@@ -176,30 +175,9 @@ Greedy<E> greedy(int min, E elem) {
 
 // ---- loops -------------------------------------------------------------
 
-// A loop step (while_iterate, for_adv, for_cont_from, forall_cont_from,
-// forall_adv_*, forto_adv_*): 2 goes on at the pending label (the body) or,
-// when the step set none, at the loop label; 0 leaves the loop at the
-// statement label; 1 fails. The loop tests (for_test, forall_to_test) are
-// plain T pieces: 0 runs the body, 2 takes the exit they made pending.
-template <class Fn, class... Args>
-struct LoopStep : Elem {
-    Fn fn;
-    std::tuple<Args...> args;
-    template <class K>
-    Res run(Proc &p, K &) const {
-        Self *self = p.self();
-        int r = std::apply([&](const Args &...a) { return fn(self, a...); }, args);
-        if (r == 2 && !self->pending_label) self->pending_label = self->ccode->loop_label;
-        if (r == 0) self->pending_label = self->ccode->stmt_label;
-        return p.back();
-    }
-};
-template <class Fn, class... Args>
-LoopStep<Fn, Args...> loop_step(Fn fn, Args... args) {
-    return {{}, fn, {args...}};
-}
-
 namespace detail {
+// A bottom marker that keeps the enclosing statement's choice points below
+// a loop's clearing.
 struct LoopFence {
     uint8_t backtrackable;
     unsigned char *fence;
@@ -207,27 +185,6 @@ struct LoopFence {
 LoopFence enterClosedLoop(Self *self);
 void leaveClosedLoop(Self *self, const LoopFence &f);
 }  // namespace detail
-
-// A loop run inside a pattern, as one element of the enclosing statement:
-// body(p) runs the loop in C++ (the loop entries clear the run-time stack
-// back to the bottom marker, which a bottom restore pushed here keeps above
-// the statement's own choice points). True holds. The loop is closed: a
-// later failure does not come back into it.
-template <class F>
-struct ClosedLoop : Elem {
-    F body;
-    template <class K>
-    Res run(Proc &p, K &k) const {
-        detail::LoopFence f = detail::enterClosedLoop(p.self());
-        bool ok = body(p);
-        detail::leaveClosedLoop(p.self(), f);
-        return ok ? k() : p.back();
-    }
-};
-template <class F>
-ClosedLoop<F> closed_loop(F body) {
-    return {{}, body};
-}
 
 // ---- loop combinators ---------------------------------------------------
 //
