@@ -2,19 +2,23 @@
 //
 // A procedure is a C++ function with the instance first that returns 0 or
 // 94. Its body is a list of statements run by a dispatcher over the run
-// time's own records:
+// time's own records (README.md has a worked example):
 //
-//   int mark_if_noun(Rulix_This_Struct *self, VarStruct *left_arg) {
-//     rk::Proc p(self, {stm::inton_phr});        // ventproc, fence
-//     rk::Ptr left(p, left_arg), found(p);        // get_parm, push_ptr_init
+//   int mark_cluster(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end_arg) {
+//     rk::Proc p(self, {stm::word});              // ventproc, fence
+//     rk::Ptr start(p, start_arg);                // get_parm
+//     rk::InOut end(p, end_arg);                  // given back on success
 //     return p.run(
-//       rk::test(rk::T(lpta_loadp, left.v()),
-//                rk::alt(rk::T(is_noun, left.v()),           // A | B
-//                        rk::seq(rk::T(is_adj, left.v()), rk::no(rk::T(is_verb, left.v())))),
-//                rk::set(found, left),                       // saved while the test runs
-//                rk::T(mark_s, stm::word, fld::word::category, noun, 0)),
-//       rk::action(rk::T(other_proc, found.v()), rk::succeed()));
+//       rk::test(rk::scan_from(start, stm::inp),
+//                rk::alt(rk::lit(L::ch), rk::lit(L::sh)),   // A | B
+//                rk::search(end), rk::range(start, end),
+//                rk::mark(stm::inp, fld::inp::letcase, val::inp_letcase::upper)),
+//       rk::action(rk::call(other_proc, end), rk::succeed()));
 //   }
+//
+// The elements with names (rulekit_elems.h, rulekit_scan.h) wrap the run
+// time's entry points; here are the frame, the statements and the
+// combinators.
 //
 // test(...) opens a test statement (starttest): its elements run in order;
 // an element that fails backtracks (vback) to the latest choice point, undoing
