@@ -166,6 +166,21 @@ OwnStmt<S> ownStmt(const S &s) {
 }
 }  // namespace detail
 
+namespace detail {
+// One entry point per statement of a list (a tuple of statements), run
+// with a continuation that ends the statement; one static table per shape.
+template <class Tup, size_t I>
+Res stmtEntry(Proc &p, const void *t) {
+    auto done = []() -> Res { return kDone; };
+    return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
+}
+template <class Tup, size_t... I>
+Res (*const *stmtEntries(std::index_sequence<I...>))(Proc &, const void *) {
+    static constexpr Res (*const table[])(Proc &, const void *) = {&stmtEntry<Tup, I>...};
+    return table;
+}
+}  // namespace detail
+
 // ---- the frame -------------------------------------------------------------
 
 constexpr int kMaxStreams = 16;
@@ -226,16 +241,6 @@ public:
     };
 
 private:
-    template <class Tup, size_t I>
-    static Res entry(Proc &p, const void *t) {
-        auto done = []() -> Res { return kDone; };
-        return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
-    }
-    template <class Tup, size_t... I>
-    static Res (*const *entries(std::index_sequence<I...>))(Proc &, const void *) {
-        static constexpr Res (*const table[])(Proc &, const void *) = {&entry<Tup, I>...};
-        return table;
-    }
     template <class... B>
     int runAll(bool end_succeeds, const Stmt<B> &...st) {
         constexpr size_t n = sizeof...(B);
@@ -248,7 +253,7 @@ private:
         Shape shape{static_cast<int>(n),
                     labels,
                     tests,
-                    entries<Tup>(std::index_sequence_for<B...>{}),
+                    detail::stmtEntries<Tup>(std::index_sequence_for<B...>{}),
                     &tup,
                     order};
         return runShape(shape, end_succeeds);

@@ -217,17 +217,6 @@ struct BodyShape {
 // an enclosing construct that backtracking answered.
 Res runBody(Proc &p, const BodyShape &body);
 
-template <class Tup, size_t I>
-Res bodyEntry(Proc &p, const void *t) {
-    auto done = []() -> Res { return kDone; };
-    return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
-}
-template <class Tup, size_t... I>
-Res (*const *bodyEntries(std::index_sequence<I...>))(Proc &, const void *) {
-    static constexpr Res (*const table[])(Proc &, const void *) = {&bodyEntry<Tup, I>...};
-    return table;
-}
-
 // A direction of a chart loop: the forall and forto steps of one kind.
 using ForallStep = int (*)(Self *, int, int, int, int, VarStruct *);
 using FortoStep = int (*)(Self *, int, int, int, int, VarStruct *, VarStruct *);
@@ -296,7 +285,7 @@ struct Loop : Elem, LoopTag {
     Res loopWith(Proc &p, const D &d) const {
         using Tup = std::tuple<S...>;
         detail::BodyShape shape{static_cast<int>(sizeof...(S)), tests,
-                                detail::bodyEntries<Tup>(std::index_sequence_for<S...>{}), &body};
+                                detail::stmtEntries<Tup>(std::index_sequence_for<S...>{}), &body};
         return d.drive(p, shape);
     }
 };
