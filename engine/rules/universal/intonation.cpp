@@ -61,9 +61,18 @@ RObj pointAfter(Rulix_This_Struct *self, RObj x, int32_t t) {
     }
 }
 
-// An F0 token with the value at x (x made a position of F0).
+// An F0 token with the value at x. Targets are placed in time order, so
+// x goes into F0 right after the end of the last one (f0_insert_ptr),
+// which also keeps the search for its place in F0 short.
 bool insertF0Token(Rulix_This_Struct *self, RObj x, int16_t value) {
-    if (!x || !makePosition(self, stm::F0, x)) return false;
+    if (!x) return false;
+    RuleGlobals &g = G(self);
+    RObj last = ptrOf(g.f0_insert_ptr);
+    if (!rxMember(self, x, stm::F0)) {
+        RObj lr = last && rxMember(self, last, stm::F0) ? rxRightOf(self, last, stm::F0) : nullptr;
+        bool placed = lr && rxIsSync(lr) && vproj_r(self, x, last, stm::F0) != 0;
+        if (!placed && !makePosition(self, stm::F0, x)) return false;
+    }
     RObj right = rxRightOf(self, x, stm::F0);
     if (!right) return false;
     RObj end = vins_sync(self, stm::F0, x, right);
@@ -71,7 +80,9 @@ bool insertF0Token(Rulix_This_Struct *self, RObj x, int16_t value) {
     // made inside the same Ms stretch lies right of it, not inside it.
     if (!end || !makePosition(self, stm::Ms, end)) return false;
     TokenValue tv{&value, vstmtbl[stm::F0].fields[0].kind, 1};
-    return vins_tok(self, stm::F0, x, end, &tv) != 0;
+    if (!vins_tok(self, stm::F0, x, end, &tv)) return false;
+    setPtr(self, g.f0_insert_ptr, end);
+    return true;
 }
 
 int toneCode(RuleGlobals &g, int acc) {

@@ -342,9 +342,12 @@ TEST(Intonation, AMidlineChangeAcrossAPausePlacesTwoTargetsInIt) {
     ASSERT_EQ(pts.size(), 2u);
     EXPECT_EQ(pts[0].first, 110);  // 5 % of the pause
     EXPECT_EQ(pts[1].first, 290);  // 95 % of it
-    // The second at level 50 of the new window (2000, range 30 %).
+    // The second at level 50 of the new voice (Midline 2000, range 30 %),
+    // on the phrase's second syllable.
     double window = 2000.0 * 30 / 100, base = 2000.0 - window * 0.9;
-    EXPECT_NEAR(pts[1].second, std::trunc(base + window * 0.5), 1.0);
+    EXPECT_DOUBLE_EQ(g.f0_baseline.value.d, base);
+    EXPECT_EQ(pts[1].second,
+              static_cast<int>(base / std::exp(g.baseline_step.value.d) + window * 0.5));
     EXPECT_EQ(r.f0Tokens().size(), 2u);
 }
 
