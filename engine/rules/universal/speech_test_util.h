@@ -1,6 +1,7 @@
 // Test rig of the speech passes: an engine instance after start with a
 // hand-built chart of phones, Ms stretches, syllables, words and phrases,
-// and stand-ins for the linguistic-structure services the passes call.
+// and stand-ins for the linguistic-structure services the passes call
+// (no test framework: the benchmark builds its charts with it too).
 #ifndef UNIVERSAL_SPEECH_TEST_UTIL_H
 #define UNIVERSAL_SPEECH_TEST_UTIL_H
 
@@ -64,6 +65,7 @@ inline int deletePhoneStandIn(Rulix_This_Struct *self, VarStruct *a, VarStruct *
 
 struct Speech : univ_test::Rig {
     std::vector<RObj> at;  // at[i]: the sync before phone i; at[n]: after the last
+    bool ok = true;        // every chart step of the fixture held
     Speech() {
         plugins.service[svc::estimate_nsylls] = plug<&estimateStandIn>;
         plugins.service[svc::num_words_in_range] = plug<&wordsStandIn>;
@@ -100,7 +102,7 @@ struct Speech : univ_test::Rig {
             put(fld::phone::after, p.after);
             put(fld::phone::transition, p.transition);
             TokenValue tv{area, static_cast<int16_t>(stm::phone), 1};
-            EXPECT_EQ(vins_tok(rx, stm::phone, x, y, &tv), 1);
+            ok &= y && vins_tok(rx, stm::phone, x, y, &tv) == 1;
             if (p.ms >= 0) span(stm::Ms, x, y, p.ms);
             at.push_back(y);
             x = y;
@@ -109,11 +111,11 @@ struct Speech : univ_test::Rig {
     }
     // A token of s with the given key over at[i]..at[j].
     RObj span(int s, RObj a, RObj b, int key) {
-        EXPECT_TRUE(univ::makePosition(rx, s, a));
-        EXPECT_TRUE(univ::makePosition(rx, s, b));
+        ok &= univ::makePosition(rx, s, a);
+        ok &= univ::makePosition(rx, s, b);
         int16_t k = static_cast<int16_t>(key);
         TokenValue tv{&k, vstmtbl[s].fields[0].kind, 1};
-        EXPECT_EQ(vins_tok(rx, s, a, b, &tv), 1);
+        ok &= vins_tok(rx, s, a, b, &tv) == 1;
         return rxRightOf(rx, a, s);
     }
     RObj token(int s, int i, int j, int key = 1) { return span(s, at[i], at[j], key); }
