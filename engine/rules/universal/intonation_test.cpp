@@ -41,6 +41,19 @@ struct Phrase : Speech {
         univ::setDouble(gl.syll_start_time, 100.0 * i);
         univ::setShort(gl.phrase_syll_count, i + 1);
     }
+    // syll_position on each syllable in turn, each its word's most stressed.
+    std::vector<int> positions() {
+        RuleGlobals &gl = g();
+        std::vector<int> out;
+        for (size_t i = 0; i + 1 < at.size(); i++) {
+            syllable(static_cast<int>(i));
+            univ::setShort(gl.word_stress_position, gl.position_at.sval);
+            init_word_inton_vars(rx);
+            init_syll_inton_vars(rx);
+            out.push_back(gl.syll_position.sval);
+        }
+        return out;
+    }
     int place(int i, int pos, int level) {
         VarStruct p = P(at[i]), ps = S(pos), l = S(level);
         return insert_f0(rx, &p, &ps, &l);
@@ -187,23 +200,16 @@ TEST(Intonation, BaselineDeclinationScaleAboveHalfTheMidlineMeetsTheFloor) {
 }
 
 TEST(Intonation, NucleusAndSyllablePositions) {
-    RuleGlobals *gp;
     // nuc_tone none: position_after throughout, the word count kept.
     {
         Phrase r(3);
         RuleGlobals &g = r.g();
-        gp = &g;
         r.field(stm::inton_phr, r.phr, fld::inton_phr::nuc_tone, val::inton_phr_nuc_tone::none);
         EXPECT_EQ(init_phrase_inton_vars(r.rx), 0);
         EXPECT_EQ(g.nuclear_tone_code.sval, g.phr_none.sval);
         EXPECT_EQ(g.phrase_word_flag.sval, 3);
-        for (int i = 0; i < 3; i++) {
-            r.syllable(i);
-            univ::setShort(g.word_stress_position, g.position_at.sval);
-            init_word_inton_vars(r.rx);
-            init_syll_inton_vars(r.rx);
-            EXPECT_EQ(g.syll_position.sval, g.position_after.sval) << i;
-        }
+        int after = g.position_after.sval;
+        EXPECT_EQ(r.positions(), (std::vector<int>{after, after, after}));
     }
     // No word above stress 1: tone_high, no nuclear word, position_before.
     {
@@ -212,13 +218,8 @@ TEST(Intonation, NucleusAndSyllablePositions) {
         EXPECT_EQ(init_phrase_inton_vars(r.rx), 0);
         EXPECT_EQ(g.nuclear_tone_code.sval, g.tone_high.sval);
         EXPECT_EQ(ptrOf(g.nuc_word_start), nullptr);
-        for (int i = 0; i < 3; i++) {
-            r.syllable(i);
-            univ::setShort(g.word_stress_position, g.position_at.sval);
-            init_word_inton_vars(r.rx);
-            init_syll_inton_vars(r.rx);
-            EXPECT_EQ(g.syll_position.sval, g.position_before.sval) << i;
-        }
+        int before = g.position_before.sval;
+        EXPECT_EQ(r.positions(), (std::vector<int>{before, before, before}));
     }
     // The last word above stress 1 is the nucleus; its accent gives the code.
     {
@@ -234,17 +235,10 @@ TEST(Intonation, NucleusAndSyllablePositions) {
         EXPECT_EQ(init_phrase_inton_vars(r.rx), 0);
         EXPECT_EQ(ptrOf(g.nuc_word_start), r.at[1]);
         EXPECT_EQ(g.nuclear_tone_code.sval, g.tone_code_6.sval);
-        int want[] = {g.position_before.sval, g.position_at.sval, g.position_just_after.sval,
-                      g.position_after.sval};
-        for (int s = 0; s < 4; s++) {
-            r.syllable(s);
-            univ::setShort(g.word_stress_position, g.position_at.sval);
-            init_word_inton_vars(r.rx);
-            init_syll_inton_vars(r.rx);
-            EXPECT_EQ(g.syll_position.sval, want[s]) << s;
-        }
+        EXPECT_EQ(r.positions(),
+                  (std::vector<int>{g.position_before.sval, g.position_at.sval,
+                                    g.position_just_after.sval, g.position_after.sval}));
     }
-    (void)gp;
 }
 
 TEST(Intonation, AVowelAnchorSpreadsOverTheAcousticNucleusAndANasal) {
@@ -270,7 +264,6 @@ TEST(Intonation, AVowelAnchorSpreadsOverTheAcousticNucleusAndANasal) {
     // one syllable fewer.
     r.ptr(g.prev_acoustic_nuc_start, r.at[0]);
     r.ptr(g.prev_acoustic_nuc_end, r.at[1]);
-    r.token(stm::syllable, 4, 4 + 0);  // no-op guard: keep one syllable
     r.ptr(g.syll_start, r.at[3]);
     r.ptr(g.t1_ptr, r.at[1]);
     EXPECT_EQ(set_f0_range_ptrs(r.rx, &p, &L, &R, &n), 0);
