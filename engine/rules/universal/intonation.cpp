@@ -408,6 +408,133 @@ int nucl_f0(Rulix_This_Struct *self) {
     });
 }
 
+int realize_prenucl_tone(Rulix_This_Struct *self) {
+    return body(self, [&](rk::Proc &) {
+        RObj word = tokenBeginningAt(self, stm::word, ptrOf(G(self).word_start));
+        switch (word ? fieldOf(stm::word, fld::word::acc_valu, word) : -1) {
+        case val::word_acc_valu::h:
+            high_tone(self);
+            break;
+        case val::word_acc_valu::l:
+            low_tone(self);
+            break;
+        case val::word_acc_valu::lsh:
+            low_star_high_tone(self);
+            break;
+        case val::word_acc_valu::lhs:
+            low_high_star_tone(self);
+            break;
+        case val::word_acc_valu::hsl:
+            high_star_low_tone(self);
+            break;
+        case val::word_acc_valu::hls:
+            high_low_star_tone(self);
+            break;
+        default:
+            break;
+        }
+        return true;
+    });
+}
+
+int first_postnucl_accent(Rulix_This_Struct *self) {
+    RuleGlobals &g = G(self);
+    if (g.syll_position.sval != g.position_just_after.sval) return 94;
+    if (g.phrase_final_syll.sval == g.pf_syll_1.sval) return 94;
+    return body(self, [&](rk::Proc &) {
+        int lang = g.current_language.sval;
+        if (lang == g.lang_english.sval || lang == g.lang_code_4.sval)
+            callService(self, svc::eng_first_postnucl_accent);
+        return true;
+    });
+}
+
+namespace {
+void clearTarget(Rulix_This_Struct *self, RuleGlobals &g) {
+    setPtr(self, g.target_ptr, nullptr);
+    setShort(g.target_pos, 0);
+    setShort(g.target_level, 0);
+}
+}  // namespace
+
+int insert_target_t3(Rulix_This_Struct *self) {
+    return body(self, [&](rk::Proc &) {
+        RuleGlobals &g = G(self);
+        RObj t = ptrOf(g.target_ptr), start = ptrOf(g.syll_start);
+        if (!t) {
+            clearTarget(self, g);
+            return true;
+        }
+        if (callService(self, svc::in_syllable, {&g.target_ptr, &g.syll_start, &g.syll_end}) != 0) {
+            // The start of the phone just before the syllable, with a
+            // syllable before it: too late for this target.
+            RObj left = nullptr;
+            RObj phone = start ? tokenLeftOf(self, stm::phone, start, &left) : nullptr;
+            if (phone && left == t && tokenLeftOf(self, stm::syllable, start)) clearTarget(self, g);
+            return true;
+        }
+        if (g.phrase_final_syll.sval == g.pf_syll_1.sval ||
+            g.syll_position.sval == g.position_just_after.sval) {
+            clearTarget(self, g);
+            return true;
+        }
+        if (t != ptrOf(g.chart_end) && rxMember(self, t, stm::phone)) {
+            RObj r = rxRightOf(self, t, stm::phone);
+            if (r && rxIsSync(r)) setPtr(self, g.target_ptr, r);
+        }
+        if (g.syll_position.sval == g.position_after.sval)
+            setShort(g.target_level, g.first_postnuc_value.sval);
+        VarStruct pos = g.target_pos, level = g.target_level;
+        insert_f0(self, &g.target_ptr, &pos, &level);
+        clearTarget(self, g);
+        return true;
+    });
+}
+
+int insert_preset_phrase_tone(Rulix_This_Struct *self) {
+    RuleGlobals &g = G(self);
+    RObj p = ptrOf(g.preset_tone_ptr);
+    if (!p || !emptyBetween(self, stm::syllable, p, ptrOf(g.syll_start))) return 94;
+    return body(self, [&](rk::Proc &) {
+        setPtr(self, g.preset_tone_ptr, ptrOf(g.nucleus_start));
+        VarStruct pos = g.preset_tone_pos, level = g.preset_tone_level;
+        insert_f0(self, &g.preset_tone_ptr, &pos, &level);
+        setPtr(self, g.preset_tone_ptr, nullptr);
+        setShort(g.preset_tone_pos, 0);
+        setShort(g.preset_tone_level, 0);
+        return true;
+    });
+}
+
+int insert_phrase_final_tones(Rulix_This_Struct *self) {
+    return body(self, [&](rk::Proc &) {
+        RuleGlobals &g = G(self);
+        if (g.phrase_final_word.sval != g.rule_true.sval) return true;
+        phrase_tone(self);
+        insert_preset_phrase_tone(self);
+        if (g.phrase_final_syll.sval == g.pf_syll_1.sval) boundary_tone(self);
+        return true;
+    });
+}
+
+int find_most_stressed_syll(Rulix_This_Struct *self) {
+    return body(self, [&](rk::Proc &) {
+        RuleGlobals &g = G(self);
+        RObj first = ptrOf(g.syll_word_start);
+        RObj found = nullptr;
+        const int stressed = speech::L::intonation::stressed.value(0);
+        for (RObj x = ptrOf(g.syll_word_end); x && x != first && !found;) {
+            RObj left = nullptr;
+            RObj syl = tokenLeftOf(self, stm::syllable, x, &left);
+            if (!syl || !left || (first && visleft(self, left, first))) break;
+            if (fieldOf(stm::syllable, fld::syllable::name, syl) == stressed) found = left;
+            x = left;
+        }
+        setPtr(self, g.most_stressed_syll, found ? found : first);
+        return true;
+    });
+}
+
 // ---- voice changes -----------------------------------------------------------
 
 int add_f0_for_new_voice(Rulix_This_Struct *self) {
@@ -468,10 +595,9 @@ int generate_intonation(Rulix_This_Struct *self) {
             else
                 postnucl_f0(self);
         }
-        if (g.phrase_final_word.sval == g.rule_true.sval) {
-            phrase_tone(self);
-            if (g.phrase_final_syll.sval == g.pf_syll_1.sval) boundary_tone(self);
-        }
+        first_postnucl_accent(self);
+        insert_target_t3(self);
+        insert_phrase_final_tones(self);
         if (g.word_final_syll.sval == g.rule_true.sval) add_f0_for_next_voice(self);
         return true;
     });

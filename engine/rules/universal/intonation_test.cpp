@@ -387,3 +387,55 @@ TEST(TrackWriters, RefusedTimesAreDroppedAndEqualTimesWriteOnePoint) {
     int av_track = s.g().track_AV.sval;
     EXPECT_EQ(s.track(av_track), (std::vector<std::pair<int, int>>{{10, 60}, {10, 60}, {30, 60}}));
 }
+
+TEST(Intonation, PendingTargetsAndTheMostStressedSyllable) {
+    // A pending target in the current syllable is placed and cleared;
+    // position_after takes the first postnuclear level.
+    {
+        Phrase r(3);
+        RuleGlobals &g = r.g();
+        init_phrase_inton_vars(r.rx);
+        r.syllable(1);
+        univ::setShort(g.syll_position, g.position_after.sval);
+        univ::setShort(g.first_postnuc_value, 100);
+        r.ptr(g.target_ptr, r.at[1]);
+        univ::setShort(g.target_pos, 50);
+        univ::setShort(g.target_level, 0);
+        EXPECT_EQ(insert_target_t3(r.rx), 0);
+        EXPECT_EQ(ptrOf(g.target_ptr), nullptr);
+        EXPECT_EQ(g.last_f0_level.sval, 100);
+        EXPECT_EQ(r.f0Tokens().size(), 1u);
+    }
+    // One phone before the syllable, with a syllable before it: dropped;
+    // further away: kept pending.
+    {
+        Phrase r(3);
+        RuleGlobals &g = r.g();
+        init_phrase_inton_vars(r.rx);
+        r.syllable(2);
+        r.ptr(g.target_ptr, r.at[1]);
+        univ::setShort(g.target_pos, 50);
+        EXPECT_EQ(insert_target_t3(r.rx), 0);
+        EXPECT_EQ(ptrOf(g.target_ptr), nullptr);
+        r.ptr(g.target_ptr, r.at[0]);
+        EXPECT_EQ(insert_target_t3(r.rx), 0);
+        EXPECT_EQ(ptrOf(g.target_ptr), r.at[0]);
+        EXPECT_TRUE(r.f0Tokens().empty());
+    }
+    // The last syllable of the word whose name is the stress test string.
+    {
+        Speech r;
+        RuleGlobals &g = r.g();
+        r.phones({{pn::a, 100}, {pn::a, 100}, {pn::a, 100}});
+        r.token(stm::syllable, 0, 1, 1);
+        r.token(stm::syllable, 1, 2, 1);
+        r.token(stm::syllable, 2, 3, 0);
+        r.ptr(g.syll_word_start, r.at[0]);
+        r.ptr(g.syll_word_end, r.at[3]);
+        EXPECT_EQ(find_most_stressed_syll(r.rx), 0);
+        EXPECT_EQ(ptrOf(g.most_stressed_syll), r.at[1]);
+        r.ptr(g.syll_word_start, r.at[2]);
+        EXPECT_EQ(find_most_stressed_syll(r.rx), 0);
+        EXPECT_EQ(ptrOf(g.most_stressed_syll), r.at[2]);
+    }
+}

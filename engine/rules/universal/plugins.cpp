@@ -17,6 +17,7 @@ RulePlugins makeModuleTable() {
     t.service[svc::init_chi_vars] = plug<&init_chi_base_vars>;
     t.service[svc::generate_durations] = plug<&generate_durations>;
     t.service[svc::generate_intonation] = plug<&generate_intonation>;
+    t.service[svc::find_most_stressed_syll] = plug<&find_most_stressed_syll>;
     return t;
 }
 

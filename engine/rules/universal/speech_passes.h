@@ -48,6 +48,12 @@ int init_word_inton_vars(Rulix_This_Struct *self);
 int init_syll_inton_vars(Rulix_This_Struct *self);
 int is_target_syll(Rulix_This_Struct *self);
 int nucl_f0(Rulix_This_Struct *self);
+int realize_prenucl_tone(Rulix_This_Struct *self);
+int first_postnucl_accent(Rulix_This_Struct *self);
+int insert_target_t3(Rulix_This_Struct *self);
+int insert_preset_phrase_tone(Rulix_This_Struct *self);
+int insert_phrase_final_tones(Rulix_This_Struct *self);
+int find_most_stressed_syll(Rulix_This_Struct *self);
 int add_f0_for_new_voice(Rulix_This_Struct *self);
 int add_f0_for_next_voice(Rulix_This_Struct *self);
 
