@@ -228,7 +228,7 @@ int valid_f0_posn(Rulix_This_Struct *self, V *L, V *t) {
 
 int insert_f0(Rulix_This_Struct *self, V *p, V *posv, V *levelv) {
     RuleGlobals &g = G(self);
-    int level = posv && levelv ? levelv->sval : 0;
+    int level = levelv ? levelv->sval : 0;
     setShort(g.last_f0_level, level);
     int pos = posv ? posv->sval : 0;
     if (pos <= 0) pos = 3;
