@@ -4,6 +4,7 @@
 #include <mandarin/engine_link.h>
 
 #include "rule_support.h"
+#include "speech_passes.h"
 
 namespace {
 
@@ -14,6 +15,9 @@ RulePlugins makeModuleTable() {
     t.service[svc::set_chi_global_constants] = plug<&set_chi_base_constants>;
     // Likewise the base language after start is Chinese.
     t.service[svc::init_chi_vars] = plug<&init_chi_base_vars>;
+    t.service[svc::generate_durations] = plug<&generate_durations>;
+    t.service[svc::generate_intonation] = plug<&generate_intonation>;
+    t.service[svc::find_most_stressed_syll] = plug<&find_most_stressed_syll>;
     return t;
 }
 

@@ -29,11 +29,18 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
                                 S(init_chi_vars) S(reset_chi_sent_vars)                            \
                                     S(set_eng_global_constants) S(set_chi_global_constants)
 
+// The services of the linguistic structure and the English rules that the
+// speech passes call.
+#define UNIV_SPEECH_SERVICES(S)                                                                    \
+    S(estimate_nsylls) S(num_words_in_range) S(in_syllable) S(delete_phone_from_left)             \
+        S(eng_first_postnucl_accent)
+
 // Services by name: svc::normalize_text ...
 namespace svc {
 enum : int {
 #define UNIV_SVC_ENUM(n) n,
     UNIV_SERVICES(UNIV_SVC_ENUM)
+    UNIV_SPEECH_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };

@@ -1,0 +1,120 @@
+// Syllables per second through the duration pass and F0 placement, for 1,
+// 10 and 100 sentences of ten syllables (consonant and vowel) in a row;
+// beside it the same syllables in one chart, and the charts built without
+// the passes. Target: linear growth, at least 10,000 syllables per second.
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+#include "speech_test_util.h"
+
+namespace {
+
+using namespace speech_test;
+
+struct Sentences : Speech {
+    int sylls;
+    explicit Sentences(int n) : sylls(n * 10) {
+        std::vector<Ph> v;
+        for (int i = 0; i < sylls; i++) {
+            v.push_back(Ph{val::phone_name::t, -1});
+            v.push_back(Ph{val::phone_name::a, -1, -1, -1, 1});
+        }
+        phones(v);
+        for (int i = 0; i < sylls; i++) {
+            token(stm::syllable, 2 * i, 2 * i + 2);
+            token(stm::word, 2 * i, 2 * i + 2, i + 1);
+        }
+        RuleGlobals &gl = g();
+        ptr(gl.sentence_start, at[0]);
+        ptr(gl.chart_start, at[0]);
+        ptr(gl.time_ref, at[0]);
+        ptr(gl.phrase_start, at[0]);
+        ptr(gl.phrase_end, at[2 * sylls]);
+        univ::setShort(gl.phrase_nsylls, 10);
+        init_voice_vars(rx);
+    }
+    void run() {
+        RuleGlobals &gl = g();
+        for (int i = 0; i < sylls; i++) {
+            RObj s = at[2 * i], v = at[2 * i + 1], e = at[2 * i + 2];
+            ptr(gl.syll_start, s);
+            ptr(gl.syll_end, e);
+            ptr(gl.sentence_end, (i + 1) % 10 == 0 ? e : nullptr);
+            ptr(gl.syll_word_end, e);
+            ptr(gl.nucleus_start, v);
+            ptr(gl.nucleus_end, e);
+            univ::setShort(gl.phrase_syll_count, i % 10 + 1);
+            generate_durations(rx);
+            VarStruct p = P(v), pos = S(50), level = S(50);
+            insert_f0(rx, &p, &pos, &level);
+            // The acoustic pass moves the time reference on (as it does per
+            // syllable), so times are measured from the syllable before.
+            ptr(gl.time_ref, e);
+            univ::setDouble(gl.time_ref_ms, gl.syll_end_time.value.d);
+        }
+    }
+};
+
+// The driver takes one sentence at a time into the chart and clears it
+// after speaking it, so sentences in a row are charts in a row.
+void BM_DurationsAndF0(benchmark::State &state) {
+    int n = static_cast<int>(state.range(0));
+    long sylls = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < n; i++) {
+            // Making and freeing the instance and its chart stay out of the time.
+            state.PauseTiming();
+            auto c = std::make_unique<Sentences>(1);
+            state.ResumeTiming();
+            c->run();
+            state.PauseTiming();
+            sylls += c->sylls;
+            if (!c->ok) state.SkipWithError("the fixture chart could not be built");
+            c.reset();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["syllables_per_second"] =
+        benchmark::Counter(static_cast<double>(sylls), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DurationsAndF0)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// The same syllables in one chart: a new sync of Ms or F0 (a time point, a
+// target) costs as much as the chart is long to its right, where those
+// streams have no member yet (the run time walks the spine to the next one).
+void BM_DurationsAndF0OneChart(benchmark::State &state) {
+    int n = static_cast<int>(state.range(0));
+    long sylls = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto c = std::make_unique<Sentences>(n);
+        state.ResumeTiming();
+        c->run();
+        state.PauseTiming();
+        sylls += c->sylls;
+        c.reset();
+        state.ResumeTiming();
+    }
+    state.counters["syllables_per_second"] =
+        benchmark::Counter(static_cast<double>(sylls), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_DurationsAndF0OneChart)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Reference: building the same charts alone.
+void BM_ChartsAlone(benchmark::State &state) {
+    int n = static_cast<int>(state.range(0));
+    long sylls = 0;
+    for (auto _ : state) {
+        Sentences c(n);
+        benchmark::DoNotOptimize(c.at.data());
+        sylls += c.sylls;
+    }
+    state.counters["syllables_per_second"] =
+        benchmark::Counter(static_cast<double>(sylls), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ChartsAlone)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
