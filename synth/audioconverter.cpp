@@ -8,6 +8,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 namespace {
 
@@ -208,8 +211,44 @@ void doubleScalar(const Sample *__restrict s, Sample *__restrict out, uint32_t c
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ULX_DOUBLER_AVX2 1
+// The same kernel eight outputs at a time, chosen at run time where the
+// processor has it.
+__attribute__((target("avx2"))) uint32_t double32Avx2(const int32_t *__restrict s,
+                                                      int32_t *__restrict out, uint32_t count) {
+    __m256i taps[8];
+    for (int j = 0; j < 8; j++)
+        taps[j] = _mm256_set1_epi32((int32_t)((uint32_t)kTaps[j] & 0xFFFFu));
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i sum = _mm256_setzero_si256();
+        for (int j = 0; j < 8; j++) {
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + j));
+            sum = _mm256_add_epi32(sum, _mm256_srai_epi32(_mm256_madd_epi16(v, taps[j]), 15));
+        }
+        __m256i delayed = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 4));
+        // unpack works per 128-bit lane: pairs 0,1,4,5 and 2,3,6,7.
+        __m256i lo = _mm256_unpacklo_epi32(sum, delayed), hi = _mm256_unpackhi_epi32(sum, delayed);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 2 * i),
+                            _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 2 * i + 8),
+                            _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return i;
+}
+
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 void double32(const int32_t *__restrict s, int32_t *__restrict out, uint32_t count) {
     uint32_t i = 0;
+#if defined(ULX_DOUBLER_AVX2)
+    if (count >= 8 && haveAvx2()) i = double32Avx2(s, out, count);
+#endif
 #if defined(__SSE2__)
     // pmaddwd of a sample with (tap, 0) is tap * its low 16 bits, signed.
     __m128i taps[8];
@@ -318,4 +357,20 @@ void AudioConverter::NonStdConvert(SDATA input) {
         int32_t last = sampleAt(n - 1);
         m_nextLastSample = (int16_t)(srcBits == 8 ? (last - 128) * 256 : last);
     }
+}
+
+void narrowTo16(const int32_t *in, short *out, uint32_t n) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Shifted up and back, each value lies in range: the saturating pack
+    // then keeps exactly its low 16 bits.
+    for (; i + 8 <= n; i += 8) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 4));
+        a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+        b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(a, b));
+    }
+#endif
+    for (; i < n; i++) out[i] = static_cast<short>(in[i] & 0xffff);
 }

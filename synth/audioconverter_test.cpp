@@ -287,3 +287,19 @@ TEST(AudioConverter, ByteRateBeyond32BitsIsRefused) {
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->length, 4u * 2 * 40000 * 4);
 }
+
+// The low 16 bits of every sample, whatever the length (vector body and
+// tail) and whatever the high bits hold.
+TEST(AudioConverter, NarrowingKeepsTheLow16Bits) {
+    std::vector<int32_t> in = {
+        0,     1,          -1,  32767, -32768,     32768, -32769, 0x12345678, (int32_t)0x8000FFFF,
+        65535, 0x7FFF8000, 123, -456,  0x00018001, 9,     10,     11,         12,
+        13};
+    for (size_t n = 0; n <= in.size(); n++) {
+        std::vector<short> out(n + 1, 77);
+        narrowTo16(in.data(), out.data(), (uint32_t)n);
+        for (size_t i = 0; i < n; i++)
+            ASSERT_EQ(out[i], (short)(int16_t)(in[i] & 0xffff)) << n << " " << i;
+        EXPECT_EQ(out[n], 77) << n;
+    }
+}

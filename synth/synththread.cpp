@@ -1128,7 +1128,7 @@ void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
         int n = count - i;
         if (n > capacity - m_samplesInBuffer) n = capacity - m_samplesInBuffer;
         short *to = m_pSampleBuffer + m_samplesInBuffer;
-        for (int k = 0; k < n; ++k) to[k] = static_cast<short>(samples[i + k] & 0xffff);
+        narrowTo16(samples + i, to, static_cast<uint32_t>(n));
         m_samplesInBuffer += n;
         i += n;
         if (m_samplesInBuffer >= capacity) {
