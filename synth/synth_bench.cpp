@@ -67,6 +67,20 @@ void BM_SoundRoundTrip(benchmark::State &state) {
 }
 BENCHMARK(BM_SoundRoundTrip)->UseRealTime();
 
+// What the poll timer costs each synthesis: the registration after the
+// open starts the timer thread, the close stops and joins it.
+void BM_PollTimerCycle(benchmark::State &state) {
+    WavOutput out;
+    auto report = [](int, void *) {};
+    for (auto _ : state) {
+        if (out.thread.setIndexCallback(report, nullptr) != 1 || out.thread.close() != 1) {
+            state.SkipWithError("no poll timer");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PollTimerCycle)->UseRealTime();
+
 void BM_EventHandoff(benchmark::State &state) {
     VUKEvent request(0), answer(0);
     std::atomic<bool> stop{false};
