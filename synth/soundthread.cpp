@@ -120,7 +120,9 @@ public:
     explicit VUKmsgSoundFileClose(SoundThread *thread)
         : ThreadMessage(VUKMSG_SOUND_CLOSE, thread) {}
     int32_t run() override {
-        m_thread->killPollTimer();
+        // The poll timer stays for the next open: starting and joining its
+        // thread cost more than a short synthesis.  Polls and indices stop.
+        m_thread->setPolling(false);
         m_thread->setQueuedWriteFailed(false);
         return result = m_thread->output().close();
     }
@@ -149,8 +151,8 @@ public:
         : ThreadMessage(VUKMSG_SOUND_INSERT_INDEX, thread), m_index(index) {}
     int32_t run() override {
         result = 1;
-        // Without a poll timer nobody would report it: dropped.
-        if (m_thread->pollTimer() != nullptr) m_thread->output().insertIndex(m_index);
+        // Without polling nobody would report it: dropped.
+        if (m_thread->polling()) m_thread->output().insertIndex(m_index);
         return result;
     }
 
@@ -165,10 +167,11 @@ public:
     int32_t run() override { return result = m_output->getStatus(); }
 };
 
-class VUKmsgSoundFilePoll : public OutputMessage {
+class VUKmsgSoundFilePoll : public ThreadMessage {
 public:
-    explicit VUKmsgSoundFilePoll(SoundOutput *output) : OutputMessage(VUKMSG_SOUND_POLL, output) {}
-    int32_t run() override { return result = m_output->poll(); }
+    explicit VUKmsgSoundFilePoll(SoundThread *thread) : ThreadMessage(VUKMSG_SOUND_POLL, thread) {}
+    // A closed output is not polled; the timer waits for the next open.
+    int32_t run() override { return result = m_thread->polling() ? m_thread->output().poll() : 0; }
 };
 
 class VUKmsgSoundFileSetIndexCallback : public ThreadMessage {
@@ -180,11 +183,18 @@ public:
     int32_t run() override {
         m_thread->output().setIndexCallback(m_callback, m_data);
         result = 1;
-        // One poll timer at most: a new registration replaces the old one.
-        m_thread->killPollTimer();
-        if (m_callback == nullptr) return result;
+        if (m_callback == nullptr) {
+            m_thread->killPollTimer();
+            return result;
+        }
+        // One poll timer at most: one kept from an earlier open serves the
+        // new registration (it polls the same output).
+        if (m_thread->pollTimer() != nullptr) {
+            m_thread->setPolling(true);
+            return result;
+        }
         TimerThread *timer = m_thread->timerThread();
-        VUKmsgSoundFilePoll *poll = new (std::nothrow) VUKmsgSoundFilePoll(&m_thread->output());
+        VUKmsgSoundFilePoll *poll = new (std::nothrow) VUKmsgSoundFilePoll(m_thread);
         TimerThreadTimer *t = nullptr;
         if (poll != nullptr) {
             poll->addRef();
@@ -192,6 +202,7 @@ public:
             poll->release();
         }
         m_thread->setPollTimer(t);
+        m_thread->setPolling(t != nullptr);
         return result = t != nullptr;
     }
 
@@ -368,6 +379,7 @@ SoundThread::~SoundThread() {
 }
 
 void SoundThread::killPollTimer() {
+    m_polling.store(0);
     if (m_pollTimer != nullptr && m_timer != nullptr) m_timer->killTimer(m_pollTimer);
     m_pollTimer = nullptr;
 }

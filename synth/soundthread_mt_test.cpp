@@ -320,24 +320,33 @@ TEST_F(SoundThreadTest, IndicesOfFileAndDevice) {
     EXPECT_EQ(dr.all(), (std::vector<int>{9}));
     EXPECT_EQ(dspEmuTakePlayed(0).size(), 6000u);
     ASSERT_EQ(st->close(), 1);
-    EXPECT_EQ(timer.timerCount(), 0u);  // the close killed the poll timer
+    EXPECT_EQ(timer.timerCount(), 1u);  // kept for the next open
+    // Closed, indices are dropped until the next registration.
+    ASSERT_EQ(st->open(), 1);
+    ASSERT_EQ(st->insertIndex(10), 1);
+    ASSERT_EQ(st->flush(), 1);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(dr.all(), (std::vector<int>{9}));
+    ASSERT_EQ(st->close(), 1);
 }
 
-// An index posted while no poll timer exists is dropped, even though the
-// output still has its callback; registering twice leaves one poll timer,
-// and a null callback removes it.
+// An index posted after a close and before the next registration is
+// dropped, even though the output still has its callback; registering
+// twice, or again after a close, leaves one poll timer, and a null
+// callback removes it.
 TEST_F(SoundThreadTest, PollTimerDecidesWhetherIndicesTravel) {
     ASSERT_EQ(setup(name(file("p.wav"))), 1);
     ASSERT_EQ(st->setIndexCallback(report, &reports), 1);
     ASSERT_EQ(st->setIndexCallback(report, &reports), 1);
     EXPECT_EQ(timer.timerCount(), 1u);
-    ASSERT_EQ(st->close(), 1);  // never opened: 1; the timer goes
-    EXPECT_EQ(timer.timerCount(), 0u);
+    ASSERT_EQ(st->close(), 1);  // never opened: 1; the timer stays, idle
+    EXPECT_EQ(timer.timerCount(), 1u);
     ASSERT_EQ(st->open(), 1);
     ASSERT_EQ(st->insertIndex(3), 1);
     EXPECT_EQ(st->getStatus(), SOUND_STATUS_APPEND);
     EXPECT_EQ(reports.size(), 0u);
     ASSERT_EQ(st->setIndexCallback(report, &reports), 1);
+    EXPECT_EQ(timer.timerCount(), 1u);
     ASSERT_EQ(st->insertIndex(4), 1);
     EXPECT_EQ(st->getStatus(), SOUND_STATUS_APPEND);
     EXPECT_EQ(reports.all(), (std::vector<int>{4}));

@@ -2,8 +2,10 @@
 // SoundOutput (a sound file with a hold state) and runs everything done to
 // it as a message on its own thread.  Callers send and wait; only index
 // insertion and queued writes are posted, and the timer thread posts a
-// poll every 30 ms while an index callback is registered.  Writes to a
-// full or held output are retried every 125 ms.  The three direct calls are for stop, which
+// poll every 30 ms from the first index callback registered until a null
+// callback, a stop or the destructor; a close stops polls and indices but
+// keeps the timer for the next open.  Writes to a full or held output are
+// retried every 125 ms.  The three direct calls are for stop, which
 // suspends the thread first.
 #ifndef ULXSYNTH_SOUNDTHREAD_H
 #define ULXSYNTH_SOUNDTHREAD_H
@@ -112,6 +114,9 @@ public:
     TimerThreadTimer *pollTimer() { return m_pollTimer; }
     void setPollTimer(TimerThreadTimer *timer) { m_pollTimer = timer; }
     void killPollTimer();
+    // Polls and indices travel: set by a registration, cleared by a close.
+    int polling() const { return m_polling.load(); }
+    void setPolling(bool on) { m_polling.store(on ? 1 : 0); }
     int queuedWriteFailed() const { return m_queuedWriteFailed.load(); }
     void setQueuedWriteFailed(bool failed) { m_queuedWriteFailed.store(failed ? 1 : 0); }
     void queuedWriteDone() { m_queuedWrites.fetch_sub(1); }
@@ -128,6 +133,7 @@ private:
     SoundOutput m_output;
     TimerThread *m_timer;
     TimerThreadTimer *m_pollTimer;
+    std::atomic<int> m_polling;
     std::atomic<int> m_queueWrites;  // the output is a file
     std::atomic<int32_t> m_queuedWrites;
     std::atomic<int> m_queuedWriteFailed;
