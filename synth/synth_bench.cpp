@@ -68,7 +68,8 @@ void BM_SoundRoundTrip(benchmark::State &state) {
 BENCHMARK(BM_SoundRoundTrip)->UseRealTime();
 
 // What the poll timer costs each synthesis: the registration after the
-// open starts the timer thread, the close stops and joins it.
+// open and the close.  The timer is kept from one to the next; when the
+// close killed it, this cycle started and joined the timer thread.
 void BM_PollTimerCycle(benchmark::State &state) {
     WavOutput out;
     auto report = [](int, void *) {};
