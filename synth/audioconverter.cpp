@@ -5,6 +5,13 @@
 
 #include <ulxsynth/g711.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 namespace {
 
 const uint32_t kInitialCapacity = 512;
@@ -24,18 +31,6 @@ bool widthSupported(uint16_t bits) {
 void recomputeBytesPerSecond(tWAVEFORMATEX *f) {
     f->avgBytesPerSec = (uint32_t)f->channels * (f->bitsPerSample / 8) * f->samplesPerSec;
 }
-
-// Sum of the eight taps, each product shifted on its own; only the low 16
-// bits of each shifted product count on the 32-bit path.
-int32_t filterAt(const int16_t *window, bool wrap16) {
-    int32_t sum = 0;
-    for (int j = 0; j < 8; j++) {
-        int32_t p = (kTaps[j] * (int32_t)window[j]) >> 15;
-        sum += wrap16 ? (int32_t)(int16_t)p : p;
-    }
-    return sum;
-}
-
 }  // namespace
 
 AudioConverter::AudioConverter()
@@ -145,7 +140,12 @@ int32_t AudioConverter::convertSamples(SDATA input, SDATA **result) {
         }
         m_capacity = (uint32_t)(2 * outLength);
     }
-    memset(m_buffer, 0, m_capacity);
+    // Only what no path below writes is cleared: the doublers write every
+    // whole sample, and clearing their output first cost as much as the
+    // filter.
+    const bool plainDoubling = !m_sameFormat && m_doubling && !m_narrowing;
+    const uint64_t covered = plainDoubling ? (uint64_t)n * 2 * srcBytes : 0;
+    if (covered < outLength) memset(m_buffer + covered, 0, outLength - covered);
     m_result.data = m_buffer;
     m_result.length = (uint32_t)outLength;
 
@@ -190,43 +190,114 @@ int32_t AudioConverter::convertSamples(SDATA input, SDATA **result) {
     return 0;
 }
 
+namespace {
+
 // The input as one stream: the 8 history samples, then the block.  For
-// each input sample k the output gets f(k), then x[k - 4].
-void AudioConverter::doubleRate32(const int32_t *x, uint32_t n) {
-    int32_t *out = reinterpret_cast<int32_t *>(m_buffer);
-    int16_t window[8];
-    auto low16 = [&](int64_t j) -> int16_t { return j < 0 ? m_history[8 + j] : (int16_t)x[j]; };
-    const uint32_t head = n < 8 ? n : 8;
-    for (uint32_t k = 0; k < head; k++) {
-        for (int j = 0; j < 8; j++) window[j] = low16((int64_t)k - 8 + j);
-        out[2 * k] = filterAt(window, true);
-        int64_t d = (int64_t)k - 4;
-        out[2 * k + 1] = d < 0 ? m_history[8 + d] : x[d];
-    }
-    // Past the history the window lies wholly in the block: no per-tap
-    // branch, so the loop runs at the speed of the multiplies.
-    for (uint32_t k = head; k < n; k++) {
-        const int32_t *w = x + k - 8;
+// each input sample k the output gets f(k), then x[k - 4].  The first 8
+// outputs read history: they come from a small contiguous copy of history
+// and block head, so that the kernels below never branch per sample.
+
+// s[i .. i + 7] is the window of output pair i; out[2i] = f, out[2i + 1] =
+// s[i + 4].  A product of a tap (|tap| < 2^15) and a 16-bit sample, shifted
+// by 15, always fits 16 bits: the low-16-bit rule of the 32-bit path never
+// changes a product, so the sum needs no wrap.
+template <typename Sample>
+void doubleScalar(const Sample *__restrict s, Sample *__restrict out, uint32_t count) {
+    for (uint32_t i = 0; i < count; i++) {
         int32_t sum = 0;
-        for (int j = 0; j < 8; j++)
-            sum += (int32_t)(int16_t)((kTaps[j] * (int32_t)(int16_t)w[j]) >> 15);
-        out[2 * k] = sum;
-        out[2 * k + 1] = x[k - 4];
+        for (int j = 0; j < 8; j++) sum += (kTaps[j] * (int32_t)(int16_t)s[i + j]) >> 15;
+        out[2 * i] = (Sample)sum;
+        out[2 * i + 1] = s[i + 4];
     }
-    for (int j = 0; j < 8; j++) m_nextHistory[j] = low16((int64_t)n - 8 + j);
+}
+
+#if defined(__x86_64__) && defined(__GNUC__)
+#define ULX_DOUBLER_AVX2 1
+// The same kernel eight outputs at a time, chosen at run time where the
+// processor has it.
+__attribute__((target("avx2"))) uint32_t double32Avx2(const int32_t *__restrict s,
+                                                      int32_t *__restrict out, uint32_t count) {
+    __m256i taps[8];
+    for (int j = 0; j < 8; j++)
+        taps[j] = _mm256_set1_epi32((int32_t)((uint32_t)kTaps[j] & 0xFFFFu));
+    uint32_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i sum = _mm256_setzero_si256();
+        for (int j = 0; j < 8; j++) {
+            __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + j));
+            sum = _mm256_add_epi32(sum, _mm256_srai_epi32(_mm256_madd_epi16(v, taps[j]), 15));
+        }
+        __m256i delayed = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 4));
+        // unpack works per 128-bit lane: pairs 0,1,4,5 and 2,3,6,7.
+        __m256i lo = _mm256_unpacklo_epi32(sum, delayed), hi = _mm256_unpackhi_epi32(sum, delayed);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 2 * i),
+                            _mm256_permute2x128_si256(lo, hi, 0x20));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + 2 * i + 8),
+                            _mm256_permute2x128_si256(lo, hi, 0x31));
+    }
+    return i;
+}
+
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
+void double32(const int32_t *__restrict s, int32_t *__restrict out, uint32_t count) {
+    uint32_t i = 0;
+#if defined(ULX_DOUBLER_AVX2)
+    if (count >= 8 && haveAvx2()) i = double32Avx2(s, out, count);
+#endif
+#if defined(__SSE2__)
+    // pmaddwd of a sample with (tap, 0) is tap * its low 16 bits, signed.
+    __m128i taps[8];
+    for (int j = 0; j < 8; j++) taps[j] = _mm_set1_epi32((int32_t)((uint32_t)kTaps[j] & 0xFFFFu));
+    for (; i + 4 <= count; i += 4) {
+        __m128i sum = _mm_setzero_si128();
+        for (int j = 0; j < 8; j++) {
+            __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + j));
+            sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_madd_epi16(v, taps[j]), 15));
+        }
+        __m128i delayed = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i),
+                         _mm_unpacklo_epi32(sum, delayed));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i + 4),
+                         _mm_unpackhi_epi32(sum, delayed));
+    }
+#endif
+    doubleScalar(s + i, out + 2 * i, count - i);
+}
+
+void double16(const int16_t *__restrict s, int16_t *__restrict out, uint32_t count) {
+    doubleScalar(s, out, count);
+}
+
+// Head (stream positions 0..7, reading history) from a contiguous copy,
+// then the rest straight from the block; the next history is the stream's
+// last 8 samples.
+template <typename Sample, typename Kernel>
+void doubleStream(const Sample *x, uint32_t n, Sample *out, const int16_t *history,
+                  int16_t *nextHistory, Kernel kernel) {
+    Sample head[16] = {};
+    for (int j = 0; j < 8; j++) head[j] = history[j];
+    const uint32_t h = n < 8 ? n : 8;
+    for (uint32_t k = 0; k < h; k++) head[8 + k] = x[k];
+    kernel(head, out, h);
+    if (n > 8) kernel(x, out + 16, n - 8);
+    const Sample *last = n >= 8 ? x + n - 8 : head + n;
+    for (int j = 0; j < 8; j++) nextHistory[j] = (int16_t)last[j];
+}
+
+}  // namespace
+
+void AudioConverter::doubleRate32(const int32_t *x, uint32_t n) {
+    doubleStream(x, n, reinterpret_cast<int32_t *>(m_buffer), m_history, m_nextHistory, double32);
     m_nextLastSample = n > 0 ? (int16_t)x[n - 1] : m_lastSample;
 }
 
 void AudioConverter::doubleRate16(const int16_t *x, uint32_t n) {
-    int16_t *out = reinterpret_cast<int16_t *>(m_buffer);
-    int16_t window[8];
-    auto at = [&](int64_t j) -> int16_t { return j < 0 ? m_history[8 + j] : x[j]; };
-    for (uint32_t k = 0; k < n; k++) {
-        for (int j = 0; j < 8; j++) window[j] = at((int64_t)k - 8 + j);
-        out[2 * k] = (int16_t)filterAt(window, false);
-        out[2 * k + 1] = at((int64_t)k - 4);
-    }
-    for (int j = 0; j < 8; j++) m_nextHistory[j] = at((int64_t)n - 8 + j);
+    doubleStream(x, n, reinterpret_cast<int16_t *>(m_buffer), m_history, m_nextHistory, double16);
     m_nextLastSample = n > 0 ? x[n - 1] : m_lastSample;
 }
 
@@ -286,4 +357,20 @@ void AudioConverter::NonStdConvert(SDATA input) {
         int32_t last = sampleAt(n - 1);
         m_nextLastSample = (int16_t)(srcBits == 8 ? (last - 128) * 256 : last);
     }
+}
+
+void narrowTo16(const int32_t *in, short *out, uint32_t n) {
+    uint32_t i = 0;
+#if defined(__SSE2__)
+    // Shifted up and back, each value lies in range: the saturating pack
+    // then keeps exactly its low 16 bits.
+    for (; i + 8 <= n; i += 8) {
+        __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
+        __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 4));
+        a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
+        b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(a, b));
+    }
+#endif
+    for (; i < n; i++) out[i] = static_cast<short>(in[i] & 0xffff);
 }

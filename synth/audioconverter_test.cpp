@@ -94,6 +94,65 @@ TEST(AudioConverter, HistoryCarriesAcrossBlocks) {
     EXPECT_EQ(output<int32_t>(r), first);
 }
 
+// The doubler against the filter written out sample by sample, on full
+// 32-bit values (only their low 16 bits are filtered, the delayed sample
+// passes whole) and on the 16-bit extremes, block sizes around the vector
+// width and the history length.
+TEST(AudioConverter, DoublingMatchesTheFilterOnAnySignal) {
+    const int32_t taps[8] = {-211, 1229, -4442, 18981, 18981, -4442, 1229, -211};
+    std::vector<int32_t> stream(700);
+    uint32_t seed = 12345;
+    for (size_t i = 0; i < stream.size(); i++) {
+        seed = seed * 1103515245u + 12345u;
+        stream[i] = i % 97 == 0 ? -32768 : i % 89 == 0 ? 32767 : (int32_t)seed;
+    }
+    auto low16 = [&](long j) -> int32_t { return j < 0 ? 0 : (int16_t)stream[(size_t)j]; };
+    const size_t sizes[] = {1, 4, 3, 8, 5, 12, 16, 17, 2, 31, 64, 9, 200, 7, 321};
+    // The history keeps 16 bits: a delayed sample of an earlier block
+    // comes back as its low 16 bits.
+    std::vector<long> blockStart;
+    for (size_t n : sizes)
+        for (size_t i = 0, start = blockStart.size(); i < n; i++) blockStart.push_back((long)start);
+    std::vector<int32_t> want;
+    for (long k = 0; k < (long)stream.size(); k++) {
+        int32_t sum = 0;
+        for (int j = 0; j < 8; j++) sum += (int16_t)((taps[j] * low16(k - 8 + j)) >> 15);
+        want.push_back(sum);
+        want.push_back(k < 4                            ? 0
+                       : k - 4 >= blockStart[(size_t)k] ? stream[(size_t)(k - 4)]
+                                                        : low16(k - 4));
+    }
+    for (int bits : {32, 16}) {
+        SCOPED_TRACE(bits);
+        AudioConverter c;
+        tWAVEFORMATEX src = fmt(1, 11025, (uint16_t)bits), dst = fmt(1, 22050, (uint16_t)bits);
+        ASSERT_EQ(c.setSourceFormat(&src), 0);
+        ASSERT_EQ(c.setDestFormat(&dst), 0);
+        std::vector<int32_t> got;
+        size_t at = 0;
+        SDATA *r = nullptr;
+        for (size_t n : sizes) {
+            if (bits == 32) {
+                std::vector<int32_t> part(stream.begin() + at, stream.begin() + at + n);
+                ASSERT_EQ(c.convertSamples(block(part), &r), 0);
+                for (int32_t v : output<int32_t>(r)) got.push_back(v);
+            } else {
+                std::vector<int16_t> part;
+                for (size_t i = at; i < at + n; i++) part.push_back((int16_t)stream[i]);
+                ASSERT_EQ(c.convertSamples(block(part), &r), 0);
+                for (int16_t v : output<int16_t>(r)) got.push_back(v);
+            }
+            c.storeHistory();
+            at += n;
+        }
+        ASSERT_EQ(at, stream.size());
+        for (size_t i = 0; i < got.size(); i++) {
+            int32_t w = bits == 32 ? want[i] : (int16_t)want[i];
+            ASSERT_EQ(got[i], w) << i;
+        }
+    }
+}
+
 TEST(AudioConverter, SixteenBitPaths) {
     std::vector<int16_t> in = {0, 1000, -1000, 32767, -32768, 256};
     SDATA *r = nullptr;
@@ -227,4 +286,20 @@ TEST(AudioConverter, ByteRateBeyond32BitsIsRefused) {
     ASSERT_EQ(c.convertSamples(block(in), &r), 0);
     ASSERT_NE(r, nullptr);
     EXPECT_EQ(r->length, 4u * 2 * 40000 * 4);
+}
+
+// The low 16 bits of every sample, whatever the length (vector body and
+// tail) and whatever the high bits hold.
+TEST(AudioConverter, NarrowingKeepsTheLow16Bits) {
+    std::vector<int32_t> in = {
+        0,     1,          -1,  32767, -32768,     32768, -32769, 0x12345678, (int32_t)0x8000FFFF,
+        65535, 0x7FFF8000, 123, -456,  0x00018001, 9,     10,     11,         12,
+        13};
+    for (size_t n = 0; n <= in.size(); n++) {
+        std::vector<short> out(n + 1, 77);
+        narrowTo16(in.data(), out.data(), (uint32_t)n);
+        for (size_t i = 0; i < n; i++)
+            ASSERT_EQ(out[i], (short)(int16_t)(in[i] & 0xffff)) << n << " " << i;
+        EXPECT_EQ(out[n], 77) << n;
+    }
 }

@@ -201,14 +201,26 @@ int soundFileSizePrerollDeviceBlocks(SoundFile *file, int32_t n) {
 
 // ---- open and close ----------------------------------------------------------
 
+namespace {
+
+// A stream written in pieces of 4 KB spends as long in the kernel as the
+// synthesis takes to make the samples: written in larger pieces.
+FILE *openForWriting(const char *name, const char *mode) {
+    FILE *f = fopen(name, mode);
+    if (f != nullptr) setvbuf(f, nullptr, _IOFBF, 64 * 1024);
+    return f;
+}
+
+}  // namespace
+
 int soundFileOpenAppend(SoundFile *file) {
     if (file == nullptr || !isClosed(file) || file->format == nullptr) return 0;
     // Values the format refused at set-up would write a file that lies.
     if (!file->format->checkFormat(file)) return 0;
     if (usesStream(file)) {
         if (file->name == nullptr) return 0;
-        file->stream = fopen(file->name, "r+b");
-        if (file->stream == nullptr) file->stream = fopen(file->name, "wb");
+        file->stream = openForWriting(file->name, "r+b");
+        if (file->stream == nullptr) file->stream = openForWriting(file->name, "wb");
         if (file->stream == nullptr) return 0;
         rewind(file->stream);
     }
@@ -248,7 +260,7 @@ int soundFileCreateOutput(SoundFile *file) {
     if (!file->format->checkFormat(file)) return 0;
     if (usesStream(file)) {
         if (file->name == nullptr) return 0;
-        file->stream = fopen(file->name, "wb");
+        file->stream = openForWriting(file->name, "wb");
         if (file->stream == nullptr) return 0;
     }
     file->status = SOUND_STATUS_OUTPUT;

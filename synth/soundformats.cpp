@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include <ulxsynth/audioconverter.h>
 #include <ulxsynth/g711.h>
 
 // ---- byte order ------------------------------------------------------------
@@ -163,6 +164,31 @@ int writeEncoded(FILE *stream, const int32_t *samples, unsigned int count, int b
         done += n;
     }
     return 1;
+}
+
+// The common case of 16-bit little-endian samples already in the linear
+// 16-bit range: narrowed a piece at a time instead of a call per sample.
+int writeLinear16(FILE *stream, const int32_t *samples, unsigned int count, uint32_t *written) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    short buf[2048];
+    *written = 0;
+    if (stream == nullptr) return 0;
+    unsigned int done = 0;
+    while (done < count) {
+        unsigned int n = count - done < 2048 ? count - done : 2048;
+        narrowTo16(samples + done, buf, n);
+        size_t bytes = fwrite(buf, 1, (size_t)n * 2, stream);
+        *written += (uint32_t)(bytes / 2);
+        if (bytes != (size_t)n * 2) return 0;
+        done += n;
+    }
+    return 1;
+#else
+    return writeEncoded(stream, samples, count, 2, written, [](int32_t x, unsigned char *b) {
+        b[0] = (unsigned char)x;
+        b[1] = (unsigned char)(x >> 8);
+    });
+#endif
 }
 
 // Reads up to count samples of bytesPerSample bytes and decodes them.
@@ -333,6 +359,8 @@ int waveAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32
                           [&](int32_t v, unsigned char *b) {
                               b[0] = (unsigned char)toRange(range, &kUnsigned8, v);
                           });
+    } else if (sameRange(range, &kLinear16)) {
+        ok = writeLinear16(file->stream, samples, count, &written);
     } else {
         ok = writeEncoded(file->stream, samples, count, 2, &written,
                           [&](int32_t v, unsigned char *b) {

@@ -75,6 +75,36 @@ private:
     uint32_t m_count;
 };
 
+// A write that owns a copy of its samples and is posted, so that the
+// synthesis goes on while the sound thread writes.  Nothing is written
+// after a queued write failed, until the output is closed or reset.
+class VUKmsgSoundFileQueuedWrite : public ThreadMessage {
+public:
+    VUKmsgSoundFileQueuedWrite(SoundThread *thread, int32_t *samples, uint32_t count)
+        : ThreadMessage(VUKMSG_SOUND_WRITE, thread), m_samples(samples), m_count(count) {}
+    // Also for a write a stop cleared away unrun.
+    ~VUKmsgSoundFileQueuedWrite() override {
+        free(m_samples);
+        m_thread->queuedWriteDone();
+    }
+    int32_t run() override {
+        if (m_thread->queuedWriteFailed()) return result = 0;
+        int r = m_thread->output().write(m_samples, m_count);
+        // Files are never full; a hold set on one is waited out as the
+        // synchronous write would, until a stop suspends the queue.
+        while (r == 2 && !m_thread->queue().isSuspended()) {
+            VUKThread::sleep(kRetryMs, 0);
+            r = m_thread->output().write(m_samples, m_count);
+        }
+        if (r == 0) m_thread->setQueuedWriteFailed(true);
+        return result = r;
+    }
+
+private:
+    int32_t *m_samples;
+    uint32_t m_count;
+};
+
 class VUKmsgSoundFileHold : public OutputMessage {
 public:
     VUKmsgSoundFileHold(SoundOutput *output, int hold)
@@ -90,16 +120,22 @@ public:
     explicit VUKmsgSoundFileClose(SoundThread *thread)
         : ThreadMessage(VUKMSG_SOUND_CLOSE, thread) {}
     int32_t run() override {
-        m_thread->killPollTimer();
+        // The poll timer stays for the next open: starting and joining its
+        // thread cost more than a short synthesis.  Polls and indices stop.
+        m_thread->setPolling(false);
+        m_thread->setQueuedWriteFailed(false);
         return result = m_thread->output().close();
     }
 };
 
-class VUKmsgSoundFileReset : public OutputMessage {
+class VUKmsgSoundFileReset : public ThreadMessage {
 public:
-    explicit VUKmsgSoundFileReset(SoundOutput *output)
-        : OutputMessage(VUKMSG_SOUND_RESET, output) {}
-    int32_t run() override { return result = m_output->reset(); }
+    explicit VUKmsgSoundFileReset(SoundThread *thread)
+        : ThreadMessage(VUKMSG_SOUND_RESET, thread) {}
+    int32_t run() override {
+        m_thread->setQueuedWriteFailed(false);
+        return result = m_thread->output().reset();
+    }
 };
 
 class VUKmsgSoundFileFlush : public OutputMessage {
@@ -115,8 +151,8 @@ public:
         : ThreadMessage(VUKMSG_SOUND_INSERT_INDEX, thread), m_index(index) {}
     int32_t run() override {
         result = 1;
-        // Without a poll timer nobody would report it: dropped.
-        if (m_thread->pollTimer() != nullptr) m_thread->output().insertIndex(m_index);
+        // Without polling nobody would report it: dropped.
+        if (m_thread->polling()) m_thread->output().insertIndex(m_index);
         return result;
     }
 
@@ -131,10 +167,11 @@ public:
     int32_t run() override { return result = m_output->getStatus(); }
 };
 
-class VUKmsgSoundFilePoll : public OutputMessage {
+class VUKmsgSoundFilePoll : public ThreadMessage {
 public:
-    explicit VUKmsgSoundFilePoll(SoundOutput *output) : OutputMessage(VUKMSG_SOUND_POLL, output) {}
-    int32_t run() override { return result = m_output->poll(); }
+    explicit VUKmsgSoundFilePoll(SoundThread *thread) : ThreadMessage(VUKMSG_SOUND_POLL, thread) {}
+    // A closed output is not polled; the timer waits for the next open.
+    int32_t run() override { return result = m_thread->polling() ? m_thread->output().poll() : 0; }
 };
 
 class VUKmsgSoundFileSetIndexCallback : public ThreadMessage {
@@ -146,11 +183,18 @@ public:
     int32_t run() override {
         m_thread->output().setIndexCallback(m_callback, m_data);
         result = 1;
-        // One poll timer at most: a new registration replaces the old one.
-        m_thread->killPollTimer();
-        if (m_callback == nullptr) return result;
+        if (m_callback == nullptr) {
+            m_thread->killPollTimer();
+            return result;
+        }
+        // One poll timer at most: one kept from an earlier open serves the
+        // new registration (it polls the same output).
+        if (m_thread->pollTimer() != nullptr) {
+            m_thread->setPolling(true);
+            return result;
+        }
         TimerThread *timer = m_thread->timerThread();
-        VUKmsgSoundFilePoll *poll = new (std::nothrow) VUKmsgSoundFilePoll(&m_thread->output());
+        VUKmsgSoundFilePoll *poll = new (std::nothrow) VUKmsgSoundFilePoll(m_thread);
         TimerThreadTimer *t = nullptr;
         if (poll != nullptr) {
             poll->addRef();
@@ -158,6 +202,7 @@ public:
             poll->release();
         }
         m_thread->setPollTimer(t);
+        m_thread->setPolling(t != nullptr);
         return result = t != nullptr;
     }
 
@@ -312,13 +357,21 @@ void SoundOutput::setIndexCallback(SoundIndexCallback callback, void *data) {
 
 // ------------------------------------------------------------------ SoundThread
 
-SoundThread::SoundThread(TimerThread *timer) : m_timer(timer), m_pollTimer(nullptr) {
+SoundThread::SoundThread(TimerThread *timer)
+    : m_timer(timer),
+      m_pollTimer(nullptr),
+      m_queueWrites(0),
+      m_queuedWrites(0),
+      m_queuedWriteFailed(0) {
     // Last: the object is complete before its thread runs.
     start();
 }
 
 SoundThread::~SoundThread() {
     stopThread();
+    // Queued writes still waiting go while this object is whole: each
+    // counts itself off as it is freed.
+    queue().close();
     killPollTimer();
     // Owners close first; an output left open would keep its device or
     // file for ever, and nobody else touches it now.
@@ -326,6 +379,7 @@ SoundThread::~SoundThread() {
 }
 
 void SoundThread::killPollTimer() {
+    m_polling.store(0);
     if (m_pollTimer != nullptr && m_timer != nullptr) m_timer->killTimer(m_pollTimer);
     m_pollTimer = nullptr;
 }
@@ -361,6 +415,12 @@ int32_t SoundThread::setup(char *name, int32_t *rate, int32_t *width, int32_t *e
         0,
         [this](VUKmsgSoundFileSetup *m) {
             int32_t r = sendMessage(m);
+            if (r == 1 && m->result == 1) {
+                // Read after the set-up ran: a file is never full nor held
+                // by a device, so its writes can be queued.
+                const SoundFile &f = m_output.soundFile();
+                m_queueWrites.store(f.format != nullptr && f.format->isFile ? 1 : 0);
+            }
             return r == 0 ? 0 : r == 2 ? 4 : m->result == 1 ? 1 : 5;
         },
         &m_output, name, rate, width, encoding, numBlocks, sizeBlocks, numPrerollBlocks,
@@ -392,6 +452,33 @@ int32_t SoundThread::write(const int32_t *samples, uint32_t count) {
         count);
 }
 
+int32_t SoundThread::writeQueued(const int32_t *samples, uint32_t count) {
+    if (m_queuedWriteFailed.load()) return 0;
+    // A device may answer full or held and is written synchronously, as is
+    // any block beyond the queue's bound: sent behind the queued ones, it
+    // returns once they are all written.
+    if (!m_queueWrites.load() || m_queuedWrites.load() >= kMaxQueuedWrites || count == 0) {
+        int32_t r = write(samples, count);
+        return m_queuedWriteFailed.load() ? 0 : r;
+    }
+    int32_t *copy = static_cast<int32_t *>(malloc(static_cast<size_t>(count) * sizeof(int32_t)));
+    if (copy == nullptr) return write(samples, count);
+    memcpy(copy, samples, static_cast<size_t>(count) * sizeof(int32_t));
+    m_queuedWrites.fetch_add(1);
+    VUKmsgSoundFileQueuedWrite *m =
+        new (std::nothrow) VUKmsgSoundFileQueuedWrite(this, copy, count);
+    if (m == nullptr) {
+        free(copy);
+        m_queuedWrites.fetch_sub(1);
+        return write(samples, count);
+    }
+    m->addRef();
+    int32_t r = postMessage(m);
+    m->release();
+    // Refused by a suspended queue (a stop) counts as written, as for write.
+    return r == 1 || r == 2;
+}
+
 int32_t SoundThread::hold(int flag) {
     return withMessage<VUKmsgSoundFileHold>(
         0, [this](VUKmsgSoundFileHold *m) { return asFlag(m, &m->result); }, &m_output, flag);
@@ -404,12 +491,14 @@ int32_t SoundThread::close() {
 
 int32_t SoundThread::reset() {
     return withMessage<VUKmsgSoundFileReset>(
-        0, [this](VUKmsgSoundFileReset *m) { return asFlag(m, &m->result); }, &m_output);
+        0, [this](VUKmsgSoundFileReset *m) { return asFlag(m, &m->result); }, this);
 }
 
 int32_t SoundThread::flush() {
-    return withMessage<VUKmsgSoundFileFlush>(
+    int32_t r = withMessage<VUKmsgSoundFileFlush>(
         0, [this](VUKmsgSoundFileFlush *m) { return retrying(m, &m->result); }, &m_output);
+    // Run behind every queued write: a failure among them is known now.
+    return m_queuedWriteFailed.load() ? 0 : r;
 }
 
 int32_t SoundThread::insertIndex(int32_t index) {
@@ -440,6 +529,7 @@ int32_t SoundThread::setIndexCallback(SoundIndexCallback callback, void *data) {
 
 int32_t SoundThread::closeDirect() {
     killPollTimer();
+    m_queuedWriteFailed.store(0);
     return m_output.close();
 }
 
@@ -448,5 +538,6 @@ int32_t SoundThread::getStatusDirect() {
 }
 
 int32_t SoundThread::resetDirect() {
+    m_queuedWriteFailed.store(0);
     return m_output.reset();
 }

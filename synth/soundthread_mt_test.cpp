@@ -45,7 +45,15 @@ int recOne(SoundFile *) {
 void recSampleFormat(SoundFile *, SampleFormatStruct *range) {
     *range = linear16SampleFormat;
 }
+std::atomic<bool> g_recBlocked{false};  // a write waits while set
+std::atomic<bool> g_recWaiting{false};  // a write is waiting
+
 int recAdd(SoundFile *, const SampleFormatStruct *, const int32_t *, unsigned int count) {
+    while (g_recBlocked.load()) {
+        g_recWaiting = true;
+        std::this_thread::sleep_for(1ms);
+    }
+    g_recWaiting = false;
     std::lock_guard<std::mutex> g(g_recLock);
     g_recWrites.push_back(count);
     return g_recAnswer.load();
@@ -99,6 +107,15 @@ struct Reports {
         return indices;
     }
 };
+
+// Samples written before each reported index.
+std::vector<unsigned int> g_writtenAtIndex;
+void reportWritten(int, void *) {
+    std::lock_guard<std::mutex> g(g_recLock);
+    unsigned int sum = 0;
+    for (unsigned int n : g_recWrites) sum += n;
+    g_writtenAtIndex.push_back(sum);
+}
 
 void report(int index, void *data) {
     Reports *r = static_cast<Reports *>(data);
@@ -303,24 +320,33 @@ TEST_F(SoundThreadTest, IndicesOfFileAndDevice) {
     EXPECT_EQ(dr.all(), (std::vector<int>{9}));
     EXPECT_EQ(dspEmuTakePlayed(0).size(), 6000u);
     ASSERT_EQ(st->close(), 1);
-    EXPECT_EQ(timer.timerCount(), 0u);  // the close killed the poll timer
+    EXPECT_EQ(timer.timerCount(), 1u);  // kept for the next open
+    // Closed, indices are dropped until the next registration.
+    ASSERT_EQ(st->open(), 1);
+    ASSERT_EQ(st->insertIndex(10), 1);
+    ASSERT_EQ(st->flush(), 1);
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(dr.all(), (std::vector<int>{9}));
+    ASSERT_EQ(st->close(), 1);
 }
 
-// An index posted while no poll timer exists is dropped, even though the
-// output still has its callback; registering twice leaves one poll timer,
-// and a null callback removes it.
+// An index posted after a close and before the next registration is
+// dropped, even though the output still has its callback; registering
+// twice, or again after a close, leaves one poll timer, and a null
+// callback removes it.
 TEST_F(SoundThreadTest, PollTimerDecidesWhetherIndicesTravel) {
     ASSERT_EQ(setup(name(file("p.wav"))), 1);
     ASSERT_EQ(st->setIndexCallback(report, &reports), 1);
     ASSERT_EQ(st->setIndexCallback(report, &reports), 1);
     EXPECT_EQ(timer.timerCount(), 1u);
-    ASSERT_EQ(st->close(), 1);  // never opened: 1; the timer goes
-    EXPECT_EQ(timer.timerCount(), 0u);
+    ASSERT_EQ(st->close(), 1);  // never opened: 1; the timer stays, idle
+    EXPECT_EQ(timer.timerCount(), 1u);
     ASSERT_EQ(st->open(), 1);
     ASSERT_EQ(st->insertIndex(3), 1);
     EXPECT_EQ(st->getStatus(), SOUND_STATUS_APPEND);
     EXPECT_EQ(reports.size(), 0u);
     ASSERT_EQ(st->setIndexCallback(report, &reports), 1);
+    EXPECT_EQ(timer.timerCount(), 1u);
     ASSERT_EQ(st->insertIndex(4), 1);
     EXPECT_EQ(st->getStatus(), SOUND_STATUS_APPEND);
     EXPECT_EQ(reports.all(), (std::vector<int>{4}));
@@ -372,4 +398,59 @@ TEST_F(SoundThreadTest, StopThroughTheDirectCalls) {
     dspEmuAdvance(2000000);
     std::this_thread::sleep_for(100ms);
     EXPECT_EQ(reports.size(), 0u);  // the dropped sound reports nothing
+}
+
+// Queued writes to a file arrive whole and in order, an index after
+// exactly the samples before it; a failure stops the writes after it and
+// is answered by the flush and later writes until a close.
+TEST_F(SoundThreadTest, QueuedWritesKeepOrderAndReportFailures) {
+    ASSERT_EQ(setup(name(file("q.rec"))), 1);
+    ASSERT_EQ(st->setIndexCallback(reportWritten, nullptr), 1);
+    g_writtenAtIndex.clear();
+    std::vector<int32_t> s = ramp(600);
+    ASSERT_EQ(st->writeQueued(s.data(), 100), 1);
+    ASSERT_EQ(st->insertIndex(1), 1);
+    ASSERT_EQ(st->writeQueued(s.data() + 100, 200), 1);
+    ASSERT_EQ(st->writeQueued(s.data() + 300, 300), 1);
+    ASSERT_EQ(st->insertIndex(2), 1);
+    ASSERT_EQ(st->flush(), 1);
+    EXPECT_EQ(takeWrites(), (std::vector<unsigned int>{100, 200, 300}));
+    {
+        std::lock_guard<std::mutex> g(g_recLock);
+        EXPECT_EQ(g_writtenAtIndex, (std::vector<unsigned int>{100, 600}));
+    }
+
+    g_recAnswer = 0;
+    EXPECT_EQ(st->writeQueued(s.data(), 50), 1);
+    st->writeQueued(s.data(), 60);  // 0 or 1, as the first has run or not
+    EXPECT_EQ(st->flush(), 0);
+    EXPECT_EQ(st->writeQueued(s.data(), 70), 0);
+    EXPECT_EQ(takeWrites(), (std::vector<unsigned int>{50}));
+    g_recAnswer = 1;
+    ASSERT_EQ(st->close(), 1);
+    EXPECT_EQ(st->writeQueued(s.data(), 80), 1);
+    EXPECT_EQ(st->flush(), 1);
+    EXPECT_EQ(takeWrites(), (std::vector<unsigned int>{80}));
+    ASSERT_EQ(st->close(), 1);
+}
+
+// A stop drops the queued writes: only the one being written arrives.
+TEST_F(SoundThreadTest, StopDropsQueuedWrites) {
+    ASSERT_EQ(setup(name(file("d.rec"))), 1);
+    std::vector<int32_t> s = ramp(300);
+    g_recBlocked = true;
+    ASSERT_EQ(st->writeQueued(s.data(), 10), 1);
+    ASSERT_EQ(st->writeQueued(s.data(), 20), 1);
+    ASSERT_EQ(st->writeQueued(s.data(), 30), 1);
+    ASSERT_TRUE(eventually([] { return g_recWaiting.load(); }));
+    std::thread stopper([&] { st->suspend(); });
+    ASSERT_TRUE(eventually([&] { return st->queue().isSuspended() != 0; }));
+    g_recBlocked = false;
+    stopper.join();
+    EXPECT_EQ(st->writeQueued(s.data(), 40), 1);  // refused while suspended
+    EXPECT_EQ(st->resetDirect(), 1);
+    EXPECT_EQ(st->closeDirect(), 1);
+    ASSERT_EQ(st->resume(), 1);
+    EXPECT_EQ(st->flush(), 1);
+    EXPECT_EQ(takeWrites(), (std::vector<unsigned int>{10}));
 }

@@ -67,6 +67,21 @@ void BM_SoundRoundTrip(benchmark::State &state) {
 }
 BENCHMARK(BM_SoundRoundTrip)->UseRealTime();
 
+// What the poll timer costs each synthesis: the registration after the
+// open and the close.  The timer is kept from one to the next; when the
+// close killed it, this cycle started and joined the timer thread.
+void BM_PollTimerCycle(benchmark::State &state) {
+    WavOutput out;
+    auto report = [](int, void *) {};
+    for (auto _ : state) {
+        if (out.thread.setIndexCallback(report, nullptr) != 1 || out.thread.close() != 1) {
+            state.SkipWithError("no poll timer");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_PollTimerCycle)->UseRealTime();
+
 void BM_EventHandoff(benchmark::State &state) {
     VUKEvent request(0), answer(0);
     std::atomic<bool> stop{false};
@@ -234,19 +249,21 @@ BENCHMARK(BM_SamplesToWav)
     ->ArgsProduct({{1, 10, 100}, {11025, 22050}})
     ->UseRealTime();
 
-// The rate doubling alone, in the engine's frames of 55 samples: the part
-// of BM_SamplesToBuffer at 22050 that the synthesis thread does not own.
+// The rate doubling alone, in the engine's frames of 55 samples and in the
+// gathered blocks of 2000 the synthesis thread converts: the part of
+// BM_SamplesToBuffer at 22050 that the synthesis thread does not own.
 void BM_ConverterDoubling(benchmark::State &state) {
     AudioConverter converter;
     const tWAVEFORMATEX source = {WAVE_TAG_PCM, 1, 11025, 44100, 4, 32, 0};
     const tWAVEFORMATEX dest = {WAVE_TAG_PCM, 1, 22050, 88200, 4, 32, 0};
     converter.setSourceFormat(&source);
     converter.setDestFormat(&dest);
-    std::vector<int32_t> frame(55);
+    const uint32_t n = static_cast<uint32_t>(state.range(0));
+    std::vector<int32_t> frame(n);
     for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<int32_t>(i * 300);
     int64_t out = 0;
     for (auto _ : state) {
-        SDATA in = {reinterpret_cast<unsigned char *>(frame.data()), 55 * 4};
+        SDATA in = {reinterpret_cast<unsigned char *>(frame.data()), n * 4};
         SDATA *result = nullptr;
         converter.convertSamples(in, &result);
         converter.storeHistory();
@@ -255,6 +272,6 @@ void BM_ConverterDoubling(benchmark::State &state) {
     state.counters["samples_per_s"] =
         benchmark::Counter(static_cast<double>(out), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_ConverterDoubling);
+BENCHMARK(BM_ConverterDoubling)->Arg(55)->Arg(2000);
 
 BENCHMARK_MAIN();

@@ -1115,7 +1115,7 @@ void SynthThread::writeGathered() {
     ULX_LOG_DEBUG(kComponent, "executing: iSampleCount = %d, pSamples=%p", count,
                   static_cast<void *>(samples));
     if (m_pSoundThread != nullptr && !m_soundError.load() &&
-        m_pSoundThread->write(samples, static_cast<uint32_t>(count)) == 0)
+        m_pSoundThread->writeQueued(samples, static_cast<uint32_t>(count)) == 0)
         postSoundError();
     if (m_pSampleBuffer != nullptr) sendSamplesToUser(count, samples);
     if (m_pConverter != nullptr) m_pConverter->storeHistory();
@@ -1128,7 +1128,7 @@ void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
         int n = count - i;
         if (n > capacity - m_samplesInBuffer) n = capacity - m_samplesInBuffer;
         short *to = m_pSampleBuffer + m_samplesInBuffer;
-        for (int k = 0; k < n; ++k) to[k] = static_cast<short>(samples[i + k] & 0xffff);
+        narrowTo16(samples + i, to, static_cast<uint32_t>(n));
         m_samplesInBuffer += n;
         i += n;
         if (m_samplesInBuffer >= capacity) {

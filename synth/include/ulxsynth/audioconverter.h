@@ -24,6 +24,10 @@ struct SDATA {
     uint32_t length;  // bytes
 };
 
+// The low 16 bits of each of n samples, as the application's 16-bit
+// sample buffer takes them.
+void narrowTo16(const int32_t *in, short *out, uint32_t n);
+
 class AudioConverter {
 public:
     AudioConverter();

@@ -1,14 +1,18 @@
 // The sound thread of one audio output: a queue thread that owns a
 // SoundOutput (a sound file with a hold state) and runs everything done to
 // it as a message on its own thread.  Callers send and wait; only index
-// insertion is posted, and the timer thread posts a poll every 30 ms while
-// an index callback is registered.  Writes to a full or held output are
+// insertion and queued writes are posted, and the timer thread posts a
+// poll every 30 ms from the first index callback registered until a null
+// callback, a stop or the destructor; a close stops polls and indices but
+// keeps the timer for the next open.  Writes to a full or held output are
 // retried every 125 ms.  The three direct calls are for stop, which
 // suspends the thread first.
 #ifndef ULXSYNTH_SOUNDTHREAD_H
 #define ULXSYNTH_SOUNDTHREAD_H
 
 #include <stdint.h>
+
+#include <atomic>
 
 #include <ulxsynth/soundfile.h>
 #include <ulxsynth/timerthread.h>
@@ -80,6 +84,12 @@ public:
     // 1 written; 0 failed or not sent; 1 also when the queue refused.  More
     // than 4000 samples go in pieces of 1000.
     int32_t write(const int32_t *samples, uint32_t count);
+    // As write, for a caller that goes on while the samples are written:
+    // to a file the block is copied and posted (at most kMaxQueuedWrites
+    // wait; beyond that, and to a device, the write is synchronous).  0 when
+    // this or an earlier queued write failed; flush reports such a failure
+    // too, and a close or reset clears it.  A stop drops what is queued.
+    int32_t writeQueued(const int32_t *samples, uint32_t count);
     // Low bit of the output's answer; 0 not sent; 1 refused by the queue.
     int32_t hold(int flag);
     int32_t close();
@@ -104,6 +114,14 @@ public:
     TimerThreadTimer *pollTimer() { return m_pollTimer; }
     void setPollTimer(TimerThreadTimer *timer) { m_pollTimer = timer; }
     void killPollTimer();
+    // Polls and indices travel: set by a registration, cleared by a close.
+    int polling() const { return m_polling.load(); }
+    void setPolling(bool on) { m_polling.store(on ? 1 : 0); }
+    int queuedWriteFailed() const { return m_queuedWriteFailed.load(); }
+    void setQueuedWriteFailed(bool failed) { m_queuedWriteFailed.store(failed ? 1 : 0); }
+    void queuedWriteDone() { m_queuedWrites.fetch_sub(1); }
+
+    static const int32_t kMaxQueuedWrites = 8;
 
 private:
     // Send a referenced message through the gate and map the outcome: a
@@ -115,6 +133,10 @@ private:
     SoundOutput m_output;
     TimerThread *m_timer;
     TimerThreadTimer *m_pollTimer;
+    std::atomic<int> m_polling;
+    std::atomic<int> m_queueWrites;  // the output is a file
+    std::atomic<int32_t> m_queuedWrites;
+    std::atomic<int> m_queuedWriteFailed;
 };
 
 #endif
