@@ -2,17 +2,17 @@
 // procedure (the engine entry reports -3).
 #include <rules_universal/entry_table.h>
 
-#include "universal_procs.h"
+#include "rule_support.h"
 
 namespace {
 
 const EngineEntryProcs kUniversalEntryProcs = {
     // Start, text, end and flush (the sentence driver).
-    nullptr,  // start
-    nullptr,  // process_sentences
-    nullptr,  // process_remaining
-    nullptr,  // end
-    nullptr,  // flush
+    RulixProc_start,
+    RulixProc_process_sentences,
+    RulixProc_process_remaining,
+    RulixProc_end,
+    RulixProc_flush,
 
     // Registration (registration.cpp).
     RulixProc_registerLanguages,

@@ -334,7 +334,12 @@ void initrulix(Rulix_This_Struct *self, int count, const int *streams) {
             rulixRaiseError(self, "reinitialising an unknown stream");
     changed(self);
     bool ok = true;
-    if (count == rxN(self) && cs->chart_pos) {
+    // Inside a procedure, frames and pending alternatives hold saved syncs:
+    // the heap is not released under them, every stream is reinitialised
+    // and the syncs that leave are kept as deleted (cacheDeletedRulixObject).
+    RulixCcodeState *cc = self->ccode;
+    bool inProcedure = cc && cc->current_frame && *cc->current_frame == RSK_FRAME;
+    if (count == rxN(self) && cs->chart_pos && !inProcedure) {
         // Only the boundaries outlive the fresh chart.
         moveNamesOff(
             self, [&](RObj x) { return isBoundary(self, x); }, cs->left_boundary);
@@ -342,7 +347,7 @@ void initrulix(Rulix_This_Struct *self, int count, const int *streams) {
         dropDeletedList(self);
         rulixReinit(self, 1);
         cs->untouched = 1;
-    } else if (count == 0) {
+    } else if (count == 0 || count == rxN(self)) {
         for (int s = 0; s < rxN(self); s++) ok = vinit_stm(self, s) && ok;
     } else {
         for (int i = 0; i < count; i++) ok = vinit_stm(self, streams[i]) && ok;

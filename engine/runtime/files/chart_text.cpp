@@ -74,7 +74,7 @@ void skipLineFeed(Rulix_This_Struct *self, int lf, int term) {
 
 int getbksl(Rulix_This_Struct *self, int lf) {
     int c = vf_getc(self, lf);
-    if (c < 0) return c;
+    if (c < 0 || vf_literal_escapes(self, lf)) return c;
     if (isOct(c)) {
         int v = c - '0';
         // Only the low byte counts: keeping to it, any run of digits fits.

@@ -61,13 +61,9 @@ int toyDictProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, int 
     Ptr l(p, left), r(p, right);
     return p.run(
         // No match: the procedure fails at once.
-        test(T(lpta_rpta_loadp, l.v(), r.v()),
-             alt(T(actd_lookup, 0, static_cast<VarStruct *>(nullptr),
-                   static_cast<VarStruct *>(nullptr)),
-                 fail())),
+        test(range(l, r), alt(in_actions(0), fail())),
         if_stmt(when([gcat_pass] { return gcat_pass == 1; }), succeed()), dispatch(),
-        label(7, action(run([runs7] { ++*runs7; }), when([] { return false; }))),
-        label(9, action(succeed())));
+        label(7, action(run([runs7] { ++*runs7; }), backtrack())), label(9, action(succeed())));
 }
 
 }  // namespace

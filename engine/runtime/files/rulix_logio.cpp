@@ -139,6 +139,7 @@ int addLogicalFile(Rulix_This_Struct *self, const char *name) {
     f->current = nullptr;
     f->outputs = nullptr;
     f->not_open_reported = 0;
+    f->literal_escapes = 0;
     return i;
 }
 
@@ -591,6 +592,15 @@ int vf_ungetc(Rulix_This_Struct *self, int lf) {
     if (!f || !f->buffer || f->buffer->cursor == 0) return 0;
     f->buffer->cursor--;
     return 1;
+}
+
+void vfset_literal_escapes(Rulix_This_Struct *self, int lf, int on) {
+    if (LogicalFileStruct *f = slot(self, lf)) f->literal_escapes = on ? 1 : 0;
+}
+
+int vf_literal_escapes(Rulix_This_Struct *self, int lf) {
+    LogicalFileStruct *f = slot(self, lf);
+    return f && f->literal_escapes ? 1 : 0;
 }
 
 void vf_clrbuf(Rulix_This_Struct *self, int lf) {

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include <rulix/chart_text.h>
 #include <rulix/rulix_io.h>
@@ -238,6 +239,35 @@ TEST(TokenReading, ReadTvarOverTextBufferWithEscapes) {
         EXPECT_EQ(v.key(), e);
     }
     EXPECT_EQ(read_tvar(c.rx, lf, v.v()), 1);  // end of text
+}
+
+// The engine's input link: a backslash escapes exactly the next byte, so
+// "C:\new" keeps its letter n and is not cut by a line end; other files
+// keep the C escapes.
+TEST(TokenReading, LiteralEscapesTakeTheNextByteAsItIs) {
+    struct Case {
+        const char *text;
+        bool literal;
+        std::vector<int> keys;
+    };
+    namespace n = val::inp_name;
+    const Case cases[] = {
+        {"C:\\new", true, {n::C, n::x3A, n::n, n::e, n::w, n::blank}},
+        {"\\t\\1\\x\\\\", true, {n::t, n::d1, n::x, n::escape, n::blank}},
+        {"\\n\\x41", false, {n::end_of_line, n::A, n::blank}},
+    };
+    for (const Case &k : cases) {
+        IoChart c;
+        int lf = c.input("t", k.text);
+        vfset_literal_escapes(c.rx, lf, k.literal);
+        EXPECT_EQ(vf_literal_escapes(c.rx, lf), k.literal ? 1 : 0);
+        TokVar v(stm::inp);
+        for (int e : k.keys) {
+            ASSERT_EQ(read_tvar(c.rx, lf, v.v()), 0) << k.text;
+            EXPECT_EQ(v.key(), e) << k.text;
+        }
+        EXPECT_EQ(read_tvar(c.rx, lf, v.v()), 1) << k.text;
+    }
 }
 
 TEST(TokenReading, HighByteIsACharacterNotTheEnd) {

@@ -1,5 +1,6 @@
 // The rule kit: frame, dispatcher, combinators and the literal table.
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_elems.h>
 #include <rulix/rulekit_scan.h>
 
 #include <algorithm>
@@ -221,6 +222,149 @@ void leaveClosedLoop(Self *self, const LoopFence &f) {
     rulixCutTo(self, f.fence);
     bspop_vbot(self);
     self->ccode->backtrackable = f.backtrackable;
+}
+
+Res closeLoop(Proc &p, const LoopFence &f, Res r) {
+    Self *self = p.self();
+    if (r == kDone) {
+        leaveClosedLoop(self, f);
+    } else {
+        // Ending the procedure, or backtracking went back through the
+        // loop's bottom restore already.
+        self->pending_label = 0;
+        self->ccode->backtrackable = f.backtrackable;
+    }
+    return r;
+}
+
+Res runBody(Proc &p, const BodyShape &body) {
+    Self *self = p.self();
+    const int n = body.n;
+    // Statement i of the body answers to label first + i; first + n is the
+    // body's end.
+    const int32_t first = p.new_labels(n + 1);
+    int pc = 0;
+    while (pc < n) {
+        unsigned char *mark = nullptr;
+        if (body.tests[pc]) {
+            starttest(self, first + pc + 1);
+            mark = rulixStackTop(self);
+        }
+        Res r = body.entries[pc](p, body.stmts);
+        if (r == kDone) {
+            if (mark) rulixCutTo(self, mark);
+            pc++;
+            continue;
+        }
+        if (r == kSucceed || r == kFail) return r;
+        if (r > first && r <= first + n) {
+            pc = r - first;
+            continue;
+        }
+        return r;  // a choice point of an enclosing construct
+    }
+    return kDone;
+}
+
+Res ChartLoop::drive(Proc &p, const BodyShape &body) const {
+    Self *self = p.self();
+    const int32_t exit = p.new_labels(3), head = exit + 1, bodyLabel = exit + 2;
+    startloop(self, exit);
+    unsigned char *mark = rulixStackTop(self);
+    while (true) {
+        int r = marker ? dir.forto(self, exit, head, bodyLabel, dir.stream, v, marker)
+                       : dir.forall(self, exit, head, bodyLabel, dir.stream, v);
+        self->pending_label = 0;
+        if (r != 2) {
+            rulixCutTo(self, mark);  // what the last pass left goes
+            return r == 0 ? kDone : p.back();
+        }
+        Res b = runBody(p, body);
+        if (b != kDone) return b;
+    }
+}
+
+Res ForLoop::drive(Proc &p, const BodyShape &body) const {
+    Self *self = p.self();
+    const int32_t exit = p.new_labels(2), head = exit + 1;
+    VarStruct *lim = limit.get(), *inc = step.get();
+    startloop(self, exit);
+    unsigned char *mark = rulixStackTop(self);
+    for_cont_from(self, exit, head, 0, v, start.get());
+    int r = for_test(self, v, lim, inc);
+    self->pending_label = 0;
+    while (r == 0) {
+        Res b = runBody(p, body);
+        if (b != kDone) return b;
+        if (for_adv(self, exit, head, v, lim, inc) != 2) break;
+        self->pending_label = 0;
+        while_iterate(self, exit, head, 0);
+    }
+    self->pending_label = 0;
+    rulixCutTo(self, mark);
+    return kDone;
+}
+
+Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
+    Self *self = p.self();
+    const int32_t exit = p.new_labels(3), head = exit + 1, failed = exit + 2;
+    startloop(self, exit);
+    unsigned char *mark = rulixStackTop(self);
+    while (true) {
+        // The condition is a test: when it fails, backtracking answers
+        // `failed` and the loop is done.
+        starttest(self, failed);
+        bool held = false;
+        auto stop = [&]() -> Res {
+            held = true;
+            return kDone;
+        };
+        Res r = cond->run(p, stop);
+        if (!held) {
+            if (r != failed) return r;
+            rulixCutTo(self, mark);
+            return kDone;
+        }
+        rulixCutTo(self, mark);  // the condition's bindings stay
+        Res b = runBody(p, body);
+        if (b != kDone) return b;
+        while_iterate(self, exit, head, 0);
+    }
+}
+
+int firstMatch(Self *self, const FirstMatch &table) {
+    ScanState &scan = self->ccode->scan;
+    const ScanState start = scan;
+    for (int i = 0; i < table.count; i++) {
+        const Lit &l = table.entries[i];
+        int r = l.symbols() ? test_string_s(self, l.stream, l.byte_len(), l.bytes())
+                            : test_string_i(self, l.stream, l.byte_len(), l.bytes());
+        if (r == 0) return i;
+        scan = start;
+    }
+    return -1;
+}
+
+int markInt(Self *self, int s, int field, int32_t value, int mode) {
+    int16_t kind = s >= 0 && s < stm::kCount && field >= 0 && field < vstmtbl[s].field_count
+                       ? vstmtbl[s].fields[field].kind
+                       : int16_t(VK_SYM8);
+    switch (kind) {
+    case VK_SYM16:
+        return mark_l(self, s, field, static_cast<uint16_t>(value), mode);
+    case VK_SHORT:
+        return mark_i(self, s, field, static_cast<int16_t>(value), mode);
+    case VK_LONG:
+        return mark_lng(self, s, field, value, mode);
+    case VK_DOUBLE:
+        return mark_f(self, s, field, value, mode);
+    default:
+        return mark_s(self, s, field, static_cast<uint8_t>(value), mode);
+    }
+}
+
+void reinitStreams(Self *self, const StreamList &streams) {
+    initrulix(self, streams.n, streams.s);
 }
 
 }  // namespace detail

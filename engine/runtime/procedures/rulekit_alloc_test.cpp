@@ -59,7 +59,7 @@ TEST(KitAllocation, WarmProceduresMakeNoHeapAllocation) {
         int expect;
         std::function<int()> kit, hand;
     };
-    int kitPasses = 0, handPasses = 0;
+    int kitPasses = 0, handPasses = 0, kitSum = 0, handSum = 0;
     // The table itself allocates; what is counted is the calls only.
     const Toy toys[] = {
         {"test, scan and alternatives (second holds)", 0,
@@ -70,8 +70,10 @@ TEST(KitAllocation, WarmProceduresMakeNoHeapAllocation) {
         {"nested call", 0, [&] { return callerKit(rx); }, [&] { return callerHand(rx); }},
         {"many run", 0, [&] { return manyKit(rx, &c.start, c.ab, c.cd); },
          [&] { return manyHand(rx, &c.start, c.ab, c.cd); }},
-        {"loop", 0, [&] { return loopKit(rx, &c.start, &kitPasses); },
+        {"chart loop", 0, [&] { return loopKit(rx, &c.start, &kitPasses); },
          [&] { return loopHand(rx, &c.start, &handPasses); }},
+        {"numeric loop", 0, [&] { return forKit(rx, &kitSum); },
+         [&] { return forHand(rx, &handSum); }},
     };
     long probe = g_news.load();
     int *volatile q = new int(1);  // the counter sees what this executable allocates
@@ -89,6 +91,8 @@ TEST(KitAllocation, WarmProceduresMakeNoHeapAllocation) {
     }
     EXPECT_EQ(kitPasses, 101 * 10);
     EXPECT_EQ(handPasses, 10);
+    EXPECT_EQ(kitSum, 101 * 55);
+    EXPECT_EQ(handSum, 55);
 }
 
 }  // namespace

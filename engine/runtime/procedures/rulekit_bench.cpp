@@ -46,6 +46,15 @@ void BM_LoopHand(benchmark::State &s) {
     perCall(s, [&](Chart &c) { return loopHand(c.rx, &c.start, &passes); });
 }
 
+void BM_ForKit(benchmark::State &s) {
+    int sum = 0;
+    perCall(s, [&](Chart &c) { return forKit(c.rx, &sum); });
+}
+void BM_ForHand(benchmark::State &s) {
+    int sum = 0;
+    perCall(s, [&](Chart &c) { return forHand(c.rx, &sum); });
+}
+
 BENCHMARK(BM_ScanAltKit);
 BENCHMARK(BM_ScanAltHand);
 BENCHMARK(BM_CallKit);
@@ -54,6 +63,8 @@ BENCHMARK(BM_ManyKit);
 BENCHMARK(BM_ManyHand);
 BENCHMARK(BM_LoopKit);
 BENCHMARK(BM_LoopHand);
+BENCHMARK(BM_ForKit);
+BENCHMARK(BM_ForHand);
 
 }  // namespace
 

@@ -5,10 +5,12 @@
 
 #include <rulix/rulekit_scan.h>
 #include "chart_test_util.h"
+#include "kit_toys_literals.h"
 
 namespace {
 
 using namespace rk;
+namespace L = toylit::L;
 
 int ch(char c) {
     char name[2] = {c, 0};
@@ -22,8 +24,6 @@ RObj syncOf(VarStruct *v) {
 // inp: a a a b ' ' c between L, s1 .. s5, R; word: [L s4] gap [s5 R].
 struct Kit : TestChart {
     std::vector<RObj> in;
-    uint8_t a = uint8_t(ch('a')), b = uint8_t(ch('b'));
-    uint8_t ab[2] = {a, b};
     Kit() {
         in = fill(stm::inp, {ch('a'), ch('a'), ch('a'), ch('b'), ch(' '), ch('c')});
         if (rxRightOf(rx, L(), stm::word) != R()) vdel_2pt(rx, stm::word, L(), R());
@@ -44,8 +44,9 @@ int findWordStart(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *foun
     Proc p(self, {});
     Ptr start(p, start_arg), found(p, found_arg);
     p.give_back(found, found_arg);
-    return p.run(test(T(lpta_loadp, start.v()), T(setscan_r, stm::word), search(found),
-                      when([&] { return ++*tries, advance_strm(self) == 1; }), succeed()));
+    // A word token comes next when the scan cannot step to a sync.
+    return p.run(test(scan_from(start, stm::word), search(found), run([&] { ++*tries; }),
+                      no(advance()), succeed()));
 }
 
 TEST(RuleKitScan, SearchRetriesAtEveryCoincidentSync) {
@@ -70,15 +71,13 @@ TEST(RuleKitScan, LiteralsThenStreamChangeAndSynch) {
     VarStruct start{}, at{};
     start.kind = at.kind = VK_POINTER;
     start.value.p = rxAddr(k.L());
-    const uint8_t aaab[] = {k.a, k.a, k.a, k.b};
     Proc p(k.rx, {});
     Ptr s(p, &start), w(p);
     int r = p.run(
         // "aaab", then the scan goes on in word at the boundary reached; the
         // second word must come next, which only a retry at s5 gives.
-        test(scan_from(s, stm::inp), match(stm::inp, aaab), change_stream(stm::word),
-             synch({stm::word}), when([&] { return advance_strm(k.rx) == 1; }),
-             set_ptr(w, k.scanSync()), put(&at, w)),
+        test(scan_from(s, stm::inp), lit(L::toy::aaab), change_stream(stm::word),
+             synch({stm::word}), no(advance()), set_ptr(w, k.scanSync()), put(&at, w)),
         action(succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(syncOf(&at), k.in[5]);
@@ -101,14 +100,11 @@ TEST(RuleKitScan, LiteralAlternativesRestartFromTheSameScan) {
     VarStruct start{}, end{};
     start.kind = end.kind = VK_POINTER;
     start.value.p = rxAddr(k.L());
-    const uint8_t aab[] = {k.a, k.a, k.b};
-    const uint8_t aaab[] = {k.a, k.a, k.a, k.b};
     Proc p(k.rx, {});
     Ptr s(p, &start), w(p);
     // The first alternative reads "aa" and fails at the third token; the
     // second must start again at the left boundary.
-    int r = p.run(test(scan_from(s, stm::inp),
-                       alt(T(test_string_s, stm::inp, 3, aab), match(stm::inp, aaab)),
+    int r = p.run(test(scan_from(s, stm::inp), alt(lit(L::toy::aab), lit(L::toy::aaab)),
                        set_ptr(w, k.scanSync()), put(&end, w), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(syncOf(&end), k.in[4]);
@@ -116,14 +112,13 @@ TEST(RuleKitScan, LiteralAlternativesRestartFromTheSameScan) {
 
 // ---- repeated runs --------------------------------------------------------
 
-int aThenAb(Rulix_This_Struct *self, Kit &k, VarStruct *start_arg, bool longest, int min) {
+int aThenAb(Rulix_This_Struct *self, VarStruct *start_arg, bool longest, int min) {
     Proc p(self, {});
     Ptr s(p, start_arg);
-    auto a = T(test_string_s, stm::inp, 1, &k.a);
-    auto longestFirst = many(min, -1, a);
-    auto keepAll = greedy(min, a);
+    auto longestFirst = many(min, -1, lit(L::toy::a));
+    auto keepAll = greedy(min, lit(L::toy::a));
     Any run = longest ? Any(longestFirst) : Any(keepAll);
-    return p.run(test(scan_from(s, stm::inp), run, match(stm::inp, k.ab), succeed()));
+    return p.run(test(scan_from(s, stm::inp), run, lit(L::toy::ab), succeed()));
 }
 
 TEST(RuleKitScan, RepeatedRunsLongestFirstOrGreedy) {
@@ -132,28 +127,22 @@ TEST(RuleKitScan, RepeatedRunsLongestFirstOrGreedy) {
     start.kind = VK_POINTER;
     start.value.p = rxAddr(k.L());
     // a* "ab": the longest run leaves "b" only; giving one run back matches.
-    EXPECT_EQ(aThenAb(k.rx, k, &start, true, 0), 0);
+    EXPECT_EQ(aThenAb(k.rx, &start, true, 0), 0);
     // Greedy keeps all three runs, so "ab" cannot follow.
-    EXPECT_EQ(aThenAb(k.rx, k, &start, false, 0), 94);
+    EXPECT_EQ(aThenAb(k.rx, &start, false, 0), 94);
     // More runs than there are.
-    EXPECT_EQ(aThenAb(k.rx, k, &start, true, 4), 94);
+    EXPECT_EQ(aThenAb(k.rx, &start, true, 4), 94);
     EXPECT_EQ(emptyRulixStack(k.rx), 1);
 }
 
 // ---- loops ------------------------------------------------------------------
 
-enum { HEAD = 100, BODY = 101, EXIT = 102 };
-
-// Counts the passes of forall_adv_r over inp from the start argument.
+// Counts the passes of a rightward forall over inp from the start argument.
 int countPasses(Rulix_This_Struct *self, VarStruct *start_arg, int *passes) {
     Proc p(self, {});
     Ptr v(p, start_arg);
-    return p.run(action(T(startloop, int(EXIT))),
-                 label(HEAD, action(loop_step(forall_adv_r, int(EXIT), int(HEAD), int(BODY),
-                                              int(stm::inp), v.v()))),
-                 label(BODY, action(run([&] { ++*passes; }),
-                                    loop_step(while_iterate, int(EXIT), int(HEAD), 0))),
-                 label(EXIT, action(succeed())));
+    return p.run(forall(v, rightward(stm::inp), action(run([&] { ++*passes; }))),
+                 action(succeed()));
 }
 
 TEST(RuleKitScan, ForallRunsOnceMoreFromTheSyncBeforeTheLastToken) {
@@ -173,8 +162,109 @@ TEST(RuleKitScan, ForallRunsOnceMoreFromTheSyncBeforeTheLastToken) {
     start.value.p = 0;
     EXPECT_EQ(countPasses(k.rx, &start, &passes), 94);
     EXPECT_EQ(passes, 0);
+    EXPECT_TRUE(emptyRulixStack(k.rx));
 }
 
+// Each direction and the forto form: the positions v takes.
+TEST(RuleKitScan, ChartLoopDirectionsAndMarker) {
+    Kit k;
+    auto at = [&](RObj x) -> int {
+        if (x == k.L()) return 0;
+        for (size_t i = 1; i < k.in.size(); i++)
+            if (k.in[i] == x) return static_cast<int>(i);
+        return x == k.R() ? 6 : -1;
+    };
+    struct Case {
+        const char *what;
+        detail::Direction dir;
+        RObj from;
+        RObj marker;
+        std::vector<int> seen;
+    } cases[] = {
+        {"rightward", rightward(stm::word), k.L(), nullptr, {4, 5, 6}},
+        {"leftward", leftward(stm::word), k.R(), nullptr, {5, 4, 0}},
+        {"rightward over tokens", rightward_over(stm::word), k.L(), nullptr, {4, 6}},
+        {"rightward to a marker", rightward(stm::inp), k.L(), k.in[3], {1, 2}},
+        {"marker next", rightward(stm::inp), k.L(), k.in[1], {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        VarStruct from{}, marker{};
+        from.kind = marker.kind = VK_POINTER;
+        from.value.p = rxAddr(c.from);
+        marker.value.p = rxAddr(c.marker);
+        std::vector<int> seen;
+        Proc p(k.rx, {});
+        Ptr v(p, &from), m(p, &marker);
+        auto body = action(run([&] { seen.push_back(at(v.sync())); }));
+        int r = c.marker ? p.run(forall_to(v, m, c.dir, body), action(succeed()))
+                         : p.run(forall(v, c.dir, body), action(succeed()));
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(seen, c.seen);
+    }
+}
+
+// A test statement of the body that fails goes on with the next statement
+// of the body; the body's end starts the next pass; succeed() inside ends
+// the procedure.
+TEST(RuleKitScan, LoopBodyStatements) {
+    Kit k;
+    VarStruct start{};
+    start.kind = VK_POINTER;
+    start.value.p = rxAddr(k.L());
+    std::string trail;
+    Proc p(k.rx, {});
+    Ptr v(p, &start);
+    Short n(p);
+    int r = p.run(forall(v, rightward(stm::inp),
+                         // Only a pass whose scan from v starts with "a" marks 'a'.
+                         test(scan_from(v, stm::inp), lit(L::toy::a), run([&] { trail += 'a'; })),
+                         action(run([&] { n.v()->sval++; })),
+                         test(is_eq(n, 5), run([&] { trail += '!'; }), succeed()),
+                         action(run([&] { trail += '.'; }))),
+                  action(run([&] { trail += 'X'; })));
+    EXPECT_EQ(r, 0);
+    // v after each step: s1 (a next), s2 (a), s3 (b), s4 (' '), s5 (c).
+    EXPECT_EQ(trail, "a.a...!");
+    EXPECT_TRUE(emptyRulixStack(k.rx));
+}
+
+// Numeric for loops with variables or constants, up and down; while loops.
+TEST(RuleKitScan, ForAndWhileLoops) {
+    Kit k;
+    struct Case {
+        int start, limit, step;
+        std::vector<int> seen;
+    } cases[] = {{1, 3, 1, {1, 2, 3}}, {3, 1, -1, {3, 2, 1}}, {4, 3, 1, {}}, {1, 6, 2, {1, 3, 5}}};
+    for (const Case &c : cases) {
+        std::vector<int> seen;
+        VarStruct limitArg{};
+        limitArg.kind = VK_LONG;
+        limitArg.value.l = c.limit;
+        Proc p(k.rx, {});
+        Long i(p), limit(p, &limitArg);
+        EXPECT_EQ(
+            p.run(for_(i, c.start, limit, c.step, action(run([&] { seen.push_back(i.value()); }))),
+                  action(succeed())),
+            0);
+        EXPECT_EQ(seen, c.seen) << c.start << " " << c.limit << " " << c.step;
+    }
+    // while: the condition's pass holds while the scan can read "a".
+    VarStruct start{};
+    start.kind = VK_POINTER;
+    start.value.p = rxAddr(k.L());
+    int passes = 0;
+    Proc p(k.rx, {});
+    Ptr s(p, &start), w(p);
+    int r = p.run(action(scan_from(s, stm::inp)),
+                  while_(lit(L::toy::a), action(run([&] { ++passes; }))),
+                  test(lit(L::toy::b), succeed()));
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(passes, 3);
+}
+
+// A loop inside an alternative of a pattern: the loop clears the stack back
+// on every pass, yet the alternative after it survives.
 TEST(RuleKitScan, LoopInsideAPatternKeepsTheStatementsAlternatives) {
     Kit k;
     VarStruct start{};
@@ -184,22 +274,15 @@ TEST(RuleKitScan, LoopInsideAPatternKeepsTheStatementsAlternatives) {
     bool second = false;
     Proc p(k.rx, {});
     Ptr v(p, &start);
-    int r =
-        p.run(test(alt(seq(closed_loop([&](Proc &) {
-                               startloop(k.rx, EXIT);
-                               while (forall_adv_r(k.rx, EXIT, HEAD, BODY, stm::word, v.v()) == 2) {
-                                   k.rx->pending_label = 0;
-                                   passes++;
-                                   starttest(k.rx, BODY);  // a statement of the body
-                               }
-                               return true;
-                           }),
-                           when([] { return false; })),
-                       run([&] { second = true; })),
-                   succeed()));
+    int r = p.run(test(alt(seq(forall(v, rightward(stm::word),
+                                      test(run([&] { passes++; }))),  // a statement of the body
+                               backtrack()),
+                           run([&] { second = true; })),
+                       succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(passes, 3);  // word, gap, word
     EXPECT_TRUE(second);   // the alternative survived the loop's clearing
+    EXPECT_TRUE(emptyRulixStack(k.rx));
 }
 
 // ---- actions by number -------------------------------------------------------
@@ -214,11 +297,10 @@ int dictProc(Rulix_This_Struct *self, int gcat_pass, int *entries) {
     Proc p(self, {});
     return p.run(if_stmt(when([&] { return gcat_pass == 1; }), succeed()), dispatch(gotoAction),
                  // Action 1 opens no test statement of its own and fails.
-                 label(1, action(run([&] { ++*entries; }), when([] { return false; }), succeed())),
+                 label(1, action(run([&] { ++*entries; }), backtrack(), succeed())),
                  // Action 2 opens a test statement and fails; its statements used up,
                  // the procedure fails.
-                 label(2, test(run([&] { ++*entries; }), when([] { return false; }), succeed())),
-                 action(fail()),
+                 label(2, test(run([&] { ++*entries; }), backtrack(), succeed())), action(fail()),
                  // Action 3 succeeds.
                  label(3, action(run([&] { ++*entries; }), succeed())));
 }

@@ -1,9 +1,13 @@
 // Toy rule procedures written with the kit: alternatives, negation, the
 // end of a statement, arguments, rule errors and refused entries.
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_elems.h>
+#include <rulix/rulix_scan.h>
 
 #include <gtest/gtest.h>
+#include <cstring>
 
+#include "kit_toys_literals.h"
 #include "rulix_rt_test_util.h"
 
 namespace {
@@ -36,7 +40,7 @@ int altLastWins(Rulix_This_Struct *self, RtInstance &t, VarStruct *found_out) {
     Ptr found(p);
     RObj word_left = rxPtr(t.firstToken(stm::word)[0]);
     return p.run(
-        test(alt(when([] { return false; }),
+        test(alt(backtrack(),
                  seq(when([] { return true; }), set_ptr(found, [=] { return word_left; }))),
              markWord(t, fld::word::stress_level, 1)),
         test(when([&] { return found.sync() == word_left; }), put(found_out, found), succeed()));
@@ -102,7 +106,7 @@ TEST_F(Kit, FailedStatementRestoresAndGoesOn) {
     Proc p(t.rx, {});
     Short n(p);
     int seen = -1;
-    int r = p.run(test(set_i(n, 9), opt(set_i(n, 4)), when([] { return false; })),
+    int r = p.run(test(set_i(n, 9), opt(set_i(n, 4)), backtrack()),
                   test(run([&] { seen = n.value(); }), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(seen, 0);
@@ -125,7 +129,7 @@ TEST_F(Kit, NegationAndOptional) {
         }
     }
     Proc p(t.rx, {});
-    int r = p.run(test(opt(when([] { return false; })), succeed()));
+    int r = p.run(test(opt(backtrack()), succeed()));
     EXPECT_EQ(r, 0);
 }
 
@@ -154,8 +158,8 @@ TEST_F(Kit, EndOfProcedure) {
 TEST_F(Kit, FailingActionIsEnteredOnceMore) {
     Proc p(t.rx, {});
     int runs = 0;
-    int r = p.run(test(when([] { return true; })),
-                  action(run([&] { runs++; }), when([] { return false; })), action(succeed()));
+    int r = p.run(test(when([] { return true; })), action(run([&] { runs++; }), backtrack()),
+                  action(succeed()));
     EXPECT_EQ(r, 94);
     EXPECT_EQ(runs, 2);
 }
@@ -199,8 +203,7 @@ TEST_F(Kit, ArgumentsWrittenBackOnSuccessOnly) {
     VarStruct *m = mine;
     RtInstance *tp = &t;
     int r = p.run(action(put_ptr(mine, [tp] { return tp->R(); })),
-                  test(T([m](Rulix_This_Struct *self) { return giveBack(self, m, true); }),
-                       when([] { return false; })),
+                  test(call(giveBack, m, true), backtrack()),
                   test(when([&] { return mine.sync() == nullptr; }), succeed()));
     EXPECT_EQ(r, 0);
 }
@@ -229,14 +232,13 @@ int level3(Rulix_This_Struct *self) {
 int level2(Rulix_This_Struct *self, bool *after) {
     Proc p(self, {stm::word, stm::inp});
     Ptr a(p);
-    return p.run(test(run([self] { self->lpta.sync = nullptr; }), T(level3),
+    return p.run(test(run([self] { self->lpta.sync = nullptr; }), call(level3),
                       run([after] { *after = true; }), succeed()));
 }
 int level1(Rulix_This_Struct *self, bool *after) {
     Proc p(self, {stm::inton_phr});
     Ptr a(p);
-    return p.run(test(run([self] { self->rpta.sync = nullptr; }),
-                      T([after](Rulix_This_Struct *s) { return level2(s, after); }), succeed()),
+    return p.run(test(run([self] { self->rpta.sync = nullptr; }), call(level2, after), succeed()),
                  action(run([after] { *after = true; }), succeed()));
 }
 
@@ -266,12 +268,12 @@ TEST_F(Kit, RuleErrorThreeCallsDeep) {
     // Flag still raised: a new run fails at its first backtrack.
     {
         Proc p(t.rx, {});
-        EXPECT_EQ(p.run(test(when([] { return false; })), action(succeed())), 94);
+        EXPECT_EQ(p.run(test(backtrack()), action(succeed())), 94);
     }
     catchRulixError(t.rx);
     EXPECT_EQ(rulixErrorThrown(t.rx), 0);
     Proc p(t.rx, {});
-    EXPECT_EQ(p.run(test(when([] { return false; })), action(succeed())), 0);
+    EXPECT_EQ(p.run(test(backtrack()), action(succeed())), 0);
 }
 
 // A rule error raised from outside while a procedure succeeds still fails
@@ -283,7 +285,7 @@ TEST_F(Kit, FlagRaisedOnSuccessPathReachesCaller) {
     };
     Proc p(t.rx, {});
     bool after = false;
-    EXPECT_EQ(p.run(test(T(+inner), run([&] { after = true; }), succeed())), 94);
+    EXPECT_EQ(p.run(test(call(+inner), run([&] { after = true; }), succeed())), 94);
     EXPECT_FALSE(after);
     catchRulixError(t.rx);
 }
@@ -330,7 +332,7 @@ TEST_F(Kit, ThousandthPointerEntryIsRefused) {
 int recurse(Rulix_This_Struct *self, int *depth) {
     Proc p(self, {});
     ++*depth;
-    return p.run(test(T([depth](Rulix_This_Struct *s) { return recurse(s, depth); }), succeed()));
+    return p.run(test(call(recurse, depth), succeed()));
 }
 
 TEST_F(Kit, DeepRecursionIsRefused) {
@@ -340,7 +342,7 @@ TEST_F(Kit, DeepRecursionIsRefused) {
         Proc p(t.rx, {});
         // Leave room for a few dozen frames only.
         while (t.rx->chart->stack_free > 40 * 64) bspush_ca(t.rx, 1);
-        r = p.run(action(T([&](Rulix_This_Struct *s) { return recurse(s, &depth); }), succeed()));
+        r = p.run(action(call(recurse, &depth), succeed()));
     }
     EXPECT_EQ(r, 94);
     EXPECT_GT(depth, 10);
@@ -351,54 +353,31 @@ TEST_F(Kit, DeepRecursionIsRefused) {
 
 // ---- literals -------------------------------------------------------------------
 
-const LitDef kLits[] = {
-    {"eng_funct_words", "S1", stm::inp, "the", 3},
-    {"eng_funct_words", "P1", stm::phone, "D @", 2},
-    {"number_words", "N1", kIntegers, "250 -3 0", 3},
-    {"c_rules", "S1", stm::inp, "ch ", 3},
-};
-
-TEST(Literals, EncodingsPerEntryPoint) {
-    LiteralTable tab(kLits);
-    ASSERT_TRUE(tab.ok()) << tab.error();
-    const Literal &s1 = tab.get("eng_funct_words", "S1");
-    ASSERT_TRUE(s1.valid());
-    EXPECT_EQ(s1.s_len(), 3);
-    EXPECT_EQ(s1.s()[0], val::inp_name::t);
-    EXPECT_EQ(s1.s()[2], val::inp_name::e);
-    EXPECT_EQ(s1.typed_len(), 4);
-    EXPECT_EQ(s1.typed()[0], 199);
-    const Literal &other = tab.get("c_rules", "S1");  // same label, own scope
-    EXPECT_EQ(other.s()[2], val::inp_name::blank);
-    const Literal &n1 = tab.get("number_words", "N1");
-    EXPECT_EQ(n1.i_len(), 6);
+// Generated from testutil/kit_toys.lit: each encoding the entry points take.
+TEST(GeneratedLiterals, Encodings) {
+    namespace L = toylit::L;
+    constexpr rk::Lit the = L::words::the;
+    static_assert(the.count == 3 && the.byte_len() == 3 && the.typed_len() == 4);
+    EXPECT_EQ(the.stream, stm::inp);
+    EXPECT_EQ(the.typed()[0], LIT_SYM8);
+    EXPECT_EQ(the.value(0), val::inp_name::t);
+    EXPECT_EQ(the.bytes()[2], val::inp_name::e);
+    EXPECT_EQ(L::words::ch.value(2), val::inp_name::blank);
+    EXPECT_EQ(L::words::D_at.stream, stm::phone);
+    EXPECT_EQ(L::words::D_at.count, 2);
+    constexpr rk::Lit n1 = L::numbers::N1;
+    EXPECT_EQ(n1.stream, rk::kIntegers);
+    EXPECT_EQ(n1.byte_len(), 6);
     const uint8_t expect[] = {0x00, 0xFA, 0x80, 0x03, 0x00, 0x00};
-    EXPECT_EQ(std::memcmp(n1.i(), expect, 6), 0);
-    EXPECT_EQ(n1.typed()[0], 202);
-    EXPECT_EQ(n1.typed_len(), 7);
-    EXPECT_EQ(decodeInt16(n1.i() + 2), -3);
-    const Literal &p1 = tab.get("eng_funct_words", "P1");
-    EXPECT_EQ(p1.s_len(), 2);
-    EXPECT_FALSE(tab.get("eng_funct_words", "nope").valid());
-}
-
-TEST(Literals, BadEntriesAreRefusedAtLoad) {
-    const LitDef bad[][1] = {
-        {{"a", "L", stm::inp, "abc", 2}},          // stated length differs
-        {{"a", "L", stm::phone, "D zz_none", 2}},  // no such phone
-        {{"a", "L", kIntegers, "40000", 1}},       // beyond 15 bits
-        {{"a", "L", kIntegers, "1x", 1}},
-        {{"a", "L", stm::word, "x", 1}},  // no symbol names
-    };
-    for (const auto &b : bad) {
-        LiteralTable tab;
-        EXPECT_FALSE(tab.load(b, 1));
-        EXPECT_FALSE(tab.ok());
-        EXPECT_NE(tab.error().find("a/L"), std::string::npos) << tab.error();
-    }
-    const LitDef twice[] = {{"a", "L", stm::inp, "x", 1}, {"a", "L", stm::inp, "y", 1}};
-    LiteralTable tab;
-    EXPECT_FALSE(tab.load(twice, 2));
+    EXPECT_EQ(std::memcmp(n1.bytes(), expect, 6), 0);
+    EXPECT_EQ(n1.typed()[0], LIT_SHORT);
+    EXPECT_EQ(n1.value(1), -3);
+    // Indices number the family's literals in file order.
+    EXPECT_EQ(L::toy::ab.index, 0);
+    EXPECT_EQ(L::toy::cd.index, 1);
+    EXPECT_EQ(toylit::F::toy::after_a.count, 2);
+    EXPECT_EQ(toylit::F::toy::after_a.entries[1].index, L::toy::b.index);
+    EXPECT_EQ(toylit::F::toy::after_a.values[1], 2);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include <chrono>
 #include <thread>
 
+#include <rulix/rulekit_scan.h>
+
 #include "rulix_rt_test_util.h"
 
 namespace {
@@ -13,16 +15,12 @@ namespace {
 using namespace rk;
 using Clock = std::chrono::steady_clock;
 
-// A loop whose test fails on every pass: the failing statement leads back
-// to itself through the pending label, as loop statements do.
+// A loop whose body's test fails on every pass, until the flag stops it.
 int spin(Rulix_This_Struct *self, std::atomic<long> *passes) {
     Proc p(self, {});
-    return p.run(label(1, test(run([passes] { passes->fetch_add(1, std::memory_order_relaxed); }),
-                               when([] { return false; }))),
-                 action(T([](Rulix_This_Struct *s) {
-                     s->pending_label = 1;
-                     return 2;
-                 })));
+    return p.run(while_(
+        when([] { return true; }),
+        test(run([passes] { passes->fetch_add(1, std::memory_order_relaxed); }), backtrack())));
 }
 
 TEST(RuleErrorThread, StopsLoopAtNextBacktrack) {

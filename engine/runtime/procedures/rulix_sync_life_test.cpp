@@ -3,6 +3,7 @@
 // the outermost frame returns, and any operation given it raises a rule
 // error instead of reading freed memory (run under AddressSanitizer).
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_elems.h>
 
 #include <gtest/gtest.h>
 
@@ -72,7 +73,7 @@ TEST_F(SyncLife, CallerResumesOnDeletedSyncAndRaises) {
         Ptr saved(p);
         storePointer(t.rx, saved, x, false);
         nameX();
-        int r = p.run(test(T(deleteWords), run([&] {
+        int r = p.run(test(call(deleteWords), run([&] {
                                // Restored by the callee's return: still the deleted sync.
                                flagged = t.rx->lpta.sync == x && t.rx->ccode->scan.sync == x &&
                                          rxDeleted(x) && rulixDeletedKept(t.rx) >= 1;
@@ -97,13 +98,14 @@ TEST_F(SyncLife, PendingAlternativeRestoresDeletedScan) {
     bool second = false;
     Proc p(t.rx, {});
     nameX();
-    int r = p.run(test(alt(seq(T(deleteWords), when([] { return false; })),
-                           seq(run([&] {
-                                   second = t.rx->ccode->scan.sync == x;
-                                   vscanadv(t.rx, 1, 0);
-                               }),
-                               succeed())),
-                       succeed()));
+    int r =
+        p.run(test(alt(seq(call(deleteWords), backtrack()), seq(run([&] {
+                                                                    second =
+                                                                        t.rx->ccode->scan.sync == x;
+                                                                    vscanadv(t.rx, 1, 0);
+                                                                }),
+                                                                succeed())),
+                   succeed()));
     EXPECT_EQ(r, 94);
     EXPECT_TRUE(second);
     catchRulixError(t.rx);
@@ -117,7 +119,7 @@ TEST_F(SyncLife, UntouchedDeletedSyncIsFreedAtTheOutermostReturn) {
     Proc p(t.rx, {});
     nameX();
     int kept = -1;
-    int r = p.run(test(T(deleteWords), run([&] { kept = rulixDeletedKept(t.rx); }), succeed()));
+    int r = p.run(test(call(deleteWords), run([&] { kept = rulixDeletedKept(t.rx); }), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(kept, 1);
     expectSoundChart();
@@ -205,7 +207,7 @@ struct Nest {
                                       EXPECT_EQ(t.rx->lpta.sync, t.rx->rpta.sync);
                                       probe();
                                   }),
-                                  when([] { return false; })),
+                                  backtrack()),
                               run([&] { probe(); })),
                           succeed()));
     }

@@ -131,7 +131,7 @@ TEST_F(Vars, BacktrackRestoresExactly) {
                                move_lng(t.rx, &l, 99);
                                settvar_s(t.rx, &ph.var, 9);
                            }),
-                           rk::when([] { return false; })),
+                           rk::backtrack()),
                   rk::action(rk::succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(std::memcmp(before, rxTokenVarArea(&ph.var), vstmtbl[stm::phone].token_size), 0);

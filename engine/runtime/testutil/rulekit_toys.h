@@ -8,10 +8,12 @@
 #include <rulix/rulekit_scan.h>
 
 #include "chart_test_util.h"
+#include "kit_toys_literals.h"
 
 namespace toys {
 
 using namespace rk;
+namespace L = toylit::L;
 
 inline int ch(char c) {
     char name[2] = {c, 0};
@@ -19,9 +21,7 @@ inline int ch(char c) {
 }
 
 struct Chart : TestChart {
-    uint8_t ab[2] = {uint8_t(ch('a')), uint8_t(ch('b'))};
-    uint8_t cd[2] = {uint8_t(ch('c')), uint8_t(ch('d'))};
-    uint8_t xy[2] = {uint8_t(ch('x')), uint8_t(ch('y'))};
+    const Lit &ab = L::toy::ab, &cd = L::toy::cd, &xy = L::toy::xy;
     VarStruct start{};
     Chart() {
         fill(stm::inp, {ch('a'), ch('b'), ch('a'), ch('b'), ch('a'), ch('b'), ch('a'), ch('b'),
@@ -32,13 +32,10 @@ struct Chart : TestChart {
 };
 
 // Load a pointer, scan from it, try two literals.
-inline int scanKit(Self *self, VarStruct *start, const uint8_t *first, const uint8_t *second) {
+inline int scanKit(Self *self, VarStruct *start, const Lit &first, const Lit &second) {
     Proc p(self, {});
     Ptr s(p, start);
-    return p.run(test(
-        T(lpta_loadp, s.v()), T(setscan_r, int(stm::inp)),
-        alt(T(test_string_s, int(stm::inp), 2, first), T(test_string_s, int(stm::inp), 2, second)),
-        succeed()));
+    return p.run(test(scan_from(s, stm::inp), alt(lit(first), lit(second)), succeed()));
 }
 
 // The frame the kit's Proc makes, by hand.
@@ -60,7 +57,7 @@ struct HandFrame {
     }
 };
 
-inline int scanHand(Self *self, VarStruct *start, const uint8_t *first, const uint8_t *second) {
+inline int scanHand(Self *self, VarStruct *start, const Lit &first, const Lit &second) {
     HandFrame f;
     if (!f.enter(self)) return RULIX_FAILED;
     bool ok = false;
@@ -73,11 +70,11 @@ inline int scanHand(Self *self, VarStruct *start, const uint8_t *first, const ui
         if (setscan_r(self, stm::inp) == 0) {
             const int32_t l = kInnerLabel;
             bspush_ca_scan_boa(self, l);
-            if (test_string_s(self, stm::inp, 2, first) == 0) {
+            if (test_string_s(self, stm::inp, first.byte_len(), first.bytes()) == 0) {
                 ok = true;
             } else if (vback(self, 0) == l) {
                 bspop_boa(self);
-                ok = test_string_s(self, stm::inp, 2, second) == 0;
+                ok = test_string_s(self, stm::inp, second.byte_len(), second.bytes()) == 0;
             }
         }
         if (!ok) vback(self, 0);
@@ -94,7 +91,7 @@ inline int calleeKit(Self *self) {
 }
 inline int callerKit(Self *self) {
     Proc p(self, {});
-    return p.run(test(T(calleeKit), succeed()));
+    return p.run(test(call(calleeKit), succeed()));
 }
 inline int calleeHand(Self *self) {
     HandFrame f;
@@ -116,14 +113,12 @@ inline int callerHand(Self *self) {
 }
 
 // A longest-first run of "ab" pairs and then "cd": four runs over ten tokens.
-inline int manyKit(Self *self, VarStruct *start, const uint8_t *ab, const uint8_t *cd) {
+inline int manyKit(Self *self, VarStruct *start, const Lit &ab, const Lit &cd) {
     Proc p(self, {});
     Ptr s(p, start);
-    return p.run(test(T(lpta_loadp, s.v()), T(setscan_r, int(stm::inp)),
-                      many(0, -1, T(test_string_s, int(stm::inp), 2, ab)),
-                      T(test_string_s, int(stm::inp), 2, cd), succeed()));
+    return p.run(test(scan_from(s, stm::inp), many(0, -1, lit(ab)), lit(cd), succeed()));
 }
-inline int manyHand(Self *self, VarStruct *start, const uint8_t *ab, const uint8_t *cd) {
+inline int manyHand(Self *self, VarStruct *start, const Lit &ab, const Lit &cd) {
     HandFrame f;
     if (!f.enter(self)) return RULIX_FAILED;
     bool ok = false;
@@ -137,11 +132,12 @@ inline int manyHand(Self *self, VarStruct *start, const uint8_t *ab, const uint8
             int32_t l = kInnerLabel;
             while (true) {
                 bspush_ca_scan(self, l);
-                if (test_string_s(self, stm::inp, 2, ab) != 0) break;
+                if (test_string_s(self, stm::inp, ab.byte_len(), ab.bytes()) != 0) break;
                 l++;
             }
             // The failed run gave its choice point back: the rest follows.
-            if (vback(self, 0) == l) ok = test_string_s(self, stm::inp, 2, cd) == 0;
+            if (vback(self, 0) == l)
+                ok = test_string_s(self, stm::inp, cd.byte_len(), cd.bytes()) == 0;
         }
         if (!ok) vback(self, 0);
     } catch (const RulixError &) {
@@ -151,18 +147,14 @@ inline int manyHand(Self *self, VarStruct *start, const uint8_t *ab, const uint8
 }
 
 // A loop over the tokens of inp from the start, counting its passes.
-enum { kHead = 100, kBody = 101, kExit = 102 };
 inline int loopKit(Self *self, VarStruct *start, int *passes) {
     Proc p(self, {});
     Ptr v(p, start);
-    return p.run(action(T(startloop, int(kExit))),
-                 label(kHead, action(loop_step(forall_adv_r, int(kExit), int(kHead), int(kBody),
-                                               int(stm::inp), v.v()))),
-                 label(kBody, action(run([passes] { ++*passes; }),
-                                     loop_step(while_iterate, int(kExit), int(kHead), 0))),
-                 label(kExit, action(succeed())));
+    return p.run(forall(v, rightward(stm::inp), action(run([passes] { ++*passes; }))),
+                 action(succeed()));
 }
 inline int loopHand(Self *self, VarStruct *start, int *passes) {
+    enum { kExit = 100, kHead = 101, kBody = 102 };
     HandFrame f;
     if (!f.enter(self)) return RULIX_FAILED;
     bool ok = false;
@@ -171,21 +163,55 @@ inline int loopHand(Self *self, VarStruct *start, int *passes) {
         v.kind = VK_POINTER;
         if (get_parm(self, &v, start, VK_POINTER) != 0) return f.leave(self, false);
         startloop(self, kExit);
-        {
-            while (true) {
-                int r = forall_adv_r(self, kExit, kHead, kBody, stm::inp, &v);
-                if (r != 2) {
-                    ok = r == 0;
-                    break;
-                }
-                self->pending_label = 0;
-                vback(self, 0);
-                ++*passes;
-                r = while_iterate(self, kExit, kHead, 0);
-                self->pending_label = 0;
-                vback(self, 0);
+        unsigned char *mark = rulixStackTop(self);
+        while (true) {
+            int r = forall_adv_r(self, kExit, kHead, kBody, stm::inp, &v);
+            self->pending_label = 0;
+            if (r != 2) {
+                rulixCutTo(self, mark);
+                ok = r == 0;
+                break;
             }
+            ++*passes;
         }
+    } catch (const RulixError &) {
+        ok = false;
+    }
+    return f.leave(self, ok);
+}
+
+// A numeric loop from 1 to 10 adding its variable to a sum.
+inline int forKit(Self *self, int *sum) {
+    Proc p(self, {});
+    Long i(p);
+    return p.run(for_(i, 1, 10, 1, action(run([&i, sum] { *sum += i.value(); }))),
+                 action(succeed()));
+}
+inline int forHand(Self *self, int *sum) {
+    enum { kExit = 100, kHead = 101 };
+    HandFrame f;
+    if (!f.enter(self)) return RULIX_FAILED;
+    bool ok = false;
+    try {
+        VarStruct i{}, from{}, to{}, step{};
+        i.kind = from.kind = to.kind = step.kind = VK_LONG;
+        from.value.l = 1;
+        to.value.l = 10;
+        step.value.l = 1;
+        startloop(self, kExit);
+        unsigned char *mark = rulixStackTop(self);
+        for_cont_from(self, kExit, kHead, 0, &i, &from);
+        int r = for_test(self, &i, &to, &step);
+        self->pending_label = 0;
+        while (r == 0) {
+            *sum += i.value.l;
+            if (for_adv(self, kExit, kHead, &i, &to, &step) != 2) break;
+            self->pending_label = 0;
+            while_iterate(self, kExit, kHead, 0);
+        }
+        self->pending_label = 0;
+        rulixCutTo(self, mark);
+        ok = true;
     } catch (const RulixError &) {
         ok = false;
     }

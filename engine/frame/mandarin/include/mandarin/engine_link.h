@@ -71,6 +71,8 @@ struct EngineLinkState {
     int32_t closed = 0;
     // The rule program's entry procedures (null: the module's table).
     const struct EngineEntryProcs *procs = nullptr;
+    // The rule program's plug-in table (null: the module's table).
+    const struct RulePlugins *plugins = nullptr;
 };
 
 extern const PhysicalFileClassStruct ulxLinkFileClass_glob;

@@ -262,8 +262,9 @@ int vrlxinit(Rulix_This_Struct *self, int init_tokens);
 void rulixReinit(Rulix_This_Struct *self, int init_tokens);
 void vscaninit(Rulix_This_Struct *self);
 // The initrulix statement: reinitialises the listed streams (count 0: every
-// stream); with every stream listed the heap is released back to the
-// boundaries at once. Resets the scan. An unknown stream, or a stream that
+// stream); with every stream listed outside any procedure the heap is
+// released back to the boundaries at once (inside one, the syncs that leave
+// are kept as deleted, for saved positions name them). Resets the scan. An unknown stream, or a stream that
 // cannot be reinitialised, raises a rule error.
 void initrulix(Rulix_This_Struct *self, int count, const int *streams);
 

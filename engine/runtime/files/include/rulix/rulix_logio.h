@@ -102,6 +102,9 @@ struct LogicalFileStruct {
     OutputElementRecord *outputs;  // most recent first
     DynaBuf *buffer;               // the current input line
     int32_t not_open_reported;
+    // A backslash read from this file escapes exactly the next byte (the
+    // engine's input link); elsewhere it starts a C escape.
+    int32_t literal_escapes;
 };
 
 enum : int { LIO_PGMIN = 0, LIO_CMDIN, LIO_PROMPT, LIO_PRMOUT, LIO_CMDOUT, LIO_PGMOUT };
@@ -182,6 +185,8 @@ int rulixPeekc(Rulix_This_Struct *self, int lf);
 void vf_clrbuf(Rulix_This_Struct *self, int lf);
 DynaBuf *logicalFileInputBuffer(Rulix_This_Struct *self, int lf);
 int vf_puts(Rulix_This_Struct *self, int lf, const char *text, int flush);
+void vfset_literal_escapes(Rulix_This_Struct *self, int lf, int on);
+int vf_literal_escapes(Rulix_This_Struct *self, int lf);
 int vf_printf(Rulix_This_Struct *self, int lf, int flush, const char *format, ...)
     __attribute__((format(printf, 4, 5)));
 void setInterrupt(Rulix_This_Struct *self, int value);

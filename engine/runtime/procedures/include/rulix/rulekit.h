@@ -42,6 +42,7 @@
 #include <utility>
 #include <vector>
 
+#include <rulix/rulekit_lit.h>
 #include <rulix/rulix.h>
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_vars.h>
@@ -114,6 +115,53 @@ struct Stmt {
     Body body;
 };
 
+template <class S>
+struct IsStmt : std::false_type {};
+template <class B>
+struct IsStmt<Stmt<B>> : std::true_type {};
+
+// Loops (rulekit_scan.h) given where a statement goes run as the rule
+// language's loop statement; inside a statement's elements they are closed.
+struct LoopTag {};
+
+// An element given where a statement goes: an action statement of that
+// element (a loop: the loop statement).
+template <class E>
+struct AsStatement : Elem {
+    E e;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        if constexpr (std::is_base_of_v<LoopTag, E>)
+            return e.open(p, k);
+        else
+            return e.run(p, k);
+    }
+};
+
+namespace detail {
+// What a list of statements holds: a statement by reference (it lives as
+// long as the call), an element as a statement made of it.
+template <class S>
+using HeldStmt = std::conditional_t<IsStmt<S>::value, const S &, Stmt<AsStatement<S>>>;
+template <class S>
+decltype(auto) holdStmt(const S &s) {
+    if constexpr (IsStmt<S>::value)
+        return (s);
+    else
+        return Stmt<AsStatement<S>>{0, false, AsStatement<S>{{}, s}};
+}
+// The same, always by value (loop bodies keep their statements).
+template <class S>
+using OwnStmt = std::conditional_t<IsStmt<S>::value, S, Stmt<AsStatement<S>>>;
+template <class S>
+OwnStmt<S> ownStmt(const S &s) {
+    if constexpr (IsStmt<S>::value)
+        return s;
+    else
+        return Stmt<AsStatement<S>>{0, false, AsStatement<S>{{}, s}};
+}
+}  // namespace detail
+
 // ---- the frame -------------------------------------------------------------
 
 constexpr int kMaxStreams = 16;
@@ -135,13 +183,15 @@ public:
 
     // Runs the statements and leaves the procedure: 0 or 94. Running past
     // the last statement fails; run_through() makes it a success.
-    template <class... B>
-    int run(const Stmt<B> &...st) {
-        return runAll(false, st...);
+    // Statements: test(...), action(...), label(n, ...), or an element alone
+    // (a loop statement, or an action of that one element).
+    template <class... S>
+    int run(const S &...st) {
+        return runAll(false, detail::holdStmt(st)...);
     }
-    template <class... B>
-    int run_through(const Stmt<B> &...st) {
-        return runAll(true, st...);
+    template <class... S>
+    int run_through(const S &...st) {
+        return runAll(true, detail::holdStmt(st)...);
     }
 
     // An argument written back when the procedure succeeds (Out, InOut);
@@ -151,6 +201,12 @@ public:
     void refuse() { m_refused = true; }
 
     int32_t new_label() { return m_nextInner++; }
+    // n consecutive fresh labels; the first is returned.
+    int32_t new_labels(int n) {
+        int32_t first = m_nextInner;
+        m_nextInner += n;
+        return first;
+    }
     Res back() { return vback(m_self, 0); }
 
     // The statements of one procedure shape as the dispatcher sees them:
@@ -432,6 +488,16 @@ struct Fail : Elem {
         return kFail;
     }
 };
+// Fails here: backtracks to the latest choice point.
+struct Backtrack : Elem {
+    template <class K>
+    Res run(Proc &p, K &) const {
+        return p.back();
+    }
+};
+inline Backtrack backtrack() {
+    return {};
+}
 inline Succeed succeed() {
     return {};
 }
@@ -511,8 +577,6 @@ Stmt<B> label(int32_t l, Stmt<B> s) {
 }
 
 // ---- literals ------------------------------------------------------------------
-
-constexpr int kIntegers = -1;  // the "stream" of 16-bit integer literals
 
 // One literal of a rule: its scope (a rule unit, a procedure or a letter
 // family), its label, its stream, its text and its stated length in

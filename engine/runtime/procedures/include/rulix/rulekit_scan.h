@@ -13,8 +13,10 @@
 #include <cstdint>
 #include <initializer_list>
 #include <tuple>
+#include <utility>
 
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_elems.h>
 #include <rulix/rulix_scan.h>
 
 namespace rk {
@@ -32,16 +34,6 @@ Res retrying(Proc &p, K &k, const Op &op) {
         if (op(label) != 0) return p.back();
     }
 }
-
-// A list of streams held in the element (no heap).
-struct StreamList {
-    int n = 0;
-    int s[kMaxStreams] = {};
-    StreamList(std::initializer_list<int> l) {
-        for (int x : l)
-            if (n < kMaxStreams) s[n++] = x;
-    }
-};
 
 }  // namespace detail
 
@@ -108,21 +100,6 @@ struct AtFence : Elem {
 };
 inline AtFence at_fence(std::initializer_list<int> streams) {
     return {{}, detail::StreamList(streams)};
-}
-
-// ---- named elements ----------------------------------------------------
-
-// The scan starts rightward in `stream` at the sync a pointer names
-// (lpta_loadp, setscan_r): holds when the sync is a member of the stream.
-inline auto scan_from(VarStruct *ptr, int stream) {
-    return seq(T(lpta_loadp, ptr), T(setscan_r, stream));
-}
-
-// The next symbols of `stream` from the scan are the literal's, one code
-// per symbol (test_string_s); the length is the array's, never stated apart.
-template <size_t N>
-auto match(int stream, const uint8_t (&codes)[N]) {
-    return T(test_string_s, stream, static_cast<int>(N), static_cast<const uint8_t *>(codes));
 }
 
 // ---- repeated runs -----------------------------------------------------
@@ -250,6 +227,199 @@ struct ClosedLoop : Elem {
 template <class F>
 ClosedLoop<F> closed_loop(F body) {
     return {{}, body};
+}
+
+// ---- loop combinators ---------------------------------------------------
+//
+// A loop owns its labels and the run time's loop protocol: it starts the
+// loop (startloop), steps it (forall_adv_*, forto_adv_*, for_test/for_adv,
+// while_iterate), and runs its body, a list of statements as p.run()
+// takes them, once per pass. A test statement of the body that fails goes
+// on with the next statement of the body; the body's end starts the next
+// pass; succeed() and fail() end the procedure. Every step clears the
+// run-time stack back, so no choice point of a pass survives into the next,
+// and what the last pass left is dropped when the loop ends.
+//
+// Given where a statement goes (in p.run() or in a loop body) a loop is the
+// rule language's loop statement. As an element of a statement it is
+// closed: a bottom marker keeps the statement's own choice points below the
+// loop's clearing, so an alternative the loop sits in survives it, and a
+// later failure does not come back into the loop. A loop that cannot start
+// (its pointer null or not in the stream) fails.
+
+namespace detail {
+
+// The statements of a loop body as the body runner sees them.
+struct BodyShape {
+    int n;
+    const uint8_t *tests;
+    Res (*const *entries)(Proc &, const void *);
+    const void *stmts;
+};
+// One pass over the body: kDone at its end, kSucceed/kFail, or a label of
+// an enclosing construct that backtracking answered.
+Res runBody(Proc &p, const BodyShape &body);
+
+template <class Tup, size_t I>
+Res bodyEntry(Proc &p, const void *t) {
+    auto done = []() -> Res { return kDone; };
+    return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
+}
+template <class Tup, size_t... I>
+Res (*const *bodyEntries(std::index_sequence<I...>))(Proc &, const void *) {
+    static constexpr Res (*const table[])(Proc &, const void *) = {&bodyEntry<Tup, I>...};
+    return table;
+}
+
+// A direction of a chart loop: the forall and forto steps of one kind.
+using ForallStep = int (*)(Self *, int, int, int, int, VarStruct *);
+using FortoStep = int (*)(Self *, int, int, int, int, VarStruct *, VarStruct *);
+struct Direction {
+    int stream;
+    ForallStep forall;
+    FortoStep forto;
+};
+
+// A numeric operand of a for loop: a variable, or a constant held here.
+struct NumArg {
+    VarStruct *var = nullptr;
+    mutable VarStruct own{};
+    NumArg(VarStruct *v) : var(v) {}
+    NumArg(Var &v) : var(v.v()) {}
+    NumArg(int32_t c) {
+        own.kind = VK_LONG;
+        own.value.l = c;
+    }
+    NumArg(double c) {
+        own.kind = VK_DOUBLE;
+        own.value.d = c;
+    }
+    VarStruct *get() const { return var ? var : &own; }
+};
+
+// The drivers: the loop protocol, out of line.
+struct ChartLoop {
+    Direction dir;
+    VarStruct *v, *marker;
+    Res drive(Proc &p, const BodyShape &body) const;
+};
+struct ForLoop {
+    VarStruct *v;
+    NumArg start, limit, step;
+    Res drive(Proc &p, const BodyShape &body) const;
+};
+struct WhileLoop {
+    const Any *cond;
+    Res drive(Proc &p, const BodyShape &body) const;
+};
+
+// Loop bookkeeping around a closed loop.
+Res closeLoop(Proc &p, const LoopFence &f, Res r);
+
+}  // namespace detail
+
+template <class Driver, class... S>
+struct Loop : Elem, LoopTag {
+    Driver driver;
+    std::tuple<S...> body;
+    uint8_t tests[sizeof...(S)];
+
+    template <class K>
+    Res open(Proc &p, K &k) const {
+        Res r = loopWith(p, driver);
+        return r == kDone ? k() : r;
+    }
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        detail::LoopFence f = detail::enterClosedLoop(p.self());
+        Res r = detail::closeLoop(p, f, loopWith(p, driver));
+        return r == kDone ? k() : r;
+    }
+    template <class D>
+    Res loopWith(Proc &p, const D &d) const {
+        using Tup = std::tuple<S...>;
+        detail::BodyShape shape{static_cast<int>(sizeof...(S)), tests,
+                                detail::bodyEntries<Tup>(std::index_sequence_for<S...>{}), &body};
+        return d.drive(p, shape);
+    }
+};
+
+namespace detail {
+template <class Driver, class... S>
+Loop<Driver, OwnStmt<S>...> makeLoop(Driver d, const S &...body) {
+    static_assert(sizeof...(S) > 0, "a loop has a body");
+    Loop<Driver, OwnStmt<S>...> l{{}, {}, d, {ownStmt(body)...}, {}};
+    int i = 0;
+    std::apply([&](const auto &...st) { ((l.tests[i++] = st.test), ...); }, l.body);
+    return l;
+}
+}  // namespace detail
+
+// Directions of a chart loop over stream s: one scan step at a time, over
+// the syncs up to a token and that token, or over a token and the syncs up
+// to the next one (v then stops in front of a token).
+inline detail::Direction rightward(int s) {
+    return {s, forall_adv_r, forto_adv_r};
+}
+inline detail::Direction leftward(int s) {
+    return {s, forall_adv_l, forto_adv_l};
+}
+inline detail::Direction rightward_over(int s) {
+    return {s, forall_adv_over_r, forto_adv_over_r};
+}
+inline detail::Direction leftward_over(int s) {
+    return {s, forall_adv_over_l, forto_adv_over_l};
+}
+inline detail::Direction rightward_upto(int s) {
+    return {s, forall_adv_upto_r, forto_adv_upto_r};
+}
+inline detail::Direction leftward_upto(int s) {
+    return {s, forall_adv_upto_l, forto_adv_upto_l};
+}
+
+// For every step of v from where it stands along the direction's stream
+// (v moves first, then the body runs), until the stream ends.
+template <class... S>
+auto forall(VarStruct *v, detail::Direction d, const S &...body) {
+    return detail::makeLoop(detail::ChartLoop{d, v, nullptr}, body...);
+}
+// The same, until v reaches the marker's sync.
+template <class... S>
+auto forall_to(VarStruct *v, VarStruct *marker, detail::Direction d, const S &...body) {
+    return detail::makeLoop(detail::ChartLoop{d, v, marker}, body...);
+}
+// v := start; while v has not passed limit in step's direction (the limit
+// included), the body runs and v += step. Operands: variables or constants.
+template <class... S>
+auto for_(VarStruct *v, detail::NumArg start, detail::NumArg limit, detail::NumArg step,
+          const S &...body) {
+    return detail::makeLoop(detail::ForLoop{v, start, limit, step}, body...);
+}
+
+// While the condition (an element) holds, the body runs; its bindings stay
+// for the pass.
+template <class C, class... S>
+struct WhileLoopOf : Elem, LoopTag {
+    C cond;
+    Loop<detail::WhileLoop, S...> inner;
+    template <class K>
+    Res open(Proc &p, K &k) const {
+        Any c(cond);
+        Res r = inner.loopWith(p, detail::WhileLoop{&c});
+        return r == kDone ? k() : r;
+    }
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        Any c(cond);
+        detail::LoopFence f = detail::enterClosedLoop(p.self());
+        Res r = detail::closeLoop(p, f, inner.loopWith(p, detail::WhileLoop{&c}));
+        return r == kDone ? k() : r;
+    }
+};
+template <class C, class... S>
+auto while_(C cond, const S &...body) {
+    auto inner = detail::makeLoop(detail::WhileLoop{nullptr}, body...);
+    return WhileLoopOf<C, detail::OwnStmt<S>...>{{}, {}, cond, inner};
 }
 
 // ---- actions by number ---------------------------------------------------

@@ -1,0 +1,55 @@
+// Bytes as engine text: pieces split at NUL bytes go through the sentence
+// entry, then the remaining-text entry ends the input. Whatever the text,
+// no call may fail with a rule error, the chart stays sound, and the
+// remaining-text call leaves no input in the chart.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include <mandarin/engine_instance.h>
+#include <mandarin/engsyn.h>
+#include <rules_universal/entry_table.h>
+#include <ulxfuzz.h>
+
+#include "rule_support.h"
+
+namespace {
+
+void check(Rulix_This_Struct *rx, const char *what) {
+    int32_t s = 0, e = 0;
+    if (engsynGetLastError(rx, &s, &e) != 0) ulxfuzz::fail("engine_text", what);
+    char msg[200];
+    if (!chart_check(rx, msg, sizeof msg)) ulxfuzz::fail("engine_text", msg);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    Rulix_This_Struct *rx = rulix_new();
+    if (!rx) return 0;
+    rx->link->procs = universalEntryProcs();
+    if (engsynStart(rx) != 0) ulxfuzz::fail("engine_text", "start failed");
+    std::string piece;
+    for (size_t i = 0; i <= size; i++) {
+        if (i < size && data[i]) {
+            piece += static_cast<char>(data[i]);
+            continue;
+        }
+        engsynProcessSentences(rx, piece.c_str());
+        check(rx, "rule error in the sentence entry");
+        piece.clear();
+    }
+    // The remaining-text entry until the link is used up.
+    for (int round = 0; round < 64 && dynaBufLength(rx->link->main_link->input) > 0; round++) {
+        engsynProcessRemaining(rx, nullptr);
+        check(rx, "rule error in the remaining-text entry");
+    }
+    engsynProcessRemaining(rx, nullptr);
+    check(rx, "rule error in the remaining-text entry");
+    RuleGlobals &g = *ruleGlobals(rx);
+    if (!univ::emptyBetween(rx, stm::inp, univ::ptrOf(g.chart_first), univ::ptrOf(g.input_end_ptr)))
+        ulxfuzz::fail("engine_text", "input left in the chart after the remaining text");
+    engsynEnd(rx);
+    rulix_delete(rx);
+    return 0;
+}

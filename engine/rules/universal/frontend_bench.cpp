@@ -1,0 +1,74 @@
+// Characters per second that the remaining-text entry reads into the chart
+// (called until the link is used up), for texts of about 2,000, 20,000 and
+// 200,000 characters; beside it the token reader alone over the same text,
+// the floor under any reader. Target: linear growth, at least 100,000
+// characters per second.
+#include <string>
+
+#include <benchmark/benchmark.h>
+#include <mandarin/engine_instance.h>
+#include <mandarin/engsyn.h>
+#include <rules_universal/entry_table.h>
+#include <rulix/rulix_io.h>
+#include <rulix/rulix_logio.h>
+
+#include "rule_support.h"
+
+namespace {
+
+std::string text(size_t n) {
+    static const char *words[] = {"ni",    "hao", "shi", "jie", "wo",    "men",
+                                  "zhong", "guo", "ren", "de",  "hello", "world"};
+    std::string t;
+    for (size_t i = 0; t.size() < n; i++) {
+        if (!t.empty()) t += ' ';
+        t += words[(i * 7) % 12];
+        t += static_cast<char>('1' + i % 4);
+    }
+    return t;
+}
+
+struct Instance {
+    Rulix_This_Struct *rx = rulix_new();
+    Instance() {
+        rx->link->procs = universalEntryProcs();
+        engsynStart(rx);
+    }
+    ~Instance() { rulix_delete(rx); }
+};
+
+void BM_RemainingTextIntoChart(benchmark::State &state) {
+    const std::string t = text(static_cast<size_t>(state.range(0)));
+    Instance in;
+    for (auto _ : state) {
+        engsynProcessRemaining(in.rx, t.c_str());
+        while (dynaBufLength(in.rx->link->main_link->input) > 0)
+            engsynProcessRemaining(in.rx, nullptr);
+    }
+    state.counters["chars_per_second"] = benchmark::Counter(
+        static_cast<double>(t.size()) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_RemainingTextIntoChart)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+
+// Reference: the run time's token reader alone over the same link text.
+void BM_TokenReaderAlone(benchmark::State &state) {
+    const std::string t = text(static_cast<size_t>(state.range(0)));
+    Instance in;
+    int lf = vffind_lf(in.rx, "wordsin");
+    VarStruct *v = &ruleGlobals(in.rx)->input_char.var;
+    for (auto _ : state) {
+        ulxLinkDataFromULX(in.rx->link->main_link, t.c_str());
+        while (!univ::atInputEnd(in.rx, lf) && read_tvar(in.rx, lf, v) == 0) {}
+    }
+    state.counters["chars_per_second"] = benchmark::Counter(
+        static_cast<double>(t.size()) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TokenReaderAlone)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,91 @@
+// The plug-in table: the procedures of later rule families that the
+// universal procedures call. Each entry takes the instance and its
+// arguments as an array of rule variables; `plug<&fn>` adapts a rule
+// procedure of any arity. An empty entry fails and changes nothing.
+//
+// The module's table is filled where the families are linked; an instance
+// whose engine-link state names a table of its own (tests) uses that one.
+#ifndef UNIVERSAL_PLUGINS_H
+#define UNIVERSAL_PLUGINS_H
+
+#include <cstddef>
+#include <initializer_list>
+#include <utility>
+
+#include <rules_universal/hook_list.h>
+#include <rulix/rulix.h>
+
+using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
+
+#define UNIV_SERVICES(S)                                                                           \
+    S(normalize_text)                                                                              \
+    S(potential_sent_end) S(create_sentence) S(generate_durations) S(generate_intonation)          \
+        S(generate_acoustic_vals) S(handle_pause) S(word_level_rules) S(phrase_level_rules)        \
+            S(count_cumulative_chars) S(create_chi_syllables) S(pure_english_check)                \
+                S(generate_sc_tone) S(init_scvoice_vars) S(count_sylls) S(find_most_stressed_syll) \
+                    S(print_enhanced_SPR) S(print_spr) S(reset_phrase_vars) S(register_chi_phones) \
+                        S(register_eng_phones) S(init_user_dicts) S(placePhoneme)                  \
+                            S(placePhonemeText) S(init_chi_eng_vars) S(init_eng_vars)              \
+                                S(init_chi_vars) S(reset_chi_sent_vars)                            \
+                                    S(set_eng_global_constants) S(set_chi_global_constants)
+
+// Services by name: svc::normalize_text ...
+namespace svc {
+enum : int {
+#define UNIV_SVC_ENUM(n) n,
+    UNIV_SERVICES(UNIV_SVC_ENUM)
+#undef UNIV_SVC_ENUM
+        kCount
+};
+}  // namespace svc
+
+// Hooks by name: hook::tok_dict ...
+namespace hook {
+enum : int {
+#define UNIV_HOOK_ENUM(n, ...) n,
+    UNIV_HOOKS(UNIV_HOOK_ENUM)
+#undef UNIV_HOOK_ENUM
+        kCount
+};
+}  // namespace hook
+
+struct HookTargets {
+    PlugFn chi;
+    PlugFn eng;
+};
+
+struct RulePlugins {
+    PlugFn service[svc::kCount];
+    HookTargets hook[hook::kCount];
+};
+
+// The table an instance uses (never null).
+const RulePlugins *rulePlugins(Rulix_This_Struct *self);
+// The module's table.
+const RulePlugins *modulePlugins();
+// Calls a service: 94 when its entry is empty.
+int callService(Rulix_This_Struct *self, int which, std::initializer_list<VarStruct *> args = {});
+
+namespace plugdetail {
+template <class... A, size_t... I>
+int invoke(int (*f)(Rulix_This_Struct *, A...), Rulix_This_Struct *self, VarStruct *const *a,
+           std::index_sequence<I...>) {
+    (void)a;
+    return f(self, a[I]...);
+}
+template <class F>
+struct Arity;
+template <class... A>
+struct Arity<int (*)(Rulix_This_Struct *, A...)> {
+    static constexpr size_t value = sizeof...(A);
+};
+}  // namespace plugdetail
+
+// A rule procedure int fn(self, VarStruct *...) as a plug-in entry.
+template <auto F>
+int plug(Rulix_This_Struct *self, VarStruct *const *args) {
+    constexpr size_t n = plugdetail::Arity<decltype(F)>::value;
+    return plugdetail::invoke(F, self, args, std::make_index_sequence<n>{});
+}
+
+#endif

@@ -1,0 +1,37 @@
+// The module's plug-in table and the call of a service.
+#include <rules_universal/plugins.h>
+
+#include <mandarin/engine_link.h>
+
+#include "rule_support.h"
+
+namespace {
+
+RulePlugins makeModuleTable() {
+    RulePlugins t{};
+    // Until the Chinese constants arrive with their family, the values of
+    // theirs that the universal rules read come from here.
+    t.service[svc::set_chi_global_constants] = plug<&set_chi_base_constants>;
+    // Likewise the base language after start is Chinese.
+    t.service[svc::init_chi_vars] = plug<&init_chi_base_vars>;
+    return t;
+}
+
+const RulePlugins kModule = makeModuleTable();
+
+}  // namespace
+
+const RulePlugins *modulePlugins() {
+    return &kModule;
+}
+
+const RulePlugins *rulePlugins(Rulix_This_Struct *self) {
+    if (self && self->link && self->link->plugins) return self->link->plugins;
+    return &kModule;
+}
+
+int callService(Rulix_This_Struct *self, int which, std::initializer_list<VarStruct *> args) {
+    PlugFn fn = rulePlugins(self)->service[which];
+    if (!fn) return 94;
+    return fn(self, args.begin());
+}

@@ -1,0 +1,301 @@
+#!/usr/bin/python3
+"""Generates the literal constants and first-match tables of one rule family.
+
+usage: gen_literals.py CHART_DATA_DIR SOURCE OUT_HEADER NAMESPACE
+
+SOURCE is the family's literal file (README.md of engine/runtime gives the
+format).  The header holds, in namespace NAMESPACE, one constant per literal
+(L::<scope>::<label>, an rk::Lit) and per first-match table
+(F::<scope>::<name>, an rk::FirstMatch), over one encoded byte array.
+Every line is checked: a stated length that differs from the text, a value
+name the stream does not have, a number out of range, a repeated label or
+table entry, an unknown literal in a table: the build stops with
+FILE:LINE: LABEL: what.
+"""
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'chart'))
+import gen_chart_schema as schema  # noqa: E402
+
+NAME = re.compile(r'[A-Za-z_][A-Za-z0-9_]*$')
+# Type bytes of a type-coded sequence (rulix_scan.h).
+SYM8, SHORT = 199, 202
+INT_STREAM = 'int'
+
+
+class LitError(Exception):
+    pass
+
+
+def split_line(line, where):
+    """Blank-separated words; one double-quoted word may hold blanks, with
+    \\" \\\\ and \\xHH escapes."""
+    words, i, quoted = [], 0, None
+    while i < len(line):
+        if line[i].isspace():
+            i += 1
+            continue
+        if line[i] == '"':
+            j, text = i + 1, ''
+            while True:
+                if j >= len(line):
+                    raise LitError(where + 'unterminated quoted text')
+                c = line[j]
+                if c == '"':
+                    break
+                if c == '\\':
+                    nxt = line[j + 1:j + 2]
+                    if nxt in ('"', '\\'):
+                        text += nxt
+                        j += 2
+                        continue
+                    m = re.match(r'x([0-9A-Fa-f]{2})', line[j + 1:j + 4])
+                    if not m:
+                        raise LitError(where + 'unknown escape in quoted text')
+                    text += chr(int(m.group(1), 16))
+                    j += 4
+                    continue
+                text += c
+                j += 1
+            if quoted is not None:
+                raise LitError(where + 'two quoted texts on one line')
+            quoted = len(words)
+            words.append(text)
+            i = j + 1
+            continue
+        j = i
+        while j < len(line) and not line[j].isspace():
+            j += 1
+        words.append(line[i:j])
+        i = j
+    return words, quoted
+
+
+def check_name(word, what, where):
+    if not NAME.match(word) or word in schema.CXX_WORDS:
+        raise LitError(where + '"%s" is not a usable %s name' % (word, what))
+
+
+def load_streams(data_dir):
+    streams = schema.parse_schema(data_dir)
+    schema.load_values(data_dir, streams)
+    return {st['name']: (i, st) for i, st in enumerate(streams)}
+
+
+def encode_literal(streams, stream, text, where):
+    """(stream number or -1, type byte, values) of a literal's text."""
+    if stream == INT_STREAM:
+        number, kind = -1, 'short'
+        key = None
+    else:
+        if stream not in streams:
+            raise LitError(where + 'no stream "%s"' % stream)
+        number, st = streams[stream]
+        key = st['fields'][0]
+        kind = key['kind']
+        if kind not in ('sym8', 'short'):
+            raise LitError(where + 'stream %s has %s tokens: no literals of it' % (stream, kind))
+    if kind == 'short':
+        values = []
+        for w in text.split():
+            if not re.match(r'-?[0-9]+$', w) or not -32767 <= int(w) <= 32767:
+                raise LitError(where + '"%s" is not a 16-bit number' % w)
+            values.append(int(w))
+        return number, SHORT, values
+    if stream == 'inp':
+        # The characters themselves, in the engine's single-byte code set.
+        try:
+            raw = [bytes([b]) for b in text.encode('cp1252')]
+        except UnicodeEncodeError:
+            raise LitError(where + 'a character of "%s" is not in the input code set' % text)
+    else:
+        raw = [w.encode('latin-1', 'replace') for w in text.split()]
+    values = []
+    for r in raw:
+        if r not in key['raw']:
+            raise LitError(where + '"%s" names no value of %s' % (r.decode('latin-1'), stream))
+        values.append(key['raw'].index(r))
+    return number, SYM8, values
+
+
+def sign_magnitude(v):
+    m = abs(v) & 0x7fff
+    return [(0x80 if v < 0 else 0) | (m >> 8), m & 0xff]
+
+
+def parse(path, streams):
+    base = path
+    lits = {}    # (scope, label) -> literal
+    order = []
+    tables = {}  # (scope, name) -> table
+    torder = []
+    table = None
+    with open(path, encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    for n, line in enumerate(lines, 1):
+        at = '%s:%d: ' % (base, n)
+        stripped = line.strip()
+        if not stripped or stripped.startswith('#'):
+            continue
+        words, quoted = split_line(stripped, at)
+        if table is not None:
+            if words == ['end']:
+                if not table['entries']:
+                    raise LitError('%s:%d: %s: table without entries' % (base, table['line'],
+                                                                          table['name']))
+                table = None
+                continue
+            label = words[0]
+            where = at + label + ': '
+            if quoted is not None or len(words) != 2:
+                raise LitError(where + 'a table entry is a literal label and a value')
+            if not re.match(r'-?[0-9]+$', words[1]) or not -32767 <= int(words[1]) <= 32767:
+                raise LitError(where + 'value "%s" is not a 16-bit number' % words[1])
+            if any(e[0] == label for e in table['entries']):
+                raise LitError(where + 'listed twice in table %s' % table['name'])
+            table['entries'].append((label, int(words[1]), at))
+            continue
+        if words[0] == 'table':
+            if quoted is not None or len(words) != 3:
+                raise LitError(at + 'a table line is: table SCOPE NAME')
+            scope, name = words[1], words[2]
+            where = at + name + ': '
+            check_name(scope, 'scope', where)
+            check_name(name, 'table', where)
+            if (scope, name) in tables:
+                raise LitError(where + 'table defined twice in scope %s (first at line %d)'
+                               % (scope, tables[(scope, name)]['line']))
+            table = {'scope': scope, 'name': name, 'entries': [], 'line': n}
+            tables[(scope, name)] = table
+            torder.append(table)
+            continue
+        if len(words) != 5 or quoted != 3:
+            raise LitError(at + 'a literal line is: SCOPE LABEL STREAM "TEXT" LENGTH')
+        scope, label, stream, text, length = words
+        where = at + label + ': '
+        check_name(scope, 'scope', where)
+        check_name(label, 'label', where)
+        if (scope, label) in lits:
+            raise LitError(where + 'label used twice in scope %s (first at line %d)'
+                           % (scope, lits[(scope, label)]['line']))
+        if not re.match(r'[0-9]+$', length):
+            raise LitError(where + 'stated length "%s" is not a number' % length)
+        number, kind, values = encode_literal(streams, stream, text, where)
+        if len(values) != int(length):
+            raise LitError(where + 'text holds %d values, stated length %s'
+                           % (len(values), length))
+        lit = {'scope': scope, 'label': label, 'stream': number, 'stream_name': stream,
+               'kind': kind, 'values': values, 'line': n}
+        lits[(scope, label)] = lit
+        order.append(lit)
+    if table is not None:
+        raise LitError('%s:%d: %s: table without end' % (base, table['line'], table['name']))
+    for t in torder:
+        streams_seen = set()
+        for label, value, at in t['entries']:
+            lit = lits.get((t['scope'], label))
+            if lit is None:
+                raise LitError(at + label + ': no literal %s in scope %s' % (label, t['scope']))
+            if lit['stream'] < 0:
+                raise LitError(at + label + ': a table entry needs the stream it is tested in, '
+                               'not int')
+            streams_seen.add(lit['stream_name'])
+        if len(streams_seen) > 1:
+            raise LitError('%s:%d: %s: entries of more than one stream (%s)'
+                           % (base, t['line'], t['name'], ', '.join(sorted(streams_seen))))
+    return order, torder, lits
+
+
+def generate(data_dir, source, out_h, namespace):
+    streams = load_streams(data_dir)
+    order, torder, lits = parse(source, streams)
+    for part in namespace.split('::'):
+        check_name(part, 'namespace', os.path.basename(source) + ': ')
+    blob = []
+    for i, lit in enumerate(order):
+        lit['index'] = i
+        lit['offset'] = len(blob)
+        blob.append(lit['kind'])
+        for v in lit['values']:
+            blob.extend([v] if lit['kind'] == SYM8 else sign_magnitude(v))
+    guard = 'RULIX_LITERALS_' + re.sub(r'[^A-Za-z0-9]', '_', namespace).upper() + '_H'
+    h = ['// Generated by gen_literals.py from %s; do not edit.' % os.path.basename(source),
+         '#ifndef ' + guard, '#define ' + guard, '', '#include <rulix/rulekit_lit.h>', '',
+         'namespace %s {' % namespace, '', 'namespace lit_data {',
+         'inline constexpr uint8_t kBytes[] = {']
+    for k in range(0, len(blob), 16):
+        h.append('    ' + ', '.join(str(b) for b in blob[k:k + 16]) + ',')
+    if not blob:
+        h.append('    0,')
+    h.append('};')
+    h.append('inline constexpr int kCount = %d;' % len(order))
+    h.append('}  // namespace lit_data')
+    h.append('')
+
+    def by_scope(items):
+        scopes = []
+        for it in items:
+            if it['scope'] not in scopes:
+                scopes.append(it['scope'])
+        return [(s, [it for it in items if it['scope'] == s]) for s in scopes]
+
+    def lit_expr(lit):
+        return 'rk::Lit{%d, %d, %d, lit_data::kBytes + %d, %d}' % (
+            lit['index'], lit['stream'], len(lit['values']), lit['offset'], lit['kind'])
+
+    h.append('namespace L {')
+    for scope, items in by_scope(order):
+        h.append('namespace %s {' % scope)
+        for lit in items:
+            h.append('inline constexpr rk::Lit %s = %s;  // %s, line %d' % (
+                lit['label'], lit_expr(lit), lit['stream_name'], lit['line']))
+        h.append('}  // namespace %s' % scope)
+    h.append('}  // namespace L')
+    h.append('')
+    h.append('namespace F {')
+    for scope, items in by_scope(torder):
+        h.append('namespace %s {' % scope)
+        for t in items:
+            entries = [lits[(scope, label)] for label, _, _ in t['entries']]
+            h.append('inline constexpr rk::Lit %s_entries[] = {' % t['name'])
+            for e in entries:
+                h.append('    %s,' % lit_expr(e))
+            h.append('};')
+            h.append('inline constexpr int16_t %s_values[] = {%s};' % (
+                t['name'], ', '.join(str(v) for _, v, _ in t['entries'])))
+            h.append('inline constexpr rk::FirstMatch %s{%s_entries, %s_values, %d};' % (
+                t['name'], t['name'], t['name'], len(entries)))
+        h.append('}  // namespace %s' % scope)
+    h.append('}  // namespace F')
+    h.append('')
+    h.append('}  // namespace %s' % namespace)
+    h.append('')
+    h.append('#endif')
+    text = '\n'.join(h) + '\n'
+    # Unchanged output keeps its time stamp: nothing recompiles.
+    if os.path.exists(out_h):
+        with open(out_h, encoding='utf-8') as f:
+            if f.read() == text:
+                return
+    tmp = out_h + '.tmp'
+    with open(tmp, 'w', encoding='utf-8') as f:
+        f.write(text)
+    os.replace(tmp, out_h)
+
+
+def main():
+    if len(sys.argv) != 5:
+        sys.stderr.write(__doc__)
+        return 2
+    try:
+        generate(*sys.argv[1:5])
+    except (LitError, schema.SchemaError) as e:
+        sys.stderr.write('error: %s\n' % e)
+        return 1
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())

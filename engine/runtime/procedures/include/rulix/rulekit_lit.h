@@ -1,0 +1,53 @@
+// Literals and first-match tables of the rule kit: constants that
+// gen_literals.py makes from a rule family's literal file (README.md), so
+// that a literal is a named index with its bytes beside it, checked when the
+// family builds, never looked up at run time.
+#ifndef RULIX_RULEKIT_LIT_H
+#define RULIX_RULEKIT_LIT_H
+
+#include <cstdint>
+
+namespace rk {
+
+// The stream of a literal of plain 16-bit numbers (tested or inserted in a
+// stream given where it is used).
+constexpr int kIntegers = -1;
+
+// One literal: its index in the family, its stream, how many values it
+// holds, and the type-coded bytes (a type byte, 199 for 8-bit symbols or
+// 202 for 16-bit numbers, then the values: one byte each, or two bytes
+// sign-magnitude, high byte first).
+struct Lit {
+    int index;
+    int stream;
+    int count;
+    const uint8_t *typed_bytes;
+    int type;
+
+    constexpr bool symbols() const { return type == 199; }
+    // The values without the type byte (test_string_s/_i, insert_2pt_s/_i,
+    // ins_tokens_s/_i) and their byte length.
+    constexpr const uint8_t *bytes() const { return typed_bytes + 1; }
+    constexpr int byte_len() const { return symbols() ? count : 2 * count; }
+    // With the type byte (insert_2pt, insert_l, insert_r, ins_tokens).
+    constexpr const uint8_t *typed() const { return typed_bytes; }
+    constexpr int typed_len() const { return byte_len() + 1; }
+    // The i-th value.
+    constexpr int value(int i) const {
+        if (symbols()) return bytes()[i];
+        int mag = ((bytes()[2 * i] & 0x7f) << 8) | bytes()[2 * i + 1];
+        return (bytes()[2 * i] & 0x80) ? -mag : mag;
+    }
+};
+
+// Literals tried in order at the scan; the first that matches gives its
+// value.
+struct FirstMatch {
+    const Lit *entries;
+    const int16_t *values;
+    int count;
+};
+
+}  // namespace rk
+
+#endif

@@ -1,0 +1,201 @@
+// The kit's named elements over a fixture chart: literal constants and
+// first-match tables, comparisons with constants, chart statements between
+// the registers, and reinitialising the chart inside a procedure.
+#include <gtest/gtest.h>
+
+#include <rulix/rulekit_scan.h>
+#include "chart_test_util.h"
+#include "kit_toys_literals.h"
+
+namespace {
+
+using namespace rk;
+namespace L = toylit::L;
+namespace F = toylit::F;
+
+int ch(char c) {
+    char name[2] = {c, 0};
+    return chartValueIndex(stm::inp, 0, name);
+}
+
+// inp: a a a b ' ' c between L, s1 .. s5, R.
+struct Elems : TestChart {
+    std::vector<RObj> in;
+    VarStruct left{}, right{};
+    Elems() {
+        in = fill(stm::inp, {ch('a'), ch('a'), ch('a'), ch('b'), ch(' '), ch('c')});
+        left.kind = right.kind = VK_POINTER;
+        left.value.p = rxAddr(L());
+        right.value.p = rxAddr(R());
+    }
+    RObj scanSync() const { return rx->ccode->scan.sync; }
+};
+
+TEST(KitElements, LiteralsAndFirstMatch) {
+    Elems k;
+    struct Case {
+        int skip;    // "a" literals read before the table
+        int expect;  // the value given, -1 none matches
+    } cases[] = {{0, -1}, {1, -1}, {2, 1}};
+    for (const Case &c : cases) {
+        Proc p(k.rx, {});
+        Ptr s(p, &k.left);
+        Short which(p);
+        int seen = -1;
+        RObj after = nullptr;
+        auto none = seq();
+        auto a = lit(L::toy::a);
+        auto aa = seq(a, a);
+        Any skip = c.skip == 0 ? Any(none) : c.skip == 1 ? Any(a) : Any(aa);
+        int r =
+            p.run(test(scan_from(s, stm::inp), skip, first_match(F::toy::after_a, which), run([&] {
+                           seen = which.value();
+                           after = k.scanSync();
+                       }),
+                       succeed()));
+        EXPECT_EQ(r, c.expect < 0 ? 94 : 0) << c.skip;
+        if (c.expect >= 0) {
+            EXPECT_EQ(seen, c.expect);
+            EXPECT_EQ(after, k.in[4]);  // past "ab"
+        }
+    }
+    // No entry matches: the scan stays where the table was tried.
+    Proc p(k.rx, {});
+    Ptr s(p, &k.left);
+    int index = 0;
+    RObj at = nullptr;
+    EXPECT_EQ(p.run(test(scan_from(s, stm::inp), lit(L::toy::a), run([&] {
+                             index = detail::firstMatch(k.rx, F::toy::after_a);
+                             at = k.scanSync();
+                         }),
+                         lit(L::toy::aab), succeed())),
+              0);
+    EXPECT_EQ(index, -1);
+    EXPECT_EQ(at, k.in[1]);
+}
+
+// Each comparison holds exactly when its name says, the constant second.
+TEST(KitElements, ComparisonsWithConstants) {
+    Elems k;
+    enum Op { EQ, NE, GT, GE, LT, LE };
+    struct Case {
+        int value;
+        Op op;
+        int c;
+        bool holds;
+    } cases[] = {{5, EQ, 5, true},  {5, EQ, 4, false}, {5, NE, 4, true},  {5, NE, 5, false},
+                 {5, GT, 3, true},  {3, GT, 5, false}, {5, GT, 5, false}, {5, GE, 5, true},
+                 {4, GE, 5, false}, {3, LT, 5, true},  {5, LT, 3, false}, {5, LE, 5, true},
+                 {6, LE, 5, false}, {-2, LT, 0, true}};
+    for (const Case &c : cases) {
+        Proc p(k.rx, {});
+        Short n(p);
+        auto eq = is_eq(n, c.c);
+        auto ne = is_ne(n, c.c);
+        auto gt = is_gt(n, c.c);
+        auto ge = is_ge(n, c.c);
+        auto lt = is_lt(n, c.c);
+        auto le = is_le(n, c.c);
+        const Any ops[] = {eq, ne, gt, ge, lt, le};
+        int r = p.run(test(set_i(n, static_cast<int16_t>(c.value)), ops[c.op], succeed()));
+        EXPECT_EQ(r, c.holds ? 0 : 94) << c.value << " op " << c.op << " " << c.c;
+    }
+}
+
+// Insert a literal of phones between the registers, mark a short and a
+// symbol field (each written in its own kind), then erase the range.
+TEST(KitElements, InsertMarkAndErase) {
+    Elems k;
+    std::string inserted, erased;
+    int stress[2] = {}, klass[2] = {};
+    {
+        Proc p(k.rx, {});
+        Ptr l(p, &k.left), r(p, &k.right);
+        int res = p.run(test(
+            range(l, r), insert(L::words::D_at), run([&] { inserted = k.text(stm::phone); }),
+            range(l, r), mark(stm::phone, fld::phone::stress, 3),
+            mark(stm::phone, fld::phone::class_, val::phone_class::vow), run([&] {
+                RObj t = rxRightOf(k.rx, k.L(), stm::phone);
+                for (int i = 0; i < 2;
+                     i++, t = rxRightOf(k.rx, rxRightOf(k.rx, t, stm::phone), stm::phone)) {
+                    stress[i] = rulixGetField(stm::phone, fld::phone::stress, TFLDS(t));
+                    klass[i] = rulixGetField(stm::phone, fld::phone::class_, TFLDS(t));
+                }
+            }),
+            range(l, r), erase(stm::phone), run([&] { erased = k.text(stm::phone); }), succeed()));
+        EXPECT_EQ(res, 0);
+    }
+    const Lit &d_at = L::words::D_at;
+    EXPECT_EQ(inserted, std::to_string(d_at.value(0)) + " " + std::to_string(d_at.value(1)));
+    EXPECT_EQ(stress[0], 3);
+    EXPECT_EQ(stress[1], 3);
+    EXPECT_EQ(klass[0], val::phone_class::vow);
+    EXPECT_EQ(klass[1], val::phone_class::vow);
+    EXPECT_EQ(erased, "|");
+    EXPECT_EQ(k.check(), "ok");
+    // A range the wrong way round cannot be prepared: the statement fails.
+    Proc p(k.rx, {});
+    Ptr l(p, &k.left), r(p, &k.right);
+    EXPECT_EQ(p.run(test(range(r, l), insert(L::words::D_at), succeed())), 94);
+    EXPECT_EQ(k.text(stm::phone), "|");
+}
+
+// Every stream reinitialised in a called procedure (the kit's element, or
+// the statement with every stream listed): the caller's saved left register
+// names a sync that left the chart; it is kept (flagged), so using it is a
+// rule error rather than a read of reused memory, and it is freed once the
+// outermost procedure returns.
+int allStreams[stm::kCount];
+int reinitInner(Self *self, bool listed) {
+    Proc p(self, {});
+    auto element = reinit_all();
+    auto statement = T(initrulix, int(stm::kCount), static_cast<const int *>(allStreams));
+    Any reinit = listed ? Any(statement) : Any(element);
+    return p.run(action(reinit, succeed()));
+}
+
+TEST(KitElements, ReinitialisingEveryStreamInsideAProcedure) {
+    for (int i = 0; i < stm::kCount; i++) allStreams[i] = i;
+    std::string initialInp, initialWord;
+    {
+        TestChart fresh;
+        initialInp = fresh.text(stm::inp);
+        initialWord = fresh.text(stm::word);
+    }
+    for (bool listed : {false, true}) {
+        SCOPED_TRACE(listed ? "every stream listed" : "reinit_all");
+        Elems k;
+        VarStruct mid{};
+        mid.kind = VK_POINTER;
+        mid.value.p = rxAddr(k.in[2]);
+        bool deletedSeen = false, usedAfter = false;
+        int kept = 0;
+        {
+            Proc p(k.rx, {});
+            Ptr m(p, &mid);
+            int r = p.run(test(left_at(m), call(reinitInner, listed), run([&] {
+                                   deletedSeen = rxDeleted(k.rx->lpta.sync);
+                                   kept = rulixDeletedKept(k.rx);
+                               }),
+                               scan_right(stm::inp), run([&] { usedAfter = true; }), succeed()));
+            EXPECT_EQ(r, 94);  // the stale position raised a rule error
+        }
+        EXPECT_TRUE(deletedSeen);
+        EXPECT_GT(kept, 0);
+        EXPECT_FALSE(usedAfter);
+        EXPECT_EQ(rulixDeletedKept(k.rx), 0);
+        EXPECT_EQ(k.rx->lpta.sync, nullptr);
+        EXPECT_EQ(k.text(stm::inp), initialInp);
+        EXPECT_EQ(k.text(stm::word), initialWord);
+        EXPECT_EQ(k.check(), "ok");
+        catchRulixError(k.rx);
+        // Outside any procedure the heap goes back to the boundaries at once.
+        k.fill(stm::inp, {ch('a')});
+        initrulix(k.rx, stm::kCount, allStreams);
+        EXPECT_EQ(rulixDeletedKept(k.rx), 0);
+        EXPECT_EQ(k.text(stm::inp), initialInp);
+        EXPECT_EQ(k.check(), "ok");
+    }
+}
+
+}  // namespace
