@@ -3,12 +3,14 @@
 
 #include <mandarin/engine_link.h>
 
+#include "front_procs.h"
 #include "rule_support.h"
 
 namespace {
 
 RulePlugins makeModuleTable() {
     RulePlugins t{};
+    t.service[svc::normalize_text] = plug<&normalize_text>;
     // Until the Chinese constants arrive with their family, the values of
     // theirs that the universal rules read come from here.
     t.service[svc::set_chi_global_constants] = plug<&set_chi_base_constants>;

@@ -1,0 +1,33 @@
+// The text front end: the normalisation driver, its small token classes
+// and the procedures that read characters one by one. Each takes the
+// instance first and answers 0 (success) or 94 (failure).
+#ifndef UNIVERSAL_FRONT_PROCS_H
+#define UNIVERSAL_FRONT_PROCS_H
+
+#include <rulix/rulix.h>
+
+using FV = VarStruct;
+
+// Driver (normalize.cpp).
+int normalize_text(Rulix_This_Struct *self, FV *start, FV *end);
+int reset_token_vars(Rulix_This_Struct *self, FV *cur);
+int merge_adjacent_spaces(Rulix_This_Struct *self, FV *cur);
+int space(Rulix_This_Struct *self, FV *cur, FV *next);
+int backquote(Rulix_This_Struct *self, FV *cur, FV *next);
+int afterslash_char(Rulix_This_Struct *self, FV *cur, FV *next);
+int interpret_single_char_modes(Rulix_This_Struct *self, FV *cur, FV *next);
+int init_ptr_end_reproc_string(Rulix_This_Struct *self, FV *cur, FV *next);
+int misc_chars(Rulix_This_Struct *self, FV *cur, FV *next);
+int handle_end_of_rulix(Rulix_This_Struct *self, FV *p);
+int separate_tokens(Rulix_This_Struct *self, FV *p);
+
+// Characters one by one (single_chars.cpp).
+int single_chars(Rulix_This_Struct *self, FV *cur, FV *next);
+int single_chars_token(Rulix_This_Struct *self, FV *cur, FV *next);
+int single_chars_to_punct(Rulix_This_Struct *self, FV *cur, FV *next);
+int spell_out_token(Rulix_This_Struct *self, FV *cur, FV *next);
+int spell_out_sequence(Rulix_This_Struct *self, FV *cur, FV *next);
+int spell_out_alphanum(Rulix_This_Struct *self, FV *cur, FV *next);
+int single_chars_count_inp(Rulix_This_Struct *self, FV *cur, FV *next, FV *n, FV *m);
+
+#endif
