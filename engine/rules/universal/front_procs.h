@@ -30,4 +30,15 @@ int spell_out_sequence(Rulix_This_Struct *self, FV *cur, FV *next);
 int spell_out_alphanum(Rulix_This_Struct *self, FV *cur, FV *next);
 int single_chars_count_inp(Rulix_This_Struct *self, FV *cur, FV *next, FV *n, FV *m);
 
+// Quote, hyphen and letter-case marks (marks.cpp).
+int in_quotes(Rulix_This_Struct *self, FV *a, FV *b);
+int is_hyphenated_word(Rulix_This_Struct *self, FV *p);
+int followed_by_hyphen(Rulix_This_Struct *self, FV *a, FV *b);
+int delete_comma_sync(Rulix_This_Struct *self, FV *p);
+int mark_uppercase(Rulix_This_Struct *self, FV *p, FV *flag);
+int mark_non_letter(Rulix_This_Struct *self, FV *a, FV *b);
+int inside_orig_inp_token(Rulix_This_Struct *self, FV *p);
+int convert_to_lowercase(Rulix_This_Struct *self, FV *a, FV *b);
+int lowercase_and_normalize(Rulix_This_Struct *self, FV *a, FV *b);
+
 #endif
