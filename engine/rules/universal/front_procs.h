@@ -19,7 +19,20 @@ int interpret_single_char_modes(Rulix_This_Struct *self, FV *cur, FV *next);
 int init_ptr_end_reproc_string(Rulix_This_Struct *self, FV *cur, FV *next);
 int misc_chars(Rulix_This_Struct *self, FV *cur, FV *next);
 int handle_end_of_rulix(Rulix_This_Struct *self, FV *p);
+
+// Word and sentence boundaries (boundaries.cpp; handle_end_of_rulix and
+// separate_tokens in normalize.cpp).
+int end_of_word(Rulix_This_Struct *self, FV *p);
+int beg_of_word(Rulix_This_Struct *self, FV *p);
+int end_of_sentence(Rulix_This_Struct *self, FV *p);
+int potential_sent_end(Rulix_This_Struct *self, FV *p);
+int create_sentence(Rulix_This_Struct *self, FV *p);
+int project_word_boundary_sync(Rulix_This_Struct *self, FV *q, FV *p);
+int create_final_sync(Rulix_This_Struct *self, FV *q, FV *p);
+int divide_char_count_token(Rulix_This_Struct *self, FV *p);
+int build_phrase_final_structure(Rulix_This_Struct *self, FV *p);
 int separate_tokens(Rulix_This_Struct *self, FV *p);
+int process_trailing_period(Rulix_This_Struct *self, FV *start, FV *p, FV *end);
 
 // Characters one by one (single_chars.cpp).
 int single_chars(Rulix_This_Struct *self, FV *cur, FV *next);

@@ -97,7 +97,10 @@ bool normalizeStretch(Rulix_This_Struct *self, rk::Ptr &cur, rk::Ptr &next, rk::
             callService(self, svc::build_phrases, {cur.v(), next.v()});
         if (g.at_input_end.sval == 1) {
             // More input may follow: the next call goes on from here.
-            if (g.input_exhausted.sval == 0) return true;
+            if (g.input_exhausted.sval == 0) {
+                create_final_sync(self, &g.normalized_end_ptr, next.v());
+                return true;
+            }
             if (g.sentence_end_found.sval == 0) handle_end_of_rulix(self, next.v());
             return true;
         }
@@ -302,15 +305,12 @@ int handle_end_of_rulix(Rulix_This_Struct *self, FV *p_arg) {
 int separate_tokens(Rulix_This_Struct *self, FV *p_arg) {
     rk::Proc p(self, {});
     rk::Ptr at(p, p_arg);
-    return p.run(
-        rk::action(rk::when([&] {
-                       RObj x = settleRight(self, at.sync());
-                       RObj t = inpRight(self, x);
-                       // Nothing to keep apart at a word end.
-                       if (!t || isSpace(t) || charType(t) == val::inp_character_type::punct ||
-                           samePosition(self, x, ptrOf(G(self).input_end_ptr)))
-                           return false;
-                       return insertInpLeft(self, x, val::inp_name::separator, false) != nullptr;
-                   }),
-                   rk::succeed()));
+    return p.run(rk::action(rk::when([&] {
+                                // Nothing to keep apart where a word ends.
+                                if (end_of_word(self, at.v()) == 0) return false;
+                                RObj x = settleRight(self, at.sync());
+                                return x && insertInpLeft(self, x, val::inp_name::separator,
+                                                          false) != nullptr;
+                            }),
+                            rk::succeed()));
 }
