@@ -11,6 +11,8 @@ namespace {
 RulePlugins makeModuleTable() {
     RulePlugins t{};
     t.service[svc::normalize_text] = plug<&normalize_text>;
+    t.service[svc::potential_sent_end] = plug<&potential_sent_end>;
+    t.service[svc::create_sentence] = plug<&create_sentence>;
     // Until the Chinese constants arrive with their family, the values of
     // theirs that the universal rules read come from here.
     t.service[svc::set_chi_global_constants] = plug<&set_chi_base_constants>;
