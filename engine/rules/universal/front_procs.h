@@ -34,6 +34,23 @@ int build_phrase_final_structure(Rulix_This_Struct *self, FV *p);
 int separate_tokens(Rulix_This_Struct *self, FV *p);
 int process_trailing_period(Rulix_This_Struct *self, FV *start, FV *p, FV *end);
 
+// Apostrophes, delimiters and word searches (words.cpp).
+int apostrophe(Rulix_This_Struct *self, FV *cur, FV *next);
+int process_final_apostrophe(Rulix_This_Struct *self, FV *start, FV *end);
+int skip_delimiters(Rulix_This_Struct *self, FV *p);
+int skip_punct_and_delimiters(Rulix_This_Struct *self, FV *p);
+int end_of_token(Rulix_This_Struct *self, FV *p);
+int process_final_parenthetical(Rulix_This_Struct *self, FV *start, FV *end);
+int reset_right_endptr(Rulix_This_Struct *self, FV *p, FV *old_ptr, FV *new_ptr);
+int find_next_token(Rulix_This_Struct *self, FV *p, FV *ws, FV *we);
+int find_next_word(Rulix_This_Struct *self, FV *p, FV *ws, FV *we);
+int find_previous_word(Rulix_This_Struct *self, FV *ws, FV *we, FV *p);
+int find_prev_word_optional_comma(Rulix_This_Struct *self, FV *ws, FV *we, FV *p);
+int preceding_disk_word(Rulix_This_Struct *self, FV *p);
+int precedes_number(Rulix_This_Struct *self, FV *p, FV *q);
+int abbr_before_num(Rulix_This_Struct *self, FV *p);
+int ambig_abbr(Rulix_This_Struct *self, FV *p);
+
 // Characters one by one (single_chars.cpp).
 int single_chars(Rulix_This_Struct *self, FV *cur, FV *next);
 int single_chars_token(Rulix_This_Struct *self, FV *cur, FV *next);

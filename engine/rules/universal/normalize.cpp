@@ -30,7 +30,7 @@ const ClassRow kClasses[] = {
     {"tok_lookup", nullptr, nullptr},
     {"punctuation", nullptr, nullptr},
     {"parenthesis", nullptr, nullptr},
-    {"apostrophe", nullptr, nullptr},
+    {"apostrophe", apostrophe, nullptr},
     {"letter_sequence", nullptr, nullptr},
     {"convert_digits_to_words", nullptr, nullptr},
     {"hyphen", nullptr, nullptr},
