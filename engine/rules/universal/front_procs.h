@@ -18,6 +18,8 @@ int afterslash_char(Rulix_This_Struct *self, FV *cur, FV *next);
 int interpret_single_char_modes(Rulix_This_Struct *self, FV *cur, FV *next);
 int init_ptr_end_reproc_string(Rulix_This_Struct *self, FV *cur, FV *next);
 int misc_chars(Rulix_This_Struct *self, FV *cur, FV *next);
+int tok_lookup(Rulix_This_Struct *self, FV *cur);
+int tok_dict_entry(Rulix_This_Struct *self, FV *start, FV *end);
 int handle_end_of_rulix(Rulix_This_Struct *self, FV *p);
 
 // Word and sentence boundaries (boundaries.cpp; handle_end_of_rulix and

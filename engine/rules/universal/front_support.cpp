@@ -35,6 +35,14 @@ bool leftOfPosition(Rulix_This_Struct *self, RObj a, RObj b) {
     return visleft(self, a, b) != 0;
 }
 
+RObj memberAt(Rulix_This_Struct *self, RObj x, int s) {
+    for (RObj y = settleRight(self, x); y; y = rxLeftOf(self, y, stm::inp)) {
+        if (!rxIsSync(y)) break;
+        if (rxMember(self, y, s)) return y;
+    }
+    return nullptr;
+}
+
 int charType(RObj token) {
     return static_cast<int>(fieldOf(stm::inp, fld::inp::character_type, token));
 }

@@ -19,6 +19,8 @@ RObj inpLeft(Rulix_This_Struct *self, RObj x, RObj *before = nullptr);
 bool samePosition(Rulix_This_Struct *self, RObj a, RObj b);
 // a lies left of b in inp (not the same position).
 bool leftOfPosition(Rulix_This_Struct *self, RObj a, RObj b);
+// The sync of the position x that belongs to s, or null.
+RObj memberAt(Rulix_This_Struct *self, RObj x, int s);
 // The character_type of an inp token.
 int charType(RObj token);
 // The token is the front end's space (the separator).

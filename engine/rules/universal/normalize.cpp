@@ -2,6 +2,9 @@
 // each to the token classes in a fixed order; the first that accepts it
 // rewrites it and says how far it read. Then word building, forced
 // synthesis, phrase building and the end of the sentence.
+#include <front_literals.h>
+#include <mandarin/user_dict.h>
+
 #include "front_procs.h"
 #include "front_support.h"
 
@@ -27,7 +30,7 @@ const ClassRow kClasses[] = {
     {"three_letter_extension", nullptr, nullptr},
     {"interpret_single_char_modes", interpret_single_char_modes, nullptr},
     {"backquote", backquote, nullptr},
-    {"tok_lookup", nullptr, nullptr},
+    {"tok_lookup", nullptr, tok_lookup},
     {"punctuation", nullptr, nullptr},
     {"parenthesis", nullptr, nullptr},
     {"apostrophe", apostrophe, nullptr},
@@ -92,6 +95,9 @@ bool normalizeStretch(Rulix_This_Struct *self, rk::Ptr &cur, rk::Ptr &next, rk::
             callService(self, svc::build_words, {cur.v(), next.v()});
         setPtr(self, g.normalized_end_ptr, next.sync());
         if (samePosition(self, next.sync(), ptrOf(g.input_end_ptr))) setShort(g.at_input_end, 1);
+        // The count is kept at char_count positions: test the position's
+        // sync of that stream.
+        if (RObj c = memberAt(self, next.sync(), stm::char_count)) setPtr(self, *next.v(), c);
         if (forced_synthesis(self, next.v()) == 0) return true;
         if (g.phrase_break_pending.sval != 0)
             callService(self, svc::build_phrases, {cur.v(), next.v()});
@@ -311,6 +317,70 @@ int separate_tokens(Rulix_This_Struct *self, FV *p_arg) {
                                 RObj x = settleRight(self, at.sync());
                                 return x && insertInpLeft(self, x, val::inp_name::separator,
                                                           false) != nullptr;
+                            }),
+                            rk::succeed()));
+}
+
+int tok_lookup(Rulix_This_Struct *self, FV *cur_arg) {
+    rk::Proc p(self, {});
+    rk::Ptr cur(p, cur_arg), k(p);
+    return p.run(
+        rk::action(rk::when([&] {
+                       RuleGlobals &g = G(self);
+                       // No lookup starts inside a replacement still being read.
+                       if (g.current_language.sval != g.lang_code_5.sval && ptrOf(g.reproc_end_ptr))
+                           return false;
+                       // The end: the last character before the separator that is
+                       // neither punctuation nor the separator.
+                       RObj end = nullptr;
+                       for (RObj x = settleRight(self, cur.sync()), after = nullptr;;
+                            x = settleRight(self, after)) {
+                           RObj t = inpRight(self, x, &after);
+                           if (!t || isSpace(t)) break;
+                           if (charType(t) != val::inp_character_type::punct)
+                               end = settleRight(self, after);
+                       }
+                       if (!end) return false;
+                       const rk::Lit &skip = front::L::tok_lookup::no_lookup;
+                       auto onlySkipped = [&](RObj to) {
+                           for (RObj x = settleRight(self, cur.sync()), after = nullptr;
+                                leftOfPosition(self, x, to); x = settleRight(self, after)) {
+                               const int c = inpSymbol(inpRight(self, x, &after));
+                               bool listed = false;
+                               for (int i = 0; i < skip.count; i++) listed |= skip.value(i) == c;
+                               if (!listed) return false;
+                           }
+                           return true;
+                       };
+                       for (RObj x = end; x;) {
+                           if (samePosition(self, x, cur.sync())) return false;
+                           RObj before = nullptr;
+                           RObj t = inpLeft(self, x, &before);
+                           setPtr(self, *k.v(), x);
+                           if (t && charType(t) != val::inp_character_type::punct &&
+                               end_of_word(self, k.v()) == 0) {
+                               if (onlySkipped(x)) return false;
+                               if (tok_dict_entry(self, cur.v(), k.v()) == 0) {
+                                   setPtr(self, g.reproc_end_ptr, k.sync());
+                                   return true;
+                               }
+                           }
+                           x = before;
+                       }
+                       return false;
+                   }),
+                   rk::succeed()));
+}
+
+int tok_dict_entry(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
+    rk::Proc p(self, {});
+    rk::Ptr start(p, start_arg), end(p, end_arg);
+    return p.run(rk::action(rk::when([&] {
+                                VarStruct volume{};
+                                setShort(volume, G(self).dict_volume_tokens.sval);
+                                if (callUserDictLookup(self, &volume, start.v(), end.v()) == 0)
+                                    return true;
+                                return tok_dict(self, start.v(), end.v()) == 0;
                             }),
                             rk::succeed()));
 }

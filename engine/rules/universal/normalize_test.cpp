@@ -70,6 +70,22 @@ int countWords(Rulix_This_Struct *, VarStruct *const *) {
     return 0;
 }
 
+// tok_dict(a, b): "abc" is replaced by "xy"; every span asked is kept.
+std::vector<std::string> *&lookups() {
+    static thread_local std::vector<std::string> *l = nullptr;
+    return l;
+}
+int replaceAbc(Rulix_This_Struct *rx, VarStruct *const *a) {
+    RObj from = univ::ptrOf(*a[0]), to = univ::ptrOf(*a[1]);
+    const std::string span = between(rx, from, to);
+    if (lookups()) lookups()->push_back(span);
+    if (span != "abc") return 94;
+    univ::deleteRange(rx, stm::inp, univ::settleRight(rx, from), to);
+    univ::insertInpLeft(rx, to, val::inp_name::x, false);
+    univ::insertInpLeft(rx, to, val::inp_name::y, false);
+    return 0;
+}
+
 struct FrontRig : Rig {
     Names rec;
     FrontRig() : Rig(false) {
@@ -235,4 +251,17 @@ TEST(Normalize, AdjacentSpacesMerge) {
         EXPECT_EQ(inpText(r.rx), countBetween ? "a__b" : "a_b") << countBetween;
         univ::setPtr(r.rx, cur, nullptr);
     }
+}
+
+// A replacement is normalised again from the same place, and no second
+// lookup starts inside it.
+TEST(Normalize, DictionaryReplacementIsReadAgainWithoutASecondLookup) {
+    FrontRig r;
+    std::vector<std::string> asked;
+    lookups() = &asked;
+    r.plugins.hook[hook::tok_dict] = {replaceAbc, replaceAbc};
+    EXPECT_EQ(r.read("abc d"), "[x:0][y:0][d:0]");
+    EXPECT_EQ(asked, (std::vector<std::string>{"abc", "d"}));
+    EXPECT_EQ(univ::ptrOf(r.g().reproc_end_ptr), nullptr);
+    lookups() = nullptr;
 }
