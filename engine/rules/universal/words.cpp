@@ -220,56 +220,33 @@ int reset_right_endptr(Rulix_This_Struct *self, FV *p_arg, FV *old_arg, FV *new_
     });
 }
 
-int find_next_token(Rulix_This_Struct *self, FV *p_arg, FV *ws_arg, FV *we_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr at(p, p_arg);
-    rk::Out ws(p, ws_arg), we(p, we_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RObj x = settleRight(self, at.sync());
-                                RObj after = nullptr;
-                                while (isSpace(rightOf(self, x, &after)))
-                                    x = settleRight(self, after);
-                                RObj t = rightOf(self, x, &after);
-                                if (!t || sym(t) == n::separator) return false;
-                                setPtr(self, *ws.v(), x);
-                                RObj e = x;
-                                while ((t = rightOf(self, e, &after)) && sym(t) != n::separator)
-                                    e = settleRight(self, after);
-                                setPtr(self, *we.v(), e);
-                                return true;
-                            }),
-                            rk::succeed()));
-}
-
-int find_next_word(Rulix_This_Struct *self, FV *p_arg, FV *ws_arg, FV *we_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr at(p, p_arg);
-    rk::Out ws(p, ws_arg), we(p, we_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RObj x = settleRight(self, at.sync());
-                                RObj after = nullptr;
-                                while (isSpace(rightOf(self, x, &after)))
-                                    x = settleRight(self, after);
-                                RObj t = rightOf(self, x, &after);
-                                if (!isLetter(t) || sym(t) == n::soft_hyphen) return false;
-                                // The longest run whose last letter is no soft hyphen.
-                                RObj e = nullptr, y = x;
-                                while (isLetter(t = rightOf(self, y, &after))) {
-                                    y = settleRight(self, after);
-                                    if (sym(t) != n::soft_hyphen) e = y;
-                                }
-                                if (!e || !endOfWord(self, e)) return false;
-                                setPtr(self, *ws.v(), x);
-                                setPtr(self, *we.v(), e);
-                                return true;
-                            }),
-                            rk::succeed()));
-}
-
 namespace {
+// A search from p that answers a span ws..we on success.
+template <class F>
+int spanSearch(Rulix_This_Struct *self, FV *p_arg, FV *ws_arg, FV *we_arg, F f) {
+    rk::Proc p(self, {});
+    rk::Ptr at(p, p_arg);
+    rk::Out ws(p, ws_arg), we(p, we_arg);
+    return p.run(rk::action(rk::when([&] {
+                                RObj s = nullptr, e = nullptr;
+                                if (!f(at.sync(), &s, &e)) return false;
+                                setPtr(self, *ws.v(), s);
+                                setPtr(self, *we.v(), e);
+                                return true;
+                            }),
+                            rk::succeed()));
+}
+
+// Right of p past all spaces.
+RObj pastSpaces(Rulix_This_Struct *self, RObj p) {
+    RObj x = settleRight(self, p), after = nullptr;
+    while (isSpace(rightOf(self, x, &after))) x = settleRight(self, after);
+    return x;
+}
+
 // Steps 1 and 3 of the previous-word search: b, and the word token left
 // of it.
-bool previousWord(Rulix_This_Struct *self, RObj p, RObj *b, RObj *ws) {
+bool previousWord(Rulix_This_Struct *self, RObj p, RObj *ws, RObj *b) {
     RObj x = syncAtOrLeft(self, stm::word, p);
     while (x) {
         RObj l = rxLeftOf(self, x, stm::word);
@@ -285,37 +262,53 @@ bool previousWord(Rulix_This_Struct *self, RObj p, RObj *b, RObj *ws) {
 }
 }  // namespace
 
+int find_next_token(Rulix_This_Struct *self, FV *p_arg, FV *ws_arg, FV *we_arg) {
+    return spanSearch(self, p_arg, ws_arg, we_arg, [&](RObj p, RObj *ws, RObj *we) {
+        RObj x = pastSpaces(self, p), after = nullptr;
+        RObj t = rightOf(self, x, &after);
+        if (!t || sym(t) == n::separator) return false;
+        RObj e = x;
+        while ((t = rightOf(self, e, &after)) && sym(t) != n::separator)
+            e = settleRight(self, after);
+        *ws = x;
+        *we = e;
+        return true;
+    });
+}
+
+int find_next_word(Rulix_This_Struct *self, FV *p_arg, FV *ws_arg, FV *we_arg) {
+    return spanSearch(self, p_arg, ws_arg, we_arg, [&](RObj p, RObj *ws, RObj *we) {
+        RObj x = pastSpaces(self, p), after = nullptr;
+        RObj t = rightOf(self, x, &after);
+        if (!isLetter(t) || sym(t) == n::soft_hyphen) return false;
+        // The longest run whose last letter is no soft hyphen.
+        RObj e = nullptr, y = x;
+        while (isLetter(t = rightOf(self, y, &after))) {
+            y = settleRight(self, after);
+            if (sym(t) != n::soft_hyphen) e = y;
+        }
+        if (!e || !endOfWord(self, e)) return false;
+        *ws = x;
+        *we = e;
+        return true;
+    });
+}
+
 int find_previous_word(Rulix_This_Struct *self, FV *ws_arg, FV *we_arg, FV *p_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr at(p, p_arg);
-    rk::Out ws(p, ws_arg), we(p, we_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RObj b = nullptr, s = nullptr;
-                                if (!previousWord(self, at.sync(), &b, &s)) return false;
-                                if (rxMember(self, b, stm::inton_phr)) return false;
-                                setPtr(self, *we.v(), b);
-                                setPtr(self, *ws.v(), s);
-                                return true;
-                            }),
-                            rk::succeed()));
+    return spanSearch(self, p_arg, ws_arg, we_arg, [&](RObj p, RObj *ws, RObj *we) {
+        // A phrase boundary at the word's right edge stops it.
+        return previousWord(self, p, ws, we) && !rxMember(self, *we, stm::inton_phr);
+    });
 }
 
 int find_prev_word_optional_comma(Rulix_This_Struct *self, FV *ws_arg, FV *we_arg, FV *p_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr at(p, p_arg);
-    rk::Out ws(p, ws_arg), we(p, we_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RObj b = nullptr, s = nullptr;
-                                if (!previousWord(self, at.sync(), &b, &s)) return false;
-                                if (rxMember(self, b, stm::inton_phr)) {
-                                    RObj l = rxLeftOf(self, b, stm::inton_phr);
-                                    if (l && !rxIsSync(l)) return false;
-                                }
-                                setPtr(self, *we.v(), b);
-                                setPtr(self, *ws.v(), s);
-                                return true;
-                            }),
-                            rk::succeed()));
+    return spanSearch(self, p_arg, ws_arg, we_arg, [&](RObj p, RObj *ws, RObj *we) {
+        if (!previousWord(self, p, ws, we)) return false;
+        // Only a phrase token ending at the edge stops it.
+        if (!rxMember(self, *we, stm::inton_phr)) return true;
+        RObj l = rxLeftOf(self, *we, stm::inton_phr);
+        return !l || rxIsSync(l);
+    });
 }
 
 int preceding_disk_word(Rulix_This_Struct *self, FV *p_arg) {
