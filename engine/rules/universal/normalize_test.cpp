@@ -265,3 +265,23 @@ TEST(Normalize, DictionaryReplacementIsReadAgainWithoutASecondLookup) {
     EXPECT_EQ(univ::ptrOf(r.g().reproc_end_ptr), nullptr);
     lookups() = nullptr;
 }
+
+// Forced synthesis ends the call at once: the sentence is cut where the
+// count passes its limit; the text after the cut is read in the next
+// sentence, none lost.
+TEST(Normalize, ForcedSynthesisCutsAndNothingIsLost) {
+    FrontRig r;
+    static int cuts = 0;
+    cuts = 0;
+    r.plugins.service[svc::count_cumulative_chars] = standInCount;
+    r.plugins.service[svc::create_sentence] = [](Rulix_This_Struct *rx, VarStruct *const *a) {
+        cuts++;
+        return standInCreateSentence(rx, a);
+    };
+    // Past the limit of 1,200 characters.
+    std::string text;
+    for (int i = 0; i < 700; i++) text += "ab ";
+    r.read(text.c_str());
+    EXPECT_GE(cuts, 1);
+    EXPECT_EQ(r.rec.calls.size(), 1400u) << cuts;
+}
