@@ -12,7 +12,7 @@ set_target_properties(fakeengine PROPERTIES
 # The test executables are made after this file is read (and only the
 # threaded ones in the ThreadSanitizer build).
 function(fakeengine_attach_fixtures)
-  foreach(t synth_tests synth_mt_tests)
+  foreach(t synth_tests synth_mt_tests synth_textfilter_fuzz)
     if(TARGET ${t})
       add_dependencies(${t} fakeengine)
     endif()

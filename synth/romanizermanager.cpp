@@ -1,11 +1,15 @@
-// The romanizer manager: the path without a romanizer, and the language
-// switch that tells it whether a romanizer would be needed.
+// The romanizer manager: loading romanizer modules per language, routing
+// text to the active one, and the path without a romanizer.
 #include <ulxsynth/romanizermanager.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <new>
+
 #include <ulxsynth/synththread.h>
+#include <vukdev/ulxlog.h>
 
 namespace {
 
@@ -146,7 +150,8 @@ int PlainTextPath::walk(char *text, int length, int annotations, char *out, Stop
 }
 
 RomanizerManager::RomanizerManager(SynthThread *owner)
-    : m_active(nullptr),
+    : m_factory(nullptr),
+      m_active(nullptr),
       m_annotations(0),
       m_stopped(0),
       m_owner(owner),
@@ -183,18 +188,49 @@ int RomanizerManager::isRomExist(int language, int dialect) {
     }
 }
 
+const char *RomanizerManager::getLibraryName(const char *section) {
+    return m_config.getString(section, "Path_Rom");
+}
+
+RomInstance *RomanizerManager::getRomanizerInst(unsigned char language, unsigned char dialect) {
+    if (language < 1 || language > 18 || dialect > 1) return nullptr;
+    Mutex::Lock lock(m_lock);
+    RomInstance **slot = &m_instances[language - 1][dialect];
+    if (*slot != nullptr) return *slot;
+    if (!isRomExist(language, dialect)) return nullptr;
+    char section[16];
+    snprintf(section, sizeof section, "%u.%u", language, dialect);
+    const char *path = getLibraryName(section);
+    if (path == nullptr) return nullptr;
+    LibraryLoader *&loader = m_loaders[language - 1][dialect];
+    delete loader;  // an earlier attempt that gave no instance
+    loader = new (std::nothrow) LibraryLoader(path);
+    if (loader == nullptr) return nullptr;
+    m_factory = reinterpret_cast<RomGetObjectFn>(loader->getProcAddress("getRomObject"));
+    // The module's directory keeps its trailing separator; a bare name
+    // has none.
+    const char *last = nullptr;
+    for (const char *p = path; *p != 0; ++p)
+        if (*p == '/' || *p == '\\') last = p;
+    char *directory = nullptr;
+    if (last != nullptr) {
+        size_t n = static_cast<size_t>(last - path) + 1;
+        directory = static_cast<char *>(malloc(n + 1));
+        if (directory == nullptr) return nullptr;
+        memcpy(directory, path, n);
+        directory[n] = 0;
+    }
+    if (m_factory != nullptr) m_factory(2, slot, nullptr, directory);
+    free(directory);
+    return *slot;
+}
+
 int RomanizerManager::setActiveLanguage(unsigned char language, unsigned char dialect,
                                         RomInstance **out) {
     *out = nullptr;
     if (!isRomExist(language, dialect)) return 0;
-    Mutex::Lock lock(m_lock);
-    if (language >= 1 && language <= 18 && dialect < 2 &&
-        m_instances[language - 1][dialect] != nullptr) {
-        *out = m_instances[language - 1][dialect];
-        return 0;
-    }
-    // Romanizer modules are not loaded yet: the language cannot be served.
-    return -1;
+    *out = getRomanizerInst(language, dialect);
+    return *out != nullptr ? 0 : -1;
 }
 
 int RomanizerManager::setParam(int32_t id, int value) {
@@ -311,17 +347,55 @@ int RomanizerManager::resume() {
     return 1;
 }
 
-int RomanizerManager::UnicodeToMBCS(uint32_t, const unsigned short *, char **, int) {
-    return -1;
+RomInstance *RomanizerManager::conversionInstance(uint32_t packedLanguage, Mutex **lock) {
+    unsigned char language = static_cast<unsigned char>(packedLanguage >> 16 & 0xff);
+    unsigned char dialect = static_cast<unsigned char>(packedLanguage & 0xff);
+    RomInstance *rom = getRomanizerInst(language, dialect);
+    *lock = rom != nullptr ? &m_convertLocks[language - 1][dialect] : nullptr;
+    return rom;
 }
 
-int RomanizerManager::MBCSToUnicode(uint32_t, const char *, unsigned short **) {
-    return -1;
+int RomanizerManager::UnicodeToMBCS(uint32_t packedLanguage, const unsigned short *text, char **out,
+                                    int flag) {
+    Mutex *convertLock = nullptr;
+    RomInstance *rom = conversionInstance(packedLanguage, &convertLock);
+    if (rom == nullptr) return -1;
+    if ((packedLanguage >> 8 & 0xff) != 8 || out == nullptr) return 0;
+    Mutex::Lock lock(*convertLock);
+    char *converted = nullptr;
+    int r = rom->UCS2ToMBCS(text, &converted, flag);
+    *out = nullptr;
+    if (r == 0 && converted != nullptr) {
+        *out = strdup(converted);
+        if (*out == nullptr) return 32;
+    }
+    return r;
+}
+
+int RomanizerManager::MBCSToUnicode(uint32_t packedLanguage, const char *text,
+                                    unsigned short **out) {
+    Mutex *convertLock = nullptr;
+    RomInstance *rom = conversionInstance(packedLanguage, &convertLock);
+    if (rom == nullptr) return -1;
+    if ((packedLanguage >> 8 & 0xff) != 8 || out == nullptr) return 0;
+    Mutex::Lock lock(*convertLock);
+    unsigned short *converted = nullptr;
+    int r = rom->MBCSToUCS2(text, &converted);
+    *out = nullptr;
+    if (r == 0 && converted != nullptr) {
+        size_t n = 0;
+        while (converted[n] != 0) ++n;
+        *out = static_cast<unsigned short *>(malloc((n + 1) * sizeof(unsigned short)));
+        if (*out == nullptr) return 32;
+        memcpy(*out, converted, (n + 1) * sizeof(unsigned short));
+    }
+    return r;
 }
 
 void RomanizerManager::romErrorMessage(char *buffer) {
     if (buffer == nullptr) return;
     if (m_active != nullptr) {
+        buffer[0] = 0;  // the romanizer appends to what the buffer holds
         m_active->errorMessage(buffer);
         return;
     }

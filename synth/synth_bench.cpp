@@ -6,7 +6,9 @@
 // messages, queue or locks.  BM_SoundWriteWav writes 1x, 10x and 100x
 // samples through the sound thread into a wav file.
 #include <benchmark/benchmark.h>
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +17,7 @@
 #include <vector>
 
 #include <ulxsynth/audioconverter.h>
+#include <ulxsynth/soundmanager.h>
 #include <ulxsynth/soundthread.h>
 #include <ulxsynth/synththread.h>
 #include <ulxsynth/timerthread.h>
@@ -127,15 +130,23 @@ struct BufferSpeaker {
     }
 };
 
-void BM_SamplesToBuffer(benchmark::State &state) {
-    BufferSpeaker speaker;
+// Starts the speaker at the benchmark's rate (argument 1) and gives the
+// text of its sentence count (argument 0); false when it did not start.
+template <class Speaker>
+bool startSpeaking(benchmark::State &state, Speaker &speaker, std::string *text) {
     if (speaker.start(static_cast<int32_t>(state.range(1))) != 0) {
         state.SkipWithError("the synthesis thread did not start");
-        return;
+        return false;
     }
-    std::string text;
     for (int64_t i = 0; i < state.range(0); ++i)
-        text += "The quick brown fox jumps over the lazy dog. ";
+        *text += "The quick brown fox jumps over the lazy dog. ";
+    return true;
+}
+
+void BM_SamplesToBuffer(benchmark::State &state) {
+    BufferSpeaker speaker;
+    std::string text;
+    if (!startSpeaking(state, speaker, &text)) return;
     for (auto _ : state) {
         speaker.thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);
         speaker.thread.synthesize();
@@ -145,6 +156,80 @@ void BM_SamplesToBuffer(benchmark::State &state) {
         static_cast<double>(speaker.delivered.load()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_SamplesToBuffer)
+    ->ArgNames({"sentences", "rate"})
+    ->ArgsProduct({{1, 10, 100}, {11025, 22050}})
+    ->UseRealTime();
+
+// The fake engine speaking into a wav file through the sound thread, the
+// drain at the end of each synthesis included (target at 22050: five times
+// klatt_bench's BM_SteadyVowel).
+struct WavSpeaker {
+    IniFixture ini{"[1.0]\nPath=" + fakeEnginePath() + "\n\n"};
+    FakeEngineModule fake;
+    VUKappMessageQueue app;
+    ULXstate state;
+    SynthThread thread{&app, &state};
+    std::string dir;
+    std::string path;
+
+    WavSpeaker() {
+        char tmpl[] = "/tmp/synth_bench_XXXXXX";
+        dir = mkdtemp(tmpl) != nullptr ? tmpl : "/tmp";
+        path = dir + "/speech.wav";
+    }
+    ~WavSpeaker() {
+        thread.stop();
+        thread.deleteAudioFormat();
+        unlink(path.c_str());
+        rmdir(dir.c_str());
+    }
+    int32_t start(int32_t rate) {
+        int32_t r = state.setInitialState(&thread, 0x10000);
+        if (r != 0) return r;
+        ULXaudioFormat format = {2, rate, 16, path.c_str(), 10, 2200, 0, 2200};
+        return thread.newAudioFormat(&format);
+    }
+    bool speak(const std::string &text) {
+        thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);
+        thread.synthesize();
+        return thread.synchronize() == 4;
+    }
+    // Samples in the file: the data chunk's size / 2.
+    int64_t samplesInFile() {
+        FILE *f = fopen(path.c_str(), "rb");
+        if (f == nullptr) return 0;
+        unsigned char header[44];
+        size_t n = fread(header, 1, sizeof header, f);
+        fclose(f);
+        if (n < 44 || memcmp(header + 36, "data", 4) != 0) return 0;
+        return (header[40] | header[41] << 8 | header[42] << 16 |
+                static_cast<int64_t>(header[43]) << 24) /
+               2;
+    }
+};
+
+void BM_SamplesToWav(benchmark::State &state) {
+    WavSpeaker speaker;
+    std::string text;
+    if (!startSpeaking(state, speaker, &text)) return;
+    // One synthesis outside the timing tells how many samples it writes.
+    if (!speaker.speak(text)) state.SkipWithError("synthesis did not end");
+    const int64_t perSynthesis = speaker.samplesInFile();
+    int64_t written = 0;
+    for (auto _ : state) {
+        if (!speaker.speak(text)) state.SkipWithError("synthesis did not end");
+        written += perSynthesis;
+        // Keep the file small: the sound thread appends to it each time.
+        if (written % (perSynthesis * 64) == 0) {
+            state.PauseTiming();
+            unlink(speaker.path.c_str());
+            state.ResumeTiming();
+        }
+    }
+    state.counters["samples_per_s"] =
+        benchmark::Counter(static_cast<double>(written), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_SamplesToWav)
     ->ArgNames({"sentences", "rate"})
     ->ArgsProduct({{1, 10, 100}, {11025, 22050}})
     ->UseRealTime();

@@ -14,10 +14,27 @@
 #include <ulxsynth/synthmessages.h>
 #include <vukdev/ulxlog.h>
 
+#include "textconvert.h"
+
 namespace {
 const char kComponent[] = "ulxdesk";
 const char kStartAnnotation[] = "`v1 `ts0 `da1 `ty1 `pp1";
 const char kFormantOutput[] = "`espr0 `esp1";
+const char kPhonemeOutput[] = "`espr1 `esp0";
+const char kSsmlFilter[] = "NUV SSML Filter";
+
+// An output written to (a device or a file, new or appended to); 4 and 5
+// mean the sound thread refused or could not be reached.
+bool isOpenStatus(int32_t status) {
+    return status == SOUND_STATUS_INPUT || status == SOUND_STATUS_OUTPUT ||
+           status == SOUND_STATUS_APPEND;
+}
+
+// A user-index record: what the engine's user-index marker stands for.
+struct UserIndex {
+    intptr_t value;
+    int32_t kind;
+};
 }  // namespace
 
 SoundManager *SynthThread::m_soundManager = nullptr;
@@ -45,6 +62,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
 
 void SynthThread::construct() {
     m_synthesizing = 0;
+    m_packedLanguage = m_currentLanguage.getPackedInt();
+    m_gathered = 0;
     m_uiCharsInEngine = 0;
     m_uiCharsOnQueue = 0;
     m_iCharsAtLastIndex = 0;
@@ -104,7 +123,7 @@ SynthThread::~SynthThread() {
         m_pSoundThread = nullptr;
     }
     deleteConverter();
-    m_indexManager.deleteAll();
+    reclaimIndices();
     m_pSampleBuffer = nullptr;
     m_sampleBufferSize = 0;
     m_samplesInBuffer = 0;
@@ -189,6 +208,7 @@ int SynthThread::sendEngineAnnotation(const char *text) {
     m_internalAnnotation = 1;
     int r = engine->processRemaining(text);
     m_internalAnnotation = 0;
+    writeGathered();
     return r;
 }
 
@@ -225,6 +245,7 @@ int SynthThread::initialize(LangIdentifier *language) {
         }
         m_hCurrentEngine = engine;
         m_currentLanguage.setLanguage(language->getPackedInt());
+        m_packedLanguage = language->getPackedInt();
     }
     m_pState->paramFromEngine(2, static_cast<int32_t>(language->getPackedInt()));
 
@@ -256,6 +277,10 @@ int SynthThread::engineInitialize(EngineWrapper *engine) {
     engine->registerIndexCallback(staticSynthIndexCallback, this);
     engine->registerPhonemeCallback(staticPhonemeCallback, this);
     engine->registerAnnoCallback(staticAnnoCallback, this);
+    // ---- module callbacks (synthcallbackops.cpp) ----
+    engine->registerEnhancedSPRCallback(staticEnhancedSPRCallback, this);
+    engine->registerVoiceCallback(staticVoiceChangeCallback, this);
+    // ---- end of module callbacks ----
     if (engine->setSynthToCallback(staticSynthCallback, this) != 0) return 0;
     if (engine->clearInput() != 0) return 0;
     if (engine->flush(0) != 0) return 0;
@@ -274,25 +299,31 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
 
 template <class Make>
 int32_t SynthThread::post(int32_t units, bool sound, Make make) {
-    (void)sound;  // device and file output open here once they are chosen
     Mutex::Lock lock(m_mutex);
+    int opened = 0;
+    if (sound && m_pSoundThread != nullptr) {
+        int32_t r = startUpSound(&opened);
+        if (r != 0) return r;
+    }
     int32_t number = m_pAppQueue->getSynthNumber() + 1;
     int32_t result = -2;
     auto *message = make(number);
-    if (message == nullptr) return -2;
-    message->addRef();
-    if (message->isOk()) {
-        int32_t r = postMessage(message);
-        if (r == 1) {
-            result = 0;
-            m_pAppQueue->updateSynthNumber(number);
-            m_uiCharsOnQueue += units;
-            m_synthesizing = 1;
-        } else if (r == 2) {
-            result = 0;  // refused during a stop: dropped
+    if (message != nullptr) {
+        message->addRef();
+        if (message->isOk()) {
+            int32_t r = postMessage(message);
+            if (r == 1) {
+                result = 0;
+                m_pAppQueue->updateSynthNumber(number);
+                m_uiCharsOnQueue += units;
+                m_synthesizing = 1;
+            } else if (r == 2) {
+                result = 0;  // refused during a stop: dropped
+            }
         }
+        message->release();
     }
-    message->release();
+    if (result != 0 && opened) m_pSoundThread->close();
     return result;
 }
 
@@ -485,7 +516,42 @@ void SynthThread::releaseUnits(int32_t units) {
 
 void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotations) {
     int32_t received = static_cast<int32_t>(length);
-    char *filtered = m_pFilterManager->filterText(text, m_currentLanguage.getPackedInt());
+    // Text of an active SSML filter is UTF-8: into the language's code set.
+    char *source = text;
+    char *cp1252 = nullptr;
+    char *multibyte = nullptr;  // the romanizer manager's copy, freed below
+    unsigned int filters[20];
+    unsigned int count = 20;
+    m_pFilterManager->getAvailableFilters(0, filters, &count);
+    bool ssml = false;
+    for (unsigned int i = 0; i < count && i < 20 && !ssml; ++i) {
+        char description[256] = {0};
+        m_pFilterManager->getFilterDescription(0, filters[i], description);
+        description[sizeof description - 1] = 0;
+        ssml =
+            strcmp(description, kSsmlFilter) == 0 && m_pFilterManager->isFilterActive(filters[i]);
+    }
+    if (ssml && text != nullptr) {
+        uint32_t packed = m_currentLanguage.getPackedInt();
+        if (m_pRomanizerManager->getRom(packed) != nullptr) {
+            unsigned short *wide = static_cast<unsigned short *>(
+                calloc(static_cast<size_t>(length) + 1, sizeof(unsigned short)));
+            if (wide != nullptr) {
+                utf8ToUcs2(text, length, wide);
+                if (m_pRomanizerManager->UnicodeToMBCS(packed | 0x800u, wide, &multibyte, 1) == 0 &&
+                    multibyte != nullptr)
+                    source = multibyte;
+                free(wide);
+            }
+        } else {
+            cp1252 = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
+            if (cp1252 != nullptr) {
+                utf8ToCp1252(text, length, cp1252);
+                source = cp1252;
+            }
+        }
+    }
+    char *filtered = m_pFilterManager->filterText(source, m_currentLanguage.getPackedInt());
     int32_t units = filtered != nullptr ? static_cast<int32_t>(strlen(filtered)) : 0;
     {
         Mutex::Lock lock(m_mutex);
@@ -507,6 +573,8 @@ void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotatio
             }
         }
     }
+    free(cp1252);
+    free(multibyte);
     releaseUnits(units);
 }
 
@@ -533,6 +601,8 @@ void SynthThread::addTextToEngine(const char *text, int length) {
     }
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->processSentences(copy) != 0) postEngineError();
+    writeGathered();
+    if (m_pPhonemeBuffer != nullptr) sendPhonemesToUser();
     free(copy);
 }
 
@@ -547,6 +617,7 @@ void SynthThread::processRemaining() {
     }
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->processRemaining(rest) != 0) postEngineError();
+    writeGathered();
     int32_t inEngine = getCharsInEngine();
     if (inEngine != 0) wordCallback(inEngine);
 }
@@ -556,19 +627,67 @@ void SynthThread::addParamRun(char *text, uint32_t length, int32_t) {
     releaseUnits(static_cast<int32_t>(length));
 }
 
-// Index routing (character positions to the application) is not built yet:
-// the requests release their unit and, for the string kinds, the string.
-void SynthThread::insertIndexRun(int32_t, int32_t) {
+// ---------------------------------------------------------------- index routing
+
+// An application marker: in user-index mode it travels as an annotation in
+// the text, else it waits for the characters before it to be consumed.
+void SynthThread::routeIndex(int32_t kind, intptr_t value, const char *shown) {
+    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
+    if (m_callbackFlag & kCallbackUserIndex) {
+        UserIndex *record = static_cast<UserIndex *>(malloc(sizeof(UserIndex)));
+        if (record == nullptr || !m_pUserIndexQueue->push(record)) {
+            free(record);
+            if (kind == INDEX_STRING || kind == INDEX_AUDIO) free(reinterpret_cast<void *>(value));
+            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+            return;
+        }
+        record->value = value;
+        record->kind = kind;
+        if (m_pRomanizerManager->insertIndex() == 0) postRomanizerError(0);
+        return;
+    }
+    uint32_t h = m_indexManager.newIndex(kind, value);
+    if (h == 0) {
+        if (kind == INDEX_STRING || kind == INDEX_AUDIO) free(reinterpret_cast<void *>(value));
+        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        return;
+    }
+    int32_t inEngine = getCharsInEngine();
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    if (inEngine == 0) {
+        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
+            postEngineError();
+            discardIndex(h);
+        }
+    } else if (!m_indexQueue.addOffsetFromLast(
+                   static_cast<int>(h), static_cast<uint32_t>(inEngine - m_iCharsAtLastIndex))) {
+        discardIndex(h);
+        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+    }
+    if (shown != nullptr)
+        ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%s,%u)",
+                      inEngine, m_iCharsAtLastIndex, shown, h);
+    else
+        ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%d,%u)",
+                      inEngine, m_iCharsAtLastIndex, static_cast<int>(value), h);
+    m_iCharsAtLastIndex = inEngine;
+}
+
+void SynthThread::insertIndexRun(int32_t index, int32_t number) {
+    ULX_LOG_DEBUG(kComponent, "executing: iIndex=%d, iSynthNumber=%d", index, number);
+    routeIndex(INDEX_USER, index, nullptr);
     releaseUnits(1);
 }
 
-void SynthThread::insertStringIndexRun(char *text, int32_t) {
-    free(text);
+void SynthThread::insertStringIndexRun(char *text, int32_t number) {
+    ULX_LOG_DEBUG(kComponent, "executing: iIndex=%s, iSynthNumber=%d", text, number);
+    routeIndex(INDEX_STRING, reinterpret_cast<intptr_t>(text), text);
     releaseUnits(1);
 }
 
-void SynthThread::insertAudioIndexRun(char *text, int32_t) {
-    free(text);
+void SynthThread::insertAudioIndexRun(char *text, int32_t number) {
+    ULX_LOG_DEBUG(kComponent, "executing: iIndex=%s, iSynthNumber=%d", text, number);
+    routeIndex(INDEX_AUDIO, reinterpret_cast<intptr_t>(text), text);
     releaseUnits(1);
 }
 
@@ -585,17 +704,39 @@ void SynthThread::changeVoiceRun(int32_t voice, int32_t number) {
     if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
     processRemaining();
     m_pState->paramFromEngine(16, voice);
-    if (m_pConcatManager != nullptr && !m_pConcatManager->voiceIsConcatenative(voice)) {
-        // Formant voice: the converter follows the sample rate alone.
-        m_pRomanizerManager->setParam(1000, 0);
-        if (m_concatSynthesis == 1) {
-            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
-            m_concatSynthesis = 0;
+    // ---- concatenative voices (module managers) ----
+    if (m_pConcatManager != nullptr) {
+        const int rate = m_pConcatManager->getActiveSampleRate();
+        if (m_pConcatManager->voiceIsConcatenative(voice)) {
+            if (m_concatSynthesis == 0) {
+                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
+                m_concatSynthesis = 1;
+            }
+            if (rate == 22050) {
+                Mutex::Lock lock(m_mutex);
+                if (m_pConcatManager->voiceNeedsUpsampled())
+                    createAudioConverter(11025, 22050);
+                else
+                    deleteConverter();
+            }
+            m_pRomanizerManager->setParam(1000, 1);
+            ULX_LOG_DEBUG(kComponent, "Voice is concatenative: %d", voice);
+        } else {
+            if (rate == 22050 && m_corporaVersion.load() == 0) {
+                Mutex::Lock lock(m_mutex);
+                createAudioConverter(11025, 22050);
+            }
+            m_pRomanizerManager->setParam(1000, 0);
+            if (m_concatSynthesis == 1) {
+                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
+                m_concatSynthesis = 0;
+            }
+            ULX_LOG_DEBUG(kComponent, "Voice is formant: %d", voice);
         }
-        ULX_LOG_DEBUG(kComponent, "Voice is formant: %d", voice);
         m_pRomanizerManager->setParam(1002, voice);
-        m_pRomanizerManager->setParam(1003, m_pConcatManager->getActiveSampleRate());
+        m_pRomanizerManager->setParam(1003, rate);
     }
+    // ---- end of concatenative voices ----
     Mutex::Lock lock(m_mutex);
     if (m_uiCharsOnQueue <= 0) ULX_LOG_WARNING(kComponent, "m_uiCharsOnQueue <= 0");
     releaseUnits(1);
@@ -687,6 +828,7 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
         m_corporaVersion = m_engineArray.getCorporaVersion(language);
         m_hCurrentEngine = engine;
         m_currentLanguage.setLanguage(packed);
+        m_packedLanguage = packed;
         if (engineInitialize(engine) == 0) postEngineError();
         m_pFilterManager->autoLoadFilter(language);
         m_pState->paramFromEngine(2, static_cast<int32_t>(packed));
@@ -703,6 +845,7 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
         }
     } else if (!language->codeSetEquals(&m_currentLanguage)) {
         m_currentLanguage.setLanguage(packed);
+        m_packedLanguage = packed;
         if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
         m_pConcatManager->setParam(2, static_cast<int32_t>(packed), 0);
     }
@@ -803,16 +946,170 @@ int32_t SynthThread::registerSampleBuffer(short *buffer, int32_t size, ULXsample
     return result;
 }
 
+int32_t SynthThread::newAudioFormat(ULXaudioFormat *format) {
+    Mutex::Lock lock(m_mutex);
+    if (m_synthesizing.load()) return -9;
+    if (m_pSampleBuffer != nullptr) return -11;
+    if (m_pPhonemeBuffer != nullptr) return -12;
+    if (m_soundManager == nullptr) return -2;
+    ULXaudioFormat fallback = SoundManager::defaultFormat();
+    if (format == nullptr) format = &fallback;
+    m_soundManager->replaceDefaultFieldsWithValues(format);
+    if (m_pAudioFormat != nullptr && m_pAudioFormat->equals(format)) return 0;
+    if (m_pAudioFormat != nullptr) deleteAudioFormat();
+    AudioFormat *made = nullptr;
+    int32_t result = m_soundManager->requestAudioFormat(format, &made);
+    if (result != 0) return result;
+    m_pAudioFormat = made;
+    const int32_t rate = format->sampleRate;
+    indexCallbacksOff();
+    if (setEngineSampleRate(rate) != 0) {
+        m_soundManager->removeAudioFormat(m_pAudioFormat);
+        m_pAudioFormat = nullptr;
+        result = -15;
+    }
+    indexCallbacksOn();
+    m_pConcatManager->registerCallback(5, reinterpret_cast<void *>(staticSynthesisBreakCallback),
+                                       this);
+    if (m_pConcatManager->setParam(17, rate, 0) == -1) result = -15;
+    const bool concat = m_pConcatManager->usingConcatenativeEngine() != 0;
+    if (result != 0 || rate != 22050) {
+        deleteConverter();
+    } else if (concat) {
+        if (m_pConcatManager->voiceNeedsUpsampled())
+            result = createAudioConverter(11025, 22050);
+        else
+            deleteConverter();
+        m_pRomanizerManager->setParam(1000, 1);
+    } else {
+        if (m_corporaVersion.load() == 0) result = createAudioConverter(11025, 22050);
+        m_pRomanizerManager->setParam(1000, 0);
+    }
+    if (concat) {
+        m_pConcatManager->registerCallback(0, reinterpret_cast<void *>(staticSynthCallback), this);
+        if (m_callbackFlag & kCallbackUserIndex)
+            m_pConcatManager->registerCallback(4, reinterpret_cast<void *>(staticUserIndexCallback),
+                                               this);
+        m_pConcatManager->registerCallback(
+            3, reinterpret_cast<void *>(staticZembrelPhonemeCallback), this);
+        if (sendEngineAnnotation("`esp2") != 0) postEngineError();
+        if (m_callbackFlag & kCallbackWord)
+            m_pConcatManager->registerCallback(1, reinterpret_cast<void *>(staticWordCallback),
+                                               this);
+        m_pConcatManager->registerCallback(
+            5, reinterpret_cast<void *>(staticSynthesisBreakCallback), this);
+    } else if (sendEngineAnnotation(kFormantOutput) != 0) {
+        postEngineError();
+    }
+    m_pSoundThread = m_pAudioFormat != nullptr ? m_pAudioFormat->getSoundThread() : nullptr;
+    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
+    return result;
+}
+
+int32_t SynthThread::deleteAudioFormat() {
+    Mutex::Lock lock(m_mutex);
+    if (m_synthesizing.load()) return -9;
+    if (m_pAudioFormat != nullptr) {
+        m_soundManager->removeAudioFormat(m_pAudioFormat);
+        m_pAudioFormat = nullptr;
+        m_pSoundThread = nullptr;
+    }
+    m_soundError = 0;
+    return 0;
+}
+
+int32_t SynthThread::registerPhonemeBuffer(void *buffer, int32_t size) {
+    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
+    Mutex::Lock lock(m_mutex);
+    if (m_synthesizing.load()) return -9;
+    if (m_pAudioFormat != nullptr) return -10;
+    if (m_pSampleBuffer != nullptr) return -11;
+    if (buffer != nullptr && size < 2) return -3;
+    int32_t result = 0;
+    char *staging = nullptr;
+    if (buffer != nullptr) {
+        staging = new (std::nothrow) char[static_cast<size_t>(size) * 4 + 4];
+        if (staging == nullptr) return -2;
+    }
+    indexCallbacksOff();
+    if (sendEngineAnnotation(buffer != nullptr ? kPhonemeOutput : kFormantOutput) != 0) {
+        ULX_LOG_WARNING(kComponent, "registerPhonemeBuffer failed.");
+        result = -15;
+    } else if (buffer != nullptr) {
+        m_pState->phonemesOn();
+        m_pRomanizerManager->setParam(1001, 1);
+    } else {
+        m_pState->phonemesOff();
+        m_pRomanizerManager->setParam(1001, 0);
+    }
+    indexCallbacksOn();
+    if (result != 0) {
+        delete[] staging;
+        return result;
+    }
+    m_pPhonemeBuffer = buffer;
+    delete[] m_pPhonemeText;
+    m_pPhonemeText = staging;
+    m_phonemeLimit = buffer != nullptr ? size - 1 : 0;
+    m_phonemeCount = 0;
+    return 0;
+}
+
+int32_t SynthThread::startUpSound(int *opened) {
+    if (opened != nullptr) *opened = 0;
+    if (m_pSoundThread == nullptr) return 0;
+    if (m_soundError.load()) return -16;
+    int32_t status = m_pSoundThread->getStatus();
+    if (status == SOUND_STATUS_CLOSED) {
+        int32_t r = m_pSoundThread->open();
+        if (r == 1) {
+            if (m_pSoundThread->setIndexCallback(staticDeviceIndexCallback, this) != 0) {
+                if (opened != nullptr) *opened = 1;
+                return 0;
+            }
+            m_pSoundThread->close();
+            return -2;
+        }
+        return r == 0 ? -2 : 0;
+    }
+    return status == 5 ? -2 : 0;
+}
+
 // ---------------------------------------------------------------- callbacks
 
+// The engine hands samples over one frame at a time; a synchronous sound
+// message or a conversion call per frame would cost more than the
+// synthesis.  Frames are gathered into a block (at most kGatherSize
+// samples after conversion) that is converted and delivered when full,
+// before anything that must follow the samples before it (an index, a
+// partial sample buffer, the end marker) and when the engine call returns.
 void SynthThread::synthCallback(int count, int32_t *samples) {
     if (count <= 0 || samples == nullptr) return;
+    const bool sound = m_pSoundThread != nullptr && !m_soundError.load();
+    if (!sound && m_pSampleBuffer == nullptr) return;
+    const int32_t room = m_pConverter != nullptr ? kGatherSize / 2 : kGatherSize;
+    while (count > 0) {
+        int32_t n = count;
+        if (n > room - m_gathered) n = room - m_gathered;
+        memcpy(m_gather + m_gathered, samples, static_cast<size_t>(n) * sizeof(int32_t));
+        m_gathered += n;
+        samples += n;
+        count -= n;
+        if (m_gathered >= room) writeGathered();
+    }
+}
+
+void SynthThread::writeGathered() {
+    int32_t count = m_gathered;
+    m_gathered = 0;
+    if (count == 0) return;
+    int32_t *samples = m_gather;
     if (m_pConverter != nullptr) {
         SDATA in = {reinterpret_cast<unsigned char *>(samples), static_cast<uint32_t>(count) * 4u};
         SDATA *out = nullptr;
         if (m_pConverter->convertSamples(in, &out) == 0 && out != nullptr) {
             samples = reinterpret_cast<int32_t *>(out->data);
-            count = static_cast<int>(out->length / 4);
+            count = static_cast<int32_t>(out->length / 4);
         }
     }
     ULX_LOG_DEBUG(kComponent, "executing: iSampleCount = %d, pSamples=%p", count,
@@ -826,8 +1123,14 @@ void SynthThread::synthCallback(int count, int32_t *samples) {
 
 void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
     const int32_t capacity = m_sampleBufferSize / 2;
-    for (int i = 0; i < count; ++i) {
-        m_pSampleBuffer[m_samplesInBuffer++] = static_cast<short>(samples[i] & 0xffff);
+    int i = 0;
+    while (i < count) {
+        int n = count - i;
+        if (n > capacity - m_samplesInBuffer) n = capacity - m_samplesInBuffer;
+        short *to = m_pSampleBuffer + m_samplesInBuffer;
+        for (int k = 0; k < n; ++k) to[k] = static_cast<short>(samples[i + k] & 0xffff);
+        m_samplesInBuffer += n;
+        i += n;
         if (m_samplesInBuffer >= capacity) {
             if (isCallbackRegistered())
                 m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
@@ -837,24 +1140,242 @@ void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
 }
 
 void SynthThread::sendRemainingSamplesToUser() {
+    writeGathered();
     if (m_samplesInBuffer >= 1) {
         if (isCallbackRegistered()) m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
         m_samplesInBuffer = 0;
     }
 }
 
-// Characters processed; index placement by position comes with index
-// routing, here only the count is kept.
-void SynthThread::wordCallback(int count) {
-    Mutex::Lock lock(m_mutex);
-    m_uiCharsInEngine -= count;
-    if (m_uiCharsInEngine < 0) m_uiCharsInEngine = 0;
+// Characters per message: in 16-bit mode the characters and a 16-bit
+// terminator fit in the registered size.
+int32_t SynthThread::phonemeReadLimit() const {
+    if (m_packedLanguage.load() & 0x800u) return m_phonemeLimit >= 1 ? (m_phonemeLimit - 1) / 2 : 0;
+    return m_phonemeLimit;
 }
 
-void SynthThread::wordIndexCallback(int) {}
-void SynthThread::userIndexCallback() {}
-void SynthThread::synthIndexCallback(int) {}
-void SynthThread::phonemeCallback(int, uint32_t) {}
+void SynthThread::copyPhonemes(int32_t limit) {
+    if (m_packedLanguage.load() & 0x800u) {
+        unsigned short *to = static_cast<unsigned short *>(m_pPhonemeBuffer);
+        memset(to, 0, static_cast<size_t>(limit) * 2 + 2);
+        for (int32_t i = 0; i < m_phonemeCount && i < limit; ++i)
+            to[i] = static_cast<unsigned char>(m_pPhonemeText[i]);
+    } else {
+        char *to = static_cast<char *>(m_pPhonemeBuffer);
+        memset(to, 0, static_cast<size_t>(m_phonemeLimit) + 1);
+        int32_t n = m_phonemeCount < m_phonemeLimit ? m_phonemeCount : m_phonemeLimit;
+        memcpy(to, m_pPhonemeText, static_cast<size_t>(n));
+    }
+}
+
+void SynthThread::sendPhonemesToUser() {
+    const int32_t limit = phonemeReadLimit();
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    // A buffer too small for one character would give empty messages for ever.
+    if (limit <= 0 || m_pPhonemeText == nullptr || engine == nullptr) return;
+    for (;;) {
+        int read = 0;
+        if (engine->readPhonemes(m_pPhonemeText + m_phonemeCount, limit - m_phonemeCount, &read) !=
+            0) {
+            postEngineError();
+            break;
+        }
+        if (read < 0) read = 0;
+        if (read > limit - m_phonemeCount) read = limit - m_phonemeCount;
+        m_phonemeCount += read;
+        if (m_phonemeCount < limit) break;
+        if (isCallbackRegistered()) {
+            copyPhonemes(limit);
+            m_pAppQueue->sendUser(ULXMSG_PHONEMES, m_phonemeCount);
+        }
+        m_phonemeCount = 0;
+    }
+}
+
+void SynthThread::sendRemainingPhonemesToUser() {
+    sendPhonemesToUser();
+    if (m_phonemeCount >= 1) {
+        if (isCallbackRegistered()) {
+            copyPhonemes(phonemeReadLimit());
+            m_pAppQueue->sendUser(ULXMSG_PHONEMES, m_phonemeCount);
+        }
+        m_phonemeCount = 0;
+    }
+}
+
+// Characters the engine consumed: every marker whose characters are all
+// consumed now enters the engine's output.
+void SynthThread::charsProcessed(int count) {
+    int32_t n;
+    {
+        Mutex::Lock lock(m_mutex);
+        n = count < 0 ? 0 : count;
+        if (n > m_uiCharsInEngine) n = m_uiCharsInEngine;
+        m_uiCharsInEngine -= n;
+        ULX_LOG_DEBUG(kComponent, "m_uiNumCharsProcessed = %d", n);
+        ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d", m_uiCharsInEngine);
+    }
+    m_iCharsAtLastIndex -= n;
+    if (m_iCharsAtLastIndex < 0) m_iCharsAtLastIndex = 0;
+    uint32_t left = static_cast<uint32_t>(n);
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    while (!m_indexQueue.isEmpty()) {
+        left -= m_indexQueue.reduceLeadTime(left);
+        if (m_indexQueue.indexDue()) {
+            int h = m_indexQueue.remove();
+            ULX_LOG_DEBUG(kComponent, "Index due = %d.", h);
+            if (engine == nullptr || engine->insertSynthesisIndex(h) != 0) {
+                postEngineError();
+                discardIndex(static_cast<uint32_t>(h));
+            }
+        } else if (left == 0) {
+            break;
+        }
+    }
+}
+
+void SynthThread::wordCallback(int count) {
+    ULX_LOG_DEBUG(kComponent, "executing: iNumCharsProcessed=%d", count);
+    charsProcessed(count);
+}
+
+void SynthThread::removeCharsFromEngine(int count) {
+    ULX_LOG_DEBUG(kComponent, "executing: iNumCharsProcessed=%d", count);
+    charsProcessed(count);
+}
+
+void SynthThread::wordIndexCallback(int value) {
+    uint32_t h = m_indexManager.newIndex(INDEX_WORD, value);
+    if (h == 0) return;
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
+        postEngineError();
+        discardIndex(h);
+    }
+}
+
+void SynthThread::userIndexCallback() {
+    void *head = nullptr;
+    if (m_pUserIndexQueue == nullptr || !m_pUserIndexQueue->pop(&head) || head == nullptr) return;
+    UserIndex *record = static_cast<UserIndex *>(head);
+    uint32_t h = m_indexManager.newIndex(record->kind, record->value);
+    if (h == 0) {
+        if (record->kind == INDEX_STRING || record->kind == INDEX_AUDIO)
+            free(reinterpret_cast<void *>(record->value));
+    } else {
+        EngineWrapper *engine = m_hCurrentEngine.load();
+        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
+            postEngineError();
+            discardIndex(h);
+        }
+    }
+    free(record);
+}
+
+void SynthThread::phonemeCallback(int phoneme, uint32_t offset) {
+    uint32_t h = m_indexManager.newIndex(INDEX_PHONEME, phoneme);
+    if (h == 0) {
+        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        return;
+    }
+    EngineWrapper *engine = m_hCurrentEngine.load();
+    if (engine == nullptr ||
+        engine->insertDelayedSynthesisIndex(static_cast<int>(h), offset) != 0) {
+        postEngineError();
+        discardIndex(h);
+    }
+}
+
+void SynthThread::synthIndexCallback(int index) {
+    // The marker follows exactly the samples before it.
+    writeGathered();
+    if (m_pSoundThread != nullptr && !m_soundError.load()) {
+        if (m_pSoundThread->insertIndex(index) != 0) return;
+        postSoundError();
+    }
+    if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
+    if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
+    postIndexToUser(index);
+}
+
+void SynthThread::deviceIndexCallback(int index) {
+    postIndexToUser(index);
+}
+
+void SynthThread::postIndexToUser(int index) {
+    if (index <= 0) return;
+    IndexRecord record;
+    if (!m_indexManager.getIndex(static_cast<uint32_t>(index), &record)) return;
+    m_indexManager.deleteIndex(static_cast<uint32_t>(index));
+    const bool callback = isCallbackRegistered() != 0;
+    switch (record.kind) {
+    case INDEX_USER:
+        if (callback) m_pAppQueue->postUser(ULXMSG_INDEX, record.value);
+        break;
+    case INDEX_PHONEME:
+        if (callback) {
+            LangIdentifier language(m_packedLanguage.load());
+            Phonemes *phonemes = getPhonemes();
+            const PhonemeRecord *p =
+                phonemes != nullptr
+                    ? phonemes->getPhoneme(&language, static_cast<int32_t>(record.value))
+                    : nullptr;
+            if (p != nullptr)
+                m_pAppQueue->postUser(ULXMSG_PHONEME_INDEX, reinterpret_cast<intptr_t>(p));
+        }
+        break;
+    case INDEX_END_OF_SYNTHESIS:
+        m_finalIndexEvent.signal();
+        break;
+    case INDEX_WORD:
+        if (callback) m_pAppQueue->postUser(ULXMSG_WORD_INDEX, record.value);
+        break;
+    case INDEX_STRING:
+    case INDEX_AUDIO:
+        // The message owns the string from here (and frees it when dropped).
+        if (callback)
+            m_pAppQueue->postUser(
+                record.kind == INDEX_STRING ? ULXMSG_STRING_INDEX : ULXMSG_AUDIO_INDEX,
+                record.value);
+        else
+            free(reinterpret_cast<void *>(record.value));
+        break;
+    default:
+        break;
+    }
+}
+
+// A marker that will never be delivered: its record and string go.
+void SynthThread::discardIndex(uint32_t index) {
+    IndexRecord record;
+    if (!m_indexManager.getIndex(index, &record)) return;
+    if (record.kind == INDEX_STRING || record.kind == INDEX_AUDIO)
+        free(reinterpret_cast<void *>(record.value));
+    m_indexManager.deleteIndex(index);
+}
+
+// Every record, with the strings of string and audio markers; only when no
+// engine, device or queue still holds a handle.
+void SynthThread::reclaimIndices() {
+    const uint32_t capacity = m_indexManager.capacity();
+    for (uint32_t h = 1; h <= capacity; ++h) {
+        IndexRecord record;
+        if (m_indexManager.getIndex(h, &record) &&
+            (record.kind == INDEX_STRING || record.kind == INDEX_AUDIO))
+            free(reinterpret_cast<void *>(record.value));
+    }
+    m_indexManager.deleteAll();
+}
+
+void SynthThread::dropUserIndices() {
+    void *head = nullptr;
+    while (m_pUserIndexQueue != nullptr && m_pUserIndexQueue->pop(&head)) {
+        UserIndex *record = static_cast<UserIndex *>(head);
+        if (record != nullptr && (record->kind == INDEX_STRING || record->kind == INDEX_AUDIO))
+            free(reinterpret_cast<void *>(record->value));
+        free(record);
+    }
+}
 
 void SynthThread::annoCallback(int32_t param, int32_t value) {
     m_pState->paramFromEngine(param, value);
@@ -919,12 +1440,16 @@ void SynthThread::staticAnnoCallback(int32_t param, int32_t value, void *self) {
     static_cast<SynthThread *>(self)->annoCallback(param, value);
 }
 void SynthThread::staticDeviceIndexCallback(int index, void *self) {
-    static_cast<SynthThread *>(self)->synthIndexCallback(index);
+    static_cast<SynthThread *>(self)->deviceIndexCallback(index);
 }
 void SynthThread::staticSynthesisBreakCallback(int status, void *self) {
     static_cast<SynthThread *>(self)->synthesisBreakCallback(status);
 }
-void SynthThread::staticZembrelPhonemeCallback(int, void *) {}
+// ---- module callbacks (synthcallbackops.cpp) ----
+void SynthThread::staticZembrelPhonemeCallback(int phoneme, void *self) {
+    static_cast<SynthThread *>(self)->zembrelPhonemeCallback(phoneme);
+}
+// ---- end of module callbacks ----
 
 // ---------------------------------------------------------------- end and stop
 
@@ -946,8 +1471,41 @@ void SynthThread::shutDown() {
         if (m_uiCharsOnQueue != 0) return;
         m_uiCharsInEngine = 0;
         m_iCharsAtLastIndex = 0;
+        // Front methods wait meanwhile: no request slips in during the drain.
+        if (m_pSoundThread != nullptr && !m_soundError.load()) shutDownSound();
     }
     if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
+    if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
+}
+
+void SynthThread::shutDownSound() {
+    Mutex::Lock lock(m_mutex);
+    int32_t status = m_pSoundThread->getStatus();
+    if (isOpenStatus(status)) {
+        writeGathered();
+        uint32_t h = m_indexManager.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+        if (h == 0) {
+            if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        } else if (m_soundError.load() ||
+                   m_pSoundThread->insertIndex(static_cast<int32_t>(h)) == 0) {
+            discardIndex(h);
+            postSoundError();
+        } else {
+            static const int32_t kSilence[1] = {0};
+            if (m_pSoundThread->write(kSilence, 1) == 0 || m_pSoundThread->flush() == 0) {
+                // The close of the sound error delivers or drops the marker.
+                postSoundError();
+            } else {
+                // Signalled when the marker has been played or written, or by stop.
+                m_finalIndexEvent.wait(-1);
+            }
+            m_finalIndexEvent.unsignal();
+        }
+        if (m_uiCharsOnQueue == 0 && !m_soundError.load() && m_pSoundThread->close() == 0)
+            postSoundError();
+    } else if (status == 5) {
+        postSoundError();
+    }
 }
 
 void SynthThread::stopSynthesis(int32_t number) {
@@ -960,7 +1518,7 @@ int SynthThread::stop() {
     if (m_pSoundThread != nullptr) {
         m_pSoundThread->suspend();
         int32_t status = m_pSoundThread->getStatusDirect();
-        if (status == SOUND_STATUS_INPUT || status == SOUND_STATUS_APPEND) {
+        if (isOpenStatus(status)) {
             if (m_pSoundThread->resetDirect() == 0 || m_pSoundThread->closeDirect() == 0)
                 result = -16;
         }
@@ -981,9 +1539,11 @@ int SynthThread::stop() {
         EngineWrapper *engine = m_hCurrentEngine.load();
         if (engine != nullptr && engine->flush(0) != 0) result = -15;
         m_indexQueue.reset();
-        // User-index records join this queue with index routing; until then
-        // it holds nothing that needs freeing.
-        if (m_pUserIndexQueue != nullptr) m_pUserIndexQueue->reset();
+        dropUserIndices();
+        // No handle is held any more once the engine restarted, the device
+        // was reset and the sound queue emptied: the records can go.
+        if (result == 0) reclaimIndices();
+        m_gathered = 0;
         m_samplesInBuffer = 0;
         m_phonemeCount = 0;
         m_uiCharsInEngine = 0;

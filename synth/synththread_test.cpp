@@ -98,7 +98,9 @@ std::vector<int32_t> countsWhileSpeaking(ULXLanguageDialect language) {
     } rig;
     rig.state.setInitialState(&rig.thread, language);
     rig.useBuffer(2 * kFakeFrameSamples[1] * kFakeFramesPerCharacter);
-    rig.say("abcd");
+    // Samples reach the buffer in blocks of 4000 gathered while the engine
+    // speaks: 80 characters fill two of them before the engine call ends.
+    rig.say(std::string(80, 'a'));
     rig.thread.synthesize();
     rig.thread.synchronize();
     return rig.counts;
@@ -109,11 +111,14 @@ TEST(SynthThreadStart, CallbackFlagChoosesWordOrUserIndexCallback) {
     FakeEngineModule fake;
     std::vector<int32_t> word = countsWhileSpeaking(kLang1);
     std::vector<int32_t> user = countsWhileSpeaking(kLang3);
-    ASSERT_EQ(word.size(), 4u);
-    ASSERT_EQ(user.size(), 4u);
-    // "abcd" and the separator: 5 characters in the engine.
-    EXPECT_EQ(word, (std::vector<int32_t>{5, 4, 3, 2}));
-    EXPECT_EQ(user, (std::vector<int32_t>{5, 5, 5, 5}));
+    ASSERT_EQ(word.size(), 80u);
+    ASSERT_EQ(user.size(), 80u);
+    // 80 characters and the separator in the engine: the word callback
+    // lowers the count as speech goes on, the user-index mode reports none.
+    EXPECT_LT(word.front(), 81);
+    EXPECT_GT(word.front(), 0);
+    EXPECT_LT(word[40], word.front());
+    EXPECT_EQ(user, std::vector<int32_t>(80, 81));
 }
 
 TEST(SynthThreadStart, SharedTablesFollowTheInstanceCount) {

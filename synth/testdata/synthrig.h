@@ -5,6 +5,7 @@
 #define ULX_SYNTH_TESTDATA_SYNTHRIG_H
 
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <atomic>
 #include <memory>
@@ -60,6 +61,7 @@ struct SynthRig {
     std::mutex lock;
     std::vector<std::pair<int32_t, intptr_t>> heard;  // guarded by lock
     std::vector<short> samples;                       // guarded by lock
+    std::vector<std::string> strings;                 // of codes 13 and 14, guarded by lock
     // What the callback answers to code 1 (0 takes, -1 declines).
     std::atomic<int32_t> sampleAnswer{0};
 
@@ -75,6 +77,11 @@ struct SynthRig {
         if (code == ULXMSG_SAMPLES && rig->sampleAnswer.load() != 0) return rig->sampleAnswer;
         std::lock_guard<std::mutex> hold(rig->lock);
         rig->heard.push_back({code, value});
+        // Answering 0 to a string or audio index takes its string over.
+        if (code == ULXMSG_STRING_INDEX || code == ULXMSG_AUDIO_INDEX) {
+            rig->strings.push_back(reinterpret_cast<const char *>(value));
+            free(reinterpret_cast<void *>(value));
+        }
         if (code == ULXMSG_SAMPLES)
             rig->samples.insert(rig->samples.end(), rig->buffer.begin(),
                                 rig->buffer.begin() + value / 2);
@@ -115,6 +122,7 @@ struct SynthRig {
         std::lock_guard<std::mutex> hold(lock);
         heard.clear();
         samples.clear();
+        strings.clear();
         app.forget();
     }
 };

@@ -2,8 +2,9 @@
 // text before the engine.  For a language without a romanizer it prepares
 // the text itself (PlainTextPath): bytes mapped through ConversionTable,
 // line feeds folded, and the characters the engine would read as commands
-// escaped.  Loading romanizer modules comes later; a language that has a
-// romanizer slot answers -1 to the language switch until then.
+// escaped.  For a language with a romanizer it loads the module named by
+// the language section's Path_Rom (once; the instance is kept for every
+// later switch back) and routes text, marks and parameters to it.
 #ifndef ULXSYNTH_ROMANIZERMANAGER_H
 #define ULXSYNTH_ROMANIZERMANAGER_H
 
@@ -67,9 +68,17 @@ public:
     // Called once the synthesis thread is idle: drops the pending text and
     // lowers the flag.
     int resume();
+    // Code-set conversion through the language's romanizer (loaded when
+    // needed, not made active), from any thread: serialised per instance,
+    // and *out is a malloc'd copy that the caller frees (the instance's own
+    // buffer is reused by its next call). -1 when the language has no
+    // romanizer or it cannot be loaded; code sets other than 8: 0 and
+    // *out untouched; else the romanizer's answer (*out null unless 0).
     int UnicodeToMBCS(uint32_t packedLanguage, const unsigned short *text, char **out, int flag);
     int MBCSToUnicode(uint32_t packedLanguage, const char *text, unsigned short **out);
-    // Copies "No Romanizer Error" (19 bytes) without a romanizer.
+    // The active romanizer's message of its last error, written into a
+    // buffer of at least 100 bytes (emptied first: the romanizer appends);
+    // "No Romanizer Error" (19 bytes) without a romanizer.
     void romErrorMessage(char *buffer);
     void romClearErrors();
     int romProgStatus();
@@ -84,6 +93,14 @@ private:
     RomanizerManager &operator=(const RomanizerManager &) = delete;
 
     int setActiveLanguage(unsigned char language, unsigned char dialect, RomInstance **out);
+    // The instance of the pair, loading its module when needed; null when
+    // the pair has no romanizer or it cannot be made.
+    RomInstance *getRomanizerInst(unsigned char language, unsigned char dialect);
+    // The instance of the packed value's language (loading it) and its
+    // conversion lock; null when there is none.
+    RomInstance *conversionInstance(uint32_t packedLanguage, Mutex **lock);
+    // The Path_Rom value of the section, or null.
+    const char *getLibraryName(const char *section);
     // -2 when the escaped copy cannot be made (*text then stays converted
     // but unescaped), else 0.
     int processText(char **text, unsigned long length, int annotations);
@@ -92,6 +109,8 @@ private:
     Mutex m_lock;
     IniFileReader m_config;
     LibraryLoader *m_loaders[18][2];
+    RomGetObjectFn m_factory;
+    Mutex m_convertLocks[18][2];  // one conversion at a time per instance
     RomInstance *m_active;
     int m_annotations;
     std::atomic<int> m_stopped;

@@ -31,6 +31,7 @@
 #include <vukdev/vukthread.h>
 
 class AudioFormat;
+struct ULXaudioFormat;
 class SoundManager;
 class SoundThread;
 class Phonemes;
@@ -126,6 +127,13 @@ public:
 
     // Output (application thread, under m_mutex).
     int32_t registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format);
+    // 0; -9 synthesizing, -10 an output format is held, -11 a sample buffer,
+    // -12 a phoneme buffer, -2/-4 the sound manager's, -15 rate refused.
+    int32_t newAudioFormat(ULXaudioFormat *format);
+    int32_t deleteAudioFormat();
+    int32_t registerPhonemeBuffer(void *buffer, int32_t size);
+    // Opens a closed device or file output; *opened tells whether it did.
+    int32_t startUpSound(int *opened);
     int32_t createAudioConverter(int32_t from, int32_t to);
     int32_t setEngineSampleRate(int32_t rate);
 
@@ -133,10 +141,17 @@ public:
     void synthCallback(int count, int32_t *samples);
     void sendSamplesToUser(int count, const int32_t *samples);
     void sendRemainingSamplesToUser();
+    void sendPhonemesToUser();
+    void sendRemainingPhonemesToUser();
     void wordCallback(int count);
+    void removeCharsFromEngine(int count);
     void wordIndexCallback(int value);
     void userIndexCallback();
     void synthIndexCallback(int index);
+    // Sound thread: the output passed the index.
+    void deviceIndexCallback(int index);
+    // Delivers one index record and frees it.
+    void postIndexToUser(int index);
     void phonemeCallback(int phoneme, uint32_t offset);
     void annoCallback(int32_t param, int32_t value);
     void synthesisBreakCallback(int status);
@@ -148,6 +163,8 @@ public:
 
     // End of synthesis (synthesis thread), stop and pause (application).
     void shutDown();
+    // Drains and closes the device or file output (under m_mutex).
+    void shutDownSound();
     void stopSynthesis(int32_t number);
     // 0, -15 the engine refused a flush, -16 the output could not be reset.
     int stop();
@@ -166,6 +183,71 @@ public:
     static void staticSynthesisBreakCallback(int status, void *self);
     static void staticZembrelPhonemeCallback(int phoneme, void *self);
 
+    // ---- module operations (synthdictops.cpp, synthcallbackops.cpp) ----
+    // Dictionaries, called on the application's thread while the instance
+    // is not speaking: 0, 5 no entry, -2 memory, -3 bad argument, -7 code
+    // set, -14 no engine, -15 refused. Results stay valid until the next
+    // call of the same kind.
+    int32_t newDict(int32_t packedLanguage, void **out);
+    int32_t deleteDict(void *dict);
+    int32_t getActiveDict(int32_t packedLanguage, void **out);
+    int32_t getDictLanguage(void *dict, int32_t *out);
+    int32_t activateDict(void *dict);
+    int32_t deactivateDict(void *dict);
+    int32_t loadDictVolume(void *dict, int32_t volume, const char *file);
+    int32_t saveDictVolume(void *dict, int32_t volume, const char *file);
+    int32_t lookupDict(void *dict, int32_t volume, void *key, int32_t keyLength, void **translation,
+                       int32_t *translationLength, int32_t codeSet);
+    int32_t updateDict(void *dict, int32_t volume, void *key, int32_t keyLength, void *translation,
+                       int32_t translationLength, int32_t codeSet);
+    int32_t findFirstDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
+                               void **translation, int32_t *translationLength, int32_t codeSet);
+    int32_t findNextDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
+                              void **translation, int32_t *translationLength, int32_t codeSet);
+    int32_t updateDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
+                          void *translation, int32_t translationLength,
+                          ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language);
+    int32_t lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
+                          void **translation, int32_t *translationLength,
+                          ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
+    int32_t findFirstDictEntryExt(void *dict, int32_t volume, void **key, int32_t *keyLength,
+                                  void **translation, int32_t *translationLength,
+                                  ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
+    int32_t findNextDictEntryExt(void *dict, int32_t volume, void **key, int32_t *keyLength,
+                                 void **translation, int32_t *translationLength,
+                                 ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
+    // Filters: thin forwards to the filter manager (-3 / the text itself
+    // without one).
+    int32_t newFilter(int32_t packedLanguage, int32_t number, void **handle);
+    int32_t deleteFilter(void *handle);
+    int32_t activateFilter(void *handle);
+    int32_t activateFilter(uint32_t number);
+    int32_t activateFilter(uint32_t number, bool languageIndependent);
+    int32_t deactivateFilter(void *handle);
+    int32_t deactivateFilter(uint32_t number);
+    int32_t deactivateFilter(uint32_t number, bool languageIndependent);
+    int32_t deactivateAllFilters();
+    int32_t updateFilter(void *handle, void *key, int32_t keyLength, void *value,
+                         int32_t valueLength, int32_t language);
+    void getAvailableFilters(int32_t packedLanguage, unsigned int *list, unsigned int *count);
+    void getFilterDescription(int32_t packedLanguage, unsigned int number, char *text);
+    int isFilterActive(unsigned int number);
+    char *filterText(const char *text, int32_t packedLanguage);
+    // Registered voices of the concatenative library: 0, or -22.
+    int32_t registerVoice(int voice, ULXVoiceAttrib *attributes, void *voiceData);
+    int32_t unregisterVoice(int voice, ULXVoiceAttrib *attributes, void **voiceData);
+    // Engine and library callbacks (synthesis thread).
+    void enhancedSPRCallback();
+    void sendEnhancedSPRToZembrelManager(const char *text, int length);
+    void voiceChangeCallback(int32_t voice, int16_t *isConcatenative, int16_t *pitchBaseline,
+                             int16_t *pitchFluctuation, int16_t *speed, int16_t *volume);
+    void zembrelPhonemeCallback(int phoneme);
+    static void staticEnhancedSPRCallback(void *self);
+    static void staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
+                                          int16_t *p4, int16_t *p5, void *self);
+    unsigned char voicesChanged() const { return m_voicesChanged; }
+    // ---- end of module operations ----
+
     // The process-wide tables (for watchers; null while no instance lives).
     static SoundManager *getSoundManager();
     static Phonemes *getPhonemes();
@@ -183,11 +265,24 @@ private:
     int sendEngineAnnotation(const char *text);
     void deleteConverter();
     int isCallbackRegistered();
+    void routeIndex(int32_t kind, intptr_t value, const char *shown);
+    void charsProcessed(int count);
+    // Converts the gathered samples and hands them to the sound thread or
+    // the sample buffer.
+    void writeGathered();
+    void reclaimIndices();
+    void discardIndex(uint32_t index);
+    void dropUserIndices();
+    void copyPhonemes(int32_t limit);
+    int32_t phonemeReadLimit() const;
 
     AudioConverter *m_pConverter;
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
     LangIdentifier m_currentLanguage;  // guarded by m_mutex
+    // Its packed value for the sound thread's index delivery, which must
+    // not wait for m_mutex (the drain holds it).
+    std::atomic<uint32_t> m_packedLanguage;
     Mutex m_mutex;
     std::atomic<int> m_synthesizing;
     int32_t m_uiCharsInEngine;  // synthesis thread, and stop while it is idle
@@ -224,6 +319,12 @@ private:
     void *m_hFilter;
     unsigned char m_voicesChanged;
     int m_concatSynthesis;
+    // The engine's samples gathered into one block for conversion, the
+    // sound thread and the sample buffer (synthesis thread); at most
+    // kGatherSize after conversion.
+    static const int32_t kGatherSize = 4000;
+    int32_t m_gathered;
+    int32_t m_gather[kGatherSize];
 
     static SoundManager *m_soundManager;
     static Phonemes *m_phonemes;

@@ -9,6 +9,8 @@
 
 #include <string>
 
+#include "../modulecontrol.h"
+
 // long fakeEngineControl(const char *key, const char *value): a non-null
 // value sets the switch; the answer is the switch's or counter's value
 // (after a set), -1 for an unknown key.
@@ -28,41 +30,10 @@ inline int fakeSample(unsigned char character, int i) {
     return static_cast<int16_t>(static_cast<uint16_t>(character << 8 | (i & 0xff)));
 }
 
-// Holds the module loaded for the test's lifetime (so that its counters
-// outlive the registries that load and unload it) and reaches its control.
-class FakeEngineModule {
+// Holds the module loaded for the test's lifetime and reaches its control.
+class FakeEngineModule : public ControlledModule {
 public:
-    FakeEngineModule() : m_handle(dlopen(fakeEnginePath().c_str(), RTLD_NOW | RTLD_LOCAL)) {
-        m_control =
-            m_handle ? reinterpret_cast<FakeEngineControlFn>(dlsym(m_handle, "fakeEngineControl"))
-                     : nullptr;
-        if (m_control) m_control("reset", "1");
-    }
-    ~FakeEngineModule() {
-        if (m_control) m_control("reset", "1");
-        if (m_handle) dlclose(m_handle);
-    }
-    FakeEngineModule(const FakeEngineModule &) = delete;
-    FakeEngineModule &operator=(const FakeEngineModule &) = delete;
-
-    bool ok() const { return m_control != nullptr; }
-    void *handle() const { return m_handle; }
-    long get(const char *key) const { return m_control ? m_control(key, nullptr) : -1; }
-    long set(const char *key, const char *value) const {
-        return m_control ? m_control(key, value) : -1;
-    }
-    long set(const char *key, long value) const { return set(key, std::to_string(value).c_str()); }
-    long set(const char *key, int value) const { return set(key, static_cast<long>(value)); }
-    // Drops the test's own hold on the module early.
-    void unload() {
-        if (m_handle) dlclose(m_handle);
-        m_handle = nullptr;
-        m_control = nullptr;
-    }
-
-private:
-    void *m_handle;
-    FakeEngineControlFn m_control;
+    FakeEngineModule() : ControlledModule(fakeEnginePath(), "fakeEngineControl") {}
 };
 
 #endif

@@ -7,13 +7,17 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <stdio.h>
+
 #include <atomic>
 #include <initializer_list>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
 
 #include <ulxmodule.h>
+#include <vukdev/vukstring.h>
 #include <vukdev/vukthread.h>
 
 namespace {
@@ -39,6 +43,9 @@ struct Control {
     std::atomic<long> closes;
     std::atomic<long> destroyed;
     std::atomic<long> destroyedAfterClose;
+    std::atomic<long> dual;        // phrases carry the dual-language mark "<+"
+    std::atomic<long> phrases;     // enhanced phonetic phrases made
+    std::atomic<long> voiceCalls;  // voice callback calls
 };
 Control g_control;
 
@@ -136,6 +143,120 @@ Unit unitAt(const std::string &text, size_t pos) {
     u.bytes = p - pos;
     u.counted = static_cast<int>(u.bytes);
     return u;
+}
+
+// A user dictionary set: three volumes, each a hash table of keys and
+// translations walked in bucket order. Locked: the application's thread
+// edits it while the engine may read it.
+class DictSet {
+public:
+    static const int kBuckets = 61;
+    static const size_t kKeyMax = 128;
+    static const size_t kTranslationMax = 512;
+
+    struct Entry {
+        std::string key;
+        std::string translation;
+    };
+
+    int update(int volume, const char *key, const char *translation) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<Entry> &bucket = m_volumes[volume].buckets[hash(key)];
+        for (size_t i = 0; i < bucket.size(); ++i)
+            if (bucket[i].key == key) {
+                bucket.erase(bucket.begin() + static_cast<long>(i));
+                break;
+            }
+        if (translation == nullptr) return 0;
+        std::string k(key, strnlen(key, kKeyMax));
+        std::string t(translation, strnlen(translation, kTranslationMax));
+        std::vector<Entry> &target = m_volumes[volume].buckets[hash(k.c_str())];
+        for (Entry &e : target)
+            if (e.key == k) {
+                e.translation = t;
+                return 0;
+            }
+        target.push_back({k, t});
+        return 0;
+    }
+    const char *lookup(int volume, const char *key) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const Entry &e : m_volumes[volume].buckets[hash(key)])
+            if (e.key == key) return e.translation.c_str();
+        return nullptr;
+    }
+    // 0 with the outs set, 4 at the end.
+    int find(int volume, bool first, const char **key, const char **translation) {
+        std::lock_guard<std::mutex> lock(m_lock);
+        Volume &v = m_volumes[volume];
+        if (first) {
+            v.bucket = 0;
+            v.item = 0;
+        }
+        while (v.bucket < kBuckets) {
+            std::vector<Entry> &b = v.buckets[v.bucket];
+            if (v.item < b.size()) {
+                if (key) *key = b[v.item].key.c_str();
+                if (translation) *translation = b[v.item].translation.c_str();
+                ++v.item;
+                return 0;
+            }
+            ++v.bucket;
+            v.item = 0;
+        }
+        return 4;
+    }
+    // 0, 1 not found.
+    int load(int volume, const char *name) {
+        std::string path = name;
+        FILE *f = fopen(name, "rb");
+        if (!f) {
+            char found[4096];
+            if (strlen(name) >= 1024 || !fileFindInPath(name, found)) return 1;
+            f = fopen(found, "rb");
+            if (!f) return 1;
+        }
+        char line[2048];
+        while (fgets(line, sizeof line, f)) {
+            char *tab = strchr(line, '\t');
+            if (!tab || tab == line) continue;
+            *tab = 0;
+            char *t = tab + 1;
+            t[strcspn(t, "\r\n")] = 0;
+            update(volume, line, t);
+        }
+        fclose(f);
+        return 0;
+    }
+    // 0, 1 when the file cannot be written.
+    int save(int volume, const char *name) {
+        FILE *f = fopen(name, "wb");
+        if (!f) return 1;
+        std::lock_guard<std::mutex> lock(m_lock);
+        for (const std::vector<Entry> &b : m_volumes[volume].buckets)
+            for (const Entry &e : b) fprintf(f, "%s\t%s\n", e.key.c_str(), e.translation.c_str());
+        return fclose(f) == 0 ? 0 : 1;
+    }
+
+private:
+    struct Volume {
+        std::vector<Entry> buckets[kBuckets];
+        int bucket = 0;
+        size_t item = 0;
+    };
+    static int hash(const char *key) {
+        uint32_t h = 2166136261u;
+        for (const unsigned char *p = reinterpret_cast<const unsigned char *>(key); *p; ++p)
+            h = (h ^ *p) * 16777619u;
+        return static_cast<int>(h % kBuckets);
+    }
+
+    std::mutex m_lock;
+    Volume m_volumes[3];
+};
+
+inline bool validVolume(int volume) {
+    return volume >= 0 && volume <= 2;
 }
 
 class FakeEngine final : public EngineWrapper {
@@ -301,17 +422,49 @@ public:
         return 0;  // also while aborted
     }
 
-    // ---- an engine without user dictionaries
-    void *newDict() override { return nullptr; }
-    void *getDict() override { return nullptr; }
-    int setDict(void *) override { return 3; }
-    int deleteDict(void *) override { return 0; }
-    int loadDict(void *, int, const char *) override { return 3; }
-    int saveDict(void *, int, const char *) override { return 3; }
-    int updateDict(void *, int, const char *, const char *) override { return 3; }
-    int dictFindFirst(void *, int, const char **, const char **) override { return 3; }
-    int dictFindNext(void *, int, const char **, const char **) override { return 3; }
-    const char *dictLookup(void *, int, const char *) override { return nullptr; }
+    // ---- user dictionaries
+    void *newDict() override { return new (std::nothrow) DictSet(); }
+    void *getDict() override { return m_dict.load(); }
+    int setDict(void *set) override {
+        m_dict = static_cast<DictSet *>(set);
+        return 0;
+    }
+    int deleteDict(void *set) override {
+        if (!set) return 0;
+        DictSet *expected = static_cast<DictSet *>(set);
+        m_dict.compare_exchange_strong(expected, nullptr);
+        delete static_cast<DictSet *>(set);
+        return 0;
+    }
+    int loadDict(void *set, int volume, const char *path) override {
+        if (!set || !path) return 3;
+        if (!validVolume(volume)) return 2;
+        return static_cast<DictSet *>(set)->load(volume, path);
+    }
+    int saveDict(void *set, int volume, const char *path) override {
+        if (!set || !path) return 3;
+        if (!validVolume(volume)) return 1;
+        return static_cast<DictSet *>(set)->save(volume, path);
+    }
+    int updateDict(void *set, int volume, const char *key, const char *translation) override {
+        if (!set || !key) return 3;
+        if (!validVolume(volume)) return 2;
+        return static_cast<DictSet *>(set)->update(volume, key, translation);
+    }
+    int dictFindFirst(void *set, int volume, const char **key, const char **translation) override {
+        if (!set) return 3;
+        if (!validVolume(volume)) return 4;
+        return static_cast<DictSet *>(set)->find(volume, true, key, translation);
+    }
+    int dictFindNext(void *set, int volume, const char **key, const char **translation) override {
+        if (!set) return 3;
+        if (!validVolume(volume)) return 4;
+        return static_cast<DictSet *>(set)->find(volume, false, key, translation);
+    }
+    const char *dictLookup(void *set, int volume, const char *key) override {
+        if (!set || !key || !*key || !validVolume(volume)) return nullptr;
+        return static_cast<DictSet *>(set)->lookup(volume, key);
+    }
 
     void registerWordIndexCallback(IndexCallback callback, void *data) override {
         if (!m_failed) m_wordIndex = {callback, data};
@@ -319,15 +472,24 @@ public:
     void registerUserIndexCallback(UserIndexCallback callback, void *data) override {
         if (!m_failed) m_userIndex = {callback, data};
     }
-    // No enhanced phonetic text and no voice changes: stored, never called.
     void registerEnhancedSPRCallback(UserIndexCallback callback, void *data) override {
         if (!m_failed) m_enhancedSpr = {callback, data};
     }
     void registerVoiceCallback(VoiceCallback callback, void *data) override {
         if (!m_failed) m_voice = {callback, data};
     }
-    int readConSprs(char *, int, int *) override {
-        return guarded([] { return 0; });  // no such text: the count stays
+    // Hands out the enhanced phonetic text made so far, size bytes at most.
+    int readConSprs(char *buffer, int size, int *count) override {
+        return guarded([this, buffer, size, count] {
+            if (!buffer || size < 0) return 1;
+            size_t n = m_spr.size() - m_sprRead;
+            if (n > static_cast<size_t>(size)) n = static_cast<size_t>(size);
+            memcpy(buffer, m_spr.data() + m_sprRead, n);
+            m_sprRead += n;
+            if (m_sprRead == m_spr.size()) m_spr.clear(), m_sprRead = 0;
+            if (count) *count = static_cast<int>(n);
+            return 0;
+        });
     }
 
 private:
@@ -369,6 +531,11 @@ private:
         m_queueHead = 0;
         m_phonemeOut.clear();
         m_phonemeRead = 0;
+        m_phrase.clear();
+        m_phraseHasPhone = false;
+        m_phraseChars = 0;
+        m_spr.clear();
+        m_sprRead = 0;
         m_position = 0;
         m_charsPassed = 0;
         return 0;
@@ -466,16 +633,59 @@ private:
             *text = u.value == 1;
     }
 
+    // (Numbers are formatted with snprintf: std::to_string's unique symbols
+    // would keep the module from unloading.)
+    // The phrase made of the items collected: "c<n>", then, with phones,
+    // "{ ... $ #(p30) }"; without phones only its "ui" items.
+    void flushPhrase() {
+        if (m_phrase.empty() && m_phraseChars == 0) return;
+        char count[24];
+        snprintf(count, sizeof count, "c%ld", m_phraseChars);
+        std::string text = count;
+        if (m_phraseHasPhone) {
+            text += " { ";
+            if (g_control.dual.load()) text += "<+ ";
+            text += m_phrase + "$ #(p30) }";
+        } else if (!m_phrase.empty()) {
+            text += " " + m_phrase;
+            text.pop_back();
+        }
+        m_phrase.clear();
+        m_phraseHasPhone = false;
+        m_phraseChars = 0;
+        m_spr += text;
+        g_control.phrases++;
+        if (m_enhancedSpr.fn) m_enhancedSpr.fn(m_enhancedSpr.data);
+    }
+
+    void voiceChange(long voice) {
+        if (!m_voice.fn) return;
+        g_control.voiceCalls++;
+        int16_t values[5] = {0, 0, 0, 0, 0};
+        m_voice.fn(static_cast<int32_t>(voice), &values[0], &values[1], &values[2], &values[3],
+                   &values[4], m_voice.data);
+        if (values[0] != m_concat) flushPhrase();
+        m_concat = values[0] != 0;
+    }
+
     // 0, or 1 for a refused annotation.
     int annotate(const Unit &u) {
         const uint64_t refused = g_control.refuse.load();
         if (refused && packCode(u.code, strlen(u.code)) == refused) return 1;
         applyMode(u, &m_rate, &m_phonemeText);
         if (strcmp(u.code, "ui") == 0) {
-            if (m_userIndex.fn) m_userIndex.fn(m_userIndex.data);
+            if (m_concat)
+                m_phrase += "ui ";
+            else if (m_userIndex.fn)
+                m_userIndex.fn(m_userIndex.data);
             return 0;
         }
         if (!u.numeric) return 0;
+        if (strcmp(u.code, "esp") == 0) {
+            if ((u.value == 2) != m_concat) flushPhrase();
+            m_concat = u.value == 2;
+        }
+        if (strcmp(u.code, "v") == 0) voiceChange(u.value);
         for (const ParamCode &p : kParams) {
             if (strcmp(u.code, p.code) == 0) {
                 if (m_anno.fn) m_anno.fn(p.parameter, static_cast<int32_t>(u.value), m_anno.data);
@@ -496,19 +706,38 @@ private:
                 if (!inWord && m_wordIndex.fn)
                     m_wordIndex.fn(static_cast<int>(m_charsPassed), m_wordIndex.data);
                 inWord = true;
-                if (m_phonemeText)
+                if (m_concat)
+                    phraseItem(u.character);
+                else if (m_phonemeText)
                     m_phonemeOut.push_back(u.character);
                 else if (!deliver(u.character))
                     return -1;
             } else {
                 inWord = false;
+                if (u.kind == Unit::Blank && m_concat && m_phraseHasPhone) m_phrase += "#(p20) ";
                 if (u.kind == Unit::Annotation && annotate(u) != 0) return 1;
             }
             m_charsPassed += u.counted;
-            if (m_word.fn) m_word.fn(u.counted, m_word.data);
+            if (m_concat)
+                m_phraseChars += u.counted;
+            else if (m_word.fn)
+                m_word.fn(u.counted, m_word.data);
             if (interrupted()) return -1;
         }
+        if (m_concat) flushPhrase();
         return 0;
+    }
+
+    // A character's phone: letters and digits by name, anything else "x";
+    // 50 ms at a pitch from the character.
+    void phraseItem(char character) {
+        unsigned char c = static_cast<unsigned char>(character);
+        bool named = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        m_phrase += named ? static_cast<char>(c) : 'x';
+        char item[24];
+        snprintf(item, sizeof item, "(d50,f%d) ", 100 + (c % 32) * 5);
+        m_phrase += item;
+        m_phraseHasPhone = true;
     }
 
     // Appends text (with a separator after a piece that does not end in a
@@ -581,6 +810,13 @@ private:
     size_t m_scanned;           // bytes of m_input already split into m_units
     std::string m_phonemeOut;
     size_t m_phonemeRead;
+    std::atomic<DictSet *> m_dict{nullptr};
+    bool m_concat = false;  // enhanced phonetic text instead of samples
+    std::string m_phrase;   // items of the phrase being made
+    bool m_phraseHasPhone = false;
+    long m_phraseChars = 0;
+    std::string m_spr;  // phrases not yet read
+    size_t m_sprRead = 0;
     std::vector<Pending> m_queue;
     size_t m_queueHead;
     int32_t m_samples[kFrame[2]];
@@ -615,6 +851,9 @@ std::atomic<long> *counter(const char *key) {
         {"closes", &g_control.closes},
         {"destroyed", &g_control.destroyed},
         {"destroyedAfterClose", &g_control.destroyedAfterClose},
+        {"dual", &g_control.dual},
+        {"phrases", &g_control.phrases},
+        {"voiceCalls", &g_control.voiceCalls},
     };
     for (const Named &n : named)
         if (strcmp(key, n.key) == 0) return n.value;
@@ -641,9 +880,9 @@ ULX_MODULE_ENTRY long fakeEngineControl(const char *key, const char *value) {
     if (!key) return -1;
     if (strcmp(key, "reset") == 0) {
         if (!value) return 0;
-        for (const char *k :
-             {"slow", "failStart", "failProcess", "noEngine", "factoryCalls", "objects", "starts",
-              "restarts", "closes", "destroyed", "destroyedAfterClose"})
+        for (const char *k : {"slow", "failStart", "failProcess", "noEngine", "factoryCalls",
+                              "objects", "starts", "restarts", "closes", "destroyed",
+                              "destroyedAfterClose", "dual", "phrases", "voiceCalls"})
             counter(k)->store(0);
         g_control.refuse = 0;
         return 0;

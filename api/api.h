@@ -1,0 +1,195 @@
+// Private to libulx's api/: the handle table, ULXinstance (what a ULXhand
+// stands for) and the instance record behind a ULXHand.
+#ifndef ULX_API_API_H
+#define ULX_API_API_H
+
+#include <stdint.h>
+
+#include <atomic>
+#include <mutex>
+
+#include <ulxsynth/appqueue.h>
+#include <ulxsynth/soundmanager.h>
+#include <ulxsynth/synththread.h>
+#include <ulxsynth/textfilter.h>
+#include <ulxsynth/ulxstate.h>
+
+#include <ulx.h>
+
+#define ULX_API extern "C" __attribute__((visibility("default")))
+
+namespace ulxapi {
+
+extern const char kComponent[];
+
+// One process-wide table of live objects, reached by number.  A number is
+// handed out once and never again; a call holds its object (Hold) while it
+// runs, and an object taken out of the table is destroyed by the last
+// holder as it lets go.
+enum Kind { KIND_INSTANCE = 1, KIND_RECORD = 2 };
+
+typedef void (*Destroy)(void *object);
+
+uintptr_t tableAdd(Kind kind, void *object, Destroy destroy);
+// The object, held, or null when the number is not live.
+void *tableAcquire(uintptr_t number, Kind kind);
+void tableRelease(uintptr_t number);
+// Takes a live number out (later lookups fail): true when it was live.
+bool tableRemove(uintptr_t number, Kind kind);
+// Live numbers of a kind, for the tests' watchers.
+size_t tableCount(Kind kind);
+
+template <class T, Kind K>
+class Hold {
+public:
+    explicit Hold(uintptr_t number)
+        : m_number(number), m_object(static_cast<T *>(tableAcquire(number, K))) {}
+    ~Hold() {
+        if (m_object) tableRelease(m_number);
+    }
+    Hold(const Hold &) = delete;
+    Hold &operator=(const Hold &) = delete;
+    T *get() const { return m_object; }
+    T *operator->() const { return m_object; }
+    explicit operator bool() const { return m_object != nullptr; }
+
+private:
+    uintptr_t m_number;
+    T *m_object;
+};
+
+// The handle layer's instance: the machinery behind one ULXhand.
+class ULXinstance {
+public:
+    explicit ULXinstance(ULXLanguageDialect language);
+    ~ULXinstance();
+
+    SynthThread *m_pSynthThread;
+    VUKappMessageQueue m_appQueue;
+    ULXstate m_state;
+    TextFilter m_textFilter;
+    int32_t m_constructionResult;
+    uintptr_t m_self;  // the instance's number, handed to callbacks
+
+    int32_t ulxAddText(const char *text, int32_t size, int32_t annotations, int32_t mode);
+
+private:
+    ULXinstance(const ULXinstance &) = delete;
+    ULXinstance &operator=(const ULXinstance &) = delete;
+};
+
+typedef Hold<ULXinstance, KIND_INSTANCE> InstanceHold;
+
+inline ULXhand toHand(uintptr_t n) {
+    return reinterpret_cast<ULXhand>(n);
+}
+inline uintptr_t fromHand(ULXhand h) {
+    return reinterpret_cast<uintptr_t>(h);
+}
+
+enum { kParams = 18, kVoiceParams = 8, kUserVoices = 8, kNameSize = 32, kDestinationSize = 255 };
+
+struct Environment {
+    int32_t v[kParams];
+};
+
+struct Voice {
+    char name[kNameSize];
+    int32_t params[kVoiceParams];
+    int32_t defined;
+    int32_t realWorld[3];  // pitch baseline, speed, volume
+};
+
+struct QueueElement {
+    int32_t kind;  // 0 text, 1 index
+    char *text;
+    int32_t index;
+    Environment environment;
+    Voice voice;
+    QueueElement *next;
+};
+
+// The record behind a ULXHand.  Fields the callback bridge or other
+// threads touch are atomic or under m_lock; the rest belong to the thread
+// that drives the instance.
+struct InstanceRecord {
+    uintptr_t handle;   // the ULXhand number of the instance
+    uintptr_t self;     // the ULXHand number of this record
+    std::mutex m_lock;  // callback and data; writes of environment (read by other threads)
+    ULXCallback callback;
+    void *callbackData;
+    Environment environment;
+    Environment sentEnvironment;
+    Voice activeVoice;
+    Voice sentVoice;
+    Voice userVoices[kUserVoices];
+    short *sampleBuffer;
+    short *savedSampleBuffer;
+    int32_t sampleBufferSize;
+    int32_t savedSampleBufferSize;
+    std::atomic<int32_t> lastIndex;
+    int32_t outputMode;  // 0 audio output, 1 sample buffer, 2 phoneme buffer
+    char destination[kDestinationSize];
+    char savedDestination[kDestinationSize];
+    PhonemeIndexData phonemeIndexData;
+    QueueElement *queueHead;
+    QueueElement *queueTail;
+    bool sendAll;
+    bool sendDefaults;
+    std::atomic<uint32_t> status;
+    std::atomic<int32_t> lastError;
+    std::atomic<bool> inCall;
+    std::atomic<bool> inSyncWait;
+    RomanizerManager *romanizerManager;
+    FilterManager *filterManager;
+
+    InstanceRecord();
+    // Under m_lock, for other threads.
+    int32_t envGet(int p);
+    void envSet(int p, int32_t value);
+    void setError(uint32_t bit) {
+        lastError.store(static_cast<int32_t>(bit));
+        status.fetch_or(bit);
+    }
+    bool unicode() const { return (environment.v[ulxLanguageDialect] & 0x800) != 0; }
+};
+
+typedef Hold<InstanceRecord, KIND_RECORD> RecordHold;
+
+// Standard voice tables (filled when the library loads).
+enum { kLanguages = 18, kDialects = 2, kRates = 3, kStandardVoices = 8 };
+struct VoiceSet {
+    int32_t present;
+    Voice voices[kStandardVoices];
+};
+const VoiceSet *standardVoices(int language, int dialect);
+const VoiceSet *concatenativeVoices(int language, int dialect, int rate);
+// Standard voice n (1..8) for a packed language value at a rate code,
+// concatenative first; null outside the tables.
+const Voice *chooseStandardVoice(int n, int32_t language, int rate);
+bool concatenativeDefined(int n, int32_t language, int rate);
+void recomputeRealWorld(Voice *voice);
+bool checklang(int32_t value);
+
+// The annotations of a text, recorded in one or two voice/environment
+// pairs; voice values are rewritten in place to the internal scale.  The
+// text never grows.
+void processAnnotations(Voice *voice1, Environment *env1, Voice *voice2, Environment *env2,
+                        int useRealWorldUnits, char *text);
+
+// The value ranges of the environment and the voice parameters.
+extern const int32_t kParamMin[kParams];
+extern const int32_t kParamMax[kParams];
+extern const int32_t kVoiceMin[kVoiceParams];
+extern const int32_t kVoiceMax[kVoiceParams];
+
+// Sees what the handle layer hands the synthesis side (tests only; null:
+// none): texts of ulxAddText2 as (0, text, size, annotations), parameter
+// changes of ulxSetParam2 as (1, null, type << 16 | parameter, value),
+// indices of ulxInsertIndex2 as (2, null, index, 0).
+typedef void (*TextObserver)(int kind, const char *text, int32_t a, int32_t b);
+void setTextObserver(TextObserver observer);
+
+}  // namespace ulxapi
+
+#endif

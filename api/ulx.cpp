@@ -1,0 +1,1728 @@
+// The instance interface (functions on ULXHand): the record, parameters
+// and their sending, text and the manual queue, synthesis control, output
+// routing and the callback bridge, status and errors, voices.
+#include "api.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <new>
+#include <string>
+#include <thread>
+
+#include <ulxsynth/phonemes.h>
+#include <vukdev/inifile.h>
+#include <vukdev/langid.h>
+#include <vukdev/ulxlog.h>
+#include <vukdev/units.h>
+
+using namespace ulxapi;
+
+#define TRACE(...) ULX_LOG_TRACE(kComponent, __VA_ARGS__)
+#define WARN(...) ULX_LOG_WARNING(kComponent, __VA_ARGS__)
+
+namespace {
+
+// The process-wide default environment, under its own lock.
+std::mutex g_defaultsLock;
+Environment g_defaults = {{0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 1, 1, 0, 10, 2200, 0, 2200, 1}};
+
+int32_t defaultParam(int p) {
+    std::lock_guard<std::mutex> hold(g_defaultsLock);
+    return g_defaults.v[p];
+}
+
+Environment defaults() {
+    std::lock_guard<std::mutex> hold(g_defaultsLock);
+    return g_defaults;
+}
+
+ULXhand hand(InstanceRecord *rec) {
+    return toHand(rec->handle);
+}
+
+struct ResultBit {
+    int32_t result;
+    uint32_t bit;
+    const char *log;
+};
+const ResultBit kResultBits[] = {
+    {-1, 0x1, "ULXERROR_ERROR"},
+    {-2, 0x2, "ULXERROR_NORESOURCES"},
+    {-3, 0x80, "ULXERROR #1"},
+    {-6, 0x80, "ULXERROR #1"},
+    {-7, 0x80, "ULXERROR #1"},
+    {-8, 0x80, "ULXERROR #1"},
+    {-4, 0x20, "ULXERROR #2"},
+    {-5, 0x20, "ULXERROR #2"},
+    {-16, 0x20, "ULXERROR #2"},
+    {-9, 0x100, "ULXERROR_SYNTHESIZING"},
+    {-13, 0x200, "ULXERROR_AUDIODEVICEBUSY"},
+    {-14, 0x4000, "ULXERROR #3"},
+    {-21, 0x4000, "ULXERROR #3"},
+    {-15, 0x10, "ULXERROR_ENGINEERROR"},
+};
+
+// Handle-layer results as status bits; the result unchanged.
+int32_t setULXerror(int32_t r, InstanceRecord *rec) {
+    for (const ResultBit &m : kResultBits)
+        if (m.result == r) {
+            WARN("%s", m.log);
+            rec->setError(m.bit);
+        }
+    return r;
+}
+
+// Refuses a call: 0x800 and the log line.  Always true.
+bool refuse(InstanceRecord *rec) {
+    rec->setError(ULX_REENTERED);
+    WARN("Reentered from the same thread.");
+    return true;
+}
+
+bool reentered(InstanceRecord *rec) {
+    return rec->inCall.load() && refuse(rec);
+}
+
+// Takes the re-entry flag for a call's duration (one atomic exchange);
+// false when the flag was already taken.
+class CallGuard {
+public:
+    explicit CallGuard(InstanceRecord *rec) : m_rec(rec), m_taken(!rec->inCall.exchange(true)) {
+        if (!m_taken) refuse(rec);
+    }
+    ~CallGuard() {
+        if (m_taken) m_rec->inCall.store(false);
+    }
+    bool refused() const { return !m_taken; }
+    void release() {
+        if (m_taken) m_rec->inCall.store(false);
+        m_taken = false;
+    }
+
+private:
+    InstanceRecord *m_rec;
+    bool m_taken;
+};
+
+// ulxDelete, ulxStop and ulxReset tear down what a callback inside
+// ulxSyncWait is part of.
+bool insideSyncWait(InstanceRecord *rec) {
+    return rec->inSyncWait.load() && refuse(rec);
+}
+
+int rateOf(int code, bool sampleBuffer) {
+    switch (code) {
+    case 0:
+        return 8000;
+    case 1:
+        return 11025;
+    case 2:
+        return sampleBuffer ? 22050 : 0;
+    default:
+        return 0;
+    }
+}
+
+void freeQueue(InstanceRecord *rec) {
+    QueueElement *e = rec->queueHead;
+    while (e) {
+        QueueElement *next = e->next;
+        free(e->text);
+        free(e);
+        e = next;
+    }
+    rec->queueHead = rec->queueTail = nullptr;
+}
+
+void destroyRecord(void *object) {
+    InstanceRecord *rec = static_cast<InstanceRecord *>(object);
+    if (rec->handle) ulxDelete2(hand(rec));
+    freeQueue(rec);
+    delete rec;
+}
+
+// ---- output ----
+
+bool unregisterFor(InstanceRecord *rec, int target) {
+    int32_t r = 0;
+    if (rec->outputMode == target) return true;
+    if (rec->outputMode == 0) {
+        r = ulxDeleteAudioFormat2(hand(rec));
+    } else if (rec->outputMode == 1) {
+        r = ulxRegisterSampleBuffer2(hand(rec), nullptr, 0, nullptr);
+        if (r == 0 && target == 0) {
+            rec->sampleBuffer = nullptr;
+            rec->sampleBufferSize = 0;
+        }
+    } else {
+        r = ulxRegisterPhonemeBuffer2(hand(rec), nullptr, 0, 7);
+    }
+    if (setULXerror(r, rec) != 0) {
+        WARN("returning: false");
+        return false;
+    }
+    return true;
+}
+
+bool setOutputToDevice(InstanceRecord *rec, int code, int n, int size, int pn, int psize) {
+    if (!unregisterFor(rec, 0)) return false;
+    ULXaudioFormat format = {0, rateOf(code, false), 0, rec->destination, n, size, pn, psize};
+    if (setULXerror(ulxNewAudioFormat2(hand(rec), &format), rec) != 0) {
+        WARN("returning: false");
+        return false;
+    }
+    rec->outputMode = 0;
+    return true;
+}
+
+bool setOutputToSampleCallback(InstanceRecord *rec, int code) {
+    if (!unregisterFor(rec, 1)) return false;
+    ULXsampleFormat format = {0, rateOf(code, true), 0};
+    int32_t r =
+        ulxRegisterSampleBuffer2(hand(rec), rec->sampleBuffer, rec->sampleBufferSize * 2, &format);
+    if (setULXerror(r, rec) != 0) {
+        WARN("returning: false");
+        return false;
+    }
+    rec->outputMode = 1;
+    return true;
+}
+
+bool setOutputToPhonemeCallback(InstanceRecord *rec, int size, void *buffer) {
+    if (!unregisterFor(rec, 2)) return false;
+    if (setULXerror(ulxRegisterPhonemeBuffer2(hand(rec), buffer, size, 7), rec) != 0) {
+        WARN("returning: false");
+        return false;
+    }
+    rec->outputMode = 2;
+    return true;
+}
+
+void saveInstanceData(InstanceRecord *rec) {
+    memcpy(rec->savedDestination, rec->destination, sizeof rec->destination);
+    rec->savedSampleBuffer = rec->sampleBuffer;
+    rec->savedSampleBufferSize = rec->sampleBufferSize;
+}
+
+void restoreInstanceData(InstanceRecord *rec) {
+    memcpy(rec->destination, rec->savedDestination, sizeof rec->destination);
+    rec->sampleBuffer = rec->savedSampleBuffer;
+    rec->sampleBufferSize = rec->savedSampleBufferSize;
+}
+
+bool reopenDevice(InstanceRecord *rec) {
+    const int32_t *e = rec->environment.v;
+    return setOutputToDevice(rec, e[5], e[13], e[14], e[15], e[16]);
+}
+
+bool outputDevice(InstanceRecord *rec, int device) {
+    saveInstanceData(rec);
+    snprintf(rec->destination, sizeof rec->destination, "%d", device);
+    if (reopenDevice(rec)) {
+        for (int p : {5, 13, 14, 15, 16}) rec->sentEnvironment.v[p] = rec->environment.v[p];
+        TRACE("returned true");
+        return true;
+    }
+    restoreInstanceData(rec);
+    WARN("setoutputToDevice failed.  Returneing false");
+    return false;
+}
+
+// The default device at the default rate.
+bool backToDefaultDevice(InstanceRecord *rec) {
+    rec->envSet(ulxSampleRate, defaultParam(ulxSampleRate));
+    if (outputDevice(rec, -1)) return true;
+    WARN("ulxSetOutputDevice failed.  Returning false");
+    return false;
+}
+
+// An output change: the routing is saved, changed and opened, and put back
+// as it was when the opening fails.
+template <class Change, class Open>
+bool changeOutput(InstanceRecord *rec, Change change, Open open, const char *failure) {
+    saveInstanceData(rec);
+    change();
+    if (!open()) {
+        restoreInstanceData(rec);
+        WARN("%s", failure);
+        return false;
+    }
+    rec->sentEnvironment.v[ulxSampleRate] = rec->environment.v[ulxSampleRate];
+    return true;
+}
+
+// ---- code sets ----
+
+bool isUcsCodeSet(const InstanceRecord *rec) {
+    int cs = (rec->environment.v[ulxLanguageDialect] >> 8) & 0xff;
+    return cs == 8 || cs == 9 || cs == 10;
+}
+
+// A converted text belongs to its caller: kept here and freed with it.
+struct Owned {
+    void *p = nullptr;
+    Owned() = default;
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+    ~Owned() { free(p); }
+};
+
+int UnicodeConverter(InstanceRecord *rec, const void *in, const char **out, int convertBackslashes,
+                     Owned *owned) {
+    if (!rec) return 0x1000;
+    if (!isUcsCodeSet(rec)) {
+        *out = static_cast<const char *>(in);
+        return 0;
+    }
+    char *result = nullptr;
+    if (!rec->romanizerManager ||
+        rec->romanizerManager->UnicodeToMBCS(
+            static_cast<uint32_t>(rec->environment.v[ulxLanguageDialect]),
+            static_cast<const unsigned short *>(in), &result, convertBackslashes) != 0) {
+        rec->setError(ULX_ROMANIZERERROR);
+        free(result);
+        ULX_LOG_DEBUG(kComponent, "returning: ULX_ROMANIZERERROR");
+        return 0x1000;
+    }
+    owned->p = result;
+    *out = result;
+    return 0;
+}
+
+int MBCSConverter(InstanceRecord *rec, const char *in, const unsigned short **out, Owned *owned) {
+    if (!rec) return 0x1000;
+    if (!isUcsCodeSet(rec)) {
+        *out = reinterpret_cast<const unsigned short *>(in);
+        return 0;
+    }
+    unsigned short *result = nullptr;
+    if (!rec->romanizerManager ||
+        rec->romanizerManager->MBCSToUnicode(
+            static_cast<uint32_t>(rec->environment.v[ulxLanguageDialect]), in, &result) != 0 ||
+        result == nullptr) {
+        free(result);
+        rec->setError(ULX_ROMANIZERERROR);
+        return 0x1000;
+    }
+    owned->p = result;
+    *out = result;
+    return 0;
+}
+
+// Copies a text into an application buffer of room bytes (or 16-bit
+// units in a UCS-2 language), terminated.
+bool copyOut(InstanceRecord *rec, const char *text, void *buffer, size_t room) {
+    if (rec && rec->unicode() && isUcsCodeSet(rec)) {
+        const unsigned short *u = nullptr;
+        Owned owned;
+        if (MBCSConverter(rec, text, &u, &owned) != 0) return false;
+        unsigned short *out = static_cast<unsigned short *>(buffer);
+        size_t i = 0;
+        for (; i + 1 < room && u[i]; ++i) out[i] = u[i];
+        out[i] = 0;
+        return true;
+    }
+    snprintf(static_cast<char *>(buffer), room, "%s", text);
+    return true;
+}
+
+// ---- environment and voices ----
+
+bool getDefaultEnvironment(InstanceRecord *rec, bool checkSpeaking);
+bool getDefaultActiveVoice(InstanceRecord *rec, bool checkSpeaking);
+
+void initUserVoices(InstanceRecord *rec) {
+    int32_t language = rec->environment.v[ulxLanguageDialect];
+    const VoiceSet *s =
+        standardVoices(static_cast<signed char>((language >> 16) & 0xff), language & 0xff);
+    for (int k = 0; k < kUserVoices; ++k) {
+        if (s)
+            rec->userVoices[k] = s->voices[k];
+        else
+            memset(&rec->userVoices[k], 0, sizeof(Voice));
+        snprintf(rec->userVoices[k].name, kNameSize, "%s", "User-Defined");
+    }
+}
+
+int32_t sendEnv(InstanceRecord *rec, int stateParam, int32_t value) {
+    return setULXerror(ulxSetParam2(hand(rec), ULXSTATE_ENVIRONMENT, stateParam, value), rec);
+}
+
+bool setDefaultEnvironment(InstanceRecord *rec) {
+    const int pairs[6][2] = {{2, 0}, {3, 3}, {7, 4}, {10, 1}, {11, 13}, {12, 14}};
+    for (auto &p : pairs)
+        if (sendEnv(rec, p[1], rec->environment.v[p[0]]) != 0) {
+            WARN("returning: false");
+            return false;
+        }
+    return true;
+}
+
+bool sendChangedEnvironment(InstanceRecord *rec, const Environment &env, bool sendAll) {
+    Environment &sent = rec->sentEnvironment;
+    // A sample buffer knows no device blocks: only its rate counts.
+    bool outputChanged = sendAll || env.v[5] != sent.v[5];
+    if (rec->outputMode == 0)
+        for (int p : {13, 14, 15, 16}) outputChanged = outputChanged || env.v[p] != sent.v[p];
+    if (outputChanged) {
+        if (rec->outputMode == 0) {
+            if (reopenDevice(rec))
+                for (int p : {5, 13, 14, 15, 16}) sent.v[p] = env.v[p];
+        } else if (rec->outputMode == 1) {
+            if (setOutputToSampleCallback(rec, env.v[5])) sent.v[5] = env.v[5];
+        }
+    }
+    if (rec->sendDefaults) {
+        setDefaultEnvironment(rec);
+        rec->sendDefaults = false;
+    }
+    // (old-API parameter, state parameter) in sending order; 9 twice.
+    const int order[9][2] = {{9, 2}, {17, 16}, {2, 0},  {3, 3},  {11, 13},
+                             {7, 4}, {9, 2},   {10, 1}, {12, 14}};
+    bool firstNine = true;
+    for (auto &o : order) {
+        int p = o[0];
+        bool send = sendAll || env.v[p] != sent.v[p];
+        if (p == 9 && !firstNine && !sendAll) send = false;
+        if (p == 9) firstNine = false;
+        if (!send) continue;
+        if (sendEnv(rec, o[1], env.v[p]) != 0) {
+            WARN("returning: false");
+            return false;
+        }
+        sent.v[p] = env.v[p];
+    }
+    return true;
+}
+
+bool sendChangedActiveVoice(InstanceRecord *rec, const Voice &voice, bool sendAll) {
+    for (int k = 0; k < kVoiceParams; ++k) {
+        if (!sendAll && voice.params[k] == rec->sentVoice.params[k]) continue;
+        int32_t r =
+            setULXerror(ulxSetParam2(hand(rec), ULXSTATE_VOICE, 5 + k, voice.params[k]), rec);
+        rec->sentVoice.params[k] = voice.params[k];
+        if (r != 0) {
+            WARN("returning: false");
+            return false;
+        }
+    }
+    return true;
+}
+
+bool sendParameters(InstanceRecord *rec) {
+    bool all = rec->sendAll;
+    if (!sendChangedEnvironment(rec, rec->environment, all) ||
+        !sendChangedActiveVoice(rec, rec->activeVoice, all)) {
+        WARN("sendChangedParameters or activeVoice failed.  Returning false");
+        return false;
+    }
+    if (all) rec->sendAll = false;
+    return true;
+}
+
+// ---- manual queue ----
+
+QueueElement *newElement(InstanceRecord *rec) {
+    QueueElement *e = static_cast<QueueElement *>(calloc(1, sizeof(QueueElement)));
+    if (!e) {
+        WARN("out of memory.  Return NULL");
+        return nullptr;
+    }
+    e->environment = rec->environment;
+    e->voice = rec->activeVoice;
+    return e;
+}
+
+QueueElement *createTextElement(InstanceRecord *rec, const char *text, size_t length,
+                                int interpretAnnotations) {
+    QueueElement *e = newElement(rec);
+    if (!e) return nullptr;
+    e->text = static_cast<char *>(calloc(length + 1, 1));
+    if (!e->text) {
+        free(e);
+        return nullptr;
+    }
+    memcpy(e->text, text, length);
+    if (interpretAnnotations == 1)
+        processAnnotations(&e->voice, &e->environment, nullptr, nullptr,
+                           e->environment.v[ulxRealWorldUnits], e->text);
+    return e;
+}
+
+void addToManualQueue(InstanceRecord *rec, QueueElement *e) {
+    if (rec->queueTail)
+        rec->queueTail->next = e;
+    else
+        rec->queueHead = e;
+    rec->queueTail = e;
+}
+
+bool processManualQueue(InstanceRecord *rec) {
+    if (!rec->queueHead) return true;
+    if (setULXerror(ulxBlock2(hand(rec)), rec) != 0) {
+        freeQueue(rec);
+        return false;
+    }
+    bool ok = true;
+    QueueElement *e = rec->queueHead;
+    rec->queueHead = rec->queueTail = nullptr;
+    while (e) {
+        QueueElement *next = e->next;
+        if (ok) {
+            bool all = rec->sendAll;
+            ok = sendChangedEnvironment(rec, e->environment, all) &&
+                 sendChangedActiveVoice(rec, e->voice, all);
+            if (ok && all) rec->sendAll = false;
+        }
+        if (ok && e->kind == 0) {
+            int annotations = e->environment.v[ulxAnnotationsInText] == 1;
+            if (annotations)
+                processAnnotations(&rec->sentVoice, &rec->sentEnvironment, nullptr, nullptr, 0,
+                                   e->text);
+            int32_t r =
+                setULXerror(ulxAddText2(hand(rec), e->text, static_cast<int32_t>(strlen(e->text)),
+                                        0, annotations, 0),
+                            rec);
+            ok = r == 0 || r == -14;
+        } else if (ok) {
+            ok = setULXerror(ulxInsertIndex2(hand(rec), e->index), rec) == 0;
+        }
+        free(e->text);
+        free(e);
+        e = next;
+    }
+    setULXerror(ulxUnblock2(hand(rec)), rec);
+    return ok;
+}
+
+// ---- creation ----
+
+bool getDefaultEnvironment(InstanceRecord *rec, bool checkSpeaking) {
+    if (checkSpeaking && ulxSpeaking(reinterpret_cast<ULXHand>(rec->self))) {
+        rec->setError(ULX_SYNTHESIZING);
+        return false;
+    }
+    Environment d = defaults();
+    std::lock_guard<std::mutex> hold(rec->m_lock);
+    for (int p = 0; p < kParams; ++p)
+        if (p != 4 && p != 6 && p != 9) rec->environment.v[p] = d.v[p];
+    int32_t language = 0;
+    if (ulxGetParam2(hand(rec), ULXSTATE_ENVIRONMENT, 2, &language) != 0) {
+        rec->setError(ULX_PARAMETERERROR);
+        WARN("returning: false");
+        return false;
+    }
+    rec->environment.v[ulxLanguageDialect] = language;
+    rec->sentEnvironment = rec->environment;
+    return true;
+}
+
+bool getDefaultActiveVoice(InstanceRecord *rec, bool checkSpeaking) {
+    if (checkSpeaking && ulxSpeaking(reinterpret_cast<ULXHand>(rec->self))) {
+        rec->setError(ULX_SYNTHESIZING);
+        return false;
+    }
+    int v = rec->environment.v[ulxActiveVoiceNumber];
+    // A default voice of 0 names none: the first standard voice stands in.
+    if (v < 1 || v > kStandardVoices) {
+        v = 1;
+        rec->envSet(ulxActiveVoiceNumber, v);
+        rec->sentEnvironment.v[ulxActiveVoiceNumber] = v;
+    }
+    const Voice *source = chooseStandardVoice(v, rec->environment.v[ulxLanguageDialect],
+                                              rec->environment.v[ulxSampleRate]);
+    if (source)
+        rec->activeVoice = *source;
+    else
+        memset(&rec->activeVoice, 0, sizeof(Voice));
+    recomputeRealWorld(&rec->activeVoice);
+    snprintf(rec->activeVoice.name, kNameSize, "%s", "Adult Male 1");
+    rec->sentVoice = rec->activeVoice;
+    return true;
+}
+
+int32_t ulxCallbackFn(void *handle, int32_t code, intptr_t param, void *data);
+
+InstanceRecord *create(ULXLanguageDialect value, bool fromNew) {
+    InstanceRecord *rec = new (std::nothrow) InstanceRecord();
+    if (!rec) {
+        WARN("malloc failed - returning NULL_ULX_HAND");
+        return nullptr;
+    }
+    rec->environment.v[ulxSampleRate] = defaultParam(ulxSampleRate);
+    rec->environment.v[ulxActiveVoiceNumber] = defaultParam(ulxActiveVoiceNumber);
+    rec->environment.v[ulxLanguageDialect] = static_cast<int32_t>(value);
+    ULXhand h = nullptr;
+    bool ok = ulxNew2(&h, value) == 0 && h != nullptr;
+    rec->handle = fromHand(h);
+    if (ok && (!getDefaultEnvironment(rec, false) || !getDefaultActiveVoice(rec, false))) {
+        WARN("Initialize environment failed");
+        ok = false;
+    }
+    if (ok) {
+        rec->sendAll = rec->sendDefaults = true;
+        initUserVoices(rec);
+        ulxRegisterCallback2(h, ulxCallbackFn, rec, 0, nullptr);
+        int32_t first = rec->environment.v[ulxSampleRate];
+        const int32_t codes[4] = {first, 1, 2, 0};
+        ok = false;
+        for (int32_t c : codes) {
+            rec->environment.v[ulxSampleRate] = c;
+            if (outputDevice(rec, -1)) {
+                ok = true;
+                break;
+            }
+        }
+        if (!ok) WARN("ulxSetOutputDevice failed");
+        rec->romanizerManager = reinterpret_cast<RomanizerManager *>(ulxGetRomMngr2(h));
+        rec->filterManager = reinterpret_cast<FilterManager *>(ulxGetFilterMngr2(h));
+    }
+    if (!ok) {
+        destroyRecord(rec);
+        WARN("returning: NULL_ULX_HAND");
+        return nullptr;
+    }
+    if (fromNew) {
+        rec->envSet(13, 10);
+        rec->envSet(14, 2000);
+        rec->envSet(15, 0);
+        rec->envSet(16, 0);
+    }
+    rec->self = tableAdd(KIND_RECORD, rec, destroyRecord);
+    TRACE("returning: %p", reinterpret_cast<void *>(rec->self));
+    return rec;
+}
+
+ULXHand toULXHand(InstanceRecord *rec) {
+    return reinterpret_cast<ULXHand>(rec ? rec->self : 0);
+}
+
+uintptr_t number(ULXHand h) {
+    return reinterpret_cast<uintptr_t>(h);
+}
+
+// ---- callback bridge ----
+
+// Errors the synthesis side reports while the application queue runs.
+struct AsyncError {
+    int32_t code;
+    const char *log;
+    uint32_t bit;
+};
+const AsyncError kAsyncErrors[] = {
+    {ULXMSG_ENGINE_ERROR, "ULXMESSAGE_ENGINEERROR", ULX_ENGINEERROR},
+    {ULXMSG_SOUND_ERROR, "ULXMESSAGE_SOUNDERROR", ULX_AUDIOERROR},
+    {ULXMSG_NO_RESOURCES, "ULXMESSAGE_NORESOURCES", ULX_NORESOURCES},
+    {ULXMSG_ROMANIZER_ERROR, "ULXMESSAGE_ROMANIZERERROR", ULX_ROMANIZERERROR},
+    {ULXMSG_ROMANIZER_MISSING, "ULXMESSAGE_CANNOTLOADROMANIZER", ULX_CANNOTLOADMODULE},
+};
+
+int32_t answerToResult(int32_t answer) {
+    return answer == 0 ? -1 : answer == 2 ? -18 : 0;
+}
+
+int32_t ulxCallbackFn(void *, int32_t code, intptr_t param, void *data) {
+    InstanceRecord *rec = static_cast<InstanceRecord *>(data);
+    ULX_LOG_DEBUG(kComponent, "executing: ulxMsg=%d, iParam=%ld", code, static_cast<long>(param));
+    if (!rec) return 0;
+    ULXCallback callback;
+    void *cbData;
+    {
+        std::lock_guard<std::mutex> hold(rec->m_lock);
+        callback = rec->callback;
+        cbData = rec->callbackData;
+    }
+    ULXHand self = toULXHand(rec);
+    int32_t result = 0;
+    switch (code) {
+    case ULXMSG_SAMPLES:
+    case ULXMSG_PHONEMES:
+    case ULXMSG_SYNTH_BREAK:
+    case ULXMSG_CONCATENATIVE:
+    case ULXMSG_INDEX:
+    case ULXMSG_WORD_INDEX:
+    case ULXMSG_STRING_INDEX:
+    case ULXMSG_AUDIO_INDEX: {
+        int32_t pub = 0;
+        intptr_t value = param;
+        switch (code) {
+        case ULXMSG_SAMPLES:
+            pub = 0;
+            value = param / 2;
+            break;
+        case ULXMSG_PHONEMES:
+            pub = 1;
+            break;
+        case ULXMSG_INDEX:
+            pub = 2;
+            break;
+        case ULXMSG_WORD_INDEX:
+            pub = 4;
+            break;
+        case ULXMSG_STRING_INDEX:
+            pub = 5;
+            break;
+        case ULXMSG_AUDIO_INDEX:
+            pub = 6;
+            break;
+        case ULXMSG_SYNTH_BREAK:
+            pub = 7;
+            break;
+        default:
+            pub = 50;
+            break;
+        }
+        if (callback) result = answerToResult(callback(self, pub, value, cbData));
+        if (code == ULXMSG_INDEX || code == ULXMSG_WORD_INDEX)
+            rec->lastIndex.store(static_cast<int32_t>(param));
+        // The text is ours to free once the message is done with (result
+        // 0); declined or aborted, it stays with the message.
+        if ((code == ULXMSG_STRING_INDEX || code == ULXMSG_AUDIO_INDEX) && result == 0) {
+            free(reinterpret_cast<void *>(param));
+            rec->lastIndex.store(0);
+        }
+        break;
+    }
+    case ULXMSG_PHONEME_INDEX: {
+        if (!callback) break;
+        const PhonemeRecord *entry = reinterpret_cast<const PhonemeRecord *>(param);
+        if (!entry) {
+            WARN("NULL parameter");
+            rec->setError(ULX_ENGINEERROR);
+            break;
+        }
+        PhonemeIndexData &d = rec->phonemeIndexData;
+        memset(&d, 0, sizeof d);
+        bool ucs = (rec->envGet(ulxLanguageDialect) & 0x800) != 0;
+        for (int i = 0; i < 4; ++i) {
+            unsigned char c = static_cast<unsigned char>(entry->name[i]);
+            if (ucs) {
+                uint16_t u = c;
+                memcpy(d.name + 2 * i, &u, 2);
+            } else {
+                d.name[i] = c;
+            }
+        }
+        d.language = entry->language | (ucs ? 0x800 : 0);
+        for (int i = 0; i < 8; ++i) d.values[i] = static_cast<uint8_t>(entry->attributes[i]);
+        result = answerToResult(callback(self, 3, reinterpret_cast<intptr_t>(&d), cbData));
+        break;
+    }
+    default:
+        for (const AsyncError &e : kAsyncErrors)
+            if (e.code == code) {
+                WARN("%s", e.log);
+                rec->setError(e.bit);
+            }
+        break;
+    }
+    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
+    return result;
+}
+
+bool voiceValid(int voice) {
+    return voice == 0 || (voice >= 9 && voice <= 16);
+}
+
+Voice *writableVoice(InstanceRecord *rec, int voice) {
+    if (voice == 0) return &rec->activeVoice;
+    if (voice >= 9 && voice <= 16) return &rec->userVoices[voice - 9];
+    return nullptr;
+}
+
+const Voice *readableVoice(InstanceRecord *rec, int voice) {
+    if (voice >= 1 && voice <= 8)
+        return chooseStandardVoice(voice, rec->environment.v[ulxLanguageDialect],
+                                   rec->environment.v[ulxSampleRate]);
+    return writableVoice(rec, voice);
+}
+
+// ulxSetParam's step for parameters 5 and 9: a concatenative standard
+// voice on either side reloads the active voice.
+void reloadForSetting(InstanceRecord *rec, int p, int32_t value) {
+    int32_t language = rec->environment.v[ulxLanguageDialect];
+    int rate = rec->environment.v[ulxSampleRate];
+    int32_t newLanguage = p == 9 ? value : language;
+    int newRate = p == 5 ? value : rate;
+    int v = rec->environment.v[ulxActiveVoiceNumber];
+    if (!concatenativeDefined(v, language, rate) && !concatenativeDefined(v, newLanguage, newRate))
+        return;
+    const Voice *source = chooseStandardVoice(v, newLanguage, newRate);
+    if (source) rec->activeVoice = *source;
+}
+
+int setParam(InstanceRecord *rec, int p, int value, bool withOutput) {
+    if (p < 0 || p > 16) {
+        WARN("parameter >= ulxActiveVoiceNumber.  Returning -1");
+        return -1;
+    }
+    if (p == 11) {
+        WARN(withOutput ? "parameter == ulxPhrasePrediction.  Returning -1"
+                        : "ulxPhrasePrediction not supported.  Returning -1");
+        return -1;
+    }
+    if (!withOutput && p >= 13) {
+        WARN("parameter >= ulxNumDeviceBlocks.  Returning -1");
+        return -1;
+    }
+    if (value < kParamMin[p] || value > kParamMax[p]) return -1;
+    if (p == 9 && !checklang(value)) return -1;
+    int32_t stored = p == 3 ? (value != 1 ? 1 : 0) : value;
+    int result = rec->environment.v[p];
+    if ((p == 5 || p == 9) && value != rec->environment.v[p]) reloadForSetting(rec, p, value);
+    if (p >= 13) {
+        int32_t e[17];
+        memcpy(e, rec->environment.v, sizeof e);
+        e[p] = value;
+        if (!setOutputToDevice(rec, e[5], e[13], e[14], e[15], e[16])) return -1;
+        rec->envSet(p, value);
+        result = 0;
+    } else {
+        rec->envSet(p, stored);
+    }
+    if (p == 3) result = result == 1 ? 0 : 1;
+    TRACE("returning: %d", result);
+    return result;
+}
+
+}  // namespace
+
+InstanceRecord::InstanceRecord()
+    : handle(0),
+      self(0),
+      callback(nullptr),
+      callbackData(nullptr),
+      sampleBuffer(nullptr),
+      savedSampleBuffer(nullptr),
+      sampleBufferSize(0),
+      savedSampleBufferSize(0),
+      lastIndex(0),
+      outputMode(0),
+      queueHead(nullptr),
+      queueTail(nullptr),
+      sendAll(false),
+      sendDefaults(false),
+      status(0),
+      lastError(0),
+      inCall(false),
+      inSyncWait(false),
+      romanizerManager(nullptr),
+      filterManager(nullptr) {
+    memset(&environment, 0, sizeof environment);
+    memset(&sentEnvironment, 0, sizeof sentEnvironment);
+    memset(&activeVoice, 0, sizeof activeVoice);
+    memset(&sentVoice, 0, sizeof sentVoice);
+    memset(userVoices, 0, sizeof userVoices);
+    memset(destination, 0, sizeof destination);
+    memset(savedDestination, 0, sizeof savedDestination);
+    memset(&phonemeIndexData, 0, sizeof phonemeIndexData);
+}
+
+int32_t InstanceRecord::envGet(int p) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    return environment.v[p];
+}
+
+void InstanceRecord::envSet(int p, int32_t value) {
+    std::lock_guard<std::mutex> hold(m_lock);
+    environment.v[p] = value;
+}
+
+// ---- creation and deletion ----
+
+ULX_API ULXHand ulxNewEx(ULXLanguageDialect value) {
+    TRACE("executing: dialect=%d", static_cast<int>(value));
+    // Only languages the voice tables have room for.
+    if (value != 0) {
+        int l = static_cast<signed char>((value >> 16) & 0xff), d = value & 0xff;
+        if (l < 1 || l > kLanguages || d < 0 || d >= kDialects) {
+            WARN("returning: NULL_ULX_HAND");
+            return NULL_ULX_HAND;
+        }
+    }
+    return toULXHand(create(value, false));
+}
+
+ULX_API ULXHand ulxNew(void) {
+    TRACE("executing: ulxNew()");
+    return toULXHand(create(static_cast<ULXLanguageDialect>(defaultParam(9)), true));
+}
+
+ULX_API ULXHand ulxDelete(ULXHand h) {
+    RecordHold rec(number(h));
+    if (!rec) return NULL_ULX_HAND;
+    if (insideSyncWait(rec.get())) return NULL_ULX_HAND;
+    if (rec->inCall.exchange(true)) {
+        refuse(rec.get());
+        return NULL_ULX_HAND;
+    }
+    TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
+    // Out of the table at once; the last call still inside frees it.
+    tableRemove(number(h), KIND_RECORD);
+    TRACE("returning: NULL_ULX_HAND");
+    return NULL_ULX_HAND;
+}
+
+ULX_API Boolean ulxReset(ULXHand h) {
+    RecordHold rec(number(h));
+    if (!rec) {
+        WARN("NULL ulxHandle.  Returning false");
+        return 0;
+    }
+    if (insideSyncWait(rec.get())) return 0;
+    CallGuard guard(rec.get());
+    if (guard.refused()) return 0;
+    TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
+    if (setULXerror(ulxReset2(hand(rec.get()), static_cast<ULXLanguageDialect>(defaultParam(9))),
+                    rec.get()) != 0) {
+        WARN("returning: false");
+        return 0;
+    }
+    freeQueue(rec.get());
+    if (!getDefaultEnvironment(rec.get(), false) || !getDefaultActiveVoice(rec.get(), false)) {
+        WARN("Reset environment and active voice failed.  Returning false");
+        return 0;
+    }
+    rec->sendAll = rec->sendDefaults = true;
+    initUserVoices(rec.get());
+    saveInstanceData(rec.get());
+    snprintf(rec->destination, sizeof rec->destination, "-1");
+    if (!reopenDevice(rec.get())) {
+        restoreInstanceData(rec.get());
+        WARN("ulxSetOutputDevice failed.  Returning false");
+        return 0;
+    }
+    rec->lastError.store(0);
+    rec->status.store(0);
+    TRACE("returning: true");
+    return 1;
+}
+
+// ---- parameters ----
+
+ULX_API int ulxGetParam(ULXHand h, ULXParam param) {
+    RecordHold rec(number(h));
+    int p = static_cast<int>(param);
+    if (!rec || p < 0 || p > 16 || p == 11) {
+        WARN("Invalid parameter.  Returning -1");
+        return -1;
+    }
+    int32_t v = rec->envGet(p);
+    if (p == 3) v = v == 0 ? 1 : 0;
+    return v;
+}
+
+ULX_API int ulxSetParam(ULXHand h, ULXParam param, int value) {
+    RecordHold rec(number(h));
+    if (!rec || reentered(rec.get())) return -1;
+    return setParam(rec.get(), static_cast<int>(param), value, true);
+}
+
+ULX_API int _ulxSetParam(ULXHand h, ULXParam param, int value) {
+    RecordHold rec(number(h));
+    if (!rec || reentered(rec.get())) return -1;
+    return setParam(rec.get(), static_cast<int>(param), value, false);
+}
+
+ULX_API int ulxGetDefaultParam(ULXParam param) {
+    unsigned p = static_cast<unsigned>(param);
+    if (p > 17) {
+        WARN("Invalid parameter.  Returning -1");
+        return -1;
+    }
+    int32_t v = defaultParam(static_cast<int>(p));
+    if (p == 3) return v == 0 ? 1 : 0;
+    if (p == 9 && v == 0) {
+        IniFileReader reader;
+        const char *first = reader.getFirstSection();
+        int l = 0, d = 0;
+        if (first && sscanf(first, "[%d.%d]", &l, &d) == 2)
+            return static_cast<int>(((l & 0xff) << 16) | (d & 0xff));
+    }
+    return v;
+}
+
+ULX_API int ulxSetDefaultParam(ULXParam param, int value) {
+    unsigned p = static_cast<unsigned>(param);
+    if (p > 17 || value < kParamMin[p] || value > kParamMax[p] || (p == 9 && !checklang(value))) {
+        WARN("Invalid parameter.  Returning -1");
+        return -1;
+    }
+    std::lock_guard<std::mutex> hold(g_defaultsLock);
+    int32_t previous = g_defaults.v[p];
+    if (p == 3) {
+        g_defaults.v[p] = value != 1 ? 1 : 0;
+        return previous == 0 ? 1 : 0;
+    }
+    g_defaults.v[p] = value;
+    return previous;
+}
+
+// ---- text ----
+
+ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (rec && reentered(rec)) return 0;
+    if (!rec) {
+        WARN("NULL ulxHandle or NULL text.  Returning false.");
+        return 0;
+    }
+    if (!input) {
+        TRACE("Null string.  Returning true.");
+        return 1;
+    }
+    const char *converted = nullptr;
+    Owned owned;
+    if (UnicodeConverter(rec, input, &converted, 1, &owned) != 0) {
+        WARN("Romanizer error.  Returning false.");
+        rec->setError(ULX_ROMANIZERERROR);
+        return 0;
+    }
+    if (!converted || !*converted) {
+        TRACE("Null string.  Returning true.");
+        return 1;
+    }
+    const char *text = converted;
+    if (strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
+    bool annotations = rec->environment.v[ulxAnnotationsInText] == 1;
+    char *made = nullptr;
+    const char *markup = strstr(text, "<?xml");
+    if (!markup) markup = strstr(text, "<speak");
+    if (markup) {
+        rec->envSet(ulxAnnotationsInText, 1);
+        annotations = true;
+        int list[20];
+        int count = 20;
+        if (ulxGetAvailableFilters2(hand(rec), 0, list, &count) == 0) {
+            for (int i = 0; i < count && i < 20; ++i) {
+                char description[256] = {0};
+                ulxGetFilterDescription2(hand(rec), 0, list[i], description);
+                if (strcmp(description, "NUV SSML Filter") != 0) continue;
+                char annotation[32];
+                int an = snprintf(annotation, sizeof annotation, " `gfa%d ", list[i]);
+                size_t before = static_cast<size_t>(markup - text), rest = strlen(markup);
+                made = static_cast<char *>(malloc(before + static_cast<size_t>(an) + rest + 1));
+                if (made) {
+                    memcpy(made, text, before);
+                    memcpy(made + before, annotation, static_cast<size_t>(an));
+                    memcpy(made + before + an, markup, rest + 1);
+                }
+                break;
+            }
+        }
+    }
+    const char *out = made ? made : text;
+    if (!*out) {
+        TRACE("Text is NULL string.  Returning true.");
+        return 1;
+    }
+    size_t length = strlen(out);
+    Boolean result = 1;
+    if (rec->environment.v[ulxSynthMode] == 1) {
+        QueueElement *e = createTextElement(rec, out, length, rec->environment.v[1]);
+        if (!e) {
+            WARN("createTextElement failed.  Returning false.");
+            rec->setError(ULX_NORESOURCES);
+            result = 0;
+        } else {
+            addToManualQueue(rec, e);
+        }
+    } else if (!processManualQueue(rec)) {
+        WARN("processManualQueue failed.  Returning false");
+        result = 0;
+    } else if (!sendParameters(rec)) {
+        WARN("sendParameters failed.  returning: false");
+        result = 0;
+    } else {
+        int32_t r;
+        if (annotations) {
+            char *copy = static_cast<char *>(calloc(length + 1, 1));
+            if (!copy) {
+                WARN("calloc failed.  Returning false");
+                rec->setError(ULX_NORESOURCES);
+                free(made);
+                return 0;
+            }
+            memcpy(copy, out, length);
+            {
+                std::lock_guard<std::mutex> hold(rec->m_lock);
+                processAnnotations(&rec->activeVoice, &rec->environment, &rec->sentVoice,
+                                   &rec->sentEnvironment, rec->environment.v[ulxRealWorldUnits],
+                                   copy);
+            }
+            r = ulxAddText2(hand(rec), copy, static_cast<int32_t>(strlen(copy)), 0, 1, 0);
+            free(copy);
+        } else {
+            r = ulxAddText2(hand(rec), out, static_cast<int32_t>(length), 0, 0, 0);
+        }
+        setULXerror(r, rec);
+        if (r != 0 && r != -14) {
+            WARN("ulxAddText2 failed.  Returning false.");
+            result = 0;
+        }
+    }
+    free(made);
+    return result;
+}
+
+ULX_API Boolean ulxInsertIndex(ULXHand h, int index) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) {
+        TRACE("returning: true");
+        return 1;
+    }
+    if (reentered(rec)) return 0;
+    TRACE("executing: ulxHandle=%p, index=%d", static_cast<void *>(h), index);
+    if (rec->environment.v[ulxSynthMode] == 1) {
+        QueueElement *e = newElement(rec);
+        if (!e) {
+            WARN("createIndexElement failed.  Returning false");
+            rec->setError(ULX_NORESOURCES);
+            return 0;
+        }
+        e->kind = 1;
+        e->index = index;
+        addToManualQueue(rec, e);
+        return 1;
+    }
+    if (!sendParameters(rec)) {
+        WARN("sendParameters failed.  Returning false");
+        return 0;
+    }
+    if (setULXerror(ulxInsertIndex2(hand(rec), index), rec) != 0) {
+        WARN("ulxInsertIndex2 failed.  Returning false");
+        return 0;
+    }
+    return 1;
+}
+
+ULX_API Boolean ulxSynthesize(ULXHand h) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) {
+        WARN("ulxHandle is NULL.  returning: false");
+        return 0;
+    }
+    if (reentered(rec)) return 0;
+    if (!processManualQueue(rec)) {
+        WARN("processManualQueue failed.  Returning false");
+        return 0;
+    }
+    return setULXerror(ulxSynthesize2(hand(rec)), rec) == 0;
+}
+
+ULX_API Boolean ulxStop(ULXHand h) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) {
+        WARN("NULL ulxHandle.  Returning false");
+        return 0;
+    }
+    if (insideSyncWait(rec)) return 0;
+    CallGuard guard(rec);
+    if (guard.refused()) return 0;
+    freeQueue(rec);
+    if (setULXerror(ulxStop2(hand(rec)), rec) != 0) {
+        TRACE("ulxStop2 failed.  Returning false");
+        return 0;
+    }
+    rec->sendAll = true;
+    return 1;
+}
+
+ULX_API Boolean ulxSynchronize(ULXHand h) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) return 0;
+    CallGuard guard(rec);
+    if (guard.refused()) return 0;
+    int32_t r = setULXerror(ulxSynchronize2(hand(rec)), rec);
+    if (r == 1) rec->setError(ULX_PAUSED);
+    guard.release();
+    if (r == -18) {
+        WARN("ULXERROR_SYNTHESIS_ABORT");
+        ulxStop(h);
+    }
+    return r != -2 && r != 1;
+}
+
+ULX_API Boolean ulxSpeaking(ULXHand h) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) {
+        WARN("NULL ulxHandle.  Returning false.");
+        return 0;
+    }
+    CallGuard guard(rec);
+    if (guard.refused()) return 0;
+    int32_t r = setULXerror(ulxPoll2(hand(rec)), rec);
+    guard.release();
+    if (r == -18) {
+        ulxStop(h);
+        WARN("ULXERROR_SYNTHESIS_ABORT.  Returning false");
+        return 0;
+    }
+    return r == 3 || r == 1;
+}
+
+ULX_API Boolean ulxSyncWait(ULXHand h, ULXint32 timeout) {
+    if (timeout < 0) return ulxSynchronize(h);
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) return 0;
+    // Callbacks run here too: delete, stop and reset are refused meanwhile.
+    bool was = rec->inSyncWait.exchange(true);
+    int32_t r = setULXerror(ulxPoll2(hand(rec)), rec);
+    if (timeout > 0) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
+        while (r == 3 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
+            r = setULXerror(ulxPoll2(hand(rec)), rec);
+        }
+    }
+    rec->inSyncWait.store(was);
+    if (r == -18) {
+        WARN("ULXERROR_SYNTHESIS_ABORT");
+        if (!was) ulxStop(h);
+        return 0;
+    }
+    return r == 3;
+}
+
+ULX_API Boolean ulxClearInput(ULXHand h) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) {
+        WARN("NULL ulxHandle.  returning: false");
+        return 0;
+    }
+    if (reentered(rec)) return 0;
+    freeQueue(rec);
+    TRACE("returning: true");
+    return 1;
+}
+
+ULX_API Boolean ulxPause(ULXHand h, Boolean on) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) {
+        WARN("NULL ulxHandle.  Returning false");
+        return 0;
+    }
+    if (reentered(rec)) return 0;
+    return setULXerror(ulxPause2(hand(rec), on), rec) >= 0;
+}
+
+ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) return 0;
+    CallGuard guard(rec);
+    if (guard.refused()) return 0;
+    bool hasCallback;
+    {
+        std::lock_guard<std::mutex> hold(rec->m_lock);
+        hasCallback = rec->callback != nullptr;
+    }
+    if (!hasCallback || rec->environment.v[ulxSynthMode] != 1) {
+        TRACE("NULL ulxHandle or no callback registered or not in manual mode.  Returning false");
+        return 0;
+    }
+    if (size < 0 || buffer == nullptr) {
+        rec->setError(ULX_PARAMETERERROR);
+        return 0;
+    }
+    int mode = rec->outputMode;
+    if (!setOutputToPhonemeCallback(rec, size, buffer) || !processManualQueue(rec)) {
+        WARN("setOutputToPhonemeCallback or processManualQueue failed.  Returning false");
+        return 0;
+    }
+    ulxSynthesize2(hand(rec));
+    ulxSynchronize2(hand(rec));
+    if (mode == 0 && !reopenDevice(rec)) {
+        WARN("setOutputToDevice failed.  Returning false");
+        return 0;
+    }
+    if (mode == 1 && !setOutputToSampleCallback(rec, rec->environment.v[ulxSampleRate])) {
+        WARN("setOutputToSampleCallback failed.  Returning false");
+        return 0;
+    }
+    return 1;
+}
+
+ULX_API int ulxGetIndex(ULXHand h) {
+    RecordHold rec(number(h));
+    if (!rec) {
+        WARN("NULL ulxHandle.  Returning 0");
+        return 0;
+    }
+    return rec->lastIndex.load();
+}
+
+ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) {
+    ULXHand h = ulxNewEx(value);
+    if (!h) {
+        WARN("ulxNew failed.  Returning false");
+        return 0;
+    }
+    if (annotations) ulxSetParam(h, ulxAnnotationsInText, 1);
+    bool ok = ulxAddText(h, text) && ulxSynthesize(h) && ulxSynchronize(h);
+    ulxDelete(h);
+    if (!ok) WARN("ulxAddText failed.  Returning false");
+    return ok;
+}
+
+ULX_API Boolean ulxSpeakText(ULXInputText text, Boolean annotations) {
+    return ulxSpeakTextEx(text, annotations, static_cast<ULXLanguageDialect>(defaultParam(9)));
+}
+
+ULX_API Boolean ulxTestPhrase(ULXHand h) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) {
+        WARN("NULL ulxHandle.  Returning false");
+        return 0;
+    }
+    if (reentered(rec)) return 0;
+    const unsigned short *text = nullptr;
+    Owned owned;
+    if (MBCSConverter(rec, "1 2 3.", &text, &owned) != 0) return 0;
+    bool ok = ulxStop(h) && ulxCopyVoice(h, 1, 0) && ulxAddText(h, text) && ulxSynthesize(h);
+    if (!ok) WARN("Speaking error.  Returning false");
+    return ok;
+}
+
+ULX_API UInt16 *fgetUCS2(UInt16 *buffer, int n, FILE *fp) {
+    if (!buffer || !fp || n < 1 || feof(fp) || ferror(fp)) return nullptr;
+    size_t got = fread(buffer, 2, static_cast<size_t>(n - 1), fp);
+    if (ferror(fp)) return nullptr;
+    if (got == 0 && n > 1) return nullptr;
+    buffer[got] = 0;
+    return buffer;
+}
+
+ULX_API void *ulxReadFile(FILE *fp, void *buffer, Boolean isUCS) {
+    if (!fp || !buffer) return nullptr;
+    if (!isUCS) {
+        char *b = static_cast<char *>(buffer);
+        if (!fgets(b, ULX_READ_FILE_SIZE, fp)) return nullptr;
+        return b;
+    }
+    UInt16 *u = fgetUCS2(static_cast<UInt16 *>(buffer), ULX_READ_FILE_SIZE, fp);
+    if (!u) return nullptr;
+    if (u[0] == 0xFEFF) return u + 1;
+    if (u[0] == 0xFFFE) {
+        for (UInt16 *p = u; *p; ++p) *p = static_cast<UInt16>(*p << 8 | *p >> 8);
+        return u + 1;
+    }
+    return u;
+}
+
+namespace {
+
+void appendPending(std::string *pending, const char *piece) {
+    pending->append(piece);
+}
+
+}  // namespace
+
+ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (rec && reentered(rec)) return 0;
+    const char *name = static_cast<const char *>(fileName);
+    Owned owned;
+    if (rec && fileName && UnicodeConverter(rec, fileName, &name, 0, &owned) != 0) {
+        WARN("Romanizer error.  Returning false");
+        return 0;
+    }
+    FILE *fp = rec && name ? fopen(name, "rb") : nullptr;
+    if (!fp) {
+        WARN("NULL ulxHandle or file open failed.  Returning false");
+        return 0;
+    }
+    if (!processManualQueue(rec)) {
+        WARN("processManulQueue failed.  Returning false.");
+        fclose(fp);
+        return 0;
+    }
+    bool ucs = rec->unicode();
+    void *buffer = malloc(ULX_READ_FILE_SIZE * 2);
+    if (!buffer) {
+        fclose(fp);
+        rec->setError(ULX_NORESOURCES);
+        return 0;
+    }
+    void *piece = ulxReadFile(fp, buffer, ucs);
+    if (!piece) {
+        free(buffer);
+        fclose(fp);
+        TRACE("File is empty.  Returning true.");
+        return 1;
+    }
+    bool filtered = false;
+    std::string pending;
+    long closedFilter = -1;
+    for (; piece; piece = ulxReadFile(fp, buffer, ucs)) {
+        if (ucs) {
+            if (!ulxAddText(h, piece)) break;
+            continue;
+        }
+        const char *text = static_cast<const char *>(piece);
+        bool closed = false;
+        for (const char *p = strchr(text, '`'); p; p = strchr(p + 1, '`')) {
+            if (p[1] != 'f') continue;
+            if (p[2] == 'a') filtered = true;
+            if (p[2] == 'd') {
+                filtered = false;
+                closed = true;
+                closedFilter = strtol(p + 3, nullptr, 10);
+                break;
+            }
+        }
+        int list[50];
+        int count = 50;
+        if (ulxGetAvailableFilters2(hand(rec), rec->environment.v[ulxLanguageDialect], list,
+                                    &count) == 0)
+            for (int i = 0; i < count && i < 50; ++i)
+                if (ulxIsFilterActive2(hand(rec), list[i])) filtered = i != closedFilter;
+        if (!filtered && (strstr(text, "<speak") || strstr(text, "<?xml"))) filtered = true;
+        bool ok = true;
+        if (filtered) {
+            appendPending(&pending, text);
+        } else if (closed) {
+            appendPending(&pending, text);
+            ok = ulxAddText(h, pending.c_str());
+            pending.clear();
+        } else {
+            ok = ulxAddText(h, text);
+        }
+        if (!ok) break;
+    }
+    if (!pending.empty()) ulxAddText(h, pending.c_str());
+    free(buffer);
+    fclose(fp);
+    if (!processManualQueue(rec)) {
+        WARN("processManualQueue failed.  Retutning false.");
+        return 0;
+    }
+    return setULXerror(ulxSynthesize2(hand(rec)), rec) == 0;
+}
+
+ULX_API int ulxGetFilteredText(ULXHand h, ULXFilterHand filter, ULXInputText input,
+                               ULXInputText *output) {
+    RecordHold held(number(h));
+    if (held && output && held->filterManager)
+        *output = held->filterManager->filterText(static_cast<void *>(filter),
+                                                  static_cast<const char *>(input));
+    return 0;
+}
+
+ULX_API void ulxSynchronizeSynth(ULXHand h) {
+    TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
+}
+
+// ---- output ----
+
+ULX_API Boolean ulxSetOutputDevice(ULXHand h, int device) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) {
+        WARN("NULL ulxHandle.  Returning false");
+        return 0;
+    }
+    if (reentered(rec)) return 0;
+    return outputDevice(rec, device);
+}
+
+ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) {
+        TRACE("NULL ulxHandle.  Returning false");
+        return 0;
+    }
+    if (reentered(rec)) return 0;
+    if (!fileName) {
+        return backToDefaultDevice(rec);
+    }
+    const char *name = nullptr;
+    Owned owned;
+    if (UnicodeConverter(rec, fileName, &name, 0, &owned) != 0) {
+        WARN("Romanizer error.  Returning false.");
+        rec->setError(ULX_ROMANIZERERROR);
+        return 0;
+    }
+    // The destination holds 254 characters; a longer name is refused.
+    if (strlen(name) > kDestinationSize - 1) {
+        rec->setError(ULX_PARAMETERERROR);
+        return 0;
+    }
+    return changeOutput(
+        rec, [&] { snprintf(rec->destination, sizeof rec->destination, "%s", name); },
+        [&] { return reopenDevice(rec); }, "setOutputToDevice failed.  Returning false.");
+}
+
+ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (rec && reentered(rec)) return 0;
+    bool hasCallback = false;
+    if (rec) {
+        std::lock_guard<std::mutex> hold(rec->m_lock);
+        hasCallback = rec->callback != nullptr;
+    }
+    if (!rec || !hasCallback) {
+        WARN("NULL ulxHandle or no callback.  Returning false.");
+        return 0;
+    }
+    if (size == 0 || buffer == nullptr) {
+        return backToDefaultDevice(rec);
+    }
+    // Its byte count must be a positive 32-bit number.
+    if (size < 0 || static_cast<int64_t>(size) * 2 > INT32_MAX) {
+        rec->setError(ULX_PARAMETERERROR);
+        return 0;
+    }
+    return changeOutput(
+        rec,
+        [&] {
+            rec->sampleBuffer = buffer;
+            rec->sampleBufferSize = size;
+        },
+        [&] { return setOutputToSampleCallback(rec, rec->environment.v[ulxSampleRate]); },
+        "setOutputToSampleCallback failed.  Returning false.");
+}
+
+ULX_API void ulxRegisterCallback(ULXHand h, ULXCallback callback, void *data) {
+    RecordHold rec(number(h));
+    if (!rec || reentered(rec.get())) return;
+    std::lock_guard<std::mutex> hold(rec->m_lock);
+    rec->callback = callback;
+    rec->callbackData = data;
+}
+
+// ---- status ----
+
+ULX_API int ulxProgStatus(ULXHand h) {
+    RecordHold rec(number(h));
+    if (!rec) {
+        WARN("returning: ULX_PARAMETERERROR");
+        return ULX_PARAMETERERROR;
+    }
+    return static_cast<int>(rec->status.load());
+}
+
+ULX_API void ulxErrorMessage(ULXHand h, void *buffer) {
+    TRACE("executing: ulxHandle=%p, buffer=%p", static_cast<void *>(h), buffer);
+    if (!buffer) return;
+    RecordHold rec(number(h));
+    if (!rec) {
+        snprintf(static_cast<char *>(buffer), ULX_ERROR_MESSAGE_SIZE, "%s",
+                 "System resources are low.");
+        return;
+    }
+    const char *text = "";
+    char romanizer[ULX_ERROR_MESSAGE_SIZE * 4] = {0};
+    switch (rec->lastError.load()) {
+    case 0x1:
+        text = "System error.";
+        break;
+    case 0x2:
+        text = "System resources are low.";
+        break;
+    case 0x10:
+        text = "Synthesis engine error.";
+        break;
+    case 0x20:
+        text = "Audio device error.";
+        break;
+    case 0x80:
+        text = "Invalid or out of range parameter.";
+        break;
+    case 0x100:
+        text = "Synthesis engine is busy.";
+        break;
+    case 0x200:
+        text = "Audio device busy.";
+        break;
+    case 0x400:
+        text = "Synthesis engine is paused.";
+        break;
+    case 0x800:
+        text = "Cannot reenter ULX on the same thread.";
+        break;
+    case 0x1000:
+        if (rec->romanizerManager) rec->romanizerManager->romErrorMessage(romanizer);
+        romanizer[sizeof romanizer - 1] = 0;
+        text = romanizer;
+        break;
+    case 0x2000:
+        text = "Synthesis engine is busy.";
+        break;
+    case 0x4000:
+        text = "Cannot load module.";
+        break;
+    default:
+        break;
+    }
+    copyOut(rec.get(), text, buffer, ULX_ERROR_MESSAGE_SIZE);
+    TRACE("returning");
+}
+
+ULX_API void ulxClearErrors(ULXHand h) {
+    RecordHold rec(number(h));
+    if (!rec || reentered(rec.get())) return;
+    ulxClearErrors2(hand(rec.get()));
+    rec->lastError.store(0);
+    rec->status.store(0);
+    TRACE("returning");
+}
+
+ULX_API void ulxVersion(char *buffer) {
+    TRACE("executing: buffer=%p", static_cast<void *>(buffer));
+    if (!buffer) return;
+    ULXint32 v[4] = {0, 0, 0, 0};
+    ulxVersion2(&v[0], &v[1], &v[2], &v[3]);
+    sprintf(buffer, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
+    TRACE("returning");
+}
+
+ULX_API Boolean ulxIsBeingReentered(ULXHand h) {
+    RecordHold rec(number(h));
+    return rec && rec->inCall.load();
+}
+
+// ---- voices ----
+
+ULX_API Boolean ulxCopyVoice(ULXHand h, int from, int to) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec || reentered(rec)) return 0;
+    if (!voiceValid(to)) return 0;
+    const Voice *source = nullptr;
+    if (voiceValid(from)) {
+        source = writableVoice(rec, from);
+    } else if (from >= 1 && from <= 8) {
+        source = readableVoice(rec, from);
+        if (!source || !source->defined) return 0;
+    } else {
+        return 0;
+    }
+    Voice copy = *source;
+    if (to == 0) {
+        rec->activeVoice = copy;
+        rec->sentEnvironment.v[ulxActiveVoiceNumber] = rec->environment.v[ulxActiveVoiceNumber];
+        rec->envSet(ulxActiveVoiceNumber, from);
+        rec->sendAll = true;
+    } else {
+        rec->userVoices[to - 9] = copy;
+    }
+    TRACE("returning: %d", 1);
+    return 1;
+}
+
+ULX_API Boolean ulxGetVoiceName(ULXHand h, int voice, void *name) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec) return 0;
+    if (!name) {
+        rec->setError(ULX_PARAMETERERROR);
+        return 0;
+    }
+    if (voice < 0 || voice > 16) return 0;
+    const Voice *v = voice >= 1 && voice <= 8 ? [&]() -> const Voice * {
+        int32_t l = rec->environment.v[ulxLanguageDialect];
+        const VoiceSet *s = standardVoices(static_cast<signed char>((l >> 16) & 0xff), l & 0xff);
+        return s ? &s->voices[voice - 1] : nullptr;
+    }()
+        : writableVoice(rec, voice);
+    if (!v) return 0;
+    return copyOut(rec, v->name, name, ULX_VOICE_NAME_SIZE);
+}
+
+ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec || reentered(rec)) return 0;
+    if (!name) {
+        rec->setError(ULX_PARAMETERERROR);
+        return 0;
+    }
+    const char *text = nullptr;
+    Owned owned;
+    if (UnicodeConverter(rec, name, &text, 1, &owned) != 0) {
+        rec->setError(ULX_ROMANIZERERROR);
+        return 0;
+    }
+    Voice *v = writableVoice(rec, voice);
+    if (v) {
+        size_t n = strnlen(text, 30);
+        memcpy(v->name, text, n);
+        v->name[n] = 0;
+    }
+    return 1;
+}
+
+ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    int p = static_cast<int>(param);
+    if (!rec) return -1;
+    if (p == 8) {
+        WARN("ulxNumVoiceParams not supported.  Returning -1");
+        return -1;
+    }
+    if (voice < 0 || voice > 16 || p < 0 || p > 7) return -1;
+    const Voice *v = readableVoice(rec, voice);
+    if (!v) return -1;
+    int result = v->params[p];
+    if (rec->environment.v[ulxRealWorldUnits] == 1) {
+        if (p == 2) result = v->realWorld[0];
+        if (p == 6) result = v->realWorld[1];
+        if (p == 7) result = v->realWorld[2];
+    }
+    TRACE("returning: %d", result);
+    return result;
+}
+
+ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int value) {
+    RecordHold held(number(h));
+    InstanceRecord *rec = held.get();
+    if (!rec || reentered(rec)) return -1;
+    int p = static_cast<int>(param);
+    Voice *v = writableVoice(rec, voice);
+    if (!v || p < 0 || p > 7) return -1;
+    int units = rec->environment.v[ulxRealWorldUnits];
+    int low = ulx2RealWorld(units, param, kVoiceMin[p]);
+    int high = ulx2RealWorld(units, param, kVoiceMax[p]);
+    if (value < low || value > high) return -1;
+    int result;
+    if (units == 1) {
+        int slot = p == 2 ? 0 : p == 6 ? 1 : p == 7 ? 2 : -1;
+        if (slot >= 0) {
+            result = v->realWorld[slot];
+            v->realWorld[slot] = value;
+        } else {
+            result = v->params[p];
+        }
+        v->params[p] = realWorld2ulx(1, param, value, 0, 250);
+    } else {
+        result = v->params[p];
+        v->params[p] = value;
+        recomputeRealWorld(v);
+    }
+    TRACE("returning: %d", result);
+    return result;
+}
+
+ULX_API int ulxGetAvailableLanguages(ULXLanguageDialect *list, int *count) {
+    return ulxGetAvailableLanguages2(list, count);
+}

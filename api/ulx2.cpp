@@ -1,0 +1,584 @@
+// The handle layer: the members ending in 2, each looking up its handle in
+// the process-wide table and forwarding to one ULXinstance operation.
+#include "api.h"
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+#include <unordered_map>
+#include <utility>
+
+#include <vukdev/ulxlog.h>
+
+namespace ulxapi {
+
+const char kComponent[] = "ulxdesk";
+
+namespace {
+
+struct Entry {
+    Kind kind;
+    void *object;
+    Destroy destroy;
+    int calls;
+    bool removed;
+};
+
+struct Table {
+    std::mutex lock;
+    std::unordered_map<uintptr_t, Entry> entries;
+    uintptr_t next = 1;
+};
+
+// Constructed on first use and never destroyed, so that a handle used
+// while the process exits still finds a table.
+Table &table() {
+    static Table *t = new Table;
+    return *t;
+}
+
+}  // namespace
+
+uintptr_t tableAdd(Kind kind, void *object, Destroy destroy) {
+    Table &t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    uintptr_t n = t.next++;
+    t.entries[n] = Entry{kind, object, destroy, 0, false};
+    return n;
+}
+
+void *tableAcquire(uintptr_t number, Kind kind) {
+    if (number == 0) return nullptr;
+    Table &t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    auto it = t.entries.find(number);
+    if (it == t.entries.end() || it->second.removed || it->second.kind != kind) return nullptr;
+    it->second.calls++;
+    return it->second.object;
+}
+
+void tableRelease(uintptr_t number) {
+    Table &t = table();
+    Destroy destroy = nullptr;
+    void *object = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(t.lock);
+        auto it = t.entries.find(number);
+        if (it == t.entries.end()) return;
+        if (--it->second.calls == 0 && it->second.removed) {
+            destroy = it->second.destroy;
+            object = it->second.object;
+            t.entries.erase(it);
+        }
+    }
+    if (destroy) destroy(object);
+}
+
+bool tableRemove(uintptr_t number, Kind kind) {
+    Table &t = table();
+    Destroy destroy = nullptr;
+    void *object = nullptr;
+    {
+        std::lock_guard<std::mutex> hold(t.lock);
+        auto it = t.entries.find(number);
+        if (it == t.entries.end() || it->second.removed || it->second.kind != kind) return false;
+        it->second.removed = true;
+        if (it->second.calls == 0) {
+            destroy = it->second.destroy;
+            object = it->second.object;
+            t.entries.erase(it);
+        }
+    }
+    if (destroy) destroy(object);
+    return true;
+}
+
+size_t tableCount(Kind kind) {
+    Table &t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    size_t n = 0;
+    for (auto &e : t.entries) n += e.second.kind == kind && !e.second.removed;
+    return n;
+}
+
+namespace {
+
+std::atomic<TextObserver> g_textObserver{nullptr};
+
+void destroyInstance(void *object) {
+    delete static_cast<ULXinstance *>(object);
+}
+
+}  // namespace
+
+void setTextObserver(TextObserver observer) {
+    g_textObserver.store(observer);
+}
+
+ULXinstance::ULXinstance(ULXLanguageDialect language)
+    : m_pSynthThread(nullptr), m_constructionResult(0), m_self(0) {
+    m_pSynthThread = new (std::nothrow) SynthThread(&m_appQueue, &m_state, language);
+    if (m_pSynthThread == nullptr) {
+        m_constructionResult = -2;
+        return;
+    }
+    m_constructionResult = m_state.setInitialState(m_pSynthThread, language);
+}
+
+ULXinstance::~ULXinstance() {
+    delete m_pSynthThread;
+    m_pSynthThread = nullptr;
+}
+
+// The text filter writes into the text it is given: it gets a copy.
+int32_t ULXinstance::ulxAddText(const char *text, int32_t size, int32_t annotations, int32_t mode) {
+    if (text == nullptr && size != 0) return -3;
+    if (size < 0) return -3;
+    TextObserver observer = g_textObserver.load();
+    if (observer && mode == 0) observer(0, text, size, annotations);
+    char *copy = static_cast<char *>(malloc(static_cast<size_t>(size) + 1));
+    if (copy == nullptr) return -2;
+    if (size > 0) memcpy(copy, text, static_cast<size_t>(size));
+    copy[size] = 0;
+    int32_t r = static_cast<int32_t>(
+        m_textFilter.addText(copy, size, 0, annotations, mode, &m_state, m_pSynthThread));
+    free(copy);
+    return r;
+}
+
+}  // namespace ulxapi
+
+using namespace ulxapi;
+
+namespace {
+
+int32_t logged(const char *what, int32_t r) {
+    if (r < 0)
+        ULX_LOG_WARNING(kComponent, "%s failed: returning: %d", what, r);
+    else
+        ULX_LOG_DEBUG(kComponent, "%s returning: %d", what, r);
+    return r;
+}
+
+// Runs op on the held instance; -3 (or none) for a handle not in the table.
+template <class Op>
+int32_t withInstance(ULXhand h, const char *what, Op op, int32_t none = -3) {
+    ULX_LOG_DEBUG(kComponent, "%s executing: hULX=%p", what, static_cast<void *>(h));
+    InstanceHold held(fromHand(h));
+    if (!held) return logged(what, none);
+    return logged(what, op(held.get()));
+}
+
+}  // namespace
+
+ULX_API ULXresult ulxVersion2(ULXint32 *major, ULXint32 *minor, ULXint32 *build,
+                              ULXint32 *minorBuild) {
+    ULXint32 *out[4] = {major, minor, build, minorBuild};
+    const ULXint32 values[4] = {6, 7, 4, 1};
+    for (int i = 0; i < 4; ++i) {
+        if (out[i] == nullptr) return -3;
+        *out[i] = values[i];
+    }
+    return 0;
+}
+
+ULX_API ULXresult ulxNew2(ULXhand *out, ULXLanguageDialect language) {
+    ULX_LOG_DEBUG(kComponent, "executing: value=%u", language);
+    if (out == nullptr) return -3;
+    *out = nullptr;
+    ULXinstance *instance = new (std::nothrow) ULXinstance(language);
+    if (instance == nullptr) return -2;
+    int32_t r = instance->m_constructionResult;
+    if (r != 0) {
+        delete instance;
+        ULX_LOG_WARNING(kComponent, "returning: %d", r);
+        return r;
+    }
+    instance->m_self = tableAdd(KIND_INSTANCE, instance, destroyInstance);
+    *out = toHand(instance->m_self);
+    ULX_LOG_DEBUG(kComponent, "returning: %d, *phULX=%p", r, static_cast<void *>(*out));
+    return 0;
+}
+
+ULX_API ULXresult ulxDelete2(ULXhand h) {
+    ULX_LOG_DEBUG(kComponent, "executing: hULX=%p", static_cast<void *>(h));
+    return tableRemove(fromHand(h), KIND_INSTANCE) ? 0 : -3;
+}
+
+ULX_API ULXresult ulxReset2(ULXhand h, ULXLanguageDialect language) {
+    return withInstance(h, "ulxReset2", [&](ULXinstance *i) {
+        int32_t r = i->m_pSynthThread->stop();
+        if (r != 0) return r;
+        return i->m_state.setInitialState(i->m_pSynthThread, language);
+    });
+}
+
+ULX_API ULXromanizerManager *ulxGetRomMngr2(ULXhand h) {
+    InstanceHold held(fromHand(h));
+    if (!held) return nullptr;
+    return reinterpret_cast<ULXromanizerManager *>(held->m_pSynthThread->getRomMngr());
+}
+
+ULX_API ULXfilterManager *ulxGetFilterMngr2(ULXhand h) {
+    InstanceHold held(fromHand(h));
+    if (!held) return nullptr;
+    return reinterpret_cast<ULXfilterManager *>(held->m_pSynthThread->getFilterMngr());
+}
+
+ULX_API ULXresult ulxCheckSynthesizing2(ULXhand h) {
+    return withInstance(h, "ulxCheckSynthesizing2", [](ULXinstance *i) {
+        return i->m_pSynthThread->checkSynthesizing() ? 3 : 2;
+    });
+}
+
+ULX_API ULXresult ulxGetParam2(ULXhand h, ULXparameterType type, ULXparameter param,
+                               ULXint32 *value) {
+    return withInstance(h, "ulxGetParam2",
+                        [&](ULXinstance *i) { return i->m_state.getParam(type, param, value); });
+}
+
+ULX_API ULXresult ulxSetParam2(ULXhand h, ULXparameterType type, ULXparameter param,
+                               ULXint32 value) {
+    return withInstance(h, "ulxSetParam2", [&](ULXinstance *i) -> int32_t {
+        // The text forms take the address of a text of their own, which a
+        // 32-bit value cannot be.
+        if (type == ULXSTATE_VOICE && param >= 30 && param <= 32) return -6;
+        TextObserver observer = g_textObserver.load();
+        if (observer) observer(1, nullptr, type << 16 | param, value);
+        return i->m_state.setParam(type, param, value, i->m_pSynthThread, 0);
+    });
+}
+
+ULX_API ULXresult ulxSetStandardVoice2(ULXhand h, ULXint32 voice) {
+    return withInstance(h, "ulxSetStandardVoice2", [&](ULXinstance *i) {
+        return i->m_state.setStandardVoice(voice, i->m_pSynthThread);
+    });
+}
+
+ULX_API ULXresult ulxStop2(ULXhand h) {
+    return withInstance(h, "ulxStop2", [](ULXinstance *i) { return i->m_pSynthThread->stop(); });
+}
+
+ULX_API ULXresult ulxAddText2(ULXhand h, ULXinputText text, ULXint32 size, ULXcodeSet codeSet,
+                              ULXboolean annotations, ULXsynthMode mode) {
+    (void)codeSet;
+    return withInstance(h, "ulxAddText2", [&](ULXinstance *i) {
+        return i->ulxAddText(static_cast<const char *>(text), size, annotations, mode);
+    });
+}
+
+ULX_API ULXresult ulxInsertIndex2(ULXhand h, ULXint32 index) {
+    return withInstance(h, "ulxInsertIndex2", [&](ULXinstance *i) {
+        TextObserver observer = g_textObserver.load();
+        if (observer) observer(2, nullptr, index, 0);
+        return i->m_pSynthThread->insertIndex(index);
+    });
+}
+
+ULX_API ULXresult ulxSynthesize2(ULXhand h) {
+    return withInstance(h, "ulxSynthesize2",
+                        [](ULXinstance *i) { return i->m_pSynthThread->synthesize(); });
+}
+
+ULX_API ULXresult ulxSynchronize2(ULXhand h) {
+    return withInstance(h, "ulxSynchronize2",
+                        [](ULXinstance *i) { return i->m_pSynthThread->synchronize(); });
+}
+
+ULX_API ULXresult ulxPoll2(ULXhand h) {
+    return withInstance(h, "ulxPoll2", [](ULXinstance *i) { return i->m_pSynthThread->poll(); });
+}
+
+ULX_API ULXresult ulxPause2(ULXhand h, ULXboolean on) {
+    return withInstance(h, "ulxPause2",
+                        [&](ULXinstance *i) { return i->m_pSynthThread->pause(on ? 1 : 0); });
+}
+
+ULX_API ULXresult ulxRegisterSampleBuffer2(ULXhand h, ULXint16 *buffer, ULXint32 size,
+                                           ULXsampleFormat *format) {
+    return withInstance(h, "ulxRegisterSampleBuffer2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->registerSampleBuffer(buffer, size, format);
+    });
+}
+
+ULX_API ULXresult ulxRegisterPhonemeBuffer2(ULXhand h, ULXinputText buffer, ULXint32 size,
+                                            ULXcodeSet codeSet) {
+    return withInstance(h, "ulxRegisterPhonemeBuffer2", [&](ULXinstance *i) -> int32_t {
+        if (codeSet != 7) return -7;
+        return i->m_pSynthThread->registerPhonemeBuffer(const_cast<void *>(buffer), size);
+    });
+}
+
+ULX_API ULXresult ulxRegisterCallback2(ULXhand h, ULXcallbackHandle callback, void *data,
+                                       ULXint16 message, void *window) {
+    return withInstance(h, "ulxRegisterCallback2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->registerCallback(reinterpret_cast<void *>(i->m_self), callback,
+                                                   data, message, window);
+    });
+}
+
+ULX_API ULXresult ulxDeleteAudioFormat2(ULXhand h) {
+    return withInstance(h, "ulxDeleteAudioFormat2",
+                        [](ULXinstance *i) { return i->m_pSynthThread->deleteAudioFormat(); });
+}
+
+ULX_API ULXresult ulxNewAudioFormat2(ULXhand h, ULXaudioFormat *format) {
+    return withInstance(h, "ulxNewAudioFormat2", [&](ULXinstance *i) -> int32_t {
+        if (format == nullptr) return -3;
+        return i->m_pSynthThread->newAudioFormat(format);
+    });
+}
+
+ULX_API ULXresult ulxBlock2(ULXhand h) {
+    return withInstance(h, "ulxBlock2", [](ULXinstance *i) { return i->m_pSynthThread->block(); });
+}
+
+ULX_API ULXresult ulxUnblock2(ULXhand h) {
+    return withInstance(h, "ulxUnblock2",
+                        [](ULXinstance *i) { return i->m_pSynthThread->unblock(); });
+}
+
+ULX_API ULXresult ulxClearErrors2(ULXhand h) {
+    return withInstance(h, "ulxClearErrors2",
+                        [](ULXinstance *i) { return i->m_pSynthThread->clearErrors(); });
+}
+
+// Dictionaries and filters go to the synthesis thread's operations.
+namespace {
+void *v(const void *p) {
+    return const_cast<void *>(p);
+}
+void **vv(ULXinputText *p) {
+    return reinterpret_cast<void **>(const_cast<void **>(reinterpret_cast<const void **>(p)));
+}
+}  // namespace
+
+ULX_API ULXresult ulxNewDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
+    return withInstance(h, "ulxNewDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->newDict(language, reinterpret_cast<void **>(out));
+    });
+}
+ULX_API ULXresult ulxDeleteDict2(ULXhand h, ULXdictHand dict) {
+    return withInstance(h, "ulxDeleteDict2",
+                        [&](ULXinstance *i) { return i->m_pSynthThread->deleteDict(dict); });
+}
+ULX_API ULXresult ulxGetActiveDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
+    return withInstance(h, "ulxGetActiveDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->getActiveDict(language, reinterpret_cast<void **>(out));
+    });
+}
+ULX_API ULXresult ulxActivateDict2(ULXhand h, ULXdictHand dict) {
+    return withInstance(h, "ulxActivateDict2",
+                        [&](ULXinstance *i) { return i->m_pSynthThread->activateDict(dict); });
+}
+ULX_API ULXresult ulxDeactivateDict2(ULXhand h, ULXdictHand dict) {
+    return withInstance(h, "ulxDeactivateDict2",
+                        [&](ULXinstance *i) { return i->m_pSynthThread->deactivateDict(dict); });
+}
+ULX_API ULXresult ulxGetDictLanguage2(ULXhand h, ULXdictHand dict, ULXint32 *language) {
+    return withInstance(h, "ulxGetDictLanguage2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->getDictLanguage(dict, language);
+    });
+}
+ULX_API ULXresult ulxLoadDictVolume2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                     ULXsystemChar *file) {
+    return withInstance(h, "ulxLoadDictVolume2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->loadDictVolume(dict, volume, file);
+    });
+}
+ULX_API ULXresult ulxSaveDictVolume2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                     ULXsystemChar *file) {
+    return withInstance(h, "ulxSaveDictVolume2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->saveDictVolume(dict, volume, file);
+    });
+}
+ULX_API ULXresult ulxLookupDict2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                 ULXinputText key, ULXint32 keySize, ULXinputText *translation,
+                                 ULXint32 *translationSize, ULXcodeSet codeSet) {
+    return withInstance(h, "ulxLookupDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->lookupDict(dict, volume, v(key), keySize, vv(translation),
+                                             translationSize, codeSet);
+    });
+}
+ULX_API ULXresult ulxUpdateDict2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                 ULXinputText key, ULXint32 keySize, ULXinputText translation,
+                                 ULXint32 translationSize, ULXcodeSet codeSet) {
+    return withInstance(h, "ulxUpdateDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->updateDict(dict, volume, v(key), keySize, v(translation),
+                                             translationSize, codeSet);
+    });
+}
+ULX_API ULXresult ulxFindFirstDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                         ULXinputText *key, ULXint32 *keySize,
+                                         ULXinputText *translation, ULXint32 *translationSize,
+                                         ULXcodeSet codeSet) {
+    return withInstance(h, "ulxFindFirstDictEntry2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->findFirstDictEntry(dict, volume, vv(key), keySize,
+                                                     vv(translation), translationSize, codeSet);
+    });
+}
+ULX_API ULXresult ulxFindNextDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                        ULXinputText *key, ULXint32 *keySize,
+                                        ULXinputText *translation, ULXint32 *translationSize,
+                                        ULXcodeSet codeSet) {
+    return withInstance(h, "ulxFindNextDictEntry2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->findNextDictEntry(dict, volume, vv(key), keySize, vv(translation),
+                                                    translationSize, codeSet);
+    });
+}
+ULX_API ULXresult ulxUpdateDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                    ULXinputText key, ULXint32 keySize, ULXinputText translation,
+                                    ULXint32 translationSize, ULXcodeSet,
+                                    ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language) {
+    return withInstance(h, "ulxUpdateDictExt2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->updateDictExt(dict, volume, v(key), keySize, v(translation),
+                                                translationSize, partOfSpeech, language);
+    });
+}
+ULX_API ULXresult ulxLookupDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                    ULXinputText key, ULXint32 keySize, ULXinputText *translation,
+                                    ULXint32 *translationSize, ULXPartOfSpeech *partOfSpeech,
+                                    ULXLanguageDialect language) {
+    return withInstance(h, "ulxLookupDictExt2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->lookupDictExt(dict, volume, v(key), keySize, vv(translation),
+                                                translationSize, partOfSpeech, language);
+    });
+}
+ULX_API ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                            ULXinputText *key, ULXint32 *keySize,
+                                            ULXinputText *translation, ULXint32 *translationSize,
+                                            ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
+                                            ULXLanguageDialect language) {
+    return withInstance(h, "ulxFindFirstDictEntryExt2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->findFirstDictEntryExt(dict, volume, vv(key), keySize,
+                                                        vv(translation), translationSize,
+                                                        partOfSpeech, language);
+    });
+}
+ULX_API ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
+                                           ULXinputText *key, ULXint32 *keySize,
+                                           ULXinputText *translation, ULXint32 *translationSize,
+                                           ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
+                                           ULXLanguageDialect language) {
+    return withInstance(h, "ulxFindNextDictEntryExt2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->findNextDictEntryExt(dict, volume, vv(key), keySize,
+                                                       vv(translation), translationSize,
+                                                       partOfSpeech, language);
+    });
+}
+
+// Filters go to the instance's filter manager.
+ULX_API ULXresult ulxNewFilter2(ULXhand h, ULXint32 language, ULXint32 filter, ULXfilterHand *out) {
+    if (filter < 0 || out == nullptr) return -3;
+    *out = nullptr;
+    return withInstance(h, "ulxNewFilter2", [&](ULXinstance *i) {
+        void *handle = nullptr;
+        int32_t r = i->m_pSynthThread->newFilter(language, filter, &handle);
+        *out = static_cast<ULXfilterHand>(handle);
+        return r;
+    });
+}
+
+ULX_API ULXresult ulxDeleteFilter2(ULXhand h, ULXfilterHand filter) {
+    return withInstance(h, "ulxDeleteFilter2",
+                        [&](ULXinstance *i) { return i->m_pSynthThread->deleteFilter(filter); });
+}
+
+ULX_API ULXresult ulxActivateFilter2(ULXhand h, ULXfilterHand filter) {
+    return withInstance(h, "ulxActivateFilter2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->activateFilter(static_cast<void *>(filter));
+    });
+}
+
+ULX_API ULXresult ulxDeactivateFilter2(ULXhand h, ULXfilterHand filter) {
+    return withInstance(h, "ulxDeactivateFilter2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->deactivateFilter(static_cast<void *>(filter));
+    });
+}
+
+ULX_API ULXresult ulxActivateFilterEx2(ULXhand h, ULXint32 filter) {
+    return withInstance(h, "ulxActivateFilterEx2", [&](ULXinstance *i) -> int32_t {
+        if (filter < 0) return -3;
+        return i->m_pSynthThread->activateFilter(static_cast<uint32_t>(filter));
+    });
+}
+
+ULX_API ULXresult ulxDeactivateFilterEx2(ULXhand h, ULXint32 filter) {
+    return withInstance(h, "ulxDeactivateFilterEx2", [&](ULXinstance *i) -> int32_t {
+        if (filter < 0) return -3;
+        return i->m_pSynthThread->getFilterMngr()->deactivateFilter(static_cast<uint32_t>(filter),
+                                                                    false);
+    });
+}
+
+ULX_API ULXresult ulxGetAvailableFilters2(ULXhand h, ULXint32 language, int *list, int *count) {
+    ULX_LOG_DEBUG(kComponent, "executing: hULX=%p", static_cast<void *>(h));
+    InstanceHold held(fromHand(h));
+    if (!held || count == nullptr) return -3;
+    unsigned int n = static_cast<unsigned int>(*count < 0 ? 0 : *count);
+    if (list == nullptr) n = 0;
+    held->m_pSynthThread->getAvailableFilters(language, reinterpret_cast<unsigned int *>(list), &n);
+    *count = static_cast<int>(n);
+    return 0;
+}
+
+ULX_API ULXresult ulxGetFilterDescription2(ULXhand h, ULXint32 language, ULXint32 filter,
+                                           char *description) {
+    InstanceHold held(fromHand(h));
+    if (!held || description == nullptr || filter < 0) return -3;
+    held->m_pSynthThread->getFilterDescription(language, static_cast<unsigned int>(filter),
+                                               description);
+    return 0;
+}
+
+ULX_API ULXresult ulxIsFilterActive2(ULXhand h, ULXint32 filter) {
+    InstanceHold held(fromHand(h));
+    if (!held || filter < 0) return 0;
+    return held->m_pSynthThread->isFilterActive(static_cast<unsigned int>(filter));
+}
+
+ULX_API ULXresult ulxUpdateFilter2(ULXhand h, ULXfilterHand filter, ULXinputText key,
+                                   ULXint32 keySize, ULXinputText value, ULXint32 valueSize,
+                                   ULXcodeSet codeSet) {
+    return withInstance(h, "ulxUpdateFilter2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->updateFilter(filter, v(key), keySize, v(value), valueSize,
+                                               codeSet);
+    });
+}
+
+ULX_API ULXresult ulxRegisterVoice2(ULXhand h, int voice, void *data, ULXVoiceAttrib *attributes) {
+    return withInstance(
+        h, "ulxRegisterVoice2",
+        [&](ULXinstance *i) { return i->m_pSynthThread->registerVoice(voice, attributes, data); },
+        -22);
+}
+
+ULX_API ULXresult ulxUnregisterVoice2(ULXhand h, int voice, ULXVoiceAttrib *attributes,
+                                      void **data) {
+    return withInstance(
+        h, "ulxUnregisterVoice2",
+        [&](ULXinstance *i) { return i->m_pSynthThread->unregisterVoice(voice, attributes, data); },
+        -22);
+}
+
+ULX_API ULXresult ulxSpeakText2(ULXinputText text, ULXint32 size, ULXcodeSet codeSet,
+                                ULXboolean annotations) {
+    ULXhand h = nullptr;
+    int32_t r = ulxNew2(&h, 0);
+    if (r < 0) return r;
+    char device[] = "0";
+    const int32_t rates[3] = {0, 11025, 8000};
+    for (int32_t rate : rates) {
+        ULXaudioFormat format = {0, rate, 0, device, 10, 2200, 0, 2200};
+        r = ulxNewAudioFormat2(h, &format);
+        if (r == 0) break;
+    }
+    if (r == 0) r = ulxAddText2(h, text, size, codeSet, annotations, 0);
+    if (r >= 0 || r == -14) {
+        ulxSynthesize2(h);
+        ulxSynchronize2(h);
+    }
+    ulxDelete2(h);
+    return r;
+}

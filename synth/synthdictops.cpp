@@ -1,0 +1,354 @@
+// The synthesis thread's dictionary operations: a dictionary is the
+// engine's user dictionary (volumes 0 to 2) paired with the romanizer's
+// (volume 3) when the language has one. Called on the application's
+// thread while the instance is not speaking.
+#include <stdlib.h>
+#include <string.h>
+
+#include <new>
+
+#include <ulxsynth/synththread.h>
+
+namespace {
+
+// The dictionary handle handed to the application; it owns neither of the
+// objects it points to.
+class DictData {
+public:
+    DictData(int32_t language, EngineWrapper *engine, void *dict, RomInstance *rom, void *romDict)
+        : m_language(language), m_engine(engine), m_dict(dict), m_rom(rom), m_romDict(romDict) {}
+    int32_t getLanguage() const { return m_language; }
+    EngineWrapper *getEngine() const { return m_engine; }
+    void *getDictHandle() const { return m_dict; }
+    RomInstance *getRomanizer() const { return m_rom; }
+    void *getDictRomHandle() const { return m_romDict; }
+
+private:
+    int32_t m_language;
+    EngineWrapper *m_engine;
+    void *m_dict;
+    RomInstance *m_rom;
+    void *m_romDict;
+};
+
+DictData *asDict(void *dict) {
+    return static_cast<DictData *>(dict);
+}
+
+bool plainVolume(int32_t volume) {
+    return volume >= 0 && volume <= 2;
+}
+
+// Caller's text to the engine's (a malloc'd copy).
+int32_t convertToChar(const void *text, int32_t length, int32_t codeSet, char **out, DictData *dict,
+                      int32_t volume) {
+    if (text == nullptr || length <= 0 || out == nullptr) return -3;
+    *out = nullptr;
+    if (codeSet == 0) {
+        char *copy = static_cast<char *>(malloc(static_cast<size_t>(length) + 1));
+        if (copy == nullptr) return -2;
+        memcpy(copy, text, static_cast<size_t>(length));
+        copy[length] = 0;
+        *out = copy;
+        return 0;
+    }
+    if (codeSet != 10) return -7;
+    const char *source = static_cast<const char *>(text);
+    char *converted = nullptr;
+    if (volume == 1 && dict->getRomanizer() != nullptr) {
+        if (dict->getRomanizer()->mbcs2Rom(source, &converted) == 0) return -3;
+        if (converted != nullptr) source = converted;
+    }
+    *out = strdup(source);
+    return *out != nullptr ? 0 : -2;
+}
+
+// Engine's text to the caller's (a malloc'd copy; the length counts the NUL).
+int32_t convertToULXinputText(const char *text, int32_t codeSet, void **out, int32_t *outLength,
+                              DictData *dict, int32_t volume) {
+    if (text == nullptr || out == nullptr || outLength == nullptr) return -3;
+    *out = nullptr;
+    *outLength = 0;
+    if (codeSet != 0 && codeSet != 10) return -7;
+    const char *source = text;
+    if (codeSet == 10 && volume == 1 && dict->getRomanizer() != nullptr) {
+        char *converted = nullptr;
+        if (dict->getRomanizer()->rom2Mbcs(text, &converted) == 0) return -3;
+        if (converted != nullptr) source = converted;
+    }
+    char *copy = strdup(source);
+    if (copy == nullptr) return -2;
+    *out = copy;
+    *outLength = static_cast<int32_t>(strlen(copy)) + 1;
+    return 0;
+}
+
+}  // namespace
+
+int32_t SynthThread::newDict(int32_t packedLanguage, void **out) {
+    if (out == nullptr) return -3;
+    *out = nullptr;
+    EngineWrapper *engine = nullptr;
+    {
+        Mutex::Lock lock(m_mutex);
+        LangIdentifier language(static_cast<uint32_t>(packedLanguage));
+        engine = m_engineArray.getEngine(&language);
+    }
+    if (engine == nullptr) return -14;
+    void *dict = engine->newDict();
+    if (dict == nullptr) return -2;
+    RomInstance *rom = m_pRomanizerManager != nullptr ? m_pRomanizerManager->getRom(0) : nullptr;
+    void *romDict = rom != nullptr ? rom->newDict() : nullptr;
+    if (romDict == nullptr) rom = nullptr;
+    DictData *data = new (std::nothrow) DictData(packedLanguage, engine, dict, rom, romDict);
+    if (data == nullptr) {
+        engine->deleteDict(dict);
+        if (rom != nullptr) rom->deleteDict(romDict);
+        return -2;
+    }
+    *out = data;
+    return 0;
+}
+
+int32_t SynthThread::deleteDict(void *dict) {
+    DictData *d = asDict(dict);
+    if (d == nullptr) return -3;
+    {
+        Mutex::Lock lock(m_mutex);
+        LangIdentifier language(static_cast<uint32_t>(d->getLanguage()));
+        EngineData *record = m_engineArray.getEngineData(&language);
+        if (record != nullptr && record->getDictData() == d) record->setDictData(nullptr);
+    }
+    d->getEngine()->deleteDict(d->getDictHandle());
+    if (d->getRomanizer() != nullptr) d->getRomanizer()->deleteDict(d->getDictRomHandle());
+    delete d;
+    return 0;
+}
+
+int32_t SynthThread::getActiveDict(int32_t packedLanguage, void **out) {
+    if (out == nullptr) return -3;
+    Mutex::Lock lock(m_mutex);
+    LangIdentifier language(static_cast<uint32_t>(packedLanguage));
+    EngineData *record = m_engineArray.getEngineData(&language);
+    if (record == nullptr) return -14;
+    *out = record->getDictData();
+    return 0;
+}
+
+int32_t SynthThread::getDictLanguage(void *dict, int32_t *out) {
+    if (dict == nullptr || out == nullptr) return -3;
+    *out = asDict(dict)->getLanguage();
+    return 0;
+}
+
+int32_t SynthThread::activateDict(void *dict) {
+    DictData *d = asDict(dict);
+    if (d == nullptr) return -3;
+    {
+        Mutex::Lock lock(m_mutex);
+        LangIdentifier language(static_cast<uint32_t>(d->getLanguage()));
+        EngineData *record = m_engineArray.getEngineData(&language);
+        if (record != nullptr) record->setDictData(d);
+    }
+    d->getEngine()->setDict(d->getDictHandle());
+    if (d->getRomanizer() != nullptr) d->getRomanizer()->setDict(d->getDictRomHandle());
+    return 0;
+}
+
+int32_t SynthThread::deactivateDict(void *dict) {
+    DictData *d = asDict(dict);
+    if (d == nullptr) return -3;
+    {
+        Mutex::Lock lock(m_mutex);
+        LangIdentifier language(static_cast<uint32_t>(d->getLanguage()));
+        EngineData *record = m_engineArray.getEngineData(&language);
+        if (record != nullptr) record->setDictData(nullptr);
+    }
+    // Whether or not it was the active one: the engine is left with none.
+    d->getEngine()->setDict(nullptr);
+    if (d->getRomanizer() != nullptr) d->getRomanizer()->setDict(nullptr);
+    return 0;
+}
+
+int32_t SynthThread::loadDictVolume(void *dict, int32_t volume, const char *file) {
+    DictData *d = asDict(dict);
+    if (d == nullptr || file == nullptr) return -3;
+    if (plainVolume(volume))
+        return d->getEngine()->loadDict(d->getDictHandle(), volume, file) != 0 ? -15 : 0;
+    if (volume == 3 && d->getRomanizer() != nullptr)
+        return d->getRomanizer()->loadDict(d->getDictRomHandle(), 3, file) != 0 ? -15 : 0;
+    return -3;
+}
+
+int32_t SynthThread::saveDictVolume(void *dict, int32_t volume, const char *file) {
+    DictData *d = asDict(dict);
+    if (d == nullptr || file == nullptr) return -3;
+    if (plainVolume(volume))
+        return d->getEngine()->saveDict(d->getDictHandle(), volume, file) != 0 ? -15 : 0;
+    if (volume == 3 && d->getRomanizer() != nullptr)
+        return d->getRomanizer()->saveDict(d->getDictRomHandle(), 3, file) != 0 ? -15 : 0;
+    return -3;
+}
+
+int32_t SynthThread::lookupDict(void *dict, int32_t volume, void *key, int32_t keyLength,
+                                void **translation, int32_t *translationLength, int32_t codeSet) {
+    DictData *d = asDict(dict);
+    if (d == nullptr || !plainVolume(volume) || key == nullptr || keyLength <= 0 ||
+        translation == nullptr || translationLength == nullptr)
+        return -3;
+    *translationLength = 0;
+    free(m_dictResults[0]);
+    m_dictResults[0] = nullptr;
+    *translation = nullptr;
+    char *engineKey = nullptr;
+    int32_t r = convertToChar(key, keyLength, codeSet, &engineKey, d, volume);
+    if (r != 0) return r;
+    const char *found = d->getEngine()->dictLookup(d->getDictHandle(), volume, engineKey);
+    if (found == nullptr) {
+        r = 5;
+    } else {
+        void *converted = nullptr;
+        r = convertToULXinputText(found, codeSet, &converted, translationLength, d, volume);
+        if (r == 0) {
+            m_dictResults[0] = static_cast<char *>(converted);
+            *translation = converted;
+        }
+    }
+    free(engineKey);
+    return r;
+}
+
+int32_t SynthThread::updateDict(void *dict, int32_t volume, void *key, int32_t keyLength,
+                                void *translation, int32_t translationLength, int32_t codeSet) {
+    DictData *d = asDict(dict);
+    if (d == nullptr || !plainVolume(volume) || key == nullptr || keyLength <= 0 ||
+        translationLength < 0)
+        return -3;
+    char *engineKey = nullptr;
+    int32_t r = convertToChar(key, keyLength, codeSet, &engineKey, d, volume);
+    if (r != 0) return r;
+    char *engineTranslation = nullptr;
+    if (translation != nullptr) {
+        r = convertToChar(translation, translationLength, codeSet, &engineTranslation, d, volume);
+        if (r != 0) {
+            free(engineKey);
+            return r;
+        }
+    }
+    r = d->getEngine()->updateDict(d->getDictHandle(), volume, engineKey, engineTranslation) != 0
+            ? -15
+            : 0;
+    free(engineKey);
+    free(engineTranslation);
+    return r;
+}
+
+namespace {
+int32_t findDictEntry(DictData *d, int32_t volume, void **key, int32_t *keyLength,
+                      void **translation, int32_t *translationLength, int32_t codeSet, bool first,
+                      char **keyBuffer, char **translationBuffer) {
+    if (d == nullptr || !plainVolume(volume) || key == nullptr || keyLength == nullptr ||
+        translation == nullptr || translationLength == nullptr)
+        return -3;
+    *keyLength = 0;
+    *translationLength = 0;
+    free(*keyBuffer);
+    *keyBuffer = nullptr;
+    *key = nullptr;
+    free(*translationBuffer);
+    *translationBuffer = nullptr;
+    *translation = nullptr;
+    const char *k = nullptr;
+    const char *t = nullptr;
+    if (first)
+        d->getEngine()->dictFindFirst(d->getDictHandle(), volume, &k, &t);
+    else
+        d->getEngine()->dictFindNext(d->getDictHandle(), volume, &k, &t);
+    if (k == nullptr || t == nullptr) return 5;
+    void *convertedKey = nullptr;
+    int32_t r = convertToULXinputText(k, codeSet, &convertedKey, keyLength, d, volume);
+    if (r != 0) return r;
+    *keyBuffer = static_cast<char *>(convertedKey);
+    void *convertedTranslation = nullptr;
+    r = convertToULXinputText(t, codeSet, &convertedTranslation, translationLength, d, volume);
+    if (r != 0) {
+        *keyLength = 0;
+        return r;
+    }
+    *translationBuffer = static_cast<char *>(convertedTranslation);
+    *key = convertedKey;
+    *translation = convertedTranslation;
+    return 0;
+}
+}  // namespace
+
+int32_t SynthThread::findFirstDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
+                                        void **translation, int32_t *translationLength,
+                                        int32_t codeSet) {
+    return findDictEntry(asDict(dict), volume, key, keyLength, translation, translationLength,
+                         codeSet, true, &m_dictResults[1], &m_dictResults[2]);
+}
+
+int32_t SynthThread::findNextDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
+                                       void **translation, int32_t *translationLength,
+                                       int32_t codeSet) {
+    return findDictEntry(asDict(dict), volume, key, keyLength, translation, translationLength,
+                         codeSet, false, &m_dictResults[1], &m_dictResults[2]);
+}
+
+namespace {
+bool extUsable(DictData *d, int32_t volume) {
+    return d != nullptr && volume == 3 && d->getRomanizer() != nullptr;
+}
+}  // namespace
+
+int32_t SynthThread::updateDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
+                                   void *translation, int32_t translationLength,
+                                   ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language) {
+    DictData *d = asDict(dict);
+    if (!extUsable(d, volume) || key == nullptr) return -3;
+    return d->getRomanizer()->updateDictExt(d->getDictRomHandle(), volume, key, keyLength,
+                                            translation, translationLength, partOfSpeech,
+                                            language) == 0
+               ? 0
+               : -15;
+}
+
+int32_t SynthThread::lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
+                                   void **translation, int32_t *translationLength,
+                                   ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language) {
+    DictData *d = asDict(dict);
+    if (!extUsable(d, volume) || key == nullptr) return -3;
+    return d->getRomanizer()->lookupDictExt(d->getDictRomHandle(), volume, key, keyLength,
+                                            translation, translationLength, partOfSpeech,
+                                            language) == 0
+               ? 0
+               : 5;
+}
+
+int32_t SynthThread::findFirstDictEntryExt(void *dict, int32_t volume, void **key,
+                                           int32_t *keyLength, void **translation,
+                                           int32_t *translationLength,
+                                           ULXPartOfSpeech *partOfSpeech,
+                                           ULXLanguageDialect language) {
+    DictData *d = asDict(dict);
+    if (!extUsable(d, volume)) return -3;
+    return d->getRomanizer()->findFirstDictEntryExt(d->getDictRomHandle(), volume, key, keyLength,
+                                                    translation, translationLength, partOfSpeech,
+                                                    language) == 0
+               ? 0
+               : 5;
+}
+
+int32_t SynthThread::findNextDictEntryExt(void *dict, int32_t volume, void **key,
+                                          int32_t *keyLength, void **translation,
+                                          int32_t *translationLength, ULXPartOfSpeech *partOfSpeech,
+                                          ULXLanguageDialect language) {
+    DictData *d = asDict(dict);
+    if (!extUsable(d, volume)) return -3;
+    return d->getRomanizer()->findNextDictEntryExt(d->getDictRomHandle(), volume, key, keyLength,
+                                                   translation, translationLength, partOfSpeech,
+                                                   language) == 0
+               ? 0
+               : 5;
+}
