@@ -55,10 +55,10 @@ TEST(DictTables, DescriptorsInManifestOrder) {
 TEST(DictTables, SetBlobSortedByUnsignedCodesPrefixFirst) {
     namespace n = val::inp_name;
     const unsigned char expect[] = {
-        n::A, n::i, n::r, 0,                            // upper case codes come first
         n::a, n::i, n::r, 0,                            // listed twice, kept once
         n::a, n::i, n::r, n::b,   n::u, n::s, 0,        // a prefix sorts first
         n::a, n::i, n::r, n::l,   n::i, n::n, n::e, 0,  //
+        n::A, n::i, n::r, 0,                            // a holds a low code (14), A 33
         n::c, n::a, n::f, n::xE9, 0,                    // beyond ASCII
     };
     const SetDictStruct &d = test_vsetdtbl_glob[kAir2];

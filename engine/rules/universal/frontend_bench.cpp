@@ -69,6 +69,35 @@ void BM_TokenReaderAlone(benchmark::State &state) {
 }
 BENCHMARK(BM_TokenReaderAlone)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 
+// ---- text front end: the normaliser over mixed text ----
+// Pinyin, English, digits and punctuation (no sentence mark before the
+// end, so one call normalises the whole text), characters as items per
+// second. Target: at least 50,000 per second, per-character time at 100x
+// within 1.5 times that at 1x.
+std::string mixedText(size_t n) {
+    static const char *parts[] = {"ni3",  "hao3,",      "the",  "quick", "brown",  "fox",
+                                  "2026", "zhong1guo2", "(ok)", "3.14",  "wo3men", "test-case"};
+    std::string t;
+    for (size_t i = 0; t.size() < n; i++) {
+        if (!t.empty()) t += ' ';
+        t += parts[(i * 5) % 12];
+    }
+    return t;
+}
+
+void BM_NormaliseMixedText(benchmark::State &state) {
+    const std::string t = mixedText(static_cast<size_t>(state.range(0)));
+    Instance in;
+    for (auto _ : state) {
+        engsynProcessRemaining(in.rx, t.c_str());
+        while (dynaBufLength(in.rx->link->main_link->input) > 0)
+            engsynProcessRemaining(in.rx, nullptr);
+    }
+    state.SetItemsProcessed(static_cast<int64_t>(t.size()) * state.iterations());
+}
+BENCHMARK(BM_NormaliseMixedText)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+// ---- end of the text front end block ----
+
 }  // namespace
 
 BENCHMARK_MAIN();

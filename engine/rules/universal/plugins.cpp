@@ -3,6 +3,7 @@
 
 #include <mandarin/engine_link.h>
 
+#include "front_procs.h"
 #include "rule_support.h"
 #include "speech_passes.h"
 
@@ -10,6 +11,9 @@ namespace {
 
 RulePlugins makeModuleTable() {
     RulePlugins t{};
+    t.service[svc::normalize_text] = plug<&normalize_text>;
+    t.service[svc::potential_sent_end] = plug<&potential_sent_end>;
+    t.service[svc::create_sentence] = plug<&create_sentence>;
     // Until the Chinese constants arrive with their family, the values of
     // theirs that the universal rules read come from here.
     t.service[svc::set_chi_global_constants] = plug<&set_chi_base_constants>;

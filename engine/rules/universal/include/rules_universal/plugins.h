@@ -19,15 +19,20 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
 
 #define UNIV_SERVICES(S)                                                                           \
     S(normalize_text)                                                                              \
-    S(potential_sent_end) S(create_sentence) S(generate_durations) S(generate_intonation)          \
-        S(generate_acoustic_vals) S(handle_pause) S(word_level_rules) S(phrase_level_rules)        \
-            S(count_cumulative_chars) S(create_chi_syllables) S(pure_english_check)                \
-                S(generate_sc_tone) S(init_scvoice_vars) S(count_sylls) S(find_most_stressed_syll) \
-                    S(print_enhanced_SPR) S(print_spr) S(reset_phrase_vars) S(register_chi_phones) \
-                        S(register_eng_phones) S(init_user_dicts) S(placePhoneme)                  \
-                            S(placePhonemeText) S(init_chi_eng_vars) S(init_eng_vars)              \
-                                S(init_chi_vars) S(reset_chi_sent_vars)                            \
-                                    S(set_eng_global_constants) S(set_chi_global_constants)
+    S(potential_sent_end)                                                                          \
+    S(create_sentence)                                                                             \
+    S(generate_durations)                                                                          \
+    S(generate_intonation) S(generate_acoustic_vals) S(handle_pause) S(word_level_rules)           \
+        S(phrase_level_rules) S(count_cumulative_chars) S(create_chi_syllables)                    \
+            S(pure_english_check) S(generate_sc_tone) S(init_scvoice_vars) S(count_sylls)          \
+                S(find_most_stressed_syll) S(print_enhanced_SPR) S(print_spr) S(reset_phrase_vars) \
+                    S(register_chi_phones) S(register_eng_phones) S(init_user_dicts)               \
+                        S(placePhoneme) S(placePhonemeText) S(init_chi_eng_vars) S(init_eng_vars)  \
+                            S(init_chi_vars) S(reset_chi_sent_vars) S(set_eng_global_constants)    \
+                                S(set_chi_global_constants) /* text front end */ S(build_words)    \
+                                    S(build_phrases) S(handle_SPR) S(set_foreign_word_vals)        \
+                                        S(delimit_sentence) S(delete_inp_from_left)                \
+                                            S(delete_inp_from_right)
 
 // The services of the linguistic structure and the English rules that the
 // speech passes call.

@@ -1,0 +1,287 @@
+// The normalisation driver with the character-name hook as a recorder: what
+// each token class reads, spells or passes over.
+#include <gtest/gtest.h>
+
+#include "driver_test_util.h"
+#include "front_procs.h"
+#include "front_support.h"
+
+using namespace univ_test;
+
+namespace {
+
+// What char_name was asked to name, one entry per call: the characters
+// between its two positions and the spell-out mode then in force.
+struct Names {
+    std::vector<std::string> calls;
+    int spr = 0, words = 0;
+    bool stallSpr = false;
+};
+Names *&names() {
+    static thread_local Names *n = nullptr;
+    return n;
+}
+
+std::string between(Rulix_This_Struct *rx, RObj a, RObj b) {
+    std::string s;
+    RObj x = univ::settleRight(rx, a);
+    while (x && univ::leftOfPosition(rx, x, b)) {
+        RObj after = nullptr;
+        RObj t = univ::inpRight(rx, x, &after);
+        if (!t) break;
+        int c = univ::inpSymbol(t);
+        s += c == val::inp_name::separator ? std::string("_")
+                                           : vstmtbl[stm::inp].fields[0].values[c];
+        x = univ::settleRight(rx, after);
+    }
+    return s;
+}
+
+int recordName(Rulix_This_Struct *rx, VarStruct *const *a) {
+    if (Names *n = names())
+        n->calls.push_back(between(rx, univ::ptrOf(*a[0]), univ::ptrOf(*a[1])) + ":" +
+                           std::to_string(ruleGlobals(rx)->spellout_mode.sval));
+    return 0;
+}
+
+// handle_SPR(cur, next, 0): the phonetic text runs to the closing bracket.
+int standInSpr(Rulix_This_Struct *rx, VarStruct *const *a) {
+    Names *n = names();
+    if (n) n->spr++;
+    if (n && n->stallSpr) {
+        // A faulty reader that hands back the position it started from.
+        univ::setPtr(rx, *a[1], univ::ptrOf(*a[0]));
+        return 0;
+    }
+    RObj x = univ::ptrOf(*a[1]);
+    for (;;) {
+        RObj after = nullptr;
+        RObj t = univ::inpRight(rx, x, &after);
+        if (!t) return 94;
+        x = after;
+        if (univ::inpSymbol(t) == val::inp_name::x5D) break;
+    }
+    univ::setPtr(rx, *a[1], x);
+    return 0;
+}
+
+int countWords(Rulix_This_Struct *, VarStruct *const *) {
+    if (Names *n = names()) n->words++;
+    return 0;
+}
+
+// tok_dict(a, b): "abc" is replaced by "xy"; every span asked is kept.
+std::vector<std::string> *&lookups() {
+    static thread_local std::vector<std::string> *l = nullptr;
+    return l;
+}
+int replaceAbc(Rulix_This_Struct *rx, VarStruct *const *a) {
+    RObj from = univ::ptrOf(*a[0]), to = univ::ptrOf(*a[1]);
+    const std::string span = between(rx, from, to);
+    if (lookups()) lookups()->push_back(span);
+    if (span != "abc") return 94;
+    univ::deleteRange(rx, stm::inp, univ::settleRight(rx, from), to);
+    univ::insertInpLeft(rx, to, val::inp_name::x, false);
+    univ::insertInpLeft(rx, to, val::inp_name::y, false);
+    return 0;
+}
+
+struct FrontRig : Rig {
+    Names rec;
+    FrontRig() : Rig(false) {
+        names() = &rec;
+        for (HookTargets &h : plugins.hook) (void)h;
+        plugins.hook[hook::char_name] = {recordName, recordName};
+        plugins.service[svc::handle_SPR] = standInSpr;
+        plugins.service[svc::build_words] = countWords;
+        started = engsynStart(rx) == 0;
+    }
+    ~FrontRig() { names() = nullptr; }
+    std::string read(const char *text, int mode = 0) {
+        rec.calls.clear();
+        univ::setShort(g().spellout_mode, mode);
+        EXPECT_EQ(remaining(text), 0);
+        std::string s;
+        for (const std::string &c : rec.calls) s += "[" + c + "]";
+        return s;
+    }
+};
+
+}  // namespace
+
+// With the letter, digit and punctuation classes still to come, every
+// character reaches the last class and is read by its name; spaces are
+// passed over, a list bullet is silent.
+TEST(Normalize, EveryCharacterIsReadByNameAndNoneIsLost) {
+    FrontRig r;
+    ASSERT_TRUE(r.started);
+    EXPECT_EQ(r.read("ab, c"), "[a:0][b:0][,:0][c:0]");
+    EXPECT_EQ(r.read("x \x95 y"), "[x:0][y:0]");
+    // The input is used up: the chart is empty again.
+    EXPECT_EQ(inpText(r.rx), "");
+    EXPECT_EQ(r.g().input_end_reached.sval, 1);
+}
+
+TEST(Normalize, Backquotes) {
+    struct Case {
+        const char *text, *names;
+        int spr;
+    };
+    const Case cases[] = {
+        // A doubled backquote is consumed without output.
+        {"a``b", "[a:0][b:0]", 0},
+        // Before '[' it starts phonetic input, read to its ']'.
+        {"a `[h@l]b", "[a:0][b:0]", 1},
+        // A lone one (no annotation) is spelled with the rest of its token.
+        {"`x y", "[`:2][x:2][y:0]", 0},
+        // Escaped as the host escapes it: a punctuation mark ending its
+        // token, which spelling leaves to the later classes; it is read by
+        // its name, not taken as an escape.
+        {"a \\\\` b", "[a:0][`:0][b:0]", 0},
+        {"a \\\\`x b", "[a:0][`:2][x:2][b:0]", 0},
+    };
+    for (const Case &c : cases) {
+        FrontRig r;
+        EXPECT_EQ(r.read(c.text), c.names) << c.text;
+        EXPECT_EQ(r.rec.spr, c.spr) << c.text;
+    }
+}
+
+TEST(Normalize, SpellOutModes) {
+    struct Case {
+        int mode;
+        const char *text, *names;
+    };
+    const Case cases[] = {
+        // Mode 2 spells each token whole, punctuation included.
+        {2, "ab, c", "[a:2][b:2][,:2][c:2]"},
+        // Modes 1 and 3 spell runs of letters and digits; the comma goes to
+        // its own class (here the last one, which names it).
+        {1, "ab, c", "[a:1][b:1][,:1][c:1]"},
+        {3, "a1,b", "[a:3][1:3][,:3][b:3]"},
+    };
+    for (const Case &c : cases) {
+        FrontRig r;
+        EXPECT_EQ(r.read(c.text, c.mode), c.names) << c.mode;
+    }
+}
+
+// A class that succeeds without moving past its token would stall the
+// loop: the driver hands the token to misc_chars, which always moves on.
+TEST(Normalize, AClassThatConsumesNothingDoesNotStallTheDriver) {
+    FrontRig r;
+    r.rec.stallSpr = true;
+    EXPECT_EQ(r.read("`[x] y"), "[`:0][[:0][x:0][]:0][y:0]");
+    EXPECT_EQ(r.rec.spr, 1);
+}
+
+// Spelling: a range followed by a letter of another token gets a space
+// after it, one followed by a space, punctuation or the end gets none, and
+// digits read one by one never do. spellout_mode is 0 after a wrapper,
+// whatever it was before.
+TEST(SingleChars, SeparationAndModes) {
+    struct Case {
+        const char *text;
+        int kind;         // token_kind before spelling
+        const char *inp;  // inp after spelling the first two characters
+    };
+    const Case cases[] = {
+        {"abc", 0, "ab_c"},  {"abc", 1, "abc"},  // part of a word of letters
+        {"123", 3, "123"},                       // digits one by one
+        {"ab c", 0, "ab_c"}, {"ab,", 0, "ab,"},
+    };
+    for (const Case &c : cases) {
+        FrontRig r;
+        r.plugins.service[svc::normalize_text] = nullptr;
+        // Read without normalising: the text stays in inp.
+        r.plugins.service[svc::normalize_text] = [](Rulix_This_Struct *, VarStruct *const *) {
+            return 0;
+        };
+        EXPECT_EQ(r.sentences(c.text), 0);
+        RuleGlobals &g = r.g();
+        VarStruct cur{}, next{};
+        RObj a = univ::settleRight(r.rx, univ::ptrOf(g.chart_first));
+        RObj after = nullptr;
+        univ::inpRight(r.rx, a, &after);
+        RObj b = nullptr;
+        univ::inpRight(r.rx, after, &b);
+        univ::setPtr(r.rx, cur, a);
+        univ::setPtr(r.rx, next, b);
+        univ::setShort(g.token_kind, c.kind);
+        univ::setShort(g.spellout_mode, 3);
+        EXPECT_EQ(spell_out_sequence(r.rx, &cur, &next), 0);
+        EXPECT_EQ(inpText(r.rx).substr(0, std::string(c.inp).size()), c.inp) << c.text;
+        EXPECT_EQ(g.token_kind.sval, g.tok_single_chars.sval);
+        EXPECT_EQ(g.spellout_mode.sval, 0);
+        EXPECT_EQ(r.rec.calls, (std::vector<std::string>{std::string(1, c.text[0]) + ":2",
+                                                         std::string(1, c.text[1]) + ":2"}))
+            << c.text;
+        univ::setPtr(r.rx, cur, nullptr);
+        univ::setPtr(r.rx, next, nullptr);
+    }
+}
+
+// Three spaces shrink to one, step by step, unless a char_count position
+// lies between the last two.
+TEST(Normalize, AdjacentSpacesMerge) {
+    for (bool countBetween : {false, true}) {
+        FrontRig r;
+        r.plugins.service[svc::normalize_text] = [](Rulix_This_Struct *, VarStruct *const *) {
+            return 0;
+        };
+        EXPECT_EQ(r.sentences("a b"), 0);
+        ASSERT_EQ(inpText(r.rx), "a_b");
+        RObj a = univ::settleRight(r.rx, univ::ptrOf(r.g().chart_first));
+        RObj s0 = nullptr, s1 = nullptr;
+        univ::inpRight(r.rx, a, &s0);   // after 'a': a char_count position
+        univ::inpRight(r.rx, s0, &s1);  // after the space: one too
+        if (countBetween) {
+            // A space left of s0: the char_count position s0 lies between
+            // it and the reader's space.
+            ASSERT_TRUE(univ::insertInpLeft(r.rx, s0, val::inp_name::separator, false));
+        } else {
+            ASSERT_TRUE(univ::insertInpLeft(r.rx, s1, val::inp_name::separator, false));
+        }
+        ASSERT_TRUE(univ::insertInpLeft(r.rx, s1, val::inp_name::separator, false));
+        ASSERT_EQ(inpText(r.rx), "a___b");
+        VarStruct cur{};
+        univ::setPtr(r.rx, cur, s1);
+        EXPECT_EQ(merge_adjacent_spaces(r.rx, &cur), 0);
+        EXPECT_EQ(merge_adjacent_spaces(r.rx, &cur), 0);
+        EXPECT_EQ(inpText(r.rx), countBetween ? "a__b" : "a_b") << countBetween;
+        univ::setPtr(r.rx, cur, nullptr);
+    }
+}
+
+// A replacement is normalised again from the same place, and no second
+// lookup starts inside it.
+TEST(Normalize, DictionaryReplacementIsReadAgainWithoutASecondLookup) {
+    FrontRig r;
+    std::vector<std::string> asked;
+    lookups() = &asked;
+    r.plugins.hook[hook::tok_dict] = {replaceAbc, replaceAbc};
+    EXPECT_EQ(r.read("abc d"), "[x:0][y:0][d:0]");
+    EXPECT_EQ(asked, (std::vector<std::string>{"abc", "d"}));
+    EXPECT_EQ(univ::ptrOf(r.g().reproc_end_ptr), nullptr);
+    lookups() = nullptr;
+}
+
+// Forced synthesis ends the call at once: the sentence is cut where the
+// count passes its limit; the text after the cut is read in the next
+// sentence, none lost.
+TEST(Normalize, ForcedSynthesisCutsAndNothingIsLost) {
+    FrontRig r;
+    static int cuts = 0;
+    cuts = 0;
+    r.plugins.service[svc::count_cumulative_chars] = standInCount;
+    r.plugins.service[svc::create_sentence] = [](Rulix_This_Struct *rx, VarStruct *const *a) {
+        cuts++;
+        return standInCreateSentence(rx, a);
+    };
+    // Past the limit of 1,200 characters.
+    std::string text;
+    for (int i = 0; i < 700; i++) text += "ab ";
+    r.read(text.c_str());
+    EXPECT_GE(cuts, 1);
+    EXPECT_EQ(r.rec.calls.size(), 1400u) << cuts;
+}
