@@ -264,13 +264,13 @@ TEST_F(RomRules, NestedRulesChooseTheirOutcome) {
 }
 
 TEST_F(RomRules, OutcomeWords) {
-    // Two words: the first rewrites the word's annotation, the second writes
-    // its own over the characters left.
+    // Two words: the first rewrites the word's annotation and keeps only its
+    // own characters, the second writes its own over the characters left.
     WordProperty *w = list({{"大意", "Nu", C}}, 0);
     OutputBuffer out;
     out.append(" `gA.2_");
     ASSERT_TRUE(spec.processChiSpec6(w, out));
-    EXPECT_EQ(std::string(" `g\x01.2_da4 `gA.1_yi4"), out.text());
+    EXPECT_EQ(std::string(" `g\x01.1_da4 `gA.1_yi4"), out.text());
     EXPECT_EQ(65, w->m_cGCat);
     // More syllables than characters: the second word counts none.
     w = list({{"离", "Nu", C}}, 0);
@@ -552,7 +552,9 @@ TEST_F(RomAttach, SurnamesAndNames) {
     } rows[] = {
         {{{"张", "Nu", C}, {"伟", "Vu", C}}, 0, 2, "Zhang1"},
         {{{"他", "Ru", C}, {"张", "Nu", C}, {"伟", "Vu", C}, {"。", "E", S}}, 1, 2, "Zhang1"},
-        {{{"张", "Nu", C}, {"伟", "Vu", C}, {"来", "Vu", C}}, 0, 3, "Zhang1"},  // 来 a final too
+        {{{"张", "Nu", C}, {"伟", "Vu", C}, {"强", "Au", C}}, 0, 3, "Zhang1"},
+        // 来 is left out of the finals: the word after the name.
+        {{{"张", "Nu", C}, {"伟", "Vu", C}, {"来", "Vu", C}}, 0, 2, "Zhang1"},
         {{{"王", "Nu", C}, {"建", "Vu", C}, {"国", "Nu", C}}, 0, 3, "Wang2"},
         {{{"欧阳", "Nu", C}, {"华", "Nu", C}}, 0, 3, "Ou1yang2"},
         {{{"欧阳", "Nu", C}, {"建", "Vu", C}, {"华", "Nu", C}}, 0, 4, "Ou1yang2"},
