@@ -564,14 +564,23 @@ bool CHSpecDict::lowerAnnotationCount(OutputBuffer &out, size_t before, int by) 
     return false;
 }
 
-bool CHSpecDict::processChiSpec6(WordProperty *word, OutputBuffer &out) {
+const char *CHSpecDict::polyphoneRule(const WordProperty *word, bool *listed, int *length) const {
     static const ChiSpecTable kByChars[] = {ChiSpec61, ChiSpec62, ChiSpec63};
-    if (word->m_nChars < 1 || word->m_nChars > 3) return false;
+    *listed = false;
+    *length = 0;
+    if (word->m_nChars < 1 || word->m_nChars > 3) return nullptr;
     ChiSpecTable which = kByChars[word->m_nChars - 1];
     const uint8_t *entry = findWord(which, word->m_pSrc, word->m_nChiBytes);
-    if (!entry) return false;
+    if (!entry) return nullptr;
+    *listed = true;
+    return ruleOf(table(which), entry, length);
+}
+
+bool CHSpecDict::processChiSpec6(WordProperty *word, OutputBuffer &out) {
+    bool listed = false;
     int len = 0;
-    const char *r = ruleOf(table(which), entry, &len);
+    const char *r = polyphoneRule(word, &listed, &len);
+    if (!listed) return false;
     Outcome o;
     if (!r || !processRule(word, r, len, &o)) {
         m_param->setError(RomErrRule);
@@ -688,11 +697,9 @@ bool CHSpecDict::firstSpokenSyllable(WordProperty *w, char *buf, size_t size, ui
     if (!r) r = m_words->pinyin(w);
     if (!r && w->m_nChars >= 2) r = fixedReading(w, &len);
     if (!r && w->m_nChars <= 3) {
-        static const ChiSpecTable kByChars[] = {ChiSpec61, ChiSpec62, ChiSpec63};
-        ChiSpecTable which = kByChars[w->m_nChars - 1];
-        const uint8_t *entry = findWord(which, w->m_pSrc, w->m_nChiBytes);
+        bool listed = false;
         int ruleLen = 0;
-        const char *rl = entry ? ruleOf(table(which), entry, &ruleLen) : nullptr;
+        const char *rl = polyphoneRule(w, &listed, &ruleLen);
         Outcome o;
         if (rl && rule(w, rl, ruleLen, &o, 0) && !m_fault) {
             const char *p = o.text, *e = o.text + o.length;
@@ -701,9 +708,11 @@ bool CHSpecDict::firstSpokenSyllable(WordProperty *w, char *buf, size_t size, ui
                 ++p;
                 // The outcome word's category follows its syllables.
                 const char *q = p;
-                while (q + 1 < e && q[0] >= 'a' && q[0] <= 'z') {
-                    while (q < e && *q >= 'a' && *q <= 'z') ++q;
-                    if (q < e && *q >= '0' && *q <= '4') ++q;
+                while (q < e && *q >= 'a' && *q <= 'z') {
+                    const char *r2 = q;
+                    while (r2 < e && *r2 >= 'a' && *r2 <= 'z') ++r2;
+                    if (r2 >= e || *r2 < '0' || *r2 > '4') break;
+                    q = r2 + 1;
                 }
                 if (q < e && *q != ' ' && *q != ':' && *q != ')') *code = static_cast<uint8_t>(*q);
                 size_t n = static_cast<size_t>(p - o.text);
@@ -716,9 +725,10 @@ bool CHSpecDict::firstSpokenSyllable(WordProperty *w, char *buf, size_t size, ui
         m_fault = false;
     }
     if (!r) return defaultReading(w->m_pSrc, buf) > 0;
-    size_t n = 0;
-    while (r[n] && r[n] != ' ' && !(r[n] >= '0' && r[n] <= '4')) ++n;
-    if (!(r[n] >= '0' && r[n] <= '4') || n + 1 >= size) return false;
+    // A fixed reading ends at its rule's length, the others at their NUL.
+    size_t limit = len > 0 ? static_cast<size_t>(len) : strlen(r), n = 0;
+    while (n < limit && r[n] != ' ' && !(r[n] >= '0' && r[n] <= '4')) ++n;
+    if (n >= limit || r[n] < '0' || r[n] > '4' || n + 1 >= size) return false;
     memcpy(buf, r, n + 1);
     buf[n + 1] = 0;
     return true;
@@ -732,11 +742,10 @@ bool CHSpecDict::processToneSandhi(WordProperty *word, int i, const char *c, Out
     if (!yi && !bu) {
         if (word->m_nChars != 1 || !next || next->m_eType != CT_CHICHAR || next->m_nChars != 1)
             return false;
+        if (defaultReading(c, own) <= 0 || toneOf(own) != '3') return false;
         uint8_t nextCode = 0;
-        if (defaultReading(c, own) <= 0 ||
-            !firstSpokenSyllable(next, other, sizeof other, &nextCode))
+        if (!firstSpokenSyllable(next, other, sizeof other, &nextCode) || toneOf(other) != '3')
             return false;
-        if (toneOf(own) != '3' || toneOf(other) != '3') return false;
         if (majorClass(word->m_cGCat) == 'V' && majorClass(nextCode) == 'V') return false;
         own[strlen(own) - 1] = '2';
         return out.append(own);

@@ -85,6 +85,9 @@ private:
     WordProperty *typedPrev(WordProperty *word, char type);
     bool caretTest(WordProperty *word, char type);
     int defaultReading(const char *c, char *buf) const;
+    // The polyphone rule of a word of 1 to 3 characters; listed tells
+    // whether the word has an entry (its rule may still be missing).
+    const char *polyphoneRule(const WordProperty *word, bool *listed, int *length) const;
     // The ChiSpec81 reading of the word, or null.
     const char *fixedReading(const WordProperty *word, int *length) const;
     // The first syllable the word will be read with (Chinese words only) and
