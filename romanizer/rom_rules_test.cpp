@@ -349,6 +349,10 @@ TEST_F(RomRules, ToneSandhi) {
         {{{"有", "Vu", C}, {"想", "Vu", C}}, 0, nullptr},
         {{{"我", "Ru", C}, {"去", "Vu", C}}, 0, nullptr},
         {{{"我", "Ru", C}, {"想法", "Nu", C}}, 0, nullptr},
+        // The next word as its rule reads it, not its default kan3: ma3, ma4.
+        {{{"我", "Ru", C}, {"坎", "Xu", C}, {"书", "Nu", C}}, 0, "wo2"},
+        {{{"我", "Ru", C}, {"坎", "Xu", C}, {"去", "Vu", C}}, 0, nullptr},
+        {{{"一", "Mu", C}, {"坎", "Xu", C}, {"去", "Vu", C}}, 0, "yi2"},
     };
     for (auto &r : rows) {
         WordProperty *w = list(r.ws, r.at);
