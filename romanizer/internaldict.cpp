@@ -128,7 +128,9 @@ bool InternalDict::surnameTest(WordProperty *node) {
     if (node->m_nChars < 1 || node->m_nChars > 2 || !IsSurName(node->m_pSrc, node->m_nChiBytes))
         return false;
     WordProperty *prev = m_words->getPrevNoSpace(node);
-    if (isChinese(prev)) {
+    // The title is a word of its own (老王, 小李): a noun that merely starts
+    // with one (老人, 大楼) is no title, and 区 after it stays qu1.
+    if (isChinese(prev) && prev->m_nChars == 1) {
         for (const char *t : kChiPrefixTitle) {
             if (!startsWith(prev, t)) continue;
             node->m_nLink = 2;

@@ -94,7 +94,8 @@ TEST_F(RomFidelity, SyllablesOfEverydaySentences) {
         {"我觉得他在睡觉", "wo3 jue2 de0 ta1 zai4 shui4 jiao4", 0, 0},
         {"音乐让人快乐", "yin1 yue4 rang4 ren2 kuai4 le4", 0, 0},
         {"他跑得很快", "ta1 pao3 de0 hen3 kuai4", 0, 0},
-        {"我得走了", "wo3 dei3 zou3 le0", 0, 0},
+        {"我得走了", "wo2 dei3 zou3 le0", 0, 0},
+        {"你种过吗", "ni3 zhong4 guo4 ma0", 0, 0},
         // 一 and 不 as spoken; third tones inside a word are the engine's.
         {"他买了一本书", "ta1 mai3 le0 yi4 ben3 shu1", 0, 0},
         {"来了一个人", "lai2 le0 yi2 ge4 ren2", 0, 0},
@@ -103,6 +104,7 @@ TEST_F(RomFidelity, SyllablesOfEverydaySentences) {
         {"他不好", "ta1 bu4 hao3", 0, 0},
         {"对不起", "dui4 bu0 qi3", 0, 0},
         {"你好", "ni3 hao3", 0, 0},
+        {"睡了一觉", "shui4 le0 yi2 jiao4", 0, 0},
         // Erhua: a written 儿 is always read; an erhua word only when asked.
         {"一点儿", "yi4 dian3 er0", 0, 0},
         {"一点儿", "yi4 dian3 er0", 0, 1},
@@ -116,11 +118,15 @@ TEST_F(RomFidelity, SyllablesOfEverydaySentences) {
         {"100元", "yi4 bai3 yuan2", 1, 0},
         {"3.14", "san1 dian3 yi1 si4", 1, 0},
         {"98年", "jiu3 ba1 nian2", 0, 0},
+        {"2001年", "er4 ling2 ling2 yi1 nian2", 1, 0},
+        {"K21次", "K er4 yi1 ci4", 1, 0},
         // Names: the surname capitalised.
         {"张伟来了", "Zhang1 wei3 lai2 le0", 0, 0},
         {"单先生", "Shan4 xian1 sheng0", 0, 0},
         {"小王", "xiao3 Wang2", 0, 0},
         {"老王", "lao3 Wang2", 0, 0},
+        {"老人区", "lao3 ren2 qu1", 0, 0},
+        {"大楼区", "da4 lou2 qu1", 0, 0},
     };
     for (const Row &r : rows) {
         RomConversion c = romConvertText(m_rom, r.text, r.annotations, r.erhua);

@@ -40,8 +40,11 @@ TEST_F(RomRulesGolden, EachTableActs) {
     const Row rows[] = {
         {"ChiSpec61 还 both", "他还没还书", 0, 0,
          " `gRu3.1_ta1 `gDu3.1_hai2 `gVu3.1_mei2 `gVu3.1_huan2 `gNu3.1_shu1 `##."},
+        // The sandhi of 我 hears the rule reading dei3.
         {"ChiSpec61 得 dei3", "我得走了", 0, 0,
-         " `gRu3.1_wo3 `gVx3.1_dei3 `gVu3.1_zou3 `gUu3.1_le0 `##."},
+         " `gRu3.1_wo2 `gVx3.1_dei3 `gVu3.1_zou3 `gUu3.1_le0 `##."},
+        {"ChiSpec61 种 before sandhi", "你种过吗", 0, 0,
+         " `gRu3.1_ni3 `gVu3.1_zhong4 `gUu3.1_guo4 `gYu3.1_ma0 `##."},
         {"ChiSpec61 长", "长城很长", 0, 0, " `gNp23.2_chang2cheng2 `gAu23.2_hen3chang2 `##."},
         {"ChiSpec61 长 zhang3", "他长得很高", 0, 0,
          " `gRu3.1_ta1 `gVu23.2_zhang3de0 `gXu.1_hen3 `gAu3.1_gao1 `##."},
@@ -86,13 +89,42 @@ TEST_F(RomRulesGolden, EachTableActs) {
          " `gRu3.1_ta1 `gUd23.2_pao3de0 `gDu23.2_hen3kuai4 `##."},
         {"ChiSpec61 地", "他高兴地走了", 0, 0,
          " `gRu3.1_ta1 `gUb323.3_gao1xing4de0 `gVu3.1_zou3 `gUu3.1_le0 `##."},
+        {"一 before a rule reading", "睡了一觉", 0, 0,
+         " `gVu3.1_shui4 `gUu3.1_le0 `gMu3.1_yi2 `gNu3.1_jiao4 `##."},
+        // The normaliser's digits stay digits before 年 and 次 (not 一年, 一次).
+        {"normalised year", "2001年", 1, 0,
+         " `gMu3.1_er4 `gMu3.1_ling2 `gMu3.1_ling2 `gMu3.1_yi1 `gNc3.1_nian2 `##."},
+        {"normalised train", "K21次", 1, 0, " `gXu.1_K `gMu3.1_er4 `gMu3.1_yi1 `gNc3.1_ci4 `##."},
+        // The name list's weights give 张伟, not 张伟来.
+        {"name before 来", "张伟来了", 0, 0, " `gNn23.2_Zhang1wei3 `gVu3.1_lai2 `gUu3.1_le0 `##."},
+        // Only a title word of its own reads the surname after it.
+        {"no title in 老人", "老人区", 0, 0, " `gNu23.2_lao3ren2 `gNu3.1_qu1 `##."},
+        {"title 老", "老单来了", 0, 0, " `gAu23.2_lao3Shan4 `gVu3.1_lai2 `gUu3.1_le0 `##."},
     };
     for (const Row &r : rows)
         EXPECT_EQ(r.out, convert(r.in, r.annotations, r.erhua)) << r.what << ": " << r.in;
 }
 
+// The characters the word annotations of an output count, all added up.
+int annotatedChars(const std::string &out) {
+    int total = 0;
+    for (size_t at = out.find("`g"); at != std::string::npos; at = out.find("`g", at + 2)) {
+        size_t dot = out.find('.', at), bar = out.find('_', at);
+        if (dot == std::string::npos || bar == std::string::npos || bar < dot) continue;
+        total += atoi(out.c_str() + dot + 1);
+    }
+    return total;
+}
+
+int utf8Chars(const std::string &s) {
+    int n = 0;
+    for (unsigned char c : s) n += (c & 0xC0) != 0x80;
+    return n;
+}
+
 // The project's sentence corpus, with annotations in text off and on: no rule
-// may lack an outcome (error 16), and every line gives syllables.
+// may lack an outcome (error 16), and every line gives syllables; with
+// annotations off, the annotations count every character once.
 TEST_F(RomRulesGolden, CorpusRaisesNoRuleError) {
     std::ifstream in(ULX_SOURCE_DIR "/data/romanizer/sentence_corpus.txt");
     ASSERT_TRUE(in.good());
@@ -104,6 +136,9 @@ TEST_F(RomRulesGolden, CorpusRaisesNoRuleError) {
         for (int annotations = 0; annotations < 2; ++annotations) {
             std::string out = convert(line.c_str(), annotations, 1);
             EXPECT_NE(std::string::npos, out.find_first_of("01234")) << line;
+            if (annotations == 0) {
+                EXPECT_EQ(utf8Chars(line), annotatedChars(out)) << line << out;
+            }
             if (getenv("ROM_CORPUS_PRINT")) printf("%s\n%s\n", line.c_str(), out.c_str());
         }
     }

@@ -264,13 +264,13 @@ TEST_F(RomRules, NestedRulesChooseTheirOutcome) {
 }
 
 TEST_F(RomRules, OutcomeWords) {
-    // Two words: the first rewrites the word's annotation, the second writes
-    // its own over the characters left.
+    // Two words: the first rewrites the word's annotation and keeps only its
+    // own characters, the second writes its own over the characters left.
     WordProperty *w = list({{"大意", "Nu", C}}, 0);
     OutputBuffer out;
     out.append(" `gA.2_");
     ASSERT_TRUE(spec.processChiSpec6(w, out));
-    EXPECT_EQ(std::string(" `g\x01.2_da4 `gA.1_yi4"), out.text());
+    EXPECT_EQ(std::string(" `g\x01.1_da4 `gA.1_yi4"), out.text());
     EXPECT_EQ(65, w->m_cGCat);
     // More syllables than characters: the second word counts none.
     w = list({{"离", "Nu", C}}, 0);
@@ -349,6 +349,10 @@ TEST_F(RomRules, ToneSandhi) {
         {{{"有", "Vu", C}, {"想", "Vu", C}}, 0, nullptr},
         {{{"我", "Ru", C}, {"去", "Vu", C}}, 0, nullptr},
         {{{"我", "Ru", C}, {"想法", "Nu", C}}, 0, nullptr},
+        // The next word as its rule reads it, not its default kan3: ma3, ma4.
+        {{{"我", "Ru", C}, {"坎", "Xu", C}, {"书", "Nu", C}}, 0, "wo2"},
+        {{{"我", "Ru", C}, {"坎", "Xu", C}, {"去", "Vu", C}}, 0, nullptr},
+        {{{"一", "Mu", C}, {"坎", "Xu", C}, {"去", "Vu", C}}, 0, "yi2"},
     };
     for (auto &r : rows) {
         WordProperty *w = list(r.ws, r.at);
@@ -552,7 +556,9 @@ TEST_F(RomAttach, SurnamesAndNames) {
     } rows[] = {
         {{{"张", "Nu", C}, {"伟", "Vu", C}}, 0, 2, "Zhang1"},
         {{{"他", "Ru", C}, {"张", "Nu", C}, {"伟", "Vu", C}, {"。", "E", S}}, 1, 2, "Zhang1"},
-        {{{"张", "Nu", C}, {"伟", "Vu", C}, {"来", "Vu", C}}, 0, 3, "Zhang1"},  // 来 a final too
+        {{{"张", "Nu", C}, {"伟", "Vu", C}, {"强", "Au", C}}, 0, 3, "Zhang1"},
+        // 来 is left out of the finals: the word after the name.
+        {{{"张", "Nu", C}, {"伟", "Vu", C}, {"来", "Vu", C}}, 0, 2, "Zhang1"},
         {{{"王", "Nu", C}, {"建", "Vu", C}, {"国", "Nu", C}}, 0, 3, "Wang2"},
         {{{"欧阳", "Nu", C}, {"华", "Nu", C}}, 0, 3, "Ou1yang2"},
         {{{"欧阳", "Nu", C}, {"建", "Vu", C}, {"华", "Nu", C}}, 0, 4, "Ou1yang2"},

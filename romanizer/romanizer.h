@@ -91,6 +91,7 @@ private:
     void findSecondWord(const char *text, int chars, int bytes);
     void findThirdWord(const char *text, int chars, int bytes);
     bool processChiSpec4(const char *text, int chars, int length);
+    bool yiEndsNumber(const char *text, const WordProperty *node, uint8_t gcat);
     uint8_t charGcat(const char *text) const;
     char majorClass(uint8_t code) const;
     std::string defaultReading(const char *text) const;

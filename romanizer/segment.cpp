@@ -48,6 +48,27 @@ std::string Romanizer::defaultReading(const char *text) const {
     return std::string();
 }
 
+// A numeral word starting with 一 (一年, 一次) straight after a numeral word
+// ending in a numeral character: the 一 is the last digit of the number
+// before (二零零一年, 十一次), read as a digit, not as the word's yi4 or yi2.
+bool Romanizer::yiEndsNumber(const char *text, const WordProperty *node, uint8_t gcat) {
+    static const char *const kNumerals[] = {
+        "\xC1\xE3" /* 零 */, "\xA9\x96" /* 〇 */, "\xD2\xBB" /* 一 */, "\xB6\xFE" /* 二 */,
+        "\xC8\xFD" /* 三 */, "\xCB\xC4" /* 四 */, "\xCE\xE5" /* 五 */, "\xC1\xF9" /* 六 */,
+        "\xC6\xDF" /* 七 */, "\xB0\xCB" /* 八 */, "\xBE\xC5" /* 九 */, "\xCA\xAE" /* 十 */,
+        "\xB0\xD9" /* 百 */, "\xC7\xA7" /* 千 */, "\xCD\xF2" /* 万 */, "\xD2\xDA" /* 亿 */,
+        "\xC1\xBD" /* 两 */, "\xE7\xDB" /* 幺 */};
+    if (memcmp(text, kYi, 2) != 0 || majorClass(gcat) != 'M') return false;
+    const WordProperty *prev = m_words.getPrev(const_cast<WordProperty *>(node));
+    if (!prev || prev->m_eType != CT_CHICHAR || prev->m_nChiBytes < 2 ||
+        prev->m_pSrc + prev->m_nChiBytes != text || majorClass(prev->m_cGCat) != 'M')
+        return false;
+    const char *last = text - 2;
+    for (const char *d : kNumerals)
+        if (!memcmp(last, d, 2)) return true;
+    return false;
+}
+
 int Romanizer::wordSegmentation(const char *text, int chars, WordProperty *node) {
     int off[10], len[10];
     int k = chars < 9 ? chars : 9;
@@ -148,7 +169,13 @@ int Romanizer::wordSegmentation(const char *text, int chars, WordProperty *node)
     int bytes = static_cast<int>(strlen(text));
     findFirstWord(text, chars, bytes, &w);
     int n = w.length;
-    if (n == 2 || n == 3) {
+    if (n >= 2 && yiEndsNumber(text, node, w.gcat)) {
+        n = 1;
+        w.gcat = charGcat(text);
+        uint8_t stress = 0;
+        if (m_chDict) m_chDict->getWordGcat(text, 1, &stress);
+        w.stress = stress;
+    } else if (n == 2 || n == 3) {
         if (!processChiSpec4(text, chars, n)) {
             n = 1;
             w.gcat = charGcat(text);

@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <string>
+
 namespace {
 
 // GB18030 bytes of the characters the fixed rules test.
@@ -480,8 +482,10 @@ bool CHSpecDict::outputPinyin(WordProperty *word, const Outcome &outcome, Output
         out.truncate(len);
         return out.append("er0");
     }
+    size_t start = out.length();
     bool wrote = false;
-    int used = 0;  // characters of the word that earlier outcome words covered
+    int used = 0;   // characters of the word that earlier outcome words covered
+    int later = 0;  // characters the annotations of the further words count
     for (int k = 0; p < e; ++k) {
         while (p < e && (*p == ' ' || *p == '(')) ++p;
         if (p >= e || *p == ':' || *p == ')') break;
@@ -520,6 +524,7 @@ bool CHSpecDict::outputPinyin(WordProperty *word, const Outcome &outcome, Output
             char buf[32];
             snprintf(buf, sizeof buf, " `g%c.%d_", code ? code : 120, count);
             if (!out.append(buf)) return wrote;
+            later += count;
         }
         used += syllables;
         if (!out.append(syl, static_cast<size_t>(sylEnd - syl))) return wrote;
@@ -532,17 +537,50 @@ bool CHSpecDict::outputPinyin(WordProperty *word, const Outcome &outcome, Output
             if (k == 0 && word->m_nLink == 0) rewriteAnnotationCode(out, code);
         }
     }
+    // The group's annotation counted the whole word; the further words'
+    // annotations now count their share of it.
+    if (later > 0) lowerAnnotationCount(out, start, later);
     return wrote;
 }
 
-bool CHSpecDict::processChiSpec6(WordProperty *word, OutputBuffer &out) {
+bool CHSpecDict::lowerAnnotationCount(OutputBuffer &out, size_t before, int by) {
+    const char *s = out.text();
+    size_t n = out.length();
+    for (size_t i = m_annotationFrom + 1; i + 1 < before; ++i) {
+        if (s[i - 1] != '`' || s[i] != 'g') continue;
+        size_t dot = i + 1;
+        while (dot < n && s[dot] != '.' && s[dot] != ' ') ++dot;
+        if (dot >= n || s[dot] != '.') return false;
+        size_t end = dot + 1;
+        int count = 0;
+        while (end < n && s[end] >= '0' && s[end] <= '9' && count < 100000)
+            count = count * 10 + (s[end++] - '0');
+        if (end == dot + 1) return false;
+        count = count > by ? count - by : 0;
+        std::string rest(s + end, n - end);
+        out.truncate(dot + 1);
+        return out.append(std::to_string(count).c_str()) && out.append(rest.c_str(), rest.size());
+    }
+    return false;
+}
+
+const char *CHSpecDict::polyphoneRule(const WordProperty *word, bool *listed, int *length) const {
     static const ChiSpecTable kByChars[] = {ChiSpec61, ChiSpec62, ChiSpec63};
-    if (word->m_nChars < 1 || word->m_nChars > 3) return false;
+    *listed = false;
+    *length = 0;
+    if (word->m_nChars < 1 || word->m_nChars > 3) return nullptr;
     ChiSpecTable which = kByChars[word->m_nChars - 1];
     const uint8_t *entry = findWord(which, word->m_pSrc, word->m_nChiBytes);
-    if (!entry) return false;
+    if (!entry) return nullptr;
+    *listed = true;
+    return ruleOf(table(which), entry, length);
+}
+
+bool CHSpecDict::processChiSpec6(WordProperty *word, OutputBuffer &out) {
+    bool listed = false;
     int len = 0;
-    const char *r = ruleOf(table(which), entry, &len);
+    const char *r = polyphoneRule(word, &listed, &len);
+    if (!listed) return false;
     Outcome o;
     if (!r || !processRule(word, r, len, &o)) {
         m_param->setError(RomErrRule);
@@ -625,15 +663,75 @@ bool CHSpecDict::processChiSpec9(WordProperty *word, OutputBuffer &out) {
     return false;
 }
 
-bool CHSpecDict::processChiSpec81(WordProperty *word, OutputBuffer &out) {
+const char *CHSpecDict::fixedReading(const WordProperty *word, int *length) const {
+    *length = 0;
     const CHSpecDictStruct *t = table(ChiSpec81);
-    if (!t || word->m_nChiBytes <= 0 || word->m_nChiBytes > 12 || t->m_nKeySize > 16) return false;
+    if (!t || word->m_nChiBytes <= 0 || word->m_nChiBytes > 12 || t->m_nKeySize > 16)
+        return nullptr;
     char key[16] = {0};
     memcpy(key, word->m_pSrc, static_cast<size_t>(word->m_nChiBytes));
+    const char *r = ruleOf(t, t->find(key), length);
+    return r && *length > 0 ? r : nullptr;
+}
+
+bool CHSpecDict::processChiSpec81(WordProperty *word, OutputBuffer &out) {
     int len = 0;
-    const char *r = ruleOf(t, t->find(key), &len);
-    if (!r || len == 0) return false;
-    return out.append(r, static_cast<size_t>(len));
+    const char *r = fixedReading(word, &len);
+    return r && out.append(r, static_cast<size_t>(len));
+}
+
+bool CHSpecDict::firstSpokenSyllable(WordProperty *w, char *buf, size_t size, uint8_t *code) {
+    buf[0] = 0;
+    *code = w ? w->m_cGCat : 0;
+    if (!w || w->m_eType != CT_CHICHAR || w->m_nChars < 1 || size < 2) return false;
+    // The reading steps in their order: homograph, attached reading, fixed
+    // reading, polyphone rule; the default reading of the first character
+    // otherwise. Only the first syllable is wanted.
+    char whole[80] = {0};
+    const char *r = nullptr;
+    int len = 0;
+    if (m_dict && w->m_nChars >= 2 && w->m_nChars <= 8) {
+        const uint8_t *e = m_dict->wordLookup(CHIDICT_HOMOGRAPH, w->m_pSrc, w->m_nChars);
+        if (e && PinYin::Code2Pinyin(e + 2 * w->m_nChars, whole, 1) > 0) r = whole;
+    }
+    if (!r) r = m_words->pinyin(w);
+    if (!r && w->m_nChars >= 2) r = fixedReading(w, &len);
+    if (!r && w->m_nChars <= 3) {
+        bool listed = false;
+        int ruleLen = 0;
+        const char *rl = polyphoneRule(w, &listed, &ruleLen);
+        Outcome o;
+        if (rl && rule(w, rl, ruleLen, &o, 0) && !m_fault) {
+            const char *p = o.text, *e = o.text + o.length;
+            while (p < e && *p >= 'a' && *p <= 'z') ++p;
+            if (p < e && *p >= '0' && *p <= '4' && p > o.text) {
+                ++p;
+                // The outcome word's category follows its syllables.
+                const char *q = p;
+                while (q < e && *q >= 'a' && *q <= 'z') {
+                    const char *r2 = q;
+                    while (r2 < e && *r2 >= 'a' && *r2 <= 'z') ++r2;
+                    if (r2 >= e || *r2 < '0' || *r2 > '4') break;
+                    q = r2 + 1;
+                }
+                if (q < e && *q != ' ' && *q != ':' && *q != ')') *code = static_cast<uint8_t>(*q);
+                size_t n = static_cast<size_t>(p - o.text);
+                if (n >= size) return false;
+                memcpy(buf, o.text, n);
+                buf[n] = 0;
+                return true;
+            }
+        }
+        m_fault = false;
+    }
+    if (!r) return defaultReading(w->m_pSrc, buf) > 0;
+    // A fixed reading ends at its rule's length, the others at their NUL.
+    size_t limit = len > 0 ? static_cast<size_t>(len) : strlen(r), n = 0;
+    while (n < limit && r[n] != ' ' && !(r[n] >= '0' && r[n] <= '4')) ++n;
+    if (n >= limit || r[n] < '0' || r[n] > '4' || n + 1 >= size) return false;
+    memcpy(buf, r, n + 1);
+    buf[n + 1] = 0;
+    return true;
 }
 
 bool CHSpecDict::processToneSandhi(WordProperty *word, int i, const char *c, OutputBuffer &out) {
@@ -644,9 +742,11 @@ bool CHSpecDict::processToneSandhi(WordProperty *word, int i, const char *c, Out
     if (!yi && !bu) {
         if (word->m_nChars != 1 || !next || next->m_eType != CT_CHICHAR || next->m_nChars != 1)
             return false;
-        if (defaultReading(c, own) <= 0 || defaultReading(next->m_pSrc, other) <= 0) return false;
-        if (toneOf(own) != '3' || toneOf(other) != '3') return false;
-        if (majorClass(word->m_cGCat) == 'V' && majorClass(next->m_cGCat) == 'V') return false;
+        if (defaultReading(c, own) <= 0 || toneOf(own) != '3') return false;
+        uint8_t nextCode = 0;
+        if (!firstSpokenSyllable(next, other, sizeof other, &nextCode) || toneOf(other) != '3')
+            return false;
+        if (majorClass(word->m_cGCat) == 'V' && majorClass(nextCode) == 'V') return false;
         own[strlen(own) - 1] = '2';
         return out.append(own);
     }
@@ -660,12 +760,15 @@ bool CHSpecDict::processToneSandhi(WordProperty *word, int i, const char *c, Out
             return false;
     }
     if (defaultReading(c, own) <= 0) return false;
-    const char *following = nullptr;
-    if (i < word->m_nChars - 1)
-        following = c + CHDict::charBytes(c);
-    else if (next && next->m_eType == CT_CHICHAR)
-        following = next->m_pSrc;
-    if (following && defaultReading(following, other) > 0) {
+    bool known = false;
+    if (i < word->m_nChars - 1) {
+        known = defaultReading(c + CHDict::charBytes(c), other) > 0;
+    } else if (next && next->m_eType == CT_CHICHAR) {
+        // The next word as it will be read, its rule reading included.
+        uint8_t nextCode = 0;
+        known = firstSpokenSyllable(next, other, sizeof other, &nextCode);
+    }
+    if (known) {
         char t = toneOf(other);
         for (int k = 0; kToneSandhi[k]; k += 2)
             if (kToneSandhi[k] == t) {

@@ -85,7 +85,18 @@ private:
     WordProperty *typedPrev(WordProperty *word, char type);
     bool caretTest(WordProperty *word, char type);
     int defaultReading(const char *c, char *buf) const;
+    // The polyphone rule of a word of 1 to 3 characters; listed tells
+    // whether the word has an entry (its rule may still be missing).
+    const char *polyphoneRule(const WordProperty *word, bool *listed, int *length) const;
+    // The ChiSpec81 reading of the word, or null.
+    const char *fixedReading(const WordProperty *word, int *length) const;
+    // The first syllable the word will be read with (Chinese words only) and
+    // the category that reading gives it; nothing is written.
+    bool firstSpokenSyllable(WordProperty *w, char *buf, size_t size, uint8_t *code);
     bool rewriteAnnotationCode(OutputBuffer &out, uint8_t code);
+    // Lowers the count of the group's annotation, written before the given
+    // output length, by the given characters.
+    bool lowerAnnotationCount(OutputBuffer &out, size_t before, int by);
     // A rule problem: error 16, and the rule being evaluated gives nothing.
     void fault();
 

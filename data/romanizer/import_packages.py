@@ -27,6 +27,11 @@ FRISO_DIR = "/usr/share/friso/dict/UTF-8"
 # the words a reader meets; rarer entries are mostly names of things and long phrases).
 FREQ_FLOOR = 10
 
+# Final characters of the name lists that are far more often the word after a
+# two-character name than the end of a three-character one (张伟来了, 张伟和李明,
+# 王伟才走): left out after the weights are given, so the others keep theirs.
+NOT_FINAL = {"来", "和", "才"}
+
 # jieba tag -> category name.  Person names (nr, nrfg, nrt) are left to the name search.
 TAG_MAP = {
     "n": "Nu", "nz": "Nu", "nt": "Nu", "ng": "Nu", "ns": "Np", "s": "Np", "f": "Nd",
@@ -207,6 +212,8 @@ def main():
     seen = set()
     rows = []
     for r in names:
+        if r[0] == "final" and r[1] in NOT_FINAL:
+            continue
         if (r[0], r[1]) not in seen and all(ch in chars and len(gb[ch]) == 2 for ch in r[1]):
             seen.add((r[0], r[1]))
             rows.append(r)
