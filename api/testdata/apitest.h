@@ -124,7 +124,8 @@ inline std::vector<short> fakeSamples(const std::string &characters) {
 
 // api_child with an ini of its own: its name=value lines.
 inline std::map<std::string, std::string> runChild(const std::string &ini,
-                                                   const std::vector<std::string> &args) {
+                                                   const std::vector<std::string> &args,
+                                                   bool emulatedDevice = false) {
     fd::TempDir dir;
     fd::writeFile(dir / "ulx.ini", ini);
     fd::Spawn s;
@@ -132,6 +133,7 @@ inline std::map<std::string, std::string> runChild(const std::string &ini,
     s.args = args;
     s.cwd = dir.path();
     s.set["ULXINI"] = dir / "ulx.ini";
+    if (emulatedDevice) s.set["ULX_AUDIO_EMULATION"] = "1";
     fd::Result r = fd::run(s);
     auto v = r.values();
     v["status"] = std::to_string(r.status);
