@@ -230,6 +230,8 @@ bool copyOut(InstanceRecord *rec, const char *text, void *buffer, size_t room);
 bool settleBeforeLoading(InstanceRecord *rec, const char *busyLog);
 // Number of an object of the synthesis side, new or the one it has.
 uintptr_t keepObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objects, void *object);
+// Takes a number out: the object it stood for, or null.
+void *takeObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objects, uintptr_t number);
 // The object behind a number the record holds, or null.
 void *findObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objects, uintptr_t number);
 

@@ -352,6 +352,15 @@ uintptr_t ulxapi::keepObject(InstanceRecord *rec, std::map<uintptr_t, void *> &o
     return n;
 }
 
+void *ulxapi::takeObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objects, uintptr_t n) {
+    std::lock_guard<std::mutex> hold(rec->m_objectsLock);
+    auto it = objects.find(n);
+    if (it == objects.end()) return nullptr;
+    void *object = it->second;
+    objects.erase(it);
+    return object;
+}
+
 void *ulxapi::findObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objects, uintptr_t n) {
     std::lock_guard<std::mutex> hold(rec->m_objectsLock);
     auto it = objects.find(n);
@@ -432,15 +441,7 @@ ULX_API ULXDictHand ulxDeleteDict(ULXHand h, ULXDictHand dict) {
         WARN("ulxDeleteDict: NULL ulxHandle");
         return NULL_DICT_HAND;
     }
-    void *d = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(rec->m_objectsLock);
-        auto it = rec->dicts.find(reinterpret_cast<uintptr_t>(dict));
-        if (it != rec->dicts.end()) {
-            d = it->second;
-            rec->dicts.erase(it);
-        }
-    }
+    void *d = takeObject(rec, rec->dicts, reinterpret_cast<uintptr_t>(dict));
     if (d) {
         int32_t dictLanguage = 0;
         int l = 0, dialect = 0;

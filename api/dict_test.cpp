@@ -19,14 +19,6 @@ namespace {
 
 ::testing::Environment *const g_device = ::testing::AddGlobalTestEnvironment(new EmulatedDevice);
 
-struct Instance {
-    ULXHand h;
-    explicit Instance(uint32_t language = kFixtureLanguage) : h(ulxNewEx(language)) {}
-    ~Instance() {
-        if (h) ulxDelete(h);
-    }
-};
-
 std::string text(const void *p) {
     return p ? static_cast<const char *>(p) : "(null)";
 }
@@ -166,7 +158,7 @@ TEST(Dict, LookupInAUcs2LanguageAnswersNull) {
     const unsigned short *u = static_cast<const unsigned short *>(translation);
     EXPECT_EQ('x', u[0]);
     EXPECT_EQ(0, u[1]);
-    ulxDeleteDict(i.h, d);
+    // Not deleted: the instance takes it along (LeakSanitizer).
 }
 
 TEST(Dict, ActiveDictionaries) {
@@ -196,11 +188,8 @@ TEST(Dict, ActiveDictionaries) {
 TEST(Dict, NewDictWaitsForTheEndOfSpeech) {
     FakeEngineModule engine;
     ASSERT_TRUE(engine.ok());
-    Instance i;
+    Instance i(kFixtureLanguage, true);
     ASSERT_NE(NULL_ULX_HAND, i.h);
-    Listener listener;
-    listener.attach(i.h);
-    ASSERT_TRUE(listener.useBuffer(i.h, 4096));
     engine.set("slow", 5);
     ASSERT_TRUE(ulxAddText(i.h, "abcdefgh. "));
     ASSERT_TRUE(ulxSynthesize(i.h));

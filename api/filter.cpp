@@ -98,15 +98,7 @@ ULX_API ULXFilterHand ulxDeleteFilter(ULXHand h, ULXFilterHand filter) {
         WARN("NULL ulxHandle.  Returning NULL_FILTER_HAND");
         return NULL_FILTER_HAND;
     }
-    void *f = nullptr;
-    {
-        std::lock_guard<std::mutex> hold(rec->m_objectsLock);
-        auto it = rec->filters.find(reinterpret_cast<uintptr_t>(filter));
-        if (it != rec->filters.end()) {
-            f = it->second;
-            rec->filters.erase(it);
-        }
-    }
+    void *f = takeObject(rec, rec->filters, reinterpret_cast<uintptr_t>(filter));
     if (f) ulxDeleteFilter2(hand(rec), static_cast<ULXfilterHand>(f));
     TRACE("Returning NULL_FILTER_HAND");
     return NULL_FILTER_HAND;

@@ -21,11 +21,9 @@ TEST(FilterThreads, DeletingAnActiveFilterWhileSpeakingThroughIt) {
     FakeFilterModule module;
     ASSERT_TRUE(module.ok());
     module.set("slow", 200);  // microseconds inside each filtering
-    ULXHand h = ulxNewEx(kFixtureLanguage);
+    Instance instance(kFixtureLanguage, true);
+    ULXHand h = instance.h;
     ASSERT_NE(NULL_ULX_HAND, h);
-    Listener listener;
-    listener.attach(h);
-    ASSERT_TRUE(listener.useBuffer(h, 4096));
 
     for (int round = 0; round < 20; ++round) {
         ULXFilterHand f = ulxNewFilter(h, round % 2 ? 3 : 7);
@@ -58,7 +56,6 @@ TEST(FilterThreads, DeletingAnActiveFilterWhileSpeakingThroughIt) {
     }
     EXPECT_EQ(0, module.get("live"));
     EXPECT_GT(module.get("filtered"), 0);
-    ulxDelete(h);
 }
 
 }  // namespace

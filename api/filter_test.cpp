@@ -21,14 +21,6 @@ namespace {
 
 ::testing::Environment *const g_device = ::testing::AddGlobalTestEnvironment(new EmulatedDevice);
 
-struct Instance {
-    ULXHand h;
-    explicit Instance(uint32_t language = kFixtureLanguage) : h(ulxNewEx(language)) {}
-    ~Instance() {
-        if (h) ulxDelete(h);
-    }
-};
-
 std::string filtered(ULXHand h, ULXFilterHand f, const char *input) {
     ULXInputText out = nullptr;
     EXPECT_EQ(0, ulxGetFilteredText(h, f, input, &out));
@@ -82,11 +74,8 @@ TEST(Filter, AvailableFiltersAndDescriptions) {
 TEST(Filter, LoadSwitchUpdateDelete) {
     FakeFilterModule module;
     ASSERT_TRUE(module.ok());
-    Instance i;
+    Instance i(kFixtureLanguage, true);
     ASSERT_NE(NULL_ULX_HAND, i.h);
-    Listener listener;
-    listener.attach(i.h);
-    ASSERT_TRUE(listener.useBuffer(i.h, 4096));
 
     ULXFilterHand f = ulxNewFilter(i.h, 3);
     ASSERT_NE(NULL_FILTER_HAND, f);
@@ -135,11 +124,8 @@ TEST(Filter, LoadSwitchUpdateDelete) {
 TEST(Filter, NewFilterWaitsForTheEndOfSpeech) {
     FakeEngineModule engine;
     ASSERT_TRUE(engine.ok());
-    Instance i;
+    Instance i(kFixtureLanguage, true);
     ASSERT_NE(NULL_ULX_HAND, i.h);
-    Listener listener;
-    listener.attach(i.h);
-    ASSERT_TRUE(listener.useBuffer(i.h, 4096));
     engine.set("slow", 5);
     ASSERT_TRUE(ulxAddText(i.h, "abcdefgh. ") && ulxSynthesize(i.h));
     EXPECT_EQ(NULL_FILTER_HAND, ulxNewFilter(i.h, 3));

@@ -75,6 +75,24 @@ struct Listener {
     }
 };
 
+// An instance for one test (the fixture's language or another), with the
+// recording listener on a sample buffer when asked.
+struct Instance {
+    Listener listener;
+    ULXHand h;
+    explicit Instance(uint32_t language = kFixtureLanguage, bool listen = false)
+        : h(ulxNewEx(language)) {
+        if (!h || !listen) return;
+        listener.attach(h);
+        listener.useBuffer(h, 4096);
+    }
+    ~Instance() {
+        if (h) ulxDelete(h);
+    }
+    Instance(const Instance &) = delete;
+    Instance &operator=(const Instance &) = delete;
+};
+
 // What the handle layer handed on, as text lines: "text:...",
 // "param:T.P=V", "index:N".
 struct HandedOn {
