@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <vector>
 
 #include <ulxsynth/appqueue.h>
 #include <ulxsynth/soundmanager.h>
@@ -150,6 +151,9 @@ struct InstanceRecord {
     std::mutex m_objectsLock;
     std::map<uintptr_t, void *> dicts;
     std::map<uintptr_t, void *> filters;
+    // Filters deleted while the instance spoke, switched off and deleted
+    // once it is at rest (or with the instance).
+    std::vector<void *> retiredFilters;
     char *filteredText;
     // Active dictionaries (numbers) by language 1-18 and dialect 0-1.
     uintptr_t activeDicts[18][2];
@@ -230,6 +234,9 @@ bool copyOut(InstanceRecord *rec, const char *text, void *buffer, size_t room);
 bool settleBeforeLoading(InstanceRecord *rec, const char *busyLog);
 // Number of an object of the synthesis side, new or the one it has.
 uintptr_t keepObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objects, void *object);
+// Deletes the filters retired while the instance spoke; for callers that
+// know the synthesis thread is at rest.
+void deleteRetiredFilters(InstanceRecord *rec);
 // Takes a number out: the object it stood for, or null.
 void *takeObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objects, uintptr_t number);
 // The object behind a number the record holds, or null.

@@ -339,6 +339,7 @@ bool ulxapi::settleBeforeLoading(InstanceRecord *rec, const char *busyLog) {
     sendParameters(rec);
     ulxSynthesize2(hand(rec));
     ulxSynchronize2(hand(rec));
+    deleteRetiredFilters(rec);
     return true;
 }
 

@@ -69,6 +69,15 @@ int voiceError(int32_t rc) {
 
 }  // namespace
 
+void ulxapi::deleteRetiredFilters(InstanceRecord *rec) {
+    std::vector<void *> retired;
+    {
+        std::lock_guard<std::mutex> hold(rec->m_objectsLock);
+        retired.swap(rec->retiredFilters);
+    }
+    for (void *f : retired) ulxDeleteFilter2(hand(rec), static_cast<ULXfilterHand>(f));
+}
+
 ULX_API ULXFilterHand ulxNewFilter(ULXHand h, unsigned int n) {
     TRACE("executing: ulxHandle=%p, filterNum=%u", static_cast<void *>(h), n);
     RecordHold held(number(h));
@@ -99,7 +108,18 @@ ULX_API ULXFilterHand ulxDeleteFilter(ULXHand h, ULXFilterHand filter) {
         return NULL_FILTER_HAND;
     }
     void *f = takeObject(rec, rec->filters, reinterpret_cast<uintptr_t>(filter));
-    if (f) ulxDeleteFilter2(hand(rec), static_cast<ULXfilterHand>(f));
+    if (ulxCheckSynthesizing2(hand(rec)) == 3) {
+        // The synthesis thread may be using the filter's text: switched
+        // off now, deleted once speech is over.
+        if (f) {
+            ulxDeactivateFilter2(hand(rec), static_cast<ULXfilterHand>(f));
+            std::lock_guard<std::mutex> hold(rec->m_objectsLock);
+            rec->retiredFilters.push_back(f);
+        }
+    } else {
+        if (f) ulxDeleteFilter2(hand(rec), static_cast<ULXfilterHand>(f));
+        deleteRetiredFilters(rec);
+    }
     TRACE("Returning NULL_FILTER_HAND");
     return NULL_FILTER_HAND;
 }
