@@ -118,7 +118,17 @@ macro(_ulx_test_executable target labels sources)
     TEST_PREFIX "${prefix}."
     DISCOVERY_MODE PRE_TEST
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}" TIMEOUT 300 ENVIRONMENT "${T_ENV}")
+    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  # The discovery script splits a list given in PROPERTIES into separate
+  # arguments (only the first variable would reach the tests): the
+  # environment is set by a script of its own, run after the discovered
+  # tests are declared.
+  if(T_ENV)
+    set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_env.cmake)
+    file(WRITE ${env_script}
+         "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${T_ENV}]==])\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${env_script})
+  endif()
 endmacro()
 
 function(_ulx_source_definitions target)

@@ -254,7 +254,9 @@ const char *IniFileReader::getString(const char *section, const char *key) {
     long e = v;
     while (e < m_length && !isLineEnd(m_text[e])) ++e;
     if (e >= m_length) return nullptr;
-    m_text[e] = '\0';
+    // A value handed out earlier may be read on another thread while this
+    // look-up runs: its terminator is written once, never again.
+    if (m_text[e] != '\0') m_text[e] = '\0';
     m_cursor = e;
     if (e == v) return nullptr;
     return m_text + v;

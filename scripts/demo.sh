@@ -3,8 +3,9 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup-deps.sh"
-if [ ! -f "$root/examples/CMakeLists.txt" ]; then
-  echo "The example program does not exist yet: nothing can be spoken." >&2
+# Until the engine's rules speak text, a sound file would hold no speech.
+if [ ! -f "$root/engine/rules/chinese/CMakeLists.txt" ]; then
+  echo "The engine does not speak text yet: nothing can be spoken." >&2
   exit 1
 fi
 cmake -S "$root" -B "$root/build/demo" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null

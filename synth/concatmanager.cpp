@@ -535,6 +535,10 @@ void ConcatenationManager::registerSampleCallback(void *callback, void *data) {
 }
 
 void ConcatenationManager::registerCallback(int kind, void *callback, void *data) {
+    if (kind == 0) {
+        registerSampleCallback(callback, data);
+        return;
+    }
     ZembrelWrap *sets[2] = {m_activeDataset, m_dualDataset};
     if (kind == 4) {
         ZembrelWrap::DataCallback fn = reinterpret_cast<ZembrelWrap::DataCallback>(callback);

@@ -77,6 +77,8 @@ FilterManager::~FilterManager() {
 }
 
 const char *FilterManager::getINIValue(const char *section, const char *key) {
+    // The reader works in its own buffer: one lookup at a time.
+    Mutex::Lock lock(m_lock);
     return getString(section, key);
 }
 
@@ -226,6 +228,7 @@ void FilterManager::getAvailableFilters(int32_t packedLanguage, unsigned int *li
     unsigned written = 0;
     char section[32];
     sectionName(packedLanguage, section, sizeof section);
+    Mutex::Lock lock(m_lock);
     for (unsigned n = 0; n < 20 && written < room && list != nullptr; ++n) {
         char key[32];
         snprintf(key, sizeof key, "Path_Filter%u", n);
@@ -240,6 +243,7 @@ void FilterManager::getFilterDescription(int32_t packedLanguage, unsigned int nu
     char key[32];
     sectionName(packedLanguage, section, sizeof section);
     snprintf(key, sizeof key, "Desc_Filter%u", number);
+    Mutex::Lock lock(m_lock);
     const char *value = getString(section, key);
     snprintf(text, 256, "%s", value != nullptr ? value : "Unknown Filter");
 }

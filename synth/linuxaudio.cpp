@@ -520,7 +520,10 @@ int LinuxAudio::flush() {
     // flush answered done here would leave the samples of the first run
     // uncommitted for ever, and their indices unreported.
     if (m_held) return 2;
-    if (m_descriptor == -1 && m_replayCount == 0) {
+    // Without a device there is nothing to send, unless samples wait in the
+    // ring (a hold ended while the device was taken): then the device is
+    // claimed, or the flush fails, rather than leave them unplayed.
+    if (m_descriptor == -1 && m_replayCount == 0 && m_partialBytes == 0 && m_heldBackBlocks == 0) {
         SOUND_DEBUG("returning successSF - audioDev not initialized");
         return 1;
     }
@@ -539,10 +542,12 @@ int LinuxAudio::flush() {
 
 int LinuxAudio::hold(int flag) {
     flag = flag != 0;
-    // A release that found the device taken left the pieces to play again
-    // without a device: a later release claims it again, or fails again,
-    // instead of answering done while nothing can play.
-    const bool unclaimed = !flag && !m_held && m_descriptor == -1 && m_replayCount > 0;
+    // A release that found the device taken left samples (pieces to play
+    // again, or the first run's, still in the ring) without a device: a
+    // later release claims it again, or fails again, instead of answering
+    // done while nothing can play.
+    const bool unclaimed = !flag && !m_held && m_descriptor == -1 &&
+                           (m_replayCount > 0 || m_partialBytes > 0 || m_heldBackBlocks > 0);
     if (flag == m_held && !unclaimed) return 1;
     if (flag) {
         // Bring the played position up to date, then keep what the device

@@ -330,6 +330,15 @@ TEST(SynthOutput, WavFileGrowsWithEachSynthesis) {
         rig.thread.synthesize();
         EXPECT_EQ(rig.thread.synchronize(), 4);
         EXPECT_EQ(wavDataBytes(path), (7u * kPerCharacter + 2) * 2);
+        // A reader of its own agrees, where one is installed.
+        if (access("/usr/bin/soxi", X_OK) == 0) {
+            FILE *p = popen(("/usr/bin/soxi -s '" + path + "' 2>/dev/null").c_str(), "r");
+            ASSERT_NE(p, nullptr);
+            unsigned long samples = 0;
+            EXPECT_EQ(fscanf(p, "%lu", &samples), 1);
+            pclose(p);
+            EXPECT_EQ(samples, 7u * kPerCharacter + 2);
+        }
     }
     unlink(path.c_str());
     rmdir(tmpl);
@@ -498,17 +507,28 @@ TEST_F(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
 // keeps the output held, every time it is tried, until the device is free
 // again: then the speech plays on and the synthesis ends.
 TEST_F(SynthDevice, PauseEndsOnlyWhenTheDeviceIsHadBack) {
-    DeviceRig &rig = start("virtual,record");
-    rig.say("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
-    rig.thread.synthesize();
-    ASSERT_TRUE(rig.playUntil(2000));
-    EXPECT_EQ(rig.thread.pause(1), 0);
-    ASSERT_EQ(dspEmuApply("virtual,record,busy=0:1:2"), 1);
-    EXPECT_EQ(rig.thread.pause(0), -16);
-    EXPECT_EQ(rig.thread.pause(0), -16);
-    ASSERT_EQ(dspEmuApply("virtual,record"), 1);
-    EXPECT_EQ(rig.thread.pause(0), 0);
-    EXPECT_EQ(rig.playToEnd(), 4);
+    // Held while playing, and held in the first run (the samples still in
+    // the output's ring, nothing on the device yet).
+    for (bool playing : {true, false}) {
+        SCOPED_TRACE(playing ? "playing" : "first run");
+        DeviceRig &rig = start("virtual,record");
+        if (playing) {
+            rig.say("abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyz");
+            rig.thread.synthesize();
+            ASSERT_TRUE(rig.playUntil(2000));
+        } else {
+            rig.say("abcdefghij.");
+            rig.pollStill(50);
+        }
+        EXPECT_EQ(rig.thread.pause(1), 0);
+        ASSERT_EQ(dspEmuApply("virtual,record,busy=0:1:2"), 1);
+        EXPECT_EQ(rig.thread.pause(0), -16);
+        EXPECT_EQ(rig.thread.pause(0), -16);
+        ASSERT_EQ(dspEmuApply("virtual,record"), 1);
+        EXPECT_EQ(rig.thread.pause(0), 0);
+        if (!playing) rig.thread.synthesize();
+        EXPECT_EQ(rig.playToEnd(), 4);
+    }
 }
 
 TEST_F(SynthDevice, StopAndDeleteReturnWhileDrainingOrHeld) {

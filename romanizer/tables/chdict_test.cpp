@@ -373,7 +373,9 @@ TEST_F(ChDictTest, SharedHeaderAndSpecialTables) {
     std::string xing = gbText("行");
     const char *rule = dict.spec(ChiSpec61)->getRule(dict.spec(ChiSpec61)->find(xing.c_str()));
     ASSERT_NE(rule, nullptr);
-    EXPECT_STREQ(rule, "\x15?hang2\x61:xing2\x6d");
+    // 人2?xing2{Nu}:({Mz}|每1?hang2{Qu}:xing2{Vu})
+    EXPECT_EQ(std::string(rule),
+              gbText("人") + "2?xing2\x41:(\x15|" + gbText("每") + "1?hang2\x61:xing2\x6d)");
     EXPECT_EQ(dict.spec(ChiSpec21)->getRule(dict.spec(ChiSpec21)->entryAt(0)), nullptr);
     EXPECT_EQ(dict.spec(ChiSpecTableCount), nullptr);
 }

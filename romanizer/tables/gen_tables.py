@@ -17,6 +17,11 @@ import tablelib  # noqa: E402
 
 HOMO_SIZES = {2: 11, 3: 15, 4: 19, 5: 21, 6: 25, 7: 29, 8: 0}
 SYMBOL_CLASSES = set("SPEBAIMDWUC")
+# The special-rule sources: table, word, rule on each line.
+RULE_FILES = ["rule_words.tsv", "rules_polyphones.tsv", "rules_pauses.tsv",
+              "rules_measures.tsv", "rules_attachments.tsv"]
+# Tables of words of two or more characters, which the segmentation must be able to make.
+WORD_RULES = ("ChiSpec52", "ChiSpec62", "ChiSpec63", "ChiSpec72")
 # name, key bytes, entry bytes, rule kind (None: no rule area)
 SPEC_TABLES = [("ChiSpec10", 1, 3, None), ("ChiSpec11", 2, 2, None),
                ("ChiSpec12", 3, 3, None), ("ChiSpec21", 4, 4, None),
@@ -145,6 +150,7 @@ class Gen:
         return out if out in self.stress_code else pat
 
     def lexicon(self):
+        self.lex_words = set()
         blocks = {}
         for n, c in read_tsv(self.data, "lexicon.tsv", 2):
             w, cat = c[0], c[1]
@@ -162,6 +168,7 @@ class Gen:
                 self.err("lexicon.tsv", n, "%r: bad stress %r" % (w, stress))
             lists = blocks.setdefault(w[0], [[] for _ in range(7)])
             lists[len(w) - 2].append((b[2:], g, self.stress_code[stress], n))
+            self.lex_words.add(w)
         lex = bytearray()
         offsets = {}
         self.nwords = 0
@@ -293,52 +300,66 @@ class Gen:
     # --- special-rule tables ------------------------------------------------------
     def spec(self):
         rows = {t[0]: [] for t in SPEC_TABLES}
-        for n, c in read_tsv(self.data, "rule_words.tsv", 2):
-            if c[0] not in rows:
-                self.err("rule_words.tsv", n, "unknown table %r" % c[0])
-            rows[c[0]].append((n, c[1], c[2] if len(c) > 2 else ""))
+        # A rule folder of test fixtures may hold rule_words.tsv alone; run() makes sure
+        # the data folder has every file.
+        files = [f for f in RULE_FILES
+                 if f == RULE_FILES[0] or os.path.exists(os.path.join(self.data, f))]
+        homographs = getattr(self, "homo_reading", {})
+        words = getattr(self, "lex_words", None)
+        for f in files:
+            for n, c in read_tsv(self.data, f, 2):
+                if c[0] not in rows:
+                    self.err(f, n, "unknown table %r" % c[0])
+                rows[c[0]].append(((f, n), c[1], c[2] if len(c) > 2 else ""))
         self.specs = []
         for name, kb, eb, kind in SPEC_TABLES:
             ents = []
             area = bytearray()
             for n, word, rule in rows[name]:
                 if name == "ChiSpec70":
-                    key = bytes([self.gcat("rule_words.tsv", n, word.strip("{}"))])
+                    key = bytes([self.gcat(*n, word.strip("{}"))])
                 elif name == "ChiSpec41":
-                    key = self.enc("rule_words.tsv", n, word)
+                    key = self.enc(*n, word)
                     if len(word) != 2 or len(key) != 3 or not word[1].isdigit():
-                        self.err("rule_words.tsv", n, "%r: a character and a digit" % word)
+                        self.err(*n, "%r: a character and a digit" % word)
                 else:
-                    key = self.enc("rule_words.tsv", n, word, two=True)
+                    key = self.enc(*n, word, two=True)
+                if name in WORD_RULES and words is not None and word not in words:
+                    # Rules of longer words see the segmentation's words only.
+                    self.err(*n, "%r is not a lexicon word; %s would never see it" % (word, name))
+                if name in ("ChiSpec62", "ChiSpec63") and word in homographs:
+                    # The homograph reading is taken before any rule is tried.
+                    self.err(*n, "%r has a homograph reading; %s would never be read" %
+                             (word, name))
                 if name == "ChiSpec81":
                     if len(key) > 12:
-                        self.err("rule_words.tsv", n, "%r longer than 12 bytes" % word)
+                        self.err(*n, "%r longer than 12 bytes" % word)
                     key = key.ljust(kb, b"\0")
-                    self.reading("rule_words.tsv", n, rule)
+                    self.reading(*n, rule)
                     compiled = rule.encode()
                 elif kind is None:
                     if rule:
-                        self.err("rule_words.tsv", n, "%s takes no rule" % name)
+                        self.err(*n, "%s takes no rule" % name)
                     compiled = None
                 else:
                     try:
                         compiled = rulecomp.compile_rule(rule, self.gb, kind)
                     except rulecomp.RuleError as e:
-                        self.err("rule_words.tsv", n, str(e))
+                        self.err(*n, str(e))
                 if len(key) != kb:
-                    self.err("rule_words.tsv", n, "%r: key of %d bytes, %s needs %d" %
+                    self.err(*n, "%r: key of %d bytes, %s needs %d" %
                              (word, len(key), name, kb))
                 ent = key
                 if eb == kb + 2:
                     if len(area) > 0xFFFF:
-                        self.err("rule_words.tsv", n, "rule area beyond 64 KiB")
+                        self.err(*n, "rule area beyond 64 KiB")
                     ent += len(area).to_bytes(2, "little")
                     area += compiled + b"\0"
                 ents.append((key, ent.ljust(eb, b"\0"), n))
             ents.sort()
             for i in range(1, len(ents)):
                 if ents[i][0] == ents[i - 1][0]:
-                    self.err("rule_words.tsv", ents[i][2], "duplicate key in %s" % name)
+                    self.err(*ents[i][2], "duplicate key in %s" % name)
             self.specs.append((name, kb, eb, b"".join(e for _, e, _ in ents), len(ents),
                                bytes(area)))
 
@@ -346,7 +367,7 @@ class Gen:
         # Input is simplified before look-up: a word holding a mapped traditional
         # character could never be found.
         trad = {c[0] for _, c in read_tsv(self.data, "fanjian.tsv", 2)}
-        for name, col in (("lexicon.tsv", 0), ("homographs.tsv", 0), ("rule_words.tsv", 1)):
+        for name, col in [("lexicon.tsv", 0), ("homographs.tsv", 0)] + [(f, 1) for f in RULE_FILES]:
             for n, c in read_tsv(self.data, name, col + 1):
                 bad = [ch for ch in c[col] if ch in trad]
                 if bad:
@@ -358,6 +379,9 @@ class Gen:
         self.index()
         self.simplified_only()
         self.homo_reading = {c[0]: c[1] for _, c in read_tsv(self.data, "homographs.tsv", 2)}
+        for f in RULE_FILES:
+            if not os.path.exists(os.path.join(self.data, f)):
+                self.err(f, 0, "missing")
         self.lexicon()
         self.homographs()
         self.symbols()

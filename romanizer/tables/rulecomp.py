@@ -16,6 +16,10 @@ literals, raw code bytes).
                  [" `annotation"]
     attach    := letter " " {Name} ["[" reading "]"]   (attachment tables)
 
+The interpreter copies each literal and each outcome (from its first letter to the next ":"
+or the rule's end, so with the closing parentheses after it) into a work buffer of
+WORK_BUFFER bytes with a terminating NUL; a rule whose copy would not fit is refused.
+
 Errors are RuleError with the offending rule and position in the message.
 """
 
@@ -24,6 +28,7 @@ import re
 import tablelib
 
 SYNTAX = set(b"?:()&|! [")
+WORK_BUFFER = 100
 _NAME = re.compile(r"\{([A-Za-z]{2}|')\}")
 _SYL = re.compile(r"[a-z]+[0-4]")
 
@@ -39,6 +44,7 @@ class _Parser:
         self.gb = gb
         self.kind = kind  # "cond", "rule", "attach"
         self.out = bytearray()
+        self.outcomes = []  # (position, bytes) of each outcome, checked against the buffer
 
     def fail(self, what):
         raise RuleError("rule %r, at %d: %s" % (self.t, self.i, what))
@@ -76,6 +82,9 @@ class _Parser:
             self.fail("literal %r holds a character of more than two bytes" % text)
         if any(x in SYNTAX or x in b"]`~^@#" for x in b):
             self.fail("literal %r has a byte the interpreter reads as syntax" % text)
+        if len(b) + 1 > WORK_BUFFER:
+            self.fail("literal of %d bytes does not fit the %d-byte work buffer" %
+                      (len(b), WORK_BUFFER))
         d = self.peek()
         if not d.isdigit() or not d.isascii():
             self.fail("literal %r needs a position digit" % text)
@@ -160,6 +169,7 @@ class _Parser:
         return bytes(out)
 
     def outcome(self):
+        start = self.i
         out = bytearray()
         self.skip_spaces()
         paren = self.peek() == "("
@@ -197,10 +207,12 @@ class _Parser:
                 self.fail("expected ) after outcome")
             self.i += 1
             out += b")"
+        self.outcomes.append((start, len(out)))
         return bytes(out)
 
     def attach(self):
         self.skip_spaces()
+        start = self.i
         c = self.peek()
         if not (c.isascii() and c.isalpha()):
             self.fail("attachment outcome needs a letter")
@@ -221,6 +233,7 @@ class _Parser:
                 self.fail(str(e))
             out += b"[" + reading.encode() + b"]"
             self.i = j + 1
+        self.outcomes.append((start, len(out)))
         return bytes(out)
 
     def branch(self):
@@ -244,7 +257,7 @@ class _Parser:
 
     def nested(self):
         if self.peek() == "(":
-            save = self.i
+            save, seen = self.i, len(self.outcomes)
             self.i += 1
             try:
                 inner = self.rule()
@@ -255,6 +268,7 @@ class _Parser:
             except RuleError:
                 pass
             self.i = save
+            del self.outcomes[seen:]
         return self.rule()
 
     def rule(self):
@@ -281,6 +295,13 @@ class _Parser:
             self.fail("text after the end of the rule")
         if 0 in out:
             self.fail("rule bytes hold a zero")
+        # Closing parentheses after an outcome are copied with it.
+        tail = out.count(b")")
+        for pos, n in self.outcomes:
+            if n + tail + 1 > WORK_BUFFER:
+                self.i = pos
+                self.fail("outcome of %d bytes does not fit the %d-byte work buffer" %
+                          (n + tail, WORK_BUFFER))
         return out
 
 

@@ -74,6 +74,35 @@ class CompileTest(unittest.TestCase):
         with self.assertRaisesRegex(rulecomp.RuleError, "cannot be written"):
             comp("{Vz}?b {Vu}[xyz2]:d {Mq}", "attach")
 
+    def test_literals_and_outcomes_fit_the_work_buffer(self):
+        # The interpreter copies a literal, or an outcome up to the next ":" or
+        # the rule's end (closing parentheses included), into 100 bytes with a NUL.
+        self.assertEqual(rulecomp.WORK_BUFFER, 100)
+        fits = "行" * 49 + "2"  # 98 bytes
+        comp(fits + "?a1{Nu}:a2{Nu}")
+        with self.assertRaisesRegex(rulecomp.RuleError, "literal of 100 bytes does not fit"):
+            comp("行" * 50 + "2?a1{Nu}:a2{Nu}")
+        with self.assertRaisesRegex(rulecomp.RuleError, "literal of 100 bytes"):
+            comp("行" * 50 + "2", "cond")
+        # Syllables of 4 bytes each: 24 of them and a code byte are 97 bytes.
+        words = "hao3" * 24 + "{Au}"
+        comp("{Mz}?" + words + ":a1{Nu}")
+        comp("{Mz}?a1{Nu}:" + words)
+        with self.assertRaisesRegex(rulecomp.RuleError, "outcome of 101 bytes does not fit"):
+            comp("{Mz}?a1{Nu}:" + "hao3" * 25 + "{Au}")
+        # Two closing parentheses come with the inner else outcome: 97 + 2 + NUL fit...
+        comp("{Mz}?a1{Nu}:({Az}?a1{Nu}:(" + "{Dz}?a1{Nu}:" + words + "))")
+        # ...three do not.
+        with self.assertRaisesRegex(rulecomp.RuleError, "outcome of 100 bytes"):
+            comp("{Mz}?a1{Nu}:({Az}?a1{Nu}:({Dz}?a1{Nu}:({Vz}?a1{Nu}:" + words + ")))")
+        # Several words with annotations count as one outcome.
+        with self.assertRaisesRegex(rulecomp.RuleError, "does not fit"):
+            comp("{Mz}?" + " ".join(["hao3hao3{Au} `annotation"] * 6) + ":a1{Nu}")
+        # An attachment reading is part of its outcome.
+        comp("{Vz}?b {Vu}[" + "xia4" * 23 + "]:d {Mq}", "attach")
+        with self.assertRaisesRegex(rulecomp.RuleError, "outcome of 101 bytes"):
+            comp("{Vz}?b {Vu}[" + "xia4" * 24 + "]:d {Mq}", "attach")
+
     def test_no_code_byte_reads_as_syntax(self):
         for name, code in tablelib.GRAMMAR:
             self.assertNotIn(code, rulecomp.SYNTAX, name)
@@ -112,6 +141,11 @@ class GeneratorTest(unittest.TestCase):
             ("rule_words.tsv", "ChiSpec61\t重\t{Az}8?chong2{Au}:zhong4{Au}\n", "rule_words.tsv:"),
             ("rule_words.tsv", "ChiSpec61\t重\t重7?chong2{Au}:zhong4{Au}\n", "position digit 7"),
             ("rule_words.tsv", "ChiSpec61\t行\t{Az}?a1{Nu}:a2{Nu}\n", "duplicate key"),
+            # A word's homograph reading is read before its rule: the rule would be dead.
+            ("rules_polyphones.tsv", "ChiSpec62\t银行\t{Mz}?yin2hang2{Nu}:yin2xing2{Nu}\n",
+             "has a homograph reading"),
+            ("rules_pauses.tsv", "ChiSpec52\t但\t[^]\n", "rules_pauses.tsv:"),
+            ("rules_attachments.tsv", "ChiSpec71\t们\t{Rz}?a {Ru}:d {Nu}\n", "duplicate key"),
             ("homographs.tsv", "银行\tyin2\n", "1 syllables, word 2"),
             ("homographs.tsv", "银行\tyin2hvng2\n", "cannot be written"),
             ("lexicon.tsv", "가가\tNu\n", "not in the index"),

@@ -240,6 +240,8 @@ Res closeLoop(Proc &p, const LoopFence &f, Res r) {
 Res runBody(Proc &p, const BodyShape &body) {
     Self *self = p.self();
     const int n = body.n;
+    // One action statement: nothing to dispatch.
+    if (n == 1 && !body.tests[0]) return body.entries[0](p, body.stmts);
     // Statement i of the body answers to label first + i; first + n is the
     // body's end.
     const int32_t first = p.new_labels(n + 1);

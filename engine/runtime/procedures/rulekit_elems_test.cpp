@@ -198,4 +198,53 @@ TEST(KitElements, ReinitialisingEveryStreamInsideAProcedure) {
     }
 }
 
+// The worked example of README.md, as written there.
+namespace worked {
+namespace L = toylit::L::initial_cluster;
+
+int initial_cluster(Self *self, VarStruct *start_arg, VarStruct *end_arg, VarStruct *word_end) {
+    Proc p(self, {stm::word});                 // entry; scans stop at word syncs
+    Ptr start(p, start_arg), v(p, start_arg);  // copies of the argument
+    InOut end(p, end_arg);                     // a copy, written back on success
+    int vowels = 0;
+    return p.run(
+        test(scan_from(start, stm::inp), alt(lit(L::ch), lit(L::sh)), search(end)),
+        forall_to(v, word_end, rightward(stm::inp),
+                  test(scan_from(v, stm::inp),
+                       field_is(stm::inp, fld::inp::letter_type, val::inp_letter_type::vow),
+                       run([&] { ++vowels; }))),
+        test(when([&] { return vowels > 0; }), range(start, end),
+             mark(stm::inp, fld::inp::letcase, val::inp_letcase::upper), succeed()));
+}
+}  // namespace worked
+
+TEST(KitElements, WorkedExample) {
+    struct Case {
+        const char *word;
+        int expect;
+    } cases[] = {{"shop", 0}, {"chat", 0}, {"chrt", 94}, {"that", 94}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.word);
+        TestChart t;
+        std::vector<int> letters;
+        for (const char *q = c.word; *q; q++) letters.push_back(ch(*q));
+        std::vector<RObj> in = t.fill(stm::inp, letters);
+        VarStruct start{}, end{}, wordEnd{};
+        start.kind = end.kind = wordEnd.kind = VK_POINTER;
+        start.value.p = rxAddr(t.L());
+        wordEnd.value.p = rxAddr(t.R());
+        EXPECT_EQ(worked::initial_cluster(t.rx, &start, &end, &wordEnd), c.expect);
+        RObj first = rxRightOf(t.rx, t.L(), stm::inp);
+        int letcase = rulixGetField(stm::inp, fld::inp::letcase, TFLDS(first));
+        if (c.expect == 0) {
+            EXPECT_EQ(reinterpret_cast<RObj>(end.value.p), in[2]);
+            EXPECT_EQ(letcase, val::inp_letcase::upper);
+        } else {
+            EXPECT_EQ(end.value.p, 0u);
+            EXPECT_NE(letcase, val::inp_letcase::upper);
+        }
+        EXPECT_EQ(t.rx->ccode->ptr_count, 0);
+    }
+}
+
 }  // namespace

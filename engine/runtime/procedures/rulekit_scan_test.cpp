@@ -285,6 +285,32 @@ TEST(RuleKitScan, LoopInsideAPatternKeepsTheStatementsAlternatives) {
     EXPECT_TRUE(emptyRulixStack(k.rx));
 }
 
+// A loop that fails inside a pattern (it cannot start, or an action of its
+// body fails) fails the alternative it sits in: the next one runs, with
+// what the first assigned undone.
+TEST(RuleKitScan, LoopFailingInsideAPatternTriesTheNextAlternative) {
+    Kit k;
+    for (bool starts : {false, true}) {
+        SCOPED_TRACE(starts ? "body fails" : "cannot start");
+        VarStruct start{};
+        start.kind = VK_POINTER;
+        start.value.p = starts ? rxAddr(k.L()) : 0;
+        int seen = -1;
+        unsigned char *vbot = k.rx->chart->vbot;
+        Proc p(k.rx, {});
+        Ptr v(p, &start);
+        Short n(p);
+        int r =
+            p.run(test(alt(seq(set_i(n, 7), forall(v, rightward(stm::inp), action(backtrack()))),
+                           run([&] { seen = n.value(); })),
+                       succeed()));
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(seen, 0);
+        EXPECT_EQ(k.rx->chart->vbot, vbot) << "bottom marker left behind";
+        EXPECT_TRUE(emptyRulixStack(k.rx));
+    }
+}
+
 // ---- actions by number -------------------------------------------------------
 
 int matched = 0;  // the stand-in dispatch's matched action

@@ -39,7 +39,8 @@ public:
     int16_t getPitchFluctuation() const { return static_cast<int16_t>(m_pitchFluctuation); }
     int16_t getVolume() const { return static_cast<int16_t>(m_volume); }
 
-    // Callback kinds: 1 word, 2 word index, 3 phoneme, 5 break (each a
+    // Callback kinds: 0 samples (a ZembrelWrap::SampleCallback, as
+    // registerSampleCallback), 1 word, 2 word index, 3 phoneme, 5 break (each a
     // ZembrelWrap::IntCallback), 4 user index (a DataCallback, also kept
     // for the "ui" marks of phrases without phonetic text).
     void registerCallback(int kind, void *callback, void *data);

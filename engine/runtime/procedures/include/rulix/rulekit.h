@@ -2,19 +2,23 @@
 //
 // A procedure is a C++ function with the instance first that returns 0 or
 // 94. Its body is a list of statements run by a dispatcher over the run
-// time's own records:
+// time's own records (README.md has a worked example):
 //
-//   int mark_if_noun(Rulix_This_Struct *self, VarStruct *left_arg) {
-//     rk::Proc p(self, {stm::inton_phr});        // ventproc, fence
-//     rk::Ptr left(p, left_arg), found(p);        // get_parm, push_ptr_init
+//   int mark_cluster(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end_arg) {
+//     rk::Proc p(self, {stm::word});              // ventproc, fence
+//     rk::Ptr start(p, start_arg);                // get_parm
+//     rk::InOut end(p, end_arg);                  // given back on success
 //     return p.run(
-//       rk::test(rk::T(lpta_loadp, left.v()),
-//                rk::alt(rk::T(is_noun, left.v()),           // A | B
-//                        rk::seq(rk::T(is_adj, left.v()), rk::no(rk::T(is_verb, left.v())))),
-//                rk::set(found, left),                       // saved while the test runs
-//                rk::T(mark_s, stm::word, fld::word::category, noun, 0)),
-//       rk::action(rk::T(other_proc, found.v()), rk::succeed()));
+//       rk::test(rk::scan_from(start, stm::inp),
+//                rk::alt(rk::lit(L::ch), rk::lit(L::sh)),   // A | B
+//                rk::search(end), rk::range(start, end),
+//                rk::mark(stm::inp, fld::inp::letcase, val::inp_letcase::upper)),
+//       rk::action(rk::call(other_proc, end), rk::succeed()));
 //   }
+//
+// The elements with names (rulekit_elems.h, rulekit_scan.h) wrap the run
+// time's entry points; here are the frame, the statements and the
+// combinators.
 //
 // test(...) opens a test statement (starttest): its elements run in order;
 // an element that fails backtracks (vback) to the latest choice point, undoing
@@ -162,6 +166,21 @@ OwnStmt<S> ownStmt(const S &s) {
 }
 }  // namespace detail
 
+namespace detail {
+// One entry point per statement of a list (a tuple of statements), run
+// with a continuation that ends the statement; one static table per shape.
+template <class Tup, size_t I>
+Res stmtEntry(Proc &p, const void *t) {
+    auto done = []() -> Res { return kDone; };
+    return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
+}
+template <class Tup, size_t... I>
+Res (*const *stmtEntries(std::index_sequence<I...>))(Proc &, const void *) {
+    static constexpr Res (*const table[])(Proc &, const void *) = {&stmtEntry<Tup, I>...};
+    return table;
+}
+}  // namespace detail
+
 // ---- the frame -------------------------------------------------------------
 
 constexpr int kMaxStreams = 16;
@@ -222,16 +241,6 @@ public:
     };
 
 private:
-    template <class Tup, size_t I>
-    static Res entry(Proc &p, const void *t) {
-        auto done = []() -> Res { return kDone; };
-        return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
-    }
-    template <class Tup, size_t... I>
-    static Res (*const *entries(std::index_sequence<I...>))(Proc &, const void *) {
-        static constexpr Res (*const table[])(Proc &, const void *) = {&entry<Tup, I>...};
-        return table;
-    }
     template <class... B>
     int runAll(bool end_succeeds, const Stmt<B> &...st) {
         constexpr size_t n = sizeof...(B);
@@ -244,7 +253,7 @@ private:
         Shape shape{static_cast<int>(n),
                     labels,
                     tests,
-                    entries<Tup>(std::index_sequence_for<B...>{}),
+                    detail::stmtEntries<Tup>(std::index_sequence_for<B...>{}),
                     &tup,
                     order};
         return runShape(shape, end_succeeds);
@@ -256,9 +265,9 @@ private:
     Self *m_self;
     bool m_entered = false;
     bool m_refused = false;
-    ProcFrameStruct m_frame{};
-    // Filled by fence() and give_back() before use: not cleared on entry,
-    // which every call would pay for.
+    // Filled by ventproc, fence() and give_back() before use: not cleared
+    // on entry, which every call would pay for.
+    ProcFrameStruct m_frame;
     uint8_t m_fenceIndex[kMaxStreams];
     uint8_t m_fenceList[kMaxStreams];
     uint8_t m_passFlags[kMaxStreams + 1] = {};
@@ -352,9 +361,22 @@ struct TCall : Elem {
         }
     }
 };
+namespace detail {
+// A local (Ptr, Short, Token...) is passed as the variable it holds.
+template <class A>
+decltype(auto) argOf(A &a) {
+    if constexpr (std::is_base_of_v<Var, A> || std::is_same_v<Token, A>)
+        return a.v();
+    else
+        return a;
+}
+template <class A>
+using ArgOf = std::decay_t<decltype(argOf(std::declval<A &>()))>;
+}  // namespace detail
+
 template <class Fn, class... Args>
-TCall<std::decay_t<Fn>, std::decay_t<Args>...> T(Fn fn, Args... args) {
-    return {{}, fn, {args...}};
+TCall<std::decay_t<Fn>, detail::ArgOf<std::remove_reference_t<Args>>...> T(Fn fn, Args &&...args) {
+    return {{}, fn, {detail::argOf(args)...}};
 }
 
 // A condition in C++: holds when the callable answers true.

@@ -338,7 +338,7 @@ inline Reinit reinit_all() {
 // Calls a rule procedure (instance first, then its arguments): holds when
 // it succeeds.
 template <class Fn, class... Args>
-auto call(Fn fn, Args... args) {
+auto call(Fn fn, Args &&...args) {
     return T(fn, args...);
 }
 

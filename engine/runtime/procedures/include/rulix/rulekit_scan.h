@@ -1,7 +1,6 @@
 // Rule kit, scan patterns and loops: the pieces that leave a scan-advance
 // choice point (savescptr, chstream, test_synch, test_time, test_fence),
-// repeated runs, loops inside patterns, loop entries and the dispatch of
-// actions by number.
+// repeated runs, the loop combinators and the dispatch of actions by number.
 //
 // A retrying piece pushes its records with a label of its own and runs the
 // rest of the statement; when a later piece fails, backtracking moves the
@@ -176,30 +175,9 @@ Greedy<E> greedy(int min, E elem) {
 
 // ---- loops -------------------------------------------------------------
 
-// A loop step (while_iterate, for_adv, for_cont_from, forall_cont_from,
-// forall_adv_*, forto_adv_*): 2 goes on at the pending label (the body) or,
-// when the step set none, at the loop label; 0 leaves the loop at the
-// statement label; 1 fails. The loop tests (for_test, forall_to_test) are
-// plain T pieces: 0 runs the body, 2 takes the exit they made pending.
-template <class Fn, class... Args>
-struct LoopStep : Elem {
-    Fn fn;
-    std::tuple<Args...> args;
-    template <class K>
-    Res run(Proc &p, K &) const {
-        Self *self = p.self();
-        int r = std::apply([&](const Args &...a) { return fn(self, a...); }, args);
-        if (r == 2 && !self->pending_label) self->pending_label = self->ccode->loop_label;
-        if (r == 0) self->pending_label = self->ccode->stmt_label;
-        return p.back();
-    }
-};
-template <class Fn, class... Args>
-LoopStep<Fn, Args...> loop_step(Fn fn, Args... args) {
-    return {{}, fn, {args...}};
-}
-
 namespace detail {
+// A bottom marker that keeps the enclosing statement's choice points below
+// a loop's clearing.
 struct LoopFence {
     uint8_t backtrackable;
     unsigned char *fence;
@@ -207,27 +185,6 @@ struct LoopFence {
 LoopFence enterClosedLoop(Self *self);
 void leaveClosedLoop(Self *self, const LoopFence &f);
 }  // namespace detail
-
-// A loop run inside a pattern, as one element of the enclosing statement:
-// body(p) runs the loop in C++ (the loop entries clear the run-time stack
-// back to the bottom marker, which a bottom restore pushed here keeps above
-// the statement's own choice points). True holds. The loop is closed: a
-// later failure does not come back into it.
-template <class F>
-struct ClosedLoop : Elem {
-    F body;
-    template <class K>
-    Res run(Proc &p, K &k) const {
-        detail::LoopFence f = detail::enterClosedLoop(p.self());
-        bool ok = body(p);
-        detail::leaveClosedLoop(p.self(), f);
-        return ok ? k() : p.back();
-    }
-};
-template <class F>
-ClosedLoop<F> closed_loop(F body) {
-    return {{}, body};
-}
 
 // ---- loop combinators ---------------------------------------------------
 //
@@ -259,17 +216,6 @@ struct BodyShape {
 // One pass over the body: kDone at its end, kSucceed/kFail, or a label of
 // an enclosing construct that backtracking answered.
 Res runBody(Proc &p, const BodyShape &body);
-
-template <class Tup, size_t I>
-Res bodyEntry(Proc &p, const void *t) {
-    auto done = []() -> Res { return kDone; };
-    return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
-}
-template <class Tup, size_t... I>
-Res (*const *bodyEntries(std::index_sequence<I...>))(Proc &, const void *) {
-    static constexpr Res (*const table[])(Proc &, const void *) = {&bodyEntry<Tup, I>...};
-    return table;
-}
 
 // A direction of a chart loop: the forall and forto steps of one kind.
 using ForallStep = int (*)(Self *, int, int, int, int, VarStruct *);
@@ -339,7 +285,7 @@ struct Loop : Elem, LoopTag {
     Res loopWith(Proc &p, const D &d) const {
         using Tup = std::tuple<S...>;
         detail::BodyShape shape{static_cast<int>(sizeof...(S)), tests,
-                                detail::bodyEntries<Tup>(std::index_sequence_for<S...>{}), &body};
+                                detail::stmtEntries<Tup>(std::index_sequence_for<S...>{}), &body};
         return d.drive(p, shape);
     }
 };
