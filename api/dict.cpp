@@ -300,13 +300,13 @@ ULXDictError volumeFile(bool load, ULXHand h, ULXDictHand dict, ULXDictVolume vo
             return DictAccessError;
         }
     } else {
-        // Longer names are refused, as over-long output file names are.
-        const char *bytes = static_cast<const char *>(fileName);
-        if (strnlen(bytes, 255) > 254) {
-            WARN("%s: file name too long", name);
-            return DictAccessError;
-        }
-        file = bytes;
+        file.assign(static_cast<const char *>(fileName),
+                    strnlen(static_cast<const char *>(fileName), 255));
+    }
+    // Longer names are refused, as over-long output file names are.
+    if (file.size() > 254) {
+        WARN("%s: file name too long", name);
+        return DictAccessError;
     }
     char buffer[255];
     snprintf(buffer, sizeof buffer, "%s", file.c_str());

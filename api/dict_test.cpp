@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -91,12 +92,15 @@ TEST(Dict, EngineVolumesLoadSaveAndWalk) {
     EXPECT_EQ(nullptr, key);
     EXPECT_EQ(nullptr, translation);
 
-    // A name of 254 bytes is taken (the file is not there), one longer is
-    // refused before it reaches the engine.
-    std::string name(254, 'n');
-    name[0] = '/';
-    EXPECT_EQ(6, ulxLoadDict(i.h, d, 0, name.c_str()));
-    EXPECT_EQ(6, ulxSaveDict(i.h, d, 0, (name + "n").c_str()));
+    // A name of 254 bytes is taken, one longer is refused (and nothing
+    // written under it).
+    std::string name = dir / std::string(254 - dir.path().size() - 1, 'n');
+    ASSERT_EQ(254u, name.size());
+    EXPECT_EQ(0, ulxSaveDict(i.h, d, 1, name.c_str()));
+    EXPECT_EQ(12u, fd::readFile(name).size());  // both entries, in bucket order
+    EXPECT_EQ(6, ulxSaveDict(i.h, d, 1, (name + "n").c_str()));
+    EXPECT_NE(0, access((name + "n").c_str(), F_OK));
+    EXPECT_EQ(6, ulxLoadDict(i.h, d, 1, (name + "n").c_str()));
     EXPECT_EQ(6, ulxLoadDict(i.h, d, 0, nullptr));
     EXPECT_EQ(7, ulxSaveDict(i.h, d, 5, (dir / "x.dic").c_str()));
     EXPECT_EQ(6, ulxUpdateDict(i.h, d, 5, "k", "v"));  // passed on, refused below
