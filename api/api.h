@@ -151,9 +151,12 @@ struct InstanceRecord {
     std::mutex m_objectsLock;
     std::map<uintptr_t, void *> dicts;
     std::map<uintptr_t, void *> filters;
-    // Filters deleted while the instance spoke, switched off and deleted
-    // once it is at rest (or with the instance).
+    // Filters deleted while switched on or while the instance spoke:
+    // switched off, and deleted once the instance is brought to rest (or
+    // with the instance).
     std::vector<void *> retiredFilters;
+    // Filters switched on through this record (and not off since).
+    std::map<uintptr_t, bool> activeFilters;
     char *filteredText;
     // Active dictionaries (numbers) by language 1-18 and dialect 0-1.
     uintptr_t activeDicts[18][2];

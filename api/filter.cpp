@@ -42,6 +42,13 @@ int switchFilter(const char *name, ULXHand h, ULXFilterHand filter, bool on) {
     }
     void *f = findFilter(rec, filter);
     if (f) {
+        {
+            std::lock_guard<std::mutex> hold(rec->m_objectsLock);
+            if (on)
+                rec->activeFilters[reinterpret_cast<uintptr_t>(filter)] = true;
+            else
+                rec->activeFilters.erase(reinterpret_cast<uintptr_t>(filter));
+        }
         ULXfilterHand fh = static_cast<ULXfilterHand>(f);
         if (on)
             ulxActivateFilter2(hand(rec), fh);
@@ -108,17 +115,19 @@ ULX_API ULXFilterHand ulxDeleteFilter(ULXHand h, ULXFilterHand filter) {
         return NULL_FILTER_HAND;
     }
     void *f = takeObject(rec, rec->filters, reinterpret_cast<uintptr_t>(filter));
-    if (ulxCheckSynthesizing2(hand(rec)) == 3) {
-        // The synthesis thread may be using the filter's text: switched
-        // off now, deleted once speech is over.
-        if (f) {
-            ulxDeactivateFilter2(hand(rec), static_cast<ULXfilterHand>(f));
-            std::lock_guard<std::mutex> hold(rec->m_objectsLock);
-            rec->retiredFilters.push_back(f);
-        }
-    } else {
-        if (f) ulxDeleteFilter2(hand(rec), static_cast<ULXfilterHand>(f));
-        deleteRetiredFilters(rec);
+    bool wasActive = false;
+    {
+        std::lock_guard<std::mutex> hold(rec->m_objectsLock);
+        wasActive = rec->activeFilters.erase(reinterpret_cast<uintptr_t>(filter)) != 0;
+    }
+    if (f && (wasActive || ulxCheckSynthesizing2(hand(rec)) == 3)) {
+        // The synthesis thread may still be reading what the filter made:
+        // switched off now, deleted once the instance is brought to rest.
+        ulxDeactivateFilter2(hand(rec), static_cast<ULXfilterHand>(f));
+        std::lock_guard<std::mutex> hold(rec->m_objectsLock);
+        rec->retiredFilters.push_back(f);
+    } else if (f) {
+        ulxDeleteFilter2(hand(rec), static_cast<ULXfilterHand>(f));
     }
     TRACE("Returning NULL_FILTER_HAND");
     return NULL_FILTER_HAND;

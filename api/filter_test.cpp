@@ -116,7 +116,16 @@ TEST(Filter, LoadSwitchUpdateDelete) {
     EXPECT_EQ(NULL_FILTER_HAND, ulxDeleteFilter(NULL_ULX_HAND, f));
     EXPECT_EQ(NULL_FILTER_HAND, ulxDeleteFilter(i.h, NULL_FILTER_HAND));
     EXPECT_EQ(1, module.get("live"));
+    // Switched on, it waits for the instance to be brought to rest (the
+    // next ulxNewFilter); switched off, it goes at once.
     EXPECT_EQ(NULL_FILTER_HAND, ulxDeleteFilter(i.h, f));
+    EXPECT_EQ(1, module.get("live"));
+    ULXFilterHand g = ulxNewFilter(i.h, 7);
+    ASSERT_NE(NULL_FILTER_HAND, g);
+    EXPECT_EQ(1, module.get("live"));
+    EXPECT_EQ(FilterNoError, ulxActivateFilter(i.h, g));
+    EXPECT_EQ(FilterNoError, ulxDeactivateFilter(i.h, g));
+    EXPECT_EQ(NULL_FILTER_HAND, ulxDeleteFilter(i.h, g));
     EXPECT_EQ(0, module.get("live"));
     EXPECT_EQ(NULL_FILTER_HAND, ulxDeleteFilter(i.h, f));
 }
