@@ -4,9 +4,12 @@
 #define ULX_API_API_H
 
 #include <stdint.h>
+#include <stdlib.h>
 
 #include <atomic>
+#include <map>
 #include <mutex>
+#include <vector>
 
 #include <ulxsynth/appqueue.h>
 #include <ulxsynth/soundmanager.h>
@@ -142,8 +145,33 @@ struct InstanceRecord {
     std::atomic<bool> inSyncWait;
     RomanizerManager *romanizerManager;
     FilterManager *filterManager;
+    // Dictionaries made and filters loaded through this record, by the
+    // numbers handed out for them (process-wide, never handed out twice),
+    // and the last filtered text; under m_objectsLock.
+    std::mutex m_objectsLock;
+    std::map<uintptr_t, void *> dicts;
+    std::map<uintptr_t, void *> filters;
+    // Filters deleted while switched on or while the instance spoke:
+    // switched off, and deleted once the instance is brought to rest (or
+    // with the instance).
+    std::vector<void *> retiredFilters;
+    // Filters switched on through this record (and not off since).
+    std::map<uintptr_t, bool> activeFilters;
+    char *filteredText;
+    // Active dictionaries (numbers) by language 1-18 and dialect 0-1.
+    uintptr_t activeDicts[18][2];
+    // What the handle layer last answered to a search or lookup, and the
+    // copies handed to the application (replaced by the next one).
+    ULXinputText dictKey;
+    ULXinputText dictTranslation;
+    int32_t dictKeySize;
+    int32_t dictTranslationSize;
+    ULXPartOfSpeech partOfSpeech;
+    void *keyCopy;
+    void *translationCopy;
 
     InstanceRecord();
+    ~InstanceRecord();
     // Under m_lock, for other threads.
     int32_t envGet(int p);
     void envSet(int p, int32_t value);
@@ -155,6 +183,67 @@ struct InstanceRecord {
 };
 
 typedef Hold<InstanceRecord, KIND_RECORD> RecordHold;
+
+// Takes the re-entry flag for a call's duration (one atomic exchange);
+// false when the flag was already taken.  A refusal sets 0x800.
+bool refuse(InstanceRecord *rec);
+class CallGuard {
+public:
+    explicit CallGuard(InstanceRecord *rec) : m_rec(rec), m_taken(!rec->inCall.exchange(true)) {
+        if (!m_taken) refuse(rec);
+    }
+    ~CallGuard() {
+        if (m_taken) m_rec->inCall.store(false);
+    }
+    bool refused() const { return !m_taken; }
+    void release() {
+        if (m_taken) m_rec->inCall.store(false);
+        m_taken = false;
+    }
+
+private:
+    CallGuard(const CallGuard &) = delete;
+    CallGuard &operator=(const CallGuard &) = delete;
+    InstanceRecord *m_rec;
+    bool m_taken;
+};
+
+// A converted text belongs to its caller: kept here and freed with it.
+struct Owned {
+    void *p = nullptr;
+    Owned() = default;
+    Owned(const Owned &) = delete;
+    Owned &operator=(const Owned &) = delete;
+    ~Owned() { free(p); }
+};
+
+// Code-set conversion at the interface (0 or 0x1000): the application's
+// UCS-2 text to the language's multibyte text and back; texts of other
+// code sets pass as they are.
+bool isUcsCodeSet(const InstanceRecord *rec);
+int UnicodeConverter(InstanceRecord *rec, const void *in, const char **out, int convertBackslashes,
+                     Owned *owned);
+int MBCSConverter(InstanceRecord *rec, const char *in, const unsigned short **out, Owned *owned);
+// Sends the parameter changes not sent yet.
+bool sendParameters(InstanceRecord *rec);
+// Copies a text into an application buffer of room bytes (or 16-bit
+// units in a UCS-2 language), terminated; false when conversion failed.
+bool copyOut(InstanceRecord *rec, const char *text, void *buffer, size_t room);
+
+// Before a module is loaded: refused (null) while the instance speaks,
+// with the busy bit; otherwise the changes are sent and queued text is
+// spoken to the end under the re-entry flag, so that the callbacks it
+// runs cannot delete, reset or stop the instance.  False when refused.
+bool settleBeforeLoading(InstanceRecord *rec, const char *busyLog);
+// Number of an object of the synthesis side, new or the one it has.
+uintptr_t keepObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objects, void *object);
+// Deletes the filters retired while the instance spoke; for callers that
+// know the synthesis thread is at rest.
+void deleteRetiredFilters(InstanceRecord *rec);
+// Takes a number out: the object it stood for, or null.
+void *takeObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objects, uintptr_t number);
+// The object behind a number the record holds, or null.
+void *findObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objects, uintptr_t number);
 
 // Standard voice tables (filled when the library loads).
 enum { kLanguages = 18, kDialects = 2, kRates = 3, kStandardVoices = 8 };

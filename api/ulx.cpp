@@ -77,37 +77,23 @@ int32_t setULXerror(int32_t r, InstanceRecord *rec) {
     return r;
 }
 
-// Refuses a call: 0x800 and the log line.  Always true.
+}  // namespace
+
+namespace ulxapi {
+
 bool refuse(InstanceRecord *rec) {
     rec->setError(ULX_REENTERED);
     WARN("Reentered from the same thread.");
     return true;
 }
 
+}  // namespace ulxapi
+
+namespace {
+
 bool reentered(InstanceRecord *rec) {
     return rec->inCall.load() && refuse(rec);
 }
-
-// Takes the re-entry flag for a call's duration (one atomic exchange);
-// false when the flag was already taken.
-class CallGuard {
-public:
-    explicit CallGuard(InstanceRecord *rec) : m_rec(rec), m_taken(!rec->inCall.exchange(true)) {
-        if (!m_taken) refuse(rec);
-    }
-    ~CallGuard() {
-        if (m_taken) m_rec->inCall.store(false);
-    }
-    bool refused() const { return !m_taken; }
-    void release() {
-        if (m_taken) m_rec->inCall.store(false);
-        m_taken = false;
-    }
-
-private:
-    InstanceRecord *m_rec;
-    bool m_taken;
-};
 
 // ulxDelete, ulxStop and ulxReset tear down what a callback inside
 // ulxSyncWait is part of.
@@ -141,6 +127,9 @@ void freeQueue(InstanceRecord *rec) {
 
 void destroyRecord(void *object) {
     InstanceRecord *rec = static_cast<InstanceRecord *>(object);
+    // Dictionaries the application did not delete go with the instance.
+    if (rec->handle)
+        for (auto &d : rec->dicts) ulxDeleteDict2(hand(rec), static_cast<ULXdictHand>(d.second));
     if (rec->handle) ulxDelete2(hand(rec));
     freeQueue(rec);
     delete rec;
@@ -258,19 +247,14 @@ bool changeOutput(InstanceRecord *rec, Change change, Open open, const char *fai
 
 // ---- code sets ----
 
+}  // namespace
+
+namespace ulxapi {
+
 bool isUcsCodeSet(const InstanceRecord *rec) {
     int cs = (rec->environment.v[ulxLanguageDialect] >> 8) & 0xff;
     return cs == 8 || cs == 9 || cs == 10;
 }
-
-// A converted text belongs to its caller: kept here and freed with it.
-struct Owned {
-    void *p = nullptr;
-    Owned() = default;
-    Owned(const Owned &) = delete;
-    Owned &operator=(const Owned &) = delete;
-    ~Owned() { free(p); }
-};
 
 int UnicodeConverter(InstanceRecord *rec, const void *in, const char **out, int convertBackslashes,
                      Owned *owned) {
@@ -314,9 +298,13 @@ int MBCSConverter(InstanceRecord *rec, const char *in, const unsigned short **ou
     return 0;
 }
 
+}  // namespace ulxapi
+
+namespace {}  // namespace
+
 // Copies a text into an application buffer of room bytes (or 16-bit
 // units in a UCS-2 language), terminated.
-bool copyOut(InstanceRecord *rec, const char *text, void *buffer, size_t room) {
+bool ulxapi::copyOut(InstanceRecord *rec, const char *text, void *buffer, size_t room) {
     if (rec && rec->unicode() && isUcsCodeSet(rec)) {
         const unsigned short *u = nullptr;
         Owned owned;
@@ -330,6 +318,8 @@ bool copyOut(InstanceRecord *rec, const char *text, void *buffer, size_t room) {
     snprintf(static_cast<char *>(buffer), room, "%s", text);
     return true;
 }
+
+namespace {
 
 // ---- environment and voices ----
 
@@ -414,7 +404,9 @@ bool sendChangedActiveVoice(InstanceRecord *rec, const Voice &voice, bool sendAl
     return true;
 }
 
-bool sendParameters(InstanceRecord *rec) {
+}  // namespace
+
+bool ulxapi::sendParameters(InstanceRecord *rec) {
     bool all = rec->sendAll;
     if (!sendChangedEnvironment(rec, rec->environment, all) ||
         !sendChangedActiveVoice(rec, rec->activeVoice, all)) {
@@ -424,6 +416,8 @@ bool sendParameters(InstanceRecord *rec) {
     if (all) rec->sendAll = false;
     return true;
 }
+
+namespace {
 
 // ---- manual queue ----
 
@@ -812,7 +806,16 @@ InstanceRecord::InstanceRecord()
       inCall(false),
       inSyncWait(false),
       romanizerManager(nullptr),
-      filterManager(nullptr) {
+      filterManager(nullptr),
+      filteredText(nullptr),
+      dictKey(nullptr),
+      dictTranslation(nullptr),
+      dictKeySize(0),
+      dictTranslationSize(0),
+      partOfSpeech(0),
+      keyCopy(nullptr),
+      translationCopy(nullptr) {
+    memset(activeDicts, 0, sizeof activeDicts);
     memset(&environment, 0, sizeof environment);
     memset(&sentEnvironment, 0, sizeof sentEnvironment);
     memset(&activeVoice, 0, sizeof activeVoice);
@@ -821,6 +824,12 @@ InstanceRecord::InstanceRecord()
     memset(destination, 0, sizeof destination);
     memset(savedDestination, 0, sizeof savedDestination);
     memset(&phonemeIndexData, 0, sizeof phonemeIndexData);
+}
+
+InstanceRecord::~InstanceRecord() {
+    free(filteredText);
+    free(keyCopy);
+    free(translationCopy);
 }
 
 int32_t InstanceRecord::envGet(int p) {
@@ -1419,9 +1428,20 @@ ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) {
 ULX_API int ulxGetFilteredText(ULXHand h, ULXFilterHand filter, ULXInputText input,
                                ULXInputText *output) {
     RecordHold held(number(h));
-    if (held && output && held->filterManager)
-        *output = held->filterManager->filterText(static_cast<void *>(filter),
-                                                  static_cast<const char *>(input));
+    InstanceRecord *rec = held.get();
+    if (!rec || !output) return 0;
+    void *object = findObject(rec, rec->filters, reinterpret_cast<uintptr_t>(filter));
+    if (!object || !input || !rec->filterManager) {
+        *output = input;
+        return 0;
+    }
+    // A copy of the instance's own: another thread may filter through the
+    // same filter meanwhile.
+    char *text = rec->filterManager->filterTextCopy(object, static_cast<const char *>(input));
+    std::lock_guard<std::mutex> hold(rec->m_objectsLock);
+    free(rec->filteredText);
+    rec->filteredText = text;
+    *output = text;
     return 0;
 }
 

@@ -133,6 +133,25 @@ typedef struct PhonemeIndexData {
 
 typedef struct ULXFilterHandle_ *ULXFilterHand;
 
+typedef struct ULXUserDictionary_ *ULXDictHand;
+#define NULL_DICT_HAND ((ULXDictHand)0)
+#define NULL_FILTER_HAND ((ULXFilterHand)0)
+
+/* Dictionary volumes: 0 to 2 the engine's, 3 the romanizer's (entries
+ * with a part of speech: the functions ending in A). */
+typedef int32_t ULXDictVolume;
+/* Dictionary results: 0 done, 3 a found volume-3 translation could not be
+ * converted to the application's code set, and these. */
+typedef int32_t ULXDictError;
+enum { DictOutOfMemory = 2, DictNoEntry = 4, DictAccessError = 6, DictInvalidVolume = 7 };
+
+/* Filter results. */
+enum { FilterNoError = 0, FilterOutOfMemory = 2, FilterInternalError = 3, FilterAccessError = 4 };
+
+/* Room of the text of ulxGetFilterDescription: bytes, or 16-bit units in
+ * a UCS-2 language. */
+#define ULX_FILTER_DESCRIPTION_SIZE 256
+
 ULXHand ulxNew(void);
 ULXHand ulxNewEx(ULXLanguageDialect language);
 ULXHand ulxDelete(ULXHand instance);
@@ -184,6 +203,53 @@ Boolean ulxSetVoiceName(ULXHand instance, int voice, const void *name);
 int ulxGetVoiceParam(ULXHand instance, int voice, ULXVoiceParam param);
 int ulxSetVoiceParam(ULXHand instance, int voice, ULXVoiceParam param, int value);
 int ulxGetAvailableLanguages(ULXLanguageDialect *list, int *count);
+
+ULXDictHand ulxNewDict(ULXHand instance);
+ULXDictHand ulxGetDict(ULXHand instance);
+ULXDictError ulxSetDict(ULXHand instance, ULXDictHand dict);
+ULXDictHand ulxDeleteDict(ULXHand instance, ULXDictHand dict);
+ULXDictError ulxLoadDict(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
+                         const void *fileName);
+ULXDictError ulxSaveDict(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
+                         const void *fileName);
+/* A null translation removes the key. */
+ULXDictError ulxUpdateDict(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
+                           ULXInputText key, ULXInputText translation);
+ULXDictError ulxUpdateDictA(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
+                            const void *key, const void *translation,
+                            ULXPartOfSpeech partOfSpeech);
+/* Texts handed out stay valid until the next search or lookup. */
+ULXDictError ulxDictFindFirst(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
+                              ULXInputText *key, ULXInputText *translation);
+ULXDictError ulxDictFindNext(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
+                             ULXInputText *key, ULXInputText *translation);
+ULXDictError ulxDictFindFirstA(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
+                               const void **key, const void **translation,
+                               ULXPartOfSpeech *partOfSpeech);
+ULXDictError ulxDictFindNextA(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
+                              const void **key, const void **translation,
+                              ULXPartOfSpeech *partOfSpeech);
+ULXInputText ulxDictLookup(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
+                           ULXInputText key);
+ULXDictError ulxDictLookupA(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
+                            const void *key, const void **translation,
+                            ULXPartOfSpeech *partOfSpeech);
+
+ULXFilterHand ulxNewFilter(ULXHand instance, unsigned int filter);
+ULXFilterHand ulxDeleteFilter(ULXHand instance, ULXFilterHand filter);
+int ulxActivateFilter(ULXHand instance, ULXFilterHand filter);
+int ulxSetFilter(ULXHand instance, ULXFilterHand filter);
+int ulxDeactivateFilter(ULXHand instance, ULXFilterHand filter);
+int ulxUpdateFilter(ULXHand instance, ULXFilterHand filter, ULXInputText key,
+                    ULXInputText translation);
+int ulxGetAvailableFilters(ULXHand instance, unsigned int *list, unsigned int *count);
+int ulxGetFilterDescription(ULXHand instance, unsigned int filter, void *text);
+
+/* Voice registration results: 0 done, 1 no instance (or busy), 2 refused,
+ * 3 bad arguments. The attributes receive the voice data's rate code and
+ * language. */
+int ulxRegisterVoice(ULXHand instance, int voice, void *voiceData, ULXVoiceAttrib *attributes);
+int ulxUnregisterVoice(ULXHand instance, int voice, ULXVoiceAttrib *attributes, void **voiceData);
 
 /* ---- Handle layer ----
  * Results: 0 (or a documented positive value) success, negative failure;

@@ -27,6 +27,45 @@ int main(int argc, char **argv) {
         printf("language=%#x\n", (unsigned)ulxGetDefaultParam(ulxLanguageDialect));
         return 0;
     }
+    if (strcmp(what, "dictgroups") == 0 && argc > 2) {
+        /* 8.0 offers volume 3 only; 1.0 volumes 0 to 2, edited and saved
+         * into the file named by argv[2]. */
+        ULXHand b = ulxNewEx(0x80000);
+        ULXDictHand bd = b ? ulxNewDict(b) : NULL_DICT_HAND;
+        int v;
+        const void *key = "k";
+        const void *translation = "t";
+        printf("b.created=%d\n", bd != NULL_DICT_HAND);
+        for (v = 0; v <= 3; ++v) {
+            printf("b.update%d=%d\n", v, (int)ulxUpdateDict(b, bd, v, "k", "v"));
+            printf("b.load%d=%d\n", v, (int)ulxLoadDict(b, bd, v, "/nonexistent/f"));
+            printf("b.lookupA%d=%d\n", v, (int)ulxDictLookupA(b, bd, v, "k", &translation, NULL));
+        }
+        ulxDeleteDict(b, bd);
+        ulxDelete(b);
+
+        ULXHand h = ulxNewEx(0x10000);
+        ULXDictHand d = h ? ulxNewDict(h) : NULL_DICT_HAND;
+        printf("created=%d\n", d != NULL_DICT_HAND);
+        printf("load3=%d\n", (int)ulxLoadDict(h, d, 3, "f"));
+        printf("update3=%d\n", (int)ulxUpdateDict(h, d, 3, "k", "v"));
+        printf("lookup3null=%d\n", ulxDictLookup(h, d, 3, "k") == NULL);
+        printf("update4=%d\n", (int)ulxUpdateDict(h, d, 4, "k", "v"));
+        printf("updateabc=%d\n", (int)ulxUpdateDict(h, d, 0, "abc", "xyz"));
+        translation = ulxDictLookup(h, d, 0, "abc");
+        printf("lookupabc=%s\n", translation ? (const char *)translation : "(null)");
+        printf("save0=%d\n", (int)ulxSaveDict(h, d, 0, argv[2]));
+        printf("first=%d\n", (int)ulxDictFindFirst(h, d, 0, &key, &translation));
+        printf("firstkey=%s\n", key ? (const char *)key : "(null)");
+        printf("next=%d\n", (int)ulxDictFindNext(h, d, 0, &key, &translation));
+        printf("nextnull=%d\n", key == NULL && translation == NULL);
+        printf("remove=%d\n", (int)ulxUpdateDict(h, d, 0, "abc", NULL));
+        printf("removednull=%d\n", ulxDictLookup(h, d, 0, "abc") == NULL);
+        printf("setnull=%d\n", (int)ulxSetDict(h, NULL_DICT_HAND));
+        ulxDeleteDict(h, d);
+        ulxDelete(h);
+        return 0;
+    }
     fprintf(stderr, "unknown case %s\n", what);
     return 2;
 }

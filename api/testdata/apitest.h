@@ -75,6 +75,24 @@ struct Listener {
     }
 };
 
+// An instance for one test (the fixture's language or another), with the
+// recording listener on a sample buffer when asked.
+struct Instance {
+    Listener listener;
+    ULXHand h;
+    explicit Instance(uint32_t language = kFixtureLanguage, bool listen = false)
+        : h(ulxNewEx(language)) {
+        if (!h || !listen) return;
+        listener.attach(h);
+        listener.useBuffer(h, 4096);
+    }
+    ~Instance() {
+        if (h) ulxDelete(h);
+    }
+    Instance(const Instance &) = delete;
+    Instance &operator=(const Instance &) = delete;
+};
+
 // What the handle layer handed on, as text lines: "text:...",
 // "param:T.P=V", "index:N".
 struct HandedOn {
@@ -124,7 +142,8 @@ inline std::vector<short> fakeSamples(const std::string &characters) {
 
 // api_child with an ini of its own: its name=value lines.
 inline std::map<std::string, std::string> runChild(const std::string &ini,
-                                                   const std::vector<std::string> &args) {
+                                                   const std::vector<std::string> &args,
+                                                   bool emulatedDevice = false) {
     fd::TempDir dir;
     fd::writeFile(dir / "ulx.ini", ini);
     fd::Spawn s;
@@ -132,6 +151,7 @@ inline std::map<std::string, std::string> runChild(const std::string &ini,
     s.args = args;
     s.cwd = dir.path();
     s.set["ULXINI"] = dir / "ulx.ini";
+    if (emulatedDevice) s.set["ULX_AUDIO_EMULATION"] = "1";
     fd::Result r = fd::run(s);
     auto v = r.values();
     v["status"] = std::to_string(r.status);

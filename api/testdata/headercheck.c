@@ -14,6 +14,9 @@ typedef char audio_format_layout[offsetof(ULXaudioFormat, numDeviceBlocks) ==
                                      ? 1
                                      : -1];
 
+typedef char voice_attrib_is_two_words[sizeof(ULXVoiceAttrib) == 8 ? 1 : -1];
+typedef char description_room[ULX_FILTER_DESCRIPTION_SIZE == 256 ? 1 : -1];
+
 int headercheck(void);
 int headercheck(void) {
     phoneme_index_data_is_24_bytes a;
@@ -21,10 +24,14 @@ int headercheck(void) {
     language_at_12 c;
     values_at_16 d;
     audio_format_layout e;
+    voice_attrib_is_two_words f;
+    description_room g;
     (void)a;
     (void)b;
     (void)c;
     (void)d;
     (void)e;
+    (void)f;
+    (void)g;
     return (int)sizeof(ULXHand);
 }
