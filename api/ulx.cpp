@@ -871,6 +871,10 @@ ULX_API ULXHand ulxDelete(ULXHand h) {
         return NULL_ULX_HAND;
     }
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
+    // Another thread may still hold the record for a moment, but once this
+    // returns the application may free its sample buffer: the synthesis
+    // stops here, not only when the last holder lets go.
+    ulxStop2(hand(rec.get()));
     // Out of the table at once; the last call still inside frees it.
     tableRemove(number(h), KIND_RECORD);
     TRACE("returning: NULL_ULX_HAND");

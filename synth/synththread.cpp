@@ -551,7 +551,9 @@ void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotatio
             }
         }
     }
-    char *filtered = m_pFilterManager->filterText(source, m_currentLanguage.getPackedInt());
+    // A copy: the filter's own buffer is reused by the next filtering, which
+    // another thread may start once the manager's lock is released.
+    char *filtered = m_pFilterManager->filterTextCopy(source, m_currentLanguage.getPackedInt());
     int32_t units = filtered != nullptr ? static_cast<int32_t>(strlen(filtered)) : 0;
     {
         Mutex::Lock lock(m_mutex);
@@ -573,6 +575,7 @@ void SynthThread::addTextRun(char *text, uint32_t length, int32_t, int annotatio
             }
         }
     }
+    free(filtered);
     free(cp1252);
     free(multibyte);
     releaseUnits(units);
