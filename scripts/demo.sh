@@ -3,8 +3,10 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup-deps.sh"
-# Until the engine's rules speak text, a sound file would hold no speech.
-if [ ! -f "$root/engine/rules/chinese/CMakeLists.txt" ]; then
+# The engine's rules do not turn text into speech yet, so a sound file would
+# hold none; this turns on when the Chinese rules speak end to end.
+engine_speaks=0
+if [ "$engine_speaks" != 1 ]; then
   echo "The engine does not speak text yet: nothing can be spoken." >&2
   exit 1
 fi
