@@ -40,9 +40,12 @@ TEST(Mutex, OwnerMayTakeItAgainAndOthersCannotRelease) {
         acquired = 1;
         m.release();
     });
-    // Held after one of two releases; the other thread's release changed nothing.
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    // The other thread's release changed nothing (bounded wait: under load
+    // the thread may start late).
+    for (int i = 0; i < 10000 && foreignRelease.load() == -1; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
     EXPECT_EQ(foreignRelease.load(), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(acquired.load(), 0);
     EXPECT_EQ(m.release(), 1);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));

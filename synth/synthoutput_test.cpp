@@ -398,6 +398,18 @@ struct DeviceRig : SynthRig {
     }
 };
 
+// What device 0 played: the speech, then at most the one silent sample
+// written after the end marker. The drain ends when the marker is played and
+// the release drops what follows, so that sample may be heard whole, in part
+// or not at all; it is cut off here.
+std::vector<unsigned char> playedSpeech(size_t speechBytes) {
+    std::vector<unsigned char> b = dspEmuTakePlayed(0);
+    if (b.size() > speechBytes && b.size() <= speechBytes + 2 &&
+        std::all_of(b.begin() + speechBytes, b.end(), [](unsigned char c) { return c == 0; }))
+        b.resize(speechBytes);
+    return b;
+}
+
 DspEmuDeviceState device0() {
     DspEmuDeviceState state;
     dspEmuDevice(0, &state);
@@ -444,8 +456,7 @@ TEST_F(SynthDevice, SynthesisEndsWhenTheDeviceHasPlayedIt) {
     EXPECT_EQ(rig.indices[1].first, 2);
     EXPECT_GE(rig.indices[1].second, 15u * kPerCharacter * 2 * 1000000 / 22050);
     std::vector<short> expected = fakeSpeech("abcdefghijklmno", kFakeFrameSamples[1]);
-    expected.push_back(0);
-    std::vector<unsigned char> played = dspEmuTakePlayed(0);
+    std::vector<unsigned char> played = playedSpeech(expected.size() * 2);
     EXPECT_EQ(played.size(), expected.size() * 2);
     EXPECT_EQ(memcmp(played.data(), expected.data(), std::min(played.size(), expected.size() * 2)),
               0);
@@ -468,7 +479,7 @@ TEST_F(SynthDevice, StopSilencesTheDeviceAndTheNextTextSpeaks) {
     rig.thread.synthesize();
     dspEmuTakePlayed(0);
     EXPECT_EQ(rig.playToEnd(), 4);
-    EXPECT_EQ(dspEmuTakePlayed(0).size(), (2u * kPerCharacter + 1) * 2);
+    EXPECT_EQ(playedSpeech(2u * kPerCharacter * 2).size(), 2u * kPerCharacter * 2);
 }
 
 TEST_F(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
@@ -567,7 +578,7 @@ TEST_F(SynthDevice, OutputWorksAgainAfterASoundError) {
     rig.thread.synthesize();
     EXPECT_EQ(rig.playToEnd(), 4);
     EXPECT_EQ(rig.count(ULXMSG_SOUND_ERROR), 0);
-    EXPECT_EQ(dspEmuTakePlayed(0).size(), (2u * kPerCharacter + 1) * 2);
+    EXPECT_EQ(playedSpeech(2u * kPerCharacter * 2).size(), 2u * kPerCharacter * 2);
 }
 
 }  // namespace
