@@ -4,7 +4,7 @@
 #include <string.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -206,6 +206,12 @@ TEST(RomTextProcess, LongReadingsWhole) {
     EXPECT_TRUE(wantEuro == utf8Text(normalise(tp, euros).c_str()));
 }
 
+static double threadSeconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
 // Long runs convert in time linear in their length.
 TEST(RomTextProcess, LongRunsLinear) {
     size_t big = getenv("ROMANIZER_LONG") ? 1 << 20 : 1 << 15;
@@ -216,12 +222,14 @@ TEST(RomTextProcess, LongRunsLinear) {
                 std::string in = mode;
                 while (in.size() < n) in += unit;
                 TextProcess tp(0x60000);
-                auto t0 = std::chrono::steady_clock::now();
+                // CPU time of this thread: wall time counts the waits of a
+                // loaded machine and reads as non-linear.
+                const double t0 = threadSeconds();
                 std::string out = normalise(tp, in);
-                auto t1 = std::chrono::steady_clock::now();
+                const double t1 = threadSeconds();
                 // Every byte but the dropped annotations is read.
                 EXPECT_TRUE(!out.empty() || unit[0] == '`') << unit;
-                return std::chrono::duration<double>(t1 - t0).count();
+                return t1 - t0;
             };
             double small = std::min(run(big / 16), std::min(run(big / 16), run(big / 16)));
             double large = run(big);
