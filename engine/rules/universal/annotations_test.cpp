@@ -360,3 +360,19 @@ TEST(Annotations, VoiceChangePause) {
 }
 
 }  // namespace
+
+// A pause right before the change already sets the voices apart.
+TEST(Annotations, NoVoiceChangePauseAfterAPause) {
+    TextRig r("ab `p100 `vh60 cd");
+    ASSERT_TRUE(r.started);
+    RuleGlobals &g = r.g();
+    ASSERT_TRUE(putToken(r.rx, stm::word, r.at(0), r.at(2), &g.word_vals.var));
+    ASSERT_TRUE(putToken(r.rx, stm::klatt, r.at(0), r.at(2), &g.voice_settings.var));
+    r.range(3, 8);
+    ASSERT_EQ(process_annotation(r.rx, &r.a, &r.b), 0);
+    r.range(9, 14);
+    ASSERT_EQ(process_annotation(r.rx, &r.a, &r.b), 0);
+    AnnoSnapshot s = annoSnapshot(r.rx);
+    EXPECT_EQ(s.pausePhones, std::vector<int>{100});
+    EXPECT_TRUE(s.vcPhones.empty());
+}
