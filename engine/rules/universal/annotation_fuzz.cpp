@@ -49,8 +49,7 @@ void annoSeen(int32_t kind, int32_t value, void *) {
     if (value < 0 || value > hi) ulxfuzz::fail("annotation", "a reported value out of its range");
 }
 
-void voiceSeen(int32_t voice, int16_t *status, int16_t *, int16_t *, int16_t *, int16_t *,
-               void *) {
+void voiceSeen(int32_t voice, int16_t *status, int16_t *, int16_t *, int16_t *, int16_t *, void *) {
     if (voice < 1 || voice > 9) ulxfuzz::fail("annotation", "the voice callback saw no preset");
     *status = 0;
 }
@@ -70,8 +69,8 @@ std::string escaped(const std::string &t) {
         } else if (c == '^') {
             out += "\\\\^";
         } else if (c == '`') {
-            const bool own = next == 'g' || next == 'i' ||
-                             (next == 'u' && i + 2 < t.size() && t[i + 2] == 'i');
+            const bool own =
+                next == 'g' || next == 'i' || (next == 'u' && i + 2 < t.size() && t[i + 2] == 'i');
             out += own ? "\\\\`" : "`";
         } else if (c == '\\') {
             out += "\\\\\\\\ ";

@@ -16,9 +16,9 @@
 namespace univ_test {
 
 struct AnnoSnapshot {
-    std::string inp;             // inp text, the separator as '_'
-    std::vector<int> pausePhones;  // Ms length of each pause phone (manner AP)
-    std::vector<int> vcPhones;     // count of voice-change pauses (manner VC)
+    std::string inp;                   // inp text, the separator as '_'
+    std::vector<int> pausePhones;      // Ms length of each pause phone '#' (manner AP)
+    std::vector<int> vcPhones;         // one entry per voice-change pause '#' (manner VC)
     std::vector<int> userIndex, orig;  // char_count fields, one per token
     int stress = 0, accent = 0, dstep = 0, annot = 0, pfa = 0;
 };
@@ -65,7 +65,9 @@ inline AnnoSnapshot annoSnapshot(Rulix_This_Struct *rx) {
     RObj first = univ::ptrOf(g.chart_first);
     // Pause phones with the Ms length that lies under each.
     for (RObj o = rxRightOf(rx, first, stm::phone); o; o = rxRightOf(rx, o, stm::phone)) {
-        if (rxIsSync(o)) continue;
+        if (rxIsSync(o) ||
+            univ::fieldOf(stm::phone, fld::phone::name, o) != val::phone_name::u_hash)
+            continue;
         const int manner = univ::fieldOf(stm::phone, fld::phone::manner_of_artic, o);
         if (manner == val::phone_manner_of_artic::VC) s.vcPhones.push_back(1);
         if (manner != val::phone_manner_of_artic::AP) continue;

@@ -50,20 +50,19 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 int separate_anno_end(Rulix_This_Struct *self, FV *next_arg) {
     Proc p(self, {});
     Ptr at(p, next_arg);
-    return p.run_through(test(no(call(legal_end_of_anno, at)), left_at(at),
-                              insert_after(L::anno::separator)));
+    return p.run_through(
+        test(no(call(legal_end_of_anno, at)), left_at(at), insert_after(L::anno::separator)));
 }
 
 int legal_end_of_anno(Rulix_This_Struct *self, FV *p_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr at(p, p_arg), x(p);
-    return p.run(
-        test(scan_from(at, stm::inp), lit(L::anno::terminator), succeed()),
-        test(scan_from(at, stm::inp),
-             field_is(stm::inp, fld::inp::character_type, val::inp_character_type::punct),
-             succeed()),
-        test(scan_from(at, stm::inp), search(x), equal(x, &g.input_end_ptr), succeed()));
+    return p.run(test(scan_from(at, stm::inp), lit(L::anno::terminator), succeed()),
+                 test(scan_from(at, stm::inp),
+                      field_is(stm::inp, fld::inp::character_type, val::inp_character_type::punct),
+                      succeed()),
+                 test(scan_from(at, stm::inp), search(x), equal(x, &g.input_end_ptr), succeed()));
 }
 
 int spell_out_anno(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
@@ -72,9 +71,10 @@ int spell_out_anno(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     Ptr cur(p, cur_arg);
     InOut next(p, next_arg);
     Short mode(p);
-    return p.run(action(put(mode, &g.spellout_mode)),
-                 test(is_eq(&g.spellout_mode, 0), put(&g.spellout_mode, &g.spell_out_mode_2)),
-                 action(opt(call(single_chars, cur, next)), put(&g.spellout_mode, mode), succeed()));
+    return p.run(
+        action(put(mode, &g.spellout_mode)),
+        test(is_eq(&g.spellout_mode, 0), put(&g.spellout_mode, &g.spell_out_mode_2)),
+        action(opt(call(single_chars, cur, next)), put(&g.spellout_mode, mode), succeed()));
 }
 
 // The host sends "`nor" at every start when a corpora version is

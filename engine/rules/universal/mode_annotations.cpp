@@ -63,13 +63,13 @@ int phr_final_anno(Rulix_This_Struct *self, FV *, FV *code_arg, FV *next_arg) {
     Out next(p, next_arg);
     Short kind(p), form(p);
     auto punctNext = [&] {
-        return seq(scan_from(next, stm::inp), field_is(stm::inp, fld::inp::character_type,
-                                                       val::inp_character_type::punct));
+        return seq(scan_from(next, stm::inp),
+                   field_is(stm::inp, fld::inp::character_type, val::inp_character_type::punct));
     };
     return p.run(
         // One to three English marks: a kind before punctuation, in English.
-        test(scan_from(code, stm::inp), first_match(F::phr_final_anno::english, kind),
-             search(next), put_i(form, 1)),
+        test(scan_from(code, stm::inp), first_match(F::phr_final_anno::english, kind), search(next),
+             put_i(form, 1)),
         test(is_eq(form, 1), equal(&g.current_language, &g.lang_english), punctNext(),
              put(&g.pfa_kind, kind)),
         test(is_eq(form, 1), succeed()),
@@ -103,8 +103,7 @@ int pause_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg)
         code_missing(code, L::pause_anno::code),
         test(scan_from(code, stm::inp), lit(L::pause_anno::code), value_after(n, count, next)),
         test(is_eq(count, 0), call(spell_out_anno, cur, next), succeed()),
-        test(is_le(n, 0), succeed()),
-        test(is_gt(n, 327670), run([&] { n.v()->value.l = 327670; })),
+        test(is_le(n, 0), succeed()), test(is_gt(n, 327670), run([&] { n.v()->value.l = 327670; })),
         test(when([&] { return g.speed_percent.value.d != 100.0; }), run([&] {
                  n.v()->value.l = rulixDoubleToLong(n.value() * g.speed_percent.value.d / 100.0);
              })),
@@ -115,8 +114,7 @@ int pause_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg)
                put(rest, n), nextPiece()),
         while_(is_gt(rest, 0),
                action(right_at(next), insert_before(stm::phone, L::pause_anno::phone),
-                      mark(stm::phone, fld::phone::manner_of_artic,
-                           val::phone_manner_of_artic::AP),
+                      mark(stm::phone, fld::phone::manner_of_artic, val::phone_manner_of_artic::AP),
                       nextPiece())),
         action(put(rest, n), put(a, cur)),
         while_(is_gt(rest, 0), action(nextPiece()),
@@ -141,8 +139,7 @@ int environment_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *nex
              first_match(F::environment_anno::forms, form), value_after(n, count, next)),
         test(is_eq(count, 0), call(spell_out_anno, cur, next), succeed()),
         // SPR printing.
-        test(is_eq(form, 1), is_eq(count, 1), is_le(n, 1), put(&g.print_spr_switch, n),
-             succeed()),
+        test(is_eq(form, 1), is_eq(count, 1), is_le(n, 1), put(&g.print_spr_switch, n), succeed()),
         // Pause scale in tenths, at most 100.
         test(is_eq(form, 2), is_ge(n, 0), is_le(n, 99), put(&g.pause_scale, n), succeed()),
         test(is_eq(form, 2), put_i(&g.pause_scale, 100), succeed()),
@@ -165,12 +162,12 @@ int textnorm_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_a
     Proc p(self, {});
     Ptr cur(p, cur_arg), code(p, code_arg), r(p);
     InOut next(p, next_arg);
-    return p.run(code_missing(code, L::textnorm_anno::code),
-                 test(scan_from(code, stm::inp), lit(L::textnorm_anno::code), search(r)),
-                 test(alt(call(spellout_mode_anno, cur, r, next),
-                          call(year_mode_anno, cur, r, next)),
-                      succeed()),
-                 action(call(spell_out_anno, cur, next), succeed()));
+    return p.run(
+        code_missing(code, L::textnorm_anno::code),
+        test(scan_from(code, stm::inp), lit(L::textnorm_anno::code), search(r)),
+        test(alt(call(spellout_mode_anno, cur, r, next), call(year_mode_anno, cur, r, next)),
+             succeed()),
+        action(call(spell_out_anno, cur, next), succeed()));
 }
 
 int spellout_mode_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next_arg) {
@@ -180,19 +177,18 @@ int spellout_mode_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next
     InOut next(p, next_arg);
     Long m(p), count(p);
     Short k(p);
-    return p.run(code_missing(r, L::textnorm_anno::spell),
-                 test(scan_from(r, stm::inp), lit(L::textnorm_anno::spell),
-                      value_after(m, count, next)),
-                 test(alt(is_ne(count, 1), is_gt(m, 3)), call(spell_out_anno, cur, next),
-                      succeed()),
-                 // Mode 3 is English's alone.
-                 test(not_equal(&g.current_language, &g.lang_english), is_eq(m, 3), succeed()),
-                 action(put(&g.spellout_mode, m), report(k, 0, m), succeed()));
+    return p.run(
+        code_missing(r, L::textnorm_anno::spell),
+        test(scan_from(r, stm::inp), lit(L::textnorm_anno::spell), value_after(m, count, next)),
+        test(alt(is_ne(count, 1), is_gt(m, 3)), call(spell_out_anno, cur, next), succeed()),
+        // Mode 3 is English's alone.
+        test(not_equal(&g.current_language, &g.lang_english), is_eq(m, 3), succeed()),
+        action(put(&g.spellout_mode, m), report(k, 0, m), succeed()));
 }
 
 int year_mode_anno(Rulix_This_Struct *self, FV *cur, FV *r, FV *next) {
-    return onOffAnnotation(self, cur, r, next, L::textnorm_anno::year, &ruleGlobals(self)->year_mode,
-                           1);
+    return onOffAnnotation(self, cur, r, next, L::textnorm_anno::year,
+                           &ruleGlobals(self)->year_mode, 1);
 }
 
 int phr_prediction_anno(Rulix_This_Struct *self, FV *cur, FV *code, FV *next) {
@@ -211,31 +207,31 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
     Ptr code(p, code_arg), r(p), cur(p);
     InOut next(p, next_arg);
     Long n(p), count(p);
-    return p.run(
-        code_missing(code, L::word_cat_anno::code),
-        test(scan_from(code, stm::inp), lit(L::word_cat_anno::code), search(r)),
-        // The category: the Chinese rules read it; until they are there,
-        // the category and stress characters are passed over.
-        test(equal(&g.current_language, &g.lang_chinese),
-             alt(call(service2<svc::chi_word_cat_anno>, r, r),
-                 seq(scan_from(r, stm::inp),
-                     many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())), search(r),
-                     lit(L::word_cat_anno::sep)))),
-        test(scan_from(r, stm::inp), lit(L::word_cat_anno::sep), search(r)),
-        // The count of source characters, added up over the sentence.
-        test(scan_from(r, stm::inp), value_after(n, count, next)),
-        test(is_gt(count, 0), run([&] {
-                 univ::setShort(g.anno_word_cat, g.anno_word_cat.sval + static_cast<int16_t>(n.value()));
-             }),
-             left_at(r), left_context_l(stm::char_count), right_at(next),
-             right_context_r(stm::char_count),
-             mark(stm::char_count, fld::char_count::orig, &g.anno_word_cat)),
-        test(is_gt(count, 0), scan_from(next, stm::inp), lit(L::word_cat_anno::close),
-             search(next)),
-        test(is_gt(count, 0), succeed()),
-        // No count: what was matched is spelled, and the text after it read.
-        action(scan_left_from(code, stm::inp), pass_token(), search(cur), put(next, r),
-               call(spell_out_anno, cur, next), call(separate_anno_end, next), succeed()));
+    return p.run(code_missing(code, L::word_cat_anno::code),
+                 test(scan_from(code, stm::inp), lit(L::word_cat_anno::code), search(r)),
+                 // The category: the Chinese rules read it; until they are there,
+                 // the category and stress characters are passed over.
+                 test(equal(&g.current_language, &g.lang_chinese),
+                      alt(call(service2<svc::chi_word_cat_anno>, r, r),
+                          seq(scan_from(r, stm::inp),
+                              many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())),
+                              search(r), lit(L::word_cat_anno::sep)))),
+                 test(scan_from(r, stm::inp), lit(L::word_cat_anno::sep), search(r)),
+                 // The count of source characters, added up over the sentence.
+                 test(scan_from(r, stm::inp), value_after(n, count, next)),
+                 test(is_gt(count, 0), run([&] {
+                          univ::setShort(g.anno_word_cat,
+                                         g.anno_word_cat.sval + static_cast<int16_t>(n.value()));
+                      }),
+                      left_at(r), left_context_l(stm::char_count), right_at(next),
+                      right_context_r(stm::char_count),
+                      mark(stm::char_count, fld::char_count::orig, &g.anno_word_cat)),
+                 test(is_gt(count, 0), scan_from(next, stm::inp), lit(L::word_cat_anno::close),
+                      search(next)),
+                 test(is_gt(count, 0), succeed()),
+                 // No count: what was matched is spelled, and the text after it read.
+                 action(scan_left_from(code, stm::inp), pass_token(), search(cur), put(next, r),
+                        call(spell_out_anno, cur, next), call(separate_anno_end, next), succeed()));
 }
 
 int user_index_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
@@ -243,12 +239,12 @@ int user_index_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
     RuleGlobals &g = *ruleGlobals(self);
     Ptr code(p, code_arg), next(p, next_arg), x(p);
     Short n(p);
-    return p.run(test(scan_from(code, stm::inp), lit(L::user_index_anno::code), search(x),
-                      equal(x, next), run([&] { univ::setShort(*n.v(), g.anno_user_index.sval + 1); }),
-                      left_at(code), left_context_l(stm::char_count), right_at(next),
-                      right_context_r(stm::char_count),
-                      mark(stm::char_count, fld::char_count::usr_indx, n.v()),
-                      put(&g.anno_user_index, n), succeed()));
+    return p.run(
+        test(scan_from(code, stm::inp), lit(L::user_index_anno::code), search(x), equal(x, next),
+             run([&] { univ::setShort(*n.v(), g.anno_user_index.sval + 1); }), left_at(code),
+             left_context_l(stm::char_count), right_at(next), right_context_r(stm::char_count),
+             mark(stm::char_count, fld::char_count::usr_indx, n.v()), put(&g.anno_user_index, n),
+             succeed()));
 }
 
 int word_accent_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg) {
@@ -263,16 +259,14 @@ int word_accent_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *nex
         return test(is_eq(accent, a), put_field_to(word, fld::word::acc_valu, value));
     };
     return p.run(
-        test(no(seq(scan_from(code, stm::inp), first_match(F::word_accent_anno::letter))),
-             fail()),
+        test(no(seq(scan_from(code, stm::inp), first_match(F::word_accent_anno::letter))), fail()),
         // A letter directly before the terminator names the accent.
         test(scan_from(code, stm::inp), first_match(F::word_accent_anno::letter),
              field_is(stm::inp, fld::inp::character_type, val::inp_character_type::letter),
              first_match(F::word_accent_anno::accents, accent), search(next),
              lit(L::anno::terminator)),
-        test(is_eq(accent, 0), call(spell_out_anno, cur, next), succeed()),
-        accentIs(1, av::l), accentIs(2, av::h), accentIs(3, av::lsh), accentIs(4, av::lhs),
-        accentIs(5, av::hls),
+        test(is_eq(accent, 0), call(spell_out_anno, cur, next), succeed()), accentIs(1, av::l),
+        accentIs(2, av::h), accentIs(3, av::lsh), accentIs(4, av::lhs), accentIs(5, av::hls),
         test(is_ge(accent, 3), put_field_to(word, fld::word::d_step, val::word_d_step::down)),
         // The accent mark.
         test(token_field_is(word, fld::word::annot, wv::none),

@@ -33,7 +33,8 @@ int applyField(Rulix_This_Struct *self, FV *value_arg) {
     Proc p(self, {});
     Short value(p, value_arg), k(p);
     return p.run(action(report(k, Kind, value),
-                        put_field(&ruleGlobals(self)->voice_settings.var, Field, value), succeed()));
+                        put_field(&ruleGlobals(self)->voice_settings.var, Field, value),
+                        succeed()));
 }
 
 }  // namespace
@@ -42,13 +43,13 @@ int voice_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg)
     Proc p(self, {});
     Ptr cur(p, cur_arg), code(p, code_arg), r(p);
     InOut next(p, next_arg);
-    return p.run(code_missing(code, L::voice_anno::code),
-                 test(scan_from(code, stm::inp), lit(L::voice_anno::code), search(r)),
-                 test(alt(call(prestored_voice_anno, cur, r, next),
-                          call(vocal_tract_anno, cur, r, next),
-                          call(voice_feature_anno, cur, r, next), call(wpm_anno, cur, r, next)),
-                      succeed()),
-                 action(call(spell_out_anno, cur, next), succeed()));
+    return p.run(
+        code_missing(code, L::voice_anno::code),
+        test(scan_from(code, stm::inp), lit(L::voice_anno::code), search(r)),
+        test(alt(call(prestored_voice_anno, cur, r, next), call(vocal_tract_anno, cur, r, next),
+                 call(voice_feature_anno, cur, r, next), call(wpm_anno, cur, r, next)),
+             succeed()),
+        action(call(spell_out_anno, cur, next), succeed()));
 }
 
 int prestored_voice_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next_arg) {
@@ -83,18 +84,19 @@ int get_formant_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *tract, FV
     Short voice(p, voice_arg);
     VoiceVals v(p);
     VarStruct *outs[] = {tract, head, baseline, fluct, breath, rough, volume, speed};
-    Short *locals[] = {&v.tract, &v.head,  &v.baseline, &v.fluct,
+    Short *locals[] = {&v.tract,  &v.head,  &v.baseline, &v.fluct,
                        &v.breath, &v.rough, &v.volume,   &v.speed};
     for (int i = 0; i < 8; i++) p.give_back(*locals[i], outs[i]);
-    auto preset = [&](int n, VarStruct *group) { return test(is_eq(voice, n), v.from(group), succeed()); };
+    auto preset = [&](int n, VarStruct *group) {
+        return test(is_eq(voice, n), v.from(group), succeed());
+    };
     return p.run(test(is_eq(voice, 1),
                       alt(equal(&g.current_language, &g.lang_code_3),
                           equal(&g.current_language, &g.lang_chinese)),
                       v.from(g.voice_group_1b), succeed()),
                  preset(1, g.voice_group_1a), preset(2, g.voice_group_2),
-                 preset(3, g.voice_group_3), preset(4, g.voice_group_4),
-                 preset(5, g.voice_group_5), preset(6, g.voice_group_6),
-                 preset(7, g.voice_group_7), preset(8, g.voice_group_8),
+                 preset(3, g.voice_group_3), preset(4, g.voice_group_4), preset(5, g.voice_group_5),
+                 preset(6, g.voice_group_6), preset(7, g.voice_group_7), preset(8, g.voice_group_8),
                  test(is_eq(voice, 9), put_i(v.tract, 0), put_i(v.head, 50), put_i(v.baseline, 69),
                       put_i(v.fluct, 34), put_i(v.breath, 0), put_i(v.rough, 0),
                       put_i(v.volume, 92), put_i(v.speed, 50), succeed()));
@@ -165,8 +167,8 @@ int apply_volume_val(Rulix_This_Struct *self, FV *value_arg) {
                       put_field(vs, fld::klatt::gain_fac, gain),
                       put_field_to(vs, fld::klatt::PSgain, 1.0), succeed()),
                  action(run([&] {
-                            psgain.v()->value.d = 1.0 + (g.volume_coef.value.d - 1.0) *
-                                                            (value.value() - 80) / 20.0;
+                            psgain.v()->value.d =
+                                1.0 + (g.volume_coef.value.d - 1.0) * (value.value() - 80) / 20.0;
                         }),
                         put_field_to(vs, fld::klatt::gain_fac, 100),
                         put_field(vs, fld::klatt::PSgain, psgain), succeed()));
@@ -190,12 +192,11 @@ int vocal_tract_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next_a
     Ptr cur(p, cur_arg), r(p, r_arg);
     InOut next(p, next_arg);
     Long value(p), count(p);
-    return p.run(code_missing(r, L::voice_anno::tract),
-                 test(scan_from(r, stm::inp), lit(L::voice_anno::tract),
-                      value_after(value, count, next)),
-                 test(is_eq(count, 1), is_le(value, 1), call(apply_vocal_tract_val, value),
-                      succeed()),
-                 action(call(spell_out_anno, cur, next), succeed()));
+    return p.run(
+        code_missing(r, L::voice_anno::tract),
+        test(scan_from(r, stm::inp), lit(L::voice_anno::tract), value_after(value, count, next)),
+        test(is_eq(count, 1), is_le(value, 1), call(apply_vocal_tract_val, value), succeed()),
+        action(call(spell_out_anno, cur, next), succeed()));
 }
 
 int voice_feature_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next_arg) {
@@ -229,19 +230,18 @@ int wpm_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next_arg) {
     Ptr cur(p, cur_arg), r(p, r_arg);
     InOut next(p, next_arg);
     Long value(p), count(p);
-    return p.run(code_missing(r, L::voice_anno::wpm),
-                 test(scan_from(r, stm::inp), lit(L::voice_anno::wpm),
-                      value_after(value, count, next)),
-                 // No rate, or none at all: spelled.
-                 test(alt(is_eq(count, 0), is_eq(value, 0)), call(spell_out_anno, cur, next),
-                      succeed()),
-                 test(is_lt(value, 0), succeed()),
-                 action(run([&] {
-                            g.speed_percent.value.d =
-                                g.default_wpm.sval * 100.0 / static_cast<double>(value.value());
-                        }),
-                        put_field(&g.voice_settings.var, fld::klatt::stretch_fac, &g.speed_percent),
-                        succeed()));
+    return p.run(
+        code_missing(r, L::voice_anno::wpm),
+        test(scan_from(r, stm::inp), lit(L::voice_anno::wpm), value_after(value, count, next)),
+        // No rate, or none at all: spelled.
+        test(alt(is_eq(count, 0), is_eq(value, 0)), call(spell_out_anno, cur, next), succeed()),
+        test(is_lt(value, 0), succeed()),
+        action(run([&] {
+                   g.speed_percent.value.d =
+                       g.default_wpm.sval * 100.0 / static_cast<double>(value.value());
+               }),
+               put_field(&g.voice_settings.var, fld::klatt::stretch_fac, &g.speed_percent),
+               succeed()));
 }
 
 int insert_voice_change_pause(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
@@ -283,8 +283,8 @@ int pause_phone_before(Rulix_This_Struct *self, FV *cur_arg) {
 
 // The concatenative library's values of General American voice 2; no rule
 // calls it.
-int get_zembrel_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *a_arg, FV *b_arg,
-                           FV *c_arg, FV *d_arg) {
+int get_zembrel_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *a_arg, FV *b_arg, FV *c_arg,
+                           FV *d_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Short voice(p, voice_arg), a(p, a_arg), b(p, b_arg), c(p, c_arg), d(p, d_arg);
@@ -293,8 +293,8 @@ int get_zembrel_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *a_arg, FV
     p.give_back(c, c_arg);
     p.give_back(d, d_arg);
     VarStruct *z = g.zembrel_voice_group;
-    return p.run(test(equal(&g.current_language, &g.lang_english),
-                      equal(&g.current_dialect, &g.dialect_ga), is_eq(voice, 2), put(a, &z[0]),
-                      put(b, &z[3]), put(c, &z[2]), put(d, &z[1])),
-                 action(succeed()));
+    return p.run(
+        test(equal(&g.current_language, &g.lang_english), equal(&g.current_dialect, &g.dialect_ga),
+             is_eq(voice, 2), put(a, &z[0]), put(b, &z[3]), put(c, &z[2]), put(d, &z[1])),
+        action(succeed()));
 }

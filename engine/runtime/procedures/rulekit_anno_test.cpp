@@ -63,8 +63,8 @@ TEST(KitAnno, NumberReadsTheWholeRunOfDigits) {
         Proc p(t.rx, {});
         Ptr s(p, &t.left), at(p);
         Long value(p), count(p);
-        int r = p.run(test(scan_from(s, stm::inp), number(d.table(), value, count), search(at),
-                           succeed()));
+        int r = p.run(
+            test(scan_from(s, stm::inp), number(d.table(), value, count), search(at), succeed()));
         EXPECT_EQ(r, c.result) << c.text;
         if (r != 0) continue;
         EXPECT_EQ(value.value(), c.value) << c.text;
@@ -96,9 +96,10 @@ TEST(KitAnno, TokenFields) {
     head.v()->sval = 70;
     int sameBefore = -1, sameAfter = -1, isSeventy = -1, undone = -1;
     int r = p.run(
-        action(put_field(a, fld::klatt::hed_size, head), put_field_to(a, fld::klatt::Midline, 1349.28),
-               put_field_to(b, fld::klatt::Midline, 1349.28), get_field(got, a, fld::klatt::hed_size),
-               get_field(mid, a, fld::klatt::Midline)),
+        action(put_field(a, fld::klatt::hed_size, head),
+               put_field_to(a, fld::klatt::Midline, 1349.28),
+               put_field_to(b, fld::klatt::Midline, 1349.28),
+               get_field(got, a, fld::klatt::hed_size), get_field(mid, a, fld::klatt::Midline)),
         test(same_fields(a, b, {fld::klatt::Midline}), run([&] { sameBefore = 1; })),
         test(same_fields(a, b, {fld::klatt::Midline, fld::klatt::hed_size}),
              run([&] { sameAfter = 1; })),

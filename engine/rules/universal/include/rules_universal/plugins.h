@@ -83,6 +83,12 @@ const RulePlugins *modulePlugins();
 // Calls a service: 94 when its entry is empty.
 int callService(Rulix_This_Struct *self, int which, std::initializer_list<VarStruct *> args = {});
 
+// The annotation reader as a class of the normalisation driver, reached
+// through the table (empty: the class is skipped).
+inline int process_annotation_entry(Rulix_This_Struct *self, VarStruct *cur, VarStruct *next) {
+    return callService(self, svc::process_annotation, {cur, next});
+}
+
 namespace plugdetail {
 template <class... A, size_t... I>
 int invoke(int (*f)(Rulix_This_Struct *, A...), Rulix_This_Struct *self, VarStruct *const *a,
