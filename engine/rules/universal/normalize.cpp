@@ -25,7 +25,7 @@ struct ClassRow {
 
 const ClassRow kClasses[] = {
     {"space", space, nullptr},
-    {"process_annotation", nullptr, nullptr},
+    {"process_annotation", process_annotation_entry, nullptr},
     {"ellipsis", nullptr, nullptr},
     {"three_letter_extension", nullptr, nullptr},
     {"interpret_single_char_modes", interpret_single_char_modes, nullptr},

@@ -3,6 +3,7 @@
 
 #include <mandarin/engine_link.h>
 
+#include "annotation_procs.h"
 #include "front_procs.h"
 #include "rule_support.h"
 #include "speech_passes.h"
@@ -22,6 +23,8 @@ RulePlugins makeModuleTable() {
     t.service[svc::generate_durations] = plug<&generate_durations>;
     t.service[svc::generate_intonation] = plug<&generate_intonation>;
     t.service[svc::find_most_stressed_syll] = plug<&find_most_stressed_syll>;
+    // Text front end III.
+    t.service[svc::process_annotation] = plug<&process_annotation>;
     return t;
 }
 

@@ -40,12 +40,17 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
     S(estimate_nsylls) S(num_words_in_range) S(in_syllable) S(delete_phone_from_left)             \
         S(eng_first_postnucl_accent)
 
+// Text front end III: the annotation reader (the driver's class 2) and
+// the Chinese procedures it calls.
+#define UNIV_ANNO_SERVICES(S) S(process_annotation) S(input_type_anno) S(chi_word_cat_anno)
+
 // Services by name: svc::normalize_text ...
 namespace svc {
 enum : int {
 #define UNIV_SVC_ENUM(n) n,
     UNIV_SERVICES(UNIV_SVC_ENUM)
     UNIV_SPEECH_SERVICES(UNIV_SVC_ENUM)
+    UNIV_ANNO_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };
@@ -77,6 +82,12 @@ const RulePlugins *rulePlugins(Rulix_This_Struct *self);
 const RulePlugins *modulePlugins();
 // Calls a service: 94 when its entry is empty.
 int callService(Rulix_This_Struct *self, int which, std::initializer_list<VarStruct *> args = {});
+
+// The annotation reader as a class of the normalisation driver, reached
+// through the table (empty: the class is skipped).
+inline int process_annotation_entry(Rulix_This_Struct *self, VarStruct *cur, VarStruct *next) {
+    return callService(self, svc::process_annotation, {cur, next});
+}
 
 namespace plugdetail {
 template <class... A, size_t... I>
