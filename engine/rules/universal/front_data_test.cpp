@@ -56,3 +56,53 @@ TEST(FrontData, RolesHaveTheTypeTheirUseNeeds) {
     // The reader's sentence marks include the period.
     EXPECT_EQ(n::sentence_mark_1, n::period);
 }
+
+// The one-character roles of the boundaries, word searches and the last
+// class, each with the type its use needs: sentence marks, parentheses and
+// the brackets that end or open words are punctuation (a word ends before
+// punctuation, and the punctuation class reads them); the possessive and
+// parenthesised-ending letters are letters of their case; Q3, B5 and the
+// word-end signs W1 to W6 are no punctuation (they end a word by name only);
+// the currency characters are symbols, which no class before the last one
+// takes.
+TEST(FrontData, BoundaryRolesAndTheirTypes) {
+    namespace n = val::inp_name;
+    namespace t = val::inp_character_type;
+    namespace lc = val::inp_letcase;
+    struct Role {
+        const char *name;
+        int value, type, letcase;
+    };
+    const Role roles[] = {
+        {"M1", n::M1, t::punct, -1},           {"M2", n::M2, t::punct, -1},
+        {"M3", n::M3, t::punct, -1},           {"M4", n::M4, t::punct, -1},
+        {"B1", n::B1, t::punct, -1},           {"B2", n::B2, t::punct, -1},
+        {"B3", n::B3, t::punct, -1},           {"B4", n::B4, t::punct, -1},
+        {"B5", n::B5, t::symbol, -1},          {"Q1", n::Q1, t::punct, -1},
+        {"Q2", n::Q2, t::punct, -1},           {"Q3", n::Q3, t::symbol, -1},
+        {"Q4", n::Q4, t::punct, -1},           {"Q5", n::Q5, t::punct, -1},
+        {"H1", n::H1, t::punct, -1},           {"H2", n::H2, t::punct, -1},
+        {"H3", n::H3, t::punct, -1},           {"H4", n::H4, t::symbol, -1},
+        {"L1", n::L1, t::letter, lc::lower},   {"L2", n::L2, t::letter, lc::upper},
+        {"L3", n::L3, t::letter, lc::lower},   {"L4", n::L4, t::letter, lc::lower},
+        {"W1", n::W1, t::symbol, -1},          {"W2", n::W2, t::symbol, -1},
+        {"W3", n::W3, t::symbol, -1},          {"W4", n::W4, t::symbol, -1},
+        {"W5", n::W5, t::symbol, -1},          {"W6", n::W6, t::symbol, -1},
+        {"currency_1", n::currency_1, t::symbol, -1},
+        {"currency_4", n::currency_4, t::symbol, -1},
+        {"currency_7", n::currency_7, t::symbol, -1},
+        {"silent_char", n::silent_char, t::symbol, -1},
+    };
+    for (const Role &r : roles) {
+        EXPECT_EQ(field(r.value, fld::inp::character_type), r.type) << r.name;
+        if (r.letcase >= 0) {
+            EXPECT_EQ(field(r.value, fld::inp::letcase), r.letcase) << r.name;
+        }
+    }
+    // The input reader's four sentence marks are among the period and M1 to M4.
+    for (int m : {n::sentence_mark_1, n::sentence_mark_2, n::sentence_mark_3,
+                  n::sentence_mark_4})
+        EXPECT_TRUE(m == n::period || m == n::M1 || m == n::M2 || m == n::M3 || m == n::M4) << m;
+    // The gap follower is the end of a line, a character of no type.
+    EXPECT_EQ(n::gap_follower, n::end_of_line);
+}

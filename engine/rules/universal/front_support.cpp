@@ -1,4 +1,5 @@
-// Positions in inp for the front end.
+// The front end's service elements, and readers of positions in inp for
+// tests and checks.
 #include "front_support.h"
 
 namespace univ {
@@ -35,20 +36,18 @@ bool leftOfPosition(Rulix_This_Struct *self, RObj a, RObj b) {
     return visleft(self, a, b) != 0;
 }
 
-RObj memberAt(Rulix_This_Struct *self, RObj x, int s) {
-    for (RObj y = settleRight(self, x); y; y = rxLeftOf(self, y, stm::inp)) {
-        if (!rxIsSync(y)) break;
-        if (rxMember(self, y, s)) return y;
-    }
-    return nullptr;
-}
-
 int charType(RObj token) {
     return static_cast<int>(fieldOf(stm::inp, fld::inp::character_type, token));
 }
 
-bool isSpace(RObj token) {
-    return token && inpSymbol(token) == val::inp_name::separator;
+int callService1(Rulix_This_Struct *self, int which, VarStruct *a) {
+    return callService(self, which, {a});
+}
+int callService2(Rulix_This_Struct *self, int which, VarStruct *a, VarStruct *b) {
+    return callService(self, which, {a, b});
+}
+int callService3(Rulix_This_Struct *self, int which, VarStruct *a, VarStruct *b, VarStruct *c) {
+    return callService(self, which, {a, b, c});
 }
 
 }  // namespace univ

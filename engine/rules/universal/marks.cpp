@@ -5,153 +5,110 @@
 #include "front_procs.h"
 #include "front_support.h"
 
-namespace univ {
-namespace {
-
-int symRight(Rulix_This_Struct *self, RObj x) {
-    return inpSymbol(inpRight(self, x));
-}
-int symLeft(Rulix_This_Struct *self, RObj x) {
-    return inpSymbol(inpLeft(self, x));
-}
-
-// Exactly one hyphen right of x.
-bool oneHyphenRight(Rulix_This_Struct *self, RObj x) {
-    RObj after = nullptr;
-    if (inpSymbol(inpRight(self, x, &after)) != val::inp_name::hyphen) return false;
-    return symRight(self, after) != val::inp_name::hyphen;
-}
-
-void putField(RObj token, int f, int value) {
-    rulixPutField(stm::inp, f, TFLDS(token), value);
-}
-
-// Native work over a procedure frame with pointer copies of its arguments.
-template <class F>
-int marks(Rulix_This_Struct *self, FV *a_arg, FV *b_arg, F f) {
-    rk::Proc p(self, {});
-    rk::Ptr a(p, a_arg), b(p, b_arg);
-    return p.run(rk::action(rk::when([&] { return f(a.sync(), b.sync()); }), rk::succeed()));
-}
-
-}  // namespace
-}  // namespace univ
-
+using namespace rk;
 using namespace univ;
 
 int in_quotes(Rulix_This_Struct *self, FV *a_arg, FV *b_arg) {
-    return marks(self, a_arg, b_arg, [&](RObj a, RObj b) {
-        namespace n = val::inp_name;
-        const int l = symLeft(self, a), r = symRight(self, b);
-        if (l == n::quote1 && r == n::quote1) return true;
-        if (l == n::quote2 && r == n::quote2) return true;
-        if (l == n::quote3 && r == n::quote4) return true;
-        RuleGlobals &g = G(self);
-        const int lang = g.current_language.sval;
-        const bool guillemets = lang == g.lang_chinese.sval || lang == g.lang_code_3.sval ||
-                                lang == g.lang_code_5.sval || lang == g.lang_code_2.sval;
-        return guillemets && l == n::quote5 && r == n::quote6;
-    });
+    Proc p(self, {});
+    Ptr a(p, a_arg), b(p, b_arg);
+    RuleGlobals &g = G(self);
+    // The token left of a and the token right of b.
+    auto pair = [&](int left, int right) {
+        return seq(scan_left_from(a, stm::inp), is_char(left), scan_from(b, stm::inp),
+                   is_char(right));
+    };
+    return p.run(test(alt(pair(n::quote1, n::quote1), pair(n::quote2, n::quote2),
+                          pair(n::quote3, n::quote4),
+                          seq(in_language(self, {&g.lang_chinese, &g.lang_code_3, &g.lang_code_5,
+                                                 &g.lang_code_2}),
+                              pair(n::quote5, n::quote6))),
+                      succeed()));
 }
 
 int is_hyphenated_word(Rulix_This_Struct *self, FV *p_arg) {
-    return marks(self, p_arg, p_arg, [&](RObj p, RObj) { return oneHyphenRight(self, p); });
+    Proc p(self, {});
+    Ptr at(p, p_arg);
+    return p.run(test(scan_from(at, stm::inp), is_char(n::hyphen), no(is_char(n::hyphen)),
+                      succeed()));
 }
 
 int followed_by_hyphen(Rulix_This_Struct *self, FV *a_arg, FV *b_arg) {
-    return marks(self, a_arg, b_arg, [&](RObj a, RObj b) {
-        return oneHyphenRight(self, b) && symLeft(self, a) != val::inp_name::hyphen;
-    });
+    Proc p(self, {});
+    Ptr a(p, a_arg), b(p, b_arg);
+    return p.run(test(scan_from(b, stm::inp), is_char(n::hyphen), no(is_char(n::hyphen)),
+                      no(seq(scan_left_from(a, stm::inp), is_char(n::hyphen))), succeed()));
 }
 
 int delete_comma_sync(Rulix_This_Struct *self, FV *p_arg) {
-    return marks(self, p_arg, p_arg, [&](RObj p, RObj) {
-        RuleGlobals &g = G(self);
-        if (g.phrase_prediction.sval == g.rule_no.sval) return false;
-        RObj w = syncAtOrLeft(self, stm::word, p);
-        setPtr(self, g.prev1_right, w);
-        if (!w || !rxMember(self, w, stm::inton_phr)) return true;
-        RObj l = rxLeftOf(self, w, stm::inton_phr);
+    Proc p(self, {});
+    Ptr at(p, p_arg), w(p);
+    RuleGlobals &g = G(self);
+    return p.run(
+        test(equal(&g.phrase_prediction, &g.rule_no), fail()),
+        test(sync_at_or_left(at, stm::word, w)),
+        action(put(&g.prev1_right, w)),
+        test(no(is_sync(w, stm::inton_phr)), succeed()),
         // A phrase that ends here, and the chart's start, keep the boundary.
-        if ((l && !rxIsSync(l)) || w == ptrOf(g.chart_start)) return true;
-        vdel_1pt(self, stm::inton_phr, w);
-        return true;
-    });
+        test(alt(seq(scan_left_from(w, stm::inton_phr), no(advance()), pass_token()),
+                 equal(w, &g.chart_start)),
+             succeed()),
+        action(left_at(w), delete_sync(stm::inton_phr), succeed()));
 }
 
-int mark_uppercase(Rulix_This_Struct *self, FV *p_arg, FV *flag) {
-    const int f = flag ? flag->sval : 0;
-    return marks(self, p_arg, p_arg, [&](RObj p, RObj) {
-        if (f != 1) return true;
-        if (RObj t = inpRight(self, p)) putField(t, fld::inp::letcase, val::inp_letcase::upper);
-        return true;
-    });
+int mark_uppercase(Rulix_This_Struct *self, FV *p_arg, FV *flag_arg) {
+    Proc p(self, {});
+    Ptr at(p, p_arg), x(p);
+    Short flag(p, flag_arg);
+    return p.run_through(test(is_eq(flag, 1), scan_from(at, stm::inp), pass_token(),
+                              scan_position(x), range(at, x),
+                              mark(stm::inp, fld::inp::letcase, val::inp_letcase::upper)));
 }
 
 int mark_non_letter(Rulix_This_Struct *self, FV *a_arg, FV *b_arg) {
-    return marks(self, a_arg, b_arg, [&](RObj a, RObj b) {
-        for (RObj x = settleRight(self, a); x && leftOfPosition(self, x, b);) {
-            RObj after = nullptr;
-            RObj t = inpRight(self, x, &after);
-            if (!t) return false;
-            putField(t, fld::inp::character_type, val::inp_character_type::undefined);
-            putField(t, fld::inp::letter_type, val::inp_letter_type::undefined);
-            putField(t, fld::inp::letcase, val::inp_letcase::undefined);
-            x = settleRight(self, after);
-        }
-        return true;
-    });
+    Proc p(self, {});
+    Ptr a(p, a_arg), b(p, b_arg);
+    return p.run(action(range(a, b),
+                        mark(stm::inp, fld::inp::character_type,
+                             val::inp_character_type::undefined),
+                        mark(stm::inp, fld::inp::letter_type, val::inp_letter_type::undefined),
+                        mark(stm::inp, fld::inp::letcase, val::inp_letcase::undefined),
+                        succeed()));
 }
 
 int inside_orig_inp_token(Rulix_This_Struct *self, FV *p_arg) {
-    return marks(self, p_arg, p_arg, [&](RObj p, RObj) {
-        // Left across char_count syncs with no char_count token between.
-        RObj t = syncAtOrLeft(self, stm::char_count, p);
-        while (t) {
-            RObj l = rxLeftOf(self, t, stm::char_count);
-            if (!l || !rxIsSync(l)) break;
-            t = l;
-        }
-        if (!t) return false;
-        RObj w = syncAtOrRight(self, stm::word, t);
-        if (!w || w == p) return false;
-        if (!leftOfPosition(self, w, p) && !visleft(self, w, p)) return false;
-        RObj r = rxRightOf(self, w, stm::word);
-        return r && !rxIsSync(r);
-    });
+    Proc p(self, {});
+    Ptr at(p, p_arg), t(p), w(p);
+    // t: left across char_count syncs with no char_count token between; w:
+    // the word sync at or right of it, which must lie left of p with a word
+    // token between (compared as positions of word) and start a word token.
+    return p.run(test(sync_at_or_left(at, stm::char_count, t, true),
+                      sync_at_or_right(t, stm::word, w), left_of(w, at, stm::word),
+                      scan_from(w, stm::word), no(advance()), pass_token(), succeed()));
 }
 
 int convert_to_lowercase(Rulix_This_Struct *self, FV *a_arg, FV *b_arg) {
-    return marks(self, a_arg, b_arg, [&](RObj a, RObj b) {
-        const rk::FirstMatch &pairs = front::F::convert_to_lowercase::pairs;
-        for (RObj x = settleRight(self, a); x && leftOfPosition(self, x, b);) {
-            RObj after = nullptr;
-            RObj t = inpRight(self, x, &after);
-            if (!t) break;
-            if (charType(t) == val::inp_character_type::letter &&
-                fieldOf(stm::inp, fld::inp::letcase, t) == val::inp_letcase::upper) {
-                const int c = inpSymbol(t);
-                for (int i = 0; i < pairs.count; i++) {
-                    if (pairs.entries[i].value(0) != c) continue;
-                    // The lower-case letter with the fields the chart gives
-                    // it; letcase keeps that it was written upper.
-                    uint8_t lower = static_cast<uint8_t>(pairs.entries[i].value(1));
-                    vinitflds(self, stm::inp, TFLDS(t), &lower);
-                    break;
-                }
-                putField(t, fld::inp::letcase, val::inp_letcase::upper);
-            }
-            x = settleRight(self, after);
-        }
-        return true;
-    });
+    Proc p(self, {});
+    Ptr a(p, a_arg), b(p, b_arg), x(p, a_arg), y(p);
+    Short lower(p);
+    return p.run(
+        test(no(left_of(a, b, stm::inp)), succeed()),
+        while_(seq(scan_from(x, stm::inp), no(at_end(b)), pass_token(), scan_position(y)),
+               // An upper-case letter: the lower-case one of its pair, with
+               // the fields the chart gives it; letcase keeps that it was
+               // written upper.
+               test(scan_from(x, stm::inp),
+                    field_is(stm::inp, fld::inp::character_type, val::inp_character_type::letter),
+                    field_is(stm::inp, fld::inp::letcase, val::inp_letcase::upper),
+                    opt(first_match(front::F::convert_to_lowercase::pairs, lower), range(x, y),
+                        insert_symbol(stm::inp, lower)),
+                    range(x, y), mark(stm::inp, fld::inp::letcase, val::inp_letcase::upper)),
+               action(set(x, y))),
+        succeed());
 }
 
-int lowercase_and_normalize(Rulix_This_Struct *self, FV *a, FV *b) {
-    rk::Proc p(self, {});
-    rk::Ptr from(p, a), to(p, b);
-    return p.run_through(rk::action(rk::run([&] {
-        convert_to_lowercase(self, from.v(), to.v());
-        normalize_letters(self, from.v(), to.v());
-    })));
+int lowercase_and_normalize(Rulix_This_Struct *self, FV *a_arg, FV *b_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), b(p, b_arg);
+    return p.run_through(
+        action(opt(call(convert_to_lowercase, a, b)), opt(call(normalize_letters, a, b))));
 }

@@ -1,6 +1,8 @@
 // Quote, hyphen and letter-case marks over text as the reader leaves it.
 #include <gtest/gtest.h>
 
+#include <front_literals.h>
+
 #include "front_procs.h"
 #include "front_test_util.h"
 
@@ -106,4 +108,23 @@ TEST(Marks, DeleteCommaSyncFailsWithPredictionOff) {
     r.range(3, 3);
     EXPECT_EQ(delete_comma_sync(r.rx, &r.a), 94);
     EXPECT_EQ(inpText(r.rx), "ab_cd");
+}
+
+// Every letter pair of the table: an upper-case letter of the code set
+// whose partner is its lower-case letter.
+TEST(Marks, LetterPairsAreUpperAndLowerLetters) {
+    const rk::FirstMatch &pairs = front::F::convert_to_lowercase::pairs;
+    EXPECT_EQ(pairs.count, 58);
+    auto fieldOf = [](int c, int f) {
+        unsigned char area[8] = {};
+        uint8_t v = static_cast<uint8_t>(c);
+        vinitflds(nullptr, stm::inp, area, &v);
+        return rulixGetField(stm::inp, f, area);
+    };
+    for (int i = 0; i < pairs.count; i++) {
+        const int up = pairs.entries[i].value(0), low = pairs.values[i];
+        EXPECT_EQ(fieldOf(up, fld::inp::letcase), val::inp_letcase::upper) << i;
+        EXPECT_EQ(fieldOf(low, fld::inp::letcase), val::inp_letcase::lower) << i;
+        EXPECT_EQ(fieldOf(low, fld::inp::character_type), val::inp_character_type::letter) << i;
+    }
 }

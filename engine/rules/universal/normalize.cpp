@@ -2,28 +2,25 @@
 // each to the token classes in a fixed order; the first that accepts it
 // rewrites it and says how far it read. Then word building, forced
 // synthesis, phrase building and the end of the sentence.
+#include <iterator>
+
 #include <front_literals.h>
 #include <mandarin/user_dict.h>
 
 #include "front_procs.h"
 #include "front_support.h"
 
-namespace univ {
+using namespace rk;
+using namespace univ;
+
 namespace {
 
-using ClassFn = int (*)(Rulix_This_Struct *, FV *, FV *);
-using RetryFn = int (*)(Rulix_This_Struct *, FV *);
+namespace ct = val::inp_character_type;
 
-// One row of the class list: a class taking cur and next, or one taking
-// cur alone that rewrites the input and sends the driver back to the same
-// cur. Rows of later families are empty until they arrive.
-struct ClassRow {
-    const char *name;
-    ClassFn fn;
-    RetryFn retry;
-};
-
-const ClassRow kClasses[] = {
+// The class list in its order, one row each: a class of (cur, next), or
+// one of (cur) alone that rewrites the input and sends the driver back to
+// the same cur. Rows of later families stay empty until they arrive.
+const ProcRow kClasses[] = {
     {"space", space, nullptr},
     {"process_annotation", process_annotation_entry, nullptr},
     {"ellipsis", nullptr, nullptr},
@@ -43,6 +40,7 @@ const ClassRow kClasses[] = {
     {"bracket", nullptr, nullptr},
     {"misc_chars", misc_chars, nullptr},
 };
+constexpr int kMiscRow = static_cast<int>(std::size(kClasses)) - 1;
 
 // A rewrite that sends the driver back to the same token cannot do so for
 // ever: each one shortens what is left to rewrite, and a bound keeps a
@@ -52,335 +50,213 @@ constexpr int kMaxRetries = 64;
 // Offers the token right of cur to the classes. A class that succeeds
 // without moving next right of cur would stall the loop: misc_chars takes
 // the token instead, and it always moves on.
-void offerToken(Rulix_This_Struct *self, rk::Ptr &cur, rk::Ptr &next) {
-    for (int retries = 0;; retries++) {
-        bool again = false;
-        for (const ClassRow &row : kClasses) {
-            if (row.retry) {
-                if (retries < kMaxRetries && row.retry(self, cur.v()) == 0) {
-                    again = true;
-                    break;
-                }
-                continue;
-            }
-            if (!row.fn) continue;
-            setPtr(self, *next.v(), nullptr);
-            if (row.fn(self, cur.v(), next.v()) != 0) continue;
-            if (row.fn != misc_chars && !leftOfPosition(self, cur.sync(), next.sync()))
-                misc_chars(self, cur.v(), next.v());
-            return;
-        }
-        if (!again) return;
-    }
-}
-
-bool normalizeStretch(Rulix_This_Struct *self, rk::Ptr &cur, rk::Ptr &next, rk::Ptr &stop) {
-    RuleGlobals &g = G(self);
-    RObj s = syncAtOrRight(self, stm::inp, cur.sync());
-    if (!s) return false;
-    if (g.input_exhausted.sval == 1 && emptyBetween(self, stm::inp, s, stop.sync())) {
-        handle_end_of_rulix(self, stop.v());
-        return true;
-    }
-    setShort(g.at_input_end, 0);
-    setPtr(self, *cur.v(), settleRight(self, s));
-    setPtr(self, *stop.v(), settleRight(self, stop.sync()));
-    while (!samePosition(self, cur.sync(), stop.sync())) {
-        if (!inpRight(self, cur.sync())) return true;
-        reset_token_vars(self, cur.v());
-        merge_adjacent_spaces(self, cur.v());
-        offerToken(self, cur, next);
-        init_ptr_end_reproc_string(self, cur.v(), next.v());
-        if (g.token_kind.sval >= 1 && g.token_kind.sval <= 9)
-            callService(self, svc::build_words, {cur.v(), next.v()});
-        setPtr(self, g.normalized_end_ptr, next.sync());
-        if (samePosition(self, next.sync(), ptrOf(g.input_end_ptr))) setShort(g.at_input_end, 1);
-        // The count is kept at char_count positions: test the position's
-        // sync of that stream.
-        if (RObj c = memberAt(self, next.sync(), stm::char_count)) setPtr(self, *next.v(), c);
-        if (forced_synthesis(self, next.v()) == 0) return true;
-        if (g.phrase_break_pending.sval != 0)
-            callService(self, svc::build_phrases, {cur.v(), next.v()});
-        if (g.at_input_end.sval == 1) {
-            // More input may follow: the next call goes on from here.
-            if (g.input_exhausted.sval == 0) {
-                create_final_sync(self, &g.normalized_end_ptr, next.v());
-                return true;
-            }
-            if (g.sentence_end_found.sval == 0) handle_end_of_rulix(self, next.v());
-            return true;
-        }
-        if (g.sentence_end_found.sval == 1) return true;
-        RObj n = settleRight(self, next.sync());
-        // A class that consumed nothing (misc_chars at the chart's end)
-        // leaves the stretch: nothing right of cur remains to read.
-        if (!n || !leftOfPosition(self, cur.sync(), n)) return true;
-        setPtr(self, *cur.v(), n);
-    }
-    return true;
+int offer_token(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
+    Proc p(self, {});
+    Ptr cur(p, cur_arg);
+    InOut next(p, next_arg);
+    Short row(p);
+    return p.run_through(
+        action(opt(first_proc(kClasses, kMaxRetries, cur, next, row))),
+        test(is_ne(row, kMiscRow), no(left_of(cur, next, stm::inp)),
+             opt(call(misc_chars, cur, next))));
 }
 
 }  // namespace
-}  // namespace univ
-
-using namespace univ;
 
 int normalize_text(Rulix_This_Struct *self, FV *start, FV *end) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, start), next(p), stop(p, end);
-    return p.run(rk::action(rk::when([&] { return normalizeStretch(self, cur, next, stop); }),
-                            rk::succeed()));
+    Proc p(self, {});
+    Ptr cur(p, start), next(p), stop(p, end);
+    RuleGlobals &g = G(self);
+    return p.run(
+        action(must(settle(cur, stm::inp))),
+        // After the end of the input, an empty stretch ends the text.
+        test(is_eq(&g.input_exhausted, 1), scan_from(cur, stm::inp), at_end(stop),
+             opt(call(handle_end_of_rulix, stop)), succeed()),
+        action(put_i(&g.at_input_end, 0), opt(settle(stop, stm::inp))),
+        while_(no(same_position(cur, stop, stm::inp)),
+               test(scan_from(cur, stm::inp), no(pass_token()), succeed()),
+               action(opt(call(reset_token_vars, cur)), opt(call(merge_adjacent_spaces, cur)),
+                      call(offer_token, cur, next),
+                      opt(call(init_ptr_end_reproc_string, cur, next))),
+               test(is_ge(&g.token_kind, 1), is_le(&g.token_kind, 9),
+                    opt(service(svc::build_words, cur, next))),
+               action(put(&g.normalized_end_ptr, next)),
+               test(same_position(next, &g.input_end_ptr, stm::inp), put_i(&g.at_input_end, 1)),
+               // The count is kept at char_count positions: the position's
+               // sync of that stream.
+               test(position_sync(next, stm::inp, stm::char_count)),
+               test(call(forced_synthesis, next), succeed()),
+               test(is_ne(&g.phrase_break_pending, 0), opt(service(svc::build_phrases, cur, next))),
+               // More input may follow: the next call goes on from here.
+               test(is_eq(&g.at_input_end, 1), is_eq(&g.input_exhausted, 0),
+                    opt(call(create_final_sync, &g.normalized_end_ptr, next)), succeed()),
+               test(is_eq(&g.at_input_end, 1), is_eq(&g.sentence_end_found, 0),
+                    opt(call(handle_end_of_rulix, next)), succeed()),
+               test(is_eq(&g.at_input_end, 1), succeed()),
+               test(is_eq(&g.sentence_end_found, 1), succeed()),
+               // A class that consumed nothing (misc_chars at the chart's
+               // end) leaves the stretch: nothing right of cur remains.
+               test(no(left_of(cur, next, stm::inp)), succeed()),
+               action(set(cur, next), settle(cur, stm::inp))),
+        succeed());
 }
 
 int reset_token_vars(Rulix_This_Struct *self, FV *cur_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg);
-    return p.run_through(rk::action(rk::run([&] {
-        RuleGlobals &g = G(self);
-        setShort(g.single_digit_number, 0);
-        if (g.token_kind.sval != 0) setShort(g.prev_token_kind, g.token_kind.sval);
-        for (VarStruct *v : {&g.token_kind, &g.letter_token_type, &g.abbr_type, &g.digit_count,
-                             &g.number_format, &g.phrase_break_pending, &g.hyphen_number_reading,
-                             &g.user_dict_undone, &g.abbr_char_count})
-            setShort(*v, 0);
-        // The language of the token's own word.
-        callService(self, svc::set_foreign_word_vals, {cur.v()});
-    })));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg);
+    RuleGlobals &g = G(self);
+    return p.run_through(
+        action(put_i(&g.single_digit_number, 0)),
+        test(is_ne(&g.token_kind, 0), put(&g.prev_token_kind, &g.token_kind)),
+        action(put_i(&g.token_kind, 0), put_i(&g.letter_token_type, 0), put_i(&g.abbr_type, 0),
+               put_i(&g.digit_count, 0), put_i(&g.number_format, 0),
+               put_i(&g.phrase_break_pending, 0), put_i(&g.hyphen_number_reading, 0),
+               put_i(&g.user_dict_undone, 0), put_i(&g.abbr_char_count, 0),
+               // The language of the token's own word.
+               opt(service(svc::set_foreign_word_vals, cur))));
 }
 
 int merge_adjacent_spaces(Rulix_This_Struct *self, FV *cur_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg);
-    return p.run_through(rk::action(rk::run([&] {
-        RObj a = nullptr, b = nullptr;
-        RObj second = inpLeft(self, cur.sync(), &a);
-        if (!isSpace(second)) return;
-        RObj first = inpLeft(self, a, &b);
-        if (!isSpace(first)) return;
-        // Spaces that different input characters made both stay: a
-        // char_count position between them.
-        for (RObj x = rxLeftOf(self, second, stm::inp); x && x != first;
-             x = rxLeftOf(self, x, stm::inp))
-            if (rxIsSync(x) && rxMember(self, x, stm::char_count)) return;
-        deleteRange(self, stm::inp, rxLeftOf(self, second, stm::inp),
-                    rxRightOf(self, second, stm::inp));
-    })));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg), a(p), c(p);
+    // Two spaces left of cur shrink to one; spaces that different input
+    // characters made (a char_count position between them) both stay.
+    return p.run_through(test(scan_left_from(cur, stm::inp), is_char(n::separator),
+                              scan_position(a), is_char(n::separator), set(c, a),
+                              no(position_sync(c, stm::inp, stm::char_count)), range(a, cur),
+                              erase(stm::inp)));
 }
 
 int space(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg);
-    rk::Out next(p, next_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RObj after = nullptr;
-                                if (!isSpace(inpRight(self, cur.sync(), &after))) return false;
-                                setPtr(self, *next.v(), after);
-                                return true;
-                            }),
-                            rk::succeed()));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg);
+    Out next(p, next_arg);
+    return p.run(
+        test(scan_from(cur, stm::inp), is_char(n::separator), scan_position(next), succeed()));
 }
 
 int backquote(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg);
-    rk::Out next(p, next_arg);
-    return p.run(rk::action(
-        rk::when([&] {
-            RObj after = nullptr;
-            if (inpSymbol(inpRight(self, cur.sync(), &after)) != val::inp_name::backquote)
-                return false;
-            setPtr(self, *next.v(), after);
-            // Escaped: read by its punctuation name.
-            if (afterslash_char(self, cur.v(), next.v()) == 0) return true;
-            RObj after2 = nullptr;
-            const int following = inpSymbol(inpRight(self, after, &after2));
-            if (following == val::inp_name::backquote) {
-                setPtr(self, *next.v(), after2);
-                return true;
-            }
-            if (following == val::inp_name::spr_open) {
-                setPtr(self, *next.v(), after2);
-                VarStruct zero{};
-                setShort(zero, 0);
-                if (callService(self, svc::handle_SPR, {cur.v(), next.v(), &zero}) == 0) {
-                    setShort(G(self).token_kind, G(self).tok_letters.sval);
-                    return true;
-                }
-                setPtr(self, *next.v(), after);
-            }
-            spell_out_token(self, cur.v(), next.v());
-            return true;
-        }),
-        rk::succeed()));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg), x(p);
+    Out next(p, next_arg);
+    RuleGlobals &g = G(self);
+    return p.run(
+        action(must(scan_from(cur, stm::inp), is_char(n::backquote), scan_position(next))),
+        // Escaped: read by its punctuation name.
+        test(call(afterslash_char, cur, next), succeed()),
+        // Doubled: consumed without output.
+        test(scan_from(next, stm::inp), is_char(n::backquote), scan_position(next), succeed()),
+        // Before the bracket: phonetic input up to its closing bracket.
+        test(scan_from(next, stm::inp), is_char(n::spr_open), scan_position(x),
+             service(svc::handle_SPR, cur, x, &g.misc_code_0), set(next, x),
+             set(&g.token_kind, &g.tok_letters), succeed()),
+        action(opt(call(spell_out_token, cur, next)), succeed()));
 }
 
 int afterslash_char(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg);
-    rk::InOut next(p, next_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RObj t = inpRight(self, cur.sync());
-                                if (!t || fieldOf(stm::inp, fld::inp::afterslash, t) !=
-                                              val::inp_afterslash::yes)
-                                    return false;
-                                single_chars_to_punct(self, cur.v(), next.v());
-                                return true;
-                            }),
-                            rk::succeed()));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg);
+    InOut next(p, next_arg);
+    return p.run(
+        test(scan_from(cur, stm::inp), char_with(fld::inp::afterslash, val::inp_afterslash::yes),
+             opt(call(single_chars_to_punct, cur, next)), succeed()));
 }
 
 int interpret_single_char_modes(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg);
-    rk::Out next(p, next_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RuleGlobals &g = G(self);
-                                const int mode = g.spellout_mode.sval;
-                                if (mode == 2) {
-                                    setPtr(self, *next.v(), cur.sync());
-                                    single_chars_token(self, cur.v(), next.v());
-                                    return true;
-                                }
-                                if (mode != 1 && mode != 3) return false;
-                                // The run up to a space, a punctuation mark or the input end.
-                                RObj x = settleRight(self, cur.sync());
-                                RObj end = ptrOf(g.input_end_ptr);
-                                while (x && !samePosition(self, x, end)) {
-                                    RObj after = nullptr;
-                                    RObj t = inpRight(self, x, &after);
-                                    if (!t || isSpace(t) ||
-                                        charType(t) == val::inp_character_type::punct)
-                                        break;
-                                    x = settleRight(self, after);
-                                }
-                                if (!x || samePosition(self, cur.sync(), x)) return false;
-                                setPtr(self, *next.v(), x);
-                                single_chars(self, cur.v(), next.v());
-                                return true;
-                            }),
-                            rk::succeed()));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg);
+    Out next(p, next_arg);
+    RuleGlobals &g = G(self);
+    VarStruct *mode = &g.spellout_mode;
+    return p.run(
+        test(is_eq(mode, 2), set(next, cur), opt(call(single_chars_token, cur, next)),
+             succeed()),
+        // Modes 1 and 3: the run up to a space, a punctuation mark or the
+        // input end; a space or a mark itself is left to its class.
+        test(alt(is_eq(mode, 1), is_eq(mode, 3)), scan_from(cur, stm::inp),
+             greedy(0, seq(no(at_end(&g.input_end_ptr)), no(is_char(n::separator)),
+                           char_without(fld::inp::character_type, ct::punct))),
+             scan_position(next), left_of(cur, next, stm::inp),
+             opt(call(single_chars, cur, next)), succeed()));
 }
 
 int init_ptr_end_reproc_string(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg), next(p, next_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RuleGlobals &g = G(self);
-                                RObj r = ptrOf(g.reproc_end_ptr);
-                                if (!r) return false;
-                                // Passed once it lies right of cur and not right of next.
-                                if (leftOfPosition(self, cur.sync(), r) &&
-                                    !leftOfPosition(self, next.sync(), r))
-                                    setPtr(self, g.reproc_end_ptr, nullptr);
-                                return true;
-                            }),
-                            rk::succeed()));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg), next(p, next_arg);
+    RuleGlobals &g = G(self);
+    VarStruct *r = &g.reproc_end_ptr;
+    // Passed once it lies right of cur and not right of next.
+    return p.run(test(equal(r, &g.null_ptr), fail()),
+                 test(left_of(cur, r, stm::inp), no(left_of(next, r, stm::inp)),
+                      put(r, &g.null_ptr)),
+                 action(succeed()));
 }
 
 int misc_chars(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg);
-    rk::Out next(p, next_arg);
-    return p.run_through(rk::action(rk::run([&] {
-        RObj after = nullptr;
-        RObj t = inpRight(self, cur.sync(), &after);
-        if (!t) {
-            setPtr(self, *next.v(), cur.sync());
-            return;
-        }
-        setPtr(self, *next.v(), after);
-        if (inpSymbol(t) == val::inp_name::silent_char) return;
+    Proc p(self, {});
+    Ptr cur(p, cur_arg);
+    Out next(p, next_arg);
+    RuleGlobals &g = G(self);
+    // A currency character: the amount after it read as money.
+    auto money = [&](int c, VarStruct *code) {
+        return test(scan_from(cur, stm::inp), is_char(c),
+                    call(convert_monetary_exp, next, next, code, &g.misc_code_0), succeed());
+    };
+    return p.run(
+        test(scan_from(cur, stm::inp), no(pass_token()), set(next, cur), succeed()),
+        action(scan_from(cur, stm::inp), pass_token(), scan_position(next)),
+        test(scan_from(cur, stm::inp), is_char(n::silent_char), succeed()),
+        money(n::currency_1, &g.currency_code_1), money(n::currency_7, &g.currency_code_7),
+        test(no(in_language(self, {&g.lang_code_5, &g.lang_code_9})),
+             scan_from(cur, stm::inp), is_char(n::currency_4),
+             call(convert_monetary_exp, next, next, &g.currency_code_4, &g.misc_code_0),
+             succeed()),
         // Every other character is read by its name, so none is lost.
-        char_name(self, cur.v(), next.v());
-    })));
+        action(opt(call(char_name, cur, next)), succeed()));
 }
 
 int handle_end_of_rulix(Rulix_This_Struct *self, FV *p_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr at(p, p_arg);
-    return p.run_through(rk::action(rk::run([&] {
-        RuleGlobals &g = G(self);
-        RObj x = at.sync();
-        if (x && rxMember(self, x, stm::word) && tokenLeftOf(self, stm::word, x))
-            callService(self, svc::create_sentence, {at.v()});
-        else
-            setShort(g.input_end_reached, 1);
-    })));
-}
-
-int separate_tokens(Rulix_This_Struct *self, FV *p_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr at(p, p_arg);
-    return p.run(rk::action(rk::when([&] {
-                                // Nothing to keep apart where a word ends.
-                                if (end_of_word(self, at.v()) == 0) return false;
-                                RObj x = settleRight(self, at.sync());
-                                return x && insertInpLeft(self, x, val::inp_name::separator,
-                                                          false) != nullptr;
-                            }),
-                            rk::succeed()));
+    Proc p(self, {});
+    Ptr at(p, p_arg);
+    RuleGlobals &g = G(self);
+    return p.run_through(
+        test(is_sync(at, stm::word), scan_left_from(at, stm::word), pass_token(),
+             opt(service(svc::create_sentence, at)), succeed()),
+        action(put_i(&g.input_end_reached, 1)));
 }
 
 int tok_lookup(Rulix_This_Struct *self, FV *cur_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg), k(p);
+    Proc p(self, {});
+    Ptr cur(p, cur_arg), end(p), k(p), before(p);
+    RuleGlobals &g = G(self);
     return p.run(
-        rk::action(rk::when([&] {
-                       RuleGlobals &g = G(self);
-                       // No lookup starts inside a replacement still being read.
-                       if (g.current_language.sval != g.lang_code_5.sval && ptrOf(g.reproc_end_ptr))
-                           return false;
-                       // The end: the last character before the separator that is
-                       // neither punctuation nor the separator.
-                       RObj end = nullptr;
-                       for (RObj x = settleRight(self, cur.sync()), after = nullptr;;
-                            x = settleRight(self, after)) {
-                           RObj t = inpRight(self, x, &after);
-                           if (!t || isSpace(t)) break;
-                           if (charType(t) != val::inp_character_type::punct)
-                               end = settleRight(self, after);
-                       }
-                       if (!end) return false;
-                       const rk::Lit &skip = front::L::tok_lookup::no_lookup;
-                       auto onlySkipped = [&](RObj to) {
-                           for (RObj x = settleRight(self, cur.sync()), after = nullptr;
-                                leftOfPosition(self, x, to); x = settleRight(self, after)) {
-                               const int c = inpSymbol(inpRight(self, x, &after));
-                               bool listed = false;
-                               for (int i = 0; i < skip.count; i++) listed |= skip.value(i) == c;
-                               if (!listed) return false;
-                           }
-                           return true;
-                       };
-                       for (RObj x = end; x;) {
-                           if (samePosition(self, x, cur.sync())) return false;
-                           RObj before = nullptr;
-                           RObj t = inpLeft(self, x, &before);
-                           setPtr(self, *k.v(), x);
-                           if (t && charType(t) != val::inp_character_type::punct &&
-                               end_of_word(self, k.v()) == 0) {
-                               if (onlySkipped(x)) return false;
-                               if (tok_dict_entry(self, cur.v(), k.v()) == 0) {
-                                   setPtr(self, g.reproc_end_ptr, k.sync());
-                                   return true;
-                               }
-                           }
-                           x = before;
-                       }
-                       return false;
-                   }),
-                   rk::succeed()));
+        // No lookup starts inside a replacement still being read.
+        test(not_equal(&g.current_language, &g.lang_code_5),
+             not_equal(&g.reproc_end_ptr, &g.null_ptr), fail()),
+        // The end: the last character before the separator that is neither
+        // punctuation nor the separator.
+        action(must(scan_from(cur, stm::inp), many(1, -1, none_of(kSpace)), scan_position(end),
+                    scan_left_from(end, stm::inp),
+                    char_without(fld::inp::character_type, ct::punct)),
+               set(k, end)),
+        // The longest prefix that ends a word and is not made only of the
+        // characters that never make a word alone.
+        while_(no(same_position(k, cur, stm::inp)),
+               test(scan_left_from(k, stm::inp),
+                    char_without(fld::inp::character_type, ct::punct), call(end_of_word, k),
+                    alt(seq(scan_from(cur, stm::inp),
+                            many(1, -1, one_of_lit(front::L::tok_lookup::no_lookup)), at_end(k),
+                            fail()),
+                        seq(call(tok_dict_entry, cur, k), set(&g.reproc_end_ptr, k),
+                            succeed()))),
+               action(scan_left_from(k, stm::inp), pass_token(), scan_position(k))),
+        action(fail()));
 }
 
 int tok_dict_entry(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr start(p, start_arg), end(p, end_arg);
-    return p.run(rk::action(rk::when([&] {
-                                VarStruct volume{};
-                                setShort(volume, G(self).dict_volume_tokens.sval);
-                                if (callUserDictLookup(self, &volume, start.v(), end.v()) == 0)
-                                    return true;
-                                return tok_dict(self, start.v(), end.v()) == 0;
-                            }),
-                            rk::succeed()));
+    Proc p(self, {});
+    Ptr start(p, start_arg), end(p, end_arg);
+    RuleGlobals &g = G(self);
+    return p.run(test(call(callUserDictLookup, &g.dict_volume_tokens, start, end), succeed()),
+                 test(call(tok_dict, start, end), succeed()));
 }

@@ -2,6 +2,9 @@
 // each token class reads, spells or passes over.
 #include <gtest/gtest.h>
 
+#include <mandarin/engsyn.h>
+#include <mandarin/user_dict.h>
+
 #include "driver_test_util.h"
 #include "front_procs.h"
 #include "front_support.h"
@@ -284,4 +287,133 @@ TEST(Normalize, ForcedSynthesisCutsAndNothingIsLost) {
     r.read(text.c_str());
     EXPECT_GE(cuts, 1);
     EXPECT_EQ(r.rec.calls.size(), 1400u) << cuts;
+}
+
+// A word the active user dictionary's token volume holds is replaced, the
+// replacement read again, and no lookup starts inside it.
+TEST(Normalize, UserDictionaryTokenVolumeReplacesAWord) {
+    FrontRig r;
+    std::vector<std::string> asked;
+    lookups() = &asked;
+    r.plugins.hook[hook::tok_dict] = {replaceAbc, replaceAbc};
+    VarStruct a{}, b{}, c{};
+    init_user_dicts(r.rx, &a, &b, &c);
+    DictionarySet *set = engsynNewDict(r.rx);
+    ASSERT_NE(set, nullptr);
+    ASSERT_EQ(engsynUpdateDict(set, 0, "pq", "ab"), 0);
+    ASSERT_EQ(engsynSetDict(r.rx, set), 0);
+    EXPECT_EQ(r.read("pq d"), "[a:0][b:0][d:0]");
+    // "pq" came from the user dictionary; inside "ab" nothing was asked.
+    EXPECT_EQ(asked, (std::vector<std::string>{"d"}));
+    lookups() = nullptr;
+    engsynSetDict(r.rx, nullptr);
+    engsynDeleteDict(set);
+}
+
+namespace {
+// convert_monetary_exp(a, b, code, d): the digits after the symbol are the
+// amount; the code asked is kept.
+std::vector<int> *&moneyCodes() {
+    static thread_local std::vector<int> *c = nullptr;
+    return c;
+}
+int standInMoney(Rulix_This_Struct *rx, VarStruct *const *a) {
+    if (moneyCodes()) moneyCodes()->push_back(a[2]->sval);
+    RObj x = univ::ptrOf(*a[1]);
+    RObj after = nullptr;
+    bool digits = false;
+    while (univ::charType(univ::inpRight(rx, x, &after)) == val::inp_character_type::digit) {
+        x = univ::settleRight(rx, after);
+        digits = true;
+    }
+    if (!digits) return 94;
+    univ::setPtr(rx, *a[1], x);
+    return 0;
+}
+int g_language = 6;
+int standInLanguage(Rulix_This_Struct *rx, VarStruct *const *) {
+    univ::setShort(ruleGlobals(rx)->current_language, g_language);
+    return 0;
+}
+}  // namespace
+
+// The last class reads a currency character with the amount after it
+// (dollar 1, euro 7, pound 4 but for codes 5 and 9); without an amount, or
+// where the language has no reading, the character is read by its name.
+TEST(Normalize, CurrencyCharactersReadTheirAmount) {
+    struct Case {
+        const char *text;
+        int language;
+        const char *names;
+        std::vector<int> codes;
+    };
+    const Case cases[] = {
+        {"$12 x", 6, "[x:0]", {1}},
+        {"\x80"
+         "5 x",
+         1, "[x:0]", {7}},
+        {"\xa3"
+         "5 x",
+         6, "[x:0]", {4}},
+        // Code 5 has no character names of its own: nothing is named, and
+        // the pound is not read as money.
+        {"\xa3"
+         "5 x",
+         5, "", {}},
+        {"$ x", 6, "[$:0][x:0]", {1}},
+    };
+    for (const Case &c : cases) {
+        FrontRig r;
+        std::vector<int> codes;
+        moneyCodes() = &codes;
+        g_language = c.language;
+        r.plugins.service[svc::set_foreign_word_vals] = standInLanguage;
+        r.plugins.hook[hook::convert_monetary_exp] = {standInMoney, standInMoney};
+        EXPECT_EQ(r.read(c.text), c.names) << c.text;
+        EXPECT_EQ(codes, c.codes) << c.text;
+        moneyCodes() = nullptr;
+    }
+}
+
+// An empty range names nothing, is still spelled characters and is kept
+// apart from the letter after it; a range that forced synthesis cuts stops
+// after the character where the count reaches its limit, with nothing
+// inserted.
+TEST(SingleChars, EmptyAndForcedCutRanges) {
+    for (bool cut : {false, true}) {
+        FrontRig r;
+        r.plugins.service[svc::normalize_text] = [](Rulix_This_Struct *, VarStruct *const *) {
+            return 0;
+        };
+        EXPECT_EQ(r.sentences("abc x"), 0);
+        RuleGlobals &g = r.g();
+        RObj s0 = univ::settleRight(r.rx, univ::ptrOf(g.chart_first));
+        RObj s1 = nullptr, s3 = s0;
+        univ::inpRight(r.rx, s0, &s1);
+        s1 = univ::settleRight(r.rx, s1);
+        for (int i = 0; i < 3; i++) {
+            RObj after = nullptr;
+            univ::inpRight(r.rx, s3, &after);
+            s3 = univ::settleRight(r.rx, after);
+        }
+        VarStruct cur{}, next{};
+        univ::setPtr(r.rx, cur, cut ? s0 : s1);
+        univ::setPtr(r.rx, next, cut ? s3 : s1);
+        univ::setShort(g.token_kind, 0);
+        univ::setShort(g.spelled_forced_synthesis, 0);
+        if (cut) univ::setShort(g.normalized_char_count, g.forced_synthesis_limit.sval);
+        EXPECT_EQ(single_chars(r.rx, &cur, &next), 0);
+        EXPECT_EQ(g.token_kind.sval, g.tok_single_chars.sval);
+        if (cut) {
+            EXPECT_EQ(r.rec.calls, (std::vector<std::string>{"a:0"}));
+            EXPECT_EQ(g.spelled_forced_synthesis.sval, 1);
+            EXPECT_TRUE(univ::samePosition(r.rx, univ::ptrOf(next), s1));
+            EXPECT_EQ(inpText(r.rx).substr(0, 5), "abc_x");
+        } else {
+            EXPECT_TRUE(r.rec.calls.empty());
+            EXPECT_EQ(inpText(r.rx).substr(0, 6), "a_bc_x");
+        }
+        univ::setPtr(r.rx, cur, nullptr);
+        univ::setPtr(r.rx, next, nullptr);
+    }
 }

@@ -5,104 +5,85 @@
 #include "front_procs.h"
 #include "front_support.h"
 
-namespace univ {
+using namespace rk;
+using namespace univ;
+
 namespace {
 
-// The first position at or right of x that the space follows or that is
-// the input end (or the chart's end); with punct, one punctuation mark
-// may stand before that space.
-RObj tokenEnd(Rulix_This_Struct *self, RObj x, bool punct) {
-    RObj end = ptrOf(G(self).input_end_ptr);
-    x = settleRight(self, x);
-    while (x && !samePosition(self, x, end)) {
-        RObj after = nullptr;
-        RObj t = inpRight(self, x, &after);
-        if (!t || isSpace(t)) break;
-        if (punct && charType(t) == val::inp_character_type::punct) {
-            RObj t2 = inpRight(self, after);
-            if (!t2 || isSpace(t2) || samePosition(self, after, end)) break;
-        }
-        x = settleRight(self, after);
-    }
-    return x;
-}
+namespace ct = val::inp_character_type;
 
 // spellout_mode := mode, the worker, spellout_mode := 0 (not the earlier
 // value: an annotation's mode ends with the spelled range).
 template <int (*Worker)(Rulix_This_Struct *, FV *, FV *)>
 int spellInMode(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, int mode) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg);
-    rk::InOut next(p, next_arg);
-    return p.run_through(rk::action(rk::run([&] {
-        RuleGlobals &g = G(self);
-        setShort(g.spellout_mode, mode);
-        Worker(self, cur.v(), next.v());
-        setShort(g.spellout_mode, 0);
-    })));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg);
+    InOut next(p, next_arg);
+    RuleGlobals &g = G(self);
+    return p.run_through(action(put_i(&g.spellout_mode, static_cast<int16_t>(mode)),
+                                opt(call(Worker, cur, next)), put_i(&g.spellout_mode, 0)));
 }
 
 }  // namespace
-}  // namespace univ
-
-using namespace univ;
 
 int single_chars(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg), a(p), b(p);
-    rk::InOut next(p, next_arg);
-    rk::Short n(p), m(p);
-    return p.run_through(rk::action(rk::run([&] {
-        RuleGlobals &g = G(self);
-        single_chars_count_inp(self, cur.v(), next.v(), n.v(), m.v());
-        setPtr(self, *a.v(), settleRight(self, cur.sync()));
-        // next may move while the names are inserted; it stays the end.
-        while (a.sync() && leftOfPosition(self, a.sync(), next.sync())) {
-            RObj after = nullptr;
-            if (!inpRight(self, a.sync(), &after)) break;
-            setPtr(self, *b.v(), after);
-            char_name(self, a.v(), b.v());
-            single_chars_forced_syn(self, a.v(), b.v(), next.v(), n.v(), m.v());
-            if (g.spelled_forced_synthesis.sval == 1) break;
-            RObj nb = settleRight(self, b.sync());
-            if (!nb || !leftOfPosition(self, a.sync(), nb)) break;
-            setPtr(self, *a.v(), nb);
-        }
-        const int kind = g.token_kind.sval;
-        if (g.spelled_forced_synthesis.sval != 1 && kind != g.tok_number.sval) {
-            RObj x = settleRight(self, next.sync());
-            RObj t = inpRight(self, x);
-            const bool apart = !t || isSpace(t) || charType(t) == val::inp_character_type::punct ||
-                               samePosition(self, x, ptrOf(g.input_end_ptr));
-            const bool sameWord =
-                kind == g.tok_letters.sval && charType(t) == val::inp_character_type::letter;
-            if (!apart && !sameWord) separate_tokens(self, next.v());
-        }
-        setShort(g.token_kind, g.tok_single_chars.sval);
-    })));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg), a(p, cur_arg), b(p);
+    InOut next(p, next_arg);
+    Short n(p), m(p);
+    RuleGlobals &g = G(self);
+    VarStruct *spelledCut = &g.spelled_forced_synthesis;
+    return p.run(
+        action(opt(call(single_chars_count_inp, cur, next, n, m))),
+        // Each character up to next (which stays the end while the names
+        // are inserted), until forced synthesis cuts the range.
+        while_(seq(scan_from(a, stm::inp), no(at_end(next)), pass_token(), scan_position(b)),
+               action(opt(call(char_name, a, b)),
+                      opt(call(single_chars_forced_syn, a, b, next, n, m))),
+               test(is_eq(spelledCut, 1), set(&g.token_kind, &g.tok_single_chars), succeed()),
+               action(set(a, b))),
+        // Kept apart from what follows, unless a space, punctuation or the
+        // end follows, the range is part of a word of letters going on, or
+        // digits were read one by one.
+        test(no(alt(is_eq(spelledCut, 1), equal(&g.token_kind, &g.tok_number),
+                    seq(scan_from(next, stm::inp),
+                        alt(char_or_end(n::separator, &g.input_end_ptr),
+                            char_with(fld::inp::character_type, ct::punct))),
+                    seq(equal(&g.token_kind, &g.tok_letters), scan_from(next, stm::inp),
+                        char_with(fld::inp::character_type, ct::letter)))),
+             opt(call(separate_tokens, next))),
+        action(set(&g.token_kind, &g.tok_single_chars), succeed()));
 }
 
 int single_chars_token(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg);
-    rk::InOut next(p, next_arg);
-    return p.run_through(rk::action(rk::run([&] {
-        if (RObj e = tokenEnd(self, cur.sync(), false)) setPtr(self, *next.v(), e);
-        single_chars(self, cur.v(), next.v());
-    })));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg);
+    InOut next(p, next_arg);
+    RuleGlobals &g = G(self);
+    // The first position at or right of cur that the space follows or that
+    // is the input end.
+    return p.run_through(
+        test(scan_from(cur, stm::inp),
+             greedy(0, seq(no(at_end(&g.input_end_ptr)), none_of(kSpace))), scan_position(next)),
+        action(opt(call(single_chars, cur, next))));
 }
 
 int single_chars_to_punct(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg);
-    rk::InOut next(p, next_arg);
-    return p.run_through(rk::action(rk::run([&] {
-        RuleGlobals &g = G(self);
-        if (RObj e = tokenEnd(self, cur.sync(), true)) setPtr(self, *next.v(), e);
-        setShort(g.spellout_mode, 2);
-        single_chars(self, cur.v(), next.v());
-        setShort(g.spellout_mode, 0);
-    })));
+    Proc p(self, {});
+    Ptr cur(p, cur_arg);
+    InOut next(p, next_arg);
+    RuleGlobals &g = G(self);
+    VarStruct *end = &g.input_end_ptr;
+    // As far as a punctuation mark that ends the token: that one is left to
+    // the punctuation class.
+    return p.run_through(
+        test(scan_from(cur, stm::inp),
+             greedy(0, seq(no(seq(opt(char_with(fld::inp::character_type, ct::punct)),
+                                  char_or_end(n::separator, end))),
+                           pass_token())),
+             scan_position(next)),
+        action(put_i(&g.spellout_mode, 2), opt(call(single_chars, cur, next)),
+               put_i(&g.spellout_mode, 0)));
 }
 
 int spell_out_token(Rulix_This_Struct *self, FV *cur, FV *next) {
@@ -119,25 +100,15 @@ int spell_out_alphanum(Rulix_This_Struct *self, FV *cur, FV *next) {
 
 int single_chars_count_inp(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, FV *n_arg,
                            FV *m_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr cur(p, cur_arg), next(p, next_arg), x(p);
-    rk::Short n(p), m(p);
+    Proc p(self, {});
+    Ptr cur(p, cur_arg), next(p, next_arg), x(p);
+    Short n(p), m(p);
     p.give_back(n.v(), n_arg);
     p.give_back(m.v(), m_arg);
-    return p.run_through(rk::action(rk::run([&] {
-        RuleGlobals &g = G(self);
-        setShort(*n.v(), g.normalized_char_count.sval);
-        callService(self, svc::count_cumulative_chars, {&g.count_start_ptr, cur.v(), n.v()});
-        setPtr(self, *x.v(), syncAtOrRight(self, stm::char_count, next.sync()));
-        int count = 0;
-        RObj y = settleRight(self, cur.sync());
-        while (y && x.sync() && leftOfPosition(self, y, x.sync())) {
-            RObj after = nullptr;
-            if (!inpRight(self, y, &after)) break;
-            count++;
-            y = settleRight(self, after);
-        }
-        setShort(*m.v(), count);
-        count_unnormalized_inp(self, x.v(), m.v());
-    })));
+    RuleGlobals &g = G(self);
+    return p.run_through(
+        action(put(n, &g.normalized_char_count),
+               opt(service(svc::count_cumulative_chars, &g.count_start_ptr, cur, n)),
+               opt(sync_at_or_right(next, stm::char_count, x)), count_tokens(stm::inp, cur, x, m),
+               opt(call(count_unnormalized_inp, x, m))));
 }

@@ -195,3 +195,31 @@ TEST(Words, SearchesAndAbbreviationContext) {
         univ::setPtr(r.rx, q, nullptr);
     }
 }
+
+// A token ends at a character boundary of the input as it came in, past
+// punctuation and closing characters; inside a replacement still being
+// read only the replacement's end counts.
+TEST(Words, EndOfTokenInsideAReplacement) {
+    TextRig r("ab.) cd", kEnglish);
+    // The reader's boundaries stand between the words; a character the
+    // rules inserted adds none.
+    RObj x = univ::insertInpLeft(r.rx, r.at(1), val::inp_name::x, false);
+    ASSERT_NE(x, nullptr);
+    ASSERT_EQ(inpText(r.rx).substr(0, 8), "axb.)_cd");
+    struct Case {
+        int at;
+        bool reproc, holds;
+    };
+    const Case cases[] = {
+        {1, false, false}, {2, false, false},  // inside the word
+        {3, false, true},                      // past ".)" to the boundary
+        {5, false, true},  {3, true, true},    // the replacement's end itself
+        {5, true, false},                      // elsewhere while it is read
+    };
+    for (const Case &c : cases) {
+        univ::setPtr(r.rx, r.g().reproc_end_ptr, c.reproc ? r.at(3) : nullptr);
+        r.range(c.at, c.at);
+        EXPECT_EQ(end_of_token(r.rx, &r.a) == 0, c.holds) << c.at << " " << c.reproc;
+    }
+    univ::setPtr(r.rx, r.g().reproc_end_ptr, nullptr);
+}
