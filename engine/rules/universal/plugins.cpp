@@ -6,6 +6,7 @@
 #include "front_procs.h"
 #include "rule_support.h"
 #include "speech_passes.h"
+#include "speech_passes2.h"
 
 namespace {
 
@@ -22,6 +23,9 @@ RulePlugins makeModuleTable() {
     t.service[svc::generate_durations] = plug<&generate_durations>;
     t.service[svc::generate_intonation] = plug<&generate_intonation>;
     t.service[svc::find_most_stressed_syll] = plug<&find_most_stressed_syll>;
+    // Speech passes II: the acoustic pass and the pauses.
+    t.service[svc::generate_acoustic_vals] = plug<&generate_acoustic_vals>;
+    t.service[svc::handle_pause] = plug<&handle_pause>;
     return t;
 }
 
