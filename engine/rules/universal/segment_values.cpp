@@ -295,7 +295,7 @@ int do_non_son_amps(Rulix_This_Struct *self) {
              call(do_fric_amps, &g.fric_A1F, &g.fric_A2F, &g.fric_A3F, &g.fric_A4F, &g.fric_A5F,
                   &g.fric_AB, &g.fric_AF, sst, e, &g.seg_start, pe)),
         test(is_eq(&g.nasal_flag, 0),
-             alt(seq(is_ne(&g.voicing_end_time, 0), call(do_pt_voicing)),
+             alt(seq(when([&] { return dv(g.voicing_end_time) != 0; }), call(do_pt_voicing)),
                  call(doAV, &g.con_AV, sst, e, &g.seg_start, pe))),
         test(is_eq(&g.seg_AH_set, 0), track_ss(&g.track_AH, &g.seg_AH, sst, e)),
         test(is_eq(&g.seg_TL_set, 0), track_ss(&g.track_TL, &g.seg_TL, sst, e)),
@@ -346,11 +346,11 @@ int do_release(Rulix_This_Struct *self) {
                     field_is(stm::phone, fld::phone::after, val::phone_after::h))),
              scan_from(&g.seg_end, stm::phone), alt(advance(), pass_token()), search(x),
              put(&g.next_seg_end, x),
-             opt(is_eq(&g.release_end_time, 0),
+             opt(when([&] { return dv(g.release_end_time) == 0; }),
                  call(doAV, &g.release_AV, trm, nset, &g.seg_end, &g.next_seg_end)),
              track_ss(&g.track_AH, &g.aspiration_amp, trm, nset)),
         // A final voiced release: voicing and tilt up to its end, none after.
-        test(is_ne(&g.release_end_time, 0),
+        test(when([&] { return dv(g.release_end_time) != 0; }),
              run([&] {
                  move_lng(self, d.v(), rulixDoubleToLong(dv(g.release_end_time) - dv(*trm)));
              }),

@@ -23,7 +23,7 @@ int doAV(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
     return p.run_through(
         // A fully breathy voice has no voicing.
         test(when([&] { return klattField(g, fld::klatt::breathi) == 100; }), succeed()),
-        test(is_eq(&g.voicing_end_time, 0), track_ss(&g.track_AV, value, t1, t2), succeed()),
+        test(when([&] { return dv(g.voicing_end_time) == 0; }), track_ss(&g.track_AV, value, t1, t2), succeed()),
         test(call(addStreamArrayPtVal, &g.track_AV, value, t1, &g.track_code_3, p1)));
 }
 
