@@ -94,7 +94,7 @@ int set_klattparms(Rulix_This_Struct *self) {
             int t = tract();
             putDouble(g.synth_voicing_gain, t == 1 ? -3 : -5);
             putDouble(g.synth_frication_gain, t == 0 || t == 2 ? 0 : t == 1 ? -7 : -10);
-            putDouble(g.synth_volume, rulixGetField(stm::klatt, fld::klatt::PSgain,
+            putDouble(g.synth_volume, rulixGetFieldDouble(stm::klatt, fld::klatt::PSgain,
                                                     rxTokenVarArea(&g.word_klatt.var)));
         })));
 }

@@ -319,23 +319,24 @@ int adjust_AH_AF_for_TLv_w(Rulix_This_Struct *self) {
 }
 
 int nasalize_vow(Rulix_This_Struct *self) {
-    // Scans stop at word boundaries: a nasal of the next word leaves the
-    // vowel as it is.
-    Proc p(self, {stm::word});
+    Proc p(self, {});
     RuleGlobals &g = G(self);
-    Token vowel(p, stm::phone), last(p, stm::phone), after(p, stm::phone);
-    Short has_after(p);
+    Token after(p, stm::phone);
+    Short nasal(p), has_after(p);
     namespace L = speech::L::nasalize_vow;
-    return p.run(
-        test(scan_left_from(&g.nucleus_end, stm::phone),
-             no(field_is(stm::phone, fld::phone::manner_of_artic, val::phone_manner_of_artic::nas)),
-             pass_token(), save_token(last), left_at(&g.nucleus_end),
-             scan_right_fenced(stm::phone),
-             field_is(stm::phone, fld::phone::manner_of_artic, val::phone_manner_of_artic::nas),
-             run([&] {
+    auto nas = [] {
+        return field_is(stm::phone, fld::phone::manner_of_artic, val::phone_manner_of_artic::nas);
+    };
+    return p.run_through(
+        // The nucleus ends in a vowel that is not nasal and a nasal follows in
+        // the same word (a word boundary between them leaves the vowel).
+        test(scan_left_from(&g.nucleus_end, stm::phone), no(nas()),
+             no(scan_from(&g.nucleus_end, stm::word)), scan_from(&g.nucleus_end, stm::phone), nas(),
+             put_i(nasal, 1), run([&] {
                  setShort(g.seg_B1, sv(g.word_B1) + 150);
                  if (tract(g) == 1) setShort(g.seg_B1, sv(g.seg_B1) + 50);
              })),
+        test(is_eq(nasal, 0), succeed()),
         // The vowel's quality: the first that matches.
         test(scan_from(&g.seg_start, stm::phone), lit(L::raised_B3),
              run([&] { setShort(g.seg_B3, sv(g.seg_B3) + 150); }), succeed()),
@@ -348,11 +349,10 @@ int nasalize_vow(Rulix_This_Struct *self) {
                  setShort(g.seg_B5, sv(g.seg_B5) + 50);
              }),
              succeed()),
+        test(opt(scan_from(&g.seg_end, stm::phone), pass_token(), save_token(after),
+                 put_i(has_after, 1))),
         test(scan_left_from(&g.seg_end, stm::phone),
-             field_is(stm::phone, fld::phone::backness, ph::back),
-             opt(scan_from(&g.seg_end, stm::phone), pass_token(), save_token(after),
-                 put_i(has_after, 1)),
-             when([&] {
+             field_is(stm::phone, fld::phone::backness, ph::back), when([&] {
                  if (has_after.value() != 1) return true;
                  return tokenField(*after.v(), stm::phone, fld::phone::place_of_artic) != pl::pal &&
                         tokenField(*after.v(), stm::phone, fld::phone::backness) != ph::front;
@@ -362,9 +362,7 @@ int nasalize_vow(Rulix_This_Struct *self) {
                  setShort(g.seg_B2, sv(g.seg_B2) + 100);
                  setShort(g.seg_B4, sv(g.seg_B4) - 50);
                  setShort(g.seg_B5, sv(g.seg_B5) - 50);
-             }),
-             succeed()),
-        action(succeed()));
+             })));
 }
 
 int adjust_AV_for_fem_voice(Rulix_This_Struct *self) {
