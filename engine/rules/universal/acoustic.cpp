@@ -94,7 +94,7 @@ int generate_acoustic_vals(Rulix_This_Struct *self) {
         test(token_start_at_or_after(stm::phone, &g.syll_start, &g.seg_start),
              alt(token_start_at_or_after(stm::phone, &g.syll_end, last), put(last, &g.syll_end)),
              put_i(walking, 1)),
-        while_(seq(is_eq(walking, 1), not_equal(&g.seg_start, last)),
+        while_(seq(is_eq(walking, 1), left_of(&g.seg_start, last)),
                action(put_i(step, 0)),
                test(token_end_from(stm::phone, &g.seg_start, &g.seg_end), put_i(step, 1)),
                test(is_eq(step, 1), call(set_phone_offset_vals)),

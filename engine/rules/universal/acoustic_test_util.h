@@ -5,6 +5,7 @@
 #ifndef UNIVERSAL_ACOUSTIC_TEST_UTIL_H
 #define UNIVERSAL_ACOUSTIC_TEST_UTIL_H
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -45,11 +46,18 @@ inline std::string chartScript(const std::vector<Phone> &phones, const std::vect
         out += "rulix insert [%Ms " + std::to_string(phones[i - 1].ms) + " ] ^_Ms..." +
                s(static_cast<int>(i)) + "\nset ^_Ms = " + s(static_cast<int>(i)) + "\n";
     }
+    // Spans of a stream are given left to right: each projection goes right
+    // of the stream's last sync.
+    std::map<std::string, int> last;
     for (const Span &sp : spans) {
         std::string st = sp.stream;
-        out += "set ^_" + st + " = ^left\n";
-        for (int i : {sp.from, sp.to})
-            if (i > 0) out += "rulix project " + st + " (.1) " + s(i) + "\n";
+        for (int i : {sp.from, sp.to}) {
+            auto it = last.find(st);
+            int prev = it == last.end() ? 0 : it->second;
+            if (i <= prev) continue;
+            out += "set ^_" + st + " = " + s(prev) + "\nrulix project " + st + " (.1) " + s(i) + "\n";
+            last[st] = i;
+        }
         out += "rulix insert [%" + st + " " + std::to_string(sp.key) + " ] " + s(sp.from) + "..." +
                s(sp.to) + "\n";
     }
@@ -67,6 +75,8 @@ struct Rig : univ_test::Rig {
         for (VarStruct *v : {&g().time_ref_ms, &g().prev_time_ref_ms, &g().seg_start_time,
                              &g().next_seg_end_time, &g().syll_start_time, &g().syll_end_time})
             univ::setDouble(*v, 0);
+        // The tracks stay to be read: a synthesized range would use them up.
+        univ::setShort(g().skip_synthesis_a, 1);
     }
     void klatt(TokenVar &tv) {
         tv.var.kind = stm::klatt;
@@ -97,6 +107,12 @@ struct Rig : univ_test::Rig {
         return true;
     }
     void ptr(VarStruct &v, RObj x) { univ::setPtr(rx, v, x); }
+    VarStruct P(RObj x) {
+        VarStruct v{};
+        v.kind = VK_POINTER;
+        univ::setPtr(rx, v, x);
+        return v;
+    }
     void shortVar(VarStruct &v, int x) { univ::setShort(v, x); }
     void doubleVar(VarStruct &v, double x) { univ::setDouble(v, x); }
     // The segment of phone i (from 1): its syncs and times as the driver

@@ -69,7 +69,7 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
              alt(token_start_at_or_after(stm::phone, e, last), put(last, e)),
              token_start_at_or_after(stm::phone, l, &g.seg_start), put_i(walking, 1)),
         while_(
-            seq(is_eq(walking, 1), not_equal(&g.seg_start, last)), action(put_i(step, 0)),
+            seq(is_eq(walking, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
             test(scan_from(&g.seg_start, stm::phone), lit(L::pause_phone), put_i(step, 1)),
             // A run of pause phones is one pause.
             test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone), greedy(1, lit(L::pause_phone)),

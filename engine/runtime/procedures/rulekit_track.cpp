@@ -69,5 +69,10 @@ int timeLength(Self *self, int t, VarStruct *a, VarStruct *b, VarStruct *out) {
     return 0;
 }
 
+int leftOf(Self *self, VarStruct *a, VarStruct *b) {
+    RObj x = syncOf(a), y = syncOf(b);
+    return x && y && x != y && visleft(self, x, y) ? 0 : 1;
+}
+
 }  // namespace detail
 }  // namespace rk

@@ -21,6 +21,7 @@ int tokenStartAtOrAfter(Self *self, int s, VarStruct *x, VarStruct *out);
 int tokenEndAtOrBefore(Self *self, int s, VarStruct *x, VarStruct *out);
 int tokenEndFrom(Self *self, int s, VarStruct *x, VarStruct *out);
 int timeLength(Self *self, int t, VarStruct *a, VarStruct *b, VarStruct *out);
+int leftOf(Self *self, VarStruct *a, VarStruct *b);
 }  // namespace detail
 
 // out := the first sync of s at or right of x from which a token of s
@@ -43,6 +44,12 @@ inline auto token_end_from(int s, VarStruct *x, VarStruct *out) {
 // lies left of a), in out's own kind; fails when either is no time point.
 inline auto time_length(int t, VarStruct *a, VarStruct *b, VarStruct *out) {
     return T(detail::timeLength, t, a, b, out);
+}
+
+// a's sync lies left of b's in the chart's order (a walk that must not
+// pass a marker tests it).
+inline auto left_of(VarStruct *a, VarStruct *b) {
+    return T(detail::leftOf, a, b);
 }
 
 }  // namespace rk
