@@ -62,56 +62,79 @@ inline int collect(int count, int32_t *samples, void *data) {
     return 0;
 }
 
+// The fixture sentence, or that many in a row (each with its leading
+// pause; the last pause of the input after them).
 struct Sound : Rig {
     std::vector<int32_t> samples;
     bool ok = false;
     int f0;  // tenths of Hz
-    explicit Sound(bool female) : f0(female ? 2000 : 1100) {
+    int copies;
+    explicit Sound(bool female, int n = 1) : f0(female ? 2000 : 1100), copies(n) {
         plugins.hook[hook::con_vals].chi = plug<&soundConVals>;
         plugins.hook[hook::nucleus_vals].chi = plug<&soundNucleusVals>;
         univ::setShort(g().skip_synthesis_a, 0);
-        ok = load({{"#", kPauseMs}, {"m", kNasalMs}, {"e", kVowelMs}, {"o", kVowelMs},
-                   {"#", kFinalMs}},
-                  {{"word", 1, 4, 1}, {"syllable", 1, 3, 1}, {"syllable", 3, 4, 1}});
+        std::vector<acoustic_test::Phone> phones;
+        std::vector<acoustic_test::Span> words, sylls;
+        for (int k = 0; k < copies; k++) {
+            for (acoustic_test::Phone p : {acoustic_test::Phone{"#", kPauseMs}, {"m", kNasalMs},
+                                           {"e", kVowelMs}, {"o", kVowelMs}})
+                phones.push_back(p);
+            words.push_back({"word", 4 * k + 1, 4 * k + 4, 1});
+            sylls.push_back({"syllable", 4 * k + 1, 4 * k + 3, 1});
+            sylls.push_back({"syllable", 4 * k + 3, 4 * k + 4, 1});
+        }
+        phones.push_back({"#", kFinalMs});
+        words.insert(words.end(), sylls.begin(), sylls.end());
+        ok = load(phones, words);
         ok = ok && setSynthToCallback(dlangOf(rx), &collect, &samples) == 1;
         klattField(fld::klatt::vocal_tract, female ? 1 : 0);
         klattField(fld::klatt::sr, kRate);
-        RuleGlobals &r = g();
-        ptr(r.sentence_start, at[1]);
-        ptr(r.word_start, at[1]);
-        ptr(r.word_end, at[4]);
-        ptr(r.sentence_end, at[4]);
-        ptr(r.phrase_start, at[0]);
-        doubleVar(r.synth_range_time, 10000);
-        shortVar(r.output_file_number, 1);
+        doubleVar(g().synth_range_time, 10000);
+        shortVar(g().output_file_number, 1);
+        ptr(g().phrase_start, at[0]);
     }
-    // Speaks the sentence; false when a pass failed.
+    // Milliseconds of speech.
+    static double length(int n) {
+        return n * (kPauseMs + kNasalMs + 2 * kVowelMs) + kFinalMs;
+    }
+    // Speaks the sentences; false when a pass failed.
     bool speak() {
         RuleGlobals &r = g();
-        // The tone rules' stand-in: a flat F0 over the sentence.
+        // The tone rules' stand-in: a flat F0 over the input.
         VarStruct value{}, from{}, to{};
         univ::setShort(value, f0);
         univ::setDouble(from, 0);
-        univ::setDouble(to, kPauseMs + kNasalMs + 2 * kVowelMs + kFinalMs);
+        univ::setDouble(to, length(copies));
         if (addStreamArraySsVal(rx, &r.track_F0, &value, &from, &to) != 0) return false;
-        const int syll[2][3] = {{1, 2, 3}, {3, 3, 4}};  // start, nucleus start, end
-        double t = kPauseMs;
-        for (int s = 0; s < 2; s++) {
-            ptr(r.syll_start, at[syll[s][0]]);
-            ptr(r.nucleus_start, at[syll[s][1]]);
-            ptr(r.acoustic_nuc_start, at[syll[s][1]]);
-            ptr(r.syll_end, at[syll[s][2]]);
-            ptr(r.nucleus_end, at[syll[s][2]]);
-            ptr(r.acoustic_nuc_end, at[syll[s][2]]);
-            shortVar(r.word_syll_count, s + 1);
-            double len = s == 0 ? kNasalMs + kVowelMs : kVowelMs;
-            doubleVar(r.syll_start_time, t);
-            doubleVar(r.syll_end_time, t + len);
-            t += len;
-            if (generate_acoustic_vals(rx) != 0) return false;
+        double t = 0;
+        for (int k = 0; k < copies; k++) {
+            int b = 4 * k;
+            ptr(r.chart_start, at[b]);
+            ptr(r.sentence_start, at[b + 1]);
+            ptr(r.word_start, at[b + 1]);
+            ptr(r.word_end, at[b + 4]);
+            ptr(r.sentence_end, at[b + 4]);
+            const int syll[2][3] = {{1, 2, 3}, {3, 3, 4}};  // start, nucleus start, end
+            t += kPauseMs;
+            for (int s = 0; s < 2; s++) {
+                ptr(r.syll_start, at[b + syll[s][0]]);
+                ptr(r.nucleus_start, at[b + syll[s][1]]);
+                ptr(r.acoustic_nuc_start, at[b + syll[s][1]]);
+                ptr(r.syll_end, at[b + syll[s][2]]);
+                ptr(r.nucleus_end, at[b + syll[s][2]]);
+                ptr(r.acoustic_nuc_end, at[b + syll[s][2]]);
+                shortVar(r.word_syll_count, s + 1);
+                double len = s == 0 ? kNasalMs + kVowelMs : kVowelMs;
+                doubleVar(r.syll_start_time, t);
+                doubleVar(r.syll_end_time, t + len);
+                t += len;
+                if (generate_acoustic_vals(rx) != 0) return false;
+            }
         }
+        // The next sentence's leading pause is written with it; the last
+        // pause is the end of the input.
         shortVar(r.input_end_reached, 1);
-        VarStruct p = P(at[4]);
+        VarStruct p = P(at[4 * copies]);
         return handle_pause(rx, &p) == 0;
     }
 };
