@@ -52,7 +52,8 @@ inline std::vector<std::complex<double>> roots(const std::vector<double> &a) {
     return z;
 }
 
-inline std::vector<double> formants(const std::vector<double> &s, size_t from, size_t to, int rate) {
+inline std::vector<double> formants(const std::vector<double> &s, size_t from, size_t to,
+                                    int rate) {
     std::vector<double> x;
     for (size_t i = from; i < to; ++i) x.push_back(s[i] - 0.9 * s[i - 1]);
     for (size_t i = 0; i < x.size(); ++i)

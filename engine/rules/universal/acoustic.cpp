@@ -43,14 +43,16 @@ int insert_syll_level_vals(Rulix_This_Struct *self) {
         test(when([&] { return klattField(g, fld::klatt::breathi) == 100; }),
              track_ss(&g.track_AV, zero, a, b)),
         test(track_ss(&g.track_FL, &g.tone_track_value, a, b)),
-        test(track_ss(&g.track_FTP, two_fifty, a, b)), test(track_ss(&g.track_FTZ, two_fifty, a, b)));
+        test(track_ss(&g.track_FTP, two_fifty, a, b)),
+        test(track_ss(&g.track_FTZ, two_fifty, a, b)));
 }
 
 int assign_acoustic_vals(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run_through(
-        test(equal(&g.syll_acoustic_class, &g.acoustic_class_0), equal(&g.seg_start, &g.nucleus_start),
+        test(equal(&g.syll_acoustic_class, &g.acoustic_class_0),
+             equal(&g.seg_start, &g.nucleus_start),
              put(&g.syll_acoustic_class, &g.acoustic_class_1)),
         test(call(set_seg_default_acoustic_vals)),
         test(alt(seq(equal(&g.syll_acoustic_class, &g.acoustic_class_1), opt(call(nucleus_vals))),
@@ -94,8 +96,7 @@ int generate_acoustic_vals(Rulix_This_Struct *self) {
         test(token_start_at_or_after(stm::phone, &g.syll_start, &g.seg_start),
              alt(token_start_at_or_after(stm::phone, &g.syll_end, last), put(last, &g.syll_end)),
              put_i(walking, 1)),
-        while_(seq(is_eq(walking, 1), left_of(&g.seg_start, last)),
-               action(put_i(step, 0)),
+        while_(seq(is_eq(walking, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
                test(token_end_from(stm::phone, &g.seg_start, &g.seg_end), put_i(step, 1)),
                test(is_eq(step, 1), call(set_phone_offset_vals)),
                test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone),

@@ -26,8 +26,8 @@ void run(benchmark::State &state, bool synthesize) {
         state.ResumeTiming();
     }
     // Seconds of speech per second of work: the multiple of real time.
-    state.counters["x_realtime"] =
-        benchmark::Counter(Sound::length(n) / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["x_realtime"] = benchmark::Counter(
+        Sound::length(n) / 1000.0, benchmark::Counter::kIsIterationInvariantRate);
     state.counters["samples"] = static_cast<double>(samples);
 }
 

@@ -70,8 +70,8 @@ TEST(Acoustic, ASyllableAfterTheLeadingPause) {
     ASSERT_TRUE(r.ok) << r.error;
     EXPECT_EQ(generate_acoustic_vals(r.rx), 0);
     // The leading pause keeps the word's bandwidths; then the nasal and the vowel.
-    EXPECT_EQ(r.track(6), Points({{0, 120}, {100, 120}, {100, 120}, {160, 120}, {160, 120},
-                                  {360, 120}}));
+    EXPECT_EQ(r.track(6),
+              Points({{0, 120}, {100, 120}, {100, 120}, {160, 120}, {160, 120}, {360, 120}}));
     EXPECT_EQ(r.track(1), Points({{100, 300}, {160, 300}, {160, 700}, {360, 700}}));
     // The nasal's zero at its middle; the syllable's FTP and FTZ.
     EXPECT_EQ(r.track(12), Points({{0, 200}, {100, 200}, {130, 200}, {160, 200}, {360, 200}}));
@@ -128,11 +128,13 @@ TEST(Acoustic, SilenceAtTheEndOfTheInput) {
     EXPECT_EQ(handle_pause(r.rx, &at), 0);
     struct Want {
         int track, value;
-    } want[] = {{1, 500}, {2, 1000}, {3, 1500}, {13, 500}, {14, 500}, {19, 0}, {20, 0}, {21, 0}, {27, 0}};
+    } want[] = {{1, 500}, {2, 1000}, {3, 1500}, {13, 500}, {14, 500},
+                {19, 0},  {20, 0},   {21, 0},   {27, 0}};
     for (const Want &w : want) {
         Points p = r.track(w.track);
         ASSERT_GE(p.size(), 2u) << w.track;
-        EXPECT_EQ(Points(p.end() - 2, p.end()), Points({{360, w.value}, {460, w.value}})) << w.track;
+        EXPECT_EQ(Points(p.end() - 2, p.end()), Points({{360, w.value}, {460, w.value}}))
+            << w.track;
     }
     EXPECT_EQ(r.g().synth_sample_rate.sval, 8000);
     EXPECT_EQ(rulixGetField(stm::klatt, fld::klatt::sr, rxTokenVarArea(&r.g().voice_settings.var)),

@@ -55,7 +55,8 @@ inline std::string chartScript(const std::vector<Phone> &phones, const std::vect
             auto it = last.find(st);
             int prev = it == last.end() ? 0 : it->second;
             if (i <= prev) continue;
-            out += "set ^_" + st + " = " + s(prev) + "\nrulix project " + st + " (.1) " + s(i) + "\n";
+            out +=
+                "set ^_" + st + " = " + s(prev) + "\nrulix project " + st + " (.1) " + s(i) + "\n";
             last[st] = i;
         }
         out += "rulix insert [%" + st + " " + std::to_string(sp.key) + " ] " + s(sp.from) + "..." +

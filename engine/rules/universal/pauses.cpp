@@ -38,17 +38,18 @@ int define_all_params_for_silence(Rulix_This_Struct *self, V *from, V *to, V *st
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Short i(p), track(p), value(p);
-    return p.run_through(
-        action(run([&] {
-            rulixPutField(stm::klatt, fld::klatt::sr, rxTokenVarArea(&g.voice_settings.var),
-                          klattField(g, fld::klatt::sr));
-        })),
-        for_(i, 0, kSilenceCount - 1, 1, test(run([&] {
-                                                  const SilenceValue &s = kSilence[i.value()];
-                                                  setShort(*track.v(), sv(g.*s.track));
-                                                  setShort(*value.v(), s.value);
-                                              }),
-                                              track_ss(track, value, start, end))));
+    return p.run_through(action(run([&] {
+                             rulixPutField(stm::klatt, fld::klatt::sr,
+                                           rxTokenVarArea(&g.voice_settings.var),
+                                           klattField(g, fld::klatt::sr));
+                         })),
+                         for_(i, 0, kSilenceCount - 1, 1,
+                              test(run([&] {
+                                       const SilenceValue &s = kSilence[i.value()];
+                                       setShort(*track.v(), sv(g.*s.track));
+                                       setShort(*value.v(), s.value);
+                                   }),
+                                   track_ss(track, value, start, end))));
 }
 
 int handle_pause(Rulix_This_Struct *self, V *p_arg) {
@@ -64,16 +65,15 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
         test(scan_from(at, stm::phone), search(l), lit(L::pause_phone), put_i(found, 1)),
         test(is_eq(found, 0), fail()),
         test(alt(seq(scan_from(l, stm::word), alt(advance(), pass_token()), search(e)),
-                 seq(left_at(l), left_context_r(stm::word), store_left(e)),
-                 put(e, &g.chart_end)),
+                 seq(left_at(l), left_context_r(stm::word), store_left(e)), put(e, &g.chart_end)),
              alt(token_start_at_or_after(stm::phone, e, last), put(last, e)),
              token_start_at_or_after(stm::phone, l, &g.seg_start), put_i(walking, 1)),
         while_(
             seq(is_eq(walking, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
             test(scan_from(&g.seg_start, stm::phone), lit(L::pause_phone), put_i(step, 1)),
             // A run of pause phones is one pause.
-            test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone), greedy(1, lit(L::pause_phone)),
-                 search(&g.seg_end)),
+            test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone),
+                 greedy(1, lit(L::pause_phone)), search(&g.seg_end)),
             test(is_eq(step, 1), opt(call(set_end_of_pause_trans, &g.seg_end, &g.next_seg_end)),
                  alt(time_length(stm::Ms, &g.seg_start, &g.seg_end, len), put_i(len, 0)),
                  alt(time_length(stm::Ms, &g.seg_end, &g.next_seg_end, to_next), put_i(to_next, 0)),
@@ -92,8 +92,8 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
             // The pause that ends the sentence closes the synthesis range.
             test(is_ne(step, 0),
                  alt(seq(equal(&g.next_seg_end, &g.chart_end),
-                         call(synthesizeRange, &g.output_file_number, &g.seg_start,
-                              &g.next_seg_end, &g.prev_time_ref_ms, &g.time_ref_ms, zero)),
+                         call(synthesizeRange, &g.output_file_number, &g.seg_start, &g.next_seg_end,
+                              &g.prev_time_ref_ms, &g.time_ref_ms, zero)),
                      call(synthesizeRange, &g.output_file_number, &g.seg_start, &g.next_seg_end,
                           &g.prev_time_ref_ms, &g.time_ref_ms, &g.synth_range_time))),
             test(is_ne(step, 0), put(&g.time_ref, &g.seg_end),

@@ -148,9 +148,7 @@ int do_son_amps(Rulix_This_Struct *self) {
     auto outside = [&] { return sv(g.syll_acoustic_class) != sv(g.acoustic_class_1); };
     auto inside = [&] { return !outside(); };
     return p.run_through(
-        action(run([&] {
-            setShort(*diplo.v(), klattField(g, fld::klatt::diplo));
-        })),
+        action(run([&] { setShort(*diplo.v(), klattField(g, fld::klatt::diplo)); })),
         // Outside the nucleus: the voiced stretch may reach back over a
         // voiced transition.
         test(when(outside), put(t0, sst), put(p0, &g.seg_start)),
@@ -161,10 +159,10 @@ int do_son_amps(Rulix_This_Struct *self) {
              put(t0, &g.prev_time_ref_ms), put(p0, &g.time_ref)),
         test(when(outside), is_eq(&g.nasal_flag, 0),
              call(doAV, &g.con_AV, t0, trm, p0, &g.seg_end)),
-        test(when(outside), own_or_word(g, &g.track_TL, &g.seg_TL, &g.seg_TL_set, &g.word_TL,
-                                        t0.v(), trm)),
-        test(when(outside), own_or_word(g, &g.track_AH, &g.seg_AH, &g.seg_AH_set, &g.word_AH,
-                                        t0.v(), trm)),
+        test(when(outside),
+             own_or_word(g, &g.track_TL, &g.seg_TL, &g.seg_TL_set, &g.word_TL, t0.v(), trm)),
+        test(when(outside),
+             own_or_word(g, &g.track_AH, &g.seg_AH, &g.seg_AH_set, &g.word_AH, t0.v(), trm)),
         // The first segment of the nucleus: the nucleus's voicing, tilt and
         // aspiration, from T1 to T2 over the acoustic nucleus.
         test(when(inside), equal(&g.seg_start, &g.nucleus_start),
@@ -198,7 +196,8 @@ int do_son_amps(Rulix_This_Struct *self) {
              scan_from(&g.seg_start, stm::phone),
              field_is(stm::phone, fld::phone::after, val::phone_after::glot), call(do_glot_onset),
              succeed()),
-        test(track_ss(&g.track_DI, diplo, sst, trm)), test(track_ss(&g.track_OQ, &g.word_OQ, sst, trm)));
+        test(track_ss(&g.track_DI, diplo, sst, trm)),
+        test(track_ss(&g.track_OQ, &g.word_OQ, sst, trm)));
 }
 
 int do_glot_onset(Rulix_This_Struct *self) {
@@ -350,8 +349,7 @@ int do_release(Rulix_This_Struct *self) {
                  call(doAV, &g.release_AV, trm, nset, &g.seg_end, &g.next_seg_end)),
              track_ss(&g.track_AH, &g.aspiration_amp, trm, nset)),
         // A final voiced release: voicing and tilt up to its end, none after.
-        test(when([&] { return dv(g.release_end_time) != 0; }),
-             run([&] {
+        test(when([&] { return dv(g.release_end_time) != 0; }), run([&] {
                  move_lng(self, d.v(), rulixDoubleToLong(dv(g.release_end_time) - dv(*trm)));
              }),
              is_gt(d, 0), put(r, &g.null_ptr),
@@ -394,7 +392,6 @@ int do_voice_bar(Rulix_This_Struct *self) {
              field_is(stm::phone, fld::phone::manner_of_artic, man::nas), put_i(nasal_before, 1)),
         action(run([&] {
             setShort(g.seg_TL, 35);
-            setShort(g.con_AV,
-                     sv(g.num_formants) == 3 || nasal_before.value() == 1 ? 35 : 20);
+            setShort(g.con_AV, sv(g.num_formants) == 3 || nasal_before.value() == 1 ? 35 : 20);
         })));
 }

@@ -59,7 +59,8 @@ TEST(SegmentValues, NasalZeroAtItsMiddleOrOverItAtAPhraseStart) {
         r.defaults();
         if (phrase_start) r.ptr(r.g().phrase_start, r.at[1]);
         EXPECT_EQ(do_FTZ_FTP(r.rx), 0);
-        EXPECT_EQ(r.track(12), phrase_start ? Points({{80, 200}, {140, 200}}) : Points({{110, 200}}));
+        EXPECT_EQ(r.track(12),
+                  phrase_start ? Points({{80, 200}, {140, 200}}) : Points({{110, 200}}));
         EXPECT_EQ(r.track(11), Points({{80, 200}, {140, 200}}));
     }
     // Any other segment: over its whole length.

@@ -44,16 +44,15 @@ inline int soundNucleusVals(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     namespace pn = val::phone_name;
-    return p.run(
-        test(scan_from(&g.seg_start, stm::phone), field_is(stm::phone, fld::phone::name, pn::e),
-             run([&] { fill(g, kE); })),
-        test(scan_from(&g.seg_start, stm::phone), field_is(stm::phone, fld::phone::name, pn::o),
-             run([&] { fill(g, kO); })),
-        action(run([&] {
-                   univ::setShort(g.nuc_AV, 60);
-                   univ::setShort(g.nuc_end_AV, 60);
-               }),
-               call(insert_acoustic_vals), succeed()));
+    return p.run(test(scan_from(&g.seg_start, stm::phone),
+                      field_is(stm::phone, fld::phone::name, pn::e), run([&] { fill(g, kE); })),
+                 test(scan_from(&g.seg_start, stm::phone),
+                      field_is(stm::phone, fld::phone::name, pn::o), run([&] { fill(g, kO); })),
+                 action(run([&] {
+                            univ::setShort(g.nuc_AV, 60);
+                            univ::setShort(g.nuc_end_AV, 60);
+                        }),
+                        call(insert_acoustic_vals), succeed()));
 }
 
 inline int collect(int count, int32_t *samples, void *data) {
@@ -76,8 +75,10 @@ struct Sound : Rig {
         std::vector<acoustic_test::Phone> phones;
         std::vector<acoustic_test::Span> words, sylls;
         for (int k = 0; k < copies; k++) {
-            for (acoustic_test::Phone p : {acoustic_test::Phone{"#", kPauseMs}, {"m", kNasalMs},
-                                           {"e", kVowelMs}, {"o", kVowelMs}})
+            for (acoustic_test::Phone p : {acoustic_test::Phone{"#", kPauseMs},
+                                           {"m", kNasalMs},
+                                           {"e", kVowelMs},
+                                           {"o", kVowelMs}})
                 phones.push_back(p);
             words.push_back({"word", 4 * k + 1, 4 * k + 4, 1});
             sylls.push_back({"syllable", 4 * k + 1, 4 * k + 3, 1});
@@ -94,9 +95,7 @@ struct Sound : Rig {
         ptr(g().phrase_start, at[0]);
     }
     // Milliseconds of speech.
-    static double length(int n) {
-        return n * (kPauseMs + kNasalMs + 2 * kVowelMs) + kFinalMs;
-    }
+    static double length(int n) { return n * (kPauseMs + kNasalMs + 2 * kVowelMs) + kFinalMs; }
     // Speaks the sentences; false when a pass failed.
     bool speak() {
         RuleGlobals &r = g();

@@ -35,8 +35,7 @@ int final_voiced_release(Rulix_This_Struct *self, V *av, V *ah);
 int do_voice_bar(Rulix_This_Struct *self);
 
 // Value insertion.
-int add_filtered_val(Rulix_This_Struct *self, V *track, V *value, V *start, V *end, V *from,
-                     V *to);
+int add_filtered_val(Rulix_This_Struct *self, V *track, V *value, V *start, V *end, V *from, V *to);
 int doAV(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2);
 int doAF(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2);
 int doFNP(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2);

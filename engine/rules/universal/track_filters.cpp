@@ -39,11 +39,10 @@ struct RangeRow {
     int result;  // above 0: the value becomes this
 };
 constexpr RangeRow kRangeRows[] = {
-    {1, 350, 1.07, 0},  {1, 500, 1.10, 0},  {1, 650, 1.18, 0},     {1, INT_MAX, 1.25, 0},
-    {2, 1100, 1.07, 0}, {2, 1300, 1.15, 0}, {2, 1700, 1.17, 0},    {2, INT_MAX, 1.21, 0},
-    {3, INT_MAX, 1.19, 0},
-    {4, 3000, 1.2, 0},  {4, 3650, 1.15, 0}, {4, INT_MAX, 0, 4200},
-    {5, 2700, 1.2, 0},  {5, 3999, 1.15, 0}, {5, INT_MAX, 0, 4600},
+    {1, 350, 1.07, 0},     {1, 500, 1.10, 0},  {1, 650, 1.18, 0},     {1, INT_MAX, 1.25, 0},
+    {2, 1100, 1.07, 0},    {2, 1300, 1.15, 0}, {2, 1700, 1.17, 0},    {2, INT_MAX, 1.21, 0},
+    {3, INT_MAX, 1.19, 0}, {4, 3000, 1.2, 0},  {4, 3650, 1.15, 0},    {4, INT_MAX, 0, 4200},
+    {5, 2700, 1.2, 0},     {5, 3999, 1.15, 0}, {5, INT_MAX, 0, 4600},
 };
 
 // The word's bandwidth and upper formant defaults, first matching row.
@@ -63,15 +62,15 @@ constexpr BandRow kBandRows[] = {
 // phone: aspiration_amp - share x T, first matching row.
 enum class Lang { any, english, chinese, other, not_english };
 enum class Next {
-    front_low,                  // front and low
-    front_y_H_low,              // front, y, H or low
-    not_back_lab_w_l_pause,     // neither back, labial, w, l nor #
-    pause_after_non_labial,     // # after a phone that is not labial
-    front_or_y_glide,           // front or _y
-    front_or_y,                 // front or y
-    not_back_or_pause,          // not back, or #
-    back_high,                  // back and high
-    any,                        // also when no phone follows
+    front_low,               // front and low
+    front_y_H_low,           // front, y, H or low
+    not_back_lab_w_l_pause,  // neither back, labial, w, l nor #
+    pause_after_non_labial,  // # after a phone that is not labial
+    front_or_y_glide,        // front or _y
+    front_or_y,              // front or y
+    not_back_or_pause,       // not back, or #
+    back_high,               // back and high
+    any,                     // also when no phone follows
 };
 struct AspRow {
     Lang lang;
@@ -172,8 +171,7 @@ int filter_by_range(Rulix_This_Struct *self, V *track, V *value) {
     Short t(p, track), v(p, value);
     VarStruct *starts[] = {&g.seg_F1_start, &g.seg_F2_start, &g.seg_F3_start, &g.seg_F4_start,
                            &g.seg_F5_start};
-    VarStruct *ends[] = {&g.seg_F1_end, &g.seg_F2_end, &g.seg_F3_end, &g.seg_F4_end,
-                         &g.seg_F5_end};
+    VarStruct *ends[] = {&g.seg_F1_end, &g.seg_F2_end, &g.seg_F3_end, &g.seg_F4_end, &g.seg_F5_end};
     return p.run(action(run([&] {
                             int n = t.value() - sv(g.track_F0);
                             if (n < 1 || n > 5) return;
@@ -181,8 +179,8 @@ int filter_by_range(Rulix_This_Struct *self, V *track, V *value) {
                             if (n >= 4 && sv(*starts[n - 1]) <= 0 && sv(*ends[n - 1]) <= 0) return;
                             for (const RangeRow &r : kRangeRows) {
                                 if (r.formant != n || v.value() > r.upto) continue;
-                                setShort(*v.v(), r.result > 0 ? r.result
-                                                              : to16(v.value() * r.factor));
+                                setShort(*v.v(),
+                                         r.result > 0 ? r.result : to16(v.value() * r.factor));
                                 return;
                             }
                         }),
@@ -197,24 +195,23 @@ int eightkHz_filter(Rulix_This_Struct *self, V *track, V *value) {
     auto cap = [&](double f, int most) {
         setShort(*v.v(), std::min<int>(to16(v.value() * f), most));
     };
-    return p.run(
-        test(when([&] { return is(g.track_F3); }), run([&] { cap(1, 3600); })),
-        test(when([&] { return is(g.track_F4); }), run([&] { cap(1, 3900); })),
-        test(when([&] { return is(g.track_B4); }), run([&] {
-                 cap(1.5, INT16_MAX);
-                 if (tract(g) == 1) setShort(*v.v(), 1000);
-                 cap(1, 3000);
-             })),
-        test(when([&] { return is(g.track_B3) && female(g); }), run([&] {
-                 int h = head(g);
-                 if (h < 30)
-                     cap(8, 3000);
-                 else if (h <= 40)
-                     cap(4, 1000);
-                 else
-                     cap(2, 500);
-             })),
-        action(put(value, v), succeed()));
+    return p.run(test(when([&] { return is(g.track_F3); }), run([&] { cap(1, 3600); })),
+                 test(when([&] { return is(g.track_F4); }), run([&] { cap(1, 3900); })),
+                 test(when([&] { return is(g.track_B4); }), run([&] {
+                          cap(1.5, INT16_MAX);
+                          if (tract(g) == 1) setShort(*v.v(), 1000);
+                          cap(1, 3000);
+                      })),
+                 test(when([&] { return is(g.track_B3) && female(g); }), run([&] {
+                          int h = head(g);
+                          if (h < 30)
+                              cap(8, 3000);
+                          else if (h <= 40)
+                              cap(4, 1000);
+                          else
+                              cap(2, 500);
+                      })),
+                 action(put(value, v), succeed()));
 }
 
 int run_filters(Rulix_This_Struct *self, V *track, V *value) {
@@ -225,9 +222,8 @@ int run_filters(Rulix_This_Struct *self, V *track, V *value) {
     auto is = [&](VarStruct &c) { return tr() == sv(c); };
     return p.run(
         test(when([&] {
-                 return head(g) != 50 &&
-                        ((tr() >= sv(g.track_F0) && tr() <= sv(g.track_F5)) || is(g.track_B4) ||
-                         is(g.track_B5));
+                 return head(g) != 50 && ((tr() >= sv(g.track_F0) && tr() <= sv(g.track_F5)) ||
+                                          is(g.track_B4) || is(g.track_B5));
              }),
              call(size_filter, t, v)),
         test(when([&] { return female(g) && tr() >= sv(g.track_F1) && tr() <= sv(g.track_F5); }),
@@ -259,8 +255,7 @@ int set_word_default_acoustic_vals(Rulix_This_Struct *self) {
         test(when([&] { return tract(g) == 0; }), run([&] {
                  setShort(g.word_OQ, to16(b / 100.0 * 43 + 56));
                  if (sv(g.breathy_tilt_flag) == 0) setShort(g.word_TL, to16(b * 35 / 100.0));
-                 if (sv(g.breathy_voice_flag) == 0)
-                     setShort(g.word_AH, to16(b * 20 / 100.0 + 34));
+                 if (sv(g.breathy_voice_flag) == 0) setShort(g.word_AH, to16(b * 20 / 100.0 + 34));
              })),
         action(run([&] {
             int h = std::clamp(head(g), 0, 100);
@@ -293,8 +288,7 @@ int adjust_AH_AF_for_TLv_w(Rulix_This_Struct *self) {
         return tract(g) == 1 && at8k(g) ? sv(g.word_TL) * 125 / 100.0 : sv(g.word_TL);
     };
     return p.run_through(
-        test(scan_from(&g.seg_end, stm::phone), pass_token(), save_token(next),
-             put_i(has_next, 1)),
+        test(scan_from(&g.seg_end, stm::phone), pass_token(), save_token(next), put_i(has_next, 1)),
         test(scan_left_from(&g.seg_end, stm::phone), pass_token(), save_token(before),
              put_i(has_before, 1)),
         test(is_gt(&g.aspiration_amp, 0), run([&] {

@@ -86,7 +86,7 @@ TEST(TrackFilters, WordDefaults) {
     } cases[] = {
         {1, 50, 11025, 100, 100, 36, 50, 350, 1000, 4200},
         {1, 50, 8000, 100, 85, 28, 40, 350, 1000, 4200},  // 8000 Hz: 4 formants
-        {1, 20, 11025, 0, 85, 18, 0, 200, 500, 4200},  // small head: 4 formants, tilt + 18
+        {1, 20, 11025, 0, 85, 18, 0, 200, 500, 4200},     // small head: 4 formants, tilt + 18
         {1, 50, 11025, 40, 100, 14, 20, 300, 300, 4200},
         {0, 50, 11025, 50, 77, 17, 44, 120, 330, 3600},
         {0, 50, 11025, 0, 56, 0, 34, 120, 330, 3600},
@@ -103,8 +103,9 @@ TEST(TrackFilters, WordDefaults) {
     }
     // The head size is clamped.
     Voice r(0, 130);
-    EXPECT_EQ(rulixGetField(stm::klatt, fld::klatt::hed_size, rxTokenVarArea(&r.g().word_klatt.var)),
-              100);
+    EXPECT_EQ(
+        rulixGetField(stm::klatt, fld::klatt::hed_size, rxTokenVarArea(&r.g().word_klatt.var)),
+        100);
     EXPECT_EQ(r.g().size_factor.sval, 75);
 }
 
@@ -112,12 +113,11 @@ TEST(TrackFilters, FemaleVoicingOfOpenVowels) {
     struct Case {
         int tract, f1s, f2s, f1e, f2e, lower;
     } cases[] = {
-        {1, 800, 1200, -1, -1, 2},   // difference 400: the third rule
-        {1, 800, 1400, -1, -1, 1},   // only the fourth
-        {1, 650, 900, -1, -1, 2},    // the first
-        {1, 500, 1500, 700, 1000, 2},  // the end: the first
-        {1, 500, 1500, -1, -1, 0},
-        {0, 800, 1200, -1, -1, 0},   // vocal tract 0: nothing
+        {1, 800, 1200, -1, -1, 2},                                // difference 400: the third rule
+        {1, 800, 1400, -1, -1, 1},                                // only the fourth
+        {1, 650, 900, -1, -1, 2},                                 // the first
+        {1, 500, 1500, 700, 1000, 2},                             // the end: the first
+        {1, 500, 1500, -1, -1, 0},    {0, 800, 1200, -1, -1, 0},  // vocal tract 0: nothing
     };
     for (const Case &c : cases) {
         Voice r(c.tract, 50);
@@ -142,9 +142,9 @@ TEST(TrackFilters, AspirationAgainstTilt) {
         {1, "i", 50, 28},  // English, front
         {1, "t", 50, 32},  // English, not back, labial, w, l nor #
         {6, "i", 50, 28},  // Chinese, front
-        {6, "u", 50, 50},       // back and high
+        {6, "u", 50, 50},  // back and high
         {6, "o", 50, 39},  // otherwise: 30 %
-        {6, "i", 0, 0},         // no aspiration stays none
+        {6, "i", 0, 0},    // no aspiration stays none
     };
     for (const Case &c : cases) {
         Voice r(1, 50, 11025, 100);  // word_TL 36
@@ -173,10 +173,10 @@ TEST(TrackFilters, AVowelBeforeANasal) {
         const char *vowel, *after;
         int b1, b3;
     } cases[] = {
-        {"A", "n", 300 + 150, 150 + 150},       // the low front vowel: B3 widened
-        {"i", "n", 300 + 150 - 50, 150},        // front, not low
-        {"u", "m", 300 + 150 + 50, 150},        // back, before a labial
-        {"i", "t", 300, 150},                   // no nasal: nothing
+        {"A", "n", 300 + 150, 150 + 150},  // the low front vowel: B3 widened
+        {"i", "n", 300 + 150 - 50, 150},   // front, not low
+        {"u", "m", 300 + 150 + 50, 150},   // back, before a labial
+        {"i", "t", 300, 150},              // no nasal: nothing
     };
     for (const Case &c : cases) {
         Voice r(1, 50, 11025, 40);  // word_B1 300, word_B3 150

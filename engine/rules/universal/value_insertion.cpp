@@ -23,17 +23,18 @@ int doAV(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
     return p.run_through(
         // A fully breathy voice has no voicing.
         test(when([&] { return klattField(g, fld::klatt::breathi) == 100; }), succeed()),
-        test(when([&] { return dv(g.voicing_end_time) == 0; }), track_ss(&g.track_AV, value, t1, t2), succeed()),
+        test(when([&] { return dv(g.voicing_end_time) == 0; }),
+             track_ss(&g.track_AV, value, t1, t2), succeed()),
         test(call(addStreamArrayPtVal, &g.track_AV, value, t1, &g.track_code_3, p1)));
 }
 
 int doAF(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run_through(test(equal(p1, p2), equal(p1, &g.seg_end),
-                              track_ss(&g.track_AF, value, &g.time_ref_ms, &g.time_ref_ms),
-                              succeed()),
-                         test(track_ss(&g.track_AF, value, t1, t2)));
+    return p.run_through(
+        test(equal(p1, p2), equal(p1, &g.seg_end),
+             track_ss(&g.track_AF, value, &g.time_ref_ms, &g.time_ref_ms), succeed()),
+        test(track_ss(&g.track_AF, value, t1, t2)));
 }
 
 int doFNP(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
@@ -111,11 +112,10 @@ int modulate_nas_AV(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Double t(p);
     // One voicing point at 80 % of the nasal.
-    return p.run_through(test(is_eq(&g.nasal_flag, 0), run([&] {
-                                  setDouble(*t.v(), dv(g.seg_start_time) + 0.8 * dv(g.seg_dur));
-                              }),
-                              call(doAV, &g.con_AV, t, t, &g.null_ptr, &g.null_ptr),
-                              put_i(&g.nasal_flag, 1)));
+    return p.run_through(
+        test(is_eq(&g.nasal_flag, 0),
+             run([&] { setDouble(*t.v(), dv(g.seg_start_time) + 0.8 * dv(g.seg_dur)); }),
+             call(doAV, &g.con_AV, t, t, &g.null_ptr, &g.null_ptr), put_i(&g.nasal_flag, 1)));
 }
 
 int extend_vals(Rulix_This_Struct *self) {
