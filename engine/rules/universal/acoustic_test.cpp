@@ -160,3 +160,40 @@ TEST(Acoustic, TwoPausePhonesMakeOnePause) {
     VarStruct none = q.P(nullptr);
     EXPECT_EQ(handle_pause(q.rx, &none), 94);
 }
+
+TEST(Acoustic, AnHBeforeAWordInitialPhoneIsAspiratedOnly) {
+    // "a" 100 ms, an h stretch of 40 ms (an empty step of phone), "a" 100 ms
+    // marked after = h.
+    Rig r;
+    ASSERT_TRUE(r.loadScript("rulix insert [%phone 'a' !s1 ] ^left...\n"
+                             "rulix insert [%phone !s2 ] s1...\n"
+                             "rulix insert [%phone 'a' !s3 ] s2...\n"
+                             "set ^_Ms = ^left\nrulix project Ms (.1) s1\n"
+                             "rulix insert [%Ms 100 ] ^left...s1\n"
+                             "set ^_Ms = s1\nrulix project Ms (.1) s2\n"
+                             "rulix insert [%Ms 40 ] s1...s2\n"
+                             "set ^_Ms = s2\nrulix project Ms (.1) s3\n"
+                             "rulix insert [%Ms 100 ] s2...s3\n",
+                             2))
+        << r.error;
+    ASSERT_EQ(r.at.size(), 4u);
+    RObj vowel = rxRightOf(r.rx, r.at[2], stm::phone);
+    rulixPutField(stm::phone, fld::phone::after, TFLDS(vowel), val::phone_after::h);
+    RuleGlobals &g = r.g();
+    for (VarStruct *v : {&g.word_start, &g.syll_start, &g.time_ref}) r.ptr(*v, r.at[1]);
+    r.ptr(g.sentence_start, r.at[0]);
+    for (VarStruct *v : {&g.nucleus_start, &g.acoustic_nuc_start}) r.ptr(*v, r.at[2]);
+    for (VarStruct *v : {&g.syll_end, &g.nucleus_end, &g.acoustic_nuc_end}) r.ptr(*v, r.at[3]);
+    r.doubleVar(g.time_ref_ms, 100);
+    r.doubleVar(g.syll_start_time, 100);
+    r.doubleVar(g.syll_end_time, 240);
+    r.shortVar(g.word_syll_count, 2);
+    r.shortVar(g.aspiration_amp, 40);
+    EXPECT_EQ(generate_acoustic_vals(r.rx), 0);
+    EXPECT_EQ(univ::ptrOf(g.h_start), r.at[1]);
+    EXPECT_EQ(r.track(20).front(), std::make_pair(100, 40));  // AH over the h
+    EXPECT_EQ(r.track(21).front(), std::make_pair(100, 0));   // no frication
+    Points av = r.track(19);
+    ASSERT_GE(av.size(), 2u);
+    EXPECT_EQ(Points(av.begin(), av.begin() + 2), Points({{100, 0}, {140, 0}}));
+}

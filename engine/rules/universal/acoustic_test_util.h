@@ -89,16 +89,29 @@ struct Rig : univ_test::Rig {
     }
     // Reads the chart; false (with error) when the script is refused.
     bool load(const std::vector<Phone> &phones, const std::vector<Span> &spans = {}) {
-        std::string script = chartScript(phones, spans);
+        return loadScript(chartScript(phones, spans), phones.size());
+    }
+    // The same from a script of its own whose phone stream holds n tokens;
+    // at[] then lists every phone sync from the left end.
+    bool loadScript(const std::string &script, size_t n) {
         char err[200] = {};
         if (rulixRunChartScript(rx, script.c_str(), err, sizeof err) != 1) {
             error = std::string(err) + "\n" + script;
             return false;
         }
+        if (!chart_check(rx, err, sizeof err)) {
+            error = std::string("chart check: ") + err;
+            return false;
+        }
         at.assign(1, rx->chart->left_boundary);
-        for (size_t i = 0; i < phones.size(); i++) {
-            RObj tok = rxRightOf(rx, at.back(), stm::phone);
-            at.push_back(tok ? rxRightOf(rx, tok, stm::phone) : nullptr);
+        for (size_t tokens = 0; tokens < n;) {
+            RObj o = rxRightOf(rx, at.back(), stm::phone);
+            if (!o) break;
+            if (!rxIsSync(o)) {
+                o = rxRightOf(rx, o, stm::phone);
+                tokens++;
+            }
+            at.push_back(o);
         }
         RuleGlobals &r = g();
         for (VarStruct *v : {&r.chart_start, &r.sentence_start, &r.time_ref, &r.word_start,
