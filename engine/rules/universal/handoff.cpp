@@ -38,10 +38,6 @@ bool holds(RuleGlobals &g, KlattCond c) {
     return true;
 }
 
-void putDouble(VarStruct &v, double d) {
-    setDouble(v, d);
-}
-
 }  // namespace
 
 int set_num_formants(Rulix_This_Struct *self) {
@@ -79,21 +75,21 @@ int set_klattparms(Rulix_This_Struct *self) {
             setShort(g.synth_gain_factor, klattField(g, fld::klatt::gain_fac));
             for (const KlattRow &r : kKlattRows) {
                 if (!holds(g, r.cond)) continue;
-                putDouble(g.synth_b3f, r.b3f);
-                putDouble(g.synth_b4f, r.b4f);
-                if (r.b5f >= 0) putDouble(g.synth_b5f, r.b5f);
-                putDouble(g.synth_df1, r.df1);
-                putDouble(g.synth_btz, r.btz);
-                putDouble(g.synth_overall_gain, r.overall_gain);
+                setDouble(g.synth_b3f, r.b3f);
+                setDouble(g.synth_b4f, r.b4f);
+                if (r.b5f >= 0) setDouble(g.synth_b5f, r.b5f);
+                setDouble(g.synth_df1, r.df1);
+                setDouble(g.synth_btz, r.btz);
+                setDouble(g.synth_overall_gain, r.overall_gain);
                 break;
             }
-            putDouble(g.synth_overall_gain,
+            setDouble(g.synth_overall_gain,
                       dv(g.synth_overall_gain) + (sv(g.synth_gain_factor) - 100) * 0.25);
-            putDouble(g.synth_aspiration_gain, 6);
+            setDouble(g.synth_aspiration_gain, 6);
             int t = tract();
-            putDouble(g.synth_voicing_gain, t == 1 ? -3 : -5);
-            putDouble(g.synth_frication_gain, t == 0 || t == 2 ? 0 : t == 1 ? -7 : -10);
-            putDouble(g.synth_volume, rulixGetFieldDouble(stm::klatt, fld::klatt::PSgain,
+            setDouble(g.synth_voicing_gain, t == 1 ? -3 : -5);
+            setDouble(g.synth_frication_gain, t == 0 || t == 2 ? 0 : t == 1 ? -7 : -10);
+            setDouble(g.synth_volume, rulixGetFieldDouble(stm::klatt, fld::klatt::PSgain,
                                                           rxTokenVarArea(&g.word_klatt.var)));
         })));
 }
