@@ -250,7 +250,8 @@ TEST(Handoff, ARangeOfNoLengthCallsNoSynthesis) {
     univ::setPtr(r.rx, b, r.at[1]);
     univ::setDouble(t, 40);
     univ::setDouble(hold, 0);
-    // No synthesis state behind this instance's range would fail the call.
+    // The back end refuses a range of no length with no hold: the call
+    // succeeds only because it is never made.
     EXPECT_EQ(callInternalSynthesizer(r.rx, &code, &a, &b, &t, &t, &hold), 0);
     univ::setShort(r.g().skip_synthesis_b, 1);
     VarStruct t2{};
