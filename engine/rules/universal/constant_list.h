@@ -139,7 +139,8 @@
                                                                                                     X(spr_mode_2,           \
                                                                                                       2)                    \
                                                                                                         X(default_wpm,      \
-                                                                                                          178)
+                                                                                                          178) \
+        /* synthesis hand-off */ X(synth_frame_period, 5)
 
 // Doubles and the one long constant.
 #define UNIV_DOUBLE_CONSTANTS(X)      \

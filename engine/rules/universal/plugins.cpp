@@ -7,6 +7,7 @@
 #include "front_procs.h"
 #include "rule_support.h"
 #include "speech_passes.h"
+#include "speech_passes2.h"
 
 namespace {
 
@@ -25,6 +26,9 @@ RulePlugins makeModuleTable() {
     t.service[svc::find_most_stressed_syll] = plug<&find_most_stressed_syll>;
     // Text front end III.
     t.service[svc::process_annotation] = plug<&process_annotation>;
+    // Speech passes II: the acoustic pass and the pauses.
+    t.service[svc::generate_acoustic_vals] = plug<&generate_acoustic_vals>;
+    t.service[svc::handle_pause] = plug<&handle_pause>;
     return t;
 }
 

@@ -1,0 +1,109 @@
+// Pauses and silence: a run of pause phones is written and synthesized as
+// one pause; at the end of the input it becomes silence, with neutral
+// values in every track and the voice settings sent again.
+#include <speech_literals.h>
+
+#include "speech_passes2.h"
+
+using namespace univ;
+using namespace rk;
+
+namespace {
+
+// The neutral value of every track in silence, in track order.
+struct SilenceValue {
+    VarStruct RuleGlobals::*track;
+    int16_t value;
+};
+constexpr SilenceValue kSilence[] = {
+    {&RuleGlobals::track_F0, 1000}, {&RuleGlobals::track_F1, 500},  {&RuleGlobals::track_F2, 1000},
+    {&RuleGlobals::track_F3, 1500}, {&RuleGlobals::track_F4, 4000}, {&RuleGlobals::track_F5, 4500},
+    {&RuleGlobals::track_B1, 100},  {&RuleGlobals::track_B2, 100},  {&RuleGlobals::track_B3, 100},
+    {&RuleGlobals::track_B4, 100},  {&RuleGlobals::track_B5, 100},  {&RuleGlobals::track_FNP, 270},
+    {&RuleGlobals::track_FNZ, 270}, {&RuleGlobals::track_FTP, 500}, {&RuleGlobals::track_FTZ, 500},
+    {&RuleGlobals::track_TL, 0},    {&RuleGlobals::track_OQ, 50},   {&RuleGlobals::track_FL, 0},
+    {&RuleGlobals::track_DI, 0},    {&RuleGlobals::track_AV, 0},    {&RuleGlobals::track_AH, 0},
+    {&RuleGlobals::track_AF, 0},    {&RuleGlobals::track_A1F, 0},   {&RuleGlobals::track_A2F, 0},
+    {&RuleGlobals::track_A3F, 0},   {&RuleGlobals::track_A4F, 0},   {&RuleGlobals::track_A5F, 0},
+    {&RuleGlobals::track_AB, 0},
+};
+constexpr int kSilenceCount = sizeof kSilence / sizeof kSilence[0];
+static_assert(kSilenceCount == 28, "one neutral value per track");
+
+}  // namespace
+
+int define_all_params_for_silence(Rulix_This_Struct *self, V *from, V *to, V *start, V *end) {
+    (void)from;  // the times say where the silence lies
+    (void)to;
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Short i(p), track(p), value(p);
+    return p.run_through(action(run([&] {
+                             rulixPutField(stm::klatt, fld::klatt::sr,
+                                           rxTokenVarArea(&g.voice_settings.var),
+                                           klattField(g, fld::klatt::sr));
+                         })),
+                         for_(i, 0, kSilenceCount - 1, 1,
+                              test(run([&] {
+                                       const SilenceValue &s = kSilence[i.value()];
+                                       setShort(*track.v(), sv(g.*s.track));
+                                       setShort(*value.v(), s.value);
+                                   }),
+                                   track_ss(track, value, start, end))));
+}
+
+int handle_pause(Rulix_This_Struct *self, V *p_arg) {
+    // The pause region ends at the next word boundary.
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    namespace L = speech::L::handle_pause;
+    Ptr at(p, p_arg), l(p), e(p), last(p);
+    Long len(p), to_next(p);
+    Short found(p), walking(p), step(p), zero(p);
+    return p.run(
+        // The start of the pause phone: at p, or across empty steps after it.
+        test(scan_from(at, stm::phone), search(l), lit(L::pause_phone), put_i(found, 1)),
+        test(is_eq(found, 0), fail()),
+        test(alt(seq(scan_from(l, stm::word), alt(advance(), pass_token()), search(e)),
+                 seq(left_at(l), left_context_r(stm::word), store_left(e)), put(e, &g.chart_end)),
+             alt(token_start_at_or_after(stm::phone, e, last), put(last, e)),
+             token_start_at_or_after(stm::phone, l, &g.seg_start), put_i(walking, 1)),
+        while_(
+            seq(is_eq(walking, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
+            test(scan_from(&g.seg_start, stm::phone), lit(L::pause_phone), put_i(step, 1)),
+            // A run of pause phones is one pause.
+            test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone),
+                 greedy(1, lit(L::pause_phone)), search(&g.seg_end)),
+            test(is_eq(step, 1), opt(call(set_end_of_pause_trans, &g.seg_end, &g.next_seg_end)),
+                 alt(time_length(stm::Ms, &g.seg_start, &g.seg_end, len), put_i(len, 0)),
+                 alt(time_length(stm::Ms, &g.seg_end, &g.next_seg_end, to_next), put_i(to_next, 0)),
+                 run([&] {
+                     setDouble(g.prev_time_ref_ms, dv(g.time_ref_ms));
+                     setDouble(g.seg_start_time, dv(g.next_seg_end_time));
+                     setDouble(g.time_ref_ms, dv(g.next_seg_end_time) + len.value());
+                     setDouble(g.next_seg_end_time, dv(g.time_ref_ms) + to_next.value());
+                 })),
+            test(is_eq(step, 1), is_eq(&g.input_end_reached, 1),
+                 call(define_all_params_for_silence, &g.seg_start, &g.seg_end, &g.seg_start_time,
+                      &g.time_ref_ms),
+                 opt(call(set_klattparms)), put_i(step, 3)),
+            test(is_eq(step, 1), opt(call(set_seg_default_acoustic_vals)),
+                 opt(call(insert_acoustic_vals))),
+            // The pause that ends the sentence closes the synthesis range.
+            test(is_ne(step, 0),
+                 alt(seq(equal(&g.next_seg_end, &g.chart_end),
+                         call(synthesizeRange, &g.output_file_number, &g.seg_start, &g.next_seg_end,
+                              &g.prev_time_ref_ms, &g.time_ref_ms, zero)),
+                     call(synthesizeRange, &g.output_file_number, &g.seg_start, &g.next_seg_end,
+                          &g.prev_time_ref_ms, &g.time_ref_ms, &g.synth_range_time))),
+            test(is_ne(step, 0), put(&g.time_ref, &g.seg_end),
+                 opt(call(text_index, &g.next_seg_end))),
+            test(is_ne(step, 0), equal(&g.next_seg_end, e), succeed()),
+            // On to the next phone start: after the pause, or after this phone.
+            test(is_ne(step, 0), token_start_at_or_after(stm::phone, &g.next_seg_end, &g.seg_start),
+                 put_i(step, 4)),
+            test(is_eq(step, 0), token_end_from(stm::phone, &g.seg_start, &g.seg_end),
+                 token_start_at_or_after(stm::phone, &g.seg_end, &g.seg_start), put_i(step, 4)),
+            test(is_ne(step, 4), put_i(walking, 0))),
+        action(succeed()));
+}

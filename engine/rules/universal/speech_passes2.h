@@ -1,0 +1,110 @@
+// The acoustic passes: the acoustic value driver with pauses and silence,
+// the segment values, the value writers, the track filters and voice
+// adjustments, and the hand-off to the synthesizer. Each takes the
+// instance first and answers 0 (success) or 94 (failure).
+#ifndef UNIVERSAL_SPEECH_PASSES2_H
+#define UNIVERSAL_SPEECH_PASSES2_H
+
+#include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_track.h>
+
+#include "speech_passes.h"
+
+// Acoustic value driver, pauses and silence.
+int generate_acoustic_vals(Rulix_This_Struct *self);
+int set_phone_offset_vals(Rulix_This_Struct *self);
+int init_syll_acoustic_vars(Rulix_This_Struct *self);
+int insert_syll_level_vals(Rulix_This_Struct *self);
+int assign_acoustic_vals(Rulix_This_Struct *self);
+int handle_pause(Rulix_This_Struct *self, V *p);
+int define_all_params_for_silence(Rulix_This_Struct *self, V *from, V *to, V *start, V *end);
+int word_initial_h(Rulix_This_Struct *self);
+
+// Segment values.
+int set_seg_default_acoustic_vals(Rulix_This_Struct *self);
+int doF(Rulix_This_Struct *self, V *track, V *s, V *e);
+int do_FTZ_FTP(Rulix_This_Struct *self);
+int do_son_amps(Rulix_This_Struct *self);
+int do_glot_onset(Rulix_This_Struct *self);
+int do_non_son_amps(Rulix_This_Struct *self);
+int do_pt_voicing(Rulix_This_Struct *self);
+int do_fric_amps(Rulix_This_Struct *self, V *a1, V *a2, V *a3, V *a4, V *a5, V *ab, V *af, V *t1,
+                 V *t2, V *p1, V *p2);
+int do_release(Rulix_This_Struct *self);
+int final_voiced_release(Rulix_This_Struct *self, V *av, V *ah);
+int do_voice_bar(Rulix_This_Struct *self);
+
+// Value insertion.
+int add_filtered_val(Rulix_This_Struct *self, V *track, V *value, V *start, V *end, V *from, V *to);
+int doAV(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2);
+int doAF(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2);
+int doFNP(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2);
+int doFNZ(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2);
+int insert_acoustic_vals(Rulix_This_Struct *self);
+int modulate_noise(Rulix_This_Struct *self);
+int modulate_nas_AV(Rulix_This_Struct *self);
+int extend_vals(Rulix_This_Struct *self);
+
+// Track filters and voice adjustments.
+int run_filters(Rulix_This_Struct *self, V *track, V *value);
+int size_filter(Rulix_This_Struct *self, V *track, V *value);
+int filter_by_range(Rulix_This_Struct *self, V *track, V *value);
+int eightkHz_filter(Rulix_This_Struct *self, V *track, V *value);
+int set_word_default_acoustic_vals(Rulix_This_Struct *self);
+int adjust_AH_AF_for_TLv_w(Rulix_This_Struct *self);
+int nasalize_vow(Rulix_This_Struct *self);
+int adjust_AV_for_fem_voice(Rulix_This_Struct *self);
+
+// Synthesis hand-off.
+int set_klattparms(Rulix_This_Struct *self);
+int set_num_formants(Rulix_This_Struct *self);
+int synthesizeRange(Rulix_This_Struct *self, V *code, V *from, V *to, V *start, V *end, V *hold);
+int callInternalSynthesizer(Rulix_This_Struct *self, V *code, V *from, V *to, V *start, V *end,
+                            V *hold);
+int print_F_trans(Rulix_This_Struct *self, V *value);
+int print_streamarrays_from_rulix(Rulix_This_Struct *self);
+
+namespace univ {
+
+// A constant operand of a procedure call (a short or a double).
+class Num : public rk::Var {
+public:
+    explicit Num(int v) {
+        m_var.kind = VK_SHORT;
+        m_var.sval = static_cast<int16_t>(v);
+    }
+    explicit Num(double d) {
+        m_var.kind = VK_DOUBLE;
+        m_var.value.d = d;
+    }
+};
+
+// A field of a token variable (the klatt token of the word, a phone saved
+// by a scan).
+inline int32_t tokenField(VarStruct &tv, int s, int f) {
+    return rulixGetField(s, f, rxTokenVarArea(&tv));
+}
+inline int32_t klattField(RuleGlobals &g, int f) {
+    return tokenField(g.word_klatt.var, stm::klatt, f);
+}
+inline int16_t sv(const VarStruct &v) {
+    return v.sval;
+}
+inline double dv(const VarStruct &v) {
+    return numberOf(v);
+}
+// A 16-bit result of the passes' arithmetic (truncated toward zero).
+inline int16_t to16(double d) {
+    return rulixDoubleToShort(d);
+}
+
+// A track stretch [t1, t2] (a point when the times are equal), and one
+// point at t.
+template <class A, class B, class C, class D>
+auto track_ss(A &&track, B &&value, C &&t1, D &&t2) {
+    return rk::call(addStreamArraySsVal, track, value, t1, t2);
+}
+
+}  // namespace univ
+
+#endif

@@ -1,0 +1,124 @@
+// Acoustic value insertion: the writers of particular parameters (AV, AF,
+// FNP, FNZ), the filtered writer, the frication and nasal modulations and
+// one segment's values. Every writer ends in addStreamArrayPtVal or
+// addStreamArraySsVal and always succeeds: a refused value is dropped.
+#include "speech_passes2.h"
+
+using namespace univ;
+using namespace rk;
+
+int add_filtered_val(Rulix_This_Struct *self, V *track, V *value, V *start, V *end, V *from,
+                     V *to) {
+    (void)from;  // the positions do not change what is stored
+    (void)to;
+    Proc p(self, {});
+    Short v(p, value);
+    return p.run_through(test(call(run_filters, track, v)), test(track_ss(track, v, start, end)));
+}
+
+int doAV(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
+    (void)p2;
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run_through(
+        // A fully breathy voice has no voicing.
+        test(when([&] { return klattField(g, fld::klatt::breathi) == 100; }), succeed()),
+        test(when([&] { return dv(g.voicing_end_time) == 0; }),
+             track_ss(&g.track_AV, value, t1, t2), succeed()),
+        test(call(addStreamArrayPtVal, &g.track_AV, value, t1, &g.track_code_3, p1)));
+}
+
+int doAF(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run_through(
+        test(equal(p1, p2), equal(p1, &g.seg_end),
+             track_ss(&g.track_AF, value, &g.time_ref_ms, &g.time_ref_ms), succeed()),
+        test(track_ss(&g.track_AF, value, t1, t2)));
+}
+
+int doFNP(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
+    (void)p1;
+    (void)p2;
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Short v(p, value);
+    return p.run_through(test(call(run_filters, &g.track_FNP, v)),
+                         test(track_ss(&g.track_FNP, v, t1, t2)));
+}
+
+int doFNZ(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
+    (void)p1;
+    (void)p2;
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Short v(p, value);
+    // Equal times make one point (the stretch writer's own rule).
+    return p.run_through(test(call(run_filters, &g.track_FNZ, v)),
+                         test(track_ss(&g.track_FNZ, v, t1, t2)));
+}
+
+int insert_acoustic_vals(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms;
+    VarStruct *a = &g.seg_start, *b = &g.seg_end;
+    return p.run_through(
+        test(call(doF, &g.track_F1, &g.seg_F1_start, &g.seg_F1_end)),
+        test(call(doF, &g.track_F2, &g.seg_F2_start, &g.seg_F2_end)),
+        test(call(doF, &g.track_F3, &g.seg_F3_start, &g.seg_F3_end)),
+        test(call(doF, &g.track_F4, &g.seg_F4_start, &g.seg_F4_end)),
+        test(call(doF, &g.track_F5, &g.seg_F5_start, &g.seg_F5_end)),
+        test(call(add_filtered_val, &g.track_B1, &g.seg_B1, sst, trm, a, b)),
+        test(call(add_filtered_val, &g.track_B2, &g.seg_B2, sst, trm, a, b)),
+        test(call(add_filtered_val, &g.track_B3, &g.seg_B3, sst, trm, a, b)),
+        test(call(add_filtered_val, &g.track_B4, &g.seg_B4, sst, trm, a, b)),
+        test(call(add_filtered_val, &g.track_B5, &g.seg_B5, sst, trm, a, b)),
+        test(call(do_FTZ_FTP)),
+        // An obstruent (a phone that is not a sonorant) or a sonorant.
+        test(alt(seq(scan_from(a, stm::phone),
+                     no(field_is(stm::phone, fld::phone::sonority, val::phone_sonority::son)),
+                     pass_token(), call(do_non_son_amps)),
+                 call(do_son_amps))),
+        test(call(do_release)));
+}
+
+int modulate_noise(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Double mid(p);
+    Short low(p), high(p);
+    VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms, *t1 = sst, *t2 = trm;
+    return p.run_through(
+        action(run([&] {
+            setDouble(*mid.v(), dv(g.seg_start_time) + 0.5 * dv(g.seg_dur));
+            setShort(*low.v(), sv(g.fric_AF) - 5);
+            setShort(*high.v(), sv(g.fric_AF) + 5);
+        })),
+        // 5 dB below the segment's frication at its ends, 5 dB above in its middle.
+        test(call(doAF, low, sst, sst, &g.seg_start, &g.seg_start)),
+        test(call(doAF, high, mid, mid, &g.null_ptr, &g.null_ptr)),
+        test(call(doAF, low, trm, trm, &g.seg_end, &g.seg_end)),
+        test(track_ss(&g.track_AB, &g.fric_AB, t1, t2)),
+        test(track_ss(&g.track_A1F, &g.fric_A1F, t1, t2)),
+        test(track_ss(&g.track_A2F, &g.fric_A2F, t1, t2)),
+        test(track_ss(&g.track_A3F, &g.fric_A3F, t1, t2)),
+        test(track_ss(&g.track_A4F, &g.fric_A4F, t1, t2)),
+        test(track_ss(&g.track_A5F, &g.fric_A5F, t1, t2)), action(put_i(&g.noise_flag, 1)));
+}
+
+int modulate_nas_AV(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Double t(p);
+    // One voicing point at 80 % of the nasal.
+    return p.run_through(
+        test(is_eq(&g.nasal_flag, 0),
+             run([&] { setDouble(*t.v(), dv(g.seg_start_time) + 0.8 * dv(g.seg_dur)); }),
+             call(doAV, &g.con_AV, t, t, &g.null_ptr, &g.null_ptr), put_i(&g.nasal_flag, 1)));
+}
+
+int extend_vals(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    return p.run(action(succeed()));
+}
