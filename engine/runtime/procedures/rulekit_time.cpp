@@ -145,6 +145,11 @@ int emptyStep(Self *self, VarStruct *p, int s, VarStruct *out) {
     return 0;
 }
 
+int leftOf(Self *self, VarStruct *a, VarStruct *b) {
+    RObj x = syncOfVar(a), y = syncOfVar(b);
+    return x && y && x != y && visleft(self, x, y) ? 0 : 1;
+}
+
 int lengthAlong(Self *self, int t, VarStruct *a, VarStruct *b, VarStruct *v) {
     RObj x = syncOfVar(a), y = syncOfVar(b);
     if (!x || !y || !v || !validStream(self, t)) return 1;

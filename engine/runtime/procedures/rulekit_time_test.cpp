@@ -108,6 +108,12 @@ TEST(KitTime, LengthsAndPointsAlongMs) {
         EXPECT_EQ(forward.value(), 30);
         EXPECT_EQ(back.value(), -30);
     }
+    {
+        // Chart order, whatever the times.
+        Proc p(k.rx, {});
+        Ptr a(p, &l), b(p, &a3);
+        EXPECT_EQ(p.run(test(left_of(a, b), no(left_of(b, a)), no(left_of(a, a)), succeed())), 0);
+    }
     // Points: on a sync, inside a stretch (a new sync), past the end.
     struct Case {
         int ms;

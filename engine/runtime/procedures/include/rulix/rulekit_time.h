@@ -30,6 +30,7 @@ int stretchTo(Self *self, int t, VarStruct *a, VarStruct *b, VarStruct *length);
 int insertLength(Self *self, int t, VarStruct *a, VarStruct *b, VarStruct *length);
 int tokenLeftOf(Self *self, VarStruct *p, int s, VarStruct *left);
 int emptyStep(Self *self, VarStruct *p, int s, VarStruct *out);
+int leftOf(Self *self, VarStruct *a, VarStruct *b);
 }  // namespace detail
 
 // A token of s begins at p (the token right of p's sync in s, no sync
@@ -63,6 +64,10 @@ inline auto end_at_or_before(VarStruct *p, int s, VarStruct *out) {
 // s), when there is one.
 inline auto empty_step(VarStruct *p, int s, VarStruct *out) {
     return T(detail::emptyStep, p, s, out);
+}
+// a's sync lies left of b's in the chart (both named, not the same).
+inline auto left_of(VarStruct *a, VarStruct *b) {
+    return T(detail::leftOf, a, b);
 }
 // v := the length along time stream t from a to b in whole ms (negative
 // when b lies left of a). Fails when either is not a time point of t.
