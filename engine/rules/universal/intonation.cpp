@@ -199,13 +199,13 @@ int insert_f0(Rulix_This_Struct *self, V *pv, V *posv, V *levelv) {
                    if (ps > 99) ps = 97;
                    setShort(*n.v(), g.phrase_syll_count.sval - 1);
                })),
-        test(no(call(set_f0_range_ptrs, at, l, r, n)), fail()),
+        action(alt(call(set_f0_range_ptrs, at, l, r, n), fail())),
         action(run([&] { setShort(*value.v(), targetValue(g, n.value(), level.value())); }),
                opt(length_along(stm::Ms, l, r, d)), run([&] {
                    setShort(*t.v(), static_cast<int>(static_cast<int64_t>(pos.value()) *
                                                      d.value() / 100));
                })),
-        test(no(call(valid_f0_posn, l, t)), succeed()),
+        action(alt(call(valid_f0_posn, l, t), succeed())),
         // The target's point t ms into its stretch. Targets come in time
         // order, so a new F0 sync goes right after the last target's end
         // (f0_insert_ptr), which keeps the search for its place short; the
