@@ -47,7 +47,7 @@ RObj none() {
 // p := the next phone start right of x, or null: the step of the walks over
 // the phones of a range.
 auto nextPhone(VarStruct *x, VarStruct *p) {
-    return alt(start_at_or_after(x, kPhone, p), put_ptr(p, none));
+    return next_start(x, kPhone, p);
 }
 
 }  // namespace
@@ -99,7 +99,7 @@ int insert_dur(Rulix_This_Struct *self, V *durv, V *from, V *to, V *kind) {
     Ptr a(p, from), b(p, to);
     Short k(p, kind);
     return p.run(
-        action(opt(call(stretch_focus, d)), opt(call(apply_speed_anno, d, a)), run([&] {
+        action(call_ignoring(stretch_focus, d), call_ignoring(apply_speed_anno, d, a), run([&] {
                    // The nearest whole ms (the token truncates), raised to the
                    // shortest of its kind.
                    double v = d.value() + 0.5;
@@ -128,8 +128,8 @@ int insert_burst_dur(Rulix_This_Struct *self) {
     return p.run(test(when([&] { return ptrOf(g.seg_end) && ptrOf(g.seg_start); }),
                       left_at(&g.seg_end), project(kMs), right_at(&g.seg_end),
                       insert_before(Ld::burst_ms), store_left(&g.burst_start), erase(kMs),
-                      opt(call(insert_dur, &g.burst_dur, &g.burst_start, &g.seg_end,
-                               &g.dur_kind_burst)),
+                      call_ignoring(insert_dur, &g.burst_dur, &g.burst_start, &g.seg_end,
+                               &g.dur_kind_burst),
                       opt(seq(token_at(&g.seg_start, kPhone, end), equal(end, &g.seg_end),
                               range(&g.seg_start, &g.seg_end),
                               mark(kPhone, fld::phone::duration, &g.burst_dur))),
@@ -194,9 +194,9 @@ int insert_transitions(Rulix_This_Struct *self) {
                                 no(field_is(kPhone, fld::phone::after, val::phone_after::h))),
                             action(nextPhone(e, x))),
                      token_at(x, kPhone), put(&g.h_start, &g.chart_start), put_i(h, 0),
-                     opt(call(get_h_dur, &g.h_start, &g.syll_start, h)),
-                     opt(call(insert_dur, h, &g.h_start, &g.syll_start,
-                              &g.dur_kind_transition))))),
+                     call_ignoring(get_h_dur, &g.h_start, &g.syll_start, h),
+                     call_ignoring(insert_dur, h, &g.h_start, &g.syll_start,
+                              &g.dur_kind_transition)))),
         // Each phone of the walk, up to the phone start at or after its
         // last position (with none, the walk ends at that position).
         action(opt(start_at_or_after(last, kPhone, stop)), nextPhone(first, x)),
@@ -216,8 +216,8 @@ int insert_transitions(Rulix_This_Struct *self) {
                                     equal(sylEnd, &g.seg_end), left_at(&g.seg_end),
                                     delete_sync(stm::syllable), put(&g.syll_end, made)))))),
                action(put(&g.next_seg_end, next), run([&] { setDouble(*d.v(), 0.0); }),
-                      opt(call(get_trans_dur, d)),
-                      opt(call(insert_dur, d, &g.seg_end, &g.next_seg_end, &g.dur_kind_transition)),
+                      call_ignoring(get_trans_dur, d),
+                      call_ignoring(insert_dur, d, &g.seg_end, &g.next_seg_end, &g.dur_kind_transition),
                       nextPhone(&g.seg_end, x))),
         succeed());
 }
@@ -274,7 +274,7 @@ int insert_pause_durs(Rulix_This_Struct *self) {
                         seq(is_eq(prev, 0), put_i(remove, 0),
                             run([&] { setDouble(*dur.v(), g.vc_pause_dur.sval); })),
                         seq())),
-               test(is_eq(remove, 1), opt(call(delete_voice_change_pause, at, e)),
+               test(is_eq(remove, 1), call_ignoring(delete_voice_change_pause, at, e),
                     nextPhone(at, at), put_i(skip, 2)),
                // The pause scale once the input is exhausted, never for an
                // annotation pause.
@@ -283,7 +283,7 @@ int insert_pause_durs(Rulix_This_Struct *self) {
                         setDouble(*dur.v(),
                                   std::trunc(dur.value() * g.pause_scale.value.l / 10.0));
                     })),
-               test(is_eq(skip, 0), opt(call(insert_dur, dur, at, e, &g.dur_kind_pause)),
+               test(is_eq(skip, 0), call_ignoring(insert_dur, dur, at, e, &g.dur_kind_pause),
                     run([&] { prev.v()->value.l = static_cast<int32_t>(dur.value()); }),
                     nextPhone(e, at))),
         succeed());
@@ -374,7 +374,7 @@ int find_acoustic_nuc(Rulix_This_Struct *self) {
                              point_along(kMs, &g.nucleus_end, half, mid),
                              put(&g.acoustic_nuc_end, mid)))),
                  put(&g.acoustic_nuc_end, &g.next_seg_end))),
-        test(is_eq(&g.speed_deferred, 1), opt(call(scale_word_final_trans))), succeed());
+        test(is_eq(&g.speed_deferred, 1), call_ignoring(scale_word_final_trans)), succeed());
 }
 
 int apply_min_durs(Rulix_This_Struct *self, V *from, V *to) {
@@ -385,7 +385,7 @@ int apply_min_durs(Rulix_This_Struct *self, V *from, V *to) {
     // 1 ms at a phone sync followed by another (an empty step of phone),
     // else 3 ms.
     return p.run(action(opt(start_at_or_after(to, kMs, stop)),
-                        alt(start_at_or_after(from, kMs, x), put_ptr(x, none))),
+                        next_start(from, kMs, x)),
                  while_(seq(when([&] { return x.sync() && x.sync() != stop.sync(); }),
                             token_at(x, kMs, e)),
                         action(put_i(minimum, 3)),
@@ -393,7 +393,7 @@ int apply_min_durs(Rulix_This_Struct *self, V *from, V *to) {
                         test(token_at(x, kMs), read_field(kMs, 0, len),
                              when([&] { return len.value() < minimum.value(); }), range(x, e),
                              mark(kMs, 0, minimum)),
-                        action(alt(start_at_or_after(e, kMs, x), put_ptr(x, none)))),
+                        action(next_start(e, kMs, x))),
                  succeed());
 }
 
@@ -406,9 +406,9 @@ int distribute_nucdur(Rulix_This_Struct *self) {
     VarStruct *ans = &g.acoustic_nuc_start, *ane = &g.acoustic_nuc_end, *ns = &g.nucleus_start;
     return p.run(
         action(opt(length_along(kMs, ans, ns, a)), opt(length_along(kMs, &g.nucleus_end, ane, b)),
-               opt(call(which_get_non_vowels)),
+               call_ignoring(which_get_non_vowels),
                opt(seq(start_at_or_after(ns, kPhone, start), token_at(start, kPhone, x))),
-               opt(length_along(kMs, ans, ane, t)), opt(call(stretch_focus, &g.nucleus_dur)),
+               opt(length_along(kMs, ans, ane, t)), call_ignoring(stretch_focus, &g.nucleus_dur),
                run([&] {
                    setDouble(g.nucleus_dur, g.nucleus_dur.value.d * g.word_speed.value.d / 100.0);
                })),
@@ -428,15 +428,15 @@ int distribute_nucdur(Rulix_This_Struct *self) {
                            std::trunc(g.nucleus_dur.value.d - (a.value() + b.value())));
              }),
              opt(insert_length(kMs, ns, x, len))),
-        action(opt(call(apply_min_durs, ans, ane)), succeed()));
+        action(call_ignoring(apply_min_durs, ans, ane), succeed()));
 }
 
 int assign_phone_durs(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(action(opt(call(assign_cons_durs, &g.syll_start, &g.nucleus_start)),
-                        opt(call(assign_cons_durs, &g.nucleus_end, &g.syll_end)),
-                        opt(call(assign_nuc_durs)), succeed()));
+    return p.run(action(call_ignoring(assign_cons_durs, &g.syll_start, &g.nucleus_start),
+                        call_ignoring(assign_cons_durs, &g.nucleus_end, &g.syll_end),
+                        call_ignoring(assign_nuc_durs), succeed()));
 }
 
 int set_syll_offset_vals(Rulix_This_Struct *self) {
@@ -471,8 +471,8 @@ int generate_durations(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     return p.run(test(is_eq(&g.foreign_unit, 1), put(&g.current_language, &g.lang_english),
                       put(&g.current_dialect, &g.dialect_ga)),
-                 action(opt(call(insert_transitions)), opt(call(insert_pause_durs)),
-                        opt(call(find_nucleus)), opt(call(find_acoustic_nuc)),
-                        opt(call(assign_phone_durs)), opt(call(set_syll_offset_vals)),
+                 action(call_ignoring(insert_transitions), call_ignoring(insert_pause_durs),
+                        call_ignoring(find_nucleus), call_ignoring(find_acoustic_nuc),
+                        call_ignoring(assign_phone_durs), call_ignoring(set_syll_offset_vals),
                         put(&g.current_language, &g.lang_chinese), succeed()));
 }

@@ -97,7 +97,7 @@ int init_voice_vars(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Short start(p);
     return p.run(
-        action(opt(call(set_f0_wind_and_base)), run([&] {
+        action(call_ignoring(set_f0_wind_and_base), run([&] {
                    TokenVar &k = g.word_klatt;
                    setShort(g.f0_floor, toShort(midline(k) * 5.0 / 10.0));
                    auto given = [&](int f, int otherwise) {
@@ -111,11 +111,11 @@ int init_voice_vars(Rulix_This_Struct *self) {
                    setShort(g.adecln_scale, given(fld::klatt::ADeclnScale, 10));
                })),
         test(when([&] { return g.f0_window.value.d != 0.0; }), run([&] { setShort(*start.v(), toShort(g.f0_baseline.value.d)); }),
-             opt(call(f0_step, &g.phrase_nsylls, start, &g.bdecln_level, &g.bdecln_scale,
-                      &g.baseline_step)),
+             call_ignoring(f0_step, &g.phrase_nsylls, start, &g.bdecln_level, &g.bdecln_scale,
+                      &g.baseline_step),
              run([&] { setShort(*start.v(), toShort(g.f0_window.value.d)); }),
-             opt(call(f0_step, &g.phrase_nsylls, start, &g.adecln_level, &g.adecln_scale,
-                      &g.window_step))),
+             call_ignoring(f0_step, &g.phrase_nsylls, start, &g.adecln_level, &g.adecln_scale,
+                      &g.window_step)),
         succeed());
 }
 
@@ -218,8 +218,8 @@ int insert_f0(Rulix_This_Struct *self, V *pv, V *posv, V *levelv) {
                  seq(left_at(x), project(stm::F0))),
              left_at(x), insert_after(stm::F0, value), store_right(end), left_at(end),
              project(stm::Ms), put(&g.f0_insert_ptr, end),
-             opt(call(addStreamArrayPtVal, &g.track_F0, value, &g.f0_target_time, &g.track_code_1,
-                      static_cast<V *>(nullptr))),
+             call_ignoring(addStreamArrayPtVal, &g.track_F0, value, &g.f0_target_time, &g.track_code_1,
+                      static_cast<V *>(nullptr)),
              run([&] { setDouble(g.f0_insert_time, g.f0_target_time.value.d); })),
         succeed());
 }
@@ -286,10 +286,10 @@ int init_phrase_inton_vars(Rulix_This_Struct *self) {
                    setDouble(g.pwind_window_factor, 1.0);
                    setDouble(g.pwind_baseline_factor, 1.0);
                }),
-               opt(call(estimateNsylls, &g.phrase_start, &g.phrase_end, &g.phrase_nsylls)),
-               opt(call(init_voice_vars)), opt(call(init_nuclwrd_vars))),
+               call_ignoring(estimateNsylls, &g.phrase_start, &g.phrase_end, &g.phrase_nsylls),
+               call_ignoring(init_voice_vars), call_ignoring(init_nuclwrd_vars)),
         test(equal(&g.nuclear_tone_code, &g.phr_none),
-             opt(call(numWordsInRange, &g.phrase_start, &g.phrase_end, &g.phrase_word_flag))),
+             call_ignoring(numWordsInRange, &g.phrase_start, &g.phrase_end, &g.phrase_word_flag)),
         succeed());
 }
 
@@ -339,11 +339,11 @@ int nucl_f0(Rulix_This_Struct *self) {
     Short three(p);
     VarStruct *code = &g.nuclear_tone_code;
     auto tone = [&](VarStruct *c, int (*hook)(Rulix_This_Struct *)) {
-        return seq(equal(code, c), opt(call(hook)));
+        return seq(equal(code, c), call_ignoring(hook));
     };
     return p.run(
         test(not_equal(&g.syll_position, &g.position_at), fail()),
-        action(opt(call(position_t_ptrs))),
+        action(call_ignoring(position_t_ptrs)),
         test(alt(tone(&g.tone_high, nucl_high_tone), tone(&g.tone_low, nucl_low_tone),
                  tone(&g.tone_code_4, nucl_low_star_high_tone),
                  tone(&g.tone_code_5, nucl_low_high_star_tone),
@@ -351,7 +351,7 @@ int nucl_f0(Rulix_This_Struct *self) {
                  tone(&g.tone_code_7, nucl_high_low_star_tone))),
         test(token_at(&g.word_start, stm::word),
              field_is(stm::word, fld::word::d_step, val::word_d_step::down), put_i(three, 3),
-             opt(call(modulate_pwind, three))),
+             call_ignoring(modulate_pwind, three)),
         action(put(&g.postnuc_ptr, &g.syll_end), succeed()));
 }
 
@@ -359,7 +359,7 @@ int realize_prenucl_tone(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     auto tone = [](int value, int (*hook)(Rulix_This_Struct *)) {
-        return seq(field_is(stm::word, fld::word::acc_valu, value), opt(call(hook)));
+        return seq(field_is(stm::word, fld::word::acc_valu, value), call_ignoring(hook));
     };
     return p.run(test(token_at(&g.word_start, stm::word),
                       alt(tone(acc::h, high_tone), tone(acc::l, low_tone),
@@ -375,7 +375,7 @@ int first_postnucl_accent(Rulix_This_Struct *self) {
                  test(equal(&g.phrase_final_syll, &g.pf_syll_1), fail()),
                  test(alt(equal(&g.current_language, &g.lang_english),
                           equal(&g.current_language, &g.lang_code_4)),
-                      opt(call(engFirstPostnuclAccent))),
+                      call_ignoring(engFirstPostnuclAccent)),
                  succeed());
 }
 
@@ -401,7 +401,7 @@ int insert_target_t3(Rulix_This_Struct *self) {
         test(equal(&g.syll_position, &g.position_after),
              put(&g.target_level, &g.first_postnuc_value)),
         action(put(pos, &g.target_pos), put(level, &g.target_level),
-               opt(call(insert_f0, &g.target_ptr, pos, level)), clearTarget(g), succeed()));
+               call_ignoring(insert_f0, &g.target_ptr, pos, level), clearTarget(g), succeed()));
 }
 
 int insert_preset_phrase_tone(Rulix_This_Struct *self) {
@@ -415,7 +415,7 @@ int insert_preset_phrase_tone(Rulix_This_Struct *self) {
         test(start_at_or_after(&g.preset_tone_ptr, stm::syllable, start),
              equal(start, &g.syll_start), put(&g.preset_tone_ptr, &g.nucleus_start),
              put(pos, &g.preset_tone_pos), put(level, &g.preset_tone_level),
-             opt(call(insert_f0, &g.preset_tone_ptr, pos, level)),
+             call_ignoring(insert_f0, &g.preset_tone_ptr, pos, level),
              put_ptr(&g.preset_tone_ptr, none), put_i(&g.preset_tone_pos, 0),
              put_i(&g.preset_tone_level, 0), succeed()));
 }
@@ -424,8 +424,8 @@ int insert_phrase_final_tones(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(test(not_equal(&g.phrase_final_word, &g.rule_true), succeed()),
-                 action(opt(call(phrase_tone)), opt(call(insert_preset_phrase_tone))),
-                 test(equal(&g.phrase_final_syll, &g.pf_syll_1), opt(call(boundary_tone))),
+                 action(call_ignoring(phrase_tone), call_ignoring(insert_preset_phrase_tone)),
+                 test(equal(&g.phrase_final_syll, &g.pf_syll_1), call_ignoring(boundary_tone)),
                  succeed());
 }
 
@@ -454,12 +454,12 @@ int add_f0_for_new_voice(Rulix_This_Struct *self) {
     return p.run(
         test(no(token_left_of(&g.syll_start, stm::word)), succeed()),
         test(no(when([&] { return voiceDiffers(g.word_klatt, g.prev_word_klatt); })), succeed()),
-        action(opt(call(init_voice_vars))),
+        action(call_ignoring(init_voice_vars)),
         // A target in the middle of the new voice's window at 95 % of the
         // pause before the word.
         test(token_left_of(&g.syll_start, stm::phone, left), token_at(left, stm::phone, end),
              equal(end, &g.syll_start), lit(Li::pause_phone), put_i(pos, 95), put_i(level, 50),
-             opt(call(insert_f0, left, pos, level))),
+             call_ignoring(insert_f0, left, pos, level)),
         succeed());
 }
 
@@ -469,7 +469,7 @@ int add_f0_for_next_voice(Rulix_This_Struct *self) {
     Short pos(p), level(p);
     return p.run(test(when([&] { return voiceDiffers(g.next_klatt, g.word_klatt); }),
                       put_i(pos, 5), put(level, &g.last_f0_level),
-                      opt(call(insert_f0, &g.syll_end, pos, level))),
+                      call_ignoring(insert_f0, &g.syll_end, pos, level)),
                  succeed());
 }
 
@@ -480,20 +480,20 @@ int generate_intonation(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     VarStruct *at = &g.syll_position;
     return p.run(
-        test(is_eq(&g.word_syll_count, 1), opt(call(add_f0_for_new_voice))),
-        test(is_eq(&g.phrase_syll_count, 1), opt(call(init_phrase_inton_vars))),
-        test(is_eq(&g.word_syll_count, 1), opt(call(init_word_inton_vars))),
-        action(opt(call(init_syll_inton_vars))),
-        test(is_eq(&g.phrase_syll_count, 1), opt(call(phr_initial_F0))),
+        test(is_eq(&g.word_syll_count, 1), call_ignoring(add_f0_for_new_voice)),
+        test(is_eq(&g.phrase_syll_count, 1), call_ignoring(init_phrase_inton_vars)),
+        test(is_eq(&g.word_syll_count, 1), call_ignoring(init_word_inton_vars)),
+        action(call_ignoring(init_syll_inton_vars)),
+        test(is_eq(&g.phrase_syll_count, 1), call_ignoring(phr_initial_F0)),
         test(call(is_target_syll),
-             alt(seq(equal(at, &g.position_at), opt(call(nucl_f0))),
+             alt(seq(equal(at, &g.position_at), call_ignoring(nucl_f0)),
                  seq(alt(equal(at, &g.position_just_after),
                          equal(&g.nuclear_tone_code, &g.phr_none)),
-                     opt(call(postnucl_f0))),
-                 seq(equal(at, &g.position_before), opt(call(prenucl_f0))),
-                 opt(call(postnucl_f0)))),
-        action(opt(call(first_postnucl_accent)), opt(call(insert_target_t3)),
-               opt(call(insert_phrase_final_tones))),
-        test(equal(&g.word_final_syll, &g.rule_true), opt(call(add_f0_for_next_voice))),
+                     call_ignoring(postnucl_f0)),
+                 seq(equal(at, &g.position_before), call_ignoring(prenucl_f0)),
+                 call_ignoring(postnucl_f0))),
+        action(call_ignoring(first_postnucl_accent), call_ignoring(insert_target_t3),
+               call_ignoring(insert_phrase_final_tones)),
+        test(equal(&g.word_final_syll, &g.rule_true), call_ignoring(add_f0_for_next_voice)),
         succeed());
 }

@@ -11,7 +11,7 @@ int addStreamArrayPtVal(Rulix_This_Struct *self, V *track, V *value, V *time, V 
     (void)code;  // the code does not change what is stored
     (void)sync;
     Proc p(self, {});
-    return p.run(action(opt(call(addStreamArrayPtValC, track, value, time)), succeed()));
+    return p.run(action(call_ignoring(addStreamArrayPtValC, track, value, time), succeed()));
 }
 
 int addStreamArraySsVal(Rulix_This_Struct *self, V *track, V *value, V *start, V *end) {
@@ -21,6 +21,6 @@ int addStreamArraySsVal(Rulix_This_Struct *self, V *track, V *value, V *start, V
     return p.run(
         // Equal times make one point (the stretch writer would write two at
         // one time).
-        test(equal(from, to), opt(call(addStreamArrayPtValC, track, value, start)), succeed()),
-        action(opt(call(addStreamArraySsValC, track, value, start, end)), succeed()));
+        test(equal(from, to), call_ignoring(addStreamArrayPtValC, track, value, start), succeed()),
+        action(call_ignoring(addStreamArraySsValC, track, value, start, end), succeed()));
 }

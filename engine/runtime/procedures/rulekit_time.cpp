@@ -122,6 +122,11 @@ int startAtOrAfter(Self *self, VarStruct *p, int s, VarStruct *out) {
     return 1;
 }
 
+int nextStart(Self *self, VarStruct *p, int s, VarStruct *out) {
+    if (startAtOrAfter(self, p, s, out) != 0) setSync(self, out, nullptr);
+    return 0;
+}
+
 int endAtOrBefore(Self *self, VarStruct *p, int s, VarStruct *out) {
     if (!validStream(self, s)) return 1;
     for (RObj at = atOrLeft(self, s, syncOfVar(p)); at;) {

@@ -180,3 +180,34 @@ TEST(KitTime, StoredLengthsAreBoundedAndStoredOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+int answer(Rulix_This_Struct *, VarStruct *v) {
+    return v->value.l;
+}
+
+TEST(KitTime, WalkStepsAndIgnoredCalls) {
+    Times k;
+    // next_start: always holds, null past the last start.
+    VarStruct a3 = k.at(3), a4 = k.at(4);
+    for (VarStruct *from : {&a3, &a4}) {
+        Proc p(k.rx, {});
+        Ptr x(p, from), out(p, from);
+        EXPECT_EQ(p.run(test(next_start(x, stm::phone, out), succeed())), 0);
+        EXPECT_EQ(k.index(out), from == &a3 ? 3 : -1);
+    }
+    // An ignored call goes on whatever it answers, and a later failure does
+    // not come back to run the rest without it.
+    for (int32_t result : {0, 94}) {
+        Proc p(k.rx, {});
+        Long r(p), runs(p);
+        r.v()->value.l = result;
+        int got = p.run(
+            test(call_ignoring(answer, r), run([&] { runs.v()->value.l++; }), backtrack()));
+        EXPECT_EQ(got, 94);
+        EXPECT_EQ(runs.value(), 1) << result;
+    }
+}
+
+}  // namespace

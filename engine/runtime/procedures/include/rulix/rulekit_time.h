@@ -9,6 +9,7 @@
 #define RULIX_RULEKIT_TIME_H
 
 #include <cstdint>
+#include <tuple>
 
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
@@ -31,6 +32,7 @@ int insertLength(Self *self, int t, VarStruct *a, VarStruct *b, VarStruct *lengt
 int tokenLeftOf(Self *self, VarStruct *p, int s, VarStruct *left);
 int emptyStep(Self *self, VarStruct *p, int s, VarStruct *out);
 int leftOf(Self *self, VarStruct *a, VarStruct *b);
+int nextStart(Self *self, VarStruct *p, int s, VarStruct *out);
 }  // namespace detail
 
 // A token of s begins at p (the token right of p's sync in s, no sync
@@ -55,6 +57,11 @@ inline auto read_field(int s, int field, VarStruct *v) {
 // (p itself when one begins there). Fails at the end of the chart.
 inline auto start_at_or_after(VarStruct *p, int s, VarStruct *out) {
     return T(detail::startAtOrAfter, p, s, out);
+}
+// The same as a step that always holds: out := null when there is none (the
+// end of a walk over the tokens of s).
+inline auto next_start(VarStruct *p, int s, VarStruct *out) {
+    return T(detail::nextStart, p, s, out);
 }
 // out := the first sync at or left of p at which a token of s ends.
 inline auto end_at_or_before(VarStruct *p, int s, VarStruct *out) {
@@ -91,6 +98,26 @@ inline auto stretch_to(int t, VarStruct *a, VarStruct *b, VarStruct *length) {
 // token between them.
 inline auto insert_length(int t, VarStruct *a, VarStruct *b, VarStruct *length) {
     return T(detail::insertLength, t, a, b, length);
+}
+
+// Calls a rule procedure whose answer does not matter: the statement goes
+// on either way. Unlike opt(call(...)) it leaves no choice point, so a later
+// failure does not come back to run the rest again without the call.
+template <class Fn, class... Args>
+struct CallIgnoring : Elem {
+    Fn fn;
+    std::tuple<Args...> args;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        Self *self = p.self();
+        std::apply([&](const Args &...a) { (void)fn(self, a...); }, args);
+        return k();
+    }
+};
+template <class Fn, class... Args>
+CallIgnoring<std::decay_t<Fn>, detail::ArgOf<std::remove_reference_t<Args>>...> call_ignoring(
+    Fn fn, Args &&...args) {
+    return {{}, fn, {detail::argOf(args)...}};
 }
 
 }  // namespace rk
