@@ -108,37 +108,41 @@ int readField(Self *self, int s, int field, VarStruct *v) {
     return 0;
 }
 
-int startAtOrAfter(Self *self, VarStruct *p, int s, VarStruct *out) {
-    if (!validStream(self, s)) return 1;
-    for (RObj at = atOrRight(self, s, syncOfVar(p)); at;) {
-        RObj o = rxRightOf(self, at, s);
-        if (!o) return 1;
-        if (!rxIsSync(o)) {
-            setSync(self, out, at);
-            return 0;
-        }
+namespace {
+
+// The first sync at or beyond p (rightward or leftward in s) with a token of
+// s next to it in that direction.
+RObj tokenBoundary(Self *self, VarStruct *p, int s, bool rightward) {
+    if (!validStream(self, s)) return nullptr;
+    RObj x = syncOfVar(p);
+    for (RObj at = rightward ? atOrRight(self, s, x) : atOrLeft(self, s, x); at;) {
+        RObj o = rightward ? rxRightOf(self, at, s) : rxLeftOf(self, at, s);
+        if (!o) return nullptr;
+        if (!rxIsSync(o)) return at;
         at = o;
     }
-    return 1;
+    return nullptr;
+}
+
+}  // namespace
+
+int startAtOrAfter(Self *self, VarStruct *p, int s, VarStruct *out) {
+    RObj at = tokenBoundary(self, p, s, true);
+    if (!at) return 1;
+    setSync(self, out, at);
+    return 0;
 }
 
 int nextStart(Self *self, VarStruct *p, int s, VarStruct *out) {
-    if (startAtOrAfter(self, p, s, out) != 0) setSync(self, out, nullptr);
+    setSync(self, out, tokenBoundary(self, p, s, true));
     return 0;
 }
 
 int endAtOrBefore(Self *self, VarStruct *p, int s, VarStruct *out) {
-    if (!validStream(self, s)) return 1;
-    for (RObj at = atOrLeft(self, s, syncOfVar(p)); at;) {
-        RObj o = rxLeftOf(self, at, s);
-        if (!o) return 1;
-        if (!rxIsSync(o)) {
-            setSync(self, out, at);
-            return 0;
-        }
-        at = o;
-    }
-    return 1;
+    RObj at = tokenBoundary(self, p, s, false);
+    if (!at) return 1;
+    setSync(self, out, at);
+    return 0;
 }
 
 int emptyStep(Self *self, VarStruct *p, int s, VarStruct *out) {
