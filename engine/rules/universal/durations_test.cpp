@@ -335,3 +335,18 @@ TEST(Durations, WordEndRescalingMayLeaveNoLength) {
     EXPECT_EQ(scale_word_final_trans(r.rx), 0);
     EXPECT_EQ(r.msTokens(), (std::vector<int>{100, 0, 40}));
 }
+
+TEST(Durations, EndOfThePauseTransition) {
+    Speech r;
+    RuleGlobals &g = r.g();
+    r.phones({{pn::a, 100}, {pn::u_hash, 50}, {pn::t, 100}});
+    // From a phone start: the end of that phone; at the chart end: itself.
+    struct Case {
+        RObj from, want;
+    } cases[] = {{r.at[1], r.at[2]}, {r.at[0], r.at[1]}, {ptrOf(g.chart_end), ptrOf(g.chart_end)}};
+    for (const Case &c : cases) {
+        VarStruct p = r.P(c.from), end = r.P(nullptr);
+        EXPECT_EQ(set_end_of_pause_trans(r.rx, &p, &end), 0);
+        EXPECT_EQ(ptrOf(end), c.want);
+    }
+}
