@@ -1,13 +1,12 @@
 // The duration pass: every timed stretch of the phone stream gets one Ms
 // token, its length in whole ms. The language rules store their lengths
-// through insert_dur, setdur and distribute_nucdur.
+// through insert_dur, setdur and distribute_nucdur. Everything stored is at
+// most what the 16-bit Ms key holds (rk::kMaxTimeToken): a longer stretch
+// would be stored negative and run time backwards.
 #include <cmath>
-
-#include <rulix/to_integer.h>
 
 #include <speech_literals.h>
 
-#include "literals.h"
 #include "speech_passes.h"
 
 namespace univ {
@@ -32,64 +31,23 @@ RObj endOfTokenAt(Rulix_This_Struct *self, int s, RObj x) {
 
 }  // namespace univ
 
+using namespace rk;
 using namespace univ;
+namespace Ld = speech::L::durations;
 
 namespace {
 
-int16_t msValue(double d) {
-    // At most what the 16-bit Ms key holds: a longer stretch would be
-    // stored negative and run time backwards.
-    return rulix::toInteger<int16_t>(std::fmin(d, kMaxMs), rulix::Rounding::Truncate,
-                                     rulix::OutOfRange::Saturate);
-}
+namespace man = val::phone_manner_of_artic;
+constexpr int kPhone = stm::phone, kMs = stm::Ms;
 
-// An Ms token of the given length between a and b.
-bool insertMs(Rulix_This_Struct *self, RObj a, RObj b, int16_t value) {
-    if (!a || !b || a == b) return false;
-    if (!makePosition(self, stm::Ms, a) || !makePosition(self, stm::Ms, b)) return false;
-    if (!visleft(self, a, b) || !emptyBetween(self, stm::Ms, a, b)) return false;
-    TokenValue tv{&value, vstmtbl[stm::Ms].fields[0].kind, 1};
-    return vins_tok(self, stm::Ms, a, b, &tv) != 0;
-}
-
-// Sets the Ms stretch a..b to a length (tokens inside scaled alike).
-void setStretch(Rulix_This_Struct *self, RObj a, RObj b, double length) {
-    if (!a || !b || a == b) return;
-    PointerRegister ra{a, static_cast<uint8_t>(stm::Ms), 0, PR_SYNC};
-    PointerRegister rb{b, static_cast<uint8_t>(stm::Ms), 0, PR_SYNC};
-    vdur_ass(self, &ra, &rb, stm::Ms, msValue(length));
-}
-
-// The first sync at or right of x from which a token of s begins.
-RObj startAtOrAfter(Rulix_This_Struct *self, int s, RObj x) {
-    for (RObj at = syncAtOrRight(self, s, x); at;) {
-        RObj o = rxRightOf(self, at, s);
-        if (!o) return nullptr;
-        if (!rxIsSync(o)) return at;
-        at = o;
-    }
+RObj none() {
     return nullptr;
 }
 
-int phoneField(Rulix_This_Struct *self, RObj at, int f) {
-    RObj t = tokenBeginningAt(self, stm::phone, at);
-    return t ? fieldOf(stm::phone, f, t) : -1;
-}
-
-bool isPause(Rulix_This_Struct *self, RObj at) {
-    return phoneField(self, at, fld::phone::name) ==
-           literalSymbol(speech::L::durations::pause_phone);
-}
-
-double len0(int32_t d) {
-    return d == RULIX_UNDEF_LONG ? 0.0 : d;
-}
-
-VarStruct ptrVar(Rulix_This_Struct *self, RObj x) {
-    VarStruct v{};
-    v.kind = VK_POINTER;
-    setPtr(self, v, x);
-    return v;
+// p := the next phone start right of x, or null: the step of the walks over
+// the phones of a range.
+auto nextPhone(VarStruct *x, VarStruct *p) {
+    return next_start(x, kPhone, p);
 }
 
 }  // namespace
@@ -97,466 +55,424 @@ VarStruct ptrVar(Rulix_This_Struct *self, RObj x) {
 // ---- storing a length --------------------------------------------------------
 
 int stretch_focus(Rulix_This_Struct *self, V *dur) {
+    Proc p(self, {});
     RuleGlobals &g = G(self);
-    int lang = g.current_language.sval;
-    if (lang == g.lang_chinese.sval) return 0;
-    if (g.word_stress_level.sval >= 3 && g.word_stress_position.sval == 2 &&
-        (lang != g.lang_code_3.sval || g.phrase_final_word.sval == 1))
-        return body(self, [&](rk::Proc &) {
-            setDouble(*dur, numberOf(*dur) * 12 / 10);
-            return true;
-        });
-    return 94;
+    return p.run(test(equal(&g.current_language, &g.lang_chinese), succeed()),
+                 // The most stressed syllable of a focused word (in lang_code_3
+                 // only phrase-finally).
+                 test(is_ge(&g.word_stress_level, 3), is_eq(&g.word_stress_position, 2),
+                      alt(not_equal(&g.current_language, &g.lang_code_3),
+                          is_eq(&g.phrase_final_word, 1)),
+                      run([&] { setDouble(*dur, numberOf(*dur) * 12 / 10); }), succeed()));
 }
 
-int apply_speed_anno(Rulix_This_Struct *self, V *dur, V *p) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        double speed = g.word_speed.value.d, next = g.next_word_speed.value.d;
-        if (speed == 100.0 && next == 100.0) return true;
-        RObj at = ptrOf(*p);
-        RObj phone = tokenBeginningAt(self, stm::phone, at);
-        if (phone && isPause(self, at) &&
-            fieldOf(stm::phone, fld::phone::manner_of_artic, phone) ==
-                val::phone_manner_of_artic::VC)
-            return true;
-        double factor = speed;
-        if (next != speed && at && at == ptrOf(g.syll_word_end) && phone) {
-            if (fieldOf(stm::phone, fld::phone::after, phone) == val::phone_after::h) {
-                factor = next;
-            } else if (fieldOf(stm::phone, fld::phone::class_, phone) == val::phone_class::vow) {
-                // Rescaled at the end of the syllable (scale_word_final_trans).
-                setShort(g.speed_deferred, 1);
-                return true;
-            }
-        }
-        if (factor != 100.0) setDouble(*dur, numberOf(*dur) * factor / 100.0);
-        return true;
-    });
+int apply_speed_anno(Rulix_This_Struct *self, V *dur, V *pv) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr at(p, pv);
+    Double factor(p, &g.word_speed);
+    return p.run(test(when([&] {
+                          return g.word_speed.value.d == 100.0 && g.next_word_speed.value.d == 100.0;
+                      }),
+                      succeed()),
+                 // A voice-change pause keeps its length.
+                 test(token_at(at, kPhone), field_is(kPhone, fld::phone::manner_of_artic, man::VC),
+                      lit(Ld::pause_phone), succeed()),
+                 // A stretch from the word's end: the next word's speed before
+                 // an h; before a vowel it waits for the syllable's end
+                 // (scale_word_final_trans).
+                 test(when([&] { return g.next_word_speed.value.d != g.word_speed.value.d; }),
+                      equal(at, &g.syll_word_end), token_at(at, kPhone),
+                      alt(seq(field_is(kPhone, fld::phone::after, val::phone_after::h),
+                              set(factor, &g.next_word_speed)),
+                          seq(field_is(kPhone, fld::phone::class_, val::phone_class::vow),
+                              put_i(&g.speed_deferred, 1), succeed()))),
+                 test(when([&] { return factor.value() != 100.0; }),
+                      run([&] { setDouble(*dur, numberOf(*dur) * factor.value() / 100.0); })),
+                 succeed());
 }
 
 int insert_dur(Rulix_This_Struct *self, V *durv, V *from, V *to, V *kind) {
+    Proc p(self, {});
     RuleGlobals &g = G(self);
-    VarStruct d{};
-    setDouble(d, numberOf(*durv));
-    stretch_focus(self, &d);
-    apply_speed_anno(self, &d, from);
-    return body(self, [&](rk::Proc &) {
-        double v = d.value.d + 0.5;
-        if (v < g.min_dur.sval) {
-            if (kind->sval == g.dur_kind_transition.sval) {
-                if (v < g.min_trans_dur.sval) v = g.min_trans_dur.sval;
-            } else {
-                v = g.min_dur.sval;
-            }
-        }
-        int16_t ms = msValue(v);
-        if (!insertMs(self, ptrOf(*from), ptrOf(*to), ms)) return false;
-        if (kind->sval == g.dur_kind_burst.sval) setShort(g.burst_dur, ms);
-        return true;
-    });
+    Double d(p, durv);
+    Ptr a(p, from), b(p, to);
+    Short k(p, kind);
+    return p.run(
+        action(call_ignoring(stretch_focus, d), call_ignoring(apply_speed_anno, d, a), run([&] {
+                   // The nearest whole ms (the token truncates), raised to the
+                   // shortest of its kind.
+                   double v = d.value() + 0.5;
+                   if (v < g.min_dur.sval) {
+                       if (k.value() != g.dur_kind_transition.sval)
+                           v = g.min_dur.sval;
+                       else if (v < g.min_trans_dur.sval)
+                           v = g.min_trans_dur.sval;
+                   }
+                   setDouble(*d.v(), v);
+               })),
+        test(insert_length(kMs, a, b, d),
+             opt(seq(equal(k, &g.dur_kind_burst), run([&] {
+                         setShort(g.burst_dur, static_cast<int>(std::fmin(
+                                                   std::trunc(d.value()), kMaxTimeToken)));
+                     }))),
+             succeed()));
 }
 
 int insert_burst_dur(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj end = ptrOf(g.seg_end), start = ptrOf(g.seg_start);
-        if (!end || !start || !makePosition(self, stm::Ms, end)) return false;
-        // The burst begins at a new Ms sync directly left of the segment end.
-        RObj left = rxLeftOf(self, end, stm::Ms);
-        if (!left) return false;
-        RObj b = vins_sync(self, stm::Ms, left, end);
-        if (!b) return false;
-        setPtr(self, g.burst_start, b);
-        VarStruct len{};
-        setShort(len, g.burst_dur.sval);
-        insert_dur(self, &len, &g.burst_start, &g.seg_end, &g.dur_kind_burst);
-        RObj phone = tokenBeginningAt(self, stm::phone, start);
-        if (phone && rxRightOf(self, phone, stm::phone) == end)
-            rulixPutField(stm::phone, fld::phone::duration, TFLDS(phone), g.burst_dur.sval);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr end(p);
+    // The burst's stretch begins at a new Ms sync directly left of the
+    // segment end; insert_dur times it.
+    return p.run(test(when([&] { return ptrOf(g.seg_end) && ptrOf(g.seg_start); }),
+                      left_at(&g.seg_end), project(kMs), right_at(&g.seg_end),
+                      insert_before(Ld::burst_ms), store_left(&g.burst_start), erase(kMs),
+                      call_ignoring(insert_dur, &g.burst_dur, &g.burst_start, &g.seg_end,
+                               &g.dur_kind_burst),
+                      opt(seq(token_at(&g.seg_start, kPhone, end), equal(end, &g.seg_end),
+                              range(&g.seg_start, &g.seg_end),
+                              mark(kPhone, fld::phone::duration, &g.burst_dur))),
+                      succeed()));
 }
 
 int setdur(Rulix_This_Struct *self, V *factor, V *limit) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        double f = numberOf(*factor), l = numberOf(*limit);
-        double d = g.nucleus_dur.value.d * f;
-        d = f < 1.0 ? std::fmax(d, l) : std::fmin(d, l);
-        setDouble(g.nucleus_dur, d);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Double f(p, factor), l(p, limit);
+    return p.run(action(run([&] {
+                            double d = g.nucleus_dur.value.d * f.value();
+                            d = f.value() < 1.0 ? std::fmax(d, l.value()) : std::fmin(d, l.value());
+                            setDouble(g.nucleus_dur, d);
+                        }),
+                        succeed()));
 }
 
-int get_h_dur(Rulix_This_Struct *self, V *p, V *q, V *dur) {
-    (void)p;
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj at = ptrOf(*q);
-        RObj word = nullptr;
-        for (RObj x = syncAtOrLeft(self, stm::word, at); x;) {
-            RObj o = rxRightOf(self, x, stm::word);
-            if (!o) break;
-            if (!rxIsSync(o)) {
-                word = o;
-                break;
-            }
-            x = o;
-        }
-        int level = word ? fieldOf(stm::word, fld::word::stress_level, word) : 0;
-        int result = 75;
-        if (word && phoneField(self, at, fld::phone::stress) == 1 && level > 0)
-            result = 80;
-        else if (word && level < 0)
-            result = g.current_language.sval == g.lang_code_4.sval ? dur->sval : 50;
-        setShort(*dur, result);
-        return true;
-    });
+int get_h_dur(Rulix_This_Struct *self, V *pv, V *qv, V *dur) {
+    (void)pv;  // accepted, not used
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr q(p, qv), w(p);
+    Short level(p), stress(p);
+    return p.run(
+        // The word that holds q.
+        test(when([&] { return q.sync() != nullptr; }), left_at(q), left_context_l(stm::word),
+             store_left(w), start_at_or_after(w, stm::word, w), token_at(w, stm::word),
+             read_field(stm::word, fld::word::stress_level, level),
+             alt(seq(is_gt(level, 0), token_at(q, kPhone),
+                     read_field(kPhone, fld::phone::stress, stress), is_eq(stress, 1),
+                     put_i(dur, 80), succeed()),
+                 seq(is_lt(level, 0),
+                     alt(equal(&g.current_language, &g.lang_code_4), put_i(dur, 50)), succeed()))),
+        action(put_i(dur, 75), succeed()));
 }
 
 int get_pause_trans_dur(Rulix_This_Struct *self, V *dur) {
-    return body(self, [&](rk::Proc &) {
-        setShort(*dur, 1);
-        return true;
-    });
+    Proc p(self, {});
+    return p.run(action(put_i(dur, 1), succeed()));
 }
 
 // ---- transitions and pauses --------------------------------------------------
 
 int insert_transitions(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj first = ptrOf(g.syll_start), last = ptrOf(g.syll_end);
-        if (!first || !last) return false;
-        if (last != ptrOf(g.sentence_end)) {
-            RObj next = startAtOrAfter(self, stm::syllable, last);
-            if (next) last = next;
-        }
-        if (first == ptrOf(g.sentence_start)) {
-            first = ptrOf(g.chart_start);
-            bool h = false;
-            for (RObj x = startAtOrAfter(self, stm::phone, ptrOf(g.syll_start)); x && !h;
-                 x = startAtOrAfter(self, stm::phone, endOfTokenAt(self, stm::phone, x)))
-                h = phoneField(self, x, fld::phone::after) == val::phone_after::h;
-            if (h) {
-                setPtr(self, g.h_start, ptrOf(g.chart_start));
-                VarStruct d{};
-                setShort(d, 0);
-                get_h_dur(self, &g.h_start, &g.syll_start, &d);
-                insert_dur(self, &d, &g.h_start, &g.syll_start, &g.dur_kind_transition);
-            }
-        }
-        RObj stop = startAtOrAfter(self, stm::phone, last);
-        // With no phone after the walk, it ends at its last position.
-        auto inWalk = [&](RObj x) {
-            return x && x != stop && (stop || (x != last && visleft(self, x, last)));
-        };
-        for (RObj x = startAtOrAfter(self, stm::phone, first); inWalk(x);) {
-            setPtr(self, g.seg_start, x);
-            RObj end = endOfTokenAt(self, stm::phone, x);
-            if (!end) break;
-            setPtr(self, g.seg_end, end);
-            RObj next = endOfTokenAt(self, stm::phone, startAtOrAfter(self, stm::phone, end));
-            if (!next || startAtOrAfter(self, stm::phone, end) != end) {
-                // No phone follows: the transition phone ends the stretch.
-                RObj right = rxRightOf(self, end, stm::phone);
-                RObj ne = right ? vins_sync(self, stm::phone, end, right) : nullptr;
-                unsigned char area[RULIX_MAX_TOKEN_SIZE] = {};
-                uint8_t name =
-                    static_cast<uint8_t>(literalSymbol(speech::L::durations::trans_phone));
-                vinitflds(self, stm::phone, area, &name);
-                TokenValue tv{area, static_cast<int16_t>(stm::phone), 1};
-                if (!ne || !vins_tok(self, stm::phone, end, ne, &tv)) break;
-                if (end == ptrOf(g.syll_end) && makePosition(self, stm::syllable, ne)) {
-                    RObj syl = tokenBeginningAt(self, stm::syllable, ptrOf(g.syll_start));
-                    if (syl && rxRightOf(self, syl, stm::syllable) == end) {
-                        // The syllable now ends after the new phone.
-                        vdel_1pt(self, stm::syllable, end);
-                        setPtr(self, g.syll_end, ne);
-                    }
-                }
-                next = ne;
-            }
-            setPtr(self, g.next_seg_end, next);
-            VarStruct d{};
-            setDouble(d, 0.0);
-            get_trans_dur(self, &d);
-            insert_dur(self, &d, &g.seg_end, &g.next_seg_end, &g.dur_kind_transition);
-            x = startAtOrAfter(self, stm::phone, end);
-        }
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr first(p, &g.syll_start), last(p, &g.syll_end), x(p), e(p), stop(p), next(p), made(p),
+        sylEnd(p);
+    Short h(p);
+    Double d(p);
+    return p.run(
+        test(when([&] { return !first.sync() || !last.sync(); }), fail()),
+        // A pause between two words belongs to the walk of the syllable
+        // before it.
+        test(not_equal(last, &g.sentence_end), start_at_or_after(&g.syll_end, stm::syllable, last)),
+        // The sentence start: the walk from the chart start, and an h
+        // stretch before a phone with after = h.
+        test(equal(&g.syll_start, &g.sentence_start), set(first, &g.chart_start),
+             opt(seq(start_at_or_after(&g.syll_start, kPhone, x),
+                     while_(seq(token_at(x, kPhone, e),
+                                no(field_is(kPhone, fld::phone::after, val::phone_after::h))),
+                            action(nextPhone(e, x))),
+                     token_at(x, kPhone), put(&g.h_start, &g.chart_start), put_i(h, 0),
+                     call_ignoring(get_h_dur, &g.h_start, &g.syll_start, h),
+                     call_ignoring(insert_dur, h, &g.h_start, &g.syll_start,
+                              &g.dur_kind_transition)))),
+        // Each phone of the walk, up to the phone start at or after its
+        // last position (with none, the walk ends at that position).
+        action(opt(start_at_or_after(last, kPhone, stop)), nextPhone(first, x)),
+        while_(seq(when([&] { return x.sync() != nullptr; }), not_equal(x, stop),
+                   alt(when([&] { return stop.sync() != nullptr; }),
+                       seq(not_equal(x, last), left_of(x, last))),
+                   token_at(x, kPhone, e)),
+               action(put(&g.seg_start, x), put(&g.seg_end, e)),
+               // No phone right after it: the transition phone ends the
+               // stretch, and the syllable when it ended there.
+               test(alt(token_at(&g.seg_end, kPhone, next),
+                        seq(left_at(&g.seg_end), insert_after(Ld::trans_phone), store_right(made),
+                            put(next, made),
+                            opt(seq(equal(&g.seg_end, &g.syll_end), left_at(made),
+                                    project(stm::syllable),
+                                    token_at(&g.syll_start, stm::syllable, sylEnd),
+                                    equal(sylEnd, &g.seg_end), left_at(&g.seg_end),
+                                    delete_sync(stm::syllable), put(&g.syll_end, made)))))),
+               action(put(&g.next_seg_end, next), run([&] { setDouble(*d.v(), 0.0); }),
+                      call_ignoring(get_trans_dur, d),
+                      call_ignoring(insert_dur, d, &g.seg_end, &g.next_seg_end, &g.dur_kind_transition),
+                      nextPhone(&g.seg_end, x))),
+        succeed());
 }
 
 int delete_voice_change_pause(Rulix_This_Struct *self, V *from, V *to) {
-    return body(self, [&](rk::Proc &) {
-        if (callService(self, svc::delete_phone_from_left, {from, to}) != 0) return false;
-        RObj e = ptrOf(*to);
-        if (e && rxMember(self, e, stm::phone)) vdel_1pt(self, stm::phone, e);
-        return true;
-    });
+    Proc p(self, {});
+    Ptr e(p, to);
+    // The neighbours of the removed phone meet at one boundary.
+    return p.run(test(call(deletePhoneFromLeft, from, to),
+                      opt(seq(left_at(e), scan_right(kPhone), delete_sync(kPhone))), succeed()));
 }
 
 int insert_pause_durs(Rulix_This_Struct *self) {
+    Proc p(self, {});
     RuleGlobals &g = G(self);
-    if (g.pause_flag.sval == 0) return 94;
-    return body(self, [&](rk::Proc &) {
-        RObj from = ptrOf(g.syll_word_end);
-        RObj nextWord = startAtOrAfter(self, stm::word, from);
-        RObj stop = nextWord ? startAtOrAfter(self, stm::phone, nextWord) : nullptr;
-        int prev = 0;
-        for (RObj p = startAtOrAfter(self, stm::phone, from); p && p != stop;) {
-            RObj phone = tokenBeginningAt(self, stm::phone, p);
-            RObj e = phone ? rxRightOf(self, phone, stm::phone) : nullptr;
-            if (!phone || !e) break;
-            if (!isPause(self, p) || tokenBeginningAt(self, stm::Ms, p)) {
-                p = startAtOrAfter(self, stm::phone, e);
-                continue;
-            }
-            int manner = fieldOf(stm::phone, fld::phone::manner_of_artic, phone);
-            double dur = fieldOf(stm::phone, fld::phone::duration, phone);
-            if (manner == val::phone_manner_of_artic::VC) {
-                RObj n = nullptr;
-                for (RObj x = startAtOrAfter(self, stm::phone, e); x;
-                     x = startAtOrAfter(self, stm::phone, endOfTokenAt(self, stm::phone, x)))
-                    if (isPause(self, x)) {
-                        n = tokenBeginningAt(self, stm::phone, x);
-                        break;
-                    }
-                bool remove = true;
-                if (n) {
-                    int nd = fieldOf(stm::phone, fld::phone::duration, n);
-                    int nm = fieldOf(stm::phone, fld::phone::manner_of_artic, n);
-                    if (nm != val::phone_manner_of_artic::AP && nd < g.short_pause_dur.sval)
-                        rulixPutField(stm::phone, fld::phone::duration, TFLDS(n),
-                                      g.short_pause_dur.sval);
-                } else if (prev != 0 && prev < g.short_pause_dur.sval) {
-                    remove = false;
-                    dur = g.short_pause_dur.sval - prev;
-                } else if (prev == 0) {
-                    remove = false;
-                    dur = g.vc_pause_dur.sval;
-                }
-                if (remove) {
-                    VarStruct a = ptrVar(self, p), b = ptrVar(self, e);
-                    delete_voice_change_pause(self, &a, &b);
-                    RObj again = ptrOf(a);
-                    p = again && rxMember(self, again, stm::phone)
-                            ? again
-                            : startAtOrAfter(self, stm::phone, syncAtOrLeft(self, stm::phone, e));
-                    continue;
-                }
-            }
-            if (g.input_exhausted.sval == 1 && manner != val::phone_manner_of_artic::AP)
-                dur = std::trunc(dur * g.pause_scale.value.l / 10.0);
-            VarStruct d{}, a = ptrVar(self, p), b = ptrVar(self, e);
-            setDouble(d, dur);
-            insert_dur(self, &d, &a, &b, &g.dur_kind_pause);
-            prev = static_cast<int>(dur);
-            p = startAtOrAfter(self, stm::phone, e);
-        }
-        return true;
-    });
+    Ptr at(p), e(p), stop(p), word(p), n(p), ne(p);
+    Short skip(p), remove(p), manner(p), nd(p);
+    Double dur(p);
+    Long prev(p);
+    auto pause = [] { return lit(Ld::pause_phone); };
+    return p.run(
+        test(is_eq(&g.pause_flag, 0), fail()),
+        // The phones between the end of the word and the start of the next.
+        action(opt(seq(start_at_or_after(&g.syll_word_end, stm::word, word),
+                       start_at_or_after(word, kPhone, stop))),
+               nextPhone(&g.syll_word_end, at)),
+        while_(seq(when([&] { return at.sync() && at.sync() != stop.sync(); })),
+               action(put_i(skip, 0), put_i(remove, 0)),
+               test(alt(token_at(at, kPhone, e), seq(put_ptr(at, none), put_i(skip, 2)))),
+               // Not a pause, or one timed already: the next phone.
+               test(is_eq(skip, 0), alt(seq(token_at(at, kPhone), no(pause())), token_at(at, kMs)),
+                    nextPhone(e, at), put_i(skip, 1)),
+               test(is_eq(skip, 0), token_at(at, kPhone),
+                    read_field(kPhone, fld::phone::manner_of_artic, manner),
+                    read_field(kPhone, fld::phone::duration, dur)),
+               // A voice-change pause: removed before another pause (which
+               // becomes at least short_pause_dur unless an annotation
+               // pause), else short_pause_dur less the earlier pause of the
+               // word, or vc_pause_dur after none.
+               test(is_eq(skip, 0), is_eq(manner, man::VC), put_i(remove, 1),
+                    alt(seq(start_at_or_after(e, kPhone, n),
+                            while_(seq(token_at(n, kPhone, ne), no(pause())),
+                                   action(nextPhone(ne, n))),
+                            token_at(n, kPhone, ne),
+                            opt(seq(no(field_is(kPhone, fld::phone::manner_of_artic, man::AP)),
+                                    read_field(kPhone, fld::phone::duration, nd),
+                                    when([&] { return nd.value() < g.short_pause_dur.sval; }),
+                                    range(n, ne),
+                                    mark(kPhone, fld::phone::duration, &g.short_pause_dur)))),
+                        seq(is_ne(prev, 0),
+                            when([&] { return prev.value() < g.short_pause_dur.sval; }),
+                            put_i(remove, 0),
+                            run([&] { setDouble(*dur.v(), g.short_pause_dur.sval - prev.value()); })),
+                        seq(is_eq(prev, 0), put_i(remove, 0),
+                            run([&] { setDouble(*dur.v(), g.vc_pause_dur.sval); })),
+                        seq())),
+               test(is_eq(remove, 1), call_ignoring(delete_voice_change_pause, at, e),
+                    nextPhone(at, at), put_i(skip, 2)),
+               // The pause scale once the input is exhausted, never for an
+               // annotation pause.
+               test(is_eq(skip, 0), is_eq(&g.input_exhausted, 1), is_ne(manner, man::AP),
+                    run([&] {
+                        setDouble(*dur.v(),
+                                  std::trunc(dur.value() * g.pause_scale.value.l / 10.0));
+                    })),
+               test(is_eq(skip, 0), call_ignoring(insert_dur, dur, at, e, &g.dur_kind_pause),
+                    run([&] { prev.v()->value.l = static_cast<int32_t>(dur.value()); }),
+                    nextPhone(e, at))),
+        succeed());
 }
 
 // ---- the nucleus -------------------------------------------------------------
 
+namespace {
+
+// Scales the Ms stretch a..b by factor (a percentage variable).
+auto scaleStretch(VarStruct *a, VarStruct *b, VarStruct *factor, Long &d, Double &len) {
+    return seq(length_along(kMs, a, b, d), run([&len, &d, factor] {
+                   setDouble(*len.v(), std::trunc(d.value() * numberOf(*factor) / 100.0));
+               }),
+               stretch_to(kMs, a, b, len));
+}
+
+// found := the first position from x leftward (one phone at a time, not
+// beyond limit) whose left phone ends there and is a voiced transition.
+auto voicedTransitionLeft(VarStruct *x, VarStruct *limit, Ptr &at, Ptr &found, Ptr &left, Ptr &end) {
+    return seq(put(at, x), put_ptr(found, none),
+               while_(seq(when([&at, &found] { return at.sync() && !found.sync(); })),
+                      test(token_left_of(at, kPhone, left), token_at(left, kPhone, end),
+                           equal(end, at),
+                           field_is(kPhone, fld::phone::transition, val::phone_transition::tvoic),
+                           put(found, at)),
+                      test(when([&found] { return !found.sync(); }),
+                           alt(seq(equal(at, limit), put_ptr(at, none)),
+                               seq(token_left_of(at, kPhone, left), put(at, left)),
+                               put_ptr(at, none)))));
+}
+
+}  // namespace
+
 int scale_word_final_trans(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj we = ptrOf(g.word_end);
-        RObj w =
-            we ? endOfTokenAt(self, stm::phone, startAtOrAfter(self, stm::phone, we)) : nullptr;
-        auto scale = [&](RObj a, RObj b, double factor) {
-            int32_t d = msLength(self, a, b);
-            if (a && b && a != b && d != RULIX_UNDEF_LONG)
-                setStretch(self, a, b, std::trunc(d * factor / 100.0));
-        };
-        RObj ane = ptrOf(g.acoustic_nuc_end), nse = ptrOf(g.next_seg_end);
-        if (we && we == ptrOf(g.nucleus_end)) {
-            if (ane != w) scale(ane, w, g.word_speed.value.d);
-            if (ane != nse) scale(w, nse, g.next_word_speed.value.d);
-        } else {
-            scale(we, w, g.next_word_speed.value.d);
-        }
-        setShort(g.speed_deferred, 0);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr start(p), w(p);
+    Long d(p);
+    Double len(p);
+    VarStruct *ane = &g.acoustic_nuc_end;
+    return p.run(
+        action(opt(seq(start_at_or_after(&g.word_end, kPhone, start), token_at(start, kPhone, w)))),
+        // The nucleus ends the word: its stretch at the word's speed, the
+        // next one at the next word's.
+        test(when([&] { return ptrOf(g.word_end) != nullptr; }), equal(&g.word_end, &g.nucleus_end),
+             opt(seq(not_equal(ane, w), scaleStretch(ane, w, &g.word_speed, d, len))),
+             opt(seq(not_equal(ane, &g.next_seg_end),
+                     scaleStretch(w, &g.next_seg_end, &g.next_word_speed, d, len))),
+             put_i(&g.speed_deferred, 0), succeed()),
+        action(opt(scaleStretch(&g.word_end, w, &g.next_word_speed, d, len)),
+               put_i(&g.speed_deferred, 0), succeed()));
 }
 
 int find_acoustic_nuc(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj ns = ptrOf(g.nucleus_start), ne = ptrOf(g.nucleus_end);
-        auto leftIsTvoic = [&](RObj x) {
-            RObj t = tokenLeftOf(self, stm::phone, x);
-            return t && rxRightOf(self, t, stm::phone) == x &&
-                   fieldOf(stm::phone, fld::phone::transition, t) == val::phone_transition::tvoic;
-        };
-        // The search leftward from x for a position whose left phone is a
-        // voiced transition, not beyond the limit.
-        auto searchLeft = [&](RObj x, RObj limit) -> RObj {
-            for (RObj at = x; at;) {
-                if (leftIsTvoic(at)) return at;
-                if (at == limit) return nullptr;
-                RObj left = nullptr;
-                if (!tokenLeftOf(self, stm::phone, at, &left) || !left) return nullptr;
-                at = left;
-            }
-            return nullptr;
-        };
-        if (g.vowel_carry.sval == 1) {
-            setPtr(self, g.acoustic_nuc_start, ptrOf(g.prev_acoustic_nuc_end));
-            setShort(g.vowel_carry, 0);
-        } else {
-            setPtr(self, g.acoustic_nuc_start, ns);
-            RObj left = nullptr;
-            if (ns && tokenLeftOf(self, stm::phone, ns, &left) && left) {
-                RObj found = searchLeft(left, ptrOf(g.syll_start));
-                if (found) setPtr(self, g.acoustic_nuc_start, found);
-            }
-        }
-        setPtr(self, g.acoustic_nuc_end, ne);
-        RObj l = ne ? searchLeft(ne, ns) : nullptr;
-        if (l) {
-            RObj nse = rxRightOf(self, l, stm::phone);
-            while (nse && !rxIsSync(nse)) nse = rxRightOf(self, nse, stm::phone);
-            if (nse) setPtr(self, g.next_seg_end, nse);
-            RObj next = tokenBeginningAt(self, stm::phone, ne);
-            if (next && fieldOf(stm::phone, fld::phone::class_, next) == val::phone_class::vow) {
-                setShort(g.vowel_carry, 1);
-                bool s1 = phoneField(self, ns, fld::phone::stress) != 0;
-                bool s2 = fieldOf(stm::phone, fld::phone::stress, next) != 0;
-                if (s1 == s2) {
-                    int32_t d = msLength(self, ne, ptrOf(g.next_seg_end));
-                    if (d != RULIX_UNDEF_LONG && d > 1) {
-                        RObj mid = nullptr;
-                        int32_t half = d * 5 / 10;
-                        RObj at = ne;
-                        for (RObj o = rxRightOf(self, at, stm::Ms); o && half > 0;) {
-                            if (rxIsSync(o)) {
-                                at = o;
-                                o = rxRightOf(self, o, stm::Ms);
-                                continue;
-                            }
-                            int32_t td = rulixTokenDuration(self, stm::Ms, o);
-                            if (half < td) {
-                                mid = vsplit_time(self, stm::Ms, at, half);
-                                half = 0;
-                                break;
-                            }
-                            half -= td;
-                            at = rxRightOf(self, o, stm::Ms);
-                            o = rxRightOf(self, at, stm::Ms);
-                            if (half == 0) mid = at;
-                        }
-                        if (mid) setPtr(self, g.acoustic_nuc_end, mid);
-                    }
-                }
-            } else {
-                setPtr(self, g.acoustic_nuc_end, ptrOf(g.next_seg_end));
-            }
-        }
-        if (g.speed_deferred.sval == 1) scale_word_final_trans(self);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr at(p), found(p), left(p), end(p), start(p), mid(p);
+    Short s1(p), s2(p);
+    Long d(p), half(p);
+    return p.run(
+        // The start: where the previous syllable's ended when its vowel ran
+        // into this one, else the nucleus start or, leftward within the
+        // syllable, the end of a voiced transition.
+        test(alt(seq(is_eq(&g.vowel_carry, 1), put(&g.acoustic_nuc_start, &g.prev_acoustic_nuc_end),
+                     put_i(&g.vowel_carry, 0)),
+                 seq(put(&g.acoustic_nuc_start, &g.nucleus_start),
+                     opt(seq(token_left_of(&g.nucleus_start, kPhone, start),
+                             voicedTransitionLeft(start, &g.syll_start, at, found, left, end),
+                             when([&] { return found.sync() != nullptr; }),
+                             put(&g.acoustic_nuc_start, found)))))),
+        // The end: the nucleus end or, from a voiced transition in the
+        // nucleus, the end of the next segment; before another vowel of
+        // the same stress class the middle of their transition.
+        action(put(&g.acoustic_nuc_end, &g.nucleus_end)),
+        test(voicedTransitionLeft(&g.nucleus_end, &g.nucleus_start, at, found, left, end),
+             when([&] { return found.sync() != nullptr; }),
+             opt(alt(empty_step(found, kPhone, end), token_at(found, kPhone, end)),
+                 put(&g.next_seg_end, end)),
+             alt(seq(token_at(&g.nucleus_end, kPhone),
+                     field_is(kPhone, fld::phone::class_, val::phone_class::vow),
+                     read_field(kPhone, fld::phone::stress, s2), put_i(&g.vowel_carry, 1),
+                     opt(seq(put_i(s1, -1), opt(seq(token_at(&g.nucleus_start, kPhone),
+                                                   read_field(kPhone, fld::phone::stress, s1))),
+                             when([&] { return (s1.value() != 0) == (s2.value() != 0); }),
+                             length_along(kMs, &g.nucleus_end, &g.next_seg_end, d), is_gt(d, 1),
+                             run([&] { half.v()->value.l = d.value() * 5 / 10; }),
+                             point_along(kMs, &g.nucleus_end, half, mid),
+                             put(&g.acoustic_nuc_end, mid)))),
+                 put(&g.acoustic_nuc_end, &g.next_seg_end))),
+        test(is_eq(&g.speed_deferred, 1), call_ignoring(scale_word_final_trans)), succeed());
 }
 
 int apply_min_durs(Rulix_This_Struct *self, V *from, V *to) {
-    return body(self, [&](rk::Proc &) {
-        RObj stop = startAtOrAfter(self, stm::Ms, ptrOf(*to));
-        for (RObj x = startAtOrAfter(self, stm::Ms, ptrOf(*from)); x && x != stop;) {
-            RObj tok = tokenBeginningAt(self, stm::Ms, x);
-            if (!tok) break;
-            bool step = rxMember(self, x, stm::phone) && rxRightOf(self, x, stm::phone) &&
-                        rxIsSync(rxRightOf(self, x, stm::phone));
-            int32_t minimum = step ? 1 : 3;
-            if (rulixTokenDuration(self, stm::Ms, tok) < minimum)
-                rulixSetDuration(self, stm::Ms, tok, minimum);
-            x = startAtOrAfter(self, stm::Ms, rxRightOf(self, tok, stm::Ms));
-        }
-        return true;
-    });
+    Proc p(self, {});
+    Ptr x(p), stop(p), e(p), step(p);
+    Short minimum(p);
+    Long len(p);
+    // 1 ms at a phone sync followed by another (an empty step of phone),
+    // else 3 ms.
+    return p.run(action(opt(start_at_or_after(to, kMs, stop)),
+                        next_start(from, kMs, x)),
+                 while_(seq(when([&] { return x.sync() && x.sync() != stop.sync(); }),
+                            token_at(x, kMs, e)),
+                        action(put_i(minimum, 3)),
+                        test(empty_step(x, kPhone, step), put_i(minimum, 1)),
+                        test(token_at(x, kMs), read_field(kMs, 0, len),
+                             when([&] { return len.value() < minimum.value(); }), range(x, e),
+                             mark(kMs, 0, minimum)),
+                        action(next_start(e, kMs, x))),
+                 succeed());
 }
 
 int distribute_nucdur(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj ans = ptrOf(g.acoustic_nuc_start), ane = ptrOf(g.acoustic_nuc_end);
-        RObj ns = ptrOf(g.nucleus_start), ne = ptrOf(g.nucleus_end);
-        double a = len0(msLength(self, ans, ns)), b = len0(msLength(self, ne, ane));
-        which_get_non_vowels(self);
-        RObj x = endOfTokenAt(self, stm::phone, startAtOrAfter(self, stm::phone, ns));
-        double t = len0(msLength(self, ans, ane));
-        stretch_focus(self, &g.nucleus_dur);
-        setDouble(g.nucleus_dur, g.nucleus_dur.value.d * g.word_speed.value.d / 100.0);
-        double nd = g.nucleus_dur.value.d;
-        int16_t minimum = g.min_dur.sval;
-        if (t > nd) {
-            double len = std::trunc(t * (nd * 100.0 / t) / 100.0);
-            setStretch(self, ans, ane, len);
-            setStretch(self, ans, ane, len0(msLength(self, ans, ane)) - minimum);
-            insertMs(self, ns, x, minimum);
-        } else {
-            insertMs(self, ns, x, msValue(std::trunc(nd - (a + b))));
-        }
-        VarStruct f = ptrVar(self, ans), to = ptrVar(self, ane);
-        apply_min_durs(self, &f, &to);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr start(p), x(p);
+    Long a(p), b(p), t(p), now(p);
+    Double len(p);
+    VarStruct *ans = &g.acoustic_nuc_start, *ane = &g.acoustic_nuc_end, *ns = &g.nucleus_start;
+    return p.run(
+        action(opt(length_along(kMs, ans, ns, a)), opt(length_along(kMs, &g.nucleus_end, ane, b)),
+               call_ignoring(which_get_non_vowels),
+               opt(seq(start_at_or_after(ns, kPhone, start), token_at(start, kPhone, x))),
+               opt(length_along(kMs, ans, ane, t)), call_ignoring(stretch_focus, &g.nucleus_dur),
+               run([&] {
+                   setDouble(g.nucleus_dur, g.nucleus_dur.value.d * g.word_speed.value.d / 100.0);
+               })),
+        // Longer than the target: the acoustic nucleus shrinks to it, less
+        // the shortest stretch the vowel keeps.
+        test(when([&] { return t.value() > g.nucleus_dur.value.d; }), run([&] {
+                 double nd = g.nucleus_dur.value.d;
+                 setDouble(*len.v(), std::trunc(t.value() * (nd * 100.0 / t.value()) / 100.0));
+             }),
+             opt(stretch_to(kMs, ans, ane, len)),
+             opt(seq(length_along(kMs, ans, ane, now),
+                     run([&] { setDouble(*len.v(), now.value() - g.min_dur.sval); }),
+                     stretch_to(kMs, ans, ane, len))),
+             run([&] { setDouble(*len.v(), g.min_dur.sval); }), opt(insert_length(kMs, ns, x, len))),
+        test(when([&] { return !(t.value() > g.nucleus_dur.value.d); }), run([&] {
+                 setDouble(*len.v(),
+                           std::trunc(g.nucleus_dur.value.d - (a.value() + b.value())));
+             }),
+             opt(insert_length(kMs, ns, x, len))),
+        action(call_ignoring(apply_min_durs, ans, ane), succeed()));
 }
 
 int assign_phone_durs(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        assign_cons_durs(self, &g.syll_start, &g.nucleus_start);
-        assign_cons_durs(self, &g.nucleus_end, &g.syll_end);
-        assign_nuc_durs(self);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(action(call_ignoring(assign_cons_durs, &g.syll_start, &g.nucleus_start),
+                        call_ignoring(assign_cons_durs, &g.nucleus_end, &g.syll_end),
+                        call_ignoring(assign_nuc_durs), succeed()));
 }
 
 int set_syll_offset_vals(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj start = ptrOf(g.syll_start);
-        double s = g.time_ref_ms.value.d + len0(msLength(self, ptrOf(g.time_ref), start));
-        setDouble(g.syll_start_time, s);
-        setDouble(g.syll_end_time, s + len0(msLength(self, start, ptrOf(g.syll_end))));
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Long lead(p), span(p);
+    return p.run(
+        action(opt(length_along(kMs, &g.time_ref, &g.syll_start, lead)),
+               opt(length_along(kMs, &g.syll_start, &g.syll_end, span)), run([&] {
+                   double s = g.time_ref_ms.value.d + lead.value();
+                   setDouble(g.syll_start_time, s);
+                   setDouble(g.syll_end_time, s + span.value());
+               }),
+               succeed()));
 }
 
-int set_end_of_pause_trans(Rulix_This_Struct *self, V *p, V *end) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj at = ptrOf(*p);
-        if (at == ptrOf(g.chart_end)) {
-            setPtr(self, *end, at);
-            return true;
-        }
-        RObj next = at ? rxRightOf(self, syncAtOrLeft(self, stm::phone, at), stm::phone) : nullptr;
-        while (next && !rxIsSync(next)) next = rxRightOf(self, next, stm::phone);
-        if (next) setPtr(self, *end, next);
-        return true;
-    });
+int set_end_of_pause_trans(Rulix_This_Struct *self, V *pv, V *endv) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr at(p, pv), l(p);
+    InOut end(p, endv);
+    // The next phone sync from the one at or left of p.
+    return p.run(test(equal(at, &g.chart_end), set(end, at), succeed()),
+                 test(when([&] { return at.sync() != nullptr; }), left_at(at),
+                      left_context_l(kPhone), store_left(l),
+                      alt(empty_step(l, kPhone, end), token_at(l, kPhone, end))),
+                 succeed());
 }
 
 int generate_durations(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        if (g.foreign_unit.sval == 1) {
-            setShort(g.current_language, g.lang_english.sval);
-            setShort(g.current_dialect, g.dialect_ga.sval);
-        }
-        insert_transitions(self);
-        insert_pause_durs(self);
-        find_nucleus(self);
-        find_acoustic_nuc(self);
-        assign_phone_durs(self);
-        set_syll_offset_vals(self);
-        setShort(g.current_language, g.lang_chinese.sval);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(test(is_eq(&g.foreign_unit, 1), put(&g.current_language, &g.lang_english),
+                      put(&g.current_dialect, &g.dialect_ga)),
+                 action(call_ignoring(insert_transitions), call_ignoring(insert_pause_durs),
+                        call_ignoring(find_nucleus), call_ignoring(find_acoustic_nuc),
+                        call_ignoring(assign_phone_durs), call_ignoring(set_syll_offset_vals),
+                        put(&g.current_language, &g.lang_chinese), succeed()));
 }

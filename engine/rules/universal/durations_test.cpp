@@ -303,3 +303,50 @@ TEST(Durations, SyllableTimesAndTheWholePass) {
     EXPECT_DOUBLE_EQ(g.syll_start_time.value.d, 500);
     EXPECT_GT(g.syll_end_time.value.d, 500);
 }
+
+TEST(Durations, ABurstEndsItsSegment) {
+    Speech r;
+    RuleGlobals &g = r.g();
+    // "t" not yet timed: its burst of 12 ms is the stretch before its end,
+    // and the phone keeps that length.
+    r.phones({{pn::t, -1}, {pn::a, 100}});
+    r.ptr(g.seg_start, r.at[0]);
+    r.ptr(g.seg_end, r.at[1]);
+    univ::setShort(g.burst_dur, 12);
+    EXPECT_EQ(insert_burst_dur(r.rx), 0);
+    EXPECT_EQ(r.msTokens(), (std::vector<int>{12, 100}));
+    RObj start = ptrOf(g.burst_start);
+    ASSERT_NE(start, nullptr);
+    EXPECT_EQ(r.ms(start, r.at[1]), 12);
+    EXPECT_EQ(univ::fieldOf(stm::phone, fld::phone::duration, rxRightOf(r.rx, r.at[0], stm::phone)),
+              12);
+    EXPECT_EQ(g.burst_dur.sval, 12);
+}
+
+TEST(Durations, WordEndRescalingMayLeaveNoLength) {
+    // No minimum outside insert_dur and the acoustic nucleus: 4 ms at 10 %
+    // is 0 ms.
+    Speech r;
+    RuleGlobals &g = r.g();
+    r.phones({{pn::a, 100}, {pn::a, 4}, {pn::t, 40}});
+    r.ptr(g.word_end, r.at[1]);
+    r.ptr(g.nucleus_end, r.at[0]);
+    univ::setDouble(g.next_word_speed, 10);
+    EXPECT_EQ(scale_word_final_trans(r.rx), 0);
+    EXPECT_EQ(r.msTokens(), (std::vector<int>{100, 0, 40}));
+}
+
+TEST(Durations, EndOfThePauseTransition) {
+    Speech r;
+    RuleGlobals &g = r.g();
+    r.phones({{pn::a, 100}, {pn::u_hash, 50}, {pn::t, 100}});
+    // From a phone start: the end of that phone; at the chart end: itself.
+    struct Case {
+        RObj from, want;
+    } cases[] = {{r.at[1], r.at[2]}, {r.at[0], r.at[1]}, {ptrOf(g.chart_end), ptrOf(g.chart_end)}};
+    for (const Case &c : cases) {
+        VarStruct p = r.P(c.from), end = r.P(nullptr);
+        EXPECT_EQ(set_end_of_pause_trans(r.rx, &p, &end), 0);
+        EXPECT_EQ(ptrOf(end), c.want);
+    }
+}

@@ -6,12 +6,15 @@
 
 #include <speech_literals.h>
 
-#include "literals.h"
 #include "speech_passes.h"
 
+using namespace rk;
 using namespace univ;
+namespace Li = speech::L::intonation;
 
 namespace {
+
+namespace acc = val::word_acc_valu;
 
 const unsigned char *area(TokenVar &tv) {
     return rxTokenVarArea(&tv.var);
@@ -34,72 +37,25 @@ int16_t toShort(double v) {
 double factorOf(const VarStruct &v) {
     return v.value.d == 0.0 ? 1.0 : v.value.d;
 }
-
-// The chart position t ms right of x along Ms (a new sync inside an Ms
-// token when t falls there); null when Ms ends first.
-RObj pointAfter(Rulix_This_Struct *self, RObj x, int32_t t) {
-    RObj at = syncAtOrLeft(self, stm::Ms, x);
-    if (!at) return nullptr;
-    if (at != x) {
-        int32_t lead = msLength(self, at, x);
-        if (lead != RULIX_UNDEF_LONG) t += lead;
-    }
-    if (t <= 0) return t == 0 ? (at == x ? x : at) : nullptr;
-    for (;;) {
-        RObj o = rxRightOf(self, at, stm::Ms);
-        if (!o) return nullptr;
-        if (rxIsSync(o)) {
-            at = o;
-            continue;
-        }
-        int32_t d = rulixTokenDuration(self, stm::Ms, o);
-        if (d == RULIX_UNDEF_LONG || d < 0) return nullptr;
-        if (t < d) return vsplit_time(self, stm::Ms, at, t);
-        t -= d;
-        at = rxRightOf(self, o, stm::Ms);
-        if (t == 0) return at;
-    }
+RObj none() {
+    return nullptr;
 }
 
-// An F0 token with the value at x. Targets are placed in time order, so
-// x goes into F0 right after the end of the last one (f0_insert_ptr),
-// which also keeps the search for its place in F0 short.
-bool insertF0Token(Rulix_This_Struct *self, RObj x, int16_t value) {
-    if (!x) return false;
-    RuleGlobals &g = G(self);
-    RObj last = ptrOf(g.f0_insert_ptr);
-    if (!rxMember(self, x, stm::F0)) {
-        RObj lr = last && rxMember(self, last, stm::F0) ? rxRightOf(self, last, stm::F0) : nullptr;
-        bool placed = lr && rxIsSync(lr) && vproj_r(self, x, last, stm::F0) != 0;
-        if (!placed && !makePosition(self, stm::F0, x)) return false;
-    }
-    RObj right = rxRightOf(self, x, stm::F0);
-    if (!right) return false;
-    RObj end = vins_sync(self, stm::F0, x, right);
-    // The token's end stands at x's time in Ms too, so that a later point
-    // made inside the same Ms stretch lies right of it, not inside it.
-    if (!end || !makePosition(self, stm::Ms, end)) return false;
-    TokenValue tv{&value, vstmtbl[stm::F0].fields[0].kind, 1};
-    if (!vins_tok(self, stm::F0, x, end, &tv)) return false;
-    setPtr(self, g.f0_insert_ptr, end);
-    return true;
+// The value a target of the level gets on the phrase's syllable i (0 the
+// first): the declined baseline and window, narrowed by modulate_pwind.
+int16_t targetValue(RuleGlobals &g, int i, int level) {
+    if (g.f0_window.value.d == 0.0) return toShort(std::trunc(g.f0_baseline.value.d));
+    setDouble(g.syll_baseline, g.f0_baseline.value.d / std::exp(i * g.baseline_step.value.d) *
+                                   factorOf(g.pwind_baseline_factor));
+    setDouble(g.syll_window, g.f0_window.value.d / std::exp(i * g.window_step.value.d) *
+                                 factorOf(g.pwind_window_factor));
+    double value = std::trunc(g.syll_baseline.value.d + g.syll_window.value.d * level / 100.0);
+    return toShort(value < g.f0_floor.sval ? g.f0_floor.sval : value);
 }
 
-int toneCode(RuleGlobals &g, int acc) {
-    switch (acc) {
-    case val::word_acc_valu::l:
-        return g.tone_low.sval;
-    case val::word_acc_valu::lsh:
-        return g.tone_code_4.sval;
-    case val::word_acc_valu::lhs:
-        return g.tone_code_5.sval;
-    case val::word_acc_valu::hsl:
-        return g.tone_code_6.sval;
-    case val::word_acc_valu::hls:
-        return g.tone_code_7.sval;
-    default:
-        return g.tone_high.sval;
-    }
+// The pending target of the English tone rules is dropped or placed.
+auto clearTarget(RuleGlobals &g) {
+    return seq(put_ptr(&g.target_ptr, none), put_i(&g.target_pos, 0), put_i(&g.target_level, 0));
 }
 
 }  // namespace
@@ -107,498 +63,437 @@ int toneCode(RuleGlobals &g, int acc) {
 // ---- the voice pitch model ---------------------------------------------------
 
 int set_f0_wind_and_base(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        double mid = midline(g.word_klatt);
-        double window = mid * klattShort(g.word_klatt, fld::klatt::Rangeval) / 100.0;
-        setDouble(g.f0_window, window);
-        setDouble(g.f0_baseline, mid - window * 9.0 / 10.0);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(action(run([&] {
+                            double mid = midline(g.word_klatt);
+                            double window =
+                                mid * klattShort(g.word_klatt, fld::klatt::Rangeval) / 100.0;
+                            setDouble(g.f0_window, window);
+                            setDouble(g.f0_baseline, mid - window * 9.0 / 10.0);
+                        }),
+                        succeed()));
 }
 
 int f0_step(Rulix_This_Struct *self, V *count, V *start, V *level, V *scale, V *step) {
-    return body(self, [&](rk::Proc &) {
+    Proc p(self, {});
+    Long s(p, start), n(p, count);
+    Double l(p, level), sc(p, scale);
+    return p.run(
         // A start of 0 or less has no logarithm: the step stays as it was.
         // A negative start comes from a range above 111 % set by a rule.
-        double s = std::trunc(numberOf(*start));
-        if (!(s > 0.0)) return false;
-        int n = static_cast<int>(numberOf(*count));
-        double end = s + numberOf(*level) * numberOf(*scale);
-        if (!(end > 10.0)) end = 10.0;
-        // No syllables, no declination.
-        setDouble(*step, n > 0 ? std::log(s / end) / n : 0.0);
-        return true;
-    });
+        test(is_le(s, 0), fail()),
+        action(run([&] {
+                   double from = s.value(), end = from + l.value() * sc.value();
+                   if (!(end > 10.0)) end = 10.0;
+                   // No syllables, no declination.
+                   setDouble(*step, n.value() > 0 ? std::log(from / end) / n.value() : 0.0);
+               }),
+               succeed()));
 }
 
 int init_voice_vars(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        set_f0_wind_and_base(self);
-        TokenVar &k = g.word_klatt;
-        setShort(g.f0_floor, toShort(midline(k) * 5.0 / 10.0));
-        auto given = [&](int f, int otherwise) {
-            int v = klattShort(k, f);
-            return v != -9999 ? v : otherwise;
-        };
-        setShort(g.bdecln_level, given(fld::klatt::BDeclnLevel, -1));
-        setShort(g.bdecln_scale, given(fld::klatt::BDeclnScale, 3 * g.phrase_nsylls.sval));
-        if (g.f0_floor.sval < g.bdecln_scale.sval) setShort(g.bdecln_scale, g.f0_floor.sval);
-        setShort(g.adecln_level, given(fld::klatt::ADeclnLevel, 0));
-        setShort(g.adecln_scale, given(fld::klatt::ADeclnScale, 10));
-        if (g.f0_window.value.d != 0.0) {
-            VarStruct start{};
-            setShort(start, toShort(g.f0_baseline.value.d));
-            f0_step(self, &g.phrase_nsylls, &start, &g.bdecln_level, &g.bdecln_scale,
-                    &g.baseline_step);
-            setShort(start, toShort(g.f0_window.value.d));
-            f0_step(self, &g.phrase_nsylls, &start, &g.adecln_level, &g.adecln_scale,
-                    &g.window_step);
-        }
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Short start(p);
+    return p.run(
+        action(call_ignoring(set_f0_wind_and_base), run([&] {
+                   TokenVar &k = g.word_klatt;
+                   setShort(g.f0_floor, toShort(midline(k) * 5.0 / 10.0));
+                   auto given = [&](int f, int otherwise) {
+                       int v = klattShort(k, f);
+                       return v != -9999 ? v : otherwise;
+                   };
+                   setShort(g.bdecln_level, given(fld::klatt::BDeclnLevel, -1));
+                   setShort(g.bdecln_scale, given(fld::klatt::BDeclnScale, 3 * g.phrase_nsylls.sval));
+                   if (g.f0_floor.sval < g.bdecln_scale.sval) setShort(g.bdecln_scale, g.f0_floor.sval);
+                   setShort(g.adecln_level, given(fld::klatt::ADeclnLevel, 0));
+                   setShort(g.adecln_scale, given(fld::klatt::ADeclnScale, 10));
+               })),
+        test(when([&] { return g.f0_window.value.d != 0.0; }), run([&] { setShort(*start.v(), toShort(g.f0_baseline.value.d)); }),
+             call_ignoring(f0_step, &g.phrase_nsylls, start, &g.bdecln_level, &g.bdecln_scale,
+                      &g.baseline_step),
+             run([&] { setShort(*start.v(), toShort(g.f0_window.value.d)); }),
+             call_ignoring(f0_step, &g.phrase_nsylls, start, &g.adecln_level, &g.adecln_scale,
+                      &g.window_step)),
+        succeed());
 }
 
 int modulate_pwind(Rulix_This_Struct *self, V *kv) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        if (g.f0_window.value.d == 0.0) return true;
-        int k = static_cast<int>(numberOf(*kv));
-        double wf = 0.5 / std::pow(0.86, k);
-        double bf = k <= 4 ? 0.95 + 0.01 * k : 1.05 - 0.01 * k;
-        // The factors hold for the targets placed after this one in the
-        // phrase: insert_f0 applies them to the window and baseline it
-        // computes (init_phrase_inton_vars resets them).
-        setDouble(g.pwind_window_factor, factorOf(g.pwind_window_factor) * wf);
-        setDouble(g.pwind_baseline_factor, factorOf(g.pwind_baseline_factor) * bf);
-        setDouble(g.syll_window, g.syll_window.value.d * wf);
-        setDouble(g.syll_baseline, g.syll_baseline.value.d * bf);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Long k(p, kv);
+    return p.run(test(when([&] { return g.f0_window.value.d == 0.0; }), succeed()),
+                 action(run([&] {
+                            int n = k.value();
+                            double wf = 0.5 / std::pow(0.86, n);
+                            double bf = n <= 4 ? 0.95 + 0.01 * n : 1.05 - 0.01 * n;
+                            // The factors hold for the targets placed after this
+                            // one in the phrase: insert_f0 applies them to the
+                            // window and baseline it computes
+                            // (init_phrase_inton_vars resets them).
+                            setDouble(g.pwind_window_factor, factorOf(g.pwind_window_factor) * wf);
+                            setDouble(g.pwind_baseline_factor,
+                                      factorOf(g.pwind_baseline_factor) * bf);
+                            setDouble(g.syll_window, g.syll_window.value.d * wf);
+                            setDouble(g.syll_baseline, g.syll_baseline.value.d * bf);
+                        }),
+                        succeed()));
 }
 
 // ---- placing a target --------------------------------------------------------
 
-int set_f0_range_ptrs(Rulix_This_Struct *self, V *p, V *L, V *R, V *n) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj at = ptrOf(*p);
-        bool current = true;
-        int count = n->sval;
-        if (at && at == ptrOf(g.t1_ptr) &&
-            callService(self, svc::in_syllable, {p, &g.syll_start, &g.syll_end}) != 0) {
-            count--;
-            current = false;
-        }
-        RObj phone = tokenBeginningAt(self, stm::phone, at);
-        RObj l = ptrOf(*L), r = ptrOf(*R);
-        if (phone && fieldOf(stm::phone, fld::phone::class_, phone) == val::phone_class::vow) {
-            l = ptrOf(current ? g.acoustic_nuc_start : g.prev_acoustic_nuc_start);
-            r = ptrOf(current ? g.acoustic_nuc_end : g.prev_acoustic_nuc_end);
-            // A nasal after the vowel carries its tone too.
-            RObj next = r && r != ptrOf(g.chart_end) && r != ptrOf(g.chart_last)
-                            ? tokenBeginningAt(self, stm::phone, r)
-                            : nullptr;
-            if (next && fieldOf(stm::phone, fld::phone::manner_of_artic, next) ==
-                            val::phone_manner_of_artic::nas)
-                r = rxRightOf(self, next, stm::phone);
-        } else if (phone) {
-            l = at;
-            r = rxRightOf(self, phone, stm::phone);
-        }
-        setPtr(self, *L, l);
-        setPtr(self, *R, r);
-        setShort(*n, count);
-        return true;
-    });
-}
-
-int valid_f0_posn(Rulix_This_Struct *self, V *L, V *t) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        int32_t lead = msLength(self, ptrOf(g.syll_start), ptrOf(*L));
-        if (lead == RULIX_UNDEF_LONG) lead = 0;
-        double time = g.syll_start_time.value.d + lead + t->sval;
-        setDouble(g.f0_target_time, time);
-        double last = g.f0_insert_time.value.d;
-        return time > last || (time == 0.0 && last == 0.0);
-    });
-}
-
-int insert_f0(Rulix_This_Struct *self, V *p, V *posv, V *levelv) {
+int set_f0_range_ptrs(Rulix_This_Struct *self, V *pv, V *Lv, V *Rv, V *nv) {
+    Proc p(self, {});
     RuleGlobals &g = G(self);
-    int level = levelv ? levelv->sval : 0;
-    setShort(g.last_f0_level, level);
-    int pos = posv ? posv->sval : 0;
-    if (pos <= 0) pos = 3;
-    if (pos > 99) pos = 97;
-    VarStruct L{}, R{}, n{};
-    L.kind = R.kind = VK_POINTER;
-    setShort(n, g.phrase_syll_count.sval - 1);
-    if (set_f0_range_ptrs(self, p, &L, &R, &n) != 0) return 94;
-    return body(self, [&](rk::Proc &) {
-        double value;
-        if (g.f0_window.value.d == 0.0) {
-            value = std::trunc(g.f0_baseline.value.d);
-        } else {
-            int i = n.sval;
-            setDouble(g.syll_baseline, g.f0_baseline.value.d /
-                                           std::exp(i * g.baseline_step.value.d) *
-                                           factorOf(g.pwind_baseline_factor));
-            setDouble(g.syll_window, g.f0_window.value.d / std::exp(i * g.window_step.value.d) *
-                                         factorOf(g.pwind_window_factor));
-            value = std::trunc(g.syll_baseline.value.d + g.syll_window.value.d * level / 100.0);
-            if (value < g.f0_floor.sval) value = g.f0_floor.sval;
-        }
-        int16_t v16 = toShort(value);
-        int32_t d = msLength(self, ptrOf(L), ptrOf(R));
-        if (d == RULIX_UNDEF_LONG) d = 0;
-        VarStruct t{};
-        setShort(t, static_cast<int>(static_cast<int64_t>(pos) * d / 100));
-        if (valid_f0_posn(self, &L, &t) != 0) return true;
-        if (!insertF0Token(self, pointAfter(self, ptrOf(L), t.sval), v16)) return true;
-        VarStruct value16{};
-        setShort(value16, v16);
-        addStreamArrayPtVal(self, &g.track_F0, &value16, &g.f0_target_time, &g.track_code_1,
-                            nullptr);
-        setDouble(g.f0_insert_time, g.f0_target_time.value.d);
-        return true;
-    });
+    Ptr at(p, pv), nasalEnd(p);
+    InOut l(p, Lv), r(p, Rv);
+    Short current(p);
+    return p.run(
+        action(put_i(current, 1)),
+        // The anchor t1 outside the current syllable: the previous one.
+        test(when([&] { return at.sync() != nullptr; }), equal(at, &g.t1_ptr),
+             no(call(inSyllable, at, &g.syll_start, &g.syll_end)),
+             run([&] { setShort(*nv, nv->sval - 1); }), put_i(current, 0)),
+        test(token_at(at, stm::phone), field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
+             alt(seq(is_eq(current, 1), set(l, &g.acoustic_nuc_start), set(r, &g.acoustic_nuc_end)),
+                 seq(set(l, &g.prev_acoustic_nuc_start), set(r, &g.prev_acoustic_nuc_end))),
+             // A nasal after the vowel carries its tone too.
+             opt(seq(not_equal(r, &g.chart_end), not_equal(r, &g.chart_last),
+                     token_at(r, stm::phone, nasalEnd),
+                     field_is(stm::phone, fld::phone::manner_of_artic,
+                              val::phone_manner_of_artic::nas),
+                     set(r, nasalEnd))),
+             succeed()),
+        test(token_at(at, stm::phone, r), set(l, at)), succeed());
+}
+
+int valid_f0_posn(Rulix_This_Struct *self, V *Lv, V *tv) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr l(p, Lv);
+    Short t(p, tv);
+    Long lead(p);
+    return p.run(
+        action(opt(length_along(stm::Ms, &g.syll_start, l, lead)), run([&] {
+                   setDouble(g.f0_target_time,
+                             g.syll_start_time.value.d + lead.value() + t.value());
+               })),
+        test(when([&] {
+                 double time = g.f0_target_time.value.d, last = g.f0_insert_time.value.d;
+                 return time > last || (time == 0.0 && last == 0.0);
+             }),
+             succeed()));
+}
+
+int insert_f0(Rulix_This_Struct *self, V *pv, V *posv, V *levelv) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr at(p, pv), l(p), r(p), x(p), end(p), spare(p);
+    Short pos(p, posv), level(p, levelv), n(p), t(p), value(p);
+    Long d(p);
+    return p.run(
+        action(put(&g.last_f0_level, level), run([&] {
+                   int16_t &ps = pos.v()->sval;
+                   if (ps <= 0) ps = 3;
+                   if (ps > 99) ps = 97;
+                   setShort(*n.v(), g.phrase_syll_count.sval - 1);
+               })),
+        action(alt(call(set_f0_range_ptrs, at, l, r, n), fail())),
+        action(run([&] { setShort(*value.v(), targetValue(g, n.value(), level.value())); }),
+               opt(length_along(stm::Ms, l, r, d)), run([&] {
+                   setShort(*t.v(), static_cast<int>(static_cast<int64_t>(pos.value()) *
+                                                     d.value() / 100));
+               })),
+        action(alt(call(valid_f0_posn, l, t), succeed())),
+        // The target's point t ms into its stretch. Targets come in time
+        // order, so a new F0 sync goes right after the last target's end
+        // (f0_insert_ptr), which keeps the search for its place short; the
+        // token's end stands at the point's time in Ms too, so that a later
+        // point inside the same Ms stretch lies right of it.
+        test(point_along(stm::Ms, l, t, x),
+             alt(seq(left_at(x), scan_right(stm::F0)),
+                 seq(empty_step(&g.f0_insert_ptr, stm::F0, spare), left_at(&g.f0_insert_ptr),
+                     right_at(x), project_right(stm::F0)),
+                 seq(left_at(x), project(stm::F0))),
+             left_at(x), insert_after(stm::F0, value), store_right(end), left_at(end),
+             project(stm::Ms), put(&g.f0_insert_ptr, end),
+             call_ignoring(addStreamArrayPtVal, &g.track_F0, value, &g.f0_target_time, &g.track_code_1,
+                      static_cast<V *>(nullptr)),
+             run([&] { setDouble(g.f0_insert_time, g.f0_target_time.value.d); })),
+        succeed());
 }
 
 int shift_tone(Rulix_This_Struct *self, V *pos) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj word = tokenBeginningAt(self, stm::word, ptrOf(g.word_start));
-        RObj nuc = ptrOf(g.nuc_word_start);
-        if (!word || !nuc || fieldOf(stm::word, fld::word::stress_level, word) <= 2) return true;
-        RObj end = rxRightOf(self, word, stm::word);
-        if (nuc != end && !visleft(self, end, nuc)) return true;
-        RObj phr = tokenBeginningAt(self, stm::inton_phr, ptrOf(g.phrase_start));
-        bool question =
-            phr && fieldOf(stm::inton_phr, fld::inton_phr::type, phr) == val::inton_phr_type::u_qm;
-        setShort(*pos, pos->sval + (question ? -20 : 20));
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr end(p);
+    Short level(p);
+    return p.run(
+        // A word above stress 2 before the nuclear word.
+        test(token_at(&g.word_start, stm::word, end),
+             read_field(stm::word, fld::word::stress_level, level), is_gt(level, 2),
+             alt(equal(end, &g.nuc_word_start), left_of(end, &g.nuc_word_start)),
+             alt(seq(token_at(&g.phrase_start, stm::inton_phr),
+                     field_is(stm::inton_phr, fld::inton_phr::type, val::inton_phr_type::u_qm),
+                     run([&] { setShort(*pos, pos->sval - 20); })),
+                 run([&] { setShort(*pos, pos->sval + 20); }))),
+        succeed());
 }
 
 // ---- phrase, word and syllable ---------------------------------------------
 
 int init_nuclwrd_vars(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        setPtr(self, g.nuc_word_start, nullptr);
-        RObj start = ptrOf(g.phrase_start), end = ptrOf(g.phrase_end);
-        RObj phr = tokenBeginningAt(self, stm::inton_phr, start);
-        int tone = phr ? fieldOf(stm::inton_phr, fld::inton_phr::nuc_tone, phr) : -1;
-        if (tone == val::inton_phr_nuc_tone::none || tone == val::inton_phr_nuc_tone::noneZero) {
-            setShort(g.nuclear_tone_code, g.phr_none.sval);
-            setShort(g.syll_position, g.position_after.sval);
-            setShort(g.nuc_word_position, g.position_after.sval);
-            setPtr(self, g.nuc_word_start, start);
-            return true;
-        }
-        int acc = val::word_acc_valu::undefined;
-        RObj x = end;
-        while (x && x != start) {
-            RObj left = nullptr;
-            RObj w = tokenLeftOf(self, stm::word, x, &left);
-            if (!w || !left || (start && visleft(self, left, start))) break;
-            if (fieldOf(stm::word, fld::word::stress_level, w) > 1) {
-                setPtr(self, g.nuc_word_start, left);
-                acc = fieldOf(stm::word, fld::word::acc_valu, w);
-                break;
-            }
-            x = left;
-        }
-        setShort(g.nuclear_tone_code, toneCode(g, acc));
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr x(p, &g.phrase_end), left(p);
+    Short level(p);
+    namespace nt = val::inton_phr_nuc_tone;
+    const int f = fld::word::acc_valu, w = stm::word;
+    return p.run(
+        action(put_ptr(&g.nuc_word_start, none)),
+        test(token_at(&g.phrase_start, stm::inton_phr),
+             alt(field_is(stm::inton_phr, fld::inton_phr::nuc_tone, nt::none),
+                 field_is(stm::inton_phr, fld::inton_phr::nuc_tone, nt::noneZero)),
+             put(&g.nuclear_tone_code, &g.phr_none), put(&g.syll_position, &g.position_after),
+             put(&g.nuc_word_position, &g.position_after), put(&g.nuc_word_start, &g.phrase_start),
+             succeed()),
+        action(put(&g.nuclear_tone_code, &g.tone_high)),
+        // The nuclear word: the last of the phrase above stress 1; its accent
+        // gives the nuclear tone (high when undefined).
+        while_(seq(not_equal(x, &g.phrase_start), token_left_of(x, stm::word, left),
+                   no(left_of(left, &g.phrase_start))),
+               test(read_field(stm::word, fld::word::stress_level, level), is_gt(level, 1),
+                    put(&g.nuc_word_start, left),
+                    opt(alt(seq(field_is(w, f, acc::l), put(&g.nuclear_tone_code, &g.tone_low)),
+                            seq(field_is(w, f, acc::lsh), put(&g.nuclear_tone_code, &g.tone_code_4)),
+                            seq(field_is(w, f, acc::lhs), put(&g.nuclear_tone_code, &g.tone_code_5)),
+                            seq(field_is(w, f, acc::hsl), put(&g.nuclear_tone_code, &g.tone_code_6)),
+                            seq(field_is(w, f, acc::hls),
+                                put(&g.nuclear_tone_code, &g.tone_code_7)))),
+                    succeed()),
+               action(set(x, left))),
+        succeed());
 }
 
 int init_phrase_inton_vars(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        setShort(g.nuc_word_position, g.position_before.sval);
-        setShort(g.syll_position, g.position_before.sval);
-        setShort(g.first_postnuc_value, -1);
-        setShort(g.first_accent_flag, 1);
-        setShort(g.postnuc_level_scale, 25);
-        setDouble(g.pwind_window_factor, 1.0);
-        setDouble(g.pwind_baseline_factor, 1.0);
-        callService(self, svc::estimate_nsylls, {&g.phrase_start, &g.phrase_end, &g.phrase_nsylls});
-        init_voice_vars(self);
-        init_nuclwrd_vars(self);
-        if (g.nuclear_tone_code.sval == g.phr_none.sval)
-            callService(self, svc::num_words_in_range,
-                        {&g.phrase_start, &g.phrase_end, &g.phrase_word_flag});
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(
+        action(put(&g.nuc_word_position, &g.position_before),
+               put(&g.syll_position, &g.position_before), put_i(&g.first_postnuc_value, -1),
+               put_i(&g.first_accent_flag, 1), put_i(&g.postnuc_level_scale, 25), run([&] {
+                   setDouble(g.pwind_window_factor, 1.0);
+                   setDouble(g.pwind_baseline_factor, 1.0);
+               }),
+               call_ignoring(estimateNsylls, &g.phrase_start, &g.phrase_end, &g.phrase_nsylls),
+               call_ignoring(init_voice_vars), call_ignoring(init_nuclwrd_vars)),
+        test(equal(&g.nuclear_tone_code, &g.phr_none),
+             call_ignoring(numWordsInRange, &g.phrase_start, &g.phrase_end, &g.phrase_word_flag)),
+        succeed());
 }
 
 int init_word_inton_vars(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        int lang = g.current_language.sval;
-        if (lang == g.lang_english.sval || lang == g.lang_code_4.sval)
-            setPtr(self, g.target_ptr, nullptr);
-        int at = g.position_at.sval, after = g.position_after.sval;
-        if (g.nuc_word_position.sval == at)
-            setShort(g.nuc_word_position, after);
-        else if (g.nuc_word_position.sval != after && ptrOf(g.word_start) &&
-                 ptrOf(g.word_start) == ptrOf(g.nuc_word_start))
-            setShort(g.nuc_word_position, at);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(
+        // A pending target does not outlive its word.
+        test(alt(equal(&g.current_language, &g.lang_english),
+                 equal(&g.current_language, &g.lang_code_4)),
+             put_ptr(&g.target_ptr, none)),
+        test(equal(&g.nuc_word_position, &g.position_at),
+             put(&g.nuc_word_position, &g.position_after), succeed()),
+        test(not_equal(&g.nuc_word_position, &g.position_after),
+             when([&] { return ptrOf(g.word_start) != nullptr; }),
+             equal(&g.word_start, &g.nuc_word_start), put(&g.nuc_word_position, &g.position_at)),
+        succeed());
 }
 
 int init_syll_inton_vars(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        setPtr(self, g.t1_ptr, nullptr);
-        setPtr(self, g.t2_ptr, nullptr);
-        int at = g.position_at.sval, just = g.position_just_after.sval;
-        int cur = g.syll_position.sval;
-        if (cur == at)
-            setShort(g.syll_position, just);
-        else if (cur == just)
-            setShort(g.syll_position, g.position_after.sval);
-        else if (g.nuc_word_position.sval == at && g.word_stress_position.sval == at)
-            setShort(g.syll_position, at);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(action(put_ptr(&g.t1_ptr, none), put_ptr(&g.t2_ptr, none)),
+                 test(equal(&g.syll_position, &g.position_at),
+                      put(&g.syll_position, &g.position_just_after), succeed()),
+                 test(equal(&g.syll_position, &g.position_just_after),
+                      put(&g.syll_position, &g.position_after), succeed()),
+                 test(equal(&g.nuc_word_position, &g.position_at),
+                      equal(&g.word_stress_position, &g.position_at),
+                      put(&g.syll_position, &g.position_at)),
+                 succeed());
 }
 
 int is_target_syll(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        int at = g.position_at.sval;
-        return g.syll_stress.sval == 1 &&
-               (g.nuc_word_position.sval != at || g.word_stress_position.sval == at);
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    // In the nuclear word only its most stressed syllable takes a tone.
+    return p.run(test(is_eq(&g.syll_stress, 1),
+                      alt(not_equal(&g.nuc_word_position, &g.position_at),
+                          equal(&g.word_stress_position, &g.position_at)),
+                      succeed()));
 }
 
 int nucl_f0(Rulix_This_Struct *self) {
+    Proc p(self, {});
     RuleGlobals &g = G(self);
-    if (g.syll_position.sval != g.position_at.sval) return 94;
-    return body(self, [&](rk::Proc &) {
-        position_t_ptrs(self);
-        int code = g.nuclear_tone_code.sval;
-        if (code == g.tone_high.sval)
-            nucl_high_tone(self);
-        else if (code == g.tone_low.sval)
-            nucl_low_tone(self);
-        else if (code == g.tone_code_4.sval)
-            nucl_low_star_high_tone(self);
-        else if (code == g.tone_code_5.sval)
-            nucl_low_high_star_tone(self);
-        else if (code == g.tone_code_6.sval)
-            nucl_high_star_low_tone(self);
-        else if (code == g.tone_code_7.sval)
-            nucl_high_low_star_tone(self);
-        RObj word = tokenBeginningAt(self, stm::word, ptrOf(g.word_start));
-        if (word && fieldOf(stm::word, fld::word::d_step, word) == val::word_d_step::down) {
-            VarStruct k{};
-            setShort(k, 3);
-            modulate_pwind(self, &k);
-        }
-        setPtr(self, g.postnuc_ptr, ptrOf(g.syll_end));
-        return true;
-    });
+    Short three(p);
+    VarStruct *code = &g.nuclear_tone_code;
+    auto tone = [&](VarStruct *c, int (*hook)(Rulix_This_Struct *)) {
+        return seq(equal(code, c), call_ignoring(hook));
+    };
+    return p.run(
+        test(not_equal(&g.syll_position, &g.position_at), fail()),
+        action(call_ignoring(position_t_ptrs)),
+        test(alt(tone(&g.tone_high, nucl_high_tone), tone(&g.tone_low, nucl_low_tone),
+                 tone(&g.tone_code_4, nucl_low_star_high_tone),
+                 tone(&g.tone_code_5, nucl_low_high_star_tone),
+                 tone(&g.tone_code_6, nucl_high_star_low_tone),
+                 tone(&g.tone_code_7, nucl_high_low_star_tone))),
+        test(token_at(&g.word_start, stm::word),
+             field_is(stm::word, fld::word::d_step, val::word_d_step::down), put_i(three, 3),
+             call_ignoring(modulate_pwind, three)),
+        action(put(&g.postnuc_ptr, &g.syll_end), succeed()));
 }
 
 int realize_prenucl_tone(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RObj word = tokenBeginningAt(self, stm::word, ptrOf(G(self).word_start));
-        switch (word ? fieldOf(stm::word, fld::word::acc_valu, word) : -1) {
-        case val::word_acc_valu::h:
-            high_tone(self);
-            break;
-        case val::word_acc_valu::l:
-            low_tone(self);
-            break;
-        case val::word_acc_valu::lsh:
-            low_star_high_tone(self);
-            break;
-        case val::word_acc_valu::lhs:
-            low_high_star_tone(self);
-            break;
-        case val::word_acc_valu::hsl:
-            high_star_low_tone(self);
-            break;
-        case val::word_acc_valu::hls:
-            high_low_star_tone(self);
-            break;
-        default:
-            break;
-        }
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    auto tone = [](int value, int (*hook)(Rulix_This_Struct *)) {
+        return seq(field_is(stm::word, fld::word::acc_valu, value), call_ignoring(hook));
+    };
+    return p.run(test(token_at(&g.word_start, stm::word),
+                      alt(tone(acc::h, high_tone), tone(acc::l, low_tone),
+                          tone(acc::lsh, low_star_high_tone), tone(acc::lhs, low_high_star_tone),
+                          tone(acc::hsl, high_star_low_tone), tone(acc::hls, high_low_star_tone))),
+                 succeed());
 }
 
 int first_postnucl_accent(Rulix_This_Struct *self) {
+    Proc p(self, {});
     RuleGlobals &g = G(self);
-    if (g.syll_position.sval != g.position_just_after.sval) return 94;
-    if (g.phrase_final_syll.sval == g.pf_syll_1.sval) return 94;
-    return body(self, [&](rk::Proc &) {
-        int lang = g.current_language.sval;
-        if (lang == g.lang_english.sval || lang == g.lang_code_4.sval)
-            callService(self, svc::eng_first_postnucl_accent);
-        return true;
-    });
+    return p.run(test(not_equal(&g.syll_position, &g.position_just_after), fail()),
+                 test(equal(&g.phrase_final_syll, &g.pf_syll_1), fail()),
+                 test(alt(equal(&g.current_language, &g.lang_english),
+                          equal(&g.current_language, &g.lang_code_4)),
+                      call_ignoring(engFirstPostnuclAccent)),
+                 succeed());
 }
-
-namespace {
-void clearTarget(Rulix_This_Struct *self, RuleGlobals &g) {
-    setPtr(self, g.target_ptr, nullptr);
-    setShort(g.target_pos, 0);
-    setShort(g.target_level, 0);
-}
-}  // namespace
 
 int insert_target_t3(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj t = ptrOf(g.target_ptr), start = ptrOf(g.syll_start);
-        if (!t) {
-            clearTarget(self, g);
-            return true;
-        }
-        if (callService(self, svc::in_syllable, {&g.target_ptr, &g.syll_start, &g.syll_end}) != 0) {
-            // The start of the phone just before the syllable, with a
-            // syllable before it: too late for this target.
-            RObj left = nullptr;
-            RObj phone = start ? tokenLeftOf(self, stm::phone, start, &left) : nullptr;
-            if (phone && left == t && tokenLeftOf(self, stm::syllable, start)) clearTarget(self, g);
-            return true;
-        }
-        if (g.phrase_final_syll.sval == g.pf_syll_1.sval ||
-            g.syll_position.sval == g.position_just_after.sval) {
-            clearTarget(self, g);
-            return true;
-        }
-        if (t != ptrOf(g.chart_end) && rxMember(self, t, stm::phone)) {
-            RObj r = rxRightOf(self, t, stm::phone);
-            if (r && rxIsSync(r)) setPtr(self, g.target_ptr, r);
-        }
-        if (g.syll_position.sval == g.position_after.sval)
-            setShort(g.target_level, g.first_postnuc_value.sval);
-        VarStruct pos = g.target_pos, level = g.target_level;
-        insert_f0(self, &g.target_ptr, &pos, &level);
-        clearTarget(self, g);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr left(p), step(p);
+    Short pos(p), level(p);
+    return p.run(
+        test(when([&] { return ptrOf(g.target_ptr) == nullptr; }), clearTarget(g), succeed()),
+        // Not in the current syllable: the start of the phone just before
+        // it, with a syllable before it, is too late for this target; any
+        // other stays pending.
+        test(no(call(inSyllable, &g.target_ptr, &g.syll_start, &g.syll_end)),
+             opt(seq(token_left_of(&g.syll_start, stm::phone, left), equal(left, &g.target_ptr),
+                     token_left_of(&g.syll_start, stm::syllable), clearTarget(g))),
+             succeed()),
+        test(alt(equal(&g.phrase_final_syll, &g.pf_syll_1),
+                 equal(&g.syll_position, &g.position_just_after)),
+             clearTarget(g), succeed()),
+        test(not_equal(&g.target_ptr, &g.chart_end), empty_step(&g.target_ptr, stm::phone, step),
+             put(&g.target_ptr, step)),
+        test(equal(&g.syll_position, &g.position_after),
+             put(&g.target_level, &g.first_postnuc_value)),
+        action(put(pos, &g.target_pos), put(level, &g.target_level),
+               call_ignoring(insert_f0, &g.target_ptr, pos, level), clearTarget(g), succeed()));
 }
 
 int insert_preset_phrase_tone(Rulix_This_Struct *self) {
+    Proc p(self, {});
     RuleGlobals &g = G(self);
-    RObj p = ptrOf(g.preset_tone_ptr);
-    if (!p || !emptyBetween(self, stm::syllable, p, ptrOf(g.syll_start))) return 94;
-    return body(self, [&](rk::Proc &) {
-        setPtr(self, g.preset_tone_ptr, ptrOf(g.nucleus_start));
-        VarStruct pos = g.preset_tone_pos, level = g.preset_tone_level;
-        insert_f0(self, &g.preset_tone_ptr, &pos, &level);
-        setPtr(self, g.preset_tone_ptr, nullptr);
-        setShort(g.preset_tone_pos, 0);
-        setShort(g.preset_tone_level, 0);
-        return true;
-    });
+    Ptr start(p);
+    Short pos(p), level(p);
+    return p.run(
+        // Only in the syllable that begins at it (empty steps of syllable
+        // between allowed).
+        test(start_at_or_after(&g.preset_tone_ptr, stm::syllable, start),
+             equal(start, &g.syll_start), put(&g.preset_tone_ptr, &g.nucleus_start),
+             put(pos, &g.preset_tone_pos), put(level, &g.preset_tone_level),
+             call_ignoring(insert_f0, &g.preset_tone_ptr, pos, level),
+             put_ptr(&g.preset_tone_ptr, none), put_i(&g.preset_tone_pos, 0),
+             put_i(&g.preset_tone_level, 0), succeed()));
 }
 
 int insert_phrase_final_tones(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        if (g.phrase_final_word.sval != g.rule_true.sval) return true;
-        phrase_tone(self);
-        insert_preset_phrase_tone(self);
-        if (g.phrase_final_syll.sval == g.pf_syll_1.sval) boundary_tone(self);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(test(not_equal(&g.phrase_final_word, &g.rule_true), succeed()),
+                 action(call_ignoring(phrase_tone), call_ignoring(insert_preset_phrase_tone)),
+                 test(equal(&g.phrase_final_syll, &g.pf_syll_1), call_ignoring(boundary_tone)),
+                 succeed());
 }
 
 int find_most_stressed_syll(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj first = ptrOf(g.syll_word_start);
-        RObj found = nullptr;
-        const int stressed = speech::L::intonation::stressed.value(0);
-        for (RObj x = ptrOf(g.syll_word_end); x && x != first && !found;) {
-            RObj left = nullptr;
-            RObj syl = tokenLeftOf(self, stm::syllable, x, &left);
-            if (!syl || !left || (first && visleft(self, left, first))) break;
-            if (fieldOf(stm::syllable, fld::syllable::name, syl) == stressed) found = left;
-            x = left;
-        }
-        setPtr(self, g.most_stressed_syll, found ? found : first);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr x(p, &g.syll_word_end), left(p);
+    return p.run(
+        action(put(&g.most_stressed_syll, &g.syll_word_start)),
+        // Leftward over the word's syllables, the first of the stress test
+        // string.
+        while_(seq(not_equal(x, &g.syll_word_start), token_left_of(x, stm::syllable, left),
+                   no(left_of(left, &g.syll_word_start))),
+               test(lit(Li::stressed), put(&g.most_stressed_syll, left), succeed()),
+               action(set(x, left))),
+        succeed());
 }
 
 // ---- voice changes -----------------------------------------------------------
 
 int add_f0_for_new_voice(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        RObj start = ptrOf(g.syll_start);
-        if (!start || !tokenLeftOf(self, stm::word, start)) return true;
-        if (!voiceDiffers(g.word_klatt, g.prev_word_klatt)) return true;
-        init_voice_vars(self);
-        RObj left = nullptr;
-        RObj phone = tokenLeftOf(self, stm::phone, start, &left);
-        if (phone && left && rxRightOf(self, phone, stm::phone) == start &&
-            fieldOf(stm::phone, fld::phone::name, phone) ==
-                literalSymbol(speech::L::intonation::pause_phone)) {
-            VarStruct at{}, pos{}, level{};
-            at.kind = VK_POINTER;
-            setPtr(self, at, left);
-            setShort(pos, 95);
-            setShort(level, 50);
-            insert_f0(self, &at, &pos, &level);
-        }
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr left(p), end(p);
+    Short pos(p), level(p);
+    return p.run(
+        test(no(token_left_of(&g.syll_start, stm::word)), succeed()),
+        test(no(when([&] { return voiceDiffers(g.word_klatt, g.prev_word_klatt); })), succeed()),
+        action(call_ignoring(init_voice_vars)),
+        // A target in the middle of the new voice's window at 95 % of the
+        // pause before the word.
+        test(token_left_of(&g.syll_start, stm::phone, left), token_at(left, stm::phone, end),
+             equal(end, &g.syll_start), lit(Li::pause_phone), put_i(pos, 95), put_i(level, 50),
+             call_ignoring(insert_f0, left, pos, level)),
+        succeed());
 }
 
 int add_f0_for_next_voice(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        if (!voiceDiffers(g.next_klatt, g.word_klatt)) return true;
-        VarStruct pos{};
-        setShort(pos, 5);
-        VarStruct level = g.last_f0_level;
-        insert_f0(self, &g.syll_end, &pos, &level);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Short pos(p), level(p);
+    return p.run(test(when([&] { return voiceDiffers(g.next_klatt, g.word_klatt); }),
+                      put_i(pos, 5), put(level, &g.last_f0_level),
+                      call_ignoring(insert_f0, &g.syll_end, pos, level)),
+                 succeed());
 }
 
 // ---- the pass ------------------------------------------------------------------
 
 int generate_intonation(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        bool wordStart = g.word_syll_count.sval == 1, phraseStart = g.phrase_syll_count.sval == 1;
-        if (wordStart) add_f0_for_new_voice(self);
-        if (phraseStart) init_phrase_inton_vars(self);
-        if (wordStart) init_word_inton_vars(self);
-        init_syll_inton_vars(self);
-        if (phraseStart) phr_initial_F0(self);
-        if (is_target_syll(self) == 0) {
-            int pos = g.syll_position.sval;
-            if (pos == g.position_at.sval)
-                nucl_f0(self);
-            else if (pos == g.position_just_after.sval ||
-                     g.nuclear_tone_code.sval == g.phr_none.sval)
-                postnucl_f0(self);
-            else if (pos == g.position_before.sval)
-                prenucl_f0(self);
-            else
-                postnucl_f0(self);
-        }
-        first_postnucl_accent(self);
-        insert_target_t3(self);
-        insert_phrase_final_tones(self);
-        if (g.word_final_syll.sval == g.rule_true.sval) add_f0_for_next_voice(self);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    VarStruct *at = &g.syll_position;
+    return p.run(
+        test(is_eq(&g.word_syll_count, 1), call_ignoring(add_f0_for_new_voice)),
+        test(is_eq(&g.phrase_syll_count, 1), call_ignoring(init_phrase_inton_vars)),
+        test(is_eq(&g.word_syll_count, 1), call_ignoring(init_word_inton_vars)),
+        action(call_ignoring(init_syll_inton_vars)),
+        test(is_eq(&g.phrase_syll_count, 1), call_ignoring(phr_initial_F0)),
+        test(call(is_target_syll),
+             alt(seq(equal(at, &g.position_at), call_ignoring(nucl_f0)),
+                 seq(alt(equal(at, &g.position_just_after),
+                         equal(&g.nuclear_tone_code, &g.phr_none)),
+                     call_ignoring(postnucl_f0)),
+                 seq(equal(at, &g.position_before), call_ignoring(prenucl_f0)),
+                 call_ignoring(postnucl_f0))),
+        action(call_ignoring(first_postnucl_accent), call_ignoring(insert_target_t3),
+               call_ignoring(insert_phrase_final_tones)),
+        test(equal(&g.word_final_syll, &g.rule_true), call_ignoring(add_f0_for_next_voice)),
+        succeed());
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 
+#include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_time.h>
+
 #include "rule_support.h"
 
 // Track writers.
@@ -80,6 +83,23 @@ inline void setDouble(VarStruct &v, double d) {
 // The Ms length in whole ms from a to b (negative when b lies left of a);
 // RULIX_UNDEF_LONG when there is none.
 int32_t msLength(Rulix_This_Struct *self, RObj a, RObj b);
+// The linguistic-structure services as rule procedures (for rk::call): 94
+// while the plug-in table's entry is empty.
+inline int estimateNsylls(Rulix_This_Struct *self, V *from, V *to, V *n) {
+    return callService(self, svc::estimate_nsylls, {from, to, n});
+}
+inline int numWordsInRange(Rulix_This_Struct *self, V *from, V *to, V *n) {
+    return callService(self, svc::num_words_in_range, {from, to, n});
+}
+inline int inSyllable(Rulix_This_Struct *self, V *p, V *start, V *end) {
+    return callService(self, svc::in_syllable, {p, start, end});
+}
+inline int deletePhoneFromLeft(Rulix_This_Struct *self, V *from, V *to) {
+    return callService(self, svc::delete_phone_from_left, {from, to});
+}
+inline int engFirstPostnuclAccent(Rulix_This_Struct *self) {
+    return callService(self, svc::eng_first_postnucl_accent);
+}
 // The token of s that begins at x, or null.
 RObj tokenBeginningAt(Rulix_This_Struct *self, int s, RObj x);
 // The sync after the token of s that begins at x, or null.
