@@ -19,11 +19,11 @@ int set_phone_offset_vals(Rulix_This_Struct *self) {
     Long to_start(p), seg(p), to_next(p);
     // A length that cannot be taken counts 0.
     return p.run_through(
-        test(alt(time_length(stm::Ms, &g.time_ref, &g.seg_start, to_start), put_i(to_start, 0)),
-             alt(time_length(stm::Ms, &g.seg_start, &g.seg_end, seg), put_i(seg, 0)),
-             alt(token_start_at_or_after(stm::phone, &g.seg_end, &g.next_seg_end),
+        test(alt(length_along(stm::Ms, &g.time_ref, &g.seg_start, to_start), put_i(to_start, 0)),
+             alt(length_along(stm::Ms, &g.seg_start, &g.seg_end, seg), put_i(seg, 0)),
+             alt(start_at_or_after(&g.seg_end, stm::phone, &g.next_seg_end),
                  put(&g.next_seg_end, &g.seg_end)),
-             alt(time_length(stm::Ms, &g.seg_end, &g.next_seg_end, to_next), put_i(to_next, 0)),
+             alt(length_along(stm::Ms, &g.seg_end, &g.next_seg_end, to_next), put_i(to_next, 0)),
              run([&] {
                  setDouble(g.prev_time_ref_ms, dv(g.time_ref_ms));
                  setDouble(g.seg_start_time, dv(g.time_ref_ms) + to_start.value());
@@ -69,7 +69,7 @@ int word_initial_h(Rulix_This_Struct *self) {
     VarStruct *a = &g.prev_time_ref_ms, *b = &g.seg_start_time;
     // No voicing and no frication in the h stretch, only aspiration.
     return p.run(action(opt(call(do_h_amps, &g.word_start))),
-                 test(token_end_at_or_before(stm::phone, &g.seg_start, &g.h_start),
+                 test(end_at_or_before(&g.seg_start, stm::phone, &g.h_start),
                       call(doAV, zero, a, b, &g.h_start, &g.seg_start),
                       call(doAF, zero, a, b, &g.h_start, &g.seg_start),
                       track_ss(&g.track_AH, &g.aspiration_amp, a, b), succeed()));
@@ -88,16 +88,16 @@ int generate_acoustic_vals(Rulix_This_Struct *self) {
         test(is_eq(&g.word_syll_count, 1), opt(call(set_klattparms)),
              opt(call(set_word_default_acoustic_vals))),
         test(is_eq(&g.word_syll_count, 1), equal(&g.syll_start, &g.sentence_start),
-             opt(token_start_at_or_after(stm::phone, &g.chart_start, first), left_at(first),
+             opt(start_at_or_after(&g.chart_start, stm::phone, first), left_at(first),
                  left_context_l(stm::char_count), store_left(first), call(text_index, first)),
              opt(call(handle_pause, &g.chart_start))),
         test(call(init_syll_acoustic_vars)), test(call(insert_syll_level_vals)),
         // The walk over the syllable's phones.
-        test(token_start_at_or_after(stm::phone, &g.syll_start, &g.seg_start),
-             alt(token_start_at_or_after(stm::phone, &g.syll_end, last), put(last, &g.syll_end)),
+        test(start_at_or_after(&g.syll_start, stm::phone, &g.seg_start),
+             alt(start_at_or_after(&g.syll_end, stm::phone, last), put(last, &g.syll_end)),
              put_i(walking, 1)),
         while_(seq(is_eq(walking, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
-               test(token_end_from(stm::phone, &g.seg_start, &g.seg_end), put_i(step, 1)),
+               test(token_at(&g.seg_start, stm::phone, &g.seg_end), put_i(step, 1)),
                test(is_eq(step, 1), call(set_phone_offset_vals)),
                test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone),
                     field_is(stm::phone, fld::phone::after, val::phone_after::h),
@@ -105,11 +105,11 @@ int generate_acoustic_vals(Rulix_This_Struct *self) {
                     call(word_initial_h)),
                test(is_eq(step, 1), call(assign_acoustic_vals)),
                test(is_eq(step, 1),
-                    alt(token_end_at_or_before(stm::phone, &g.seg_start, from),
+                    alt(end_at_or_before(&g.seg_start, stm::phone, from),
                         put(from, &g.seg_start)),
                     call(synthesizeRange, &g.output_file_number, from, &g.seg_end,
                          &g.prev_time_ref_ms, &g.time_ref_ms, &g.synth_range_time)),
-               test(is_eq(step, 1), token_start_at_or_after(stm::phone, &g.seg_end, &g.seg_start),
+               test(is_eq(step, 1), start_at_or_after(&g.seg_end, stm::phone, &g.seg_start),
                     put_i(step, 2)),
                test(is_ne(step, 2), put_i(walking, 0))),
         action(put(&g.current_language, &g.lang_chinese)));

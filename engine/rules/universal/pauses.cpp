@@ -66,8 +66,8 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
         test(is_eq(found, 0), fail()),
         test(alt(seq(scan_from(l, stm::word), alt(advance(), pass_token()), search(e)),
                  seq(left_at(l), left_context_r(stm::word), store_left(e)), put(e, &g.chart_end)),
-             alt(token_start_at_or_after(stm::phone, e, last), put(last, e)),
-             token_start_at_or_after(stm::phone, l, &g.seg_start), put_i(walking, 1)),
+             alt(start_at_or_after(e, stm::phone, last), put(last, e)),
+             start_at_or_after(l, stm::phone, &g.seg_start), put_i(walking, 1)),
         while_(
             seq(is_eq(walking, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
             test(scan_from(&g.seg_start, stm::phone), lit(L::pause_phone), put_i(step, 1)),
@@ -75,8 +75,8 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
             test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone),
                  greedy(1, lit(L::pause_phone)), search(&g.seg_end)),
             test(is_eq(step, 1), opt(call(set_end_of_pause_trans, &g.seg_end, &g.next_seg_end)),
-                 alt(time_length(stm::Ms, &g.seg_start, &g.seg_end, len), put_i(len, 0)),
-                 alt(time_length(stm::Ms, &g.seg_end, &g.next_seg_end, to_next), put_i(to_next, 0)),
+                 alt(length_along(stm::Ms, &g.seg_start, &g.seg_end, len), put_i(len, 0)),
+                 alt(length_along(stm::Ms, &g.seg_end, &g.next_seg_end, to_next), put_i(to_next, 0)),
                  run([&] {
                      setDouble(g.prev_time_ref_ms, dv(g.time_ref_ms));
                      setDouble(g.seg_start_time, dv(g.next_seg_end_time));
@@ -100,10 +100,10 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
                  opt(call(text_index, &g.next_seg_end))),
             test(is_ne(step, 0), equal(&g.next_seg_end, e), succeed()),
             // On to the next phone start: after the pause, or after this phone.
-            test(is_ne(step, 0), token_start_at_or_after(stm::phone, &g.next_seg_end, &g.seg_start),
+            test(is_ne(step, 0), start_at_or_after(&g.next_seg_end, stm::phone, &g.seg_start),
                  put_i(step, 4)),
-            test(is_eq(step, 0), token_end_from(stm::phone, &g.seg_start, &g.seg_end),
-                 token_start_at_or_after(stm::phone, &g.seg_end, &g.seg_start), put_i(step, 4)),
+            test(is_eq(step, 0), token_at(&g.seg_start, stm::phone, &g.seg_end),
+                 start_at_or_after(&g.seg_end, stm::phone, &g.seg_start), put_i(step, 4)),
             test(is_ne(step, 4), put_i(walking, 0))),
         action(succeed()));
 }

@@ -174,7 +174,7 @@ int do_son_amps(Rulix_This_Struct *self) {
                      field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
                      put(e, &g.nucleus_end)),
                  put(e, &g.acoustic_nuc_end)),
-             time_length(stm::Ms, s, &g.seg_start, before), time_length(stm::Ms, s, e, span),
+             length_along(stm::Ms, s, &g.seg_start, before), length_along(stm::Ms, s, e, span),
              run([&] {
                  setDouble(*t1.v(), dv(*sst) - before.value() + 1);
                  setDouble(*t2.v(), t1.value() + span.value() - 1);
@@ -236,8 +236,8 @@ int do_glot_onset(Rulix_This_Struct *self) {
         test(is_eq(after_pause, 1), track_ss(&g.track_DI, diplo, sst, trm),
              track_ss(&g.track_OQ, &g.word_OQ, sst, trm), succeed()),
         // Elsewhere the onset lies in the empty stretch before the vowel.
-        test(token_end_at_or_before(stm::phone, &g.seg_start, h), put(&g.h_start, h),
-             time_length(stm::Ms, h, &g.seg_start, d), is_gt(d, 3), run([&] {
+        test(end_at_or_before(&g.seg_start, stm::phone, h), put(&g.h_start, h),
+             length_along(stm::Ms, h, &g.seg_start, d), is_gt(d, 3), run([&] {
                  setDouble(*t1.v(), dv(*sst) - to16(d.value() * 66 / 100.0));
                  setDouble(*t2.v(), dv(*sst) - to16(d.value() * 33 / 100.0));
              }),

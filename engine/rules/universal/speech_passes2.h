@@ -6,7 +6,7 @@
 #define UNIVERSAL_SPEECH_PASSES2_H
 
 #include <rulix/rulekit_scan.h>
-#include <rulix/rulekit_track.h>
+#include <rulix/rulekit_time.h>
 
 #include "speech_passes.h"
 

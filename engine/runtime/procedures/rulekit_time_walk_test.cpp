@@ -2,7 +2,7 @@
 // steps, the end of a token, a time length, the order of two positions.
 #include <gtest/gtest.h>
 
-#include <rulix/rulekit_track.h>
+#include <rulix/rulekit_time.h>
 #include <rulix/rulix_proc.h>
 
 #include "chart_test_util.h"
@@ -50,15 +50,15 @@ TEST(KitTrack, TokenStartsAndEndsAcrossEmptySteps) {
     VarStruct out{};
     out.kind = VK_POINTER;
     // At or after: x2 has an empty step after it, so the start is x3.
-    EXPECT_EQ(w.at(token_start_at_or_after(stm::phone, &w.ptrs[2], &out), out), 3);
-    EXPECT_EQ(w.at(token_start_at_or_after(stm::phone, &w.ptrs[1], &out), out), 1);
-    EXPECT_EQ(w.at(token_start_at_or_after(stm::phone, &w.ptrs[4], &out), out), -1);
+    EXPECT_EQ(w.at(start_at_or_after(&w.ptrs[2], stm::phone, &out), out), 3);
+    EXPECT_EQ(w.at(start_at_or_after(&w.ptrs[1], stm::phone, &out), out), 1);
+    EXPECT_EQ(w.at(start_at_or_after(&w.ptrs[4], stm::phone, &out), out), -1);
     // At or before: x3 has an empty step before it, so the end is x2.
-    EXPECT_EQ(w.at(token_end_at_or_before(stm::phone, &w.ptrs[3], &out), out), 2);
-    EXPECT_EQ(w.at(token_end_at_or_before(stm::phone, &w.ptrs[0], &out), out), -1);
+    EXPECT_EQ(w.at(end_at_or_before(&w.ptrs[3], stm::phone, &out), out), 2);
+    EXPECT_EQ(w.at(end_at_or_before(&w.ptrs[0], stm::phone, &out), out), -1);
     // The end of the token that begins at a sync; none begins at x2.
-    EXPECT_EQ(w.at(token_end_from(stm::phone, &w.ptrs[1], &out), out), 2);
-    EXPECT_EQ(w.at(token_end_from(stm::phone, &w.ptrs[2], &out), out), -1);
+    EXPECT_EQ(w.at(token_at(&w.ptrs[1], stm::phone, &out), out), 2);
+    EXPECT_EQ(w.at(token_at(&w.ptrs[2], stm::phone, &out), out), -1);
     EXPECT_EQ(w.check(), "ok");
 }
 
@@ -67,15 +67,15 @@ TEST(KitTrack, LengthsAndOrder) {
     VarStruct d{};
     d.kind = VK_DOUBLE;
     Proc p(w.rx, {});
-    EXPECT_EQ(p.run(test(time_length(stm::Ms, &w.ptrs[0], &w.ptrs[3], &d), succeed())), 0);
+    EXPECT_EQ(p.run(test(length_along(stm::Ms, &w.ptrs[0], &w.ptrs[3], &d), succeed())), 0);
     EXPECT_DOUBLE_EQ(d.value.d, 75);
     Proc q(w.rx, {});
-    EXPECT_EQ(q.run(test(time_length(stm::Ms, &w.ptrs[4], &w.ptrs[1], &d), succeed())), 0);
+    EXPECT_EQ(q.run(test(length_along(stm::Ms, &w.ptrs[4], &w.ptrs[1], &d), succeed())), 0);
     EXPECT_DOUBLE_EQ(d.value.d, -95);
     VarStruct none{};
     none.kind = VK_POINTER;
     Proc r(w.rx, {});
-    EXPECT_EQ(r.run(test(time_length(stm::Ms, &none, &w.ptrs[1], &d), succeed())), 94);
+    EXPECT_EQ(r.run(test(length_along(stm::Ms, &none, &w.ptrs[1], &d), succeed())), 94);
     Proc s(w.rx, {});
     EXPECT_EQ(s.run(test(left_of(&w.ptrs[1], &w.ptrs[3]), succeed())), 0);
     Proc t(w.rx, {});
@@ -92,7 +92,7 @@ TEST(KitTrack, ALaterFailureDoesNotTryAnotherPosition) {
     Proc p(w.rx, {});
     // The element leaves no choice point: the statement fails once, and the
     // assignment is undone with it.
-    EXPECT_EQ(p.run(test(token_start_at_or_after(stm::phone, &w.ptrs[2], &out),
+    EXPECT_EQ(p.run(test(start_at_or_after(&w.ptrs[2], stm::phone, &out),
                          run([&] { tries++; }), backtrack()),
                     action(succeed())),
               0);
