@@ -40,12 +40,19 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
     S(estimate_nsylls) S(num_words_in_range) S(in_syllable) S(delete_phone_from_left)             \
         S(eng_first_postnucl_accent)
 
+// The services of the Chinese syllables and word pipeline and of the
+// English word rules that word building and its drivers call.
+#define UNIV_STRUCTURE_SERVICES(S)                                                                 \
+    S(chi_symbolic_rules) S(eng_symbolic_rules) S(generate_chi_diaphons) S(adjust_phones)         \
+        S(assign_chi_stress) S(tone_sandhi) S(multisyll_sandhi) S(chi_words)
+
 // Services by name: svc::normalize_text ...
 namespace svc {
 enum : int {
 #define UNIV_SVC_ENUM(n) n,
     UNIV_SERVICES(UNIV_SVC_ENUM)
     UNIV_SPEECH_SERVICES(UNIV_SVC_ENUM)
+    UNIV_STRUCTURE_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };
@@ -98,6 +105,13 @@ template <auto F>
 int plug(Rulix_This_Struct *self, VarStruct *const *args) {
     constexpr size_t n = plugdetail::Arity<decltype(F)>::value;
     return plugdetail::invoke(F, self, args, std::make_index_sequence<n>{});
+}
+
+// A service as a rule procedure of its arity, for call() in the kit:
+// fails when the entry is empty.
+template <int Which, class... A>
+int callServiceProc(Rulix_This_Struct *self, A *...args) {
+    return callService(self, Which, {args...});
 }
 
 #endif
