@@ -79,8 +79,8 @@ int insert_word(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                    project(stm::Ms));
     };
     return p.run(
-        test(range(a, b), insert(stm::word, &g->word_vals), range(a, b),
-             insert(stm::klatt, &g->voice_settings)),
+        test(range(a, b), insert(stm::word, g->word_vals.ptr()), range(a, b),
+             insert(stm::klatt, g->voice_settings.ptr())),
         // The char_count token that spans A now begins at A.
         test(no(scan_from(a, stm::char_count)), left_at(a), project_right(stm::char_count)),
         action(projectAll(a), projectAll(b), call(init_word), succeed()));
@@ -91,10 +91,10 @@ int init_word(Rulix_This_Struct *self) {
     RuleGlobals *g = ruleGlobals(self);
     Token prev(p, stm::word);
     Short n(p), v(p);
-    VarStruct *word = &g->word_vals;
+    VarStruct *word = g->word_vals.ptr();
     return p.run(
         action(set(prev, word)),
-        test(no(isLang(g, &g->lang_code_3)), set(word, &g->default_word_token)),
+        test(no(isLang(g, &g->lang_code_3)), set(word, g->default_word_token.ptr())),
         action(get_field(prev, fld::word::name, n), run([&] { ++n.v()->sval; }),
                put_field(word, fld::word::name, n)),
         test(alt(isLang(g, &g->lang_code_7), isLang(g, &g->lang_english)),
@@ -108,7 +108,7 @@ int reset_word_vals(Rulix_This_Struct *self, SV *b_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr b(p, b_arg);
     Short v(p);
-    VarStruct *word = &g->word_vals, *def = &g->default_word_token;
+    VarStruct *word = g->word_vals.ptr(), *def = g->default_word_token.ptr();
     return p.run(
         test(alt(isLang(g, &g->lang_english), isLang(g, &g->lang_code_7)),
              get_field(def, fld::word::category, v), put_field(word, fld::word::category, v),
@@ -125,12 +125,12 @@ int set_specific_word_stress(Rulix_This_Struct *self, SV *, SV *, SV *wb_arg, SV
     Short annot(p);
     // Every word of a spoken year but the last is built unstressed.
     return p.run(
-        test(get_field(&g->word_vals, fld::word::annot, annot),
+        test(get_field(g->word_vals.ptr(), fld::word::annot, annot),
              alt(is_eq(annot, val::word_annot::str), is_eq(annot, val::word_annot::str_acc)),
              fail()),
         test(equal(&g->number_format, &g->numf_year), not_equal(wb, b),
              no(seq(scan_from(wb, kInp), lit(structure::L::set_specific_word_stress::Y1))),
-             put_field(&g->word_vals, fld::word::stress_level, 0)),
+             put_field(g->word_vals.ptr(), fld::word::stress_level, 0)),
         action(succeed()));
 }
 
