@@ -25,11 +25,12 @@ RulePlugins makeModuleTable() {
     t.service[svc::generate_durations] = plug<&generate_durations>;
     t.service[svc::generate_intonation] = plug<&generate_intonation>;
     t.service[svc::find_most_stressed_syll] = plug<&find_most_stressed_syll>;
-    // Linguistic structure I and Chinese syllables: word building, the
-    // counters and deletions the front end and the speech passes call, the
-    // drivers, the Chinese constants (they replace the stand-ins above) and
+    // Linguistic structure I and Chinese syllables: the counters and
+    // deletions the front end and the speech passes call, the drivers, the Chinese constants (they replace the stand-ins above) and
     // inventory, syllables and the English set-up the Chinese one calls.
-    t.service[svc::build_words] = plug<&build_words>;
+    // build_words waits for the sentence cut: until build_phrases and
+    // delimit_sentence end a sentence, words left in the chart keep the
+    // driver reading for a sentence end that never comes.
     t.service[svc::count_cumulative_chars] = plug<&count_cumulative_chars>;
     t.service[svc::count_sylls] = plug<&count_sylls>;
     t.service[svc::delete_inp_from_left] = plug<&delete_inp_from_left>;
