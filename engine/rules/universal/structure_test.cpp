@@ -2,6 +2,8 @@
 // inp (the normaliser does nothing), called as the rules call them.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <mandarin/engsyn.h>
 #include <rules_chinese/procedures.h>
 #include <rules_universal/structure_procs.h>
@@ -174,25 +176,62 @@ std::ostream &operator<<(std::ostream &o, const Syll &s) {
 
 // Pinyin read into inp, built into words and cut into syllables as the
 // text module does, the word pipeline after it not built yet.
+struct Pinyin : TextRig {
+    int n;
+    explicit Pinyin(const std::string &text, bool phrase = false)
+        : TextRig(text), n(static_cast<int>(text.size())) {
+        RuleGlobals &gl = g();
+        univ::setShort(gl.current_language, gl.lang_chinese.sval);
+        range(0, n);
+        EXPECT_EQ(build_words(rx, &a, &b), 0);
+        // One phrase over the text: its syllable count is kept there.
+        if (phrase) {
+            RObj first = nullptr, last = nullptr;
+            for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::word); o;
+                 o = rxRightOf(rx, o, stm::word))
+                if (!rxIsSync(o)) {
+                    if (!first) first = rxLeftOf(rx, o, stm::word);
+                    last = rxRightOf(rx, o, stm::word);
+                }
+            EXPECT_TRUE(first && last && token(stm::inton_phr, first, last, 1));
+        }
+        univ::setPtr(rx, gl.chi_syll_start, at(0));
+        univ::setPtr(rx, gl.word_end, at(n));
+        univ::setPtr(rx, gl.tm_next2_end, at(n));
+        EXPECT_EQ(engineRunEntry(rx, create_chi_syllables), 0);
+    }
+    bool token(int s, RObj x, RObj y, int name) {
+        unsigned char bytes[8] = {};
+        int16_t k = vstmtbl[s].fields[0].kind;
+        if (k == VK_SYM8)
+            bytes[0] = static_cast<uint8_t>(name);
+        else {
+            int16_t v = static_cast<int16_t>(name);
+            std::memcpy(bytes, &v, 2);
+        }
+        TokenValue tv{bytes, k, 1};
+        return vins_tok(rx, s, x, y, &tv) == 1;
+    }
+    std::vector<Syll> sylls() {
+        std::vector<Syll> out;
+        const int s = stm::syllable;
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, s); o; o = rxRightOf(rx, o, s))
+            if (!rxIsSync(o))
+                out.push_back({rulixGetField(s, fld::syllable::tone, TFLDS(o)),
+                               rulixGetField(s, fld::syllable::name, TFLDS(o))});
+        return out;
+    }
+    RObj firstToken(int s) {
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, s); o; o = rxRightOf(rx, o, s))
+            if (!rxIsSync(o)) return o;
+        return nullptr;
+    }
+};
+
 std::vector<Syll> chineseSyllables(const std::string &text, int *words = nullptr) {
-    TextRig r(text);
-    RuleGlobals &g = r.g();
-    univ::setShort(g.current_language, g.lang_chinese.sval);
-    int n = static_cast<int>(text.size());
-    r.range(0, n);
-    EXPECT_EQ(build_words(r.rx, &r.a, &r.b), 0);
+    Pinyin r(text);
     if (words) *words = static_cast<int>(wordNames(r.rx).size());
-    univ::setPtr(r.rx, g.chi_syll_start, r.at(0));
-    univ::setPtr(r.rx, g.word_end, r.at(n));
-    univ::setPtr(r.rx, g.tm_next2_end, r.at(n));
-    EXPECT_EQ(engineRunEntry(r.rx, create_chi_syllables), 0);
-    std::vector<Syll> out;
-    const int s = stm::syllable;
-    for (RObj o = rxRightOf(r.rx, r.rx->chart->left_boundary, s); o; o = rxRightOf(r.rx, o, s))
-        if (!rxIsSync(o))
-            out.push_back({rulixGetField(s, fld::syllable::tone, TFLDS(o)),
-                           rulixGetField(s, fld::syllable::name, TFLDS(o))});
-    return out;
+    return r.sylls();
 }
 
 TEST(ChineseSyllables, PinyinWithTonesAndWithout) {
@@ -206,6 +245,142 @@ TEST(ChineseSyllables, PinyinWithTonesAndWithout) {
     // u-umlaut written uu, erhua after the tone digit, the nasal codas.
     EXPECT_EQ(chineseSyllables("nuue4 hua4r xiong2"),
               (std::vector<Syll>{{4, 1}, {4, 1}, {2, 1}}));
+}
+
+TEST(ChineseSyllables, EachPhraseKnowsItsCountAndWordsTheirs) {
+    Pinyin r("ni3hao3 zhong1guo2", true);
+    RObj phr = r.firstToken(stm::inton_phr);
+    ASSERT_NE(phr, nullptr);
+    EXPECT_EQ(rulixGetField(stm::inton_phr, fld::inton_phr::syll_num, TFLDS(phr)), 4);
+    EXPECT_EQ(r.g().syllable_count.sval, 0);
+    // The words' estimates: one tone digit per syllable; a count already
+    // there is kept.
+    RObj w = r.firstToken(stm::word);
+    ASSERT_NE(w, nullptr);
+    rulixPutField(stm::word, fld::word::sylls, TFLDS(w), 5);
+    r.range(0, r.n);
+    VarStruct n = shortVar(0);
+    EXPECT_EQ(estimate_numsylls(r.rx, &r.a, &r.b, &n), 0);
+    EXPECT_EQ(n.sval, 7);
+    EXPECT_EQ(num_sylls_in_range(r.rx, &r.a, &r.b, &n), 0);
+    EXPECT_EQ(n.sval, 7);
+    // A plain pinyin word is not foreign.
+    EXPECT_EQ(rulixGetField(stm::word, fld::word::forgn, TFLDS(w)), val::word_forgn::not_yes);
+}
+
+// A one-vowel word of phonetic input: the vowel's stress value holds the
+// tone in its tens and the stress digit in its units.
+std::vector<Syll> phoneticSyllable(int stress) {
+    TextRig r("x");
+    RuleGlobals &g = r.g();
+    univ::setShort(g.current_language, g.lang_chinese.sval);
+    r.range(0, 1);
+    EXPECT_EQ(build_words(r.rx, &r.a, &r.b), 0);
+    unsigned char bytes[8] = {static_cast<unsigned char>(chartValueIndex(stm::phone, 0, "_a"))};
+    TokenValue tv{bytes, VK_SYM8, 1};
+    EXPECT_EQ(vins_tok(r.rx, stm::phone, r.at(0), r.at(1), &tv), 1);
+    RObj o = rxRightOf(r.rx, r.at(0), stm::phone);
+    EXPECT_TRUE(o && !rxIsSync(o));
+    if (o && !rxIsSync(o)) rulixPutField(stm::phone, fld::phone::stress, TFLDS(o), stress);
+    EXPECT_EQ(break_spr_into_sylls(r.rx, &r.a, &r.b), 0);
+    std::vector<Syll> out;
+    for (RObj s = rxRightOf(r.rx, r.rx->chart->left_boundary, stm::syllable); s;
+         s = rxRightOf(r.rx, s, stm::syllable))
+        if (!rxIsSync(s))
+            out.push_back({rulixGetField(stm::syllable, fld::syllable::tone, TFLDS(s)),
+                           rulixGetField(stm::syllable, fld::syllable::name, TFLDS(s))});
+    return out;
+}
+
+TEST(ChineseSyllables, PhoneticInputToneInTheTensStressInTheUnits) {
+    EXPECT_EQ(phoneticSyllable(40), (std::vector<Syll>{{4, 1}}));
+    EXPECT_EQ(phoneticSyllable(7), (std::vector<Syll>{{0, 7}}));
+    EXPECT_EQ(phoneticSyllable(35), (std::vector<Syll>{{3, 5}}));
+}
+
+TEST(StressMarks, PatternsFromTheLastSyllableBackwards) {
+    struct Case {
+        const char *text;
+        int32_t pattern;
+        std::vector<int> names;
+    } cases[] = {
+        {"ni3hao3zhong1guo2", 2010, {2, 0, 1, 0}},
+        {"ni3hao3zhong1guo2", 21, {1, 1, 2, 1}},  // the first two keep theirs
+        {"ni3hao3", 123, {2, 3}},                // the 1 is dropped
+        {"ma1ma0", 21, {2, 0}},                  // neutral: its digit consumed, value kept
+    };
+    for (const Case &c : cases) {
+        Pinyin r(c.text);
+        r.g().dict_stress_pattern.value.l = c.pattern;
+        r.range(0, r.n);
+        EXPECT_EQ(insert_stress_pattern(r.rx, &r.a, &r.b), 0);
+        std::vector<int> names;
+        for (const Syll &s : r.sylls()) names.push_back(s.name);
+        EXPECT_EQ(names, c.names) << c.text << " " << c.pattern;
+        EXPECT_EQ(r.g().dict_stress_pattern.value.l, 0);
+    }
+}
+
+TEST(StressMarks, WordLevelsAndTheUsersStress) {
+    Pinyin r("ni3hao3");
+    RObj w = r.firstToken(stm::word);
+    ASSERT_NE(w, nullptr);
+    auto level = [&] { return rulixGetField(stm::word, fld::word::stress_level, TFLDS(w)); };
+    r.range(0, r.n);
+    EXPECT_EQ(level(), 1);
+    VarStruct two = shortVar(2), three = shortVar(3);
+    EXPECT_EQ(demote_word(r.rx, &r.a, &two), 94);  // 1 is not above 2
+    EXPECT_EQ(level(), 1);
+    EXPECT_EQ(mark_word_stress(r.rx, &r.a, &three), 0);
+    EXPECT_EQ(level(), 3);
+    EXPECT_EQ(demote_word(r.rx, &r.a, &two), 0);
+    EXPECT_EQ(level(), 2);
+    EXPECT_EQ(demote_word(r.rx, &r.a, &two), 94);
+    // The user's stress stands.
+    EXPECT_EQ(mark_word_str_annot(r.rx, &r.a, &r.b), 0);
+    EXPECT_EQ(rulixGetField(stm::word, fld::word::annot, TFLDS(w)), val::word_annot::str);
+    EXPECT_EQ(mark_word_stress(r.rx, &r.a, &three), 0);
+    EXPECT_EQ(level(), 2);
+    EXPECT_EQ(test_stress_annot(r.rx, &r.a, &r.b), 94);
+}
+
+// Phones over the characters of a one-syllable word after a word of its
+// own (a word never starts at the chart's boundary); mark_h over them.
+struct Phones : Pinyin {
+    explicit Phones(const std::string &text, const std::vector<const char *> &names)
+        : Pinyin("x " + text) {
+        for (int i = 0; i < static_cast<int>(names.size()); i++) {
+            unsigned char bytes[8] = {
+                static_cast<unsigned char>(chartValueIndex(stm::phone, 0, names[i]))};
+            TokenValue tv{bytes, VK_SYM8, 1};
+            EXPECT_EQ(vins_tok(rx, stm::phone, at(i + 2), at(i + 3), &tv), 1);
+        }
+        range(2, n);
+        EXPECT_EQ(mark_h(rx, &a, &b), 0);
+    }
+    std::vector<std::pair<std::string, int>> phones() {
+        std::vector<std::pair<std::string, int>> out;
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::phone); o;
+             o = rxRightOf(rx, o, stm::phone))
+            if (!rxIsSync(o))
+                out.push_back({vstmtbl[stm::phone].fields[0].values[rulixGetField(
+                                   stm::phone, 0, TFLDS(o))],
+                               rulixGetField(stm::phone, fld::phone::after, TFLDS(o))});
+        return out;
+    }
+};
+
+TEST(PhraseLevel, TheEnglishPhoneHNeverStays) {
+    using P = std::vector<std::pair<std::string, int>>;
+    // Before a vowel of its own syllable: a property of the vowel.
+    Phones before("ha1", {"h", "a"});
+    EXPECT_EQ(before.phones(), (P{{"a", val::phone_after::h}}));
+    // Ending its syllable: merged into the phone before it.
+    Phones after("ah1", {"a", "h"});
+    EXPECT_EQ(after.phones(), (P{{"a", 0}}));
+    // The Chinese _h stays a segment.
+    Phones chinese("ha1", {"_h", "a"});
+    EXPECT_EQ(chinese.phones(), (P{{"_h", 0}, {"a", 0}}));
 }
 
 }  // namespace
