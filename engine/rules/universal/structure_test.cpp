@@ -268,21 +268,30 @@ TEST(ChineseSyllables, EachPhraseKnowsItsCountAndWordsTheirs) {
     EXPECT_EQ(rulixGetField(stm::word, fld::word::forgn, TFLDS(w)), val::word_forgn::not_yes);
 }
 
-// A one-vowel word of phonetic input: the vowel's stress value holds the
-// tone in its tens and the stress digit in its units.
-std::vector<Syll> phoneticSyllable(int stress) {
-    TextRig r("x");
+// A word of phonetic input, one vowel per character: each vowel's stress
+// value holds the tone in its tens and the stress digit in its units.
+std::vector<Syll> phoneticSyllables(const std::vector<int> &stresses) {
+    const int n = static_cast<int>(stresses.size());
+    TextRig r(std::string(stresses.size(), 'x'));
     RuleGlobals &g = r.g();
     univ::setShort(g.current_language, g.lang_chinese.sval);
-    r.range(0, 1);
+    r.range(0, n);
     EXPECT_EQ(build_words(r.rx, &r.a, &r.b), 0);
-    unsigned char bytes[8] = {static_cast<unsigned char>(chartValueIndex(stm::phone, 0, "_a"))};
-    TokenValue tv{bytes, VK_SYM8, 1};
-    EXPECT_EQ(vins_tok(r.rx, stm::phone, r.at(0), r.at(1), &tv), 1);
-    RObj o = rxRightOf(r.rx, r.at(0), stm::phone);
-    EXPECT_TRUE(o && !rxIsSync(o));
-    if (o && !rxIsSync(o)) rulixPutField(stm::phone, fld::phone::stress, TFLDS(o), stress);
+    for (int i = 0; i < n; i++) {
+        unsigned char bytes[8] = {
+            static_cast<unsigned char>(chartValueIndex(stm::phone, 0, i % 2 ? "_i" : "_a"))};
+        TokenValue tv{bytes, VK_SYM8, 1};
+        vdef_proj(r.rx, r.at(i), stm::phone);
+        vdef_proj(r.rx, r.at(i + 1), stm::phone);
+        EXPECT_EQ(vins_tok(r.rx, stm::phone, r.at(i), r.at(i + 1), &tv), 1);
+        RObj o = rxRightOf(r.rx, r.at(i), stm::phone);
+        EXPECT_TRUE(o && !rxIsSync(o));
+        if (o && !rxIsSync(o)) rulixPutField(stm::phone, fld::phone::stress, TFLDS(o), stresses[i]);
+    }
+    char msg[256] = "";
+    EXPECT_TRUE(chart_check(r.rx, msg, sizeof msg)) << msg;
     EXPECT_EQ(break_spr_into_sylls(r.rx, &r.a, &r.b), 0);
+    EXPECT_EQ(g.syllable_count.sval, n);
     std::vector<Syll> out;
     for (RObj s = rxRightOf(r.rx, r.rx->chart->left_boundary, stm::syllable); s;
          s = rxRightOf(r.rx, s, stm::syllable))
@@ -293,9 +302,8 @@ std::vector<Syll> phoneticSyllable(int stress) {
 }
 
 TEST(ChineseSyllables, PhoneticInputToneInTheTensStressInTheUnits) {
-    EXPECT_EQ(phoneticSyllable(40), (std::vector<Syll>{{4, 1}}));
-    EXPECT_EQ(phoneticSyllable(7), (std::vector<Syll>{{0, 7}}));
-    EXPECT_EQ(phoneticSyllable(35), (std::vector<Syll>{{3, 5}}));
+    EXPECT_EQ(phoneticSyllables({40, 7}), (std::vector<Syll>{{4, 1}, {0, 7}}));
+    EXPECT_EQ(phoneticSyllables({35}), (std::vector<Syll>{{3, 5}}));
 }
 
 TEST(StressMarks, PatternsFromTheLastSyllableBackwards) {
@@ -353,15 +361,22 @@ struct Phones : Pinyin {
             unsigned char bytes[8] = {
                 static_cast<unsigned char>(chartValueIndex(stm::phone, 0, names[i]))};
             TokenValue tv{bytes, VK_SYM8, 1};
+            // Both ends positions of phone first.
+            vdef_proj(rx, at(i + 2), stm::phone);
+            vdef_proj(rx, at(i + 3), stm::phone);
             EXPECT_EQ(vins_tok(rx, stm::phone, at(i + 2), at(i + 3), &tv), 1);
         }
         range(2, n);
+        char msg[256] = "";
+        EXPECT_TRUE(chart_check(rx, msg, sizeof msg)) << "before: " << msg;
         EXPECT_EQ(mark_h(rx, &a, &b), 0);
+        EXPECT_TRUE(chart_check(rx, msg, sizeof msg)) << msg;
     }
     std::vector<std::pair<std::string, int>> phones() {
         std::vector<std::pair<std::string, int>> out;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::phone); o;
-             o = rxRightOf(rx, o, stm::phone))
+        int steps = 0;
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::phone); o && steps < 100;
+             o = rxRightOf(rx, o, stm::phone), steps++)
             if (!rxIsSync(o))
                 out.push_back({vstmtbl[stm::phone].fields[0].values[rulixGetField(
                                    stm::phone, 0, TFLDS(o))],
