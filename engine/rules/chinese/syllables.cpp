@@ -70,25 +70,26 @@ int create_chi_syllables(Rulix_This_Struct *self) {
         test(scan_from(cwe, kWord), alt(seq(pass_token(), search(x)), search(x)), equal(x, e),
              set(e, &g->tm_next2_end)),
         action(set(w, upto), settle(w, kWord)),
-        while_(seq(not_equal(w, e), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(w, kWord), pass_token(), at_scan(w2), set_i(stuck, 0)),
-               // A word without phones yet may be a dictionary word.
-               test(is_eq(stuck, 0), scan_from(w, kPhone), no(seq(no(advance()), pass_token())),
-                    opt(call(chi_dict_lookup, w, w2))),
-               test(is_eq(stuck, 0), opt(call(is_foreign_word, w, w2))),
-               test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 1), opt(call(estimate_engsylls, w, w2))),
-               test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
-                    field_is(kWord, fld::word::category, val::word_category::spr),
-                    opt(call(break_spr_into_sylls, w, w2))),
-               test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
-                    no(field_is(kWord, fld::word::category, val::word_category::spr)),
-                    opt(call(break_into_chi_syllables, w, w2))),
-               // The word closes a phrase: the phrase's count.
-               test(is_eq(stuck, 0), scan_left_from(w2, stm::inton_phr), no(advance()),
-                    pass_token(), at_scan(x), range(x, w2),
-                    mark(stm::inton_phr, fld::inton_phr::syll_num, &g->syllable_count),
-                    put_i(&g->syllable_count, 0)),
-               test(is_eq(stuck, 0), set(w, w2), settle(w, kWord))),
+        while_(
+            seq(not_equal(w, e), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+            test(scan_from(w, kWord), pass_token(), at_scan(w2), set_i(stuck, 0)),
+            // A word without phones yet may be a dictionary word.
+            test(is_eq(stuck, 0), scan_from(w, kPhone), no(seq(no(advance()), pass_token())),
+                 opt(call(chi_dict_lookup, w, w2))),
+            test(is_eq(stuck, 0), opt(call(is_foreign_word, w, w2))),
+            test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 1), opt(call(estimate_engsylls, w, w2))),
+            test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
+                 field_is(kWord, fld::word::category, val::word_category::spr),
+                 opt(call(break_spr_into_sylls, w, w2))),
+            test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
+                 no(field_is(kWord, fld::word::category, val::word_category::spr)),
+                 opt(call(break_into_chi_syllables, w, w2))),
+            // The word closes a phrase: the phrase's count.
+            test(is_eq(stuck, 0), scan_left_from(w2, stm::inton_phr), no(advance()), pass_token(),
+                 at_scan(x), range(x, w2),
+                 mark(stm::inton_phr, fld::inton_phr::syll_num, &g->syllable_count),
+                 put_i(&g->syllable_count, 0)),
+            test(is_eq(stuck, 0), set(w, w2), settle(w, kWord))),
         action(put(upto, e), put_i(&g->foreign_unit, 0), succeed()));
 }
 
@@ -97,24 +98,25 @@ int break_into_chi_syllables(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr cur(p, w_arg), end(p, w2_arg), q(p), b(p);
     Short stuck(p);
-    return p.run(
-        while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               // A vowel letter: the syllable runs from the end of the one
-               // before through the vowel and its coda; counted even when the
-               // insertion is refused.
-               test(scan_from(cur, kInp), vowelLetter(), pass_token(), at_scan(q), left_at(cur),
-                    left_context_l(kSyll), store_left(b), opt(call(assign_chi_syll_coda, q)),
-                    opt(call(insert_chi_syll, b, q)), bump(&g->syllable_count), set(cur, q),
-                    set_i(stuck, 0)),
-               test(is_eq(stuck, 1), scan_from(cur, kInp), pass_token(), at_scan(cur),
-                    set_i(stuck, 0))),
-        action(succeed()));
+    return p.run(while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+                        // A vowel letter: the syllable runs from the end of the one
+                        // before through the vowel and its coda; counted even when the
+                        // insertion is refused.
+                        test(scan_from(cur, kInp), vowelLetter(), pass_token(), at_scan(q),
+                             left_at(cur), left_context_l(kSyll), store_left(b),
+                             opt(call(assign_chi_syll_coda, q)), opt(call(insert_chi_syll, b, q)),
+                             bump(&g->syllable_count), set(cur, q), set_i(stuck, 0)),
+                        test(is_eq(stuck, 1), scan_from(cur, kInp), pass_token(), at_scan(cur),
+                             set_i(stuck, 0))),
+                 action(succeed()));
 }
 
 int assign_chi_syll_coda(Rulix_This_Struct *self, SV *q_arg) {
     Proc p(self, {kWord});
     InOut q(p, q_arg);
-    auto left = [&](const Lit &l) { return seq(scan_left_from(q, kInp), lit(l), scan_from(q, kInp)); };
+    auto left = [&](const Lit &l) {
+        return seq(scan_left_from(q, kInp), lit(l), scan_from(q, kInp));
+    };
     auto consonant = seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
                          no(vowelLetter()), pass_token());
     auto digit =
@@ -155,8 +157,7 @@ int break_spr_into_sylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr s(p, w_arg), cur(p, w_arg), end(p, w2_arg), q(p), x(p);
     Short stress(p), tone(p), stuck(p);
-    auto consonant =
-        seq(field_is(kPhone, fld::phone::class_, val::phone_class::con), pass_token());
+    auto consonant = seq(field_is(kPhone, fld::phone::class_, val::phone_class::con), pass_token());
     return p.run(
         while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                test(scan_from(cur, kPhone), fetch(kPhone, fld::phone::stress, stress), vowelPhone(),
@@ -188,23 +189,22 @@ int estimate_engsylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr w(p, w_arg), w2(p, w2_arg);
     Short n(p);
-    return p.run(action(put(&g->current_language, &g->lang_english),
-                        opt(call(estimate_nsylls, w, w2, n)), run([&] {
-                            g->syllable_count.sval =
-                                static_cast<int16_t>(g->syllable_count.sval + n.value());
-                        }),
-                        put(&g->current_language, &g->lang_chinese), succeed()));
+    return p.run(action(
+        put(&g->current_language, &g->lang_english), opt(call(estimate_nsylls, w, w2, n)), run([&] {
+            g->syllable_count.sval = static_cast<int16_t>(g->syllable_count.sval + n.value());
+        }),
+        put(&g->current_language, &g->lang_chinese), succeed()));
 }
 
 int is_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
     RuleGlobals *g = ruleGlobals(self);
     Ptr w(p, w_arg), w2(p, w2_arg);
-    return p.run(action(put_i(&g->foreign_unit, 0)),
-                 test(scan_from(w, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::yes),
-                      put_i(&g->foreign_unit, 1), succeed()),
-                 action(opt(range(w, w2), mark(kWord, fld::word::forgn, val::word_forgn::not_yes)),
-                        fail()));
+    return p.run(
+        action(put_i(&g->foreign_unit, 0)),
+        test(scan_from(w, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::yes),
+             put_i(&g->foreign_unit, 1), succeed()),
+        action(opt(range(w, w2), mark(kWord, fld::word::forgn, val::word_forgn::not_yes)), fail()));
 }
 
 int add_tone_to_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
@@ -224,8 +224,8 @@ int add_tone_to_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
 int chi_dict_lookup(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
     Ptr w(p, w_arg), w2(p, w2_arg);
-    return p.run(test(call(callServiceProc<svc::chi_words, VarStruct, VarStruct>, w, w2),
-                      succeed()));
+    return p.run(
+        test(call(callServiceProc<svc::chi_words, VarStruct, VarStruct>, w, w2), succeed()));
 }
 
 int chi_symbolic_rules(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
@@ -241,12 +241,10 @@ int chi_symbolic_rules(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
              put(&g->current_language, &g->lang_chinese), succeed()),
         // Letters to phones, adjustments and stress, unless the phones came
         // as phonetic input or the word already has its morph.
-        test(is_eq(&g->spr_input_word, 0),
-             put_field(root, fld::morph::name, val::morph_name::root), range(w, w2),
-             insert(stm::morph, root), service<svc::generate_chi_diaphons>(w, w2),
+        test(is_eq(&g->spr_input_word, 0), put_field(root, fld::morph::name, val::morph_name::root),
+             range(w, w2), insert(stm::morph, root), service<svc::generate_chi_diaphons>(w, w2),
              service<svc::adjust_phones>(w, w2), service<svc::assign_chi_stress>(w, w2)),
-        action(service<svc::tone_sandhi>(w, w2), service<svc::multisyll_sandhi>(w, w2),
-               succeed()));
+        action(service<svc::tone_sandhi>(w, w2), service<svc::multisyll_sandhi>(w, w2), succeed()));
 }
 
 int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_arg) {
@@ -269,9 +267,9 @@ int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_
                // One tone digit per syllable of a Chinese word.
                test(is_eq(stuck, 0), is_eq(n, 0), scan_from(w, kWord),
                     no(field_is(kWord, fld::word::forgn, val::word_forgn::yes)),
-                    forLetters(seq(field_is(kInp, fld::inp::character_type,
-                                            val::inp_character_type::digit),
-                                   pass_token(), at_scan(c), bump(n)))),
+                    forLetters(seq(
+                        field_is(kInp, fld::inp::character_type, val::inp_character_type::digit),
+                        pass_token(), at_scan(c), bump(n)))),
                // Else the runs of vowel letters.
                test(is_eq(stuck, 0), is_eq(n, 0),
                     forLetters(seq(vowelLetter(), pass_token(), at_scan(c),
@@ -290,8 +288,7 @@ int num_sylls_in_range(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count
     return p.run(action(settle(w, kWord)),
                  while_(seq(not_equal(w, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                         test(scan_from(w, kWord), fetch(kWord, fld::word::sylls, n), pass_token(),
-                             at_scan(w), settle(w, kWord), set_i(stuck, 0),
-                             run([&] {
+                             at_scan(w), settle(w, kWord), set_i(stuck, 0), run([&] {
                                  count.v()->sval = static_cast<int16_t>(count.value() + n.value());
                              }))),
                  action(succeed()));

@@ -3,8 +3,8 @@
 #include <mandarin/engine_instance.h>
 #include <rulix/rulekit_scan.h>
 
-#include "structure_literals.h"
 #include <rules_universal/structure_procs.h>
+#include "structure_literals.h"
 
 using namespace rk;
 
@@ -55,9 +55,10 @@ int insert_space(Rulix_This_Struct *self, SV *p_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr at(p, p_arg), x(p);
     // Nothing next to a separator, nor before the first character.
-    return p.run(test(no(alt(seq(scan_left_from(at, stm::inp), lit(L::sep)),
-                             seq(scan_left_from(at, stm::inp), search(x), equal(x, &g->chart_start)),
-                             seq(scan_from(at, stm::inp), lit(L::sep)))),
-                      left_at(at), insert_after(L::sep)),
-                 action(succeed()));
+    return p.run(
+        test(no(alt(seq(scan_left_from(at, stm::inp), lit(L::sep)),
+                    seq(scan_left_from(at, stm::inp), search(x), equal(x, &g->chart_start)),
+                    seq(scan_from(at, stm::inp), lit(L::sep)))),
+             left_at(at), insert_after(L::sep)),
+        action(succeed()));
 }

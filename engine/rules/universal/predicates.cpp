@@ -4,8 +4,8 @@
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_struct.h>
 
-#include "structure_literals.h"
 #include <rules_universal/structure_procs.h>
+#include "structure_literals.h"
 
 using namespace rk;
 
@@ -19,13 +19,13 @@ int countTokens(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     Ptr cur(p, a_arg), q(p, b_arg);
     Short n(p, FromZero ? nullptr : n_arg), stuck(p);
     p.give_back(n.v(), n_arg);
-    return p.run(action(opt(left_at(cur), left_move_r(S), store_left(cur))),
-                 action(opt(left_at(q), left_move_r(S), store_left(q))),
-                 while_(seq(not_equal(cur, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, S), pass_token(), at_scan(cur), left_at(cur),
-                             left_move_r(S), store_left(cur), set_i(stuck, 0),
-                             run([&] { ++n.v()->sval; }))),
-                 action(succeed()));
+    return p.run(
+        action(opt(left_at(cur), left_move_r(S), store_left(cur))),
+        action(opt(left_at(q), left_move_r(S), store_left(q))),
+        while_(seq(not_equal(cur, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+               test(scan_from(cur, S), pass_token(), at_scan(cur), left_at(cur), left_move_r(S),
+                    store_left(cur), set_i(stuck, 0), run([&] { ++n.v()->sval; }))),
+        action(succeed()));
 }
 
 // The names of the tokens of s between A1 and B1 and between A2 and B2
@@ -40,8 +40,8 @@ int sameNames(Rulix_This_Struct *self, SV *a1, SV *b1, SV *a2, SV *b2) {
                // The second stretch is shorter, or a name differs: no.
                test(equal(p2, end2), fail()),
                test(scan_from(cur, S), fetch(S, 0, n1), pass_token(), at_scan(cur),
-                    scan_from(p2, S), fetch(S, 0, n2), pass_token(), at_scan(next2),
-                    set(p2, next2), set_i(seen, 1), set_i(stuck, 0)),
+                    scan_from(p2, S), fetch(S, 0, n2), pass_token(), at_scan(next2), set(p2, next2),
+                    set_i(seen, 1), set_i(stuck, 0)),
                test(is_eq(stuck, 0), when([&] { return n1.value() != n2.value(); }), fail())),
         test(is_eq(seen, 1), equal(next2, end2), succeed()));
 }
@@ -102,20 +102,19 @@ int all_identical_syllables(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     return p.run(
         // One syllable alone: no.
         test(scan_from(s, stm::syllable), pass_token(), search(mid), equal(mid, b), fail()),
-        while_(is_eq(stuck, 0), action(set_i(stuck, 1)),
-               test(scan_from(s, stm::syllable), pass_token(), search(mid), equal(mid, b),
-                    succeed()),
-               test(scan_from(s, stm::syllable), pass_token(), at_scan(mid), pass_token(),
-                    at_scan(next), call(same_phones, s, mid, mid, next), set(s, mid),
-                    set_i(stuck, 0))));
+        while_(
+            is_eq(stuck, 0), action(set_i(stuck, 1)),
+            test(scan_from(s, stm::syllable), pass_token(), search(mid), equal(mid, b), succeed()),
+            test(scan_from(s, stm::syllable), pass_token(), at_scan(mid), pass_token(),
+                 at_scan(next), call(same_phones, s, mid, mid, next), set(s, mid),
+                 set_i(stuck, 0))));
 }
 
 int in_syllable(Rulix_This_Struct *self, SV *p_arg, SV *s_arg, SV *e_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg), s(p, s_arg), e(p, e_arg), q(p);
-    return p.run(test(equal(at, e), succeed()),
-                 test(left_at(at), left_context_l(stm::syllable), store_left(q), equal(q, s),
-                      succeed()));
+    return p.run(test(equal(at, e), succeed()), test(left_at(at), left_context_l(stm::syllable),
+                                                     store_left(q), equal(q, s), succeed()));
 }
 
 int is_spr(Rulix_This_Struct *self, SV *p_arg) {
@@ -137,8 +136,7 @@ int is_proper_name(Rulix_This_Struct *self, SV *p_arg) {
              fail()),
         test(scan_left_from(at, stm::inp), search(x), equal(x, &g->sentence_start), fail()),
         test(scan_left_from(at, stm::inp), alt(lit(L::P1), lit(L::P2)), fail()),
-        test(scan_left_from(at, stm::inp), lit(L::P3), set(lang, &g->current_language),
-             when([&] {
+        test(scan_left_from(at, stm::inp), lit(L::P3), set(lang, &g->current_language), when([&] {
                  return lang.value() == g->lang_code_3.sval || lang.value() == g->lang_code_5.sval;
              }),
              succeed()),
@@ -156,14 +154,14 @@ int is_in_parentheses(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
 int first_root_vow(Rulix_This_Struct *self, SV *p_arg) {
     Proc p(self, {stm::morph});
     Ptr at(p, p_arg);
-    return p.run(test(no(seq(left_at(at), left_context_l(stm::phone))), succeed()),
-                 test(left_at(at), left_context_l(stm::phone), scan_left(stm::phone),
-                      many(0, -1,
-                           seq(no(field_is(stm::phone, fld::phone::class_, val::phone_class::vow)),
-                               pass_token())),
-                      field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
-                      pass_token(), fail()),
-                 action(succeed()));
+    return p.run(
+        test(no(seq(left_at(at), left_context_l(stm::phone))), succeed()),
+        test(left_at(at), left_context_l(stm::phone), scan_left(stm::phone),
+             many(0, -1,
+                  seq(no(field_is(stm::phone, fld::phone::class_, val::phone_class::vow)),
+                      pass_token())),
+             field_is(stm::phone, fld::phone::class_, val::phone_class::vow), pass_token(), fail()),
+        action(succeed()));
 }
 
 int is_after_h(Rulix_This_Struct *self, SV *p_arg) {

@@ -6,8 +6,8 @@
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_struct.h>
 
-#include "structure_literals.h"
 #include <rules_universal/structure_procs.h>
+#include "structure_literals.h"
 
 using namespace rk;
 
@@ -48,11 +48,10 @@ int digitsToNumber(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end
     return p.run(
         action(run([&] { acc(mult) = 1; })),
         while_(seq(not_equal(cur, start), is_eq(stuck, 0)),
-               action(set_i(digit, 0), opt(call(token_to_digit, cur, digit))),
-               action(run([&] {
+               action(set_i(digit, 0), opt(call(token_to_digit, cur, digit))), action(run([&] {
                    using U = std::make_unsigned_t<V>;
-                   acc(n) = static_cast<V>(static_cast<U>(acc(n)) +
-                                           static_cast<U>(digit.value()) * static_cast<U>(acc(mult)));
+                   acc(n) = static_cast<V>(static_cast<U>(acc(n)) + static_cast<U>(digit.value()) *
+                                                                        static_cast<U>(acc(mult)));
                    acc(mult) = static_cast<V>(static_cast<U>(acc(mult)) * 10u);
                })),
                action(set_i(stuck, 1)),
@@ -92,10 +91,10 @@ int absval(Rulix_This_Struct *self, SV *x_arg, SV *r_arg) {
     Short x(p, x_arg), r(p);
     p.give_back(r.v(), r_arg);
     // In 16 bits: -32768 stays itself.
-    return p.run(action(set(r, x)), test(is_lt(x, 0), run([&] {
-                                              r.v()->sval = static_cast<int16_t>(
-                                                  -static_cast<int32_t>(x.value()));
-                                          })),
+    return p.run(action(set(r, x)),
+                 test(is_lt(x, 0), run([&] {
+                          r.v()->sval = static_cast<int16_t>(-static_cast<int32_t>(x.value()));
+                      })),
                  action(succeed()));
 }
 
@@ -112,13 +111,11 @@ int strip_last_digit(Rulix_This_Struct *self, SV *n_arg, SV *d_arg) {
     Long n(p, n_arg), d(p), ten(p);
     p.give_back(n.v(), n_arg);
     p.give_back(d.v(), d_arg);
-    return p.run(action(run([&] { ten.v()->value.l = 10; }), call(modulus, n, ten, d),
-                        // Truncated toward zero: -17 gives -1 and -7.
-                        run([&] {
-                            n.v()->value.l =
-                                rulixDoubleToLong(static_cast<double>(n.value()) / 10.0);
-                        }),
-                        succeed()));
+    return p.run(action(
+        run([&] { ten.v()->value.l = 10; }), call(modulus, n, ten, d),
+        // Truncated toward zero: -17 gives -1 and -7.
+        run([&] { n.v()->value.l = rulixDoubleToLong(static_cast<double>(n.value()) / 10.0); }),
+        succeed()));
 }
 
 int copy_string(Rulix_This_Struct *self, SV *from_start, SV *from_end, SV *to_start_arg,

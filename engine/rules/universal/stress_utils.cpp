@@ -22,9 +22,10 @@ auto userStress() {
 
 // The scan passes the non-vowels up to a vowel and the vowel.
 auto toVowel() {
-    return seq(many(0, -1, seq(no(field_is(kPhone, fld::phone::class_, val::phone_class::vow)),
-                               pass_token())),
-               field_is(kPhone, fld::phone::class_, val::phone_class::vow));
+    return seq(
+        many(0, -1,
+             seq(no(field_is(kPhone, fld::phone::class_, val::phone_class::vow)), pass_token())),
+        field_is(kPhone, fld::phone::class_, val::phone_class::vow));
 }
 
 // demote_word (lower) and promote_word (raise): nothing changes and the
@@ -34,8 +35,7 @@ int changeLevel(Rulix_This_Struct *self, SV *p_arg, SV *s_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg);
     Short s(p, s_arg), level(p);
-    return p.run(test(scan_from(at, kWord), fetch(kWord, fld::word::stress_level, level),
-                      when([&] {
+    return p.run(test(scan_from(at, kWord), fetch(kWord, fld::word::stress_level, level), when([&] {
                           return Lower ? s.value() >= level.value() : s.value() <= level.value();
                       }),
                       fail()),
@@ -48,8 +48,8 @@ int insertSyllable(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *s_arg) {
     Ptr a(p, a_arg), b(p, b_arg);
     Token syll(p, kSyll);
     Short s(p, s_arg);
-    return p.run(test(put_field(syll, fld::syllable::name, s), range(a, b), insert(kSyll, syll),
-                      succeed()));
+    return p.run(
+        test(put_field(syll, fld::syllable::name, s), range(a, b), insert(kSyll, syll), succeed()));
 }
 
 }  // namespace
@@ -75,21 +75,19 @@ int promote_word(Rulix_This_Struct *self, SV *p, SV *s) {
 int mark_word_str_annot(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg);
-    return p.run(test(scan_from(a, kWord), field_is(kWord, fld::word::annot, val::word_annot::acc),
-                      range(a, b), mark(kWord, fld::word::annot, val::word_annot::str_acc),
-                      succeed()),
-                 test(range(a, b), mark(kWord, fld::word::annot, val::word_annot::str)),
-                 action(succeed()));
+    return p.run(
+        test(scan_from(a, kWord), field_is(kWord, fld::word::annot, val::word_annot::acc),
+             range(a, b), mark(kWord, fld::word::annot, val::word_annot::str_acc), succeed()),
+        test(range(a, b), mark(kWord, fld::word::annot, val::word_annot::str)), action(succeed()));
 }
 
 int test_stress_annot(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg), at(p);
-    return p.run(test(scan_from(a, kWord),
-                      many(0, -1,
-                           seq(field_is(kWord, fld::word::annot, val::word_annot::none),
-                               pass_token())),
-                      search(at), equal(at, b), succeed()));
+    return p.run(test(
+        scan_from(a, kWord),
+        many(0, -1, seq(field_is(kWord, fld::word::annot, val::word_annot::none), pass_token())),
+        search(at), equal(at, b), succeed()));
 }
 
 int find_last_syll(Rulix_This_Struct *self, SV *p_arg, SV *a_arg, SV *b_arg) {
@@ -189,9 +187,8 @@ int insert_final_stress(Rulix_This_Struct *self, SV *p_arg, SV *s_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg), q(p);
     Short s(p, s_arg);
-    return p.run(
-        test(scan_left_from(at, kSyll), advance(), at_scan(q), call(insertSyllable, q, at, s),
-             succeed()));
+    return p.run(test(scan_left_from(at, kSyll), advance(), at_scan(q),
+                      call(insertSyllable, q, at, s), succeed()));
 }
 
 int insert_initial_stress(Rulix_This_Struct *self, SV *p_arg, SV *s_arg) {

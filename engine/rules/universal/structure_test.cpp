@@ -127,6 +127,30 @@ TEST(ChartEdits, RefusedDeletionAndSeparator) {
     EXPECT_EQ(univ_test::inpText(r.rx), once);
 }
 
+TEST(RuleUtils, CopyString) {
+    TextRig r("ab cd");
+    std::string before = univ_test::inpText(r.rx);
+    VarStruct to_start{}, to_end{};
+    univ::setPtr(r.rx, to_start, nullptr);
+    univ::setPtr(r.rx, to_end, r.at(3));
+    // Nothing to copy: TO_START comes back as it was.
+    r.range(1, 1);
+    EXPECT_EQ(copy_string(r.rx, &r.a, &r.b, &to_start, &to_end), 0);
+    EXPECT_EQ(univ::ptrOf(to_start), nullptr);
+    EXPECT_EQ(univ_test::inpText(r.rx), before);
+    // "ab" copied in order in front of "cd"; TO_START before the copy.
+    r.range(0, 2);
+    EXPECT_EQ(copy_string(r.rx, &r.a, &r.b, &to_start, &to_end), 0);
+    std::string after = univ_test::inpText(r.rx);
+    EXPECT_EQ(after, "ab_abcd");
+    VarStruct n{};
+    n.kind = VK_SHORT;
+    EXPECT_EQ(count_chars(r.rx, &to_start, &to_end, &n), 0);
+    EXPECT_EQ(n.sval, 2);
+    univ::setPtr(r.rx, to_start, nullptr);
+    univ::setPtr(r.rx, to_end, nullptr);
+}
+
 // The words of the chart: their first and last character positions.
 std::vector<int> wordNames(Rulix_This_Struct *rx) {
     std::vector<int> out;
@@ -243,8 +267,7 @@ TEST(ChineseSyllables, PinyinWithTonesAndWithout) {
     EXPECT_EQ(chineseSyllables("nihao"), (std::vector<Syll>{{0, 0}, {0, 0}}));
     EXPECT_EQ(chineseSyllables("ma1ma0"), (std::vector<Syll>{{1, 1}, {0, 0}}));
     // u-umlaut written uu, erhua after the tone digit, the nasal codas.
-    EXPECT_EQ(chineseSyllables("nuue4 hua4r xiong2"),
-              (std::vector<Syll>{{4, 1}, {4, 1}, {2, 1}}));
+    EXPECT_EQ(chineseSyllables("nuue4 hua4r xiong2"), (std::vector<Syll>{{4, 1}, {4, 1}, {2, 1}}));
 }
 
 TEST(ChineseSyllables, EachPhraseKnowsItsCountAndWordsTheirs) {
@@ -314,8 +337,8 @@ TEST(StressMarks, PatternsFromTheLastSyllableBackwards) {
     } cases[] = {
         {"ni3hao3zhong1guo2", 2010, {2, 0, 1, 0}},
         {"ni3hao3zhong1guo2", 21, {1, 1, 2, 1}},  // the first two keep theirs
-        {"ni3hao3", 123, {2, 3}},                // the 1 is dropped
-        {"ma1ma0", 21, {2, 0}},                  // neutral: its digit consumed, value kept
+        {"ni3hao3", 123, {2, 3}},                 // the 1 is dropped
+        {"ma1ma0", 21, {2, 0}},                   // neutral: its digit consumed, value kept
     };
     for (const Case &c : cases) {
         Pinyin r(c.text);
@@ -378,9 +401,9 @@ struct Phones : Pinyin {
         for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::phone); o && steps < 100;
              o = rxRightOf(rx, o, stm::phone), steps++)
             if (!rxIsSync(o))
-                out.push_back({vstmtbl[stm::phone].fields[0].values[rulixGetField(
-                                   stm::phone, 0, TFLDS(o))],
-                               rulixGetField(stm::phone, fld::phone::after, TFLDS(o))});
+                out.push_back(
+                    {vstmtbl[stm::phone].fields[0].values[rulixGetField(stm::phone, 0, TFLDS(o))],
+                     rulixGetField(stm::phone, fld::phone::after, TFLDS(o))});
         return out;
     }
 };

@@ -11,9 +11,9 @@
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_struct.h>
 
+#include <rules_universal/structure_procs.h>
 #include "front_procs.h"
 #include "structure_literals.h"
-#include <rules_universal/structure_procs.h>
 
 using namespace rk;
 
@@ -52,20 +52,20 @@ int build_words(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
              at_scan(q), opt(call(insert_word, a, q)), put_i(&g->spr_input_word, 0),
              opt(call(reset_word_vals, b)), succeed()),
         action(left_at(b), add_fence(stm::word), settle(cur, kInp), settle(lim, kInp)),
-        while_(seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               // Not a letter: passed over without a word.
-               test(scan_from(cur, kInp), no(letter()), pass_token(), at_scan(cur),
-                    settle(cur, kInp), set_i(stuck, 0)),
-               // Chinese: letters with at most one digit after each run
-               // (pinyin syllables and their tones); else letters only.
-               test(is_eq(stuck, 1), scan_from(cur, kInp),
-                    alt(seq(isLang(g, &g->lang_chinese), greedy(1, seq(greedy(1, letter()),
-                                                                        opt(digit())))),
-                        seq(no(isLang(g, &g->lang_chinese)), greedy(1, letter()))),
-                    at_scan(q),
-                    opt(isLang(g, &g->lang_english), call(set_specific_word_stress, a, cur, q, b)),
-                    opt(call(insert_word, cur, q)), set(cur, q), settle(cur, kInp),
-                    set_i(stuck, 0))),
+        while_(
+            seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+            // Not a letter: passed over without a word.
+            test(scan_from(cur, kInp), no(letter()), pass_token(), at_scan(cur), settle(cur, kInp),
+                 set_i(stuck, 0)),
+            // Chinese: letters with at most one digit after each run
+            // (pinyin syllables and their tones); else letters only.
+            test(is_eq(stuck, 1), scan_from(cur, kInp),
+                 alt(seq(isLang(g, &g->lang_chinese),
+                         greedy(1, seq(greedy(1, letter()), opt(digit())))),
+                     seq(no(isLang(g, &g->lang_chinese)), greedy(1, letter()))),
+                 at_scan(q),
+                 opt(isLang(g, &g->lang_english), call(set_specific_word_stress, a, cur, q, b)),
+                 opt(call(insert_word, cur, q)), set(cur, q), settle(cur, kInp), set_i(stuck, 0))),
         action(left_at(b), remove_fence(stm::word), opt(call(reset_word_vals, b)), succeed()));
 }
 
@@ -75,8 +75,7 @@ int insert_word(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Ptr a(p, a_arg), b(p, b_arg);
     auto projectAll = [](VarStruct *at) {
         return seq(left_at(at), project(stm::phone), project(stm::morph), project(stm::word),
-                   project(stm::klatt), project(stm::syllable), project(stm::F0),
-                   project(stm::Ms));
+                   project(stm::klatt), project(stm::syllable), project(stm::F0), project(stm::Ms));
     };
     return p.run(
         test(range(a, b), insert(stm::word, g->word_vals.ptr()), range(a, b),
@@ -92,15 +91,14 @@ int init_word(Rulix_This_Struct *self) {
     Token prev(p, stm::word);
     Short n(p), v(p);
     VarStruct *word = g->word_vals.ptr();
-    return p.run(
-        action(set(prev, word)),
-        test(no(isLang(g, &g->lang_code_3)), set(word, g->default_word_token.ptr())),
-        action(get_field(prev, fld::word::name, n), run([&] { ++n.v()->sval; }),
-               put_field(word, fld::word::name, n)),
-        test(alt(isLang(g, &g->lang_code_7), isLang(g, &g->lang_english)),
-             get_field(prev, fld::word::subcat, v), put_field(word, fld::word::subcat, v)),
-        action(get_field(prev, fld::word::forgn, v), put_field(word, fld::word::forgn, v),
-               succeed()));
+    return p.run(action(set(prev, word)),
+                 test(no(isLang(g, &g->lang_code_3)), set(word, g->default_word_token.ptr())),
+                 action(get_field(prev, fld::word::name, n), run([&] { ++n.v()->sval; }),
+                        put_field(word, fld::word::name, n)),
+                 test(alt(isLang(g, &g->lang_code_7), isLang(g, &g->lang_english)),
+                      get_field(prev, fld::word::subcat, v), put_field(word, fld::word::subcat, v)),
+                 action(get_field(prev, fld::word::forgn, v), put_field(word, fld::word::forgn, v),
+                        succeed()));
 }
 
 int reset_word_vals(Rulix_This_Struct *self, SV *b_arg) {
@@ -148,8 +146,8 @@ int word_level_rules(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                test(is_eq(stuck, 0), call(is_spr, start), put_i(&g->spr_input_word, 1)),
                // Every word goes to its language's rules; results are not tested.
                test(is_eq(stuck, 0), isLang(g, &g->lang_chinese),
-                    opt(call(callServiceProc<svc::chi_symbolic_rules, VarStruct, VarStruct>,
-                             start, end))),
+                    opt(call(callServiceProc<svc::chi_symbolic_rules, VarStruct, VarStruct>, start,
+                             end))),
                test(is_eq(stuck, 0), isLang(g, &g->lang_english),
                     opt(call(eng_symbolic_rules, start, end))),
                action(put_i(&g->spr_input_word, 0)),
@@ -171,8 +169,8 @@ int copy_stress_to_phones(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Short v(p), stuck(p);
     return p.run(action(settle(cur, stm::syllable), settle(q, stm::syllable)),
                  while_(seq(not_equal(cur, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, stm::syllable), fetch(stm::syllable, fld::syllable::name, v),
-                             pass_token(), at_scan(e),
+                        test(scan_from(cur, stm::syllable),
+                             fetch(stm::syllable, fld::syllable::name, v), pass_token(), at_scan(e),
                              opt(range(cur, e), mark(stm::phone, fld::phone::stress, v.v())),
                              set(cur, e), settle(cur, stm::syllable), set_i(stuck, 0))),
                  action(succeed()));
@@ -186,15 +184,15 @@ int estimate_nsylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     p.give_back(n.v(), n_arg);
     // Phones already made count by their vowels; stretches without phones
     // are estimated by the language from their letters.
-    auto phoneStep = while_(
-        seq(not_equal(cur, we), is_eq(inner, 0)), action(set_i(inner, 1)),
-        test(scan_from(cur, stm::phone), advance(), at_scan(q),
-             opt(call(estimate_lang_nsylls, n, cur, q)), set(cur, q), set_i(inner, 0)),
-        test(is_eq(inner, 1), scan_from(cur, stm::phone), pass_token(), at_scan(q),
-             opt(left_at(cur), scan_right(stm::phone),
-                 field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
-                 run([&] { ++n.v()->sval; })),
-             set(cur, q), set_i(inner, 0)));
+    auto phoneStep =
+        while_(seq(not_equal(cur, we), is_eq(inner, 0)), action(set_i(inner, 1)),
+               test(scan_from(cur, stm::phone), advance(), at_scan(q),
+                    opt(call(estimate_lang_nsylls, n, cur, q)), set(cur, q), set_i(inner, 0)),
+               test(is_eq(inner, 1), scan_from(cur, stm::phone), pass_token(), at_scan(q),
+                    opt(left_at(cur), scan_right(stm::phone),
+                        field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
+                        run([&] { ++n.v()->sval; })),
+                    set(cur, q), set_i(inner, 0)));
     return p.run(
         test(isLang(g, &g->lang_chinese), succeed()), action(set_i(n, 0), settle(w, stm::word)),
         while_(seq(not_equal(w, b), is_eq(stuck, 0)), action(set_i(stuck, 1)),
@@ -215,26 +213,25 @@ int mark_h(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Ptr cur(p, a_arg), lim(p, b_arg), q(p), r(p);
     Short stuck(p);
     auto vowel = [] { return field_is(kPhone, fld::phone::class_, val::phone_class::vow); };
-    return p.run(
-        action(settle(cur, kPhone), settle(lim, kPhone)),
-        while_(seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(cur, kPhone), no(lit(L::h)), pass_token(), at_scan(cur),
-                    set_i(stuck, 0)),
-               // An h before a vowel of its own syllable becomes the
-               // property of the vowel or glide after it.
-               test(is_eq(stuck, 1), scan_from(cur, kPhone), lit(L::h), at_scan(q),
-                    left_at(q), scan_right_fenced(kPhone),
-                    many(0, -1, seq(no(vowel()), pass_token())), vowel(), pass_token(),
-                    opt(scan_from(q, stm::morph), left_at(cur), project(stm::morph), left_at(q),
-                        delete_sync(stm::morph)),
-                    opt(scan_from(q, kPhone),
-                        alt(vowel(), field_is(kPhone, fld::phone::manner_of_artic,
-                                              val::phone_manner_of_artic::glid)),
-                        pass_token(), at_scan(r), range(q, r),
-                        mark(kPhone, fld::phone::after, val::phone_after::h)),
-                    call(delete_phone_from_right, cur, q), set_i(stuck, 0)),
-               // Otherwise the phone before absorbs it.
-               test(is_eq(stuck, 1), scan_from(cur, kPhone), lit(L::h), at_scan(q),
-                    call(delete_phone_from_left, cur, q), set(cur, q), set_i(stuck, 0))),
-        action(succeed()));
+    return p.run(action(settle(cur, kPhone), settle(lim, kPhone)),
+                 while_(seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+                        test(scan_from(cur, kPhone), no(lit(L::h)), pass_token(), at_scan(cur),
+                             set_i(stuck, 0)),
+                        // An h before a vowel of its own syllable becomes the
+                        // property of the vowel or glide after it.
+                        test(is_eq(stuck, 1), scan_from(cur, kPhone), lit(L::h), at_scan(q),
+                             left_at(q), scan_right_fenced(kPhone),
+                             many(0, -1, seq(no(vowel()), pass_token())), vowel(), pass_token(),
+                             opt(scan_from(q, stm::morph), left_at(cur), project(stm::morph),
+                                 left_at(q), delete_sync(stm::morph)),
+                             opt(scan_from(q, kPhone),
+                                 alt(vowel(), field_is(kPhone, fld::phone::manner_of_artic,
+                                                       val::phone_manner_of_artic::glid)),
+                                 pass_token(), at_scan(r), range(q, r),
+                                 mark(kPhone, fld::phone::after, val::phone_after::h)),
+                             call(delete_phone_from_right, cur, q), set_i(stuck, 0)),
+                        // Otherwise the phone before absorbs it.
+                        test(is_eq(stuck, 1), scan_from(cur, kPhone), lit(L::h), at_scan(q),
+                             call(delete_phone_from_left, cur, q), set(cur, q), set_i(stuck, 0))),
+                 action(succeed()));
 }

@@ -12,19 +12,6 @@ namespace rk::detail {
 
 namespace {
 
-int32_t numberOf(const VarStruct *v) {
-    switch (v->kind) {
-    case VK_SHORT:
-        return v->sval;
-    case VK_LONG:
-        return v->value.l;
-    case VK_DOUBLE:
-        return rulixDoubleToLong(v->value.d);
-    default:
-        return 0;
-    }
-}
-
 bool validField(int s, int field) {
     return s >= 0 && s < kMaxStreams && field >= 0 && field < vstmtbl[s].field_count;
 }
@@ -53,7 +40,10 @@ void putTokenFieldConst(Self *self, VarStruct *tok, int field, int32_t value) {
 }
 
 void putTokenField(Self *self, VarStruct *tok, int field, VarStruct *v) {
-    putTokenFieldConst(self, tok, field, numberOf(v));
+    double d = 0;
+    if (!rxs::numericValue(self, v, &d))
+        rulixRaiseError(self, "a field from a value that is no number");
+    putTokenFieldConst(self, tok, field, rulixDoubleToLong(d));
 }
 
 int storeScan(Self *self, VarStruct *v) {

@@ -38,8 +38,7 @@ TEST(KitValues, FieldOfTheNextToken) {
         Short n(p), t(p);
         p.give_back(n.v(), &name);
         p.give_back(t.v(), &type);
-        return p.run(test(scan_from(at, stm::inp), pass_token(),
-                          fetch(stm::inp, fld::inp::name, n),
+        return p.run(test(scan_from(at, stm::inp), pass_token(), fetch(stm::inp, fld::inp::name, n),
                           fetch(stm::inp, fld::inp::character_type, t), succeed()));
     };
     EXPECT_EQ(rightward(&k.left), 0);
@@ -54,9 +53,9 @@ TEST(KitValues, FieldOfTheNextToken) {
     Ptr at(p, &end);
     Short n(p);
     p.give_back(n.v(), &name);
-    EXPECT_EQ(p.run(test(scan_left_from(at, stm::inp), fetch(stm::inp, fld::inp::name, n),
-                         succeed())),
-              0);
+    EXPECT_EQ(
+        p.run(test(scan_left_from(at, stm::inp), fetch(stm::inp, fld::inp::name, n), succeed())),
+        0);
     EXPECT_EQ(name.sval, ch('a'));
 }
 
