@@ -31,7 +31,9 @@ RulePlugins makeModuleTable() {
     // build_words waits for the sentence cut: until build_phrases and
     // delimit_sentence end a sentence, words left in the chart keep the
     // driver reading for a sentence end that never comes.
-    t.service[svc::count_cumulative_chars] = plug<&count_cumulative_chars>;
+    // So does count_cumulative_chars: with real counts forced synthesis
+    // fires past its limit, and with no sentence cut it fires again on
+    // every later token, each time searching back for a word boundary.
     t.service[svc::count_sylls] = plug<&count_sylls>;
     t.service[svc::delete_inp_from_left] = plug<&delete_inp_from_left>;
     t.service[svc::delete_inp_from_right] = plug<&delete_inp_from_right>;
