@@ -4,6 +4,9 @@
 #include <mandarin/engine_link.h>
 
 #include "annotation_procs.h"
+#include <rules_chinese/procedures.h>
+#include <rules_universal/structure_procs.h>
+
 #include "front_procs.h"
 #include "rule_support.h"
 #include "speech_passes.h"
@@ -29,6 +32,33 @@ RulePlugins makeModuleTable() {
     // Speech passes II: the acoustic pass and the pauses.
     t.service[svc::generate_acoustic_vals] = plug<&generate_acoustic_vals>;
     t.service[svc::handle_pause] = plug<&handle_pause>;
+    // Linguistic structure I and Chinese syllables: the counters and
+    // deletions the front end and the speech passes call, the drivers, the Chinese constants (they replace the stand-ins above) and
+    // inventory, syllables and the English set-up the Chinese one calls.
+    // build_words waits for the sentence cut: until build_phrases and
+    // delimit_sentence end a sentence, words left in the chart keep the
+    // driver reading for a sentence end that never comes.
+    // So does count_cumulative_chars: with real counts forced synthesis
+    // fires past its limit, and with no sentence cut it fires again on
+    // every later token, each time searching back for a word boundary.
+    t.service[svc::count_sylls] = plug<&count_sylls>;
+    t.service[svc::delete_inp_from_left] = plug<&delete_inp_from_left>;
+    t.service[svc::delete_inp_from_right] = plug<&delete_inp_from_right>;
+    t.service[svc::word_level_rules] = plug<&word_level_rules>;
+    t.service[svc::phrase_level_rules] = plug<&phrase_level_rules>;
+    t.service[svc::estimate_nsylls] = plug<&estimate_nsylls>;
+    t.service[svc::num_words_in_range] = plug<&num_words_in_range>;
+    t.service[svc::in_syllable] = plug<&in_syllable>;
+    t.service[svc::delete_phone_from_left] = plug<&delete_phone_from_left>;
+    t.service[svc::set_chi_global_constants] = plug<&set_chi_global_constants>;
+    t.service[svc::init_chi_vars] = plug<&init_chi_vars>;
+    t.service[svc::init_chi_eng_vars] = plug<&init_chi_eng_vars>;
+    t.service[svc::init_eng_vars] = plug<&init_eng_vars>;
+    t.service[svc::reset_chi_sent_vars] = plug<&reset_chi_sent_vars>;
+    t.service[svc::register_chi_phones] = plug<&register_chi_phones>;
+    t.service[svc::create_chi_syllables] = plug<&create_chi_syllables>;
+    t.service[svc::chi_symbolic_rules] = plug<&chi_symbolic_rules>;
+    t.service[svc::eng_symbolic_rules] = plug<&eng_symbolic_rules>;
     return t;
 }
 

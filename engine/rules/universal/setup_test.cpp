@@ -30,6 +30,9 @@ TEST(Constants, AfterStartTheChineseValuesAndTheLimits) {
     // Without the Chinese values the general ones stand.
     Rig plain(false);
     plain.plugins.service[svc::set_chi_global_constants] = nullptr;
+    // The Chinese variable set-up restores the Chinese pauses as well.
+    plain.plugins.service[svc::init_chi_eng_vars] = nullptr;
+    plain.plugins.service[svc::init_chi_vars] = nullptr;
     ASSERT_EQ(engsynStart(plain.rx), 0);
     EXPECT_EQ(plain.g().pause_sentence.sval, 400);
     EXPECT_EQ(plain.g().min_phrase_tokens.sval, 7);

@@ -43,6 +43,11 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
 // Text front end III: the annotation reader (the driver's class 2) and
 // the Chinese procedures it calls.
 #define UNIV_ANNO_SERVICES(S) S(process_annotation) S(input_type_anno) S(chi_word_cat_anno)
+// The services of the Chinese syllables and word pipeline and of the
+// English word rules that word building and its drivers call.
+#define UNIV_STRUCTURE_SERVICES(S)                                                                 \
+    S(chi_symbolic_rules) S(eng_symbolic_rules) S(generate_chi_diaphons) S(adjust_phones)         \
+        S(assign_chi_stress) S(tone_sandhi) S(multisyll_sandhi) S(chi_words)
 
 // Services by name: svc::normalize_text ...
 namespace svc {
@@ -51,6 +56,7 @@ enum : int {
     UNIV_SERVICES(UNIV_SVC_ENUM)
     UNIV_SPEECH_SERVICES(UNIV_SVC_ENUM)
     UNIV_ANNO_SERVICES(UNIV_SVC_ENUM)
+    UNIV_STRUCTURE_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };
@@ -109,6 +115,13 @@ template <auto F>
 int plug(Rulix_This_Struct *self, VarStruct *const *args) {
     constexpr size_t n = plugdetail::Arity<decltype(F)>::value;
     return plugdetail::invoke(F, self, args, std::make_index_sequence<n>{});
+}
+
+// A service as a rule procedure of its arity, for call() in the kit:
+// fails when the entry is empty.
+template <int Which, class... A>
+int callServiceProc(Rulix_This_Struct *self, A *...args) {
+    return callService(self, Which, {args...});
 }
 
 #endif
