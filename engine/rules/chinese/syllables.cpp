@@ -10,7 +10,9 @@
 #include <rules_universal/plugins.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_scan.h>
-#include <rulix/rulekit_struct.h>
+#include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
 
 #include "chinese_literals.h"
 
@@ -50,8 +52,8 @@ int insertSyllable(Rulix_This_Struct *self, SV *b_arg, SV *q_arg, SV *name_arg, 
     Ptr b(p, b_arg), q(p, q_arg);
     Short name(p, name_arg), tone(p, tone_arg);
     Token syll(p, kSyll);
-    return p.run(test(put_field(syll, fld::syllable::name, name),
-                      put_field(syll, fld::syllable::tone, tone), range(b, q), insert(kSyll, syll),
+    return p.run(test(set_field(syll, fld::syllable::name, name),
+                      set_field(syll, fld::syllable::tone, tone), range(b, q), insert(kSyll, syll),
                       succeed()));
 }
 
@@ -72,7 +74,7 @@ int create_chi_syllables(Rulix_This_Struct *self) {
         action(set(w, upto), settle(w, kWord)),
         while_(
             seq(not_equal(w, e), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-            test(scan_from(w, kWord), pass_token(), at_scan(w2), set_i(stuck, 0)),
+            test(scan_from(w, kWord), pass_token(), scan_position(w2), set_i(stuck, 0)),
             // A word without phones yet may be a dictionary word.
             test(is_eq(stuck, 0), scan_from(w, kPhone), no(seq(no(advance()), pass_token())),
                  opt(call(chi_dict_lookup, w, w2))),
@@ -86,7 +88,7 @@ int create_chi_syllables(Rulix_This_Struct *self) {
                  opt(call(break_into_chi_syllables, w, w2))),
             // The word closes a phrase: the phrase's count.
             test(is_eq(stuck, 0), scan_left_from(w2, stm::inton_phr), no(advance()), pass_token(),
-                 at_scan(x), range(x, w2),
+                 scan_position(x), range(x, w2),
                  mark(stm::inton_phr, fld::inton_phr::syll_num, &g->syllable_count),
                  put_i(&g->syllable_count, 0)),
             test(is_eq(stuck, 0), set(w, w2), settle(w, kWord))),
@@ -102,11 +104,11 @@ int break_into_chi_syllables(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
                         // A vowel letter: the syllable runs from the end of the one
                         // before through the vowel and its coda; counted even when the
                         // insertion is refused.
-                        test(scan_from(cur, kInp), vowelLetter(), pass_token(), at_scan(q),
+                        test(scan_from(cur, kInp), vowelLetter(), pass_token(), scan_position(q),
                              left_at(cur), left_context_l(kSyll), store_left(b),
                              opt(call(assign_chi_syll_coda, q)), opt(call(insert_chi_syll, b, q)),
                              bump(&g->syllable_count), set(cur, q), set_i(stuck, 0)),
-                        test(is_eq(stuck, 1), scan_from(cur, kInp), pass_token(), at_scan(cur),
+                        test(is_eq(stuck, 1), scan_from(cur, kInp), pass_token(), scan_position(cur),
                              set_i(stuck, 0))),
                  action(succeed()));
 }
@@ -129,13 +131,13 @@ int assign_chi_syll_coda(Rulix_This_Struct *self, SV *q_arg) {
                  seq(left(L::K3), alt(lit(L::K1), seq(lit(L::K4), lit(L::K5)), lit(L::K4),
                                       lit(L::K2), lit(L::K5))),
                  seq(left(L::K2), alt(lit(L::K6), seq(vowelLetter(), pass_token())))),
-             at_scan(q)),
+             scan_position(q)),
         // The nasal coda n or ng.
-        test(scan_from(q, kInp), lit(L::K7), opt(lit(L::K8)), at_scan(q)),
+        test(scan_from(q, kInp), lit(L::K7), opt(lit(L::K8)), scan_position(q)),
         // Consonant letters up to the tone digit (or the word end), and the digit.
-        test(scan_from(q, kInp), greedy(0, consonant), alt(digit, no(pass_token())), at_scan(q)),
+        test(scan_from(q, kInp), greedy(0, consonant), alt(digit, no(pass_token())), scan_position(q)),
         // The erhua r, unless a vowel follows.
-        test(scan_from(q, kInp), lit(L::K9), no(vowelLetter()), at_scan(q)), action(succeed()));
+        test(scan_from(q, kInp), lit(L::K9), no(vowelLetter()), scan_position(q)), action(succeed()));
 }
 
 int insert_chi_syll(Rulix_This_Struct *self, SV *b_arg, SV *q_arg) {
@@ -160,15 +162,15 @@ int break_spr_into_sylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     auto consonant = seq(field_is(kPhone, fld::phone::class_, val::phone_class::con), pass_token());
     return p.run(
         while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(cur, kPhone), fetch(kPhone, fld::phone::stress, stress), vowelPhone(),
-                    pass_token(), at_scan(q),
+               test(scan_from(cur, kPhone), read_field(kPhone, fld::phone::stress, stress), vowelPhone(),
+                    pass_token(), scan_position(q),
                     // Only consonants to the word end; or the coda n or ng
                     // before a consonant; or the erhua.
                     opt(alt(seq(scan_from(q, kPhone), greedy(0, consonant), no(pass_token()),
                                 set(q, end)),
-                            seq(scan_from(q, kPhone), alt(lit(L::K14), lit(L::K15)), at_scan(x),
+                            seq(scan_from(q, kPhone), alt(lit(L::K14), lit(L::K15)), scan_position(x),
                                 no(vowelPhone()), pass_token(), set(q, x)),
-                            seq(scan_from(q, kPhone), lit(L::K16), at_scan(q)))),
+                            seq(scan_from(q, kPhone), lit(L::K16), scan_position(q)))),
                     // Tone in the tens, stress in the units: 40 is tone 4 stress 1.
                     run([&] {
                         int v = stress.value(), t = v / 10;
@@ -179,7 +181,7 @@ int break_spr_into_sylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
                     }),
                     opt(call(insertSyllable, s, q, stress, tone), bump(&g->syllable_count)),
                     set(s, q), set(cur, q), set_i(stuck, 0)),
-               test(is_eq(stuck, 1), scan_from(cur, kPhone), pass_token(), at_scan(cur),
+               test(is_eq(stuck, 1), scan_from(cur, kPhone), pass_token(), scan_position(cur),
                     set_i(stuck, 0))),
         action(succeed()));
 }
@@ -213,8 +215,8 @@ int add_tone_to_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Short name(p), stuck(p);
     return p.run(action(settle(cur, kSyll)),
                  while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, kSyll), fetch(kSyll, fld::syllable::name, name),
-                             pass_token(), at_scan(e), set_i(stuck, 0)),
+                        test(scan_from(cur, kSyll), read_field(kSyll, fld::syllable::name, name),
+                             pass_token(), scan_position(e), set_i(stuck, 0)),
                         test(is_eq(stuck, 0), is_gt(name, 0), range(cur, e),
                              mark(kSyll, fld::syllable::tone, 1)),
                         test(is_eq(stuck, 0), set(cur, e), settle(cur, kSyll))),
@@ -241,7 +243,7 @@ int chi_symbolic_rules(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
              put(&g->current_language, &g->lang_chinese), succeed()),
         // Letters to phones, adjustments and stress, unless the phones came
         // as phonetic input or the word already has its morph.
-        test(is_eq(&g->spr_input_word, 0), put_field(root, fld::morph::name, val::morph_name::root),
+        test(is_eq(&g->spr_input_word, 0), set_field(root, fld::morph::name, val::morph_name::root),
              range(w, w2), insert(stm::morph, root), service<svc::generate_chi_diaphons>(w, w2),
              service<svc::adjust_phones>(w, w2), service<svc::assign_chi_stress>(w, w2)),
         action(service<svc::tone_sandhi>(w, w2), service<svc::multisyll_sandhi>(w, w2), succeed()));
@@ -256,23 +258,23 @@ int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_
         return seq(set(c, w), set_i(inner, 0), set_i(inRun, 0),
                    while_(seq(not_equal(c, we), is_eq(inner, 0)), action(set_i(inner, 1)),
                           test(scan_from(c, kInp), body, set_i(inner, 0)),
-                          test(is_eq(inner, 1), scan_from(c, kInp), pass_token(), at_scan(c),
+                          test(is_eq(inner, 1), scan_from(c, kInp), pass_token(), scan_position(c),
                                set_i(inRun, 0), set_i(inner, 0))));
     };
     return p.run(
         action(settle(w, kWord)),
         while_(seq(not_equal(w, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(w, kWord), fetch(kWord, fld::word::sylls, n), pass_token(),
-                    at_scan(we), set_i(stuck, 0)),
+               test(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
+                    scan_position(we), set_i(stuck, 0)),
                // One tone digit per syllable of a Chinese word.
                test(is_eq(stuck, 0), is_eq(n, 0), scan_from(w, kWord),
                     no(field_is(kWord, fld::word::forgn, val::word_forgn::yes)),
                     forLetters(seq(
                         field_is(kInp, fld::inp::character_type, val::inp_character_type::digit),
-                        pass_token(), at_scan(c), bump(n)))),
+                        pass_token(), scan_position(c), bump(n)))),
                // Else the runs of vowel letters.
                test(is_eq(stuck, 0), is_eq(n, 0),
-                    forLetters(seq(vowelLetter(), pass_token(), at_scan(c),
+                    forLetters(seq(vowelLetter(), pass_token(), scan_position(c),
                                    opt(is_eq(inRun, 0), bump(n)), set_i(inRun, 1)))),
                test(is_eq(stuck, 0), opt(range(w, we), mark(kWord, fld::word::sylls, n.v())),
                     run([&] { count.v()->sval = static_cast<int16_t>(count.value() + n.value()); }),
@@ -287,8 +289,8 @@ int num_sylls_in_range(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count
     p.give_back(count.v(), count_arg);
     return p.run(action(settle(w, kWord)),
                  while_(seq(not_equal(w, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(w, kWord), fetch(kWord, fld::word::sylls, n), pass_token(),
-                             at_scan(w), settle(w, kWord), set_i(stuck, 0), run([&] {
+                        test(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
+                             scan_position(w), settle(w, kWord), set_i(stuck, 0), run([&] {
                                  count.v()->sval = static_cast<int16_t>(count.value() + n.value());
                              }))),
                  action(succeed()));

@@ -2,7 +2,9 @@
 // positions and stretches of the chart.
 #include <mandarin/engine_instance.h>
 #include <rulix/rulekit_scan.h>
-#include <rulix/rulekit_struct.h>
+#include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
 
 #include <rules_universal/structure_procs.h>
 #include "structure_literals.h"
@@ -23,7 +25,7 @@ int countTokens(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
         action(opt(left_at(cur), left_move_r(S), store_left(cur))),
         action(opt(left_at(q), left_move_r(S), store_left(q))),
         while_(seq(not_equal(cur, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(cur, S), pass_token(), at_scan(cur), left_at(cur), left_move_r(S),
+               test(scan_from(cur, S), pass_token(), scan_position(cur), left_at(cur), left_move_r(S),
                     store_left(cur), set_i(stuck, 0), run([&] { ++n.v()->sval; }))),
         action(succeed()));
 }
@@ -39,8 +41,8 @@ int sameNames(Rulix_This_Struct *self, SV *a1, SV *b1, SV *a2, SV *b2) {
         while_(seq(not_equal(cur, end1), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                // The second stretch is shorter, or a name differs: no.
                test(equal(p2, end2), fail()),
-               test(scan_from(cur, S), fetch(S, 0, n1), pass_token(), at_scan(cur),
-                    scan_from(p2, S), fetch(S, 0, n2), pass_token(), at_scan(next2), set(p2, next2),
+               test(scan_from(cur, S), read_field(S, 0, n1), pass_token(), scan_position(cur),
+                    scan_from(p2, S), read_field(S, 0, n2), pass_token(), scan_position(next2), set(p2, next2),
                     set_i(seen, 1), set_i(stuck, 0)),
                test(is_eq(stuck, 0), when([&] { return n1.value() != n2.value(); }), fail())),
         test(is_eq(seen, 1), equal(next2, end2), succeed()));
@@ -66,8 +68,8 @@ int num_words_in_range(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg)
     Short first(p), last(p), n(p);
     p.give_back(n.v(), n_arg);
     // A word that cannot be read counts as name 0; the count is never negative.
-    return p.run(test(scan_from(a, stm::word), fetch(stm::word, fld::word::name, first)),
-                 test(scan_left_from(b, stm::word), fetch(stm::word, fld::word::name, last)),
+    return p.run(test(scan_from(a, stm::word), read_field(stm::word, fld::word::name, first)),
+                 test(scan_left_from(b, stm::word), read_field(stm::word, fld::word::name, last)),
                  action(run([&] {
                             int v = last.value() - first.value() + 1;
                             n.v()->sval = static_cast<int16_t>(v < 0 ? 0 : v);
@@ -82,7 +84,7 @@ int reset_endptr(Rulix_This_Struct *self, SV *a_arg, SV *e_arg, SV *n_arg) {
     Short n(p, n_arg), stuck(p);
     return p.run(action(opt(left_at(cur), left_move_r(stm::inp), store_left(cur))),
                  while_(seq(is_gt(n, 0), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, stm::inp), pass_token(), at_scan(e), set(cur, e),
+                        test(scan_from(cur, stm::inp), pass_token(), scan_position(e), set(cur, e),
                              set_i(stuck, 0), run([&] { --n.v()->sval; }))),
                  action(succeed()));
 }
@@ -105,8 +107,8 @@ int all_identical_syllables(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
         while_(
             is_eq(stuck, 0), action(set_i(stuck, 1)),
             test(scan_from(s, stm::syllable), pass_token(), search(mid), equal(mid, b), succeed()),
-            test(scan_from(s, stm::syllable), pass_token(), at_scan(mid), pass_token(),
-                 at_scan(next), call(same_phones, s, mid, mid, next), set(s, mid),
+            test(scan_from(s, stm::syllable), pass_token(), scan_position(mid), pass_token(),
+                 scan_position(next), call(same_phones, s, mid, mid, next), set(s, mid),
                  set_i(stuck, 0))));
 }
 

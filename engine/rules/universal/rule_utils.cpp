@@ -4,7 +4,9 @@
 
 #include <klatt/rule_calls.h>
 #include <rulix/rulekit_scan.h>
-#include <rulix/rulekit_struct.h>
+#include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
 
 #include <rules_universal/structure_procs.h>
 #include "structure_literals.h"
@@ -55,7 +57,7 @@ int digitsToNumber(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end
                    acc(mult) = static_cast<V>(static_cast<U>(acc(mult)) * 10u);
                })),
                action(set_i(stuck, 1)),
-               test(scan_left_from(cur, stm::inp), pass_token(), at_scan(cur), set_i(stuck, 0))),
+               test(scan_left_from(cur, stm::inp), pass_token(), scan_position(cur), set_i(stuck, 0))),
         action(succeed()));
 }
 
@@ -129,10 +131,10 @@ int copy_string(Rulix_This_Struct *self, SV *from_start, SV *from_end, SV *to_st
         action(left_at(from), left_move_r(stm::inp), store_left(from)),
         action(left_at(q), left_move_r(stm::inp), store_left(q)),
         while_(seq(not_equal(from, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(from, stm::inp), pass_token(), save_token(copy), at_scan(from),
+               test(scan_from(from, stm::inp), pass_token(), save_token(copy), scan_position(from),
                     right_at(to), insert_before(stm::inp, copy.v()),
                     run([&] { ++count.v()->sval; }), set_i(stuck, 0)),
-               test(is_eq(count, 1), scan_left_from(to, stm::inp), pass_token(), at_scan(to_start)),
+               test(is_eq(count, 1), scan_left_from(to, stm::inp), pass_token(), scan_position(to_start)),
                action(left_at(from), left_move_r(stm::inp), store_left(from))),
         action(succeed()));
 }

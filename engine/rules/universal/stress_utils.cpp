@@ -2,7 +2,9 @@
 // patterns and the stress levels of words in their phrase.
 #include <mandarin/engine_instance.h>
 #include <rulix/rulekit_scan.h>
-#include <rulix/rulekit_struct.h>
+#include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
 
 #include <rules_universal/structure_procs.h>
 
@@ -35,7 +37,7 @@ int changeLevel(Rulix_This_Struct *self, SV *p_arg, SV *s_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg);
     Short s(p, s_arg), level(p);
-    return p.run(test(scan_from(at, kWord), fetch(kWord, fld::word::stress_level, level), when([&] {
+    return p.run(test(scan_from(at, kWord), read_field(kWord, fld::word::stress_level, level), when([&] {
                           return Lower ? s.value() >= level.value() : s.value() <= level.value();
                       }),
                       fail()),
@@ -49,7 +51,7 @@ int insertSyllable(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *s_arg) {
     Token syll(p, kSyll);
     Short s(p, s_arg);
     return p.run(
-        test(put_field(syll, fld::syllable::name, s), range(a, b), insert(kSyll, syll), succeed()));
+        test(set_field(syll, fld::syllable::name, s), range(a, b), insert(kSyll, syll), succeed()));
 }
 
 }  // namespace
@@ -59,7 +61,7 @@ int mark_word_stress(Rulix_This_Struct *self, SV *p_arg, SV *s_arg) {
     Ptr at(p, p_arg), e(p);
     Short s(p, s_arg);
     return p.run(test(scan_from(at, kWord), userStress(), succeed()),
-                 test(scan_from(at, kWord), pass_token(), at_scan(e), range(at, e),
+                 test(scan_from(at, kWord), pass_token(), scan_position(e), range(at, e),
                       mark(kWord, fld::word::stress_level, s.v())),
                  action(succeed()));
 }
@@ -95,9 +97,9 @@ int find_last_syll(Rulix_This_Struct *self, SV *p_arg, SV *a_arg, SV *b_arg) {
     Ptr from(p, p_arg);
     InOut a(p, a_arg);
     Out b(p, b_arg);
-    return p.run(test(scan_left_from(from, kPhone), toVowel(), pass_token(), at_scan(a)),
+    return p.run(test(scan_left_from(from, kPhone), toVowel(), pass_token(), scan_position(a)),
                  test(left_at(a), left_context_l(kSyll), store_left(a), scan_from(a, kSyll),
-                      search(a), pass_token(), at_scan(b)),
+                      search(a), pass_token(), scan_position(b)),
                  action(succeed()));
 }
 
@@ -109,7 +111,7 @@ int get_numRootSylls(Rulix_This_Struct *self, SV *p1, SV *p2, SV *n_arg, SV *end
     p.give_back(n.v(), n_arg);
     return p.run(action(call(find_last_syll, last, start, end)),
                  while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, kSyll), pass_token(), at_scan(cur), set_i(stuck, 0),
+                        test(scan_from(cur, kSyll), pass_token(), scan_position(cur), set_i(stuck, 0),
                              run([&] { ++n.v()->sval; }))),
                  action(succeed()));
 }
@@ -128,7 +130,7 @@ int insert_stress(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *s_arg) {
     Token syll(p, kSyll);
     Short s(p, s_arg);
     return p.run(test(range(a, b), left_context_l(kSyll), right_context_r(kSyll),
-                      put_field(syll, fld::syllable::name, s), insert(kSyll, syll), succeed()));
+                      set_field(syll, fld::syllable::name, s), insert(kSyll, syll), succeed()));
 }
 
 int insert_stress_pattern(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
@@ -142,9 +144,9 @@ int insert_stress_pattern(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
         // holding the word's last vowel.
         test(is_eq(&g->current_language, g->lang_chinese.sval), set(cur, b)),
         test(no(is_eq(&g->current_language, g->lang_chinese.sval)), scan_left_from(b, kPhone),
-             toVowel(), at_scan(cur), left_at(cur), left_context_r(kSyll), store_left(cur)),
+             toVowel(), scan_position(cur), left_at(cur), left_context_r(kSyll), store_left(cur)),
         while_(seq(not_equal(cur, a), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_left_from(cur, kSyll), pass_token(), at_scan(s),
+               test(scan_left_from(cur, kSyll), pass_token(), scan_position(s),
                     call(strip_last_digit, &g->dict_stress_pattern, digit),
                     opt(call(apply_stressVal, s, cur, digit)),
                     no(is_eq(&g->dict_stress_pattern, 0)), set(cur, s), set_i(stuck, 0))),
@@ -158,7 +160,7 @@ int apply_stressVal(Rulix_This_Struct *self, SV *s_arg, SV *e_arg, SV *v_arg) {
     Short v(p, v_arg), tone(p);
     // A Chinese syllable of neutral tone keeps its value.
     return p.run(test(is_eq(&g->current_language, g->lang_chinese.sval), scan_left_from(e, kSyll),
-                      fetch(kSyll, fld::syllable::tone, tone), is_eq(tone, 0), succeed()),
+                      read_field(kSyll, fld::syllable::tone, tone), is_eq(tone, 0), succeed()),
                  test(range(s, e), mark(kSyll, fld::syllable::name, v.v()), succeed()),
                  action(succeed()));
 }
@@ -168,9 +170,9 @@ int insert_zero_sylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Ptr cur(p, a_arg), b(p, b_arg), next(p);
     Short zero(p), stuck(p);
     return p.run(while_(seq(not_equal(cur, b), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, kSyll), advance(), at_scan(next),
+                        test(scan_from(cur, kSyll), advance(), scan_position(next),
                              call(insertSyllable, cur, next, zero)),
-                        test(scan_from(cur, kSyll), alt(advance(), pass_token()), at_scan(cur),
+                        test(scan_from(cur, kSyll), alt(advance(), pass_token()), scan_position(cur),
                              set_i(stuck, 0))),
                  action(succeed()));
 }
@@ -179,7 +181,7 @@ int insert_penult_stress(Rulix_This_Struct *self, SV *p_arg, SV *s_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg), q(p), r(p);
     Short s(p, s_arg);
-    return p.run(test(scan_left_from(at, kSyll), advance(), at_scan(q), advance(), at_scan(r),
+    return p.run(test(scan_left_from(at, kSyll), advance(), scan_position(q), advance(), scan_position(r),
                       call(insertSyllable, r, q, s), succeed()));
 }
 
@@ -187,7 +189,7 @@ int insert_final_stress(Rulix_This_Struct *self, SV *p_arg, SV *s_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg), q(p);
     Short s(p, s_arg);
-    return p.run(test(scan_left_from(at, kSyll), advance(), at_scan(q),
+    return p.run(test(scan_left_from(at, kSyll), advance(), scan_position(q),
                       call(insertSyllable, q, at, s), succeed()));
 }
 
@@ -195,7 +197,7 @@ int insert_initial_stress(Rulix_This_Struct *self, SV *p_arg, SV *s_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg), q(p);
     Short s(p, s_arg);
-    return p.run(test(scan_from(at, kSyll), advance(), at_scan(q), call(insertSyllable, at, q, s),
+    return p.run(test(scan_from(at, kSyll), advance(), scan_position(q), call(insertSyllable, at, q, s),
                       succeed()));
 }
 
@@ -203,6 +205,6 @@ int insert_root_final_stress(Rulix_This_Struct *self, SV *p_arg, SV *s_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg), a(p), b(p);
     Short s(p, s_arg);
-    return p.run(test(scan_left_from(at, kPhone), toVowel(), at_scan(b), pass_token(), at_scan(a),
+    return p.run(test(scan_left_from(at, kPhone), toVowel(), scan_position(b), pass_token(), scan_position(a),
                       call(insert_stress, a, b, s), succeed()));
 }

@@ -9,7 +9,9 @@
 #include <rules_universal/plugins.h>
 #include <rules_universal/procedures.h>
 #include <rulix/rulekit_scan.h>
-#include <rulix/rulekit_struct.h>
+#include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
 
 #include <rules_universal/structure_procs.h>
 #include "front_procs.h"
@@ -49,13 +51,13 @@ int build_words(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     return p.run(
         // A word of phonetic notation: up to the end of its phones.
         test(is_eq(&g->spr_input_word, 1), scan_from(a, stm::phone), greedy(0, pass_token()),
-             at_scan(q), opt(call(insert_word, a, q)), put_i(&g->spr_input_word, 0),
+             scan_position(q), opt(call(insert_word, a, q)), put_i(&g->spr_input_word, 0),
              opt(call(reset_word_vals, b)), succeed()),
         action(left_at(b), add_fence(stm::word), settle(cur, kInp), settle(lim, kInp)),
         while_(
             seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
             // Not a letter: passed over without a word.
-            test(scan_from(cur, kInp), no(letter()), pass_token(), at_scan(cur), settle(cur, kInp),
+            test(scan_from(cur, kInp), no(letter()), pass_token(), scan_position(cur), settle(cur, kInp),
                  set_i(stuck, 0)),
             // Chinese: letters with at most one digit after each run
             // (pinyin syllables and their tones); else letters only.
@@ -63,7 +65,7 @@ int build_words(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                  alt(seq(isLang(g, &g->lang_chinese),
                          greedy(1, seq(greedy(1, letter()), opt(digit())))),
                      seq(no(isLang(g, &g->lang_chinese)), greedy(1, letter()))),
-                 at_scan(q),
+                 scan_position(q),
                  opt(isLang(g, &g->lang_english), call(set_specific_word_stress, a, cur, q, b)),
                  opt(call(insert_word, cur, q)), set(cur, q), settle(cur, kInp), set_i(stuck, 0))),
         action(left_at(b), remove_fence(stm::word), opt(call(reset_word_vals, b)), succeed()));
@@ -93,11 +95,11 @@ int init_word(Rulix_This_Struct *self) {
     VarStruct *word = g->word_vals.ptr();
     return p.run(action(set(prev, word)),
                  test(no(isLang(g, &g->lang_code_3)), set(word, g->default_word_token.ptr())),
-                 action(get_field(prev, fld::word::name, n), run([&] { ++n.v()->sval; }),
-                        put_field(word, fld::word::name, n)),
+                 action(get_field(n, prev, fld::word::name), run([&] { ++n.v()->sval; }),
+                        set_field(word, fld::word::name, n)),
                  test(alt(isLang(g, &g->lang_code_7), isLang(g, &g->lang_english)),
-                      get_field(prev, fld::word::subcat, v), put_field(word, fld::word::subcat, v)),
-                 action(get_field(prev, fld::word::forgn, v), put_field(word, fld::word::forgn, v),
+                      get_field(v, prev, fld::word::subcat), set_field(word, fld::word::subcat, v)),
+                 action(get_field(v, prev, fld::word::forgn), set_field(word, fld::word::forgn, v),
                         succeed()));
 }
 
@@ -109,10 +111,10 @@ int reset_word_vals(Rulix_This_Struct *self, SV *b_arg) {
     VarStruct *word = g->word_vals.ptr(), *def = g->default_word_token.ptr();
     return p.run(
         test(alt(isLang(g, &g->lang_english), isLang(g, &g->lang_code_7)),
-             get_field(def, fld::word::category, v), put_field(word, fld::word::category, v),
-             get_field(def, fld::word::subcat, v), put_field(word, fld::word::subcat, v)),
+             get_field(v, def, fld::word::category), set_field(word, fld::word::category, v),
+             get_field(v, def, fld::word::subcat), set_field(word, fld::word::subcat, v)),
         test(isLang(g, &g->lang_english), call(end_of_token, b),
-             get_field(def, fld::word::forgn, v), put_field(word, fld::word::forgn, v)),
+             get_field(v, def, fld::word::forgn), set_field(word, fld::word::forgn, v)),
         action(succeed()));
 }
 
@@ -128,7 +130,7 @@ int set_specific_word_stress(Rulix_This_Struct *self, SV *, SV *, SV *wb_arg, SV
              fail()),
         test(equal(&g->number_format, &g->numf_year), not_equal(wb, b),
              no(seq(scan_from(wb, kInp), lit(structure::L::set_specific_word_stress::Y1))),
-             put_field(g->word_vals.ptr(), fld::word::stress_level, 0)),
+             set_field(g->word_vals.ptr(), fld::word::stress_level, 0)),
         action(succeed()));
 }
 
@@ -142,7 +144,7 @@ int word_level_rules(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     return p.run(
         action(set(start, a), settle(start, stm::word), settle(lim, stm::word)),
         while_(seq(not_equal(start, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(start, stm::word), pass_token(), at_scan(end), set_i(stuck, 0)),
+               test(scan_from(start, stm::word), pass_token(), scan_position(end), set_i(stuck, 0)),
                test(is_eq(stuck, 0), call(is_spr, start), put_i(&g->spr_input_word, 1)),
                // Every word goes to its language's rules; results are not tested.
                test(is_eq(stuck, 0), isLang(g, &g->lang_chinese),
@@ -170,7 +172,7 @@ int copy_stress_to_phones(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     return p.run(action(settle(cur, stm::syllable), settle(q, stm::syllable)),
                  while_(seq(not_equal(cur, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                         test(scan_from(cur, stm::syllable),
-                             fetch(stm::syllable, fld::syllable::name, v), pass_token(), at_scan(e),
+                             read_field(stm::syllable, fld::syllable::name, v), pass_token(), scan_position(e),
                              opt(range(cur, e), mark(stm::phone, fld::phone::stress, v.v())),
                              set(cur, e), settle(cur, stm::syllable), set_i(stuck, 0))),
                  action(succeed()));
@@ -186,9 +188,9 @@ int estimate_nsylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     // are estimated by the language from their letters.
     auto phoneStep =
         while_(seq(not_equal(cur, we), is_eq(inner, 0)), action(set_i(inner, 1)),
-               test(scan_from(cur, stm::phone), advance(), at_scan(q),
+               test(scan_from(cur, stm::phone), advance(), scan_position(q),
                     opt(call(estimate_lang_nsylls, n, cur, q)), set(cur, q), set_i(inner, 0)),
-               test(is_eq(inner, 1), scan_from(cur, stm::phone), pass_token(), at_scan(q),
+               test(is_eq(inner, 1), scan_from(cur, stm::phone), pass_token(), scan_position(q),
                     opt(left_at(cur), scan_right(stm::phone),
                         field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
                         run([&] { ++n.v()->sval; })),
@@ -196,7 +198,7 @@ int estimate_nsylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     return p.run(
         test(isLang(g, &g->lang_chinese), succeed()), action(set_i(n, 0), settle(w, stm::word)),
         while_(seq(not_equal(w, b), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(w, stm::word), pass_token(), at_scan(we), set_i(stuck, 0)),
+               test(scan_from(w, stm::word), pass_token(), scan_position(we), set_i(stuck, 0)),
                test(is_eq(stuck, 0), no(isLang(g, &g->lang_code_3)), scan_from(w, stm::syllable),
                     pass_token(), call(count_sylls, w, we, k),
                     run([&] { n.v()->sval = static_cast<int16_t>(n.value() + k.value()); }),
@@ -215,11 +217,11 @@ int mark_h(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     auto vowel = [] { return field_is(kPhone, fld::phone::class_, val::phone_class::vow); };
     return p.run(action(settle(cur, kPhone), settle(lim, kPhone)),
                  while_(seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, kPhone), no(lit(L::h)), pass_token(), at_scan(cur),
+                        test(scan_from(cur, kPhone), no(lit(L::h)), pass_token(), scan_position(cur),
                              set_i(stuck, 0)),
                         // An h before a vowel of its own syllable becomes the
                         // property of the vowel or glide after it.
-                        test(is_eq(stuck, 1), scan_from(cur, kPhone), lit(L::h), at_scan(q),
+                        test(is_eq(stuck, 1), scan_from(cur, kPhone), lit(L::h), scan_position(q),
                              left_at(q), scan_right_fenced(kPhone),
                              many(0, -1, seq(no(vowel()), pass_token())), vowel(), pass_token(),
                              opt(scan_from(q, stm::morph), left_at(cur), project(stm::morph),
@@ -227,11 +229,11 @@ int mark_h(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                              opt(scan_from(q, kPhone),
                                  alt(vowel(), field_is(kPhone, fld::phone::manner_of_artic,
                                                        val::phone_manner_of_artic::glid)),
-                                 pass_token(), at_scan(r), range(q, r),
+                                 pass_token(), scan_position(r), range(q, r),
                                  mark(kPhone, fld::phone::after, val::phone_after::h)),
                              call(delete_phone_from_right, cur, q), set_i(stuck, 0)),
                         // Otherwise the phone before absorbs it.
-                        test(is_eq(stuck, 1), scan_from(cur, kPhone), lit(L::h), at_scan(q),
+                        test(is_eq(stuck, 1), scan_from(cur, kPhone), lit(L::h), scan_position(q),
                              call(delete_phone_from_left, cur, q), set(cur, q), set_i(stuck, 0))),
                  action(succeed()));
 }

@@ -62,6 +62,10 @@ inline SetFieldTo<true> set_field_to(VarStruct *tok, int field, double value) {
 inline SetFieldTo<false> put_field_to(VarStruct *tok, int field, double value) {
     return {{}, tok, field, value};
 }
+// The same with an integer constant (a symbol's value index, a number).
+inline SetFieldTo<true> set_field(VarStruct *tok, int field, int32_t value) {
+    return {{}, tok, field, static_cast<double>(value)};
+}
 
 // target := tok.field (backtrackable), converted to the target's kind.
 struct GetField : Elem {
