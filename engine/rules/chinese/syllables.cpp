@@ -28,7 +28,8 @@ constexpr int kPhone = stm::phone;
 constexpr int kSyll = stm::syllable;
 constexpr int kWord = stm::word;
 
-auto settle(VarStruct *v, int s) {
+// v := the rightmost sync of its position in s (a step that always holds).
+auto settleOn(VarStruct *v, int s) {
     return opt(left_at(v), left_move_r(s), store_left(v));
 }
 auto vowelLetter() {
@@ -71,7 +72,7 @@ int create_chi_syllables(Rulix_This_Struct *self) {
         // the end of the word-level range.
         test(scan_from(cwe, kWord), alt(seq(pass_token(), search(x)), search(x)), equal(x, e),
              set(e, &g->tm_next2_end)),
-        action(set(w, upto), settle(w, kWord)),
+        action(set(w, upto), settleOn(w, kWord)),
         while_(
             seq(not_equal(w, e), is_eq(stuck, 0)), action(set_i(stuck, 1)),
             test(scan_from(w, kWord), pass_token(), scan_position(w2), set_i(stuck, 0)),
@@ -91,7 +92,7 @@ int create_chi_syllables(Rulix_This_Struct *self) {
                  scan_position(x), range(x, w2),
                  mark(stm::inton_phr, fld::inton_phr::syll_num, &g->syllable_count),
                  put_i(&g->syllable_count, 0)),
-            test(is_eq(stuck, 0), set(w, w2), settle(w, kWord))),
+            test(is_eq(stuck, 0), set(w, w2), settleOn(w, kWord))),
         action(put(upto, e), put_i(&g->foreign_unit, 0), succeed()));
 }
 
@@ -213,13 +214,13 @@ int add_tone_to_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
     Ptr cur(p, w_arg), end(p, w2_arg), e(p);
     Short name(p), stuck(p);
-    return p.run(action(settle(cur, kSyll)),
+    return p.run(action(settleOn(cur, kSyll)),
                  while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                         test(scan_from(cur, kSyll), read_field(kSyll, fld::syllable::name, name),
                              pass_token(), scan_position(e), set_i(stuck, 0)),
                         test(is_eq(stuck, 0), is_gt(name, 0), range(cur, e),
                              mark(kSyll, fld::syllable::tone, 1)),
-                        test(is_eq(stuck, 0), set(cur, e), settle(cur, kSyll))),
+                        test(is_eq(stuck, 0), set(cur, e), settleOn(cur, kSyll))),
                  action(succeed()));
 }
 
@@ -262,7 +263,7 @@ int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_
                                set_i(inRun, 0), set_i(inner, 0))));
     };
     return p.run(
-        action(settle(w, kWord)),
+        action(settleOn(w, kWord)),
         while_(seq(not_equal(w, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                test(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
                     scan_position(we), set_i(stuck, 0)),
@@ -278,7 +279,7 @@ int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_
                                    opt(is_eq(inRun, 0), bump(n)), set_i(inRun, 1)))),
                test(is_eq(stuck, 0), opt(range(w, we), mark(kWord, fld::word::sylls, n.v())),
                     run([&] { count.v()->sval = static_cast<int16_t>(count.value() + n.value()); }),
-                    set(w, we), settle(w, kWord))),
+                    set(w, we), settleOn(w, kWord))),
         action(succeed()));
 }
 
@@ -287,10 +288,10 @@ int num_sylls_in_range(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count
     Ptr w(p, r_arg), end(p, r2_arg);
     Short count(p), n(p), stuck(p);
     p.give_back(count.v(), count_arg);
-    return p.run(action(settle(w, kWord)),
+    return p.run(action(settleOn(w, kWord)),
                  while_(seq(not_equal(w, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                         test(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
-                             scan_position(w), settle(w, kWord), set_i(stuck, 0), run([&] {
+                             scan_position(w), settleOn(w, kWord), set_i(stuck, 0), run([&] {
                                  count.v()->sval = static_cast<int16_t>(count.value() + n.value());
                              }))),
                  action(succeed()));

@@ -24,7 +24,7 @@ namespace {
 constexpr int kInp = stm::inp;
 
 // The pointer moves right across the empty syncs that follow it in s.
-auto settle(VarStruct *v, int s) {
+auto settleOn(VarStruct *v, int s) {
     return opt(left_at(v), left_move_r(s), store_left(v));
 }
 
@@ -53,11 +53,11 @@ int build_words(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
         test(is_eq(&g->spr_input_word, 1), scan_from(a, stm::phone), greedy(0, pass_token()),
              scan_position(q), opt(call(insert_word, a, q)), put_i(&g->spr_input_word, 0),
              opt(call(reset_word_vals, b)), succeed()),
-        action(left_at(b), add_fence(stm::word), settle(cur, kInp), settle(lim, kInp)),
+        action(left_at(b), add_fence(stm::word), settleOn(cur, kInp), settleOn(lim, kInp)),
         while_(
             seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
             // Not a letter: passed over without a word.
-            test(scan_from(cur, kInp), no(letter()), pass_token(), scan_position(cur), settle(cur, kInp),
+            test(scan_from(cur, kInp), no(letter()), pass_token(), scan_position(cur), settleOn(cur, kInp),
                  set_i(stuck, 0)),
             // Chinese: letters with at most one digit after each run
             // (pinyin syllables and their tones); else letters only.
@@ -67,7 +67,7 @@ int build_words(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                      seq(no(isLang(g, &g->lang_chinese)), greedy(1, letter()))),
                  scan_position(q),
                  opt(isLang(g, &g->lang_english), call(set_specific_word_stress, a, cur, q, b)),
-                 opt(call(insert_word, cur, q)), set(cur, q), settle(cur, kInp), set_i(stuck, 0))),
+                 opt(call(insert_word, cur, q)), set(cur, q), settleOn(cur, kInp), set_i(stuck, 0))),
         action(left_at(b), remove_fence(stm::word), opt(call(reset_word_vals, b)), succeed()));
 }
 
@@ -125,7 +125,7 @@ int set_specific_word_stress(Rulix_This_Struct *self, SV *, SV *, SV *wb_arg, SV
     Short annot(p);
     // Every word of a spoken year but the last is built unstressed.
     return p.run(
-        test(get_field(g->word_vals.ptr(), fld::word::annot, annot),
+        test(get_field(annot, g->word_vals.ptr(), fld::word::annot),
              alt(is_eq(annot, val::word_annot::str), is_eq(annot, val::word_annot::str_acc)),
              fail()),
         test(equal(&g->number_format, &g->numf_year), not_equal(wb, b),
@@ -142,7 +142,7 @@ int word_level_rules(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Short stuck(p);
     VarStruct *start = &g->this_word_start, *end = &g->this_word_end;
     return p.run(
-        action(set(start, a), settle(start, stm::word), settle(lim, stm::word)),
+        action(set(start, a), settleOn(start, stm::word), settleOn(lim, stm::word)),
         while_(seq(not_equal(start, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                test(scan_from(start, stm::word), pass_token(), scan_position(end), set_i(stuck, 0)),
                test(is_eq(stuck, 0), call(is_spr, start), put_i(&g->spr_input_word, 1)),
@@ -153,7 +153,7 @@ int word_level_rules(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                test(is_eq(stuck, 0), isLang(g, &g->lang_english),
                     opt(call(eng_symbolic_rules, start, end))),
                action(put_i(&g->spr_input_word, 0)),
-               test(is_eq(stuck, 0), set(start, end), settle(start, stm::word))),
+               test(is_eq(stuck, 0), set(start, end), settleOn(start, stm::word))),
         action(set(a, b), succeed()));
 }
 
@@ -169,12 +169,12 @@ int copy_stress_to_phones(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
     Ptr cur(p, a_arg), q(p, b_arg), e(p);
     Short v(p), stuck(p);
-    return p.run(action(settle(cur, stm::syllable), settle(q, stm::syllable)),
+    return p.run(action(settleOn(cur, stm::syllable), settleOn(q, stm::syllable)),
                  while_(seq(not_equal(cur, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                         test(scan_from(cur, stm::syllable),
                              read_field(stm::syllable, fld::syllable::name, v), pass_token(), scan_position(e),
                              opt(range(cur, e), mark(stm::phone, fld::phone::stress, v.v())),
-                             set(cur, e), settle(cur, stm::syllable), set_i(stuck, 0))),
+                             set(cur, e), settleOn(cur, stm::syllable), set_i(stuck, 0))),
                  action(succeed()));
 }
 
@@ -196,7 +196,7 @@ int estimate_nsylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
                         run([&] { ++n.v()->sval; })),
                     set(cur, q), set_i(inner, 0)));
     return p.run(
-        test(isLang(g, &g->lang_chinese), succeed()), action(set_i(n, 0), settle(w, stm::word)),
+        test(isLang(g, &g->lang_chinese), succeed()), action(set_i(n, 0), settleOn(w, stm::word)),
         while_(seq(not_equal(w, b), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                test(scan_from(w, stm::word), pass_token(), scan_position(we), set_i(stuck, 0)),
                test(is_eq(stuck, 0), no(isLang(g, &g->lang_code_3)), scan_from(w, stm::syllable),
@@ -204,7 +204,7 @@ int estimate_nsylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
                     run([&] { n.v()->sval = static_cast<int16_t>(n.value() + k.value()); }),
                     set_i(stuck, 2)),
                test(is_eq(stuck, 0), set(cur, w), set_i(inner, 0), phoneStep),
-               test(no(is_eq(stuck, 1)), set(w, we), settle(w, stm::word), set_i(stuck, 0))),
+               test(no(is_eq(stuck, 1)), set(w, we), settleOn(w, stm::word), set_i(stuck, 0))),
         action(succeed()));
 }
 
@@ -215,7 +215,7 @@ int mark_h(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Ptr cur(p, a_arg), lim(p, b_arg), q(p), r(p);
     Short stuck(p);
     auto vowel = [] { return field_is(kPhone, fld::phone::class_, val::phone_class::vow); };
-    return p.run(action(settle(cur, kPhone), settle(lim, kPhone)),
+    return p.run(action(settleOn(cur, kPhone), settleOn(lim, kPhone)),
                  while_(seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                         test(scan_from(cur, kPhone), no(lit(L::h)), pass_token(), scan_position(cur),
                              set_i(stuck, 0)),
