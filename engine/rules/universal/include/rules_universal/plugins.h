@@ -40,12 +40,29 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
     S(estimate_nsylls) S(num_words_in_range) S(in_syllable) S(delete_phone_from_left)             \
         S(eng_first_postnucl_accent)
 
+// Text front end II: the services of the linguistic structure, the
+// Chinese and English text rules and the boundaries that the letter,
+// number, punctuation and symbol classes call.
+#define UNIV_FRONT2_SERVICES(S)                                                                    \
+    S(convert_chi_phone_and_postcode)                                                              \
+    S(convert_eng_phone_number)                                                                    \
+    S(eng_hyphenated_word)                                                                         \
+    S(eng_words_dict_lookup)                                                                       \
+    S(eng_internal_dict_lookup)                                                                    \
+    S(mark_word_stress)                                                                            \
+    S(mark_word_str_annot)                                                                         \
+    S(insert_non_phrase_pause)                                                                     \
+    S(count_chars)                                                                                 \
+    S(reset_endptr)                                                                                \
+    S(is_spr)
+
 // Services by name: svc::normalize_text ...
 namespace svc {
 enum : int {
 #define UNIV_SVC_ENUM(n) n,
     UNIV_SERVICES(UNIV_SVC_ENUM)
     UNIV_SPEECH_SERVICES(UNIV_SVC_ENUM)
+    UNIV_FRONT2_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };
