@@ -58,9 +58,11 @@ int letter_sequence(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
                  call(single_letter, cur, next)),
              ignore(normalize_letters, cur, next), put_i(done, 1)),
         // No vowel (outside Chinese no glide either): spelled.
-        test(is_eq(done, 0),
+        test(is_eq(done, 0), scan_from(cur, stm::inp), vowel_here, put_i(vowel, 1)),
+        test(is_eq(done, 0), is_eq(vowel, 0),
              forall_to(v, next, rightward(stm::inp),
-                       test(scan_from(v, stm::inp), vowel_here, put_i(vowel, 1)))),
+                       test(no(same_place(stm::inp, v, next)), scan_from(v, stm::inp), vowel_here,
+                            put_i(vowel, 1)))),
         test(is_eq(done, 0), is_eq(vowel, 0), ignore(spell_out_sequence, cur, next)),
         test(is_eq(done, 0), ignore(normalize_letters, cur, next)),
         test(english, ignore(reset_right_endptr, next, enclitic, trail)),

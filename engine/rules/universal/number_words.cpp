@@ -60,7 +60,7 @@ int count_eng_digits(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
     auto count = run([&] { univ::setShort(g.digit_count, g.digit_count.sval + 1); });
     // A group separator counts only before exactly three digits.
     auto group = seq(lit(L::count_eng_digits::group), ahead(seq(digit(), digit(), digit())),
-                     no(seq(digit(), digit(), digit(), digit())));
+                     not_ahead(seq(digit(), digit(), digit(), digit())));
     return p.run(action(scan_from(start, stm::inp), greedy(0, alt(seq(digit(), count), group)),
                         search(end), succeed()));
 }

@@ -2,6 +2,7 @@
 #include <rules_universal/plugins.h>
 
 #include <mandarin/engine_link.h>
+#include <mandarin/user_dict.h>
 
 #include "front_procs.h"
 #include "rule_support.h"
@@ -22,6 +23,9 @@ RulePlugins makeModuleTable() {
     t.service[svc::generate_durations] = plug<&generate_durations>;
     t.service[svc::generate_intonation] = plug<&generate_intonation>;
     t.service[svc::find_most_stressed_syll] = plug<&find_most_stressed_syll>;
+    // Text front end II: the user-dictionary volumes the rules look up
+    // (0 tokens, 1 roots, 2 abbreviations), set at start.
+    t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
     return t;
 }
 

@@ -21,7 +21,13 @@ int punctuation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     auto further_marks = seq(greedy(1, sym_in(stm::inp, {n::question_mark, n::exclam_mark})),
                              search(next));
     return p.run(
-        require(type_right(cur, ct::punct)),
+        // Marks of their own classes further on (parentheses, apostrophes,
+        // dashes, slashes, quotes, brackets, inverted marks) are left to them.
+        require(type_right(cur, ct::punct),
+                no(sym_right(cur, {n::open_paren, n::close_paren, n::apostrophe, n::H1, n::H2,
+                                   n::H3, n::slash, n::quote1, n::quote3, n::quote4, n::quote5,
+                                   n::quote6, n::B1, n::B2, n::B3, n::B4})),
+                no(sym_right(cur, {n::inv_question, n::inv_exclam}))),
         action(scan_from(cur, stm::inp), pass_token(), search(next), put(&g.token_kind, &g.tok_punct)),
         // A decimal point.
         test(alt(lang_is(g, g.lang_english), lang_is(g, g.lang_code_3), lang_is(g, g.lang_code_4)),

@@ -17,13 +17,13 @@
 namespace rk {
 
 namespace detail {
-// Up to eight symbol codes held in the element (no heap).
+// Up to sixteen symbol codes held in the element (no heap).
 struct SymbolSet {
     int n = 0;
-    uint8_t c[8] = {};
+    uint8_t c[16] = {};
     SymbolSet(std::initializer_list<int> l) {
         for (int x : l)
-            if (n < 8) c[n++] = static_cast<uint8_t>(x);
+            if (n < 16) c[n++] = static_cast<uint8_t>(x);
     }
 };
 // The next token along the scan holds one of the codes in its key: the
@@ -82,10 +82,29 @@ inline auto token_with(int s, int field, int value) {
     return seq(field_is(s, field, value), pass_token());
 }
 
-// Holds when e holds; what e did (its scan and bindings) is undone.
+// Look-ahead: holds when e holds (ahead) or fails (not_ahead); the
+// scan stands where it stood before e either way, and e's bindings are
+// undone. (A negation alone leaves the scan where a failing e stopped.)
+template <class N>
+struct KeepScan : Elem {
+    N n;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        const ScanState saved = p.self()->ccode->scan;
+        auto restored = [&]() -> Res {
+            p.self()->ccode->scan = saved;
+            return k();
+        };
+        return n.run(p, restored);
+    }
+};
 template <class E>
-auto ahead(E e) {
-    return no(no(e));
+KeepScan<No<No<E>>> ahead(E e) {
+    return {{}, no(no(e))};
+}
+template <class E>
+KeepScan<No<E>> not_ahead(E e) {
+    return {{}, no(e)};
 }
 
 // The pointer's sync is a sync of s.
