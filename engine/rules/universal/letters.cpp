@@ -75,6 +75,7 @@ int abbreviation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, FV *trail_a
     Ptr cur(p, cur_arg), end(p), e(p);
     InOut next(p, next_arg), trail(p, trail_arg);
     Short second(p), hit(p);
+    VarStruct *limit = &g.forced_synthesis_limit;
     auto english = lang_is(g, g.lang_english);
     return p.run(
         require(is_ne(&g.abbr_dict_enabled, 0)),
@@ -87,9 +88,10 @@ int abbreviation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, FV *trail_a
              many(0, -1, seq(run_of(ct::letter), sym(stm::inp, n::period))),
              many(0, -1, letter()), plain_letter(), search(next),
              alt(seq(sym(stm::inp, n::period), search(end)), set(end, next))),
-        require(alt(seq(scan_left_from(cur, stm::inp), pass_token(), find(L::abbreviation::before_rev),
-                        pass_token(), find(L::abbreviation::before_rev)),
-                    seq(scan_from(next, stm::inp), find(L::abbreviation::after)))),
+        // The context, searched as far as one sentence reaches.
+        require(alt(seq(scan_left_from(cur, stm::inp), pass_token(), find_within(L::abbreviation::before_rev, limit),
+                        pass_token(), find_within(L::abbreviation::before_rev, limit)),
+                    seq(scan_from(next, stm::inp), find_within(L::abbreviation::after, limit)))),
         test(english, call(find_enclitic_to_left, cur, next, e, trail),
              ignore(convert_to_lowercase, next, trail),
              opt(scan_left_from(next, stm::inp), sym(stm::inp, n::period), search(next))),

@@ -3,6 +3,8 @@
 
 #include <rulix/rulix_scan.h>
 
+#include "rulix_scan_util.h"
+
 namespace rk {
 namespace detail {
 
@@ -65,9 +67,15 @@ void setTokenField(VarStruct *token, int s, int field, int32_t value) {
     rulixPutField(s, field, rxTokenVarArea(token), value);
 }
 
-bool findLiteral(Self *self, const Lit &l) {
+bool findLiteral(Self *self, const Lit &l, VarStruct *limit) {
     ScanState &sc = self->ccode->scan;
     if (!sc.sync) return false;
+    int32_t left = -1;
+    if (limit) {
+        double d = 0;
+        if (!rxs::numericValue(self, limit, &d) || d < 0) return false;
+        left = static_cast<int32_t>(d);
+    }
     const ScanState start = sc;
     int (*test)(Self *, int, int, const unsigned char *) =
         l.symbols() ? test_string_s : test_string_i;
@@ -75,10 +83,11 @@ bool findLiteral(Self *self, const Lit &l) {
         const ScanState at = sc;
         if (test(self, l.stream, l.byte_len(), l.bytes()) == 0) return true;
         sc = at;
-        if (advance_tok(self) != 0) {
+        if (left == 0 || advance_tok(self) != 0) {
             sc = start;
             return false;
         }
+        if (left > 0) left--;
     }
 }
 

@@ -137,6 +137,15 @@ TEST(KitTokens, FindAndTokenField) {
     EXPECT_EQ(scanAfter(L::toy::cd, &where), 0);
     EXPECT_EQ(where, k.R());
     EXPECT_EQ(scanAfter(L::toy::xy, &where), 94);
+    // Within seven tokens "cd" (the ninth and tenth) is not reached.
+    {
+        VarStruct seven{};
+        seven.kind = VK_LONG;
+        seven.value.l = 7;
+        Proc p(k.rx, {});
+        Ptr s(p, &k.start);
+        EXPECT_EQ(p.run(test(scan_from(s, stm::inp), find_within(L::toy::cd, &seven), succeed())), 94);
+    }
 
     Proc p(k.rx, {});
     Token t(p, stm::word);

@@ -39,24 +39,31 @@ bool samePlace(Self *self, int s, VarStruct *a, VarStruct *b);
 // The field of a token variable of stream s := value.
 void setTokenField(VarStruct *token, int s, int field, int32_t value);
 // The scan moves on token by token until the literal matches there (the
-// scan after it); false, the scan where it was, when the stream ends.
-bool findLiteral(Self *self, const Lit &l);
+// scan after it); false, the scan where it was, when the stream ends or
+// more than `limit` tokens were passed (limit null: no bound).
+bool findLiteral(Self *self, const Lit &l, VarStruct *limit);
 }  // namespace detail
 
 // The literal somewhere along the scan: the scan passes tokens until it
 // matches and stands after it. In a leftward scan the literal is read
 // leftwards too (write it reversed). The first match holds; a later
-// failure does not come back for a further one.
+// failure does not come back for a further one. find_within passes at
+// most as many tokens as the numeric variable holds, so that a search
+// repeated at every token stays linear in the text.
 struct Find : Elem {
     Lit l;
+    VarStruct *limit;
     template <class K>
     Res run(Proc &p, K &k) const {
-        if (!detail::findLiteral(p.self(), l)) return p.back();
+        if (!detail::findLiteral(p.self(), l, limit)) return p.back();
         return k();
     }
 };
 inline Find find(const Lit &l) {
-    return {{}, l};
+    return {{}, l, nullptr};
+}
+inline Find find_within(const Lit &l, VarStruct *limit) {
+    return {{}, l, limit};
 }
 
 // The next token of s along the scan is one of the symbols (a character of
