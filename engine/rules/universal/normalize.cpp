@@ -7,6 +7,7 @@
 #include <front_literals.h>
 #include <mandarin/user_dict.h>
 
+#include "front2_procs.h"
 #include "front_procs.h"
 #include "front_support.h"
 
@@ -23,21 +24,21 @@ namespace ct = val::inp_character_type;
 const ProcRow kClasses[] = {
     {"space", space, nullptr},
     {"process_annotation", process_annotation_entry, nullptr},
-    {"ellipsis", nullptr, nullptr},
-    {"three_letter_extension", nullptr, nullptr},
+    {"ellipsis", ellipsis, nullptr},
+    {"three_letter_extension", nullptr, three_letter_extension},
     {"interpret_single_char_modes", interpret_single_char_modes, nullptr},
     {"backquote", backquote, nullptr},
     {"tok_lookup", nullptr, tok_lookup},
-    {"punctuation", nullptr, nullptr},
-    {"parenthesis", nullptr, nullptr},
+    {"punctuation", punctuation, nullptr},
+    {"parenthesis", parenthesis, nullptr},
     {"apostrophe", apostrophe, nullptr},
-    {"letter_sequence", nullptr, nullptr},
-    {"convert_digits_to_words", nullptr, nullptr},
-    {"hyphen", nullptr, nullptr},
-    {"slash", nullptr, nullptr},
-    {"quote_mark", nullptr, nullptr},
-    {"span_inverted_punct", nullptr, nullptr},
-    {"bracket", nullptr, nullptr},
+    {"letter_sequence", letter_sequence, nullptr},
+    {"convert_digits_to_words", convert_digits_to_words, nullptr},
+    {"hyphen", hyphen, nullptr},
+    {"slash", slash, nullptr},
+    {"quote_mark", quote_mark, nullptr},
+    {"span_inverted_punct", span_inverted_punct, nullptr},
+    {"bracket", bracket, nullptr},
     {"misc_chars", misc_chars, nullptr},
 };
 constexpr int kMiscRow = static_cast<int>(std::size(kClasses)) - 1;

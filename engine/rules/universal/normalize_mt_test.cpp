@@ -35,8 +35,8 @@ TEST(NormalizeThreads, TwoInstancesGiveTheChartTheyGiveAlone) {
     const std::string a = "ni hao `` \\\\` 123 abc, x\x95y. Next one",
                       b = "The `[h@l] quick, brown fox. Jumps";
     const std::string aloneA = run(a), aloneB = run(b);
-    // Read by the last class: each named character is marked.
-    ASSERT_EQ(aloneB.substr(0, 6), "\\T\\h\\e");
+    // The letter class lowercases a word for the letter rules.
+    ASSERT_EQ(aloneB.substr(0, 4), "the_");
     std::string gotA, gotB;
     for (int round = 0; round < 20; round++) {
         std::thread ta([&] { gotA = run(a); });

@@ -112,13 +112,12 @@ struct FrontRig : Rig {
 
 }  // namespace
 
-// With the letter, digit and punctuation classes still to come, every
-// character reaches the last class and is read by its name; spaces are
-// passed over, a list bullet is silent.
+// Symbols reach the last class and are read by their names, a comma at the
+// phrase start too; spaces are passed over, a list bullet is silent.
 TEST(Normalize, EveryCharacterIsReadByNameAndNoneIsLost) {
     FrontRig r;
     ASSERT_TRUE(r.started);
-    EXPECT_EQ(r.read("ab, c"), "[a:0][b:0][,:0][c:0]");
+    EXPECT_EQ(r.read("\xa7\xa4, \xb6"), "[\xa7:0][\xa4:0][,:0][\xb6:0]");
     EXPECT_EQ(r.read("x \x95 y"), "[x:0][y:0]");
     // The input is used up: the chart is empty again.
     EXPECT_EQ(inpText(r.rx), "");
@@ -174,7 +173,8 @@ TEST(Normalize, SpellOutModes) {
 TEST(Normalize, AClassThatConsumesNothingDoesNotStallTheDriver) {
     FrontRig r;
     r.rec.stallSpr = true;
-    EXPECT_EQ(r.read("`[x] y"), "[`:0][[:0][x:0][]:0][y:0]");
+    // The brackets after it are passed over (Chinese), the letter named.
+    EXPECT_EQ(r.read("`[x] y"), "[`:0][x:0][y:0]");
     EXPECT_EQ(r.rec.spr, 1);
 }
 
@@ -263,7 +263,8 @@ TEST(Normalize, DictionaryReplacementIsReadAgainWithoutASecondLookup) {
     std::vector<std::string> asked;
     lookups() = &asked;
     r.plugins.hook[hook::tok_dict] = {replaceAbc, replaceAbc};
-    EXPECT_EQ(r.read("abc d"), "[x:0][y:0][d:0]");
+    // "xy" has no vowel: spelled.
+    EXPECT_EQ(r.read("abc d"), "[x:2][y:2][d:0]");
     EXPECT_EQ(asked, (std::vector<std::string>{"abc", "d"}));
     EXPECT_EQ(univ::ptrOf(r.g().reproc_end_ptr), nullptr);
     lookups() = nullptr;
@@ -282,11 +283,13 @@ TEST(Normalize, ForcedSynthesisCutsAndNothingIsLost) {
         return standInCreateSentence(rx, a);
     };
     // Past the limit of 1,200 characters.
+    // Each word reaches the letter rules once.
+    r.plugins.hook[hook::normalize_letters] = {recordName, recordName};
     std::string text;
     for (int i = 0; i < 700; i++) text += "ab ";
     r.read(text.c_str());
     EXPECT_GE(cuts, 1);
-    EXPECT_EQ(r.rec.calls.size(), 1400u) << cuts;
+    EXPECT_EQ(r.rec.calls.size(), 700u) << cuts;
 }
 
 // A word the active user dictionary's token volume holds is replaced, the

@@ -2,6 +2,7 @@
 #include <rules_universal/plugins.h>
 
 #include <mandarin/engine_link.h>
+#include <mandarin/user_dict.h>
 
 #include "annotation_procs.h"
 #include <rules_chinese/procedures.h>
@@ -59,6 +60,9 @@ RulePlugins makeModuleTable() {
     t.service[svc::create_chi_syllables] = plug<&create_chi_syllables>;
     t.service[svc::chi_symbolic_rules] = plug<&chi_symbolic_rules>;
     t.service[svc::eng_symbolic_rules] = plug<&eng_symbolic_rules>;
+    // Text front end II: the user-dictionary volumes the rules look up
+    // (0 tokens, 1 roots, 2 abbreviations), set at start.
+    t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
     return t;
 }
 

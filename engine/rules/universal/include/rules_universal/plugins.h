@@ -48,6 +48,21 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
 #define UNIV_STRUCTURE_SERVICES(S)                                                                 \
     S(chi_symbolic_rules) S(eng_symbolic_rules) S(generate_chi_diaphons) S(adjust_phones)         \
         S(assign_chi_stress) S(tone_sandhi) S(multisyll_sandhi) S(chi_words)
+// Text front end II: the services of the linguistic structure, the
+// Chinese and English text rules and the boundaries that the letter,
+// number, punctuation and symbol classes call.
+#define UNIV_FRONT2_SERVICES(S)                                                                    \
+    S(convert_chi_phone_and_postcode)                                                              \
+    S(convert_eng_phone_number)                                                                    \
+    S(eng_hyphenated_word)                                                                         \
+    S(eng_words_dict_lookup)                                                                       \
+    S(eng_internal_dict_lookup)                                                                    \
+    S(mark_word_stress)                                                                            \
+    S(mark_word_str_annot)                                                                         \
+    S(insert_non_phrase_pause)                                                                     \
+    S(count_chars)                                                                                 \
+    S(reset_endptr)                                                                                \
+    S(is_spr)
 
 // Services by name: svc::normalize_text ...
 namespace svc {
@@ -57,6 +72,7 @@ enum : int {
     UNIV_SPEECH_SERVICES(UNIV_SVC_ENUM)
     UNIV_ANNO_SERVICES(UNIV_SVC_ENUM)
     UNIV_STRUCTURE_SERVICES(UNIV_SVC_ENUM)
+    UNIV_FRONT2_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };

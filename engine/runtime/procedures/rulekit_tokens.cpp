@@ -1,0 +1,95 @@
+// Out-of-line work of the token elements (rulekit_tokens.h).
+#include <rulix/rulekit_tokens.h>
+
+#include <rulix/rulix_scan.h>
+
+#include "rulix_scan_util.h"
+
+namespace rk {
+namespace detail {
+
+namespace {
+RObj syncOf(Self *self, VarStruct *ptr) {
+    if (!ptr || ptr->kind != VK_POINTER) return nullptr;
+    RObj x = reinterpret_cast<RObj>(ptr->value.p);
+    if (x) rxRequireLive(self, x);
+    return x;
+}
+// x itself when a sync of s, else the nearest one on the given side.
+RObj settle(Self *self, RObj x, int s, bool left) {
+    if (!x) return nullptr;
+    return rxMember(self, x, s) ? x : vgetsc(self, left ? 1 : 0, 1, x, s);
+}
+// Walks s rightwards from a over syncs only: true when b is reached.
+bool reachesOverSyncs(Self *self, int s, RObj a, RObj b) {
+    for (RObj x = a; x; x = rxRightOf(self, x, s)) {
+        if (x == b) return true;
+        if (!rxIsSync(x)) return false;
+    }
+    return false;
+}
+}  // namespace
+
+bool passSymbol(Self *self, int s, const SymbolSet &codes) {
+    ScanState &sc = self->ccode->scan;
+    const ScanState saved = sc;
+    for (int i = 0; i < codes.n; i++) {
+        if (test_string_s(self, s, 1, &codes.c[i]) == 0) return true;
+        sc = saved;
+    }
+    return false;
+}
+
+bool isMember(Self *self, VarStruct *ptr, int s) {
+    RObj x = syncOf(self, ptr);
+    return x && s >= 0 && s < rxN(self) && rxMember(self, x, s);
+}
+
+bool storeNearest(Self *self, VarStruct *ptr, int s, bool left, VarStruct *out) {
+    RObj x = syncOf(self, ptr);
+    if (!x || s < 0 || s >= rxN(self)) return false;
+    RObj n = settle(self, x, s, left);
+    if (!n) return false;
+    storePointer(self, out, n, true);
+    return true;
+}
+
+bool samePlace(Self *self, int s, VarStruct *a, VarStruct *b) {
+    if (s < 0 || s >= rxN(self)) return false;
+    RObj x = settle(self, syncOf(self, a), s, false);
+    RObj y = settle(self, syncOf(self, b), s, false);
+    if (!x || !y) return false;
+    return reachesOverSyncs(self, s, x, y) || reachesOverSyncs(self, s, y, x);
+}
+
+void setTokenField(VarStruct *token, int s, int field, int32_t value) {
+    if (!token || field < 0 || field >= vstmtbl[s].field_count) return;
+    rulixPutField(s, field, rxTokenVarArea(token), value);
+}
+
+bool findLiteral(Self *self, const Lit &l, VarStruct *limit) {
+    ScanState &sc = self->ccode->scan;
+    if (!sc.sync) return false;
+    int32_t left = -1;
+    if (limit) {
+        double d = 0;
+        if (!rxs::numericValue(self, limit, &d) || d < 0) return false;
+        left = static_cast<int32_t>(d);
+    }
+    const ScanState start = sc;
+    int (*test)(Self *, int, int, const unsigned char *) =
+        l.symbols() ? test_string_s : test_string_i;
+    while (true) {
+        const ScanState at = sc;
+        if (test(self, l.stream, l.byte_len(), l.bytes()) == 0) return true;
+        sc = at;
+        if (left == 0 || advance_tok(self) != 0) {
+            sc = start;
+            return false;
+        }
+        if (left > 0) left--;
+    }
+}
+
+}  // namespace detail
+}  // namespace rk
