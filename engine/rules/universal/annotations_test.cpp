@@ -277,25 +277,27 @@ TEST(Annotations, EndCheck) {
     }
 }
 
-// A malformed annotation directly before a word: the word is still read
-// as text after the annotation is read or spelled.
+// A malformed annotation directly before a word: the annotation is read or
+// spelled (spelled: its characters by name), and the word stays in the input
+// as text for the word classes.
 TEST(Annotations, NoTextLost) {
     struct Case {
-        const char *text, *names;
+        const char *text, *spelled, *word;
     } cases[] = {
-        {"`p500world", "w:0 o:0 r:0 l:0 d:0"},
-        {"`v2Hello", "H:0 e:0 l:0 l:0 o:0"},
-        {"`gni3", "`:2 g:2 n:0 i:0 3:0"},
-        {"`xyz ni3", "`:2 x:2 y:2 z:2 n:0 i:0 3:0"},
-        {"`vs%+25 ni3", "`:2 v:2 s:2 %:0 +:0 2:0 5:0 n:0 i:0 3:0"},
-        {"``ni3", "n:0 i:0 3:0"},
-        {"`ts9ni3", "`:2 t:2 s:2 9:2 n:0 i:0 3:0"},
+        {"`p500world", "", "world"},
+        {"`v2Hello", "", "hello"},  // the letter class keeps case in a field
+        {"`gni3", "`:2 g:2", "ni3"},
+        {"`xyz ni3", "`:2 x:2 y:2 z:2", "ni3"},
+        {"`vs%+25 ni3", "`:2 v:2 s:2 %:0 +:0 2:0 5:0", "ni3"},
+        {"``ni3", "", "ni3"},
+        {"`ts9ni3", "`:2 t:2 s:2 9:2", "ni3"},
     };
     for (const Case &c : cases) {
         AnnoRig r;
         ASSERT_TRUE(r.started);
         r.send(c.text);
-        EXPECT_EQ(r.names(), c.names) << c.text;
+        EXPECT_EQ(r.names(), c.spelled) << c.text;
+        EXPECT_NE(r.snap().inp.find(c.word), std::string::npos) << c.text << ": " << r.snap().inp;
     }
 }
 

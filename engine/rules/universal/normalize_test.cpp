@@ -303,10 +303,10 @@ TEST(Normalize, UserDictionaryTokenVolumeReplacesAWord) {
     init_user_dicts(r.rx, &a, &b, &c);
     DictionarySet *set = engsynNewDict(r.rx);
     ASSERT_NE(set, nullptr);
-    ASSERT_EQ(engsynUpdateDict(set, 0, "pq", "ab"), 0);
+    ASSERT_EQ(engsynUpdateDict(set, 0, "pq", "%+"), 0);  // read by name: no letter class takes it
     ASSERT_EQ(engsynSetDict(r.rx, set), 0);
-    EXPECT_EQ(r.read("pq d"), "[a:0][b:0][d:0]");
-    // "pq" came from the user dictionary; inside "ab" nothing was asked.
+    EXPECT_EQ(r.read("pq d"), "[%:0][+:0][d:0]");
+    // "pq" came from the user dictionary; inside "%+" nothing was asked.
     EXPECT_EQ(asked, (std::vector<std::string>{"d"}));
     lookups() = nullptr;
     engsynSetDict(r.rx, nullptr);
