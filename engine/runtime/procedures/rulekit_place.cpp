@@ -5,6 +5,7 @@
 
 #include <rulix/chart.h>
 #include <rulix/chart_schema.h>
+#include <rulix/rulix_vars.h>
 
 namespace rk {
 namespace detail {
@@ -107,6 +108,37 @@ bool storeNextSync(Self *self, VarStruct *ptr, int s, VarStruct *out) {
     return true;
 }
 
+bool sameSync(Self *, VarStruct *a, VarStruct *b) {
+    return syncOf(a) == syncOf(b);
+}
+
+bool isFenced(Self *self, VarStruct *ptr, int s) {
+    RObj x = syncOf(ptr);
+    if (!x) return false;
+    rxRequireLive(self, x);
+    return FENCED(self, x, s) != 0;
+}
+
+bool storeNewSync(Self *self, int s, VarStruct *a, VarStruct *b, VarStruct *out) {
+    RObj l = syncOf(a), r = syncOf(b);
+    if (!l || !r) return false;
+    rxRequireLive(self, l);
+    rxRequireLive(self, r);
+    RObj n = vins_sync(self, s, l, r);
+    if (!n) return false;
+    storePointer(self, out, n, true);
+    return true;
+}
+
+bool projectInto(Self *self, VarStruct *ptr, StreamList streams) {
+    RObj x = syncOf(ptr);
+    if (!x) return false;
+    rxRequireLive(self, x);
+    for (int i = 0; i < streams.n; i++)
+        if (!rxMember(self, x, streams.s[i]) && vdef_proj(self, x, streams.s[i]) == 0) return false;
+    return true;
+}
+
 bool storeSnap(Self *self, VarStruct *ptr, int s, bool left, VarStruct *out) {
     RObj x = snapSync(self, s, syncOf(ptr), left);
     if (!x) return false;
@@ -158,6 +190,24 @@ void readVarField(Self *self, VarStruct *tok, int s, int field, VarStruct *v) {
 void writeVarField(VarStruct *tok, int s, int field, int32_t value) {
     tok->kind = static_cast<int16_t>(s);
     rulixPutField(s, field, rxTokenVarArea(tok), value);
+}
+
+void writeVarFieldFrom(VarStruct *tok, int s, int field, VarStruct *value) {
+    int32_t v = 0;
+    switch (value ? static_cast<int>(value->kind) : -1) {
+    case VK_SHORT:
+        v = value->sval;
+        break;
+    case VK_LONG:
+        v = value->value.l;
+        break;
+    case VK_DOUBLE:
+        v = rulixDoubleToLong(value->value.d);
+        break;
+    default:
+        break;
+    }
+    writeVarField(tok, s, field, v);
 }
 
 void clearToken(VarStruct *tok, int s) {

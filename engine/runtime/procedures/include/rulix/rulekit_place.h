@@ -10,9 +10,11 @@
 #define RULIX_RULEKIT_PLACE_H
 
 #include <cstdint>
+#include <initializer_list>
 #include <tuple>
 
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_elems.h>
 #include <rulix/rulix_vars.h>
 
 namespace rk {
@@ -61,7 +63,39 @@ bool inStream(Self *self, VarStruct *ptr, int s);
 bool isNull(Self *self, VarStruct *ptr);
 bool notNull(Self *self, VarStruct *ptr);
 bool storeNextSync(Self *self, VarStruct *ptr, int s, VarStruct *out);
+bool sameSync(Self *self, VarStruct *a, VarStruct *b);
+bool isFenced(Self *self, VarStruct *ptr, int s);
+bool storeNewSync(Self *self, int s, VarStruct *a, VarStruct *b, VarStruct *out);
+bool projectInto(Self *self, VarStruct *ptr, StreamList streams);
+void writeVarFieldFrom(VarStruct *tok, int s, int field, VarStruct *value);
 }  // namespace detail
+
+// Two pointers name the same sync (both null included).
+inline Ask<VarStruct *, VarStruct *> same_sync(VarStruct *a, VarStruct *b) {
+    return {{}, detail::sameSync, {a, b}};
+}
+// The pointer's sync carries a fence of s.
+inline Ask<VarStruct *, int> fenced(VarStruct *p, int s) {
+    return {{}, detail::isFenced, {p, s}};
+}
+// out := a new sync of s between the syncs of a and b (a left of b, no
+// token of s between them).
+inline Ask<int, VarStruct *, VarStruct *, VarStruct *> new_sync(int s, VarStruct *a, VarStruct *b,
+                                                                VarStruct *out) {
+    return {{}, detail::storeNewSync, {s, a, b, out}};
+}
+// The pointer's sync joins each listed stream it is not yet a sync of.
+inline Ask<VarStruct *, detail::StreamList> project_into(VarStruct *p,
+                                                         std::initializer_list<int> streams) {
+    return {{}, detail::projectInto, {p, detail::StreamList(streams)}};
+}
+// Direct assignments of a double or a long constant.
+inline auto put_d(VarStruct *v, double value) {
+    return T(move_f, v, value);
+}
+inline auto put_l(VarStruct *v, int32_t value) {
+    return T(move_lng, v, value);
+}
 
 // The pointer names no sync / names one.
 inline Ask<VarStruct *> is_null(VarStruct *p) {
@@ -144,6 +178,10 @@ inline auto var_field(VarStruct *tok, int s, int field, VarStruct *v) {
 }
 inline auto put_var_field(VarStruct *tok, int s, int field, int32_t value) {
     auto f = [=](Self *) { detail::writeVarField(tok, s, field, value); };
+    return Act<decltype(f)>{{}, f};
+}
+inline auto put_var_field(VarStruct *tok, int s, int field, VarStruct *value) {
+    auto f = [=](Self *) { detail::writeVarFieldFrom(tok, s, field, value); };
     return Act<decltype(f)>{{}, f};
 }
 inline auto clear_token(VarStruct *tok, int s) {
