@@ -128,26 +128,22 @@ int runHook(Rulix_This_Struct *self, int which, VarStruct *const *args) {
 UNIV_HOOKS(UNIV_HOOK_FN)
 
 int init_lang_vars(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        if (callService(self, svc::init_chi_eng_vars) != 0 &&
-            callService(self, svc::init_eng_vars) != 0)
-            callService(self, svc::init_chi_vars);
-        return true;
-    });
+    rk::Proc p(self, {});
+    // The first set-up that a family provides.
+    return p.run(rk::action(rk::alt(service(svc::init_chi_eng_vars), service(svc::init_eng_vars),
+                                    service_step(svc::init_chi_vars)),
+                            rk::succeed()));
 }
 
 int reset_lang_sent_vars(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        if (G(self).current_language.sval == G(self).lang_chinese.sval)
-            callService(self, svc::reset_chi_sent_vars);
-        return true;
-    });
+    rk::Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run_through(rk::test(rk::equal(&g.current_language, &g.lang_chinese),
+                                  service_step(svc::reset_chi_sent_vars)));
 }
 
 int set_lang_global_constants(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        callService(self, svc::set_eng_global_constants);
-        callService(self, svc::set_chi_global_constants);
-        return true;
-    });
+    rk::Proc p(self, {});
+    return p.run(rk::action(service_step(svc::set_eng_global_constants),
+                            service_step(svc::set_chi_global_constants), rk::succeed()));
 }
