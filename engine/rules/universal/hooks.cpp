@@ -61,6 +61,34 @@ bool preconditionHolds(Rulix_This_Struct *self, const HookDef &h) {
     return true;
 }
 
+// The hook's target called with the arguments it receives; holds by the
+// hook's result rule (a passed-on result, or always).
+struct HookTarget : rk::Elem {
+    int which;
+    VarStruct *const *copies;
+    template <class K>
+    rk::Res run(rk::Proc &p, K &k) const {
+        return callTarget(p.self(), which, copies) ? k() : p.back();
+    }
+    static bool callTarget(Rulix_This_Struct *self, int which, VarStruct *const *copies) {
+        const HookDef &h = kHooks[which];
+        char t = selectTarget(self, h);
+        if (!t) return true;
+        const HookTargets &targets = rulePlugins(self)->hook[which];
+        PlugFn fn = t == 'c' ? targets.chi : targets.eng;
+        bool passed = h.flags & PASSED;
+        // A target still to be built acts as one that failed.
+        if (!fn) return !passed;
+        unsigned mask = t == 'c' ? h.chiArgs : h.engArgs;
+        VarStruct *pass[4] = {};
+        int n = 0;
+        for (int i = 0; i < h.nargs; i++)
+            if (mask & (1u << i)) pass[n++] = copies[i];
+        int r = fn(self, pass);
+        return !passed || r == 0;
+    }
+};
+
 int runHook(Rulix_This_Struct *self, int which, VarStruct *const *args) {
     const HookDef &h = kHooks[which];
     rk::Proc p(self, {});
@@ -78,24 +106,8 @@ int runHook(Rulix_This_Struct *self, int which, VarStruct *const *args) {
         }
         if ((h.inout & (1u << i)) && args[i]) p.give_back(copies[i], args[i]);
     }
-    auto dispatch = [&]() -> bool {
-        if (!preconditionHolds(self, h)) return false;
-        char t = selectTarget(self, h);
-        if (!t) return true;
-        const HookTargets &targets = rulePlugins(self)->hook[which];
-        PlugFn fn = t == 'c' ? targets.chi : targets.eng;
-        bool passed = h.flags & PASSED;
-        // A target still to be built acts as one that failed.
-        if (!fn) return !passed;
-        unsigned mask = t == 'c' ? h.chiArgs : h.engArgs;
-        VarStruct *pass[4] = {};
-        int n = 0;
-        for (int i = 0; i < h.nargs; i++)
-            if (mask & (1u << i)) pass[n++] = copies[i];
-        int r = fn(self, pass);
-        return !passed || r == 0;
-    };
-    return p.run(rk::action(rk::when(dispatch), rk::succeed()));
+    return p.run(rk::action(rk::when([&] { return preconditionHolds(self, h); }),
+                            HookTarget{{}, which, copies}, rk::succeed()));
 }
 
 }  // namespace

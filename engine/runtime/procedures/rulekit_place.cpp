@@ -139,6 +139,55 @@ bool projectInto(Self *self, VarStruct *ptr, StreamList streams) {
     return true;
 }
 
+bool makeEndPosition(Self *self, int s, RObj x) {
+    if (!x) return false;
+    rxRequireLive(self, x);
+    if (rxMember(self, x, s)) return true;
+    RObj l = vgetsc(self, 1, 1, x, s);
+    RObj t = l ? rxRightOf(self, l, s) : nullptr;
+    if (t && !rxIsSync(t)) {
+        RObj r = rxRightOf(self, t, s);
+        return r && vproject(self, x, t, r, s) != 0;
+    }
+    return vdef_proj(self, x, s) != 0;
+}
+
+bool endPosition(Self *self, VarStruct *ptr, int s) {
+    return makeEndPosition(self, s, syncOf(ptr));
+}
+
+bool storeSyncBefore(Self *self, VarStruct *ptr, int s, VarStruct *out) {
+    RObj x = syncOf(ptr);
+    if (!x) return false;
+    rxRequireLive(self, x);
+    if (!rxMember(self, x, s)) return false;
+    RObj l = rxLeftOf(self, x, s);
+    if (!l || !vins_sync(self, s, l, x)) return false;
+    storePointer(self, out, rxLeftOf(self, x, s), true);
+    return true;
+}
+
+RObj insertLeftOf(Self *self, int s, RObj end, const unsigned char *area) {
+    if (!end) return nullptr;
+    rxRequireLive(self, end);
+    if (!rxMember(self, end, s)) return nullptr;
+    RObj l = rxLeftOf(self, end, s);
+    if (!l) return nullptr;
+    if (!rxIsSync(l) && !vins_sync(self, s, l, end)) return nullptr;
+    RObj ls = VLSYNC(self, end, s);
+    TokenValue tv{area, static_cast<int16_t>(s), 1};
+    if (!ls || !vins_tok(self, s, ls, end, &tv)) return nullptr;
+    return ls;
+}
+
+bool storeInsertLeftOf(Self *self, VarStruct *ptr, int s, VarStruct *tok, VarStruct *out) {
+    if (!tok || tok->kind != s) return false;
+    RObj ls = insertLeftOf(self, s, syncOf(ptr), rxTokenVarArea(tok));
+    if (!ls) return false;
+    storePointer(self, out, ls, true);
+    return true;
+}
+
 bool storeSnap(Self *self, VarStruct *ptr, int s, bool left, VarStruct *out) {
     RObj x = snapSync(self, s, syncOf(ptr), left);
     if (!x) return false;

@@ -68,7 +68,31 @@ bool isFenced(Self *self, VarStruct *ptr, int s);
 bool storeNewSync(Self *self, int s, VarStruct *a, VarStruct *b, VarStruct *out);
 bool projectInto(Self *self, VarStruct *ptr, StreamList streams);
 void writeVarFieldFrom(VarStruct *tok, int s, int field, VarStruct *value);
+bool makeEndPosition(Self *self, int s, RObj x);
+bool endPosition(Self *self, VarStruct *ptr, int s);
+bool storeSyncBefore(Self *self, VarStruct *ptr, int s, VarStruct *out);
+RObj insertLeftOf(Self *self, int s, RObj end, const unsigned char *area);
+bool storeInsertLeftOf(Self *self, VarStruct *ptr, int s, VarStruct *tok, VarStruct *out);
 }  // namespace detail
+
+// The token variable's token goes into s directly left of p's sync (after
+// the sync that stands there, or after a new one behind a token); out :=
+// its left sync. Fails when p is not a sync of s with something to its left.
+inline Ask<VarStruct *, int, VarStruct *, VarStruct *> insert_left_of(VarStruct *p, int s,
+                                                                      VarStruct *tok,
+                                                                      VarStruct *out) {
+    return {{}, detail::storeInsertLeftOf, {p, s, tok, out}};
+}
+
+// The pointer's sync joins s as the end of what lies before it: a token of
+// s that spans it keeps its left part and ends there.
+inline Ask<VarStruct *, int> end_position(VarStruct *p, int s) {
+    return {{}, detail::endPosition, {p, s}};
+}
+// out := a new sync of s directly left of p's sync (p a sync of s).
+inline Ask<VarStruct *, int, VarStruct *> sync_before(VarStruct *p, int s, VarStruct *out) {
+    return {{}, detail::storeSyncBefore, {p, s, out}};
+}
 
 // Two pointers name the same sync (both null included).
 inline Ask<VarStruct *, VarStruct *> same_sync(VarStruct *a, VarStruct *b) {
