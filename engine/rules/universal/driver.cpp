@@ -10,6 +10,9 @@
 namespace univ {
 namespace {
 
+using rk::run;
+using rk::Short;
+
 // The tokens of s between two positions go (nothing when there are none).
 auto wipe(int s, VarStruct *a, VarStruct *b) {
     return rk::opt(rk::range(a, b), rk::erase(s));
@@ -18,6 +21,14 @@ auto wipe(int s, VarStruct *a, VarStruct *b) {
 // The streams delete_2_more clears up to the input end.
 constexpr int kUpToInputEnd[] = {stm::phone,   stm::morph,    stm::word, stm::inton_phr,
                                  stm::klatt, stm::syllable, stm::F0};
+
+// An index moves on to `to`: delta := to - last, last := to.
+auto index_step(Short &to, Short &delta, Short &last) {
+    return run([&to, &delta, &last] {
+        setShort(*delta.v(), to.value() - last.value());
+        setShort(*last.v(), to.value());
+    });
+}
 
 }  // namespace
 }  // namespace univ
@@ -196,10 +207,7 @@ int get_indices(Rulix_This_Struct *self, V *p_arg, V *word_step, V *last_pos, V 
     p.give_back(lastUser, last_user);
     p.give_back(users, user_count);
     return p.run(test(last_nonzero_field(pos, stm::char_count, fld::char_count::orig, orig),
-                      run([&] {
-                          setShort(*step_.v(), orig.value() - lastPos.value());
-                          setShort(*lastPos.v(), orig.value());
-                      })),
+                      index_step(orig, step_, lastPos)),
                  action(step(count_user_indices, pos, lastUser, users), succeed()));
 }
 
@@ -210,10 +218,7 @@ int count_user_indices(Rulix_This_Struct *self, V *p_arg, V *last_user, V *user_
     p.give_back(lastUser, last_user);
     p.give_back(users, user_count);
     return p.run(test(last_nonzero_field(pos, stm::char_count, fld::char_count::usr_indx, u),
-                      run([&] {
-                          setShort(*users.v(), u.value() - lastUser.value());
-                          setShort(*lastUser.v(), u.value());
-                      })),
+                      index_step(u, users, lastUser)),
                  action(succeed()));
 }
 
@@ -224,10 +229,7 @@ int get_enhanced_indices(Rulix_This_Struct *self, V *p_arg, V *word_step, V *las
     p.give_back(step_, word_step);
     p.give_back(lastPos, last_pos);
     return p.run(action(field_at(pos, stm::char_count, fld::char_count::orig, orig)),
-                 test(is_ne(orig, 0), run([&] {
-                          setShort(*step_.v(), orig.value() - lastPos.value());
-                          setShort(*lastPos.v(), orig.value());
-                      })),
+                 test(is_ne(orig, 0), index_step(orig, step_, lastPos)),
                  action(succeed()));
 }
 
