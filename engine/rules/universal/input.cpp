@@ -97,6 +97,22 @@ int separator_run_start(Rulix_This_Struct *self) {
                  action(succeed()));
 }
 
+// A word search waiting at the input end starts after the last blank left
+// of the character just read (at), or at the chart's start.
+int word_scan_from(Rulix_This_Struct *self, V *at_arg) {
+    Proc p(self, {});
+    Ptr x(p, at_arg), l(p), r(p), start(p);
+    Token left(p, stm::inp);
+    Short sym(p), found(p);
+    RuleGlobals &g = G(self);
+    return p.run(action(put(start, &g.chart_first)),
+                 while_(seq(is_eq(found, 0), prev_token(x, stm::inp, l, r, left)),
+                        action(var_field(left, stm::inp, fld::inp::name, sym)),
+                        test(is_eq(sym, N::delimiter), put(start, r), put_i(found, 1)),
+                        action(put(x, l))),
+                 action(put(&g.word_scan_start, start), succeed()));
+}
+
 // One character of gettok. outcome: 0 read on, 1 the token is read
 // (gettok succeeds), 2 the input ended first (gettok fails).
 int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg, V *entry_arg,
@@ -104,9 +120,9 @@ int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg,
     Proc p(self, {});
     Short lf(p, lf_arg), escape(p, escape_arg), first(p, first_arg), entry(p, entry_arg);
     Short outcome(p), prev(p), c(p), sym(p), blanks(p), acute(p), phoneBefore(p), holds(p),
-        found(p), one(p), none(p);
+        one(p), none(p);
     Token ch(p, stm::inp), left(p, stm::inp);
-    Ptr at(p), x(p), l(p), r(p), start(p);
+    Ptr at(p), r(p);
     p.give_back(escape, escape_arg);
     p.give_back(first, first_arg);
     p.give_back(outcome, outcome_arg);
@@ -119,32 +135,35 @@ int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg,
         action(addTo(count, 1), put_i(&g.char_pushed_back, 0),
                var_field(in, stm::inp, fld::inp::name, c)),
         // Outside an escape: the escape itself, the line end, delimiters.
-        test(is_eq(escape, 0), is_eq(c, N::escape), put_i(escape, 1), succeed()),
-        test(is_eq(escape, 0), is_eq(c, N::end_of_line), addTo(&g.line_end_count, 1),
-             addTo(count, -1), put_i(&g.input_exhausted, 1),
-             alt(seq(is_eq(&g.token_pending, 1), put_i(outcome, 1)),
-                 seq(opt(inpEmpty(), step(text_index, end)), put_i(outcome, 2))),
-             succeed()),
-        // A blank after a token ends it. A blank after a sentence mark is a
-        // possible sentence end here (a boundary of its own: the input end
-        // moves on); the first one stands: the look-ahead token may end in
-        // a mark too.
-        test(is_eq(escape, 0), is_eq(c, N::delimiter), is_eq(first, 0),
-             opt(is_eq(c, N::sentence_follower), sentenceMark(prev),
-                 is_null(&g.sent_end_candidate), sync_before(end, stm::inp, &g.sent_end_candidate)),
-             put_i(&g.char_pushed_back, 1), addTo(count, -1), put_i(outcome, 1), succeed()),
-        // A run of delimiters before a token.
-        test(is_eq(escape, 0), is_eq(c, N::delimiter), put_i(blanks, 1),
-             while_(seq(T(readChar, lf), var_field(in, stm::inp, fld::inp::name, sym),
-                        is_eq(sym, N::delimiter)),
-                    action(addTo(blanks, 1), addTo(count, 1))),
-             put_i(&g.delimiter_run_seen, 1), var_field(in, stm::inp, fld::inp::name, sym),
-             alt(seq(is_eq(sym, N::end_of_line), addTo(&g.line_end_count, 1),
-                     put_i(&g.input_exhausted, 1), put_i(&g.char_pushed_back, 0),
-                     opt(inpEmpty(), put(&g.input_token_ptr, &g.chart_start))),
-                 seq(put_i(&g.char_pushed_back, 1), opt(no(inpEmpty()), put_i(holds, 1)),
-                     step(make_separator, holds, blanks))),
-             put_i(outcome, 1), succeed()),
+        test(is_eq(escape, 0),
+             alt(seq(is_eq(c, N::escape), put_i(escape, 1), succeed()),
+                 seq(is_eq(c, N::end_of_line), addTo(&g.line_end_count, 1), addTo(count, -1),
+                     put_i(&g.input_exhausted, 1),
+                     alt(seq(is_eq(&g.token_pending, 1), put_i(outcome, 1)),
+                         seq(opt(inpEmpty(), step(text_index, end)), put_i(outcome, 2))),
+                     succeed()),
+                 // A blank after a token ends it. A blank after a sentence
+                 // mark is a possible sentence end here (a boundary of its
+                 // own: the input end moves on); the first one stands: the
+                 // look-ahead token may end in a mark too.
+                 seq(is_eq(c, N::delimiter), is_eq(first, 0),
+                     opt(is_eq(c, N::sentence_follower), sentenceMark(prev),
+                         is_null(&g.sent_end_candidate),
+                         sync_before(end, stm::inp, &g.sent_end_candidate)),
+                     put_i(&g.char_pushed_back, 1), addTo(count, -1), put_i(outcome, 1),
+                     succeed()),
+                 // A run of delimiters before a token.
+                 seq(is_eq(c, N::delimiter), put_i(blanks, 1),
+                     while_(seq(T(readChar, lf), var_field(in, stm::inp, fld::inp::name, sym),
+                                is_eq(sym, N::delimiter)),
+                            action(addTo(blanks, 1), addTo(count, 1))),
+                     put_i(&g.delimiter_run_seen, 1), var_field(in, stm::inp, fld::inp::name, sym),
+                     alt(seq(is_eq(sym, N::end_of_line), addTo(&g.line_end_count, 1),
+                             put_i(&g.input_exhausted, 1), put_i(&g.char_pushed_back, 0),
+                             opt(inpEmpty(), put(&g.input_token_ptr, &g.chart_start))),
+                         seq(put_i(&g.char_pushed_back, 1), opt(no(inpEmpty()), put_i(holds, 1)),
+                             step(make_separator, holds, blanks))),
+                     put_i(outcome, 1), succeed()))),
         // The character goes in.
         test(is_eq(c, N::accented), put_i(c, N::accented_plain), put_i(acute, 1)),
         action(put_i(&g.line_end_count, 0), put_i(one, 1)),
@@ -166,13 +185,7 @@ int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg,
         test(is_eq(first, 1), put(&g.input_token_ptr, at), end_position(at, stm::char_count)),
         action(put_i(first, 0), put_i(&g.char_pushed_back, 0), put_i(escape, 0),
                put_i(&g.token_pending, 1)),
-        // A word search waiting at the input end starts after the last blank.
-        test(same_sync(&g.word_scan_start, end), put(start, &g.chart_first), put(x, at),
-             while_(seq(is_eq(found, 0), prev_token(x, stm::inp, l, r, left)),
-                    action(var_field(left, stm::inp, fld::inp::name, sym)),
-                    test(is_eq(sym, N::delimiter), put(start, r), put_i(found, 1)),
-                    action(put(x, l))),
-             put(&g.word_scan_start, start)),
+        test(same_sync(&g.word_scan_start, end), step(word_scan_from, at)),
         test(when([&] {
                  return g.input_char_count.sval - entry.value() >= g.token_read_limit.sval;
              }),
