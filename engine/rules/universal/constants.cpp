@@ -1,18 +1,54 @@
 // The rule constants, written once per start.
+#include <type_traits>
+
 #include "constant_list.h"
 #include "rule_support.h"
 
 using namespace univ;
 using namespace rk;
 
+namespace {
+
+// The constants as data: a rule variable of RuleGlobals and its value.
+struct ShortConstant {
+    VarStruct RuleGlobals::*var;
+    int16_t value;
+};
+struct DoubleConstant {
+    VarStruct RuleGlobals::*var;
+    double value;
+};
+#define UNIV_SHORT_ROW(n, v) {&RuleGlobals::n, v},
+constexpr ShortConstant kTrackConstants[] = {UNIV_TRACK_CONSTANTS(UNIV_SHORT_ROW)};
+constexpr ShortConstant kOtherConstants[] = {UNIV_OTHER_CONSTANTS(UNIV_SHORT_ROW)};
+#undef UNIV_SHORT_ROW
+#define UNIV_DOUBLE_ROW(n, v) {&RuleGlobals::n, v},
+constexpr DoubleConstant kDoubleConstants[] = {UNIV_DOUBLE_CONSTANTS(UNIV_DOUBLE_ROW)};
+#undef UNIV_DOUBLE_ROW
+
+// Every constant of a table := its value (direct, never undone).
+template <class Row, size_t N>
+auto put_constants(RuleGlobals &g, const Row (&rows)[N]) {
+    return run([&g, &rows] {
+        for (const Row &r : rows) {
+            VarStruct &v = g.*r.var;
+            if constexpr (std::is_same_v<Row, DoubleConstant>) {
+                v.kind = VK_DOUBLE;
+                v.value.d = r.value;
+            } else {
+                setShort(v, r.value);
+            }
+        }
+    });
+}
+
+}  // namespace
+
 int set_global_constants(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-#define UNIV_PUT_SHORT(n, v) action(put_i(&g.n, v)),
-#define UNIV_PUT_DOUBLE(n, v) action(put_d(&g.n, v)),
     return p.run(
-        UNIV_TRACK_CONSTANTS(UNIV_PUT_SHORT)  //
-        action(step(set_voice_param_constants)),
+        action(put_constants(g, kTrackConstants), step(set_voice_param_constants)),
         // The input limits: half the forced cut, and a token read at most
         // half of that.
         action(put_i(&g.forced_synthesis_limit, 1200), run([&] {
@@ -23,15 +59,12 @@ int set_global_constants(Rulix_This_Struct *self) {
                    int half = static_cast<int>(g.input_read_limit.sval * 0.5);
                    if (half < g.token_read_limit.sval) setShort(g.token_read_limit, half);
                })),
-        UNIV_OTHER_CONSTANTS(UNIV_PUT_SHORT)    //
-        UNIV_DOUBLE_CONSTANTS(UNIV_PUT_DOUBLE)  //
-        action(put_l(&g.min_dur_long, 3), step(set_lang_global_constants), run([&] {
+        action(put_constants(g, kOtherConstants), put_constants(g, kDoubleConstants),
+               put_l(&g.min_dur_long, 3), step(set_lang_global_constants), run([&] {
                    setShort(g.min_phrase_tokens,
                             g.min_phrase_tokens_a.sval + g.min_phrase_tokens_b.sval);
                }),
                succeed()));
-#undef UNIV_PUT_SHORT
-#undef UNIV_PUT_DOUBLE
 }
 
 // The Chinese values of universal constants (the module's entry for the
