@@ -1,6 +1,5 @@
-// Chart operations of the universal procedures, over the run time's own.
-#include <cstring>
-
+// Chart operations of the universal procedures that native code of the
+// other rule files still calls: the kit's place elements do the work.
 #include <rulix/rulix_vars.h>
 
 #include "rule_support.h"
@@ -8,42 +7,19 @@
 namespace univ {
 
 RObj syncAtOrRight(Rulix_This_Struct *self, int s, RObj x) {
-    if (!x) return nullptr;
-    return rxMember(self, x, s) ? x : vgetsc(self, 0, 1, x, s);
+    return rk::detail::snapSync(self, s, x, false);
 }
 
 RObj syncAtOrLeft(Rulix_This_Struct *self, int s, RObj x) {
-    if (!x) return nullptr;
-    return rxMember(self, x, s) ? x : vgetsc(self, 1, 1, x, s);
+    return rk::detail::snapSync(self, s, x, true);
 }
 
 bool emptyBetween(Rulix_This_Struct *self, int s, RObj a, RObj b) {
-    if (!a || !b || a == b) return true;
-    RObj x = syncAtOrRight(self, s, a);
-    bool bMember = rxMember(self, b, s);
-    while (x) {
-        if (x == b) return true;
-        if (!bMember && !visleft(self, x, b)) return true;
-        RObj o = rxRightOf(self, x, s);
-        if (!o) return true;
-        if (!rxIsSync(o)) return false;
-        x = o;
-    }
-    return true;
+    return rk::detail::noTokenBetween(self, s, a, b);
 }
 
 RObj tokenLeftOf(Rulix_This_Struct *self, int s, RObj x, RObj *left) {
-    RObj o = syncAtOrLeft(self, s, x);
-    while (o) {
-        RObj l = rxLeftOf(self, o, s);
-        if (!l) return nullptr;
-        if (!rxIsSync(l)) {
-            if (left) *left = rxLeftOf(self, l, s);
-            return l;
-        }
-        o = l;
-    }
-    return nullptr;
+    return rk::detail::nearToken(self, s, x, true, left, nullptr);
 }
 
 bool makePosition(Rulix_This_Struct *self, int s, RObj x) {
@@ -52,30 +28,16 @@ bool makePosition(Rulix_This_Struct *self, int s, RObj x) {
 }
 
 bool makeEndPosition(Rulix_This_Struct *self, int s, RObj x) {
-    if (!x) return false;
-    if (rxMember(self, x, s)) return true;
-    RObj l = vgetsc(self, 1, 1, x, s);
-    RObj t = l ? rxRightOf(self, l, s) : nullptr;
-    if (t && !rxIsSync(t)) {
-        RObj r = rxRightOf(self, t, s);
-        return r && vproject(self, x, t, r, s) != 0;
-    }
-    return vdef_proj(self, x, s) != 0;
+    return rk::detail::makeEndPosition(self, s, x);
 }
 
 RObj insertInpLeft(Rulix_This_Struct *self, RObj end, int symbol, bool afterslash) {
     const int s = stm::inp;
-    RObj l = rxLeftOf(self, end, s);
-    if (!l) return nullptr;
-    if (!rxIsSync(l) && !vins_sync(self, s, l, end)) return nullptr;
-    RObj ls = VLSYNC(self, end, s);
     unsigned char area[RULIX_MAX_TOKEN_SIZE] = {};
     uint8_t name = static_cast<uint8_t>(symbol);
     vinitflds(self, s, area, &name);
     if (afterslash) rulixPutField(s, fld::inp::afterslash, area, val::inp_afterslash::yes);
-    TokenValue tv{area, static_cast<int16_t>(s), 1};
-    if (!ls || !vins_tok(self, s, ls, end, &tv)) return nullptr;
-    return ls;
+    return rk::detail::insertLeftOf(self, s, end, area);
 }
 
 bool deleteRange(Rulix_This_Struct *self, int s, RObj a, RObj b) {

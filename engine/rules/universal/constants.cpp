@@ -1,58 +1,88 @@
 // The rule constants, written once per start.
+#include <type_traits>
+
 #include "constant_list.h"
 #include "rule_support.h"
 
 using namespace univ;
+using namespace rk;
+
+namespace {
+
+// The constants as data: a rule variable of RuleGlobals and its value.
+struct ShortConstant {
+    VarStruct RuleGlobals::*var;
+    int16_t value;
+};
+struct DoubleConstant {
+    VarStruct RuleGlobals::*var;
+    double value;
+};
+#define UNIV_SHORT_ROW(n, v) {&RuleGlobals::n, v},
+constexpr ShortConstant kTrackConstants[] = {UNIV_TRACK_CONSTANTS(UNIV_SHORT_ROW)};
+constexpr ShortConstant kOtherConstants[] = {UNIV_OTHER_CONSTANTS(UNIV_SHORT_ROW)};
+#undef UNIV_SHORT_ROW
+#define UNIV_DOUBLE_ROW(n, v) {&RuleGlobals::n, v},
+constexpr DoubleConstant kDoubleConstants[] = {UNIV_DOUBLE_CONSTANTS(UNIV_DOUBLE_ROW)};
+#undef UNIV_DOUBLE_ROW
+
+// Every constant of a table := its value (direct, never undone).
+template <class Row, size_t N>
+auto put_constants(RuleGlobals &g, const Row (&rows)[N]) {
+    return run([&g, &rows] {
+        for (const Row &r : rows) {
+            VarStruct &v = g.*r.var;
+            if constexpr (std::is_same_v<Row, DoubleConstant>) {
+                v.kind = VK_DOUBLE;
+                v.value.d = r.value;
+            } else {
+                setShort(v, r.value);
+            }
+        }
+    });
+}
+
+}  // namespace
 
 int set_global_constants(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-#define UNIV_SET_SHORT(n, v) setShort(g.n, v);
-#define UNIV_SET_DOUBLE(n, v) \
-    g.n.kind = VK_DOUBLE;     \
-    g.n.value.d = v;
-        UNIV_TRACK_CONSTANTS(UNIV_SET_SHORT)
-        set_voice_param_constants(self);
-        setShort(g.forced_synthesis_limit, 1200);
-        setShort(g.input_read_limit, static_cast<int>(g.forced_synthesis_limit.sval * 0.5));
-        setShort(g.token_read_limit, 100);
-        int half = static_cast<int>(g.input_read_limit.sval * 0.5);
-        if (half < g.token_read_limit.sval) setShort(g.token_read_limit, half);
-        UNIV_OTHER_CONSTANTS(UNIV_SET_SHORT)
-        UNIV_DOUBLE_CONSTANTS(UNIV_SET_DOUBLE)
-        g.min_dur_long.kind = VK_LONG;
-        g.min_dur_long.value.l = 3;
-#undef UNIV_SET_SHORT
-#undef UNIV_SET_DOUBLE
-        set_lang_global_constants(self);
-        setShort(g.min_phrase_tokens, g.min_phrase_tokens_a.sval + g.min_phrase_tokens_b.sval);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(
+        action(put_constants(g, kTrackConstants), step(set_voice_param_constants)),
+        // The input limits: half the forced cut, and a token read at most
+        // half of that.
+        action(put_i(&g.forced_synthesis_limit, 1200), run([&] {
+                   setShort(g.input_read_limit,
+                            static_cast<int>(g.forced_synthesis_limit.sval * 0.5));
+               }),
+               put_i(&g.token_read_limit, 100), run([&] {
+                   int half = static_cast<int>(g.input_read_limit.sval * 0.5);
+                   if (half < g.token_read_limit.sval) setShort(g.token_read_limit, half);
+               })),
+        action(put_constants(g, kOtherConstants), put_constants(g, kDoubleConstants),
+               put_l(&g.min_dur_long, 3), step(set_lang_global_constants), run([&] {
+                   setShort(g.min_phrase_tokens,
+                            g.min_phrase_tokens_a.sval + g.min_phrase_tokens_b.sval);
+               }),
+               succeed()));
 }
 
 // The Chinese values of universal constants (the module's entry for the
 // Chinese constants until that family brings its own).
 int set_chi_base_constants(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        setShort(g.pause_sentence, 500);
-        setShort(g.pause_phrase, 300);
-        setShort(g.pause_short, 100);
-        setShort(g.spr_mode_2, 3);
-        setShort(g.min_unpunct_phrase, 8);
-        setShort(g.min_break_words, 1);
-        setShort(g.min_phrase_tokens_a, 1);
-        setShort(g.min_phrase_tokens_b, 1);
-        setShort(g.chi_dun_class, 50);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(action(put_i(&g.pause_sentence, 500), put_i(&g.pause_phrase, 300),
+                        put_i(&g.pause_short, 100), put_i(&g.spr_mode_2, 3),
+                        put_i(&g.min_unpunct_phrase, 8), put_i(&g.min_break_words, 1),
+                        put_i(&g.min_phrase_tokens_a, 1), put_i(&g.min_phrase_tokens_b, 1),
+                        put_i(&g.chi_dun_class, 50), succeed()));
 }
 
 // Chinese as the language in force (the module's entry for the Chinese
 // variable set-up until that family brings its own).
 int init_chi_base_vars(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        setShort(G(self).current_language, G(self).lang_chinese.sval);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(action(put(&g.current_language, &g.lang_chinese), succeed()));
 }

@@ -61,6 +61,34 @@ bool preconditionHolds(Rulix_This_Struct *self, const HookDef &h) {
     return true;
 }
 
+// The hook's target called with the arguments it receives; holds by the
+// hook's result rule (a passed-on result, or always).
+struct HookTarget : rk::Elem {
+    int which;
+    VarStruct *const *copies;
+    template <class K>
+    rk::Res run(rk::Proc &p, K &k) const {
+        return callTarget(p.self(), which, copies) ? k() : p.back();
+    }
+    static bool callTarget(Rulix_This_Struct *self, int which, VarStruct *const *copies) {
+        const HookDef &h = kHooks[which];
+        char t = selectTarget(self, h);
+        if (!t) return true;
+        const HookTargets &targets = rulePlugins(self)->hook[which];
+        PlugFn fn = t == 'c' ? targets.chi : targets.eng;
+        bool passed = h.flags & PASSED;
+        // A target still to be built acts as one that failed.
+        if (!fn) return !passed;
+        unsigned mask = t == 'c' ? h.chiArgs : h.engArgs;
+        VarStruct *pass[4] = {};
+        int n = 0;
+        for (int i = 0; i < h.nargs; i++)
+            if (mask & (1u << i)) pass[n++] = copies[i];
+        int r = fn(self, pass);
+        return !passed || r == 0;
+    }
+};
+
 int runHook(Rulix_This_Struct *self, int which, VarStruct *const *args) {
     const HookDef &h = kHooks[which];
     rk::Proc p(self, {});
@@ -78,24 +106,8 @@ int runHook(Rulix_This_Struct *self, int which, VarStruct *const *args) {
         }
         if ((h.inout & (1u << i)) && args[i]) p.give_back(copies[i], args[i]);
     }
-    auto dispatch = [&]() -> bool {
-        if (!preconditionHolds(self, h)) return false;
-        char t = selectTarget(self, h);
-        if (!t) return true;
-        const HookTargets &targets = rulePlugins(self)->hook[which];
-        PlugFn fn = t == 'c' ? targets.chi : targets.eng;
-        bool passed = h.flags & PASSED;
-        // A target still to be built acts as one that failed.
-        if (!fn) return !passed;
-        unsigned mask = t == 'c' ? h.chiArgs : h.engArgs;
-        VarStruct *pass[4] = {};
-        int n = 0;
-        for (int i = 0; i < h.nargs; i++)
-            if (mask & (1u << i)) pass[n++] = copies[i];
-        int r = fn(self, pass);
-        return !passed || r == 0;
-    };
-    return p.run(rk::action(rk::when(dispatch), rk::succeed()));
+    return p.run(rk::action(rk::when([&] { return preconditionHolds(self, h); }),
+                            HookTarget{{}, which, copies}, rk::succeed()));
 }
 
 }  // namespace
@@ -128,26 +140,22 @@ int runHook(Rulix_This_Struct *self, int which, VarStruct *const *args) {
 UNIV_HOOKS(UNIV_HOOK_FN)
 
 int init_lang_vars(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        if (callService(self, svc::init_chi_eng_vars) != 0 &&
-            callService(self, svc::init_eng_vars) != 0)
-            callService(self, svc::init_chi_vars);
-        return true;
-    });
+    rk::Proc p(self, {});
+    // The first set-up that a family provides.
+    return p.run(rk::action(rk::alt(service(svc::init_chi_eng_vars), service(svc::init_eng_vars),
+                                    service_step(svc::init_chi_vars)),
+                            rk::succeed()));
 }
 
 int reset_lang_sent_vars(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        if (G(self).current_language.sval == G(self).lang_chinese.sval)
-            callService(self, svc::reset_chi_sent_vars);
-        return true;
-    });
+    rk::Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run_through(rk::test(rk::equal(&g.current_language, &g.lang_chinese),
+                                  service_step(svc::reset_chi_sent_vars)));
 }
 
 int set_lang_global_constants(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        callService(self, svc::set_eng_global_constants);
-        callService(self, svc::set_chi_global_constants);
-        return true;
-    });
+    rk::Proc p(self, {});
+    return p.run(rk::action(service_step(svc::set_eng_global_constants),
+                            service_step(svc::set_chi_global_constants), rk::succeed()));
 }

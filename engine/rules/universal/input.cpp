@@ -23,421 +23,344 @@ bool atInputEnd(Rulix_This_Struct *self, int lf) {
     return true;
 }
 
+}  // namespace univ
+
+using namespace univ;
+using namespace rk;
+
 namespace {
 
-int separatorSymbol() {
-    constexpr int s = literalSymbol(universal::L::input::separator);
-    return s;
-}
+namespace L = universal::L::input;
+namespace N = val::inp_name;
+constexpr int kSeparator = literalSymbol(L::separator);
 
-unsigned char *inputCharArea(Rulix_This_Struct *self) {
-    return rxTokenVarArea(&G(self).input_char.var);
-}
-int inputCharSymbol(Rulix_This_Struct *self) {
-    return rulixGetField(stm::inp, fld::inp::name, inputCharArea(self));
-}
-void setInputChar(Rulix_This_Struct *self, int symbol) {
-    uint8_t name = static_cast<uint8_t>(symbol);
-    G(self).input_char.var.kind = stm::inp;
-    vinitflds(self, stm::inp, inputCharArea(self), &name);
+// lf := the number of a logical file of the engine.
+void findFile(Rulix_This_Struct *self, VarStruct *lf, const char *name) {
+    setShort(*lf, vffind_lf(self, name));
 }
 
 // Reads the next character of wordsin into input_char; at the end of the
 // available input the end-of-line symbol stands in for it.
-void readChar(Rulix_This_Struct *self, int lf) {
-    G(self).input_char.var.kind = stm::inp;
-    if (lf < 0 || atInputEnd(self, lf) || read_tvar(self, lf, &G(self).input_char.var) != 0)
-        setInputChar(self, val::inp_name::end_of_line);
-}
-
-// inp holds a token right of chart_first (before the input end).
-bool inpHoldsTokens(Rulix_This_Struct *self) {
+void readChar(Rulix_This_Struct *self, VarStruct *lf) {
     RuleGlobals &g = G(self);
-    return !emptyBetween(self, stm::inp, ptrOf(g.chart_first), ptrOf(g.input_end_ptr));
+    g.input_char.var.kind = stm::inp;
+    int f = lf->sval;
+    if (f < 0 || atInputEnd(self, f) || read_tvar(self, f, &g.input_char.var) != 0) {
+        uint8_t eol = N::end_of_line;
+        vinitflds(self, stm::inp, rxTokenVarArea(&g.input_char.var), &eol);
+    }
 }
 
-void reportIndexAt(Rulix_This_Struct *self, VarStruct &p) {
-    text_index(self, &p);
+auto addTo(VarStruct *v, int d) {
+    return run([v, d] { setShort(*v, v->sval + d); });
+}
+
+// v is one of the four sentence marks.
+auto sentenceMark(VarStruct *v) {
+    return alt(is_eq(v, kSentenceMarks[0]), is_eq(v, kSentenceMarks[1]),
+               is_eq(v, kSentenceMarks[2]), is_eq(v, kSentenceMarks[3]));
 }
 
 // A token separator at the end of inp: a boundary just left of the input
-// end, the separator between it and the input end, and after a run of two
-// or more delimiters the wide-gap string.
-void makeSeparator(Rulix_This_Struct *self, bool countPosition, int run) {
+// end, the separator between it and the input end (its char_count position
+// when `count`), and after a run of two or more delimiters the wide-gap
+// string.
+int make_separator(Rulix_This_Struct *self, V *count_arg, V *run_arg) {
+    Proc p(self, {});
+    Short count(p, count_arg), blanks(p, run_arg);
+    Token t(p, stm::inp);
+    Ptr gap(p);
     RuleGlobals &g = G(self);
-    RObj end = ptrOf(g.input_end_ptr);
-    RObj b = insertInpLeft(self, end, separatorSymbol(), false);
-    if (!b) rulixRaiseError(self, "input: separator cannot be inserted");
-    setPtr(self, g.input_token_ptr, b);
-    if (countPosition) makeEndPosition(self, stm::char_count, b);
-    if (run >= 2) {
-        constexpr int gap = literalSymbol(universal::L::input::wide_gap);
-        if (!insertInpLeft(self, end, gap, false))
-            rulixRaiseError(self, "input: gap string cannot be inserted");
-    }
+    auto cannot = [self] { rulixRaiseError(self, "input: separator cannot be inserted"); };
+    return p.run(action(name_token(t, int16_t{kSeparator}),
+                        alt(insert_left_of(&g.input_end_ptr, stm::inp, t, &g.input_token_ptr),
+                            run(cannot))),
+                 test(is_eq(count, 1), end_position(&g.input_token_ptr, stm::char_count)),
+                 test(is_ge(blanks, 2), name_token(t, int16_t{literalSymbol(L::wide_gap)}),
+                      alt(insert_left_of(&g.input_end_ptr, stm::inp, t, gap), run(cannot))),
+                 action(succeed()));
 }
 
-bool isSentenceMark(int c) {
-    for (int m : kSentenceMarks)
-        if (m == c) return true;
-    return false;
-}
-
-// The start of the run of separator tokens directly left of p, or null.
-RObj separatorRunStart(Rulix_This_Struct *self, RObj p) {
-    RObj found = nullptr;
-    RObj x = syncAtOrLeft(self, stm::inp, p);
-    while (x) {
-        RObj l = rxLeftOf(self, x, stm::inp);
-        if (!l) break;
-        if (rxIsSync(l)) {
-            x = l;
-            continue;
-        }
-        if (inpSymbol(l) != separatorSymbol()) break;
-        x = rxLeftOf(self, l, stm::inp);
-        found = x;
-    }
-    return found;
-}
-
-int gettokBody(Rulix_This_Struct *self) {
+// first_input_ptr := the start of the run of separators directly left of
+// input_token_ptr, when there is one.
+int separator_run_start(Rulix_This_Struct *self) {
+    Proc p(self, {});
     RuleGlobals &g = G(self);
-    const int lf = vffind_lf(self, "wordsin");
-    const int entryCount = g.input_char_count.sval;
-    bool escape = false, first = true;
-    int run = 0;
-    setShort(g.token_cut, 0);
-    setShort(g.delimiter_run_seen, 0);
-    setPtr(self, g.read_end_mark, ptrOf(g.input_end_ptr));
-    if (emptyBetween(self, stm::inp, ptrOf(g.sentence_start), ptrOf(g.chart_last)))
-        print_prompt(self);
-    auto count = [&](int d) { setShort(g.input_char_count, g.input_char_count.sval + d); };
-    for (;;) {
-        int prev = inputCharSymbol(self);
-        if (g.char_pushed_back.sval != 1) readChar(self, lf);
-        count(1);
-        setShort(g.char_pushed_back, 0);
-        int c = inputCharSymbol(self);
-        bool insert = escape;
-        if (!insert) {
-            if (c == val::inp_name::escape) {
-                escape = true;
-                continue;
-            }
-            if (c == val::inp_name::end_of_line) {
-                setShort(g.line_end_count, g.line_end_count.sval + 1);
-                count(-1);
-                setShort(g.input_exhausted, 1);
-                if (g.token_pending.sval == 1) return 0;
-                if (!inpHoldsTokens(self)) reportIndexAt(self, g.input_end_ptr);
-                return 94;
-            }
-            if (c == val::inp_name::delimiter && !first) {
-                // A blank after a sentence mark: a possible sentence end here.
-                // (a boundary of its own: the input end moves on).
-                // The first one stands: the look-ahead token may end in a mark too.
-                if (c == val::inp_name::sentence_follower && isSentenceMark(prev) &&
-                    !ptrOf(g.sent_end_candidate))
-                    setPtr(self, g.sent_end_candidate,
-                           ins_sync(self, stm::inp, ptrOf(g.input_end_ptr), 1));
-                setShort(g.char_pushed_back, 1);
-                count(-1);
-                return 0;
-            }
-            if (c == val::inp_name::delimiter) {
-                run = 1;
-                for (;;) {
-                    readChar(self, lf);
-                    if (inputCharSymbol(self) != val::inp_name::delimiter) break;
-                    run++;
-                    count(1);
-                }
-                setShort(g.delimiter_run_seen, 1);
-                if (inputCharSymbol(self) == val::inp_name::end_of_line) {
-                    setShort(g.line_end_count, g.line_end_count.sval + 1);
-                    setShort(g.input_exhausted, 1);
-                    setShort(g.char_pushed_back, 0);
-                    if (!inpHoldsTokens(self))
-                        setPtr(self, g.input_token_ptr, ptrOf(g.chart_start));
-                    return 0;
-                }
-                setShort(g.char_pushed_back, 1);
-                makeSeparator(self, inpHoldsTokens(self), run);
-                return 0;
-            }
-        }
-        // Insert the character.
-        bool acute = false;
-        if (c == val::inp_name::accented) {
-            c = val::inp_name::accented_plain;
-            acute = true;
-        }
-        setShort(g.line_end_count, 0);
-        RObj end = ptrOf(g.input_end_ptr);
-        if (first) {
-            RObj last = tokenLeftOf(self, stm::inp, end);
-            if (last && inpSymbol(last) != val::inp_name::delimiter &&
-                inpSymbol(last) != separatorSymbol())
-                makeSeparator(self, true, 0);
-        }
-        bool phoneBefore = false;
-        if (RObj l = rxLeftOf(self, end, stm::phone)) phoneBefore = !rxIsSync(l);
-        RObj p = insertInpLeft(self, end, c, escape);
-        if (!p) rulixRaiseError(self, "input: character cannot be inserted");
-        if (acute) {
-            RObj tok = rxRightOf(self, p, stm::inp);
-            rulixPutField(stm::inp, fld::inp::letter_type, TFLDS(tok),
-                          val::inp_letter_type::acute_acc);
-        }
-        if (phoneBefore) {
-            makeEndPosition(self, stm::phone, p);
-            makeEndPosition(self, stm::Ms, p);
-        }
-        if (c == val::inp_name::sentence_follower && isSentenceMark(prev))
-            setPtr(self, g.sent_end_candidate, p);
-        if (first) {
-            setPtr(self, g.input_token_ptr, p);
-            makeEndPosition(self, stm::char_count, p);
-        }
-        first = false;
-        setShort(g.char_pushed_back, 0);
-        run = 0;
-        escape = false;
-        setShort(g.token_pending, 1);
-        if (ptrOf(g.word_scan_start) == end) {
-            RObj start = ptrOf(g.chart_first);
-            RObj x = p;
-            while (x) {
-                RObj l = rxLeftOf(self, x, stm::inp);
-                if (!l) break;
-                if (!rxIsSync(l) && inpSymbol(l) == val::inp_name::delimiter) {
-                    start = x;
-                    break;
-                }
-                x = rxIsSync(l) ? l : rxLeftOf(self, l, stm::inp);
-            }
-            setPtr(self, g.word_scan_start, start);
-        }
-        if (g.input_char_count.sval - entryCount >= g.token_read_limit.sval) {
-            setShort(g.token_cut, 1);
-            return 0;
-        }
-    }
+    Ptr x(p), l(p);
+    Token t(p, stm::inp);
+    Short sym(p), more(p);
+    return p.run(action(put(x, &g.input_token_ptr), put_i(more, 1)),
+                 while_(seq(is_eq(more, 1), prev_token(x, stm::inp, l, nullptr, t)),
+                        action(var_field(t, stm::inp, fld::inp::name, sym)),
+                        test(is_eq(sym, kSeparator), put(x, l), put(&g.first_input_ptr, l)),
+                        test(is_ne(sym, kSeparator), put_i(more, 0))),
+                 action(succeed()));
+}
+
+// A word search waiting at the input end starts after the last blank left
+// of the character just read (at), or at the chart's start.
+int word_scan_from(Rulix_This_Struct *self, V *at_arg) {
+    Proc p(self, {});
+    Ptr x(p, at_arg), l(p), r(p), start(p);
+    Token left(p, stm::inp);
+    Short sym(p), found(p);
+    RuleGlobals &g = G(self);
+    return p.run(action(put(start, &g.chart_first)),
+                 while_(seq(is_eq(found, 0), prev_token(x, stm::inp, l, r, left)),
+                        action(var_field(left, stm::inp, fld::inp::name, sym)),
+                        test(is_eq(sym, N::delimiter), put(start, r), put_i(found, 1)),
+                        action(put(x, l))),
+                 action(put(&g.word_scan_start, start), succeed()));
+}
+
+// One character of gettok. outcome: 0 read on, 1 the token is read
+// (gettok succeeds), 2 the input ended first (gettok fails).
+int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg, V *entry_arg,
+                V *outcome_arg) {
+    Proc p(self, {});
+    Short lf(p, lf_arg), escape(p, escape_arg), first(p, first_arg), entry(p, entry_arg);
+    Short outcome(p), prev(p), c(p), sym(p), blanks(p), acute(p), phoneBefore(p), holds(p),
+        one(p), none(p);
+    Token ch(p, stm::inp), left(p, stm::inp);
+    Ptr at(p), r(p);
+    p.give_back(escape, escape_arg);
+    p.give_back(first, first_arg);
+    p.give_back(outcome, outcome_arg);
+    RuleGlobals &g = G(self);
+    VarStruct *in = g.input_char.ptr(), *end = &g.input_end_ptr, *count = &g.input_char_count;
+    auto inpEmpty = [&] { return no_token_between(stm::inp, &g.chart_first, end); };
+    return p.run(
+        action(var_field(in, stm::inp, fld::inp::name, prev)),
+        test(is_ne(&g.char_pushed_back, 1), T(readChar, lf)),
+        action(addTo(count, 1), put_i(&g.char_pushed_back, 0),
+               var_field(in, stm::inp, fld::inp::name, c)),
+        // Outside an escape: the escape itself, the line end, delimiters.
+        test(is_eq(escape, 0),
+             alt(seq(is_eq(c, N::escape), put_i(escape, 1), succeed()),
+                 seq(is_eq(c, N::end_of_line), addTo(&g.line_end_count, 1), addTo(count, -1),
+                     put_i(&g.input_exhausted, 1),
+                     alt(seq(is_eq(&g.token_pending, 1), put_i(outcome, 1)),
+                         seq(opt(inpEmpty(), step(text_index, end)), put_i(outcome, 2))),
+                     succeed()),
+                 // A blank after a token ends it. A blank after a sentence
+                 // mark is a possible sentence end here (a boundary of its
+                 // own: the input end moves on); the first one stands: the
+                 // look-ahead token may end in a mark too.
+                 seq(is_eq(c, N::delimiter), is_eq(first, 0),
+                     opt(is_eq(c, N::sentence_follower), sentenceMark(prev),
+                         is_null(&g.sent_end_candidate),
+                         sync_before(end, stm::inp, &g.sent_end_candidate)),
+                     put_i(&g.char_pushed_back, 1), addTo(count, -1), put_i(outcome, 1),
+                     succeed()),
+                 // A run of delimiters before a token.
+                 seq(is_eq(c, N::delimiter), put_i(blanks, 1),
+                     while_(seq(T(readChar, lf), var_field(in, stm::inp, fld::inp::name, sym),
+                                is_eq(sym, N::delimiter)),
+                            action(addTo(blanks, 1), addTo(count, 1))),
+                     put_i(&g.delimiter_run_seen, 1), var_field(in, stm::inp, fld::inp::name, sym),
+                     alt(seq(is_eq(sym, N::end_of_line), addTo(&g.line_end_count, 1),
+                             put_i(&g.input_exhausted, 1), put_i(&g.char_pushed_back, 0),
+                             opt(inpEmpty(), put(&g.input_token_ptr, &g.chart_start))),
+                         seq(put_i(&g.char_pushed_back, 1), opt(no(inpEmpty()), put_i(holds, 1)),
+                             step(make_separator, holds, blanks))),
+                     put_i(outcome, 1), succeed()))),
+        // The character goes in.
+        test(is_eq(c, N::accented), put_i(c, N::accented_plain), put_i(acute, 1)),
+        action(put_i(&g.line_end_count, 0), put_i(one, 1)),
+        test(is_eq(first, 1), prev_token(end, stm::inp, nullptr, nullptr, left),
+             var_field(left, stm::inp, fld::inp::name, sym), is_ne(sym, N::delimiter),
+             is_ne(sym, kSeparator), step(make_separator, one, none)),
+        test(prev_token(end, stm::phone, nullptr, r), same_sync(r, end), put_i(phoneBefore, 1)),
+        action(name_token(ch, c)),
+        test(is_eq(escape, 1), put_var_field(ch, stm::inp, fld::inp::afterslash,
+                                             val::inp_afterslash::yes)),
+        test(is_eq(acute, 1), put_var_field(ch, stm::inp, fld::inp::letter_type,
+                                            val::inp_letter_type::acute_acc)),
+        action(alt(insert_left_of(end, stm::inp, ch, at),
+                   run([self] { rulixRaiseError(self, "input: character cannot be inserted"); }))),
+        // Positions made here keep what was counted before them.
+        test(is_eq(phoneBefore, 1), end_position(at, stm::phone), end_position(at, stm::Ms)),
+        test(is_eq(c, N::sentence_follower), sentenceMark(prev),
+             put(&g.sent_end_candidate, at)),
+        test(is_eq(first, 1), put(&g.input_token_ptr, at), end_position(at, stm::char_count)),
+        action(put_i(first, 0), put_i(&g.char_pushed_back, 0), put_i(escape, 0),
+               put_i(&g.token_pending, 1)),
+        test(same_sync(&g.word_scan_start, end), step(word_scan_from, at)),
+        test(when([&] {
+                 return g.input_char_count.sval - entry.value() >= g.token_read_limit.sval;
+             }),
+             put_i(&g.token_cut, 1), put_i(outcome, 1), succeed()),
+        action(put_i(outcome, 0), succeed()));
 }
 
 }  // namespace
-}  // namespace univ
-
-using namespace univ;
 
 int gettok(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) { return gettokBody(self) == 0; });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Short lf(p), escape(p), first(p), entry(p), outcome(p);
+    return p.run(
+        action(T(findFile, lf, "wordsin"), put(entry, &g.input_char_count), put_i(first, 1),
+               put_i(&g.token_cut, 0), put_i(&g.delimiter_run_seen, 0),
+               put(&g.read_end_mark, &g.input_end_ptr)),
+        test(no_token_between(stm::inp, &g.sentence_start, &g.chart_last), step(print_prompt)),
+        while_(seq(), action(call(gettok_char, lf, escape, first, entry, outcome)),
+               test(is_eq(outcome, 1), succeed()), test(is_eq(outcome, 2), fail())));
 }
 
 int insert_char_count(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        const int s = stm::char_count;
-        RObj r = ptrOf(g.read_end_mark);
-        if (!r) return true;
-        RObj lastLeft = nullptr;
-        RObj last = tokenLeftOf(self, s, r, &lastLeft);
-        RObj l;
-        if (!ptrOf(g.input_token_ptr))
-            l = last ? lastLeft : nullptr;
-        else if (emptyBetween(self, stm::inp, ptrOf(g.normalized_end_ptr),
-                              ptrOf(g.input_end_ptr)) &&
-                 last)
-            l = lastLeft;
-        else
-            l = ptrOf(g.input_token_ptr);
-        if (!l || l == r) return true;
-        if (!makeEndPosition(self, s, l) || !makeEndPosition(self, s, r)) return true;
-        int16_t name = g.input_char_count.sval;
-        TokenValue tv{&name, vstmtbl[s].fields[0].kind, 1};
-        vins_tok(self, s, l, r, &tv);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    const int s = stm::char_count;
+    Ptr l(p), lastLeft(p);
+    Short hasLast(p);
+    Token t(p, s);
+    VarStruct *r = &g.read_end_mark;
+    // The count token spans the token just read (from its start, or from the
+    // last count token's start when nothing new was normalised).
+    return p.run(
+        test(is_null(r), succeed()),
+        test(prev_token(r, s, lastLeft, nullptr), put_i(hasLast, 1)),
+        test(is_null(&g.input_token_ptr), is_eq(hasLast, 1), put(l, lastLeft)),
+        test(not_null(&g.input_token_ptr),
+             alt(seq(no_token_between(stm::inp, &g.normalized_end_ptr, &g.input_end_ptr),
+                     is_eq(hasLast, 1), put(l, lastLeft)),
+                 put(l, &g.input_token_ptr))),
+        test(not_null(l), no(same_sync(l, r)), end_position(l, s), end_position(r, s),
+             name_token(t, &g.input_char_count), range(l, r), insert(s, t)),
+        action(succeed()));
 }
 
 int get_tok(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        if (g.input_exhausted.sval == 1) return false;
-        if (gettok(self) != 0) return false;
-        insert_char_count(self);
-        if (g.delimiter_run_seen.sval == 1) {
-            if (g.input_exhausted.sval == 1) {
-                if (g.token_pending.sval == 0 && !inpHoldsTokens(self)) {
-                    if (g.output_mode.sval == g.output_espr.sval)
-                        callService(self, svc::print_enhanced_SPR,
-                                    {&g.input_end_ptr, &g.input_end_ptr});
-                    else
-                        text_index(self, &g.read_end_mark);
-                }
-                return false;
-            }
-            if (gettok(self) != 0) return false;
-            insert_char_count(self);
-        }
-        if (RObj x = separatorRunStart(self, ptrOf(g.input_token_ptr)))
-            setPtr(self, g.first_input_ptr, x);
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(
+        test(is_eq(&g.input_exhausted, 1), fail()),
+        action(must(call(gettok)), step(insert_char_count)),
+        // After a run of delimiters the token itself.
+        test(is_eq(&g.delimiter_run_seen, 1),
+             alt(seq(is_eq(&g.input_exhausted, 1),
+                     opt(is_eq(&g.token_pending, 0),
+                         no_token_between(stm::inp, &g.chart_first, &g.input_end_ptr),
+                         alt(seq(equal(&g.output_mode, &g.output_espr),
+                                 service_step(svc::print_enhanced_SPR, &g.input_end_ptr,
+                                              &g.input_end_ptr)),
+                             step(text_index, &g.read_end_mark))),
+                     fail()),
+                 seq(must(call(gettok)), step(insert_char_count)))),
+        action(step(separator_run_start), succeed()));
 }
 
 int count_normalized_inp(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        callService(self, svc::count_cumulative_chars,
-                    {&g.count_start_ptr, &g.normalized_end_ptr, &g.normalized_char_count});
-        setPtr(self, g.count_start_ptr, ptrOf(g.normalized_end_ptr));
-        return true;
-    });
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(action(service_step(svc::count_cumulative_chars, &g.count_start_ptr,
+                                     &g.normalized_end_ptr, &g.normalized_char_count),
+                        put(&g.count_start_ptr, &g.normalized_end_ptr), succeed()));
 }
 
 int count_unnormalized_inp(Rulix_This_Struct *self, V *p_arg, V *count_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr pos(p, p_arg);
-    rk::Short count(p, count_arg);
-    p.give_back(count.v(), count_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RuleGlobals &g = G(self);
-                                RObj x = pos.sync();
-                                if (emptyBetween(self, stm::inp, x, ptrOf(g.input_end_ptr)))
-                                    return true;
-                                auto nameLeft = [&]() -> int {
-                                    RObj t = tokenLeftOf(self, stm::char_count, x);
-                                    return t ? fieldOf(stm::char_count, fld::char_count::name, t)
-                                             : 0;
-                                };
-                                int n = g.input_char_count.sval;
-                                if (g.normalized_char_count.sval == 0) {
-                                    RObj t = tokenLeftOf(self, stm::char_count, x);
-                                    if (sync_in_stm(self, stm::inp, x) && t)
-                                        n -= fieldOf(stm::char_count, fld::char_count::name, t);
-                                    setShort(*count.v(), n);
-                                } else {
-                                    int t = sync_in_stm(self, stm::char_count, x) ? nameLeft() : 0;
-                                    setShort(*count.v(), count.value() + n - t);
-                                }
-                                return true;
-                            }),
-                            rk::succeed()));
+    Proc p(self, {});
+    Ptr pos(p, p_arg);
+    Short count(p, count_arg), n(p), before(p);
+    Token t(p, stm::char_count);
+    p.give_back(count, count_arg);
+    RuleGlobals &g = G(self);
+    const int cc = stm::char_count;
+    auto countBefore = [&] {
+        return seq(prev_token(pos, cc, nullptr, nullptr, t),
+                   var_field(t, cc, fld::char_count::name, before));
+    };
+    return p.run(
+        test(no_token_between(stm::inp, pos, &g.input_end_ptr), succeed()),
+        action(put(n, &g.input_char_count)),
+        test(is_eq(&g.normalized_char_count, 0), opt(in_stream(pos, stm::inp), countBefore()),
+             run([&] { setShort(*count.v(), n.value() - before.value()); }), succeed()),
+        test(in_stream(pos, cc), opt(countBefore())),
+        action(run([&] { setShort(*count.v(), count.value() + n.value() - before.value()); }),
+               succeed()));
 }
 
 int count_input(Rulix_This_Struct *self, V *count_arg) {
-    rk::Proc p(self, {});
-    rk::Short count(p);
-    p.give_back(count.v(), count_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RuleGlobals &g = G(self);
-                                count_normalized_inp(self);
-                                VarStruct c{};
-                                setShort(c, 0);
-                                count_unnormalized_inp(self, &g.count_start_ptr, &c);
-                                setShort(*count.v(), c.sval + g.normalized_char_count.sval);
-                                return true;
-                            }),
-                            rk::succeed()));
+    Proc p(self, {});
+    Short count(p), c(p);
+    p.give_back(count, count_arg);
+    RuleGlobals &g = G(self);
+    return p.run(action(step(count_normalized_inp), step(count_unnormalized_inp, &g.count_start_ptr, c),
+                        run([&] {
+                            setShort(*count.v(), c.value() + g.normalized_char_count.sval);
+                        }),
+                        succeed()));
 }
 
 int no_readin(Rulix_This_Struct *self, V *count_arg) {
-    rk::Proc p(self, {});
-    rk::Short count(p, count_arg);
-    return p.run(rk::action(
-        rk::when([&] {
-            RuleGlobals &g = G(self);
-            if (count.value() < g.input_read_limit.sval) return false;
-            if (emptyBetween(self, stm::inp, ptrOf(g.normalized_end_ptr), ptrOf(g.input_end_ptr)))
-                return false;
-            if (g.token_cut.sval != 1) {
-                int n = 0;
-                RObj x = syncAtOrRight(self, stm::char_count, ptrOf(g.normalized_end_ptr));
-                for (RObj o = x ? rxRightOf(self, x, stm::char_count) : nullptr; o && n < 5;
-                     o = rxRightOf(self, o, stm::char_count))
-                    if (!rxIsSync(o)) n++;
-                if (n < 5) return false;
-            }
-            if (RObj x = separatorRunStart(self, ptrOf(g.input_token_ptr)))
-                setPtr(self, g.first_input_ptr, x);
-            if (emptyBetween(self, stm::inp, ptrOf(g.normalized_end_ptr), ptrOf(g.first_input_ptr)))
-                setPtr(self, g.first_input_ptr, ptrOf(g.read_end_mark));
-            setPtr(self, g.sent_end_candidate, ptrOf(g.first_input_ptr));
-            return true;
-        }),
-        rk::succeed()));
+    Proc p(self, {});
+    Short count(p, count_arg), n(p);
+    Ptr x(p);
+    RuleGlobals &g = G(self);
+    const int cc = stm::char_count;
+    // Enough is read: the count reached the read limit, input waits beyond
+    // the normalised part, and five count tokens do (or a token was cut).
+    return p.run(
+        test(when([&] { return count.value() < g.input_read_limit.sval; }), fail()),
+        test(no_token_between(stm::inp, &g.normalized_end_ptr, &g.input_end_ptr), fail()),
+        test(is_ne(&g.token_cut, 1), opt(snap_right(&g.normalized_end_ptr, cc, x)),
+             while_(seq(is_lt(n, 5), next_token(x, cc, nullptr, x)), action(addTo(n, 1))),
+             is_lt(n, 5), fail()),
+        action(step(separator_run_start)),
+        test(no_token_between(stm::inp, &g.normalized_end_ptr, &g.first_input_ptr),
+             put(&g.first_input_ptr, &g.read_end_mark)),
+        action(put(&g.sent_end_candidate, &g.first_input_ptr), succeed()));
 }
 
 int get_input(Rulix_This_Struct *self) {
-    return body(self, [&](rk::Proc &) {
-        RuleGlobals &g = G(self);
-        VarStruct count{};
-        setShort(count, 0);
-        int reference = g.input_char_count.sval;
-        count_input(self, &count);
-        if (no_readin(self, &count) == 0) return true;
-        for (;;) {
-            get_tok(self);
-            setShort(count, count.sval + g.input_char_count.sval - reference);
-            reference = g.input_char_count.sval;
-            if (g.input_exhausted.sval == 1) {
-                setPtr(self, g.first_input_ptr, ptrOf(g.input_end_ptr));
-                return true;
-            }
-            if (ptrOf(g.sent_end_candidate)) {
-                get_tok(self);
-                return true;
-            }
-            if (count.sval >= g.input_read_limit.sval) {
-                setPtr(self, g.sent_end_candidate, ptrOf(g.first_input_ptr));
-                return true;
-            }
-            if (callService(self, svc::potential_sent_end, {&g.first_input_ptr}) == 0) return true;
-        }
-    });
+    Proc p(self, {});
+    Short count(p), reference(p);
+    RuleGlobals &g = G(self);
+    return p.run(
+        action(put(reference, &g.input_char_count), step(count_input, count)),
+        test(call(no_readin, count), succeed()),
+        while_(seq(),
+               action(step(get_tok), run([&] {
+                          setShort(*count.v(),
+                                   count.value() + g.input_char_count.sval - reference.value());
+                          setShort(*reference.v(), g.input_char_count.sval);
+                      })),
+               test(is_eq(&g.input_exhausted, 1), put(&g.first_input_ptr, &g.input_end_ptr),
+                    succeed()),
+               test(not_null(&g.sent_end_candidate), step(get_tok), succeed()),
+               test(when([&] { return count.value() >= g.input_read_limit.sval; }),
+                    put(&g.sent_end_candidate, &g.first_input_ptr), succeed()),
+               test(service(svc::potential_sent_end, &g.first_input_ptr), succeed())));
 }
 
 int forced_synthesis(Rulix_This_Struct *self, V *p_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr pos(p, p_arg);
-    return p.run(rk::action(rk::when([&] {
-                                RuleGlobals &g = G(self);
-                                if (g.spelled_forced_synthesis.sval == 1) {
-                                    callService(self, svc::create_sentence, {pos.v()});
-                                    return true;
-                                }
-                                if (g.phrase_break_pending.sval >= g.phr_forced.sval) return false;
-                                if (g.at_input_end.sval == 1 && g.input_exhausted.sval == 1)
-                                    return false;
-                                if (!sync_in_stm(self, stm::char_count, pos.sync())) return false;
-                                VarStruct n{};
-                                setShort(n, 0);
-                                count_input(self, &n);
-                                if (n.sval < g.forced_synthesis_limit.sval) return false;
-                                callService(self, svc::create_sentence, {pos.v()});
-                                return true;
-                            }),
-                            rk::succeed()));
+    Proc p(self, {});
+    Ptr pos(p, p_arg);
+    Short n(p);
+    RuleGlobals &g = G(self);
+    return p.run(
+        test(is_eq(&g.spelled_forced_synthesis, 1), service_step(svc::create_sentence, pos),
+             succeed()),
+        test(when([&] { return g.phrase_break_pending.sval >= g.phr_forced.sval; }), fail()),
+        test(is_eq(&g.at_input_end, 1), is_eq(&g.input_exhausted, 1), fail()),
+        test(no(in_stream(pos, stm::char_count)), fail()),
+        action(step(count_input, n)),
+        test(when([&] { return n.value() < g.forced_synthesis_limit.sval; }), fail()),
+        action(service_step(svc::create_sentence, pos), succeed()));
 }
 
 int single_chars_forced_syn(Rulix_This_Struct *self, V *from, V *to, V *cut_arg, V *n_arg,
                             V *m_arg) {
-    rk::Proc p(self, {});
-    rk::Ptr a(p, from), b(p, to);
-    rk::InOut cut(p, cut_arg);
-    rk::Short n(p, n_arg), m(p, m_arg);
-    p.give_back(n.v(), n_arg);
+    Proc p(self, {});
+    Ptr a(p, from), b(p, to);
+    InOut cut(p, cut_arg);
+    Short n(p, n_arg), m(p, m_arg);
+    p.give_back(n, n_arg);
+    RuleGlobals &g = G(self);
     return p.run(
-        rk::action(rk::when([&] {
-                       RuleGlobals &g = G(self);
-                       callService(self, svc::count_cumulative_chars, {a.v(), b.v(), n.v()});
-                       if (n.value() + m.value() >= g.forced_synthesis_limit.sval) {
-                           setShort(g.spelled_forced_synthesis, 1);
-                           setPtr(self, *cut.v(), b.sync());
-                       }
-                       return true;
-                   }),
-                   rk::succeed()));
+        action(service_step(svc::count_cumulative_chars, a, b, n)),
+        test(when([&] { return n.value() + m.value() >= g.forced_synthesis_limit.sval; }),
+             put_i(&g.spelled_forced_synthesis, 1), put(cut, b)),
+        action(succeed()));
 }

@@ -2,11 +2,13 @@
 // configuration file records them, and the voice parameter constants.
 #include <rulix/chart.h>
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_elems.h>
 #include <rulix/rulix_scan.h>
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/module_registration.h>
 
+#include "literals.h"
 #include "universal_procs.h"
 
 namespace {
@@ -34,44 +36,15 @@ const VoiceGroup kVoiceGroups[] = {
 };
 const int16_t kZembrelVoiceGroup[4] = {80, 50, 92, 30};
 
-// The name texts the procedures put into the chart (no registration
-// function reads them): the language, the module's SAPI name, and each
-// voice as family and given name.
-const rk::LitDef kRegistrationLits[] = {
-    {"setup_lang_reg", "S1", stm::inp, "ChineseMandarin", 15},
-    {"register_SAPI_voices", "S1", stm::inp, "Hanyu", 5},
-    {"register_voices", "V1a", stm::inp, "Wang ", 5},
-    {"register_voices", "V1b", stm::inp, "Gang", 4},
-    {"register_voices", "V2a", stm::inp, "Li ", 3},
-    {"register_voices", "V2b", stm::inp, "Na", 2},
-    {"register_voices", "V3a", stm::inp, "Xiao ", 5},
-    {"register_voices", "V3b", stm::inp, "Hong", 4},
-    {"register_voices", "V7a", stm::inp, "Zhou ", 5},
-    {"register_voices", "V7b", stm::inp, "Min", 3},
-    {"register_voices", "V8a", stm::inp, "Lao ", 4},
-    {"register_voices", "V8b", stm::inp, "Zhao", 4},
-    {"register_voices", "V4a", stm::inp, "Da ", 3},
-    {"register_voices", "V4b", stm::inp, "Wei", 3},
-    {"register_voices", "V5a", stm::inp, "Ming ", 5},
-    {"register_voices", "V5b", stm::inp, "Hua", 3},
-    {"register_voices", "V6a", stm::inp, "Mei ", 4},
-    {"register_voices", "V6b", stm::inp, "Lin", 3},
-};
-
-const rk::LiteralTable &lits() {
-    static const rk::LiteralTable table(kRegistrationLits);
-    return table;
-}
+namespace L = universal::L;
 
 // The text of a literal inserted into inp between the chart's boundaries.
-auto insertName(RuleGlobals *g, const char *scope, const char *label) {
-    const rk::Literal &lit = lits().get(scope, label);
-    return rk::seq(rk::T(lpta_rpta_loadp, &g->chart_first, &g->chart_last),
-                   rk::T(insert_2pt_s, int(stm::inp), lit.s_len(), lit.s(), 0));
+auto insertName(RuleGlobals *g, const rk::Lit &name) {
+    return rk::seq(rk::range(&g->chart_first, &g->chart_last), rk::insert(name));
 }
 
 auto reinitChart() {
-    return rk::T(initrulix, 0, static_cast<const int *>(nullptr));
+    return rk::reinit_all();
 }
 
 VarStruct shortValue(int16_t v) {
@@ -86,11 +59,13 @@ VarStruct shortValue(int16_t v) {
 struct VoiceLine {
     int16_t number;
     int group;
-    const char *first, *second;
+    const rk::Lit &first, &second;
 };
+namespace V = L::register_voices;
 const VoiceLine kVoiceLines[8] = {
-    {1, 1, "V1a", "V1b"}, {2, 3, "V2a", "V2b"}, {3, 4, "V3a", "V3b"}, {7, 8, "V7a", "V7b"},
-    {8, 9, "V8a", "V8b"}, {4, 5, "V4a", "V4b"}, {5, 6, "V5a", "V5b"}, {6, 7, "V6a", "V6b"},
+    {1, 1, V::V1a, V::V1b}, {2, 3, V::V2a, V::V2b}, {3, 4, V::V3a, V::V3b},
+    {7, 8, V::V7a, V::V7b}, {8, 9, V::V8a, V::V8b}, {4, 5, V::V4a, V::V4b},
+    {5, 6, V::V5a, V::V5b}, {6, 7, V::V6a, V::V6b},
 };
 
 }  // namespace
@@ -104,7 +79,7 @@ int set_voice_param_constants(Rulix_This_Struct *self) {
                                     for (int i = 0; i < 8; i++) group[i] = shortValue(vg.values[i]);
                                 }
                             }),
-                            rk::T(set_zembrel_voice_param_constants), rk::succeed()));
+                            rk::call(set_zembrel_voice_param_constants), rk::succeed()));
 }
 
 int set_zembrel_voice_param_constants(Rulix_This_Struct *self) {
@@ -120,8 +95,8 @@ int set_zembrel_voice_param_constants(Rulix_This_Struct *self) {
 int setup_lang_reg(Rulix_This_Struct *self, VarStruct *language, VarStruct *dialect) {
     rk::Proc p(self, {});
     RuleGlobals *g = ruleGlobals(self);
-    return p.run(rk::test(insertName(g, "setup_lang_reg", "S1"),
-                          insertName(g, "setup_lang_reg", "S1"), rk::run([language, dialect] {
+    return p.run(rk::test(insertName(g, L::setup_lang_reg::S1),
+                          insertName(g, L::setup_lang_reg::S1), rk::run([language, dialect] {
                               if (language) *language = shortValue(6);
                               if (dialect) *dialect = shortValue(0);
                           }),
@@ -138,8 +113,8 @@ int register_voices(Rulix_This_Struct *self, VarStruct *language, VarStruct *dia
     auto voice = [&](int i) {
         const VoiceLine &line = kVoiceLines[i];
         VarStruct *v = kVoiceGroups[line.group].of(g);
-        return rk::test(insertName(g, "register_voices", line.first),
-                        insertName(g, "register_voices", line.second),
+        return rk::test(insertName(g, line.first),
+                        insertName(g, line.second),
                         rk::T(registerVoice, language, dialect, &numbers[i], &g->chart_first,
                               &g->chart_last, &v[kTract], &v[kHead], &v[kBaseline], &v[kFluct],
                               &v[kRough], &v[kBreath], &v[kSpeed], &v[kVolume]));
@@ -169,7 +144,7 @@ int register_SAPI_voices(Rulix_This_Struct *self) {
                      &v[kHead], &v[kBaseline], &v[kFluct], &v[kRough], &v[kBreath], &v[kSpeed],
                      &v[kVolume], &args[i][1], &args[i][2]);
     };
-    return p.run(rk::action(insertName(g, "register_SAPI_voices", "S1"), call(0), call(1), call(2),
+    return p.run(rk::action(insertName(g, L::register_SAPI_voices::S1), call(0), call(1), call(2),
                             call(3), call(4), call(5), call(6), reinitChart(), rk::succeed()));
 }
 
@@ -182,13 +157,13 @@ int RulixProc_registerLanguages(Rulix_This_Struct *self) {
     VarStruct one = shortValue(1);
     // Each step's result is passed over; a rule error still ends the run.
     return p.run(rk::action(
-        rk::opt(rk::T(set_voice_param_constants)), rk::opt(rk::T(register_SAPI_voices)),
-        rk::opt(rk::T(setup_lang_reg, language.v(), dialect.v())),
+        rk::opt(rk::call(set_voice_param_constants)), rk::opt(rk::call(register_SAPI_voices)),
+        rk::opt(rk::call(setup_lang_reg, language, dialect)),
         rk::opt(rk::T(registerLanguage, language.v(), dialect.v(), &version[0], &version[1],
                       &concat[0], &concat[1], &g->chart_first, &g->chart_last, &one, &one, &one,
                       &one, &one)),
         reinitChart(),
-        rk::opt(rk::T(register_voices, language.v(), dialect.v(), &version[0], &version[1])),
+        rk::opt(rk::call(register_voices, language, dialect, &version[0], &version[1])),
         // The English and then the Chinese phoneme inventories come here,
         // with the language of setup_lang_reg, once their rules exist.
         reinitChart(), rk::succeed()));

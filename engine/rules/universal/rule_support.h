@@ -10,6 +10,8 @@
 #include <rulix/chart_schema.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
+#include <rulix/rulekit_place.h>
+#include <rulix/rulekit_scan.h>
 
 #include "universal_procs.h"
 
@@ -39,8 +41,35 @@ int body(Rulix_This_Struct *self, F f) {
 
 // A step whose result is ignored: the procedure goes on either way.
 template <class Fn, class... Args>
-auto step(Fn fn, Args... args) {
+auto step(Fn fn, Args &&...args) {
     return rk::opt(rk::call(fn, args...));
+}
+
+// A service of the plug-in table as an element: holds when it succeeds (an
+// empty entry fails, changing nothing); `service_step` goes on either way.
+template <class... A>
+int serviceWith(Rulix_This_Struct *self, int which, A... args) {
+    return callService(self, which, {args...});
+}
+template <class... A>
+auto service(int which, A &&...args) {
+    return rk::T(serviceWith<rk::detail::ArgOf<std::remove_reference_t<A>>...>, which, args...);
+}
+template <class... A>
+auto service_step(int which, A &&...args) {
+    return rk::opt(service(which, args...));
+}
+// The plug-in table has no entry for the service.
+inline bool serviceMissing(Rulix_This_Struct *self, int which) {
+    return rulePlugins(self)->service[which] == nullptr;
+}
+inline rk::Ask<int> service_missing(int which) {
+    return {{}, serviceMissing, {which}};
+}
+// The element holds, or the procedure fails at once.
+template <class E>
+auto must(E e) {
+    return rk::alt(e, rk::fail());
 }
 
 // Chart helpers. A position is a sync; "empty" means that scanning stream s

@@ -1,11 +1,9 @@
-// The rule kit: frame, dispatcher, combinators and the literal table.
+// The rule kit: frame, dispatcher and combinators.
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
 #include <rulix/rulekit_scan.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstdlib>
 #include <cstring>
 
 #include <rulix/chart.h>
@@ -375,121 +373,6 @@ void storePointer(Self *self, VarStruct *target, RObj sync, bool backtrackable) 
     if (backtrackable && self->ccode->backtrackable) save_var(self, target);
     target->kind = VK_POINTER;
     target->value.p = reinterpret_cast<uintptr_t>(sync);
-}
-
-// ---- literals ----------------------------------------------------------------------
-
-void encodeInt16(int value, uint8_t out[2]) {
-    unsigned mag = static_cast<unsigned>(value < 0 ? -value : value) & 0x7fff;
-    out[0] = static_cast<uint8_t>((value < 0 ? 0x80 : 0) | (mag >> 8));
-    out[1] = static_cast<uint8_t>(mag & 0xff);
-}
-
-int decodeInt16(const uint8_t in[2]) {
-    int mag = ((in[0] & 0x7f) << 8) | in[1];
-    return (in[0] & 0x80) ? -mag : mag;
-}
-
-namespace {
-
-std::vector<std::string> words(const char *text) {
-    std::vector<std::string> out;
-    const char *p = text;
-    while (*p) {
-        while (*p && std::isspace(static_cast<unsigned char>(*p))) p++;
-        const char *b = p;
-        while (*p && !std::isspace(static_cast<unsigned char>(*p))) p++;
-        if (p > b) out.emplace_back(b, p);
-    }
-    return out;
-}
-
-}  // namespace
-
-bool LiteralTable::load(const LitDef *defs, size_t n) {
-    for (size_t d = 0; d < n; d++) {
-        const LitDef &def = defs[d];
-        std::string where = std::string("literal ") + (def.scope ? def.scope : "?") + "/" +
-                            (def.label ? def.label : "?") + ": ";
-        if (!def.scope || !def.label || !def.text) {
-            m_error = where + "incomplete";
-            return false;
-        }
-        if (get(def.scope, def.label).valid()) {
-            m_error = where + "label used twice in its scope";
-            return false;
-        }
-        Literal lit;
-        lit.m_stream = def.stream;
-        if (def.stream == kIntegers) {
-            lit.m_typed.push_back(202);
-            for (const std::string &w : words(def.text)) {
-                char *end = nullptr;
-                long v = std::strtol(w.c_str(), &end, 10);
-                if (*end || v < -32767 || v > 32767) {
-                    m_error = where + "\"" + w + "\" is not a 16-bit literal value";
-                    return false;
-                }
-                uint8_t b[2];
-                encodeInt16(static_cast<int>(v), b);
-                lit.m_pairs.insert(lit.m_pairs.end(), b, b + 2);
-                lit.m_count++;
-            }
-            lit.m_typed.insert(lit.m_typed.end(), lit.m_pairs.begin(), lit.m_pairs.end());
-        } else {
-            if (def.stream < 0 || def.stream >= stm::kCount) {
-                m_error = where + "no such stream";
-                return false;
-            }
-            const StreamTableStruct &st = vstmtbl[def.stream];
-            int16_t kind = st.fields[0].kind;
-            if ((kind != VK_SYM8 && kind != VK_SYM16) || !st.fields[0].values) {
-                m_error = where + "the stream has no symbol names";
-                return false;
-            }
-            std::vector<std::string> names;
-            // inp literals are written as the characters themselves (its names
-            // are one-character texts); other streams by their value names.
-            if (def.stream == stm::inp) {
-                for (const char *p = def.text; *p; p++) names.emplace_back(1, *p);
-            } else {
-                names = words(def.text);
-            }
-            lit.m_typed.push_back(kind == VK_SYM8 ? 199 : 200);
-            for (const std::string &name : names) {
-                int v = chartValueIndex(def.stream, 0, name.c_str());
-                if (v < 0) {
-                    m_error = where + "\"" + name + "\" names no value of " + st.name;
-                    return false;
-                }
-                if (kind == VK_SYM8) {
-                    lit.m_codes.push_back(static_cast<uint8_t>(v));
-                    lit.m_typed.push_back(static_cast<uint8_t>(v));
-                } else {
-                    uint8_t b[2];
-                    encodeInt16(v, b);
-                    lit.m_pairs.insert(lit.m_pairs.end(), b, b + 2);
-                    lit.m_typed.insert(lit.m_typed.end(), b, b + 2);
-                }
-                lit.m_count++;
-            }
-        }
-        if (lit.m_count != def.length) {
-            m_error = where + "holds " + std::to_string(lit.m_count) + " values, stated " +
-                      std::to_string(def.length);
-            return false;
-        }
-        lit.m_valid = true;
-        m_entries.push_back(Entry{def.scope, def.label, std::move(lit)});
-    }
-    return true;
-}
-
-const Literal &LiteralTable::get(const char *scope, const char *label) const {
-    static const Literal kNone;
-    for (const Entry &e : m_entries)
-        if (e.scope == scope && e.label == label) return e.lit;
-    return kNone;
 }
 
 }  // namespace rk

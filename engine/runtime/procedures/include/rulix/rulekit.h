@@ -40,11 +40,9 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <string>
 #include <tuple>
 #include <type_traits>
 #include <utility>
-#include <vector>
 
 #include <rulix/rulekit_lit.h>
 #include <rulix/rulix.h>
@@ -597,77 +595,6 @@ Stmt<B> label(int32_t l, Stmt<B> s) {
     s.label = l;
     return s;
 }
-
-// ---- literals ------------------------------------------------------------------
-
-// One literal of a rule: its scope (a rule unit, a procedure or a letter
-// family), its label, its stream, its text and its stated length in
-// symbols or values. Text: the characters themselves for inp, value names
-// separated by blanks for other symbol streams (phone), decimal numbers
-// separated by blanks for integers. Look a literal up once and keep the
-// reference (a function-local static): the table does not change after load.
-struct LitDef {
-    const char *scope;
-    const char *label;
-    int stream;
-    const char *text;
-    int length;
-};
-
-class Literal {
-public:
-    bool valid() const { return m_valid; }
-    int count() const { return m_count; }
-    // One code per symbol (test_string_s, insert_2pt_s): count() bytes.
-    const uint8_t *s() const { return m_codes.data(); }
-    int s_len() const { return static_cast<int>(m_codes.size()); }
-    // 16-bit values, sign-magnitude, high byte first (test_string_i,
-    // insert_2pt_i): 2 * count() bytes.
-    const uint8_t *i() const { return m_pairs.data(); }
-    int i_len() const { return static_cast<int>(m_pairs.size()); }
-    // Kind byte and values (insert_l, insert_r, ins_tokens): the length
-    // counts the kind byte.
-    const uint8_t *typed() const { return m_typed.data(); }
-    int typed_len() const { return static_cast<int>(m_typed.size()); }
-    int stream() const { return m_stream; }
-
-private:
-    friend class LiteralTable;
-    bool m_valid = false;
-    int m_count = 0;
-    int m_stream = kIntegers;
-    std::vector<uint8_t> m_codes, m_pairs, m_typed;
-};
-
-// Sign-magnitude encoding of a 16-bit literal value, high byte first.
-void encodeInt16(int value, uint8_t out[2]);
-int decodeInt16(const uint8_t in[2]);
-
-class LiteralTable {
-public:
-    LiteralTable() = default;
-    template <size_t N>
-    explicit LiteralTable(const LitDef (&defs)[N]) {
-        load(defs, N);
-    }
-    // Builds the table; false (with error()) at the first literal whose text
-    // names no value, holds a number out of range, differs from its stated
-    // length, or repeats a label of its scope.
-    bool load(const LitDef *defs, size_t n);
-    bool ok() const { return m_error.empty(); }
-    const std::string &error() const { return m_error; }
-    // The literal, or an invalid empty one when the label is unknown.
-    const Literal &get(const char *scope, const char *label) const;
-    size_t size() const { return m_entries.size(); }
-
-private:
-    struct Entry {
-        std::string scope, label;
-        Literal lit;
-    };
-    std::vector<Entry> m_entries;
-    std::string m_error;
-};
 
 }  // namespace rk
 
