@@ -207,12 +207,14 @@ private:
 };
 
 // The end of a synthesis to a file, as one message: the status and, when
-// the output is open, the marker, one sample of silence and the flush
-// (stopping at the first that fails).  failed 0 none, 2 the write or flush.
+// the output is open, the marker, one sample of silence, the flush and,
+// when asked, the close (stopping at the first that fails).  A file
+// reports the marker as it is inserted: nothing is left to wait for before
+// the close.  failed 0 none, 2 the write or flush, 3 the close.
 class VUKmsgSoundFileDrain : public ThreadMessage {
 public:
-    VUKmsgSoundFileDrain(SoundThread *thread, int32_t index)
-        : ThreadMessage(VUKMSG_SOUND_FLUSH, thread), m_index(index) {}
+    VUKmsgSoundFileDrain(SoundThread *thread, int32_t index, bool close)
+        : ThreadMessage(VUKMSG_SOUND_FLUSH, thread), m_index(index), m_close(close) {}
     int32_t failed = 0;
     int32_t run() override {
         SoundOutput &out = m_thread->output();
@@ -227,12 +229,16 @@ public:
             VUKThread::sleep(kRetryMs, 0);
             r = out.write(kSilence, 1);
         }
-        if (r == 0 || out.flush() == 0 || m_thread->queuedWriteFailed()) failed = 2;
+        if (r == 0 || out.flush() == 0 || m_thread->queuedWriteFailed())
+            failed = 2;
+        else if (m_close && m_thread->closeHere() == 0)
+            failed = 3;
         return result;
     }
 
 private:
     int32_t m_index;
+    bool m_close;
 };
 
 class VUKmsgSoundFileSetup : public OutputMessage {
@@ -595,7 +601,7 @@ int32_t SoundThread::startUp(SoundIndexCallback callback, void *data, int32_t *o
         this, callback, data);
 }
 
-int32_t SoundThread::drainFile(int32_t index, int32_t *failed) {
+int32_t SoundThread::drainFile(int32_t index, bool close, int32_t *failed) {
     *failed = 0;
     return withMessage<VUKmsgSoundFileDrain>(
         5,
@@ -604,7 +610,7 @@ int32_t SoundThread::drainFile(int32_t index, int32_t *failed) {
             if (r == 1) *failed = m->failed;
             return r == 0 ? 5 : r == 2 ? 4 : m->result;
         },
-        this, index);
+        this, index, close);
 }
 
 int32_t SoundThread::closeDirect() {

@@ -1478,16 +1478,18 @@ void SynthThread::shutDown() {
 
 void SynthThread::shutDownSound() {
     Mutex::Lock lock(m_mutex);
-    // A file takes status, marker, silence and flush as one message; a
-    // device, whose writes may have to wait for room, one by one.  Samples
-    // still gathered go out first, only to an output found open.
+    // A file takes status, marker, silence, flush and close as one message
+    // (it reports the marker as it is inserted); a device, whose writes may
+    // have to wait for room and whose marker comes once played, one by one.
+    // Samples still gathered go out first, only to an output found open.
     const bool oneMessage = m_gathered == 0 && !m_soundError.load() && m_pSoundThread->writesFile();
     uint32_t h = 0;
     int32_t failed = 0;
     int32_t status;
     if (oneMessage) {
         h = m_indexManager.newIndex(INDEX_END_OF_SYNTHESIS, 0);
-        status = m_pSoundThread->drainFile(static_cast<int32_t>(h), &failed);
+        status =
+            m_pSoundThread->drainFile(static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
         if (!isOpenStatus(status) && h != 0) {
             discardIndex(h);
             h = 0;
@@ -1508,7 +1510,7 @@ void SynthThread::shutDownSound() {
             postSoundError();
         } else {
             static const int32_t kSilence[1] = {0};
-            if (oneMessage ? failed != 0
+            if (oneMessage ? failed == 2
                            : m_pSoundThread->write(kSilence, 1) == 0 ||
                                  m_pSoundThread->flush() == 0) {
                 // The close of the sound error delivers or drops the marker.
@@ -1519,7 +1521,10 @@ void SynthThread::shutDownSound() {
             }
             m_finalIndexEvent.unsignal();
         }
-        if (m_uiCharsOnQueue == 0 && !m_soundError.load() && m_pSoundThread->close() == 0)
+        // The drain closed the file itself when it had a marker to write.
+        const bool closedByDrain = oneMessage && h != 0;
+        if (m_uiCharsOnQueue == 0 && !m_soundError.load() &&
+            (closedByDrain ? failed == 3 : m_pSoundThread->close() == 0))
             postSoundError();
     } else if (status == 5) {
         postSoundError();

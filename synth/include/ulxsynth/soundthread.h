@@ -108,9 +108,10 @@ public:
     // closed again.
     int32_t startUp(SoundIndexCallback callback, void *data, int32_t *opened);
     // For a file output (writesFile): getStatus, and when open and index is
-    // not 0 insertIndex, write of one zero sample and flush, in one
-    // message: the status found; failed 2 when the write or flush failed.
-    int32_t drainFile(int32_t index, int32_t *failed);
+    // not 0 insertIndex, write of one zero sample, flush and, when asked,
+    // close, in one message: the status found; failed 2 when the write or
+    // flush failed, 3 when the close failed.
+    int32_t drainFile(int32_t index, bool close, int32_t *failed);
     // The output is a file: never full nor held, its writes can be queued.
     int writesFile() const { return m_queueWrites.load(); }
 
