@@ -179,12 +179,14 @@ int VUKThread::setPriority(TPriority) {
 
 // ----------------------------------------------------------------- VUKEvent
 //
-// One word (m_signalled) holds the signalled bit and the count of sleeping
-// waiters: a signal nobody sleeps on and a wait that finds the event
-// signalled make no system call, and a wait spins briefly before it sleeps,
-// since a peer thread hands over within microseconds and a sleep with its
-// wake-up costs far more.  The word is the last thing signal touches, so a
-// waiter may destroy the event as soon as its wait returned.
+// One word (m_signalled) holds the signalled bit, the count of sleeping
+// waiters and whether the last wait spun in vain: a signal nobody sleeps on
+// and a wait that finds the event signalled make no system call, and a wait
+// spins briefly before it sleeps, since a peer thread hands over within
+// microseconds and a sleep with its wake-up costs far more.  After a spin in
+// vain the next one is short: on a machine with more threads than cores a
+// spinning waiter takes the time its peer needs.  The word is the last thing
+// signal touches, so a waiter may destroy the event once its wait returned.
 
 namespace {
 
@@ -192,6 +194,16 @@ namespace {
 // hand-over (a message run, a block of samples), short against the cost
 // of a sleep and wake-up on a loaded machine.
 const long kSpinNs = 20000;
+// The spin after one that ran out; one that succeeds restores the long one.
+const long kShortSpinNs = 2000;
+
+const int kSignalled = 1;
+const int kSpunInVain = 1 << 30;
+const int kSleeper = 2;  // sleepers are counted in bits 1 to 29
+
+inline int sleepers(int word) {
+    return (word & ~(kSignalled | kSpunInVain)) / kSleeper;
+}
 
 inline void cpuRelax() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -199,7 +211,7 @@ inline void cpuRelax() {
 #endif
 }
 
-inline int loadWord(const int *word) {
+int loadWord(const int *word) {
     return __atomic_load_n(word, __ATOMIC_ACQUIRE);
 }
 
@@ -212,7 +224,7 @@ bool spinForSignal(const int *word, long ns) {
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     for (unsigned int i = 1;; ++i) {
-        if (loadWord(word) & 1) return true;
+        if (loadWord(word) & kSignalled) return true;
         cpuRelax();
         if ((i & 63u) == 0) {
             struct timespec now;
@@ -243,40 +255,46 @@ VUKEvent::~VUKEvent() {}
 
 int VUKEvent::signal() {
     // The last access to the object: a sleeper may free it once woken.
-    int old = __atomic_fetch_or(&m_signalled, 1, __ATOMIC_ACQ_REL);
-    if ((old >> 1) != 0) futexWake(&m_signalled, INT_MAX);
+    int old = __atomic_fetch_or(&m_signalled, kSignalled, __ATOMIC_ACQ_REL);
+    if (sleepers(old) != 0) futexWake(&m_signalled, INT_MAX);
     return 1;
 }
 
 int VUKEvent::unsignal() {
-    __atomic_fetch_and(&m_signalled, ~1, __ATOMIC_ACQ_REL);
+    __atomic_fetch_and(&m_signalled, ~kSignalled, __ATOMIC_ACQ_REL);
     return 1;
 }
 
 int VUKEvent::wait(long ms) {
-    if (loadWord(&m_signalled) & 1) return 1;
+    int word = loadWord(&m_signalled);
+    if (word & kSignalled) return 1;
     // Other negative values are taken as 0: no wait.
     if (ms != -1 && ms <= 0) return 1;
-    if (spinForSignal(&m_signalled, kSpinNs)) return 1;
+    const bool inVain = (word & kSpunInVain) != 0;
+    if (spinForSignal(&m_signalled, inVain ? kShortSpinNs : kSpinNs)) {
+        if (inVain) __atomic_fetch_and(&m_signalled, ~kSpunInVain, __ATOMIC_ACQ_REL);
+        return 1;
+    }
     struct timespec deadline;
     if (ms != -1) deadlineAfter(ms, &deadline);
-    __atomic_fetch_add(&m_signalled, 2, __ATOMIC_ACQ_REL);
+    __atomic_fetch_or(&m_signalled, kSpunInVain, __ATOMIC_ACQ_REL);
+    __atomic_fetch_add(&m_signalled, kSleeper, __ATOMIC_ACQ_REL);
     for (;;) {
-        int word = loadWord(&m_signalled);
-        if (word & 1) break;
+        word = loadWord(&m_signalled);
+        if (word & kSignalled) break;
         // A wake, a changed word (another waiter came or went) or a signal
         // of the process: look again.
         if (futexWait(&m_signalled, word, ms == -1 ? nullptr : &deadline) == -1 &&
             errno == ETIMEDOUT)
             break;
     }
-    __atomic_fetch_sub(&m_signalled, 2, __ATOMIC_ACQ_REL);
+    __atomic_fetch_sub(&m_signalled, kSleeper, __ATOMIC_ACQ_REL);
     return 1;
 }
 
 int VUKEvent::pulse() {
-    int old = __atomic_fetch_and(&m_signalled, ~1, __ATOMIC_ACQ_REL);
-    if ((old >> 1) != 0) futexWake(&m_signalled, 1);
+    int old = __atomic_fetch_and(&m_signalled, ~kSignalled, __ATOMIC_ACQ_REL);
+    if (sleepers(old) != 0) futexWake(&m_signalled, 1);
     return 1;
 }
 

@@ -92,7 +92,7 @@ private:
 
     pthread_cond_t *m_condition;  // not used: the event is m_signalled alone
     pthread_mutex_t *m_lock;      // not used
-    int m_signalled;  // futex word: bit 0 signalled, sleepers counted in 2s
+    int m_signalled;  // futex word: signalled, sleepers, a spin in vain
 };
 
 // A lock that its owning thread may take again (each take counted).
