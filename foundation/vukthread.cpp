@@ -1,6 +1,7 @@
 #include <vukdev/vukthread.h>
 
 #include <errno.h>
+#include <linux/futex.h>
 #include <limits.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -26,10 +27,18 @@ void deadlineAfter(long ms, struct timespec *deadline) {
 }
 
 // A plain (non-recursive) system mutex on the heap; null when it cannot be
-// made, which leaves its owner unusable.
+// made, which leaves its owner unusable.  Adaptive: a thread that finds it
+// taken spins a little before it sleeps, as the holders keep it briefly.
 pthread_mutex_t *newSystemMutex() {
     pthread_mutex_t *lock = static_cast<pthread_mutex_t *>(malloc(sizeof(pthread_mutex_t)));
-    if (lock && pthread_mutex_init(lock, nullptr) != 0) {
+    pthread_mutexattr_t attr;
+    bool made = false;
+    if (lock && pthread_mutexattr_init(&attr) == 0) {
+        pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_ADAPTIVE_NP);
+        made = pthread_mutex_init(lock, &attr) == 0;
+        pthread_mutexattr_destroy(&attr);
+    }
+    if (lock && !made) {
         free(lock);
         lock = nullptr;
     }
@@ -169,82 +178,123 @@ int VUKThread::setPriority(TPriority) {
 }
 
 // ----------------------------------------------------------------- VUKEvent
+//
+// One word (m_signalled) holds the signalled bit, the count of sleeping
+// waiters and whether the last wait spun in vain: a signal nobody sleeps on
+// and a wait that finds the event signalled make no system call, and a wait
+// spins briefly before it sleeps, since a peer thread hands over within
+// microseconds and a sleep with its wake-up costs far more.  After a spin in
+// vain the next one is short: on a machine with more threads than cores a
+// spinning waiter takes the time its peer needs.  The word is the last thing
+// signal touches, so a waiter may destroy the event once its wait returned.
+
+namespace {
+
+// How long a wait spins before it sleeps: longer than a peer's usual
+// hand-over (a message run, a block of samples), short against the cost
+// of a sleep and wake-up on a loaded machine.
+const long kSpinNs = 20000;
+// The spin after one that ran out; one that succeeds restores the long one.
+const long kShortSpinNs = 2000;
+
+const int kSignalled = 1;
+const int kSpunInVain = 1 << 30;
+const int kSleeper = 2;  // sleepers are counted in bits 1 to 29
+
+inline int sleepers(int word) {
+    return (word & ~(kSignalled | kSpunInVain)) / kSleeper;
+}
+
+inline void cpuRelax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#endif
+}
+
+int loadWord(const int *word) {
+    return __atomic_load_n(word, __ATOMIC_ACQUIRE);
+}
+
+long nsBetween(const struct timespec &from, const struct timespec &to) {
+    return (to.tv_sec - from.tv_sec) * 1000000000L + (to.tv_nsec - from.tv_nsec);
+}
+
+// True once bit 0 of the word is set, false after spinning for ns.
+bool spinForSignal(const int *word, long ns) {
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    for (unsigned int i = 1;; ++i) {
+        if (loadWord(word) & kSignalled) return true;
+        cpuRelax();
+        if ((i & 63u) == 0) {
+            struct timespec now;
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            if (nsBetween(start, now) >= ns) return false;
+        }
+    }
+}
+
+// Sleeps while the word still holds expected, until the absolute
+// monotonic deadline (none when null).  -1 with errno on a time-out, a
+// changed word or a signal.
+long futexWait(int *word, int expected, const struct timespec *deadline) {
+    return syscall(SYS_futex, word, FUTEX_WAIT_BITSET_PRIVATE, expected, deadline, nullptr,
+                   FUTEX_BITSET_MATCH_ANY);
+}
+
+void futexWake(int *word, int count) {
+    syscall(SYS_futex, word, FUTEX_WAKE_PRIVATE, count, nullptr, nullptr, 0);
+}
+
+}  // namespace
 
 VUKEvent::VUKEvent(int initiallySignalled)
-    : m_condition(nullptr), m_lock(nullptr), m_signalled(initiallySignalled ? 1 : 0) {
-    m_lock = newSystemMutex();
+    : m_condition(nullptr), m_lock(nullptr), m_signalled(initiallySignalled ? 1 : 0) {}
 
-    pthread_cond_t *cond = static_cast<pthread_cond_t *>(malloc(sizeof(pthread_cond_t)));
-    pthread_condattr_t attr;
-    bool made = false;
-    if (cond && pthread_condattr_init(&attr) == 0) {
-        if (pthread_condattr_setclock(&attr, CLOCK_MONOTONIC) == 0 &&
-            pthread_cond_init(cond, &attr) == 0)
-            made = true;
-        pthread_condattr_destroy(&attr);
-    }
-    if (made) {
-        m_condition = cond;
-    } else {
-        free(cond);
-    }
-}
-
-VUKEvent::~VUKEvent() {
-    if (m_condition) {
-        pthread_cond_destroy(m_condition);
-        free(m_condition);
-        m_condition = nullptr;
-    }
-    deleteSystemMutex(m_lock);
-    m_lock = nullptr;
-}
+VUKEvent::~VUKEvent() {}
 
 int VUKEvent::signal() {
-    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0) return 0;
-    m_signalled = 1;
-    int ok = pthread_cond_broadcast(m_condition) == 0;
-    if (pthread_mutex_unlock(m_lock) != 0) ok = 0;
-    return ok;
+    // The last access to the object: a sleeper may free it once woken.
+    int old = __atomic_fetch_or(&m_signalled, kSignalled, __ATOMIC_ACQ_REL);
+    if (sleepers(old) != 0) futexWake(&m_signalled, INT_MAX);
+    return 1;
 }
 
 int VUKEvent::unsignal() {
-    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0) return 0;
-    m_signalled = 0;
-    return pthread_mutex_unlock(m_lock) == 0;
+    __atomic_fetch_and(&m_signalled, ~kSignalled, __ATOMIC_ACQ_REL);
+    return 1;
 }
 
 int VUKEvent::wait(long ms) {
-    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0) return 0;
-    int result;
-    if (ms == -1) {
-        while (!m_signalled) {
-            if (pthread_cond_wait(m_condition, m_lock) != 0) break;
-        }
-        result = m_signalled;
-    } else {
-        // Other negative values are taken as 0: no wait.
-        struct timespec deadline;
-        deadlineAfter(ms, &deadline);
-        int rc = 0;
-        while (!m_signalled) {
-            rc = pthread_cond_timedwait(m_condition, m_lock, &deadline);
-            if (rc != 0) break;
-        }
-        if (m_signalled || rc == ETIMEDOUT || rc == EAGAIN)
-            result = 1;
-        else
-            result = 0;
+    int word = loadWord(&m_signalled);
+    if (word & kSignalled) return 1;
+    // Other negative values are taken as 0: no wait.
+    if (ms != -1 && ms <= 0) return 1;
+    const bool inVain = (word & kSpunInVain) != 0;
+    if (spinForSignal(&m_signalled, inVain ? kShortSpinNs : kSpinNs)) {
+        if (inVain) __atomic_fetch_and(&m_signalled, ~kSpunInVain, __ATOMIC_ACQ_REL);
+        return 1;
     }
-    if (pthread_mutex_unlock(m_lock) != 0) result = 0;
-    return result;
+    struct timespec deadline;
+    if (ms != -1) deadlineAfter(ms, &deadline);
+    __atomic_fetch_or(&m_signalled, kSpunInVain, __ATOMIC_ACQ_REL);
+    __atomic_fetch_add(&m_signalled, kSleeper, __ATOMIC_ACQ_REL);
+    for (;;) {
+        word = loadWord(&m_signalled);
+        if (word & kSignalled) break;
+        // A wake, a changed word (another waiter came or went) or a signal
+        // of the process: look again.
+        if (futexWait(&m_signalled, word, ms == -1 ? nullptr : &deadline) == -1 &&
+            errno == ETIMEDOUT)
+            break;
+    }
+    __atomic_fetch_sub(&m_signalled, kSleeper, __ATOMIC_ACQ_REL);
+    return 1;
 }
 
 int VUKEvent::pulse() {
-    if (!m_condition || !m_lock || pthread_mutex_lock(m_lock) != 0) return 1;
-    pthread_cond_signal(m_condition);
-    m_signalled = 0;
-    pthread_mutex_unlock(m_lock);
+    int old = __atomic_fetch_and(&m_signalled, ~kSignalled, __ATOMIC_ACQ_REL);
+    if (sleepers(old) != 0) futexWake(&m_signalled, 1);
     return 1;
 }
 

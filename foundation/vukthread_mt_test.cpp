@@ -155,6 +155,43 @@ TEST(VUKEvent, ManualResetReleasesEveryWaiterUntilUnsignalled) {
     EXPECT_EQ(VUKEvent::waitMultiple(0, nullptr, 0, 0, nullptr), 0);
 }
 
+// A waiter frees the event as soon as its wait returns, as a hand-over
+// through an event on the heap does; the signaller must not touch it after
+// that (AddressSanitizer sees it).  Some rounds sleep past the spin, some
+// find the event signalled while spinning.
+TEST(VUKEvent, WaiterMayDestroyTheEventOnceWoken) {
+    for (int round = 0; round < 200; ++round) {
+        VUKEvent *e = new VUKEvent(0);
+        std::thread signaller([e, round] {
+            if (round % 20 == 0) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            e->signal();
+        });
+        EXPECT_EQ(e->wait(-1), 1);
+        delete e;
+        signaller.join();
+    }
+}
+
+// Two threads hand a turn back and forth many times: no wake-up is lost
+// between a wait that is about to sleep and a signal.
+TEST(VUKEvent, PingPongLosesNoWakeUp) {
+    VUKEvent ping(0), pong(0);
+    const int rounds = 20000;
+    std::thread peer([&] {
+        for (int i = 0; i < rounds; ++i) {
+            ping.wait(-1);
+            ping.unsignal();
+            pong.signal();
+        }
+    });
+    for (int i = 0; i < rounds; ++i) {
+        ping.signal();
+        pong.wait(-1);
+        pong.unsignal();
+    }
+    peer.join();
+}
+
 // -------------------------------------------------------------- Semaphore
 
 TEST(Semaphore, StartingAtZeroBlocksUntilReleased) {

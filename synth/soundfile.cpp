@@ -1,8 +1,10 @@
 // Sound-file library core: registry, default operations, open and close.
 #include <ulxsynth/soundfile.h>
 
+#include <stdlib.h>
 #include <string.h>
 #include <strings.h>
+#include <unistd.h>
 
 #include <ulxsynth/linuxaudio.h>
 #include <ulxsynth/soundformats.h>
@@ -26,11 +28,16 @@ bool usesStream(const SoundFile *file) {
     return file->format != nullptr && file->format->isFile;
 }
 
-void closeStream(SoundFile *file) {
+// fclose, then the buffer the stream wrote through goes: 0 when fclose failed.
+int closeStream(SoundFile *file) {
+    int ok = 1;
     if (file->stream != nullptr) {
-        fclose(file->stream);
+        ok = fclose(file->stream) == 0;
         file->stream = nullptr;
     }
+    free(file->streamBuffer);
+    file->streamBuffer = nullptr;
+    return ok;
 }
 
 }  // namespace
@@ -203,12 +210,35 @@ int soundFileSizePrerollDeviceBlocks(SoundFile *file, int32_t n) {
 
 namespace {
 
+const size_t kStreamBuffer = 64 * 1024;
+
 // A stream written in pieces of 4 KB spends as long in the kernel as the
-// synthesis takes to make the samples: written in larger pieces.
-FILE *openForWriting(const char *name, const char *mode) {
-    FILE *f = fopen(name, mode);
-    if (f != nullptr) setvbuf(f, nullptr, _IOFBF, 64 * 1024);
-    return f;
+// synthesis takes to make the samples: it writes through a buffer of its
+// own (the C library ignores a size given without a buffer).
+void giveStreamBuffer(SoundFile *file) {
+    char *buffer = static_cast<char *>(malloc(kStreamBuffer));
+    if (buffer != nullptr && setvbuf(file->stream, buffer, _IOFBF, kStreamBuffer) != 0) {
+        free(buffer);
+        buffer = nullptr;
+    }
+    file->streamBuffer = buffer;
+}
+
+// An appended file was opened for reading too, to check what it holds.
+// Such a stream reads ahead at every seek (the header rewrite, the length
+// of the file); once checked it is written only, through a stream of the
+// same open file that never reads.  Kept as it is when that fails.
+void writeOnly(SoundFile *file) {
+    int fd = dup(fileno(file->stream));
+    if (fd < 0) return;
+    FILE *writer = fdopen(fd, "wb");  // fdopen never truncates
+    if (writer == nullptr) {
+        close(fd);
+        return;
+    }
+    fclose(file->stream);
+    file->stream = writer;
+    giveStreamBuffer(file);
 }
 
 }  // namespace
@@ -219,14 +249,15 @@ int soundFileOpenAppend(SoundFile *file) {
     if (!file->format->checkFormat(file)) return 0;
     if (usesStream(file)) {
         if (file->name == nullptr) return 0;
-        file->stream = openForWriting(file->name, "r+b");
-        if (file->stream == nullptr) file->stream = openForWriting(file->name, "wb");
+        file->stream = fopen(file->name, "r+b");
+        if (file->stream == nullptr) file->stream = fopen(file->name, "wb");
         if (file->stream == nullptr) return 0;
         rewind(file->stream);
     }
     file->status = SOUND_STATUS_APPEND;
     int r = file->format->checkFile(file->format, file);
     if (r == 1) {
+        if (usesStream(file)) writeOnly(file);
         // The formats clip this to the samples present.
         file->format->setPosition(file, 2147483647);
         return 1;
@@ -260,8 +291,9 @@ int soundFileCreateOutput(SoundFile *file) {
     if (!file->format->checkFormat(file)) return 0;
     if (usesStream(file)) {
         if (file->name == nullptr) return 0;
-        file->stream = openForWriting(file->name, "wb");
+        file->stream = fopen(file->name, "wb");
         if (file->stream == nullptr) return 0;
+        giveStreamBuffer(file);
     }
     file->status = SOUND_STATUS_OUTPUT;
     int r = file->format->checkFile(file->format, file);
@@ -279,10 +311,7 @@ int soundFileClose(SoundFile *file) {
         ok = file->format->flush(file) != 0;
     // The device's endFile is a reset that closes the sound file itself.
     if (file->format->endFile(file) == 0) ok = 0;
-    if (usesStream(file) && file->stream != nullptr) {
-        if (fclose(file->stream) != 0) ok = 0;
-        file->stream = nullptr;
-    }
+    if (usesStream(file) && !closeStream(file)) ok = 0;
     file->status = SOUND_STATUS_CLOSED;
     return ok;
 }

@@ -577,8 +577,8 @@ TEST(SoundFileAppend, FailedWriteCountsOnlyWhatWasWritten) {
     setrlimit(RLIMIT_FSIZE, &old);
     signal(SIGXFSZ, oldHandler);
 
-    EXPECT_EQ(wrote, 0);
-    (void)closed;
+    // Reported by the write, or by the close once the stream's buffer goes out.
+    EXPECT_EQ(wrote && closed, 0);
     std::vector<unsigned char> b = readAll(name);
     ASSERT_GE(b.size(), 44u);
     EXPECT_LE(le32(b, 40), b.size() - 44);

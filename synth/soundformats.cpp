@@ -4,6 +4,8 @@
 #include <ulxsynth/soundformats.h>
 
 #include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <new>
 
@@ -107,6 +109,20 @@ long getFileLength(FILE *stream) {
     return ftell(stream);
 }
 
+namespace {
+
+// The length for a caller that sets the position itself next: a seek to
+// the end of a stream open for reading reads ahead there, fstat does not.
+long streamLength(FILE *stream) {
+    struct stat info;
+    if (stream != nullptr && fflush(stream) == 0 && fstat(fileno(stream), &info) == 0 &&
+        S_ISREG(info.st_mode))
+        return (long)info.st_size;
+    return getFileLength(stream);
+}
+
+}  // namespace
+
 // ---- shared helpers ----------------------------------------------------------
 
 namespace {
@@ -134,7 +150,7 @@ bool rateIn(int32_t rate, bool with22050) {
 bool isNewFile(SoundFile *file) {
     if (file->status == SOUND_STATUS_OUTPUT) return true;
     if (file->status != SOUND_STATUS_APPEND) return false;
-    long length = getFileLength(file->stream);
+    long length = streamLength(file->stream);
     rewind(file->stream);
     return length == 0;
 }
@@ -221,7 +237,7 @@ unsigned int fitBelow(uint32_t position, uint32_t limit, unsigned int count) {
 
 // Number of whole samples between a data offset and the end of the file.
 uint32_t samplesPresent(FILE *stream, uint32_t dataOffset, int bytesPerSample) {
-    long length = getFileLength(stream);
+    long length = streamLength(stream);
     if (length <= (long)dataOffset) return 0;
     return (uint32_t)((length - dataOffset) / bytesPerSample);
 }
@@ -240,6 +256,7 @@ struct WaveState {
     SampleFormatStruct range;
     uint32_t dataOffset;  // 44, or 46 with the G.711 fmt chunk
     int formatTag;        // 1 linear, 6 A-law, 7 mu-law
+    bool headerStale;     // samples written since the header was
 };
 
 int waveTagFor(int32_t encoding) {
@@ -264,6 +281,8 @@ int waveCheckFormat(SoundFile *file) {
 int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
     if (file->stream == nullptr) return 0;
     WaveState st = {};
+    // The first flush after an open writes the header, whatever it holds.
+    st.headerStale = true;
     if (isNewFile(file)) {
         st.rate = file->rate;
         st.bits = (int16_t)file->width;
@@ -273,7 +292,7 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
         if (fseek(file->stream, st.dataOffset, SEEK_SET) != 0) return 0;
     } else {
         FILE *s = file->stream;
-        long length = getFileLength(s);
+        long length = streamLength(s);
         rewind(s);
         uint32_t riffLength, fmtLength, rate, bytesPerSecond, dataLength;
         uint16_t tag, channels, align, bits;
@@ -371,6 +390,7 @@ int waveAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32
     }
     st->position += written;
     if (st->position > st->total) st->total = st->position;
+    if (written > 0) st->headerStale = true;
     return ok && !tooLong;
 }
 
@@ -418,25 +438,50 @@ int waveFlush(SoundFile *file) {
     WaveState *st = waveState(file);
     if (file->stream == nullptr || st == nullptr) return 0;
     FILE *s = file->stream;
-    if (fflush(s) != 0) return 0;
+    // Samples wait in the stream's buffer: a full disk shows here.  The
+    // header still goes out, for the samples the file holds.
+    bool flushed = fflush(s) == 0;
+    // The drain flushes and the close flushes again: a header that holds
+    // is not written twice.
+    if (flushed && !st->headerStale) return 1;
     int bytes = st->bits / 8;
-    uint32_t present = samplesPresent(s, st->dataOffset, bytes);
+    struct stat info;
+    if (fstat(fileno(s), &info) != 0) return 0;
+    uint32_t present = info.st_size > (off_t)st->dataOffset
+                           ? (uint32_t)((info.st_size - st->dataOffset) / bytes)
+                           : 0;
     if (st->total > present) st->total = present;
-    uint32_t position = st->position;
     bool g711 = st->dataOffset == 46;
     uint32_t dataBytes = st->total * bytes;
-    rewind(s);
-    int ok = fwrite("RIFF", 1, 4, s) == 4 && writeLittleEnd32(s, dataBytes + (g711 ? 38 : 36)) &&
-             fwrite("WAVEfmt ", 1, 8, s) == 8 && writeLittleEnd32(s, g711 ? 18 : 16) &&
-             writeLittleEnd16(s, st->formatTag) && writeLittleEnd16(s, 1) &&
-             writeLittleEnd32(s, (uint32_t)st->rate) &&
-             writeLittleEnd32(s, (uint32_t)(bytes * st->rate)) && writeLittleEnd16(s, bytes) &&
-             writeLittleEnd16(s, st->bits) && (!g711 || writeLittleEnd16(s, 0)) &&
-             fwrite("data", 1, 4, s) == 4 && writeLittleEnd32(s, dataBytes) && fflush(s) == 0;
-    if (!ok) return 0;
-    // Later writes continue where they were, not over the first samples.
-    waveSetPosition(file, (int32_t)position);
-    return 1;
+    // Written in place, past the stream: its position stays at the samples.
+    unsigned char h[46];
+    size_t n = 0;
+    auto tag = [&](const char *t) {
+        memcpy(h + n, t, 4);
+        n += 4;
+    };
+    auto le = [&](uint32_t v, int size) {
+        for (int i = 0; i < size; i++) h[n++] = (unsigned char)(v >> (8 * i));
+    };
+    tag("RIFF");
+    le(dataBytes + (g711 ? 38 : 36), 4);
+    tag("WAVE");
+    tag("fmt ");
+    le(g711 ? 18 : 16, 4);
+    le((uint32_t)st->formatTag, 2);
+    le(1, 2);
+    le((uint32_t)st->rate, 4);
+    le((uint32_t)(bytes * st->rate), 4);
+    le((uint32_t)bytes, 2);
+    le((uint32_t)st->bits, 2);
+    if (g711) le(0, 2);
+    tag("data");
+    le(dataBytes, 4);
+    if (pwrite(fileno(s), h, n, 0) != (ssize_t)n) return 0;
+    st->headerStale = false;
+    // Samples cut off the file since: later writes continue at its end.
+    if (st->position > st->total) waveSetPosition(file, (int32_t)st->total);
+    return flushed;
 }
 
 }  // namespace
@@ -511,7 +556,7 @@ int sunCheckFile(SoundFormatStruct *format, SoundFile *file) {
         if (fseek(file->stream, 24, SEEK_SET) != 0) return 0;
     } else {
         FILE *s = file->stream;
-        long length = getFileLength(s);
+        long length = streamLength(s);
         rewind(s);
         uint32_t offset, size, encoding, rate, channels;
         if (length < 24 || !readTag(s, ".snd") || !readBigEnd32U(s, &offset) ||

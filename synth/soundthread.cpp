@@ -119,13 +119,7 @@ class VUKmsgSoundFileClose : public ThreadMessage {
 public:
     explicit VUKmsgSoundFileClose(SoundThread *thread)
         : ThreadMessage(VUKMSG_SOUND_CLOSE, thread) {}
-    int32_t run() override {
-        // The poll timer stays for the next open: starting and joining its
-        // thread cost more than a short synthesis.  Polls and indices stop.
-        m_thread->setPolling(false);
-        m_thread->setQueuedWriteFailed(false);
-        return result = m_thread->output().close();
-    }
+    int32_t run() override { return result = m_thread->closeHere(); }
 };
 
 class VUKmsgSoundFileReset : public ThreadMessage {
@@ -180,35 +174,71 @@ public:
         : ThreadMessage(VUKMSG_SOUND_SET_INDEX_CALLBACK, thread),
           m_callback(callback),
           m_data(data) {}
+    int32_t run() override { return result = m_thread->setIndexCallbackHere(m_callback, m_data); }
+
+private:
+    SoundIndexCallback m_callback;
+    void *m_data;
+};
+
+// What a synthesis does to open its output, as one message: a closed
+// output is opened and the index callback registered (closed again when
+// that fails).  result is the status found; opened 1 opened and
+// registered, 0 the open failed, -1 the registration failed.
+class VUKmsgSoundFileStartUp : public ThreadMessage {
+public:
+    VUKmsgSoundFileStartUp(SoundThread *thread, SoundIndexCallback callback, void *data)
+        : ThreadMessage(VUKMSG_SOUND_OPEN, thread), m_callback(callback), m_data(data) {}
+    int32_t opened = 0;
     int32_t run() override {
-        m_thread->output().setIndexCallback(m_callback, m_data);
-        result = 1;
-        if (m_callback == nullptr) {
-            m_thread->killPollTimer();
-            return result;
+        result = m_thread->output().getStatus();
+        if (result != SOUND_STATUS_CLOSED) return result;
+        opened = m_thread->output().open() == 1 ? 1 : 0;
+        if (opened && !m_thread->setIndexCallbackHere(m_callback, m_data)) {
+            m_thread->closeHere();
+            opened = -1;
         }
-        // One poll timer at most: one kept from an earlier open serves the
-        // new registration (it polls the same output).
-        if (m_thread->pollTimer() != nullptr) {
-            m_thread->setPolling(true);
-            return result;
-        }
-        TimerThread *timer = m_thread->timerThread();
-        VUKmsgSoundFilePoll *poll = new (std::nothrow) VUKmsgSoundFilePoll(m_thread);
-        TimerThreadTimer *t = nullptr;
-        if (poll != nullptr) {
-            poll->addRef();
-            if (timer != nullptr) t = timer->setTimer(m_thread, poll, kPollPeriodMs);
-            poll->release();
-        }
-        m_thread->setPollTimer(t);
-        m_thread->setPolling(t != nullptr);
-        return result = t != nullptr;
+        return result;
     }
 
 private:
     SoundIndexCallback m_callback;
     void *m_data;
+};
+
+// The end of a synthesis to a file, as one message: the status and, when
+// the output is open, the marker, one sample of silence, the flush and,
+// when asked, the close (stopping at the first that fails).  A file
+// reports the marker as it is inserted: nothing is left to wait for before
+// the close.  failed 0 none, 2 the write or flush, 3 the close.
+class VUKmsgSoundFileDrain : public ThreadMessage {
+public:
+    VUKmsgSoundFileDrain(SoundThread *thread, int32_t index, bool close)
+        : ThreadMessage(VUKMSG_SOUND_FLUSH, thread), m_index(index), m_close(close) {}
+    int32_t failed = 0;
+    int32_t run() override {
+        SoundOutput &out = m_thread->output();
+        result = out.getStatus();
+        if ((result != SOUND_STATUS_INPUT && result != SOUND_STATUS_APPEND) || m_index == 0)
+            return result;
+        // Without polling nobody would report it: dropped, as insertIndex does.
+        if (m_thread->polling()) out.insertIndex(m_index);
+        static const int32_t kSilence[1] = {0};
+        int r = out.write(kSilence, 1);
+        while (r == 2 && !m_thread->queue().isSuspended()) {
+            VUKThread::sleep(kRetryMs, 0);
+            r = out.write(kSilence, 1);
+        }
+        if (r == 0 || out.flush() == 0 || m_thread->queuedWriteFailed())
+            failed = 2;
+        else if (m_close && m_thread->closeHere() == 0)
+            failed = 3;
+        return result;
+    }
+
+private:
+    int32_t m_index;
+    bool m_close;
 };
 
 class VUKmsgSoundFileSetup : public OutputMessage {
@@ -384,6 +414,38 @@ void SoundThread::killPollTimer() {
     m_pollTimer = nullptr;
 }
 
+int32_t SoundThread::closeHere() {
+    // The poll timer stays for the next open: starting and joining its
+    // thread cost more than a short synthesis.  Polls and indices stop.
+    setPolling(false);
+    setQueuedWriteFailed(false);
+    return m_output.close();
+}
+
+int32_t SoundThread::setIndexCallbackHere(SoundIndexCallback callback, void *data) {
+    m_output.setIndexCallback(callback, data);
+    if (callback == nullptr) {
+        killPollTimer();
+        return 1;
+    }
+    // One poll timer at most: one kept from an earlier open serves the
+    // new registration (it polls the same output).
+    if (m_pollTimer != nullptr) {
+        setPolling(true);
+        return 1;
+    }
+    VUKmsgSoundFilePoll *poll = new (std::nothrow) VUKmsgSoundFilePoll(this);
+    TimerThreadTimer *t = nullptr;
+    if (poll != nullptr) {
+        poll->addRef();
+        if (m_timer != nullptr) t = m_timer->setTimer(this, poll, kPollPeriodMs);
+        poll->release();
+    }
+    m_pollTimer = t;
+    setPolling(t != nullptr);
+    return t != nullptr;
+}
+
 int32_t SoundThread::asFlag(VUKmessage *message, const int32_t *result) {
     int32_t r = sendMessage(message);
     return r == 0 ? 0 : r == 2 ? 1 : (*result & 1);
@@ -525,6 +587,30 @@ int32_t SoundThread::setIndexCallback(SoundIndexCallback callback, void *data) {
     return withMessage<VUKmsgSoundFileSetIndexCallback>(
         0, [this](VUKmsgSoundFileSetIndexCallback *m) { return asFlag(m, &m->result); }, this,
         callback, data);
+}
+
+int32_t SoundThread::startUp(SoundIndexCallback callback, void *data, int32_t *opened) {
+    *opened = 0;
+    return withMessage<VUKmsgSoundFileStartUp>(
+        5,
+        [this, opened](VUKmsgSoundFileStartUp *m) {
+            int32_t r = sendMessage(m);
+            if (r == 1) *opened = m->opened;
+            return r == 0 ? 5 : r == 2 ? 4 : m->result;
+        },
+        this, callback, data);
+}
+
+int32_t SoundThread::drainFile(int32_t index, bool close, int32_t *failed) {
+    *failed = 0;
+    return withMessage<VUKmsgSoundFileDrain>(
+        5,
+        [this, failed](VUKmsgSoundFileDrain *m) {
+            int32_t r = sendMessage(m);
+            if (r == 1) *failed = m->failed;
+            return r == 0 ? 5 : r == 2 ? 4 : m->result;
+        },
+        this, index, close);
 }
 
 int32_t SoundThread::closeDirect() {

@@ -9,6 +9,8 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -145,6 +147,32 @@ struct BufferSpeaker {
     }
 };
 
+// What a synthesis costs beside its wall time, over all threads of the
+// process: CPU time and context switches per iteration (the hand-overs
+// between the application, synthesis and sound threads).
+class ProcessCost {
+public:
+    ProcessCost() { read(&m_cpu, &m_switches); }
+    void report(benchmark::State &state) const {
+        double cpu, switches;
+        read(&cpu, &switches);
+        const double n = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+        state.counters["cpu_us"] = (cpu - m_cpu) * 1e6 / n;
+        state.counters["switches"] = (switches - m_switches) / n;
+    }
+
+private:
+    static void read(double *cpu, double *switches) {
+        struct timespec t;
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+        *cpu = static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+        struct rusage use;
+        getrusage(RUSAGE_SELF, &use);
+        *switches = static_cast<double>(use.ru_nvcsw + use.ru_nivcsw);
+    }
+    double m_cpu, m_switches;
+};
+
 // Starts the speaker at the benchmark's rate (argument 1) and gives the
 // text of its sentence count (argument 0); false when it did not start.
 template <class Speaker>
@@ -162,11 +190,13 @@ void BM_SamplesToBuffer(benchmark::State &state) {
     BufferSpeaker speaker;
     std::string text;
     if (!startSpeaking(state, speaker, &text)) return;
+    ProcessCost cost;
     for (auto _ : state) {
         speaker.thread.addText(text.data(), static_cast<uint32_t>(text.size()), 1);
         speaker.thread.synthesize();
         if (speaker.thread.synchronize() != 4) state.SkipWithError("synthesis did not end");
     }
+    cost.report(state);
     state.counters["samples_per_s"] = benchmark::Counter(
         static_cast<double>(speaker.delivered.load()), benchmark::Counter::kIsRate);
 }
@@ -231,6 +261,7 @@ void BM_SamplesToWav(benchmark::State &state) {
     if (!speaker.speak(text)) state.SkipWithError("synthesis did not end");
     const int64_t perSynthesis = speaker.samplesInFile();
     int64_t written = 0;
+    ProcessCost cost;
     for (auto _ : state) {
         if (!speaker.speak(text)) state.SkipWithError("synthesis did not end");
         written += perSynthesis;
@@ -241,6 +272,7 @@ void BM_SamplesToWav(benchmark::State &state) {
             state.ResumeTiming();
         }
     }
+    cost.report(state);
     state.counters["samples_per_s"] =
         benchmark::Counter(static_cast<double>(written), benchmark::Counter::kIsRate);
 }

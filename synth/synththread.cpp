@@ -1062,18 +1062,13 @@ int32_t SynthThread::startUpSound(int *opened) {
     if (opened != nullptr) *opened = 0;
     if (m_pSoundThread == nullptr) return 0;
     if (m_soundError.load()) return -16;
-    int32_t status = m_pSoundThread->getStatus();
+    // Status, open and registration in one round trip to the sound thread.
+    int32_t started = 0;
+    int32_t status = m_pSoundThread->startUp(staticDeviceIndexCallback, this, &started);
     if (status == SOUND_STATUS_CLOSED) {
-        int32_t r = m_pSoundThread->open();
-        if (r == 1) {
-            if (m_pSoundThread->setIndexCallback(staticDeviceIndexCallback, this) != 0) {
-                if (opened != nullptr) *opened = 1;
-                return 0;
-            }
-            m_pSoundThread->close();
-            return -2;
-        }
-        return r == 0 ? -2 : 0;
+        if (started != 1) return -2;
+        if (opened != nullptr) *opened = 1;
+        return 0;
     }
     return status == 5 ? -2 : 0;
 }
@@ -1483,19 +1478,41 @@ void SynthThread::shutDown() {
 
 void SynthThread::shutDownSound() {
     Mutex::Lock lock(m_mutex);
-    int32_t status = m_pSoundThread->getStatus();
+    // A file takes status, marker, silence, flush and close as one message
+    // (it reports the marker as it is inserted); a device, whose writes may
+    // have to wait for room and whose marker comes once played, one by one.
+    // Samples still gathered go out first, only to an output found open.
+    const bool oneMessage = m_gathered == 0 && !m_soundError.load() && m_pSoundThread->writesFile();
+    uint32_t h = 0;
+    int32_t failed = 0;
+    int32_t status;
+    if (oneMessage) {
+        h = m_indexManager.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+        status =
+            m_pSoundThread->drainFile(static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
+        if (!isOpenStatus(status) && h != 0) {
+            discardIndex(h);
+            h = 0;
+        }
+    } else {
+        status = m_pSoundThread->getStatus();
+    }
     if (isOpenStatus(status)) {
-        writeGathered();
-        uint32_t h = m_indexManager.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+        if (!oneMessage) {
+            writeGathered();
+            h = m_indexManager.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+        }
         if (h == 0) {
             if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-        } else if (m_soundError.load() ||
-                   m_pSoundThread->insertIndex(static_cast<int32_t>(h)) == 0) {
+        } else if (!oneMessage && (m_soundError.load() ||
+                                   m_pSoundThread->insertIndex(static_cast<int32_t>(h)) == 0)) {
             discardIndex(h);
             postSoundError();
         } else {
             static const int32_t kSilence[1] = {0};
-            if (m_pSoundThread->write(kSilence, 1) == 0 || m_pSoundThread->flush() == 0) {
+            if (oneMessage ? failed == 2
+                           : m_pSoundThread->write(kSilence, 1) == 0 ||
+                                 m_pSoundThread->flush() == 0) {
                 // The close of the sound error delivers or drops the marker.
                 postSoundError();
             } else {
@@ -1504,7 +1521,10 @@ void SynthThread::shutDownSound() {
             }
             m_finalIndexEvent.unsignal();
         }
-        if (m_uiCharsOnQueue == 0 && !m_soundError.load() && m_pSoundThread->close() == 0)
+        // The drain closed the file itself when it had a marker to write.
+        const bool closedByDrain = oneMessage && h != 0;
+        if (m_uiCharsOnQueue == 0 && !m_soundError.load() &&
+            (closedByDrain ? failed == 3 : m_pSoundThread->close() == 0))
             postSoundError();
     } else if (status == 5) {
         postSoundError();

@@ -49,15 +49,15 @@ int32_t VUKmessageQueue::postMessage(VUKmessage *message, int32_t, void *, void 
     Mutex::Lock lock(m_queueLock);
     message->setProcessed(0);
     if (m_suspended.load() || m_closed.load()) return 2;
-    // Signalled before the push, both under the queue lock: an unusable
-    // event queues nothing, and a consumer woken early takes the lock only
-    // after the push.
-    if (!m_notEmpty.signal()) return 0;
     message->addRef();
     if (!m_storage.push(message)) {
         message->release();
         return 0;
     }
+    // Signalled after the push, under the queue lock: a consumer woken at
+    // once (it may be spinning on the event) waits for the lock only while
+    // it is released.
+    m_notEmpty.signal();
     return 1;
 }
 

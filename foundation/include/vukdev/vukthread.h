@@ -79,7 +79,7 @@ public:
     int unsignal();
     // Waits until signalled: without limit for -1, else for at most ms
     // milliseconds.  1 when signalled or when the time ran out (a caller
-    // cannot tell the two apart), 0 on failure.
+    // cannot tell the two apart); it does not fail.
     int wait(long ms);
     // Wakes one waiter and leaves the event unsignalled: nobody is released.
     int pulse();
@@ -90,9 +90,9 @@ private:
     VUKEvent(const VUKEvent &) = delete;
     VUKEvent &operator=(const VUKEvent &) = delete;
 
-    pthread_cond_t *m_condition;
-    pthread_mutex_t *m_lock;
-    int m_signalled;  // guarded by m_lock
+    pthread_cond_t *m_condition;  // not used: the event is m_signalled alone
+    pthread_mutex_t *m_lock;      // not used
+    int m_signalled;  // futex word: signalled, sleepers, a spin in vain
 };
 
 // A lock that its owning thread may take again (each take counted).

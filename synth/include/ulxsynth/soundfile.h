@@ -48,6 +48,7 @@ struct SoundFile {
     int32_t sizeDeviceBlocks;
     int32_t numPrerollDeviceBlocks;
     int32_t sizePrerollDeviceBlocks;
+    char *streamBuffer;  // the stream's own buffer while it is open (owned)
 };
 
 struct SampleFormatStruct {

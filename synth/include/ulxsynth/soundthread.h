@@ -102,6 +102,18 @@ public:
     int32_t getStatus();
     // As hold; 0 also when the poll timer cannot be set.
     int32_t setIndexCallback(SoundIndexCallback callback, void *data);
+    // getStatus, and on a closed output open and setIndexCallback (a close
+    // when that fails), in one message: the status found (as getStatus);
+    // opened 1 opened and registered, 0 the open failed, -1 opened and
+    // closed again.
+    int32_t startUp(SoundIndexCallback callback, void *data, int32_t *opened);
+    // For a file output (writesFile): getStatus, and when open and index is
+    // not 0 insertIndex, write of one zero sample, flush and, when asked,
+    // close, in one message: the status found; failed 2 when the write or
+    // flush failed, 3 when the close failed.
+    int32_t drainFile(int32_t index, bool close, int32_t *failed);
+    // The output is a file: never full nor held, its writes can be queued.
+    int writesFile() const { return m_queueWrites.load(); }
 
     // On the calling thread, for a stop that has suspended this thread.
     int32_t closeDirect();
@@ -110,9 +122,8 @@ public:
 
     // Used by the messages, on the sound thread.
     SoundOutput &output() { return m_output; }
-    TimerThread *timerThread() { return m_timer; }
-    TimerThreadTimer *pollTimer() { return m_pollTimer; }
-    void setPollTimer(TimerThreadTimer *timer) { m_pollTimer = timer; }
+    int32_t closeHere();
+    int32_t setIndexCallbackHere(SoundIndexCallback callback, void *data);
     void killPollTimer();
     // Polls and indices travel: set by a registration, cleared by a close.
     int polling() const { return m_polling.load(); }
