@@ -208,6 +208,34 @@ void assignShort(Self *self, VarStruct *target, int16_t value, bool backtrackabl
 
 namespace detail {
 
+// The run time's if-tests compare the value pushed last (the constant) with
+// the one pushed first (v): v > c is "c < v".
+int compareToConstant(Self *self, VarStruct *v, int32_t c, Rel rel) {
+    npush_v(self, v);
+    if (v && v->kind == VK_DOUBLE)
+        npush_f(self, static_cast<double>(c));
+    else
+        npush_lng(self, c);
+    switch (rel) {
+    case Rel::eq:
+        return if_testeq(self);
+    case Rel::ne:
+        return if_testneq(self);
+    case Rel::gt:
+        return if_testlt(self);
+    case Rel::ge:
+        return if_testle(self);
+    case Rel::lt:
+        return if_testgt(self);
+    default:
+        return if_testge(self);
+    }
+}
+
+}  // namespace detail
+
+namespace detail {
+
 LoopFence enterClosedLoop(Self *self) {
     LoopFence f{self->ccode->backtrackable, nullptr};
     bspush_vbot(self);

@@ -87,6 +87,23 @@ TEST(KitElements, ComparisonsWithConstants) {
                  {5, GT, 3, true},  {3, GT, 5, false}, {5, GT, 5, false}, {5, GE, 5, true},
                  {4, GE, 5, false}, {3, LT, 5, true},  {5, LT, 3, false}, {5, LE, 5, true},
                  {6, LE, 5, false}, {-2, LT, 0, true}};
+    // The same for a double: the run time gives a long against a double no
+    // result of its own, so the last comparison's would decide.
+    for (const Case &c : cases) {
+        Proc p(k.rx, {});
+        Double d(p);
+        auto eq = is_eq(d, c.c);
+        auto ne = is_ne(d, c.c);
+        auto gt = is_gt(d, c.c);
+        auto ge = is_ge(d, c.c);
+        auto lt = is_lt(d, c.c);
+        auto le = is_le(d, c.c);
+        const Any ops[] = {eq, ne, gt, ge, lt, le};
+        const double value = c.value + (c.op == EQ || c.op == NE ? 0.0 : 0.25 * (c.value > c.c) -
+                                                                           0.25 * (c.value < c.c));
+        int r = p.run(test(run([&] { d.v()->value.d = value; }), ops[c.op], succeed()));
+        EXPECT_EQ(r, c.holds ? 0 : 94) << value << " op " << c.op << " " << c.c << " (double)";
+    }
     for (const Case &c : cases) {
         Proc p(k.rx, {});
         Short n(p);

@@ -203,24 +203,30 @@ inline auto not_equal(VarStruct *a, VarStruct *b) {
     return T(testneq_tvars, a, b);
 }
 // A numeric variable against a constant: v == c, v != c, v > c, v >= c,
-// v < c, v <= c (the run time's if-tests read the constant first).
+// v < c, v <= c. The constant is compared in v's kind: the run time leaves
+// a long against a double without a result, so a double takes it as a
+// double.
+namespace detail {
+enum class Rel { eq, ne, gt, ge, lt, le };
+int compareToConstant(Self *self, VarStruct *v, int32_t c, Rel rel);
+}  // namespace detail
 inline auto is_eq(VarStruct *v, int32_t c) {
-    return T(if_testeq_v_lng, v, c);
+    return T(detail::compareToConstant, v, c, detail::Rel::eq);
 }
 inline auto is_ne(VarStruct *v, int32_t c) {
-    return T(if_testneq_v_lng, v, c);
+    return T(detail::compareToConstant, v, c, detail::Rel::ne);
 }
 inline auto is_gt(VarStruct *v, int32_t c) {
-    return T(if_testlt_v_lng, v, c);
+    return T(detail::compareToConstant, v, c, detail::Rel::gt);
 }
 inline auto is_ge(VarStruct *v, int32_t c) {
-    return T(if_testle_v_lng, v, c);
+    return T(detail::compareToConstant, v, c, detail::Rel::ge);
 }
 inline auto is_lt(VarStruct *v, int32_t c) {
-    return T(if_testgt_v_lng, v, c);
+    return T(detail::compareToConstant, v, c, detail::Rel::lt);
 }
 inline auto is_le(VarStruct *v, int32_t c) {
-    return T(if_testge_v_lng, v, c);
+    return T(detail::compareToConstant, v, c, detail::Rel::le);
 }
 
 // ---- chart statements --------------------------------------------------------
