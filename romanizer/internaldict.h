@@ -10,7 +10,7 @@
 
 #include "outputbuffer.h"
 #include "rominstparam.h"
-#include "specdict.h"
+#include "specialdict.h"
 #include "wordlist.h"
 
 class InternalDict {

@@ -13,7 +13,7 @@
 #include "rominstance.h"
 #include "rommodule.h"
 #include "rule_fixture.h"
-#include "specdict.h"
+#include "specialdict.h"
 #include "utf8text.h"
 
 namespace {

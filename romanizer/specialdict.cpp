@@ -1,4 +1,4 @@
-#include "specdict.h"
+#include "specialdict.h"
 
 #include <ctype.h>
 #include <stdio.h>
