@@ -147,7 +147,6 @@ TEST(ChinesePhonemes, ThroughTheModulesUnixReg) {
     ASSERT_EQ(reg(MANDARIN_MODULE, d.path.c_str()), 0);
     auto keys = phonemeKeys(d.path);
     dlclose(lib);
-    if (keys.empty()) GTEST_SKIP() << "the registration run does not call the inventory yet";
     expectInventory(keys);
 }
 

@@ -9,6 +9,7 @@
 #include <mandarin/module_registration.h>
 
 #include "literals.h"
+#include "rule_support.h"
 #include "universal_procs.h"
 
 namespace {
@@ -164,7 +165,8 @@ int RulixProc_registerLanguages(Rulix_This_Struct *self) {
                       &one, &one)),
         reinitChart(),
         rk::opt(rk::call(register_voices, language, dialect, &version[0], &version[1])),
-        // The English and then the Chinese phoneme inventories come here,
-        // with the language of setup_lang_reg, once their rules exist.
-        reinitChart(), rk::succeed()));
+        // Both inventories under the same section, the Chinese one last so
+        // its records stand for the names the two share.
+        univ::service_step(svc::register_eng_phones, language, dialect),
+        univ::service_step(svc::register_chi_phones, language, dialect), reinitChart(), rk::succeed()));
 }

@@ -37,6 +37,23 @@ std::string readFile(const std::string &name) {
     return s.str();
 }
 
+// The section without its phoneme records (the inventory has tests of its
+// own), and how many there were.
+std::string withoutPhonemes(const std::string &text, int *phonemes = nullptr) {
+    std::istringstream in(text);
+    std::string line, kept;
+    int n = 0;
+    while (std::getline(in, line)) {
+        if (line.rfind("Phoneme", 0) == 0) {
+            n++;
+            continue;
+        }
+        kept += line + "\n";
+    }
+    if (phonemes) *phonemes = n;
+    return kept;
+}
+
 const char kSection[] =
     "[6.0]\n"
     "Path=/opt/ulx/mandarin.so\n"
@@ -55,10 +72,13 @@ const char kSection[] =
 TEST(Registration, WritesTheLanguageAndEightVoices) {
     TempDir d;
     EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), universalEntryProcs()), 0);
-    EXPECT_EQ(readFile(d.ini()), kSection);
+    int phonemes = 0;
+    const std::string first = readFile(d.ini());
+    EXPECT_EQ(withoutPhonemes(first, &phonemes), kSection);
+    EXPECT_EQ(phonemes, 88);
     // Registering again rewrites the same entries.
     EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), universalEntryProcs()), 0);
-    EXPECT_EQ(readFile(d.ini()), kSection);
+    EXPECT_EQ(readFile(d.ini()), first);
 }
 
 TEST(Registration, NullDirectoryIsTheWorkingDirectory) {
@@ -69,7 +89,7 @@ TEST(Registration, NullDirectoryIsTheWorkingDirectory) {
     int r = unixRegister("/opt/ulx/mandarin.so", nullptr, universalEntryProcs());
     ASSERT_EQ(chdir(old), 0);
     EXPECT_EQ(r, 0);
-    EXPECT_EQ(readFile(d.ini()), kSection);
+    EXPECT_EQ(withoutPhonemes(readFile(d.ini())), kSection);
 }
 
 TEST(Registration, WorkingDirectoryBeyond255BytesFails) {
