@@ -83,4 +83,11 @@ int mark_h(Rulix_This_Struct *self, SV *a, SV *b);
 int init_eng_vars(Rulix_This_Struct *self);
 int eng_symbolic_rules(Rulix_This_Struct *self, SV *a, SV *b);
 
+// Phonetic notation input (phonetic_input.cpp).
+int handle_SPR(Rulix_This_Struct *self, SV *p, SV *q, SV *source);
+int delete_invalid_SPR(Rulix_This_Struct *self, SV *a, SV *b);
+int find_pair_of_single_quotes(Rulix_This_Struct *self, SV *a, SV *b, SV *d);
+int mark_spr_syll_vals(Rulix_This_Struct *self, SV *a, SV *b, SV *stress, SV *flag, SV *tone);
+int assign_user_stress(Rulix_This_Struct *self, SV *a, SV *b);
+
 #endif

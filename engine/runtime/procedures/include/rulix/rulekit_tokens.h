@@ -163,7 +163,7 @@ inline SamePlace same_place(int s, VarStruct *a, VarStruct *b) {
 }
 
 // Field `field` of the token variable (of stream s) := value; not undone.
-struct SetField : Elem {
+struct SetStreamField : Elem {
     VarStruct *token;
     int s, field;
     int32_t value;
@@ -173,7 +173,7 @@ struct SetField : Elem {
         return k();
     }
 };
-inline SetField set_field(VarStruct *token, int s, int field, int32_t value) {
+inline SetStreamField set_field(VarStruct *token, int s, int field, int32_t value) {
     return {{}, token, s, field, value};
 }
 
