@@ -575,3 +575,16 @@ TEST(SonorantTargets, YVoicingByTheVowelAfterIt) {
     EXPECT_EQ(r.v(&RuleGlobals::nasal_flag), 1);
     EXPECT_EQ(r.v(AV), 0);
 }
+
+TEST(ConsonantTargets, TheConsonantHookReachesThemInChinese) {
+    // The module's table: the acoustic pass's con_vals in Chinese.
+    for (bool chinese : {true, false}) {
+        Con r(around(nullptr, "_m", "_a"), 2);
+        ASSERT_TRUE(r.ok) << r.error;
+        r.shortVar(r.g().current_language,
+                   chinese ? r.g().lang_chinese.sval : r.g().lang_english.sval);
+        EXPECT_EQ(con_vals(r.rx), 0);
+        EXPECT_EQ(r.v(F1s), chinese ? 300 : -1);
+        EXPECT_EQ(r.track(1).empty(), !chinese);
+    }
+}
