@@ -60,13 +60,14 @@ int chi_ph_m(Rulix_This_Struct *self) {
         test(mean_onset(g, 3)), action(succeed()));
 }
 
-int chi_ph_n(Rulix_This_Struct *self) {
+namespace {
+
+// _n's formants by its neighbours and the syllable and phrase ends.
+int n_by_context(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr x(p);
-    Short st(p), zero(p), thirty(p);
     return p.run(
-        action(call_ignoring(chi_dental_vals), on(g, 1, 350)),
         test(prev(g),
              alt(seq(lit(L::lit5), alt(seq(in_stream(&g.seg_end, stm::inton_phr), on(g, 2, 1600)),
                                        seq(on(g, 1, -1), on(g, 2, -1)))),
@@ -80,6 +81,18 @@ int chi_ph_n(Rulix_This_Struct *self) {
                      no(reaches(&g.seg_end, stm::inton_phr)), on(g, 2, -2), on(g, 3, -2),
                      on(g, 4, -2)),
                  seq(next(g), lit(L::p_r), synch({stm::syllable}), on(g, 1, 550)))),
+        action(succeed()));
+}
+
+}  // namespace
+
+int chi_ph_n(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Short st(p), zero(p), thirty(p);
+    return p.run(
+        action(call_ignoring(chi_dental_vals), on(g, 1, 350)),
+        action(call_ignoring(n_by_context)),
         action(put_i(&g.con_AV, 48)),
         test(prev(g), son(),
              alt(seq(next(g), lit(L::pause), put_i(&g.con_AV, 42)),
@@ -97,11 +110,13 @@ int chi_ph_n(Rulix_This_Struct *self) {
         action(succeed()));
 }
 
-int chi_ph_G(Rulix_This_Struct *self) {
+namespace {
+
+// _G's formants by its neighbours.
+int G_by_context(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(
-        action(on(g, 1, 300), on(g, 2, 1000), on(g, 3, 3200), on(g, 5, 4400)),
         test(prev(g),
              alt(seq(lit(L::lit11), fm(g, 1, 400, 350), fm(g, 2, 900, 900), on(g, 3, 2400),
                      on(g, 4, 3600), on(g, 5, 3900)),
@@ -118,6 +133,17 @@ int chi_ph_G(Rulix_This_Struct *self) {
                  seq(next(g), alt(at_class(cls::con), at_class(cls::vow), at_class(cls::glide)),
                      opt(no(seq(prev(g), alt(lit(L::lit13), lit(L::lit3)))),
                          no(seq(next(g), lit(L::p_y))), fm(g, 2, -2, -2), fm(g, 3, -2, -2))))),
+        action(succeed()));
+}
+
+}  // namespace
+
+int chi_ph_G(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(
+        action(on(g, 1, 300), on(g, 2, 1000), on(g, 3, 3200), on(g, 5, 4400)),
+        action(call_ignoring(G_by_context)),
         action(scaled(&g.seg_B1, &g.word_B1, 0.9), scaled(&g.seg_B2, &g.word_B2, 1.5),
                nasal_zero(g, 200), put_i(&g.seg_B3, 350), put_i(&g.seg_B4, 400),
                put_i(&g.con_AV, 43)),
@@ -216,13 +242,13 @@ int chi_ph_H(Rulix_This_Struct *self) {
         action(succeed()));
 }
 
-int chi_ph_y(Rulix_This_Struct *self) {
+namespace {
+
+// _y's formants by the phone after it.
+int y_by_next(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(
-        action(on(g, 1, 300), on(g, 2, 2100), on(g, 3, 2800), on(g, 4, 3700), on(g, 5, 4100)),
-        test(prev(g), alt(seq(lit(L::p_l), on(g, 1, 420), on(g, 3, 2400)),
-                          seq(alt(lit(L::p_i), lit(L::p_x)), all_offsets(g, -2)))),
         test(alt(seq(next(g), lit(L::lit5), off(g, 2, -2), off(g, 3, -2)),
                  seq(next(g), alt(lit(L::lit7), lit(L::lit1)), off(g, 1, -2), off(g, 2, -2)),
                  seq(prev(g), lit(L::p_X), next(g), lit(L::lit6), on(g, 2, -2), on(g, 3, -2)),
@@ -235,26 +261,44 @@ int chi_ph_y(Rulix_This_Struct *self) {
                  seq(next(g), lit(L::p_H), on(g, 2, 1800), on(g, 3, 2500), all_offsets(g, -2)),
                  seq(no(seq(prev(g), lit(L::lit2))), next(g), lit(L::lit2), fm(g, 2, 2050, -2),
                      fm(g, 3, 3100, -2)))),
+        action(succeed()));
+}
+
+}  // namespace
+
+int chi_ph_y(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(
+        action(on(g, 1, 300), on(g, 2, 2100), on(g, 3, 2800), on(g, 4, 3700), on(g, 5, 4100)),
+        test(prev(g), alt(seq(lit(L::p_l), on(g, 1, 420), on(g, 3, 2400)),
+                          seq(alt(lit(L::p_i), lit(L::p_x)), all_offsets(g, -2)))),
+        action(call_ignoring(y_by_next)),
         test(alt(seq(prev(g), son(), next(g), at_class(cls::vow), no_steady_av(g)),
                  seq(next(g), first_match(F::y_voicing, &g.con_AV)), put_i(&g.con_AV, 50))),
         test(next(g), rounded(), male(g), tilt(g, &g.word_TL, 0)), action(succeed()));
 }
 
-int chi_ph_w(Rulix_This_Struct *self) {
+namespace {
+
+// _w's chains, each a procedure of its own: the types of one statement list
+// stay small.
+auto w_prev_is(RuleGlobals &g) {
+    return [&g](auto e) { return seq(prev(g), e); };
+}
+auto w_next_is(RuleGlobals &g) {
+    return [&g](auto e) { return seq(next(g), e); };
+}
+
+// After a consonant of its own syllable: by the consonant.
+int w_after_consonant(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Short inside(p);
     auto f2 = [&g](int16_t v) { return on(g, 2, v); };
-    auto prev_is = [&g](auto e) { return seq(prev(g), e); };
-    auto next_is = [&g](auto e) { return seq(next(g), e); };
+    auto prev_is = w_prev_is(g);
+    auto next_is = w_next_is(g);
     return p.run(
-        action(fm(g, 1, 300, -2), fm(g, 2, 670, -2), fm(g, 3, 2600, -2), on(g, 4, 3600),
-               on(g, 5, 3700)),
-        // After a consonant of its own syllable (gu, ku, du ...).
-        test(no(reaches(&g.seg_start, stm::syllable)), prev(g), at_class(cls::con),
-             put_i(inside, 1), on(g, 1, -1)),
-        test(is_eq(inside, 1),
-             alt(seq(prev_is(lit(L::p_g)), f2(800)), seq(prev_is(lit(L::p_k)), f2(900)),
+        test(alt(seq(prev_is(lit(L::p_g)), f2(800)), seq(prev_is(lit(L::p_k)), f2(900)),
                  seq(prev_is(at_place(place::retro)), f2(950), on(g, 3, 2200)),
                  seq(prev_is(alt(lit(L::p_Z), lit(L::p_S))), f2(1250), on(g, 3, -1),
                      on(g, 4, 3600),
@@ -267,8 +311,18 @@ int chi_ph_w(Rulix_This_Struct *self) {
                  seq(prev_is(alt(at_place(place::pal), at_place(place::dent))),
                      no(next_is(at_back(backness::back))), f2(1250)),
                  seq(prev_is(at_place(place::dent)), on(g, 1, 360)), f2(900))),
-        test(is_eq(inside, 1),
-             alt(seq(next_is(lit(L::lit1)), f2(850), opt(prev_is(lit(L::p_S)), fm(g, 3, 2200, -2))),
+        action(succeed()));
+}
+
+// After a consonant of its own syllable: by the vowel after it.
+int w_after_consonant_next(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    auto f2 = [&g](int16_t v) { return on(g, 2, v); };
+    auto prev_is = w_prev_is(g);
+    auto next_is = w_next_is(g);
+    return p.run(
+        test(alt(seq(next_is(lit(L::lit1)), f2(850), opt(prev_is(lit(L::p_S)), fm(g, 3, 2200, -2))),
                  seq(next_is(lit(L::lit4)),
                      alt(seq(prev_is(alt(lit(L::p_d), lit(L::p_t))), fm(g, 2, 1600, -2),
                              on(g, 3, 2300)),
@@ -283,17 +337,43 @@ int chi_ph_w(Rulix_This_Struct *self) {
                      alt(seq(prev_is(seq(at_place(place::retro), at_manner(manner::liq))),
                              f2(1100)),
                          f2(1000))))),
-        // At a syllable's start or after a vowel.
-        test(is_eq(inside, 0),
-             alt(seq(next_is(lit(L::lit4)), on(g, 3, 2200),
+        action(succeed()));
+}
+
+// At a syllable's start or after a vowel.
+int w_elsewhere(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    auto f2 = [&g](int16_t v) { return on(g, 2, v); };
+    auto prev_is = w_prev_is(g);
+    auto next_is = w_next_is(g);
+    return p.run(
+        test(alt(seq(next_is(lit(L::lit4)), on(g, 3, 2200),
                      opt(prev_is(lit(L::lit1)), fm(g, 2, 1000, -1))),
                  seq(next_is(lit(L::lit11)), on(g, 3, 2200), on(g, 4, 3200)),
                  seq(next_is(lit(L::lit10)), f2(700), on(g, 3, 2600)),
                  seq(next_is(at_place(place::low)), on(g, 1, 350)),
                  seq(next_is(seq(at_place(place::mid), at_back(backness::cent))), f2(800)),
                  seq(next_is(at_back(backness::front)), f2(1000)))),
-        test(alt(seq(next_is(lit(L::lit1)),
-                     alt(seq(prev_is(lit(L::p_k)), put_i(&g.con_AV, 54)), put_i(&g.con_AV, 52))),
-                 seq(next_is(lit(L::lit10)), put_i(&g.con_AV, 50)), put_i(&g.con_AV, 48))),
+        action(succeed()));
+}
+
+}  // namespace
+
+int chi_ph_w(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Short inside(p);
+    return p.run(
+        action(fm(g, 1, 300, -2), fm(g, 2, 670, -2), fm(g, 3, 2600, -2), on(g, 4, 3600),
+               on(g, 5, 3700)),
+        // After a consonant of its own syllable (gu, ku, du ...).
+        test(no(reaches(&g.seg_start, stm::syllable)), prev(g), at_class(cls::con),
+             put_i(inside, 1), on(g, 1, -1), call_ignoring(w_after_consonant),
+             call_ignoring(w_after_consonant_next)),
+        test(is_eq(inside, 0), call_ignoring(w_elsewhere)),
+        test(alt(seq(next(g), lit(L::lit1),
+                     alt(seq(prev(g), lit(L::p_k), put_i(&g.con_AV, 54)), put_i(&g.con_AV, 52))),
+                 seq(next(g), lit(L::lit10), put_i(&g.con_AV, 50)), put_i(&g.con_AV, 48))),
         action(succeed()));
 }
