@@ -63,6 +63,8 @@ RulePlugins makeModuleTable() {
     // Text front end II: the user-dictionary volumes the rules look up
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
+    // Chinese consonant targets: the consonant hook's Chinese target.
+    t.hook[hook::con_vals].chi = plug<&chi_con_vals>;
     // Phonetic notation input.
     t.service[svc::handle_SPR] = plug<&handle_SPR>;
     return t;

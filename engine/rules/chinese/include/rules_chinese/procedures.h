@@ -28,4 +28,8 @@ int chi_symbolic_rules(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
 int estimate_numsylls(Rulix_This_Struct *self, VarStruct *r, VarStruct *r2, VarStruct *count);
 int num_sylls_in_range(Rulix_This_Struct *self, VarStruct *r, VarStruct *r2, VarStruct *count);
 
+// Consonant targets (consonant_targets.cpp): the consonant hook's Chinese
+// target.
+int chi_con_vals(Rulix_This_Struct *self);
+
 #endif

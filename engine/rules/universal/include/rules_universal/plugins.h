@@ -64,6 +64,10 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
     S(reset_endptr)                                                                                \
     S(is_spr)
 
+// Chinese consonant targets: the formants a segment leaves for the next
+// one, kept by the Chinese vowel targets' procedure.
+#define UNIV_CHI_CONS_SERVICES(S) S(get_preformant_var)
+
 // Services by name: svc::normalize_text ...
 namespace svc {
 enum : int {
@@ -73,6 +77,7 @@ enum : int {
     UNIV_ANNO_SERVICES(UNIV_SVC_ENUM)
     UNIV_STRUCTURE_SERVICES(UNIV_SVC_ENUM)
     UNIV_FRONT2_SERVICES(UNIV_SVC_ENUM)
+    UNIV_CHI_CONS_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };

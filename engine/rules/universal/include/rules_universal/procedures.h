@@ -86,4 +86,14 @@ int init_lang_vars(Rulix_This_Struct *self);
 int reset_lang_sent_vars(Rulix_This_Struct *self);
 int set_lang_global_constants(Rulix_This_Struct *self);
 
+// Speech passes II services that the language consonant rules call
+// (engine/rules/universal/segment_values.cpp, value_insertion.cpp,
+// track_filters.cpp).
+int insert_acoustic_vals(Rulix_This_Struct *self);
+int modulate_noise(Rulix_This_Struct *self);
+int modulate_nas_AV(Rulix_This_Struct *self);
+int final_voiced_release(Rulix_This_Struct *self, V *av, V *ah);
+int do_voice_bar(Rulix_This_Struct *self);
+int adjust_AH_AF_for_TLv_w(Rulix_This_Struct *self);
+
 #endif

@@ -1,0 +1,22 @@
+# The build tree's ulx.ini registers language 6: the engine module's own
+# path and the romanizer, in section [6.0].
+# cmake -DINI=<file> -DENGINE=<mandarin.so> -DROM=<romanizer> -P check_build_ini.cmake
+if(NOT EXISTS ${INI})
+  message(FATAL_ERROR "no ${INI}")
+endif()
+file(STRINGS ${INI} lines)
+set(section "")
+set(path FALSE)
+set(rom FALSE)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^\\[(.*)\\]$")
+    set(section ${CMAKE_MATCH_1})
+  elseif(section STREQUAL "6.0" AND line STREQUAL "Path=${ENGINE}")
+    set(path TRUE)
+  elseif(section STREQUAL "6.0" AND line STREQUAL "Path_Rom=${ROM}")
+    set(rom TRUE)
+  endif()
+endforeach()
+if(NOT path OR NOT rom)
+  message(FATAL_ERROR "${INI}: [6.0] lacks Path=${ENGINE} or Path_Rom=${ROM}")
+endif()
