@@ -63,6 +63,14 @@ RulePlugins makeModuleTable() {
     // Text front end II: the user-dictionary volumes the rules look up
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
+    // Chinese durations and the pitch set-up of a word.
+    t.hook[hook::find_nucleus].chi = plug<&find_chi_nucleus>;
+    t.hook[hook::assign_cons_durs].chi = plug<&chi_cons_durs>;
+    t.hook[hook::assign_nuc_durs].chi = plug<&assign_chi_nuc_durs>;
+    t.hook[hook::which_get_non_vowels].chi = plug<&get_stanchi_non_vowels>;
+    t.hook[hook::get_trans_dur].chi = plug<&get_chi_trans_dur>;
+    t.service[svc::init_scvoice_vars] = plug<&init_scvoice_vars_entry>;
+    t.service[svc::pure_english_check] = plug<&pure_english_check>;
     // Chinese consonant targets: the consonant hook's Chinese target.
     t.hook[hook::con_vals].chi = plug<&chi_con_vals>;
     // Phonetic notation input.

@@ -14,11 +14,12 @@ using namespace speech_test;
 
 struct Sentences : Speech {
     int sylls;
-    explicit Sentences(int n) : sylls(n * 10) {
+    explicit Sentences(int n, int con = val::phone_name::t, int vow = val::phone_name::a)
+        : sylls(n * 10) {
         std::vector<Ph> v;
         for (int i = 0; i < sylls; i++) {
-            v.push_back(Ph{val::phone_name::t, -1});
-            v.push_back(Ph{val::phone_name::a, -1, -1, -1, 1});
+            v.push_back(Ph{con, -1});
+            v.push_back(Ph{vow, -1, -1, -1, 1});
         }
         phones(v);
         for (int i = 0; i < sylls; i++) {
@@ -114,6 +115,37 @@ void BM_ChartsAlone(benchmark::State &state) {
         benchmark::Counter(static_cast<double>(sylls), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ChartsAlone)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// Chinese syllables ("ta1" ten times a sentence) through the Chinese
+// consonant, nucleus and transition rules, sentences in a row.
+void BM_ChineseDurations(benchmark::State &state) {
+    int n = static_cast<int>(state.range(0));
+    long sylls = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < n; i++) {
+            state.PauseTiming();
+            auto c = std::make_unique<Sentences>(1, val::phone_name::u_t, val::phone_name::u_a);
+            RuleGlobals &gl = c->g();
+            TokenVar &t = gl.chi_syll_token;
+            t.var.kind = stm::syllable;
+            int16_t one = 1;
+            vinitflds(c->rx, stm::syllable, rxTokenVarArea(&t.var), &one);
+            rulixPutField(stm::syllable, fld::syllable::tone, rxTokenVarArea(&t.var), 1);
+            univ::setShort(gl.current_language, gl.lang_chinese.sval);
+            univ::setShort(gl.word_stress_level, 2);
+            state.ResumeTiming();
+            c->run();
+            state.PauseTiming();
+            sylls += c->sylls;
+            if (!c->ok) state.SkipWithError("the fixture chart could not be built");
+            c.reset();
+            state.ResumeTiming();
+        }
+    }
+    state.counters["syllables_per_second"] =
+        benchmark::Counter(static_cast<double>(sylls), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ChineseDurations)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,0 +1,330 @@
+// Chinese transition durations: the phone before a transition is marked
+// with its transition feature, then the transition's length comes from
+// that phone's class and the phones around it (or the h that an earlier
+// pass folded into the next phone); a one-syllable phrase's transitions
+// are a tenth longer. Values in ms; the contexts are the T literals of
+// chinese.lit. L is the phone before the transition, Lp the one before L,
+// R the phone after it, R1 the one after R.
+#include "timing.h"
+
+using namespace rk;
+using namespace chitime;
+
+namespace {
+
+namespace T = chinese::L::trans;
+namespace tr = val::phone_transition;
+namespace pl = val::phone_place_of_artic;
+namespace bk = val::phone_backness;
+constexpr int kManner = fld::phone::manner_of_artic, kClass = fld::phone::class_,
+              kPlace = fld::phone::place_of_artic, kTrans = fld::phone::transition,
+              kBack = fld::phone::backness, kVoicing = fld::phone::voicing;
+
+struct Sides {
+    RuleGlobals &g;
+    VarStruct *d, *tmp;
+    VarStruct *end() const { return &g.seg_end; }
+    // d := ms, and the procedure ends.
+    auto v(int ms) const { return seq(put_i(d, ms), succeed()); }
+    auto L(const Lit &l) const { return left_is(end(), l); }
+    auto L_has(int f, int value) const { return left_has(end(), f, value); }
+    auto R(const Lit &l) const { return right_is(end(), l); }
+    auto R_has(int f, int value) const { return right_has(end(), f, value); }
+    auto Lp(const Lit &l) const { return seq(scan_left_from(end(), kPhone), skip_phone(), lit(l)); }
+    auto Lp_has(int f, int value) const {
+        return seq(scan_left_from(end(), kPhone), skip_phone(), phone_is(f, value));
+    }
+    auto R1(const Lit &l) const { return seq(scan_from(end(), kPhone), skip_phone(), lit(l)); }
+    // A syllable sync where the transition starts.
+    auto at_boundary() const { return in_stream(end(), kSyll); }
+    // After a match: a syllable sync where the scan stands.
+    auto boundary() const { return boundary_here(tmp); }
+    auto before_Lp() const {
+        return seq(scan_left_from(end(), kPhone), skip_phone(), skip_phone(), boundary_here(tmp));
+    }
+    auto L_initial() const { return in_stream(&g.seg_start, kSyll); }
+    auto R_vowel() const { return R_has(kClass, cls::vow); }
+};
+
+}  // namespace
+
+int chi_trans_features(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr tmp(p);
+    Sides s{g, nullptr, tmp.v()};
+    auto markL = [&](int value) {
+        return seq(range(&g.seg_start, &g.seg_end), mark(kPhone, kTrans, value), succeed());
+    };
+    return p.run(
+        test(alt(s.R_has(fld::phone::after, val::phone_after::h),
+                 s.R_has(fld::phone::after, val::phone_after::glot)),
+             succeed()),
+        test(alt(s.L(T::T1), s.R(T::T1), s.L(T::T31)), succeed()),
+        // The frication after an aspirated stop carries the aspiration.
+        test(s.Lp_has(kTrans, tr::asp), phone_is(kManner, man::stop), s.L_has(kManner, man::fric),
+             markL(tr::asp)),
+        test(alt(s.L(T::T3), s.L(T::T49), s.L(T::T37), s.L(T::T48), s.L(T::T53)), succeed()),
+        action(markL(tr::tvoic)));
+}
+
+int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr tmp(p);
+    Sides s{g, d, tmp.v()};
+    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
+    auto Rb = [&](const Lit &l, int ms) { return seq(s.R(l), s.boundary(), s.v(ms)); };
+    return p.run(
+        action(put_i(d, 50)),
+        test(s.L_has(kPlace, pl::high),
+             alt(seq(s.L(T::T2), alt(R(T::T3, 10), R(T::T4, 10), R(T::T5, 40), R(T::T6, 70),
+                                     R(T::T7, 25), Rb(T::T8, 70), s.v(50))),
+                 seq(s.L(T::T9), alt(Rb(T::T10, 40), R(T::T11, 80), s.v(50))),
+                 seq(s.L(T::T12),
+                     alt(R(T::T13, 35), R(T::T14, 20), R(T::T15, 35), R(T::T16, 45),
+                         R(T::T17, 55), R(T::T18, 40), R(T::T19, 35),
+                         seq(scan_from(s.end(), kPhone),
+                             alt(phone_is(kManner, man::fric),
+                                 seq(phone_is(kManner, man::stop), skip_phone(),
+                                     phone_is(kManner, man::fric))),
+                             s.v(55)),
+                         s.v(50))),
+                 seq(s.L(T::T20), R(T::T21, 50)),
+                 seq(s.L(T::T22), alt(R(T::T7, 60), R(T::T5, 70), s.v(50))),
+                 seq(s.L(T::T23), alt(R(T::T24, 60), s.v(50))), s.v(50))),
+        test(s.L_has(kPlace, pl::mid),
+             alt(seq(s.L(T::T25), alt(R(T::T4, 60), R(T::T5, 25), Rb(T::T8, 30), s.v(55))),
+                 seq(s.L(T::T26),
+                     alt(R(T::T27, 60), seq(s.R_has(kPlace, pl::pal), s.v(45)), s.v(50))),
+                 seq(s.L(T::T28), alt(Rb(T::T8, 5), R(T::T11, 70), R(T::T29, 70), s.v(50))),
+                 seq(s.L(T::T30),
+                     alt(R(T::T31, 60), R(T::T24, 50), R(T::T8, 80), R(T::T29, 60), s.v(50))),
+                 s.v(50))),
+        test(s.L_has(kPlace, pl::low),
+             alt(seq(s.L(T::T32),
+                     alt(R(T::T19, 60),
+                         seq(alt(s.R(T::T33), s.R_has(kPlace, pl::dent), s.R_has(kPlace, pl::pal)),
+                             s.v(45)),
+                         R(T::T13, 50), seq(s.R(T::T11), alt(seq(s.Lp(T::T4), s.v(30)), s.v(60))),
+                         seq(s.R(T::T8), alt(seq(s.at_boundary(), s.v(40)), s.v(15))), s.v(55))),
+                 seq(s.L(T::T34), alt(R(T::T35, 10), s.v(50))), s.v(50))),
+        test(s.L_has(fld::phone::diphthong, val::phone_diphthong::diph),
+             alt(seq(s.L(T::T36),
+                     alt(Rb(T::T8, 30), seq(s.R_has(kClass, cls::glide), s.v(45)), R(T::T15, 40),
+                         R(T::T13, 30), R(T::T37, 30), R(T::T29, 30), R(T::T28, 70), s.v(55))),
+                 seq(s.L(T::T38),
+                     alt(R(T::T19, 30),
+                         seq(s.R_has(kManner, man::stop),
+                             alt(seq(no(phone_is(kVoicing, val::phone_voicing::voic)), s.v(10)),
+                                 s.v(30))),
+                         R(T::T31, 10),
+                         seq(s.R_has(kPlace, pl::dent), phone_is(kManner, man::fric), s.v(20)),
+                         R(T::T24, 60), s.v(50))),
+                 seq(s.L(T::T39), alt(seq(s.R_has(kManner, man::stop), s.v(20)), R(T::T4, 65),
+                                      R(T::T5, 25), s.v(50))),
+                 seq(s.L(T::T6),
+                     alt(R(T::T18, 40),
+                         seq(s.R_has(kPlace, pl::pal), phone_is(kManner, man::stop),
+                             alt(seq(phone_is(kTrans, tr::asp), s.v(45)), s.v(30))),
+                         seq(s.R_has(kPlace, pl::pal), s.v(45)), s.v(50))),
+                 s.v(50))),
+        action(succeed()));
+}
+
+int get_chi_son_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr tmp(p);
+    Sides s{g, d, tmp.v()};
+    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
+    // Lp and the phone before it (nearest first).
+    auto Lp2 = [&](const Lit &l) { return s.Lp(l); };
+    return p.run(
+        action(put_i(d, 50)),
+        test(s.L(T::T4),
+             alt(R(T::T40, 20), R(T::T4, 20), R(T::T6, 30),
+                 seq(s.R_vowel(),
+                     alt(R(T::T41, 60), R(T::T12, 60), R(T::T22, 50), R(T::T9, 60),
+                         seq(s.R_has(kPlace, pl::high), s.v(30)), R(T::T34, 60),
+                         seq(s.R(T::T32), alt(seq(Lp2(T::T42), s.v(40)), s.v(50))), R(T::T36, 50),
+                         seq(s.R(T::T30), alt(seq(Lp2(T::T43), s.v(30)), s.v(60))), s.v(50))),
+                 seq(s.R_has(kClass, cls::con), no(phone_is(kPlace, pl::lab)), s.v(10)), s.v(50))),
+        test(s.L(T::T24),
+             alt(R(T::T28, 30), seq(s.R(T::T39), alt(seq(s.L_initial(), s.v(60)), s.v(40))),
+                 seq(s.R(T::T25), alt(seq(s.L_initial(), s.v(60)), s.v(35))),
+                 seq(alt(s.R(T::T34), s.R(T::T32)),
+                     alt(seq(s.Lp(T::T8), s.boundary(), s.v(50)),
+                         seq(s.Lp(T::T31), s.boundary(), s.R(T::T32), s.v(90)),
+                         seq(Lp2(T::T44), s.v(40)), seq(Lp2(T::T45), s.v(25)),
+                         seq(s.Lp(T::T13), s.v(25)), seq(s.Lp(T::T7), s.v(25)),
+                         seq(s.L_initial(), s.v(60)), s.v(40))),
+                 seq(s.at_boundary(), s.R_has(kBack, bk::back), s.v(25)),
+                 seq(s.R_has(kManner, man::stop), phone_is(kPlace, pl::lab), s.v(45)), s.v(50))),
+        test(s.L(T::T40), alt(seq(s.before_Lp(), s.R(T::T30), s.v(20)), s.v(60))),
+        test(s.L(T::T5),
+             alt(R(T::T6, 45), R(T::T24, 20), R(T::T22, 20), R(T::T26, 20),
+                 seq(s.R_has(fld::phone::rounding, val::phone_rounding::rounded),
+                     phone_is(kBack, bk::back), s.v(45)),
+                 s.v(40))),
+        action(succeed()));
+}
+
+int get_chi_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr tmp(p);
+    Sides s{g, d, tmp.v()};
+    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), put_i(d, ms)); };
+    return p.run(
+        action(put_i(d, 25)),
+        test(alt(seq(s.L(T::T46), alt(R(T::T38, 40), R(T::T46, 1), put_i(d, 25))),
+                 seq(s.L(T::T11), alt(R(T::T15, 40), R(T::T35, 40), R(T::T4, 30),
+                                      seq(s.R(T::T8), s.boundary(), put_i(d, 30)), put_i(d, 25))),
+                 seq(s.L(T::T29),
+                     alt(R(T::T12, 50), R(T::T34, 25),
+                         seq(s.R_has(kPlace, pl::high), phone_is(kBack, bk::front),
+                             no(phone_is(fld::phone::rounding, val::phone_rounding::rounded)),
+                             put_i(d, 25)),
+                         seq(s.R_has(kBack, bk::back), no(phone_is(kPlace, pl::low)), put_i(d, 25)),
+                         seq(no(s.at_boundary()), s.R(T::T32), put_i(d, 25)), R(T::T35, 35),
+                         R(T::T46, 40), put_i(d, 25))),
+                 seq(s.R_has(kManner, man::nas), put_i(d, 1)))),
+        // The second chain overrides: the place of the next consonant.
+        test(no(s.at_boundary()), s.R(T::T55), alt(seq(s.L(T::T46), s.v(20)), s.v(10))),
+        test(alt(s.R_has(kManner, man::stop),
+                 seq(s.R_has(kManner, man::fric), no(s.R(T::T56)), no(s.R(T::T57)))),
+             s.v(10)),
+        test(s.R(T::T5), s.v(10)), action(succeed()));
+}
+
+int get_chi_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr tmp(p);
+    Sides s{g, d, tmp.v()};
+    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
+    auto asp = [&] { return s.L_has(kTrans, tr::asp); };
+    auto voiceless = [&] { return s.L_has(kVoicing, val::phone_voicing::not_voic); };
+    auto fricR = [&] { return s.R_has(kManner, man::fric); };
+    return p.run(
+        action(put_i(d, 50)), test(s.L(T::T33), s.R(T::T47), s.v(2)),
+        test(voiceless(), no(asp()), no(s.at_boundary()), fricR(), s.v(10)),
+        test(voiceless(), asp(), no(s.at_boundary()), fricR(), s.v(2)),
+        test(s.L_has(kPlace, pl::pal), s.R_has(fld::phone::sonority, val::phone_sonority::son),
+             no(phone_is(kBack, bk::front)), alt(seq(asp(), s.v(45)), s.v(70))),
+        test(no(asp()),
+             alt(seq(s.L(T::T14), s.v(25)),
+                 seq(s.L(T::T18),
+                     alt(R(T::T6, 25), R(T::T24, 10), R(T::T12, 25), R(T::T26, 15), s.v(25))),
+                 seq(s.L(T::T7),
+                     alt(R(T::T6, 25), R(T::T12, 60), R(T::T2, 30), R(T::T24, 30), s.v(50))),
+                 seq(no(s.at_boundary()), fricR(),
+                     phone_is(kVoicing, val::phone_voicing::voic), s.v(10)),
+                 seq(s.R_has(kClass, cls::glide), s.v(10)), s.v(30))),
+        test(asp(),
+             alt(seq(s.L(T::T48), s.v(70)),
+                 seq(s.L(T::T49),
+                     alt(R(T::T24, 50), R(T::T4, 70),
+                         seq(s.R(T::T32), alt(seq(lit(T::T11), s.v(100)), s.v(60))),
+                         seq(s.R_has(kBack, bk::back), s.v(50)), R(T::T34, 50), R(T::T38, 70),
+                         s.v(60))),
+                 seq(s.L(T::T3), alt(R(T::T4, 70), R(T::T6, 80), s.v(60))), s.v(50))),
+        action(succeed()));
+}
+
+int get_chi_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr tmp(p);
+    Sides s{g, d, tmp.v()};
+    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
+    return p.run(
+        action(put_i(d, 40)),
+        test(s.L(T::T35), alt(R(T::T12, 20), R(T::T32, 40), R(T::T34, 30), R(T::T25, 50), s.v(55))),
+        test(s.L(T::T31), s.v(10)), test(s.L(T::T50), s.v(50)),
+        test(s.L(T::T51), alt(R(T::T24, 45), R(T::T36, 20), R(T::T34, 20), R(T::T32, 20),
+                              R(T::T28, 20), R(T::T6, 20), s.v(40))),
+        test(s.L(T::T15),
+             alt(seq(s.L(T::T42), alt(R(T::T2, 30), R(T::T4, 10), R(T::T40, 50), R(T::T22, 45),
+                                      R(T::T41, 70), R(T::T9, 70), s.v(40))),
+                 R(T::T4, 20), R(T::T40, 20), R(T::T22, 20), s.v(40))),
+        test(s.L(T::T52), alt(R(T::T4, 10), R(T::T40, 10), s.v(40))),
+        test(s.L(T::T13), alt(R(T::T6, 20), R(T::T32, 40), R(T::T34, 20), R(T::T24, 40),
+                              R(T::T23, 50), R(T::T28, 20), R(T::T36, 20), s.v(40))),
+        test(s.L(T::T8),
+             alt(R(T::T13, 10), R(T::T23, 50), seq(s.at_boundary(), s.R(T::T24), s.v(80)),
+                 seq(alt(s.R(T::T26), s.R(T::T6), s.R(T::T41), s.R(T::T36)), s.v(60)),
+                 seq(alt(s.R_has(kBack, bk::cent), s.R_has(kPlace, pl::high)), s.v(55)), s.v(40))),
+        test(s.L(T::T44), alt(R(T::T41, 60), R(T::T26, 60), R(T::T32, 60), R(T::T24, 20), s.v(40))),
+        test(s.L(T::T45), alt(R(T::T24, 25), s.v(45))), action(succeed()));
+}
+
+int get_chi_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr tmp(p);
+    Sides s{g, d, tmp.v()};
+    return p.run(
+        action(call_ignoring(chi_trans_features), put_i(d, 30)),
+        test(alt(
+            // An h folded into the next phone: the h's own length.
+            seq(s.R_has(fld::phone::after, val::phone_after::h),
+                put(&g.current_language, &g.lang_english),
+                call_ignoring(get_h_dur, &g.seg_end, &g.next_seg_end, d),
+                put(&g.current_language, &g.lang_chinese)),
+            seq(s.L_has(kClass, cls::vow), call_ignoring(get_chi_vow_trans_dur, d)),
+            seq(s.L_has(kManner, man::nas), call_ignoring(get_chi_nas_trans_dur, d)),
+            seq(s.L_has(kManner, man::fric), call_ignoring(get_chi_fric_trans_dur, d)),
+            seq(s.L_has(kManner, man::stop), call_ignoring(get_chi_stop_trans_dur, d)),
+            seq(s.L_has(fld::phone::sonority, val::phone_sonority::son),
+                call_ignoring(get_chi_son_trans_dur, d)),
+            seq(s.L(T::T1), call_ignoring(get_pause_trans_dur, d)))),
+        test(is_eq(&g.chi_single_syll_sentence, 1), run([d] { d->sval = d->sval * 22 / 20; })),
+        succeed());
+}
+
+// ---- adjustments nothing calls yet -------------------------------------------
+
+int do_chi_h_dur(Rulix_This_Struct *self, VarStruct *d) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    return p.run(test(same_sync(&g.seg_end, &g.seg_start), put_i(d, 50), succeed()),
+                 action(put_i(d, 70), succeed()));
+}
+
+int word_stress_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    return p.run(action(run([&g, d] {
+                            int level = g.word_stress_level.sval;
+                            int k = level < 0 ? 12 : level > 4 ? 26 : 16 + 2 * level;
+                            d->sval = static_cast<int16_t>(d->sval * k / 20);
+                        }),
+                        succeed()));
+}
+
+int accent_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    auto times = [d](int k) { return run([d, k] { d->sval = static_cast<int16_t>(d->sval * k / 20); }); };
+    return p.run(test(weight_is(g, 0),
+                      alt(seq(right_is(&g.nucleus_start, T::T2), times(12)), times(16))),
+                 test(weight_is(g, 3), times(17)), test(weight_is(g, 2), times(18)),
+                 action(succeed()));
+}
+
+int multisyllword_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *n = &g.word_syll_total;
+    auto times = [d](int k) { return run([d, k] { d->sval = static_cast<int16_t>(d->sval * k / 20); }); };
+    return p.run(
+        test(is_eq(n, 2), no(in_stream(&g.syll_end, kWord)), scan_from(&g.syll_end, kSyll),
+             field_is(kSyll, fld::syllable::tone, 0), no(right_is(&g.syll_end, T::T54)), times(18),
+             succeed()),
+        test(is_gt(n, 3), word_has(&g.syll_end, fld::word::category, val::word_category::numb),
+             times(18), succeed()),
+        test(is_eq(n, 5), times(18), succeed()),
+        test(alt(is_eq(n, 6), is_eq(n, 7), is_eq(n, 8)), times(16)), action(succeed()));
+}
