@@ -43,6 +43,10 @@ auto digit() {
 auto syllableSync(VarStruct *tmp) {
     return seq(scan_position(tmp), position_sync(tmp, kInp, kSyll));
 }
+// The letters after q are l's: q moves past them (x: scratch).
+auto takes(VarStruct *q, VarStruct *x, const Lit &l) {
+    return seq(scan_from(q, kInp), lit(l), scan_position(x), set(q, x));
+}
 // p is no syllable boundary.
 auto insideSyllable(VarStruct *p, VarStruct *tmp) {
     return seq(set(tmp, p), no(position_sync(tmp, kInp, kSyll)));
@@ -78,9 +82,7 @@ int sibilant(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
     Proc p(self, {kWord});
     Ptr at(p, p_arg), x(p);
     InOut q(p, q_arg);
-    return p.run(
-        test(scan_from(q, kInp), lit(L::h), scan_position(x), set(q, x), place(at, q, Retroflex)),
-        action(place(at, q, Plain)));
+    return p.run(test(takes(q, x, L::h), place(at, q, Retroflex)), action(place(at, q, Plain)));
 }
 
 template <const Lit &Phones>
@@ -166,32 +168,29 @@ int apply_chi_y_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
         test(scan_from(q, kInp), lit(L::u), digit(), syllableSync(t), place(at, q, L::ph_yu)),
         test(scan_from(q, kInp), lit(L::un), place(at, q, L::ph_yu)),
         // yue, yuan: the glide over both letters.
-        test(scan_from(q, kInp), lit(L::u), scan_position(x), set(q, x), place(at, q, L::ph_yu)),
-        action(place(at, q, L::ph_y)));
+        test(takes(q, x, L::u), place(at, q, L::ph_yu)), action(place(at, q, L::ph_y)));
 }
 
 int apply_chi_a_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
     Proc p(self, {kSyll});
     Ptr at(p, p_arg), x(p);
     InOut q(p, q_arg);
-    return p.run(
-        test(scan_from(q, kInp), lit(L::o), scan_position(x), set(q, x), place(at, q, L::ph_ao)),
-        test(scan_from(q, kInp), lit(L::i), scan_position(x), call(followed_by_er, x), set(q, x),
-             place(at, q, L::ph_a)),
-        test(scan_from(q, kInp), lit(L::i), scan_position(x), set(q, x), place(at, q, L::ph_ai)),
-        test(scan_from(q, kInp), lit(L::n), scan_position(x), no(lit(L::g)),
-             no(call(followed_by_er, x)), place(at, q, L::ph_an)),
-        action(place(at, q, L::ph_a)));
+    return p.run(test(takes(q, x, L::o), place(at, q, L::ph_ao)),
+                 test(scan_from(q, kInp), lit(L::i), scan_position(x), call(followed_by_er, x),
+                      set(q, x), place(at, q, L::ph_a)),
+                 test(takes(q, x, L::i), place(at, q, L::ph_ai)),
+                 test(scan_from(q, kInp), lit(L::n), scan_position(x), no(lit(L::g)),
+                      no(call(followed_by_er, x)), place(at, q, L::ph_an)),
+                 action(place(at, q, L::ph_a)));
 }
 
 int apply_chi_o_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
     Proc p(self, {kSyll});
     Ptr at(p, p_arg), x(p);
     InOut q(p, q_arg);
-    return p.run(
-        test(scan_from(q, kInp), lit(L::u), scan_position(x), set(q, x), place(at, q, L::ph_ou)),
-        test(scan_from(q, kInp), lit(L::ng), place(at, q, L::ph_ong)),
-        action(place(at, q, L::ph_o)));
+    return p.run(test(takes(q, x, L::u), place(at, q, L::ph_ou)),
+                 test(scan_from(q, kInp), lit(L::ng), place(at, q, L::ph_ong)),
+                 action(place(at, q, L::ph_o)));
 }
 
 int apply_chi_u_umlaut_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
@@ -226,8 +225,7 @@ int apply_chi_e_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
                         set(q, x)))),
         test(phoneBefore(at), alt(lit(L::ph_y), lit(L::ph_yu)), place(at, q, L::ph_ye)),
         test(scan_left_from(at, kInp), lit(L::i), place(at, q, L::ph_ye)),
-        test(scan_from(q, kInp), lit(L::i), scan_position(x), set(q, x), erOr(at, q, L::ph_ei)),
-        action(place(at, q, L::ph_e)));
+        test(takes(q, x, L::i), erOr(at, q, L::ph_ei)), action(place(at, q, L::ph_e)));
 }
 
 int apply_chi_i_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
@@ -238,8 +236,7 @@ int apply_chi_i_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
         test(scan_left_from(at, kInp), alt(lit(L::z), lit(L::c), lit(L::s)), erOr(at, q, L::ph_zi)),
         test(scan_left_from(at, kInp), alt(lit(L::hz), lit(L::hc), lit(L::hs), lit(L::r)),
              erOr(at, q, L::ph_zhi)),
-        test(initialBefore(at, t), scan_from(q, kInp), lit(L::u), scan_position(x), set(q, x),
-             place(at, q, L::ph_iu)),
+        test(initialBefore(at, t), takes(q, x, L::u), place(at, q, L::ph_iu)),
         // ui after an initial.
         test(scan_left_from(at, kInp), lit(L::u), consonantLetter(), erOr(at, q, L::ph_ei)),
         // The glide before another vowel of the syllable.

@@ -211,8 +211,9 @@ TEST(PinyinPhones, OddSpellingsKeepTheChartSound) {
     for (const char *t : texts) {
         Words r(std::string("ma1 ") + t + " ma1", kDot);
         r.run();
+        ASSERT_GE(r.starts.size(), 2u) << t;
         EXPECT_EQ(r.wordPhones(0), "_m _a") << t;
-        EXPECT_EQ(r.wordPhones(2), "_m _a") << t;
+        EXPECT_EQ(r.wordPhones(r.starts.size() - 1), "_m _a") << t;
     }
 }
 
