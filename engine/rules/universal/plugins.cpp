@@ -63,6 +63,14 @@ RulePlugins makeModuleTable() {
     // Text front end II: the user-dictionary volumes the rules look up
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
+    // The Chinese word pipeline: letters to phones, adjustments, stress,
+    // tone sandhi; the Chinese phrase-level rules (none).
+    t.service[svc::generate_chi_diaphons] = plug<&generate_chi_diaphons>;
+    t.service[svc::adjust_phones] = plug<&adjust_phones>;
+    t.service[svc::assign_chi_stress] = plug<&assign_chi_stress>;
+    t.service[svc::tone_sandhi] = plug<&tone_sandhi>;
+    t.service[svc::multisyll_sandhi] = plug<&multisyll_sandhi>;
+    t.hook[hook::lang_phrase_level_rules].chi = plug<&chi_phrase_level_rules>;
     // Chinese durations and the pitch set-up of a word.
     t.hook[hook::find_nucleus].chi = plug<&find_chi_nucleus>;
     t.hook[hook::assign_cons_durs].chi = plug<&chi_cons_durs>;

@@ -28,6 +28,36 @@ int chi_symbolic_rules(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
 int estimate_numsylls(Rulix_This_Struct *self, VarStruct *r, VarStruct *r2, VarStruct *count);
 int num_sylls_in_range(Rulix_This_Struct *self, VarStruct *r, VarStruct *r2, VarStruct *count);
 
+// The word pipeline: letters to phones (pinyin_phones.cpp), phone
+// adjustments (phone_adjust.cpp), word stress (word_stress.cpp), tone
+// sandhi and pitch codes (sandhi.cpp).
+int generate_chi_diaphons(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
+int apply_chi_a_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_e_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_i_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_o_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_u_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_u_umlaut_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_c_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_h_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_n_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_s_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_w_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_y_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_z_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_q_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_j_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int followed_by_er(Rulix_This_Struct *self, VarStruct *q);
+int del_chi_extra_syncs(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int adjust_phones(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
+int chi_phrase_level_rules(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+int assign_chi_stress(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
+int tone_sandhi(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
+int multisyll_sandhi(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
+// code in; first, middle and last level given back (16-bit).
+int get_tone_level(Rulix_This_Struct *self, VarStruct *code, VarStruct *first, VarStruct *middle,
+                   VarStruct *last);
+
 // Consonant durations (cons_durations.cpp): the onset or coda from..to.
 int chi_cons_durs(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
 int chi_ph_p_dur(Rulix_This_Struct *self);
