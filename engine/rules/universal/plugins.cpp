@@ -5,7 +5,9 @@
 #include <mandarin/user_dict.h>
 
 #include "annotation_procs.h"
+#include <rules_chinese/phrase_breaks.h>
 #include <rules_chinese/procedures.h>
+#include <rules_universal/phrasing_procs.h>
 #include <rules_universal/structure_procs.h>
 
 #include "front_procs.h"
@@ -63,6 +65,20 @@ RulePlugins makeModuleTable() {
     // Text front end II: the user-dictionary volumes the rules look up
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
+    // Phrasing: the sentence cut, the phrase set-up of every sentence, the
+    // Chinese procedures the phrasing calls and the Chinese phrase-break
+    // hooks.
+    t.service[svc::build_phrases] = plug<&build_phrases>;
+    t.service[svc::delimit_sentence] = plug<&delimit_sentence>;
+    t.service[svc::reset_phrase_vars] = plug<&reset_phrase_vars>;
+    t.service[svc::chi_post_comma_phrase] = plug<&chi_post_comma_phrase>;
+    t.service[svc::estimate_numsylls] = plug<&estimate_numsylls>;
+    t.service[svc::num_sylls_in_range] = plug<&num_sylls_in_range>;
+    t.service[svc::set_chi_min_syll_vals] = plug<&set_chi_min_syll_vals>;
+    t.hook[hook::lang_non_phrasal_comma].chi = plug<&chi_non_phrasal_comma>;
+    t.hook[hook::apply_lang_comma_rules].chi = plug<&apply_chi_comma_rules>;
+    t.hook[hook::find_lang_obligatory_phrase].chi = plug<&find_chi_obligatory_phrase>;
+    t.hook[hook::find_lang_potential_phrase].chi = plug<&find_chi_potential_phrase>;
     return t;
 }
 

@@ -64,6 +64,13 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
     S(reset_endptr)                                                                                \
     S(is_spr)
 
+// Phrasing: the Chinese procedures the universal phrasing rules call.
+#define UNIV_PHRASING_SERVICES(S)                                                                  \
+    S(chi_post_comma_phrase)                                                                       \
+    S(estimate_numsylls)                                                                           \
+    S(num_sylls_in_range)                                                                          \
+    S(set_chi_min_syll_vals)
+
 // Services by name: svc::normalize_text ...
 namespace svc {
 enum : int {
@@ -73,6 +80,7 @@ enum : int {
     UNIV_ANNO_SERVICES(UNIV_SVC_ENUM)
     UNIV_STRUCTURE_SERVICES(UNIV_SVC_ENUM)
     UNIV_FRONT2_SERVICES(UNIV_SVC_ENUM)
+    UNIV_PHRASING_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };
