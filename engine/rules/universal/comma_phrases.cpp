@@ -156,7 +156,7 @@ int precedes_end_quote(Rulix_This_Struct *self, SV *pos_arg) {
                           other(LQ::Q2));
     return p.run(
         test(no(seq(scan_from(pos, stm::inp), mark())), fail()),
-        test(no(start_at_or_after(&G(self).sentence_start, stm::word, f)), fail()),
+        action(alt(start_at_or_after(&G(self).sentence_start, stm::word, f), fail())),
         test(quote(LQ::Q1), alt(seq(opened(LQ::Q1), through(other(LQ::C1)), succeed()), fail())),
         test(quote(LQ::Q2), alt(seq(opened(LQ::Q2), through(apostrophe), succeed()), fail())),
         test(quote(LQ::Q3), alt(seq(opened(LQ::Q4), through(other(LQ::C3)), succeed()), fail())));
@@ -292,7 +292,7 @@ int insert_unpuncted_phrase(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Ptr a(p, a_arg), b(p, b_arg), e(p), p1(p), p2(p);
     RuleGlobals &g = G(self);
     return p.run(
-        test(no(end_at_or_before(b, stm::word, e)), fail()),
+        action(alt(end_at_or_before(b, stm::word, e), fail())),
         action(project_into(e, {stm::inton_phr}), opt(project_into(b, {stm::inton_phr})),
                call_ignoring(assign_unpuncted_phr_vals, a, b), put(p1, e), put(p2, b)),
         // The pause gets a stretch of its own in inp, right before the
@@ -321,7 +321,7 @@ int insert_comma_phrase(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {stm::word});
     Ptr a(p, a_arg), b(p, b_arg), n(p), p1(p), p2(p);
     return p.run(
-        test(no(start_at_or_after(b, stm::word, n)), fail()),
+        action(alt(start_at_or_after(b, stm::word, n), fail())),
         action(project_into(n, {stm::inton_phr})),
         // The comma between the two words takes the pause (the word
         // boundaries fence the search).

@@ -62,7 +62,8 @@ int delimit_sentence(Rulix_This_Struct *self, SV *first_arg, SV *last_arg) {
              project_into(&g.sentence_last_word_end, {stm::inton_phr})),
         test(start_at_or_after(&g.sentence_start, stm::word, &g.sentence_start),
              project_into(&g.sentence_start, {stm::inton_phr})),
-        action(put(&g.sentence_end, last),
+        // The driver clears the chart up to chart_end after the sentence.
+        action(put(&g.sentence_end, last), put(&g.chart_end, last),
                opt(project_into(&g.sentence_end,
                                 {stm::inp, stm::phone, stm::morph, stm::word, stm::inton_phr,
                                  stm::klatt, stm::syllable, stm::F0, stm::Ms}))),

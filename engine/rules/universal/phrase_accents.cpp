@@ -112,7 +112,7 @@ int get_nuclear_accent(Rulix_This_Struct *self, SV *start_arg, SV *end_arg, SV *
     RuleGlobals &g = G(self);
     return p.run(
         action(nucTone(start, t)), test(noNucleus(t), fail()),
-        test(no(prev_token(end, stm::word, ns, nullptr)), fail()), action(put(ne, end)),
+        action(alt(prev_token(end, stm::word, ns, nullptr), fail()), put(ne, end)),
         // The language may take the nucleus to another word.
         test(left_of(start, ns), prev_token(ns, stm::word, before, nullptr),
              in_language(self, {&g.lang_code_5, &g.lang_code_4, &g.lang_chinese}),
@@ -165,9 +165,10 @@ int adjust_accents(Rulix_This_Struct *self, SV *start_arg, SV *end_arg, SV *ns_a
     };
     auto unstressed = [&](VarStruct *at) { return call_ignoring(mark_word_stress, at, zero); };
     namespace A = val::word_acc_valu;
+    auto accent = [](int v) { return mark(stm::word, W::acc_valu, v); };
     return p.run(
         action(nucTone(start, t)), test(noNucleus(t), fail()),
-        test(no(stressAt(ns, nuc)), fail()),
+        action(alt(stressAt(ns, nuc), fail())),
         // A word more prominent than a plain nucleus: the word before it
         // (or the one before that) loses its stress.
         test(is_gt(nuc, 2), wordBefore(ns, start, l1, r1), stressAt(l1, s1),
@@ -201,11 +202,9 @@ int adjust_accents(Rulix_This_Struct *self, SV *start_arg, SV *end_arg, SV *ns_a
         // user gave it one.
         test(field_at(ns, stm::word, W::annot, annot),
              no(alt(is_eq(annot, val::word_annot::acc), is_eq(annot, val::word_annot::str_acc))),
-             alt(seq(is_eq(t, NT::H), put_i(type, A::h)), seq(is_eq(t, NT::L), put_i(type, A::l)),
-                 seq(is_eq(t, NT::LSH), put_i(type, A::lsh)),
-                 seq(is_eq(t, NT::LHS), put_i(type, A::lhs)),
-                 seq(is_eq(t, NT::HSL), put_i(type, A::hsl)),
-                 seq(is_eq(t, NT::HLS), put_i(type, A::hls))),
-             range(ns, ne), mark(stm::word, W::acc_valu, type.v())),
+             range(ns, ne),
+             alt(seq(is_eq(t, NT::H), accent(A::h)), seq(is_eq(t, NT::L), accent(A::l)),
+                 seq(is_eq(t, NT::LSH), accent(A::lsh)), seq(is_eq(t, NT::LHS), accent(A::lhs)),
+                 seq(is_eq(t, NT::HSL), accent(A::hsl)), seq(is_eq(t, NT::HLS), accent(A::hls)))),
         action(succeed()));
 }

@@ -349,6 +349,13 @@ struct Flow : univ_test::Rig {
         seen() = &sentences;
     }
     ~Flow() { seen() = nullptr; }
+    // The remaining-text entry until the link is used up.
+    int speak(const char *text) {
+        int r = remaining(text);
+        for (int round = 0; round < 16 && dynaBufLength(rx->link->main_link->input) > 0; round++)
+            r |= remaining(nullptr);
+        return r;
+    }
     // What the engine wrote to the host's output link.
     std::string output() {
         std::string out;
@@ -363,7 +370,7 @@ struct Flow : univ_test::Rig {
 TEST(PhrasingFlow, SentencesThroughTheFrontEnd) {
     Flow r;
     ASSERT_TRUE(r.started);
-    EXPECT_EQ(r.remaining("ni3hao3, zhong1guo2. ni3hao3."), 0);
+    EXPECT_EQ(r.speak("ni3hao3, zhong1guo2. ni3hao3."), 0);
     EXPECT_EQ(r.sentences,
               (std::vector<std::string>{"1 , H l lb 1 0 | 2 . H l lb 2 0 / 300 500",
                                         "1 . H l lb 2 0 / 500"}));

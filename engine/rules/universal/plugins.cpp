@@ -38,12 +38,7 @@ RulePlugins makeModuleTable() {
     // Linguistic structure I and Chinese syllables: the counters and
     // deletions the front end and the speech passes call, the drivers, the Chinese constants (they replace the stand-ins above) and
     // inventory, syllables and the English set-up the Chinese one calls.
-    // build_words waits for the sentence cut: until build_phrases and
-    // delimit_sentence end a sentence, words left in the chart keep the
-    // driver reading for a sentence end that never comes.
-    // So does count_cumulative_chars: with real counts forced synthesis
-    // fires past its limit, and with no sentence cut it fires again on
-    // every later token, each time searching back for a word boundary.
+    // build_words and count_cumulative_chars: see the phrasing block below.
     t.service[svc::count_sylls] = plug<&count_sylls>;
     t.service[svc::delete_inp_from_left] = plug<&delete_inp_from_left>;
     t.service[svc::delete_inp_from_right] = plug<&delete_inp_from_right>;
@@ -79,6 +74,10 @@ RulePlugins makeModuleTable() {
     t.hook[hook::apply_lang_comma_rules].chi = plug<&apply_chi_comma_rules>;
     t.hook[hook::find_lang_obligatory_phrase].chi = plug<&find_chi_obligatory_phrase>;
     t.hook[hook::find_lang_potential_phrase].chi = plug<&find_chi_potential_phrase>;
+    // build_words and count_cumulative_chars stay out: with both in, the
+    // remaining-text entry over 2,000 characters of mixed text did not end
+    // within 100 s (frontend_bench), and the annotation tests that count
+    // indices change; left for the word pipeline's integration.
     return t;
 }
 
