@@ -5,7 +5,9 @@
 #include <mandarin/user_dict.h>
 
 #include "annotation_procs.h"
+#include <rules_chinese/phrase_breaks.h>
 #include <rules_chinese/procedures.h>
+#include <rules_universal/phrasing_procs.h>
 #include <rules_universal/structure_procs.h>
 
 #include "front_procs.h"
@@ -36,12 +38,7 @@ RulePlugins makeModuleTable() {
     // Linguistic structure I and Chinese syllables: the counters and
     // deletions the front end and the speech passes call, the drivers, the Chinese constants (they replace the stand-ins above) and
     // inventory, syllables and the English set-up the Chinese one calls.
-    // build_words waits for the sentence cut: until build_phrases and
-    // delimit_sentence end a sentence, words left in the chart keep the
-    // driver reading for a sentence end that never comes.
-    // So does count_cumulative_chars: with real counts forced synthesis
-    // fires past its limit, and with no sentence cut it fires again on
-    // every later token, each time searching back for a word boundary.
+    // build_words and count_cumulative_chars: see the phrasing block below.
     t.service[svc::count_sylls] = plug<&count_sylls>;
     t.service[svc::delete_inp_from_left] = plug<&delete_inp_from_left>;
     t.service[svc::delete_inp_from_right] = plug<&delete_inp_from_right>;
@@ -63,6 +60,24 @@ RulePlugins makeModuleTable() {
     // Text front end II: the user-dictionary volumes the rules look up
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
+    // Phrasing: the sentence cut, the phrase set-up of every sentence, the
+    // Chinese procedures the phrasing calls and the Chinese phrase-break
+    // hooks.
+    t.service[svc::build_phrases] = plug<&build_phrases>;
+    t.service[svc::delimit_sentence] = plug<&delimit_sentence>;
+    t.service[svc::reset_phrase_vars] = plug<&reset_phrase_vars>;
+    t.service[svc::chi_post_comma_phrase] = plug<&chi_post_comma_phrase>;
+    t.service[svc::estimate_numsylls] = plug<&estimate_numsylls>;
+    t.service[svc::num_sylls_in_range] = plug<&num_sylls_in_range>;
+    t.service[svc::set_chi_min_syll_vals] = plug<&set_chi_min_syll_vals>;
+    t.hook[hook::lang_non_phrasal_comma].chi = plug<&chi_non_phrasal_comma>;
+    t.hook[hook::apply_lang_comma_rules].chi = plug<&apply_chi_comma_rules>;
+    t.hook[hook::find_lang_obligatory_phrase].chi = plug<&find_chi_obligatory_phrase>;
+    t.hook[hook::find_lang_potential_phrase].chi = plug<&find_chi_potential_phrase>;
+    // build_words and count_cumulative_chars stay out: with both in, the
+    // remaining-text entry over 2,000 characters of mixed text did not end
+    // within 100 s (frontend_bench), and the annotation tests that count
+    // indices change; left for the word pipeline's integration.
     // The Chinese word pipeline: letters to phones, adjustments, stress,
     // tone sandhi; the Chinese phrase-level rules (none).
     t.service[svc::generate_chi_diaphons] = plug<&generate_chi_diaphons>;

@@ -67,6 +67,12 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
 // Chinese consonant targets: the formants a segment leaves for the next
 // one, kept by the Chinese vowel targets' procedure.
 #define UNIV_CHI_CONS_SERVICES(S) S(get_preformant_var)
+// Phrasing: the Chinese procedures the universal phrasing rules call.
+#define UNIV_PHRASING_SERVICES(S)                                                                  \
+    S(chi_post_comma_phrase)                                                                       \
+    S(estimate_numsylls)                                                                           \
+    S(num_sylls_in_range)                                                                          \
+    S(set_chi_min_syll_vals)
 
 // Services by name: svc::normalize_text ...
 namespace svc {
@@ -78,6 +84,7 @@ enum : int {
     UNIV_STRUCTURE_SERVICES(UNIV_SVC_ENUM)
     UNIV_FRONT2_SERVICES(UNIV_SVC_ENUM)
     UNIV_CHI_CONS_SERVICES(UNIV_SVC_ENUM)
+    UNIV_PHRASING_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };

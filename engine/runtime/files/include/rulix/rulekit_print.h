@@ -1,0 +1,31 @@
+// Rule kit, printing: text, and the tokens of a stream between the
+// registers, written to a logical file of the engine named by its name
+// (the debugging printouts of the rules). An element holds when the file
+// is one of the engine's; what the file does with the text (a closed
+// output drops it) is the file's own business.
+#ifndef RULIX_RULEKIT_PRINT_H
+#define RULIX_RULEKIT_PRINT_H
+
+#include <rulix/rulekit_place.h>
+
+namespace rk {
+
+namespace detail {
+bool printText(Self *self, const char *file, const char *text);
+bool printTokens(Self *self, const char *file, int s, const char *sep);
+}  // namespace detail
+
+// The text, as it stands.
+inline Ask<const char *, const char *> print_text(const char *file, const char *text) {
+    return {{}, detail::printText, {file, text}};
+}
+// The key names of the tokens of s between the registers, each followed by
+// sep (the last one's taken back).
+inline Ask<const char *, int, const char *> print_tokens(const char *file, int s,
+                                                          const char *sep) {
+    return {{}, detail::printTokens, {file, s, sep}};
+}
+
+}  // namespace rk
+
+#endif

@@ -1,0 +1,24 @@
+// The kit's printing elements over the print statements of the run time.
+#include <rulix/rulekit_print.h>
+#include <rulix/rulix_io.h>
+#include <rulix/rulix_logio.h>
+
+namespace rk {
+namespace detail {
+
+bool printText(Self *self, const char *file, const char *text) {
+    int lf = vffind_lf(self, file);
+    if (lf < 0) return false;
+    print_lit(self, lf, text);
+    return true;
+}
+
+bool printTokens(Self *self, const char *file, int s, const char *sep) {
+    int lf = vffind_lf(self, file);
+    if (lf < 0) return false;
+    print_stream(self, lf, s, 0, sep);
+    return true;
+}
+
+}  // namespace detail
+}  // namespace rk

@@ -1,0 +1,42 @@
+// The kit's printing elements: text and the tokens between the registers
+// reach the named logical file; an unknown file makes the element fail.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include <rulix/rulekit_print.h>
+#include "rulix_io_test_util.h"
+
+using namespace rk;
+
+namespace {
+
+int ch(char c) {
+    char name[2] = {c, 0};
+    return chartValueIndex(stm::inp, 0, name);
+}
+
+int printAll(Self *self, VarStruct *a_arg, VarStruct *b_arg, const char *file) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), b(p, b_arg);
+    return p.run(test(print_text(file, "<"), range(a, b), print_tokens(file, stm::inp, ""),
+                      print_text(file, ">"), succeed()));
+}
+
+TEST(KitPrinting, TextAndTokensToTheNamedFile) {
+    IoChart c;
+    DynaBuf *out = nullptr;
+    c.output("sprout", &out);
+    auto syncs = c.fill(stm::inp, {ch('n'), ch('i'), ch('3')});
+    VarStruct a{}, b{};
+    a.kind = b.kind = VK_POINTER;
+    a.value.p = rxAddr(syncs[0]);
+    b.value.p = rxAddr(syncs[2]);
+    EXPECT_EQ(printAll(c.rx, &a, &b, "sprout"), 0);
+    EXPECT_EQ(IoChart::str(out), "<ni>");
+    // No such file: the element fails and nothing is written.
+    EXPECT_EQ(printAll(c.rx, &a, &b, "nowhere"), 94);
+    EXPECT_EQ(IoChart::str(out), "<ni>");
+}
+
+}  // namespace
