@@ -6,6 +6,7 @@
 
 #include "annotation_procs.h"
 #include <rules_chinese/procedures.h>
+#include <rules_universal/procedures.h>
 #include <rules_universal/structure_procs.h>
 
 #include "front_procs.h"
@@ -63,6 +64,14 @@ RulePlugins makeModuleTable() {
     // Text front end II: the user-dictionary volumes the rules look up
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
+    // Chinese word pipeline: the phonetic notation and the Chinese
+    // annotations.
+    t.service[svc::print_spr] = plug<&print_spr>;
+    t.service[svc::chi_word_cat_anno] = plug<&chi_word_cat_anno>;
+    t.service[svc::input_type_anno] = plug<&input_type_anno>;
+    t.hook[hook::lang_specific_SPR].chi = plug<&print_chi_SPR>;
+    t.hook[hook::print_lang_espr_phone].chi = plug<&print_chi_espr_phone>;
+    t.hook[hook::insert_spr_phone].chi = plug<&insert_chi_spr_phone>;
     return t;
 }
 
