@@ -131,3 +131,72 @@ TEST(PhoneticNotation, PinyinOfOnePhone) {
     EXPECT_EQ(r.sprout(), "zh");
     EXPECT_EQ(univ::ptrOf(q), afterZ);
 }
+
+// The enhanced text's phone names: an affricate of two phones is one name
+// and one item (the end given back after both).
+TEST(PhoneticNotation, EnhancedPhoneNames) {
+    Rig r;
+    ASSERT_TRUE(r.load(Sentence().word(zhongguo()).phrase())) << r.error;
+    r.consprout();
+    std::vector<RObj> at{r.rx->chart->left_boundary};
+    while (RObj o = rxRightOf(r.rx, at.back(), stm::phone)) {
+        if (!rxIsSync(o)) o = rxRightOf(r.rx, o, stm::phone);
+        if (!o) break;
+        at.push_back(o);
+        if (at.size() > 8) break;
+    }
+    ASSERT_GE(at.size(), 4u);
+    VarStruct p = r.P(at[0]), q = r.P(at[1]);
+    EXPECT_EQ(print_chi_espr_phone(r.rx, &p, &q), 0);
+    EXPECT_EQ(r.consprout(), "_DZ");
+    EXPECT_EQ(univ::ptrOf(q), at[2]);
+    p = r.P(at[2]);
+    q = r.P(at[3]);
+    EXPECT_EQ(print_chi_espr_phone(r.rx, &p, &q), 0);
+    EXPECT_EQ(r.consprout(), "_U");
+    EXPECT_EQ(univ::ptrOf(q), at[3]);
+}
+
+// The tone after a syllable's last vowel, codas allowed after it: per
+// phone of the word, its tone or "-".
+TEST(PhoneticNotation, EnhancedTones) {
+    struct Case {
+        const char *what;
+        std::vector<const char *> phones;
+        bool foreign;
+        const char *out;
+    } cases[] = {
+        {"a vowel ending its syllable", {"_a"}, false, "1"},
+        {"one coda", {"_a", "_n"}, false, "1-"},
+        {"two codas n n", {"_a", "_n", "_n"}, false, "1--"},
+        {"ng then n", {"_a", "_G", "_n"}, false, "1--"},
+        {"n then ng is no coda pair", {"_a", "_n", "_G"}, false, "---"},
+        {"only the last vowel", {"_i", "_a", "_G"}, false, "-1-"},
+        {"a consonant first", {"_m", "_a"}, false, "-1"},
+        {"a foreign word has none", {"_a", "_n"}, true, "--"},
+    };
+    for (const Case &c : cases) {
+        Syllable s;
+        for (const char *ph : c.phones) s.push_back({"a", ph});
+        Rig r;
+        ASSERT_TRUE(r.load(Sentence().word({{s}, 1, c.foreign, {1}, {}}).phrase())) << r.error;
+        r.consprout();
+        std::string out;
+        RObj x = r.rx->chart->left_boundary;
+        for (size_t i = 0; i < c.phones.size(); i++) {
+            RObj t = rxRightOf(r.rx, x, stm::phone);
+            while (t && rxIsSync(t)) {
+                x = t;
+                t = rxRightOf(r.rx, x, stm::phone);
+            }
+            ASSERT_TRUE(t);
+            RObj y = rxRightOf(r.rx, t, stm::phone);
+            VarStruct p = r.P(x), q = r.P(y);
+            EXPECT_EQ(print_chi_espr_tone(r.rx, &p, &q), 0);
+            std::string t1 = r.consprout();
+            out += t1.empty() ? "-" : t1;
+            x = y;
+        }
+        EXPECT_EQ(out, c.out) << c.what;
+    }
+}
