@@ -47,8 +47,8 @@ int print_spr(Rulix_This_Struct *self) {
     Short more(p), skip(p), name(p);
     VarStruct *lang = &g.current_language;
     return p.run(
-        action(set(pp, &g.chart_start), settle(pp, kPhone), set(e, &g.sentence_last_word_end),
-               settle(e, kPhone), set_i(more, 1)),
+        action(set(pp, &g.chart_start), opt(settle(pp, kPhone)),
+               set(e, &g.sentence_last_word_end), opt(settle(e, kPhone)), set_i(more, 1)),
         while_(seq(is_eq(more, 1), not_equal(pp, e)), action(set_i(skip, 0)),
                // Pauses are not written; with no phone left there is nothing more.
                test(scan_from(pp, kPhone), lit(L::pause), search(pp), settle(pp, kPhone),
