@@ -72,6 +72,14 @@ RulePlugins makeModuleTable() {
     t.hook[hook::lang_specific_SPR].chi = plug<&print_chi_SPR>;
     t.hook[hook::print_lang_espr_phone].chi = plug<&print_chi_espr_phone>;
     t.hook[hook::insert_spr_phone].chi = plug<&insert_chi_spr_phone>;
+    // The Chinese word pipeline: letters to phones, adjustments, stress,
+    // tone sandhi; the Chinese phrase-level rules (none).
+    t.service[svc::generate_chi_diaphons] = plug<&generate_chi_diaphons>;
+    t.service[svc::adjust_phones] = plug<&adjust_phones>;
+    t.service[svc::assign_chi_stress] = plug<&assign_chi_stress>;
+    t.service[svc::tone_sandhi] = plug<&tone_sandhi>;
+    t.service[svc::multisyll_sandhi] = plug<&multisyll_sandhi>;
+    t.hook[hook::lang_phrase_level_rules].chi = plug<&chi_phrase_level_rules>;
     return t;
 }
 

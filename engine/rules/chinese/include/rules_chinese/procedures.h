@@ -39,5 +39,34 @@ int insert_chi_spr_phone(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int print_chi_SPR(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
 int print_chi_espr_phone(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
 int print_chi_espr_tone(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+// The word pipeline: letters to phones (pinyin_phones.cpp), phone
+// adjustments (phone_adjust.cpp), word stress (word_stress.cpp), tone
+// sandhi and pitch codes (sandhi.cpp).
+int generate_chi_diaphons(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
+int apply_chi_a_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_e_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_i_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_o_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_u_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_u_umlaut_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_c_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_h_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_n_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_s_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_w_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_y_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_z_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_q_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int apply_chi_j_rules(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int followed_by_er(Rulix_This_Struct *self, VarStruct *q);
+int del_chi_extra_syncs(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int adjust_phones(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
+int chi_phrase_level_rules(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+int assign_chi_stress(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
+int tone_sandhi(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
+int multisyll_sandhi(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
+// code in; first, middle and last level given back (16-bit).
+int get_tone_level(Rulix_This_Struct *self, VarStruct *code, VarStruct *first, VarStruct *middle,
+                   VarStruct *last);
 
 #endif
