@@ -286,7 +286,9 @@ TEST(Annotations, NoTextLost) {
     } cases[] = {
         {"`p500world", "", "world"},
         {"`v2Hello", "", "hello"},  // the letter class keeps case in a field
-        {"`gni3", "`:2 g:2", "ni3"},
+        // The Chinese category reader takes the letters and digits after
+        // "g"; with no count after them all are read out.
+        {"`gni3", "`:2 g:2 n:2 i:2 3:2", "ni3"},
         {"`xyz ni3", "`:2 x:2 y:2 z:2", "ni3"},
         {"`vs%+25 ni3", "`:2 v:2 s:2 %:0 +:0 2:0 5:0", "ni3"},
         {"``ni3", "", "ni3"},

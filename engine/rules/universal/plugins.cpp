@@ -8,6 +8,7 @@
 #include <rules_chinese/phrase_breaks.h>
 #include <rules_chinese/procedures.h>
 #include <rules_universal/phrasing_procs.h>
+#include <rules_universal/procedures.h>
 #include <rules_universal/structure_procs.h>
 
 #include "front_procs.h"
@@ -78,6 +79,14 @@ RulePlugins makeModuleTable() {
     // remaining-text entry over 2,000 characters of mixed text did not end
     // within 100 s (frontend_bench), and the annotation tests that count
     // indices change; left for the word pipeline's integration.
+    // Chinese word pipeline: the phonetic notation and the Chinese
+    // annotations.
+    t.service[svc::print_spr] = plug<&print_spr>;
+    t.service[svc::chi_word_cat_anno] = plug<&chi_word_cat_anno>;
+    t.service[svc::input_type_anno] = plug<&input_type_anno>;
+    t.hook[hook::lang_specific_SPR].chi = plug<&print_chi_SPR>;
+    t.hook[hook::print_lang_espr_phone].chi = plug<&print_chi_espr_phone>;
+    t.hook[hook::insert_spr_phone].chi = plug<&insert_chi_spr_phone>;
     // The Chinese word pipeline: letters to phones, adjustments, stress,
     // tone sandhi; the Chinese phrase-level rules (none).
     t.service[svc::generate_chi_diaphons] = plug<&generate_chi_diaphons>;

@@ -28,6 +28,17 @@ int chi_symbolic_rules(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
 int estimate_numsylls(Rulix_This_Struct *self, VarStruct *r, VarStruct *r2, VarStruct *count);
 int num_sylls_in_range(Rulix_This_Struct *self, VarStruct *r, VarStruct *r2, VarStruct *count);
 
+// Word-category and input-type annotations (ct_anno.cpp).
+int chi_word_cat_anno(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+int string_to_reversed_number(Rulix_This_Struct *self, VarStruct *start, VarStruct *end,
+                              VarStruct *n);
+int input_type_anno(Rulix_This_Struct *self, VarStruct *a, VarStruct *b, VarStruct *e);
+
+// Phonetic notation pieces of Chinese words (ct_spr.cpp).
+int insert_chi_spr_phone(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+int print_chi_SPR(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int print_chi_espr_phone(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
+int print_chi_espr_tone(Rulix_This_Struct *self, VarStruct *p, VarStruct *q);
 // The word pipeline: letters to phones (pinyin_phones.cpp), phone
 // adjustments (phone_adjust.cpp), word stress (word_stress.cpp), tone
 // sandhi and pitch codes (sandhi.cpp).

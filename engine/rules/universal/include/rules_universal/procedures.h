@@ -86,6 +86,14 @@ int init_lang_vars(Rulix_This_Struct *self);
 int reset_lang_sent_vars(Rulix_This_Struct *self);
 int set_lang_global_constants(Rulix_This_Struct *self);
 
+// The phonetic notation writer (spr_output.cpp) and the annotation
+// reader's fallback, which the Chinese annotations call (annotations.cpp).
+int print_spr(Rulix_This_Struct *self);
+int print_between_word_chars(Rulix_This_Struct *self, V *a, V *b);
+int print_after_word_chars(Rulix_This_Struct *self, V *a, V *b);
+int print_word_stress(Rulix_This_Struct *self, V *p);
+int spell_out_anno(Rulix_This_Struct *self, V *cur, V *next);
+
 // Speech passes II services that the language consonant rules call
 // (engine/rules/universal/segment_values.cpp, value_insertion.cpp,
 // track_filters.cpp).

@@ -1,0 +1,95 @@
+// The Chinese pieces of the phonetic notation: the pinyin behind a phone
+// (sprout), the phone names of the enhanced text with the six two-phone
+// affricates as one name, and the tone after a syllable's last vowel
+// (consprout).
+#include <mandarin/engine_instance.h>
+#include <rules_chinese/procedures.h>
+#include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_sprout.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
+
+#include "chinese_literals.h"
+
+using namespace rk;
+
+namespace {
+
+namespace L = chinese::L::ct_spr;
+namespace F = chinese::F::ct_spr;
+
+constexpr int kSprout = 8;     // the logical file sprout
+constexpr int kConsprout = 9;  // and consprout
+constexpr int kInp = stm::inp;
+constexpr int kPhone = stm::phone;
+constexpr int kSyll = stm::syllable;
+constexpr int kWord = stm::word;
+
+// What each input sequence of the pinyin table is written as.
+constexpr const char *kPinyin[] = {"lue", "nue", "ue", "u:", "a", "b", "c", "d", "e",
+                                   "f",   "g",   "h",  "i",  "j", "k", "l", "m", "n",
+                                   "o",   "p",   "q",  "r",  "s", "t", "u", "v", "w",
+                                   "x",   "y",   "z",  "1",  "2", "3", "4"};
+// The affricates of the affricate table.
+constexpr const char *kAffricates[] = {"_ts", "_dz", "_TS", "_DZ", "_qx", "_jX"};
+
+auto digit() {
+    return field_is(kInp, fld::inp::character_type, val::inp_character_type::digit);
+}
+
+}  // namespace
+
+int insert_chi_spr_phone(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
+    Proc p(self, {});
+    return p.run(action(succeed()));
+}
+
+int print_chi_SPR(Rulix_This_Struct *self, VarStruct *p_arg, VarStruct *q_arg) {
+    Proc p(self, {});
+    Ptr at(p, p_arg), l(p), m(p), x(p);
+    InOut q(p, q_arg);
+    Short k(p), more(p);
+    return p.run(
+        test(sync_at_or_left(at, kInp, l, true), set_i(more, 1)),
+        while_(is_eq(more, 1), action(set_i(more, 0)),
+               test(scan_from(l, kInp), first_match(F::pinyin, k), search(m),
+                    print_choice(kSprout, kPinyin, k), set_i(more, 1)),
+               // A character of none of the sequences is not written.
+               test(is_eq(more, 0), scan_from(l, kInp), pass_token(), search(m), set_i(more, 1)),
+               // A tone digit before the er suffix: the syllable break.
+               test(is_eq(more, 1), scan_from(l, kInp), digit(), pass_token(), lit(L::er),
+                    print_text(kSprout, ".")),
+               // The phone ends here: q there, at its phone sync.
+               test(is_eq(more, 1), set(x, m), position_sync(x, kInp, kPhone), set(q, x),
+                    succeed()),
+               test(is_eq(more, 1), set(l, m))),
+        action(succeed()));
+}
+
+int print_chi_espr_phone(Rulix_This_Struct *self, VarStruct *p_arg, VarStruct *q_arg) {
+    Proc p(self, {});
+    Ptr at(p, p_arg);
+    InOut q(p, q_arg);
+    Short k(p);
+    return p.run(test(scan_from(at, kPhone), first_match(F::affricates, k), search(q),
+                      print_choice(kConsprout, kAffricates, k), succeed()),
+                 test(range(at, q), print_between(kConsprout, kPhone, fld::phone::name)),
+                 action(succeed()));
+}
+
+int print_chi_espr_tone(Rulix_This_Struct *self, VarStruct *p_arg, VarStruct *q_arg) {
+    Proc p(self, {});
+    Ptr at(p, p_arg), end(p, q_arg), s(p), w(p), x(p);
+    Short tone(p);
+    return p.run(
+        test(sync_at_or_right(end, kSyll, s), token_left_of(s, kSyll),
+             read_field(kSyll, fld::syllable::tone, tone)),
+        // A foreign word has no Chinese tones.
+        test(sync_at_or_left(at, kWord, w), scan_from(w, kWord),
+             field_is(kWord, fld::word::forgn, val::word_forgn::yes), succeed()),
+        // The last vowel: at most the codas after it before the syllable ends.
+        test(token_left_of(end, kPhone), field_is(kPhone, fld::phone::class_, val::phone_class::vow),
+             scan_from(end, kPhone), opt(alt(lit(L::coda_A), lit(L::coda_B))), opt(lit(L::coda_A)),
+             search(x), position_sync(x, kPhone, kSyll), print_value(kConsprout, tone)),
+        action(succeed()));
+}

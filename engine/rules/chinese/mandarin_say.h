@@ -1,0 +1,118 @@
+// What mandarin_say does, for the tool and for golden tests: the engine
+// module loaded as the host loads it, started, given the host's start-up
+// annotations, then each line byte for byte; per line the phonetic
+// notation, and all samples written to a wav file.
+#ifndef CHINESE_MANDARIN_SAY_H
+#define CHINESE_MANDARIN_SAY_H
+
+#include <dlfcn.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <ulxmodule.h>
+#include <ulxsynth/soundfile.h>
+
+namespace mandarin_say {
+
+struct Options {
+    std::string module;
+    bool phonemes = false;
+    std::string wav;  // empty: no sound file
+    int rate = 11025;
+};
+
+// What the host sends an engine before any text.
+inline const char *startAnnotations() {
+    return "`v1 `ts0 `da1 `ty1 `pp1";
+}
+// The sample-rate annotation for a rate (8000, 11025, 22050).
+inline std::string rateAnnotation(int rate) {
+    return rate == 8000 ? "`esr0" : rate == 22050 ? "`esr2" : "`esr1";
+}
+
+inline void collect(int count, int32_t *samples, void *data) {
+    auto *v = static_cast<std::vector<int32_t> *>(data);
+    if (count > 0 && samples) v->insert(v->end(), samples, samples + count);
+}
+
+inline bool writeWav(const std::string &path, int rate, const std::vector<int32_t> &samples,
+                     std::string *err) {
+    initializeSoundFormats();
+    SoundFile f;
+    constructSoundFile(&f);
+    std::string name = path;
+    soundFileRate(&f, rate);
+    soundFileWidth(&f, 16);
+    if (soundFileSetFile(&f, &name[0], SOUND_ENCODING_LINEAR) != 1 ||
+        soundFileFormat(&f, "wav", SOUND_ENCODING_LINEAR) != 1 || soundFileCreateOutput(&f) != 1) {
+        *err = "cannot write " + path;
+        return false;
+    }
+    bool ok = samples.empty() || soundFileWrite(&f, &linear16SampleFormat, samples.data(),
+                                                static_cast<unsigned int>(samples.size())) == 1;
+    ok = soundFileClose(&f) == 1 && ok;
+    if (!ok) *err = "cannot write " + path;
+    return ok;
+}
+
+// Drains the phonetic output: everything the engine wrote since the last read.
+inline std::string readPhonemes(EngineWrapper *w) {
+    std::string all;
+    char buf[4096];
+    for (;;) {
+        int n = 0;
+        if (w->readPhonemes(buf, sizeof buf, &n) != 0 || n <= 0) break;
+        all.append(buf, static_cast<size_t>(n));
+        if (n < static_cast<int>(sizeof buf)) break;
+    }
+    return all;
+}
+
+// Runs the lines; out holds one line of phonetic notation per input line
+// when o.phonemes is set.
+inline bool run(const Options &o, const std::vector<std::string> &lines,
+                std::vector<std::string> *out, std::string *err) {
+    void *lib = dlopen(o.module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!lib) {
+        *err = "cannot load " + o.module;
+        return false;
+    }
+    auto getObject = reinterpret_cast<EngineGetObjectFn>(dlsym(lib, "getObject"));
+    EngineWrapper *w = nullptr;
+    if (!getObject || getObject(1, &w) != 1 || !w) {
+        dlclose(lib);
+        *err = "no engine object in " + o.module;
+        return false;
+    }
+    std::vector<int32_t> samples;
+    bool ok = w->setSynthToCallback(collect, &samples) == 0 && w->start() == 0 &&
+              w->processRemaining(startAnnotations()) == 0 &&
+              w->processRemaining(rateAnnotation(o.rate).c_str()) == 0 &&
+              (!o.phonemes || w->processRemaining("`espr1 `esp0") == 0);
+    if (!ok) *err = "the engine refused its start";
+    readPhonemes(w);
+    for (size_t i = 0; ok && i < lines.size(); i++) {
+        if (w->processRemaining(lines[i].c_str()) != 0) {
+            *err = "the engine refused line " + std::to_string(i + 1);
+            ok = false;
+            break;
+        }
+        if (o.phonemes) {
+            std::string p = readPhonemes(w);
+            while (!p.empty() && (p.back() == '\n' || p.back() == ' ')) p.pop_back();
+            out->push_back(p);
+        }
+    }
+    w->end();
+    w->close();
+    w->release();
+    dlclose(lib);
+    if (ok && !o.wav.empty()) ok = writeWav(o.wav, o.rate, samples, err);
+    return ok;
+}
+
+}  // namespace mandarin_say
+
+#endif

@@ -1,0 +1,27 @@
+#include <rulix/rulekit_sprout.h>
+
+#include <rulix/rulix_io.h>
+
+namespace rk::detail {
+
+void printText(Self *self, int lf, const char *text) {
+    print_lit(self, lf, text);
+}
+
+void printValue(Self *self, int lf, VarStruct *v) {
+    print_var(self, lf, v);
+}
+
+void printBetween(Self *self, int lf, int s, int field) {
+    print_stream(self, lf, s, field, "");
+}
+
+void printChoice(Self *self, int lf, const char *const *texts, int count, VarStruct *index) {
+    long i = !index                     ? -1
+             : index->kind == VK_SHORT ? index->sval
+             : index->kind == VK_LONG  ? index->value.l
+                                       : -1;
+    if (i >= 0 && i < count) print_lit(self, lf, texts[i]);
+}
+
+}  // namespace rk::detail

@@ -1,0 +1,71 @@
+// The kit's output elements inside a procedure: texts, variables in their
+// print format, the tokens between the registers, a text chosen by a
+// variable; a file not open for output fails no element.
+#include <gtest/gtest.h>
+
+#include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_sprout.h>
+#include <rulix/rulix_io.h>
+#include <rulix/rulix_logio.h>
+#include <vukdev/dynabuf.h>
+
+#include "rulix_rt_test_util.h"
+
+using namespace rk;
+
+namespace {
+
+struct Sink {
+    RtInstance in;
+    DynaBuf *buf = dynaBufNew(64);
+    int lf = -1;
+    Sink() {
+        lf = vffind_lf(in.rx, "sprout");
+        if (lf < 0) lf = addLogicalFile(in.rx, "sprout");
+        EXPECT_EQ(logicalFileAddPhysical(in.rx, lf, "sprout.buf", &dynaBufFileClass_glob, buf,
+                                         LF_MODE_OUTPUT),
+                  1);
+        EXPECT_EQ(logicalFileOpen(in.rx, "sprout", LF_MODE_OUTPUT), 1);
+    }
+    ~Sink() {
+        closeLF(in.rx, lf);
+        dynaBufDelete(buf);
+    }
+    std::string text() const { return std::string(buf->text, buf->length); }
+};
+
+const char *const kTexts[] = {"zero", "one", "two"};
+
+int writeAll(Self *self, VarStruct *a, VarStruct *b, int lf) {
+    Proc p(self, {});
+    Ptr l(p, a), r(p, b);
+    Short k(p), n(p);
+    Long big(p);
+    return p.run(action(set_i(k, 2), set_i(n, -7), run([&] { big.v()->value.l = 70000; }),
+                        print_text(lf, "["), print_value(lf, n), print_text(lf, "|"),
+                        print_value(lf, big), print_text(lf, "|"), print_choice(lf, kTexts, k),
+                        set_i(k, 3), print_choice(lf, kTexts, k), set_i(k, -1),
+                        print_choice(lf, kTexts, k), print_text(lf, "|"), range(l, r),
+                        print_between(lf, stm::phone, fld::phone::name), print_text(lf, "]"),
+                        succeed()));
+}
+
+}  // namespace
+
+TEST(KitOutput, WritesInOrder) {
+    Sink o;
+    RObj n = o.in.insertLeftOf(stm::phone, o.in.R(), val::phone_name::u_n);
+    o.in.insertLeftOf(stm::phone, n, val::phone_name::u_a);
+    o.in.p1 = ptrVar(o.in.L());
+    o.in.p2 = ptrVar(o.in.R());
+    EXPECT_EQ(writeAll(o.in.rx, &o.in.p1, &o.in.p2, o.lf), 0);
+    EXPECT_EQ(o.text(), "[-7|70000|two|_a_n]");
+}
+
+TEST(KitOutput, ClosedFileFailsNothing) {
+    Sink o;
+    closeLF(o.in.rx, o.lf);
+    o.in.p1 = ptrVar(o.in.L());
+    o.in.p2 = ptrVar(o.in.R());
+    EXPECT_EQ(writeAll(o.in.rx, &o.in.p1, &o.in.p2, o.lf), 0);
+}
