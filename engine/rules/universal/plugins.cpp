@@ -63,6 +63,12 @@ RulePlugins makeModuleTable() {
     // Text front end II: the user-dictionary volumes the rules look up
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
+    // Chinese tone contour and vowel targets: the contour of a syllable
+    // (with tone_base and tone_base_step), the vowel targets and the
+    // nucleus amplitude.
+    t.service[svc::generate_sc_tone] = plug<&generateScToneEntry>;
+    t.hook[hook::nucleus_vals].chi = plug<&stanchi_vals>;
+    t.hook[hook::get_nuc_AV].chi = plug<&get_stanchi_nuc_AV>;
     return t;
 }
 

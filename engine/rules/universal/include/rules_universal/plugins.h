@@ -64,6 +64,10 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
     S(reset_endptr)                                                                                \
     S(is_spr)
 
+// The Chinese tone contour: the pitch code's levels, a service of the
+// tone-sandhi rules.
+#define UNIV_TONE_SERVICES(S) S(get_tone_level)
+
 // Services by name: svc::normalize_text ...
 namespace svc {
 enum : int {
@@ -73,6 +77,7 @@ enum : int {
     UNIV_ANNO_SERVICES(UNIV_SVC_ENUM)
     UNIV_STRUCTURE_SERVICES(UNIV_SVC_ENUM)
     UNIV_FRONT2_SERVICES(UNIV_SVC_ENUM)
+    UNIV_TONE_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };
