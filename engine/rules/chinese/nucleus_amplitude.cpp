@@ -169,7 +169,7 @@ int adjust_chi_female_voice(Rulix_This_Struct *self) {
         return opt(is_gt(&g.word_TL, limit), c.TL(k));
     };
     return p.run_through(test(
-        c.tract(1),
+        c.tract(1), no(c.boundary_start()),
         alt(seq(alt(c.prev(L::P10), c.prev(L::P9)), vowel(L::a), c.TL(2)),
             seq(c.prev(L::P15), vowel(L::o), tl_above(10, -3)),
             seq(c.prev(L::P4), vowel(L::A), c.TL(4)),

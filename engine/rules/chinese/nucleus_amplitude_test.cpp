@@ -227,6 +227,8 @@ TEST(VoiceAdjustments, AspirationTiltAndNasalCoda) {
         Nucleus r({{"_m", 40}, {c.vowel, 100}, {"_n", 40}}, 2, words);
         nasalize_chi_vow(r.rx);
         EXPECT_EQ(r.g().seg_TL_set.sval, c.tl_set) << c.vowel << c.word_boundary;
-        if (c.tl_set) EXPECT_EQ(r.g().seg_TL.sval, 13);
+        if (c.tl_set) {
+            EXPECT_EQ(r.g().seg_TL.sval, 13);
+        }
     }
 }

@@ -288,11 +288,14 @@ int generate_sc_tone(Rulix_This_Struct *self, VarStruct *base_arg, VarStruct *st
         test(alt(is_gt(code, 100), is_gt(Lm, 0)), call_ignoring(get_tone_value, Lm, T, S, Fv),
              call_ignoring(chi_word_stress_tone, Fv), call_ignoring(chi_quest_syll_tone, Fv),
              call_ignoring(chi_exclaim_word_tone, Fv), length_along(stm::Ms, P1, P2, d),
-             alt(seq(equal(Ls, Lm), run([&] { off.v()->value.l = 4 * d.value() / 10; })),
-                 seq(is_eq(&g.foreign_unit, 1), run([&] { off.v()->value.l = d.value() / 10; })),
-                 seq(is_eq(&g.chi_single_syll_sentence, 1),
-                     run([&] { off.v()->value.l = 6 * d.value() / 10; })),
-                 run([&] { off.v()->value.l = 7 * d.value() / 10; })),
+             // One offset, no alternatives to come back to when it is 0.
+             run([&] {
+                 int tenths = Ls.value() == Lm.value()                ? 4
+                              : g.foreign_unit.sval == 1              ? 1
+                              : g.chi_single_syll_sentence.sval == 1 ? 6
+                                                                      : 7;
+                 off.v()->value.l = tenths * d.value() / 10;
+             }),
              is_gt(off, 0), point_along(stm::Ms, P1, off, Pm), call(insertF0Token, Pm, Fv),
              call_ignoring(do_f0_stmarray_insertion, Fv, Pm)),
         // The end target: a first tone rises a little past its last value

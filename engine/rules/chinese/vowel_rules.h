@@ -73,8 +73,10 @@ struct Ctx {
     auto prev2_is(int field, int value) {
         return seq(scan_left_from(at, kPhone), pass_token(), field_is(kPhone, field, value));
     }
-    // A phone stands before the vowel.
-    auto has_prev() { return seq(scan_left_from(at, kPhone), no(no(pass_token()))); }
+    // A phone stands before the vowel; the scan then stands in front of it.
+    auto has_prev() {
+        return seq(scan_left_from(at, kPhone), pass_token(), scan_left_from(at, kPhone));
+    }
     auto prev_voiceless() {
         return seq(has_prev(), no(field_is(kPhone, fld::phone::voicing, val::phone_voicing::voic)));
     }
