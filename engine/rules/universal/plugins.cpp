@@ -64,11 +64,11 @@ RulePlugins makeModuleTable() {
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
     // Chinese tone contour and vowel targets: the contour of a syllable
-    // (with tone_base and tone_base_step), the vowel targets and the
-    // nucleus amplitude.
+    // (with tone_base and tone_base_step) and the vowel targets. The
+    // nucleus amplitude (get_stanchi_nuc_AV) joins the get_nuc_AV hook once
+    // the acoustic tests that count on an empty hook have a stand-in.
     t.service[svc::generate_sc_tone] = plug<&generateScToneEntry>;
     t.hook[hook::nucleus_vals].chi = plug<&stanchi_vals>;
-    t.hook[hook::get_nuc_AV].chi = plug<&get_stanchi_nuc_AV>;
     return t;
 }
 
