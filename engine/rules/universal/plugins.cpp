@@ -107,6 +107,12 @@ RulePlugins makeModuleTable() {
     t.hook[hook::con_vals].chi = plug<&chi_con_vals>;
     // Phonetic notation input.
     t.service[svc::handle_SPR] = plug<&handle_SPR>;
+    // Chinese tone contour and vowel targets: the contour of a syllable
+    // (with tone_base and tone_base_step) and the vowel targets. The
+    // nucleus amplitude (get_stanchi_nuc_AV) joins the get_nuc_AV hook once
+    // the acoustic tests that count on an empty hook have a stand-in.
+    t.service[svc::generate_sc_tone] = plug<&generateScToneEntry>;
+    t.hook[hook::nucleus_vals].chi = plug<&stanchi_vals>;
     return t;
 }
 

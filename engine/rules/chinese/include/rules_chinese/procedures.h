@@ -28,6 +28,23 @@ int chi_symbolic_rules(Rulix_This_Struct *self, VarStruct *w, VarStruct *w2);
 int estimate_numsylls(Rulix_This_Struct *self, VarStruct *r, VarStruct *r2, VarStruct *count);
 int num_sylls_in_range(Rulix_This_Struct *self, VarStruct *r, VarStruct *r2, VarStruct *count);
 
+// Tone contour (tone_contour.cpp): the syllable's F0 targets from its pitch
+// code; the plug-in entry generate_sc_tone takes tone_base and
+// tone_base_step (generateScToneEntry passes them).
+int generate_sc_tone(Rulix_This_Struct *self, VarStruct *tone_base, VarStruct *tone_base_step);
+int generateScToneEntry(Rulix_This_Struct *self);
+
+// Vowel targets and nucleus amplitude (vowel_targets.cpp,
+// nucleus_amplitude.cpp): the targets of the nucleus-value and
+// nucleus-amplitude hooks, the adjustments they call, and the record of a
+// segment's final formants.
+int stanchi_vals(Rulix_This_Struct *self);
+int get_stanchi_nuc_AV(Rulix_This_Struct *self);
+int nasalize_chi_vow(Rulix_This_Struct *self);
+int adjust_chi_male_AH(Rulix_This_Struct *self);
+int adjust_chi_female_voice(Rulix_This_Struct *self);
+int get_preformant_var(Rulix_This_Struct *self);
+
 // Word-category and input-type annotations (ct_anno.cpp).
 int chi_word_cat_anno(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int string_to_reversed_number(Rulix_This_Struct *self, VarStruct *start, VarStruct *end,

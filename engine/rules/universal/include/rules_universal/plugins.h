@@ -73,6 +73,9 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
     S(estimate_numsylls)                                                                           \
     S(num_sylls_in_range)                                                                          \
     S(set_chi_min_syll_vals)
+// The Chinese tone contour: the pitch code's levels, a service of the
+// tone-sandhi rules.
+#define UNIV_TONE_SERVICES(S) S(get_tone_level)
 
 // Services by name: svc::normalize_text ...
 namespace svc {
@@ -85,6 +88,7 @@ enum : int {
     UNIV_FRONT2_SERVICES(UNIV_SVC_ENUM)
     UNIV_CHI_CONS_SERVICES(UNIV_SVC_ENUM)
     UNIV_PHRASING_SERVICES(UNIV_SVC_ENUM)
+    UNIV_TONE_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };
