@@ -6,6 +6,7 @@
 
 #include "annotation_procs.h"
 #include <rules_chinese/procedures.h>
+#include <rules_chinese/forms.h>
 #include <rules_universal/structure_procs.h>
 
 #include "front_procs.h"
@@ -63,6 +64,21 @@ RulePlugins makeModuleTable() {
     // Text front end II: the user-dictionary volumes the rules look up
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
+    // Chinese text forms: letters, numbers, dates, telephone numbers and
+    // the Chinese action dictionaries.
+    t.hook[hook::tok_dict].chi = plug<&chi_tok_dict>;
+    t.hook[hook::abbr].chi = plug<&chi_abbr>;
+    t.hook[hook::char_name].chi = plug<&chi_char_name>;
+    t.hook[hook::convert_lang_digits_to_words].chi = plug<&convert_chi_digits_to_words>;
+    t.hook[hook::convert_double].chi = plug<&convert_chi_double>;
+    t.hook[hook::normalize_letters].chi = plug<&normalize_chi_letters>;
+    t.hook[hook::acrotest].chi = plug<&chi_acrotest>;
+    t.hook[hook::convert_monetary_exp].chi = plug<&convert_chi_monetary_exp>;
+    t.hook[hook::lang_hyphen_between_nums].chi = plug<&chi_hyphen_between_nums>;
+    t.hook[hook::get_lang_nuclear_accent].chi = plug<&get_chi_nuclear_accent>;
+    t.service[svc::set_foreign_word_vals] = plug<&set_foreign_word_vals>;
+    t.service[svc::convert_chi_phone_and_postcode] = plug<&convert_chi_phone_and_postcode>;
+    t.service[svc::chi_words] = plug<&chi_words>;
     return t;
 }
 
