@@ -27,7 +27,7 @@ auto vowel() {
 }
 // A romanised syllable: letters round a vowel, closed by its tone digit.
 auto syllable() {
-    return seq(greedy(0, letter()), vowel(), greedy(0, letter()),
+    return seq(many(0, 32, letter()), vowel(), many(0, 32, letter()),
                alt(lit(L::L36), lit(L::L37), lit(L::L38), lit(L::L39), lit(L::L40)));
 }
 

@@ -48,7 +48,10 @@ int convert_chi_digits(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     InOut end(p, p_arg);
     VarStruct *n = &g.digit_count;
     auto byDigits = [&](auto reader) { return call_ignoring(reader, a, end); };
-    auto oneByOne = [&] { return call_ignoring(single_chars_token, a, end); };
+    // Digit by digit, each digit by its own name.
+    auto oneByOne = [&] {
+        return seq(put(&g.number_format, &g.numf_digits), call_ignoring(single_chars_token, a, end));
+    };
     return p.run(
         action(call_ignoring(count_digits, a, t)),
         test(is_eq(n, 1), byDigits(chi_char_name), succeed()),

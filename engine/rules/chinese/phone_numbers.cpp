@@ -67,14 +67,13 @@ int convert_chi_fraction(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), n(p), d(p), e(p), c(p);
     InOut end(p, p_arg);
-    return p.run(
-        test(scan_from(a, kInp), digit(), opt(digit()), scan_position(n), lit(L::L44),
-             scan_position(d), digits(), scan_position(e), call(end_of_word, e)),
-        // No denominator of zeros.
-        test(scan_from(d, kInp), greedy(1, lit(L::L42)), at_end(e), fail()),
-        action(call_ignoring(convert_chi_digits, d, e), right_at(e), insert_before(P::W34),
-               call_ignoring(copy_string, a, n, c, e), call_ignoring(convert_1_or_2_digits, c, e),
-               set(end, e), succeed()));
+    // No denominator of zeros.
+    return p.run(test(scan_from(a, kInp), digit(), opt(digit()), scan_position(n), lit(L::L44),
+                      scan_position(d), digits(), scan_position(e), call(end_of_word, e),
+                      no(seq(scan_from(d, kInp), greedy(1, lit(L::L42)), at_end(e))),
+                      call_ignoring(convert_chi_digits, d, e), right_at(e), insert_before(P::W34),
+                      call_ignoring(copy_string, a, n, c, e),
+                      call_ignoring(convert_1_or_2_digits, c, e), set(end, e), succeed()));
 }
 
 int convert_chi_percent(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
