@@ -124,7 +124,9 @@ TEST(ChineseNumbers, ReadWithTheirMagnitudes) {
         Rig r("you3 " + number + " ge4");
         ASSERT_TRUE(r.started);
         r.word(0, 4);
-        EXPECT_EQ(r.digits(5, 5 + static_cast<int>(number.size())), 0) << c.text;
+        // The front end hands over the digits before a decimal point.
+        const size_t digits = number.find('.') == std::string::npos ? number.size() : number.find('.');
+        EXPECT_EQ(r.digits(5, 5 + static_cast<int>(digits)), 0) << c.text;
         EXPECT_EQ(heard(r.rx), std::string("you3 ") + c.heard + " ge4") << c.text;
     }
 }
