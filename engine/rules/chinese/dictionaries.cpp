@@ -9,6 +9,7 @@
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_actlit.h>
 #include <rulix/rulekit_dict.h>
+#include <rulix/rulekit_place.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
@@ -82,6 +83,12 @@ constexpr auto kAbbrPlain = abbreviations(false, false);
 constexpr auto kAbbrTitles = abbreviations(true, false);
 constexpr auto kAbbrStates = abbreviations(false, true);
 
+// Something to look up: a is left of e in inp (a look-up over no text is
+// a rule error).
+auto text(VarStruct *a, VarStruct *e) {
+    return seq(not_null(a), not_null(e), left_of(a, e, kInp));
+}
+
 // One step of a choice by place: its condition and its name.
 template <class C>
 std::pair<C, const Lit *> step(C cond, const Lit &name) {
@@ -119,7 +126,7 @@ int chi_char_name(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                       alt(seq(steps.first, put(count, caller), name(*steps.second))...), close());
     };
     return p.run(
-        test(range(a, e), alt(in_actions(kCharNameDict), fail()),
+        test(alt(text(a, e), fail()), range(a, e), alt(in_actions(kCharNameDict), fail()),
              // Spelled out, only digits, letters and fractions have names.
              opt(is_eq(&g.spellout_mode, 1), scan_from(a, kInp),
                  alt(ct(T::digit), ct(T::letter), ct(T::fraction), fail())),
@@ -179,7 +186,7 @@ int chi_char_name(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 int chi_tok_dict(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), e(p, p_arg);
-    return p.run(test(range(a, e), alt(in_actions(kTokDict), fail()),
+    return p.run(test(alt(text(a, e), fail()), range(a, e), alt(in_actions(kTokDict), fail()),
                       alt(seq(range(a, e), insert_action_literal(kTokens.at)), fail()), succeed()));
 }
 
@@ -187,7 +194,7 @@ int chi_words(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), e(p, p_arg);
     // The replacement's words are Chinese.
-    return p.run(test(range(a, e), alt(in_actions(kWordsDict), fail()),
+    return p.run(test(alt(text(a, e), fail()), range(a, e), alt(in_actions(kWordsDict), fail()),
                       alt(seq(range(a, e), insert_action_literal(kWords.at)), fail()), range(a, e),
                       opt(mark(kWord, fld::word::forgn, val::word_forgn::not_yes)), succeed()));
 }
@@ -210,7 +217,7 @@ int chi_abbr(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     };
     auto table = [&](const auto &t) { return seq(has_action_literal(t.at), expand(insert_action_literal(t.at))); };
     return p.run(
-        test(range(a, e), alt(in_actions(kAbbrDict), fail())),
+        test(alt(text(a, e), fail()), range(a, e), alt(in_actions(kAbbrDict), fail())),
         test(scan_from(a, kInp), field_is(kInp, fld::inp::letcase, val::inp_letcase::upper),
              put_i(upper, 1)),
         test(table(kAbbrPlain), close()),

@@ -4,6 +4,7 @@
 // change nothing in Chinese.
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_dict.h>
+#include <rulix/rulekit_place.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
@@ -58,6 +59,7 @@ int normalize_chi_letters(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Short w(p);
     auto plain = [&](int n, const Lit &l) { return seq(is_eq(w, n), range(x, y), insert(l)); };
     return p.run(
+        test(alt(is_null(x), is_null(end)), succeed()),
         while_(seq(scan_from(x, kInp), no(at_end(end)), pass_token(), scan_position(y)),
                test(scan_from(x, kInp), first_match(F::plain_form, w),
                     alt(plain(1, L::W1), plain(2, L::W2), plain(3, L::W3), plain(4, L::W4),
@@ -72,7 +74,8 @@ int chi_acrotest(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Ptr a(p, a_arg), end(p, p_arg);
     // A listed acronym is spelled; any other all-capital token is read as
     // a word.
-    return p.run(test(range(a, end), in_set(kAcronyms, kInp), succeed()));
+    return p.run(test(not_null(a), not_null(end), left_of(a, end, kInp), range(a, end),
+                      in_set(kAcronyms, kInp), succeed()));
 }
 
 int chi_hyphen_between_nums(Rulix_This_Struct *self, CV *, CV *, CV *, CV *) {
