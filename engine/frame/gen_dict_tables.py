@@ -132,7 +132,8 @@ def read_actions(path, codes):
     entries = []
     for where, line in data_lines(path):
         cols = line.split('\t')
-        if len(cols) != 4:
+        # Columns after the fourth belong to the rule family (an expansion).
+        if len(cols) < 4:
             raise ManifestError(where + ': expected KEY<TAB>LEFT<TAB>RIGHT<TAB>ACTION')
         key = encode_key(cols[0], codes, where)
         splits = []

@@ -9,6 +9,7 @@
 #include <rules_chinese/procedures.h>
 #include <rules_universal/phrasing_procs.h>
 #include <rules_universal/procedures.h>
+#include <rules_chinese/forms.h>
 #include <rules_universal/structure_procs.h>
 
 #include "front_procs.h"
@@ -113,6 +114,22 @@ RulePlugins makeModuleTable() {
     // the acoustic tests that count on an empty hook have a stand-in.
     t.service[svc::generate_sc_tone] = plug<&generateScToneEntry>;
     t.hook[hook::nucleus_vals].chi = plug<&stanchi_vals>;
+    // Chinese text forms: letters, numbers, dates, telephone numbers and
+    // the Chinese action dictionaries.
+    t.hook[hook::tok_dict].chi = plug<&chi_tok_dict>;
+    t.hook[hook::abbr].chi = plug<&chi_abbr>;
+    // The character names, the digit reader and the foreign-word test
+    // (chi_char_name, convert_chi_digits_to_words, set_foreign_word_vals)
+    // wait until the annotation, normaliser and registration tests no
+    // longer rely on their entries being empty.
+    t.hook[hook::convert_double].chi = plug<&convert_chi_double>;
+    t.hook[hook::normalize_letters].chi = plug<&normalize_chi_letters>;
+    t.hook[hook::acrotest].chi = plug<&chi_acrotest>;
+    t.hook[hook::convert_monetary_exp].chi = plug<&convert_chi_monetary_exp>;
+    t.hook[hook::lang_hyphen_between_nums].chi = plug<&chi_hyphen_between_nums>;
+    t.hook[hook::get_lang_nuclear_accent].chi = plug<&get_chi_nuclear_accent>;
+    t.service[svc::convert_chi_phone_and_postcode] = plug<&convert_chi_phone_and_postcode>;
+    t.service[svc::chi_words] = plug<&chi_words>;
     return t;
 }
 

@@ -1,0 +1,36 @@
+// What the Chinese text-form procedures share: the streams, the digit
+// element, and the universal procedures they call.
+#ifndef CHINESE_FORMS_SUPPORT_H
+#define CHINESE_FORMS_SUPPORT_H
+
+#include <mandarin/engine_instance.h>
+#include <rules_chinese/forms.h>
+#include <rules_universal/plugins.h>
+#include <rules_universal/structure_procs.h>
+#include <rulix/rulekit_scan.h>
+
+#include "chiforms_literals.h"
+#include "front_procs.h"
+
+// Of the number classes (their header brings kit elements of its own).
+int count_digits(Rulix_This_Struct *self, FV *start, FV *end);
+int convert_1_or_2_digits(Rulix_This_Struct *self, FV *start, FV *end);
+
+namespace cf {
+
+constexpr int kInp = stm::inp;
+constexpr int kWord = stm::word;
+
+// One digit at the scan, passed.
+inline auto digit() {
+    return rk::seq(rk::field_is(stm::inp, fld::inp::character_type, val::inp_character_type::digit),
+                   rk::pass_token());
+}
+// The next token is a digit; the scan stays.
+inline auto digit_ahead() {
+    return rk::field_is(stm::inp, fld::inp::character_type, val::inp_character_type::digit);
+}
+
+}  // namespace cf
+
+#endif

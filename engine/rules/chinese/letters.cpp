@@ -1,0 +1,100 @@
+// Chinese letters and foreign words: whether a token of Chinese text is an
+// English word, accented letters to their plain forms, the acronym test,
+// and the hooks of hyphens between numbers and nuclear accents, which
+// change nothing in Chinese.
+#include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_dict.h>
+#include <rulix/rulekit_place.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
+
+#include "forms_support.h"
+
+using namespace rk;
+using namespace cf;
+
+namespace {
+namespace L = chiforms::L::letters;
+namespace F = chiforms::F::letters;
+
+constexpr int kAcronyms = 510;
+
+auto letter() {
+    return seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
+               pass_token());
+}
+auto vowel() {
+    return seq(field_is(kInp, fld::inp::letter_type, val::inp_letter_type::vow), pass_token());
+}
+// A romanised syllable: letters round a vowel, closed by its tone digit.
+auto syllable() {
+    return seq(many(0, 32, letter()), vowel(), many(0, 32, letter()),
+               alt(lit(L::L36), lit(L::L37), lit(L::L38), lit(L::L39), lit(L::L40)));
+}
+
+}  // namespace
+
+int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr a(p, a_arg), x(p);
+    VarStruct *word = g.word_vals.ptr();
+    auto english = [&] { return put(&g.current_language, &g.lang_english); };
+    return p.run(
+        action(put(&g.current_language, &g.lang_chinese)),
+        test(token_field_is(word, fld::word::forgn, val::word_forgn::yes), english(), succeed()),
+        test(scan_from(a, kInp), lit(L::L33), succeed()),
+        test(scan_left_from(a, kInp), lit(L::L34), pass_token(), lit(L::L35), succeed()),
+        test(scan_from(a, kInp), greedy(1, syllable()), scan_position(x), call(end_of_word, x),
+             succeed()),
+        test(scan_from(a, kInp), opt(lit(L::L41)), no(lit(L::excluded)), letter(),
+             no(seq(scan_from(a, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::not_yes))),
+             put_field_to(word, fld::word::forgn, val::word_forgn::yes), english(), succeed()),
+        action(succeed()));
+}
+
+int normalize_chi_letters(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), end(p, p_arg), x(p, a_arg), y(p);
+    Short w(p);
+    auto plain = [&](int n, const Lit &l) { return seq(is_eq(w, n), range(x, y), insert(l)); };
+    return p.run(
+        test(alt(is_null(x), is_null(end)), succeed()),
+        while_(seq(scan_from(x, kInp), no(at_end(end)), pass_token(), scan_position(y)),
+               test(scan_from(x, kInp), first_match(F::plain_form, w),
+                    alt(plain(1, L::W1), plain(2, L::W2), plain(3, L::W3), plain(4, L::W4),
+                        plain(5, L::W5), plain(6, L::W6), plain(7, L::W7), plain(8, L::W8),
+                        plain(9, L::W9), plain(10, L::W10))),
+               action(set(x, y))),
+        action(succeed()));
+}
+
+int chi_acrotest(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), end(p, p_arg);
+    // A listed acronym is spelled; any other all-capital token is read as
+    // a word.
+    return p.run(test(not_null(a), not_null(end), left_of(a, end, kInp), range(a, end),
+                      in_set(kAcronyms, kInp), succeed()));
+}
+
+int chi_hyphen_between_nums(Rulix_This_Struct *self, CV *, CV *, CV *, CV *) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    return p.run(action(put(&g.hyphen_number_reading, &g.hyph_code_1), succeed()));
+}
+
+int get_chi_nuclear_accent(Rulix_This_Struct *self, CV *, CV *, CV *) {
+    Proc p(self, {});
+    return p.run(action(succeed()));
+}
+
+int chi_specific_word_cases(Rulix_This_Struct *self, CV *, CV *, CV *) {
+    Proc p(self, {});
+    return p.run(action(fail()));
+}
+
+int adjust_chi_word_stress(Rulix_This_Struct *self, CV *, CV *) {
+    Proc p(self, {});
+    return p.run(action(fail()));
+}

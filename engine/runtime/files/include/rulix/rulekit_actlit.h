@@ -1,0 +1,53 @@
+// The rule kit over action dictionaries whose actions mostly insert a
+// literal each: the literal of the action the last look-up matched, taken
+// from a table indexed by action number, so that a dictionary of a
+// hundred such actions is one statement rather than a hundred labels.
+#ifndef RULIX_RULEKIT_ACTLIT_H
+#define RULIX_RULEKIT_ACTLIT_H
+
+#include <rulix/rulekit_dict.h>
+
+namespace rk {
+
+namespace detail {
+// The table's literal for the matched action; null when it has none.
+inline const Lit *matchedLiteral(Self *self, const Lit *const *table, int count) {
+    int action = rulixMatchedAction(self);
+    return action > 0 && action < count ? table[action] : nullptr;
+}
+}  // namespace detail
+
+// The range between the registers := the literal of the matched action;
+// fails (changing nothing) when the table names none for it.
+struct InsertActionLiteral : Elem {
+    const Lit *const *table;
+    int count;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        const Lit *l = detail::matchedLiteral(p.self(), table, count);
+        if (!l) return p.back();
+        return insert(*l).run(p, k);
+    }
+};
+template <int N>
+InsertActionLiteral insert_action_literal(const Lit *const (&table)[N]) {
+    return {{}, table, N};
+}
+
+// The matched action has a literal in the table.
+struct HasActionLiteral : Elem {
+    const Lit *const *table;
+    int count;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        return detail::matchedLiteral(p.self(), table, count) ? k() : p.back();
+    }
+};
+template <int N>
+HasActionLiteral has_action_literal(const Lit *const (&table)[N]) {
+    return {{}, table, N};
+}
+
+}  // namespace rk
+
+#endif
