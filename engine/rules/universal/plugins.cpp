@@ -130,6 +130,11 @@ RulePlugins makeModuleTable() {
     t.hook[hook::get_lang_nuclear_accent].chi = plug<&get_chi_nuclear_accent>;
     t.service[svc::convert_chi_phone_and_postcode] = plug<&convert_chi_phone_and_postcode>;
     t.service[svc::chi_words] = plug<&chi_words>;
+    // Services one Chinese area gives another: the formants a segment
+    // leaves for the next (vowel targets, called by the consonant targets)
+    // and the levels of a pitch code (sandhi, called by the tone contour).
+    t.service[svc::get_preformant_var] = plug<&get_preformant_var>;
+    t.service[svc::get_tone_level] = plug<&get_tone_level>;
     return t;
 }
 
