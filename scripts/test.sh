@@ -4,7 +4,9 @@
 #   corpus replays), AddressSanitizer + UndefinedBehaviorSanitizer (the test
 #   and replay executables), and ThreadSanitizer (the threaded tests only).
 # Warnings are errors in these builds. ccache is used when installed.
-# Prints how long each phase took and the total.
+# Prints how long each phase took (wall time, and the CPU time of the
+# processes it ran: the figure that tells what a 2-core machine needs) and
+# the total.
 # Usage: scripts/test.sh [build-root]   (default: ./build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,29 +15,46 @@ jobs="$(nproc)"
 
 phase_names=()
 phase_times=()
+phase_cpus=()
 now_ms() { date +%s%3N; }
+# User + system time of the finished child processes of this shell, in
+# centiseconds (fields cutime and cstime of /proc/PID/stat, in clock ticks).
+tick="$(getconf CLK_TCK)"
+cpu_cs() {
+  local s
+  s="$(< /proc/$$/stat)"
+  s="${s##*) }"
+  set -- $s
+  echo $(((${14} + ${15}) * 100 / tick))
+}
 start_all="$(now_ms)"
+cpu_all="$(cpu_cs)"
 
 # phase NAME command...: runs the command and records its wall time.
 phase() {
-  local name="$1" start rc=0
+  local name="$1" start cpu rc=0
   shift
   start="$(now_ms)"
+  cpu="$(cpu_cs)"
   "$@" || rc=$?
   phase_names+=("$name")
   phase_times+=("$(($(now_ms) - start))")
+  phase_cpus+=("$(($(cpu_cs) - cpu))")
   return "$rc"
 }
 
 print_times() {
-  local rc=$? i ms
-  echo "=== phase times ==="
+  local rc=$? i ms cs
+  echo "=== phase times (wall, CPU user+sys) ==="
   for i in "${!phase_names[@]}"; do
     ms="${phase_times[$i]}"
-    printf '%-18s %6d.%01d s\n' "${phase_names[$i]}" $((ms / 1000)) $((ms % 1000 / 100))
+    cs="${phase_cpus[$i]}"
+    printf '%-18s %6d.%01d s %8d.%01d s CPU\n' "${phase_names[$i]}" $((ms / 1000)) $((ms % 1000 / 100)) \
+      $((cs / 100)) $((cs % 100 / 10))
   done
   ms=$(($(now_ms) - start_all))
-  printf '%-18s %6d.%01d s\n' total $((ms / 1000)) $((ms % 1000 / 100))
+  cs=$(($(cpu_cs) - cpu_all))
+  printf '%-18s %6d.%01d s %8d.%01d s CPU\n' total $((ms / 1000)) $((ms % 1000 / 100)) $((cs / 100)) $((cs % 100 / 10))
   ((rc == 0)) || echo "test.sh failed (exit $rc)"
 }
 trap print_times EXIT
