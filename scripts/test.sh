@@ -68,13 +68,24 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 fi
 
-run() {  # name sanitizer build-target ctest-args...
+# What makes the three builds cheaper, on a clean machine as well: the
+# test sources of an executable compile in batches, and lld links (the
+# test executables link the same large static libraries many times).
+common=(-DULX_WERROR=ON -DULX_UNITY_TESTS=ON)
+if command -v ld.lld >/dev/null; then
+  common+=(-DULX_LINKER=lld)
+fi
+
+run() {  # name sanitizer build-target cmake-options... -- ctest-args...
   local name="$1" san="$2" target="$3"
   shift 3
+  local opts=()
+  while (($#)) && [ "$1" != -- ]; do opts+=("$1"); shift; done
+  (($#)) && shift
   local dir="$out/$name"
   echo "=== $name build ==="
   phase "$name configure" cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DULX_SANITIZE="$san" -DULX_WERROR=ON "${launcher[@]}" >/dev/null
+    -DULX_SANITIZE="$san" "${common[@]}" "${opts[@]}" "${launcher[@]}" >/dev/null
   phase "$name build" cmake --build "$dir" -j "$jobs" --target "$target"
   echo "=== $name tests ==="
   phase "$name tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
@@ -85,6 +96,9 @@ export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
 run plain "" all
-run asan address ulx_tests
-run tsan thread ulx_tests -L threaded
+# The tests' own code at -O0 under ASan + UBSan: it compiles in half the
+# time, is checked just as fully, and the plain build still compiles it
+# optimised for the warnings that need it. The libraries stay at -O1.
+run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1"
+run tsan thread ulx_tests -- -L threaded
 echo "all test builds passed"
