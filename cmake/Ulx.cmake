@@ -42,6 +42,7 @@ set(ULX_UNITY_SEPARATE
     engine/rules/universal/hooks_test.cpp
     engine/rules/universal/segment_values_test.cpp
     engine/rules/universal/setup_test.cpp
+    engine/rules/universal/structure_test.cpp
     engine/rules/universal/track_filters_test.cpp
     engine/runtime/files/rulix_logio_test.cpp
     engine/runtime/procedures/rulekit_elems_test.cpp
