@@ -16,6 +16,59 @@ option(ULX_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 # give stack traces. They follow these options whatever the build type.
 set(ULX_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING
     "Compile options of the test and fuzz-replay sources (gcc builds)")
+# Unity build of each test executable: its *_test.cpp compile in batches,
+# so the headers they share (GoogleTest, the run time, the rule kit) are
+# parsed, and their inline and template code generated, once a batch
+# instead of once a file. scripts/test.sh turns it on; off, a developer's
+# edit of one test recompiles only that file.
+option(ULX_UNITY_TESTS "Compile the test sources of an executable in batches" OFF)
+set(ULX_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+# Test files compiled on their own in the unity build: each has a
+# file-local name (a fixture, helper or constant) that another test file
+# of its executable also defines. A file leaves this list once its names
+# are its own; a new test file that clashes comes onto it (or is renamed).
+set(ULX_UNITY_SEPARATE
+    api/dict_test.cpp
+    api/filter_mt_test.cpp
+    api/filter_test.cpp
+    engine/frame/engine_link_test.cpp
+    engine/frame/engsyn_mt_test.cpp
+    engine/frame/module_registration_test.cpp
+    engine/frame/vowels_test.cpp
+    engine/rules/universal/chart_print_test.cpp
+    engine/rules/universal/driver_test.cpp
+    engine/rules/universal/front2_classes_test.cpp
+    engine/rules/universal/front2_test.cpp
+    engine/rules/universal/hooks_test.cpp
+    engine/rules/universal/segment_values_test.cpp
+    engine/rules/universal/setup_test.cpp
+    engine/rules/universal/structure_test.cpp
+    engine/rules/universal/track_filters_test.cpp
+    engine/runtime/files/rulix_logio_test.cpp
+    engine/runtime/procedures/rulekit_elems_test.cpp
+    engine/runtime/procedures/rulekit_fields_test.cpp
+    engine/runtime/procedures/rulekit_place_test.cpp
+    engine/runtime/procedures/rulekit_scan_test.cpp
+    engine/runtime/procedures/rulekit_test.cpp
+    engine/runtime/procedures/rulekit_text_test.cpp
+    engine/runtime/procedures/rulekit_tokens_test.cpp
+    engine/runtime/procedures/rulix_scan_test.cpp
+    engine/runtime/procedures/rulix_vars_test.cpp
+    foundation/scrambler_test.cpp
+    foundation/skiplist_test.cpp
+    foundation/ulxlog_test.cpp
+    foundation/ulxsem_test.cpp
+    foundation/vukstring_test.cpp
+    ssmlfilter/ssmlfilter_test.cpp
+    ssmlfilter/ssmlhandlers_test.cpp
+    synth/filtermanager_test.cpp
+    synth/synthdictops_test.cpp
+    synth/synthoutput_test.cpp
+    synth/synththread_mt_test.cpp
+    synth/synththread_test.cpp
+    synth/textfilter_test.cpp
+    synth/vukmessage_mt_test.cpp
+)
 
 if(ULX_WERROR)
   add_compile_options(-Werror)
@@ -39,8 +92,13 @@ add_custom_target(ulx_tests)
 add_custom_target(ulx_fuzz)
 
 # Fuzz replay driver for the gcc builds: runs LLVMFuzzerTestOneInput over
-# every file of the directories (or files) it is given.
+# every file of the directories (or files) it is given. Compiled once, for
+# every replay executable.
 set(ULX_FUZZ_REPLAY_SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz/replay.cpp)
+if(NOT ULX_FUZZ AND NOT ULX_SANITIZE STREQUAL "thread")
+  add_library(ulx_fuzz_replay OBJECT ${ULX_FUZZ_REPLAY_SOURCE})
+  target_compile_options(ulx_fuzz_replay PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
+endif()
 # Helpers of the fuzz targets: #include <ulxfuzz.h>.
 set(ULX_FUZZ_INCLUDE ${CMAKE_CURRENT_LIST_DIR}/fuzz)
 
@@ -113,6 +171,19 @@ macro(_ulx_test_executable target labels sources)
   target_link_libraries(${target} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main Threads::Threads ${CMAKE_DL_LIBS})
   _ulx_source_definitions(${target})
   target_compile_options(${target} PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
+  if(ULX_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ULX_UNITY_BATCH_SIZE})
+    # In a batch every test file is an included file: gcc would take a
+    # fixture in a file's anonymous namespace for one in a header.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    foreach(src ${sources} ${T_SOURCES})
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+      if(rel IN_LIST ULX_UNITY_SEPARATE)
+        set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endif()
   add_dependencies(ulx_tests ${target})
   gtest_discover_tests(${target}
     TEST_PREFIX "${prefix}."
@@ -174,7 +245,7 @@ function(ulx_add_fuzz_targets)
       add_executable(${target} ${src} ${F_SOURCES})
       target_link_options(${target} PRIVATE -fsanitize=fuzzer)
     else()
-      add_executable(${target} ${src} ${ULX_FUZZ_REPLAY_SOURCE} ${F_SOURCES})
+      add_executable(${target} ${src} $<TARGET_OBJECTS:ulx_fuzz_replay> ${F_SOURCES})
       target_compile_options(${target} PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
       add_dependencies(ulx_tests ${target})
       add_test(NAME ${prefix}.fuzz.${name} COMMAND ${target} ${corpus})

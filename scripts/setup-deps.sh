@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Installs what building and testing need, when it is missing (Debian).
-# ccache speeds rebuilds; a machine where it cannot be installed still
-# builds without it.
+# ccache speeds rebuilds and lld links the test executables faster; a
+# machine where they cannot be installed still builds without them.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make libgtest-dev googletest libbenchmark-dev pkg-config python3 sox)
-optional=(ccache)
+optional=(ccache lld)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()
 for p in "${pkgs[@]}"; do installed "$p" || missing+=("$p"); done

@@ -4,7 +4,9 @@
 #   corpus replays), AddressSanitizer + UndefinedBehaviorSanitizer (the test
 #   and replay executables), and ThreadSanitizer (the threaded tests only).
 # Warnings are errors in these builds. ccache is used when installed.
-# Prints how long each phase took and the total.
+# Prints how long each phase took (wall time, and the CPU time of the
+# processes it ran: the figure that tells what a 2-core machine needs) and
+# the total.
 # Usage: scripts/test.sh [build-root]   (default: ./build)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
@@ -13,29 +15,46 @@ jobs="$(nproc)"
 
 phase_names=()
 phase_times=()
+phase_cpus=()
 now_ms() { date +%s%3N; }
+# User + system time of the finished child processes of this shell, in
+# centiseconds (fields cutime and cstime of /proc/PID/stat, in clock ticks).
+tick="$(getconf CLK_TCK)"
+cpu_cs() {
+  local s
+  s="$(< /proc/$$/stat)"
+  s="${s##*) }"
+  set -- $s
+  echo $(((${14} + ${15}) * 100 / tick))
+}
 start_all="$(now_ms)"
+cpu_all="$(cpu_cs)"
 
 # phase NAME command...: runs the command and records its wall time.
 phase() {
-  local name="$1" start rc=0
+  local name="$1" start cpu rc=0
   shift
   start="$(now_ms)"
+  cpu="$(cpu_cs)"
   "$@" || rc=$?
   phase_names+=("$name")
   phase_times+=("$(($(now_ms) - start))")
+  phase_cpus+=("$(($(cpu_cs) - cpu))")
   return "$rc"
 }
 
 print_times() {
-  local rc=$? i ms
-  echo "=== phase times ==="
+  local rc=$? i ms cs
+  echo "=== phase times (wall, CPU user+sys) ==="
   for i in "${!phase_names[@]}"; do
     ms="${phase_times[$i]}"
-    printf '%-18s %6d.%01d s\n' "${phase_names[$i]}" $((ms / 1000)) $((ms % 1000 / 100))
+    cs="${phase_cpus[$i]}"
+    printf '%-18s %6d.%01d s %8d.%01d s CPU\n' "${phase_names[$i]}" $((ms / 1000)) $((ms % 1000 / 100)) \
+      $((cs / 100)) $((cs % 100 / 10))
   done
   ms=$(($(now_ms) - start_all))
-  printf '%-18s %6d.%01d s\n' total $((ms / 1000)) $((ms % 1000 / 100))
+  cs=$(($(cpu_cs) - cpu_all))
+  printf '%-18s %6d.%01d s %8d.%01d s CPU\n' total $((ms / 1000)) $((ms % 1000 / 100)) $((cs / 100)) $((cs % 100 / 10))
   ((rc == 0)) || echo "test.sh failed (exit $rc)"
 }
 trap print_times EXIT
@@ -49,13 +68,24 @@ if command -v ccache >/dev/null; then
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
 fi
 
-run() {  # name sanitizer build-target ctest-args...
+# What makes the three builds cheaper, on a clean machine as well: the
+# test sources of an executable compile in batches, and lld links (the
+# test executables link the same large static libraries many times).
+common=(-DULX_WERROR=ON -DULX_UNITY_TESTS=ON)
+if command -v ld.lld >/dev/null; then
+  common+=(-DULX_LINKER=lld)
+fi
+
+run() {  # name sanitizer build-target cmake-options... -- ctest-args...
   local name="$1" san="$2" target="$3"
   shift 3
+  local opts=()
+  while (($#)) && [ "$1" != -- ]; do opts+=("$1"); shift; done
+  (($#)) && shift
   local dir="$out/$name"
   echo "=== $name build ==="
   phase "$name configure" cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DULX_SANITIZE="$san" -DULX_WERROR=ON "${launcher[@]}" >/dev/null
+    -DULX_SANITIZE="$san" "${common[@]}" "${opts[@]}" "${launcher[@]}" >/dev/null
   phase "$name build" cmake --build "$dir" -j "$jobs" --target "$target"
   echo "=== $name tests ==="
   phase "$name tests" ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"
@@ -65,7 +95,13 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
-run plain "" all
-run asan address ulx_tests
-run tsan thread ulx_tests -L threaded
+# Line tables, not full debug information, in the optimised code of the
+# plain build too: nobody debugs CI's build, and full information made
+# the objects four times as large and the links slow.
+run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# The tests' own code at -O0 under ASan + UBSan: it compiles in half the
+# time, is checked just as fully, and the plain build still compiles it
+# optimised for the warnings that need it. The libraries stay at -O1.
+run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1"
+run tsan thread ulx_tests -- -L threaded
 echo "all test builds passed"
