@@ -28,6 +28,15 @@ set(ULX_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
 # of its executable also defines. A file leaves this list once its names
 # are its own; a new test file that clashes comes onto it (or is renamed).
 set(ULX_UNITY_SEPARATE
+    engine/rules/chinese/consonant_targets_test.cpp
+    engine/rules/chinese/durations_test.cpp
+    engine/rules/chinese/forms_test.cpp
+    engine/rules/chinese/nucleus_amplitude_test.cpp
+    engine/rules/chinese/tone_contour_test.cpp
+    engine/rules/chinese/vowel_targets_test.cpp
+    engine/rules/universal/chinese_breaks_test.cpp
+    engine/rules/universal/durations_test.cpp
+    engine/rules/universal/intonation_test.cpp
     api/dict_test.cpp
     api/filter_mt_test.cpp
     api/filter_test.cpp
@@ -179,7 +188,10 @@ macro(_ulx_test_executable target labels sources)
     foreach(src ${sources} ${T_SOURCES})
       get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
-      if(rel IN_LIST ULX_UNITY_SEPARATE)
+      # The rule areas' tests are written side by side with file-local
+      # rigs of the same names, and without debug information they cost
+      # little on their own: none of them is batched.
+      if(rel IN_LIST ULX_UNITY_SEPARATE OR rel MATCHES "^engine/rules/")
         set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()

@@ -6,14 +6,14 @@
 namespace rk {
 namespace detail {
 
-bool printText(Self *self, const char *file, const char *text) {
+bool printTextNamed(Self *self, const char *file, const char *text) {
     int lf = vffind_lf(self, file);
     if (lf < 0) return false;
     print_lit(self, lf, text);
     return true;
 }
 
-bool printTokens(Self *self, const char *file, int s, const char *sep) {
+bool printTokensNamed(Self *self, const char *file, int s, const char *sep) {
     int lf = vffind_lf(self, file);
     if (lf < 0) return false;
     print_stream(self, lf, s, 0, sep);

@@ -11,19 +11,19 @@
 namespace rk {
 
 namespace detail {
-bool printText(Self *self, const char *file, const char *text);
-bool printTokens(Self *self, const char *file, int s, const char *sep);
+bool printTextNamed(Self *self, const char *file, const char *text);
+bool printTokensNamed(Self *self, const char *file, int s, const char *sep);
 }  // namespace detail
 
 // The text, as it stands.
 inline Ask<const char *, const char *> print_text(const char *file, const char *text) {
-    return {{}, detail::printText, {file, text}};
+    return {{}, detail::printTextNamed, {file, text}};
 }
 // The key names of the tokens of s between the registers, each followed by
 // sep (the last one's taken back).
 inline Ask<const char *, int, const char *> print_tokens(const char *file, int s,
                                                           const char *sep) {
-    return {{}, detail::printTokens, {file, s, sep}};
+    return {{}, detail::printTokensNamed, {file, s, sep}};
 }
 
 }  // namespace rk
