@@ -10,7 +10,7 @@
 #include <rulix/rulekit_scan.h>
 
 #include "chiforms_literals.h"
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 
 // Of the number classes (their header brings kit elements of its own).
 int count_digits(Rulix_This_Struct *self, FV *start, FV *end);

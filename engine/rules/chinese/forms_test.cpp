@@ -65,7 +65,12 @@ std::string heard(Rulix_This_Struct *rx) {
 }
 
 struct Rig : TextRig {
-    explicit Rig(const std::string &text) : TextRig(text, kChinese) {}
+    // The character names and the digit reader with their Chinese targets,
+    // which the module's table still holds back.
+    explicit Rig(const std::string &text) : TextRig(text, kChinese) {
+        plugins.hook[hook::char_name].chi = plug<&chi_char_name>;
+        plugins.hook[hook::convert_lang_digits_to_words].chi = plug<&convert_chi_digits_to_words>;
+    }
     // A word token over the characters i to j.
     void word(int i, int j) {
         VarStruct x{}, y{};

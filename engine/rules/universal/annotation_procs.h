@@ -10,7 +10,7 @@
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_scan.h>
 
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "rule_support.h"
 
 // The reader (annotations.cpp).

@@ -3,7 +3,7 @@
 // sentence at the end of the input.
 #include <front_literals.h>
 
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "front_support.h"
 
 using namespace rk;

@@ -2,7 +2,7 @@
 // language.
 #include <gtest/gtest.h>
 
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "front_test_util.h"
 
 using namespace univ_test;

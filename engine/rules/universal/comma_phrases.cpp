@@ -11,7 +11,7 @@
 #include <rulix/rulekit_time.h>
 #include <rulix/rulekit_tokens.h>
 
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "front_support.h"
 #include "phrasing_literals.h"
 #include "phrasing_support.h"

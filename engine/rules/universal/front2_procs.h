@@ -12,7 +12,7 @@
 
 #include <utility>
 
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "rule_support.h"
 
 // Punctuation, ellipsis and parentheses (punctuation.cpp).

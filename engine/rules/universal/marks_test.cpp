@@ -3,7 +3,7 @@
 
 #include <front_literals.h>
 
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "front_test_util.h"
 
 using namespace univ_test;

@@ -8,7 +8,7 @@
 #include <mandarin/user_dict.h>
 
 #include "front2_procs.h"
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "front_support.h"
 
 using namespace rk;

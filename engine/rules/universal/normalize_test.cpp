@@ -6,7 +6,7 @@
 #include <mandarin/user_dict.h>
 
 #include "driver_test_util.h"
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "front_support.h"
 
 using namespace univ_test;

@@ -15,7 +15,7 @@
 #include <rulix/rulekit_time.h>
 #include <rulix/rulekit_tokens.h>
 
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "structure_literals.h"
 
 using namespace rk;

@@ -12,7 +12,7 @@
 #include <rules_chinese/forms.h>
 #include <rules_universal/structure_procs.h>
 
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "rule_support.h"
 #include "speech_passes.h"
 #include "speech_passes2.h"

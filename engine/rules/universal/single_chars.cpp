@@ -2,7 +2,7 @@
 // range through the language's character-name hook and keeps the
 // forced-synthesis count; the wrappers choose the range and the spell-out
 // mode while they spell.
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "front_support.h"
 
 using namespace rk;

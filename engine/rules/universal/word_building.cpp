@@ -14,7 +14,7 @@
 #include <rulix/rulekit_time.h>
 
 #include <rules_universal/structure_procs.h>
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "structure_literals.h"
 
 using namespace rk;

@@ -2,7 +2,7 @@
 // position.
 #include <front_literals.h>
 
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "front_support.h"
 
 using namespace rk;

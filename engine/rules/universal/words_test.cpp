@@ -4,7 +4,7 @@
 
 #include <rulix/rulix_dict.h>
 
-#include "front_procs.h"
+#include <rules_universal/front_procs.h>
 #include "front_test_util.h"
 
 using namespace univ_test;
