@@ -10,7 +10,7 @@
 
 #include "outputbuffer.h"
 #include "rominstparam.h"
-#include "specialdict.h"
+#include "readingrules.h"
 #include "wordlist.h"
 
 class InternalDict {

@@ -13,7 +13,7 @@
 #include "rominstance.h"
 #include "rommodule.h"
 #include "rule_fixture.h"
-#include "specialdict.h"
+#include "readingrules.h"
 #include "utf8text.h"
 
 namespace {

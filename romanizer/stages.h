@@ -11,7 +11,7 @@
 #include <romtables/chdict.h>
 
 #include "internaldict.h"
-#include "specialdict.h"
+#include "readingrules.h"
 #include "textprocess.h"
 #include "wordlist.h"
 

@@ -3,8 +3,8 @@
 // particle 啊, single characters in context, tone sandhi, outcome writing).
 // One per converter; it only reads the tables, the word list and the
 // sentence text, and writes the output it is given.
-#ifndef ROM_SPECIALDICT_H
-#define ROM_SPECIALDICT_H
+#ifndef ROM_READINGRULES_H
+#define ROM_READINGRULES_H
 
 #include <stdint.h>
 

@@ -1,4 +1,4 @@
-#include "specialdict.h"
+#include "readingrules.h"
 
 #include <ctype.h>
 #include <stdio.h>
