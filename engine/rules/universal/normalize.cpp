@@ -82,10 +82,13 @@ int normalize_text(Rulix_This_Struct *self, FV *start, FV *end) {
                test(is_ge(&g.token_kind, 1), is_le(&g.token_kind, 9),
                     opt(service(svc::build_words, cur, next))),
                action(put(&g.normalized_end_ptr, next)),
-               test(same_position(next, &g.input_end_ptr, stm::inp), put_i(&g.at_input_end, 1)),
                // The count is kept at char_count positions: the position's
-               // sync of that stream.
-               test(position_sync(next, stm::inp, stm::char_count)),
+               // sync of that stream; at the input end that is the input
+               // end itself (chart_last shares its position, and a sentence
+               // cut there would clear the input end away).
+               test(same_position(next, &g.input_end_ptr, stm::inp), put_i(&g.at_input_end, 1),
+                    set(next, &g.input_end_ptr)),
+               test(is_eq(&g.at_input_end, 0), position_sync(next, stm::inp, stm::char_count)),
                test(call(forced_synthesis, next), succeed()),
                test(is_ne(&g.phrase_break_pending, 0), opt(service(svc::build_phrases, cur, next))),
                // More input may follow: the next call goes on from here.

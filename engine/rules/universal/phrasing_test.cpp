@@ -417,3 +417,15 @@ TEST(WordCategories, OnlyForeignWordsAndLanguageAfterThePass) {
 }
 
 }  // namespace
+namespace {
+
+// Each text after the first is read again: the sentence cut at the input
+// end leaves the input end in place for the next call.
+TEST(PhrasingFlow, EveryCallReadsItsText) {
+    Flow r;
+    ASSERT_TRUE(r.started);
+    for (int i = 0; i < 3; i++) EXPECT_EQ(r.speak("ni3hao3."), 0) << i;
+    EXPECT_EQ(r.sentences, std::vector<std::string>(3, "1 . H l lb 2 0 / 500"));
+}
+
+}  // namespace
