@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include <rules_universal/phrasing_procs.h>
 #include "annotation_procs.h"
 #include "driver_test_util.h"
 #include "front_support.h"
@@ -21,6 +22,7 @@ struct AnnoSnapshot {
     std::vector<int> vcPhones;         // one entry per voice-change pause '#' (manner VC)
     std::vector<int> userIndex, orig;  // char_count fields, one per token
     int stress = 0, accent = 0, dstep = 0, annot = 0, pfa = 0;
+    int category = 0, subcat = 0, pattern = 0, foreign = 0;
 };
 
 struct AnnoRecord {
@@ -30,6 +32,7 @@ struct AnnoRecord {
     int voiceStatus = 0;
     int16_t hostValues[4] = {0, 0, 0, 0};  // written back for status 1
     long samples = 0;
+    int phrasedPfa = -1;  // pfa_kind as the last phrase build began
 };
 inline AnnoRecord *&annoRecord() {
     static thread_local AnnoRecord *r = nullptr;
@@ -79,11 +82,19 @@ inline AnnoSnapshot annoSnapshot(Rulix_This_Struct *rx) {
         s.userIndex.push_back(univ::fieldOf(stm::char_count, fld::char_count::usr_indx, o));
         s.orig.push_back(univ::fieldOf(stm::char_count, fld::char_count::orig, o));
     }
+    // The word the annotation reached: the last one built, else the
+    // template the next word copies.
     unsigned char *w = rxTokenVarArea(&g.word_vals.var);
+    for (RObj o = rxRightOf(rx, first, stm::word); o; o = rxRightOf(rx, o, stm::word))
+        if (!rxIsSync(o)) w = TFLDS(o);
     s.stress = rulixGetField(stm::word, fld::word::stress_level, w);
     s.accent = rulixGetField(stm::word, fld::word::acc_valu, w);
     s.dstep = rulixGetField(stm::word, fld::word::d_step, w);
     s.annot = rulixGetField(stm::word, fld::word::annot, w);
+    s.category = rulixGetField(stm::word, fld::word::category, w);
+    s.subcat = rulixGetField(stm::word, fld::word::subcat, w);
+    s.pattern = rulixGetField(stm::word, fld::word::str_patten, w);
+    s.foreign = rulixGetField(stm::word, fld::word::forgn, w);
     s.pfa = g.pfa_kind.sval;
     return s;
 }
@@ -92,6 +103,12 @@ inline int annoNormalize(Rulix_This_Struct *rx, VarStruct *const *a) {
     int r = plug<&normalize_text>(rx, a);
     if (AnnoRecord *rec = annoRecord()) rec->snaps.push_back(annoSnapshot(rx));
     return r;
+}
+
+// The phrasing reads (and ends) the phrase-final mark: what it was given.
+inline int annoBuildPhrases(Rulix_This_Struct *rx, VarStruct *const *a) {
+    if (AnnoRecord *rec = annoRecord()) rec->phrasedPfa = ruleGlobals(rx)->pfa_kind.sval;
+    return plug<&build_phrases>(rx, a);
 }
 
 inline void annoCallbackRecorder(int32_t kind, int32_t value, void *data) {
@@ -120,6 +137,7 @@ struct AnnoRig : Rig {
         annoRecord() = &rec;
         plugins.hook[hook::char_name] = {annoRecordName, annoRecordName};
         plugins.service[svc::normalize_text] = annoNormalize;
+        plugins.service[svc::build_phrases] = annoBuildPhrases;
         engsynRegisterAnnoCallback(rx, annoCallbackRecorder, &rec);
         engsynRegisterVoiceCallback(rx, voiceCallbackRecorder, &rec);
         engsynSetSynthToCallback(rx, sampleCounter, &rec);
@@ -131,6 +149,7 @@ struct AnnoRig : Rig {
         rec.events.clear();
         rec.names.clear();
         rec.snaps.clear();
+        rec.phrasedPfa = -1;
         EXPECT_EQ(remaining(text.c_str()), 0) << text;
         return joined(rec.events);
     }
@@ -140,6 +159,7 @@ struct AnnoRig : Rig {
         AnnoSnapshot best;
         for (const AnnoSnapshot &s : rec.snaps)
             if (s.inp.size() >= best.inp.size()) best = s;
+        if (rec.phrasedPfa >= 0) best.pfa = rec.phrasedPfa;
         return best;
     }
     static std::string joined(const std::vector<std::string> &v) {

@@ -10,8 +10,13 @@ using namespace univ_test;
 
 namespace {
 
+// The word the annotation went to, as the reader left it.
 int wordField(AnnoRig &r, int f) {
-    return rulixGetField(stm::word, f, rxTokenVarArea(&r.g().word_vals.var));
+    const AnnoSnapshot s = r.snap();
+    return f == fld::word::category ? s.category
+           : f == fld::word::subcat ? s.subcat
+           : f == fld::word::str_patten ? s.pattern
+                                        : s.foreign;
 }
 
 }  // namespace

@@ -204,7 +204,7 @@ int insert_transitions(Rulix_This_Struct *self) {
                    alt(when([&] { return stop.sync() != nullptr; }),
                        seq(not_equal(x, last), left_of(x, last))),
                    token_at(x, kPhone, e)),
-               action(put(&g.seg_start, x), put(&g.seg_end, e)),
+               action(put(&g.seg_start, x), put(&g.seg_end, e), put_ptr(made, none)),
                // No phone right after it: the transition phone ends the
                // stretch, and the syllable when it ended there.
                test(alt(token_at(&g.seg_end, kPhone, next),
@@ -217,8 +217,11 @@ int insert_transitions(Rulix_This_Struct *self) {
                                     delete_sync(stm::syllable), put(&g.syll_end, made)))))),
                action(put(&g.next_seg_end, next), run([&] { setDouble(*d.v(), 0.0); }),
                       call_ignoring(get_trans_dur, d),
-                      call_ignoring(insert_dur, d, &g.seg_end, &g.next_seg_end, &g.dur_kind_transition),
-                      nextPhone(&g.seg_end, x))),
+                      call_ignoring(insert_dur, d, &g.seg_end, &g.next_seg_end, &g.dur_kind_transition)),
+               // A transition phone made here is not walked in its turn (it
+               // would make another after it, for ever).
+               action(alt(seq(when([&] { return made.sync() != nullptr; }), nextPhone(made, x)),
+                          nextPhone(&g.seg_end, x)))),
         succeed());
 }
 

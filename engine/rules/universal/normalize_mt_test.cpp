@@ -35,8 +35,9 @@ TEST(NormalizeThreads, TwoInstancesGiveTheChartTheyGiveAlone) {
     const std::string a = "ni hao `` \\\\` 123 abc, x\x95y. Next one",
                       b = "The `[h@l] quick, brown fox. Jumps";
     const std::string aloneA = run(a), aloneB = run(b);
-    // The letter class lowercases a word for the letter rules.
-    ASSERT_EQ(aloneB.substr(0, 4), "the_");
+    // The first sentence went through; the text after it waits.
+    ASSERT_EQ(aloneA.substr(0, 4), "Next");
+    ASSERT_EQ(aloneB.substr(0, 5), "Jumps");
     std::string gotA, gotB;
     for (int round = 0; round < 20; round++) {
         std::thread ta([&] { gotA = run(a); });

@@ -76,10 +76,7 @@ RulePlugins makeModuleTable() {
     t.hook[hook::apply_lang_comma_rules].chi = plug<&apply_chi_comma_rules>;
     t.hook[hook::find_lang_obligatory_phrase].chi = plug<&find_chi_obligatory_phrase>;
     t.hook[hook::find_lang_potential_phrase].chi = plug<&find_chi_potential_phrase>;
-    // build_words and count_cumulative_chars stay out: with both in, the
-    // remaining-text entry over 2,000 characters of mixed text did not end
-    // within 100 s (frontend_bench), and the annotation tests that count
-    // indices change; left for the word pipeline's integration.
+    t.service[svc::build_words] = plug<&build_words>;
     // Chinese word pipeline: the phonetic notation and the Chinese
     // annotations.
     t.service[svc::print_spr] = plug<&print_spr>;

@@ -74,7 +74,7 @@ int build_words(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
 int insert_word(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
     RuleGlobals *g = ruleGlobals(self);
-    Ptr a(p, a_arg), b(p, b_arg);
+    Ptr a(p, a_arg), b(p, b_arg), l(p);
     auto projectAll = [](VarStruct *at) {
         return seq(left_at(at), project(stm::phone), project(stm::morph), project(stm::word),
                    project(stm::klatt), project(stm::syllable), project(stm::F0), project(stm::Ms));
@@ -82,8 +82,10 @@ int insert_word(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     return p.run(
         test(range(a, b), insert(stm::word, g->word_vals.ptr()), range(a, b),
              insert(stm::klatt, g->voice_settings.ptr())),
-        // The char_count token that spans A now begins at A.
-        test(no(scan_from(a, stm::char_count)), left_at(a), project_right(stm::char_count)),
+        // The char_count token that began at the nearest char_count sync
+        // left of A now begins at A (the stretch before A is left empty).
+        test(no(is_sync(a, stm::char_count)), sync_at_or_left(a, stm::char_count, l), range(l, a),
+             project_right(stm::char_count)),
         action(projectAll(a), projectAll(b), call(init_word), succeed()));
 }
 
