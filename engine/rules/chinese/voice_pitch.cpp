@@ -92,10 +92,15 @@ int pure_english_check(Rulix_This_Struct *self) {
     RuleGlobals &g = *ruleGlobals(self);
     Ptr x(p), e(p);
     Short chinese(p), forgn(p);
-    return p.run(action(next_start(&g.chart_start, kWord, x)),
-                 while_(seq(not_null(x), left_of(x, &g.chart_end), token_at(x, kWord, e)),
-                        test(token_at(x, kWord), read_field(kWord, fld::word::forgn, forgn),
-                             is_eq(forgn, val::word_forgn::not_yes), put_i(chinese, 1)),
-                        action(next_start(e, kWord, x))),
+    // One walk along the word stream up to chart_end (a word sync): a
+    // position test per word would make the check quadratic, and it runs
+    // for every syllable.
+    return p.run(action(opt(sync_at_or_right(&g.chart_start, kWord, x))),
+                 while_(seq(not_null(x), not_equal(x, &g.chart_end), is_eq(chinese, 0)),
+                        action(alt(seq(token_at(x, kWord, e),
+                                       opt(read_field(kWord, fld::word::forgn, forgn),
+                                           is_eq(forgn, val::word_forgn::not_yes), put_i(chinese, 1)),
+                                       set(x, e)),
+                                   next_sync(x, kWord, x), put_null(x)))),
                  test(is_eq(chinese, 1), fail()), succeed());
 }
