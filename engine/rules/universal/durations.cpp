@@ -5,6 +5,7 @@
 // would be stored negative and run time backwards.
 #include <cmath>
 
+#include <rulix/rulekit_text.h>
 #include <speech_literals.h>
 
 #include "speech_passes.h"
@@ -205,10 +206,16 @@ int insert_transitions(Rulix_This_Struct *self) {
                        seq(not_equal(x, last), left_of(x, last))),
                    token_at(x, kPhone, e)),
                action(put(&g.seg_start, x), put(&g.seg_end, e), put_ptr(made, none)),
-               // No phone right after it: the transition phone ends the
-               // stretch, and the syllable when it ended there.
-               test(alt(token_at(&g.seg_end, kPhone, next),
-                        seq(left_at(&g.seg_end), insert_after(Ld::trans_phone), store_right(made),
+               // The transition lies between seg_end and the boundary right
+               // of it with no phone between: the one there, else a new one
+               // before the next phone (the next phone keeps its own length),
+               // else, at the end of the chart, the transition phone. When
+               // the phone ended the syllable, the transition ends it.
+               test(alt(next_sync(&g.seg_end, kPhone, next),
+                        seq(alt(seq(token_at(&g.seg_end, kPhone), left_at(&g.seg_end),
+                                    new_sync_after(kPhone), store_right(made)),
+                                seq(left_at(&g.seg_end), insert_after(Ld::trans_phone),
+                                    store_right(made))),
                             put(next, made),
                             opt(seq(equal(&g.seg_end, &g.syll_end), left_at(made),
                                     project(stm::syllable),
@@ -218,9 +225,12 @@ int insert_transitions(Rulix_This_Struct *self) {
                action(put(&g.next_seg_end, next), run([&] { setDouble(*d.v(), 0.0); }),
                       call_ignoring(get_trans_dur, d),
                       call_ignoring(insert_dur, d, &g.seg_end, &g.next_seg_end, &g.dur_kind_transition)),
-               // A transition phone made here is not walked in its turn (it
-               // would make another after it, for ever).
-               action(alt(seq(when([&] { return made.sync() != nullptr; }), nextPhone(made, x)),
+               // The walk ends at the boundary it was to stop at (the next
+               // phone may start later now); a transition phone made here
+               // is not walked in its turn.
+               action(alt(seq(when([&] { return stop.sync() != nullptr; }), equal(&g.seg_end, stop),
+                              put_null(x)),
+                          seq(when([&] { return made.sync() != nullptr; }), nextPhone(made, x)),
                           nextPhone(&g.seg_end, x)))),
         succeed());
 }

@@ -114,10 +114,15 @@ RObj vgetsc(Rulix_This_Struct *self, int dir_left, int compute, RObj p, int s) {
     if (!compute) return rxPtr(dir_left ? p[W_LEFT(s)] : p[W_RIGHT(self, s)]);
     if (rxMember(self, p, s)) return p;
     if (self->ccode->nonseq_mode && !NONSEQ(p) && !rxStreamNonseq(self, s)) {
-        for (RObj x = dir_left ? SPINEL(p) : SPINER(self, p); x;
-             x = dir_left ? SPINEL(x) : SPINER(self, x))
-            if (rxMember(self, x, s) && !NONSEQ(x)) return x;
-        return nullptr;
+        // An untrusted member of s on the way may be the nearer one: then
+        // only the search along the streams can tell.
+        RObj x = dir_left ? SPINEL(p) : SPINER(self, p);
+        for (; x; x = dir_left ? SPINEL(x) : SPINER(self, x))
+            if (rxMember(self, x, s)) {
+                if (!NONSEQ(x)) return x;
+                break;
+            }
+        if (!x) return nullptr;
     }
     return graphSearch(self, dir_left, p, s);
 }
@@ -148,6 +153,9 @@ namespace {
 void placeOnSpine(Rulix_This_Struct *self, RObj p, RObj spine_right, RObj spine_left, int s) {
     if (!self->ccode->nonseq_mode) return;
     if (NONSEQ(p)) {
+        // Where it stands already fits s: moving it would break the order
+        // of the streams it belonged to before.
+        if (rulixSpineAgrees(self, p, s)) return;
         DELSPINE(self, p);
         if (spine_right)
             INSSPINEL(self, p, spine_right);

@@ -605,6 +605,16 @@ int rangeOutside(Rulix_This_Struct *self, PointerRegister *reg, PointerRegister 
     RObj q = left ? insertLeftOf(self, x, s) : insertRightOf(self, x, s);
     if (!q) return 0;
     if (dup && !dupsync(self, q, x, left ? 1 : 0)) return 0;
+    // Each projection of the copy placed it by its own stream's next sync;
+    // beside x it is ordered right in every stream it now shares with x.
+    if (dup && self->ccode->nonseq_mode) {
+        DELSPINE(self, q);
+        if (left)
+            INSSPINEL(self, q, x);
+        else
+            INSSPINER(self, q, x);
+        if (NONSEQ(x)) SETNONSEQ(q);
+    }
     makePlain(result, q);
     return 1;
 }

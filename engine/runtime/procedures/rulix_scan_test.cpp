@@ -537,3 +537,33 @@ TEST(RulixScan, ValueTestsAndTokenCopies) {
 }
 
 }  // namespace
+
+// A new sync made beside a phone boundary (a transition's end) keeps its
+// place among the streams it is copied into, and boundaries projected
+// into a further stream afterwards come in chart order.
+TEST(RulixStmt, NewSyncBesideABoundaryKeepsTheOrderOfEveryStream) {
+    Fixture f;
+    const RObj a = f.L(), b = f.in[1], c = f.in[3], z = f.R();
+    for (RObj x : {b, c}) ASSERT_TRUE(vdef_proj(f.rx, x, stm::phone));
+    if (rxRightOf(f.rx, a, stm::phone) != b) vdel_2pt(f.rx, stm::phone, a, b);
+    ASSERT_TRUE(f.tok(stm::phone, a, b, 1));
+    ASSERT_TRUE(f.tok(stm::phone, b, c, 2));
+    ASSERT_TRUE(f.tok(stm::phone, c, z, 3));
+    const unsigned char empty[] = {LIT_SYM8};
+    RObj made[2];
+    int k = 0;
+    for (RObj x : {b, c}) {
+        VarStruct v = ptr(x);
+        lpta_loadp(f.rx, &v);
+        insert_r(f.rx, stm::phone, 1, empty, 1);
+        made[k++] = f.rx->rpta.sync;
+    }
+    EXPECT_EQ(f.check(), "ok");
+    for (RObj x : {b, made[0], c, made[1]}) ASSERT_TRUE(vdef_proj(f.rx, x, stm::Ms));
+    EXPECT_EQ(f.check(), "ok");
+    const RObj order[] = {a, b, made[0], c, made[1], z};
+    for (size_t i = 0; i + 1 < std::size(order); i++) {
+        EXPECT_TRUE(visleft(f.rx, order[i], order[i + 1])) << i;
+        EXPECT_EQ(rxRightOf(f.rx, order[i], stm::Ms), order[i + 1]) << i;
+    }
+}
