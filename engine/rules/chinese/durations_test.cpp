@@ -200,6 +200,30 @@ TEST(ChineseNucleus, WhereTheNucleusLies) {
     }
 }
 
+// After the transition pass every two phones have an empty stretch of
+// phone between them: the nucleus still runs from the vowel over the
+// sonorants after it.
+TEST(ChineseNucleus, AcrossTransitions) {
+    struct Case {
+        std::vector<Ph> phones;
+        int start, end;  // start: the gap after that boundary; end: a boundary
+    } cases[] = {
+        {{{"_d"}, {"_a"}, {"_n"}}, 1, 2},
+        {{{"_d"}, {"_a"}, {"_w"}, {"_l"}}, 1, 4},
+    };
+    for (const Case &c : cases) {
+        Rig r;
+        int n = static_cast<int>(c.phones.size());
+        ASSERT_TRUE(r.chart(c.phones, {{"syllable", 0, n, 1}}));
+        std::vector<RObj> gap(n, nullptr);
+        for (int i = 1; i < n; i++)
+            gap[i] = vins_sync(r.rx, stm::phone, r.at[i], rxRightOf(r.rx, r.at[i], stm::phone));
+        EXPECT_EQ(find_chi_nucleus(r.rx), 0);
+        EXPECT_EQ(univ::ptrOf(r.g().nucleus_start), gap[c.start]) << n;
+        EXPECT_EQ(univ::ptrOf(r.g().nucleus_end), r.at[c.end]) << n;
+    }
+}
+
 TEST(ChineseNucleus, StartValues) {
     struct Case {
         const char *what;

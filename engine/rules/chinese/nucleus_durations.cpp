@@ -31,11 +31,15 @@ int find_chi_nucleus(Rulix_This_Struct *self) {
         // No vowel: the onset covers the syllable and the nucleus is empty.
         test(no(inSyllable()), put(&g.nucleus_start, &g.syll_end),
              put(&g.nucleus_end, &g.syll_end), succeed()),
-        action(put(&g.nucleus_start, x), put(x, e)),
+        // The nucleus runs over the vowel and the sonorants after it (not
+        // nasals), across the transitions between them; e is read afresh
+        // here, a failed loop test having given back its binding.
+        action(put(&g.nucleus_start, x), token_at(x, kPhone, e), put(&g.nucleus_end, e),
+               next_start(e, kPhone, x)),
         while_(seq(inSyllable(), phone_is(fld::phone::sonority, val::phone_sonority::son),
                    no(phone_is(kManner, mn::nas))),
-               action(put(x, e))),
-        action(put(&g.nucleus_end, x), succeed()));
+               action(put(&g.nucleus_end, e), next_start(e, kPhone, x))),
+        action(succeed()));
 }
 
 int get_stanchi_non_vowels(Rulix_This_Struct *self) {
