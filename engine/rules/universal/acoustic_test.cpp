@@ -43,6 +43,7 @@ struct Sentence : Rig {
     explicit Sentence(int breathi = 0) {
         plugins.hook[hook::con_vals].chi = plug<&testConVals>;
         plugins.hook[hook::nucleus_vals].chi = plug<&testNucleusVals>;
+        plugins.hook[hook::get_nuc_AV] = {nullptr, nullptr};  // the stand-in's amplitudes stand
         ok = load({{"#", 100}, {"m", 60}, {"a", 200}, {"#", 100}},
                   {{"word", 1, 3, 1}, {"syllable", 1, 3, 1}});
         klattField(fld::klatt::breathi, breathi);

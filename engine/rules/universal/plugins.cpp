@@ -111,6 +111,8 @@ RulePlugins makeModuleTable() {
     // the acoustic tests that count on an empty hook have a stand-in.
     t.service[svc::generate_sc_tone] = plug<&generateScToneEntry>;
     t.hook[hook::nucleus_vals].chi = plug<&stanchi_vals>;
+    // The nucleus amplitude: without it a vowel has no voicing at all.
+    t.hook[hook::get_nuc_AV].chi = plug<&get_stanchi_nuc_AV>;
     // Chinese text forms: letters, numbers, dates, telephone numbers and
     // the Chinese action dictionaries.
     t.hook[hook::tok_dict].chi = plug<&chi_tok_dict>;

@@ -12,6 +12,8 @@ namespace {
 // A segment rig with the word defaults in force (male voice, 11025 Hz).
 struct Seg : Rig {
     explicit Seg(const std::vector<Phone> &phones, const std::vector<Span> &spans = {}) {
+        // The nucleus amplitudes a test sets stand: no language target.
+        plugins.hook[hook::get_nuc_AV] = {nullptr, nullptr};
         ok = load(phones, spans);
         set_klattparms(rx);
         set_word_default_acoustic_vals(rx);
