@@ -278,9 +278,13 @@ int init_syll_vars(Rulix_This_Struct *self) {
              opt(equal(&g.next_phone_match, &g.rule_true), put(&g.pause_flag, &g.rule_true))),
         action(put_i(&g.syll_stress, 0),
                opt(field_at(&g.syll_start, stm::syllable, fld::syllable::name, &g.syll_stress))),
+        // The Chinese rules read the syllable's tone codes from the copy
+        // too (its f0level), not only the weight.
         test(equal(&g.current_language, &g.lang_chinese),
-             put_var_field(g.chi_syll_token.ptr(), stm::syllable, fld::syllable::name,
-                           &g.syll_stress)),
+             alt(seq(scan_from(&g.syll_start, stm::syllable), pass_token(),
+                     save_token(g.chi_syll_token.ptr())),
+                 put_var_field(g.chi_syll_token.ptr(), stm::syllable, fld::syllable::name,
+                               &g.syll_stress))),
         action(put(&g.syll_unstressed, &g.rule_false)),
         test(alt(is_eq(&g.syll_stress, 0), is_lt(&g.word_stress_level, 0)),
              put(&g.syll_unstressed, &g.rule_true)),

@@ -149,6 +149,28 @@ TEST(Initialisers, SyllableStressPositionAndNegativeWordStress) {
     }
 }
 
+// The Chinese syllable variable gets the whole syllable token: the
+// duration and amplitude rules read its tone codes as well as its weight.
+TEST(Initialisers, ChineseSyllableTokenIsCopiedWhole) {
+    Rig r;
+    RuleGlobals &g = r.g();
+    RObj a = univ::ptrOf(g.chart_first), b = univ::ptrOf(g.input_end_ptr);
+    unsigned char *area = rxTokenVarArea(g.chi_syll_token.ptr());
+    rulixPutField(stm::syllable, fld::syllable::name, area, 2);
+    rulixPutField(stm::syllable, fld::syllable::f0level, area, 15);
+    TokenValue tv{area, static_cast<int16_t>(stm::syllable), 1};
+    ASSERT_TRUE(vins_tok(r.rx, stm::syllable, a, b, &tv));
+    rulixPutField(stm::syllable, fld::syllable::name, area, 0);
+    rulixPutField(stm::syllable, fld::syllable::f0level, area, 0);
+    univ::setShort(g.current_language, g.lang_chinese.sval);
+    univ::setPtr(r.rx, g.syll_start, a);
+    univ::setPtr(r.rx, g.syll_end, b);
+    EXPECT_EQ(init_syll_vars(r.rx), 0);
+    EXPECT_EQ(g.syll_stress.sval, 2);
+    EXPECT_EQ(rulixGetField(stm::syllable, fld::syllable::name, area), 2);
+    EXPECT_EQ(rulixGetField(stm::syllable, fld::syllable::f0level, area), 15);
+}
+
 namespace {
 
 struct Placement {
