@@ -413,14 +413,21 @@ int apply_min_durs(Rulix_This_Struct *self, V *from, V *to) {
 int distribute_nucdur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Ptr start(p), x(p);
-    Long a(p), b(p), t(p), now(p);
+    Ptr start(p), x(p), y(p), ye(p);
+    Long a(p), b(p), t(p), now(p), stored(p), one(p);
     Double len(p);
     VarStruct *ans = &g.acoustic_nuc_start, *ane = &g.acoustic_nuc_end, *ns = &g.nucleus_start;
     return p.run(
         action(opt(length_along(kMs, ans, ns, a)), opt(length_along(kMs, &g.nucleus_end, ane, b)),
                call_ignoring(which_get_non_vowels),
-               opt(seq(start_at_or_after(ns, kPhone, start), token_at(start, kPhone, x))),
+               // What is timed inside the nucleus already (the transitions
+               // between its phones, a non-vowel's unit) is part of it.
+               put_i(stored, 0), opt(next_start(ns, kMs, y))),
+        while_(seq(not_null(y), left_of(y, &g.nucleus_end), token_at(y, kMs, ye)),
+               action(token_at(y, kMs), read_field(kMs, 0, one),
+                      run([&] { stored.v()->value.l += one.value(); }),
+                      next_start(ye, kMs, y))),
+        action(opt(seq(start_at_or_after(ns, kPhone, start), token_at(start, kPhone, x))),
                opt(length_along(kMs, ans, ane, t)), call_ignoring(stretch_focus, &g.nucleus_dur),
                run([&] {
                    setDouble(g.nucleus_dur, g.nucleus_dur.value.d * g.word_speed.value.d / 100.0);
@@ -438,7 +445,8 @@ int distribute_nucdur(Rulix_This_Struct *self) {
              run([&] { setDouble(*len.v(), g.min_dur.sval); }), opt(insert_length(kMs, ns, x, len))),
         test(when([&] { return !(t.value() > g.nucleus_dur.value.d); }), run([&] {
                  setDouble(*len.v(),
-                           std::trunc(g.nucleus_dur.value.d - (a.value() + b.value())));
+                           std::trunc(g.nucleus_dur.value.d -
+                                      (a.value() + b.value() + stored.value())));
              }),
              opt(insert_length(kMs, ns, x, len))),
         action(call_ignoring(apply_min_durs, ans, ane), succeed()));

@@ -176,6 +176,18 @@ TEST(Durations, NothingStoredIsLongerThanAnMsTokenHolds) {
     EXPECT_EQ(s.msTokens()[1], 32767);
 }
 
+// A nucleus of a vowel and a timed sonorant: the vowel gets the rest.
+TEST(Durations, TheNucleusLengthCountsWhatIsTimedInsideIt) {
+    Speech r;
+    RuleGlobals &g = r.g();
+    r.phones({{pn::a, -1}, {pn::l, 40}});
+    for (VarStruct *v : {&g.nucleus_start, &g.acoustic_nuc_start}) r.ptr(*v, r.at[0]);
+    for (VarStruct *v : {&g.nucleus_end, &g.acoustic_nuc_end}) r.ptr(*v, r.at[2]);
+    univ::setDouble(g.nucleus_dur, 200);
+    EXPECT_EQ(distribute_nucdur(r.rx), 0);
+    EXPECT_EQ(r.msTokens(), (std::vector<int>{160, 40}));
+}
+
 TEST(Durations, MinimumsOverTheAcousticNucleus) {
     Speech r;
     // "a" of 0 ms at a phone sync followed by another (an empty step of
