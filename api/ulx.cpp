@@ -267,7 +267,8 @@ int UnicodeConverter(InstanceRecord *rec, const void *in, const char **out, int 
     if (!rec->romanizerManager ||
         rec->romanizerManager->UnicodeToMBCS(
             static_cast<uint32_t>(rec->environment.v[ulxLanguageDialect]),
-            static_cast<const unsigned short *>(in), &result, convertBackslashes) != 0) {
+            static_cast<const unsigned short *>(in), &result, convertBackslashes) != 0 ||
+        result == nullptr) {
         rec->setError(ULX_ROMANIZERERROR);
         free(result);
         ULX_LOG_DEBUG(kComponent, "returning: ULX_ROMANIZERERROR");

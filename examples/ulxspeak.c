@@ -89,7 +89,7 @@ int main(int argc, char **argv) {
     char *text = NULL;
     size_t length = 0;
     ULXHand h;
-    int status = 0;
+    int status = 0, ucs;
 
     for (i = 1; i < argc && argv[i][0] == '-' && argv[i][1] != 0; ++i) {
         if (strcmp(argv[i], "--") == 0) {
@@ -129,7 +129,16 @@ int main(int argc, char **argv) {
         free(text);
         return fail(NULL_ULX_HAND, "cannot start the speech system");
     }
-    if (file && !ulxSetOutputFilename(h, file)) status = fail(h, file);
+    /* In a UCS-2 code set every string the library takes is UCS-2, the
+     * file name too. */
+    ucs = (ulxGetParam(h, ulxLanguageDialect) >> 8 & 0xff) >= 8 &&
+          (ulxGetParam(h, ulxLanguageDialect) >> 8 & 0xff) <= 10;
+    if (file) {
+        UInt16 *name = ucs ? toUcs2(file) : NULL;
+        if ((ucs && !name) || !ulxSetOutputFilename(h, ucs ? (const void *)name : file))
+            status = fail(h, file);
+        free(name);
+    }
     if (!status && voice && !ulxCopyVoice(h, voice, 0)) status = fail(h, "voice");
     if (!status && rate >= 0) {
         ulxSetParam(h, ulxRealWorldUnits, 1);
@@ -137,8 +146,7 @@ int main(int argc, char **argv) {
     }
     if (!status) {
         int ok;
-        if ((ulxGetParam(h, ulxLanguageDialect) >> 8 & 0xff) >= 8 &&
-            (ulxGetParam(h, ulxLanguageDialect) >> 8 & 0xff) <= 10) {
+        if (ucs) {
             UInt16 *units = toUcs2(text);
             ok = units && ulxAddText(h, units);
             free(units);

@@ -8,6 +8,7 @@
 
 #include <new>
 
+#include <ulxsynth/langidentifier.h>
 #include <ulxsynth/synththread.h>
 #include <vukdev/ulxlog.h>
 
@@ -360,7 +361,8 @@ int RomanizerManager::UnicodeToMBCS(uint32_t packedLanguage, const unsigned shor
     Mutex *convertLock = nullptr;
     RomInstance *rom = conversionInstance(packedLanguage, &convertLock);
     if (rom == nullptr) return -1;
-    if ((packedLanguage >> 8 & 0xff) != 8 || out == nullptr) return 0;
+    // Bit 0x800 marks the UCS-2 code sets (8, 9 and 10 alike).
+    if (!isUnicodeCodeSet(kUnicodeCodeSetMask, packedLanguage) || out == nullptr) return 0;
     Mutex::Lock lock(*convertLock);
     char *converted = nullptr;
     int r = rom->UCS2ToMBCS(text, &converted, flag);
@@ -377,7 +379,8 @@ int RomanizerManager::MBCSToUnicode(uint32_t packedLanguage, const char *text,
     Mutex *convertLock = nullptr;
     RomInstance *rom = conversionInstance(packedLanguage, &convertLock);
     if (rom == nullptr) return -1;
-    if ((packedLanguage >> 8 & 0xff) != 8 || out == nullptr) return 0;
+    // Bit 0x800 marks the UCS-2 code sets (8, 9 and 10 alike).
+    if (!isUnicodeCodeSet(kUnicodeCodeSetMask, packedLanguage) || out == nullptr) return 0;
     Mutex::Lock lock(*convertLock);
     unsigned short *converted = nullptr;
     int r = rom->MBCSToUCS2(text, &converted);

@@ -135,6 +135,19 @@ TEST(RomanizerManager, ConversionsAreTheCallersCopies) {
     EXPECT_EQ(untouched, reinterpret_cast<char *>(&rig));
     EXPECT_EQ(rm.UnicodeToMBCS(kLang1 | 0x800, first, &a, 0), -1);
     EXPECT_EQ(rm.MBCSToUnicode(kLang8 | 0x800, "x", &back), -1);
+    // Code sets 9 and 10 are UCS-2 as well (bit 0x800): converted alike.
+    for (uint32_t codeSet : {0x900u, 0xa00u}) {
+        char *c = nullptr;
+        EXPECT_EQ(rm.UnicodeToMBCS(kLang6 | codeSet, second, &c, 0), 0) << codeSet;
+        ASSERT_NE(c, nullptr) << codeSet;
+        EXPECT_STREQ(c, "z");
+        unsigned short *w = nullptr;
+        EXPECT_EQ(rm.MBCSToUnicode(kLang6 | codeSet, c, &w), 0) << codeSet;
+        ASSERT_NE(w, nullptr) << codeSet;
+        EXPECT_EQ(w[0], 'z');
+        free(c);
+        free(w);
+    }
 }
 
 TEST(RomanizerManager, ErrorMessageIsTheMessageAlone) {

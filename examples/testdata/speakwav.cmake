@@ -15,6 +15,18 @@ execute_process(COMMAND ${SOXI} -s ${OUT} OUTPUT_VARIABLE samples OUTPUT_STRIP_T
 if(NOT samples GREATER 0)
   message(FATAL_ERROR "${OUT} holds no samples")
 endif()
+# In a UCS-2 code set the text and the file name go to the library as UCS-2.
+set(ucs ${OUT}.ucs.wav)
+file(REMOVE ${ucs})
+execute_process(COMMAND ${PROGRAM} -o ${ucs} -l 6.0.10 "ni3hao3." RESULT_VARIABLE rc
+                ERROR_VARIABLE err)
+if(NOT rc EQUAL 0 OR NOT EXISTS ${ucs})
+  message(FATAL_ERROR "ulxspeak -l 6.0.10 failed (${rc}): ${err}")
+endif()
+execute_process(COMMAND ${SOXI} -s ${ucs} OUTPUT_VARIABLE samples_ucs OUTPUT_STRIP_TRAILING_WHITESPACE)
+if(NOT samples_ucs GREATER 0)
+  message(FATAL_ERROR "${ucs} holds no samples")
+endif()
 # A failure is reported with the library's message and a nonzero status.
 execute_process(COMMAND ${PROGRAM} -l 9.0 x. RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(rc EQUAL 0 OR NOT err MATCHES "ulxspeak: ")
