@@ -27,17 +27,15 @@ TEST(MandarinSay, Transcriptions) {
         {"ni3hao3.", "`[+.ni3.hao3]"},
         {"ma1ma0.", "`[+.ma1.ma]"},
         {"ni3hao3 zhong1guo2.", "`2 `[+.ni3.hao3] `2 `[+.zhong1.guo2]"},
+        {"ni3hao3, zhong1guo2.", "`[+.ni3.hao3], `[+.zhong1.guo2]"},
+        // Phonetic text and speech at once: the speech passes run too.
+        {"`espr1 `esp1 ni3hao3 zhong1guo2.", "`2 `[+.ni3.hao3] `2 `[+.zhong1.guo2]"},
     };
     std::vector<std::string> in, out;
     for (const Case &c : cases) in.push_back(c.in);
     std::string err;
     ASSERT_TRUE(mandarin_say::run(phonemes(), in, &out, &err)) << err;
     ASSERT_EQ(out.size(), in.size());
-    bool any = false;
-    for (const std::string &s : out) any = any || !s.empty();
-    // Until sentences are cut and words built in the module, no sentence
-    // reaches the printout.
-    if (!any) GTEST_SKIP() << "the module writes no transcription yet";
     for (size_t i = 0; i < in.size(); i++) {
         // The phrase rules may append the sentence's period.
         std::string got = out[i];
@@ -80,6 +78,10 @@ TEST(MandarinSay, SoundFile) {
         EXPECT_EQ(u16(22), 1);   // mono
         EXPECT_EQ(u32(24), static_cast<uint32_t>(rate));
         EXPECT_EQ(u16(34), 16);  // bits per sample
+        // Two syllables and the pause after them: most of a second.
+        const uint32_t samples = u32(40) / 2;
+        EXPECT_GT(samples, static_cast<uint32_t>(rate) * 6 / 10) << rate;
+        EXPECT_LT(samples, static_cast<uint32_t>(rate) * 2) << rate;
         std::remove(o.wav.c_str());
     }
 }

@@ -1,6 +1,8 @@
 // Variable set-up: per start, per sentence, per word range, per phrase and
 // per syllable.
 #include "literals.h"
+#include <rulix/rulekit_text.h>
+
 #include "rule_support.h"
 
 using namespace univ;
@@ -187,7 +189,10 @@ int init_phr_feature_vars(Rulix_This_Struct *self) {
         test(equal(lang, &g.lang_chinese), put(&g.chi_phrase_sylls, sylls),
              put(&g.chi_single_syll_sentence, &g.rule_false),
              opt(is_eq(&g.chi_phrase_sylls, 1), snap_right(&g.sentence_start, stm::syllable, at),
-                 next_token(at, stm::syllable, nullptr, end), same_sync(end, &g.sentence_end),
+                 // Ends there: the sentence end's position (the mark after
+                 // the syllable has no syllable of its own).
+                 next_token(at, stm::syllable, nullptr, end),
+                 same_position(end, &g.sentence_end, stm::syllable),
                  put(&g.chi_single_syll_sentence, &g.rule_true))),
         test(not_equal(lang, &g.lang_code_2), not_equal(lang, &g.lang_code_3),
              not_equal(lang, &g.lang_code_5), is_eq(&g.phrase_bk_index, 1),
