@@ -21,6 +21,7 @@ struct Options {
     bool phonemes = false;
     std::string wav;  // empty: no sound file
     int rate = 11025;
+    std::vector<int32_t> *samples = nullptr;  // when given: every sample, for tests
 };
 
 // What the host sends an engine before any text.
@@ -110,6 +111,7 @@ inline bool run(const Options &o, const std::vector<std::string> &lines,
     w->release();
     dlclose(lib);
     if (ok && !o.wav.empty()) ok = writeWav(o.wav, o.rate, samples, err);
+    if (o.samples) o.samples->swap(samples);
     return ok;
 }
 
