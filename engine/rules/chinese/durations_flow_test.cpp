@@ -81,11 +81,13 @@ struct Flow : Rig {
     std::string dump() const {
         std::string out;
         for (const Syllable &s : sylls) {
-            for (const Stretch &t : s) out += std::to_string(t.phone) + ":" + std::to_string(t.ms) + " ";
+            for (const Stretch &t : s)
+                out += std::to_string(t.phone) + ":" + std::to_string(t.ms) + " ";
             out += "| ";
         }
         out += " chart: ";
-        for (const Stretch &t : chart) out += std::to_string(t.phone) + ":" + std::to_string(t.ms) + " ";
+        for (const Stretch &t : chart)
+            out += std::to_string(t.phone) + ":" + std::to_string(t.ms) + " ";
         return out;
     }
     // Each syllable's whole length.

@@ -8,8 +8,14 @@
 #include <string>
 #include <vector>
 
-#include "mandarin_say.h"
+#include <klatt/rule_calls.h>
+#include <mandarin/engsyn.h>
+#include <rules_universal/plugins.h>
+
+#include <rules_chinese/procedures.h>
 #include "../../frame/vowel_analysis_test_util.h"
+#include "driver_test_util.h"
+#include "mandarin_say.h"
 
 namespace {
 
@@ -85,4 +91,75 @@ TEST(FirstWav, NoFluctuationIsFlatAndVoiced) {
     ASSERT_GE(c.hz.size(), 8u);
     auto [lo, hi] = std::minmax_element(c.hz.begin() + 1, c.hz.end() - 1);
     EXPECT_LT(semitones(*lo, *hi), 0.5);
+}
+
+namespace {
+
+// The vowel targets the Chinese vowel rules give the track writers: F1
+// and F2 at the vowel's start and end.
+struct Targets {
+    int f1a = 0, f1b = 0, f2a = 0, f2b = 0;
+};
+thread_local Targets *targets = nullptr;
+
+int keepTargets(Rulix_This_Struct *rx, VarStruct *const *a) {
+    int r = plug<&stanchi_vals>(rx, a);
+    RuleGlobals &g = *ruleGlobals(rx);
+    if (targets)
+        *targets = {g.seg_F1_start.sval, g.seg_F1_end.sval, g.seg_F2_start.sval, g.seg_F2_end.sval};
+    return r;
+}
+
+int keepSamples(int count, int32_t *samples, void *data) {
+    auto *v = static_cast<std::vector<double> *>(data);
+    v->insert(v->end(), samples, samples + count);
+    return 0;
+}
+
+}  // namespace
+
+// The vowel formants measured by LPC in the vowel's middle lie within 15 %
+// of the targets the rules gave tracks F1 and F2 (the male voice of head
+// size 50 passes the track filters unchanged).
+TEST(FirstWav, VowelFormantsAsWritten) {
+    const int rate = 11025;
+    for (const char *text : {"a1.", "e2.", "ou3."}) {
+        univ_test::Rig r(false);
+        r.plugins.hook[hook::nucleus_vals].chi = keepTargets;
+        std::vector<double> s;
+        engsynSetSynthToCallback(r.rx, keepSamples, &s);
+        ASSERT_EQ(engsynStart(r.rx), 0);
+        Targets t;
+        targets = &t;
+        EXPECT_EQ(r.remaining(text), 0);
+        targets = nullptr;
+        ASSERT_FALSE(s.empty()) << text;
+        // The vowel: the loud stretch; its middle 40 ms measured.
+        double peak = 0;
+        for (double v : s) peak = std::max(peak, std::fabs(v));
+        size_t first = 0, last = 0;
+        for (size_t i = 0; i < s.size(); i++)
+            if (std::fabs(s[i]) > peak * 0.3) {
+                if (!first) first = i;
+                last = i;
+            }
+        const size_t mid = (first + last) / 2, half = rate * 20 / 1000;
+        ASSERT_GT(mid, half) << text;
+        const std::vector<double> f = vowel_analysis::formants(s, mid - half, mid + half, rate);
+        ASSERT_GE(f.size(), 2u) << text;
+        // A start the rules leave unset holds the end target throughout.
+        auto target = [](int a, int b) { return a > 0 && b > 0 ? (a + b) / 2.0 : std::max(a, b); };
+        const double want1 = target(t.f1a, t.f1b), want2 = target(t.f2a, t.f2b);
+        ASSERT_GT(want1, 0) << text;
+        ASSERT_GT(want2, 0) << text;
+        // The nearest measured peak to each written value.
+        auto nearest = [&](double want) {
+            double best = f[0];
+            for (double x : f)
+                if (std::fabs(x - want) < std::fabs(best - want)) best = x;
+            return best;
+        };
+        EXPECT_NEAR(nearest(want1), want1, want1 * 0.15) << text;
+        EXPECT_NEAR(nearest(want2), want2, want2 * 0.15) << text;
+    }
 }
