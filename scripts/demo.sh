@@ -2,6 +2,7 @@
 # Speaks annotated pinyin into a sound file with the example program and
 # the Mandarin engine:
 #   bash scripts/demo.sh ["ni3hao3, shi4jie4."] [hello.wav]
+# (ULX_JOBS: parallel build jobs, default all cores)
 # The build in build/demo writes build/demo/ulx.ini: language 6 as the
 # engine module (mandarin.so) registers it, with the stand-in romanizer of
 # the module tests as its romanizer (it hands annotated pinyin over
@@ -17,7 +18,7 @@ fi
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
 # The example, the engine and the stand-in romanizer, and the ini that
 # registers them (made by target chinese_build_ini).
-cmake --build "$build" -j "$(nproc)" --target ulxspeak mandarin fake_romanizer chinese_build_ini
+cmake --build "$build" -j "${ULX_JOBS:-$(nproc)}" --target ulxspeak mandarin fake_romanizer chinese_build_ini
 out="${2:-hello.wav}"
 # The instance opens the sound device before it writes the file: the
 # emulated one serves where there is none.
