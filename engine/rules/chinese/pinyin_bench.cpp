@@ -3,14 +3,19 @@
 //   BM_Speak/N           N sentences in one text: ms_per_sentence (flat in
 //                        N when the cost is linear) and realtime_factor
 //                        (seconds of speech per second of processing);
+//   BM_SpeakFirst        one sentence, each on a fresh instance;
 //   BM_FirstBlock        ulxSynthesize to the first sample block of a
 //                        ten-syllable sentence: first_block_ms;
 //   BM_InstanceMemory    resident memory per added instance that has
 //                        spoken a sentence: MiB_per_instance;
 //   BM_SynthesizerAlone  the reference: the Klatt back end alone on a
 //                        steady vowel, its realtime_factor at 22050.
+// realtime_factor counts the CPU time of the whole process (the synthesis
+// thread's too), realtime_factor_wall the elapsed time.
 // Run: ULXINI=<build>/ulx.ini pinyin_bench
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -32,6 +37,14 @@ constexpr int kRate = 22050;
 // Ten syllables, a comma and a full stop.
 const char *const kSentence = "wo3men0 jin1tian1 qu4 bei3jing1, kan4 peng2you3.";
 
+// CPU seconds of the whole process (every thread: the synthesis runs on
+// libulx's own): what one core spends, whatever else the machine runs.
+double cpuSeconds() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+}
+
 std::string sentences(int n) {
     std::string text;
     for (int i = 0; i < n; i++) text += std::string(i ? " " : "") + kSentence;
@@ -48,10 +61,12 @@ void BM_Speak(benchmark::State &state) {
     const int n = static_cast<int>(state.range(0));
     const std::string text = sentences(n);
     size_t samples = 0;
-    double seconds = 0;
+    double seconds = 0, cpu = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        double c0 = cpuSeconds();
         pinyin_speech::Speech said = s.say(text);
+        cpu += cpuSeconds() - c0;
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
         if (!said.spoken || said.status) {
             state.SkipWithError(("speaking failed: " + said.error).c_str());
@@ -61,8 +76,37 @@ void BM_Speak(benchmark::State &state) {
     }
     const double iterations = static_cast<double>(state.iterations());
     state.counters["ms_per_sentence"] = seconds * 1000 / (iterations * n);
-    state.counters["realtime_factor"] = (samples / double(kRate)) / seconds;
+    state.counters["realtime_factor"] = (samples / double(kRate)) / cpu;
+    state.counters["realtime_factor_wall"] = (samples / double(kRate)) / seconds;
     state.counters["speech_ms_per_sentence"] = samples * 1000.0 / kRate / (iterations * n);
+}
+
+// One sentence on a fresh instance each time (made outside the timing):
+// what BM_Speak/1 gives when every sentence is an instance's first.
+void BM_SpeakFirst(benchmark::State &state) {
+    size_t samples = 0;
+    double seconds = 0, cpu = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        pinyin_speech::Speaker s(kRate);
+        s.keepSamples = false;
+        if (!s.ok()) {
+            state.SkipWithError("no instance of language 6: set ULXINI=<build>/ulx.ini");
+            return;
+        }
+        state.ResumeTiming();
+        auto t0 = Clock::now();
+        double c0 = cpuSeconds();
+        pinyin_speech::Speech said = s.say(kSentence);
+        cpu += cpuSeconds() - c0;
+        seconds += std::chrono::duration<double>(Clock::now() - t0).count();
+        samples += said.heard;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ms_per_sentence"] = seconds * 1000 / iterations;
+    state.counters["realtime_factor"] = (samples / double(kRate)) / cpu;
+    state.counters["realtime_factor_wall"] = (samples / double(kRate)) / seconds;
+    state.counters["speech_ms_per_sentence"] = samples * 1000.0 / kRate / iterations;
 }
 
 struct FirstBlock {
@@ -79,23 +123,22 @@ void markFirst(void *data, const short *, int) {
 }
 
 void BM_FirstBlock(benchmark::State &state) {
-    pinyin_speech::Speaker s(kRate);
-    s.keepSamples = false;
-    if (!s.ok()) {
-        state.SkipWithError("no instance of language 6: set ULXINI=<build>/ulx.ini");
-        return;
-    }
-    FirstBlock first;
-    s.onBlock = markFirst;
-    s.blockData = &first;
-    ULXHand h = s.handle();
     double total = 0;
     for (auto _ : state) {
-        first.seen = false;
-        if (!ulxAddText(h, kSentence)) {
-            state.SkipWithError("ulxAddText failed");
+        // An instance of its own each time: what the first sentence of an
+        // application waits for (the module is loaded once, by the first).
+        state.PauseTiming();
+        pinyin_speech::Speaker s(kRate);
+        s.keepSamples = false;
+        FirstBlock first;
+        s.onBlock = markFirst;
+        s.blockData = &first;
+        ULXHand h = s.handle();
+        if (!s.ok() || !ulxAddText(h, kSentence)) {
+            state.SkipWithError("no instance of language 6: set ULXINI=<build>/ulx.ini");
             return;
         }
+        state.ResumeTiming();
         auto t0 = Clock::now();
         if (!ulxSynthesize(h) || !ulxSynchronize(h) || !first.seen) {
             state.SkipWithError("no samples");
@@ -160,19 +203,23 @@ void BM_SynthesizerAlone(benchmark::State &state) {
     f.v[KF_F2] = 1220;
     f.v[KF_F3] = 2600;
     const int frames = 200;  // one second
-    double seconds = 0;
+    double seconds = 0, cpu = 0;
     for (auto _ : state) {
         auto t0 = Clock::now();
+        double c0 = cpuSeconds();
         for (int i = 0; i < frames; i++) KlattSynth(h, &f);
+        cpu += cpuSeconds() - c0;
         seconds += std::chrono::duration<double>(Clock::now() - t0).count();
     }
-    state.counters["realtime_factor"] = static_cast<double>(state.iterations()) / seconds;
+    state.counters["realtime_factor"] = static_cast<double>(state.iterations()) / cpu;
+    state.counters["realtime_factor_wall"] = static_cast<double>(state.iterations()) / seconds;
     klatt_delete(h);
 }
 
 }  // namespace
 
 BENCHMARK(BM_Speak)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SpeakFirst)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstBlock)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstanceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SynthesizerAlone)->Unit(benchmark::kMillisecond);
