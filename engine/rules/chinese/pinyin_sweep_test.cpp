@@ -83,7 +83,7 @@ namespace {
 
 // The texts of the sweep: each chosen syllable with a tone (1 to 4 in
 // turn, as the word pipeline's table test gives them) as a sentence of its
-// own, and ng.
+// own, and ng last.
 std::vector<std::string> sweepTexts() {
     std::vector<Syllable> all = table();
     std::vector<Syllable> chosen = allSyllables() ? all : coveringSample(all);
@@ -98,8 +98,9 @@ std::vector<std::string> sweepTexts() {
 
 // Speaks every text of the sweep through one instance; the list of those
 // the check refuses, with the reason.
-std::string sweep(std::string (*check)(const pinyin_speech::Speech &)) {
+std::string sweep(std::string (*check)(const pinyin_speech::Speech &), bool withNg) {
     std::vector<std::string> texts = sweepTexts();
+    if (!withNg) texts.pop_back();
     pinyin_speech::Speaker speaker(8000);
     if (!speaker.ok()) return "no instance of language 6 (ULXINI not the build tree's ulx.ini?)";
     std::vector<std::string> failed;
@@ -128,12 +129,14 @@ std::string silence(const pinyin_speech::Speech &s) {
 }  // namespace
 
 TEST(PinyinSweep, NoSyllableRaisesARuleError) {
-    std::string failed = sweep(ruleError);
+    std::string failed = sweep(ruleError, true);
     EXPECT_TRUE(failed.empty()) << failed;
 }
 
-// DISABLED: 51 of 52 in the sample are silent now (the last phone of a sentence gets no samples; ng2 has no syllable).
+// ng is not asked to be heard: a syllable needs a vowel letter, so ng makes
+// none and nothing is spoken.
+// DISABLED: 54 of the sample's 57 are silent now (after an instance's first sentence almost no samples come).
 TEST(PinyinSweep, DISABLED_EverySyllableIsHeard) {
-    std::string failed = sweep(silence);
+    std::string failed = sweep(silence, false);
     EXPECT_TRUE(failed.empty()) << failed;
 }
