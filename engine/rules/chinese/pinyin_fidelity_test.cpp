@@ -116,7 +116,7 @@ struct Targets : acoustic_test::Rig {
 // ma1 ma2 ma4 ma3: level, rising, falling, low and dipping; from the
 // lowest to the highest F0 of the four at least 8 semitones. The third
 // tone stands last: a phrase-final one dips, a non-final one falls low.
-// DISABLED: the sentence is 8030 samples (0.36 s) now, its last ma 462 (21 ms): no F0 window in it.
+// DISABLED: only the sentence's first phone has a phoneme message now (_m at 0 of 30536 samples): no vowel is found.
 TEST(PinyinFidelity, DISABLED_FourTonesOfMa) {
     Speech s = speak("ma1 ma2 ma4 ma3.");
     ASSERT_TRUE(s.spoken && s.status == 0) << s.error;
@@ -145,7 +145,7 @@ TEST(PinyinFidelity, DISABLED_FourTonesOfMa) {
 }
 
 // ni3 before hao3 takes the rising code: its vowel rises by 2 semitones.
-// DISABLED: ni3hao3. is 2420 samples now, its _i 550 (25 ms): shorter than one 40 ms F0 window.
+// DISABLED: only the first phone has a phoneme message now (_n at 0 of 22814 samples): no _i is found.
 TEST(PinyinFidelity, DISABLED_NiBeforeHaoRises) {
     Speech s = speak("ni3hao3.");
     ASSERT_TRUE(s.spoken && s.status == 0) << s.error;
@@ -156,7 +156,7 @@ TEST(PinyinFidelity, DISABLED_NiBeforeHaoRises) {
 
 // F1 and F2 in the middle of each vowel within 15 % of the tracks the
 // vowel rules write for it.
-// DISABLED: measured now (F1, F2 nearest the tracks' 800/1200, 270/2050, 350/800): ba none, bi 7115/7115, bu 199/199; ge too short.
+// DISABLED: only the first phone has a phoneme message now (_b at 0 of 31746 samples): no vowel is found.
 TEST(PinyinFidelity, DISABLED_VowelFormantsFollowTheTracks) {
     Speech s = speak("ba1 bi1 bu1 ge1.");
     ASSERT_TRUE(s.spoken && s.status == 0) << s.error;
@@ -187,7 +187,7 @@ TEST(PinyinFidelity, DISABLED_VowelFormantsFollowTheTracks) {
 }
 
 // A question ends higher than the statement, at the last voiced frame.
-// DISABLED: measured now 13.8 semitones (the question ends at 263 Hz, the statement at 118) in 110 ms sentences.
+// DISABLED: measured now -0.98 semitones: the question ends at 121 Hz, the statement at 128.
 TEST(PinyinFidelity, DISABLED_QuestionEndsHigherThanStatement) {
     Speech q = speak("ni3hao3?"), st = speak("ni3hao3.");
     ASSERT_TRUE(q.spoken && q.status == 0) << q.error;
@@ -202,7 +202,7 @@ TEST(PinyinFidelity, DISABLED_QuestionEndsHigherThanStatement) {
 }
 
 // The female voice speaks on a higher base than the male voice.
-// DISABLED: ma1. is 1100 samples now, its _a 528 (24 ms): no F0 window for either voice.
+// DISABLED: only the first phone has a phoneme message now (_m at 0 of 16896 samples): no _a is found.
 TEST(PinyinFidelity, DISABLED_FemaleBaseIsHigher) {
     Speech m = speak("ma1."), f = speak("ma1.", true);
     ASSERT_TRUE(m.spoken && m.status == 0) << m.error;

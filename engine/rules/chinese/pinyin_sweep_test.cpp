@@ -135,8 +135,7 @@ TEST(PinyinSweep, NoSyllableRaisesARuleError) {
 
 // ng is not asked to be heard: a syllable needs a vowel letter, so ng makes
 // none and nothing is spoken.
-// DISABLED: 54 of the sample's 57 are silent now (after an instance's first sentence almost no samples come).
-TEST(PinyinSweep, DISABLED_EverySyllableIsHeard) {
+TEST(PinyinSweep, EverySyllableIsHeard) {
     std::string failed = sweep(silence, false);
     EXPECT_TRUE(failed.empty()) << failed;
 }
