@@ -4,8 +4,9 @@
 //                        N when the cost is linear) and realtime_factor
 //                        (seconds of speech per second of processing);
 //   BM_SpeakFirst        one sentence, each on a fresh instance;
-//   BM_FirstBlock        ulxSynthesize to the first sample block of a
-//                        ten-syllable sentence: first_block_ms;
+//   BM_FirstBlock/0,1    ulxSynthesize to the first sample block of a
+//                        ten-syllable sentence: first_block_ms (0 on a
+//                        fresh instance, 1 on one that spoke before);
 //   BM_InstanceMemory    resident memory per added instance that has
 //                        spoken a sentence: MiB_per_instance;
 //   BM_SynthesizerAlone  the reference: the Klatt back end alone on a
@@ -122,19 +123,26 @@ void markFirst(void *data, const short *, int) {
     }
 }
 
+// Argument 0: a fresh instance each time (what an application's first
+// sentence waits for; the module is loaded once, by the first); 1: the
+// same instance, which has spoken the sentence before.
 void BM_FirstBlock(benchmark::State &state) {
+    const bool warm = state.range(0) == 1;
+    std::unique_ptr<pinyin_speech::Speaker> kept;
+    FirstBlock first;
     double total = 0;
     for (auto _ : state) {
-        // An instance of its own each time: what the first sentence of an
-        // application waits for (the module is loaded once, by the first).
         state.PauseTiming();
-        pinyin_speech::Speaker s(kRate);
-        s.keepSamples = false;
-        FirstBlock first;
-        s.onBlock = markFirst;
-        s.blockData = &first;
-        ULXHand h = s.handle();
-        if (!s.ok() || !ulxAddText(h, kSentence)) {
+        if (!warm || !kept) {
+            kept.reset(new pinyin_speech::Speaker(kRate));
+            kept->keepSamples = false;
+            kept->onBlock = markFirst;
+            kept->blockData = &first;
+            if (warm) kept->say(kSentence);
+        }
+        first.seen = false;
+        ULXHand h = kept->handle();
+        if (!kept->ok() || !ulxAddText(h, kSentence)) {
             state.SkipWithError("no instance of language 6: set ULXINI=<build>/ulx.ini");
             return;
         }
@@ -220,7 +228,7 @@ void BM_SynthesizerAlone(benchmark::State &state) {
 
 BENCHMARK(BM_Speak)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SpeakFirst)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FirstBlock)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstanceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SynthesizerAlone)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
