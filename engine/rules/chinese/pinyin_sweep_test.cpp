@@ -1,8 +1,9 @@
 // Every syllable of the word pipeline's table spoken alone through ulx.h
 // at 8000 samples per second: each is heard (samples, not silence), ends,
-// and raises no rule error. Under the sanitizers the whole table takes
-// minutes, so by default a fixed sample runs that holds every initial and
-// every final of the table; ULX_ALL_SYLLABLES=1 runs all.
+// and raises no rule error. All 427 take about 5 s under ASan + UBSan, so
+// all run by default; ULX_ALL_SYLLABLES=0 runs a fixed sample that holds
+// every initial and every final of the table (the default to take should
+// the sweep outgrow a minute under the sanitizers).
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -55,7 +56,7 @@ std::vector<Syllable> coveringSample(const std::vector<Syllable> &all) {
 
 bool allSyllables() {
     const char *v = getenv("ULX_ALL_SYLLABLES");
-    return v && strcmp(v, "1") == 0;
+    return !v || strcmp(v, "0") != 0;
 }
 
 }  // namespace
