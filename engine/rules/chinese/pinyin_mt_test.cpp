@@ -33,6 +33,12 @@ TEST(PinyinThreads, FourInstancesGiveWhatEachGivesAlone) {
         want.push_back(alone(t));
         ASSERT_FALSE(want.back().empty()) << t;
     }
+    // One instance stays while the threads run, so the module stays
+    // loaded: the threads' instances share it, as an application's do. (Its
+    // first load by several threads at once is serialised by the dynamic
+    // loader's own lock, which ThreadSanitizer does not see.)
+    pinyin_speech::Speaker keeper(11025);
+    ASSERT_TRUE(keeper.ok());
     std::vector<std::vector<short>> got(4);
     std::vector<int32_t> status(4, -1);
     for (int round = 0; round < 2; round++) {
