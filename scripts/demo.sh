@@ -1,15 +1,27 @@
 #!/usr/bin/env bash
-# Speaks a sentence into a sound file with the example program.
+# Speaks annotated pinyin into a sound file with the example program and
+# the Mandarin engine:
+#   bash scripts/demo.sh ["ni3hao3, shi4jie4."] [hello.wav]
+# (ULX_JOBS: parallel build jobs, default all cores)
+# The build in build/demo writes build/demo/ulx.ini: language 6 as the
+# engine module (mandarin.so) registers it, with the stand-in romanizer of
+# the module tests as its romanizer (it hands annotated pinyin over
+# sentence by sentence) until the romanizer speaks.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 bash "$root/scripts/setup-deps.sh"
-# The engine's rules do not turn text into speech yet, so a sound file would
-# hold none; this turns on when the Chinese rules speak end to end.
-engine_speaks=0
-if [ "$engine_speaks" != 1 ]; then
-  echo "The engine does not speak text yet: nothing can be spoken." >&2
-  exit 1
+build="$root/build/demo"
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$root" -B "$root/build/demo" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/demo" -j "$(nproc)"
-"$root/build/demo/examples/ulxspeak" -o "${2:-$root/hello.wav}" "${1:-你好，世界。}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+# The example, the engine and the stand-in romanizer, and the ini that
+# registers them (made by target chinese_build_ini).
+cmake --build "$build" -j "${ULX_JOBS:-$(nproc)}" --target ulxspeak mandarin fake_romanizer chinese_build_ini
+out="${2:-hello.wav}"
+# The instance opens the sound device before it writes the file: the
+# emulated one serves where there is none.
+ULXINI="$build/ulx.ini" ULX_AUDIO_EMULATION="${ULX_AUDIO_EMULATION:-speed=100}" \
+  "$build/examples/ulxspeak" -l 6.0 -o "$out" "${1:-ni3hao3, shi4jie4.}"
+echo "wrote $out"
