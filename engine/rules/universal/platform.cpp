@@ -4,6 +4,8 @@
 #include <klatt/rule_calls.h>
 #include <mandarin/engine_calls.h>
 #include <mandarin/engine_link.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
 #include <rulix/rulix_io.h>
 #include <rulix/rulix_logio.h>
 
@@ -83,17 +85,22 @@ int print_prompt(Rulix_This_Struct *self) {
 
 int PhonemeIndex(Rulix_This_Struct *self, V *from_arg, V *to_arg) {
     Proc p(self, {});
-    Ptr from(p, from_arg), to(p, to_arg);
+    Ptr from(p, from_arg), to(p, to_arg), at(p);
     Token phone(p, stm::phone), text(p, stm::inp);
-    Short rate(p), time(p);
+    Short rate(p), time(p), zero(p);
+    Long lead(p);
     RuleGlobals &g = G(self);
+    // The phone that begins at from's position: a range starts with the
+    // transition into its phone, an empty stretch of the phone stream, and
+    // the phone is placed where it begins, after that transition.
     return p.run(
-        action(var_field(g.voice_settings.ptr(), stm::klatt, fld::klatt::sr, rate),
-               opt(copy_token_at(from, stm::phone, phone)),
-               service_step(svc::placePhoneme, phone, time, rate)),
+        action(var_field(g.voice_settings.ptr(), stm::klatt, fld::klatt::sr, rate), put(at, from),
+               opt(settle(at, stm::phone)), opt(copy_token_at(at, stm::phone, phone)),
+               opt(length_along(stm::Ms, from, at, lead), put(time, lead))),
+        action(service_step(svc::placePhoneme, phone, time, rate)),
         // The last range: the end of the text too.
         test(same_sync(to, &g.chart_end),
              name_token(text, int16_t{val::inp_name::phone_text_end}),
-             service_step(svc::placePhonemeText, text, time, rate)),
+             service_step(svc::placePhonemeText, text, zero, rate)),
         action(succeed()));
 }
