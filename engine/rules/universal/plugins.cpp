@@ -16,6 +16,7 @@
 #include "rule_support.h"
 #include "speech_passes.h"
 #include "speech_passes2.h"
+#include "enhanced_spr_procs.h"
 
 namespace {
 
@@ -132,6 +133,8 @@ RulePlugins makeModuleTable() {
     // and the levels of a pitch code (sandhi, called by the tone contour).
     t.service[svc::get_preformant_var] = plug<&get_preformant_var>;
     t.service[svc::get_tone_level] = plug<&get_tone_level>;
+    // Enhanced phonetic text for concatenative voices.
+    t.service[svc::print_enhanced_SPR] = plug<&print_enhanced_SPR>;
     return t;
 }
 
