@@ -256,10 +256,10 @@ struct ChartRig : univ_test::Rig {
 };
 
 // ni3 ok hao3: a foreign word inside a Chinese phrase, and the pause after
-// it; F0 points over the phones.
+// it; F0 points over the phones; a transition step after ni3.
 Fixture mixedPhrase() {
     Fixture f;
-    f.pieces = {{"n", "_n", 30, 123}, {"i3", "_i", 40},     {" ", "", 0},
+    f.pieces = {{"n", "_n", 30, 123}, {"i3", "_i", 40},     {" ", "", 5},
                 {"o", "_o", 50, 125}, {"k", "_k", 20, -1, 8}, {" ", "", 0},
                 {"h", "_h", 30},      {"ao3", "_W", 60, 1184}, {".", "#", 200}};
     f.sylls = {{0, 2, 1, 3}, {3, 5, 1}, {6, 8, 1, 3}};
@@ -271,7 +271,8 @@ Fixture mixedPhrase() {
 // A switch of language closes the sub-phrase with the fixed pause and
 // hands it over; the sub-phrases are numbered from 1; the foreign word
 // carries "+ " and no tones (its phones are the English rules', not in
-// this module); a stop's burst apart from its duration; F0 values in tens
+// this module); a stop's burst apart from its duration, a transition
+// after its phone; F0 values in tens
 // of hertz, halves going up, at times from the sub-phrase's start.
 TEST(EnhancedSprChart, MixedPhraseGivesOneSubPhrasePerLanguage) {
     ChartRig r;
@@ -279,7 +280,7 @@ TEST(EnhancedSprChart, MixedPhraseGivesOneSubPhrasePerLanguage) {
     ASSERT_TRUE(r.load(mixedPhrase())) << r.error;
     EXPECT_EQ(r.run(0, 8), 0);
     const std::vector<std::string> want = {
-        "{, 1 <undef,1 [.1 _n(p30) _i3(p40) ] w0>  #(p60,t1) w0 } (0,12) % ni3 %",
+        "{, 1 <undef,1 [.1 _n(p30) _i3(p40,t5) ] w0>  #(p60,t1) w0 } (0,12) % ni3 %",
         "{, 2 <+ undef,1 [.1 (p50) (p12,b8) ] w0>  #(p60,t1) w0 } (0,13) % ok %",
         "{, 3 <undef,1 [.1 _h(p30) _W3(p60) ] w0> #(p200) w0 } (30,118)  % hao3 %",
     };
