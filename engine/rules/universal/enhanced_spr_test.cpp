@@ -108,6 +108,7 @@ TEST(EnhancedSpr, PhrasesAffricatesAndBursts) {
 struct Piece {
     std::string inp, phone;
     int ms = 0, f0 = -1, burst = 0;
+    bool aspirated = false;  // phone.after h
 };
 struct Span {
     int from, to, key, extra = 0;  // extra: a syllable's tone, a word's foreign flag
@@ -222,6 +223,10 @@ struct ChartRig : univ_test::Rig {
             rulixPutField(stm::word, fld::word::stress_level, TFLDS(w), 1);
         }
         for (int i = 0; i < n; i++)
+            if (f.pieces[i].aspirated)
+                rulixPutField(stm::phone, fld::phone::after, TFLDS(tokenAt(stm::phone, i)),
+                              val::phone_after::h);
+        for (int i = 0; i < n; i++)
             if (f.pieces[i].burst)
                 rulixPutField(stm::phone, fld::phone::duration, TFLDS(tokenAt(stm::phone, i)),
                               f.pieces[i].burst);
@@ -286,6 +291,24 @@ TEST(EnhancedSprChart, MixedPhraseGivesOneSubPhrasePerLanguage) {
     };
     EXPECT_EQ(r.calls, want);
     EXPECT_EQ(r.g().current_language.sval, r.g().lang_chinese.sval);
+}
+
+// An aspirated phone: the step before it is its "h" item, not the
+// transition of the phone before.
+TEST(EnhancedSprChart, AspirationBeforeAPhone) {
+    ChartRig r;
+    ASSERT_TRUE(r.started);
+    Fixture f = mixedPhrase();
+    f.words[1].extra = 0;  // all Chinese: one phrase
+    f.pieces[3].aspirated = true;
+    ASSERT_TRUE(r.load(f)) << r.error;
+    EXPECT_EQ(r.run(0, 8), 0);
+    // F0 times from the end of the point before.
+    EXPECT_EQ(r.calls, std::vector<std::string>{
+                           "{. 1$ <undef,1 [.1 _n(p30) _i3(p40) ] w0> "
+                           "<undef,1 [.1 h(p5) _o(p50) _k(p12,b8) ] w0> "
+                           "<undef,1 [.1 _h(p30) _W3(p60) ] w0> #(p200) w0 } "
+                           "(0,12)(45,13)(50,118)  % ni3 ok hao3 %"});
 }
 
 // A chart without words: each pause run in the empty-phrase items; the
