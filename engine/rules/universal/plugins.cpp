@@ -18,6 +18,7 @@
 #include "speech_passes2.h"
 // Pinyin end to end: the host's phoneme messages.
 #include <mandarin/engine_calls.h>
+#include "enhanced_spr_procs.h"
 
 namespace {
 
@@ -140,6 +141,8 @@ RulePlugins makeModuleTable() {
     // phone starts (the application's phoneme messages).
     t.service[svc::placePhoneme] = plug<&placePhoneme>;
     t.service[svc::placePhonemeText] = plug<&placePhonemeText>;
+    // Enhanced phonetic text for concatenative voices.
+    t.service[svc::print_enhanced_SPR] = plug<&print_enhanced_SPR>;
     return t;
 }
 
