@@ -113,7 +113,8 @@ fuzz_one() {
   wait "$fuzzer" || rc=$?
   trap - TERM
   local finding
-  finding="$(find "$work/findings" -type f | head -n 1)"
+  # A slow unit (libFuzzer keeps one past 10 s) is no finding: the timeout is.
+  finding="$(find "$work/findings" -type f ! -name 'slow-unit-*' | head -n 1)"
   if ((rc != 0)) || [ -n "$finding" ]; then
     tail -n 60 "$work/log.txt"
     echo "FINDING in $target: ${finding:-(no input saved; see $work/log.txt)}"
