@@ -3,10 +3,12 @@
 # copy of its seed corpus. Stops at the first finding, prints the input
 # that caused it and exits non-zero. Not part of CI.
 #
-# Usage: scripts/fuzz.sh [NAME ...] [--seconds N] [--merge] [--parallel N] [--no-build]
+# Usage: scripts/fuzz.sh [NAME ...] [--seconds N] [--timeout N] [--merge] [--parallel N] [--no-build]
 #   NAME        a target (e.g. foundation_inifile_fuzz) or the NAME of its
 #               NAME_fuzz.cpp (e.g. inifile); all targets when none given
 #   --seconds   run time of each target (default 60)
+#   --timeout   seconds one input may take before it counts as a hang
+#               (default 30)
 #   --merge     afterwards add the inputs that found new coverage to the
 #               checked-in corpus
 #   --parallel  run up to N targets at once (default 1)
@@ -17,6 +19,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${ULX_FUZZ_BUILD:-$root/build/fuzz}"
 seconds=60
+timeout=30
 merge=0
 parallel=1
 build=1
@@ -24,16 +27,17 @@ names=()
 while (($#)); do
   case "$1" in
     --seconds) seconds="${2:?--seconds needs a number}"; shift 2 ;;
+    --timeout) timeout="${2:?--timeout needs a number}"; shift 2 ;;
     --merge) merge=1; shift ;;
     --no-build) build=0; shift ;;
     --parallel) parallel="${2:?--parallel needs a number}"; shift 2 ;;
-    -h|--help) sed -n '2,16p' "$0"; exit 0 ;;
+    -h|--help) sed -n '2,18p' "$0"; exit 0 ;;
     -*) echo "fuzz.sh: unknown option $1" >&2; exit 2 ;;
     *) names+=("$1"); shift ;;
   esac
 done
-[[ "$seconds" =~ ^[0-9]+$ && "$parallel" =~ ^[1-9][0-9]*$ ]] || {
-  echo "fuzz.sh: --seconds and --parallel take whole numbers" >&2; exit 2; }
+[[ "$seconds" =~ ^[0-9]+$ && "$parallel" =~ ^[1-9][0-9]*$ && "$timeout" =~ ^[1-9][0-9]*$ ]] || {
+  echo "fuzz.sh: --seconds, --timeout and --parallel take whole numbers" >&2; exit 2; }
 
 if ((build)); then
   bash "$root/scripts/setup-deps.sh"
@@ -100,7 +104,7 @@ fuzz_one() {
   cp -R "$seeds/." "$work/corpus/"
   echo "--- $target: ${seconds}s over $(find "$seeds" -type f | wc -l) seed inputs"
   local start=$SECONDS rc=0
-  "$exe" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2560 -max_len=65536 \
+  "$exe" -max_total_time="$seconds" -timeout="$timeout" -rss_limit_mb=2560 -max_len=65536 \
     -print_final_stats=1 -artifact_prefix="$work/findings/" "$work/corpus" \
     >"$work/log.txt" 2>&1 &
   local fuzzer=$!
@@ -109,7 +113,8 @@ fuzz_one() {
   wait "$fuzzer" || rc=$?
   trap - TERM
   local finding
-  finding="$(find "$work/findings" -type f | head -n 1)"
+  # A slow unit (libFuzzer keeps one past 10 s) is no finding: the timeout is.
+  finding="$(find "$work/findings" -type f ! -name 'slow-unit-*' | head -n 1)"
   if ((rc != 0)) || [ -n "$finding" ]; then
     tail -n 60 "$work/log.txt"
     echo "FINDING in $target: ${finding:-(no input saved; see $work/log.txt)}"

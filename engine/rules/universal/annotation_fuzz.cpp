@@ -1,6 +1,8 @@
 // Bytes as annotated text. The first byte chooses whether the rest (at most
 // 4 KiB) is escaped as the host library escapes text with annotations on,
-// or passed raw as the romanizer and the SSML filter write it. A fresh
+// or passed raw as the romanizer and the SSML filter write it, and whether
+// the output is speech (samples to a checking callback: each fits 16 bits)
+// or the phonetic text (annotations may change it again). A fresh
 // instance reads it to the end; whatever the text, both calls succeed with
 // no engine error and no rule error, every setting reported is a known
 // kind with a value in its range, only the preset voices reach the voice
@@ -14,6 +16,7 @@
 #include <rules_universal/entry_table.h>
 #include <ulxfuzz.h>
 
+#include "fuzz_output.h"
 #include "rule_support.h"
 
 namespace {
@@ -105,10 +108,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     rx->link->procs = universalEntryProcs();
     engsynRegisterAnnoCallback(rx, annoSeen, nullptr);
     engsynRegisterVoiceCallback(rx, voiceSeen, nullptr);
+    fuzz_output::Samples samples{"annotation"};
+    fuzz_output::toCallback(rx, samples);
     if (engsynStart(rx) != 0) ulxfuzz::fail("annotation", "start failed");
+    fuzz_output::chooseMode(rx, static_cast<uint8_t>(data[0] >> 1));
     check(rx, engsynProcessRemaining(rx, text.c_str()), "the text's call failed");
     check(rx, engsynProcessRemaining(rx, nullptr), "the closing call failed");
     check(rx, engsynProcessRemaining(rx, "ni3 hao3. "), "a sentence after it failed");
+    fuzz_output::drainPhonetic(rx, "annotation");
     engsynEnd(rx);
     rulix_delete(rx);
     return 0;

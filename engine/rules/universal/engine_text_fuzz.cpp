@@ -1,7 +1,9 @@
 // Bytes as engine text: pieces split at NUL bytes go through the sentence
-// entry, then the remaining-text entry ends the input. Whatever the text,
-// no call may fail with a rule error, the chart stays sound, and the
-// remaining-text call leaves no input in the chart.
+// entry, then the remaining-text entry ends the input. The first byte, also
+// read as text, chooses speech (its samples to a checking callback) or the
+// phonetic text. Whatever the text, no call may fail with a rule error, the
+// chart stays sound, every sample fits 16 bits, and the remaining-text call
+// leaves no input in the chart.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,6 +13,7 @@
 #include <rules_universal/entry_table.h>
 #include <ulxfuzz.h>
 
+#include "fuzz_output.h"
 #include "rule_support.h"
 
 namespace {
@@ -28,7 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Rulix_This_Struct *rx = rulix_new();
     if (!rx) return 0;
     rx->link->procs = universalEntryProcs();
+    fuzz_output::Samples samples{"engine_text"};
+    fuzz_output::toCallback(rx, samples);
     if (engsynStart(rx) != 0) ulxfuzz::fail("engine_text", "start failed");
+    fuzz_output::chooseMode(rx, size ? data[0] : 0);
     std::string piece;
     for (size_t i = 0; i <= size; i++) {
         if (i < size && data[i]) {
@@ -49,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     RuleGlobals &g = *ruleGlobals(rx);
     if (!univ::emptyBetween(rx, stm::inp, univ::ptrOf(g.chart_first), univ::ptrOf(g.input_end_ptr)))
         ulxfuzz::fail("engine_text", "input left in the chart after the remaining text");
+    fuzz_output::drainPhonetic(rx, "engine_text");
     engsynEnd(rx);
     rulix_delete(rx);
     return 0;

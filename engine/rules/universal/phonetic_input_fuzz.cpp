@@ -2,8 +2,11 @@
 // the whole front end, and as a user-dictionary translation read by the
 // notation reader alone. An English phone target that makes one phone per
 // letter stands in for the English rules, so accepted notation reaches
-// the word rules too. No call may end in a rule error, the chart stays
-// sound, and rejected notation leaves its characters as they were.
+// the word rules too. In the whole front end the first byte, also read as
+// notation, chooses speech (samples to a checking callback) or the
+// phonetic text. No call may end in a rule error, the chart stays sound,
+// every sample fits 16 bits, and rejected notation leaves its characters
+// as they were.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -15,6 +18,7 @@
 #include <ulxfuzz.h>
 
 #include "front_support.h"
+#include "fuzz_output.h"
 #include "rule_support.h"
 
 namespace {
@@ -49,10 +53,12 @@ int onePhonePerLetter(Rulix_This_Struct *rx, VarStruct *const *args) {
 struct Engine {
     RulePlugins plugins = *modulePlugins();
     Rulix_This_Struct *rx = rulix_new();
+    fuzz_output::Samples samples{"phonetic_input"};
     explicit Engine(bool normalise) {
         if (!rx) return;
         rx->link->procs = universalEntryProcs();
         rx->link->plugins = &plugins;
+        fuzz_output::toCallback(rx, samples);
         plugins.hook[hook::insert_spr_phone].eng = onePhonePerLetter;
         if (!normalise)
             plugins.service[svc::normalize_text] = [](Rulix_This_Struct *, VarStruct *const *) {
@@ -76,10 +82,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     {
         Engine e(true);
         if (!e.rx) return 0;
+        fuzz_output::chooseMode(e.rx, size ? data[0] : 0);
         engsynProcessSentences(e.rx, text.c_str());
         check(e.rx, "rule error in the sentence entry");
         engsynProcessRemaining(e.rx, nullptr);
         check(e.rx, "rule error in the remaining-text entry");
+        fuzz_output::drainPhonetic(e.rx, "phonetic_input");
     }
     {
         // A translation: the reader alone, on the characters as read.

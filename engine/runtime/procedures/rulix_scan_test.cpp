@@ -298,6 +298,35 @@ TEST(RulixStmt, InsertSymbolsBetweenTheRegisters) {
     EXPECT_EQ(f.check(), "ok");
 }
 
+// Streams that disagree about the order of two syncs (phone runs s2 s1
+// where inp and word run s1 s2): the order another stream gives is no
+// range of phone, so a range statement of phone fails and the walk never
+// passes the right boundary (it unlinked the boundary, and the next
+// projection into phone went round for ever).
+TEST(RulixStmt, RangeOutOfOrderInItsOwnStreamIsRefused) {
+    TestChart f(0);
+    std::vector<RObj> in = f.fill(stm::inp, {ch('a'), ch('b'), ch('c')});
+    RObj s1 = in[1], s2 = in[2];
+    ASSERT_TRUE(vdef_proj(f.rx, s1, stm::word));
+    ASSERT_TRUE(vdef_proj(f.rx, s2, stm::word));
+    ASSERT_TRUE(vproject(f.rx, s2, f.L(), f.R(), stm::phone));
+    ASSERT_TRUE(vproject(f.rx, s1, s2, f.R(), stm::phone));
+    ASSERT_EQ(visleft(f.rx, s1, s2), 1);
+    f.rx->ccode->backtrackable = 0;
+    VarStruct a = ptr(s1), b = ptr(s2);
+    const unsigned char t[] = {1};
+    lpta_rpta_loadp(f.rx, &a, &b);
+    EXPECT_EQ(delete_2pt(f.rx, stm::phone, 0), 1);
+    lpta_rpta_loadp(f.rx, &a, &b);
+    EXPECT_EQ(insert_2pt_s(f.rx, stm::phone, 1, t, 0), 1);
+    EXPECT_TRUE(rxMember(f.rx, f.R(), stm::phone));
+    EXPECT_EQ(rxRightOf(f.rx, s1, stm::phone), f.R());
+    // In inp the same registers still make a range.
+    lpta_rpta_loadp(f.rx, &a, &b);
+    EXPECT_EQ(delete_2pt(f.rx, stm::inp, 0), 0);
+    EXPECT_EQ(rxRightOf(f.rx, s1, stm::inp), s2);
+}
+
 TEST(RulixStmt, TypedInsertLeftAndRight) {
     Fixture f;
     RObj m = f.syncRightOf(stm::Ms, f.L());

@@ -10,6 +10,15 @@ using namespace rxs;
 
 namespace {
 
+// b lies right of a along s itself. visleft may answer from another
+// stream or the spine, and where the streams do not agree about the order
+// the walks in s would pass the right boundary and unlink it.
+bool rightInStream(Rulix_This_Struct *self, int s, RObj a, RObj b) {
+    for (RObj x = VRSYNC(self, a, s); x; x = VRSYNC(self, x, s))
+        if (x == b) return true;
+    return false;
+}
+
 // Prepares the range of s between the registers. Beyond the range set-up
 // itself the two syncs must stand in order: the deletion and marking walks
 // assume it, and registers loaded the wrong way round would otherwise walk
@@ -18,7 +27,8 @@ bool prepareRange(Rulix_This_Struct *self, int s, int mode) {
     if (!validStream(self, s)) return false;
     if (vrange_2pt(self, &self->lpta, &self->rpta, s, mode) != 0) return false;
     RObj a = self->lpta.sync, b = self->rpta.sync;
-    return a && b && rxMember(self, a, s) && rxMember(self, b, s) && visleft(self, a, b);
+    return a && b && rxMember(self, a, s) && rxMember(self, b, s) && visleft(self, a, b) &&
+           rightInStream(self, s, a, b);
 }
 
 // A register resolved to a sync for a position statement; rule error when

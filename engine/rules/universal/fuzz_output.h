@@ -1,0 +1,65 @@
+// The output a fuzz input chooses for the engine: speech, with the samples
+// going to a callback that checks them, or the phonetic text. Speech is
+// the default of a started instance, so most inputs take it: the speech
+// passes and the synthesizer run behind the whole text path.
+#ifndef UNIVERSAL_FUZZ_OUTPUT_H
+#define UNIVERSAL_FUZZ_OUTPUT_H
+
+#include <cstdint>
+
+#include <mandarin/engine_instance.h>
+#include <mandarin/engsyn.h>
+#include <ulxfuzz.h>
+
+#include "rule_support.h"
+
+namespace fuzz_output {
+
+struct Samples {
+    const char *target;
+    int64_t total = 0;
+};
+
+// The host keeps 16 bits a sample: the synthesizer hands over no more.
+inline int checkSamples(int count, int32_t *samples, void *data) {
+    Samples &rec = *static_cast<Samples *>(data);
+    if (count < 0 || (count > 0 && !samples)) ulxfuzz::fail(rec.target, "a bad sample block");
+    for (int i = 0; i < count; i++)
+        if (samples[i] < -32768 || samples[i] > 32767)
+            ulxfuzz::fail(rec.target, "a sample beyond 16 bits");
+    rec.total += count;
+    return 0;
+}
+
+// Before engsynStart: the samples go to the checking callback.
+inline void toCallback(Rulix_This_Struct *rx, Samples &rec) {
+    if (engsynSetSynthToCallback(rx, checkSamples, &rec) != 0)
+        ulxfuzz::fail(rec.target, "the sample callback was refused");
+}
+
+// After engsynStart: a mode byte with its low bits 3 asks for the
+// phonetic text instead of speech (one input in four).
+inline void chooseMode(Rulix_This_Struct *rx, uint8_t mode) {
+    RuleGlobals &g = *ruleGlobals(rx);
+    if ((mode & 3) == 3) univ::setShort(g.output_mode, g.output_espr.sval);
+}
+
+// Reads what the instance printed (the phonetic text, the print outs) from
+// both output links: each read is terminated inside the buffer.
+inline void drainPhonetic(Rulix_This_Struct *rx, const char *target) {
+    using Read = int (*)(Rulix_This_Struct *, char *, int, int *);
+    for (Read read : {engsynReadPhonemes, engsynReadConSprs}) {
+        char buf[512];
+        for (int round = 0; round < 4096; round++) {
+            int count = -1;
+            if (read(rx, buf, sizeof buf, &count) != 0) ulxfuzz::fail(target, "an output link failed");
+            if (count < 0 || count >= static_cast<int>(sizeof buf) || buf[count] != 0)
+                ulxfuzz::fail(target, "an output read not terminated in its buffer");
+            if (count == 0) break;
+        }
+    }
+}
+
+}  // namespace fuzz_output
+
+#endif
