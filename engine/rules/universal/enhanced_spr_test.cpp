@@ -72,13 +72,14 @@ TEST(EnhancedSpr, OnePhraseOneCallback) {
     const std::string &t = calls[0];
     EXPECT_EQ(t.rfind("{. 1$ <", 0), 0u) << t;
     // Tone sandhi makes the first third tone a second one.
-    EXPECT_TRUE(matches(t, R"(\[\.3 _n\(p\d+\) _i2\(p\d+\) \.1 _h\(p\d+\) _W3\(p\d+\) \] w\d+> )")) << t;
+    // Each phone's duration, and the transition after it.
+    EXPECT_TRUE(matches(t, R"(\[\.3 _n\(p\d+,t\d+\) _i2\(p\d+,t\d+\) \.1 _h\(p\d+,t\d+\) _W3\(p\d+,t\d+\) \] w\d+> )")) << t;
     EXPECT_TRUE(matches(t, R"(> #\(p[1-9]\d*\) w0 \} )")) << t;
     EXPECT_TRUE(matches(t, R"(\} (\(-?\d+,\d+\))+  % ni3hao3 %$)")) << t;
-    // Neutral tone: no digit.
+    // The neutral tone is written as 0.
     calls = r.say("ma1ma0.");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(matches(calls[0], R"(\[\.1 _m\(p\d+\) _a1\(p\d+\) \.0 _m\(p\d+\) _a\(p\d+\) \])"))
+    EXPECT_TRUE(matches(calls[0], R"(\[\.1 _m\(p\d+,t\d+\) _a1\(p\d+,t\d+\) \.0 _m\(p\d+,t\d+\) _a0\(p\d+,t\d+\) \])"))
         << calls[0];
 }
 
@@ -92,9 +93,9 @@ TEST(EnhancedSpr, PhrasesAffricatesAndBursts) {
     EXPECT_EQ(calls[0].rfind("{, 1 <", 0), 0u) << calls[0];
     EXPECT_TRUE(matches(calls[0], R"(  % ni3hao3 %$)")) << calls[0];
     EXPECT_EQ(calls[1].rfind("{. 2$ <", 0), 0u) << calls[1];
-    EXPECT_TRUE(matches(calls[1], R"(\.3 _DZ\(p\d+\) _U1\()")) << calls[1];
+    EXPECT_TRUE(matches(calls[1], R"(\.3 _DZ\(p\d+,t\d+\) _U1\()")) << calls[1];
     EXPECT_FALSE(matches(calls[1], R"(_Z\()")) << calls[1];
-    EXPECT_TRUE(matches(calls[1], R"( _g\(p\d+,b[1-9]\d*\) )")) << calls[1];
+    EXPECT_TRUE(matches(calls[1], R"( _g\(p\d+,b[1-9]\d*,t\d+\) )")) << calls[1];
     EXPECT_TRUE(matches(calls[1], R"(  % zhong1guo2 ren2 %$)")) << calls[1];
 }
 

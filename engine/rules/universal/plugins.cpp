@@ -1,24 +1,22 @@
 // The module's plug-in table and the call of a service.
 #include <rules_universal/plugins.h>
 
+#include <mandarin/engine_calls.h>
 #include <mandarin/engine_link.h>
 #include <mandarin/user_dict.h>
-
-#include "annotation_procs.h"
+#include <rules_chinese/forms.h>
 #include <rules_chinese/phrase_breaks.h>
 #include <rules_chinese/procedures.h>
+#include <rules_universal/front_procs.h>
 #include <rules_universal/phrasing_procs.h>
 #include <rules_universal/procedures.h>
-#include <rules_chinese/forms.h>
 #include <rules_universal/structure_procs.h>
 
-#include <rules_universal/front_procs.h>
+#include "annotation_procs.h"
+#include "enhanced_spr_procs.h"
 #include "rule_support.h"
 #include "speech_passes.h"
 #include "speech_passes2.h"
-// Pinyin end to end: the host's phoneme messages.
-#include <mandarin/engine_calls.h>
-#include "enhanced_spr_procs.h"
 
 namespace {
 
