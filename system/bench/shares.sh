@@ -16,11 +16,11 @@ out="$(mktemp -d)"
 trap 'rm -rf "$out"' EXIT
 export ULXINI="${ULXINI:-$build/system/ulx.ini}" ULX_AUDIO_EMULATION="${ULX_AUDIO_EMULATION:-speed=100}"
 perf record -q -F 1999 -o "$out/perf.data" -- "$build/system/bench/ulx_bench" \
-  --benchmark_filter="$filter" --benchmark_min_time=3s >/dev/null 2>&1
+  --benchmark_filter="$filter" --benchmark_min_time=3 >/dev/null 2>&1
 # The back end's functions: what the klatt library's objects define.
-nm -C --defined-only "$build"/engine/frame/CMakeFiles/klatt.dir/*.o "$build"/engine/frame/CMakeFiles/klatt.dir/*/*.o 2>/dev/null |
+find "$build/engine/frame/CMakeFiles/klatt.dir" -name '*.o' -exec nm -C --defined-only {} + |
   awk '$2 ~ /^[TtWw]$/ { $1 = ""; $2 = ""; sub(/^  /, ""); print }' | sort -u >"$out/klatt.txt"
-perf report -i "$out/perf.data" --stdio --no-children --sort dso,sym -F overhead,dso,sym 2>/dev/null |
+perf report -i "$out/perf.data" --stdio --no-children --sort dso,sym 2>/dev/null |
   grep -v '^#' | grep -v '^$' >"$out/report.txt"
 awk -v klatt="$out/klatt.txt" '
   function bare(s) { gsub(/\(anonymous namespace\)::/, "", s); sub(/\(.*$/, "", s); return s }

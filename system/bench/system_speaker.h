@@ -19,8 +19,9 @@
 
 namespace system_speaker {
 
-// Mandarin: pinyin in bytes, characters in UCS-2.
-constexpr ULXLanguageDialect kPinyin = 0x60000;
+// Mandarin: annotated pinyin (code set 1, which the romanizer passes
+// through; code set 0 is GB18030), characters in UCS-2.
+constexpr ULXLanguageDialect kPinyin = 0x60100;
 constexpr ULXLanguageDialect kCharacters = 0x60800;
 
 // Sample-rate codes of ulxSampleRate.

@@ -3,7 +3,7 @@
 // random for a bounded time. Every synthesis ends with its done message
 // (ulxSynchronize returns true) or a stop that was reported (ulxStop
 // returns true); no thread stays stuck in a call. ULX_STRESS_SECONDS sets
-// the time (default 3).
+// the time (default 3), ULX_STRESS_THREADS the threads (default 8).
 #include <stdlib.h>
 
 #include <atomic>
@@ -52,6 +52,8 @@ struct Worker {
     std::atomic<bool> finished{false};
     int syntheses = 0, stops = 0, pauses = 0, voices = 0, deletes = 0;
     std::vector<std::string> faults;
+    std::string said;  // the text spoken last
+    int before = 0;    // the phase before this one
 };
 
 const char *const kPhases[] = {"idle", "new", "speak", "stop", "pause", "voice", "delete"};
@@ -59,7 +61,8 @@ const char *const kPhases[] = {"idle", "new", "speak", "stop", "pause", "voice",
 void fault(Worker &w, const std::string &what, Speaker &s) {
     if (w.faults.size() < 5) {
         std::ostringstream o;
-        o << what << ": status 0x" << std::hex << s.status() << " " << s.error();
+        o << what << " (\"" << w.said << "\" after " << kPhases[w.before] << "): status 0x"
+          << std::hex << s.status();
         w.faults.push_back(o.str());
     }
     ulxClearErrors(s.handle());
@@ -68,7 +71,7 @@ void fault(Worker &w, const std::string &what, Speaker &s) {
 void work(Worker &w, unsigned seed, Clock::time_point until) {
     std::mt19937 random(seed);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    auto text = [&] { return std::string(kTexts[pick(sizeof kTexts / sizeof *kTexts)]); };
+    auto text = [&] { return w.said = kTexts[pick(sizeof kTexts / sizeof *kTexts)]; };
     w.phase = 1;
     auto s = std::make_unique<Speaker>(system_speaker::kCharacters);
     while (Clock::now() < until && w.faults.size() < 5) {
@@ -123,6 +126,7 @@ void work(Worker &w, unsigned seed, Clock::time_point until) {
             w.deletes++;
             break;
         }
+        w.before = w.phase;
         w.phase = 0;
         ++w.ops;
     }
@@ -135,7 +139,8 @@ TEST(Stress, EightInstancesOnEightThreads) {
                                           std::chrono::duration<double>(seconds));
     // A call still running this long after the end is taken as stuck.
     const auto stuck = until + std::chrono::seconds(120);
-    std::vector<Worker> workers(8);
+    const char *t = getenv("ULX_STRESS_THREADS");
+    std::vector<Worker> workers(t && atoi(t) > 0 ? static_cast<size_t>(atoi(t)) : 8);
     std::vector<std::thread> threads;
     for (unsigned i = 0; i < workers.size(); i++)
         threads.emplace_back(work, std::ref(workers[i]), 1000 + i, until);
@@ -163,7 +168,7 @@ TEST(Stress, EightInstancesOnEightThreads) {
         printf("thread %zu: %d syntheses, %d stops, %d pauses, %d voices, %d deletes\n", i,
                w.syntheses, w.stops, w.pauses, w.voices, w.deletes);
     }
-    EXPECT_GT(ops, 8);
+    EXPECT_GT(ops, static_cast<int>(workers.size()));
 }
 
 }  // namespace
