@@ -96,7 +96,11 @@ TEST(Soak, OneInstanceSpeaksManySentences) {
                 total, samples / 22050.0, warmBytes / (1024.0 * 1024.0), warm,
                 peakBytes / (1024.0 * 1024.0), grown);
     RecordProperty("resident_growth_KiB", static_cast<int>(grown * 1024));
+#ifdef ULX_PLAIN_BUILD
+    // Under the sanitizers freed memory is held in quarantine: there the
+    // leak check at exit stands for this bound.
     EXPECT_LT(grown, 1.0) << "resident memory grew after the first " << warm << " sentences";
+#endif
 }
 
 }  // namespace
