@@ -46,7 +46,7 @@ std::string sentence(int i, bool all) {
     case 1: return "今天是2026年" + std::to_string(i % 12 + 1) + "月" + std::to_string(i % 28 + 1) + "日。";
     case 2: return "这本书一共有" + num + "页，价格是" + std::to_string(n % 500) + ".50元。";
     case 3: return "我们明天上午" + std::to_string(i % 12 + 1) + "点在北京站见面。";
-    case 4: return "`vs180 老师说得很快。`vs100 现在正常了。";
+    case 4: return "`vs70 老师说得很快。`vs50 现在正常了。";
     case 5: return "请拨打电话010-" + std::to_string(10000000 + n * 1234 % 90000000) + "。";
     case 6: return "一个人不会去，不是吗？";
     case 7: return "`vv60 小声一点，孩子们在睡觉。`vv100";
