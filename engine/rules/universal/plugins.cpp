@@ -20,7 +20,7 @@
 
 namespace {
 
-RulePlugins makeModuleTable() {
+constexpr RulePlugins makeModuleTable() {
     RulePlugins t{};
     t.service[svc::normalize_text] = plug<&normalize_text>;
     t.service[svc::potential_sent_end] = plug<&potential_sent_end>;
@@ -144,7 +144,7 @@ RulePlugins makeModuleTable() {
     return t;
 }
 
-const RulePlugins kModule = makeModuleTable();
+constexpr RulePlugins kModule = makeModuleTable();
 
 }  // namespace
 
