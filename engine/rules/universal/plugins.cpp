@@ -16,6 +16,8 @@
 #include "rule_support.h"
 #include "speech_passes.h"
 #include "speech_passes2.h"
+// Pinyin end to end: the host's phoneme messages.
+#include <mandarin/engine_calls.h>
 
 namespace {
 
@@ -134,6 +136,10 @@ RulePlugins makeModuleTable() {
     // and the levels of a pitch code (sandhi, called by the tone contour).
     t.service[svc::get_preformant_var] = plug<&get_preformant_var>;
     t.service[svc::get_tone_level] = plug<&get_tone_level>;
+    // Pinyin end to end: each synthesized range tells the host where its
+    // phone starts (the application's phoneme messages).
+    t.service[svc::placePhoneme] = plug<&placePhoneme>;
+    t.service[svc::placePhonemeText] = plug<&placePhonemeText>;
     return t;
 }
 
