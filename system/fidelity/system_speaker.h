@@ -10,6 +10,7 @@
 #include <stdint.h>
 #include <stdlib.h>
 
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -117,6 +118,8 @@ public:
     }
 
     ULXHand h = NULL_ULX_HAND;
+    // Called with every message inside the callback (null: nothing).
+    std::function<void(int32_t message)> onMessage;
 
 private:
     static int32_t callback(ULXHand, int32_t message, intptr_t param, void *data) {
@@ -141,6 +144,7 @@ private:
             }
         }
         s->m_heard.push_back(m);
+        if (s->onMessage) s->onMessage(message);
         return ulxProcessed;
     }
 
