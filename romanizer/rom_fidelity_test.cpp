@@ -96,6 +96,8 @@ TEST_F(RomFidelity, SyllablesOfEverydaySentences) {
         {"他跑得很快", "ta1 pao3 de0 hen3 kuai4", 0, 0},
         {"我得走了", "wo2 dei3 zou3 le0", 0, 0},
         {"你种过吗", "ni3 zhong4 guo4 ma0", 0, 0},
+        {"人参很贵", "ren2 shen1 hen3 gui4", 0, 0},
+        {"这是一场灾难", "zhe4 shi4 yi4 chang3 zai1 nan4", 0, 0},
         // 一 and 不 as spoken; third tones inside a word are the engine's.
         {"他买了一本书", "ta1 mai3 le0 yi4 ben3 shu1", 0, 0},
         {"来了一个人", "lai2 le0 yi2 ge4 ren2", 0, 0},

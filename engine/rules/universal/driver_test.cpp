@@ -209,6 +209,27 @@ TEST(Indices, WordAndUserIndicesFromCharCountFields) {
     EXPECT_EQ(r.rec.userIndices, 2);
 }
 
+// The user-index annotations of each sentence are numbered from 1: the count
+// of those reported starts afresh with them, or every sentence after the
+// first would lose its indices.
+TEST(Indices, UserIndicesOfTheNextSentenceAreReported) {
+    DriverRig r;
+    readAll(r, "abc");
+    const int s = stm::char_count;
+    RObj first = rxRightOf(r.rx, univ::ptrOf(r.g().chart_first), s);
+    while (first && rxIsSync(first)) first = rxRightOf(r.rx, first, s);
+    ASSERT_NE(first, nullptr);
+    // The first sentence had two and reported them.
+    univ::setShort(r.g().anno_user_index, 2);
+    univ::setShort(r.g().reported_user_index, 2);
+    ASSERT_EQ(reset_sent_vars(r.rx), 0);
+    // The next one marks its first as 1 again.
+    rulixPutField(s, fld::char_count::usr_indx, TFLDS(first), 1);
+    r.rec.userIndices = 0;
+    EXPECT_EQ(text_index(r.rx, &r.g().input_end_ptr), 0);
+    EXPECT_EQ(r.rec.userIndices, 1);
+}
+
 TEST(InputReading, NoReadinOnceEnoughWaits) {
     struct Case {
         std::string text;

@@ -17,6 +17,8 @@
 #include "rule_support.h"
 #include "speech_passes.h"
 #include "speech_passes2.h"
+// Pinyin end to end: the host's phoneme messages.
+#include <mandarin/engine_calls.h>
 
 namespace {
 

@@ -51,7 +51,10 @@ int reset_sent_vars(Rulix_This_Struct *self) {
                put_i(&g.input_end_reached, 0), put_i(&g.normalized_char_count, 0),
                put_i(&g.spelled_forced_synthesis, 0), put_i(&g.sentence_end_found, 0),
                put_i(&g.prev_token_kind, 0), put_i(&g.token_kind, 0), put_i(&g.anno_word_cat, 0),
-               put_i(&g.anno_user_index, 0), put_i(&g.index_carry, 0)),
+               // The user indices of a sentence are counted from 0, and
+               // so are those already reported.
+               put_i(&g.anno_user_index, 0), put_i(&g.reported_user_index, 0),
+               put_i(&g.index_carry, 0)),
         test(in_stream(first, stm::inp), put(&g.first_input_ptr, first)),
         action(put(g.word_vals.ptr(), g.default_word_token.ptr()),
                put_var_field(g.word_vals.ptr(), stm::word, fld::word::name, 1),

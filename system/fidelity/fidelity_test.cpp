@@ -1,0 +1,174 @@
+// Chinese text read as a listener expects: every sentence of
+// sentences.tsv through the whole system (libulx, the romanizer, the
+// engine), its syllables and tones taken from the engine's phonetic
+// notation and compared with the table; the romanizer alone on the same
+// text tells which module a wrong reading comes from.
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <ulxmodule.h>
+
+#include "pinyin_compare.h"
+#include "rom_convert_text.h"
+#include "system_speaker.h"
+
+namespace {
+
+using namespace systest;
+
+struct Row {
+    std::string group, text, pinyin;
+};
+
+std::vector<Row> table() {
+    std::vector<Row> rows;
+    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/sentences.tsv");
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.empty() || line[0] == '#') continue;
+        Row r;
+        std::istringstream f(line);
+        std::getline(f, r.group, '\t');
+        std::getline(f, r.text, '\t');
+        std::getline(f, r.pinyin);
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+// The syllables of the romanizer's annotated output: the reading after a
+// word annotation ("`gRu3.1_wo3"), plain words (letters with tone digits),
+// overrides.
+std::vector<Syllable> romanizerSyllables(const std::string &out) {
+    std::vector<Syllable> all;
+    std::istringstream in(out);
+    std::string w;
+    while (in >> w) {
+        if (w.compare(0, 2, "`[") == 0) {
+            for (auto &s : engineSyllables(w)) all.push_back(s);
+            continue;
+        }
+        if (w[0] == '`') {
+            size_t bar = w.find('_');
+            if (w.compare(0, 2, "`g") != 0 || bar == std::string::npos) continue;
+            w.erase(0, bar + 1);
+        }
+        std::string syl;
+        for (char c : w) {
+            syl += c;
+            if (c >= '0' && c <= '5') {
+                Syllable s;
+                if (parseSyllable(syl, &s)) all.push_back(s);
+                syl.clear();
+            }
+        }
+        Syllable s;
+        if (!syl.empty() && parseSyllable(syl, &s) && syl.find_first_of(".,!?") == std::string::npos)
+            all.push_back(s);
+    }
+    return all;
+}
+
+double percent(int part, int whole) { return whole ? 100.0 * part / whole : 0.0; }
+
+TEST(PinyinCompare, AlignsSpellingsSandhiAndForeignWords) {
+    // ü in every spelling, the neutral tone without a digit, erhua joined.
+    auto got = engineSyllables("`2 `[+.nu:3.er2] `[+.lv4.luu4.de] `2 `[+.wan2er].");
+    EXPECT_EQ("nv3 er2 lv4 lv4 de0 wan2 er0", spell(got));
+    Score s = compare(syllablesOf("nv3 er2 lv4 lv4 de0 wan2 er0"), got);
+    EXPECT_EQ(7, s.syllables);
+    EXPECT_EQ(7, s.tonesRight);
+    // A missing syllable costs one, not the rest; an extra one costs one.
+    s = compare(syllablesOf("wo3 bu2 qu4 le0"), syllablesOf("wo3 qu4 le0 ma0"));
+    EXPECT_EQ(5, s.syllables);
+    EXPECT_EQ(3, s.lettersRight);
+    // Third tone before a third tone may be spoken as the second.
+    s = compare(syllablesOf("ni3 hao3"), syllablesOf("ni2 hao3"));
+    EXPECT_EQ(2, s.tonesRight);
+    s = compare(syllablesOf("ni3 hao3"), syllablesOf("ni3 hao2"));
+    EXPECT_EQ(1, s.tonesRight);
+    // An English word takes whatever its letters were read as.
+    s = compare(syllablesOf("ta1 shuo1 [hello]"), syllablesOf("ta1 shuo1 ha1 lou1"));
+    EXPECT_EQ(2, s.syllables);
+    EXPECT_EQ(2, s.tonesRight);
+}
+
+class RomanizerAlone {
+public:
+    RomanizerAlone() : m_lib(dlopen(ROM_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {
+        if (!m_lib) return;
+        auto get = reinterpret_cast<RomGetObjectFn>(dlsym(m_lib, "getRomObject"));
+        if (!get || get(2, &rom, nullptr, nullptr) != 1) rom = nullptr;
+    }
+    ~RomanizerAlone() {
+        if (rom) rom->release();
+        if (m_lib) dlclose(m_lib);
+    }
+    RomanizerAlone(const RomanizerAlone &) = delete;
+    RomanizerAlone &operator=(const RomanizerAlone &) = delete;
+    RomInstance *rom = nullptr;
+
+private:
+    void *m_lib;
+};
+
+TEST(Fidelity, SentencesAreReadAsTheTableSays) {
+    std::vector<Row> rows = table();
+    ASSERT_GE(rows.size(), 100u);
+    Speaker speaker;
+    ASSERT_NE(NULL_ULX_HAND, speaker.h);
+    ASSERT_TRUE(speaker.useBuffer());
+    // Annotations in text on: the romanizer reads numbers, dates, times,
+    // money and telephone numbers into words.
+    ASSERT_EQ(0, ulxSetParam(speaker.h, ulxAnnotationsInText, 1));
+    RomanizerAlone romanizer;
+    ASSERT_NE(nullptr, romanizer.rom) << dlerror();
+    Score whole, rom;
+    std::string wrong;
+    for (const Row &r : rows) {
+        std::vector<Syllable> want = syllablesOf(r.pinyin);
+        std::string notation = speaker.phonemes(r.text);
+        // A sentence the engine refuses counts its syllables as wrong
+        // (ForeignWordLeavesTheRestOfTheSentence shows the one known).
+        ulxClearErrors(speaker.h);
+        std::vector<Syllable> got = engineSyllables(notation);
+        Score s = compare(want, got);
+        whole += s;
+        RomConversion c = romConvertText(romanizer.rom, r.text.c_str(), 1, 0);
+        std::vector<Syllable> romGot = romanizerSyllables(c.out);
+        Score sr = compare(want, romGot);
+        rom += sr;
+        if (s.tonesRight != s.syllables || sr.tonesRight != sr.syllables)
+            wrong += r.group + " " + r.text + "\n  want   " + spell(want) + "\n  system " +
+                     spell(got) + "   (" + notation + ")\n  romanizer " + spell(romGot) +
+                     "   (" + c.out + ")\n";
+    }
+    double letters = percent(whole.lettersRight, whole.syllables);
+    double tones = percent(whole.tonesRight, whole.syllables);
+    std::printf("fidelity: %zu sentences, %d syllables: %.1f %% syllables right, %.1f %% with "
+                "their tones (romanizer alone %.1f %%, %.1f %%)\n",
+                rows.size(), whole.syllables, letters, tones,
+                percent(rom.lettersRight, rom.syllables), percent(rom.tonesRight, rom.syllables));
+    EXPECT_GE(letters, 95.0) << wrong;
+    EXPECT_GE(tones, 95.0) << wrong;
+    if (const char *all = getenv("ULX_FIDELITY_SHOW"); all && *all) std::printf("%s", wrong.c_str());
+}
+
+// An English word inside Chinese text: the engine has no English rules yet,
+// so the word itself is silent, but the words after it must still be read.
+// Today the engine stops the sentence at the word with a rule error.
+TEST(Fidelity, DISABLED_ForeignWordLeavesTheRestOfTheSentence) {
+    Speaker speaker;
+    ASSERT_TRUE(speaker.useBuffer());
+    std::string notation = speaker.phonemes("我用iPhone打电话。");
+    EXPECT_EQ(0, ulxProgStatus(speaker.h));
+    EXPECT_EQ("wo3 yong4 da3 dian4 hua4", spell(engineSyllables(notation))) << notation;
+}
+
+}  // namespace
