@@ -1,15 +1,74 @@
 #!/usr/bin/env bash
-# Speaks a sentence into a sound file with the example program.
+# Speaks a text into a sound file with the example program and the real
+# modules: installs what the build needs, builds (Release) only the library,
+# the three modules, the two registration tools and the example, registers
+# the modules in an ulx.ini of the demo's own build folder and speaks.
+#
+# Usage: scripts/demo.sh [TEXT] [FILE]
+#   TEXT  UTF-8: Chinese characters, or annotated pinyin such as "ni3 hao3."
+#         (default "你好，世界。")
+#   FILE  the sound file; its extension picks the format: wav, au, snd, ral,
+#         rau (default hello.wav)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+text="${1:-你好，世界。}"
+out="${2:-hello.wav}"
+build="$root/build/demo"
+
 bash "$root/scripts/setup-deps.sh"
-# The engine's rules do not turn text into speech yet, so a sound file would
-# hold none; this turns on when the Chinese rules speak end to end.
-engine_speaks=0
-if [ "$engine_speaks" != 1 ]; then
-  echo "The engine does not speak text yet: nothing can be spoken." >&2
-  exit 1
+
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 fi
-cmake -S "$root" -B "$root/build/demo" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-cmake --build "$root/build/demo" -j "$(nproc)"
-"$root/build/demo/examples/ulxspeak" -o "${2:-$root/hello.wav}" "${1:-你好，世界。}"
+echo "demo: building in $build" >&2
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+# CMAKE_BUILD_PARALLEL_LEVEL limits the jobs (ninja runs one per core and two).
+cmake --build "$build" --target ulx ulxspeak mandarin romanizer ssmlfilter regcfg plugset
+
+engine="$build/engine/frame/mandarin.so"
+romanizer="$build/romanizer/romanizer.so"
+filter="$build/ssmlfilter/ssmlfilter.so"
+for f in "$engine" "$romanizer" "$filter" "$build/tools/regcfg/regcfg" \
+  "$build/tools/plugset/plugset" "$build/examples/ulxspeak"; do
+  [ -e "$f" ] || { echo "demo: $f was not built" >&2; exit 1; }
+done
+
+# A fresh ulx.ini: the engine and the romanizer write their own entries
+# through regcfg (their UnixReg answers 0 on success). The SSML filter is
+# registered with plugset as a language-independent filter, where libulx
+# looks for it by its description; its own UnixReg would write a "1.0"
+# section without an engine, which instances without a language would pick.
+ini="$build/ulx.ini"
+rm -f "$ini"
+register() {
+  local rc=0
+  "$build/tools/regcfg/regcfg" "$1" "$build" >/dev/null || rc=$?
+  if [ "$rc" != 0 ]; then
+    echo "demo: regcfg $1 answered $rc" >&2
+    exit 1
+  fi
+}
+register "$engine"
+register "$romanizer"
+"$build/tools/plugset/plugset" /lang:all /filter:1 "/path:$filter" "/name:NUV SSML Filter" \
+  "/ULXINI:$ini" >/dev/null
+grep -q '^Path_Rom=' "$ini" && grep -q '^Path_Filter1=' "$ini" ||
+  { echo "demo: the registration left $ini incomplete" >&2; exit 1; }
+
+export ULXINI="$ini"
+# Without a sound device libulx opens an emulated one (the speech goes to
+# the file all the same).
+device=0
+for d in /dev/dsp /dev/dsp1 /dev/dsp2; do [ -e "$d" ] && device=1; done
+if [ "$device" = 0 ]; then
+  export ULX_AUDIO_EMULATION="${ULX_AUDIO_EMULATION:-speed=100}"
+fi
+# Language 6.0 in code set 8: the example hands the UTF-8 text on as UCS-2.
+"$build/examples/ulxspeak" -l 6.0.8 -o "$out" "$text"
+[ -s "$out" ] || { echo "demo: nothing was written to $out" >&2; exit 1; }
+if command -v soxi >/dev/null; then
+  echo "demo: wrote $out ($(soxi -d "$out"), $(soxi -r "$out") Hz)" >&2
+else
+  echo "demo: wrote $out" >&2
+fi
