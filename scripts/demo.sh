@@ -5,7 +5,8 @@
 # the modules in an ulx.ini of the demo's own build folder and speaks.
 #
 # Usage: scripts/demo.sh [TEXT] [FILE]
-#   TEXT  UTF-8: Chinese characters, or annotated pinyin such as "ni3 hao3."
+#   TEXT  UTF-8: Chinese characters (SSML as well), or annotated pinyin such
+#         as "ni3 hao3."
 #         (default "你好，世界。")
 #   FILE  the sound file; its extension picks the format: wav, au, snd, ral,
 #         rau (default hello.wav)
@@ -65,7 +66,16 @@ if [ "$device" = 0 ]; then
   export ULX_AUDIO_EMULATION="${ULX_AUDIO_EMULATION:-speed=100}"
 fi
 # Language 6.0 in code set 8: the example hands the UTF-8 text on as UCS-2.
-"$build/examples/ulxspeak" -l 6.0.8 -o "$out" "$text"
+# Annotated pinyin (syllables with tone digits, no characters but ü) goes
+# in the pinyin code set 1, which the romanizer passes through unchanged:
+# in the others it reads letters and digits as English and numbers.
+lang=6.0.8
+if [[ "$text" =~ [a-zA-Z][1-5] ]] && ! printf '%s' "${text//[üÜ]/}" | LC_ALL=C grep -q '[^ -~]'; then
+  lang=6.0.1
+fi
+# The library appends to a sound file that exists: start a new one.
+rm -f "$out"
+"$build/examples/ulxspeak" -l "$lang" -o "$out" "$text"
 [ -s "$out" ] || { echo "demo: nothing was written to $out" >&2; exit 1; }
 if command -v soxi >/dev/null; then
   echo "demo: wrote $out ($(soxi -d "$out"), $(soxi -r "$out") Hz)" >&2
