@@ -54,8 +54,12 @@ register "$engine"
 register "$romanizer"
 "$build/tools/plugset/plugset" /lang:all /filter:1 "/path:$filter" "/name:NUV SSML Filter" \
   "/ULXINI:$ini" >/dev/null
-grep -q '^Path_Rom=' "$ini" && grep -q '^Path_Filter1=' "$ini" ||
-  { echo "demo: the registration left $ini incomplete" >&2; exit 1; }
+for key in Path Path_Rom Path_Filter1; do
+  if ! grep -q "^$key=" "$ini"; then
+    echo "demo: the registration left no $key in $ini" >&2
+    exit 1
+  fi
+done
 
 export ULXINI="$ini"
 # Without a sound device libulx opens an emulated one (the speech goes to
