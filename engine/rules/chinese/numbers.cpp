@@ -44,7 +44,7 @@ int convert_chi_digits_to_words(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 int convert_chi_digits(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr a(p, a_arg), t(p, a_arg);
+    Ptr a(p, a_arg);
     InOut end(p, p_arg);
     VarStruct *n = &g.digit_count;
     auto byDigits = [&](auto reader) { return call_ignoring(reader, a, end); };
@@ -53,7 +53,9 @@ int convert_chi_digits(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
         return seq(put(&g.number_format, &g.numf_digits), call_ignoring(single_chars_token, a, end));
     };
     return p.run(
-        action(call_ignoring(count_digits, a, t)),
+        // The number ends where the count ends: the front end hands over
+        // only where the token starts.
+        action(call_ignoring(count_digits, a, end)),
         test(is_eq(n, 1), byDigits(chi_char_name), succeed()),
         test(is_eq(n, 2), is_eq(&g.year_mode, 2), oneByOne(), succeed()),
         test(is_eq(n, 2), byDigits(convert_chi_double), succeed()),
