@@ -30,8 +30,8 @@ auto dateSeparator() {
     return alt(lit(L::L43), lit(L::L44), lit(L::L45));
 }
 // A month or day of one digit is read by its name, of two as a number.
-auto readPart(VarStruct *from, VarStruct *to) {
-    return alt(seq(scan_from(from, kInp), pass_token(), pass_token(), at_end(to),
+auto readPart(VarStruct *from, VarStruct *to, VarStruct *here) {
+    return alt(seq(scan_from(from, kInp), pass_token(), pass_token(), at_position(to, here),
                    call_ignoring(convert_chi_double, from, to)),
                call_ignoring(single_chars, from, to));
 }
@@ -52,7 +52,7 @@ int chi_hyphen_date(Rulix_This_Struct *self, CV *a_arg) {
 int convert_chi_date(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr a(p, a_arg), y(p), ms(p), me(p), ds(p), de(p), ys(p), n(p), c(p);
+    Ptr a(p, a_arg), y(p), ms(p), me(p), ds(p), de(p), ys(p), n(p), c(p), h(p);
     InOut end(p, p_arg);
     // Month, day, year: the separators are one and the same.
     auto mdy = [&](const Lit &sep) {
@@ -64,12 +64,12 @@ int convert_chi_date(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
         test(scan_from(a, kInp), yearDigits(), scan_position(y), dateSeparator(), scan_position(ms),
              month(), scan_position(me), dateSeparator(), scan_position(ds), day(),
              scan_position(de), call(end_of_word, de), put(&g.number_format, &g.numf_date),
-             call_ignoring(single_chars, a, y), replaceBy(y, ms, D::W11), readPart(ms, me),
-             replaceBy(me, ds, D::W12), readPart(ds, de), right_at(de), insert_before(D::W14),
+             call_ignoring(single_chars, a, y), replaceBy(y, ms, D::W11), readPart(ms, me, h),
+             replaceBy(me, ds, D::W12), readPart(ds, de, h), right_at(de), insert_before(D::W14),
              set(end, de), succeed()),
         // Read in place, then the year's reading moved in front of the month.
-        test(alt(mdy(L::L44), mdy(L::L45)), put(&g.number_format, &g.numf_date), readPart(a, me),
-             right_at(me), insert_before(D::W12), readPart(ds, de), right_at(de),
+        test(alt(mdy(L::L44), mdy(L::L45)), put(&g.number_format, &g.numf_date), readPart(a, me, h),
+             right_at(me), insert_before(D::W12), readPart(ds, de, h), right_at(de),
              insert_before(D::W15), call_ignoring(single_chars, ys, y), right_at(y),
              insert_before(D::W11), left_at(a), new_sync_after(kInp), store_right(n),
              call_ignoring(copy_string, ys, y, c, n),

@@ -8,6 +8,7 @@
 #include <rules_universal/plugins.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_text.h>
 
 #include "chiforms_literals.h"
 #include <rules_universal/front_procs.h>
@@ -29,6 +30,13 @@ inline auto digit() {
 // The next token is a digit; the scan stays.
 inline auto digit_ahead() {
     return rk::field_is(stm::inp, fld::inp::character_type, val::inp_character_type::digit);
+}
+
+// The scan stands at p's position (at_end also holds where nothing
+// follows: a number's last digits before the text's end); here a scratch
+// pointer.
+inline auto at_position(VarStruct *p, VarStruct *here) {
+    return rk::seq(rk::scan_position(here), rk::same_position(here, p, stm::inp));
 }
 
 }  // namespace cf

@@ -136,6 +136,26 @@ TEST(ChineseNumbers, ReadWithTheirMagnitudes) {
     }
 }
 
+// The front end hands over only where the number starts: the reader finds
+// its end (and gives it back after what it read).
+TEST(ChineseNumbers, TheEndIsFoundFromTheStart) {
+    const Case cases[] = {
+        {"123", "yi4 bai3 er4 shi2 san1"},
+        {"10005", "yi2 wan4 ling2 wu3"},
+        {"1,234", "yi4 qian1 liang3 bai3 san1 shi2 si4"},
+    };
+    for (const Case &c : cases) {
+        Rig r(std::string("you3 ") + c.text + " ge4");
+        r.word(0, 4);
+        EXPECT_EQ(r.digits(5, 5), 0) << c.text;
+        EXPECT_EQ(heard(r.rx), std::string("you3 ") + c.heard + " ge4") << c.text;
+        // Given back at the blank after the number's reading.
+        RObj next = univ::inpRight(r.rx, univ::ptrOf(r.b));
+        ASSERT_NE(next, nullptr) << c.text;
+        EXPECT_EQ(univ::inpSymbol(next), val::inp_name::separator) << c.text;
+    }
+}
+
 TEST(ChineseNumbers, YearModeTwoAndTheDecimalFlag) {
     Rig r("2008 12");
     r.g().year_mode.sval = 2;
@@ -304,6 +324,7 @@ TEST(ChineseNumberForms, FractionsPercentDegreesAndMoney) {
         {"$50", 1, "wu3 shi2 mei3 yuan2"},
         {"\x80" "3.5", 7, "san1 dian3 wu3 ou1 yuan2"},
         {"\xa3" "20", 4, "er4 shi2 ying1 bang4"},
+        {"\xa5" "50", 2, "wu3 shi2 yuan2"},
     };
     for (const Money &m : money) {
         Rig r(std::string(m.text) + " ba0");
@@ -313,6 +334,8 @@ TEST(ChineseNumberForms, FractionsPercentDegreesAndMoney) {
         r.range(1, 1);
         EXPECT_EQ(convert_chi_monetary_exp(r.rx, &r.a, &r.b, &code, &none), 0) << m.text;
         EXPECT_EQ(heard(r.rx), std::string(m.heard) + " ba0") << m.text;
+        // A number token: the front end builds the words of what was read.
+        EXPECT_EQ(r.g().token_kind.sval, r.g().tok_number.sval) << m.text;
     }
     // Without an amount the sign is left to its name.
     Rig bare("$ ba0");
@@ -429,6 +452,18 @@ TEST(ChineseLetters, ForeignWordsPlainFormsAndAcronyms) {
         setWordVal(r.rx, fld::word::forgn, val::word_forgn::not_yes);
         const int at = text.rfind(' ') == std::string::npos ? 0 : static_cast<int>(text.rfind(' ')) + 1;
         r.range(text[0] == 'x' ? at : 0, 0);
+        EXPECT_EQ(set_foreign_word_vals(r.rx, &r.a), 0) << f.text;
+        EXPECT_EQ(r.g().current_language.sval == r.g().lang_english.sval, f.english) << f.text;
+    }
+    // Without a mark, the word the next word copies is not foreign (the
+    // template after start): pinyin stays Chinese, a bare letter word
+    // turns English.
+    for (const Foreign &f : {Foreign{"ni3hao3 ma", false}, Foreign{"hello", true}}) {
+        Rig r(f.text);
+        EXPECT_EQ(rulixGetField(stm::word, fld::word::forgn, rxTokenVarArea(r.g().word_vals.ptr())),
+                  val::word_forgn::not_yes)
+            << f.text;
+        r.range(0, 0);
         EXPECT_EQ(set_foreign_word_vals(r.rx, &r.a), 0) << f.text;
         EXPECT_EQ(r.g().current_language.sval == r.g().lang_english.sval, f.english) << f.text;
     }

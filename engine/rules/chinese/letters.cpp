@@ -40,6 +40,9 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
     Ptr a(p, a_arg), x(p);
     VarStruct *word = g.word_vals.ptr();
     auto english = [&] { return put(&g.current_language, &g.lang_english); };
+    // word_vals starts every sentence as the default word token, whose
+    // forgn is ~yes (init_vars): only a word marked foreign (an annotation,
+    // or step 6 for the earlier tokens of the same word) is English here.
     return p.run(
         action(put(&g.current_language, &g.lang_chinese)),
         test(token_field_is(word, fld::word::forgn, val::word_forgn::yes), english(), succeed()),

@@ -44,16 +44,20 @@ int convert_chi_digits_to_words(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 int convert_chi_digits(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr a(p, a_arg), t(p, a_arg);
+    Ptr a(p, a_arg);
     InOut end(p, p_arg);
     VarStruct *n = &g.digit_count;
     auto byDigits = [&](auto reader) { return call_ignoring(reader, a, end); };
     // Digit by digit, each digit by its own name.
     auto oneByOne = [&] {
-        return seq(put(&g.number_format, &g.numf_digits), call_ignoring(single_chars_token, a, end));
+        // The counted digits only: the token's other characters (the
+        // sentence's period) are left to the later classes.
+        return seq(put(&g.number_format, &g.numf_digits), call_ignoring(single_chars, a, end));
     };
     return p.run(
-        action(call_ignoring(count_digits, a, t)),
+        // The number ends where the count ends: the front end hands over
+        // only where the token starts.
+        action(call_ignoring(count_digits, a, end)),
         test(is_eq(n, 1), byDigits(chi_char_name), succeed()),
         test(is_eq(n, 2), is_eq(&g.year_mode, 2), oneByOne(), succeed()),
         test(is_eq(n, 2), byDigits(convert_chi_double), succeed()),
@@ -109,7 +113,7 @@ int convert_chi_tenthousands(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int convert_chi_thousands(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    Ptr a(p, a_arg), r(p), s(p), t(p);
+    Ptr a(p, a_arg), r(p), s(p), t(p), here(p);
     InOut end(p, p_arg);
     auto sep = [] { return opt(lit(L::L68)); };
     return p.run(
@@ -118,12 +122,12 @@ int convert_chi_thousands(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
              insert(L::W25), call_ignoring(convert_chi_double, s, end), succeed()),
         test(scan_from(a, kInp), lit(L::L42), sep(), sep(), scan_position(r),
              call_ignoring(convert_chi_hundreds, r, end), succeed()),
-        test(scan_from(a, kInp), pass_token(), at_end(end), call_ignoring(chi_char_name, a, end),
-             succeed()),
-        test(scan_from(a, kInp), pass_token(), pass_token(), at_end(end),
+        test(scan_from(a, kInp), pass_token(), at_position(end, here),
+             call_ignoring(chi_char_name, a, end), succeed()),
+        test(scan_from(a, kInp), pass_token(), pass_token(), at_position(end, here),
              call_ignoring(convert_chi_double, a, end), succeed()),
-        test(scan_from(a, kInp), pass_token(), sep(), pass_token(), pass_token(), at_end(end),
-             call_ignoring(convert_chi_hundreds, a, end), succeed()),
+        test(scan_from(a, kInp), pass_token(), sep(), pass_token(), pass_token(),
+             at_position(end, here), call_ignoring(convert_chi_hundreds, a, end), succeed()),
         // The thousands digit and its word; then the hundreds.
         action(scan_from(a, kInp), pass_token(), scan_position(t), call_ignoring(chi_char_name, a, t),
                right_at(t), insert_before(L::W26)),

@@ -133,13 +133,16 @@ int convert_chi_monetary_exp(Rulix_This_Struct *self, CV *a_arg, CV *p_arg, CV *
         return test(equal(code, which), right_at(e), insert_before(word), set(end, e), succeed());
     };
     return p.run(test(no(alt(equal(code, &g.currency_code_1), equal(code, &g.currency_code_7),
-                             equal(code, &g.currency_code_4))),
+                             equal(code, &g.currency_code_4), equal(code, &g.currency_code_2))),
                       fail()),
                  test(scan_from(a, kInp), digit_ahead(),
                       greedy(1, alt(digit(), seq(lit(L::L68), digit_ahead()))), scan_position(e),
-                      call_ignoring(convert_chi_digits_to_words, a, e)),
+                      call_ignoring(convert_chi_digits_to_words, a, e),
+                      // A number token: the front end builds its words.
+                      put(&g.token_kind, &g.tok_number)),
                  test(is_null(e), fail()), currency(&g.currency_code_1, P::dollar),
                  currency(&g.currency_code_7, P::euro), currency(&g.currency_code_4, P::pound),
+                 currency(&g.currency_code_2, P::yuan),
                  action(fail()));
 }
 

@@ -136,6 +136,9 @@ struct AnnoRig : Rig {
     AnnoRig() : Rig(false) {
         annoRecord() = &rec;
         plugins.hook[hook::char_name] = {annoRecordName, annoRecordName};
+        // The language a test sets holds for every token of its text: no
+        // per-token foreign-word test.
+        plugins.service[svc::set_foreign_word_vals] = nullptr;
         plugins.service[svc::normalize_text] = annoNormalize;
         plugins.service[svc::build_phrases] = annoBuildPhrases;
         engsynRegisterAnnoCallback(rx, annoCallbackRecorder, &rec);

@@ -296,7 +296,8 @@ TEST(Annotations, NoTextLost) {
         // "g"; with no count after them all are read out.
         {"`gni3", "`:2 g:2 n:2 i:2 3:2", "ni3"},
         {"`xyz ni3", "`:2 x:2 y:2 z:2", "ni3"},
-        {"`vs%+25 ni3", "`:2 v:2 s:2 %:0 +:0 2:0 5:0", "ni3"},
+        // The digits after it are a Chinese number, not read by name.
+        {"`vs%+25 ni3", "`:2 v:2 s:2 %:0 +:0", "er4shi2wu3"},
         {"``ni3", "", "ni3"},
         {"`ts9ni3", "`:2 t:2 s:2 9:2", "ni3"},
     };

@@ -211,12 +211,14 @@ int misc_chars(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         action(scan_from(cur, stm::inp), pass_token(), scan_position(next)),
         test(scan_from(cur, stm::inp), is_char(n::silent_char), succeed()),
         money(n::currency_1, &g.currency_code_1), money(n::currency_7, &g.currency_code_7),
+        money(n::currency_2, &g.currency_code_2),
         test(no(in_language(self, {&g.lang_code_5, &g.lang_code_9})),
              scan_from(cur, stm::inp), is_char(n::currency_4),
              call(convert_monetary_exp, next, next, &g.currency_code_4, &g.misc_code_0),
              succeed()),
-        // Every other character is read by its name, so none is lost.
-        action(opt(call(char_name, cur, next)), succeed()));
+        // Every other character is read by its name, so none is lost; as a
+        // token of spelled characters, so its words are built.
+        action(opt(call(single_chars, cur, next)), succeed()));
 }
 
 int handle_end_of_rulix(Rulix_This_Struct *self, FV *p_arg) {

@@ -24,6 +24,8 @@ int markNamed(Rulix_This_Struct *rx, VarStruct *const *a) {
 std::string run(const std::string &text) {
     Rig r(false);
     r.plugins.hook[hook::char_name] = {markNamed, markNamed};
+    // Chinese holds for every token (Latin letters would turn English).
+    r.plugins.service[svc::set_foreign_word_vals] = nullptr;
     if (engsynStart(r.rx) != 0) return "not started";
     if (r.sentences(text) != 0) return "failed";
     return inpText(r.rx);

@@ -95,6 +95,8 @@ struct FrontRig : Rig {
         names() = &rec;
         for (HookTargets &h : plugins.hook) (void)h;
         plugins.hook[hook::char_name] = {recordName, recordName};
+        // Chinese holds for every token (Latin letters would turn English).
+        plugins.service[svc::set_foreign_word_vals] = nullptr;
         plugins.service[svc::handle_SPR] = standInSpr;
         plugins.service[svc::build_words] = countWords;
         started = engsynStart(rx) == 0;

@@ -120,10 +120,6 @@ constexpr RulePlugins makeModuleTable() {
     // the Chinese action dictionaries.
     t.hook[hook::tok_dict].chi = plug<&chi_tok_dict>;
     t.hook[hook::abbr].chi = plug<&chi_abbr>;
-    // The character names, the digit reader and the foreign-word test
-    // (chi_char_name, convert_chi_digits_to_words, set_foreign_word_vals)
-    // wait until the annotation, normaliser and registration tests no
-    // longer rely on their entries being empty.
     t.hook[hook::convert_double].chi = plug<&convert_chi_double>;
     t.hook[hook::normalize_letters].chi = plug<&normalize_chi_letters>;
     t.hook[hook::acrotest].chi = plug<&chi_acrotest>;
@@ -143,6 +139,11 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::placePhonemeText] = plug<&placePhonemeText>;
     // Enhanced phonetic text for concatenative voices.
     t.service[svc::print_enhanced_SPR] = plug<&print_enhanced_SPR>;
+    // Chinese text forms through the module: the character names, the
+    // digit reader and the per-token foreign-word test.
+    t.hook[hook::char_name].chi = plug<&chi_char_name>;
+    t.hook[hook::convert_lang_digits_to_words].chi = plug<&convert_chi_digits_to_words>;
+    t.service[svc::set_foreign_word_vals] = plug<&set_foreign_word_vals>;
     return t;
 }
 

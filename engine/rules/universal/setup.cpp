@@ -15,6 +15,12 @@ int init_vars(Rulix_This_Struct *self) {
     VarStruct *comma = g.default_comma_phrase_token.ptr();
     return p.run(action(
         put_var_field(g.default_word_token.ptr(), stm::word, fld::word::stress_level, 1),
+        // A new word is not foreign: the template is all 0 but its stress
+        // level, and forgn 0 is ~yes (the chart's default token of the
+        // stream says yes; were the template to take it, every token would
+        // be English from the per-token foreign-word test on).
+        put_var_field(g.default_word_token.ptr(), stm::word, fld::word::forgn,
+                      val::word_forgn::not_yes),
         put_var_field(g.default_phrase_token.ptr(), stm::inton_phr, fld::inton_phr::bk_index, 1),
         put_var_field(comma, stm::inton_phr, fld::inton_phr::type, val::inton_phr_type::u_comma),
         put_var_field(comma, stm::inton_phr, fld::inton_phr::bk_index, 1),

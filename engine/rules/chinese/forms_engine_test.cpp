@@ -1,0 +1,100 @@
+// The Chinese text forms through the module as the host drives it (the
+// code of mandarin_say): each line's phonetic notation, the syllables a
+// Chinese listener expects. Text is given in the input table's code page
+// (the degree, euro, pound and yen signs are Windows-1252 bytes).
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mandarin_say.h"
+
+namespace {
+
+struct Case {
+    const char *in, *out;
+};
+
+// The transcription of every line, the sentence's closing period dropped.
+std::vector<std::string> transcribe(const std::vector<std::string> &lines) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    std::vector<std::string> out;
+    std::string err;
+    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    for (std::string &s : out)
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    return out;
+}
+
+void expectTable(const Case *cases, size_t n) {
+    std::vector<std::string> in;
+    for (size_t i = 0; i < n; i++) in.push_back(cases[i].in);
+    const std::vector<std::string> out = transcribe(in);
+    ASSERT_EQ(out.size(), n);
+    for (size_t i = 0; i < n; i++) EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
+}
+
+}  // namespace
+
+TEST(ChineseFormsEngine, Numbers) {
+    const Case cases[] = {
+        {"123.", "`2 `[+.yi4.bai3] `2 `[+.er4.shi2.san1]"},
+        {"3.5", "`2 `[+.san1.dian3] `2 `[+.wu3]"},
+        {"you3 10005 ge4.", "`2 `[+.you3] `2 `[+.yi2.wan4] `2 `[+.ling2] `2 `[+.wu3] `2 `[+.ge4]"},
+        {"you3 2000 ge4.", "`2 `[+.you3] `2 `[+.liang3.qian1] `2 `[+.ge4]"},
+        // Opening its phrase before a blank, four digits are a year.
+        {"2000 nian2.", "`2 `[+.er4.ling2.ling2.ling2] `2 `[+.nian2]"},
+        // Fourteen digits: one by one.
+        {"12345678901234.",
+         "`[+.yi1.er4.san1.si4.wu3.liu4.qi1.ba1.jiu3.ling2.yi1.er4.san1.si4]"},
+        // The romanizer's annotation of a digit group changes nothing.
+        {"`gMm.3_123.", "`2 `[+.yi4.bai3] `2 `[+.er4.shi2.san1]"},
+    };
+    expectTable(cases, std::size(cases));
+}
+
+TEST(ChineseFormsEngine, DatesTimesAndTelephoneNumbers) {
+    const Case cases[] = {
+        {"2008/8/8.", "`2 `[+.er4.ling2.ling2.ba1.nian2] `2 `[+.ba1.yue4] `2 `[+.ba1.ri4]"},
+        // Hyphens: a date still, not a telephone number.
+        {"2008-8-8.", "`2 `[+.er4.ling2.ling2.ba1.nian2] `2 `[+.ba1.yue4] `2 `[+.ba1.ri4]"},
+        {"8:30.", "`2 `[+.ba1.dian3] `2 `[+.san1.shi2.fen1]"},
+        // No hour 25: the number, the colon by its name, the minutes.
+        {"25:00.", "`2 `[+.er4.shi2.wu3] `2 `[+.mao4.hao4] `2 `[+.ling2.ling2]"},
+        {"010-1234-5678.",
+         "`2 `[+.ling2.yi1.ling2] `2 `[+.yi1.er4.san1.si4] `2 `[+.wu3.liu4.qi1.ba1]"},
+    };
+    expectTable(cases, std::size(cases));
+}
+
+TEST(ChineseFormsEngine, FractionsPercentDegreesAndMoney) {
+    const Case cases[] = {
+        {"3/4.", "`2 `[+.si4.fen1.zhi1] `2 `[+.san1]"},
+        {"50%.", "`[+.bai3.fen1.zhi1.wu3.shi2]"},
+        {"30\xb0.", "`2 `[+.san1.shi2] `2 `[+.du4]"},
+        // The amount, then the currency.
+        {"you3 $5.", "`2 `[+.you3] `2 `[+.wu3.mei3.yuan2]"},
+        {"\x80" "3.5.", "`2 `[+.san1.dian3] `2 `[+.wu3.ou1.yuan2]"},
+        {"\xa3" "20.", "`[+.er4.shi2.ying1.bang4]"},
+        {"\xa5" "50.", "`[+.wu3.shi2.yuan2]"},
+    };
+    expectTable(cases, std::size(cases));
+}
+
+TEST(ChineseFormsEngine, SignsLettersAndPinyin) {
+    const Case cases[] = {
+        // A sign read by its name is heard.
+        {"ni3 \xa7 hao3.", "`2 `[+.ni3] `2 `[+.jie2] `2 `[+.hao3]"},
+        // The neutral tone closes a syllable of the letter run.
+        {"ma1ma0.", "`[+.ma1.ma]"},
+    };
+    expectTable(cases, std::size(cases));
+    // A bare letter word in Chinese text is English: no Chinese letter
+    // names, and the Chinese word before it is still read.
+    const std::vector<std::string> out = transcribe({"ni3 ABC."});
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].find("ei1"), std::string::npos) << out[0];
+    EXPECT_NE(out[0].find("`[+.ni3]"), std::string::npos) << out[0];
+}
