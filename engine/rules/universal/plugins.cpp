@@ -109,9 +109,7 @@ constexpr RulePlugins makeModuleTable() {
     // Phonetic notation input.
     t.service[svc::handle_SPR] = plug<&handle_SPR>;
     // Chinese tone contour and vowel targets: the contour of a syllable
-    // (with tone_base and tone_base_step) and the vowel targets. The
-    // nucleus amplitude (get_stanchi_nuc_AV) joins the get_nuc_AV hook once
-    // the acoustic tests that count on an empty hook have a stand-in.
+    // (with tone_base and tone_base_step) and the vowel targets.
     t.service[svc::generate_sc_tone] = plug<&generateScToneEntry>;
     t.hook[hook::nucleus_vals].chi = plug<&stanchi_vals>;
     // The nucleus amplitude: without it a vowel has no voicing at all.
