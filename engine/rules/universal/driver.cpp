@@ -3,6 +3,7 @@
 // the chart is removed after each sentence.
 #include <klatt/rule_calls.h>
 #include <mandarin/engine_calls.h>
+#include <rulix/rulekit_text.h>
 
 #include "literals.h"
 #include "rule_support.h"
@@ -118,7 +119,11 @@ int no_words_in_rulix(Rulix_This_Struct *self) {
         test(is_ne(&g.input_end_reached, 1), fail()),
         test(alt(seq(equal(&g.output_mode, &g.output_espr),
                      service_step(svc::print_enhanced_SPR, &g.input_end_ptr, &g.input_end_ptr)),
-                 seq(opt(snap_right(&g.chart_start, stm::phone, at)), step(text_index, at),
+                 // The first phone position: with no phone in the chart,
+                 // the chart start and the input end are one position, and
+                 // the indices read before the end count from its last sync.
+                 seq(opt(snap_right(&g.chart_start, stm::phone, at)), opt(settle(at, stm::phone)),
+                     step(text_index, at),
                      opt(prev_token(&g.input_end_ptr, stm::phone, nullptr, nullptr),
                          service_step(svc::handle_pause, &g.chart_start),
                          step(resetStreamArrayC))))),

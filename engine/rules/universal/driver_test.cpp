@@ -230,6 +230,23 @@ TEST(Indices, UserIndicesOfTheNextSentenceAreReported) {
     EXPECT_EQ(r.rec.userIndices, 1);
 }
 
+// An index read after the last word of a text is reported when the input
+// ends: with no phone in the chart, the indices count from the input end's
+// sync of the one position, not from the chart start.
+TEST(Indices, AnIndexAfterTheLastWordIsReportedAtTheEnd) {
+    DriverRig r;
+    readAll(r, "abc");
+    const int s = stm::char_count;
+    RObj first = rxRightOf(r.rx, univ::ptrOf(r.g().chart_first), s);
+    while (first && rxIsSync(first)) first = rxRightOf(r.rx, first, s);
+    ASSERT_NE(first, nullptr);
+    rulixPutField(s, fld::char_count::usr_indx, TFLDS(first), 1);
+    univ::setShort(r.g().input_end_reached, 1);
+    r.rec.userIndices = 0;
+    EXPECT_EQ(no_words_in_rulix(r.rx), 0);
+    EXPECT_EQ(r.rec.userIndices, 1);
+}
+
 TEST(InputReading, NoReadinOnceEnoughWaits) {
     struct Case {
         std::string text;
