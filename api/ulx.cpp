@@ -256,6 +256,44 @@ bool isUcsCodeSet(const InstanceRecord *rec) {
     return cs == 8 || cs == 9 || cs == 10;
 }
 
+// "<speak" or "<?xml" in UCS-2 text.
+bool ucsHoldsMarkup(const unsigned short *text) {
+    static const char *const kStarts[] = {"<speak", "<?xml"};
+    for (const unsigned short *p = text; p && *p; ++p)
+        for (const char *start : kStarts) {
+            size_t i = 0;
+            while (start[i] && p[i] == static_cast<unsigned char>(start[i])) ++i;
+            if (!start[i]) return true;
+        }
+    return false;
+}
+
+// UCS-2 to UTF-8 (a surrogate becomes U+FFFD); malloc'ed, null when out of
+// memory.
+char *ucsToUtf8(const unsigned short *text) {
+    size_t n = 0;
+    while (text[n]) ++n;
+    char *out = static_cast<char *>(malloc(3 * n + 1));
+    if (!out) return nullptr;
+    char *o = out;
+    for (size_t i = 0; i < n; ++i) {
+        unsigned c = text[i];
+        if (c >= 0xD800 && c <= 0xDFFF) c = 0xFFFD;
+        if (c < 0x80) {
+            *o++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *o++ = static_cast<char>(0xC0 | c >> 6);
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *o++ = static_cast<char>(0xE0 | c >> 12);
+            *o++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
+            *o++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+    }
+    *o = 0;
+    return out;
+}
+
 int UnicodeConverter(InstanceRecord *rec, const void *in, const char **out, int convertBackslashes,
                      Owned *owned) {
     if (!rec) return 0x1000;
@@ -993,7 +1031,18 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
     }
     const char *converted = nullptr;
     Owned owned;
-    if (UnicodeConverter(rec, input, &converted, 1, &owned) != 0) {
+    // SSML in a UCS-2 code set goes to the SSML filter as UTF-8, the text
+    // the filter reads and the synthesis thread turns into the language's
+    // code set after it; converted here first, the filter would get
+    // multibyte text it cannot read.
+    if (isUcsCodeSet(rec) && ucsHoldsMarkup(static_cast<const unsigned short *>(input))) {
+        owned.p = ucsToUtf8(static_cast<const unsigned short *>(input));
+        if (!owned.p) {
+            rec->setError(ULX_PARAMETERERROR);
+            return 0;
+        }
+        converted = static_cast<const char *>(owned.p);
+    } else if (UnicodeConverter(rec, input, &converted, 1, &owned) != 0) {
         WARN("Romanizer error.  Returning false.");
         rec->setError(ULX_ROMANIZERERROR);
         return 0;
