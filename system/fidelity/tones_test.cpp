@@ -102,3 +102,18 @@ TEST(Tones, DISABLED_FourTonesOfMaHaveTheirShapes) {
 }
 
 }  // namespace
+
+// SSML given in the UCS-2 code set reaches the SSML filter as UTF-8: its
+// text is spoken as the same text without markup is.
+TEST(Ssml, MarkupInTheUcsCodeSetIsSpoken) {
+    Speaker plain, marked;
+    ASSERT_NE(NULL_ULX_HAND, plain.h);
+    ASSERT_NE(NULL_ULX_HAND, marked.h);
+    ASSERT_TRUE(plain.useBuffer());
+    ASSERT_TRUE(marked.useBuffer());
+    ASSERT_TRUE(plain.say("你好。"));
+    ASSERT_TRUE(marked.say("<speak>你好。</speak>"));
+    const size_t want = plain.samples().size();
+    ASSERT_GT(want, 1000u);
+    EXPECT_EQ(marked.samples().size(), want);
+}
