@@ -54,8 +54,7 @@ struct Chinese : Rig {
         spans.insert(spans.end(), sylls.begin(), sylls.end());
         ok = load(phones, spans);
         ok = ok && setSynthToCallback(dlangOf(rx), &collect, &samples) == 1;
-        samples.resize(static_cast<size_t>(Sound::length(copies) * kRate / 1000) + 4096);
-        samples.clear();  // the room made before the clock runs, as Sound does
+        reserveRoom(samples, Sound::length(copies));
         klattField(fld::klatt::sr, kRate);
         doubleVar(g().synth_range_time, 10000);
         shortVar(g().output_file_number, 1);

@@ -209,6 +209,13 @@ TEST(Indices, WordAndUserIndicesFromCharCountFields) {
     EXPECT_EQ(r.rec.userIndices, 2);
 }
 
+// The first token of stream s in the chart.
+static RObj firstToken(Rulix_This_Struct *rx, int s) {
+    RObj o = rxRightOf(rx, univ::ptrOf(ruleGlobals(rx)->chart_first), s);
+    while (o && rxIsSync(o)) o = rxRightOf(rx, o, s);
+    return o;
+}
+
 // The user-index annotations of each sentence are numbered from 1: the count
 // of those reported starts afresh with them, or every sentence after the
 // first would lose its indices.
@@ -216,8 +223,7 @@ TEST(Indices, UserIndicesOfTheNextSentenceAreReported) {
     DriverRig r;
     readAll(r, "abc");
     const int s = stm::char_count;
-    RObj first = rxRightOf(r.rx, univ::ptrOf(r.g().chart_first), s);
-    while (first && rxIsSync(first)) first = rxRightOf(r.rx, first, s);
+    RObj first = firstToken(r.rx, s);
     ASSERT_NE(first, nullptr);
     // The first sentence had two and reported them.
     univ::setShort(r.g().anno_user_index, 2);
@@ -237,8 +243,7 @@ TEST(Indices, AnIndexAfterTheLastWordIsReportedAtTheEnd) {
     DriverRig r;
     readAll(r, "abc");
     const int s = stm::char_count;
-    RObj first = rxRightOf(r.rx, univ::ptrOf(r.g().chart_first), s);
-    while (first && rxIsSync(first)) first = rxRightOf(r.rx, first, s);
+    RObj first = firstToken(r.rx, s);
     ASSERT_NE(first, nullptr);
     rulixPutField(s, fld::char_count::usr_indx, TFLDS(first), 1);
     univ::setShort(r.g().input_end_reached, 1);

@@ -61,6 +61,13 @@ inline int collect(int count, int32_t *samples, void *data) {
     return 0;
 }
 
+// The room for ms of samples made and touched at once: a buffer growing
+// while the benchmarks' clock runs costs fresh pages, the machine's cost.
+inline void reserveRoom(std::vector<int32_t> &samples, double ms) {
+    samples.resize(static_cast<size_t>(ms * kRate / 1000) + 4096);
+    samples.clear();
+}
+
 // The fixture sentence, or that many in a row (each with its leading
 // pause; the last pause of the input after them).
 struct Sound : Rig {
@@ -96,12 +103,7 @@ struct Sound : Rig {
         ptr(g().phrase_start, at[0]);
     }
     // Milliseconds of speech.
-    // The samples' room made and touched at once: a buffer growing while
-    // the benchmarks' clock runs costs fresh pages, the machine's cost.
-    void reserveSamples(int n) {
-        samples.resize(static_cast<size_t>(length(n) * kRate / 1000) + 4096);
-        samples.clear();
-    }
+    void reserveSamples(int n) { reserveRoom(samples, length(n)); }
     static double length(int n) { return n * (kPauseMs + kNasalMs + 2 * kVowelMs) + kFinalMs; }
     // Speaks the sentences; false when a pass failed.
     bool speak() {
