@@ -34,7 +34,10 @@ struct Control {
 };
 Control g_control;
 std::mutex g_directoryLock;
-std::string g_lastDirectory;  // guarded by g_directoryLock
+// Guarded by g_directoryLock. No constructor: instances on several threads
+// may load the module at once, and a static initializer would race with the
+// first calls as ThreadSanitizer sees it (the loader's lock is hidden from it).
+char g_lastDirectory[4096];
 
 // Marks in the input: 0x01, the text to re-emit after a space, 0x02.
 const char kMarkOpen = '\x01';
@@ -467,7 +470,8 @@ ULX_MODULE_ENTRY int getRomObject(unsigned long kind, RomInstance **out, void *,
     *out = nullptr;
     {
         std::lock_guard<std::mutex> lock(g_directoryLock);
-        g_lastDirectory = moduleDirectory != nullptr ? moduleDirectory : "";
+        snprintf(g_lastDirectory, sizeof g_lastDirectory, "%s",
+                 moduleDirectory != nullptr ? moduleDirectory : "");
         g_control.directoryNull = moduleDirectory == nullptr;
     }
     if ((kind != 1 && kind != 2) || g_control.refuse.load()) return 0;
@@ -501,6 +505,6 @@ ULX_MODULE_ENTRY long fakeRomanizerControl(const char *key, const char *value) {
 ULX_MODULE_ENTRY int fakeRomanizerDirectory(char *buffer, int size) {
     if (buffer == nullptr || size <= 0) return 0;
     std::lock_guard<std::mutex> lock(g_directoryLock);
-    snprintf(buffer, static_cast<size_t>(size), "%s", g_lastDirectory.c_str());
+    snprintf(buffer, static_cast<size_t>(size), "%s", g_lastDirectory);
     return 1;
 }
