@@ -21,6 +21,7 @@
 namespace {
 
 using namespace systest;
+using namespace system_speaker;
 
 struct Row {
     std::string group, text, pinyin;

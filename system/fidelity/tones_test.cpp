@@ -14,7 +14,7 @@
 
 namespace {
 
-using namespace systest;
+using namespace system_speaker;
 
 double semitones(double from, double to) { return 12.0 * std::log2(to / from); }
 

@@ -20,7 +20,7 @@
 
 namespace {
 
-using namespace systest;
+using namespace system_speaker;
 
 const char *const kSentences[] = {"你好，世界。", "今天很好。", "我们走吧。"};
 

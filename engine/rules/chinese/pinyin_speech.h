@@ -3,7 +3,7 @@
 // engine module with the fake romanizer), samples into the application's
 // buffer, and each phoneme message kept with the number of samples heard
 // before it (where that phone starts). Shared by the end-to-end tests and
-// pinyin_bench.
+// pinyin_bench; the instance is system_speaker's.
 #ifndef CHINESE_PINYIN_SPEECH_H
 #define CHINESE_PINYIN_SPEECH_H
 
@@ -19,15 +19,12 @@
 
 #include <ulx.h>
 
+#include "system_speaker.h"
+
 namespace pinyin_speech {
 
 // Mandarin, dialect 0, the code set of bytes.
 constexpr ULXLanguageDialect kMandarin = 0x60000;
-
-// Sample-rate codes of ulxSampleRate.
-inline int rateCode(int rate) {
-    return rate == 8000 ? 0 : rate == 22050 ? 2 : 1;
-}
 
 struct PhoneAt {
     std::string name;  // as registered: "_a", "_m", ...
@@ -66,89 +63,56 @@ struct Speech {
     }
 };
 
-// Names ULXINI after the build tree's ulx.ini unless it is set already
-// (CTest sets it: libulx reads the voices when it loads, the language
-// sections when an instance is made), and lets an instance start on a
-// machine without a sound device (nothing is played: the samples go to
-// the buffer).
-inline void useBuildIni() {
+// The build tree's ulx.ini unless ULXINI is set already (CTest sets it:
+// libulx reads the voices when it loads, the language sections when an
+// instance is made), and the emulated device.
+inline system_speaker::Setup buildSetup(int rate = 0, bool female = false, int buffer = 0) {
+    system_speaker::Setup s;
+    s.language = kMandarin;
 #ifdef ULX_BINARY_DIR
-    setenv("ULXINI", ULX_BINARY_DIR "/ulx.ini", 0);
+    s.ini = ULX_BINARY_DIR "/ulx.ini";
 #endif
-    setenv("ULX_AUDIO_EMULATION", "speed=100", 0);
+    s.buffer = buffer;
+    s.rate = rate;
+    s.phonemeIndices = true;
+    s.copyVoice = 1;
+    s.female = female;
+    s.record = true;
+    s.keepSamples = true;
+    return s;
+}
+
+// Sets the environment of buildSetup() for a test that makes its own
+// instances.
+inline void useBuildIni() {
+    system_speaker::Setup s = buildSetup();
+    if (s.ini) setenv("ULXINI", s.ini, 0);
+    setenv("ULX_AUDIO_EMULATION", s.emulation, 0);
 }
 
 // One instance speaking into its own buffer. Voice 0 starts as standard
 // voice 1; `female` gives it vocal tract 1 and changes nothing else.
-class Speaker {
+class Speaker : public system_speaker::Speaker {
 public:
     explicit Speaker(int rate, bool female = false, int bufferSamples = 4096)
-        : buffer_(static_cast<size_t>(bufferSamples)) {
-        useBuildIni();
-        h_ = ulxNewEx(kMandarin);
-        if (!h_) return;
-        ulxRegisterCallback(h_, &Speaker::callback, this);
-        ok_ = ulxSetOutputBuffer(h_, bufferSamples, buffer_.data()) != 0 &&
-              ulxSetParam(h_, ulxSampleRate, rateCode(rate)) >= 0 &&
-              ulxSetParam(h_, ulxWantPhonemeIndices, 1) >= 0 && ulxCopyVoice(h_, 1, 0) != 0 &&
-              (!female || ulxSetVoiceParam(h_, 0, ulxGender, 1) >= 0);
-    }
-    ~Speaker() {
-        if (h_) ulxDelete(h_);
-    }
-    Speaker(const Speaker &) = delete;
-    Speaker &operator=(const Speaker &) = delete;
-
-    bool ok() const { return ok_; }
-    ULXHand handle() const { return h_; }
+        : system_speaker::Speaker(buildSetup(rate, female, bufferSamples)) {}
 
     // Speaks text to its end.
     Speech say(const std::string &text) {
         Speech s;
-        current_ = &s;
-        s.spoken = ok_ && ulxAddText(h_, text.c_str()) && ulxSynthesize(h_) && ulxSynchronize(h_);
-        current_ = nullptr;
-        if (h_) {
-            s.status = ulxProgStatus(h_) & ~ULX_CANNOTLOADMODULE;
-            if (s.status) {
-                char message[ULX_ERROR_MESSAGE_SIZE * 2] = {};
-                ulxErrorMessage(h_, message);
-                s.error = message;
-                ulxClearErrors(h_);
-            }
+        s.spoken = ok() && system_speaker::Speaker::say(text);
+        s.heard = heard.samples;
+        s.samples = samples();
+        for (const system_speaker::Message &m : messages())
+            if (m.message == ulxPhonemeIndexMessage)
+                s.phones.push_back({m.phoneme, static_cast<size_t>(m.samples)});
+        s.status = status();
+        if (s.status) {
+            s.error = error();
+            ulxClearErrors(handle());
         }
         return s;
     }
-
-    // Called with each block of samples as it arrives (null: none).
-    void (*onBlock)(void *data, const short *samples, int count) = nullptr;
-    void *blockData = nullptr;
-    bool keepSamples = true;
-
-private:
-    static int32_t callback(ULXHand, int32_t message, intptr_t param, void *data) {
-        Speaker *self = static_cast<Speaker *>(data);
-        Speech *s = self->current_;
-        if (message == ulxSampleMessage && param > 0 &&
-            static_cast<size_t>(param) <= self->buffer_.size()) {
-            if (self->onBlock) self->onBlock(self->blockData, self->buffer_.data(), int(param));
-            if (s && self->keepSamples)
-                s->samples.insert(s->samples.end(), self->buffer_.begin(),
-                                  self->buffer_.begin() + param);
-            if (s) s->heard += size_t(param);
-        } else if (message == ulxPhonemeIndexMessage && param && s) {
-            const PhonemeIndexData *d = reinterpret_cast<const PhonemeIndexData *>(param);
-            std::string name(reinterpret_cast<const char *>(d->name),
-                             strnlen(reinterpret_cast<const char *>(d->name), 4));
-            s->phones.push_back({name, s->heard});
-        }
-        return ulxProcessed;
-    }
-
-    std::vector<short> buffer_;
-    ULXHand h_ = NULL_ULX_HAND;
-    bool ok_ = false;
-    Speech *current_ = nullptr;
 };
 
 }  // namespace pinyin_speech
