@@ -597,98 +597,89 @@ void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count) {
 
 namespace {
 
-// A filter of the cascade: a resonator (zeros null) or an antiresonator.
-struct Stage {
-    filter_parms *f;
-    const zero_ABCs *zeros;
-};
+constexpr int kMaxResonators = FL_PAR - FL_CASC;
 
-constexpr int kMaxStages = 4 + (FL_PAR - FL_CASC);
-
-// Stage j of K over the samples from n on, one sample through every stage
-// before the next: each stage does pole_filter's or zero_filter's
-// arithmetic in the same order, so the samples are the same, while the
-// stages' chains of dependence overlap in the processor instead of
-// following one another over the whole block.
+// Resonators 0 to K-1 in series over the samples from n on, one sample
+// through every resonator before the next: each does pole_filter's
+// arithmetic in the same order, so the samples are the same, while their
+// chains of dependence overlap in the processor instead of following one
+// another over the whole block.
 template <int K>
-void cascadeSteady(const Stage *st, float *buf, int n, int count, float *s1, float *s2) {
-    float c0[K], c1[K], c2[K];
-    bool zero[K];
+void resonatorsSteady(filter_parms *const *fs, float *buf, int n, int count, float *h1,
+                      float *h2) {
+    float g[K], k1[K], k2[K], y1[K], y2[K];
     for (int j = 0; j < K; ++j) {
-        zero[j] = st[j].zeros != nullptr;
-        c0[j] = zero[j] ? st[j].zeros->z0 : st[j].f->g;
-        c1[j] = zero[j] ? st[j].zeros->z1 : st[j].f->k1;
-        c2[j] = zero[j] ? st[j].zeros->z2 : st[j].f->k2;
+        g[j] = fs[j]->g;
+        k1[j] = fs[j]->k1;
+        k2[j] = fs[j]->k2;
+        y1[j] = h1[j];
+        y2[j] = h2[j];
     }
     for (; n < count; ++n) {
         float x = buf[n];
         for (int j = 0; j < K; ++j) {
-            float y = c0[j] * x + c1[j] * s1[j] + c2[j] * s2[j];
-            s2[j] = s1[j];
-            s1[j] = zero[j] ? x : y;
+            float y = g[j] * x + k1[j] * y1[j] + k2[j] * y2[j];
+            y2[j] = y1[j];
+            y1[j] = y;
             x = y;
         }
         buf[n] = x;
     }
+    for (int j = 0; j < K; ++j) {
+        h1[j] = y1[j];
+        h2[j] = y2[j];
+    }
 }
 
 template <int... K>
-void cascadeSteadyOf(int k, const Stage *st, float *buf, int n, int count, float *s1, float *s2,
-                     std::integer_sequence<int, K...>) {
-    (void)((k == K + 1 && (cascadeSteady<K + 1>(st, buf, n, count, s1, s2), true)) || ...);
+void resonatorsSteadyOf(int k, filter_parms *const *fs, float *buf, int n, int count, float *h1,
+                        float *h2, std::integer_sequence<int, K...>) {
+    (void)((k == K + 1 && (resonatorsSteady<K + 1>(fs, buf, n, count, h1, h2), true)) || ...);
 }
 
-// The stages in series over buf, as pole_filter and zero_filter called one
-// after the other; inactive stages are skipped as they skip themselves.
-void cascade(const Stage *all, int stages, float *buf, int count) {
+// The resonators in series over buf, as pole_filter called on each in
+// turn; inactive ones are skipped as they skip themselves.
+void resonators(filter_parms *const *all, int nf, float *buf, int count) {
     if (count <= 0) return;
-    Stage st[kMaxStages];
-    float s1[kMaxStages], s2[kMaxStages];
+    filter_parms *fs[kMaxResonators];
+    float h1[kMaxResonators], h2[kMaxResonators];
     int k = 0;
-    for (int j = 0; j < stages; ++j)
-        if (active(*all[j].f)) {
-            st[k] = all[j];
-            s1[k] = all[j].f->h1;
-            s2[k] = all[j].f->h2;
+    for (int j = 0; j < nf && k < kMaxResonators; ++j)
+        if (active(*all[j])) {
+            fs[k] = all[j];
+            h1[k] = all[j]->h1;
+            h2[k] = all[j]->h2;
             ++k;
         }
     if (k == 0) return;
-    // The first samples while any stage is in its transient.
+    // The first samples while any resonator is in its transient.
     int n = 0;
     for (bool transient = true; transient && n < count; ++n) {
         transient = false;
         float x = buf[n];
         for (int j = 0; j < k; ++j) {
-            filter_parms *f = st[j].f;
-            float c0, c1, c2;
+            filter_parms *f = fs[j];
+            float y;
             if (f->transCount > 0) {
                 int s = 3 - f->transCount;
-                c0 = f->tg[s];
-                c1 = f->tk1[s];
-                c2 = f->tk2[s];
+                y = f->tg[s] * x + f->tk1[s] * h1[j] + f->tk2[s] * h2[j];
                 f->transCount--;
                 transient = transient || f->transCount > 0;
-            } else if (st[j].zeros) {
-                c0 = st[j].zeros->z0;
-                c1 = st[j].zeros->z1;
-                c2 = st[j].zeros->z2;
             } else {
-                c0 = f->g;
-                c1 = f->k1;
-                c2 = f->k2;
+                y = f->g * x + f->k1 * h1[j] + f->k2 * h2[j];
             }
-            float y = c0 * x + c1 * s1[j] + c2 * s2[j];
-            s2[j] = s1[j];
-            s1[j] = st[j].zeros ? x : y;
+            h2[j] = h1[j];
+            h1[j] = y;
             x = y;
         }
         buf[n] = x;
     }
-    cascadeSteadyOf(k, st, buf, n, count, s1, s2, std::make_integer_sequence<int, kMaxStages>{});
+    resonatorsSteadyOf(k, fs, buf, n, count, h1, h2,
+                       std::make_integer_sequence<int, kMaxResonators>{});
     for (int j = 0; j < k; ++j) {
-        st[j].f->h1 = s1[j];
-        st[j].f->h2 = s2[j];
-        sanitizeHistory(st[j].f);
+        fs[j]->h1 = h1[j];
+        fs[j]->h2 = h2[j];
+        sanitizeHistory(fs[j]);
     }
 }
 
@@ -878,12 +869,13 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
                         h->aspSeed = noise(h, h->aspSeed, m);
                         mul1_vector(h->noiseBuf, h->aspGain, w, m);
                     }
-                    Stage stages[kMaxStages] = {{&F[FL_NP], nullptr},
-                                                {&F[FL_NZ], &h->zeros[0]},
-                                                {&F[FL_TP], nullptr},
-                                                {&F[FL_TZ], &h->zeros[1]}};
-                    for (int j = N - 1; j >= 0; --j) stages[4 + N - 1 - j] = {&F[FL_CASC + j], nullptr};
-                    cascade(stages, 4 + N, w, m);
+                    pole_filter(&F[FL_NP], w, m);
+                    zero_filter(&F[FL_NZ], &h->zeros[0], w, m);
+                    pole_filter(&F[FL_TP], w, m);
+                    zero_filter(&F[FL_TZ], &h->zeros[1], w, m);
+                    filter_parms *formants[kMaxResonators];
+                    for (int j = 0; j < N; ++j) formants[j] = &F[FL_CASC + N - 1 - j];
+                    resonators(formants, N, w, m);
                     if (h->AV == 0 && h->AH == 0) {
                         h->cascadeRing -= h->blockDur;
                         if (h->cascadeRing < 1e-5f) h->cascadeRing = 0.0f;

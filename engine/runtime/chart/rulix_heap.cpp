@@ -308,6 +308,22 @@ int64_t rulixHeapSystemFrees(Rulix_This_Struct *self) {
 
 namespace {
 
+// Zeroes a record of size bytes (a multiple of 8, 8-aligned). Most are one
+// to six words: stores in line cost less than a call of memset, which
+// pushes pay millions of times a text.
+void zeroRecord(unsigned char *p, int32_t size) {
+    const uint64_t z = 0;
+    switch (size >> 3) {
+    case 6: std::memcpy(p + 40, &z, 8); [[fallthrough]];
+    case 5: std::memcpy(p + 32, &z, 8); [[fallthrough]];
+    case 4: std::memcpy(p + 24, &z, 8); [[fallthrough]];
+    case 3: std::memcpy(p + 16, &z, 8); [[fallthrough]];
+    case 2: std::memcpy(p + 8, &z, 8); [[fallthrough]];
+    case 1: std::memcpy(p, &z, 8); break;
+    default: std::memset(p, 0, static_cast<size_t>(size)); break;
+    }
+}
+
 unsigned char *stackBottom(RulixChartState *cs) {
     return cs->stack_seg->end - startUsed(cs->stack_seg) - cs->rec_boa;
 }
@@ -366,7 +382,7 @@ void *pushRulixStack(Rulix_This_Struct *self, int32_t size) {
         rulixRaiseError(self, "run-time stack overflow");
     cs->stack_top -= size;
     cs->stack_free -= size;
-    std::memset(cs->stack_top, 0, size);
+    zeroRecord(cs->stack_top, size);
     return cs->stack_top;
 }
 
