@@ -117,7 +117,10 @@ enum { FL_TILT = 0, FL_NZ = 1, FL_TZ = 2, FL_NP = 3, FL_TP = 4, FL_CASC = 5, FL_
 
 // Truncated toward zero; out of range pinned to the nearer end of a range
 // whose values all negate (the peak takes magnitudes), NaN 0.
+// Inside the open range the cast truncates exactly so (the only float at
+// or below -INT_MAX is -2^31 itself): the samples take that road.
 inline int truncInt(float v) {
+    if (v > -2147483648.0f && v < 2147483648.0f) return static_cast<int>(v);
     return rulix::toInteger<int>(v, rulix::Rounding::Truncate,
                                  rulix::OutOfRange::SaturateSymmetric);
 }
@@ -617,6 +620,8 @@ void resonatorsSteady(filter_parms *const *fs, float *buf, int n, int count, flo
     }
     for (; n < count; ++n) {
         float x = buf[n];
+        // Unrolled, the resonators' state stays in registers.
+#pragma GCC unroll 8
         for (int j = 0; j < K; ++j) {
             float y = g[j] * x + k1[j] * y1[j] + k2[j] * y2[j];
             y2[j] = y1[j];
