@@ -328,6 +328,12 @@ unsigned char *stackBottom(RulixChartState *cs) {
     return cs->stack_seg->end - startUsed(cs->stack_seg) - cs->rec_boa;
 }
 
+// The stack's top at record (a stack with a segment).
+void moveTop(RulixChartState *cs, unsigned char *record) {
+    cs->stack_top = record;
+    cs->stack_free = static_cast<int32_t>(cs->stack_size + (record - cs->stack_seg->end));
+}
+
 }  // namespace
 
 int32_t rulixStackRecordLength(Rulix_This_Struct *self, const void *record) {
@@ -413,8 +419,7 @@ void *peekRulixStackNext(Rulix_This_Struct *self) {
 void freeRulixStackTo(Rulix_This_Struct *self, void *record) {
     RulixChartState *cs = self->chart;
     if (!cs->stack_seg || !record) return;
-    cs->stack_top = static_cast<unsigned char *>(record);
-    cs->stack_free = static_cast<int32_t>(cs->stack_size + (cs->stack_top - cs->stack_seg->end));
+    moveTop(cs, static_cast<unsigned char *>(record));
 }
 
 void *popRulixStackFrame(Rulix_This_Struct *self, void *record) {
@@ -427,10 +432,10 @@ void clearRulixStackBack(Rulix_This_Struct *self) {
     if (!cs->stack_seg) return;
     unsigned char *bottom = stackBottom(cs);
     if (cs->vbot && cs->vbot != bottom) {
-        freeRulixStackTo(self, cs->vbot);
+        moveTop(cs, cs->vbot);
     } else {
         unsigned char *frame = self->ccode ? self->ccode->current_frame : nullptr;
-        freeRulixStackTo(self, frame ? frame : bottom);
+        moveTop(cs, frame ? frame : bottom);
     }
 }
 

@@ -146,7 +146,7 @@ int fence(Rulix_This_Struct *self, int n, const int *streams) {
     int count = self->stream_count;
     if (n < 0) n = 0;
     if (n > count) n = count;
-    for (int i = 0; i < count; i++) self->fence_index[i] = static_cast<uint8_t>(count);
+    std::memset(self->fence_index, count, static_cast<size_t>(count));
     int k = 0;
     for (int i = 0; i < n; i++) {
         int s = streams[i];
