@@ -415,8 +415,16 @@ void vnspush(Rulix_This_Struct *self, const ValueRef *ref) {
     ValueStackItem &it = cs->value_stack[++cs->value_stack_top];
     it.kind = ref->kind;
     std::memset(&it.v, 0, sizeof it.v);
-    if (ref->address && ref->kind >= VK_DOUBLE && ref->kind <= VK_SYM8)
-        std::memcpy(&it.v, ref->address, rulixValueLength(ref->kind));
+    if (!ref->address || ref->kind < VK_DOUBLE || ref->kind > VK_SYM8) return;
+    // Copies of a known length stay in line: a push is made for every
+    // operand of every comparison.
+    switch (const int32_t n = rulixValueLength(ref->kind)) {
+    case 8: std::memcpy(&it.v, ref->address, 8); break;
+    case 4: std::memcpy(&it.v, ref->address, 4); break;
+    case 2: std::memcpy(&it.v, ref->address, 2); break;
+    case 1: std::memcpy(&it.v, ref->address, 1); break;
+    default: std::memcpy(&it.v, ref->address, static_cast<size_t>(n)); break;
+    }
 }
 
 void vnspop(Rulix_This_Struct *self, ValueRef *out) {
