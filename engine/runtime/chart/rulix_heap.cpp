@@ -26,11 +26,6 @@ constexpr int32_t kLink = sizeof(RWord);  // segment link in front of each objec
 constexpr unsigned char kPoisonByte = 0xD4;
 static_assert(RULIX_POISON_WORD == 0xD4D4D4D4D4D4D4D4ull, "poison word and byte agree");
 
-// Sizes near the top of the range stay unroundable rather than wrapping.
-int32_t round8(int32_t n) {
-    return n > INT32_MAX - 7 ? INT32_MAX : (n + 7) & ~7;
-}
-
 int32_t startUsed(const RulixSegment *seg) {
     return static_cast<int32_t>(reinterpret_cast<uintptr_t>(seg->end) % 8);
 }
@@ -112,7 +107,7 @@ RulixSegment *allocDynaSegment(Rulix_This_Struct *self, int32_t size) {
 void *allocDynaMem(Rulix_This_Struct *self, RulixSegment *seg, int32_t n) {
     if (!seg) return nullptr;
     if (n <= 0) return seg->end - seg->used;
-    n = round8(n);
+    n = rxRound8(n);
     while (true) {
         void *p = segmentAlloc(seg, n);
         if (p) return p;
@@ -148,7 +143,7 @@ int initializeRulixHeap(Rulix_This_Struct *self, int32_t seg_size) {
 void *allocRulixHeapObject(Rulix_This_Struct *self, int32_t n) {
     RulixChartState *cs = self->chart;
     if (!cs || !cs->cur_seg || n < 0 || n >= cs->seg_size) return nullptr;
-    int32_t total = round8(n) + kLink;
+    int32_t total = rxRound8(n) + kLink;
     if (total >= cs->seg_size) return nullptr;
     RulixSegment *seg = cs->cur_seg;
     unsigned char *obj = static_cast<unsigned char *>(segmentAlloc(seg, total));
@@ -308,22 +303,6 @@ int64_t rulixHeapSystemFrees(Rulix_This_Struct *self) {
 
 namespace {
 
-// Zeroes a record of size bytes (a multiple of 8, 8-aligned). Most are one
-// to six words: stores in line cost less than a call of memset, which
-// pushes pay millions of times a text.
-void zeroRecord(unsigned char *p, int32_t size) {
-    const uint64_t z = 0;
-    switch (size >> 3) {
-    case 6: std::memcpy(p + 40, &z, 8); [[fallthrough]];
-    case 5: std::memcpy(p + 32, &z, 8); [[fallthrough]];
-    case 4: std::memcpy(p + 24, &z, 8); [[fallthrough]];
-    case 3: std::memcpy(p + 16, &z, 8); [[fallthrough]];
-    case 2: std::memcpy(p + 8, &z, 8); [[fallthrough]];
-    case 1: std::memcpy(p, &z, 8); break;
-    default: std::memset(p, 0, static_cast<size_t>(size)); break;
-    }
-}
-
 unsigned char *stackBottom(RulixChartState *cs) {
     return cs->stack_seg->end - startUsed(cs->stack_seg) - cs->rec_boa;
 }
@@ -337,25 +316,7 @@ void moveTop(RulixChartState *cs, unsigned char *record) {
 }  // namespace
 
 int32_t rulixStackRecordLength(Rulix_This_Struct *self, const void *record) {
-    RulixChartState *cs = self->chart;
-    switch (*static_cast<const uint8_t *>(record)) {
-    case RSK_SCAN:
-        return cs->rec_scan;
-    case RSK_VARIABLE: {
-        const RulixVarRec *v = static_cast<const RulixVarRec *>(record);
-        return cs->rec_varhdr + round8(v->length);
-    }
-    case RSK_BOA:
-    case RSK_NBOA:
-    case RSK_BOTTOM:
-        return cs->rec_boa;
-    case RSK_BOTTOM_RESTORE:
-        return cs->rec_bottom;
-    case RSK_FRAME:
-        return cs->rec_frame;
-    default:
-        return cs->rec_choice;
-    }
+    return rxStackRecordLength(self->chart, static_cast<const unsigned char *>(record));
 }
 
 int initializeRulixStack(Rulix_This_Struct *self, int32_t size) {
@@ -382,24 +343,11 @@ int resetRulixStack(Rulix_This_Struct *self) {
 }
 
 void *pushRulixStack(Rulix_This_Struct *self, int32_t size) {
-    RulixChartState *cs = self->chart;
-    size = round8(size);
-    if (!cs->stack_seg || size <= 0 || size > cs->stack_free)
-        rulixRaiseError(self, "run-time stack overflow");
-    cs->stack_top -= size;
-    cs->stack_free -= size;
-    zeroRecord(cs->stack_top, size);
-    return cs->stack_top;
+    return rxPushStack(self, size);
 }
 
 void *popRulixStackTop(Rulix_This_Struct *self) {
-    RulixChartState *cs = self->chart;
-    unsigned char *rec = cs->stack_top;
-    if (!rec || *rec == RSK_BOTTOM) return rec;  // the bottom record stays
-    int32_t len = rulixStackRecordLength(self, rec);
-    cs->stack_top += len;
-    cs->stack_free += len;
-    return rec;
+    return rxPopStackTop(self);
 }
 
 void *peekRulixStackStart(Rulix_This_Struct *self) {
@@ -463,14 +411,14 @@ int vmeminit(Rulix_This_Struct *self) {
     if (!cs || !viasizes()) return 0;
     // The header's frame record length may be a 32-bit figure; the record
     // must still hold this build's addresses.
-    cs->rec_frame = round8(self->frame_record_length);
-    if (cs->rec_frame < round8(sizeof(RulixFrameRec)))
-        cs->rec_frame = round8(sizeof(RulixFrameRec));
-    cs->rec_varhdr = round8(sizeof(RulixVarRec));
-    cs->rec_scan = round8(sizeof(RulixScanRec));
-    cs->rec_choice = round8(sizeof(RulixChoiceRec));
-    cs->rec_bottom = round8(sizeof(RulixBottomRec));
-    cs->rec_boa = round8(sizeof(RulixBoaRec));
+    cs->rec_frame = rxRound8(self->frame_record_length);
+    if (cs->rec_frame < rxRound8(sizeof(RulixFrameRec)))
+        cs->rec_frame = rxRound8(sizeof(RulixFrameRec));
+    cs->rec_varhdr = rxRound8(sizeof(RulixVarRec));
+    cs->rec_scan = rxRound8(sizeof(RulixScanRec));
+    cs->rec_choice = rxRound8(sizeof(RulixChoiceRec));
+    cs->rec_bottom = rxRound8(sizeof(RulixBottomRec));
+    cs->rec_boa = rxRound8(sizeof(RulixBoaRec));
     cs->sync_size = static_cast<int32_t>((2 * self->stream_count + 6) * sizeof(RWord));
     if (!initializeRulixStack(self, RULIX_STACK_SIZE)) return 0;
     if (!initializeRulixHeap(self, RULIX_HEAP_SEGMENT_SIZE)) return 0;
@@ -499,6 +447,6 @@ int rulixFreeHeapObjectPoisoned(Rulix_This_Struct *self, void *object, int32_t p
     std::memset(object, kPoisonByte, poison_size);
     bool lives_on = seg->objects > 1;
     int r = freeRulixHeapObject(self, object);
-    if (lives_on) RX_POISON(object, round8(poison_size));
+    if (lives_on) RX_POISON(object, rxRound8(poison_size));
     return r;
 }

@@ -14,7 +14,7 @@ RulixChartState *CS(Rulix_This_Struct *self) {
 
 template <class Rec>
 Rec *pushRec(Rulix_This_Struct *self, uint8_t kind, int32_t size) {
-    Rec *r = static_cast<Rec *>(pushRulixStack(self, size));
+    Rec *r = static_cast<Rec *>(rxPushStack(self, size));
     r->kind = kind;
     return r;
 }
@@ -47,7 +47,7 @@ void replayTop(Rulix_This_Struct *self) {
     default:
         break;
     }
-    popRulixStackTop(self);
+    rxPopStackTop(self);
 }
 
 }  // namespace
@@ -248,7 +248,7 @@ void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
     }
     // Every alternative pushes these three: one push of the same records,
     // laid out as the three pushes lay them (the scan restore on top).
-    unsigned char *top = static_cast<unsigned char *>(pushRulixStack(self, size));
+    unsigned char *top = static_cast<unsigned char *>(rxPushStack(self, size));
     auto *scan = reinterpret_cast<RulixScanRec *>(top);
     auto *choice = reinterpret_cast<RulixChoiceRec *>(top + cs->rec_scan);
     auto *boa = reinterpret_cast<RulixBoaRec *>(top + cs->rec_scan + cs->rec_choice);
@@ -262,7 +262,7 @@ void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
 void bspop_boa(Rulix_This_Struct *self) {
     // Never pops the frame boundary or the stack bottom.
     unsigned char *top = CS(self)->stack_top;
-    if (top && *top != RSK_FRAME) popRulixStackTop(self);
+    if (top && *top != RSK_FRAME) rxPopStackTop(self);
 }
 
 void bspush_vbot(Rulix_This_Struct *self) {
@@ -278,7 +278,7 @@ void bspop_vbot(Rulix_This_Struct *self) {
     unsigned char *top = cs->stack_top;
     if (!top || *top != RSK_BOTTOM_RESTORE) return;
     cs->vbot = reinterpret_cast<RulixBottomRec *>(top)->previous;
-    popRulixStackTop(self);
+    rxPopStackTop(self);
 }
 
 int back(Rulix_This_Struct *) {
@@ -302,7 +302,7 @@ int vback(Rulix_This_Struct *self, int skip) {
         switch (*rec) {
         case RSK_CHOICE: {
             int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
-            popRulixStackTop(self);
+            rxPopStackTop(self);
             if (skip == 0) return label;
             break;
         }
@@ -313,16 +313,16 @@ int vback(Rulix_This_Struct *self, int skip) {
             break;
         case RSK_SCAN_CHOICE: {
             int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
-            popRulixStackTop(self);
+            rxPopStackTop(self);
             if (skip == 0 && vscanadv(self, 0, 1)) return label;
             break;
         }
         case RSK_BOA:
-            popRulixStackTop(self);
+            rxPopStackTop(self);
             if (skip > 0) skip--;
             break;
         case RSK_NBOA:
-            popRulixStackTop(self);
+            rxPopStackTop(self);
             skip++;
             break;
         default:  // frame boundary, stack bottom

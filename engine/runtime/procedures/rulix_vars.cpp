@@ -12,8 +12,17 @@ bool isTokenKind(int16_t k) {
     return k >= 0 && k < stm::kCount;
 }
 
-int32_t round8(int32_t n) {
-    return (n + 7) & ~7;
+// Copies a value of n bytes. The lengths of values (1, 2, 4, 8) stay in
+// line: a copy is made for every operand of every comparison and every
+// variable saved for backtracking.
+void copyValue(void *to, const void *from, int32_t n) {
+    switch (n) {
+    case 8: std::memcpy(to, from, 8); break;
+    case 4: std::memcpy(to, from, 4); break;
+    case 2: std::memcpy(to, from, 2); break;
+    case 1: std::memcpy(to, from, 1); break;
+    default: std::memcpy(to, from, static_cast<size_t>(n)); break;
+    }
 }
 
 // Signed wrap-around into 16 and 32 bits (no undefined overflow).
@@ -184,13 +193,13 @@ void vpush_var(Rulix_This_Struct *self, const ValueRef *ref) {
     if (len <= 0) return;
     RulixChartState *cs = self->chart;
     unsigned char *rec =
-        static_cast<unsigned char *>(pushRulixStack(self, cs->rec_varhdr + round8(len)));
+        static_cast<unsigned char *>(rxPushStack(self, cs->rec_varhdr + rxRound8(len)));
     RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
     v->kind = RSK_VARIABLE;
     v->var_kind = ref->kind;
     v->length = len;
     v->address = ref->address;
-    std::memcpy(rec + cs->rec_varhdr, ref->address, len);
+    copyValue(rec + cs->rec_varhdr, ref->address, len);
 }
 
 // ---- assignment -----------------------------------------------------------
@@ -415,16 +424,8 @@ void vnspush(Rulix_This_Struct *self, const ValueRef *ref) {
     ValueStackItem &it = cs->value_stack[++cs->value_stack_top];
     it.kind = ref->kind;
     std::memset(&it.v, 0, sizeof it.v);
-    if (!ref->address || ref->kind < VK_DOUBLE || ref->kind > VK_SYM8) return;
-    // Copies of a known length stay in line: a push is made for every
-    // operand of every comparison.
-    switch (const int32_t n = rulixValueLength(ref->kind)) {
-    case 8: std::memcpy(&it.v, ref->address, 8); break;
-    case 4: std::memcpy(&it.v, ref->address, 4); break;
-    case 2: std::memcpy(&it.v, ref->address, 2); break;
-    case 1: std::memcpy(&it.v, ref->address, 1); break;
-    default: std::memcpy(&it.v, ref->address, static_cast<size_t>(n)); break;
-    }
+    if (ref->address && ref->kind >= VK_DOUBLE && ref->kind <= VK_SYM8)
+        copyValue(&it.v, ref->address, rulixValueLength(ref->kind));
 }
 
 void vnspop(Rulix_This_Struct *self, ValueRef *out) {

@@ -380,6 +380,73 @@ int vcomp_pta(Rulix_This_Struct *self, const PointerRegister *a, const PointerRe
 // with a description in msg (when given).
 int chart_check(Rulix_This_Struct *self, char *msg, int msg_size);
 
+// ---- run-time stack, in line ------------------------------------------
+// The run time pushes and pops millions of records a text: these are the
+// bodies of pushRulixStack, rulixStackRecordLength and popRulixStackTop
+// (rulix_heap.cpp), in line for the procedure run time's own use.
+
+// Zeroes a record of size bytes (a multiple of 8, 8-aligned). Most are one
+// to six words: stores in line cost less than a call of memset.
+inline void rxZeroRecord(unsigned char *p, int32_t size) {
+    const uint64_t z = 0;
+    switch (size >> 3) {
+    case 6: std::memcpy(p + 40, &z, 8); [[fallthrough]];
+    case 5: std::memcpy(p + 32, &z, 8); [[fallthrough]];
+    case 4: std::memcpy(p + 24, &z, 8); [[fallthrough]];
+    case 3: std::memcpy(p + 16, &z, 8); [[fallthrough]];
+    case 2: std::memcpy(p + 8, &z, 8); [[fallthrough]];
+    case 1: std::memcpy(p, &z, 8); break;
+    default: std::memset(p, 0, static_cast<size_t>(size)); break;
+    }
+}
+
+// Sizes near the top of the range stay unroundable rather than wrapping.
+inline int32_t rxRound8(int32_t n) {
+    return n > INT32_MAX - 7 ? INT32_MAX : (n + 7) & ~7;
+}
+
+inline void *rxPushStack(Rulix_This_Struct *self, int32_t size) {
+    RulixChartState *cs = self->chart;
+    size = rxRound8(size);
+    if (!cs->stack_seg || size <= 0 || size > cs->stack_free)
+        rulixRaiseError(self, "run-time stack overflow");
+    cs->stack_top -= size;
+    cs->stack_free -= size;
+    rxZeroRecord(cs->stack_top, size);
+    return cs->stack_top;
+}
+
+inline int32_t rxStackRecordLength(const RulixChartState *cs, const unsigned char *record) {
+    switch (*record) {
+    case RSK_SCAN:
+        return cs->rec_scan;
+    case RSK_VARIABLE: {
+        const RulixVarRec *v = reinterpret_cast<const RulixVarRec *>(record);
+        return cs->rec_varhdr + rxRound8(v->length);
+    }
+    case RSK_BOA:
+    case RSK_NBOA:
+    case RSK_BOTTOM:
+        return cs->rec_boa;
+    case RSK_BOTTOM_RESTORE:
+        return cs->rec_bottom;
+    case RSK_FRAME:
+        return cs->rec_frame;
+    default:
+        return cs->rec_choice;
+    }
+}
+
+inline void *rxPopStackTop(Rulix_This_Struct *self) {
+    RulixChartState *cs = self->chart;
+    unsigned char *rec = cs->stack_top;
+    if (!rec || *rec == RSK_BOTTOM) return rec;  // the bottom record stays
+    int32_t len = rxStackRecordLength(cs, rec);
+    cs->stack_top += len;
+    cs->stack_free += len;
+    return rec;
+}
+
 // A token variable's field area: after its value word come two link words,
 // then the stream's field area.
 inline unsigned char *rxTokenVarArea(VarStruct *v) {
