@@ -175,7 +175,7 @@ void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark) {
     if (!mark || mark < cs->stack_top) return;
     // Nothing is replayed, but a bottom marker set above the mark goes back
     // to the one it covered.
-    for (unsigned char *rec = cs->stack_top; rec < mark; rec += rulixStackRecordLength(self, rec)) {
+    for (unsigned char *rec = cs->stack_top; rec < mark; rec += rxStackRecordLength(cs, rec)) {
         if (*rec == RSK_BOTTOM || *rec == RSK_FRAME) break;
         if (*rec == RSK_BOTTOM_RESTORE && cs->vbot == rec)
             cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
