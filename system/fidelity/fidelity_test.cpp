@@ -162,8 +162,7 @@ TEST(Fidelity, SentencesAreReadAsTheTableSays) {
 
 // An English word inside Chinese text: the engine has no English rules yet,
 // so the word itself is silent, but the words after it must still be read.
-// Today the engine stops the sentence at the word with a rule error.
-TEST(Fidelity, DISABLED_ForeignWordLeavesTheRestOfTheSentence) {
+TEST(Fidelity, ForeignWordLeavesTheRestOfTheSentence) {
     Speaker speaker;
     ASSERT_TRUE(speaker.useBuffer());
     std::string notation = speaker.phonemes("我用iPhone打电话。");
