@@ -76,7 +76,6 @@ TEST(Tones, DISABLED_FourTonesOfMaHaveTheirShapes) {
     for (const Message &m : s.messages())
         if (m.message == ulxIndexMessage) at.push_back(m.samples);
     std::vector<short> samples = s.samples();
-    { FILE *f = std::fopen("/tmp/tones/sys.raw", "wb"); std::fwrite(samples.data(), 2, samples.size(), f); std::fclose(f); for (long a : at) std::printf("index at %ld\n", a); }
     ASSERT_EQ(4u, at.size());
     at.push_back(static_cast<long>(samples.size()));
     std::vector<double> x(samples.begin(), samples.end());

@@ -130,7 +130,6 @@ TEST(PinyinFidelity, DISABLED_FourTonesOfMa) {
     }
     if (!measured) return;
     const auto &t1 = tone[0], &t2 = tone[1], &t4 = tone[2], &t3 = tone[3];
-    std::printf("%s\n", phoneList(s).c_str()); for (auto &t : tone) std::printf("%s\n", track(t).c_str());
     double lo1 = *std::min_element(t1.begin(), t1.end()), hi1 = *std::max_element(t1.begin(), t1.end());
     EXPECT_LE(semitones(lo1, hi1), 1.0) << "tone 1: " << track(t1);
     EXPECT_GE(semitones(t2.front(), t2.back()), 2.0) << "tone 2: " << track(t2);
