@@ -66,6 +66,26 @@ std::vector<double> vowelF0(const Speech &s, const std::string &name, int n) {
     return voiced(f0Track(s, span.first, span.second));
 }
 
+// A vowel's span runs to the next phone's message, so it holds the
+// transition into the next syllable too, where F0 glides to that
+// syllable's first target; the rules make it 50 to 55 ms after the vowels
+// measured here.
+constexpr size_t kTransition = kRate * 60 / 1000;
+
+// The voiced F0 of the syllable whose vowel is the n-th phone named vowel:
+// from its initial's message (the rules anchor the tone's first target at
+// the start of a voiced initial) to the end of the vowel, the transition
+// after it left out unless the vowel ends the speech.
+std::vector<double> syllableF0(const Speech &s, const std::string &vowel, int n) {
+    int i = s.find(vowel, n);
+    if (i < 1) return {};
+    auto span = s.span(static_cast<size_t>(i));
+    size_t to = span.second;
+    if (static_cast<size_t>(i) + 1 < s.phones.size())
+        to = to > span.first + kTransition ? to - kTransition : span.first;
+    return voiced(f0Track(s, s.phones[static_cast<size_t>(i) - 1].sample, to));
+}
+
 std::string phoneList(const Speech &s) {
     std::string out;
     for (const auto &p : s.phones) out += p.name + "@" + std::to_string(p.sample) + " ";
@@ -116,14 +136,13 @@ struct Targets : acoustic_test::Rig {
 // ma1 ma2 ma4 ma3: level, rising, falling, low and dipping; from the
 // lowest to the highest F0 of the four at least 8 semitones. The third
 // tone stands last: a phrase-final one dips, a non-final one falls low.
-// DISABLED: only the sentence's first phone has a phoneme message now (_m at 0 of 30536 samples): no vowel is found.
-TEST(PinyinFidelity, DISABLED_FourTonesOfMa) {
+TEST(PinyinFidelity, FourTonesOfMa) {
     Speech s = speak("ma1 ma2 ma4 ma3.");
     ASSERT_TRUE(s.spoken && s.status == 0) << s.error;
     std::vector<std::vector<double>> tone(4);
     bool measured = true;
     for (int k = 0; k < 4; k++) {
-        tone[k] = vowelF0(s, "_a", k);
+        tone[k] = syllableF0(s, "_a", k);
         EXPECT_GE(tone[k].size(), 3u) << "syllable " << k + 1 << ": " << track(tone[k]) << "\n"
                                       << phoneList(s);
         measured = measured && tone[k].size() >= 3;
@@ -144,12 +163,11 @@ TEST(PinyinFidelity, DISABLED_FourTonesOfMa) {
     EXPECT_GE(semitones(lowest, highest), 8.0) << lowest << " to " << highest;
 }
 
-// ni3 before hao3 takes the rising code: its vowel rises by 2 semitones.
-// DISABLED: only the first phone has a phoneme message now (_n at 0 of 22814 samples): no _i is found.
-TEST(PinyinFidelity, DISABLED_NiBeforeHaoRises) {
+// ni3 before hao3 takes the rising code: the syllable rises by 2 semitones.
+TEST(PinyinFidelity, NiBeforeHaoRises) {
     Speech s = speak("ni3hao3.");
     ASSERT_TRUE(s.spoken && s.status == 0) << s.error;
-    std::vector<double> t = vowelF0(s, "_i", 0);
+    std::vector<double> t = syllableF0(s, "_i", 0);
     ASSERT_GE(t.size(), 3u) << phoneList(s);
     EXPECT_GE(semitones(t.front(), t.back()), 2.0) << track(t);
 }
