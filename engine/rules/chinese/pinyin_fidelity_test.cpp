@@ -72,18 +72,32 @@ std::vector<double> vowelF0(const Speech &s, const std::string &name, int n) {
 // measured here.
 constexpr size_t kTransition = kRate * 60 / 1000;
 
+// Where phone i's own sound ends: before the transition into the next
+// phone, or for the last phone where the sound falls silent (its span
+// holds the silence after the speech).
+size_t phoneEnd(const Speech &s, size_t i) {
+    auto span = s.span(i);
+    if (i + 1 < s.phones.size())
+        return span.second > span.first + kTransition ? span.second - kTransition : span.first;
+    const size_t window = kRate * 10 / 1000;
+    size_t end = span.second;
+    while (end >= span.first + window) {
+        double e = 0;
+        for (size_t k = end - window; k < end; k++) e += double(s.samples[k]) * s.samples[k];
+        if (std::sqrt(e / window) > 100) break;
+        end -= window;
+    }
+    return end;
+}
+
 // The voiced F0 of the syllable whose vowel is the n-th phone named vowel:
 // from its initial's message (the rules anchor the tone's first target at
-// the start of a voiced initial) to the end of the vowel, the transition
-// after it left out unless the vowel ends the speech.
+// the start of a voiced initial) to the end of the vowel's own sound.
 std::vector<double> syllableF0(const Speech &s, const std::string &vowel, int n) {
     int i = s.find(vowel, n);
     if (i < 1) return {};
-    auto span = s.span(static_cast<size_t>(i));
-    size_t to = span.second;
-    if (static_cast<size_t>(i) + 1 < s.phones.size())
-        to = to > span.first + kTransition ? to - kTransition : span.first;
-    return voiced(f0Track(s, s.phones[static_cast<size_t>(i) - 1].sample, to));
+    const size_t at = static_cast<size_t>(i);
+    return voiced(f0Track(s, s.phones[at - 1].sample, phoneEnd(s, at)));
 }
 
 std::string phoneList(const Speech &s) {
@@ -174,8 +188,7 @@ TEST(PinyinFidelity, NiBeforeHaoRises) {
 
 // F1 and F2 in the middle of each vowel within 15 % of the tracks the
 // vowel rules write for it.
-// DISABLED: only the first phone has a phoneme message now (_b at 0 of 31746 samples): no vowel is found.
-TEST(PinyinFidelity, DISABLED_VowelFormantsFollowTheTracks) {
+TEST(PinyinFidelity, VowelFormantsFollowTheTracks) {
     Speech s = speak("ba1 bi1 bu1 ge1.");
     ASSERT_TRUE(s.spoken && s.status == 0) << s.error;
     struct Case {
@@ -187,9 +200,10 @@ TEST(PinyinFidelity, DISABLED_VowelFormantsFollowTheTracks) {
         ASSERT_TRUE(want.ok) << want.error;
         int i = s.find(c.vowel);
         ASSERT_GE(i, 0) << c.vowel << ": " << phoneList(s);
-        auto span = s.span(static_cast<size_t>(i));
-        size_t mid = (span.first + span.second) / 2, half = kRate * 15 / 1000;
-        ASSERT_GT(mid, span.first + half) << c.vowel << " too short: " << phoneList(s);
+        const size_t from = s.phones[static_cast<size_t>(i)].sample,
+                     mid = (from + phoneEnd(s, static_cast<size_t>(i))) / 2,
+                     half = kRate * 15 / 1000;
+        ASSERT_GT(mid, from + half) << c.vowel << " too short: " << phoneList(s);
         std::vector<double> f = vowel_analysis::formants(x, mid - half, mid + half, kRate);
         // The measured formants nearest the targets.
         auto nearest = [&](int target) {
