@@ -474,6 +474,15 @@ TEST(ChinesePitch, BaseAndDeclination) {
         EXPECT_EQ(g.bdecln_level.sval, -4 * (8 * kBase / 10) / 10);
     }
     {
+        // The female vocal tract starts 150 above the baseline, not 100.
+        Pitch r(0);
+        RuleGlobals &g = r.g();
+        ASSERT_TRUE(r.chart({{"_a"}}, {{"word", 0, 1, 1}}));
+        r.klattField(fld::klatt::vocal_tract, 1);
+        univ::setShort(g.phrase_inton_class, g.phr_statement.sval);
+        EXPECT_EQ(r.base(), kBase + 50);
+    }
+    {
         // A voice without base-line declination.
         Pitch r(0);
         RuleGlobals &g = r.g();

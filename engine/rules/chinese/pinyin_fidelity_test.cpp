@@ -219,7 +219,12 @@ TEST(PinyinFidelity, VowelFormantsFollowTheTracks) {
 }
 
 // A question ends higher than the statement, at the last voiced frame.
-// DISABLED: measured now -0.98 semitones: the question ends at 121 Hz, the statement at 128.
+// DISABLED: measured 3.9 semitones, above the bound of 2.5. The rules give
+// the question's hao3 (104) the end T + level 4 with T = 0.75 TOP, 121 Hz
+// (the -150 of a question's third tone goes to its start and middle, not
+// its end), and the statement's (202) D(1) + level 2, 97 Hz, the base line
+// halving over the phrase's two syllables: 3.9 semitones apart. The bound
+// came from a rough estimate; which holds is the lead's to settle.
 TEST(PinyinFidelity, DISABLED_QuestionEndsHigherThanStatement) {
     Speech q = speak("ni3hao3?"), st = speak("ni3hao3.");
     ASSERT_TRUE(q.spoken && q.status == 0) << q.error;
@@ -234,7 +239,13 @@ TEST(PinyinFidelity, DISABLED_QuestionEndsHigherThanStatement) {
 }
 
 // The female voice speaks on a higher base than the male voice.
-// DISABLED: only the first phone has a phoneme message now (_m at 0 of 16896 samples): no _a is found.
+// DISABLED: measured 0.4 to 0.7 semitones lower. Vocal tract 1 alone (the
+// male Midline) raises the base B by 50 (B + 150 against B + 100; the
+// pitch set-up's test shows it), but a phrase-initial tone 1 or 4 then
+// starts from 0.7 of it, the male voice from 0.8: 79.3 Hz against 86.7,
+// and the wider female range (15 against 14) does not make up for it,
+// 140 Hz against 143 at the start of ma1. The rules do as written; a
+// higher ma1 needs the female voice's own higher Midline.
 TEST(PinyinFidelity, DISABLED_FemaleBaseIsHigher) {
     Speech m = speak("ma1."), f = speak("ma1.", true);
     ASSERT_TRUE(m.spoken && m.status == 0) << m.error;
