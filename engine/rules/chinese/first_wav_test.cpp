@@ -215,3 +215,54 @@ TEST(FirstWav, VowelFormantsAsWritten) {
         EXPECT_NEAR(nearest(want2), want2, want2 * 0.15) << text;
     }
 }
+
+namespace {
+
+// The F0 tokens of the chart after each syllable's contour, in the order
+// the F0 stream links them; false where a link runs against chart order.
+struct F0Stream {
+    std::vector<std::vector<int>> after;
+    bool ordered = true;
+};
+thread_local F0Stream *f0Stream = nullptr;
+
+int keepF0Stream(Rulix_This_Struct *rx, VarStruct *const *a) {
+    int r = plug<&generateScToneEntry>(rx, a);
+    if (!f0Stream) return r;
+    std::vector<int> values;
+    RObj last = nullptr;
+    for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::F0); o; o = rxRightOf(rx, o, stm::F0)) {
+        if (!rxIsSync(o)) {
+            values.push_back(rulixGetField(stm::F0, 0, TFLDS(o)));
+            continue;
+        }
+        if (last && !visleft(rx, last, o)) f0Stream->ordered = false;
+        last = o;
+    }
+    f0Stream->after.push_back(values);
+    return r;
+}
+
+}  // namespace
+
+// Each syllable's targets go right of those before it in the sentence, the
+// F0 stream linked in chart order, and a new sentence starts afresh.
+TEST(FirstWav, F0TokensFollowChartOrder) {
+    univ_test::Rig r(false);
+    r.plugins.service[svc::generate_sc_tone] = keepF0Stream;
+    ASSERT_EQ(engsynStart(r.rx), 0);
+    F0Stream f;
+    f0Stream = &f;
+    EXPECT_EQ(r.remaining("ma1 ma2 ma4 ma3. ma4. ni3hao3?"), 0);
+    f0Stream = nullptr;
+    EXPECT_TRUE(f.ordered);
+    // Syllables: four, one, two; the first of each sentence starts the
+    // stream anew with its two targets.
+    ASSERT_EQ(f.after.size(), 7u);
+    for (size_t i : {0, 4, 5}) EXPECT_EQ(f.after[i].size(), 2u) << "syllable " << i + 1;
+    for (size_t i : {1, 2, 3, 6}) {
+        const std::vector<int> &before = f.after[i - 1], &now = f.after[i];
+        ASSERT_GT(now.size(), before.size()) << "syllable " << i + 1;
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), now.begin())) << "syllable " << i + 1;
+    }
+}
