@@ -4,6 +4,7 @@
 // autocorrelation and formants by LPC (the back end's measurement code).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -32,10 +33,13 @@ double semitones(double from, double to) {
     return 12 * std::log2(to / from);
 }
 
-// F0 in 40 ms windows every 10 ms over [from, to); 0 where unvoiced.
+// F0 in 30 ms windows every 10 ms over [from, to); 0 where unvoiced. A
+// window holds two and a half periods at 80 Hz, the lowest F0 here; a
+// longer one lags a fourth tone's fall, which the rules make 5 semitones
+// in about 130 ms, and loses its end.
 std::vector<double> f0Track(const Speech &s, size_t from, size_t to) {
     std::vector<double> x = asDouble(s), out;
-    const size_t window = kRate * 40 / 1000, hop = kRate / 100;
+    const size_t window = kRate * 30 / 1000, hop = kRate / 100;
     for (size_t at = from; at + window <= to; at += hop) {
         double e = 0;
         for (size_t i = at; i < at + window; i++) e += x[i] * x[i];
@@ -56,14 +60,6 @@ double mean(const std::vector<double> &v) {
     double sum = 0;
     for (double f : v) sum += f;
     return v.empty() ? 0 : sum / v.size();
-}
-
-// The voiced F0 of the n-th phone named name (its span to the next phone).
-std::vector<double> vowelF0(const Speech &s, const std::string &name, int n) {
-    int i = s.find(name, n);
-    if (i < 0) return {};
-    auto span = s.span(static_cast<size_t>(i));
-    return voiced(f0Track(s, span.first, span.second));
 }
 
 // A vowel's span runs to the next phone's message, so it holds the
@@ -92,12 +88,22 @@ size_t phoneEnd(const Speech &s, size_t i) {
 
 // The voiced F0 of the syllable whose vowel is the n-th phone named vowel:
 // from its initial's message (the rules anchor the tone's first target at
-// the start of a voiced initial) to the end of the vowel's own sound.
+// the start of a voiced initial) to the end of the vowel's own sound. A
+// frame 6 semitones or more from the syllable's median is a period
+// doubling of the autocorrelation (no tone moves an octave in 10 ms), and
+// is left out: the shape is judged by its ends and extremes.
 std::vector<double> syllableF0(const Speech &s, const std::string &vowel, int n) {
     int i = s.find(vowel, n);
     if (i < 1) return {};
     const size_t at = static_cast<size_t>(i);
-    return voiced(f0Track(s, s.phones[at - 1].sample, phoneEnd(s, at)));
+    std::vector<double> v = voiced(f0Track(s, s.phones[at - 1].sample, phoneEnd(s, at))), out;
+    if (v.empty()) return v;
+    std::vector<double> sorted = v;
+    std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+    const double median = sorted[sorted.size() / 2];
+    for (double f : v)
+        if (std::fabs(semitones(median, f)) < 6) out.push_back(f);
+    return out;
 }
 
 std::string phoneList(const Speech &s) {
@@ -239,7 +245,7 @@ TEST(PinyinFidelity, DISABLED_QuestionEndsHigherThanStatement) {
 }
 
 // The female voice speaks on a higher base than the male voice.
-// DISABLED: measured 0.4 to 0.7 semitones lower. Vocal tract 1 alone (the
+// DISABLED: measured 0.4 semitones lower. Vocal tract 1 alone (the
 // male Midline) raises the base B by 50 (B + 150 against B + 100; the
 // pitch set-up's test shows it), but a phrase-initial tone 1 or 4 then
 // starts from 0.7 of it, the male voice from 0.8: 79.3 Hz against 86.7,
@@ -250,7 +256,7 @@ TEST(PinyinFidelity, DISABLED_FemaleBaseIsHigher) {
     Speech m = speak("ma1."), f = speak("ma1.", true);
     ASSERT_TRUE(m.spoken && m.status == 0) << m.error;
     ASSERT_TRUE(f.spoken && f.status == 0) << f.error;
-    std::vector<double> tm = vowelF0(m, "_a", 0), tf = vowelF0(f, "_a", 0);
+    std::vector<double> tm = syllableF0(m, "_a", 0), tf = syllableF0(f, "_a", 0);
     ASSERT_FALSE(tm.empty()) << phoneList(m);
     ASSERT_FALSE(tf.empty()) << phoneList(f);
     EXPECT_GT(semitones(mean(tm), mean(tf)), 1.0) << "male " << track(tm) << "\nfemale " << track(tf);
