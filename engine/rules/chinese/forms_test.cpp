@@ -484,10 +484,12 @@ TEST(ChineseLetters, ForeignWordsPlainFormsAndAcronyms) {
     EXPECT_EQ(normalize_chi_letters(p.rx, &p.a, &p.b), 0);
     EXPECT_EQ(univ_test::inpText(p.rx).substr(0, 10), "aaeyyyuuc\xdf");
 
-    for (const char *text : {"GDP", "XYZ"}) {
+    // The acronym test sees the capitals lower-cased by the letter rules.
+    const std::pair<const char *, int> acronyms[] = {{"gdp", 0}, {"ceo", 0}, {"xyz", 94}, {"abq", 94}};
+    for (const auto &[text, result] : acronyms) {
         Rig r(text);
         r.range(0, 3);
-        EXPECT_EQ(chi_acrotest(r.rx, &r.a, &r.b), text[0] == 'G' ? 0 : 94) << text;
+        EXPECT_EQ(chi_acrotest(r.rx, &r.a, &r.b), result) << text;
     }
 }
 
