@@ -221,6 +221,8 @@ TEST(ChineseTimes, HoursMinutesAndThePartOfTheDay) {
         {"8:30 pm", "wan3 shang4 ba1 dian3 san1 shi2 fen1"},
         {"9:30 am", "shang4 wu3 jiu3 dian3 san1 shi2 fen1"},
         {"8 pm", "wan3 shang4 ba1 dian3"},
+        {"8:30pm", "wan3 shang4 ba1 dian3 san1 shi2 fen1"},
+        {"6pm", "xia4 wu3 liu4 dian3"},
     };
     for (const Case &c : cases) {
         const std::string text = c.text;
