@@ -67,6 +67,9 @@ TEST(ChineseFormsEngine, DatesTimesAndTelephoneNumbers) {
         {"8:30pm.", "`2 `[+.wan3.shang4] `2 `[+.ba1.dian3] `2 `[+.san1.shi2.fen1]"},
         {"9:15 am.", "`2 `[+.shang4.wu3] `2 `[+.jiu3.dian3] `2 `[+.shi2.wu3.fen1]"},
         {"8pm.", "`2 `[+.wan3.shang4] `2 `[+.ba1.dian3]"},
+        // An hour of 2 is liang3; a 2 among the minutes is er4.
+        {"2:02.", "`2 `[+.liang3.dian3] `2 `[+.ling2.er4.fen1]"},
+        {"12:22.", "`2 `[+.shi2.er4.dian3] `2 `[+.er4.shi2.er4.fen1]"},
         // No hour 25: the number, the colon by its name, the minutes.
         {"25:00.", "`2 `[+.er4.shi2.wu3] `2 `[+.mao4.hao4] `2 `[+.ling2.ling2]"},
         {"010-1234-5678.",

@@ -223,6 +223,7 @@ TEST(ChineseTimes, HoursMinutesAndThePartOfTheDay) {
         {"8 pm", "wan3 shang4 ba1 dian3"},
         {"8:30pm", "wan3 shang4 ba1 dian3 san1 shi2 fen1"},
         {"6pm", "xia4 wu3 liu4 dian3"},
+        {"2:20", "liang3 dian3 er4 shi2 fen1"},
     };
     for (const Case &c : cases) {
         const std::string text = c.text;
