@@ -266,3 +266,32 @@ TEST(FirstWav, F0TokensFollowChartOrder) {
         EXPECT_TRUE(std::equal(before.begin(), before.end(), now.begin())) << "syllable " << i + 1;
     }
 }
+
+namespace {
+
+std::vector<int32_t> samplesOf(const std::vector<std::string> &lines) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    std::vector<int32_t> raw;
+    o.samples = &raw;
+    std::vector<std::string> out;
+    std::string err;
+    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    return raw;
+}
+
+// A text that ends without a final mark leaves no synthesis open behind it:
+// the text after it is spoken whole, as it is alone (it lost its first
+// stretch, as long as the text before, when that one's frames were held
+// for a range that never came).
+TEST(FirstWav, TextAfterAnUnfinishedOneIsWhole) {
+    const size_t alone = samplesOf({"zhong1guo2."}).size();
+    ASSERT_GT(alone, 5000u);
+    for (const char *before : {"ni3hao3", "ni3hao3 ma1"}) {
+        const size_t first = samplesOf({before}).size();
+        ASSERT_GT(first, 1000u) << before;
+        EXPECT_EQ(first + alone, samplesOf({before, "zhong1guo2."}).size()) << before;
+    }
+}
+
+}  // namespace
