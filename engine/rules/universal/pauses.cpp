@@ -52,6 +52,24 @@ int define_all_params_for_silence(Rulix_This_Struct *self, V *from, V *to, V *st
                                    track_ss(track, value, start, end))));
 }
 
+// A word without phones (a foreign word while the English rules give it
+// nothing) makes no sound: the pauses after it belong to the word spoken
+// before it. p (in and out, a word sync) moves past the silent words that
+// follow it to the start of the next spoken word; it stays where a spoken
+// word or nothing follows; fails when silent words reach the end.
+int past_silent_words(Rulix_This_Struct *self, V *p_arg) {
+    Proc p(self, {});
+    InOut at(p, p_arg);
+    Ptr x(p, p_arg), l(p), r(p);
+    Short walking(p), skipped(p);
+    return p.run(action(put_i(walking, 1)),
+                 while_(seq(is_eq(walking, 1), next_token(x, stm::word, l, r)),
+                        test(no_token_between(stm::phone, l, r), put(x, r), put_i(skipped, 1)),
+                        test(no(no_token_between(stm::phone, l, r)), put_i(walking, 0))),
+                 test(is_eq(skipped, 0), succeed()),
+                 test(is_eq(walking, 0), set(at, l), succeed()));
+}
+
 int handle_pause(Rulix_This_Struct *self, V *p_arg) {
     // The pause region ends at the next word boundary.
     Proc p(self, {});
@@ -66,6 +84,9 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
         test(is_eq(found, 0), fail()),
         test(alt(seq(scan_from(l, stm::word), alt(advance(), pass_token()), search(e)),
                  seq(left_at(l), left_context_r(stm::word), store_left(e)), put(e, &g.chart_end)),
+             // The pauses after silent words up to the next spoken one are
+             // this pause region too.
+             opt(no(call(past_silent_words, e)), put(e, &g.chart_end)),
              alt(start_at_or_after(e, stm::phone, last), put(last, e)),
              start_at_or_after(l, stm::phone, &g.seg_start), put_i(walking, 1)),
         while_(

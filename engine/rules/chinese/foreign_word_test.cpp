@@ -1,0 +1,50 @@
+// A foreign word, silent while the English rules give it no phones, leaves
+// the speech around it as it is: at a sentence's end the sentence and its
+// final pause keep their length.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "mandarin_say.h"
+
+namespace {
+
+struct Heard {
+    size_t total = 0, trailingSilence = 0;
+};
+
+Heard say(const std::string &text) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    std::vector<int32_t> samples;
+    o.samples = &samples;
+    std::vector<std::string> out;
+    std::string err;
+    EXPECT_TRUE(mandarin_say::run(o, {text}, &out, &err)) << err;
+    Heard h;
+    h.total = samples.size();
+    int32_t peak = 1;
+    for (int32_t s : samples) peak = std::max(peak, std::abs(s));
+    size_t last = samples.size();
+    while (last > 0 && std::abs(samples[last - 1]) * 50 < peak) last--;
+    h.trailingSilence = samples.size() - last;
+    return h;
+}
+
+}  // namespace
+
+TEST(ForeignWord, AtTheSentenceEndKeepsTheFinalPause) {
+    const int rate = mandarin_say::Options().rate;
+    const Heard plain = say("wo3 you3.");
+    ASSERT_GT(plain.trailingSilence, static_cast<size_t>(rate) * 4 / 10);
+    for (const char *text : {"wo3 you3 `gF email.", "wo3 you3 `gF e `gF mail."}) {
+        const Heard h = say(text);
+        // The last spoken syllable is not the sentence's last word: it
+        // loses its final lengthening, a few tens of ms, nothing more.
+        EXPECT_GT(h.total, plain.total * 95 / 100) << text;
+        EXPECT_LE(h.total, plain.total) << text;
+        EXPECT_GT(h.trailingSilence, plain.trailingSilence * 95 / 100) << text;
+    }
+}
