@@ -4,8 +4,8 @@
 // (ulxSynchronize returns true) or a stop that was reported (ulxStop
 // returns true); no thread stays stuck in a call. ULX_STRESS_SECONDS sets
 // the time (default 3), ULX_STRESS_THREADS the threads (default 8);
-// ULX_SYSTEM_OPEN_FAULTS=1 adds the English and SSML texts, which the
-// system does not speak right yet (see the soak).
+// ULX_SYSTEM_OPEN_FAULTS=1 adds the English and SSML texts, with which the
+// instances still meet engine errors after stops and voice changes.
 #include <stdlib.h>
 
 #include <atomic>
