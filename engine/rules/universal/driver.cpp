@@ -165,15 +165,13 @@ int run_speech_module(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr x(p), to(p), x0(p), b(p), at(p);
-    Short spoken(p);
     return p.run(
         action(must(call(init_word_vars)), opt(snap_right(&g.syll_word_start, stm::syllable, x)),
                opt(snap_right(&g.syll_word_end, stm::syllable, to))),
         // Per syllable token of the word.
         while_(seq(not_null(x), alt(is_null(to), no(no_token_between(stm::syllable, x, to))),
                    next_token(x, stm::syllable, &g.syll_start, &g.syll_end)),
-               action(put_i(spoken, 1), step(init_syll_vars),
-                      service_step(svc::generate_durations)),
+               action(step(init_syll_vars), service_step(svc::generate_durations)),
                test(alt(seq(equal(&g.current_language, &g.lang_chinese),
                             no(service(svc::pure_english_check)),
                             service_step(svc::generate_sc_tone)),
@@ -183,13 +181,12 @@ int run_speech_module(Rulix_This_Struct *self) {
                test(equal(&g.output_mode, &g.output_speech),
                     service_step(svc::generate_acoustic_vals)),
                action(put(x, &g.syll_end))),
-        // After the word: its index and pause in speech (a word without
-        // syllables leaves its pauses to the word spoken before it), the
-        // enhanced phonetic text at a phrase end.
+        // After the word: its index and pause in speech, the enhanced
+        // phonetic text at a phrase end.
         test(equal(&g.output_mode, &g.output_speech),
              opt(snap_right(&g.word_end, stm::phone, x0), next_sync(x0, stm::phone, b)),
              opt(snap_left(b, stm::char_count, at)), step(text_index, at),
-             opt(is_eq(spoken, 1), service_step(svc::handle_pause, b)), succeed()),
+             service_step(svc::handle_pause, b), succeed()),
         test(equal(&g.output_mode, &g.output_espr), equal(&g.syll_word_end, &g.phrase_end_copy),
              service_step(svc::print_enhanced_SPR, &g.phrase_start_copy, &g.phrase_end_copy)),
         action(succeed()));

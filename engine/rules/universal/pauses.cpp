@@ -95,6 +95,9 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
             // A run of pause phones is one pause.
             test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone),
                  greedy(1, lit(L::pause_phone)), search(&g.seg_end)),
+            // Written already (from the word spoken before a silent one):
+            // time_ref stands at its end.
+            test(is_eq(step, 1), same_sync(&g.seg_end, &g.time_ref), put_i(step, 0)),
             test(is_eq(step, 1), opt(call(set_end_of_pause_trans, &g.seg_end, &g.next_seg_end)),
                  alt(length_along(stm::Ms, &g.seg_start, &g.seg_end, len), put_i(len, 0)),
                  alt(length_along(stm::Ms, &g.seg_end, &g.next_seg_end, to_next), put_i(to_next, 0)),
