@@ -82,6 +82,9 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
         // The start of the pause phone: at p, or across empty steps after it.
         test(scan_from(at, stm::phone), search(l), lit(L::pause_phone), put_i(found, 1)),
         test(is_eq(found, 0), fail()),
+        // The region is looked for from the pause itself: p may lie before
+        // silent words that come first.
+        action(opt(start_at_or_after(l, stm::phone, e), put(l, e))),
         test(alt(seq(scan_from(l, stm::word), alt(advance(), pass_token()), search(e)),
                  seq(left_at(l), left_context_r(stm::word), store_left(e)), put(e, &g.chart_end)),
              // The pauses after silent words up to the next spoken one are
