@@ -52,11 +52,13 @@ TEST(ForeignWord, AtTheSentenceEndKeepsTheFinalPause) {
 }
 
 // The text after such a sentence is spoken whole: the sentence's end
-// closed the synthesis, which the next text starts afresh.
+// closed the synthesis, which the next text starts afresh. So does a text
+// without a sentence mark, which has no final pause.
 TEST(ForeignWord, TheNextTextKeepsItsLength) {
     const std::string next = "ni3hao3, shi4jie4.";
     const size_t alone = say({next}).total;
-    for (const char *text : {"wo3 you3 `gFu.5_email.", "ta1 yong4 `gF iPhone fa1 le0 `gF email."}) {
+    for (const char *text :
+         {"wo3 you3 `gFu.5_email.", "ta1 yong4 `gF iPhone fa1 le0 `gF email.", "zhong1guo2"}) {
         const size_t first = say({text}).total;
         EXPECT_EQ(say({text, next}).total, first + alone) << text;
     }
