@@ -222,3 +222,28 @@ TEST(Ssml, PlainTextAfterMarkupIsSpoken) {
 }
 
 }  // namespace
+
+namespace {
+
+// A text without a final mark is read, and the instance goes on: its
+// notation and speech leave the next text as it is alone (it failed with an
+// engine error from then on, or lost its first stretch).
+TEST(Fidelity, TextWithoutAFinalMarkLeavesTheNextWhole) {
+    Speaker speaker;
+    ASSERT_TRUE(speaker.useBuffer());
+    ASSERT_TRUE(speaker.say("中国。"));
+    const size_t alone = speaker.samples().size();
+    ASSERT_GT(alone, 1000u);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ("zhong1 guo2", spell(engineSyllables(speaker.phonemes("中国"))));
+        EXPECT_EQ(0, ulxProgStatus(speaker.h));
+        ASSERT_TRUE(speaker.say("中国"));
+        EXPECT_GT(speaker.samples().size(), 1000u);
+        EXPECT_EQ("zhong1 guo2", spell(engineSyllables(speaker.phonemes("中国。"))));
+        ASSERT_TRUE(speaker.say("中国。"));
+        EXPECT_EQ(alone, speaker.samples().size()) << "round " << round;
+        EXPECT_EQ(0, ulxProgStatus(speaker.h));
+    }
+}
+
+}  // namespace
