@@ -111,6 +111,9 @@ protected:
     std::atomic<int> m_closed;
 
 private:
+    // Queues under the queue lock: 1, 2 refused (suspended or closed), 0 failed.
+    int32_t push(VUKmessage *message);
+
     VUKmessageQueue(const VUKmessageQueue &) = delete;
     VUKmessageQueue &operator=(const VUKmessageQueue &) = delete;
 };
