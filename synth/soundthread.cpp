@@ -181,25 +181,14 @@ private:
     void *m_data;
 };
 
-// What a synthesis does to open its output, as one message: a closed
-// output is opened and the index callback registered (closed again when
-// that fails).  result is the status found; opened 1 opened and
-// registered, 0 the open failed, -1 the registration failed.
+// What a synthesis does to open its output, as one message: see
+// SoundThread::startUpHere.
 class VUKmsgSoundFileStartUp : public ThreadMessage {
 public:
     VUKmsgSoundFileStartUp(SoundThread *thread, SoundIndexCallback callback, void *data)
         : ThreadMessage(VUKMSG_SOUND_OPEN, thread), m_callback(callback), m_data(data) {}
     int32_t opened = 0;
-    int32_t run() override {
-        result = m_thread->output().getStatus();
-        if (result != SOUND_STATUS_CLOSED) return result;
-        opened = m_thread->output().open() == 1 ? 1 : 0;
-        if (opened && !m_thread->setIndexCallbackHere(m_callback, m_data)) {
-            m_thread->closeHere();
-            opened = -1;
-        }
-        return result;
-    }
+    int32_t run() override { return result = m_thread->startUpHere(m_callback, m_data, &opened); }
 
 private:
     SoundIndexCallback m_callback;
@@ -589,8 +578,28 @@ int32_t SoundThread::setIndexCallback(SoundIndexCallback callback, void *data) {
         callback, data);
 }
 
+int32_t SoundThread::startUpHere(SoundIndexCallback callback, void *data, int32_t *opened) {
+    *opened = 0;
+    int32_t status = m_output.getStatus();
+    if (status != SOUND_STATUS_CLOSED) return status;
+    *opened = m_output.open() == 1 ? 1 : 0;
+    if (*opened && !setIndexCallbackHere(callback, data)) {
+        closeHere();
+        *opened = -1;
+    }
+    return status;
+}
+
 int32_t SoundThread::startUp(SoundIndexCallback callback, void *data, int32_t *opened) {
     *opened = 0;
+    if (writesFile()) {
+        Mutex::Lock lock(m_runLock);
+        // What a message sent now would meet: refused during a stop, not
+        // run once the thread has ended.
+        if (VUKThread::getStatus() != Running || shouldTerminate()) return 5;
+        if (queue().isSuspended()) return 4;
+        return startUpHere(callback, data, opened);
+    }
     return withMessage<VUKmsgSoundFileStartUp>(
         5,
         [this, opened](VUKmsgSoundFileStartUp *m) {
@@ -613,17 +622,25 @@ int32_t SoundThread::drainFile(int32_t index, bool close, int32_t *failed) {
         this, index, close);
 }
 
+void SoundThread::runMessage(VUKmessage *message) {
+    Mutex::Lock lock(m_runLock);
+    message->run();
+}
+
 int32_t SoundThread::closeDirect() {
+    Mutex::Lock lock(m_runLock);
     killPollTimer();
     m_queuedWriteFailed.store(0);
     return m_output.close();
 }
 
 int32_t SoundThread::getStatusDirect() {
+    Mutex::Lock lock(m_runLock);
     return m_output.getStatus();
 }
 
 int32_t SoundThread::resetDirect() {
+    Mutex::Lock lock(m_runLock);
     m_queuedWriteFailed.store(0);
     return m_output.reset();
 }

@@ -199,13 +199,17 @@ void VUKmessageQueueThread::setToTerminate() {
 
 void VUKmessageQueueThread::translateMessage(VUKmessage **) {}
 
+void VUKmessageQueueThread::runMessage(VUKmessage *message) {
+    message->run();
+}
+
 int VUKmessageQueueThread::run() {
     while (!shouldTerminate()) {
         VUKmessage *message = nullptr;
         if (!m_queue.popMessage(&message, MESSAGE_QUEUE_WAIT, &m_idle)) break;
         if (message != nullptr) {
             translateMessage(&message);
-            message->run();
+            runMessage(message);
             message->setProcessed(1);
             m_queue.signalProcessed(message);
             message->release();

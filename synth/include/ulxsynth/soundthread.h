@@ -103,9 +103,13 @@ public:
     // As hold; 0 also when the poll timer cannot be set.
     int32_t setIndexCallback(SoundIndexCallback callback, void *data);
     // getStatus, and on a closed output open and setIndexCallback (a close
-    // when that fails), in one message: the status found (as getStatus);
+    // when that fails), in one step: the status found (as getStatus);
     // opened 1 opened and registered, 0 the open failed, -1 opened and
-    // closed again.
+    // closed again.  A file is opened on the calling thread, under the lock
+    // every message runs under (4 while the thread is suspended, as a
+    // refused message): a file's open never waits, and the round trip to
+    // this thread and its wake-up cost more than the open.  A device is
+    // opened by a message.
     int32_t startUp(SoundIndexCallback callback, void *data, int32_t *opened);
     // For a file output (writesFile): getStatus, and when open and index is
     // not 0 insertIndex, write of one zero sample, flush and, when asked,
@@ -115,7 +119,8 @@ public:
     // The output is a file: never full nor held, its writes can be queued.
     int writesFile() const { return m_queueWrites.load(); }
 
-    // On the calling thread, for a stop that has suspended this thread.
+    // On the calling thread, for a stop that has suspended this thread
+    // (under the message lock, as a direct open may be under way).
     int32_t closeDirect();
     int32_t getStatusDirect();
     int32_t resetDirect();
@@ -124,6 +129,8 @@ public:
     SoundOutput &output() { return m_output; }
     int32_t closeHere();
     int32_t setIndexCallbackHere(SoundIndexCallback callback, void *data);
+    // The work of startUp, by the thread that holds the message lock.
+    int32_t startUpHere(SoundIndexCallback callback, void *data, int32_t *opened);
     void killPollTimer();
     // Polls and indices travel: set by a registration, cleared by a close.
     int polling() const { return m_polling.load(); }
@@ -134,6 +141,10 @@ public:
 
     static const int32_t kMaxQueuedWrites = 8;
 
+protected:
+    // Under m_runLock: no direct call overlaps a message.
+    void runMessage(VUKmessage *message) override;
+
 private:
     // Send a referenced message through the gate and map the outcome: a
     // write or flush is sent again while the output answers 2; the others
@@ -142,6 +153,8 @@ private:
     int32_t asFlag(VUKmessage *message, const int32_t *result);
 
     SoundOutput m_output;
+    // Held while a message runs and by the direct calls.
+    Mutex m_runLock;
     TimerThread *m_timer;
     TimerThreadTimer *m_pollTimer;
     std::atomic<int> m_polling;
