@@ -90,6 +90,12 @@ public:
     // this or an earlier queued write failed; flush reports such a failure
     // too, and a close or reset clears it.  A stop drops what is queued.
     int32_t writeQueued(const int32_t *samples, uint32_t count);
+    // What the synthesis writes: to a file, when no queued write waits,
+    // on the calling thread under the message lock (1 written or dropped
+    // during a stop, 0 failed); otherwise as writeQueued.  A file's write
+    // never waits for a device, and waking this thread for each block costs
+    // more than writing it.
+    int32_t writeBlock(const int32_t *samples, uint32_t count);
     // Low bit of the output's answer; 0 not sent; 1 refused by the queue.
     int32_t hold(int flag);
     int32_t close();
@@ -97,6 +103,8 @@ public:
     // As write: 1 done, else 0; retried while the output answers 2.
     int32_t flush();
     // Posted: 1 taken or refused as suspended; 0 not running or not taken.
+    // To a file with no queued write waiting, inserted on the calling
+    // thread under the message lock, after exactly the samples written.
     int32_t insertIndex(int32_t index);
     // The output status 0 to 3; 5 not sent; 4 refused by the queue.
     int32_t getStatus();
@@ -113,8 +121,10 @@ public:
     int32_t startUp(SoundIndexCallback callback, void *data, int32_t *opened);
     // For a file output (writesFile): getStatus, and when open and index is
     // not 0 insertIndex, write of one zero sample, flush and, when asked,
-    // close, in one message: the status found; failed 2 when the write or
-    // flush failed, 3 when the close failed.
+    // close, in one step: the status found; failed 2 when the write or
+    // flush failed, 3 when the close failed.  With no queued write waiting
+    // it runs on the calling thread under the message lock (4 during a
+    // stop), else as a message behind them.
     int32_t drainFile(int32_t index, bool close, int32_t *failed);
     // The output is a file: never full nor held, its writes can be queued.
     int writesFile() const { return m_queueWrites.load(); }
@@ -129,8 +139,11 @@ public:
     SoundOutput &output() { return m_output; }
     int32_t closeHere();
     int32_t setIndexCallbackHere(SoundIndexCallback callback, void *data);
-    // The work of startUp, by the thread that holds the message lock.
+    // The work of startUp, drainFile and insertIndex, by the thread that
+    // holds the message lock.
     int32_t startUpHere(SoundIndexCallback callback, void *data, int32_t *opened);
+    int32_t drainFileHere(int32_t index, bool close, int32_t *failed);
+    int32_t insertIndexHere(int32_t index);
     void killPollTimer();
     // Polls and indices travel: set by a registration, cleared by a close.
     int polling() const { return m_polling.load(); }
@@ -146,6 +159,9 @@ protected:
     void runMessage(VUKmessage *message) override;
 
 private:
+    // A file output with nothing queued, on a running thread: the direct
+    // calls may act (checked again under the message lock).
+    int directToFile();
     // Send a referenced message through the gate and map the outcome: a
     // write or flush is sent again while the output answers 2; the others
     // give the low bit of their result (1 when refused by the queue).
