@@ -1,12 +1,15 @@
 // The sound thread of one audio output: a queue thread that owns a
-// SoundOutput (a sound file with a hold state) and runs everything done to
-// it as a message on its own thread.  Callers send and wait; only index
-// insertion and queued writes are posted, and the timer thread posts a
-// poll every 30 ms from the first index callback registered until a null
-// callback, a stop or the destructor; a close stops polls and indices but
-// keeps the timer for the next open.  Writes to a full or held output are
-// retried every 125 ms.  The three direct calls are for stop, which
-// suspends the thread first.
+// SoundOutput (a sound file with a hold state) and runs what is done to it
+// as a message on its own thread, each under the message lock.  Callers
+// send and wait; only index insertion and queued writes are posted, and
+// the timer thread posts a poll every 30 ms from the first index callback
+// registered until a null callback, a stop or the destructor; a close stops
+// polls and indices but keeps the timer for the next open.  Writes to a
+// full or held output are retried every 125 ms.  The three direct calls
+// are for stop, which suspends the thread first.  A file, which never
+// makes its caller wait, is opened, written, marked and drained for a
+// synthesis on the caller's thread under the message lock while nothing
+// is queued: a hand-over to this thread costs more than the work.
 #ifndef ULXSYNTH_SOUNDTHREAD_H
 #define ULXSYNTH_SOUNDTHREAD_H
 
