@@ -61,14 +61,7 @@ bool readNumber(const char **p, const char *end, long *value) {
 
 class ConcatVoice final : public ZembrelWrap {
 public:
-    ConcatVoice()
-        : m_refs(0),
-          m_rate(0),
-          m_basePitch(120),
-          m_volume(1.0),
-          m_speed(180),
-          m_pitchBaseline(120),
-          m_phase(0.0) {}
+    ConcatVoice() : m_refs(0), m_rate(0), m_basePitch(120), m_volume(1.0), m_phase(0.0) {}
 
     int queryInterface(unsigned long id, void **out) override {
         if (out != nullptr) *out = id == 6 ? this : nullptr;
@@ -158,10 +151,8 @@ public:
             if (value >= 0.0 && value <= 2.0) m_volume = value;
             return 0;
         case 15:
-            if (value >= 50.0 && value <= 600.0) m_speed = static_cast<int>(value);
-            return 0;
         case 16:
-            if (value >= 40.0 && value <= 800.0) m_pitchBaseline = static_cast<int>(value);
+            // The engine's text already carries the voice's speed and pitch.
             return 0;
         case 17:
         case 21:
@@ -321,8 +312,7 @@ private:
             int32_t code = phonemeCode(token, nameLength);
             if (code != 0) m_phoneme(code, m_phonemeData);
         }
-        long ms = silent ? duration : duration * 180 / m_speed;
-        emit(ms * m_rate / 1000, static_cast<double>(duration), !silent);
+        emit(duration * m_rate / 1000, static_cast<double>(duration), !silent);
     }
 
     // The phoneme number of a phone name as the host looks it up: up to
@@ -359,7 +349,7 @@ private:
             int n = count - done < kBlock ? static_cast<int>(count - done) : kBlock;
             for (int i = 0; i < n; ++i, ++done) {
                 double frequency = 0.0;
-                if (voiced) frequency = pitchAt(start + done * perSample) * m_pitchBaseline / 120.0;
+                if (voiced) frequency = pitchAt(start + done * perSample);
                 block[i] = static_cast<int32_t>(lround(amplitude * sin(m_phase)));
                 m_phase += 2.0 * kPi * frequency / m_rate;
                 if (m_phase > 2.0 * kPi) m_phase -= 2.0 * kPi;
@@ -380,8 +370,6 @@ private:
     int m_rate;
     int m_basePitch;
     double m_volume;
-    int m_speed;
-    int m_pitchBaseline;
     double m_phase;
     std::string m_cachePath;
     std::string m_textParam[3];

@@ -28,10 +28,11 @@
 // Whatever stands before the first '{' is not read. A text that begins
 // with '*' is a star command: accepted and not spoken.
 //
-// Parameters (setParameter): 12 volume as a fraction, 15 speed in words
-// per minute (180 speaks durations as given), 16 pitch baseline (scales
-// the phones' pitch against 120), 14 persistent cache, 19 emphasis,
-// 20 pitch fluctuation; 17 and 21 to 23 carry the address of a text in
+// Parameters (setParameter): 12 volume as a fraction; 15 speed, 16 pitch
+// baseline, 14 persistent cache, 19 emphasis and 20 pitch fluctuation are
+// accepted and change nothing (the engine's durations and F0 points
+// already follow the voice's speed and pitch, and are spoken as given);
+// 17 and 21 to 23 carry the address of a text in
 // the double: the host converts the address through uintptr_t, which is
 // exact for user addresses on x86_64, and the library copies the text.
 #ifndef ULX_CONCATLIB_H

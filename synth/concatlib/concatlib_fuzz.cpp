@@ -5,7 +5,7 @@
 //
 // What must hold: every sample lies within the library's amplitude; there
 // are no more samples than the timed items allow (each has a '(' and lasts
-// at most 10 seconds at the slowest speed), and no more user indices than
+// at most 10 seconds), and no more user indices than
 // "ui" items; a star command makes nothing.
 #include <stdint.h>
 #include <stdlib.h>
@@ -63,13 +63,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     library->setUserIndexCallback(&takeIndex, &heard);
     if (library->zembrelDSInit(nullptr, 0, &voice, 0) != 0)
         ulxfuzz::fail(kTarget, "a registered voice's dataset refused");
-    // The slowest speed: phones last the longest.
-    library->setParameter(15, 50.0);
     if (library->synthesizeText(text.c_str()) != 0) ulxfuzz::fail(kTarget, "the text refused");
     library->release();
 
     const long items = occurrences(text, "(");
-    const long bound = items * (10000L * 180 / 50) * voice.sampleRate / 1000;
+    const long bound = items * 10000L * voice.sampleRate / 1000;
     if (heard.samples > bound) ulxfuzz::fail(kTarget, "more samples than the items allow");
     if (heard.indices > occurrences(text, "ui")) ulxfuzz::fail(kTarget, "more user indices than items");
     if (!text.empty() && text[0] == '*' && (heard.samples != 0 || heard.indices != 0))
