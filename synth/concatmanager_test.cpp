@@ -29,6 +29,12 @@ struct Samples {
     static void take(int n, int32_t *, void *self) { static_cast<Samples *>(self)->count += n; }
 };
 
+// A sample callback that keeps every sample in a vector<short>.
+void keepSamples(int n, int32_t *samples, void *heard) {
+    auto *v = static_cast<std::vector<short> *>(heard);
+    v->insert(v->end(), samples, samples + n);
+}
+
 void countIndex(void *n) {
     ++*static_cast<int *>(n);
 }
@@ -139,11 +145,7 @@ TEST(ConcatLibrary, ReadsTheEnginesEnhancedText) {
     ConcatRig r;
     ASSERT_EQ(r.cm.voiceIsConcatenative(2), 1);
     std::vector<short> heard;
-    auto take = [](int n, int32_t *samples, void *self) {
-        auto *v = static_cast<std::vector<short> *>(self);
-        v->insert(v->end(), samples, samples + n);
-    };
-    r.cm.registerSampleCallback(reinterpret_cast<void *>(+take), &heard);
+    r.cm.registerSampleCallback(reinterpret_cast<void *>(&keepSamples), &heard);
     int indices = 0;
     r.cm.registerCallback(4, reinterpret_cast<void *>(&countIndex), &indices);
     for (const Case &c : cases) {
@@ -167,11 +169,7 @@ TEST(ConcatLibrary, PitchFollowsTheF0Points) {
     ConcatRig r;
     ASSERT_EQ(r.cm.voiceIsConcatenative(2), 1);
     std::vector<short> heard;
-    auto take = [](int n, int32_t *samples, void *self) {
-        auto *v = static_cast<std::vector<short> *>(self);
-        v->insert(v->end(), samples, samples + n);
-    };
-    r.cm.registerSampleCallback(reinterpret_cast<void *>(+take), &heard);
+    r.cm.registerSampleCallback(reinterpret_cast<void *>(&keepSamples), &heard);
     // Rising crossings of zero in samples [from, to): the pitch times the span.
     auto cycles = [&](size_t from, size_t to) {
         int n = 0;

@@ -25,8 +25,6 @@ struct Options {
     std::string wav;  // empty: no sound file
     int rate = 11025;
     std::vector<int32_t> *samples = nullptr;  // when given: every sample, for tests
-    // When given: the number of samples made by the end of each line.
-    std::vector<size_t> *lineEnds = nullptr;
 };
 
 // What the host sends an engine before any text.
@@ -132,7 +130,6 @@ inline bool run(const Options &o, const std::vector<std::string> &lines,
             while (!p.empty() && (p.back() == '\n' || p.back() == ' ')) p.pop_back();
             out->push_back(p);
         }
-        if (o.lineEnds) o.lineEnds->push_back(samples.size());
     }
     w->end();
     w->close();

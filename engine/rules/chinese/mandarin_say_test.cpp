@@ -88,45 +88,44 @@ TEST(MandarinSay, SoundFile) {
 
 namespace {
 
+// Runs the lines through the module with the options, which must succeed.
+std::vector<std::string> runLines(mandarin_say::Options o, const std::vector<std::string> &lines) {
+    o.module = MANDARIN_MODULE;
+    std::vector<std::string> out;
+    std::string err;
+    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    return out;
+}
+
 // The lines' phonetic notation, each without the period the phrase rules
 // may append.
 std::vector<std::string> transcribe(const std::vector<std::string> &lines) {
-    std::vector<std::string> out;
-    std::string err;
-    EXPECT_TRUE(mandarin_say::run(phonemes(), lines, &out, &err)) << err;
+    std::vector<std::string> out = runLines(phonemes(), lines);
     for (std::string &s : out)
         if (!s.empty() && s.back() == '.') s.pop_back();
     return out;
 }
 
-// The lines spoken: their samples, and the count made by each line's end.
-std::vector<int32_t> speak(const std::vector<std::string> &lines,
-                           std::vector<size_t> *lineEnds = nullptr) {
+// The lines spoken: their samples.
+std::vector<int32_t> speak(const std::vector<std::string> &lines) {
     mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
     std::vector<int32_t> samples;
     o.samples = &samples;
-    o.lineEnds = lineEnds;
-    std::vector<std::string> out;
-    std::string err;
-    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    runLines(o, lines);
     return samples;
 }
-
-}  // namespace
 
 // The enhanced text of each phrase without its input characters: the
 // words, syllables, tones, durations and F0 points.
 std::vector<std::string> prosody(const std::string &line) {
     mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
     o.enhanced = true;
-    std::vector<std::string> out;
-    std::string err;
-    EXPECT_TRUE(mandarin_say::run(o, {line}, &out, &err)) << err;
+    std::vector<std::string> out = runLines(o, {line});
     for (std::string &s : out) s = s.substr(0, s.find(" %"));
     return out;
 }
+
+}  // namespace
 
 // The phonetic output read back by a fresh instance gives itself again, the
 // neutral tone and the emphasis marks included; and it is spoken with the
@@ -179,13 +178,10 @@ TEST(MandarinSay, RejectedNotationIsReadAsText) {
 // the second the sentence's last, each with its input characters.
 TEST(MandarinSay, EnhancedTextOneLinePerPhrase) {
     mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
     o.enhanced = true;
     std::vector<int32_t> samples;
     o.samples = &samples;
-    std::vector<std::string> out;
-    std::string err;
-    ASSERT_TRUE(mandarin_say::run(o, {"ni3hao3, zhong1guo2 ren2.", "ma1."}, &out, &err)) << err;
+    std::vector<std::string> out = runLines(o, {"ni3hao3, zhong1guo2 ren2.", "ma1."});
     ASSERT_EQ(out.size(), 3u);
     EXPECT_EQ(out[0].rfind("{, 1 <", 0), 0u) << out[0];
     EXPECT_NE(out[0].find("  % ni3hao3 %"), std::string::npos) << out[0];
