@@ -158,6 +158,10 @@ struct InstanceRecord {
     // Filters switched on through this record (and not off since).
     std::map<uintptr_t, bool> activeFilters;
     char *filteredText;
+    // The language-independent SSML filter that a text with markup switched
+    // on (0: none): it stays on and reads every later text as UTF-8, until
+    // the text switches it off again ("`gfd" and its number).
+    std::atomic<int> ssmlFilter{0};
     // Active dictionaries (numbers) by language 1-18 and dialect 0-1.
     uintptr_t activeDicts[18][2];
     // What the handle layer last answered to a search or lookup, and the

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <initializer_list>
 #include <new>
 #include <string>
 #include <thread>
@@ -256,17 +257,19 @@ bool isUcsCodeSet(const InstanceRecord *rec) {
     return cs == 8 || cs == 9 || cs == 10;
 }
 
-// "<speak" or "<?xml" in UCS-2 text.
-bool ucsHoldsMarkup(const unsigned short *text) {
-    static const char *const kStarts[] = {"<speak", "<?xml"};
+// Whether UCS-2 text holds one of the ASCII strings.
+bool ucsHolds(const unsigned short *text, std::initializer_list<const char *> strings) {
     for (const unsigned short *p = text; p && *p; ++p)
-        for (const char *start : kStarts) {
+        for (const char *start : strings) {
             size_t i = 0;
             while (start[i] && p[i] == static_cast<unsigned char>(start[i])) ++i;
             if (!start[i]) return true;
         }
     return false;
 }
+
+// "<speak" or "<?xml" in UCS-2 text.
+bool ucsHoldsMarkup(const unsigned short *text) { return ucsHolds(text, {"<speak", "<?xml"}); }
 
 // UCS-2 to UTF-8 (a surrogate becomes U+FFFD); malloc'ed, null when out of
 // memory.
@@ -1035,7 +1038,16 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
     // the filter reads and the synthesis thread turns into the language's
     // code set after it; converted here first, the filter would get
     // multibyte text it cannot read.
-    if (isUcsCodeSet(rec) && ucsHoldsMarkup(static_cast<const unsigned short *>(input))) {
+    // So does every later text while the filter that markup switched on is
+    // on: the synthesis thread reads all it filters as UTF-8. A text that
+    // switches it off ("`gfd" and its number) is not filtered after that.
+    const auto *wide = static_cast<const unsigned short *>(input);
+    if (const int on = rec->ssmlFilter.load(); on && isUcsCodeSet(rec)) {
+        char off[24];
+        snprintf(off, sizeof off, "`gfd%d", on);
+        if (ucsHolds(wide, {off})) rec->ssmlFilter = 0;
+    }
+    if (isUcsCodeSet(rec) && (rec->ssmlFilter.load() != 0 || ucsHoldsMarkup(wide))) {
         owned.p = ucsToUtf8(static_cast<const unsigned short *>(input));
         if (!owned.p) {
             rec->setError(ULX_PARAMETERERROR);
@@ -1075,6 +1087,7 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
                     memcpy(made, text, before);
                     memcpy(made + before, annotation, static_cast<size_t>(an));
                     memcpy(made + before + an, markup, rest + 1);
+                    rec->ssmlFilter = list[i];
                 }
                 break;
             }

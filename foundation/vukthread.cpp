@@ -179,30 +179,32 @@ int VUKThread::setPriority(TPriority) {
 
 // ----------------------------------------------------------------- VUKEvent
 //
-// One word (m_signalled) holds the signalled bit, the count of sleeping
-// waiters and whether the last wait spun in vain: a signal nobody sleeps on
-// and a wait that finds the event signalled make no system call, and a wait
-// spins briefly before it sleeps, since a peer thread hands over within
-// microseconds and a sleep with its wake-up costs far more.  After a spin in
-// vain the next one is short: on a machine with more threads than cores a
-// spinning waiter takes the time its peer needs.  The word is the last thing
-// signal touches, so a waiter may destroy the event once its wait returned.
+// One word (m_signalled) holds the signalled bit and the count of sleeping
+// waiters: a signal nobody sleeps on and a wait that finds the event
+// signalled make no system call.  A wait spins before it sleeps, since a
+// peer thread often hands over within microseconds and a sleep with its
+// wake-up costs far more.  How long is learnt per event (m_spinNs): after
+// a wait that slept past the long spin the next one spins briefly, since on
+// a machine with more threads than cores a spinning waiter takes the time
+// its peer needs (a thread waiting for a whole synthesis, an idle queue);
+// a wait caught by the spin, or one that slept but was signalled within
+// the long spin, restores the long one.  The word is the last thing signal
+// touches, so a waiter may destroy the event once its wait returned.
 
 namespace {
 
-// How long a wait spins before it sleeps: longer than a peer's usual
-// hand-over (a message run, a block of samples), short against the cost
-// of a sleep and wake-up on a loaded machine.
+// The usual spin: longer than a peer's usual hand-over (a message run, a
+// block of samples), short against the cost of a sleep and wake-up on a
+// loaded machine.
 const long kSpinNs = 20000;
-// The spin after one that ran out; one that succeeds restores the long one.
+// The spin after a wait that slept longer than kSpinNs.
 const long kShortSpinNs = 2000;
 
 const int kSignalled = 1;
-const int kSpunInVain = 1 << 30;
-const int kSleeper = 2;  // sleepers are counted in bits 1 to 29
+const int kSleeper = 2;  // sleepers are counted from bit 1
 
 inline int sleepers(int word) {
-    return (word & ~(kSignalled | kSpunInVain)) / kSleeper;
+    return (word & ~kSignalled) / kSleeper;
 }
 
 inline void cpuRelax() {
@@ -219,10 +221,9 @@ long nsBetween(const struct timespec &from, const struct timespec &to) {
     return (to.tv_sec - from.tv_sec) * 1000000000L + (to.tv_nsec - from.tv_nsec);
 }
 
-// True once bit 0 of the word is set, false after spinning for ns.
-bool spinForSignal(const int *word, long ns) {
-    struct timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
+// True once bit 0 of the word is set, false after spinning for ns from
+// start.
+bool spinForSignal(const int *word, const struct timespec &start, long ns) {
     for (unsigned int i = 1;; ++i) {
         if (loadWord(word) & kSignalled) return true;
         cpuRelax();
@@ -232,6 +233,14 @@ bool spinForSignal(const int *word, long ns) {
             if (nsBetween(start, now) >= ns) return false;
         }
     }
+}
+
+// The spin after a wait that slept and was signalled after waited ns: a
+// short spin missed a hand-over the long one would have caught (an answer
+// that takes a few microseconds would otherwise sleep at every wait once
+// one was late).
+long spinAfterSleep(long waited) {
+    return waited < kSpinNs ? kSpinNs : kShortSpinNs;
 }
 
 // Sleeps while the word still holds expected, until the absolute
@@ -249,7 +258,7 @@ void futexWake(int *word, int count) {
 }  // namespace
 
 VUKEvent::VUKEvent(int initiallySignalled)
-    : m_condition(nullptr), m_lock(nullptr), m_signalled(initiallySignalled ? 1 : 0) {}
+    : m_spinNs(kSpinNs), m_signalled(initiallySignalled ? 1 : 0) {}
 
 VUKEvent::~VUKEvent() {}
 
@@ -266,22 +275,26 @@ int VUKEvent::unsignal() {
 }
 
 int VUKEvent::wait(long ms) {
-    int word = loadWord(&m_signalled);
-    if (word & kSignalled) return 1;
+    if (loadWord(&m_signalled) & kSignalled) return 1;
     // Other negative values are taken as 0: no wait.
     if (ms != -1 && ms <= 0) return 1;
-    const bool inVain = (word & kSpunInVain) != 0;
-    if (spinForSignal(&m_signalled, inVain ? kShortSpinNs : kSpinNs)) {
-        if (inVain) __atomic_fetch_and(&m_signalled, ~kSpunInVain, __ATOMIC_ACQ_REL);
+    const long spin = m_spinNs.load(std::memory_order_relaxed);
+    struct timespec start;
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    if (spinForSignal(&m_signalled, start, spin)) {
+        if (spin < kSpinNs) m_spinNs.store(kSpinNs, std::memory_order_relaxed);
         return 1;
     }
     struct timespec deadline;
     if (ms != -1) deadlineAfter(ms, &deadline);
-    __atomic_fetch_or(&m_signalled, kSpunInVain, __ATOMIC_ACQ_REL);
     __atomic_fetch_add(&m_signalled, kSleeper, __ATOMIC_ACQ_REL);
+    bool signalled = false;
     for (;;) {
-        word = loadWord(&m_signalled);
-        if (word & kSignalled) break;
+        int word = loadWord(&m_signalled);
+        if (word & kSignalled) {
+            signalled = true;
+            break;
+        }
         // A wake, a changed word (another waiter came or went) or a signal
         // of the process: look again.
         if (futexWait(&m_signalled, word, ms == -1 ? nullptr : &deadline) == -1 &&
@@ -289,6 +302,11 @@ int VUKEvent::wait(long ms) {
             break;
     }
     __atomic_fetch_sub(&m_signalled, kSleeper, __ATOMIC_ACQ_REL);
+    if (signalled) {
+        struct timespec end;
+        clock_gettime(CLOCK_MONOTONIC, &end);
+        m_spinNs.store(spinAfterSleep(nsBetween(start, end)), std::memory_order_relaxed);
+    }
     return 1;
 }
 

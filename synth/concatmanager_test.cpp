@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,12 @@ struct Samples {
     long count = 0;
     static void take(int n, int32_t *, void *self) { static_cast<Samples *>(self)->count += n; }
 };
+
+// A sample callback that keeps every sample in a vector<short>.
+void keepSamples(int n, int32_t *samples, void *heard) {
+    auto *v = static_cast<std::vector<short> *>(heard);
+    v->insert(v->end(), samples, samples + n);
+}
 
 void countIndex(void *n) {
     ++*static_cast<int *>(n);
@@ -89,18 +96,18 @@ TEST(ConcatenationManager, SpeaksEachPhraseOnceWithScaledPauses) {
     Samples s;
     r.cm.registerSampleCallback(reinterpret_cast<void *>(&Samples::take), &s);
     const long phone = 100 * 11025 / 1000, pause30 = 30 * 11025 / 1000, pause60 = 60 * 11025 / 1000;
-    phrase(r.cm, "c3 { a(d100,f200) $ #(p30) }");
+    phrase(r.cm, "c3 { a(p100) $ #(p30) }");
     EXPECT_EQ(s.count, phone + pause30);
     EXPECT_EQ(r.lib.get("phrases"), 1);
     // Pause factor 20: the last pause item is spoken twice as long.
     r.cm.setZembrelParam(18, static_cast<int32_t>(20));
     s.count = 0;
-    phrase(r.cm, "c3 { a(d100,f200) #(p30) $ #(p30) }");
+    phrase(r.cm, "c3 { a(p100) #(p30) $ #(p30) }");
     EXPECT_EQ(s.count, phone + pause30 + pause60);
-    EXPECT_EQ(r.lib.lastText(), "c3 { a(d100,f200) #(p30) $ #(p60) }");
+    EXPECT_EQ(r.lib.lastText(), "c3 { a(p100) #(p30) $ #(p60) }");
     // A long phrase in many pieces is one phrase.
     std::string text = "c90 {";
-    for (int i = 0; i < 90; ++i) text += " b(d10,f150)";
+    for (int i = 0; i < 90; ++i) text += " b(p10)";
     text += " }";
     s.count = 0;
     long phrases = r.lib.get("phrases");
@@ -110,8 +117,75 @@ TEST(ConcatenationManager, SpeaksEachPhraseOnceWithScaledPauses) {
     // "<+": the dual dataset (8000 samples per second) speaks it.
     r.cm.setZembrelParam(18, static_cast<int32_t>(10));
     s.count = 0;
-    phrase(r.cm, "c1 { <+ a(d100,f200) }");
+    phrase(r.cm, "c1 { <+ a(p100) }");
     EXPECT_EQ(s.count, 100 * 8000 / 1000);
+}
+
+// The library reads the text as the engine writes it: a phone lasts its
+// duration with its burst and transition, a pause and an aspiration are
+// silent for theirs, the other items take no time; the "ui" items after a
+// phrase's characters are user indices, and one text may hold several
+// phrases (a chart without words).
+TEST(ConcatLibrary, ReadsTheEnginesEnhancedText) {
+    struct Case {
+        const char *text;
+        std::vector<int> voicedMs, silentMs;  // per item
+        int userIndices;
+    } cases[] = {
+        {"{. 1$ <undef,1 [.3 _n(p60,t12) _i2(p120,t20) .1 h(p5) _W3(p180,b8,t15) ] w3> "
+         "#(p200,t4) w0 } (0,12)(45,13)  % ni3hao3 %",
+         {72, 140, 203}, {5, 204}, 0},
+        {"{, 2 <undef,1 [.1 (p50) (p12,b8) ] w0>  #(p60,t1) w0 } (0,13) % ok %",
+         {50, 20}, {61}, 0},
+        {"{. 0 #(p500) w0 } (0,0) % % ui ", {}, {500}, 1},
+        {"{. 0 #(p300,t4) w0 } (0,0) % % {. 0 #(p20) w0 } (0,0) % % ui ui ", {}, {304, 20}, 2},
+        // Characters that look like the marks: one phrase, no index.
+        {"{, 1 <undef,1 [.1 _a1(p100) ] w0> } (0,20)  % 50% % a {x} ui %", {100}, {}, 0},
+    };
+    ConcatRig r;
+    ASSERT_EQ(r.cm.voiceIsConcatenative(2), 1);
+    std::vector<short> heard;
+    r.cm.registerSampleCallback(reinterpret_cast<void *>(&keepSamples), &heard);
+    int indices = 0;
+    r.cm.registerCallback(4, reinterpret_cast<void *>(&countIndex), &indices);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        heard.clear();
+        indices = 0;
+        phrase(r.cm, c.text);
+        long voiced = 0, silent = 0;
+        for (int ms : c.voicedMs) voiced += ms * 11025 / 1000;
+        for (int ms : c.silentMs) silent += ms * 11025 / 1000;
+        EXPECT_EQ(static_cast<long>(heard.size()), voiced + silent);
+        long quiet = std::count(heard.begin(), heard.end(), 0);
+        EXPECT_GE(quiet, silent);
+        EXPECT_LT(quiet, silent + voiced / 10 + 1);
+        EXPECT_EQ(indices, c.userIndices);
+    }
+}
+
+// The pitch follows the F0 points, in tens of hertz, from point to point.
+TEST(ConcatLibrary, PitchFollowsTheF0Points) {
+    ConcatRig r;
+    ASSERT_EQ(r.cm.voiceIsConcatenative(2), 1);
+    std::vector<short> heard;
+    r.cm.registerSampleCallback(reinterpret_cast<void *>(&keepSamples), &heard);
+    // Rising crossings of zero in samples [from, to): the pitch times the span.
+    auto cycles = [&](size_t from, size_t to) {
+        int n = 0;
+        for (size_t i = from + 1; i < to && i < heard.size(); ++i)
+            n += heard[i - 1] < 0 && heard[i] >= 0;
+        return n;
+    };
+    phrase(r.cm, "{. 1$ <undef,1 [.1 _a1(p1000) ] w0> } (0,20)  % a %");
+    ASSERT_EQ(heard.size(), 11025u);
+    EXPECT_NEAR(cycles(0, heard.size()), 200, 2);
+    // Level 100 Hz for the first half, then up to 300 Hz at the end.
+    heard.clear();
+    phrase(r.cm, "{. 1$ <undef,1 [.1 _a1(p1000) ] w0> } (0,10)(500,10)(500,30)  % a %");
+    ASSERT_EQ(heard.size(), 11025u);
+    EXPECT_NEAR(cycles(0, 11025 / 2), 50, 2);
+    EXPECT_NEAR(cycles(11025 / 2, 11025), 100, 3);
 }
 
 TEST(ConcatenationManager, PhraseWithoutPhoneticTextOnlyReportsIndices) {
@@ -133,10 +207,10 @@ TEST(ConcatenationManager, DualPhraseDroppedWithoutDualDataset) {
     Samples s;
     r.cm.registerSampleCallback(reinterpret_cast<void *>(&Samples::take), &s);
     long phrases = r.lib.get("phrases");
-    phrase(r.cm, "c1 { <+ a(d100,f200) }");
+    phrase(r.cm, "c1 { <+ a(p100) }");
     EXPECT_EQ(s.count, 0);
     EXPECT_EQ(r.lib.get("phrases"), phrases);
-    phrase(r.cm, "c1 { a(d100,f200) }");
+    phrase(r.cm, "c1 { a(p100) }");
     EXPECT_EQ(s.count, 1102);
 }
 
@@ -169,7 +243,7 @@ TEST(ConcatenationManager, DumpOnlyWhenItExisted) {
     char dir[] = "/tmp/ulxdumpXXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     ASSERT_EQ(chdir(dir), 0);
-    const std::string text = "c3 { a(d100,f200) $ #(p30) }";
+    const std::string text = "c3 { a(p100) $ #(p30) }";
     {
         ConcatRig r;
         ASSERT_EQ(r.cm.voiceIsConcatenative(2), 1);

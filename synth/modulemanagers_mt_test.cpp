@@ -170,7 +170,7 @@ TEST(ModuleManagersThreads, InstancesSwitchConcatenativeVoicesAtOnce) {
                                       }),
                                       &samples);
             samples = 0;
-            const char text[] = "c1 { a(d100,f200) }";
+            const char text[] = "c1 { a(p100) }";
             cm.bufferSPR(text, static_cast<int>(strlen(text)));
             cm.bufferSPR("", 0);
             if (samples != 1102) bad++;

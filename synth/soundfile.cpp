@@ -215,9 +215,9 @@ const size_t kStreamBuffer = 64 * 1024;
 // A stream written in pieces of 4 KB spends as long in the kernel as the
 // synthesis takes to make the samples: it writes through a buffer of its
 // own (the C library ignores a size given without a buffer).
-void giveStreamBuffer(SoundFile *file) {
-    char *buffer = static_cast<char *>(malloc(kStreamBuffer));
-    if (buffer != nullptr && setvbuf(file->stream, buffer, _IOFBF, kStreamBuffer) != 0) {
+void giveStreamBuffer(SoundFile *file, size_t size = kStreamBuffer) {
+    char *buffer = static_cast<char *>(malloc(size));
+    if (buffer != nullptr && setvbuf(file->stream, buffer, _IOFBF, size) != 0) {
         free(buffer);
         buffer = nullptr;
     }
@@ -237,9 +237,14 @@ void writeOnly(SoundFile *file) {
         return;
     }
     fclose(file->stream);
+    free(file->streamBuffer);
     file->stream = writer;
     giveStreamBuffer(file);
 }
+
+// What the check of an appended file reads is a header: a small buffer of
+// its own, or the C library asks the file's block size first.
+const size_t kCheckBuffer = 512;
 
 }  // namespace
 
@@ -252,7 +257,7 @@ int soundFileOpenAppend(SoundFile *file) {
         file->stream = fopen(file->name, "r+b");
         if (file->stream == nullptr) file->stream = fopen(file->name, "wb");
         if (file->stream == nullptr) return 0;
-        rewind(file->stream);
+        giveStreamBuffer(file, kCheckBuffer);
     }
     file->status = SOUND_STATUS_APPEND;
     int r = file->format->checkFile(file->format, file);

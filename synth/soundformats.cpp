@@ -147,12 +147,16 @@ bool rateIn(int32_t rate, bool with22050) {
     return rate == 8000 || rate == 11025 || (with22050 && rate == 22050);
 }
 
-bool isNewFile(SoundFile *file) {
+// Whether the file starts empty (a new output, or an empty one appended
+// to); the length of one read or appended to goes to length, and the
+// stream is rewound for the header check.  One look at the length serves
+// both: each is a system call at every open.
+bool isNewFile(SoundFile *file, long *length) {
+    *length = 0;
     if (file->status == SOUND_STATUS_OUTPUT) return true;
-    if (file->status != SOUND_STATUS_APPEND) return false;
-    long length = streamLength(file->stream);
+    *length = streamLength(file->stream);
     rewind(file->stream);
-    return length == 0;
+    return file->status == SOUND_STATUS_APPEND && *length == 0;
 }
 
 bool readTag(FILE *stream, const char *tag) {
@@ -283,7 +287,8 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
     WaveState st = {};
     // The first flush after an open writes the header, whatever it holds.
     st.headerStale = true;
-    if (isNewFile(file)) {
+    long length;
+    if (isNewFile(file, &length)) {
         st.rate = file->rate;
         st.bits = (int16_t)file->width;
         st.range = file->width == 8 ? kUnsigned8 : kLinear16;
@@ -292,8 +297,6 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
         if (fseek(file->stream, st.dataOffset, SEEK_SET) != 0) return 0;
     } else {
         FILE *s = file->stream;
-        long length = streamLength(s);
-        rewind(s);
         uint32_t riffLength, fmtLength, rate, bytesPerSecond, dataLength;
         uint16_t tag, channels, align, bits;
         if (length < 44 || !readTag(s, "RIFF") || !readLittleEnd32U(s, &riffLength) ||
@@ -549,15 +552,14 @@ int sunCheckFile(SoundFormatStruct *format, SoundFile *file) {
     if (file->stream == nullptr) return 0;
     SunState st = {};
     SoundFormatStruct *chosen = format;
-    if (isNewFile(file)) {
+    long length;
+    if (isNewFile(file, &length)) {
         st.dataOffset = 24;
         st.sunEncoding = sunEncodingFor(file);
         if (st.sunEncoding == SUN_MULAW_8) file->width = 8;
         if (fseek(file->stream, 24, SEEK_SET) != 0) return 0;
     } else {
         FILE *s = file->stream;
-        long length = streamLength(s);
-        rewind(s);
         uint32_t offset, size, encoding, rate, channels;
         if (length < 24 || !readTag(s, ".snd") || !readBigEnd32U(s, &offset) ||
             !readBigEnd32U(s, &size) || offset < 24 || offset > (uint64_t)length)
@@ -781,8 +783,8 @@ int rawCheckFile(SoundFormatStruct *format, SoundFile *file) {
     RawState st = {};
     st.tag = rawIsALaw(format) ? 27 : 1;
     st.range = kLinear16;
-    if (!isNewFile(file)) {
-        long length = getFileLength(file->stream);
+    long length;
+    if (!isNewFile(file, &length)) {
         if (length < 0 || length > 0x7FFFFFFF) return 0;
         st.total = (uint32_t)length;
         if (file->rate == 0) file->rate = format->defaultRate;

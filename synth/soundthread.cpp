@@ -143,12 +143,7 @@ class VUKmsgSoundFileInsertIndex : public ThreadMessage {
 public:
     VUKmsgSoundFileInsertIndex(SoundThread *thread, int32_t index)
         : ThreadMessage(VUKMSG_SOUND_INSERT_INDEX, thread), m_index(index) {}
-    int32_t run() override {
-        result = 1;
-        // Without polling nobody would report it: dropped.
-        if (m_thread->polling()) m_thread->output().insertIndex(m_index);
-        return result;
-    }
+    int32_t run() override { return result = m_thread->insertIndexHere(m_index); }
 
 private:
     int32_t m_index;
@@ -181,60 +176,28 @@ private:
     void *m_data;
 };
 
-// What a synthesis does to open its output, as one message: a closed
-// output is opened and the index callback registered (closed again when
-// that fails).  result is the status found; opened 1 opened and
-// registered, 0 the open failed, -1 the registration failed.
+// What a synthesis does to open its output, as one message: see
+// SoundThread::startUpHere.
 class VUKmsgSoundFileStartUp : public ThreadMessage {
 public:
     VUKmsgSoundFileStartUp(SoundThread *thread, SoundIndexCallback callback, void *data)
         : ThreadMessage(VUKMSG_SOUND_OPEN, thread), m_callback(callback), m_data(data) {}
     int32_t opened = 0;
-    int32_t run() override {
-        result = m_thread->output().getStatus();
-        if (result != SOUND_STATUS_CLOSED) return result;
-        opened = m_thread->output().open() == 1 ? 1 : 0;
-        if (opened && !m_thread->setIndexCallbackHere(m_callback, m_data)) {
-            m_thread->closeHere();
-            opened = -1;
-        }
-        return result;
-    }
+    int32_t run() override { return result = m_thread->startUpHere(m_callback, m_data, &opened); }
 
 private:
     SoundIndexCallback m_callback;
     void *m_data;
 };
 
-// The end of a synthesis to a file, as one message: the status and, when
-// the output is open, the marker, one sample of silence, the flush and,
-// when asked, the close (stopping at the first that fails).  A file
-// reports the marker as it is inserted: nothing is left to wait for before
-// the close.  failed 0 none, 2 the write or flush, 3 the close.
+// The end of a synthesis to a file, as one message: see
+// SoundThread::drainFileHere.
 class VUKmsgSoundFileDrain : public ThreadMessage {
 public:
     VUKmsgSoundFileDrain(SoundThread *thread, int32_t index, bool close)
         : ThreadMessage(VUKMSG_SOUND_FLUSH, thread), m_index(index), m_close(close) {}
     int32_t failed = 0;
-    int32_t run() override {
-        SoundOutput &out = m_thread->output();
-        result = out.getStatus();
-        if ((result != SOUND_STATUS_INPUT && result != SOUND_STATUS_APPEND) || m_index == 0)
-            return result;
-        // Without polling nobody would report it: dropped, as insertIndex does.
-        if (m_thread->polling()) out.insertIndex(m_index);
-        static const int32_t kSilence[1] = {0};
-        int r = out.write(kSilence, 1);
-        while (r == 2 && !m_thread->queue().isSuspended()) {
-            VUKThread::sleep(kRetryMs, 0);
-            r = out.write(kSilence, 1);
-        }
-        if (r == 0 || out.flush() == 0 || m_thread->queuedWriteFailed())
-            failed = 2;
-        else if (m_close && m_thread->closeHere() == 0)
-            failed = 3;
-        return result;
-    }
+    int32_t run() override { return result = m_thread->drainFileHere(m_index, m_close, &failed); }
 
 private:
     int32_t m_index;
@@ -564,6 +527,11 @@ int32_t SoundThread::flush() {
 }
 
 int32_t SoundThread::insertIndex(int32_t index) {
+    if (directToFile()) {
+        Mutex::Lock lock(m_runLock);
+        if (queue().isSuspended()) return 1;
+        if (m_queuedWrites.load() == 0) return insertIndexHere(index);
+    }
     return withMessage<VUKmsgSoundFileInsertIndex>(
         0,
         [this](VUKmsgSoundFileInsertIndex *m) {
@@ -589,8 +557,28 @@ int32_t SoundThread::setIndexCallback(SoundIndexCallback callback, void *data) {
         callback, data);
 }
 
+int32_t SoundThread::startUpHere(SoundIndexCallback callback, void *data, int32_t *opened) {
+    *opened = 0;
+    int32_t status = m_output.getStatus();
+    if (status != SOUND_STATUS_CLOSED) return status;
+    *opened = m_output.open() == 1 ? 1 : 0;
+    if (*opened && !setIndexCallbackHere(callback, data)) {
+        closeHere();
+        *opened = -1;
+    }
+    return status;
+}
+
 int32_t SoundThread::startUp(SoundIndexCallback callback, void *data, int32_t *opened) {
     *opened = 0;
+    if (writesFile()) {
+        Mutex::Lock lock(m_runLock);
+        // What a message sent now would meet: refused during a stop, not
+        // run once the thread has ended.
+        if (VUKThread::getStatus() != Running || shouldTerminate()) return 5;
+        if (queue().isSuspended()) return 4;
+        return startUpHere(callback, data, opened);
+    }
     return withMessage<VUKmsgSoundFileStartUp>(
         5,
         [this, opened](VUKmsgSoundFileStartUp *m) {
@@ -601,8 +589,64 @@ int32_t SoundThread::startUp(SoundIndexCallback callback, void *data, int32_t *o
         this, callback, data);
 }
 
+// The status, and when the output is open and index is not 0 the marker,
+// one sample of silence, the flush and, when asked, the close (stopping at
+// the first that fails).  A file reports the marker as it is inserted:
+// nothing is left to wait for before the close.
+int32_t SoundThread::drainFileHere(int32_t index, bool close, int32_t *failed) {
+    *failed = 0;
+    int32_t status = m_output.getStatus();
+    if ((status != SOUND_STATUS_INPUT && status != SOUND_STATUS_APPEND) || index == 0)
+        return status;
+    insertIndexHere(index);
+    static const int32_t kSilence[1] = {0};
+    int r = m_output.write(kSilence, 1);
+    while (r == 2 && !queue().isSuspended()) {
+        VUKThread::sleep(kRetryMs, 0);
+        r = m_output.write(kSilence, 1);
+    }
+    if (r == 0 || m_output.flush() == 0 || queuedWriteFailed())
+        *failed = 2;
+    else if (close && closeHere() == 0)
+        *failed = 3;
+    return status;
+}
+
+int32_t SoundThread::insertIndexHere(int32_t index) {
+    // Without polling nobody would report it: dropped.
+    if (polling()) m_output.insertIndex(index);
+    return 1;
+}
+
+int SoundThread::directToFile() {
+    // Running and not terminating: what the gate lets a message through for.
+    return writesFile() && m_queuedWrites.load() == 0 && VUKThread::getStatus() == Running &&
+           !shouldTerminate();
+}
+
+int32_t SoundThread::writeBlock(const int32_t *samples, uint32_t count) {
+    while (directToFile()) {
+        {
+            Mutex::Lock lock(m_runLock);
+            // Dropped during a stop, as a post the suspended queue refuses.
+            if (queue().isSuspended()) return 1;
+            if (m_queuedWrites.load() != 0) break;
+            int r = m_output.write(samples, count);
+            if (r != 2) return r == 1;
+        }
+        // Held: waited out as a queued write would, until a stop.
+        VUKThread::sleep(kRetryMs, 0);
+    }
+    return writeQueued(samples, count);
+}
+
 int32_t SoundThread::drainFile(int32_t index, bool close, int32_t *failed) {
     *failed = 0;
+    if (directToFile()) {
+        Mutex::Lock lock(m_runLock);
+        if (queue().isSuspended()) return 4;
+        if (m_queuedWrites.load() == 0) return drainFileHere(index, close, failed);
+    }
     return withMessage<VUKmsgSoundFileDrain>(
         5,
         [this, failed](VUKmsgSoundFileDrain *m) {
@@ -613,17 +657,25 @@ int32_t SoundThread::drainFile(int32_t index, bool close, int32_t *failed) {
         this, index, close);
 }
 
+void SoundThread::runMessage(VUKmessage *message) {
+    Mutex::Lock lock(m_runLock);
+    message->run();
+}
+
 int32_t SoundThread::closeDirect() {
+    Mutex::Lock lock(m_runLock);
     killPollTimer();
     m_queuedWriteFailed.store(0);
     return m_output.close();
 }
 
 int32_t SoundThread::getStatusDirect() {
+    Mutex::Lock lock(m_runLock);
     return m_output.getStatus();
 }
 
 int32_t SoundThread::resetDirect() {
+    Mutex::Lock lock(m_runLock);
     m_queuedWriteFailed.store(0);
     return m_output.reset();
 }

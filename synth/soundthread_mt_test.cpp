@@ -454,3 +454,65 @@ TEST_F(SoundThreadTest, StopDropsQueuedWrites) {
     EXPECT_EQ(st->flush(), 1);
     EXPECT_EQ(takeWrites(), (std::vector<unsigned int>{10}));
 }
+
+// A file is opened, written, marked and drained on the calling thread while
+// nothing is queued (seen at once, without a flush); behind a queued write
+// the same calls keep their order; during a stop they write, report and
+// open nothing.
+TEST_F(SoundThreadTest, FileCallsRunOnTheCallerInOrder) {
+    ASSERT_EQ(setup(name(file("c.rec"))), 1);
+    auto writtenAtIndex = [] {
+        std::lock_guard<std::mutex> g(g_recLock);
+        std::vector<unsigned int> w;
+        w.swap(g_writtenAtIndex);
+        return w;
+    };
+    writtenAtIndex();
+    std::vector<int32_t> s = ramp(100);
+    int32_t opened = 0;
+    ASSERT_EQ(st->startUp(reportWritten, nullptr, &opened), SOUND_STATUS_CLOSED);
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(st->writeBlock(s.data(), 100), 1);
+    EXPECT_EQ(st->insertIndex(1), 1);
+    EXPECT_EQ(writtenAtIndex(), (std::vector<unsigned int>{100}));
+    EXPECT_EQ(takeWrites(), (std::vector<unsigned int>{100}));
+
+    g_recBlocked = true;
+    ASSERT_EQ(st->writeQueued(s.data(), 10), 1);
+    ASSERT_TRUE(eventually([] { return g_recWaiting.load(); }));
+    EXPECT_EQ(st->writeBlock(s.data(), 20), 1);
+    EXPECT_EQ(st->insertIndex(2), 1);
+    g_recBlocked = false;
+    EXPECT_EQ(st->flush(), 1);
+    EXPECT_EQ(takeWrites(), (std::vector<unsigned int>{10, 20}));
+    EXPECT_EQ(writtenAtIndex(), (std::vector<unsigned int>{30}));
+
+    ASSERT_EQ(st->suspend(), 1);
+    EXPECT_EQ(st->writeBlock(s.data(), 30), 1);
+    EXPECT_EQ(st->insertIndex(3), 1);
+    int32_t failed = -1;
+    EXPECT_EQ(st->drainFile(4, true, &failed), 4);
+    EXPECT_EQ(st->closeDirect(), 1);
+    EXPECT_EQ(st->writeBlock(s.data(), 30), 1);
+    EXPECT_EQ(st->startUp(reportWritten, nullptr, &opened), 4);
+    EXPECT_EQ(opened, 0);
+    EXPECT_EQ(st->getStatusDirect(), SOUND_STATUS_CLOSED);
+    EXPECT_TRUE(takeWrites().empty());
+    EXPECT_TRUE(writtenAtIndex().empty());
+    ASSERT_EQ(st->resume(), 1);
+
+    // The drain: marker, one sample of silence, flush and close.
+    ASSERT_EQ(st->startUp(reportWritten, nullptr, &opened), SOUND_STATUS_CLOSED);
+    ASSERT_EQ(opened, 1);
+    EXPECT_EQ(st->writeBlock(s.data(), 40), 1);
+    EXPECT_EQ(st->drainFile(5, true, &failed), SOUND_STATUS_APPEND);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(takeWrites(), (std::vector<unsigned int>{40, 1}));
+    EXPECT_EQ(writtenAtIndex(), (std::vector<unsigned int>{40}));
+    EXPECT_EQ(st->getStatusDirect(), SOUND_STATUS_CLOSED);
+    // A failed write is answered at once.
+    ASSERT_EQ(st->startUp(reportWritten, nullptr, &opened), SOUND_STATUS_CLOSED);
+    g_recAnswer = 0;
+    EXPECT_EQ(st->writeBlock(s.data(), 50), 0);
+    g_recAnswer = 1;
+}

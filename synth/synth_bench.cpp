@@ -4,12 +4,15 @@
 // output per iteration (target: under 20 microseconds).  BM_EventHandoff is
 // its floor: the same two thread switches through bare events, without
 // messages, queue or locks.  BM_SoundWriteWav writes 1x, 10x and 100x
-// samples through the sound thread into a wav file.
+// samples through the sound thread into a wav file.  BM_WavCycle* are the
+// floor of one synthesis into a wav file.
 #include <benchmark/benchmark.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <fcntl.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -121,6 +124,83 @@ void BM_SoundWriteWav(benchmark::State &state) {
 }
 // Short runs: the file grows with every iteration.
 BENCHMARK(BM_SoundWriteWav)->Arg(1000)->Arg(10000)->Arg(100000)->MinTime(0.2)->UseRealTime();
+
+// The floor of a synthesis into a wav file that the open at the first
+// text and the close after the drain impose: per iteration the appended
+// file of one sentence (7,900 samples at 22050) is opened, its header read,
+// the samples written, the header rewritten and the file closed.  Bare
+// system calls, and the same through SoundOutput on the calling thread (no
+// sound thread, no hand-over).
+const uint32_t kSentenceSamples = 7900;
+
+struct TempWav {
+    std::string dir, path;
+    std::vector<char> name;
+    TempWav() {
+        char tmpl[] = "/tmp/synth_bench_XXXXXX";
+        dir = mkdtemp(tmpl) != nullptr ? tmpl : "/tmp";
+        path = dir + "/floor.wav";
+        name.assign(path.begin(), path.end());
+        name.push_back('\0');
+    }
+    ~TempWav() {
+        unlink(path.c_str());
+        rmdir(dir.c_str());
+    }
+};
+
+void BM_WavCycleSyscalls(benchmark::State &state) {
+    TempWav wav;
+    std::vector<short> samples(kSentenceSamples, 1000);
+    unsigned char header[44] = {'R', 'I', 'F', 'F'};
+    int64_t n = 0;
+    for (auto _ : state) {
+        // Kept small, as the synthesis benchmark keeps its file.
+        if (n++ % 64 == 0) unlink(wav.path.c_str());
+        int fd = open(wav.path.c_str(), O_RDWR | O_CREAT, 0644);
+        struct stat info;
+        if (fd < 0 || fstat(fd, &info) != 0) {
+            state.SkipWithError("cannot open");
+            break;
+        }
+        bool ok = info.st_size < 44 ? write(fd, header, 44) == 44
+                                    : pread(fd, header, 44, 0) == 44 &&
+                                          lseek(fd, 0, SEEK_END) == info.st_size;
+        const ssize_t bytes = static_cast<ssize_t>(samples.size() * sizeof(short));
+        ok = ok && write(fd, samples.data(), static_cast<size_t>(bytes)) == bytes &&
+             pwrite(fd, header, 44, 0) == 44;
+        if (close(fd) != 0 || !ok) {
+            state.SkipWithError("write failed");
+            break;
+        }
+    }
+    state.counters["samples_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kSentenceSamples, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WavCycleSyscalls)->UseRealTime();
+
+void BM_WavCycleSoundOutput(benchmark::State &state) {
+    TempWav wav;
+    SoundOutput out;
+    int32_t rate = 22050, width = 16, encoding = 2, nb = 10, sb = 2200, npb = 0, spb = 2200;
+    if (!out.setup(wav.name.data(), &rate, &width, &encoding, &nb, &sb, &npb, &spb)) {
+        state.SkipWithError("set-up refused");
+        return;
+    }
+    std::vector<int32_t> samples(kSentenceSamples, 1000);
+    int64_t n = 0;
+    for (auto _ : state) {
+        if (n++ % 64 == 0) unlink(wav.path.c_str());
+        if (out.open() != 1 || out.write(samples.data(), kSentenceSamples) != 1 ||
+            out.flush() != 1 || out.close() != 1) {
+            state.SkipWithError("the wav cycle failed");
+            break;
+        }
+    }
+    state.counters["samples_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * kSentenceSamples, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_WavCycleSoundOutput)->UseRealTime();
 
 }  // namespace
 

@@ -1113,7 +1113,7 @@ void SynthThread::writeGathered() {
     ULX_LOG_DEBUG(kComponent, "executing: iSampleCount = %d, pSamples=%p", count,
                   static_cast<void *>(samples));
     if (m_pSoundThread != nullptr && !m_soundError.load() &&
-        m_pSoundThread->writeQueued(samples, static_cast<uint32_t>(count)) == 0)
+        m_pSoundThread->writeBlock(samples, static_cast<uint32_t>(count)) == 0)
         postSoundError();
     if (m_pSampleBuffer != nullptr) sendSamplesToUser(count, samples);
     if (m_pConverter != nullptr) m_pConverter->storeHistory();

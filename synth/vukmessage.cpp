@@ -44,7 +44,7 @@ VUKmessageQueue::~VUKmessageQueue() {
     clearMessages();
 }
 
-int32_t VUKmessageQueue::postMessage(VUKmessage *message, int32_t, void *, void *) {
+int32_t VUKmessageQueue::push(VUKmessage *message) {
     if (message == nullptr) return 0;
     Mutex::Lock lock(m_queueLock);
     message->setProcessed(0);
@@ -54,11 +54,17 @@ int32_t VUKmessageQueue::postMessage(VUKmessage *message, int32_t, void *, void 
         message->release();
         return 0;
     }
-    // Signalled after the push, under the queue lock: a consumer woken at
-    // once (it may be spinning on the event) waits for the lock only while
-    // it is released.
-    m_notEmpty.signal();
     return 1;
+}
+
+int32_t VUKmessageQueue::postMessage(VUKmessage *message, int32_t, void *, void *) {
+    int32_t r = push(message);
+    // Signalled once the queue lock is free: a consumer spinning on the
+    // event would otherwise find the lock taken and sleep on it.  A
+    // consumer that took the message meanwhile finds the queue empty at
+    // its next look and unsignals again.
+    if (r == 1) m_notEmpty.signal();
+    return r;
 }
 
 int32_t VUKmessageQueue::sendMessage(VUKmessage *message, int32_t spare, void *spare2,
@@ -193,13 +199,17 @@ void VUKmessageQueueThread::setToTerminate() {
 
 void VUKmessageQueueThread::translateMessage(VUKmessage **) {}
 
+void VUKmessageQueueThread::runMessage(VUKmessage *message) {
+    message->run();
+}
+
 int VUKmessageQueueThread::run() {
     while (!shouldTerminate()) {
         VUKmessage *message = nullptr;
         if (!m_queue.popMessage(&message, MESSAGE_QUEUE_WAIT, &m_idle)) break;
         if (message != nullptr) {
             translateMessage(&message);
-            message->run();
+            runMessage(message);
             message->setProcessed(1);
             m_queue.signalProcessed(message);
             message->release();

@@ -70,22 +70,24 @@ TEST(DictTables, SetBlobSortedByUnsignedCodesPrefixFirst) {
 TEST(DictTables, ActionBlobIndexesEntriesInKeyOrder) {
     namespace n = val::inp_name;
     const ActDictStruct &d = test_vactdtbl_glob[kCompounds];
-    ASSERT_EQ(d.count, 4);
-    EXPECT_EQ(d.length, 4 + 8 + 5 + 5);
+    ASSERT_EQ(d.count, 5);
+    EXPECT_EQ(d.length, 4 + 8 + 5 + 5 + 2);
     const unsigned char *b = test_kActEntryBlobs[kCompounds];
     const unsigned char *area = b + 2 * d.count;
-    // air, airport, base (3), base (4): duplicates keep the file's order.
+    // air, airport, base (3), base (4), "#" (code 197): duplicates keep
+    // the file's order.
     const unsigned char air[] = {n::a, n::i, n::r, 0, 255, 255, 1, 0};
     const unsigned char airport[] = {n::a, n::i, n::r, n::p, n::o, n::r, n::t, 0, 3, 255, 2, 0};
     const unsigned char base3[] = {n::b, n::a, n::s, n::e, 0, 1, 3, 3, 0};
     const unsigned char base4[] = {n::b, n::a, n::s, n::e, 0, 2, 255, 4, 0};
-    const unsigned char *want[] = {air, airport, base3, base4};
-    const size_t sizes[] = {sizeof air, sizeof airport, sizeof base3, sizeof base4};
-    for (int i = 0; i < 4; i++) {
+    const unsigned char hash[] = {n::x23, 0, 255, 255, 5, 0};
+    const unsigned char *want[] = {air, airport, base3, base4, hash};
+    const size_t sizes[] = {sizeof air, sizeof airport, sizeof base3, sizeof base4, sizeof hash};
+    for (int i = 0; i < 5; i++) {
         int offset = b[2 * i] | (b[2 * i + 1] << 8);
         EXPECT_EQ(std::memcmp(area + offset, want[i], sizes[i]), 0) << i;
     }
-    EXPECT_EQ(actDictBytes(&d), 6 * 4 + d.length);
+    EXPECT_EQ(actDictBytes(&d), 6 * 5 + d.length);
 }
 
 VarStruct pointerTo(RObj sync) {
@@ -152,6 +154,7 @@ TEST(DictTables, FilledTestDictionariesAreFoundByTheLookups) {
         {"air", 1, "", ""},
         {"airport", 2, "air", ""},
         {"airports", 0, "", ""},
+        {"#", 5, "", ""},
     };
     for (const ActCase &c : acts) {
         ASSERT_TRUE(t.put(c.text)) << c.text;

@@ -159,6 +159,8 @@ int engsynProcessSentences(Rulix_This_Struct *self, const char *text) {
 int engsynProcessRemaining(Rulix_This_Struct *self, const char *text) {
     if (!linkOf(self)) return 1;
     processText(self, text, procsOf(self)->process_remaining, true);
+    // The input has ended: nothing is held for a range to follow.
+    closeOpenSynthesis(self->synth);
     // Whatever happened, the indices held back for audio are released.
     flushDelayedSynthQueue(self->synth);
     return checkEngsynError(self);

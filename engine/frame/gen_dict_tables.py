@@ -15,7 +15,9 @@ inp symbol of INP_CHARS_TSV:
   set:     KEY                                  one key per line
   action:  KEY<TAB>LEFT<TAB>RIGHT<TAB>ACTION    splits in key tokens or "-"
 
-Lines starting with "#" and empty lines are skipped. Keys are ordered by
+A line that is "#" alone or starts with "# " is a comment, and empty lines
+are skipped: a "#" followed by anything else begins a key ("#<TAB>..." is
+the key "#"). Keys are ordered by
 their symbol codes taken as unsigned bytes, a prefix first. A character
 outside the inp table, a key longer than a lookup reads, a split beyond
 its key or an action number below 1 stops the build, as does any fault of
@@ -115,11 +117,16 @@ def encode_key(text, codes, where):
     return bytes(out)
 
 
+def is_comment(line):
+    """A comment is "#" alone or "# ...": "#" itself can be a key."""
+    return line == '#' or line.startswith('# ')
+
+
 def data_lines(path):
     with open(path, encoding='utf-8') as f:
         for n, raw in enumerate(f, 1):
             line = raw.rstrip('\r\n')
-            if line and not line.startswith('#'):
+            if line and not is_comment(line):
                 yield '%s:%d' % (path, n), line
 
 

@@ -520,6 +520,24 @@ int stopSynthesizing(DlangState *s) {
     return 0;
 }
 
+// A synthesis the rules left open when the input ended (a text whose last
+// sentence has no final pause) holds back its last frames for a range that
+// never comes, and the next text would continue at its old time: the held
+// frames are made and the synthesis is closed, so the next text starts
+// afresh at its own time 0.
+int closeOpenSynthesis(DlangState *s) {
+    if (!s || !s->dev->open) return 0;
+    SoundDeviceInfo *dev = s->dev;
+    int ok = 1;
+    if (dev->lazyWrite && dev->klattOpen && s->assignments && s->last &&
+        s->requestedEnd > s->synthesizedTo)
+        ok = sendArrayParameters(s, s->synthesizedTo, s->requestedEnd, 1, 0, 1, s->framePeriod,
+                                 s->assignments, s->last->statics);
+    dev->remainingHold = 0;
+    finishSynthesis(s);
+    return ok;
+}
+
 // ---- indices ----
 
 int insertSynthIndex(DlangState *s, int index) {

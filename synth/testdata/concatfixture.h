@@ -29,6 +29,8 @@ public:
         m_last = m_handle
                      ? reinterpret_cast<ConcatLibLastTextFn>(dlsym(m_handle, "concatLibLastText"))
                      : nullptr;
+        m_text = m_handle ? reinterpret_cast<ConcatLibTextFn>(dlsym(m_handle, "concatLibText"))
+                          : nullptr;
         if (m_stats) m_stats("reset");
     }
     ~ConcatLibModule() {
@@ -37,18 +39,29 @@ public:
     ConcatLibModule(const ConcatLibModule &) = delete;
     ConcatLibModule &operator=(const ConcatLibModule &) = delete;
 
-    bool ok() const { return m_stats != nullptr && m_last != nullptr; }
+    bool ok() const { return m_stats != nullptr && m_last != nullptr && m_text != nullptr; }
     long get(const char *key) const { return m_stats ? m_stats(key) : -1; }
     std::string lastText() const {
         std::vector<char> buffer(65536, 0);
         if (m_last) m_last(buffer.data(), static_cast<int>(buffer.size()));
         return buffer.data();
     }
+    // Every text the library was given since the fixture reset it (the
+    // latest 64).
+    std::vector<std::string> texts() const {
+        std::vector<std::string> out;
+        std::vector<char> buffer(65536, 0);
+        for (long i = 0, n = get("texts"); m_text && i < n; ++i)
+            if (m_text(i, buffer.data(), static_cast<int>(buffer.size())) >= 0)
+                out.emplace_back(buffer.data());
+        return out;
+    }
 
 private:
     void *m_handle;
     ConcatLibStatsFn m_stats;
     ConcatLibLastTextFn m_last;
+    ConcatLibTextFn m_text;
 };
 
 // Dataset files and the configuration naming them:

@@ -163,13 +163,88 @@ TEST(Fidelity, SentencesAreReadAsTheTableSays) {
 
 // An English word inside Chinese text: the engine has no English rules yet,
 // so the word itself is silent, but the words after it must still be read.
-// Today the engine stops the sentence at the word with a rule error.
-TEST(Fidelity, DISABLED_ForeignWordLeavesTheRestOfTheSentence) {
+TEST(Fidelity, ForeignWordLeavesTheRestOfTheSentence) {
     Speaker speaker;
     ASSERT_TRUE(speaker.useBuffer());
     std::string notation = speaker.phonemes("我用iPhone打电话。");
     EXPECT_EQ(0, ulxProgStatus(speaker.h));
     EXPECT_EQ("wo3 yong4 da3 dian4 hua4", spell(engineSyllables(notation))) << notation;
+}
+
+}  // namespace
+
+namespace {
+
+using namespace systest;
+
+// SSML forms that are not text: a mark becomes an index and its name is not
+// read; an audio element's fallback text, a say-as element's content and a
+// sub element's alias are read, never the markup. The plain text of each
+// row comes after the SSML of the row before it: the SSML filter stays on
+// for the instance and reads it too.
+TEST(Ssml, FormsThatAreNotTextAreNotSpoken) {
+    const char *const rows[] = {
+        "<speak>你好<mark name=\"here\"/>世界。</speak>",
+        "<speak>你好<audio src=\"missing.wav\">世界</audio>。</speak>",
+        "<speak>你好<audio src=\"missing.wav\"/>世界。</speak>",
+        "<speak>你好<say-as interpret-as=\"characters\">世界</say-as>。</speak>",
+        "<speak>你好<sub alias=\"世界\">地球</sub>。</speak>",
+    };
+    Speaker speaker;
+    ASSERT_TRUE(speaker.useBuffer());
+    for (const char *ssml : rows) {
+        const std::string plain = speaker.phonemes("你好世界。");
+        EXPECT_EQ("ni3 hao3 shi4 jie4", spell(engineSyllables(plain))) << "after " << ssml;
+        const std::string marked = speaker.phonemes(ssml);
+        EXPECT_EQ("ni3 hao3 shi4 jie4", spell(engineSyllables(marked))) << ssml << "\n" << marked;
+    }
+}
+
+// Speech, not only notation: plain text after SSML sounds as before it, a
+// mark gives its string index, and switching the filter off in the text leaves the
+// instance speaking plain text.
+TEST(Ssml, PlainTextAfterMarkupIsSpoken) {
+    Speaker speaker;
+    ASSERT_TRUE(speaker.useBuffer());
+    ASSERT_TRUE(speaker.say("你好世界。"));
+    const size_t want = speaker.samples().size();
+    ASSERT_GT(want, 1000u);
+    ASSERT_TRUE(speaker.say("<speak>你好<mark name=\"here\"/>世界。</speak>"));
+    EXPECT_EQ(want, speaker.samples().size());
+    int indices = 0;
+    for (const Message &m : speaker.messages()) indices += m.message == ulxStringIndexMessage;
+    EXPECT_EQ(1, indices);
+    ASSERT_TRUE(speaker.say("你好世界。"));
+    EXPECT_EQ(want, speaker.samples().size());
+    ASSERT_TRUE(speaker.say("`gfd1 你好世界。"));
+    EXPECT_EQ(want, speaker.samples().size());
+    ASSERT_TRUE(speaker.say("你好世界。"));
+    EXPECT_EQ(want, speaker.samples().size());
+}
+
+}  // namespace
+
+namespace {
+
+// A text without a final mark is read, and the instance goes on: its
+// notation and speech leave the next text as it is alone (it failed with an
+// engine error from then on, or lost its first stretch).
+TEST(Fidelity, TextWithoutAFinalMarkLeavesTheNextWhole) {
+    Speaker speaker;
+    ASSERT_TRUE(speaker.useBuffer());
+    ASSERT_TRUE(speaker.say("中国。"));
+    const size_t alone = speaker.samples().size();
+    ASSERT_GT(alone, 1000u);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ("zhong1 guo2", spell(engineSyllables(speaker.phonemes("中国"))));
+        EXPECT_EQ(0, ulxProgStatus(speaker.h));
+        ASSERT_TRUE(speaker.say("中国"));
+        EXPECT_GT(speaker.samples().size(), 1000u);
+        EXPECT_EQ("zhong1 guo2", spell(engineSyllables(speaker.phonemes("中国。"))));
+        ASSERT_TRUE(speaker.say("中国。"));
+        EXPECT_EQ(alone, speaker.samples().size()) << "round " << round;
+        EXPECT_EQ(0, ulxProgStatus(speaker.h));
+    }
 }
 
 }  // namespace

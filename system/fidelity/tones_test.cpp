@@ -2,6 +2,7 @@
 // sentence, located by the index before it; F0 measured in the samples
 // (autocorrelation in 40 ms windows every 10 ms) over the voiced middle of
 // the syllable.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -32,8 +33,9 @@ struct Contour {
 };
 
 // The voiced frames of [from, to): energy above a tenth of the loudest
-// frame and a pitch found; the outer fifth on each side is left out (the
-// consonant and the fade).
+// frame and a pitch found; the three frames at each edge, whose 40 ms
+// window reaches past the voicing's start or end, are left out. The voiced
+// initial stays: the tone's first target stands at its start.
 Contour measure(const std::vector<double> &s, size_t from, size_t to, int rate) {
     const size_t win = static_cast<size_t>(rate * 0.04), hop = static_cast<size_t>(rate * 0.01);
     std::vector<double> energy, pitch;
@@ -48,16 +50,12 @@ Contour measure(const std::vector<double> &s, size_t from, size_t to, int rate) 
     for (size_t i = 0; i < energy.size(); ++i)
         if (energy[i] > 0.1 * loudest && pitch[i] > 50) voiced.push_back(pitch[i]);
     Contour c;
-    size_t cut = voiced.size() / 5;
+    const size_t cut = std::min<size_t>(3, voiced.size() / 2);
     for (size_t i = cut; i + cut < voiced.size(); ++i) c.f0.push_back(voiced[i]);
     return c;
 }
 
-// Disabled while it fails: speech from characters repeats with the engine's
-// 20 ms frame (autocorrelation peak at exactly 441 samples at 22050 Hz, 220
-// at 11025 Hz), so no tone has its shape; run it with
-// --gtest_also_run_disabled_tests.
-TEST(Tones, DISABLED_FourTonesOfMaHaveTheirShapes) {
+TEST(Tones, FourTonesOfMaHaveTheirShapes) {
     const int rate = 22050;
     Speaker s;
     ASSERT_NE(NULL_ULX_HAND, s.h);

@@ -4,11 +4,6 @@
 // message came) with its index heard after its samples, and resident
 // memory stops growing once the instance has warmed up.
 // ULX_SOAK_SENTENCES=10000 runs the full soak (default 200).
-// ULX_SYSTEM_OPEN_FAULTS=1 adds what the system does not do right yet:
-// English words and SSML inside character text (silent, and the sentence
-// after an English word is cut short or fails in the engine) and the
-// index after a synthesis's last text (never delivered, and it holds back
-// the next synthesis's indices).
 #include <stdlib.h>
 
 #include <algorithm>
@@ -30,18 +25,13 @@ int soakSentences() {
     return n > 0 ? n : 200;
 }
 
-bool openFaults() {
-    const char *v = getenv("ULX_SYSTEM_OPEN_FAULTS");
-    return v && *v == '1';
-}
-
 // Sentence i of the soak: a form chosen by i, with numbers that change so
-// the text is never quite the same. The English and SSML forms are the
-// last three: without the open faults they are left out.
-std::string sentence(int i, bool all) {
+// the text is never quite the same. Plain text follows SSML and English
+// words: the filter the markup switched on stays on.
+std::string sentence(int i) {
     const int n = i * 37 % 10000;
     const std::string num = std::to_string(n);
-    switch (i % (all ? 12 : 9)) {
+    switch (i % 12) {
     case 0: return "你好，世界。";
     case 1: return "今天是2026年" + std::to_string(i % 12 + 1) + "月" + std::to_string(i % 28 + 1) + "日。";
     case 2: return "这本书一共有" + num + "页，价格是" + std::to_string(n % 500) + ".50元。";
@@ -61,7 +51,6 @@ std::string sentence(int i, bool all) {
 
 TEST(Soak, OneInstanceSpeaksManySentences) {
     const int total = soakSentences();
-    const bool all = openFaults();
     // Memory is taken once the instance has met every form a few times.
     const int warm = std::min(1000, total / 2);
     Speaker s(system_speaker::kCharacters);
@@ -71,13 +60,13 @@ TEST(Soak, OneInstanceSpeaksManySentences) {
     size_t samples = 0;
     int failures = 0;
     for (int i = 0; i < total && failures < 10; i++) {
-        const std::string text = sentence(i, all);
+        const std::string text = sentence(i);
         s.heard.clear();
-        bool done = s.add(text) && (!all || ulxInsertIndex(s.handle(), i + 1)) &&
+        bool done = s.add(text) && ulxInsertIndex(s.handle(), i + 1) &&
                     ulxSynthesize(s.handle()) && ulxSynchronize(s.handle());
         bool clean = s.status() == 0;
-        bool heard = s.heard.samples > 0 &&
-                     (!all || (s.heard.indices == 1 && s.heard.lastIndex == i + 1));
+        bool heard =
+            s.heard.samples > 0 && s.heard.indices == 1 && s.heard.lastIndex == i + 1;
         if (!done || !clean || !heard || ulxSpeaking(s.handle())) {
             ADD_FAILURE() << "sentence " << i << " \"" << text << "\": done " << done << ", status 0x"
                           << std::hex << s.status() << std::dec << " " << s.error() << ", samples "

@@ -3,9 +3,7 @@
 // random for a bounded time. Every synthesis ends with its done message
 // (ulxSynchronize returns true) or a stop that was reported (ulxStop
 // returns true); no thread stays stuck in a call. ULX_STRESS_SECONDS sets
-// the time (default 3), ULX_STRESS_THREADS the threads (default 8);
-// ULX_SYSTEM_OPEN_FAULTS=1 adds the English and SSML texts, which the
-// system does not speak right yet (see the soak).
+// the time (default 3), ULX_STRESS_THREADS the threads (default 8).
 #include <stdlib.h>
 
 #include <atomic>
@@ -33,7 +31,6 @@ double stressSeconds() {
     return s > 0 ? s : 3;
 }
 
-// The last two only with the open faults.
 const char *const kTexts[] = {
     "你好，世界。",
     "今天是2026年12月17日，星期四。",
@@ -44,11 +41,7 @@ const char *const kTexts[] = {
     "<speak>欢迎<break time=\"100ms\"/>使用语音合成。</speak>",
 };
 
-int textCount() {
-    const char *v = getenv("ULX_SYSTEM_OPEN_FAULTS");
-    const int all = sizeof kTexts / sizeof *kTexts;
-    return v && *v == '1' ? all : all - 2;
-}
+constexpr int kTextCount = sizeof kTexts / sizeof *kTexts;
 
 // Faults that must never come out of these calls (a stop or a pause is
 // not one).
@@ -80,8 +73,7 @@ void fault(Worker &w, const std::string &what, Speaker &s) {
 void work(Worker &w, unsigned seed, Clock::time_point until) {
     std::mt19937 random(seed);
     auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
-    const int texts = textCount();
-    auto text = [&] { return w.said = kTexts[pick(texts)]; };
+    auto text = [&] { return w.said = kTexts[pick(kTextCount)]; };
     w.phase = 1;
     auto s = std::make_unique<Speaker>(system_speaker::kCharacters);
     while (Clock::now() < until && w.faults.size() < 5) {

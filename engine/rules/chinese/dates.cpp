@@ -123,15 +123,17 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
         return alt(seq(one_of_lit(D::H01), digit()), seq(lit(L::L47), one_of_lit(D::H04)), digit());
     };
     auto sixty = [] { return seq(one_of_lit(D::M05), digit()); };
-    // A part-of-day mark directly after the hours ("8 a.m", "8 pm").
+    // A part-of-day mark after the hours ("8 a.m", "8 pm", "8pm"). The
+    // separators before it may be none: the mark is as often written
+    // straight after the digits.
     auto hourMark = [&] {
-        return seq(greedy(1, lit(L::L50)), scan_position(s),
+        return seq(greedy(0, lit(L::L50)), scan_position(s),
                    alt(seq(lit(D::L61), put_i(mark, 1)), seq(lit(D::L62), put_i(mark, 2))),
                    opt(lit(L::L43)), lit(D::L63), scan_position(x), call(end_of_word, x));
     };
-    // A part-of-day word after the time ("8:30 pm").
+    // A part-of-day word after the time ("8:30 pm", "8:30pm").
     auto suffix = [&](const Lit &l) {
-        return seq(scan_from(end, kInp), greedy(1, lit(L::L50)), scan_position(s),
+        return seq(scan_from(end, kInp), greedy(0, lit(L::L50)), scan_position(s),
                    opt(seq(lit(D::L65), pass_token(), pass_token())), lit(l), scan_position(x),
                    call(end_of_word, x), set(end, x));
     };

@@ -174,6 +174,10 @@ int chi_char_name(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
         label(34, byPlace(step(alt(before(digit_ahead()), equal(type, &g.numf_phone),
                                    equal(type, &g.numf_digits)),
                                CN::D2_1),
+                          // A one-digit hour: Mandarin says liang3 dian3,
+                          // never er4 dian3 (a step of our own).
+                          step(seq(equal(type, &g.numf_time), no(after(digit_ahead()))),
+                               CN::D2_hour),
                           step(seq(is_eq(count, 1), is_gt(caller, 4)), CN::D2_2),
                           step(is_eq(count, 3), CN::D2_3),
                           step(seq(is_eq(count, 4), not_equal(type, &g.numf_date),

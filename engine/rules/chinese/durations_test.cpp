@@ -1,6 +1,7 @@
 // Chinese durations and the pitch set-up on fixture charts read from chart
 // scripts: the rule variables set, one procedure called, the nucleus
 // duration, the transition or the Ms units read back.
+#include <cmath>
 #include <map>
 #include <sstream>
 #include <string>
@@ -446,6 +447,10 @@ TEST(ChinesePitch, BaseAndDeclination) {
         EXPECT_EQ(g.bdecln_level.sval, -50 * kBase / 100);
         EXPECT_EQ(g.bdecln_scale.sval, 1);
         EXPECT_GT(g.baseline_step.value.d, 0);
+        // The contour's own steps: the base halves over the phrase's three
+        // syllables, the range keeps.
+        EXPECT_DOUBLE_EQ(g.tone_base_step.value.d, std::log(2.0) / 3);
+        EXPECT_DOUBLE_EQ(g.tone_range_step.value.d, 0);
     }
     {
         Pitch r(0);
@@ -469,15 +474,26 @@ TEST(ChinesePitch, BaseAndDeclination) {
         EXPECT_EQ(g.bdecln_level.sval, -4 * (8 * kBase / 10) / 10);
     }
     {
+        // The female vocal tract starts 150 above the baseline, not 100.
+        Pitch r(0);
+        RuleGlobals &g = r.g();
+        ASSERT_TRUE(r.chart({{"_a"}}, {{"word", 0, 1, 1}}));
+        r.klattField(fld::klatt::vocal_tract, 1);
+        univ::setShort(g.phrase_inton_class, g.phr_statement.sval);
+        EXPECT_EQ(r.base(), kBase + 50);
+    }
+    {
         // A voice without base-line declination.
         Pitch r(0);
         RuleGlobals &g = r.g();
         ASSERT_TRUE(r.chart({{"_a"}}, {{"word", 0, 1, 1}}));
         r.klattField(fld::klatt::BDeclnScale, 0);
         univ::setDouble(g.baseline_step, 0.5);
+        univ::setDouble(g.tone_base_step, 0.5);
         r.base();
         EXPECT_EQ(g.bdecln_scale.sval, 0);
         EXPECT_DOUBLE_EQ(g.baseline_step.value.d, 0);
+        EXPECT_DOUBLE_EQ(g.tone_base_step.value.d, 0);
     }
 }
 

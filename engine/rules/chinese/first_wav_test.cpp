@@ -21,6 +21,7 @@ namespace {
 
 struct Contour {
     std::vector<double> hz;  // F0 of each voiced 20 ms step
+    std::vector<size_t> step;  // the step's number from the start
 };
 
 // The voiced steps: loud enough, and periodic.
@@ -43,9 +44,23 @@ Contour measure(const std::string &sentence, int rate) {
         for (size_t i = at; i < at + win; i++) e += s[i] * s[i];
         if (std::sqrt(e / win) < peak * 0.1) continue;
         double f = vowel_analysis::pitch(s, at, at + win, rate);
-        if (f > 60 && f < 400) c.hz.push_back(f);
+        if (f > 60 && f < 400) {
+            c.hz.push_back(f);
+            c.step.push_back(at / hop);
+        }
     }
     return c;
+}
+
+// The voiced stretches parted by a pause of 100 ms or more: one a sentence.
+std::vector<Contour> sentences(const Contour &all) {
+    std::vector<Contour> out;
+    for (size_t i = 0; i < all.hz.size(); i++) {
+        if (out.empty() || all.step[i] > all.step[i - 1] + 5) out.emplace_back();
+        out.back().hz.push_back(all.hz[i]);
+        out.back().step.push_back(all.step[i]);
+    }
+    return out;
 }
 
 double semitones(double from, double to) {
@@ -81,6 +96,43 @@ TEST(FirstWav, TonesFollowTheirCodes) {
         double low = *std::min_element(m.begin(), m.end());
         EXPECT_GE(semitones(low, m.front()), 0.5) << rate;
         EXPECT_GE(semitones(low, m.back()), 0.5) << rate;
+    }
+}
+
+// Each sentence takes its tones afresh, whatever the sentence before ended
+// on: a fourth tone after one that ended low still falls, and a line of the
+// four tones keeps each shape to its last sentence.
+TEST(FirstWav, LaterSentencesKeepTheirTones) {
+    enum Shape { level, rising, dipping, falling };
+    const struct {
+        const char *text;
+        std::vector<Shape> shapes;
+    } cases[] = {
+        {"ma4. ma4. ma4.", {falling, falling, falling}},
+        {"ma1. ma2. ma3. ma4.", {level, rising, dipping, falling}},
+        {"ma3. ma1.", {dipping, level}},
+    };
+    for (const auto &c : cases) {
+        const std::vector<Contour> parts = sentences(measure(c.text, 11025));
+        ASSERT_EQ(parts.size(), c.shapes.size()) << c.text;
+        for (size_t i = 0; i < parts.size(); i++) {
+            SCOPED_TRACE(std::string(c.text) + " sentence " + std::to_string(i + 1));
+            // The syllable's middle, past the nasal and before the fade.
+            const std::vector<double> &hz = parts[i].hz;
+            ASSERT_GE(hz.size(), 8u);
+            const size_t cut = hz.size() / 8;
+            const std::vector<double> m(hz.begin() + cut, hz.end() - cut);
+            auto [lo, hi] = std::minmax_element(m.begin(), m.end());
+            switch (c.shapes[i]) {
+                case level: EXPECT_LT(semitones(*lo, *hi), 1.0); break;
+                case rising: EXPECT_GE(semitones(m.front(), *hi), 2.0); break;
+                case falling: EXPECT_GE(semitones(m.back(), *hi), 3.0); break;
+                case dipping:
+                    EXPECT_GE(semitones(*lo, m.front()), 0.5);
+                    EXPECT_GE(semitones(*lo, m.back()), 0.5);
+                    break;
+            }
+        }
     }
 }
 
@@ -163,3 +215,83 @@ TEST(FirstWav, VowelFormantsAsWritten) {
         EXPECT_NEAR(nearest(want2), want2, want2 * 0.15) << text;
     }
 }
+
+namespace {
+
+// The F0 tokens of the chart after each syllable's contour, in the order
+// the F0 stream links them; false where a link runs against chart order.
+struct F0Stream {
+    std::vector<std::vector<int>> after;
+    bool ordered = true;
+};
+thread_local F0Stream *f0Stream = nullptr;
+
+int keepF0Stream(Rulix_This_Struct *rx, VarStruct *const *a) {
+    int r = plug<&generateScToneEntry>(rx, a);
+    if (!f0Stream) return r;
+    std::vector<int> values;
+    RObj last = nullptr;
+    for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::F0); o; o = rxRightOf(rx, o, stm::F0)) {
+        if (!rxIsSync(o)) {
+            values.push_back(rulixGetField(stm::F0, 0, TFLDS(o)));
+            continue;
+        }
+        if (last && !visleft(rx, last, o)) f0Stream->ordered = false;
+        last = o;
+    }
+    f0Stream->after.push_back(values);
+    return r;
+}
+
+}  // namespace
+
+// Each syllable's targets go right of those before it in the sentence, the
+// F0 stream linked in chart order, and a new sentence starts afresh.
+TEST(FirstWav, F0TokensFollowChartOrder) {
+    univ_test::Rig r(false);
+    r.plugins.service[svc::generate_sc_tone] = keepF0Stream;
+    ASSERT_EQ(engsynStart(r.rx), 0);
+    F0Stream f;
+    f0Stream = &f;
+    EXPECT_EQ(r.remaining("ma1 ma2 ma4 ma3. ma4. ni3hao3?"), 0);
+    f0Stream = nullptr;
+    EXPECT_TRUE(f.ordered);
+    // Syllables: four, one, two; the first of each sentence starts the
+    // stream anew with its two targets.
+    ASSERT_EQ(f.after.size(), 7u);
+    for (size_t i : {0, 4, 5}) EXPECT_EQ(f.after[i].size(), 2u) << "syllable " << i + 1;
+    for (size_t i : {1, 2, 3, 6}) {
+        const std::vector<int> &before = f.after[i - 1], &now = f.after[i];
+        ASSERT_GT(now.size(), before.size()) << "syllable " << i + 1;
+        EXPECT_TRUE(std::equal(before.begin(), before.end(), now.begin())) << "syllable " << i + 1;
+    }
+}
+
+namespace {
+
+std::vector<int32_t> samplesOf(const std::vector<std::string> &lines) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    std::vector<int32_t> raw;
+    o.samples = &raw;
+    std::vector<std::string> out;
+    std::string err;
+    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    return raw;
+}
+
+// A text that ends without a final mark leaves no synthesis open behind it:
+// the text after it is spoken whole, as it is alone (it lost its first
+// stretch, as long as the text before, when that one's frames were held
+// for a range that never came).
+TEST(FirstWav, TextAfterAnUnfinishedOneIsWhole) {
+    const size_t alone = samplesOf({"zhong1guo2."}).size();
+    ASSERT_GT(alone, 5000u);
+    for (const char *before : {"ni3hao3", "ni3hao3 ma1"}) {
+        const size_t first = samplesOf({before}).size();
+        ASSERT_GT(first, 1000u) << before;
+        EXPECT_EQ(first + alone, samplesOf({before, "zhong1guo2."}).size()) << before;
+    }
+}
+
+}  // namespace

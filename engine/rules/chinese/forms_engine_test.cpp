@@ -61,6 +61,15 @@ TEST(ChineseFormsEngine, DatesTimesAndTelephoneNumbers) {
         // Hyphens: a date still, not a telephone number.
         {"2008-8-8.", "`2 `[+.er4.ling2.ling2.ba1.nian2] `2 `[+.ba1.yue4] `2 `[+.ba1.ri4]"},
         {"8:30.", "`2 `[+.ba1.dian3] `2 `[+.san1.shi2.fen1]"},
+        // The part of the day before the hour, chosen by the hour (xia4wu3
+        // up to 6), written apart or straight after the digits.
+        {"3:30pm.", "`2 `[+.xia4.wu3] `2 `[+.san1.dian3] `2 `[+.san1.shi2.fen1]"},
+        {"8:30pm.", "`2 `[+.wan3.shang4] `2 `[+.ba1.dian3] `2 `[+.san1.shi2.fen1]"},
+        {"9:15 am.", "`2 `[+.shang4.wu3] `2 `[+.jiu3.dian3] `2 `[+.shi2.wu3.fen1]"},
+        {"8pm.", "`2 `[+.wan3.shang4] `2 `[+.ba1.dian3]"},
+        // An hour of 2 is liang3; a 2 among the minutes is er4.
+        {"2:02.", "`2 `[+.liang3.dian3] `2 `[+.ling2.er4.fen1]"},
+        {"12:22.", "`2 `[+.shi2.er4.dian3] `2 `[+.er4.shi2.er4.fen1]"},
         // No hour 25: the number, the colon by its name, the minutes.
         {"25:00.", "`2 `[+.er4.shi2.wu3] `2 `[+.mao4.hao4] `2 `[+.ling2.ling2]"},
         {"010-1234-5678.",
@@ -87,6 +96,7 @@ TEST(ChineseFormsEngine, SignsLettersAndPinyin) {
     const Case cases[] = {
         // A sign read by its name is heard.
         {"ni3 \xa7 hao3.", "`2 `[+.ni3] `2 `[+.jie2] `2 `[+.hao3]"},
+        {"ni3 # hao3.", "`2 `[+.ni3] `2 `[+.jing3.hao4] `2 `[+.hao3]"},
         // The neutral tone closes a syllable of the letter run.
         {"ma1ma0.", "`[+.ma1.ma]"},
     };
@@ -97,4 +107,39 @@ TEST(ChineseFormsEngine, SignsLettersAndPinyin) {
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0].find("ei1"), std::string::npos) << out[0];
     EXPECT_NE(out[0].find("`[+.ni3]"), std::string::npos) << out[0];
+}
+
+// Latin letters in tokens that stay Chinese (after "xing2hao4 ", a model
+// number): a listed acronym is spelled with the Chinese letter names, an
+// unlisted one with a vowel is read as a word, one without a vowel is
+// spelled all the same, and a single letter is named. Accented letters of
+// pinyin are read as their plain forms (é is no vowel of the chart: such a
+// syllable is English).
+TEST(ChineseFormsEngine, LettersAcronymsAndPlainForms) {
+    const Case cases[] = {
+        {"xing2hao4 CEO.", "`2 `[+.xing2.hao4] `2 `[+.xi1] `2 `[+.yi4] `2 `[+.ou1]"},
+        {"xing2hao4 IBM hao3.",
+         "`2 `[+.xing2.hao4] `2 `[+.ai4] `2 `[+.bi4] `2 `[+.ai2.mu] `2 `[+.hao3]"},
+        {"xing2hao4 ABQ.", "`2 `[+.xing2.hao4] `2 `[+.abq]"},
+        {"xing2hao4 XYZ.", "`2 `[+.xing2.hao4] `2 `[+.ai2.ke4.si1] `2 `[+.wai1] `2 `[+.zei4]"},
+        {"xing2hao4 A.", "`2 `[+.xing2.hao4] `2 `[+.ei1]"},
+        // Rows 1, 3 with 10 and 11, 4 to 8 and 12 of the letter table.
+        {"m\xe0""1 m\xe1""1 m\xe2""1 m\xe3""1 m\xe4""1 m\xe5""1.",
+         "`2 `[+.ma1] `2 `[+.ma1] `2 `[+.ma1] `2 `[+.ma1] `2 `[+.ma1] `2 `[+.ma1]"},
+        {"\xfdi1 \xffi1 \xddi1.", "`2 `[+.yi1] `2 `[+.yi1] `2 `[+.yi1]"},
+        {"\xe7i1 \xf1i3.", "`2 `[+.ci1] `2 `[+.ni3]"},
+        {"m\xe8""1 m\xea""1 m\xeb""1.", "`2 `[+.me1] `2 `[+.me1] `2 `[+.me1]"},
+        {"n\xec""1 n\xed""1 n\xee""1 n\xef""1.", "`2 `[+.ni1] `2 `[+.ni1] `2 `[+.ni1] `2 `[+.ni1]"},
+        {"w\xf2""1 w\xf3""1 w\xf4""1 w\xf5""1 w\xf6""1 w\xf8""1.",
+         "`2 `[+.wo1] `2 `[+.wo1] `2 `[+.wo1] `2 `[+.wo1] `2 `[+.wo1] `2 `[+.wo1]"},
+        {"l\xf9""4 l\xfa""4 l\xfb""4 l\xfc""4.", "`2 `[+.lu4] `2 `[+.lu4] `2 `[+.lu4] `2 `[+.lu4]"},
+    };
+    expectTable(cases, std::size(cases));
+    // Outside such a context a letter word, even a listed acronym or a
+    // single letter, is English, and no Chinese letter name is heard.
+    for (const char *text : {"ni3 CEO hao3.", "ni3 A hao3."}) {
+        const std::vector<std::string> out = transcribe({text});
+        ASSERT_EQ(out.size(), 1u);
+        EXPECT_EQ(out[0], "`2 `[+.ni3] `2 `[+.hao3]") << text;
+    }
 }

@@ -221,6 +221,9 @@ TEST(ChineseTimes, HoursMinutesAndThePartOfTheDay) {
         {"8:30 pm", "wan3 shang4 ba1 dian3 san1 shi2 fen1"},
         {"9:30 am", "shang4 wu3 jiu3 dian3 san1 shi2 fen1"},
         {"8 pm", "wan3 shang4 ba1 dian3"},
+        {"8:30pm", "wan3 shang4 ba1 dian3 san1 shi2 fen1"},
+        {"6pm", "xia4 wu3 liu4 dian3"},
+        {"2:20", "liang3 dian3 er4 shi2 fen1"},
     };
     for (const Case &c : cases) {
         const std::string text = c.text;
@@ -484,10 +487,12 @@ TEST(ChineseLetters, ForeignWordsPlainFormsAndAcronyms) {
     EXPECT_EQ(normalize_chi_letters(p.rx, &p.a, &p.b), 0);
     EXPECT_EQ(univ_test::inpText(p.rx).substr(0, 10), "aaeyyyuuc\xdf");
 
-    for (const char *text : {"GDP", "XYZ"}) {
+    // The acronym test sees the capitals lower-cased by the letter rules.
+    const std::pair<const char *, int> acronyms[] = {{"gdp", 0}, {"ceo", 0}, {"xyz", 94}, {"abq", 94}};
+    for (const auto &[text, result] : acronyms) {
         Rig r(text);
         r.range(0, 3);
-        EXPECT_EQ(chi_acrotest(r.rx, &r.a, &r.b), text[0] == 'G' ? 0 : 94) << text;
+        EXPECT_EQ(chi_acrotest(r.rx, &r.a, &r.b), result) << text;
     }
 }
 

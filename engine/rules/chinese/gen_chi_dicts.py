@@ -51,7 +51,9 @@ def read(path, special):
     with open(path, encoding='utf-8') as f:
         for n, raw in enumerate(f, 1):
             line = raw.rstrip('\r\n')
-            if not line or line.startswith('#'):
+            # As gen_dict_tables.py: "#" alone or "# ..." is a comment,
+            # "#<TAB>..." the key "#".
+            if not line or line == '#' or line.startswith('# '):
                 continue
             where = '%s:%d' % (path, n)
             cols = line.split('\t')

@@ -1,7 +1,8 @@
 // What mandarin_say does, for the tool and for golden tests: the engine
 // module loaded as the host loads it, started, given the host's start-up
 // annotations, then each line byte for byte; per line the phonetic
-// notation, and all samples written to a wav file.
+// notation or the enhanced phonetic text that a concatenative voice would
+// be given, and all samples written to a wav file.
 #ifndef CHINESE_MANDARIN_SAY_H
 #define CHINESE_MANDARIN_SAY_H
 
@@ -19,6 +20,8 @@ namespace mandarin_say {
 struct Options {
     std::string module;
     bool phonemes = false;
+    // The enhanced phonetic text, one line per phrase the engine hands over.
+    bool enhanced = false;
     std::string wav;  // empty: no sound file
     int rate = 11025;
     std::vector<int32_t> *samples = nullptr;  // when given: every sample, for tests
@@ -58,21 +61,38 @@ inline bool writeWav(const std::string &path, int rate, const std::vector<int32_
     return ok;
 }
 
-// Drains the phonetic output: everything the engine wrote since the last read.
-inline std::string readPhonemes(EngineWrapper *w) {
+// Drains one of the engine's outputs (readPhonemes, readConSprs):
+// everything written since the last read.
+inline std::string readAll(EngineWrapper *w, int (EngineWrapper::*read)(char *, int, int *)) {
     std::string all;
     char buf[4096];
     for (;;) {
         int n = 0;
-        if (w->readPhonemes(buf, sizeof buf, &n) != 0 || n <= 0) break;
+        if ((w->*read)(buf, sizeof buf, &n) != 0 || n <= 0) break;
         all.append(buf, static_cast<size_t>(n));
         if (n < static_cast<int>(sizeof buf)) break;
     }
     return all;
 }
 
-// Runs the lines; out holds one line of phonetic notation per input line
-// when o.phonemes is set.
+inline std::string readPhonemes(EngineWrapper *w) {
+    return readAll(w, &EngineWrapper::readPhonemes);
+}
+
+// The enhanced-text callback: the phrase is read inside it, as a host reads it.
+struct EnhancedText {
+    EngineWrapper *w = nullptr;
+    std::vector<std::string> *out = nullptr;
+    static void onPhrase(void *data) {
+        auto *self = static_cast<EnhancedText *>(data);
+        std::string text = readAll(self->w, &EngineWrapper::readConSprs);
+        if (self->out) self->out->push_back(text);
+    }
+};
+
+// Runs the lines. Per input line, out holds with o.enhanced one line for
+// each phrase handed over while the line was read, then with o.phonemes
+// the line's phonetic notation.
 inline bool run(const Options &o, const std::vector<std::string> &lines,
                 std::vector<std::string> *out, std::string *err) {
     void *lib = dlopen(o.module.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -88,12 +108,17 @@ inline bool run(const Options &o, const std::vector<std::string> &lines,
         return false;
     }
     std::vector<int32_t> samples;
-    bool ok = w->setSynthToCallback(collect, &samples) == 0 && w->start() == 0 &&
-              w->processRemaining(startAnnotations()) == 0 &&
-              w->processRemaining(rateAnnotation(o.rate).c_str()) == 0 &&
-              (!o.phonemes || w->processRemaining("`espr1 `esp0") == 0);
+    EnhancedText enhanced{w, nullptr};
+    bool ok = w->setSynthToCallback(collect, &samples) == 0 && w->start() == 0;
+    // The engine's link for the enhanced text exists once it started.
+    if (ok && o.enhanced) w->registerEnhancedSPRCallback(&EnhancedText::onPhrase, &enhanced);
+    ok = ok && w->processRemaining(startAnnotations()) == 0 &&
+         w->processRemaining(rateAnnotation(o.rate).c_str()) == 0 &&
+         (!o.phonemes || w->processRemaining("`espr1 `esp0") == 0) &&
+         (!o.enhanced || w->processRemaining("`esp2 ") == 0);
     if (!ok) *err = "the engine refused its start";
     readPhonemes(w);
+    enhanced.out = out;
     for (size_t i = 0; ok && i < lines.size(); i++) {
         if (w->processRemaining(lines[i].c_str()) != 0) {
             *err = "the engine refused line " + std::to_string(i + 1);

@@ -85,3 +85,110 @@ TEST(MandarinSay, SoundFile) {
         std::remove(o.wav.c_str());
     }
 }
+
+namespace {
+
+// Runs the lines through the module with the options, which must succeed.
+std::vector<std::string> runLines(mandarin_say::Options o, const std::vector<std::string> &lines) {
+    o.module = MANDARIN_MODULE;
+    std::vector<std::string> out;
+    std::string err;
+    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    return out;
+}
+
+// The lines' phonetic notation, each without the period the phrase rules
+// may append.
+std::vector<std::string> transcribe(const std::vector<std::string> &lines) {
+    std::vector<std::string> out = runLines(phonemes(), lines);
+    for (std::string &s : out)
+        if (!s.empty() && s.back() == '.') s.pop_back();
+    return out;
+}
+
+// The lines spoken: their samples.
+std::vector<int32_t> speak(const std::vector<std::string> &lines) {
+    mandarin_say::Options o;
+    std::vector<int32_t> samples;
+    o.samples = &samples;
+    runLines(o, lines);
+    return samples;
+}
+
+// The enhanced text of each phrase without its input characters: the
+// words, syllables, tones, durations and F0 points.
+std::vector<std::string> prosody(const std::string &line) {
+    mandarin_say::Options o;
+    o.enhanced = true;
+    std::vector<std::string> out = runLines(o, {line});
+    for (std::string &s : out) s = s.substr(0, s.find(" %"));
+    return out;
+}
+
+}  // namespace
+
+// The phonetic output read back by a fresh instance gives itself again, the
+// neutral tone and the emphasis marks included; and it is spoken with the
+// prosody of the text it came from.
+TEST(MandarinSay, PhoneticOutputIsAFixedPoint) {
+    struct Case {
+        const char *text;
+        bool sameProsody;
+    } cases[] = {
+        {"ni3hao3.", true},
+        {"ma1ma0.", true},
+        {"ni3hao3 zhong1guo2.", true},
+        // The bracket read back ends the last word at a separator, and a
+        // blank before the period lengthens its vowel ("ren2 ." too).
+        {"ni3hao3, zhong1guo2 ren2.", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<std::string> s1 = transcribe({c.text});
+        ASSERT_EQ(s1.size(), 1u);
+        EXPECT_EQ(s1[0].find('`'), 0u) << s1[0];
+        const std::string again = s1[0] + ".";
+        EXPECT_EQ(transcribe({again}), s1);
+        if (c.sameProsody) {
+            EXPECT_EQ(prosody(again), prosody(c.text));
+        }
+    }
+}
+
+// Input that is not phonetic notation, or notation the engine refuses (no
+// English phone rules are in this module), is read as text: nothing hangs,
+// and the Chinese after it is spoken and transcribed as Chinese.
+TEST(MandarinSay, RejectedNotationIsReadAsText) {
+    const std::string reference = transcribe({"ni3hao3."})[0];
+    const size_t alone = speak({"ni3hao3."}).size();
+    for (const char *bad :
+         {"`[+.ni3.hao3", "`[].", "`[k1at].", "`[k3at].", "`[b1'Aa n].", "`[bt]."}) {
+        SCOPED_TRACE(bad);
+        const std::string line = std::string(bad) + " ni3hao3.";
+        std::vector<std::string> out = transcribe({line});
+        ASSERT_EQ(out.size(), 1u);
+        ASSERT_GE(out[0].size(), reference.size());
+        EXPECT_EQ(out[0].substr(out[0].size() - reference.size()), reference);
+        // Read as text, the notation is spoken too.
+        EXPECT_GT(speak({line}).size(), alone + 11025 / 10);
+    }
+}
+
+// With -e each phrase the engine hands over is a line: two phrases here,
+// the second the sentence's last, each with its input characters.
+TEST(MandarinSay, EnhancedTextOneLinePerPhrase) {
+    mandarin_say::Options o;
+    o.enhanced = true;
+    std::vector<int32_t> samples;
+    o.samples = &samples;
+    std::vector<std::string> out = runLines(o, {"ni3hao3, zhong1guo2 ren2.", "ma1."});
+    ASSERT_EQ(out.size(), 3u);
+    EXPECT_EQ(out[0].rfind("{, 1 <", 0), 0u) << out[0];
+    EXPECT_NE(out[0].find("  % ni3hao3 %"), std::string::npos) << out[0];
+    EXPECT_EQ(out[1].rfind("{. 2$ <", 0), 0u) << out[1];
+    EXPECT_NE(out[1].find("  % zhong1guo2 ren2 %"), std::string::npos) << out[1];
+    EXPECT_EQ(out[2].rfind("{. 1$ <", 0), 0u) << out[2];
+    for (const std::string &line : out) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    // The concatenative library speaks, not the engine.
+    EXPECT_TRUE(samples.empty()) << samples.size();
+}

@@ -111,13 +111,16 @@ int do_f0_stmarray_insertion(Rulix_This_Struct *self, VarStruct *value, VarStruc
     Long d(p);
     Double t(p);
     // Times run from the sentence start: the last point's time plus the Ms
-    // length from its position.
-    return p.run_through(test(length_along(stm::Ms, &g.f0_insert_ptr, at, d), run([&] {
-                                  t.v()->value.d = g.f0_insert_time.value.d + d.value();
-                              }),
-                              call_ignoring(addStreamArrayPtVal, &g.track_F0, v, t, &g.track_code_1,
-                                            static_cast<VarStruct *>(nullptr)),
-                              put(&g.f0_insert_time, t), put(&g.f0_insert_ptr, at)));
+    // length from its position. A length that is undefined counts 0, as in
+    // a duration expression: after the first sentence the chart's first
+    // sync, where the time starts, is linked to the next sentence's first
+    // phone at the same place with no Ms token between, and skipping the
+    // point there lost every start target of a later sentence.
+    return p.run_through(action(put_l(d, 0), opt(length_along(stm::Ms, &g.f0_insert_ptr, at, d)),
+                                run([&] { t.v()->value.d = g.f0_insert_time.value.d + d.value(); }),
+                                call_ignoring(addStreamArrayPtVal, &g.track_F0, v, t,
+                                              &g.track_code_1, static_cast<VarStruct *>(nullptr)),
+                                put(&g.f0_insert_time, t), put(&g.f0_insert_ptr, at)));
 }
 
 int chi_word_stress_tone(Rulix_This_Struct *self, VarStruct *value) {

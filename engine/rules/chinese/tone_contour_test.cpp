@@ -49,6 +49,16 @@ struct Tone : Rig {
         ptr(r.nucleus_end, at[2]);
         ptr(r.syll_end, at[2]);
         for (VarStruct *v : {&r.word_end, &r.phrase_end}) ptr(*v, at[n]);
+        defaults();
+    }
+    // A chart of its own: the positions are the caller's to set.
+    Tone(const std::string &script, size_t phones) {
+        plugins.service[svc::get_tone_level] = splitCode;
+        ok = loadScript(script, phones);
+        if (ok) defaults();
+    }
+    void defaults() {
+        RuleGlobals &r = g();
         doubleVar(r.f0_window, 400);  // R = 14 x 400 / 10 = 560
         doubleVar(r.tone_range_step, 0);
         doubleVar(r.f0_insert_time, 0);
@@ -189,6 +199,33 @@ TEST(ToneContour, TrackTimesRunFromTheSentenceStart) {
     EXPECT_EQ(r.g().f0_insert_time.value.d, 1250);
     EXPECT_EQ(univ::ptrOf(r.g().f0_insert_ptr), r.at[2]);
     EXPECT_EQ(r.g().prev_syll_base.sval, 1500);
+}
+
+// In a later sentence the time starts at the chart's first sync, which the
+// Ms stream links to the sentence's first phone with no token between: the
+// start target standing there is at 0 ms, not lost.
+TEST(ToneContour, AStartAtTheFirstSyncOfTheTimeIsKept) {
+    // A vowel syllable (its start is P1) after an untimed lead "_h".
+    const std::string script =
+        "rulix insert [%phone '_h' !s1 '_a' !s2 ] ^left...\n"
+        "set ^_Ms = ^left\nrulix project Ms (.1) s1\n"
+        "set ^_Ms = s1\nrulix project Ms (.1) s2\nrulix insert [%Ms 200 ] s1...s2\n"
+        "set ^_syllable = ^left\nrulix project syllable (.1) s1\n"
+        "set ^_syllable = s1\nrulix project syllable (.1) s2\n"
+        "rulix insert [%syllable 1 ] s1...s2\n"
+        "set ^_word = ^left\nrulix project word (.1) s1\n"
+        "set ^_word = s1\nrulix project word (.1) s2\nrulix insert [%word 1 ] s1...s2\n";
+    Tone t(script, 2);
+    ASSERT_TRUE(t.ok) << t.error;
+    RuleGlobals &g = t.g();
+    for (VarStruct *v : {&g.syll_start, &g.word_start, &g.phrase_start, &g.sentence_start,
+                         &g.sentence_end, &g.nucleus_start})
+        t.ptr(*v, t.at[1]);
+    for (VarStruct *v : {&g.nucleus_end, &g.syll_end, &g.word_end, &g.phrase_end}) t.ptr(*v, t.at[2]);
+    t.ptr(g.f0_insert_ptr, t.at[0]);
+    t.syllable(2, 35);
+    ASSERT_EQ(t.run(), 0);
+    EXPECT_EQ(t.track(0), Points({{0, 1781}, {200, 2060}}));
 }
 
 TEST(ToneContour, NoPitchRangeGivesAFlatContour) {

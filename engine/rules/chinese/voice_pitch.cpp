@@ -69,12 +69,15 @@ int init_scvoice_vars(Rulix_This_Struct *self, VarStruct *tone_base) {
                  base.v()->sval = static_cast<int16_t>(b);
              })),
         // The steps, once per phrase; a phrase of no syllables declines not.
+        // The tone contour reads them as tone_base_step and tone_range_step;
+        // the voice's shared baseline_step and window_step hold them too.
         test(is_eq(&g.phrase_initial_word, 1),
              call_ignoring(f0_step, &g.chi_phrase_sylls, base, &g.bdecln_level, &g.bdecln_scale,
-                           &g.baseline_step),
+                           &g.tone_base_step),
              run([&] { window.v()->sval = static_cast<int16_t>(std::trunc(g.f0_window.value.d)); }),
              call_ignoring(f0_step, &g.chi_phrase_sylls, window, &g.adecln_level,
-                           &g.adecln_scale, &g.window_step)),
+                           &g.adecln_scale, &g.tone_range_step),
+             put(&g.baseline_step, &g.tone_base_step), put(&g.window_step, &g.tone_range_step)),
         test(call(callServiceProc<svc::num_words_in_range, VarStruct, VarStruct, VarStruct>,
                   &g.phrase_start, &g.phrase_end, words),
              put(&g.phrase_word_flag, words)),

@@ -18,6 +18,8 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         test(scan_from(cur, stm::inp), lit(L::anno::mark), search(code),
              no(first_match(F::anno::not_annotation))),
         test(equal(code, &g.null_ptr), fail()),
+        // The romanizer's end mark: nothing to read.
+        test(scan_from(code, stm::inp), lit(L::anno::end_mark), search(next), succeed()),
         // Escaped by the host: punctuation.
         test(call(afterslash_char, cur, next), succeed()),
         // The kinds that end the procedure at once, without the end check.

@@ -299,6 +299,10 @@ TEST(Annotations, NoTextLost) {
         // The digits after it are a Chinese number, not read by name.
         {"`vs%+25 ni3", "`:2 v:2 s:2 %:0 +:0", "er4shi2wu3"},
         {"``ni3", "", "ni3"},
+        // The romanizer's end mark reads as nothing, the period after it
+        // stays; one "#" is no such mark.
+        {"ni3 `##.", "", "ni3"},
+        {"`#ni3", "`:0 #:0", "ni3"},
         {"`ts9ni3", "`:2 t:2 s:2 9:2", "ni3"},
     };
     for (const Case &c : cases) {

@@ -66,23 +66,3 @@ int set_global_constants(Rulix_This_Struct *self) {
                }),
                succeed()));
 }
-
-// The Chinese values of universal constants (the module's entry for the
-// Chinese constants until that family brings its own).
-int set_chi_base_constants(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    return p.run(action(put_i(&g.pause_sentence, 500), put_i(&g.pause_phrase, 300),
-                        put_i(&g.pause_short, 100), put_i(&g.spr_mode_2, 3),
-                        put_i(&g.min_unpunct_phrase, 8), put_i(&g.min_break_words, 1),
-                        put_i(&g.min_phrase_tokens_a, 1), put_i(&g.min_phrase_tokens_b, 1),
-                        put_i(&g.chi_dun_class, 50), succeed()));
-}
-
-// Chinese as the language in force (the module's entry for the Chinese
-// variable set-up until that family brings its own).
-int init_chi_base_vars(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    RuleGlobals &g = G(self);
-    return p.run(action(put(&g.current_language, &g.lang_chinese), succeed()));
-}

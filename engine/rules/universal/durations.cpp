@@ -255,7 +255,7 @@ int insert_pause_durs(Rulix_This_Struct *self) {
         test(is_eq(&g.pause_flag, 0), fail()),
         // The phones between the end of the word and the start of the next.
         action(opt(seq(start_at_or_after(&g.syll_word_end, stm::word, word),
-                       start_at_or_after(word, kPhone, stop))),
+                       call(past_silent_words, word), start_at_or_after(word, kPhone, stop))),
                nextPhone(&g.syll_word_end, at)),
         while_(seq(when([&] { return at.sync() && at.sync() != stop.sync(); })),
                action(put_i(skip, 0), put_i(remove, 0)),

@@ -22,6 +22,7 @@
 
 #include "enhanced_spr_procs.h"
 #include "speech_passes.h"
+#include "spr_streams.h"
 #include "structure_literals.h"
 
 using namespace rk;
@@ -30,13 +31,8 @@ namespace {
 
 namespace L = structure::L::ut_spr;
 
-constexpr int kCon = 9;  // the logical file consprout
+using namespace spr_streams;
 constexpr int kCc = stm::char_count;
-constexpr int kInp = stm::inp;
-constexpr int kPhone = stm::phone;
-constexpr int kWord = stm::word;
-constexpr int kPhrase = stm::inton_phr;
-constexpr int kSyll = stm::syllable;
 constexpr int kF0 = stm::F0;
 constexpr int kMs = stm::Ms;
 

@@ -13,6 +13,7 @@
 #include "driver_test_util.h"
 #include "enhanced_spr_procs.h"
 #include "module_test_util.h"
+#include "spr_test_util.h"
 
 namespace {
 
@@ -120,15 +121,6 @@ struct Fixture {
     int userIndex = 0;  // on the char_count token of the whole input
 };
 
-std::string quoted(const std::string &name) {
-    std::string out = "'";
-    for (char c : name) {
-        if (c == '\'' || c == '\\') out += '\\';
-        out += c;
-    }
-    return out + "'";
-}
-
 struct ChartRig : univ_test::Rig {
     std::vector<std::string> calls;
     std::vector<RObj> b;
@@ -145,7 +137,7 @@ struct ChartRig : univ_test::Rig {
         auto at = [](int i) { return i == 0 ? std::string("^left") : "b" + std::to_string(i); };
         std::string out = "rulix insert [%inp ";
         for (int i = 0; i < n; i++) {
-            for (char c : f.pieces[i].inp) out += quoted(std::string(1, c)) + " ";
+            for (char c : f.pieces[i].inp) out += spr_test::scriptName(std::string(1, c)) + " ";
             out += "!" + at(i + 1) + " ";
         }
         out += "] ^left...\n";
@@ -165,7 +157,8 @@ struct ChartRig : univ_test::Rig {
         for (int i = 0; i < n; i++) {
             const Piece &pc = f.pieces[i];
             const std::string span = " ] " + at(i) + "..." + at(i + 1) + "\n";
-            if (!pc.phone.empty()) out += "rulix insert [%phone " + quoted(pc.phone) + span;
+            if (!pc.phone.empty())
+                out += "rulix insert [%phone " + spr_test::scriptName(pc.phone) + span;
             if (pc.ms) out += "rulix insert [%Ms " + std::to_string(pc.ms) + span;
             if (pc.f0 >= 0) out += "rulix insert [%F0 " + std::to_string(pc.f0) + span;
         }

@@ -9,6 +9,7 @@
 
 #include "front2_procs.h"
 #include <rules_universal/front_procs.h>
+#include <rules_universal/structure_procs.h>
 #include "front_support.h"
 
 using namespace rk;
@@ -27,6 +28,8 @@ const ProcRow kClasses[] = {
     {"ellipsis", ellipsis, nullptr},
     {"three_letter_extension", nullptr, three_letter_extension},
     {"interpret_single_char_modes", interpret_single_char_modes, nullptr},
+    // Pinyin in phonetic notation, rewritten in place: read again from cur.
+    {"spr_pinyin_input", nullptr, spr_pinyin_input},
     {"backquote", backquote, nullptr},
     {"tok_lookup", nullptr, tok_lookup},
     {"punctuation", punctuation, nullptr},

@@ -52,6 +52,24 @@ int define_all_params_for_silence(Rulix_This_Struct *self, V *from, V *to, V *st
                                    track_ss(track, value, start, end))));
 }
 
+// A word without phones (a foreign word while the English rules give it
+// nothing) makes no sound: the pauses after it belong to the word spoken
+// before it. p (in and out, a word sync) moves past the silent words that
+// follow it to the start of the next spoken word; it stays where a spoken
+// word or nothing follows; fails when silent words reach the end.
+int past_silent_words(Rulix_This_Struct *self, V *p_arg) {
+    Proc p(self, {});
+    InOut at(p, p_arg);
+    Ptr x(p, p_arg), l(p), r(p);
+    Short walking(p), skipped(p);
+    return p.run(action(put_i(walking, 1)),
+                 while_(seq(is_eq(walking, 1), next_token(x, stm::word, l, r)),
+                        test(no_token_between(stm::phone, l, r), put(x, r), put_i(skipped, 1)),
+                        test(no(no_token_between(stm::phone, l, r)), put_i(walking, 0))),
+                 test(is_eq(skipped, 0), succeed()),
+                 test(is_eq(walking, 0), set(at, l), succeed()));
+}
+
 int handle_pause(Rulix_This_Struct *self, V *p_arg) {
     // The pause region ends at the next word boundary.
     Proc p(self, {});
@@ -64,8 +82,14 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
         // The start of the pause phone: at p, or across empty steps after it.
         test(scan_from(at, stm::phone), search(l), lit(L::pause_phone), put_i(found, 1)),
         test(is_eq(found, 0), fail()),
+        // The region is looked for from the pause itself: p may lie before
+        // silent words that come first.
+        action(opt(start_at_or_after(l, stm::phone, e), put(l, e))),
         test(alt(seq(scan_from(l, stm::word), alt(advance(), pass_token()), search(e)),
                  seq(left_at(l), left_context_r(stm::word), store_left(e)), put(e, &g.chart_end)),
+             // The pauses after silent words up to the next spoken one are
+             // this pause region too.
+             opt(no(call(past_silent_words, e)), put(e, &g.chart_end)),
              alt(start_at_or_after(e, stm::phone, last), put(last, e)),
              start_at_or_after(l, stm::phone, &g.seg_start), put_i(walking, 1)),
         while_(
@@ -74,6 +98,9 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
             // A run of pause phones is one pause.
             test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone),
                  greedy(1, lit(L::pause_phone)), search(&g.seg_end)),
+            // Written already (from the word spoken before a silent one):
+            // time_ref stands at its end.
+            test(is_eq(step, 1), same_sync(&g.seg_end, &g.time_ref), put_i(step, 0)),
             test(is_eq(step, 1), opt(call(set_end_of_pause_trans, &g.seg_end, &g.next_seg_end)),
                  alt(length_along(stm::Ms, &g.seg_start, &g.seg_end, len), put_i(len, 0)),
                  alt(length_along(stm::Ms, &g.seg_end, &g.next_seg_end, to_next), put_i(to_next, 0)),

@@ -16,6 +16,7 @@
 #include <rulix/rulekit_tokens.h>
 
 #include <rules_universal/front_procs.h>
+#include "rule_support.h"
 #include "structure_literals.h"
 
 using namespace rk;
@@ -153,6 +154,17 @@ int handle_SPR(Rulix_This_Struct *self, SV *p_arg, SV *q_arg, SV *source_arg) {
         test(isLang(g, &g->lang_english),
              set_field_to(word, fld::word::forgn, val::word_forgn::yes), succeed()),
         action(set_field_to(word, fld::word::category, val::word_category::spr), succeed()));
+}
+
+int spr_pinyin_input(Rulix_This_Struct *self, SV *cur_arg) {
+    Proc p(self, {});
+    RuleGlobals *g = ruleGlobals(self);
+    Ptr cur(p, cur_arg), q(p);
+    // Only the Chinese-word stretch: English notation is the backquote
+    // class's, and so is a stretch that is refused.
+    return p.run(test(scan_from(cur, kInp), lit(L::open), lit(L::chi_mark), set(q, cur),
+                      univ::service(svc::handle_SPR, cur, q, &g->misc_code_0), succeed()),
+                 action(fail()));
 }
 
 int delete_invalid_SPR(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {

@@ -27,11 +27,6 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::normalize_text] = plug<&normalize_text>;
     t.service[svc::potential_sent_end] = plug<&potential_sent_end>;
     t.service[svc::create_sentence] = plug<&create_sentence>;
-    // Until the Chinese constants arrive with their family, the values of
-    // theirs that the universal rules read come from here.
-    t.service[svc::set_chi_global_constants] = plug<&set_chi_base_constants>;
-    // Likewise the base language after start is Chinese.
-    t.service[svc::init_chi_vars] = plug<&init_chi_base_vars>;
     t.service[svc::generate_durations] = plug<&generate_durations>;
     t.service[svc::generate_intonation] = plug<&generate_intonation>;
     t.service[svc::find_most_stressed_syll] = plug<&find_most_stressed_syll>;
@@ -41,8 +36,9 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::generate_acoustic_vals] = plug<&generate_acoustic_vals>;
     t.service[svc::handle_pause] = plug<&handle_pause>;
     // Linguistic structure I and Chinese syllables: the counters and
-    // deletions the front end and the speech passes call, the drivers, the Chinese constants (they replace the stand-ins above) and
-    // inventory, syllables and the English set-up the Chinese one calls.
+    // deletions the front end and the speech passes call, the drivers, the
+    // Chinese constants and inventory, syllables and the English set-up the
+    // Chinese one calls.
     // build_words and count_cumulative_chars: see the phrasing block below.
     t.service[svc::count_sylls] = plug<&count_sylls>;
     t.service[svc::delete_inp_from_left] = plug<&delete_inp_from_left>;

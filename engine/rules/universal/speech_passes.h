@@ -34,6 +34,7 @@ int setdur(Rulix_This_Struct *self, V *factor, V *limit);
 int apply_min_durs(Rulix_This_Struct *self, V *from, V *to);
 int set_syll_offset_vals(Rulix_This_Struct *self);
 int set_end_of_pause_trans(Rulix_This_Struct *self, V *p, V *end);
+int past_silent_words(Rulix_This_Struct *self, V *p);
 
 // Intonation.
 int generate_intonation(Rulix_This_Struct *self);

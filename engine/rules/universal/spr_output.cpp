@@ -15,6 +15,7 @@
 #include <rulix/rulekit_time.h>
 #include <rulix/rulekit_tokens.h>
 
+#include "spr_streams.h"
 #include "structure_literals.h"
 
 using namespace rk;
@@ -23,12 +24,7 @@ namespace {
 
 namespace L = structure::L::ut_spr;
 
-constexpr int kSprout = 8;  // the logical file sprout
-constexpr int kInp = stm::inp;
-constexpr int kPhone = stm::phone;
-constexpr int kWord = stm::word;
-constexpr int kSyll = stm::syllable;
-constexpr int kPhrase = stm::inton_phr;
+using namespace spr_streams;
 
 auto punct() {
     return field_is(kInp, fld::inp::character_type, val::inp_character_type::punct);

@@ -90,9 +90,8 @@ private:
     VUKEvent(const VUKEvent &) = delete;
     VUKEvent &operator=(const VUKEvent &) = delete;
 
-    pthread_cond_t *m_condition;  // not used: the event is m_signalled alone
-    pthread_mutex_t *m_lock;      // not used
-    int m_signalled;  // futex word: signalled, sleepers, a spin in vain
+    std::atomic<long> m_spinNs;  // how long the next wait spins
+    int m_signalled;             // futex word: signalled, sleepers
 };
 
 // A lock that its owning thread may take again (each take counted).

@@ -1,12 +1,15 @@
 // The sound thread of one audio output: a queue thread that owns a
-// SoundOutput (a sound file with a hold state) and runs everything done to
-// it as a message on its own thread.  Callers send and wait; only index
-// insertion and queued writes are posted, and the timer thread posts a
-// poll every 30 ms from the first index callback registered until a null
-// callback, a stop or the destructor; a close stops polls and indices but
-// keeps the timer for the next open.  Writes to a full or held output are
-// retried every 125 ms.  The three direct calls are for stop, which
-// suspends the thread first.
+// SoundOutput (a sound file with a hold state) and runs what is done to it
+// as a message on its own thread, each under the message lock.  Callers
+// send and wait; only index insertion and queued writes are posted, and
+// the timer thread posts a poll every 30 ms from the first index callback
+// registered until a null callback, a stop or the destructor; a close stops
+// polls and indices but keeps the timer for the next open.  Writes to a
+// full or held output are retried every 125 ms.  The three direct calls
+// are for stop, which suspends the thread first.  A file, which never
+// makes its caller wait, is opened, written, marked and drained for a
+// synthesis on the caller's thread under the message lock while nothing
+// is queued: a hand-over to this thread costs more than the work.
 #ifndef ULXSYNTH_SOUNDTHREAD_H
 #define ULXSYNTH_SOUNDTHREAD_H
 
@@ -90,6 +93,12 @@ public:
     // this or an earlier queued write failed; flush reports such a failure
     // too, and a close or reset clears it.  A stop drops what is queued.
     int32_t writeQueued(const int32_t *samples, uint32_t count);
+    // What the synthesis writes: to a file, when no queued write waits,
+    // on the calling thread under the message lock (1 written or dropped
+    // during a stop, 0 failed); otherwise as writeQueued.  A file's write
+    // never waits for a device, and waking this thread for each block costs
+    // more than writing it.
+    int32_t writeBlock(const int32_t *samples, uint32_t count);
     // Low bit of the output's answer; 0 not sent; 1 refused by the queue.
     int32_t hold(int flag);
     int32_t close();
@@ -97,25 +106,34 @@ public:
     // As write: 1 done, else 0; retried while the output answers 2.
     int32_t flush();
     // Posted: 1 taken or refused as suspended; 0 not running or not taken.
+    // To a file with no queued write waiting, inserted on the calling
+    // thread under the message lock, after exactly the samples written.
     int32_t insertIndex(int32_t index);
     // The output status 0 to 3; 5 not sent; 4 refused by the queue.
     int32_t getStatus();
     // As hold; 0 also when the poll timer cannot be set.
     int32_t setIndexCallback(SoundIndexCallback callback, void *data);
     // getStatus, and on a closed output open and setIndexCallback (a close
-    // when that fails), in one message: the status found (as getStatus);
+    // when that fails), in one step: the status found (as getStatus);
     // opened 1 opened and registered, 0 the open failed, -1 opened and
-    // closed again.
+    // closed again.  A file is opened on the calling thread, under the lock
+    // every message runs under (4 while the thread is suspended, as a
+    // refused message): a file's open never waits, and the round trip to
+    // this thread and its wake-up cost more than the open.  A device is
+    // opened by a message.
     int32_t startUp(SoundIndexCallback callback, void *data, int32_t *opened);
     // For a file output (writesFile): getStatus, and when open and index is
     // not 0 insertIndex, write of one zero sample, flush and, when asked,
-    // close, in one message: the status found; failed 2 when the write or
-    // flush failed, 3 when the close failed.
+    // close, in one step: the status found; failed 2 when the write or
+    // flush failed, 3 when the close failed.  With no queued write waiting
+    // it runs on the calling thread under the message lock (4 during a
+    // stop), else as a message behind them.
     int32_t drainFile(int32_t index, bool close, int32_t *failed);
     // The output is a file: never full nor held, its writes can be queued.
     int writesFile() const { return m_queueWrites.load(); }
 
-    // On the calling thread, for a stop that has suspended this thread.
+    // On the calling thread, for a stop that has suspended this thread
+    // (under the message lock, as a direct open may be under way).
     int32_t closeDirect();
     int32_t getStatusDirect();
     int32_t resetDirect();
@@ -124,6 +142,11 @@ public:
     SoundOutput &output() { return m_output; }
     int32_t closeHere();
     int32_t setIndexCallbackHere(SoundIndexCallback callback, void *data);
+    // The work of startUp, drainFile and insertIndex, by the thread that
+    // holds the message lock.
+    int32_t startUpHere(SoundIndexCallback callback, void *data, int32_t *opened);
+    int32_t drainFileHere(int32_t index, bool close, int32_t *failed);
+    int32_t insertIndexHere(int32_t index);
     void killPollTimer();
     // Polls and indices travel: set by a registration, cleared by a close.
     int polling() const { return m_polling.load(); }
@@ -134,7 +157,14 @@ public:
 
     static const int32_t kMaxQueuedWrites = 8;
 
+protected:
+    // Under m_runLock: no direct call overlaps a message.
+    void runMessage(VUKmessage *message) override;
+
 private:
+    // A file output with nothing queued, on a running thread: the direct
+    // calls may act (checked again under the message lock).
+    int directToFile();
     // Send a referenced message through the gate and map the outcome: a
     // write or flush is sent again while the output answers 2; the others
     // give the low bit of their result (1 when refused by the queue).
@@ -142,6 +172,8 @@ private:
     int32_t asFlag(VUKmessage *message, const int32_t *result);
 
     SoundOutput m_output;
+    // Held while a message runs and by the direct calls.
+    Mutex m_runLock;
     TimerThread *m_timer;
     TimerThreadTimer *m_pollTimer;
     std::atomic<int> m_polling;

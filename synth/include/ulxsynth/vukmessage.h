@@ -111,6 +111,9 @@ protected:
     std::atomic<int> m_closed;
 
 private:
+    // Queues under the queue lock: 1, 2 refused (suspended or closed), 0 failed.
+    int32_t push(VUKmessage *message);
+
     VUKmessageQueue(const VUKmessageQueue &) = delete;
     VUKmessageQueue &operator=(const VUKmessageQueue &) = delete;
 };
@@ -136,6 +139,8 @@ public:
     virtual void setToTerminate();
     // Hook called before each message is run; does nothing here.
     virtual void translateMessage(VUKmessage **message);
+    // Runs one message on the thread; a derived thread may wrap it.
+    virtual void runMessage(VUKmessage *message);
 
     // These pass the gate first: wait until no terminate or join is under
     // way; refused (0) unless the thread runs and is not terminating.

@@ -532,6 +532,8 @@ private:
         m_phonemeOut.clear();
         m_phonemeRead = 0;
         m_phrase.clear();
+        m_contour.clear();
+        m_phraseMs = m_pointMs = 0;
         m_phraseHasPhone = false;
         m_phraseChars = 0;
         m_spr.clear();
@@ -636,7 +638,8 @@ private:
     // (Numbers are formatted with snprintf: std::to_string's unique symbols
     // would keep the module from unloading.)
     // The phrase made of the items collected: "c<n>", then, with phones,
-    // "{ ... $ #(p30) }"; without phones only its "ui" items.
+    // "{ ... $ #(p30) }" and the F0 points; without phones only its "ui"
+    // items.
     void flushPhrase() {
         if (m_phrase.empty() && m_phraseChars == 0) return;
         char count[24];
@@ -645,12 +648,14 @@ private:
         if (m_phraseHasPhone) {
             text += " { ";
             if (g_control.dual.load()) text += "<+ ";
-            text += m_phrase + "$ #(p30) }";
+            text += m_phrase + "$ #(p30) } " + m_contour;
         } else if (!m_phrase.empty()) {
             text += " " + m_phrase;
             text.pop_back();
         }
         m_phrase.clear();
+        m_contour.clear();
+        m_phraseMs = m_pointMs = 0;
         m_phraseHasPhone = false;
         m_phraseChars = 0;
         m_spr += text;
@@ -714,7 +719,10 @@ private:
                     return -1;
             } else {
                 inWord = false;
-                if (u.kind == Unit::Blank && m_concat && m_phraseHasPhone) m_phrase += "#(p20) ";
+                if (u.kind == Unit::Blank && m_concat && m_phraseHasPhone) {
+                    m_phrase += "#(p20) ";
+                    m_phraseMs += 20;
+                }
                 if (u.kind == Unit::Annotation && annotate(u) != 0) return 1;
             }
             m_charsPassed += u.counted;
@@ -728,15 +736,19 @@ private:
         return 0;
     }
 
-    // A character's phone: letters and digits by name, anything else "x";
-    // 50 ms at a pitch from the character.
+    // A character's phone: letters by name, anything else "x"; 50 ms, with
+    // an F0 point at its start of a pitch from the character (the F0 time
+    // counts from the point before).
     void phraseItem(char character) {
         unsigned char c = static_cast<unsigned char>(character);
-        bool named = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        bool named = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
         m_phrase += named ? static_cast<char>(c) : 'x';
-        char item[24];
-        snprintf(item, sizeof item, "(d50,f%d) ", 100 + (c % 32) * 5);
-        m_phrase += item;
+        m_phrase += "(p50) ";
+        char point[32];
+        snprintf(point, sizeof point, "(%ld,%d)", m_phraseMs - m_pointMs, 10 + (c % 32) / 2);
+        m_contour += point;
+        m_pointMs = m_phraseMs;
+        m_phraseMs += 50;
         m_phraseHasPhone = true;
     }
 
@@ -813,6 +825,9 @@ private:
     std::atomic<DictSet *> m_dict{nullptr};
     bool m_concat = false;  // enhanced phonetic text instead of samples
     std::string m_phrase;   // items of the phrase being made
+    std::string m_contour;  // its F0 points
+    long m_phraseMs = 0;    // its time so far
+    long m_pointMs = 0;     // the time of its last F0 point
     bool m_phraseHasPhone = false;
     long m_phraseChars = 0;
     std::string m_spr;  // phrases not yet read

@@ -140,6 +140,9 @@ int32_t definitionBoundary(DlangState *state, const ParmAssignments *assignments
 int ourKlattCallback(void *owner, KlattSamplesStruct *samples);
 void finishSynthesis(DlangState *state);
 int stopSynthesizing(DlangState *state);
+// Makes the frames an open synthesis holds back and closes it (the end of
+// the input); 0 when none was open.
+int closeOpenSynthesis(DlangState *state);
 
 // Indices and phonemes.
 int insertSynthIndex(DlangState *state, int index);

@@ -50,8 +50,6 @@ int single_chars_forced_syn(Rulix_This_Struct *self, V *from, V *to, V *cut, V *
 
 // Constants and variable set-up.
 int set_global_constants(Rulix_This_Struct *self);
-int set_chi_base_constants(Rulix_This_Struct *self);
-int init_chi_base_vars(Rulix_This_Struct *self);
 int init_vars(Rulix_This_Struct *self);
 int reset_sent_vars(Rulix_This_Struct *self);
 int increment_output_file_number(Rulix_This_Struct *self);

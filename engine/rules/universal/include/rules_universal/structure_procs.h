@@ -85,6 +85,9 @@ int eng_symbolic_rules(Rulix_This_Struct *self, SV *a, SV *b);
 
 // Phonetic notation input (phonetic_input.cpp).
 int handle_SPR(Rulix_This_Struct *self, SV *p, SV *q, SV *source);
+// The normaliser's token class for pinyin in phonetic notation at cur: the
+// stretch is rewritten into plain pinyin and the token at cur read again.
+int spr_pinyin_input(Rulix_This_Struct *self, SV *cur);
 int delete_invalid_SPR(Rulix_This_Struct *self, SV *a, SV *b);
 int find_pair_of_single_quotes(Rulix_This_Struct *self, SV *a, SV *b, SV *d);
 int mark_spr_syll_vals(Rulix_This_Struct *self, SV *a, SV *b, SV *stress, SV *flag, SV *tone);

@@ -1,0 +1,65 @@
+// A foreign word, silent while the English rules give it no phones, leaves
+// the speech around it as it is: at a sentence's end the sentence and its
+// final pause keep their length.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "mandarin_say.h"
+
+namespace {
+
+struct Heard {
+    size_t total = 0, trailingSilence = 0;
+};
+
+// The lines spoken one after the other by one engine.
+Heard say(const std::vector<std::string> &lines) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    std::vector<int32_t> samples;
+    o.samples = &samples;
+    std::vector<std::string> out;
+    std::string err;
+    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    Heard h;
+    h.total = samples.size();
+    int32_t peak = 1;
+    for (int32_t s : samples) peak = std::max(peak, std::abs(s));
+    size_t last = samples.size();
+    while (last > 0 && std::abs(samples[last - 1]) * 50 < peak) last--;
+    h.trailingSilence = samples.size() - last;
+    return h;
+}
+
+}  // namespace
+
+TEST(ForeignWord, AtTheSentenceEndKeepsTheFinalPause) {
+    const int rate = mandarin_say::Options().rate;
+    const Heard plain = say({"wo3 you3."});
+    ASSERT_GT(plain.trailingSilence, static_cast<size_t>(rate) * 4 / 10);
+    for (const char *text : {"wo3 you3 `gF email.", "wo3 you3 `gF e `gF mail.",
+                             "wo3 you3 `gFu.5_email."}) {
+        const Heard h = say({text});
+        // The last spoken syllable is not the sentence's last word: it
+        // loses its final lengthening, a few tens of ms, nothing more.
+        EXPECT_GT(h.total, plain.total * 95 / 100) << text;
+        EXPECT_LE(h.total, plain.total) << text;
+        EXPECT_GT(h.trailingSilence, plain.trailingSilence * 95 / 100) << text;
+    }
+}
+
+// The text after such a sentence is spoken whole: the sentence's end
+// closed the synthesis, which the next text starts afresh. So does a text
+// without a sentence mark, which has no final pause.
+TEST(ForeignWord, TheNextTextKeepsItsLength) {
+    const std::string next = "ni3hao3, shi4jie4.";
+    const size_t alone = say({next}).total;
+    for (const char *text :
+         {"wo3 you3 `gFu.5_email.", "ta1 yong4 `gF iPhone fa1 le0 `gF email.", "zhong1guo2"}) {
+        const size_t first = say({text}).total;
+        EXPECT_EQ(say({text, next}).total, first + alone) << text;
+    }
+}

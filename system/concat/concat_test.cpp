@@ -1,0 +1,79 @@
+// A concatenative voice through the public API: the build tree's ini with
+// the real engine and romanizer, and voice 2 of Chinese given a dataset of
+// the stand-in concatenative library (concat_ini.cmake). The engine's
+// enhanced phonetic text reaches the library phrase by phrase, each phrase
+// once, and the samples the library makes reach the application's buffer.
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <ulx.h>
+
+#include "synth/testdata/concatfixture.h"
+#include "system_speaker.h"
+
+namespace {
+
+using system_speaker::kPinyin;
+using system_speaker::Speaker;
+
+struct Peak {
+    int peak = 0;
+    static void take(void *data, const short *samples, int count) {
+        auto *self = static_cast<Peak *>(data);
+        for (int i = 0; i < count; ++i)
+            self->peak = std::max(self->peak, std::abs(static_cast<int>(samples[i])));
+    }
+};
+
+TEST(ConcatenativeVoice, EachPhraseOnceAndItsSamplesReachTheBuffer) {
+    // The ini must be named when the process starts (CTest does).
+    const char *ini = getenv("ULXINI");
+    ASSERT_TRUE(ini != nullptr && std::string(ini) == CONCAT_INI) << "ULXINI=" CONCAT_INI;
+    ConcatLibModule lib;
+    ASSERT_TRUE(lib.ok()) << concatLibPath();
+    Speaker s(kPinyin, 11025);
+    ASSERT_TRUE(s.ok()) << s.error();
+    Peak peak;
+    s.onBlock = &Peak::take;
+    s.blockData = &peak;
+    // Voice 2 becomes the active one.
+    ASSERT_TRUE(ulxCopyVoice(s.handle(), 2, 0));
+    lib.get("reset");
+    ASSERT_TRUE(s.say("ni3hao3, zhong1guo2 ren2.")) << s.error();
+
+    // Two phrases, each given once, as the engine writes them.
+    const std::vector<std::string> texts = lib.texts();
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(lib.get("phrases"), 2);
+    EXPECT_TRUE(std::regex_search(texts[0], std::regex(R"(^\{, 1 <.*  % ni3hao3 %$)"))) << texts[0];
+    EXPECT_TRUE(std::regex_search(texts[1], std::regex(R"(^\{\. 2\$ <.*  % zhong1guo2 ren2 %$)")))
+        << texts[1];
+    for (const std::string &t : texts)
+        EXPECT_TRUE(std::regex_search(t, std::regex(R"( _[a-zA-Z]+[0-4]?\(p\d+)"))) << t;
+
+    // Each phone and pause for its time, at the dataset's rate.
+    long expected = 0;
+    const std::regex item(R"(\(p(\d+)(,b(\d+))?(,t(\d+))?\))");
+    for (const std::string &t : texts)
+        for (std::sregex_iterator m(t.begin(), t.end(), item), end; m != end; ++m) {
+            long ms = std::stol((*m)[1]);
+            if ((*m)[3].matched) ms += std::stol((*m)[3]);
+            if ((*m)[5].matched) ms += std::stol((*m)[5]);
+            expected += ms * 11025 / 1000;
+        }
+    EXPECT_GT(expected, 11025 / 2);
+    EXPECT_EQ(lib.get("samples"), expected);
+    // The library's samples, all of them and only them, in the buffer:
+    // tones at the library's amplitude.
+    EXPECT_EQ(static_cast<long>(s.heard.samples.load()), lib.get("samples"));
+    EXPECT_GT(peak.peak, kConcatAmplitude / 2);
+    EXPECT_LE(peak.peak, kConcatAmplitude);
+}
+
+}  // namespace
