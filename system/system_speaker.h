@@ -206,10 +206,13 @@ public:
 
     // Forgets what was heard and kept, adds the text, speaks it and waits
     // for the end; false when a call failed (status() tells the rest).
-    bool say(const std::string &text) {
+    bool speak(const std::string &text) {
         clear();
         return add(text) && ulxSynthesize(h) && ulxSynchronize(h);
     }
+    // speak(), and the status is clean afterwards (a module that cannot
+    // load aside).
+    bool say(const std::string &text) { return speak(text) && status() == 0; }
 
     // The engine's phonetic notation of the text (manual mode, the phoneme
     // messages' text); the mode is restored afterwards.

@@ -100,7 +100,7 @@ public:
     // Speaks text to its end.
     Speech say(const std::string &text) {
         Speech s;
-        s.spoken = ok() && system_speaker::Speaker::say(text);
+        s.spoken = ok() && speak(text);
         s.heard = heard.samples;
         s.samples = samples();
         for (const system_speaker::Message &m : messages())
