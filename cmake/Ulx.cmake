@@ -131,7 +131,8 @@ file(WRITE ${ULX_FUZZ_LIST} "")
 # executable <dir>_tests (label "unit"), its *_mt_test.cpp into
 # <dir>_mt_tests (label "threaded", the only tests of the ThreadSanitizer
 # build); <dir> is the directory path with "_" for "/". CTest names each
-# test <dir>.<Suite>.<Name> and runs it in a process of its own. A file
+# test <dir>.<Suite>.<Name> and runs it in a process of its own (with
+# ULX_CTEST_SUITES, each suite <dir>.<Suite> in one process). A file
 # named in SEPARATE (base name, e.g. dspenv_test) gets an executable of its
 # own, <dir>_<name>, for tests whose process state (static initialisers,
 # environment set before first use) must not reach the others.
