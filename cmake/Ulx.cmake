@@ -31,6 +31,11 @@ set(ULX_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
 option(ULX_CTEST_SUITES "One CTest test per GoogleTest suite" OFF)
 set(ULX_SUITE_TIMEOUT 900 CACHE STRING "Seconds a suite may take (ULX_CTEST_SUITES)")
 set(ULX_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
+# Suites whose cases each need a process of their own (process-wide state
+# that a case leaves behind): declared case by case in that mode too.
+set(ULX_CTEST_CASE_SUITES
+    engine_rules_universal.Registration  # the module-wide error latch
+)
 # Test files compiled on their own in the unity build: each has a
 # file-local name (a fixture, helper or constant) that another test file
 # of its executable also defines. A file leaves this list once its names
@@ -208,17 +213,20 @@ macro(_ulx_test_executable target labels sources)
   add_dependencies(ulx_tests ${target})
   if(ULX_CTEST_SUITES)
     # Listed when CTest starts, as the discovery below does, and again
-    # only when the executable is newer than its list.
+    # only when the executable or a script is newer than its list.
     set(suite_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
     file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake CONTENT
 "set(exe [==[$<TARGET_FILE:${target}>]==])
 if(NOT EXISTS \"\${exe}\")
   add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
 else()
-  if(NOT EXISTS [==[${suite_list}]==] OR \"\${exe}\" IS_NEWER_THAN [==[${suite_list}]==])
+  if(NOT EXISTS [==[${suite_list}]==] OR \"\${exe}\" IS_NEWER_THAN [==[${suite_list}]==]
+     OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN [==[${suite_list}]==]
+     OR [==[${ULX_SUITE_TESTS_SCRIPT}]==] IS_NEWER_THAN [==[${suite_list}]==])
     execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -DEXE=\${exe} -DTARGET=${target}
       -DPREFIX=${prefix} [==[-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}]==] -DLABELS=${labels}
       -DTIMEOUT=${ULX_SUITE_TIMEOUT} [==[-DENV=${T_ENV}]==] [==[-DOUT=${suite_list}]==]
+      [==[-DPER_CASE=${ULX_CTEST_CASE_SUITES}]==]
       -P [==[${ULX_SUITE_TESTS_SCRIPT}]==] RESULT_VARIABLE rc)
     if(NOT rc EQUAL 0)
       file(REMOVE [==[${suite_list}]==])
