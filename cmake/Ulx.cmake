@@ -23,6 +23,19 @@ set(ULX_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING
 # edit of one test recompiles only that file.
 option(ULX_UNITY_TESTS "Compile the test sources of an executable in batches" OFF)
 set(ULX_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+# One CTest test per GoogleTest suite (<dir>.<Suite>, its cases in one
+# process) instead of one per case: most cases take milliseconds, and a
+# process start with its static set-up (under the sanitizers, their
+# run time and the leak check at exit) cost more than the case.
+# scripts/test.sh turns it on; off, `ctest -R` picks single cases.
+option(ULX_CTEST_SUITES "One CTest test per GoogleTest suite" OFF)
+set(ULX_SUITE_TIMEOUT 900 CACHE STRING "Seconds a suite may take (ULX_CTEST_SUITES)")
+set(ULX_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
+# Suites whose cases each need a process of their own (process-wide state
+# that a case leaves behind): declared case by case in that mode too.
+set(ULX_CTEST_CASE_SUITES
+    engine_rules_universal.Registration  # the module-wide error latch
+)
 # Test files compiled on their own in the unity build: each has a
 # file-local name (a fixture, helper or constant) that another test file
 # of its executable also defines. A file leaves this list once its names
@@ -123,7 +136,8 @@ file(WRITE ${ULX_FUZZ_LIST} "")
 # executable <dir>_tests (label "unit"), its *_mt_test.cpp into
 # <dir>_mt_tests (label "threaded", the only tests of the ThreadSanitizer
 # build); <dir> is the directory path with "_" for "/". CTest names each
-# test <dir>.<Suite>.<Name> and runs it in a process of its own. A file
+# test <dir>.<Suite>.<Name> and runs it in a process of its own (with
+# ULX_CTEST_SUITES, each suite <dir>.<Suite> in one process). A file
 # named in SEPARATE (base name, e.g. dspenv_test) gets an executable of its
 # own, <dir>_<name>, for tests whose process state (static initialisers,
 # environment set before first use) must not reach the others.
@@ -197,16 +211,45 @@ macro(_ulx_test_executable target labels sources)
     endforeach()
   endif()
   add_dependencies(ulx_tests ${target})
-  gtest_discover_tests(${target}
-    TEST_PREFIX "${prefix}."
-    DISCOVERY_MODE PRE_TEST
-    WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
-    PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  if(ULX_CTEST_SUITES)
+    # Listed when CTest starts, as the discovery below does, and again
+    # only when the executable or a script is newer than its list.
+    set(suite_list ${CMAKE_CURRENT_BINARY_DIR}/${target}_suites.cmake)
+    file(GENERATE OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake CONTENT
+"set(exe [==[$<TARGET_FILE:${target}>]==])
+if(NOT EXISTS \"\${exe}\")
+  add_test(${target}_NOT_BUILT ${target}_NOT_BUILT)
+else()
+  if(NOT EXISTS [==[${suite_list}]==] OR \"\${exe}\" IS_NEWER_THAN [==[${suite_list}]==]
+     OR \"\${CMAKE_CURRENT_LIST_FILE}\" IS_NEWER_THAN [==[${suite_list}]==]
+     OR [==[${ULX_SUITE_TESTS_SCRIPT}]==] IS_NEWER_THAN [==[${suite_list}]==])
+    execute_process(COMMAND [==[${CMAKE_COMMAND}]==] -DEXE=\${exe} -DTARGET=${target}
+      -DPREFIX=${prefix} [==[-DWORKDIR=${CMAKE_CURRENT_BINARY_DIR}]==] -DLABELS=${labels}
+      -DTIMEOUT=${ULX_SUITE_TIMEOUT} [==[-DENV=${T_ENV}]==] [==[-DOUT=${suite_list}]==]
+      [==[-DPER_CASE=${ULX_CTEST_CASE_SUITES}]==]
+      -P [==[${ULX_SUITE_TESTS_SCRIPT}]==] RESULT_VARIABLE rc)
+    if(NOT rc EQUAL 0)
+      file(REMOVE [==[${suite_list}]==])
+      message(FATAL_ERROR \"listing the suites of \${exe} failed\")
+    endif()
+  endif()
+  include([==[${suite_list}]==])
+endif()
+")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES
+                 ${CMAKE_CURRENT_BINARY_DIR}/${target}_include.cmake)
+  else()
+    gtest_discover_tests(${target}
+      TEST_PREFIX "${prefix}."
+      DISCOVERY_MODE PRE_TEST
+      WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR}
+      PROPERTIES LABELS "${labels}" TIMEOUT 300)
+  endif()
   # The discovery script splits a list given in PROPERTIES into separate
   # arguments (only the first variable would reach the tests): the
   # environment is set by a script of its own, run after the discovered
   # tests are declared.
-  if(T_ENV)
+  if(T_ENV AND NOT ULX_CTEST_SUITES)
     set(env_script ${CMAKE_CURRENT_BINARY_DIR}/${target}_env.cmake)
     file(WRITE ${env_script}
          "set_tests_properties(\${${target}_TESTS} PROPERTIES ENVIRONMENT [==[${T_ENV}]==])\n")

@@ -71,7 +71,7 @@ fi
 # What makes the three builds cheaper, on a clean machine as well: the
 # test sources of an executable compile in batches, and lld links (the
 # test executables link the same large static libraries many times).
-common=(-DULX_WERROR=ON -DULX_UNITY_TESTS=ON)
+common=(-DULX_WERROR=ON -DULX_UNITY_TESTS=ON -DULX_CTEST_SUITES=ON)
 if command -v ld.lld >/dev/null; then
   common+=(-DULX_LINKER=lld)
 fi

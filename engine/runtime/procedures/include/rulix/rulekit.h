@@ -346,17 +346,22 @@ template <class Fn, class... Args>
 struct TCall : Elem {
     Fn fn;
     std::tuple<Args...> args;
+    // The call apart from the continuation: generated once per call shape
+    // rather than once per place in a statement (run() is made for every
+    // continuation, and most elements are calls).
+    bool holds(Self *self) const { return holdsWith(self, std::index_sequence_for<Args...>{}); }
+    template <size_t... I>
+    bool holdsWith(Self *self, std::index_sequence<I...>) const {
+        if constexpr (std::is_void_v<decltype(fn(self, std::get<I>(args)...))>) {
+            fn(self, std::get<I>(args)...);
+            return true;
+        } else {
+            return fn(self, std::get<I>(args)...) == 0;
+        }
+    }
     template <class K>
     Res run(Proc &p, K &k) const {
-        Self *self = p.self();
-        using R = decltype(fn(self, std::declval<const Args &>()...));
-        if constexpr (std::is_void_v<R>) {
-            std::apply([&](const Args &...a) { fn(self, a...); }, args);
-            return k();
-        } else {
-            R r = std::apply([&](const Args &...a) { return fn(self, a...); }, args);
-            return r == 0 ? k() : p.back();
-        }
+        return holds(p.self()) ? k() : p.back();
     }
 };
 namespace detail {

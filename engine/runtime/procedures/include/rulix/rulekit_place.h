@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <tuple>
+#include <utility>
 
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
@@ -48,10 +49,14 @@ template <class... A>
 struct Ask : Elem {
     bool (*fn)(Self *, A...);
     std::tuple<A...> args;
+    // Apart from the continuation, as TCall's call.
+    template <size_t... I>
+    bool holds(Self *self, std::index_sequence<I...>) const {
+        return fn(self, std::get<I>(args)...);
+    }
     template <class K>
     Res run(Proc &p, K &k) const {
-        bool ok = std::apply([&](const A &...a) { return fn(p.self(), a...); }, args);
-        return ok ? k() : p.back();
+        return holds(p.self(), std::index_sequence_for<A...>{}) ? k() : p.back();
     }
 };
 

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <tuple>
+#include <utility>
 
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
@@ -107,10 +108,13 @@ template <class Fn, class... Args>
 struct CallIgnoring : Elem {
     Fn fn;
     std::tuple<Args...> args;
+    template <size_t... I>
+    void callWith(Self *self, std::index_sequence<I...>) const {
+        (void)fn(self, std::get<I>(args)...);
+    }
     template <class K>
     Res run(Proc &p, K &k) const {
-        Self *self = p.self();
-        std::apply([&](const Args &...a) { (void)fn(self, a...); }, args);
+        callWith(p.self(), std::index_sequence_for<Args...>{});
         return k();
     }
 };
