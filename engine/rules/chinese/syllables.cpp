@@ -13,6 +13,7 @@
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
+#include <rulix/rulekit_place.h>
 
 #include "chinese_literals.h"
 
@@ -64,14 +65,24 @@ int create_chi_syllables(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals *g = ruleGlobals(self);
     Ptr e(p), w(p), w2(p), x(p);
-    Short stuck(p);
+    Short stuck(p), cached(p), near(p);
     VarStruct *upto = &g->chi_syll_start, *cwe = &g->word_end;
+    VarStruct *lastEnd = &g->chi_syll_word_end, *lastPhrase = &g->chi_syll_phrase_end;
+    constexpr int kPhr = stm::inton_phr;
     return p.run(
-        action(opt(left_at(cwe), left_context_r(stm::inton_phr), store_left(e))),
+        // The phrase end is the phrase sync at or right of the word's end.
+        // Searched afresh for every word it costs the rest of the phrase
+        // (quadratic in a long one), so the last one found is kept: when it
+        // was a word sync further than the word after the last word's end,
+        // and this word is that next word, it is this word's phrase end too.
+        test(not_null(lastEnd), not_null(lastPhrase), same_sync(upto, lastPhrase),
+             in_stream(upto, kWord), in_stream(upto, kPhr),
+             no_token_between(kWord, lastEnd, &g->word_start), set(e, upto), set_i(cached, 1)),
+        test(is_eq(cached, 0), left_at(cwe), left_context_r(kPhr), store_left(e)),
         // A phrase that ends at most one word after the current word: up to
         // the end of the word-level range.
         test(scan_from(cwe, kWord), alt(seq(pass_token(), search(x)), search(x)), equal(x, e),
-             set(e, &g->tm_next2_end)),
+             set(e, &g->tm_next2_end), set_i(near, 1)),
         action(set(w, upto), settleOn(w, kWord)),
         while_(
             seq(not_equal(w, e), is_eq(stuck, 0)), action(set_i(stuck, 1)),
@@ -93,7 +104,10 @@ int create_chi_syllables(Rulix_This_Struct *self) {
                  mark(stm::inton_phr, fld::inton_phr::syll_num, &g->syllable_count),
                  put_i(&g->syllable_count, 0)),
             test(is_eq(stuck, 0), set(w, w2), settleOn(w, kWord))),
-        action(put(upto, e), put_i(&g->foreign_unit, 0), succeed()));
+        action(put(upto, e), put_i(&g->foreign_unit, 0), put_null(lastEnd), put_null(lastPhrase)),
+        test(is_eq(near, 0), not_null(e), in_stream(e, kWord), in_stream(e, kPhr), put(lastEnd, cwe),
+             put(lastPhrase, e)),
+        action(succeed()));
 }
 
 int break_into_chi_syllables(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {

@@ -31,8 +31,10 @@ int init_scvoice_vars(Rulix_This_Struct *self, VarStruct *tone_base) {
     VarStruct *decln[4] = {&g.bdecln_level, &g.bdecln_scale, &g.adecln_level, &g.adecln_scale};
     return p.run(
         action(put_i(&g.exclaim_stretch_done, 0), put_i(dun, 0)),
-        // The word follows a dun phrase.
-        test(prev_token(&g.word_start, kPhr, nullptr, end, phrase), same_sync(end, &g.word_start),
+        // The word follows a dun phrase. Only a phrase sync can end one: the
+        // search for the phrase before would walk back to the phrase start.
+        test(in_stream(&g.word_start, kPhr),
+             prev_token(&g.word_start, kPhr, nullptr, end, phrase), same_sync(end, &g.word_start),
              token_field_is(phrase, fld::inton_phr::type, val::inton_phr_type::dun), put_i(dun, 1)),
         test(alt(not_equal(cur, prev), is_eq(dun, 1), is_eq(&g.phrase_initial_word, 1),
                  when([&] { return g.f0_baseline.value.d == 0.0; })),

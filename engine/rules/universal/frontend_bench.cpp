@@ -1,7 +1,8 @@
 // Characters per second that the remaining-text entry reads into the chart
 // (called until the link is used up), for texts of about 2,000, 20,000 and
-// 200,000 characters; beside it the token reader alone over the same text,
-// the floor under any reader. Target: linear growth, at least 100,000
+// 200,000 characters (each sentence cut by forced synthesis), with and
+// without the speech passes; beside it the token reader alone over the same
+// text, the floor under any reader. Target: linear growth, at least 100,000
 // characters per second.
 #include <string>
 
@@ -49,6 +50,27 @@ void BM_RemainingTextIntoChart(benchmark::State &state) {
         static_cast<double>(t.size()) * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RemainingTextIntoChart)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+
+// The same with the speech passes off (the rules' output mode "rule no"):
+// the text front end and the word-level rules alone.
+void BM_TextRulesWithoutSpeech(benchmark::State &state) {
+    const std::string t = text(static_cast<size_t>(state.range(0)));
+    Instance in;
+    RuleGlobals *g = ruleGlobals(in.rx);
+    univ::setShort(g->output_mode, g->rule_no.sval);
+    for (auto _ : state) {
+        engsynProcessRemaining(in.rx, t.c_str());
+        while (dynaBufLength(in.rx->link->main_link->input) > 0)
+            engsynProcessRemaining(in.rx, nullptr);
+    }
+    state.counters["chars_per_second"] = benchmark::Counter(
+        static_cast<double>(t.size()) * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_TextRulesWithoutSpeech)
     ->Arg(2000)
     ->Arg(20000)
     ->Arg(200000)

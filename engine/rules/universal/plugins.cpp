@@ -39,7 +39,7 @@ constexpr RulePlugins makeModuleTable() {
     // deletions the front end and the speech passes call, the drivers, the
     // Chinese constants and inventory, syllables and the English set-up the
     // Chinese one calls.
-    // build_words and count_cumulative_chars: see the phrasing block below.
+    // build_words: see the phrasing block below.
     t.service[svc::count_sylls] = plug<&count_sylls>;
     t.service[svc::delete_inp_from_left] = plug<&delete_inp_from_left>;
     t.service[svc::delete_inp_from_right] = plug<&delete_inp_from_right>;
@@ -76,6 +76,9 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::find_lang_obligatory_phrase].chi = plug<&find_chi_obligatory_phrase>;
     t.hook[hook::find_lang_potential_phrase].chi = plug<&find_chi_potential_phrase>;
     t.service[svc::build_words] = plug<&build_words>;
+    // With sentences cut, the real count of normalised characters: forced
+    // synthesis and the read limit see what was read.
+    t.service[svc::count_cumulative_chars] = plug<&count_cumulative_chars>;
     // Chinese word pipeline: the phonetic notation and the Chinese
     // annotations.
     t.service[svc::print_spr] = plug<&print_spr>;

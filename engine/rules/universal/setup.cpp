@@ -91,7 +91,8 @@ int init_symbolic_vars(Rulix_This_Struct *self) {
                                 put(&g.sym_start_a, &g.sentence_start),
                                 put(&g.sym_start_b, &g.sentence_start)),
                          test(equal(&g.current_language, &g.lang_chinese),
-                              put(&g.chi_syll_start, &g.sentence_start)));
+                              put(&g.chi_syll_start, &g.sentence_start),
+                              put_null(&g.chi_syll_word_end), put_null(&g.chi_syll_phrase_end)));
 }
 
 int init_tm_vars(Rulix_This_Struct *self) {

@@ -515,12 +515,19 @@ int visleft(Rulix_This_Struct *self, RObj a, RObj b) {
             cs->cache_spine = now;
             entry = &cs->cache[0];
         }
+        // Both walk left, from b towards a and from a towards b: the
+        // answer costs the distance between them, not b's distance from
+        // the chart's start (a right of b would walk all the way).
         int answer = 0;
-        for (RObj x = SPINEL(b); x; x = SPINEL(x))
+        RObj xa = SPINEL(a);
+        for (RObj x = SPINEL(b); x; x = SPINEL(x)) {
             if (x == a) {
                 answer = 1;
                 break;
             }
+            if (xa == b) break;
+            if (xa) xa = SPINEL(xa);
+        }
         *entry = RulixOrderEntry{a, b, answer, 1};
         return answer;
     }
