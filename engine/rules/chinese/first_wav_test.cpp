@@ -26,14 +26,9 @@ struct Contour {
 
 // The voiced steps: loud enough, and periodic.
 Contour measure(const std::string &sentence, int rate) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.rate = rate;
     std::vector<int32_t> raw;
-    o.samples = &raw;
-    std::vector<std::string> out;
     std::string err;
-    EXPECT_TRUE(mandarin_say::run(o, {sentence}, &out, &err)) << err;
+    EXPECT_TRUE(mandarin_say::samplesOf(MANDARIN_MODULE, {sentence}, &raw, &err, rate)) << err;
     std::vector<double> s(raw.begin(), raw.end());
     Contour c;
     const size_t win = static_cast<size_t>(rate) * 40 / 1000, hop = static_cast<size_t>(rate) / 50;
@@ -270,13 +265,9 @@ TEST(FirstWav, F0TokensFollowChartOrder) {
 namespace {
 
 std::vector<int32_t> samplesOf(const std::vector<std::string> &lines) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
     std::vector<int32_t> raw;
-    o.samples = &raw;
-    std::vector<std::string> out;
     std::string err;
-    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    EXPECT_TRUE(mandarin_say::samplesOf(MANDARIN_MODULE, lines, &raw, &err)) << err;
     return raw;
 }
 

@@ -17,13 +17,9 @@ struct Heard {
 
 // The lines spoken one after the other by one engine.
 Heard say(const std::vector<std::string> &lines) {
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
     std::vector<int32_t> samples;
-    o.samples = &samples;
-    std::vector<std::string> out;
     std::string err;
-    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    EXPECT_TRUE(mandarin_say::samplesOf(MANDARIN_MODULE, lines, &samples, &err)) << err;
     Heard h;
     h.total = samples.size();
     int32_t peak = 1;

@@ -140,6 +140,18 @@ inline bool run(const Options &o, const std::vector<std::string> &lines,
     return ok;
 }
 
+// Every sample of the lines spoken one after the other by one engine of
+// the module (for tests); false when the run failed, with err saying why.
+inline bool samplesOf(const std::string &module, const std::vector<std::string> &lines,
+                      std::vector<int32_t> *samples, std::string *err, int rate = 11025) {
+    Options o;
+    o.module = module;
+    o.rate = rate;
+    o.samples = samples;
+    std::vector<std::string> out;
+    return run(o, lines, &out, err);
+}
+
 }  // namespace mandarin_say
 
 #endif

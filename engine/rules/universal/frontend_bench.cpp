@@ -38,9 +38,15 @@ struct Instance {
     ~Instance() { rulix_delete(rx); }
 };
 
-void BM_RemainingTextIntoChart(benchmark::State &state) {
+// The remaining-text entry over the benchmark's text until the link is
+// read, with the speech passes on or off.
+void remainingText(benchmark::State &state, bool speech) {
     const std::string t = text(static_cast<size_t>(state.range(0)));
     Instance in;
+    if (!speech) {
+        RuleGlobals *g = ruleGlobals(in.rx);
+        univ::setShort(g->output_mode, g->rule_no.sval);
+    }
     for (auto _ : state) {
         engsynProcessRemaining(in.rx, t.c_str());
         while (dynaBufLength(in.rx->link->main_link->input) > 0)
@@ -48,6 +54,10 @@ void BM_RemainingTextIntoChart(benchmark::State &state) {
     }
     state.counters["chars_per_second"] = benchmark::Counter(
         static_cast<double>(t.size()) * state.iterations(), benchmark::Counter::kIsRate);
+}
+
+void BM_RemainingTextIntoChart(benchmark::State &state) {
+    remainingText(state, true);
 }
 BENCHMARK(BM_RemainingTextIntoChart)
     ->Arg(2000)
@@ -58,17 +68,7 @@ BENCHMARK(BM_RemainingTextIntoChart)
 // The same with the speech passes off (the rules' output mode "rule no"):
 // the text front end and the word-level rules alone.
 void BM_TextRulesWithoutSpeech(benchmark::State &state) {
-    const std::string t = text(static_cast<size_t>(state.range(0)));
-    Instance in;
-    RuleGlobals *g = ruleGlobals(in.rx);
-    univ::setShort(g->output_mode, g->rule_no.sval);
-    for (auto _ : state) {
-        engsynProcessRemaining(in.rx, t.c_str());
-        while (dynaBufLength(in.rx->link->main_link->input) > 0)
-            engsynProcessRemaining(in.rx, nullptr);
-    }
-    state.counters["chars_per_second"] = benchmark::Counter(
-        static_cast<double>(t.size()) * state.iterations(), benchmark::Counter::kIsRate);
+    remainingText(state, false);
 }
 BENCHMARK(BM_TextRulesWithoutSpeech)
     ->Arg(2000)
