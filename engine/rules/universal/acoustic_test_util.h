@@ -94,15 +94,7 @@ struct Rig : univ_test::Rig {
     // The same from a script of its own whose phone stream holds n tokens;
     // at[] then lists every phone sync from the left end.
     bool loadScript(const std::string &script, size_t n) {
-        char err[200] = {};
-        if (rulixRunChartScript(rx, script.c_str(), err, sizeof err) != 1) {
-            error = std::string(err) + "\n" + script;
-            return false;
-        }
-        if (!chart_check(rx, err, sizeof err)) {
-            error = std::string("chart check: ") + err;
-            return false;
-        }
+        if (!loadChartScript(script, error)) return false;
         at.assign(1, rx->chart->left_boundary);
         for (size_t tokens = 0; tokens < n;) {
             RObj o = rxRightOf(rx, at.back(), stm::phone);

@@ -10,6 +10,7 @@
 #include <mandarin/engsyn.h>
 #include <rules_universal/entry_table.h>
 #include <rules_universal/plugins.h>
+#include <rulix/chart_text.h>
 
 #include "rule_support.h"
 
@@ -31,6 +32,20 @@ struct Rig {
     RuleGlobals &g() { return *ruleGlobals(rx); }
     int sentences(const std::string &text) { return engsynProcessSentences(rx, text.c_str()); }
     int remaining(const char *text) { return engsynProcessRemaining(rx, text); }
+    // Reads a chart script and checks the chart; false with error set when
+    // the script is refused or leaves a broken chart.
+    bool loadChartScript(const std::string &script, std::string &error) {
+        char err[200] = {};
+        if (rulixRunChartScript(rx, script.c_str(), err, sizeof err) != 1) {
+            error = std::string(err) + "\n" + script;
+            return false;
+        }
+        if (!chart_check(rx, err, sizeof err)) {
+            error = std::string("chart check: ") + err;
+            return false;
+        }
+        return true;
+    }
 };
 
 // The characters of inp from chart_first to the input end: the separator

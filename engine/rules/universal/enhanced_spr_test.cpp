@@ -180,15 +180,7 @@ struct ChartRig : univ_test::Rig {
         spans("syllable", f.sylls, false);
         spans("word", f.words, true);
         spans("inton_phr", f.phrases, true);
-        char err[200] = {};
-        if (rulixRunChartScript(rx, out.c_str(), err, sizeof err) != 1) {
-            error = std::string(err) + "\n" + out;
-            return false;
-        }
-        if (!chart_check(rx, err, sizeof err)) {
-            error = std::string("chart check: ") + err;
-            return false;
-        }
+        if (!loadChartScript(out, error)) return false;
         // The boundaries, and the fields the script does not set.
         b.assign(1, rx->chart->left_boundary);
         for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::inp); o && (int)b.size() <= n;

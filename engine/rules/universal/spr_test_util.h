@@ -157,15 +157,7 @@ struct Rig : univ_test::Rig {
             out += "rulix insert [%inton_phr 1 ] " + b(prev) + "..." + b(e) + "\n";
             prev = e;
         }
-        char err[200] = {};
-        if (rulixRunChartScript(rx, out.c_str(), err, sizeof err) != 1) {
-            error = std::string(err) + "\n" + out;
-            return false;
-        }
-        if (!chart_check(rx, err, sizeof err)) {
-            error = std::string("chart check: ") + err;
-            return false;
-        }
+        if (!loadChartScript(out, error)) return false;
         setFields();
         RuleGlobals &r = g();
         RObj left = rx->chart->left_boundary;
