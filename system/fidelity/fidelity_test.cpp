@@ -171,12 +171,6 @@ TEST(Fidelity, ForeignWordLeavesTheRestOfTheSentence) {
     EXPECT_EQ("wo3 yong4 da3 dian4 hua4", spell(engineSyllables(notation))) << notation;
 }
 
-}  // namespace
-
-namespace {
-
-using namespace systest;
-
 // SSML forms that are not text: a mark becomes an index and its name is not
 // read; an audio element's fallback text, a say-as element's content and a
 // sub element's alias are read, never the markup. The plain text of each
@@ -221,10 +215,6 @@ TEST(Ssml, PlainTextAfterMarkupIsSpoken) {
     ASSERT_TRUE(speaker.say("你好世界。"));
     EXPECT_EQ(want, speaker.samples().size());
 }
-
-}  // namespace
-
-namespace {
 
 // A text without a final mark is read, and the instance goes on: its
 // notation and speech leave the next text as it is alone (it failed with an
