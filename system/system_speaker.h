@@ -215,15 +215,15 @@ public:
     bool say(const std::string &text) { return speak(text) && status() == 0; }
 
     // The engine's phonetic notation of the text (manual mode, the phoneme
-    // messages' text); the mode is restored afterwards.
-    std::string phonemes(const std::string &text) {
+    // messages' text, through a phoneme buffer of the given bytes); the mode
+    // is restored afterwards.
+    std::string phonemes(const std::string &text, int bytes = 8192) {
         clear();
         std::string out;
         int mode = ulxGetParam(h, ulxSynthMode);
         ulxSetParam(h, ulxSynthMode, 1);
-        phonemeText_.assign(8192, 0);
-        if (add(text) &&
-            ulxGeneratePhonemes(h, static_cast<int>(phonemeText_.size()), phonemeText_.data())) {
+        phonemeText_.assign(static_cast<size_t>(bytes), 0);
+        if (add(text) && ulxGeneratePhonemes(h, bytes, phonemeText_.data())) {
             std::lock_guard<std::mutex> hold(lock_);
             out = phonemes_;
         }

@@ -58,9 +58,11 @@ int ulxLinkDataToULX(UlxLink *link, char *buffer, int size, int *count) {
     if (!link || !link->output) return 0;
     DynaBuf *out = link->output;
     int n = 0;
-    if (buffer && size > 0) {
+    // A full read of size characters means more may wait: readers go on
+    // until a read comes back short, so the read must not keep one back.
+    if (buffer && size >= 0) {
         n = dynaBufLength(out);
-        if (n > size - 1) n = size - 1;
+        if (n > size) n = size;
         std::memcpy(buffer, dynaBufContents(out), n);
         buffer[n] = 0;
         dynaBufMoveAbs(out, 0);

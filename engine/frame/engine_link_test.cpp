@@ -85,7 +85,9 @@ TEST(LinkFile, TextIsAppendedBehindUnreadLines) {
     EXPECT_EQ(ulxLinkDataFromULX(nullptr, "x"), 1);
 }
 
-TEST(LinkFile, WritesAppendAndDrainingKeepsWithinTheBuffer) {
+// A read of size characters fills them all and adds a zero (the buffer
+// holds size + 1 bytes): a reader that stops at a short read loses nothing.
+TEST(LinkFile, WritesAppendAndDrainingMovesUpToSizeCharacters) {
     LinkFile f;
     EXPECT_EQ(ulxLinkFileWrite(&f.cls, "", 0), 1);
     EXPECT_EQ(dynaBufLength(f.link->output), 0);
@@ -93,27 +95,24 @@ TEST(LinkFile, WritesAppendAndDrainingKeepsWithinTheBuffer) {
     char buf[8];
     std::memset(buf, '#', sizeof buf);
     int count = -1;
-    ASSERT_EQ(ulxLinkDataToULX(f.link, buf, 4, &count), 1);
+    ASSERT_EQ(ulxLinkDataToULX(f.link, buf, 3, &count), 1);
     EXPECT_EQ(count, 3);
     EXPECT_STREQ(buf, "abc");
     EXPECT_EQ(buf[4], '#');
     EXPECT_EQ(text(f.link->output), "de");
     ulxLinkFileWrite(&f.cls, "f", 0);
     EXPECT_EQ(text(f.link->output), "def");
-    // Size 0 writes nothing, size 1 only the terminator.
+    // Size 0 writes only the terminator.
     std::memset(buf, '#', sizeof buf);
     ASSERT_EQ(ulxLinkDataToULX(f.link, buf, 0, &count), 1);
-    EXPECT_EQ(count, 0);
-    EXPECT_EQ(buf[0], '#');
-    ASSERT_EQ(ulxLinkDataToULX(f.link, buf, 1, &count), 1);
     EXPECT_EQ(count, 0);
     EXPECT_EQ(buf[0], 0);
     EXPECT_EQ(buf[1], '#');
     EXPECT_EQ(text(f.link->output), "def");
-    ASSERT_EQ(ulxLinkDataToULX(f.link, buf, 8, &count), 1);
+    ASSERT_EQ(ulxLinkDataToULX(f.link, buf, 7, &count), 1);
     EXPECT_EQ(count, 3);
     EXPECT_STREQ(buf, "def");
-    EXPECT_EQ(ulxLinkDataToULX(nullptr, buf, 8, &count), 0);
+    EXPECT_EQ(ulxLinkDataToULX(nullptr, buf, 7, &count), 0);
 }
 
 TEST(LinkFile, NoLinkMeansNoInputAndNoOutput) {

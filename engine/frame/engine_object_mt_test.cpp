@@ -28,7 +28,7 @@ int loopUntilFlagged(Rulix_This_Struct *self) {
 std::string drain(EngineWrapper *o) {
     char buf[64];
     int n = 0;
-    if (o->readPhonemes(buf, sizeof buf, &n) != 0) return "<error>";
+    if (o->readPhonemes(buf, sizeof buf - 1, &n) != 0) return "<error>";
     return std::string(buf, n);
 }
 

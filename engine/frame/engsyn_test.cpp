@@ -129,7 +129,8 @@ TEST(Engsyn, AbortGivesWayToTheRuleFailure) {
     EXPECT_EQ(getEngsynError(e.rx), ENGINE_RULE_FAILED);
 }
 
-TEST(Engsyn, ReadsStayWithinTheHostBuffer) {
+// A read moves up to size characters and a zero after them.
+TEST(Engsyn, ReadsFillSizeCharactersAndATerminator) {
     Engine e;
     ASSERT_NE(e.rx, nullptr);
     engsynProcessSentences(e.rx, "abc\n");
@@ -138,15 +139,16 @@ TEST(Engsyn, ReadsStayWithinTheHostBuffer) {
     int n = -1;
     EXPECT_EQ(engsynReadPhonemes(e.rx, buf, 0, &n), 0);
     EXPECT_EQ(n, 0);
-    EXPECT_EQ(buf[0], '#');
-    EXPECT_EQ(engsynReadPhonemes(e.rx, buf, 3, &n), 0);
+    EXPECT_EQ(buf[0], 0);
+    EXPECT_EQ(buf[1], '#');
+    EXPECT_EQ(engsynReadPhonemes(e.rx, buf, 2, &n), 0);
     EXPECT_EQ(n, 2);
     EXPECT_STREQ(buf, "ab");
     EXPECT_EQ(buf[3], '#');
-    EXPECT_EQ(engsynReadConSprs(e.rx, buf, 8, &n), 0);
+    EXPECT_EQ(engsynReadConSprs(e.rx, buf, 7, &n), 0);
     EXPECT_EQ(n, 0);
     // The error link is empty: an empty message.
-    EXPECT_EQ(engsynReadErrorMessage(e.rx, buf, 8, &n), 0);
+    EXPECT_EQ(engsynReadErrorMessage(e.rx, buf, 7, &n), 0);
     EXPECT_EQ(n, 0);
 }
 

@@ -171,6 +171,30 @@ TEST(Fidelity, ForeignWordLeavesTheRestOfTheSentence) {
     EXPECT_EQ("wo3 yong4 da3 dian4 hua4", spell(engineSyllables(notation))) << notation;
 }
 
+// A long text's notation reaches the application whole, in messages of the
+// phoneme buffer's size: 2000 syllables in one stretch without a sentence
+// end give the engine far more notation at once than one buffer holds.
+TEST(Fidelity, ALongTextComesWholeThroughThePhonemeBuffer) {
+    std::string text, want;
+    for (int i = 0; i < 500; ++i) {
+        text += "你好世界，";
+        want += std::string(i ? " " : "") + "ni3 hao3 shi4 jie4";
+    }
+    text += "。";
+    Speaker speaker;
+    ASSERT_TRUE(speaker.useBuffer());
+    for (int bytes : {8192, 100}) {
+        const std::string notation = speaker.phonemes(text, bytes);
+        EXPECT_EQ(0, ulxProgStatus(speaker.h));
+        const std::string got = spell(engineSyllables(notation));
+        EXPECT_EQ(want.size(), got.size()) << bytes << " bytes";
+        EXPECT_EQ(want, got) << bytes << " bytes";
+        // The text after it has its own notation alone.
+        EXPECT_EQ("ni3 hao3 shi4 jie4", spell(engineSyllables(speaker.phonemes("你好世界。", bytes))))
+            << bytes << " bytes";
+    }
+}
+
 // SSML forms that are not text: a mark becomes an index and its name is not
 // read; an audio element's fallback text, a say-as element's content and a
 // sub element's alias are read, never the markup. The plain text of each

@@ -63,21 +63,24 @@ std::vector<std::string> syllablesOf(const std::string &spr) {
 
 // A long line without a sentence mark (cut by forced synthesis, its phrase
 // ends found once per phrase rather than per word) has exactly the
-// syllables of its pieces spoken one at a time.
+// syllables of its pieces spoken one at a time, however long its notation
+// (2000 syllables: about 18 KB read after the line), and the line after it
+// gets its own notation alone.
 TEST(MandarinSay, ALongLineHasTheSyllablesOfItsPiecesAlone) {
     struct Case {
         const char *piece;
         int times;
-    } cases[] = {{"ni3hao3 zhong1guo2 ", 80}, {"12 ", 200}, {"3 45 ", 120}};
+    } cases[] = {{"ni3hao3 zhong1guo2 ", 80}, {"12 ", 200}, {"3 45 ", 120},
+                 {"ni3hao3 zhong1guo2 ", 500}};
     for (const Case &c : cases) {
         std::string line;
         for (int i = 0; i < c.times; i++) line += c.piece;
         std::vector<std::string> out;
         std::string err;
-        ASSERT_TRUE(mandarin_say::run(phonemes(), {std::string(c.piece) + ".", line + "."}, &out,
-                                      &err))
-            << err;
-        ASSERT_EQ(out.size(), 2u);
+        const std::string alone = std::string(c.piece) + ".";
+        ASSERT_TRUE(mandarin_say::run(phonemes(), {alone, line + ".", alone}, &out, &err)) << err;
+        ASSERT_EQ(out.size(), 3u);
+        EXPECT_EQ(out[2], out[0]) << c.piece << " after " << c.times;
         std::vector<std::string> one = syllablesOf(out[0]), want;
         ASSERT_FALSE(one.empty()) << out[0];
         for (int i = 0; i < c.times; i++) want.insert(want.end(), one.begin(), one.end());

@@ -30,7 +30,7 @@ struct Espr {
         char buf[64];
         for (;;) {
             int n = 0;
-            if (self->w->readConSprs(buf, sizeof buf, &n) != 0 || n <= 0) break;
+            if (self->w->readConSprs(buf, sizeof buf - 1, &n) != 0 || n <= 0) break;
             all.append(buf, static_cast<size_t>(n));
         }
         self->calls.push_back(all);
@@ -129,7 +129,7 @@ struct ChartRig : univ_test::Rig {
         auto *self = static_cast<ChartRig *>(data);
         char buf[4096];
         int n = 0;
-        if (engsynReadConSprs(self->rx, buf, sizeof buf, &n) != 0 || n < 0) n = 0;
+        if (engsynReadConSprs(self->rx, buf, sizeof buf - 1, &n) != 0 || n < 0) n = 0;
         self->calls.emplace_back(buf, static_cast<size_t>(n));
     }
     bool load(const Fixture &f) {
@@ -325,7 +325,7 @@ TEST(EnhancedSprChart, ChartWithoutWords) {
     EXPECT_TRUE(r.calls.empty());
     char buf[256];
     int n = 0;
-    ASSERT_EQ(engsynReadConSprs(r.rx, buf, sizeof buf, &n), 0);
+    ASSERT_EQ(engsynReadConSprs(r.rx, buf, sizeof buf - 1, &n), 0);
     // (set_end_of_pause_trans takes T over a phone that follows directly.)
     EXPECT_TRUE(matches(std::string(buf, n),
                         R"(^\{\. 0 #\(p300(,t\d+)?\) w0 \} \(0,0\) % % \{\. 0 #\(p20\) w0 \} \(0,0\) % % $)"))

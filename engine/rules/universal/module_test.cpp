@@ -49,10 +49,11 @@ namespace {
 int wordsSpoken(EngineWrapper *w) {
     std::string all;
     char buf[4096];
+    const int room = static_cast<int>(sizeof buf) - 1;  // the read adds a zero
     int n = 0;
-    while (w->readPhonemes(buf, sizeof buf, &n) == 0 && n > 0) {
+    while (w->readPhonemes(buf, room, &n) == 0 && n > 0) {
         all.append(buf, static_cast<size_t>(n));
-        if (n < static_cast<int>(sizeof buf)) break;
+        if (n < room) break;
     }
     int words = 0;
     for (size_t i = all.find("[+"); i != std::string::npos; i = all.find("[+", i + 2)) words++;

@@ -361,7 +361,7 @@ struct Flow : univ_test::Rig {
         std::string out;
         char buf[256];
         int n = 0;
-        while (ulxLinkDataToULX(rx->link->main_link, buf, sizeof buf, &n) == 1 && n > 0)
+        while (ulxLinkDataToULX(rx->link->main_link, buf, sizeof buf - 1, &n) == 1 && n > 0)
             out.append(buf, static_cast<size_t>(n));
         return out;
     }

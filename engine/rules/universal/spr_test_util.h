@@ -192,13 +192,13 @@ struct Rig : univ_test::Rig {
     std::string sprout() {
         char buf[4096];
         int n = 0;
-        if (engsynReadPhonemes(rx, buf, sizeof buf, &n) != 0) return "<error>";
+        if (engsynReadPhonemes(rx, buf, sizeof buf - 1, &n) != 0) return "<error>";
         return std::string(buf, n);
     }
     std::string consprout() {
         char buf[4096];
         int n = 0;
-        if (engsynReadConSprs(rx, buf, sizeof buf, &n) != 0) return "<error>";
+        if (engsynReadConSprs(rx, buf, sizeof buf - 1, &n) != 0) return "<error>";
         return std::string(buf, n);
     }
 };

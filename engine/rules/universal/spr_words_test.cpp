@@ -53,9 +53,9 @@ struct Pinyin : univ_test::TextRig {
     std::string transcription() {
         char buf[2048];
         int n = 0;
-        engsynReadPhonemes(rx, buf, sizeof buf, &n);
+        engsynReadPhonemes(rx, buf, sizeof buf - 1, &n);
         EXPECT_EQ(print_spr(rx), 0);
-        if (engsynReadPhonemes(rx, buf, sizeof buf, &n) != 0) return "<error>";
+        if (engsynReadPhonemes(rx, buf, sizeof buf - 1, &n) != 0) return "<error>";
         return std::string(buf, n);
     }
 };

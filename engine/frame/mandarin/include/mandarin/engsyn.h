@@ -39,7 +39,8 @@ int engsynProcessSentences(Rulix_This_Struct *self, const char *text);
 int engsynProcessRemaining(Rulix_This_Struct *self, const char *text);
 int32_t engsynGetLastError(Rulix_This_Struct *self, int32_t *start, int32_t *end);
 int engsynRestart(Rulix_This_Struct *self);
-// buffer holds size bytes; the text moved is terminated inside it.
+// buffer holds size + 1 bytes: at most size characters and a terminating
+// zero (ulxLinkDataToULX).
 int engsynReadPhonemes(Rulix_This_Struct *self, char *buffer, int size, int *count);
 int engsynReadConSprs(Rulix_This_Struct *self, char *buffer, int size, int *count);
 int engsynReadErrorMessage(Rulix_This_Struct *self, char *buffer, int size, int *count);
