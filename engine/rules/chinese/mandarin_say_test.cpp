@@ -2,6 +2,8 @@
 // code of mandarin_say), and its sound file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <string>
@@ -240,4 +242,43 @@ TEST(MandarinSay, EnhancedTextOneLinePerPhrase) {
     for (const std::string &line : out) EXPECT_EQ(line.find('\n'), std::string::npos) << line;
     // The concatenative library speaks, not the engine.
     EXPECT_TRUE(samples.empty()) << samples.size();
+}
+
+// Up to 80 the volume lowers only the overall gain, by (100 - 1.25 v) / 4
+// dB: volume 0 is the same speech 25 dB below volume 80, not silence, and
+// nothing rides on it unscaled (no offset, no steady term in every frame;
+// what is silent at 80 is silent at 0), for either vocal tract.
+TEST(MandarinSay, VolumeZeroIsTheSpeech25dBDown) {
+    const double k = std::pow(10.0, -25.0 / 20.0);
+    for (const char *tract : {"", "`vg1 "}) {
+        SCOPED_TRACE(tract);
+        const std::string text = "ni3hao3 zhong1guo2, ta1 shuo1 xie4xie4.";
+        const std::vector<int32_t> loud = speak({std::string(tract) + "`vv80 " + text});
+        const std::vector<int32_t> soft = speak({std::string(tract) + "`vv0 " + text});
+        ASSERT_EQ(soft.size(), loud.size());
+        ASSERT_GT(loud.size(), 11025u);
+        double peakLoud = 0, peakSoft = 0, energy = 0, rest = 0, offset = 0;
+        for (size_t i = 0; i < soft.size(); i++) {
+            peakLoud = std::max(peakLoud, std::fabs(double(loud[i])));
+            peakSoft = std::max(peakSoft, std::fabs(double(soft[i])));
+            const double r = soft[i] - k * loud[i];
+            energy += double(soft[i]) * soft[i];
+            rest += r * r;
+            offset += r;
+        }
+        EXPECT_NEAR(peakSoft / peakLoud, k, k * 0.02);
+        // Within the rounding of the samples.
+        EXPECT_LT(std::sqrt(rest / energy), 0.02);
+        EXPECT_LT(std::fabs(offset / soft.size()), 0.25);
+        for (size_t at = 0; at + 55 <= soft.size(); at += 55) {
+            bool silent = true, stillSilent = true;
+            for (size_t i = at; i < at + 55; i++) {
+                silent = silent && loud[i] == 0;
+                stillSilent = stillSilent && soft[i] == 0;
+            }
+            if (silent) {
+                EXPECT_TRUE(stillSilent) << "5 ms at sample " << at;
+            }
+        }
+    }
 }
