@@ -126,10 +126,15 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     // A part-of-day mark after the hours ("8 a.m", "8 pm", "8pm"). The
     // separators before it may be none: the mark is as often written
     // straight after the digits.
+    // The mark is recorded only once all of it matched: an "a" or "p"
+    // without its "m" ("8a.") leaves no mark behind for the steps below.
     auto hourMark = [&] {
+        auto rest = [&] {
+            return seq(opt(lit(L::L43)), lit(D::L63), scan_position(x), call(end_of_word, x));
+        };
         return seq(greedy(0, lit(L::L50)), scan_position(s),
-                   alt(seq(lit(D::L61), put_i(mark, 1)), seq(lit(D::L62), put_i(mark, 2))),
-                   opt(lit(L::L43)), lit(D::L63), scan_position(x), call(end_of_word, x));
+                   alt(seq(lit(D::L61), rest(), put_i(mark, 1)),
+                       seq(lit(D::L62), rest(), put_i(mark, 2))));
     };
     // A part-of-day word after the time ("8:30 pm", "8:30pm").
     auto suffix = [&](const Lit &l) {

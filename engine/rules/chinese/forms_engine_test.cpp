@@ -67,6 +67,11 @@ TEST(ChineseFormsEngine, DatesTimesAndTelephoneNumbers) {
         {"8:30pm.", "`2 `[+.wan3.shang4] `2 `[+.ba1.dian3] `2 `[+.san1.shi2.fen1]"},
         {"9:15 am.", "`2 `[+.shang4.wu3] `2 `[+.jiu3.dian3] `2 `[+.shi2.wu3.fen1]"},
         {"8pm.", "`2 `[+.wan3.shang4] `2 `[+.ba1.dian3]"},
+        // Half a mark is no mark: the number alone (the letters are
+        // English words, silent here); the engine refused these lines.
+        {"8a.", "`2 `[+.ba1]"},
+        {"8 p.", "`2 `[+.ba1]"},
+        {"8pe.", "`2 `[+.ba1]"},
         // An hour of 2 is liang3; a 2 among the minutes is er4.
         {"2:02.", "`2 `[+.liang3.dian3] `2 `[+.ling2.er4.fen1]"},
         {"12:22.", "`2 `[+.shi2.er4.dian3] `2 `[+.er4.shi2.er4.fen1]"},
