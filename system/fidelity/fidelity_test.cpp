@@ -240,9 +240,9 @@ TEST(Ssml, PlainTextAfterMarkupIsSpoken) {
     EXPECT_EQ(want, speaker.samples().size());
 }
 
-// A text without a final mark is read, and the instance goes on: its
-// notation and speech leave the next text as it is alone (it failed with an
-// engine error from then on, or lost its first stretch).
+// A text without a final mark is read and spoken whole, and the instance
+// goes on: its notation and speech leave the next text as it is alone (it
+// failed with an engine error from then on, or lost its first stretch).
 TEST(Fidelity, TextWithoutAFinalMarkLeavesTheNextWhole) {
     Speaker speaker;
     ASSERT_TRUE(speaker.useBuffer());
@@ -253,7 +253,8 @@ TEST(Fidelity, TextWithoutAFinalMarkLeavesTheNextWhole) {
         EXPECT_EQ("zhong1 guo2", spell(engineSyllables(speaker.phonemes("中国"))));
         EXPECT_EQ(0, ulxProgStatus(speaker.h));
         ASSERT_TRUE(speaker.say("中国"));
-        EXPECT_GT(speaker.samples().size(), 1000u);
+        // The end of the text closes it as the mark would.
+        EXPECT_EQ(alone, speaker.samples().size()) << "round " << round;
         EXPECT_EQ("zhong1 guo2", spell(engineSyllables(speaker.phonemes("中国。"))));
         ASSERT_TRUE(speaker.say("中国。"));
         EXPECT_EQ(alone, speaker.samples().size()) << "round " << round;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -280,5 +281,45 @@ TEST(MandarinSay, VolumeZeroIsTheSpeech25dBDown) {
                 EXPECT_TRUE(stillSilent) << "5 ms at sample " << at;
             }
         }
+    }
+}
+
+namespace {
+
+// The samples at the end that are near silence: the final pause.
+size_t trailingQuiet(const std::vector<int32_t> &samples) {
+    size_t n = 0;
+    while (n < samples.size() && std::abs(samples[samples.size() - 1 - n]) <= 50) n++;
+    return n;
+}
+
+}  // namespace
+
+// The end of the input closes a text without a final mark as a statement,
+// as a period does: the same phrasing, the same enhanced text (the last
+// syllable's durations and the sentence pause after it), the same sound; and
+// the text after it is spoken as it is alone.
+TEST(MandarinSay, TheEndOfTheInputEndsTheSentenceAsAPeriod) {
+    const char *const texts[] = {
+        "ni3hao3",
+        "zhong1guo2 ren2",
+        "wo3 shi4 zhong1guo2 ren2",
+        "ni3hao3, zhong1guo2 ren2",
+        "wo3 you3 35",
+    };
+    const std::vector<int32_t> next = speak({"ma1."});
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const std::string closed = std::string(text) + ".";
+        EXPECT_EQ(transcribe({text}), transcribe({closed}));
+        const std::vector<std::string> enhanced = prosody(text);
+        EXPECT_EQ(enhanced, prosody(closed));
+        const std::string last = enhanced.empty() ? "" : enhanced.back();
+        EXPECT_NE(last.find(" #(p500) w0 }"), std::string::npos) << last;
+
+        const std::vector<int32_t> samples = speak({text}), want = speak({closed});
+        EXPECT_TRUE(samples == want) << samples.size() << " samples for " << want.size();
+        EXPECT_GE(trailingQuiet(samples), 11025u * 4 / 10);
+        EXPECT_EQ(speak({text, "ma1."}).size(), samples.size() + next.size());
     }
 }

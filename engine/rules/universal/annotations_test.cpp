@@ -216,7 +216,9 @@ TEST(Annotations, EmphasisAccentAndPhraseFinal) {
         {true, "a`,,.", kAny, kAny, n::none, 3, false},
         {true, "a`,,,.", kAny, kAny, n::none, 2, false},
         {true, "a`,.", kAny, kAny, n::none, 1, false},
-        {true, "a`,,b", 1, a::h, n::none, 0, false},
+        // Before a word the mark ends no phrase: b is the nucleus of the
+        // phrase that the input's end closes, as in "a b".
+        {true, "a`,,b", 2, a::h, n::none, 0, false},
         {false, "a`,,.", kAny, kAny, n::none, 0, false},
         {false, "a`;.", kAny, kAny, n::none, 4, false},
     };

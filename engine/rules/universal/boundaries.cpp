@@ -174,10 +174,11 @@ int create_sentence(Rulix_This_Struct *self, FV *p_arg) {
     RuleGlobals &g = G(self);
     return p.run_through(
         test(no(has_sync(at)), succeed()),
-        // A word ends at p: a new boundary; else the one made before.
+        // A word ends at p: a new boundary, a sync of inp only (a copy of
+        // p's streams would join inton_phr at the input end, leaving the
+        // phrase builder nothing to phrase); else the one made before.
         test(alt(seq(is_sync(at, stm::word), scan_left_from(at, stm::word), no(advance()),
-                     right_at(at), new_sync_before(stm::inp), store_left(q),
-                     call(project_word_boundary_sync, q, at)),
+                     sync_before(at, stm::inp, q), call(project_word_boundary_sync, q, at)),
                  sync_at_or_left(at, stm::word, q, true)),
              set(&g.phrase_break_pending, &g.phr_statement)),
         test(no(service(svc::build_phrases, q, at)), opt(service(svc::delimit_sentence, q, at))));
