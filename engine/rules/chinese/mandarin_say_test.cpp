@@ -238,3 +238,29 @@ TEST(MandarinSay, EnhancedTextOneLinePerPhrase) {
     // The concatenative library speaks, not the engine.
     EXPECT_TRUE(samples.empty()) << samples.size();
 }
+
+// Blanks around words and marks do not change the speech: a wider gap (two
+// blanks or more, which the reader marks in the chart), a leading blank, a
+// blank before the mark. The wider gap before the last token once silenced
+// the whole text.
+TEST(MandarinSay, BlanksSpeakAsThePlainForm) {
+    struct Case {
+        const char *blanks, *plain;
+    } cases[] = {
+        {"ni3  hao3.", "ni3 hao3."},
+        {"ni3,  hao3.", "ni3, hao3."},
+        {"ni3  hao3ma1.", "ni3 hao3ma1."},
+        {"ni3   hao3 ma1.", "ni3 hao3 ma1."},
+        {"ni3hao3.  zhong1guo2.", "ni3hao3. zhong1guo2."},
+        {" ni3hao3.", "ni3hao3."},
+        {"  ni3hao3.", "ni3hao3."},
+        {"ni3hao3.  ", "ni3hao3."},
+        {"ni3hao3 ?", "ni3hao3?"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.blanks);
+        const std::vector<int32_t> plain = speak({c.plain});
+        ASSERT_GT(plain.size(), 11025u / 2);
+        EXPECT_EQ(speak({c.blanks}), plain);
+    }
+}
