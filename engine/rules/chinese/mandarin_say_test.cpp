@@ -179,7 +179,8 @@ std::vector<std::string> prosody(const std::string &line) {
 // word at a separator before the mark).
 TEST(MandarinSay, PhoneticOutputIsAFixedPoint) {
     for (const char *text : {"ni3hao3.", "ma1ma0.", "ni3hao3 zhong1guo2.", "zhong1guo2 ren2.",
-                             "ni3hao3, zhong1guo2 ren2.", "ni3hao3?"}) {
+                             "ni3hao3, zhong1guo2 ren2.", "ni3hao3?", "ni3 hao3 ma0?",
+                             "xie4xie0ni3."}) {
         SCOPED_TRACE(text);
         std::vector<std::string> s1 = transcribe({text});
         ASSERT_EQ(s1.size(), 1u);
