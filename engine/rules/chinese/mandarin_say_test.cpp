@@ -180,30 +180,21 @@ std::vector<std::string> prosody(const std::string &line) {
 }  // namespace
 
 // The phonetic output read back by a fresh instance gives itself again, the
-// neutral tone and the emphasis marks included; and it is spoken with the
-// prosody of the text it came from.
+// neutral tone and the emphasis marks included; and it is spoken as the
+// text it came from, sample for sample (the bracket read back ends the last
+// word at a separator before the mark).
 TEST(MandarinSay, PhoneticOutputIsAFixedPoint) {
-    struct Case {
-        const char *text;
-        bool sameProsody;
-    } cases[] = {
-        {"ni3hao3.", true},
-        {"ma1ma0.", true},
-        {"ni3hao3 zhong1guo2.", true},
-        // The bracket read back ends the last word at a separator, and a
-        // blank before the period lengthens its vowel ("ren2 ." too).
-        {"ni3hao3, zhong1guo2 ren2.", false},
-    };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.text);
-        std::vector<std::string> s1 = transcribe({c.text});
+    for (const char *text : {"ni3hao3.", "ma1ma0.", "ni3hao3 zhong1guo2.", "zhong1guo2 ren2.",
+                             "ni3hao3, zhong1guo2 ren2.", "ni3hao3?", "ni3 hao3 ma0?",
+                             "xie4xie0ni3."}) {
+        SCOPED_TRACE(text);
+        std::vector<std::string> s1 = transcribe({text});
         ASSERT_EQ(s1.size(), 1u);
         EXPECT_EQ(s1[0].find('`'), 0u) << s1[0];
-        const std::string again = s1[0] + ".";
+        const std::string again = s1[0] + (s1[0].back() == '?' ? "" : ".");
         EXPECT_EQ(transcribe({again}), s1);
-        if (c.sameProsody) {
-            EXPECT_EQ(prosody(again), prosody(c.text));
-        }
+        EXPECT_EQ(prosody(again), prosody(text));
+        EXPECT_EQ(speak({again}), speak({text}));
     }
 }
 
@@ -322,4 +313,41 @@ TEST(MandarinSay, TheEndOfTheInputEndsTheSentenceAsAPeriod) {
         EXPECT_GE(trailingQuiet(samples), 11025u * 4 / 10);
         EXPECT_EQ(speak({text, "ma1."}).size(), samples.size() + next.size());
     }
+}
+
+// Blanks around words and marks do not change the speech: a wider gap (two
+// blanks or more, which the reader marks in the chart), a leading blank, a
+// blank before the mark. The wider gap before the last token once silenced
+// the whole text; a blank before a mark lengthened a vowel before a nasal.
+TEST(MandarinSay, BlanksSpeakAsThePlainForm) {
+    struct Case {
+        const char *blanks, *plain;
+    } cases[] = {
+        {"ni3  hao3.", "ni3 hao3."},
+        {"ni3,  hao3.", "ni3, hao3."},
+        {"ni3  hao3ma1.", "ni3 hao3ma1."},
+        {"ni3   hao3 ma1.", "ni3 hao3 ma1."},
+        {"ni3hao3.  zhong1guo2.", "ni3hao3. zhong1guo2."},
+        {" ni3hao3.", "ni3hao3."},
+        {"  ni3hao3.", "ni3hao3."},
+        {"ni3hao3.  ", "ni3hao3."},
+        {"ni3hao3 ?", "ni3hao3?"},
+        {"ren2 .", "ren2."},
+        {"ren2  .", "ren2."},
+        {"zhong1guo2 ren2 ?", "zhong1guo2 ren2?"},
+        {"ren2 , ni3.", "ren2, ni3."},
+        {"ni3hao3 , zhong1guo2 ren2  .", "ni3hao3, zhong1guo2 ren2."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.blanks);
+        const std::vector<int32_t> plain = speak({c.plain});
+        ASSERT_GT(plain.size(), 11025u / 2);
+        EXPECT_EQ(speak({c.blanks}), plain);
+    }
+}
+
+// A word whose last letters make no phone (the soft hyphen before a tone
+// digit) still has its pause and its end spoken.
+TEST(MandarinSay, LettersWithoutAPhoneBeforeTheMarkKeepThePause) {
+    EXPECT_EQ(speak({"ma1ma\xad" "0."}), speak({"ma1ma0."}));
 }

@@ -184,7 +184,10 @@ int run_speech_module(Rulix_This_Struct *self) {
         // After the word: its index and pause in speech, the enhanced
         // phonetic text at a phrase end.
         test(equal(&g.output_mode, &g.output_speech),
-             opt(snap_right(&g.word_end, stm::phone, x0), next_sync(x0, stm::phone, b)),
+             opt(snap_right(&g.word_end, stm::phone, x0),
+                 alt(next_sync(x0, stm::phone, b),
+                     seq(scan_from(x0, stm::phone), lit(universal::L::driver::pause_phone),
+                         put(b, x0)))),
              opt(snap_left(b, stm::char_count, at)), step(text_index, at),
              service_step(svc::handle_pause, b), succeed()),
         test(equal(&g.output_mode, &g.output_espr), equal(&g.syll_word_end, &g.phrase_end_copy),

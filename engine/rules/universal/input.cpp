@@ -33,6 +33,7 @@ namespace {
 namespace L = universal::L::input;
 namespace N = val::inp_name;
 constexpr int kSeparator = literalSymbol(L::separator);
+constexpr int kWideGap = literalSymbol(L::wide_gap);
 
 // lf := the number of a logical file of the engine.
 void findFile(Rulix_This_Struct *self, VarStruct *lf, const char *name) {
@@ -76,20 +77,27 @@ int make_separator(Rulix_This_Struct *self, V *count_arg, V *run_arg) {
                         alt(insert_left_of(&g.input_end_ptr, stm::inp, t, &g.input_token_ptr),
                             run(cannot))),
                  test(is_eq(count, 1), end_position(&g.input_token_ptr, stm::char_count)),
-                 test(is_ge(blanks, 2), name_token(t, int16_t{literalSymbol(L::wide_gap)}),
+                 test(is_ge(blanks, 2), name_token(t, int16_t{kWideGap}),
                       alt(insert_left_of(&g.input_end_ptr, stm::inp, t, gap), run(cannot))),
                  action(succeed()));
 }
 
 // first_input_ptr := the start of the run of separators directly left of
-// input_token_ptr, when there is one.
+// input_token_ptr, when there is one. The wide-gap blank that make_separator
+// puts after them belongs to the run: were it to stop the scan, the last
+// token of the input would never be normalised and its sentence not spoken.
 int separator_run_start(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Ptr x(p), l(p);
+    Ptr x(p), l(p), gap(p);
     Token t(p, stm::inp);
     Short sym(p), more(p);
     return p.run(action(put(x, &g.input_token_ptr), put_i(more, 1)),
+                 test(prev_token(x, stm::inp, gap, nullptr, t),
+                      var_field(t, stm::inp, fld::inp::name, sym), is_eq(sym, kWideGap),
+                      prev_token(gap, stm::inp, nullptr, nullptr, t),
+                      var_field(t, stm::inp, fld::inp::name, sym), is_eq(sym, kSeparator),
+                      put(x, gap)),
                  while_(seq(is_eq(more, 1), prev_token(x, stm::inp, l, nullptr, t)),
                         action(var_field(t, stm::inp, fld::inp::name, sym)),
                         test(is_eq(sym, kSeparator), put(x, l), put(&g.first_input_ptr, l)),

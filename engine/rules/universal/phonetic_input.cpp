@@ -54,7 +54,8 @@ auto stressLanguage(RuleGlobals *g) {
 // The pinyin of a Chinese-word stretch, from P (its opening and mark already
 // gone) to the closing bracket, rewritten as plain pinyin input: ü spelt as
 // the romanizer spells it, a default tone marker after a syllable without a
-// digit, the bracket replaced by the separator, anything else dropped.
+// digit, the bracket replaced by the separator, anything else (the dots
+// between syllables too) dropped.
 int rewrite_spr_pinyin(Rulix_This_Struct *self, SV *p_arg) {
     Proc p(self, {});
     Ptr l(p, p_arg), m(p);
@@ -68,8 +69,10 @@ int rewrite_spr_pinyin(Rulix_This_Struct *self, SV *p_arg) {
         while_(is_eq(closed, 0), action(set_i(done, 0)),
                replaced(L::u_lower, L::v_lower, L::umlaut_lower),
                replaced(L::u_upper, L::v_upper, L::umlaut_upper),
-               // A syllable that ends at a separator without its digit.
-               test(at_l(), letter(), scan_position(m), ahead(lit(L::sep)), left_at(m),
+               // A syllable that ends at a separator or the next syllable's
+               // dot without its digit.
+               test(at_l(), letter(), scan_position(m),
+                    ahead(alt(lit(L::sep), lit(L::syllable_dot))), left_at(m),
                     insert_after(L::tone0), set(l, m), set_i(done, 1)),
                test(at_l(), alt(letter(), digit()), scan_position(l), set_i(done, 1)),
                test(at_l(), lit(L::close), scan_position(m), range(l, m), erase(kInp), range(l, m),

@@ -108,11 +108,13 @@ TEST(PhoneticInput, PinyinIsRewrittenForTheChineseRules) {
         const char *text, *pinyin;
     } cases[] = {
         {"`[+.ni3.hao3]", "ni3hao3_"},
-        // No digit for tone 0: the default marker keeps the syllable toneless.
-        {"`[+.ma1.ma]", "ma1ma\xad" "0_"},
+        // No digit for tone 0: the default marker keeps the syllable
+        // toneless, at the end and before the next syllable.
+        {"`[+.ma1.ma]", "ma1ma0_"},
+        {"`[+.xie4.xie.ni3]", "xie4xie0ni3_"},
         // u-umlaut as the phonetic output writes it, and as typed with v.
         {"`[+.lu:4]", "luu4_"},
-        {"`[+.nv:3.U:e]", "nuu3UUe\xad" "0_"},
+        {"`[+.nv:3.U:e]", "nuu3UUe0_"},
         // Anything but letters and digits goes; text after the bracket stays
         // (the blank is the reader's separator).
         {"`[+.zhong1,guo2] x", "zhong1guo2__x"},

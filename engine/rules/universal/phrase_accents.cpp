@@ -8,6 +8,7 @@
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
+#include <rulix/rulekit_tokens.h>
 
 #include "front_support.h"
 #include "phrasing_literals.h"
@@ -41,18 +42,30 @@ auto wordBefore(VarStruct *at, VarStruct *start, VarStruct *l, VarStruct *r) {
 
 int insert_phrase_pause(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
     Proc p(self, {});
-    Ptr from(p, from_arg), to(p, to_arg), l(p), r(p);
+    Ptr from(p, from_arg), to(p, to_arg), l(p), r(p), start(p, from_arg);
     RuleGlobals &g = G(self);
+    // Blanks between the last word and its mark (separators, the reader's
+    // wide gap; not an escaped blank, a character of the text) belong to
+    // the pause: left out of it they would part the word's last phone from
+    // the pause, and the sound would change with the blanks.
+    constexpr CharSet kBlanks{val::inp_name::separator, val::inp_name::delimiter};
     // A pause of the pause annotation ending on the punctuation (or right
     // before it) is the pause there; one further left belongs to
     // something else and does not count.
     return p.run(
         test(is_eq(&g.phrase_pause, 0), succeed()),
+        test(not_null(from), not_null(to), no(no_token_between(stm::inp, from, to)),
+             scan_from(from, stm::inp),
+             char_with(fld::inp::character_type, val::inp_character_type::punct),
+             scan_left_from(from, stm::inp),
+             greedy(1, seq(ahead(char_without(fld::inp::afterslash, val::inp_afterslash::yes)),
+                           one_of(kBlanks))),
+             scan_position(start)),
         test(not_null(from), not_null(to),
              no(seq(prev_token(to, stm::phone, l, r), no(left_of(r, from)), token_at(l, stm::phone),
                     field_is(stm::phone, fld::phone::manner_of_artic,
                              val::phone_manner_of_artic::AP))),
-             range(from, to), insert(stm::phone, phrasing::L::insert_phrase_pause::pause),
+             range(start, to), insert(stm::phone, phrasing::L::insert_phrase_pause::pause),
              mark(stm::phone, fld::phone::duration, &g.phrase_pause)),
         action(put(&g.phrase_pause, &g.pause_phrase), succeed()));
 }
