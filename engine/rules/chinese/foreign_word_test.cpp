@@ -59,3 +59,44 @@ TEST(ForeignWord, TheNextTextKeepsItsLength) {
         EXPECT_EQ(say({text, next}).total, first + alone) << text;
     }
 }
+
+// An English word at a sentence's end: read by the Chinese dictionary
+// (hello, yeah), it is the sentence written in pinyin; silent (no English
+// rules yet), it is the sentence without it less the last syllable's final
+// lengthening. Either way the final pause stays.
+TEST(ForeignWord, AnEnglishWordEndingTheSentenceKeepsTheFinalPause) {
+    const size_t rate = static_cast<size_t>(mandarin_say::Options().rate);
+    struct Case {
+        const char *text, *as;
+        bool read;  // by the Chinese dictionary, else silent
+    };
+    const Case cases[] = {
+        {"ni3hao3 hello.", "ni3hao3 ha1lou1.", true},
+        {"hello.", "ha1lou1.", true},
+        {"yeah.", "ye4.", true},
+        {"ni3 hao3 ma1 hello?", "ni3 hao3 ma1 ha1lou1?", true},
+        {"wo3 shuo1 ok.", "wo3 shuo1.", false},
+    };
+    for (const Case &c : cases) {
+        const Heard h = say({c.text}), as = say({c.as});
+        EXPECT_GT(h.trailingSilence, rate * 4 / 10) << c.text;
+        if (c.read) {
+            EXPECT_EQ(h.total, as.total) << c.text;
+            EXPECT_EQ(h.trailingSilence, as.trailingSilence) << c.text;
+        } else {
+            EXPECT_GT(h.total, as.total * 95 / 100) << c.text;
+            EXPECT_LE(h.total, as.total) << c.text;
+        }
+    }
+}
+
+// The sentences after it, on its line and the next, are spoken whole.
+TEST(ForeignWord, TheSentencesAfterAnEnglishWordKeepTheirLength) {
+    const size_t ma = say({"ma1."}).total, next = say({"ni3hao3."}).total;
+    for (const char *first : {"ni3hao3 hello.", "hello.", "ni3 hao3 ma1 hello?", "wo3 shuo1 ok."}) {
+        const size_t alone = say({first}).total;
+        const std::string line = std::string(first) + " ma1.";
+        EXPECT_EQ(say({line}).total, alone + ma) << line;
+        EXPECT_EQ(say({line, "ni3hao3."}).total, alone + ma + next) << line;
+    }
+}

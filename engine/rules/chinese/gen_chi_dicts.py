@@ -15,8 +15,8 @@ action numbers of each kind (CHI_CHAR_NAME_PLAIN(X) X(2) X(3) ...).
 
 Stops with FILE:LINE: what on an expansion of a special action, a plain
 action without one, two expansions for one action, a character outside the
-engine's code set, an expansion beside nothing, or a special action that
-no key uses.
+engine's code set, an expansion beside nothing, a special action that
+no key uses, or a chi_words expansion that ends in a separator.
 """
 import os
 import sys
@@ -76,6 +76,11 @@ def read(path, special):
                 raise DictError(where + ': plain action %d without an expansion' % action)
             # A backslash-x escape stands for one byte (the token separator).
             exp = exp.replace('\\x1f', '\x1f')
+            # chi_words replaces a word already built: a separator at its
+            # end would leave the word's last syllable short of the word's end.
+            if name == 'chi_words' and exp.endswith('\x1f'):
+                raise DictError(where + ': the separators that fill a chi_words expansion '
+                                'go before the pinyin')
             if action in plain and plain[action][:2] != (exp, kind):
                 raise DictError(where + ': action %d has two expansions' % action)
             plain.setdefault(action, (exp, kind, where))
