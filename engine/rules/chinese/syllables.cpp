@@ -85,7 +85,7 @@ int create_chi_syllables(Rulix_This_Struct *self) {
              set(e, &g->tm_next2_end), set_i(near, 1)),
         action(set(w, upto), settleOn(w, kWord)),
         while_(
-            seq(not_equal(w, e), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+            seq(no(same_position(w, e, kWord)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
             test(scan_from(w, kWord), pass_token(), scan_position(w2), set_i(stuck, 0)),
             // A word without phones yet may be a dictionary word.
             test(is_eq(stuck, 0), scan_from(w, kPhone), no(seq(no(advance()), pass_token())),

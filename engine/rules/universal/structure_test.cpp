@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
 
 #include <mandarin/engsyn.h>
 #include <rules_chinese/procedures.h>
@@ -268,6 +269,20 @@ TEST(ChineseSyllables, PinyinWithTonesAndWithout) {
     EXPECT_EQ(chineseSyllables("ma1ma0"), (std::vector<Syll>{{1, 1}, {0, 0}}));
     // u-umlaut written uu, erhua after the tone digit, the nasal codas.
     EXPECT_EQ(chineseSyllables("nuue4 hua4r xiong2"), (std::vector<Syll>{{4, 1}, {4, 1}, {2, 1}}));
+}
+
+// The estimate of a stretch counts the words of that stretch, not every
+// word up to the last of the chart.
+TEST(ChineseSyllables, TheEstimateStopsAtTheStretchsEnd) {
+    Pinyin r("ni3hao3 zhong1guo2 ren2");
+    univ::setShort(r.g().current_language, r.g().lang_english.sval);
+    for (const auto &[from, to, want] : {std::tuple{0, 7, 2}, {8, 18, 2}, {0, 18, 4}, {0, 23, 5}}) {
+        SCOPED_TRACE(std::to_string(from) + ".." + std::to_string(to));
+        r.range(from, to);
+        VarStruct n = shortVar(0);
+        EXPECT_EQ(estimate_nsylls(r.rx, &r.a, &r.b, &n), 0);
+        EXPECT_EQ(n.sval, want);
+    }
 }
 
 TEST(ChineseSyllables, EachPhraseKnowsItsCountAndWordsTheirs) {

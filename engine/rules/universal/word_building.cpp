@@ -199,7 +199,7 @@ int estimate_nsylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
                     set(cur, q), set_i(inner, 0)));
     return p.run(
         test(isLang(g, &g->lang_chinese), succeed()), action(set_i(n, 0), settleOn(w, stm::word)),
-        while_(seq(not_equal(w, b), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+        while_(seq(no(same_position(w, b, stm::word)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                test(scan_from(w, stm::word), pass_token(), scan_position(we), set_i(stuck, 0)),
                test(is_eq(stuck, 0), no(isLang(g, &g->lang_code_3)), scan_from(w, stm::syllable),
                     pass_token(), call(count_sylls, w, we, k),
