@@ -25,7 +25,7 @@ namespace {
 namespace CN = chiforms::L::char_name;
 namespace A = chidict::L;
 
-constexpr int kAbbrDict = 23, kCharNameDict = 24, kTokDict = 25, kWordsDict = 26;
+constexpr int kAbbrDict = 23, kCharNameDict = 24, kWordsDict = 26;
 
 // The digit's place in its group of four, counted from the right (1 units
 // to 4 thousands), from the count of digits from it to the number's end.

@@ -100,3 +100,35 @@ TEST(ForeignWord, TheSentencesAfterAnEnglishWordKeepTheirLength) {
         EXPECT_EQ(say({line, "ni3hao3."}).total, alone + ma + next) << line;
     }
 }
+
+// The special tokens of Chinese text are read by the Chinese token
+// dictionary: a sentence holding one sounds as the same sentence written in
+// its pinyin, with its final pause, and the sentences after it are spoken
+// whole.
+TEST(ForeignWord, ASpecialTokenSoundsAsItsPinyin) {
+    struct Case {
+        const char *key, *pinyin;
+    };
+    const Case cases[] = {
+        {"PRC", "zhong1hua2ren2min2gong4he2guo2"},
+        {"P.R.C", "zhong1hua2ren2min2gong4he2guo2"},
+        {"OK", "ou1kai4"},
+        {"O.K", "ou1kai4"},
+        {"C++", "xi1jia1jia1"},
+    };
+    const size_t ma = say({"ma1."}).total, next = say({"ni3hao3."}).total;
+    for (const Case &c : cases) {
+        for (const char *frame : {"%s.", "wo3 ai4 %s.", "xue2 %s hao3."}) {
+            char text[96], as[96];
+            snprintf(text, sizeof text, frame, c.key);
+            snprintf(as, sizeof as, frame, c.pinyin);
+            const Heard h = say({text}), p = say({as});
+            EXPECT_EQ(h.total, p.total) << text;
+            EXPECT_EQ(h.trailingSilence, p.trailingSilence) << text;
+        }
+        const std::string alone = std::string(c.key) + ".";
+        const size_t first = say({alone}).total;
+        EXPECT_EQ(say({alone + " ma1."}).total, first + ma) << c.key;
+        EXPECT_EQ(say({alone, "ni3hao3."}).total, first + next) << c.key;
+    }
+}

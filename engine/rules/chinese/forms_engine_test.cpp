@@ -148,3 +148,22 @@ TEST(ChineseFormsEngine, LettersAcronymsAndPlainForms) {
         EXPECT_EQ(out[0], "`2 `[+.ni3] `2 `[+.hao3]") << text;
     }
 }
+
+// The special tokens of the Chinese token dictionary, alone, ending a
+// sentence or inside one, are read as their pinyin; a dotted one keeps its
+// last period as the sentence's. A longer letter word that begins with a
+// key, and a key annotated as foreign, stay English (silent here).
+TEST(ChineseFormsEngine, SpecialTokens) {
+    const Case cases[] = {
+        {"PRC.", "`[+.zhong1.hua2.ren2.min2.gong4.he2.guo2]"},
+        {"wo3 ai4 PRC.", "`2 `[+.wo3] `2 `[+.ai4] `2 `[+.zhong1.hua2.ren2.min2.gong4.he2.guo2]"},
+        {"P.R.C.", "`[+.zhong1.hua2.ren2.min2.gong4.he2.guo2]"},
+        {"OK.", "`[+.ou1.kai4]"},
+        {"hao3 O.K.", "`2 `[+.hao3] `2 `[+.ou1.kai4]"},
+        {"C++.", "`[+.xi1.jia1.jia1]"},
+        {"xue2 C++ hao3.", "`2 `[+.xue2] `2 `[+.xi1.jia1.jia1] `2 `[+.hao3]"},
+        {"ni3 OKAY hao3.", "`2 `[+.ni3] `2 `[+.hao3]"},
+        {"wo3 you3 `gF PRC.", "`2 `[+.wo3] `2 `[+.you3]"},
+    };
+    expectTable(cases, std::size(cases));
+}

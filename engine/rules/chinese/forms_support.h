@@ -21,6 +21,8 @@ namespace cf {
 
 constexpr int kInp = stm::inp;
 constexpr int kWord = stm::word;
+// The special tokens of Chinese text (chi_tok_dict).
+constexpr int kTokDict = 25;
 
 // One digit at the scan, passed.
 inline auto digit() {

@@ -448,6 +448,9 @@ TEST(ChineseLetters, ForeignWordsPlainFormsAndAcronyms) {
     const Foreign foreign[] = {
         {"ni3hao3 ma", false}, {"hello", true}, {"\"hello", true}, {"\xdf" "ab", false},
         {"www.abc", false},    {"xing2hao4 A380", false},
+        // The special tokens of Chinese text, not a word that begins with one.
+        {"PRC", false},        {"C++ hao3", false}, {"O.K.", false},
+        {"OKAY", true},        {"PRCs", true},
     };
     for (const Foreign &f : foreign) {
         const std::string text = f.text;

@@ -18,6 +18,7 @@ namespace L = chiforms::L::letters;
 namespace F = chiforms::F::letters;
 
 constexpr int kAcronyms = 510;
+constexpr CharSet kWordBreak{val::inp_name::blank, val::inp_name::separator};
 
 auto letter() {
     return seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
@@ -50,6 +51,12 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
         test(scan_left_from(a, kInp), lit(L::L34), pass_token(), lit(L::L35), succeed()),
         test(scan_from(a, kInp), greedy(1, syllable()), scan_position(x), call(end_of_word, x),
              succeed()),
+        // A special token of Chinese text (PRC, C++) is read by the Chinese
+        // token dictionary, not as a foreign word.
+        test(scan_from(a, kInp),
+             field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
+             many(1, -1, none_of(kWordBreak)), scan_position(x), range(a, x), in_actions(kTokDict),
+             call(end_of_word, x), succeed()),
         test(scan_from(a, kInp), opt(lit(L::L41)), no(lit(L::excluded)), letter(),
              no(seq(scan_from(a, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::not_yes))),
              put_field_to(word, fld::word::forgn, val::word_forgn::yes), english(), succeed()),
