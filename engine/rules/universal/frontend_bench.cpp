@@ -10,6 +10,7 @@
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
 #include <rules_universal/entry_table.h>
+#include <rules_universal/plugins.h>
 #include <rulix/rulix_io.h>
 #include <rulix/rulix_logio.h>
 
@@ -29,10 +30,24 @@ std::string text(size_t n) {
     return t;
 }
 
+int nothing(Rulix_This_Struct *, VarStruct *const *) {
+    return 0;
+}
+
+// frontEndOnly: the word-level rules and the speech passes do nothing, so
+// that the text front end and the sentence driver are measured alone.
 struct Instance {
+    RulePlugins plugins = *modulePlugins();
     Rulix_This_Struct *rx = rulix_new();
-    Instance() {
+    explicit Instance(bool frontEndOnly = false) {
         rx->link->procs = universalEntryProcs();
+        if (frontEndOnly) {
+            for (int s : {svc::create_chi_syllables, svc::word_level_rules, svc::phrase_level_rules,
+                          svc::generate_durations, svc::generate_intonation,
+                          svc::generate_acoustic_vals, svc::handle_pause})
+                plugins.service[s] = nothing;
+            rx->link->plugins = &plugins;
+        }
         engsynStart(rx);
     }
     ~Instance() { rulix_delete(rx); }
@@ -107,9 +122,9 @@ std::string mixedText(size_t n) {
     return t;
 }
 
-void BM_NormaliseMixedText(benchmark::State &state) {
+void normaliseMixedText(benchmark::State &state, bool frontEndOnly) {
     const std::string t = mixedText(static_cast<size_t>(state.range(0)));
-    Instance in;
+    Instance in(frontEndOnly);
     for (auto _ : state) {
         engsynProcessRemaining(in.rx, t.c_str());
         while (dynaBufLength(in.rx->link->main_link->input) > 0)
@@ -117,7 +132,20 @@ void BM_NormaliseMixedText(benchmark::State &state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(t.size()) * state.iterations());
 }
+
+// The whole engine over the mixed text: front end, word-level rules,
+// speech passes and synthesis.
+void BM_NormaliseMixedText(benchmark::State &state) {
+    normaliseMixedText(state, false);
+}
 BENCHMARK(BM_NormaliseMixedText)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+
+// The text front end and the sentence driver alone over the same text (the
+// later rules do nothing).
+void BM_FrontEndAloneMixedText(benchmark::State &state) {
+    normaliseMixedText(state, true);
+}
+BENCHMARK(BM_FrontEndAloneMixedText)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
 // ---- end of the text front end block ----
 
 }  // namespace
