@@ -228,14 +228,15 @@ int add_tone_to_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
     Ptr cur(p, w_arg), end(p, w2_arg), e(p);
     Short name(p), stuck(p);
-    return p.run(action(settleOn(cur, kSyll)),
-                 while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, kSyll), read_field(kSyll, fld::syllable::name, name),
-                             pass_token(), scan_position(e), set_i(stuck, 0)),
-                        test(is_eq(stuck, 0), is_gt(name, 0), range(cur, e),
-                             mark(kSyll, fld::syllable::tone, 1)),
-                        test(is_eq(stuck, 0), set(cur, e), settleOn(cur, kSyll))),
-                 action(succeed()));
+    return p.run(
+        action(settleOn(cur, kSyll)),
+        while_(seq(no(same_position(cur, end, kSyll)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+               test(scan_from(cur, kSyll), read_field(kSyll, fld::syllable::name, name),
+                    pass_token(), scan_position(e), set_i(stuck, 0)),
+               test(is_eq(stuck, 0), is_gt(name, 0), range(cur, e),
+                    mark(kSyll, fld::syllable::tone, 1)),
+               test(is_eq(stuck, 0), set(cur, e), settleOn(cur, kSyll))),
+        action(succeed()));
 }
 
 int chi_dict_lookup(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
@@ -278,7 +279,7 @@ int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_
     };
     return p.run(
         action(settleOn(w, kWord)),
-        while_(seq(not_equal(w, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+        while_(seq(no(same_position(w, end, kWord)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                test(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
                     scan_position(we), set_i(stuck, 0)),
                // One tone digit per syllable of a Chinese word.
@@ -302,11 +303,12 @@ int num_sylls_in_range(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count
     Ptr w(p, r_arg), end(p, r2_arg);
     Short count(p), n(p), stuck(p);
     p.give_back(count.v(), count_arg);
-    return p.run(action(settleOn(w, kWord)),
-                 while_(seq(not_equal(w, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
-                             scan_position(w), settleOn(w, kWord), set_i(stuck, 0), run([&] {
-                                 count.v()->sval = static_cast<int16_t>(count.value() + n.value());
-                             }))),
-                 action(succeed()));
+    return p.run(
+        action(settleOn(w, kWord)),
+        while_(seq(no(same_position(w, end, kWord)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+               test(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
+                    scan_position(w), settleOn(w, kWord), set_i(stuck, 0), run([&] {
+                        count.v()->sval = static_cast<int16_t>(count.value() + n.value());
+                    }))),
+        action(succeed()));
 }

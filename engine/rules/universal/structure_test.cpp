@@ -271,18 +271,32 @@ TEST(ChineseSyllables, PinyinWithTonesAndWithout) {
     EXPECT_EQ(chineseSyllables("nuue4 hua4r xiong2"), (std::vector<Syll>{{4, 1}, {4, 1}, {2, 1}}));
 }
 
-// The estimate of a stretch counts the words of that stretch, not every
-// word up to the last of the chart.
+// The estimate of a stretch, and the Chinese counts, cover the words of
+// that stretch, not every word up to the last of the chart.
 TEST(ChineseSyllables, TheEstimateStopsAtTheStretchsEnd) {
     Pinyin r("ni3hao3 zhong1guo2 ren2");
     univ::setShort(r.g().current_language, r.g().lang_english.sval);
+    // Every word's count first, so that a walk past the end has counts to add.
+    r.range(0, r.n);
+    VarStruct all = shortVar(0);
+    EXPECT_EQ(estimate_numsylls(r.rx, &r.a, &r.b, &all), 0);
     for (const auto &[from, to, want] : {std::tuple{0, 7, 2}, {8, 18, 2}, {0, 18, 4}, {0, 23, 5}}) {
         SCOPED_TRACE(std::to_string(from) + ".." + std::to_string(to));
         r.range(from, to);
-        VarStruct n = shortVar(0);
-        EXPECT_EQ(estimate_nsylls(r.rx, &r.a, &r.b, &n), 0);
-        EXPECT_EQ(n.sval, want);
+        for (auto count : {estimate_nsylls, estimate_numsylls, num_sylls_in_range}) {
+            VarStruct n = shortVar(0);
+            EXPECT_EQ(count(r.rx, &r.a, &r.b, &n), 0);
+            EXPECT_EQ(n.sval, want);
+        }
     }
+}
+
+// A foreign word's tones are raised on its own syllables only.
+TEST(ChineseSyllables, TheForeignToneStopsAtTheWordsEnd) {
+    Pinyin r("ni3hao3 zhong1guo2 ren2");
+    r.range(8, 18);
+    EXPECT_EQ(add_tone_to_foreign_word(r.rx, &r.a, &r.b), 0);
+    EXPECT_EQ(r.sylls(), (std::vector<Syll>{{3, 1}, {3, 1}, {1, 1}, {1, 1}, {2, 1}}));
 }
 
 TEST(ChineseSyllables, EachPhraseKnowsItsCountAndWordsTheirs) {
