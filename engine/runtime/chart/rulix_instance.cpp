@@ -19,10 +19,6 @@ void catchRulixError(Rulix_This_Struct *self) {
     if (self && self->ccode) self->ccode->rule_error.store(0);
 }
 
-int rulixErrorThrown(const Rulix_This_Struct *self) {
-    return self && self->ccode ? self->ccode->rule_error.load() : 0;
-}
-
 int init_new(Rulix_This_Struct *self) {
     if (!self) return 0;
     self->init = new (std::nothrow) RulixInitState();

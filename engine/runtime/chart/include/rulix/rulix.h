@@ -45,7 +45,7 @@ private:
 // The flag alone, for requests from another thread (flush, abort).
 void throwRulixErrorNow(Rulix_This_Struct *self);
 void catchRulixError(Rulix_This_Struct *self);
-int rulixErrorThrown(const Rulix_This_Struct *self);
+inline int rulixErrorThrown(const Rulix_This_Struct *self);
 
 // Undefined values of the rule system.
 constexpr int16_t RULIX_UNDEF_SHORT = -32767;
@@ -260,6 +260,11 @@ void rulixForEachPointerVar(Rulix_This_Struct *self, Fn fn) {
         act = static_cast<int32_t>(cc->ptr_stack[top]);
         if (act < 0 || act > top) break;
     }
+}
+
+// In line: backtracking asks it at every step.
+inline int rulixErrorThrown(const Rulix_This_Struct *self) {
+    return self && self->ccode ? self->ccode->rule_error.load() : 0;
 }
 
 #endif
