@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -190,6 +192,38 @@ TEST_F(Klatt, VolumeTruncatesTowardZeroAndOptionZeroKeepsSamples) {
     output_speech(h, 1);
     EXPECT_TRUE(cap.samples.empty());
     EXPECT_EQ(h->outBuf[0], -3);
+}
+
+// Every sample of a block goes out as the volume's product truncated, NaN
+// 0, then clipped to 16 bits, wherever it sits in the block and whatever
+// its neighbours are (whole groups of samples are taken at once).
+TEST_F(Klatt, VolumeAndClippingHoldForEverySampleOfABlock) {
+    const int32_t in[] = {-3,    7,     40000, -40000, INT32_MAX, INT32_MIN, 12345,
+                          -1,    0,     32767, -32768, 32768,     -32769};
+    const float volumes[] = {1.0f, 0.5f, -0.7f, 3e5f, NAN, INFINITY};
+    auto expected = [](int32_t v, float volume) -> int32_t {
+        if (volume == 1.0f) return std::clamp(v, -32768, 32767);
+        float x = volume * (float)v;
+        if (std::isnan(x)) return 0;
+        if (x >= 32767.0f) return 32767;
+        if (x <= -32768.0f) return -32768;
+        return (int32_t)x;
+    };
+    const int n = (int)(sizeof in / sizeof in[0]);
+    for (float volume : volumes) {
+        // Each value at each place of a group.
+        for (int shift = 0; shift < 4; ++shift) {
+            setUp(8000);
+            cap.samples.clear();
+            for (int i = 0; i < n; ++i) h->outBuf[i] = in[(i + shift) % n];
+            klattSetVolumeMultiplier(h, volume);
+            output_speech(h, n);
+            ASSERT_EQ(cap.samples.size(), (size_t)n);
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(cap.samples[i], expected(in[(i + shift) % n], volume))
+                    << "volume " << volume << " value " << in[(i + shift) % n];
+        }
+    }
 }
 
 TEST_F(Klatt, LoudOutputIsClippedAndMaxReportsThePeak) {
