@@ -608,11 +608,31 @@ void output_speech(KlattHandle *h, int count) {
 void clr_vector(float *v, int count) {
     for (int i = 0; i < count; ++i) v[i] = 0.0f;
 }
+// dst += k * src, sample by sample; four at a time where SSE2 is there
+// (the same product and sum in each lane).
 void mul1_vector(const int16_t *src, float k, float *dst, int count) {
-    for (int i = 0; i < count; ++i) dst[i] += k * (float)src[i];
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 kk = _mm_set1_ps(k);
+    for (; i + 4 <= count; i += 4) {
+        __m128i s16 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + i));
+        __m128i s32 = _mm_srai_epi32(_mm_unpacklo_epi16(s16, s16), 16);
+        __m128 d = _mm_loadu_ps(dst + i);
+        _mm_storeu_ps(dst + i, _mm_add_ps(d, _mm_mul_ps(kk, _mm_cvtepi32_ps(s32))));
+    }
+#endif
+    for (; i < count; ++i) dst[i] += k * (float)src[i];
 }
 void mulf_vector(const float *src, float k, float *dst, int count) {
-    for (int i = 0; i < count; ++i) dst[i] += k * src[i];
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 kk = _mm_set1_ps(k);
+    for (; i + 4 <= count; i += 4) {
+        __m128 d = _mm_loadu_ps(dst + i);
+        _mm_storeu_ps(dst + i, _mm_add_ps(d, _mm_mul_ps(kk, _mm_loadu_ps(src + i))));
+    }
+#endif
+    for (; i < count; ++i) dst[i] += k * src[i];
 }
 
 void pole_filter(filter_parms *f, float *buf, int count) {

@@ -384,6 +384,31 @@ TEST_F(Klatt, FricationRingsOutOverRemainingTime) {
     for (size_t i = 250; i < cap.samples.size(); ++i) ASSERT_EQ(cap.samples[i], 0) << i;
 }
 
+// The mixing helpers add k * src to every sample of dst, the groups of
+// four and the tail alike, for every length of a short block.
+TEST(KlattVectors, MixingAddsTheProductToEverySample) {
+    const int16_t ints[] = {-32768, 32767, -1, 0, 1, 12345, -23456, 7, 99};
+    const float floats[] = {-1e30f, 3.5f, -0.25f, 0.0f, 1e-30f, 7.75f, -2.5f, 1e6f, 0.1f};
+    for (float k : {1.0f, -0.3f, 1e-3f}) {
+        for (int count = 0; count <= 9; ++count) {
+            float a[9], b[9], wantA[9], wantB[9];
+            for (int i = 0; i < 9; ++i) {
+                a[i] = b[i] = wantA[i] = wantB[i] = 0.5f * (float)i - 1.0f;
+                if (i < count) {
+                    wantA[i] += k * (float)ints[i];
+                    wantB[i] += k * floats[i];
+                }
+            }
+            mul1_vector(ints, k, a, count);
+            mulf_vector(floats, k, b, count);
+            for (int i = 0; i < 9; ++i) {
+                EXPECT_EQ(a[i], wantA[i]) << "count " << count << " sample " << i;
+                EXPECT_EQ(b[i], wantB[i]) << "count " << count << " sample " << i;
+            }
+        }
+    }
+}
+
 TEST(KlattNoise, LinearCongruentialLow16Bits) {
     int16_t buf[3];
     int32_t seed = klatt_rand(buf, 3, 8);
