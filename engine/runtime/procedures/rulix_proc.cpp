@@ -306,8 +306,22 @@ int vback(Rulix_This_Struct *self, int skip) {
             if (skip == 0) return label;
             break;
         }
+        // The two restores every failing alternative meets, replayed and
+        // popped here at once (replayTop's work without its second look
+        // at the record's kind).
         case RSK_SCAN:
-        case RSK_VARIABLE:
+            self->ccode->scan = reinterpret_cast<RulixScanRec *>(rec)->scan;
+            cs->stack_top += cs->rec_scan;
+            cs->stack_free += cs->rec_scan;
+            break;
+        case RSK_VARIABLE: {
+            RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
+            if (v->address && v->length > 0) std::memcpy(v->address, rec + cs->rec_varhdr, v->length);
+            const int32_t len = cs->rec_varhdr + rxRound8(v->length);
+            cs->stack_top += len;
+            cs->stack_free += len;
+            break;
+        }
         case RSK_BOTTOM_RESTORE:
             replayTop(self);
             break;
