@@ -304,13 +304,11 @@ int64_t rulixHeapSystemFrees(Rulix_This_Struct *self) {
 namespace {
 
 unsigned char *stackBottom(RulixChartState *cs) {
-    return cs->stack_seg->end - startUsed(cs->stack_seg) - cs->rec_boa;
+    return rxStackBottom(cs);
 }
 
-// The stack's top at record (a stack with a segment).
 void moveTop(RulixChartState *cs, unsigned char *record) {
-    cs->stack_top = record;
-    cs->stack_free = static_cast<int32_t>(cs->stack_size + (record - cs->stack_seg->end));
+    rxMoveStackTop(cs, record);
 }
 
 }  // namespace
@@ -376,15 +374,7 @@ void *popRulixStackFrame(Rulix_This_Struct *self, void *record) {
 }
 
 void clearRulixStackBack(Rulix_This_Struct *self) {
-    RulixChartState *cs = self->chart;
-    if (!cs->stack_seg) return;
-    unsigned char *bottom = stackBottom(cs);
-    if (cs->vbot && cs->vbot != bottom) {
-        moveTop(cs, cs->vbot);
-    } else {
-        unsigned char *frame = self->ccode ? self->ccode->current_frame : nullptr;
-        moveTop(cs, frame ? frame : bottom);
-    }
+    rxClearStackBack(self);
 }
 
 int emptyRulixStack(Rulix_This_Struct *self) {

@@ -170,19 +170,6 @@ void rulixClearBack(Rulix_This_Struct *self) {
     clearRulixStackBack(self);
 }
 
-void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark) {
-    RulixChartState *cs = CS(self);
-    if (!mark || mark < cs->stack_top) return;
-    // Nothing is replayed, but a bottom marker set above the mark goes back
-    // to the one it covered.
-    for (unsigned char *rec = cs->stack_top; rec < mark; rec += rxStackRecordLength(cs, rec)) {
-        if (*rec == RSK_BOTTOM || *rec == RSK_FRAME) break;
-        if (*rec == RSK_BOTTOM_RESTORE && cs->vbot == rec)
-            cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
-    }
-    freeRulixStackTo(self, mark);
-}
-
 void rulixUnwindTo(Rulix_This_Struct *self, unsigned char *mark) {
     RulixChartState *cs = CS(self);
     while (cs->stack_top && cs->stack_top < mark && *cs->stack_top != RSK_BOTTOM &&
@@ -190,16 +177,6 @@ void rulixUnwindTo(Rulix_This_Struct *self, unsigned char *mark) {
         replayTop(self);
 }
 
-unsigned char *rulixStackTop(Rulix_This_Struct *self) {
-    return CS(self)->stack_top;
-}
-
-void starttest(Rulix_This_Struct *self, int32_t label) {
-    self->ccode->stmt_label = label;
-    rulixClearBack(self);
-    pushChoice(self, RSK_CHOICE, label);
-    self->ccode->backtrackable = 1;
-}
 void starttest_l(Rulix_This_Struct *self, int32_t label) {
     starttest(self, label);
 }

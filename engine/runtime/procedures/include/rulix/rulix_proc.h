@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include <rulix/chart.h>
 #include <rulix/rulix.h>
 #include <rulix/rulix_heap.h>
 
@@ -54,7 +55,17 @@ void fail(Rulix_This_Struct *self);
 
 // ---- statements and backtracking -------------------------------------
 
-void starttest(Rulix_This_Struct *self, int32_t label);
+// Opens a test statement: the stack cleared back, a choice point at label,
+// assignments saved from here on. In line, as the stack top and the cut
+// below: every statement of a rule procedure runs them.
+inline void starttest(Rulix_This_Struct *self, int32_t label) {
+    self->ccode->stmt_label = label;
+    rxClearStackBack(self);
+    auto *r = static_cast<RulixChoiceRec *>(rxPushStack(self, self->chart->rec_choice));
+    r->kind = RSK_CHOICE;
+    r->label = label;
+    self->ccode->backtrackable = 1;
+}
 void starttest_l(Rulix_This_Struct *self, int32_t label);
 void starttest_e(Rulix_This_Struct *self, int32_t label);
 void bsclear(Rulix_This_Struct *self);
@@ -77,9 +88,22 @@ int vback(Rulix_This_Struct *self, int skip);
 void rulixClearBack(Rulix_This_Struct *self);
 // Drops records down to `mark` (a stack top taken earlier) without
 // replaying them / replaying them as vback does.
-void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark);
+inline void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark) {
+    RulixChartState *cs = self->chart;
+    if (!mark || mark < cs->stack_top) return;
+    // Nothing is replayed, but a bottom marker set above the mark goes back
+    // to the one it covered.
+    for (unsigned char *rec = cs->stack_top; rec < mark; rec += rxStackRecordLength(cs, rec)) {
+        if (*rec == RSK_BOTTOM || *rec == RSK_FRAME) break;
+        if (*rec == RSK_BOTTOM_RESTORE && cs->vbot == rec)
+            cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
+    }
+    if (cs->stack_seg) rxMoveStackTop(cs, mark);
+}
 void rulixUnwindTo(Rulix_This_Struct *self, unsigned char *mark);
-unsigned char *rulixStackTop(Rulix_This_Struct *self);
+inline unsigned char *rulixStackTop(Rulix_This_Struct *self) {
+    return self->chart->stack_top;
+}
 
 // Raises the rule error flag and throws the rule error.
 [[noreturn]] void forceErrorBacktrack(Rulix_This_Struct *self);
