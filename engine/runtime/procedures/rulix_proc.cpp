@@ -214,34 +214,6 @@ void bspush_ca_boa(Rulix_This_Struct *self, int32_t label) {
     pushChoice(self, RSK_CHOICE, label);
 }
 
-void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
-    RulixChartState *cs = CS(self);
-    const int32_t size = cs->rec_boa + cs->rec_choice + cs->rec_scan;
-    if (!cs->stack_seg || size > cs->stack_free) {
-        // One at a time: an overflow leaves what fitted, as always.
-        bspush_boa(self);
-        bspush_ca_scan(self, label);
-        return;
-    }
-    // Every alternative pushes these three: one push of the same records,
-    // laid out as the three pushes lay them (the scan restore on top).
-    unsigned char *top = static_cast<unsigned char *>(rxPushStack(self, size));
-    auto *scan = reinterpret_cast<RulixScanRec *>(top);
-    auto *choice = reinterpret_cast<RulixChoiceRec *>(top + cs->rec_scan);
-    auto *boa = reinterpret_cast<RulixBoaRec *>(top + cs->rec_scan + cs->rec_choice);
-    boa->kind = RSK_BOA;
-    choice->kind = RSK_CHOICE;
-    choice->label = label;
-    scan->kind = RSK_SCAN;
-    scan->scan = self->ccode->scan;
-}
-
-void bspop_boa(Rulix_This_Struct *self) {
-    // Never pops the frame boundary or the stack bottom.
-    unsigned char *top = CS(self)->stack_top;
-    if (top && *top != RSK_FRAME) rxPopStackTop(self);
-}
-
 void bspush_vbot(Rulix_This_Struct *self) {
     RulixChartState *cs = CS(self);
     unsigned char *prev = cs->vbot;

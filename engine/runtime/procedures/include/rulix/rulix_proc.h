@@ -75,8 +75,32 @@ void bspush_ca_scan(Rulix_This_Struct *self, int32_t label);
 void bspush_boa(Rulix_This_Struct *self);
 void bspush_nboa(Rulix_This_Struct *self);
 void bspush_ca_boa(Rulix_This_Struct *self, int32_t label);
-void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label);
-void bspop_boa(Rulix_This_Struct *self);
+// Every alternative pushes a begin record, a choice point and a scan restore
+// (the scan restore on top): in one push when they fit, one at a time
+// otherwise (an overflow leaves what fitted, as always).
+inline void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
+    RulixChartState *cs = self->chart;
+    const int32_t size = cs->rec_boa + cs->rec_choice + cs->rec_scan;
+    if (!cs->stack_seg || size > cs->stack_free) {
+        bspush_boa(self);
+        bspush_ca_scan(self, label);
+        return;
+    }
+    unsigned char *top = static_cast<unsigned char *>(rxPushStack(self, size));
+    auto *scan = reinterpret_cast<RulixScanRec *>(top);
+    auto *choice = reinterpret_cast<RulixChoiceRec *>(top + cs->rec_scan);
+    auto *boa = reinterpret_cast<RulixBoaRec *>(top + cs->rec_scan + cs->rec_choice);
+    boa->kind = RSK_BOA;
+    choice->kind = RSK_CHOICE;
+    choice->label = label;
+    scan->kind = RSK_SCAN;
+    scan->scan = self->ccode->scan;
+}
+// Never pops the frame boundary or the stack bottom.
+inline void bspop_boa(Rulix_This_Struct *self) {
+    unsigned char *top = self->chart->stack_top;
+    if (top && *top != RSK_FRAME) rxPopStackTop(self);
+}
 void bspush_vbot(Rulix_This_Struct *self);
 void bspop_vbot(Rulix_This_Struct *self);
 int back(Rulix_This_Struct *self);
