@@ -301,18 +301,6 @@ int64_t rulixHeapSystemFrees(Rulix_This_Struct *self) {
 
 // ---- run-time stack ----------------------------------------------------
 
-namespace {
-
-unsigned char *stackBottom(RulixChartState *cs) {
-    return rxStackBottom(cs);
-}
-
-void moveTop(RulixChartState *cs, unsigned char *record) {
-    rxMoveStackTop(cs, record);
-}
-
-}  // namespace
-
 int32_t rulixStackRecordLength(Rulix_This_Struct *self, const void *record) {
     return rxStackRecordLength(self->chart, static_cast<const unsigned char *>(record));
 }
@@ -363,9 +351,7 @@ void *peekRulixStackNext(Rulix_This_Struct *self) {
 }
 
 void freeRulixStackTo(Rulix_This_Struct *self, void *record) {
-    RulixChartState *cs = self->chart;
-    if (!cs->stack_seg || !record) return;
-    moveTop(cs, static_cast<unsigned char *>(record));
+    rxFreeStackTo(self->chart, record);
 }
 
 void *popRulixStackFrame(Rulix_This_Struct *self, void *record) {
@@ -380,7 +366,7 @@ void clearRulixStackBack(Rulix_This_Struct *self) {
 int emptyRulixStack(Rulix_This_Struct *self) {
     RulixChartState *cs = self->chart;
     if (!cs->stack_seg) return 0;
-    unsigned char *bottom = stackBottom(cs);
+    unsigned char *bottom = rxStackBottom(cs);
     unsigned char *frame = self->ccode ? self->ccode->current_frame : nullptr;
     if (!frame || frame == bottom) return 1;
     return frame + rulixStackRecordLength(self, frame) == bottom;

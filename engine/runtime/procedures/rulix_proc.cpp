@@ -112,7 +112,7 @@ int vretproc(Rulix_This_Struct *self, int code) {
     unsigned char *below = reinterpret_cast<unsigned char *>(rec) + cs->rec_frame;
     bool outermost = *below == RSK_BOTTOM;
 
-    freeRulixStackTo(self, rec);
+    rxFreeStackTo(cs, rec);
     self->fence_index = rec->fence_index;
     self->fence_list = rec->fence_list;
     self->pass_flags = rec->pass_flags;
@@ -123,7 +123,7 @@ int vretproc(Rulix_This_Struct *self, int code) {
     cc->stmt_label = f->stmt_label;
     cc->backtrackable = f->backtrackable;
     cc->current_frame = static_cast<unsigned char *>(f->prev_frame);
-    freeRulixStackTo(self, f->stack_top);
+    rxFreeStackTo(cs, f->stack_top);
     cs->vbot = f->bottom;
     cc->fence_count = f->fence_count;
     cc->scan = f->scan;

@@ -459,6 +459,11 @@ inline void rxMoveStackTop(RulixChartState *cs, unsigned char *record) {
     cs->stack_free = static_cast<int32_t>(cs->stack_size + (record - cs->stack_seg->end));
 }
 
+// freeRulixStackTo in line (procedure return).
+inline void rxFreeStackTo(RulixChartState *cs, void *record) {
+    if (cs->stack_seg && record) rxMoveStackTop(cs, static_cast<unsigned char *>(record));
+}
+
 // clearRulixStackBack in line (every test statement starts with it): back
 // to the bottom marker, or to the current frame's record when the marker
 // is the stack's own bottom (the stack's bottom outside any procedure).
