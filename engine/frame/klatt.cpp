@@ -9,6 +9,10 @@
 #include <new>
 #include <utility>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 const char *const klattIdentity = "\r\nKlattID version 4.0 \r\n";
 
 namespace {
@@ -521,19 +525,80 @@ int errorKlattIgnore(void *, const char *, const char *) {
     return 0;
 }
 
+namespace {
+
+// The host keeps only the low 16 bits: clip rather than wrap.
+inline int32_t clip16(int32_t v) {
+    return v > 32767 ? 32767 : (v < -32768 ? -32768 : v);
+}
+
+#if defined(__SSE2__)
+// Four lanes of clip16 (SSE2 has no 32-bit minimum or maximum).
+inline __m128i clip16x4(__m128i v) {
+    const __m128i hi = _mm_set1_epi32(32767), lo = _mm_set1_epi32(-32768);
+    __m128i over = _mm_cmpgt_epi32(v, hi), under = _mm_cmplt_epi32(v, lo);
+    v = _mm_or_si128(_mm_and_si128(over, hi), _mm_andnot_si128(over, v));
+    return _mm_or_si128(_mm_and_si128(under, lo), _mm_andnot_si128(under, v));
+}
+
+// All four lanes inside the range where truncInt is a plain truncation
+// (false for NaN).
+inline bool plainTrunc(__m128 x) {
+    const __m128 lo = _mm_set1_ps(-2147483648.0f), hi = _mm_set1_ps(2147483648.0f);
+    return _mm_movemask_ps(_mm_and_ps(_mm_cmpgt_ps(x, lo), _mm_cmplt_ps(x, hi))) == 0xF;
+}
+#endif
+
+// The block's samples from the work buffer (truncInt of each) and the
+// peak of their magnitudes. Four at a time where every lane truncates
+// plainly, the rest as truncInt: the same values either way.
+void takeSamples(const float *w, int32_t *out, int m, int32_t &peak) {
+    int i = 0;
+#if defined(__SSE2__)
+    __m128i top = _mm_set1_epi32(peak);
+    for (; i + 4 <= m; i += 4) {
+        __m128 x = _mm_loadu_ps(w + i);
+        if (!plainTrunc(x)) break;
+        __m128i v = _mm_cvttps_epi32(x);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), v);
+        __m128i sign = _mm_srai_epi32(v, 31);
+        __m128i a = _mm_sub_epi32(_mm_xor_si128(v, sign), sign);
+        __m128i more = _mm_cmpgt_epi32(a, top);
+        top = _mm_or_si128(_mm_and_si128(more, a), _mm_andnot_si128(more, top));
+    }
+    int32_t lanes[4];
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(lanes), top);
+    for (int32_t a : lanes)
+        if (a > peak) peak = a;
+#endif
+    for (; i < m; ++i) {
+        int32_t v = truncInt(w[i]);
+        out[i] = v;
+        int32_t a = v < 0 ? -v : v;
+        if (a > peak) peak = a;
+    }
+}
+
+}  // namespace
+
 void output_speech(KlattHandle *h, int count) {
     if (!h->outputOption) return;
     int32_t *s = h->outBuf;
-    if (h->volume != 1.0f) {
-        for (int i = 0; i < count; ++i) s[i] = truncInt(h->volume * (float)s[i]);
+    const float volume = h->volume;
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 k = _mm_set1_ps(volume);
+    for (; i + 4 <= count; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i));
+        if (volume != 1.0f) {
+            __m128 x = _mm_mul_ps(k, _mm_cvtepi32_ps(v));
+            if (!plainTrunc(x)) break;
+            v = _mm_cvttps_epi32(x);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(s + i), clip16x4(v));
     }
-    // The host keeps only the low 16 bits: clip rather than wrap.
-    for (int i = 0; i < count; ++i) {
-        if (s[i] > 32767)
-            s[i] = 32767;
-        else if (s[i] < -32768)
-            s[i] = -32768;
-    }
+#endif
+    for (; i < count; ++i) s[i] = clip16(volume != 1.0f ? truncInt(volume * (float)s[i]) : s[i]);
     if (h->cp.outputMode == 2 && h->cp.outputCallback) {
         KlattSamplesStruct ks{count, s};
         h->cp.outputCallback(h->owner, &ks);
@@ -543,11 +608,31 @@ void output_speech(KlattHandle *h, int count) {
 void clr_vector(float *v, int count) {
     for (int i = 0; i < count; ++i) v[i] = 0.0f;
 }
+// dst += k * src, sample by sample; four at a time where SSE2 is there
+// (the same product and sum in each lane).
 void mul1_vector(const int16_t *src, float k, float *dst, int count) {
-    for (int i = 0; i < count; ++i) dst[i] += k * (float)src[i];
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 kk = _mm_set1_ps(k);
+    for (; i + 4 <= count; i += 4) {
+        __m128i s16 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + i));
+        __m128i s32 = _mm_srai_epi32(_mm_unpacklo_epi16(s16, s16), 16);
+        __m128 d = _mm_loadu_ps(dst + i);
+        _mm_storeu_ps(dst + i, _mm_add_ps(d, _mm_mul_ps(kk, _mm_cvtepi32_ps(s32))));
+    }
+#endif
+    for (; i < count; ++i) dst[i] += k * (float)src[i];
 }
 void mulf_vector(const float *src, float k, float *dst, int count) {
-    for (int i = 0; i < count; ++i) dst[i] += k * src[i];
+    int i = 0;
+#if defined(__SSE2__)
+    const __m128 kk = _mm_set1_ps(k);
+    for (; i + 4 <= count; i += 4) {
+        __m128 d = _mm_loadu_ps(dst + i);
+        _mm_storeu_ps(dst + i, _mm_add_ps(d, _mm_mul_ps(kk, _mm_loadu_ps(src + i))));
+    }
+#endif
+    for (; i < count; ++i) dst[i] += k * src[i];
 }
 
 void pole_filter(filter_parms *f, float *buf, int count) {
@@ -913,12 +998,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
                     }
                 }
             }
-            for (int i = 0; i < m; ++i) {
-                int32_t v = truncInt(w[i]);
-                h->outBuf[i] = v;
-                int32_t a = v < 0 ? -v : v;
-                if (a > h->peak) h->peak = a;
-            }
+            takeSamples(w, h->outBuf, m, h->peak);
         }
         output_speech(h, m);
         remaining -= m;

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -192,6 +194,38 @@ TEST_F(Klatt, VolumeTruncatesTowardZeroAndOptionZeroKeepsSamples) {
     EXPECT_EQ(h->outBuf[0], -3);
 }
 
+// Every sample of a block goes out as the volume's product truncated, NaN
+// 0, then clipped to 16 bits, wherever it sits in the block and whatever
+// its neighbours are (whole groups of samples are taken at once).
+TEST_F(Klatt, VolumeAndClippingHoldForEverySampleOfABlock) {
+    const int32_t in[] = {-3,    7,     40000, -40000, INT32_MAX, INT32_MIN, 12345,
+                          -1,    0,     32767, -32768, 32768,     -32769};
+    const float volumes[] = {1.0f, 0.5f, -0.7f, 3e5f, NAN, INFINITY};
+    auto expected = [](int32_t v, float volume) -> int32_t {
+        if (volume == 1.0f) return std::clamp(v, -32768, 32767);
+        float x = volume * (float)v;
+        if (std::isnan(x)) return 0;
+        if (x >= 32767.0f) return 32767;
+        if (x <= -32768.0f) return -32768;
+        return (int32_t)x;
+    };
+    const int n = (int)(sizeof in / sizeof in[0]);
+    for (float volume : volumes) {
+        // Each value at each place of a group.
+        for (int shift = 0; shift < 4; ++shift) {
+            setUp(8000);
+            cap.samples.clear();
+            for (int i = 0; i < n; ++i) h->outBuf[i] = in[(i + shift) % n];
+            klattSetVolumeMultiplier(h, volume);
+            output_speech(h, n);
+            ASSERT_EQ(cap.samples.size(), (size_t)n);
+            for (int i = 0; i < n; ++i)
+                EXPECT_EQ(cap.samples[i], expected(in[(i + shift) % n], volume))
+                    << "volume " << volume << " value " << in[(i + shift) % n];
+        }
+    }
+}
+
 TEST_F(Klatt, LoudOutputIsClippedAndMaxReportsThePeak) {
     setUp(11025, 5, 0, 0, 30);  // +30 dB overall
     run(vowel(70), 20);
@@ -348,6 +382,31 @@ TEST_F(Klatt, FricationRingsOutOverRemainingTime) {
     cap.samples.clear();
     run(frame(), 10);
     for (size_t i = 250; i < cap.samples.size(); ++i) ASSERT_EQ(cap.samples[i], 0) << i;
+}
+
+// The mixing helpers add k * src to every sample of dst, the groups of
+// four and the tail alike, for every length of a short block.
+TEST(KlattVectors, MixingAddsTheProductToEverySample) {
+    const int16_t ints[] = {-32768, 32767, -1, 0, 1, 12345, -23456, 7, 99};
+    const float floats[] = {-1e30f, 3.5f, -0.25f, 0.0f, 1e-30f, 7.75f, -2.5f, 1e6f, 0.1f};
+    for (float k : {1.0f, -0.3f, 1e-3f}) {
+        for (int count = 0; count <= 9; ++count) {
+            float a[9], b[9], wantA[9], wantB[9];
+            for (int i = 0; i < 9; ++i) {
+                a[i] = b[i] = wantA[i] = wantB[i] = 0.5f * (float)i - 1.0f;
+                if (i < count) {
+                    wantA[i] += k * (float)ints[i];
+                    wantB[i] += k * floats[i];
+                }
+            }
+            mul1_vector(ints, k, a, count);
+            mulf_vector(floats, k, b, count);
+            for (int i = 0; i < 9; ++i) {
+                EXPECT_EQ(a[i], wantA[i]) << "count " << count << " sample " << i;
+                EXPECT_EQ(b[i], wantB[i]) << "count " << count << " sample " << i;
+            }
+        }
+    }
 }
 
 TEST(KlattNoise, LinearCongruentialLow16Bits) {

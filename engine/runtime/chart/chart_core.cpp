@@ -1,5 +1,6 @@
 // Chart primitives, initialisation and the core operations: order test,
 // insertion, deletion with its non-sequential repair, merging and scans.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +52,55 @@ void moveNamesOff(Rulix_This_Struct *self, Keep keep, RObj to) {
     if (self->ccode && self->ccode->scan.sync && !keep(self->ccode->scan.sync))
         self->ccode->scan.sync = to;
 }
+
+// The names of the syncs one deletion frees, each sync with the sync that
+// takes them over, moved in one pass over the names for a batch of syncs
+// rather than in a pass per sync (a deletion of a sentence frees hundreds).
+// The same as moveNamesOff sync by sync: no sync that takes names over is
+// freed by the same deletion, so no name moves twice. Whatever is pending
+// moves when the batch goes out of scope, a rule error included.
+class NameMoves {
+public:
+    explicit NameMoves(Rulix_This_Struct *self) : m_self(self) {}
+    NameMoves(const NameMoves &) = delete;
+    NameMoves &operator=(const NameMoves &) = delete;
+    ~NameMoves() { flush(); }
+    void add(RObj freed, RObj to) {
+        m_moves[m_count++] = {freed, to};
+        if (m_count == kBatch) flush();
+    }
+
+private:
+    struct Move {
+        RObj freed, to;
+    };
+    static constexpr int kBatch = 64;
+
+    void flush() {
+        if (m_count == 0) return;
+        Move *end = m_moves + m_count;
+        std::sort(m_moves, end, [](const Move &a, const Move &b) { return a.freed < b.freed; });
+        auto moved = [&](RObj x) -> RObj {
+            const Move *m = std::lower_bound(m_moves, end, x,
+                                             [](const Move &a, RObj b) { return a.freed < b; });
+            return m != end && m->freed == x ? m->to : nullptr;
+        };
+        // A null name is never among the freed syncs.
+        rulixForEachPointerVar(m_self, [&](VarStruct *v) {
+            if (RObj to = moved(rxPtr(v->value.p))) v->value.p = rxAddr(to);
+        });
+        if (RObj to = moved(m_self->lpta.sync)) m_self->lpta.sync = to;
+        if (RObj to = moved(m_self->rpta.sync)) m_self->rpta.sync = to;
+        if (m_self->ccode) {
+            if (RObj to = moved(m_self->ccode->scan.sync)) m_self->ccode->scan.sync = to;
+        }
+        m_count = 0;
+    }
+
+    Rulix_This_Struct *m_self;
+    Move m_moves[kBatch];
+    int m_count = 0;
+};
 
 }  // namespace
 
@@ -791,6 +841,7 @@ int deleteWalk(Rulix_This_Struct *self, int s, RObj f, RObj l) {
     RObj haven = anchor && !rxIsSync(anchor) ? rxLeftOf(self, anchor, s) : anchor;
     if (!haven) haven = CS(self)->left_boundary;
     RObj o = f, follower = nullptr;
+    NameMoves moves(self);
     while (true) {
         follower = rxRightOf(self, o, s);
         bool last = o == l;
@@ -800,8 +851,7 @@ int deleteWalk(Rulix_This_Struct *self, int s, RObj f, RObj l) {
             o[W_RIGHT(self, s)] &= 3;
             if (memberCount(self, o) == 0) {
                 if (self->ccode->nonseq_mode) DELSPINE(self, o);
-                moveNamesOff(
-                    self, [&](RObj x) { return x != o; }, haven);
+                moves.add(o, haven);
                 cacheDeletedRulixObject(self, o);
             } else {
                 haven = o;

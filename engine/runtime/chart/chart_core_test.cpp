@@ -437,4 +437,41 @@ TEST(Chart, FreedSyncsLeaveNoNames) {
     rx->n_pointer_vars = 0;
 }
 
+// A deletion over hundreds of syncs: the names of each freed sync move to
+// the nearest sync left of it that stays (one in another stream too) or to
+// the left boundary, however many syncs the deletion frees before it.
+TEST(Chart, LongDeletionMovesEveryNameToTheSyncThatStaysLeftOfIt) {
+    TestChart c;
+    Rulix_This_Struct *rx = c.rx;
+    std::vector<int> names(300, 1);
+    std::vector<RObj> ph = c.fill(stm::phone, names);  // L, 299 syncs, R
+    std::vector<VarStruct> vars(ph.size(), VarStruct{VK_POINTER, 0, {}});
+    std::vector<VarStruct *> globals;
+    std::vector<RObj> expected(ph.size());
+    RObj stays = c.L();
+    for (size_t i = 0; i < ph.size(); i++) {
+        // Syncs 100 and 230 are words too: they stay.
+        if (i == 100 || i == 230) {
+            ASSERT_EQ(vdef_proj(rx, ph[i], stm::word), 1);
+            stays = ph[i];
+        }
+        vars[i].value.p = rxAddr(ph[i]);
+        globals.push_back(&vars[i]);
+        expected[i] = i == 0 || i + 1 == ph.size() ? ph[i] : stays;
+    }
+    rx->pointer_vars = globals.data();
+    rx->n_pointer_vars = static_cast<int32_t>(globals.size());
+    rx->lpta = c.plain(ph[299]);
+    rx->rpta = c.plain(ph[150]);
+
+    vdel_2pt(rx, stm::phone, c.L(), c.R());
+    for (size_t i = 0; i < ph.size(); i++)
+        EXPECT_EQ(rxPtr(vars[i].value.p), expected[i]) << "sync " << i;
+    EXPECT_EQ(rx->lpta.sync, ph[230]);
+    EXPECT_EQ(rx->rpta.sync, ph[100]);
+    EXPECT_EQ(c.check(), "ok");
+    rx->pointer_vars = nullptr;
+    rx->n_pointer_vars = 0;
+}
+
 }  // namespace

@@ -301,20 +301,6 @@ int64_t rulixHeapSystemFrees(Rulix_This_Struct *self) {
 
 // ---- run-time stack ----------------------------------------------------
 
-namespace {
-
-unsigned char *stackBottom(RulixChartState *cs) {
-    return cs->stack_seg->end - startUsed(cs->stack_seg) - cs->rec_boa;
-}
-
-// The stack's top at record (a stack with a segment).
-void moveTop(RulixChartState *cs, unsigned char *record) {
-    cs->stack_top = record;
-    cs->stack_free = static_cast<int32_t>(cs->stack_size + (record - cs->stack_seg->end));
-}
-
-}  // namespace
-
 int32_t rulixStackRecordLength(Rulix_This_Struct *self, const void *record) {
     return rxStackRecordLength(self->chart, static_cast<const unsigned char *>(record));
 }
@@ -365,9 +351,7 @@ void *peekRulixStackNext(Rulix_This_Struct *self) {
 }
 
 void freeRulixStackTo(Rulix_This_Struct *self, void *record) {
-    RulixChartState *cs = self->chart;
-    if (!cs->stack_seg || !record) return;
-    moveTop(cs, static_cast<unsigned char *>(record));
+    rxFreeStackTo(self->chart, record);
 }
 
 void *popRulixStackFrame(Rulix_This_Struct *self, void *record) {
@@ -376,21 +360,13 @@ void *popRulixStackFrame(Rulix_This_Struct *self, void *record) {
 }
 
 void clearRulixStackBack(Rulix_This_Struct *self) {
-    RulixChartState *cs = self->chart;
-    if (!cs->stack_seg) return;
-    unsigned char *bottom = stackBottom(cs);
-    if (cs->vbot && cs->vbot != bottom) {
-        moveTop(cs, cs->vbot);
-    } else {
-        unsigned char *frame = self->ccode ? self->ccode->current_frame : nullptr;
-        moveTop(cs, frame ? frame : bottom);
-    }
+    rxClearStackBack(self);
 }
 
 int emptyRulixStack(Rulix_This_Struct *self) {
     RulixChartState *cs = self->chart;
     if (!cs->stack_seg) return 0;
-    unsigned char *bottom = stackBottom(cs);
+    unsigned char *bottom = rxStackBottom(cs);
     unsigned char *frame = self->ccode ? self->ccode->current_frame : nullptr;
     if (!frame || frame == bottom) return 1;
     return frame + rulixStackRecordLength(self, frame) == bottom;

@@ -19,10 +19,6 @@ void catchRulixError(Rulix_This_Struct *self) {
     if (self && self->ccode) self->ccode->rule_error.store(0);
 }
 
-int rulixErrorThrown(const Rulix_This_Struct *self) {
-    return self && self->ccode ? self->ccode->rule_error.load() : 0;
-}
-
 int init_new(Rulix_This_Struct *self) {
     if (!self) return 0;
     self->init = new (std::nothrow) RulixInitState();
@@ -145,24 +141,3 @@ void rulixChartInstanceDelete(Rulix_This_Struct *self) {
     delete self;
 }
 
-int rulixPtrStackEnter(Rulix_This_Struct *self) {
-    RulixCcodeState *cc = self->ccode;
-    if (cc->ptr_count >= RULIX_PTR_STACK_SIZE) return 1;
-    cc->ptr_stack[cc->ptr_count++] = cc->active_record;
-    cc->active_record = cc->ptr_count;
-    return 0;
-}
-
-int rulixPtrStackPush(Rulix_This_Struct *self, VarStruct *local) {
-    RulixCcodeState *cc = self->ccode;
-    if (cc->ptr_count >= RULIX_PTR_STACK_SIZE) return 1;
-    cc->ptr_stack[cc->ptr_count++] = reinterpret_cast<intptr_t>(local);
-    return 0;
-}
-
-void rulixPtrStackLeave(Rulix_This_Struct *self) {
-    RulixCcodeState *cc = self->ccode;
-    if (cc->active_record <= 0) return;
-    cc->ptr_count = cc->active_record - 1;
-    cc->active_record = static_cast<int32_t>(cc->ptr_stack[cc->ptr_count]);
-}

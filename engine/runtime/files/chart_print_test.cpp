@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -373,4 +374,32 @@ TEST(ChartImage, SequentialModeRoundTrip) {
     EXPECT_EQ(vrsrulix2(nonseq.rx, path.c_str()), 0);
     std::remove(path.c_str());
     rmdir(dir.c_str());
+}
+
+// Every value name of a symbol stream's key reads as the first value that
+// has it; names no value has, and names longer than the text given, do not.
+TEST(ChartText, KeyNamesReadAsTheirFirstValue) {
+    int checked = 0;
+    for (int s = 0; s < stm::kCount; s++) {
+        const FieldDescStruct &key = vstmtbl[s].fields[0];
+        if ((key.kind != VK_SYM8 && key.kind != VK_SYM16) || !key.values) continue;
+        for (int i = 0; i < key.nvalues; i++) {
+            const char *name = key.values[i];
+            if (!name) continue;
+            int first = i;
+            for (int j = 0; j < i; j++)
+                if (key.values[j] && std::string(key.values[j]) == name) first = j;
+            unsigned char out[8];
+            ASSERT_EQ(rulixNameToKey(s, name, (int)std::strlen(name), out), 1) << name;
+            int got = key.kind == VK_SYM8 ? out[0] : out[0] | out[1] << 8;
+            EXPECT_EQ(got, first) << "stream " << s << " name " << name;
+            checked++;
+        }
+        unsigned char out[8];
+        EXPECT_EQ(rulixNameToKey(s, "no such value name", 18, out), 0);
+        if (key.nvalues > 0 && key.values[0] && key.values[0][0]) {
+            EXPECT_EQ(rulixNameToKey(s, key.values[0], 0, out), 0);
+        }
+    }
+    EXPECT_GT(checked, 100);
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -238,6 +239,46 @@ int chk_ftok(const char *text) {
     return digits > 0 ? 1 : 0;
 }
 
+namespace {
+
+// The value names of every symbol stream's key, sorted once for the whole
+// process (the schema is constant): the index of the first value of each
+// name, looked up by binary search rather than by comparing every name.
+class KeyNames {
+public:
+    KeyNames() {
+        for (int s = 0; s < stm::kCount; s++) {
+            const FieldDescStruct &key = vstmtbl[s].fields[0];
+            if ((key.kind != VK_SYM8 && key.kind != VK_SYM16) || !key.values) continue;
+            std::vector<int> &v = m_sorted[s];
+            for (int i = 0; i < key.nvalues; i++)
+                if (key.values[i]) v.push_back(i);
+            std::stable_sort(v.begin(), v.end(), [&](int a, int b) {
+                return std::strcmp(key.values[a], key.values[b]) < 0;
+            });
+        }
+    }
+    // The first index whose name is name, -1 when none.
+    int find(int s, const char *name) const {
+        const char *const *values = vstmtbl[s].fields[0].values;
+        const std::vector<int> &v = m_sorted[s];
+        auto at = std::lower_bound(v.begin(), v.end(), name, [&](int i, const char *n) {
+            return std::strcmp(values[i], n) < 0;
+        });
+        return at != v.end() && std::strcmp(values[*at], name) == 0 ? *at : -1;
+    }
+
+private:
+    std::vector<int> m_sorted[stm::kCount];
+};
+
+const KeyNames &keyNames() {
+    static const KeyNames names;
+    return names;
+}
+
+}  // namespace
+
 int rulixNameToKey(int s, const char *name, int len, unsigned char *out) {
     std::memset(out, 0, 8);
     const FieldDescStruct &key = vstmtbl[s].fields[0];
@@ -267,20 +308,18 @@ int rulixNameToKey(int s, const char *name, int len, unsigned char *out) {
         return 1;
     }
     case VK_SYM8:
-    case VK_SYM16:
-        if (!plain) return 0;
-        for (int i = 0; i < key.nvalues; i++) {
-            if (key.values && key.values[i] && std::strcmp(key.values[i], name) == 0) {
-                if (key.kind == VK_SYM8)
-                    out[0] = static_cast<uint8_t>(i);
-                else {
-                    uint16_t v = static_cast<uint16_t>(i);
-                    std::memcpy(out, &v, 2);
-                }
-                return 1;
-            }
+    case VK_SYM16: {
+        if (!plain || !key.values) return 0;
+        int i = keyNames().find(s, name);
+        if (i < 0) return 0;
+        if (key.kind == VK_SYM8) {
+            out[0] = static_cast<uint8_t>(i);
+        } else {
+            uint16_t v = static_cast<uint16_t>(i);
+            std::memcpy(out, &v, 2);
         }
-        return 0;
+        return 1;
+    }
     }
     return 0;
 }

@@ -211,24 +211,31 @@ namespace detail {
 // The run time's if-tests compare the value pushed last (the constant) with
 // the one pushed first (v): v > c is "c < v".
 int compareToConstant(Self *self, VarStruct *v, int32_t c, Rel rel) {
-    npush_v(self, v);
-    if (v && v->kind == VK_DOUBLE)
-        npush_f(self, static_cast<double>(c));
-    else
+    if (v && (v->kind == VK_SHORT || v->kind == VK_LONG || v->kind == VK_DOUBLE)) {
+        // A plain number: the comparison the value stack would make (the
+        // constant first, as a double against a double), without it.
+        auto order = [](auto a, auto b) -> int8_t { return a < b ? -1 : (a > b ? 1 : 0); };
+        self->ccode->comparison =
+            v->kind == VK_DOUBLE ? order(static_cast<double>(c), v->value.d)
+                                 : order(c, v->kind == VK_SHORT ? int32_t(v->sval) : v->value.l);
+    } else {
+        npush_v(self, v);
         npush_lng(self, c);
+        ncompare(self);
+    }
     switch (rel) {
     case Rel::eq:
-        return if_testeq(self);
+        return testeq(self);
     case Rel::ne:
-        return if_testneq(self);
+        return testneq(self);
     case Rel::gt:
-        return if_testlt(self);
+        return testlt(self);
     case Rel::ge:
-        return if_testle(self);
+        return testle(self);
     case Rel::lt:
-        return if_testgt(self);
+        return testgt(self);
     default:
-        return if_testge(self);
+        return testge(self);
     }
 }
 

@@ -112,7 +112,7 @@ int vretproc(Rulix_This_Struct *self, int code) {
     unsigned char *below = reinterpret_cast<unsigned char *>(rec) + cs->rec_frame;
     bool outermost = *below == RSK_BOTTOM;
 
-    freeRulixStackTo(self, rec);
+    rxFreeStackTo(cs, rec);
     self->fence_index = rec->fence_index;
     self->fence_list = rec->fence_list;
     self->pass_flags = rec->pass_flags;
@@ -123,7 +123,7 @@ int vretproc(Rulix_This_Struct *self, int code) {
     cc->stmt_label = f->stmt_label;
     cc->backtrackable = f->backtrackable;
     cc->current_frame = static_cast<unsigned char *>(f->prev_frame);
-    freeRulixStackTo(self, f->stack_top);
+    rxFreeStackTo(cs, f->stack_top);
     cs->vbot = f->bottom;
     cc->fence_count = f->fence_count;
     cc->scan = f->scan;
@@ -170,19 +170,6 @@ void rulixClearBack(Rulix_This_Struct *self) {
     clearRulixStackBack(self);
 }
 
-void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark) {
-    RulixChartState *cs = CS(self);
-    if (!mark || mark < cs->stack_top) return;
-    // Nothing is replayed, but a bottom marker set above the mark goes back
-    // to the one it covered.
-    for (unsigned char *rec = cs->stack_top; rec < mark; rec += rxStackRecordLength(cs, rec)) {
-        if (*rec == RSK_BOTTOM || *rec == RSK_FRAME) break;
-        if (*rec == RSK_BOTTOM_RESTORE && cs->vbot == rec)
-            cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
-    }
-    freeRulixStackTo(self, mark);
-}
-
 void rulixUnwindTo(Rulix_This_Struct *self, unsigned char *mark) {
     RulixChartState *cs = CS(self);
     while (cs->stack_top && cs->stack_top < mark && *cs->stack_top != RSK_BOTTOM &&
@@ -190,16 +177,6 @@ void rulixUnwindTo(Rulix_This_Struct *self, unsigned char *mark) {
         replayTop(self);
 }
 
-unsigned char *rulixStackTop(Rulix_This_Struct *self) {
-    return CS(self)->stack_top;
-}
-
-void starttest(Rulix_This_Struct *self, int32_t label) {
-    self->ccode->stmt_label = label;
-    rulixClearBack(self);
-    pushChoice(self, RSK_CHOICE, label);
-    self->ccode->backtrackable = 1;
-}
 void starttest_l(Rulix_This_Struct *self, int32_t label) {
     starttest(self, label);
 }
@@ -235,34 +212,6 @@ void bspush_nboa(Rulix_This_Struct *self) {
 void bspush_ca_boa(Rulix_This_Struct *self, int32_t label) {
     bspush_boa(self);
     pushChoice(self, RSK_CHOICE, label);
-}
-
-void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
-    RulixChartState *cs = CS(self);
-    const int32_t size = cs->rec_boa + cs->rec_choice + cs->rec_scan;
-    if (!cs->stack_seg || size > cs->stack_free) {
-        // One at a time: an overflow leaves what fitted, as always.
-        bspush_boa(self);
-        bspush_ca_scan(self, label);
-        return;
-    }
-    // Every alternative pushes these three: one push of the same records,
-    // laid out as the three pushes lay them (the scan restore on top).
-    unsigned char *top = static_cast<unsigned char *>(rxPushStack(self, size));
-    auto *scan = reinterpret_cast<RulixScanRec *>(top);
-    auto *choice = reinterpret_cast<RulixChoiceRec *>(top + cs->rec_scan);
-    auto *boa = reinterpret_cast<RulixBoaRec *>(top + cs->rec_scan + cs->rec_choice);
-    boa->kind = RSK_BOA;
-    choice->kind = RSK_CHOICE;
-    choice->label = label;
-    scan->kind = RSK_SCAN;
-    scan->scan = self->ccode->scan;
-}
-
-void bspop_boa(Rulix_This_Struct *self) {
-    // Never pops the frame boundary or the stack bottom.
-    unsigned char *top = CS(self)->stack_top;
-    if (top && *top != RSK_FRAME) rxPopStackTop(self);
 }
 
 void bspush_vbot(Rulix_This_Struct *self) {
@@ -306,8 +255,22 @@ int vback(Rulix_This_Struct *self, int skip) {
             if (skip == 0) return label;
             break;
         }
+        // The two restores every failing alternative meets, replayed and
+        // popped here at once (replayTop's work without its second look
+        // at the record's kind).
         case RSK_SCAN:
-        case RSK_VARIABLE:
+            self->ccode->scan = reinterpret_cast<RulixScanRec *>(rec)->scan;
+            cs->stack_top += cs->rec_scan;
+            cs->stack_free += cs->rec_scan;
+            break;
+        case RSK_VARIABLE: {
+            RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
+            if (v->address && v->length > 0) std::memcpy(v->address, rec + cs->rec_varhdr, v->length);
+            const int32_t len = cs->rec_varhdr + rxRound8(v->length);
+            cs->stack_top += len;
+            cs->stack_free += len;
+            break;
+        }
         case RSK_BOTTOM_RESTORE:
             replayTop(self);
             break;

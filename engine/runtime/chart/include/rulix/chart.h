@@ -447,6 +447,38 @@ inline void *rxPopStackTop(Rulix_This_Struct *self) {
     return rec;
 }
 
+// The stack's bottom record, and its top moved to a record (a stack with a
+// segment).
+inline unsigned char *rxStackBottom(const RulixChartState *cs) {
+    const RulixSegment *seg = cs->stack_seg;
+    return seg->end - static_cast<int32_t>(reinterpret_cast<uintptr_t>(seg->end) % 8) -
+           cs->rec_boa;
+}
+inline void rxMoveStackTop(RulixChartState *cs, unsigned char *record) {
+    cs->stack_top = record;
+    cs->stack_free = static_cast<int32_t>(cs->stack_size + (record - cs->stack_seg->end));
+}
+
+// freeRulixStackTo in line (procedure return).
+inline void rxFreeStackTo(RulixChartState *cs, void *record) {
+    if (cs->stack_seg && record) rxMoveStackTop(cs, static_cast<unsigned char *>(record));
+}
+
+// clearRulixStackBack in line (every test statement starts with it): back
+// to the bottom marker, or to the current frame's record when the marker
+// is the stack's own bottom (the stack's bottom outside any procedure).
+inline void rxClearStackBack(Rulix_This_Struct *self) {
+    RulixChartState *cs = self->chart;
+    if (!cs->stack_seg) return;
+    unsigned char *bottom = rxStackBottom(cs);
+    if (cs->vbot && cs->vbot != bottom) {
+        rxMoveStackTop(cs, cs->vbot);
+    } else {
+        unsigned char *frame = self->ccode ? self->ccode->current_frame : nullptr;
+        rxMoveStackTop(cs, frame ? frame : bottom);
+    }
+}
+
 // A token variable's field area: after its value word come two link words,
 // then the stream's field area.
 inline unsigned char *rxTokenVarArea(VarStruct *v) {

@@ -45,7 +45,7 @@ private:
 // The flag alone, for requests from another thread (flush, abort).
 void throwRulixErrorNow(Rulix_This_Struct *self);
 void catchRulixError(Rulix_This_Struct *self);
-int rulixErrorThrown(const Rulix_This_Struct *self);
+inline int rulixErrorThrown(const Rulix_This_Struct *self);
 
 // Undefined values of the rule system.
 constexpr int16_t RULIX_UNDEF_SHORT = -32767;
@@ -240,9 +240,26 @@ void rulixChartInstanceDelete(Rulix_This_Struct *self);
 
 // Registered local pointer variables (procedure entry, a local, return).
 // Enter and push answer 0, or 1 when the 999 entries are used up.
-int rulixPtrStackEnter(Rulix_This_Struct *self);
-int rulixPtrStackPush(Rulix_This_Struct *self, VarStruct *local);
-void rulixPtrStackLeave(Rulix_This_Struct *self);
+// In line: every procedure entry, pointer local and return runs them.
+inline int rulixPtrStackEnter(Rulix_This_Struct *self) {
+    RulixCcodeState *cc = self->ccode;
+    if (cc->ptr_count >= RULIX_PTR_STACK_SIZE) return 1;
+    cc->ptr_stack[cc->ptr_count++] = cc->active_record;
+    cc->active_record = cc->ptr_count;
+    return 0;
+}
+inline int rulixPtrStackPush(Rulix_This_Struct *self, VarStruct *local) {
+    RulixCcodeState *cc = self->ccode;
+    if (cc->ptr_count >= RULIX_PTR_STACK_SIZE) return 1;
+    cc->ptr_stack[cc->ptr_count++] = reinterpret_cast<intptr_t>(local);
+    return 0;
+}
+inline void rulixPtrStackLeave(Rulix_This_Struct *self) {
+    RulixCcodeState *cc = self->ccode;
+    if (cc->active_record <= 0) return;
+    cc->ptr_count = cc->active_record - 1;
+    cc->active_record = static_cast<int32_t>(cc->ptr_stack[cc->ptr_count]);
+}
 // Calls fn on every registered local and every global pointer variable.
 template <class Fn>
 void rulixForEachPointerVar(Rulix_This_Struct *self, Fn fn) {
@@ -260,6 +277,11 @@ void rulixForEachPointerVar(Rulix_This_Struct *self, Fn fn) {
         act = static_cast<int32_t>(cc->ptr_stack[top]);
         if (act < 0 || act > top) break;
     }
+}
+
+// In line: backtracking asks it at every step.
+inline int rulixErrorThrown(const Rulix_This_Struct *self) {
+    return self && self->ccode ? self->ccode->rule_error.load() : 0;
 }
 
 #endif

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include <rulix/chart.h>
 #include <rulix/rulix.h>
 #include <rulix/rulix_heap.h>
 
@@ -54,7 +55,17 @@ void fail(Rulix_This_Struct *self);
 
 // ---- statements and backtracking -------------------------------------
 
-void starttest(Rulix_This_Struct *self, int32_t label);
+// Opens a test statement: the stack cleared back, a choice point at label,
+// assignments saved from here on. In line, as the stack top and the cut
+// below: every statement of a rule procedure runs them.
+inline void starttest(Rulix_This_Struct *self, int32_t label) {
+    self->ccode->stmt_label = label;
+    rxClearStackBack(self);
+    auto *r = static_cast<RulixChoiceRec *>(rxPushStack(self, self->chart->rec_choice));
+    r->kind = RSK_CHOICE;
+    r->label = label;
+    self->ccode->backtrackable = 1;
+}
 void starttest_l(Rulix_This_Struct *self, int32_t label);
 void starttest_e(Rulix_This_Struct *self, int32_t label);
 void bsclear(Rulix_This_Struct *self);
@@ -64,8 +75,32 @@ void bspush_ca_scan(Rulix_This_Struct *self, int32_t label);
 void bspush_boa(Rulix_This_Struct *self);
 void bspush_nboa(Rulix_This_Struct *self);
 void bspush_ca_boa(Rulix_This_Struct *self, int32_t label);
-void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label);
-void bspop_boa(Rulix_This_Struct *self);
+// Every alternative pushes a begin record, a choice point and a scan restore
+// (the scan restore on top): in one push when they fit, one at a time
+// otherwise (an overflow leaves what fitted, as always).
+inline void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
+    RulixChartState *cs = self->chart;
+    const int32_t size = cs->rec_boa + cs->rec_choice + cs->rec_scan;
+    if (!cs->stack_seg || size > cs->stack_free) {
+        bspush_boa(self);
+        bspush_ca_scan(self, label);
+        return;
+    }
+    unsigned char *top = static_cast<unsigned char *>(rxPushStack(self, size));
+    auto *scan = reinterpret_cast<RulixScanRec *>(top);
+    auto *choice = reinterpret_cast<RulixChoiceRec *>(top + cs->rec_scan);
+    auto *boa = reinterpret_cast<RulixBoaRec *>(top + cs->rec_scan + cs->rec_choice);
+    boa->kind = RSK_BOA;
+    choice->kind = RSK_CHOICE;
+    choice->label = label;
+    scan->kind = RSK_SCAN;
+    scan->scan = self->ccode->scan;
+}
+// Never pops the frame boundary or the stack bottom.
+inline void bspop_boa(Rulix_This_Struct *self) {
+    unsigned char *top = self->chart->stack_top;
+    if (top && *top != RSK_FRAME) rxPopStackTop(self);
+}
 void bspush_vbot(Rulix_This_Struct *self);
 void bspop_vbot(Rulix_This_Struct *self);
 int back(Rulix_This_Struct *self);
@@ -77,9 +112,22 @@ int vback(Rulix_This_Struct *self, int skip);
 void rulixClearBack(Rulix_This_Struct *self);
 // Drops records down to `mark` (a stack top taken earlier) without
 // replaying them / replaying them as vback does.
-void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark);
+inline void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark) {
+    RulixChartState *cs = self->chart;
+    if (!mark || mark < cs->stack_top) return;
+    // Nothing is replayed, but a bottom marker set above the mark goes back
+    // to the one it covered.
+    for (unsigned char *rec = cs->stack_top; rec < mark; rec += rxStackRecordLength(cs, rec)) {
+        if (*rec == RSK_BOTTOM || *rec == RSK_FRAME) break;
+        if (*rec == RSK_BOTTOM_RESTORE && cs->vbot == rec)
+            cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
+    }
+    if (cs->stack_seg) rxMoveStackTop(cs, mark);
+}
 void rulixUnwindTo(Rulix_This_Struct *self, unsigned char *mark);
-unsigned char *rulixStackTop(Rulix_This_Struct *self);
+inline unsigned char *rulixStackTop(Rulix_This_Struct *self) {
+    return self->chart->stack_top;
+}
 
 // Raises the rule error flag and throws the rule error.
 [[noreturn]] void forceErrorBacktrack(Rulix_This_Struct *self);
