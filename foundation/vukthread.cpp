@@ -183,22 +183,31 @@ int VUKThread::setPriority(TPriority) {
 // waiters: a signal nobody sleeps on and a wait that finds the event
 // signalled make no system call.  A wait spins before it sleeps, since a
 // peer thread often hands over within microseconds and a sleep with its
-// wake-up costs far more.  How long is learnt per event (m_spinNs): after
-// a wait that slept past the long spin the next one spins briefly, since on
-// a machine with more threads than cores a spinning waiter takes the time
-// its peer needs (a thread waiting for a whole synthesis, an idle queue);
-// a wait caught by the spin, or one that slept but was signalled within
-// the long spin, restores the long one.  The word is the last thing signal
+// wake-up costs far more.  Whether the spin is long or short is learnt per
+// event (m_payoff): a wait signalled within the long spin (caught or not)
+// raises the score by one, a longer one lowers it by four, and the long
+// spin is taken while the score is in the upper half.  A long spin that
+// runs out burns about four sleeps' worth of time, so it only pays where
+// four in five waits end within it: a ping-pong, the answer to a request.
+// An event whose waits mix quick hand-overs with long gaps (a queue that
+// is emptied between bursts, a thread waiting for a whole synthesis) spins
+// briefly, as on a machine with more threads than cores a spinning waiter
+// takes the time its peer needs.  The word is the last thing signal
 // touches, so a waiter may destroy the event once its wait returned.
 
 namespace {
 
-// The usual spin: longer than a peer's usual hand-over (a message run, a
+// The long spin: longer than a peer's usual hand-over (a message run, a
 // block of samples), short against the cost of a sleep and wake-up on a
 // loaded machine.
 const long kSpinNs = 20000;
-// The spin after a wait that slept longer than kSpinNs.
+// The spin of an event whose long spins do not pay off.
 const long kShortSpinNs = 2000;
+
+const int kPayoffMax = 16;
+const int kPayoffLong = kPayoffMax / 2;  // from here on the spin is long
+const int kPayoffGain = 1;
+const int kPayoffLoss = 4;
 
 const int kSignalled = 1;
 const int kSleeper = 2;  // sleepers are counted from bit 1
@@ -221,6 +230,12 @@ long nsBetween(const struct timespec &from, const struct timespec &to) {
     return (to.tv_sec - from.tv_sec) * 1000000000L + (to.tv_nsec - from.tv_nsec);
 }
 
+// The score after a wait that was signalled after waited ns.
+int payoffAfter(int payoff, long waited) {
+    payoff += waited < kSpinNs ? kPayoffGain : -kPayoffLoss;
+    return payoff < 0 ? 0 : payoff > kPayoffMax ? kPayoffMax : payoff;
+}
+
 // True once bit 0 of the word is set, false after spinning for ns from
 // start.
 bool spinForSignal(const int *word, const struct timespec &start, long ns) {
@@ -233,14 +248,6 @@ bool spinForSignal(const int *word, const struct timespec &start, long ns) {
             if (nsBetween(start, now) >= ns) return false;
         }
     }
-}
-
-// The spin after a wait that slept and was signalled after waited ns: a
-// short spin missed a hand-over the long one would have caught (an answer
-// that takes a few microseconds would otherwise sleep at every wait once
-// one was late).
-long spinAfterSleep(long waited) {
-    return waited < kSpinNs ? kSpinNs : kShortSpinNs;
 }
 
 // Sleeps while the word still holds expected, until the absolute
@@ -258,7 +265,7 @@ void futexWake(int *word, int count) {
 }  // namespace
 
 VUKEvent::VUKEvent(int initiallySignalled)
-    : m_spinNs(kSpinNs), m_signalled(initiallySignalled ? 1 : 0) {}
+    : m_payoff(kPayoffMax), m_signalled(initiallySignalled ? 1 : 0) {}
 
 VUKEvent::~VUKEvent() {}
 
@@ -278,11 +285,13 @@ int VUKEvent::wait(long ms) {
     if (loadWord(&m_signalled) & kSignalled) return 1;
     // Other negative values are taken as 0: no wait.
     if (ms != -1 && ms <= 0) return 1;
-    const long spin = m_spinNs.load(std::memory_order_relaxed);
+    const int payoff = m_payoff.load(std::memory_order_relaxed);
+    const long spin = payoff >= kPayoffLong ? kSpinNs : kShortSpinNs;
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     if (spinForSignal(&m_signalled, start, spin)) {
-        if (spin < kSpinNs) m_spinNs.store(kSpinNs, std::memory_order_relaxed);
+        if (payoff < kPayoffMax)
+            m_payoff.store(payoffAfter(payoff, 0), std::memory_order_relaxed);
         return 1;
     }
     struct timespec deadline;
@@ -305,7 +314,7 @@ int VUKEvent::wait(long ms) {
     if (signalled) {
         struct timespec end;
         clock_gettime(CLOCK_MONOTONIC, &end);
-        m_spinNs.store(spinAfterSleep(nsBetween(start, end)), std::memory_order_relaxed);
+        m_payoff.store(payoffAfter(payoff, nsBetween(start, end)), std::memory_order_relaxed);
     }
     return 1;
 }

@@ -192,6 +192,37 @@ TEST(VUKEvent, PingPongLosesNoWakeUp) {
     peer.join();
 }
 
+// Waits that run past the long spin make the event spin briefly; quick
+// hand-overs bring the long spin back.  Whichever spin a wait takes, it
+// returns once signalled, and a timed wait on an event nobody signals
+// still runs its time.
+TEST(VUKEvent, SpinLengthFollowsTheHandOversWithoutLosingOne) {
+    VUKEvent ping(0), pong(0);
+    std::atomic<int> gap(0);  // microseconds the peer waits before it answers
+    const int rounds = 600;
+    std::thread peer([&] {
+        for (int i = 0; i < rounds; ++i) {
+            ping.wait(-1);
+            ping.unsignal();
+            if (gap.load() > 0) std::this_thread::sleep_for(std::chrono::microseconds(gap.load()));
+            pong.signal();
+        }
+    });
+    for (int i = 0; i < rounds; ++i) {
+        // Phases of slow answers (the spin runs out) and quick ones.
+        gap = (i / 100) % 2 == 0 ? 300 : 0;
+        ping.signal();
+        EXPECT_EQ(pong.wait(-1), 1);
+        pong.unsignal();
+        if (i == 99) {
+            auto start = std::chrono::steady_clock::now();
+            EXPECT_EQ(pong.wait(20), 1);
+            EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(20));
+        }
+    }
+    peer.join();
+}
+
 // -------------------------------------------------------------- Semaphore
 
 TEST(Semaphore, StartingAtZeroBlocksUntilReleased) {

@@ -57,7 +57,10 @@ FilterManager::FilterManager(SynthThread *owner)
       m_versionEntry(nullptr),
       m_records(nullptr),
       m_recordCount(0),
-      m_environment(new (std::nothrow) NUVULXEnvironment(owner)) {}
+      m_environment(new (std::nothrow) NUVULXEnvironment(owner)),
+      m_listedLanguage(-1),
+      m_listed(),
+      m_listedCount(0) {}
 
 FilterManager::~FilterManager() {
     ULX_LOG_DEBUG(kComponent, "executing");
@@ -224,16 +227,22 @@ int32_t FilterManager::deactivateAllFilters() {
 void FilterManager::getAvailableFilters(int32_t packedLanguage, unsigned int *list,
                                         unsigned int *count) {
     if (count == nullptr) return;
-    unsigned room = *count;
-    unsigned written = 0;
-    char section[32];
-    sectionName(packedLanguage, section, sizeof section);
+    const unsigned room = *count;
     Mutex::Lock lock(m_lock);
-    for (unsigned n = 0; n < 20 && written < room && list != nullptr; ++n) {
-        char key[32];
-        snprintf(key, sizeof key, "Path_Filter%u", n);
-        if (getString(section, key) != nullptr) list[written++] = n;
+    if (m_listedLanguage != packedLanguage) {
+        char section[32];
+        sectionName(packedLanguage, section, sizeof section);
+        m_listedCount = 0;
+        for (unsigned n = 0; n < 20; ++n) {
+            char key[32];
+            snprintf(key, sizeof key, "Path_Filter%u", n);
+            if (getString(section, key) != nullptr) m_listed[m_listedCount++] = n;
+        }
+        m_listedLanguage = packedLanguage;
     }
+    unsigned written = 0;
+    for (; list != nullptr && written < room && written < m_listedCount; ++written)
+        list[written] = m_listed[written];
     *count = written;
 }
 

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -55,15 +56,25 @@ TEST(FilterManager, ListsAndDescribes) {
     IniFixture ini(filterIni());
     FakeFilterModule fake;
     FilterRig r;
-    unsigned list[4] = {99, 99, 99, 99};
-    unsigned count = 2;
-    r.fm.getAvailableFilters(kLang1, list, &count);
-    EXPECT_EQ(count, 2u);
-    EXPECT_EQ(list[0], 0u);
-    EXPECT_EQ(list[1], 3u);
-    EXPECT_EQ(list[2], 99u);
-    count = 4;
-    r.fm.getAvailableFilters(0x90000, list, &count);
+    // Asked in turn for languages with and without filters, and with less
+    // room than there are filters: each answer is the language's own.
+    const struct {
+        int32_t language;
+        unsigned room;
+        std::vector<unsigned> listed;
+    } cases[] = {
+        {kLang1, 2, {0, 3}},   {kLang1, 4, {0, 3, 7}}, {0x90000, 4, {}}, {kLang1, 1, {0}},
+        {0, 4, {1}},           {kLang1, 0, {}},        {kLang1, 4, {0, 3, 7}},
+    };
+    for (const auto &c : cases) {
+        unsigned list[5] = {99, 99, 99, 99, 99};
+        unsigned count = c.room;
+        r.fm.getAvailableFilters(c.language, list, &count);
+        EXPECT_EQ(std::vector<unsigned>(list, list + count), c.listed) << c.language << " " << c.room;
+        EXPECT_EQ(list[count], 99u);
+    }
+    unsigned count = 4;
+    r.fm.getAvailableFilters(kLang1, nullptr, &count);
     EXPECT_EQ(count, 0u);
     char text[256];
     r.fm.getFilterDescription(kLang1, 0, text);

@@ -90,8 +90,8 @@ private:
     VUKEvent(const VUKEvent &) = delete;
     VUKEvent &operator=(const VUKEvent &) = delete;
 
-    std::atomic<long> m_spinNs;  // how long the next wait spins
-    int m_signalled;             // futex word: signalled, sleepers
+    std::atomic<int> m_payoff;  // how often a long spin would have paid off
+    int m_signalled;            // futex word: signalled, sleepers
 };
 
 // A lock that its owning thread may take again (each take counted).

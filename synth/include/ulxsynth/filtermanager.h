@@ -111,6 +111,12 @@ private:
     FilterRecord **m_records;
     int m_recordCount;
     NUVULXEnvironment *m_environment;
+    // The filter numbers of the language listed last (under m_lock): the
+    // file is read once, so its list never changes, and every text request
+    // asks for it.
+    int64_t m_listedLanguage;  // -1: none listed yet
+    unsigned m_listed[20];
+    unsigned m_listedCount;
 };
 
 #endif
