@@ -41,16 +41,28 @@ bool isBoundary(Rulix_This_Struct *self, RObj p) {
 // Whatever names a sync about to be freed (keep(x) false) moves to the sync
 // `to`, as a merge moves it to the survivor: no variable or register is left
 // holding freed memory.
-template <class Keep>
-void moveNamesOff(Rulix_This_Struct *self, Keep keep, RObj to) {
+// Every name of a sync (pointer variables, the two registers, the scan)
+// that target(x) gives a new sync for moves to it; target answers null to
+// leave a name.
+template <class Target>
+void renameSyncs(Rulix_This_Struct *self, Target target) {
+    auto rename = [&](RObj &x) {
+        if (!x) return;
+        if (RObj to = target(x)) x = to;
+    };
     rulixForEachPointerVar(self, [&](VarStruct *v) {
         RObj x = rxPtr(v->value.p);
-        if (x && !keep(x)) v->value.p = rxAddr(to);
+        if (!x) return;
+        if (RObj to = target(x)) v->value.p = rxAddr(to);
     });
-    if (self->lpta.sync && !keep(self->lpta.sync)) self->lpta.sync = to;
-    if (self->rpta.sync && !keep(self->rpta.sync)) self->rpta.sync = to;
-    if (self->ccode && self->ccode->scan.sync && !keep(self->ccode->scan.sync))
-        self->ccode->scan.sync = to;
+    rename(self->lpta.sync);
+    rename(self->rpta.sync);
+    if (self->ccode) rename(self->ccode->scan.sync);
+}
+
+template <class Keep>
+void moveNamesOff(Rulix_This_Struct *self, Keep keep, RObj to) {
+    renameSyncs(self, [&](RObj x) { return keep(x) ? nullptr : to; });
 }
 
 // The names of the syncs one deletion frees, each sync with the sync that
@@ -80,20 +92,11 @@ private:
         if (m_count == 0) return;
         Move *end = m_moves + m_count;
         std::sort(m_moves, end, [](const Move &a, const Move &b) { return a.freed < b.freed; });
-        auto moved = [&](RObj x) -> RObj {
+        renameSyncs(m_self, [&](RObj x) -> RObj {
             const Move *m = std::lower_bound(m_moves, end, x,
                                              [](const Move &a, RObj b) { return a.freed < b; });
             return m != end && m->freed == x ? m->to : nullptr;
-        };
-        // A null name is never among the freed syncs.
-        rulixForEachPointerVar(m_self, [&](VarStruct *v) {
-            if (RObj to = moved(rxPtr(v->value.p))) v->value.p = rxAddr(to);
         });
-        if (RObj to = moved(m_self->lpta.sync)) m_self->lpta.sync = to;
-        if (RObj to = moved(m_self->rpta.sync)) m_self->rpta.sync = to;
-        if (m_self->ccode) {
-            if (RObj to = moved(m_self->ccode->scan.sync)) m_self->ccode->scan.sync = to;
-        }
         m_count = 0;
     }
 

@@ -26,13 +26,9 @@ constexpr int32_t kLink = sizeof(RWord);  // segment link in front of each objec
 constexpr unsigned char kPoisonByte = 0xD4;
 static_assert(RULIX_POISON_WORD == 0xD4D4D4D4D4D4D4D4ull, "poison word and byte agree");
 
-int32_t startUsed(const RulixSegment *seg) {
-    return static_cast<int32_t>(reinterpret_cast<uintptr_t>(seg->end) % 8);
-}
-
 void segmentEmpty(RulixSegment *seg) {
     RX_UNPOISON(seg->block, seg->size);
-    seg->used = startUsed(seg);
+    seg->used = rxSegmentStartUsed(seg);
     seg->objects = 0;
 }
 

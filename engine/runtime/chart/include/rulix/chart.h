@@ -447,12 +447,15 @@ inline void *rxPopStackTop(Rulix_This_Struct *self) {
     return rec;
 }
 
+// The bytes an empty segment has used: its end aligned down to 8.
+inline int32_t rxSegmentStartUsed(const RulixSegment *seg) {
+    return static_cast<int32_t>(reinterpret_cast<uintptr_t>(seg->end) % 8);
+}
+
 // The stack's bottom record, and its top moved to a record (a stack with a
 // segment).
 inline unsigned char *rxStackBottom(const RulixChartState *cs) {
-    const RulixSegment *seg = cs->stack_seg;
-    return seg->end - static_cast<int32_t>(reinterpret_cast<uintptr_t>(seg->end) % 8) -
-           cs->rec_boa;
+    return cs->stack_seg->end - rxSegmentStartUsed(cs->stack_seg) - cs->rec_boa;
 }
 inline void rxMoveStackTop(RulixChartState *cs, unsigned char *record) {
     cs->stack_top = record;
