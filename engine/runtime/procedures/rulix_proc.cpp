@@ -20,11 +20,11 @@ Rec *pushRec(Rulix_This_Struct *self, uint8_t kind, int32_t size) {
 }
 
 void pushChoice(Rulix_This_Struct *self, uint8_t kind, int32_t label) {
-    pushRec<RulixChoiceRec>(self, kind, CS(self)->rec_choice)->label = label;
+    pushRec<RulixChoiceRec>(self, kind, RULIX_REC_CHOICE)->label = label;
 }
 
 void pushScanRestore(Rulix_This_Struct *self) {
-    pushRec<RulixScanRec>(self, RSK_SCAN, CS(self)->rec_scan)->scan = self->ccode->scan;
+    pushRec<RulixScanRec>(self, RSK_SCAN, RULIX_REC_SCAN)->scan = self->ccode->scan;
 }
 
 // Replays one record (scan and variable restores, bottom restores) and pops
@@ -203,10 +203,10 @@ void bspush_ca_scan(Rulix_This_Struct *self, int32_t label) {
 }
 
 void bspush_boa(Rulix_This_Struct *self) {
-    pushRec<RulixBoaRec>(self, RSK_BOA, CS(self)->rec_boa);
+    pushRec<RulixBoaRec>(self, RSK_BOA, RULIX_REC_BOA);
 }
 void bspush_nboa(Rulix_This_Struct *self) {
-    pushRec<RulixBoaRec>(self, RSK_NBOA, CS(self)->rec_boa);
+    pushRec<RulixBoaRec>(self, RSK_NBOA, RULIX_REC_BOA);
 }
 
 void bspush_ca_boa(Rulix_This_Struct *self, int32_t label) {
@@ -217,7 +217,7 @@ void bspush_ca_boa(Rulix_This_Struct *self, int32_t label) {
 void bspush_vbot(Rulix_This_Struct *self) {
     RulixChartState *cs = CS(self);
     unsigned char *prev = cs->vbot;
-    RulixBottomRec *r = pushRec<RulixBottomRec>(self, RSK_BOTTOM_RESTORE, cs->rec_bottom);
+    RulixBottomRec *r = pushRec<RulixBottomRec>(self, RSK_BOTTOM_RESTORE, RULIX_REC_BOTTOM);
     r->previous = prev;
     cs->vbot = reinterpret_cast<unsigned char *>(r);
 }
@@ -245,30 +245,32 @@ int vback(Rulix_This_Struct *self, int skip) {
         return l;
     }
     RulixChartState *cs = CS(self);
+    // The records every failing statement and alternative meet are popped
+    // here with the length their kind has (replayTop's work without its
+    // second look at the kind).
+    auto pop = [cs](int32_t len) {
+        cs->stack_top += len;
+        cs->stack_free += len;
+    };
     while (true) {
         unsigned char *rec = cs->stack_top;
         if (!rec) return -1;
         switch (*rec) {
         case RSK_CHOICE: {
             int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
-            rxPopStackTop(self);
+            pop(RULIX_REC_CHOICE);
             if (skip == 0) return label;
             break;
         }
-        // The two restores every failing alternative meets, replayed and
-        // popped here at once (replayTop's work without its second look
-        // at the record's kind).
         case RSK_SCAN:
             self->ccode->scan = reinterpret_cast<RulixScanRec *>(rec)->scan;
-            cs->stack_top += cs->rec_scan;
-            cs->stack_free += cs->rec_scan;
+            pop(RULIX_REC_SCAN);
             break;
         case RSK_VARIABLE: {
             RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
-            if (v->address && v->length > 0) std::memcpy(v->address, rec + cs->rec_varhdr, v->length);
-            const int32_t len = cs->rec_varhdr + rxRound8(v->length);
-            cs->stack_top += len;
-            cs->stack_free += len;
+            if (v->address && v->length > 0)
+                std::memcpy(v->address, rec + RULIX_REC_VARHDR, v->length);
+            pop(RULIX_REC_VARHDR + rxRound8(v->length));
             break;
         }
         case RSK_BOTTOM_RESTORE:
@@ -276,16 +278,16 @@ int vback(Rulix_This_Struct *self, int skip) {
             break;
         case RSK_SCAN_CHOICE: {
             int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
-            rxPopStackTop(self);
+            pop(RULIX_REC_CHOICE);
             if (skip == 0 && vscanadv(self, 0, 1)) return label;
             break;
         }
         case RSK_BOA:
-            rxPopStackTop(self);
+            pop(RULIX_REC_BOA);
             if (skip > 0) skip--;
             break;
         case RSK_NBOA:
-            rxPopStackTop(self);
+            pop(RULIX_REC_BOA);
             skip++;
             break;
         default:  // frame boundary, stack bottom

@@ -191,15 +191,14 @@ void vpush_var(Rulix_This_Struct *self, const ValueRef *ref) {
     if (!ref->address) return;
     int32_t len = rulixValueLength(ref->kind);
     if (len <= 0) return;
-    RulixChartState *cs = self->chart;
     unsigned char *rec =
-        static_cast<unsigned char *>(rxPushStack(self, cs->rec_varhdr + rxRound8(len)));
+        static_cast<unsigned char *>(rxPushStack(self, RULIX_REC_VARHDR + rxRound8(len)));
     RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
     v->kind = RSK_VARIABLE;
     v->var_kind = ref->kind;
     v->length = len;
     v->address = ref->address;
-    copyValue(rec + cs->rec_varhdr, ref->address, len);
+    copyValue(rec + RULIX_REC_VARHDR, ref->address, len);
 }
 
 // ---- assignment -----------------------------------------------------------

@@ -8,6 +8,7 @@
 #ifndef RULIX_RULIX_PROC_H
 #define RULIX_RULIX_PROC_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include <rulix/chart.h>
@@ -55,13 +56,26 @@ void fail(Rulix_This_Struct *self);
 
 // ---- statements and backtracking -------------------------------------
 
+// Sizes of the run-time stack's fixed records: those the chart layer puts in
+// its state at start-up (rec_choice and the others; only the frame record's
+// size is configured). Known at compile time here, the hot paths' pushes and
+// pops need no rounding and no look at the state.
+constexpr int32_t rulixFixedRecordSize(size_t n) {
+    return static_cast<int32_t>((n + 7) & ~size_t(7));
+}
+constexpr int32_t RULIX_REC_CHOICE = rulixFixedRecordSize(sizeof(RulixChoiceRec));
+constexpr int32_t RULIX_REC_SCAN = rulixFixedRecordSize(sizeof(RulixScanRec));
+constexpr int32_t RULIX_REC_BOA = rulixFixedRecordSize(sizeof(RulixBoaRec));
+constexpr int32_t RULIX_REC_BOTTOM = rulixFixedRecordSize(sizeof(RulixBottomRec));
+constexpr int32_t RULIX_REC_VARHDR = rulixFixedRecordSize(sizeof(RulixVarRec));
+
 // Opens a test statement: the stack cleared back, a choice point at label,
 // assignments saved from here on. In line, as the stack top and the cut
 // below: every statement of a rule procedure runs them.
 inline void starttest(Rulix_This_Struct *self, int32_t label) {
     self->ccode->stmt_label = label;
     rxClearStackBack(self);
-    auto *r = static_cast<RulixChoiceRec *>(rxPushStack(self, self->chart->rec_choice));
+    auto *r = static_cast<RulixChoiceRec *>(rxPushStack(self, RULIX_REC_CHOICE));
     r->kind = RSK_CHOICE;
     r->label = label;
     self->ccode->backtrackable = 1;
@@ -80,7 +94,7 @@ void bspush_ca_boa(Rulix_This_Struct *self, int32_t label);
 // otherwise (an overflow leaves what fitted, as always).
 inline void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
     RulixChartState *cs = self->chart;
-    const int32_t size = cs->rec_boa + cs->rec_choice + cs->rec_scan;
+    constexpr int32_t size = RULIX_REC_BOA + RULIX_REC_CHOICE + RULIX_REC_SCAN;
     if (!cs->stack_seg || size > cs->stack_free) {
         bspush_boa(self);
         bspush_ca_scan(self, label);
@@ -88,8 +102,8 @@ inline void bspush_ca_scan_boa(Rulix_This_Struct *self, int32_t label) {
     }
     unsigned char *top = static_cast<unsigned char *>(rxPushStack(self, size));
     auto *scan = reinterpret_cast<RulixScanRec *>(top);
-    auto *choice = reinterpret_cast<RulixChoiceRec *>(top + cs->rec_scan);
-    auto *boa = reinterpret_cast<RulixBoaRec *>(top + cs->rec_scan + cs->rec_choice);
+    auto *choice = reinterpret_cast<RulixChoiceRec *>(top + RULIX_REC_SCAN);
+    auto *boa = reinterpret_cast<RulixBoaRec *>(top + RULIX_REC_SCAN + RULIX_REC_CHOICE);
     boa->kind = RSK_BOA;
     choice->kind = RSK_CHOICE;
     choice->label = label;
@@ -116,11 +130,15 @@ inline void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark) {
     RulixChartState *cs = self->chart;
     if (!mark || mark < cs->stack_top) return;
     // Nothing is replayed, but a bottom marker set above the mark goes back
-    // to the one it covered.
-    for (unsigned char *rec = cs->stack_top; rec < mark; rec += rxStackRecordLength(cs, rec)) {
-        if (*rec == RSK_BOTTOM || *rec == RSK_FRAME) break;
-        if (*rec == RSK_BOTTOM_RESTORE && cs->vbot == rec)
-            cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
+    // to the one it covered. Only a marker that lies among the dropped
+    // records can be one: most cuts drop none and need no walk.
+    const auto at = reinterpret_cast<uintptr_t>(cs->vbot);
+    if (at >= reinterpret_cast<uintptr_t>(cs->stack_top) && at < reinterpret_cast<uintptr_t>(mark)) {
+        for (unsigned char *rec = cs->stack_top; rec < mark; rec += rxStackRecordLength(cs, rec)) {
+            if (*rec == RSK_BOTTOM || *rec == RSK_FRAME) break;
+            if (*rec == RSK_BOTTOM_RESTORE && cs->vbot == rec)
+                cs->vbot = reinterpret_cast<RulixBottomRec *>(rec)->previous;
+        }
     }
     if (cs->stack_seg) rxMoveStackTop(cs, mark);
 }
