@@ -56,13 +56,11 @@ void Proc::give_back(VarStruct *local, VarStruct *arg) {
 
 int Proc::leave(bool success) {
     m_entered = false;
-    if (!success) {
-        vretproc(m_self, RULIX_FAILED);  // raises a pending rule error on
-        return RULIX_FAILED;
-    }
-    // vretproc raises a pending rule error on into the caller even here; the
-    // outermost procedure answers 1 for it instead.
-    if (::succeed(m_self) != 0) return RULIX_FAILED;
+    // One return for both ends (succeed is vretproc): it raises a pending rule
+    // error on into the caller, which the outermost procedure answers 1 for
+    // instead.
+    const int answer = vretproc(m_self, success ? 1 : RULIX_FAILED);
+    if (!success || answer != 0) return RULIX_FAILED;
     for (int i = 0; i < m_backCount; i++) rulixStore(m_self, m_backs[i][1], m_backs[i][0]);
     return RULIX_SUCCEEDED;
 }
@@ -128,14 +126,6 @@ Res Proc::exec(const Shape &sh, bool end_succeeds) {
 }
 
 // ---- locals --------------------------------------------------------------------
-
-Ptr::Ptr(Proc &p, VarStruct *arg) {
-    m_var.kind = VK_POINTER;
-    if (!p.entered()) return;
-    int ok = arg ? get_parm(p.self(), &m_var, arg, VK_POINTER) == 0
-                 : push_ptr_init(p.self(), &m_var) == 1;
-    if (!ok) p.refuse();
-}
 
 Short::Short(Proc &p, VarStruct *arg) {
     m_var.kind = VK_SHORT;

@@ -56,112 +56,8 @@ void forceErrorBacktrack(Rulix_This_Struct *self) {
     rulixRaiseError(self, "rule error");
 }
 
-// ---- entry and return ----------------------------------------------------
+// ---- entry and return (in line in rulix_proc.h, but this) -----------------
 
-int ventproc(Rulix_This_Struct *self, ProcFrameStruct *frame, uint8_t *fence_index,
-             uint8_t *fence_list, uint8_t *pass_flags) {
-    self->pending_label = 0;
-    RulixCcodeState *cc = self->ccode;
-    RulixChartState *cs = CS(self);
-    if (!frame || !fence_index || !fence_list || !pass_flags) return 1;
-    // Refuse before touching anything: a full pointer stack, or no room left
-    // for the frame record (deep recursion is refused, not an overflow).
-    if (cc->ptr_count >= RULIX_PTR_STACK_SIZE) return 1;
-    if (!cs->stack_seg || cs->stack_free < ((cs->rec_frame + 7) & ~7)) return 1;
-    rulixPtrStackEnter(self);
-
-    frame->procedure = cc->current_proc;
-    frame->loop_label = cc->loop_label;
-    frame->stmt_label = cc->stmt_label;
-    frame->backtrackable = cc->backtrackable;
-    frame->prev_frame = cc->current_frame;
-    frame->stack_top = cs->stack_top;
-    frame->bottom = cs->vbot;
-    frame->fence_count = cc->fence_count;
-    frame->scan = cc->scan;
-    frame->lpta = self->lpta;
-    frame->rpta = self->rpta;
-    frame->comparison = cc->comparison;
-    frame->value_stack_top = cs->value_stack_top;
-
-    RulixFrameRec *rec = pushRec<RulixFrameRec>(self, RSK_FRAME, cs->rec_frame);
-    rec->frame = frame;
-    rec->fence_index = self->fence_index;
-    rec->fence_list = self->fence_list;
-    rec->pass_flags = self->pass_flags;
-    self->fence_index = fence_index;
-    self->fence_list = fence_list;
-    self->pass_flags = pass_flags;
-    cc->current_frame = reinterpret_cast<unsigned char *>(rec);
-    return 0;
-}
-
-int vretproc(Rulix_This_Struct *self, int code) {
-    (void)code;
-    RulixCcodeState *cc = self->ccode;
-    RulixChartState *cs = CS(self);
-    // Without a procedure the current frame is the stack's bottom record.
-    if (!cc->current_frame || *cc->current_frame != RSK_FRAME) return 1;
-    int result = 0;
-    if (cc->ptr_count == 0)
-        result = 1;
-    else
-        rulixPtrStackLeave(self);
-
-    RulixFrameRec *rec = reinterpret_cast<RulixFrameRec *>(cc->current_frame);
-    unsigned char *below = reinterpret_cast<unsigned char *>(rec) + cs->rec_frame;
-    bool outermost = *below == RSK_BOTTOM;
-
-    rxFreeStackTo(cs, rec);
-    self->fence_index = rec->fence_index;
-    self->fence_list = rec->fence_list;
-    self->pass_flags = rec->pass_flags;
-
-    ProcFrameStruct *f = static_cast<ProcFrameStruct *>(rec->frame);
-    cc->current_proc = f->procedure;
-    cc->loop_label = f->loop_label;
-    cc->stmt_label = f->stmt_label;
-    cc->backtrackable = f->backtrackable;
-    cc->current_frame = static_cast<unsigned char *>(f->prev_frame);
-    rxFreeStackTo(cs, f->stack_top);
-    cs->vbot = f->bottom;
-    cc->fence_count = f->fence_count;
-    cc->scan = f->scan;
-    self->lpta = f->lpta;
-    self->rpta = f->rpta;
-    cc->comparison = f->comparison;
-    cs->value_stack_top = f->value_stack_top;
-
-    if (outermost) {
-        // Nothing on the run-time stack names a deleted sync any more.
-        flushDeletedRulixObjects(self);
-        if (self->init) self->init->outer_result = RULIX_OUTER_CODE;
-        return rulixErrorThrown(self) ? 1 : 0;
-    }
-    if (rulixErrorThrown(self)) forceErrorBacktrack(self);
-    return result;
-}
-
-int fence(Rulix_This_Struct *self, int n, const int *streams) {
-    int count = self->stream_count;
-    if (n < 0) n = 0;
-    if (n > count) n = count;
-    std::memset(self->fence_index, count, static_cast<size_t>(count));
-    int k = 0;
-    for (int i = 0; i < n; i++) {
-        int s = streams[i];
-        if (s < 0 || s >= count) continue;  // not a stream: not fenced
-        self->fence_list[k] = static_cast<uint8_t>(s);
-        self->fence_index[s] = static_cast<uint8_t>(k);
-        k++;
-    }
-    self->ccode->fence_count = static_cast<uint8_t>(k);
-    return 0;
-}
-
-int succeed(Rulix_This_Struct *self) {
-    return vretproc(self, 1);
-}
 void fail(Rulix_This_Struct *) {}
 
 // ---- statements and backtracking --------------------------------------------
@@ -298,17 +194,6 @@ int vback(Rulix_This_Struct *self, int skip) {
 
 // ---- pointer stack -------------------------------------------------------------
 
-int push_ptr(Rulix_This_Struct *self, VarStruct *var) {
-    return rulixPtrStackPush(self, var) == 0 ? 1 : 0;
-}
-
-int push_ptr_init(Rulix_This_Struct *self, VarStruct *var) {
-    var->kind = VK_POINTER;
-    var->sval = 0;
-    var->value.p = 0;
-    return push_ptr(self, var);
-}
-
 int set_saved_ptrs(Rulix_This_Struct *self, RObj old_sync, RObj new_sync) {
     uintptr_t from = reinterpret_cast<uintptr_t>(old_sync);
     uintptr_t to = reinterpret_cast<uintptr_t>(new_sync);
@@ -384,14 +269,7 @@ bool numericArg(Rulix_This_Struct *self, VarStruct *arg, int16_t *kind, double *
 
 }  // namespace
 
-int get_parm(Rulix_This_Struct *self, VarStruct *local, VarStruct *arg, int16_t kind) {
-    local->kind = kind;
-    if (!arg) return 1;
-    if (kind == VK_POINTER) {
-        local->sval = 0;
-        local->value.p = arg->value.p;
-        return push_ptr(self, local) ? 0 : 1;
-    }
+int rulixGetNumericParm(Rulix_This_Struct *self, VarStruct *local, VarStruct *arg, int16_t kind) {
     if (kind != VK_DOUBLE && kind != VK_SHORT && kind != VK_LONG) return 1;
     int16_t from;
     double d = 0;

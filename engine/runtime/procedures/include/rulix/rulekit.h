@@ -293,7 +293,13 @@ protected:
 // when one is given (get_parm), else null (push_ptr_init).
 class Ptr : public Var {
 public:
-    explicit Ptr(Proc &p, VarStruct *arg = nullptr);
+    explicit Ptr(Proc &p, VarStruct *arg = nullptr) {
+        m_var.kind = VK_POINTER;
+        if (!p.entered()) return;
+        int ok = arg ? get_parm(p.self(), &m_var, arg, VK_POINTER) == 0
+                     : push_ptr_init(p.self(), &m_var) == 1;
+        if (!ok) p.refuse();
+    }
     RObj sync() const { return reinterpret_cast<RObj>(m_var.value.p); }
 };
 
