@@ -155,10 +155,6 @@ void pushAlternative(Proc &p, int32_t label) {
     bspush_ca_scan_boa(p.self(), label);
 }
 
-void popAlternative(Proc &p) {
-    bspop_boa(p.self());
-}
-
 unsigned char *negationEnter(Proc &p, int32_t label) {
     unsigned char *mark = rulixStackTop(p.self());
     bspush_ca(p.self(), label);
@@ -200,7 +196,8 @@ namespace detail {
 
 // The run time's if-tests compare the value pushed last (the constant) with
 // the one pushed first (v): v > c is "c < v".
-int compareToConstant(Self *self, VarStruct *v, int32_t c, Rel rel) {
+template <Rel R>
+int compareToConstant(Self *self, VarStruct *v, int32_t c) {
     if (v && (v->kind == VK_SHORT || v->kind == VK_LONG || v->kind == VK_DOUBLE)) {
         // A plain number: the comparison the value stack would make (the
         // constant first, as a double against a double), without it.
@@ -213,21 +210,25 @@ int compareToConstant(Self *self, VarStruct *v, int32_t c, Rel rel) {
         npush_lng(self, c);
         ncompare(self);
     }
-    switch (rel) {
-    case Rel::eq:
+    if constexpr (R == Rel::eq)
         return testeq(self);
-    case Rel::ne:
+    else if constexpr (R == Rel::ne)
         return testneq(self);
-    case Rel::gt:
+    else if constexpr (R == Rel::gt)
         return testlt(self);
-    case Rel::ge:
+    else if constexpr (R == Rel::ge)
         return testle(self);
-    case Rel::lt:
+    else if constexpr (R == Rel::lt)
         return testgt(self);
-    default:
+    else
         return testge(self);
-    }
 }
+template int compareToConstant<Rel::eq>(Self *, VarStruct *, int32_t);
+template int compareToConstant<Rel::ne>(Self *, VarStruct *, int32_t);
+template int compareToConstant<Rel::gt>(Self *, VarStruct *, int32_t);
+template int compareToConstant<Rel::ge>(Self *, VarStruct *, int32_t);
+template int compareToConstant<Rel::lt>(Self *, VarStruct *, int32_t);
+template int compareToConstant<Rel::le>(Self *, VarStruct *, int32_t);
 
 }  // namespace detail
 

@@ -1,5 +1,6 @@
 // Procedure entry and return, backtracking over the run-time stack, the
 // pointer stack and argument passing.
+#include <cstdint>
 #include <cstring>
 
 #include <rulix/chart.h>
@@ -133,51 +134,39 @@ int back_nboa(Rulix_This_Struct *) {
     return 1;
 }
 
-int vback(Rulix_This_Struct *self, int skip) {
-    if (rulixErrorThrown(self)) return -1;
-    if (self->pending_label) {
-        int32_t l = self->pending_label;
-        self->pending_label = 0;
-        return l;
-    }
+namespace {
+
+// Where popping the plain records stopped: at a choice point's label (or -1),
+// or at a record to replay (kReplay) with the skip count so far.
+struct BackStop {
+    int32_t label;
+    int32_t skip;
+};
+constexpr int32_t kReplay = INT32_MIN;
+
+// Pops the records most failures meet (choice points, scan restores, begin
+// records) with the length their kind has, without a call: backtracking
+// that meets no other record needs no saved registers.
+inline BackStop popPlain(Rulix_This_Struct *self, int skip) {
     RulixChartState *cs = CS(self);
-    // The records every failing statement and alternative meet are popped
-    // here with the length their kind has (replayTop's work without its
-    // second look at the kind).
     auto pop = [cs](int32_t len) {
         cs->stack_top += len;
         cs->stack_free += len;
     };
     while (true) {
         unsigned char *rec = cs->stack_top;
-        if (!rec) return -1;
+        if (!rec) return {-1, skip};
         switch (*rec) {
         case RSK_CHOICE: {
             int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
             pop(RULIX_REC_CHOICE);
-            if (skip == 0) return label;
+            if (skip == 0) return {label, skip};
             break;
         }
         case RSK_SCAN:
             self->ccode->scan = reinterpret_cast<RulixScanRec *>(rec)->scan;
             pop(RULIX_REC_SCAN);
             break;
-        case RSK_VARIABLE: {
-            RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
-            if (v->address && v->length > 0)
-                std::memcpy(v->address, rec + RULIX_REC_VARHDR, v->length);
-            pop(RULIX_REC_VARHDR + rxRound8(v->length));
-            break;
-        }
-        case RSK_BOTTOM_RESTORE:
-            replayTop(self);
-            break;
-        case RSK_SCAN_CHOICE: {
-            int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
-            pop(RULIX_REC_CHOICE);
-            if (skip == 0 && vscanadv(self, 0, 1)) return label;
-            break;
-        }
         case RSK_BOA:
             pop(RULIX_REC_BOA);
             if (skip > 0) skip--;
@@ -186,10 +175,49 @@ int vback(Rulix_This_Struct *self, int skip) {
             pop(RULIX_REC_BOA);
             skip++;
             break;
+        default:
+            return {kReplay, skip};
+        }
+    }
+}
+
+// The records put back with a call (a variable's bytes, a bottom marker, a
+// scan choice point that moves the scan on), each followed by the plain
+// records after it.
+__attribute__((noinline)) int replayAndBack(Rulix_This_Struct *self, int skip) {
+    while (true) {
+        unsigned char *rec = self->chart->stack_top;
+        switch (*rec) {
+        case RSK_VARIABLE:
+        case RSK_BOTTOM_RESTORE:
+            replayTop(self);
+            break;
+        case RSK_SCAN_CHOICE: {
+            int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
+            rxPopStackTop(self);
+            if (skip == 0 && vscanadv(self, 0, 1)) return label;
+            break;
+        }
         default:  // frame boundary, stack bottom
             return -1;
         }
+        const BackStop stop = popPlain(self, skip);
+        if (stop.label != kReplay) return stop.label;
+        skip = stop.skip;
     }
+}
+
+}  // namespace
+
+int vback(Rulix_This_Struct *self, int skip) {
+    if (rulixErrorThrown(self)) return -1;
+    if (self->pending_label) {
+        int32_t l = self->pending_label;
+        self->pending_label = 0;
+        return l;
+    }
+    const BackStop stop = popPlain(self, skip);
+    return stop.label != kReplay ? stop.label : replayAndBack(self, stop.skip);
 }
 
 // ---- pointer stack -------------------------------------------------------------

@@ -142,28 +142,6 @@ void vinitloc(ValueRef *out, int16_t s, int field, unsigned char *area) {
     out->key = st.fields[field].key ? 1 : 0;
 }
 
-void vinitloc_new(Rulix_This_Struct *, ValueRef *out, VarStruct *var) {
-    out->key = 0;
-    out->kind = var->kind;
-    switch (var->kind) {
-    case VK_POINTER:
-    case VK_DOUBLE:
-    case VK_LONG:
-        out->address = &var->value;
-        return;
-    case VK_SHORT:
-        out->address = &var->sval;
-        return;
-    default:
-        break;
-    }
-    if (!isTokenKind(var->kind)) {
-        out->address = nullptr;  // symbol variables and bad kinds have no reference
-        return;
-    }
-    vinitloc(out, var->kind, var->sval, rxTokenVarArea(var));
-}
-
 VarStruct *reset_field(VarStruct *var) {
     if (var && isTokenKind(var->kind)) var->sval = -1;
     return var;
@@ -274,6 +252,26 @@ void copyvar(Rulix_This_Struct *self, VarStruct *target, VarStruct *source) {
 }
 
 void rulixStore(Rulix_This_Struct *self, VarStruct *target, VarStruct *source) {
+    // A number or pointer into a variable of its own kind, as most stores
+    // are (results handed back, direct assignments): vassign's copy.
+    if (target->kind == source->kind) {
+        switch (target->kind) {
+        case VK_SHORT:
+            target->sval = source->sval;
+            return;
+        case VK_LONG:
+            target->value.l = source->value.l;
+            return;
+        case VK_POINTER:
+            target->value.p = source->value.p;
+            return;
+        case VK_DOUBLE:
+            std::memmove(&target->value, &source->value, 8);
+            return;
+        default:
+            break;
+        }
+    }
     ValueRef t, s;
     vinitloc_new(self, &t, target);
     vinitloc_new(self, &s, source);
@@ -319,6 +317,13 @@ void moveValue(Rulix_This_Struct *self, VarStruct *var, const ValueRef &src) {
 }  // namespace
 
 void move_i(Rulix_This_Struct *self, VarStruct *var, int16_t value) {
+    // A short into a short, as most are: moveValue's work without its
+    // conversions.
+    if (var->kind == VK_SHORT) {
+        saveIfBacktrackable(self, var);
+        var->sval = value;
+        return;
+    }
     moveValue(self, var, ValueRef{&value, VK_SHORT, 0});
 }
 

@@ -444,7 +444,9 @@ namespace detail {
 // A choice point with a scan restore: an alternative that read tokens
 // before failing leaves the next one to start where the first did.
 void pushAlternative(Proc &p, int32_t label);
-void popAlternative(Proc &p);
+inline void popAlternative(Proc &p) {
+    bspop_boa(p.self());
+}
 unsigned char *negationEnter(Proc &p, int32_t label);
 Res negationHeld(Proc &p, unsigned char *mark);
 void assign(Self *self, VarStruct *target, VarStruct *source, bool backtrackable);
