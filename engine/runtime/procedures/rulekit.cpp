@@ -30,20 +30,6 @@ Proc::~Proc() {
     }
 }
 
-int Proc::runShape(const Shape &shape, bool end_succeeds) {
-    // A refused entry answers 94 and leaves the caller untouched.
-    if (!m_entered) return RULIX_FAILED;
-    bool ok = false;
-    if (!m_refused) {
-        try {
-            ok = exec(shape, end_succeeds) == kSucceed;
-        } catch (const RulixError &) {
-            ok = false;
-        }
-    }
-    return leave(ok);
-}
-
 void Proc::give_back(VarStruct *local, VarStruct *arg) {
     if (m_backCount == kMaxGiveBacks) {
         m_refused = true;
@@ -92,7 +78,8 @@ int findLabel(const Proc::Shape &sh, Res label, bool &sorted) {
 
 }  // namespace
 
-Res Proc::exec(const Shape &sh, bool end_succeeds) {
+// In line in runShape, its one caller.
+__attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_succeeds) {
     const int n = sh.n;
     auto labelOf = [&](int i) -> int32_t {
         return i < n && sh.labels[i] ? sh.labels[i] : kAutoLabel + i;
@@ -123,6 +110,20 @@ Res Proc::exec(const Shape &sh, bool end_succeeds) {
         pc = findLabel(sh, r, sorted);
         if (pc < 0) return kFail;
     }
+}
+
+int Proc::runShape(const Shape &shape, bool end_succeeds) {
+    // A refused entry answers 94 and leaves the caller untouched.
+    if (!m_entered) return RULIX_FAILED;
+    bool ok = false;
+    if (!m_refused) {
+        try {
+            ok = exec(shape, end_succeeds) == kSucceed;
+        } catch (const RulixError &) {
+            ok = false;
+        }
+    }
+    return leave(ok);
 }
 
 // ---- locals --------------------------------------------------------------------

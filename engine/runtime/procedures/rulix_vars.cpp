@@ -169,8 +169,11 @@ void vpush_var(Rulix_This_Struct *self, const ValueRef *ref) {
     if (!ref->address) return;
     int32_t len = rulixValueLength(ref->kind);
     if (len <= 0) return;
-    unsigned char *rec =
-        static_cast<unsigned char *>(rxPushStack(self, RULIX_REC_VARHDR + rxRound8(len)));
+    // Numbers and pointers, as most saved values are, take one word: a
+    // record of a size known here.
+    unsigned char *rec = static_cast<unsigned char *>(
+        len <= 8 ? rxPushStack(self, RULIX_REC_VARHDR + 8)
+                 : rxPushStack(self, RULIX_REC_VARHDR + rxRound8(len)));
     RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
     v->kind = RSK_VARIABLE;
     v->var_kind = ref->kind;
