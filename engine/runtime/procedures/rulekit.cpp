@@ -30,20 +30,6 @@ Proc::~Proc() {
     }
 }
 
-int Proc::runShape(const Shape &shape, bool end_succeeds) {
-    // A refused entry answers 94 and leaves the caller untouched.
-    if (!m_entered) return RULIX_FAILED;
-    bool ok = false;
-    if (!m_refused) {
-        try {
-            ok = exec(shape, end_succeeds) == kSucceed;
-        } catch (const RulixError &) {
-            ok = false;
-        }
-    }
-    return leave(ok);
-}
-
 void Proc::give_back(VarStruct *local, VarStruct *arg) {
     if (m_backCount == kMaxGiveBacks) {
         m_refused = true;
@@ -56,13 +42,11 @@ void Proc::give_back(VarStruct *local, VarStruct *arg) {
 
 int Proc::leave(bool success) {
     m_entered = false;
-    if (!success) {
-        vretproc(m_self, RULIX_FAILED);  // raises a pending rule error on
-        return RULIX_FAILED;
-    }
-    // vretproc raises a pending rule error on into the caller even here; the
-    // outermost procedure answers 1 for it instead.
-    if (::succeed(m_self) != 0) return RULIX_FAILED;
+    // One return for both ends (succeed is vretproc): it raises a pending rule
+    // error on into the caller, which the outermost procedure answers 1 for
+    // instead.
+    const int answer = vretproc(m_self, success ? 1 : RULIX_FAILED);
+    if (!success || answer != 0) return RULIX_FAILED;
     for (int i = 0; i < m_backCount; i++) rulixStore(m_self, m_backs[i][1], m_backs[i][0]);
     return RULIX_SUCCEEDED;
 }
@@ -94,7 +78,8 @@ int findLabel(const Proc::Shape &sh, Res label, bool &sorted) {
 
 }  // namespace
 
-Res Proc::exec(const Shape &sh, bool end_succeeds) {
+// In line in runShape, its one caller.
+__attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_succeeds) {
     const int n = sh.n;
     auto labelOf = [&](int i) -> int32_t {
         return i < n && sh.labels[i] ? sh.labels[i] : kAutoLabel + i;
@@ -127,15 +112,21 @@ Res Proc::exec(const Shape &sh, bool end_succeeds) {
     }
 }
 
-// ---- locals --------------------------------------------------------------------
-
-Ptr::Ptr(Proc &p, VarStruct *arg) {
-    m_var.kind = VK_POINTER;
-    if (!p.entered()) return;
-    int ok = arg ? get_parm(p.self(), &m_var, arg, VK_POINTER) == 0
-                 : push_ptr_init(p.self(), &m_var) == 1;
-    if (!ok) p.refuse();
+int Proc::runShape(const Shape &shape, bool end_succeeds) {
+    // A refused entry answers 94 and leaves the caller untouched.
+    if (!m_entered) return RULIX_FAILED;
+    bool ok = false;
+    if (!m_refused) {
+        try {
+            ok = exec(shape, end_succeeds) == kSucceed;
+        } catch (const RulixError &) {
+            ok = false;
+        }
+    }
+    return leave(ok);
 }
+
+// ---- locals --------------------------------------------------------------------
 
 Short::Short(Proc &p, VarStruct *arg) {
     m_var.kind = VK_SHORT;
@@ -163,10 +154,6 @@ namespace detail {
 
 void pushAlternative(Proc &p, int32_t label) {
     bspush_ca_scan_boa(p.self(), label);
-}
-
-void popAlternative(Proc &p) {
-    bspop_boa(p.self());
 }
 
 unsigned char *negationEnter(Proc &p, int32_t label) {
@@ -210,7 +197,8 @@ namespace detail {
 
 // The run time's if-tests compare the value pushed last (the constant) with
 // the one pushed first (v): v > c is "c < v".
-int compareToConstant(Self *self, VarStruct *v, int32_t c, Rel rel) {
+template <Rel R>
+int compareToConstant(Self *self, VarStruct *v, int32_t c) {
     if (v && (v->kind == VK_SHORT || v->kind == VK_LONG || v->kind == VK_DOUBLE)) {
         // A plain number: the comparison the value stack would make (the
         // constant first, as a double against a double), without it.
@@ -223,21 +211,25 @@ int compareToConstant(Self *self, VarStruct *v, int32_t c, Rel rel) {
         npush_lng(self, c);
         ncompare(self);
     }
-    switch (rel) {
-    case Rel::eq:
+    if constexpr (R == Rel::eq)
         return testeq(self);
-    case Rel::ne:
+    else if constexpr (R == Rel::ne)
         return testneq(self);
-    case Rel::gt:
+    else if constexpr (R == Rel::gt)
         return testlt(self);
-    case Rel::ge:
+    else if constexpr (R == Rel::ge)
         return testle(self);
-    case Rel::lt:
+    else if constexpr (R == Rel::lt)
         return testgt(self);
-    default:
+    else
         return testge(self);
-    }
 }
+template int compareToConstant<Rel::eq>(Self *, VarStruct *, int32_t);
+template int compareToConstant<Rel::ne>(Self *, VarStruct *, int32_t);
+template int compareToConstant<Rel::gt>(Self *, VarStruct *, int32_t);
+template int compareToConstant<Rel::ge>(Self *, VarStruct *, int32_t);
+template int compareToConstant<Rel::lt>(Self *, VarStruct *, int32_t);
+template int compareToConstant<Rel::le>(Self *, VarStruct *, int32_t);
 
 }  // namespace detail
 

@@ -1,5 +1,6 @@
 // Procedure entry and return, backtracking over the run-time stack, the
 // pointer stack and argument passing.
+#include <cstdint>
 #include <cstring>
 
 #include <rulix/chart.h>
@@ -20,11 +21,11 @@ Rec *pushRec(Rulix_This_Struct *self, uint8_t kind, int32_t size) {
 }
 
 void pushChoice(Rulix_This_Struct *self, uint8_t kind, int32_t label) {
-    pushRec<RulixChoiceRec>(self, kind, CS(self)->rec_choice)->label = label;
+    pushRec<RulixChoiceRec>(self, kind, RULIX_REC_CHOICE)->label = label;
 }
 
 void pushScanRestore(Rulix_This_Struct *self) {
-    pushRec<RulixScanRec>(self, RSK_SCAN, CS(self)->rec_scan)->scan = self->ccode->scan;
+    pushRec<RulixScanRec>(self, RSK_SCAN, RULIX_REC_SCAN)->scan = self->ccode->scan;
 }
 
 // Replays one record (scan and variable restores, bottom restores) and pops
@@ -56,112 +57,8 @@ void forceErrorBacktrack(Rulix_This_Struct *self) {
     rulixRaiseError(self, "rule error");
 }
 
-// ---- entry and return ----------------------------------------------------
+// ---- entry and return (in line in rulix_proc.h, but this) -----------------
 
-int ventproc(Rulix_This_Struct *self, ProcFrameStruct *frame, uint8_t *fence_index,
-             uint8_t *fence_list, uint8_t *pass_flags) {
-    self->pending_label = 0;
-    RulixCcodeState *cc = self->ccode;
-    RulixChartState *cs = CS(self);
-    if (!frame || !fence_index || !fence_list || !pass_flags) return 1;
-    // Refuse before touching anything: a full pointer stack, or no room left
-    // for the frame record (deep recursion is refused, not an overflow).
-    if (cc->ptr_count >= RULIX_PTR_STACK_SIZE) return 1;
-    if (!cs->stack_seg || cs->stack_free < ((cs->rec_frame + 7) & ~7)) return 1;
-    rulixPtrStackEnter(self);
-
-    frame->procedure = cc->current_proc;
-    frame->loop_label = cc->loop_label;
-    frame->stmt_label = cc->stmt_label;
-    frame->backtrackable = cc->backtrackable;
-    frame->prev_frame = cc->current_frame;
-    frame->stack_top = cs->stack_top;
-    frame->bottom = cs->vbot;
-    frame->fence_count = cc->fence_count;
-    frame->scan = cc->scan;
-    frame->lpta = self->lpta;
-    frame->rpta = self->rpta;
-    frame->comparison = cc->comparison;
-    frame->value_stack_top = cs->value_stack_top;
-
-    RulixFrameRec *rec = pushRec<RulixFrameRec>(self, RSK_FRAME, cs->rec_frame);
-    rec->frame = frame;
-    rec->fence_index = self->fence_index;
-    rec->fence_list = self->fence_list;
-    rec->pass_flags = self->pass_flags;
-    self->fence_index = fence_index;
-    self->fence_list = fence_list;
-    self->pass_flags = pass_flags;
-    cc->current_frame = reinterpret_cast<unsigned char *>(rec);
-    return 0;
-}
-
-int vretproc(Rulix_This_Struct *self, int code) {
-    (void)code;
-    RulixCcodeState *cc = self->ccode;
-    RulixChartState *cs = CS(self);
-    // Without a procedure the current frame is the stack's bottom record.
-    if (!cc->current_frame || *cc->current_frame != RSK_FRAME) return 1;
-    int result = 0;
-    if (cc->ptr_count == 0)
-        result = 1;
-    else
-        rulixPtrStackLeave(self);
-
-    RulixFrameRec *rec = reinterpret_cast<RulixFrameRec *>(cc->current_frame);
-    unsigned char *below = reinterpret_cast<unsigned char *>(rec) + cs->rec_frame;
-    bool outermost = *below == RSK_BOTTOM;
-
-    rxFreeStackTo(cs, rec);
-    self->fence_index = rec->fence_index;
-    self->fence_list = rec->fence_list;
-    self->pass_flags = rec->pass_flags;
-
-    ProcFrameStruct *f = static_cast<ProcFrameStruct *>(rec->frame);
-    cc->current_proc = f->procedure;
-    cc->loop_label = f->loop_label;
-    cc->stmt_label = f->stmt_label;
-    cc->backtrackable = f->backtrackable;
-    cc->current_frame = static_cast<unsigned char *>(f->prev_frame);
-    rxFreeStackTo(cs, f->stack_top);
-    cs->vbot = f->bottom;
-    cc->fence_count = f->fence_count;
-    cc->scan = f->scan;
-    self->lpta = f->lpta;
-    self->rpta = f->rpta;
-    cc->comparison = f->comparison;
-    cs->value_stack_top = f->value_stack_top;
-
-    if (outermost) {
-        // Nothing on the run-time stack names a deleted sync any more.
-        flushDeletedRulixObjects(self);
-        if (self->init) self->init->outer_result = RULIX_OUTER_CODE;
-        return rulixErrorThrown(self) ? 1 : 0;
-    }
-    if (rulixErrorThrown(self)) forceErrorBacktrack(self);
-    return result;
-}
-
-int fence(Rulix_This_Struct *self, int n, const int *streams) {
-    int count = self->stream_count;
-    if (n < 0) n = 0;
-    if (n > count) n = count;
-    std::memset(self->fence_index, count, static_cast<size_t>(count));
-    int k = 0;
-    for (int i = 0; i < n; i++) {
-        int s = streams[i];
-        if (s < 0 || s >= count) continue;  // not a stream: not fenced
-        self->fence_list[k] = static_cast<uint8_t>(s);
-        self->fence_index[s] = static_cast<uint8_t>(k);
-        k++;
-    }
-    self->ccode->fence_count = static_cast<uint8_t>(k);
-    return 0;
-}
-
-int succeed(Rulix_This_Struct *self) {
-    return vretproc(self, 1);
-}
 void fail(Rulix_This_Struct *) {}
 
 // ---- statements and backtracking --------------------------------------------
@@ -203,10 +100,10 @@ void bspush_ca_scan(Rulix_This_Struct *self, int32_t label) {
 }
 
 void bspush_boa(Rulix_This_Struct *self) {
-    pushRec<RulixBoaRec>(self, RSK_BOA, CS(self)->rec_boa);
+    pushRec<RulixBoaRec>(self, RSK_BOA, RULIX_REC_BOA);
 }
 void bspush_nboa(Rulix_This_Struct *self) {
-    pushRec<RulixBoaRec>(self, RSK_NBOA, CS(self)->rec_boa);
+    pushRec<RulixBoaRec>(self, RSK_NBOA, RULIX_REC_BOA);
 }
 
 void bspush_ca_boa(Rulix_This_Struct *self, int32_t label) {
@@ -217,7 +114,7 @@ void bspush_ca_boa(Rulix_This_Struct *self, int32_t label) {
 void bspush_vbot(Rulix_This_Struct *self) {
     RulixChartState *cs = CS(self);
     unsigned char *prev = cs->vbot;
-    RulixBottomRec *r = pushRec<RulixBottomRec>(self, RSK_BOTTOM_RESTORE, cs->rec_bottom);
+    RulixBottomRec *r = pushRec<RulixBottomRec>(self, RSK_BOTTOM_RESTORE, RULIX_REC_BOTTOM);
     r->previous = prev;
     cs->vbot = reinterpret_cast<unsigned char *>(r);
 }
@@ -237,40 +134,61 @@ int back_nboa(Rulix_This_Struct *) {
     return 1;
 }
 
-int vback(Rulix_This_Struct *self, int skip) {
-    if (rulixErrorThrown(self)) return -1;
-    if (self->pending_label) {
-        int32_t l = self->pending_label;
-        self->pending_label = 0;
-        return l;
-    }
+namespace {
+
+// Where popping the plain records stopped: at a choice point's label (or -1),
+// or at a record to replay (kReplay) with the skip count so far.
+struct BackStop {
+    int32_t label;
+    int32_t skip;
+};
+constexpr int32_t kReplay = INT32_MIN;
+
+// Pops the records most failures meet (choice points, scan restores, begin
+// records) with the length their kind has, without a call: backtracking
+// that meets no other record needs no saved registers.
+inline BackStop popPlain(Rulix_This_Struct *self, int skip) {
     RulixChartState *cs = CS(self);
+    auto pop = [cs](int32_t len) {
+        cs->stack_top += len;
+        cs->stack_free += len;
+    };
     while (true) {
         unsigned char *rec = cs->stack_top;
-        if (!rec) return -1;
+        if (!rec) return {-1, skip};
         switch (*rec) {
         case RSK_CHOICE: {
             int32_t label = reinterpret_cast<RulixChoiceRec *>(rec)->label;
-            rxPopStackTop(self);
-            if (skip == 0) return label;
+            pop(RULIX_REC_CHOICE);
+            if (skip == 0) return {label, skip};
             break;
         }
-        // The two restores every failing alternative meets, replayed and
-        // popped here at once (replayTop's work without its second look
-        // at the record's kind).
         case RSK_SCAN:
             self->ccode->scan = reinterpret_cast<RulixScanRec *>(rec)->scan;
-            cs->stack_top += cs->rec_scan;
-            cs->stack_free += cs->rec_scan;
+            pop(RULIX_REC_SCAN);
             break;
-        case RSK_VARIABLE: {
-            RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
-            if (v->address && v->length > 0) std::memcpy(v->address, rec + cs->rec_varhdr, v->length);
-            const int32_t len = cs->rec_varhdr + rxRound8(v->length);
-            cs->stack_top += len;
-            cs->stack_free += len;
+        case RSK_BOA:
+            pop(RULIX_REC_BOA);
+            if (skip > 0) skip--;
             break;
+        case RSK_NBOA:
+            pop(RULIX_REC_BOA);
+            skip++;
+            break;
+        default:
+            return {kReplay, skip};
         }
+    }
+}
+
+// The records put back with a call (a variable's bytes, a bottom marker, a
+// scan choice point that moves the scan on), each followed by the plain
+// records after it.
+__attribute__((noinline)) int replayAndBack(Rulix_This_Struct *self, int skip) {
+    while (true) {
+        unsigned char *rec = self->chart->stack_top;
+        switch (*rec) {
+        case RSK_VARIABLE:
         case RSK_BOTTOM_RESTORE:
             replayTop(self);
             break;
@@ -280,32 +198,29 @@ int vback(Rulix_This_Struct *self, int skip) {
             if (skip == 0 && vscanadv(self, 0, 1)) return label;
             break;
         }
-        case RSK_BOA:
-            rxPopStackTop(self);
-            if (skip > 0) skip--;
-            break;
-        case RSK_NBOA:
-            rxPopStackTop(self);
-            skip++;
-            break;
         default:  // frame boundary, stack bottom
             return -1;
         }
+        const BackStop stop = popPlain(self, skip);
+        if (stop.label != kReplay) return stop.label;
+        skip = stop.skip;
     }
 }
 
+}  // namespace
+
+int vback(Rulix_This_Struct *self, int skip) {
+    if (rulixErrorThrown(self)) return -1;
+    if (self->pending_label) {
+        int32_t l = self->pending_label;
+        self->pending_label = 0;
+        return l;
+    }
+    const BackStop stop = popPlain(self, skip);
+    return stop.label != kReplay ? stop.label : replayAndBack(self, stop.skip);
+}
+
 // ---- pointer stack -------------------------------------------------------------
-
-int push_ptr(Rulix_This_Struct *self, VarStruct *var) {
-    return rulixPtrStackPush(self, var) == 0 ? 1 : 0;
-}
-
-int push_ptr_init(Rulix_This_Struct *self, VarStruct *var) {
-    var->kind = VK_POINTER;
-    var->sval = 0;
-    var->value.p = 0;
-    return push_ptr(self, var);
-}
 
 int set_saved_ptrs(Rulix_This_Struct *self, RObj old_sync, RObj new_sync) {
     uintptr_t from = reinterpret_cast<uintptr_t>(old_sync);
@@ -382,14 +297,7 @@ bool numericArg(Rulix_This_Struct *self, VarStruct *arg, int16_t *kind, double *
 
 }  // namespace
 
-int get_parm(Rulix_This_Struct *self, VarStruct *local, VarStruct *arg, int16_t kind) {
-    local->kind = kind;
-    if (!arg) return 1;
-    if (kind == VK_POINTER) {
-        local->sval = 0;
-        local->value.p = arg->value.p;
-        return push_ptr(self, local) ? 0 : 1;
-    }
+int rulixGetNumericParm(Rulix_This_Struct *self, VarStruct *local, VarStruct *arg, int16_t kind) {
     if (kind != VK_DOUBLE && kind != VK_SHORT && kind != VK_LONG) return 1;
     int16_t from;
     double d = 0;

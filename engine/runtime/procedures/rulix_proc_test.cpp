@@ -105,6 +105,51 @@ TEST_F(Proto, BottomMarkerFencesInnerClears) {
     EXPECT_EQ(vback(t.rx, 0), 40);
 }
 
+// The procedure layer pushes and pops its fixed records with sizes known at
+// compile time: they must be the ones the chart layer reads records with.
+TEST_F(Proto, FixedRecordSizesAreTheChartStates) {
+    const RulixChartState *cs = t.rx->chart;
+    EXPECT_EQ(RULIX_REC_CHOICE, cs->rec_choice);
+    EXPECT_EQ(RULIX_REC_SCAN, cs->rec_scan);
+    EXPECT_EQ(RULIX_REC_BOA, cs->rec_boa);
+    EXPECT_EQ(RULIX_REC_BOTTOM, cs->rec_bottom);
+    EXPECT_EQ(RULIX_REC_VARHDR, cs->rec_varhdr);
+}
+
+// A cut drops records without replaying them; bottom markers set among the
+// dropped records go back to the ones they covered, one below the mark stays.
+TEST_F(Proto, CutRestoresBottomMarkersAboveTheMark) {
+    Frame fr(t.rx);
+    RulixChartState *cs = t.rx->chart;
+    unsigned char *const outer = cs->vbot;
+    starttest(t.rx, 50);
+    bspush_vbot(t.rx);  // below the mark: stays
+    unsigned char *const kept = cs->vbot;
+    bspush_ca_scan_boa(t.rx, 51);
+    unsigned char *mark = rulixStackTop(t.rx);
+    // Nothing above the mark but plain records: the marker is untouched.
+    bspush_ca(t.rx, 52);
+    bspush_ca_scan(t.rx, 53);
+    rulixCutTo(t.rx, mark);
+    EXPECT_EQ(rulixStackTop(t.rx), mark);
+    EXPECT_EQ(cs->vbot, kept);
+    // Two nested markers above the mark, with records between: both go.
+    bspush_ca(t.rx, 54);
+    bspush_vbot(t.rx);
+    bspush_ca_scan(t.rx, 55);
+    bspush_vbot(t.rx);
+    bspush_ca(t.rx, 56);
+    rulixCutTo(t.rx, mark);
+    EXPECT_EQ(rulixStackTop(t.rx), mark);
+    EXPECT_EQ(cs->vbot, kept);
+    // What is left replays as before: the alternative, then the statement.
+    EXPECT_EQ(vback(t.rx, 0), 51);
+    bspop_boa(t.rx);
+    bspop_vbot(t.rx);
+    EXPECT_EQ(cs->vbot, outer);
+    EXPECT_EQ(vback(t.rx, 0), 50);
+}
+
 TEST_F(Proto, EntryAndReturnRestoreTheCaller) {
     RulixCcodeState *cc = t.rx->ccode;
     Frame outer(t.rx);

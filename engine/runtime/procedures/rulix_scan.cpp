@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include <rulix/rulix_heap.h>
+#include <rulix/rulix_proc.h>
 #include <rulix/rulix_scan.h>
 #include "rulix_scan_util.h"
 
@@ -276,11 +277,10 @@ int advance_tok(Rulix_This_Struct *self) {
 }
 
 void rulixPushScanChoice(Rulix_This_Struct *self, int label) {
-    RulixChartState *cs = self->chart;
-    auto *c = static_cast<RulixChoiceRec *>(pushRulixStack(self, cs->rec_choice));
+    auto *c = static_cast<RulixChoiceRec *>(rxPushStack(self, RULIX_REC_CHOICE));
     c->kind = RSK_SCAN_CHOICE;
     c->label = label;
-    auto *r = static_cast<RulixScanRec *>(pushRulixStack(self, cs->rec_scan));
+    auto *r = static_cast<RulixScanRec *>(rxPushStack(self, RULIX_REC_SCAN));
     r->kind = RSK_SCAN;
     r->scan = SCAN(self);
 }

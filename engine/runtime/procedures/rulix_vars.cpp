@@ -142,28 +142,6 @@ void vinitloc(ValueRef *out, int16_t s, int field, unsigned char *area) {
     out->key = st.fields[field].key ? 1 : 0;
 }
 
-void vinitloc_new(Rulix_This_Struct *, ValueRef *out, VarStruct *var) {
-    out->key = 0;
-    out->kind = var->kind;
-    switch (var->kind) {
-    case VK_POINTER:
-    case VK_DOUBLE:
-    case VK_LONG:
-        out->address = &var->value;
-        return;
-    case VK_SHORT:
-        out->address = &var->sval;
-        return;
-    default:
-        break;
-    }
-    if (!isTokenKind(var->kind)) {
-        out->address = nullptr;  // symbol variables and bad kinds have no reference
-        return;
-    }
-    vinitloc(out, var->kind, var->sval, rxTokenVarArea(var));
-}
-
 VarStruct *reset_field(VarStruct *var) {
     if (var && isTokenKind(var->kind)) var->sval = -1;
     return var;
@@ -191,15 +169,17 @@ void vpush_var(Rulix_This_Struct *self, const ValueRef *ref) {
     if (!ref->address) return;
     int32_t len = rulixValueLength(ref->kind);
     if (len <= 0) return;
-    RulixChartState *cs = self->chart;
-    unsigned char *rec =
-        static_cast<unsigned char *>(rxPushStack(self, cs->rec_varhdr + rxRound8(len)));
+    // Numbers and pointers, as most saved values are, take one word: a
+    // record of a size known here.
+    unsigned char *rec = static_cast<unsigned char *>(
+        len <= 8 ? rxPushStack(self, RULIX_REC_VARHDR + 8)
+                 : rxPushStack(self, RULIX_REC_VARHDR + rxRound8(len)));
     RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
     v->kind = RSK_VARIABLE;
     v->var_kind = ref->kind;
     v->length = len;
     v->address = ref->address;
-    copyValue(rec + cs->rec_varhdr, ref->address, len);
+    copyValue(rec + RULIX_REC_VARHDR, ref->address, len);
 }
 
 // ---- assignment -----------------------------------------------------------
@@ -275,6 +255,26 @@ void copyvar(Rulix_This_Struct *self, VarStruct *target, VarStruct *source) {
 }
 
 void rulixStore(Rulix_This_Struct *self, VarStruct *target, VarStruct *source) {
+    // A number or pointer into a variable of its own kind, as most stores
+    // are (results handed back, direct assignments): vassign's copy.
+    if (target->kind == source->kind) {
+        switch (target->kind) {
+        case VK_SHORT:
+            target->sval = source->sval;
+            return;
+        case VK_LONG:
+            target->value.l = source->value.l;
+            return;
+        case VK_POINTER:
+            target->value.p = source->value.p;
+            return;
+        case VK_DOUBLE:
+            std::memmove(&target->value, &source->value, 8);
+            return;
+        default:
+            break;
+        }
+    }
     ValueRef t, s;
     vinitloc_new(self, &t, target);
     vinitloc_new(self, &s, source);
@@ -320,6 +320,13 @@ void moveValue(Rulix_This_Struct *self, VarStruct *var, const ValueRef &src) {
 }  // namespace
 
 void move_i(Rulix_This_Struct *self, VarStruct *var, int16_t value) {
+    // A short into a short, as most are: moveValue's work without its
+    // conversions.
+    if (var->kind == VK_SHORT) {
+        saveIfBacktrackable(self, var);
+        var->sval = value;
+        return;
+    }
     moveValue(self, var, ValueRef{&value, VK_SHORT, 0});
 }
 

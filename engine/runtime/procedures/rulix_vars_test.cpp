@@ -54,6 +54,12 @@ TEST_F(Vars, CopyvarConversions) {
         {VK_DOUBLE, 2.9, VK_LONG, 2},
         {VK_SHORT, -5, VK_LONG, -5},
         {VK_SHORT, 12, VK_DOUBLE, 12},
+        // Into the source's own kind: the value as it is, markers included.
+        {VK_SHORT, -32767, VK_SHORT, -32767},
+        {VK_LONG, -2147483647, VK_LONG, -2147483647},
+        {VK_LONG, 70000, VK_LONG, 70000},
+        {VK_DOUBLE, RULIX_UNDEF_DOUBLE, VK_DOUBLE, RULIX_UNDEF_DOUBLE},
+        {VK_DOUBLE, -2.9, VK_DOUBLE, -2.9},
     };
     for (const Case &c : cases) {
         VarStruct src = num(c.from, c.value);
@@ -75,6 +81,14 @@ TEST_F(Vars, AssignKeepsWithinTheTarget) {
     EXPECT_EQ(area[0], 0x02);
     EXPECT_EQ(area[1], 0x01);
     EXPECT_EQ(area[2], 0xAB);
+
+    // A long into a long copies its four bytes, nothing more.
+    VarStruct wide = num(VK_LONG, 0);
+    wide.value.p = ~uintptr_t(0);
+    VarStruct seven = num(VK_LONG, 7);
+    copyvar(t.rx, &wide, &seven);
+    EXPECT_EQ(wide.value.l, 7);
+    EXPECT_EQ(wide.value.p >> 32, 0xFFFFFFFFu);
 
     // Pointers are copied whole; numbers widen.
     VarStruct p = ptrVar(t.R());
@@ -123,12 +137,14 @@ TEST_F(Vars, BacktrackRestoresExactly) {
     unsigned char before[RULIX_MAX_TOKEN_SIZE];
     std::memcpy(before, rxTokenVarArea(&ph.var), vstmtbl[stm::phone].token_size);
     VarStruct l = num(VK_LONG, 11);
+    VarStruct sh = num(VK_SHORT, 3);
 
     rk::Proc p(t.rx, {});
     int r = p.run(rk::test(rk::run([&] {
                                ph.var.sval = fld::phone::duration;
                                move_i(t.rx, &ph.var, 300);
                                move_lng(t.rx, &l, 99);
+                               move_i(t.rx, &sh, 5);
                                settvar_s(t.rx, &ph.var, 9);
                            }),
                            rk::backtrack()),
@@ -136,6 +152,7 @@ TEST_F(Vars, BacktrackRestoresExactly) {
     EXPECT_EQ(r, 0);
     EXPECT_EQ(std::memcmp(before, rxTokenVarArea(&ph.var), vstmtbl[stm::phone].token_size), 0);
     EXPECT_EQ(l.value.l, 11);
+    EXPECT_EQ(sh.sval, 3);
 }
 
 TEST_F(Vars, SettvarTakesSymbolDefaults) {

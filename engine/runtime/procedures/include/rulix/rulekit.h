@@ -293,7 +293,13 @@ protected:
 // when one is given (get_parm), else null (push_ptr_init).
 class Ptr : public Var {
 public:
-    explicit Ptr(Proc &p, VarStruct *arg = nullptr);
+    explicit Ptr(Proc &p, VarStruct *arg = nullptr) {
+        m_var.kind = VK_POINTER;
+        if (!p.entered()) return;
+        int ok = arg ? get_parm(p.self(), &m_var, arg, VK_POINTER) == 0
+                     : push_ptr_init(p.self(), &m_var) == 1;
+        if (!ok) p.refuse();
+    }
     RObj sync() const { return reinterpret_cast<RObj>(m_var.value.p); }
 };
 
@@ -438,7 +444,9 @@ namespace detail {
 // A choice point with a scan restore: an alternative that read tokens
 // before failing leaves the next one to start where the first did.
 void pushAlternative(Proc &p, int32_t label);
-void popAlternative(Proc &p);
+inline void popAlternative(Proc &p) {
+    bspop_boa(p.self());
+}
 unsigned char *negationEnter(Proc &p, int32_t label);
 Res negationHeld(Proc &p, unsigned char *mark);
 void assign(Self *self, VarStruct *target, VarStruct *source, bool backtrackable);

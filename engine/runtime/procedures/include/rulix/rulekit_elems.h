@@ -208,25 +208,38 @@ inline auto not_equal(VarStruct *a, VarStruct *b) {
 // double.
 namespace detail {
 enum class Rel { eq, ne, gt, ge, lt, le };
-int compareToConstant(Self *self, VarStruct *v, int32_t c, Rel rel);
+// One comparison per relation (rulekit.cpp makes the six).
+template <Rel R>
+int compareToConstant(Self *self, VarStruct *v, int32_t c);
 }  // namespace detail
-inline auto is_eq(VarStruct *v, int32_t c) {
-    return T(detail::compareToConstant, v, c, detail::Rel::eq);
+// The relation is part of the element's type: each place calls the
+// comparison of its relation directly.
+template <detail::Rel R>
+struct CompareToConstant : Elem {
+    VarStruct *v;
+    int32_t c;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        return detail::compareToConstant<R>(p.self(), v, c) == 0 ? k() : p.back();
+    }
+};
+inline CompareToConstant<detail::Rel::eq> is_eq(VarStruct *v, int32_t c) {
+    return {{}, v, c};
 }
-inline auto is_ne(VarStruct *v, int32_t c) {
-    return T(detail::compareToConstant, v, c, detail::Rel::ne);
+inline CompareToConstant<detail::Rel::ne> is_ne(VarStruct *v, int32_t c) {
+    return {{}, v, c};
 }
-inline auto is_gt(VarStruct *v, int32_t c) {
-    return T(detail::compareToConstant, v, c, detail::Rel::gt);
+inline CompareToConstant<detail::Rel::gt> is_gt(VarStruct *v, int32_t c) {
+    return {{}, v, c};
 }
-inline auto is_ge(VarStruct *v, int32_t c) {
-    return T(detail::compareToConstant, v, c, detail::Rel::ge);
+inline CompareToConstant<detail::Rel::ge> is_ge(VarStruct *v, int32_t c) {
+    return {{}, v, c};
 }
-inline auto is_lt(VarStruct *v, int32_t c) {
-    return T(detail::compareToConstant, v, c, detail::Rel::lt);
+inline CompareToConstant<detail::Rel::lt> is_lt(VarStruct *v, int32_t c) {
+    return {{}, v, c};
 }
-inline auto is_le(VarStruct *v, int32_t c) {
-    return T(detail::compareToConstant, v, c, detail::Rel::le);
+inline CompareToConstant<detail::Rel::le> is_le(VarStruct *v, int32_t c) {
+    return {{}, v, c};
 }
 
 // ---- chart statements --------------------------------------------------------

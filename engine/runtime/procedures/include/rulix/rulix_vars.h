@@ -34,10 +34,32 @@ int32_t rulixValueLength(int16_t kind);
 
 // ---- locating --------------------------------------------------------
 
-void vinitloc_new(Rulix_This_Struct *self, ValueRef *out, VarStruct *var);
 // A token field given apart from a variable: stream s (or a non-token kind),
 // field index (-1: the area itself), the field area.
 void vinitloc(ValueRef *out, int16_t s, int field, unsigned char *area);
+// A variable's value. In line: every assignment, comparison and saved
+// variable locates its operands, and most are numbers or pointers.
+inline void vinitloc_new(Rulix_This_Struct *, ValueRef *out, VarStruct *var) {
+    out->key = 0;
+    out->kind = var->kind;
+    switch (var->kind) {
+    case VK_POINTER:
+    case VK_DOUBLE:
+    case VK_LONG:
+        out->address = &var->value;
+        return;
+    case VK_SHORT:
+        out->address = &var->sval;
+        return;
+    default:
+        break;
+    }
+    if (var->kind < 0 || var->kind >= stm::kCount) {
+        out->address = nullptr;  // symbol variables and bad kinds have no reference
+        return;
+    }
+    vinitloc(out, var->kind, var->sval, rxTokenVarArea(var));
+}
 VarStruct *reset_field(VarStruct *var);
 VarStruct *assok(Rulix_This_Struct *self, VarStruct *var);
 VarStruct *noass(Rulix_This_Struct *self, VarStruct *var);
