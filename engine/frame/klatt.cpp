@@ -876,10 +876,50 @@ void parallel0_filter(filter_parms *f, float *buf, int count) {
     sanitizeHistory(f);
 }
 
+namespace {
+
+constexpr uint32_t kRandA = 1664525u, kRandC = 1013904223u;
+
+#if defined(KLATT_SKEWED_CASCADE)
+// From eight samples on, eight values at a time: lane j holds the value j
+// steps on, and eight steps of the generator are one step of A^8 and the
+// matching increment (the same 32-bit arithmetic, so the same values).
+__attribute__((target("avx2"))) uint32_t randWide(int16_t *buf, int count, uint32_t x, int &i) {
+    alignas(32) uint32_t lanes[8];
+    uint32_t a8 = 1, c8 = 0;
+    for (int j = 0; j < 8; ++j) {
+        x = x * kRandA + kRandC;
+        lanes[j] = x;
+        c8 = c8 * kRandA + kRandC;
+        a8 *= kRandA;
+    }
+    const __m256i a = _mm256_set1_epi32((int)a8), c = _mm256_set1_epi32((int)c8),
+                  low = _mm256_set1_epi32(0xFFFF);
+    __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(lanes));
+    for (;;) {
+        // The low halves in order: pack within each 128-bit half, then join.
+        __m256i w = _mm256_and_si256(v, low);
+        w = _mm256_permute4x64_epi64(_mm256_packus_epi32(w, w), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(buf + i), _mm256_castsi256_si128(w));
+        i += 8;
+        if (i + 8 > count) break;
+        v = _mm256_add_epi32(_mm256_mullo_epi32(v, a), c);
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), v);
+    return lanes[7];
+}
+#endif
+
+}  // namespace
+
 int32_t klatt_rand(int16_t *buf, int count, int32_t seed) {
     uint32_t x = (uint32_t)seed;
-    for (int i = 0; i < count; ++i) {
-        x = x * 1664525u + 1013904223u;
+    int i = 0;
+#if defined(KLATT_SKEWED_CASCADE)
+    if (count >= 8 && haveAvx2()) x = randWide(buf, count, x, i);
+#endif
+    for (; i < count; ++i) {
+        x = x * kRandA + kRandC;
         buf[i] = (int16_t)(uint16_t)(x & 0xFFFFu);
     }
     return (int32_t)x;

@@ -198,8 +198,8 @@ TEST_F(Klatt, VolumeTruncatesTowardZeroAndOptionZeroKeepsSamples) {
 // 0, then clipped to 16 bits, wherever it sits in the block and whatever
 // its neighbours are (whole groups of samples are taken at once).
 TEST_F(Klatt, VolumeAndClippingHoldForEverySampleOfABlock) {
-    const int32_t in[] = {-3,    7,     40000, -40000, INT32_MAX, INT32_MIN, 12345,
-                          -1,    0,     32767, -32768, 32768,     -32769};
+    const int32_t in[] = {-3, 7, 40000, -40000, INT32_MAX, INT32_MIN, 12345,
+                          -1, 0, 32767, -32768, 32768,     -32769};
     const float volumes[] = {1.0f, 0.5f, -0.7f, 3e5f, NAN, INFINITY};
     auto expected = [](int32_t v, float volume) -> int32_t {
         if (volume == 1.0f) return std::clamp(v, -32768, 32767);
@@ -409,15 +409,20 @@ TEST(KlattVectors, MixingAddsTheProductToEverySample) {
     }
 }
 
+// Every length, the groups of eight and the tail alike.
 TEST(KlattNoise, LinearCongruentialLow16Bits) {
-    int16_t buf[3];
-    int32_t seed = klatt_rand(buf, 3, 8);
-    uint32_t x = 8;
-    for (int i = 0; i < 3; ++i) {
-        x = x * 1664525u + 1013904223u;
-        EXPECT_EQ(buf[i], (int16_t)(x & 0xFFFF));
+    for (int count = 0; count <= 40; ++count) {
+        for (int32_t start : {8, -1, 0x7FFFFFFF}) {
+            int16_t buf[40];
+            int32_t seed = klatt_rand(buf, count, start);
+            uint32_t x = (uint32_t)start;
+            for (int i = 0; i < count; ++i) {
+                x = x * 1664525u + 1013904223u;
+                ASSERT_EQ(buf[i], (int16_t)(x & 0xFFFF)) << count << " " << i;
+            }
+            EXPECT_EQ((uint32_t)seed, x) << count;
+        }
     }
-    EXPECT_EQ((uint32_t)seed, x);
 }
 
 TEST(KlattLin, WholeDecibels) {
