@@ -12,6 +12,9 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
 
 const char *const klattIdentity = "\r\nKlattID version 4.0 \r\n";
 
@@ -693,8 +696,7 @@ constexpr int kMaxResonators = FL_PAR - FL_CASC;
 // chains of dependence overlap in the processor instead of following one
 // another over the whole block.
 template <int K>
-void resonatorsSteady(filter_parms *const *fs, float *buf, int n, int count, float *h1,
-                      float *h2) {
+void resonatorsSteady(filter_parms *const *fs, float *buf, int n, int count, float *h1, float *h2) {
     float g[K], k1[K], k2[K], y1[K], y2[K];
     for (int j = 0; j < K; ++j) {
         g[j] = fs[j]->g;
@@ -721,15 +723,97 @@ void resonatorsSteady(filter_parms *const *fs, float *buf, int n, int count, flo
     }
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KLATT_SKEWED_CASCADE 1
+// The steady part skewed over the eight lanes of one vector: in a step,
+// lane j works resonator j on the sample j places behind lane 0's, its input
+// what lane j - 1 gave the step before, so that one step moves every
+// resonator on by a sample. Each lane does pole_filter's arithmetic in the
+// same order (products and sums, nothing fused), so the samples are the
+// same. The first and last k - 1 steps fill and drain the skew: there a
+// lane works only while its sample is one of the block's.
+struct SkewedLanes {
+    __m256 g, k1, k2, y1, y2;
+
+    // Lane 0's input is the sample, lane j's what lane j - 1 gave the last
+    // step; then pole_filter's sum.
+    __attribute__((target("avx2"), always_inline)) inline __m256 next(float sample) const {
+        const __m256i below = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
+        __m256 x = _mm256_blend_ps(_mm256_permutevar8x32_ps(y1, below), _mm256_set1_ps(sample), 1);
+        return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(g, x), _mm256_mul_ps(k1, y1)),
+                             _mm256_mul_ps(k2, y2));
+    }
+    __attribute__((target("avx2"), always_inline)) inline void step(float sample) {
+        __m256 y = next(sample);
+        y2 = y1;
+        y1 = y;
+    }
+    // The sample of lane `which`.
+    __attribute__((target("avx2"), always_inline)) inline float last(__m256i which) const {
+        return _mm256_cvtss_f32(_mm256_permutevar8x32_ps(y1, which));
+    }
+    // A step of the lanes `on` only.
+    __attribute__((target("avx2"), always_inline)) inline void stepWhere(float sample, __m256 on) {
+        __m256 y = next(sample);
+        y2 = _mm256_blendv_ps(y2, y1, on);
+        y1 = _mm256_blendv_ps(y1, y, on);
+    }
+};
+
+__attribute__((target("avx2"))) void resonatorsSkewed(filter_parms *const *fs, int k, float *buf,
+                                                      int n, int count, float *h1, float *h2) {
+    alignas(32) float lanes[5][8] = {};
+    for (int j = 0; j < k; ++j) {
+        lanes[0][j] = fs[j]->g;
+        lanes[1][j] = fs[j]->k1;
+        lanes[2][j] = fs[j]->k2;
+        lanes[3][j] = h1[j];
+        lanes[4][j] = h2[j];
+    }
+    SkewedLanes r{_mm256_load_ps(lanes[0]), _mm256_load_ps(lanes[1]), _mm256_load_ps(lanes[2]),
+                  _mm256_load_ps(lanes[3]), _mm256_load_ps(lanes[4])};
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), last = _mm256_set1_epi32(k - 1);
+    const int m = count - n, steps = m > 0 ? m + k - 1 : 0;
+    float *x = buf + n;
+    // Fill and drain: lane j works sample s - j where that is one of the
+    // block's; the last lane's sample is done from step k - 1 on.
+    auto edge = [&](int s) __attribute__((target("avx2"), always_inline)) {
+        __m256 on = _mm256_castsi256_ps(
+            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(s + 1), lane),
+                             _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(s - m))));
+        r.stepWhere(s < m ? x[s] : 0.0f, on);
+        if (s >= k - 1) x[s - (k - 1)] = r.last(last);
+    };
+    int s = 0;
+    for (; s < k - 1 && s < steps; ++s) edge(s);
+    for (; s < m; ++s) {
+        r.step(x[s]);
+        x[s - (k - 1)] = r.last(last);
+    }
+    for (; s < steps; ++s) edge(s);
+    _mm256_store_ps(lanes[3], r.y1);
+    _mm256_store_ps(lanes[4], r.y2);
+    for (int j = 0; j < k; ++j) {
+        h1[j] = lanes[3][j];
+        h2[j] = lanes[4][j];
+    }
+}
+
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 template <int... K>
 void resonatorsSteadyOf(int k, filter_parms *const *fs, float *buf, int n, int count, float *h1,
                         float *h2, std::integer_sequence<int, K...>) {
     (void)((k == K + 1 && (resonatorsSteady<K + 1>(fs, buf, n, count, h1, h2), true)) || ...);
 }
 
-// The resonators in series over buf, as pole_filter called on each in
-// turn; inactive ones are skipped as they skip themselves.
-void resonators(filter_parms *const *all, int nf, float *buf, int count) {
+}  // namespace
+
+void cascade_filter(filter_parms *const *all, int nf, float *buf, int count, bool wide) {
     if (count <= 0) return;
     filter_parms *fs[kMaxResonators];
     float h1[kMaxResonators], h2[kMaxResonators];
@@ -764,16 +848,19 @@ void resonators(filter_parms *const *all, int nf, float *buf, int count) {
         }
         buf[n] = x;
     }
-    resonatorsSteadyOf(k, fs, buf, n, count, h1, h2,
-                       std::make_integer_sequence<int, kMaxResonators>{});
+#if defined(KLATT_SKEWED_CASCADE)
+    if (wide && haveAvx2())
+        resonatorsSkewed(fs, k, buf, n, count, h1, h2);
+    else
+#endif
+        resonatorsSteadyOf(k, fs, buf, n, count, h1, h2,
+                           std::make_integer_sequence<int, kMaxResonators>{});
     for (int j = 0; j < k; ++j) {
         fs[j]->h1 = h1[j];
         fs[j]->h2 = h2[j];
         sanitizeHistory(fs[j]);
     }
 }
-
-}  // namespace
 
 void parallel0_filter(filter_parms *f, float *buf, int count) {
     float y1 = f->h1, y2 = f->h2;
@@ -789,10 +876,50 @@ void parallel0_filter(filter_parms *f, float *buf, int count) {
     sanitizeHistory(f);
 }
 
+namespace {
+
+constexpr uint32_t kRandA = 1664525u, kRandC = 1013904223u;
+
+#if defined(KLATT_SKEWED_CASCADE)
+// From eight samples on, eight values at a time: lane j holds the value j
+// steps on, and eight steps of the generator are one step of A^8 and the
+// matching increment (the same 32-bit arithmetic, so the same values).
+__attribute__((target("avx2"))) uint32_t randWide(int16_t *buf, int count, uint32_t x, int &i) {
+    alignas(32) uint32_t lanes[8];
+    uint32_t a8 = 1, c8 = 0;
+    for (int j = 0; j < 8; ++j) {
+        x = x * kRandA + kRandC;
+        lanes[j] = x;
+        c8 = c8 * kRandA + kRandC;
+        a8 *= kRandA;
+    }
+    const __m256i a = _mm256_set1_epi32((int)a8), c = _mm256_set1_epi32((int)c8),
+                  low = _mm256_set1_epi32(0xFFFF);
+    __m256i v = _mm256_load_si256(reinterpret_cast<const __m256i *>(lanes));
+    for (;;) {
+        // The low halves in order: pack within each 128-bit half, then join.
+        __m256i w = _mm256_and_si256(v, low);
+        w = _mm256_permute4x64_epi64(_mm256_packus_epi32(w, w), 0x08);
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(buf + i), _mm256_castsi256_si128(w));
+        i += 8;
+        if (i + 8 > count) break;
+        v = _mm256_add_epi32(_mm256_mullo_epi32(v, a), c);
+    }
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), v);
+    return lanes[7];
+}
+#endif
+
+}  // namespace
+
 int32_t klatt_rand(int16_t *buf, int count, int32_t seed) {
     uint32_t x = (uint32_t)seed;
-    for (int i = 0; i < count; ++i) {
-        x = x * 1664525u + 1013904223u;
+    int i = 0;
+#if defined(KLATT_SKEWED_CASCADE)
+    if (count >= 8 && haveAvx2()) x = randWide(buf, count, x, i);
+#endif
+    for (; i < count; ++i) {
+        x = x * kRandA + kRandC;
         buf[i] = (int16_t)(uint16_t)(x & 0xFFFFu);
     }
     return (int32_t)x;
@@ -965,7 +1092,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
                     zero_filter(&F[FL_TZ], &h->zeros[1], w, m);
                     filter_parms *formants[kMaxResonators];
                     for (int j = 0; j < N; ++j) formants[j] = &F[FL_CASC + N - 1 - j];
-                    resonators(formants, N, w, m);
+                    cascade_filter(formants, N, w, m);
                     if (h->AV == 0 && h->AH == 0) {
                         h->cascadeRing -= h->blockDur;
                         if (h->cascadeRing < 1e-5f) h->cascadeRing = 0.0f;

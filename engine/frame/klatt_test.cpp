@@ -198,8 +198,8 @@ TEST_F(Klatt, VolumeTruncatesTowardZeroAndOptionZeroKeepsSamples) {
 // 0, then clipped to 16 bits, wherever it sits in the block and whatever
 // its neighbours are (whole groups of samples are taken at once).
 TEST_F(Klatt, VolumeAndClippingHoldForEverySampleOfABlock) {
-    const int32_t in[] = {-3,    7,     40000, -40000, INT32_MAX, INT32_MIN, 12345,
-                          -1,    0,     32767, -32768, 32768,     -32769};
+    const int32_t in[] = {-3, 7, 40000, -40000, INT32_MAX, INT32_MIN, 12345,
+                          -1, 0, 32767, -32768, 32768,     -32769};
     const float volumes[] = {1.0f, 0.5f, -0.7f, 3e5f, NAN, INFINITY};
     auto expected = [](int32_t v, float volume) -> int32_t {
         if (volume == 1.0f) return std::clamp(v, -32768, 32767);
@@ -409,15 +409,20 @@ TEST(KlattVectors, MixingAddsTheProductToEverySample) {
     }
 }
 
+// Every length, the groups of eight and the tail alike.
 TEST(KlattNoise, LinearCongruentialLow16Bits) {
-    int16_t buf[3];
-    int32_t seed = klatt_rand(buf, 3, 8);
-    uint32_t x = 8;
-    for (int i = 0; i < 3; ++i) {
-        x = x * 1664525u + 1013904223u;
-        EXPECT_EQ(buf[i], (int16_t)(x & 0xFFFF));
+    for (int count = 0; count <= 40; ++count) {
+        for (int32_t start : {8, -1, 0x7FFFFFFF}) {
+            int16_t buf[40];
+            int32_t seed = klatt_rand(buf, count, start);
+            uint32_t x = (uint32_t)start;
+            for (int i = 0; i < count; ++i) {
+                x = x * 1664525u + 1013904223u;
+                ASSERT_EQ(buf[i], (int16_t)(x & 0xFFFF)) << count << " " << i;
+            }
+            EXPECT_EQ((uint32_t)seed, x) << count;
+        }
     }
-    EXPECT_EQ((uint32_t)seed, x);
 }
 
 TEST(KlattLin, WholeDecibels) {
@@ -454,6 +459,64 @@ TEST(KlattFilters, TransitionSetsComeFirstThenTheCurrentCoefficients) {
     pole_filter(&f, keep, 2);
     EXPECT_EQ(keep[0], 7);
     EXPECT_EQ(keep[1], 8);
+}
+
+// The cascade is pole_filter on each active resonator in turn, to the bit:
+// for every number of resonators, blocks shorter and longer than the
+// cascade, transitions spanning blocks, on the plain path and the wide one.
+TEST(KlattFilters, CascadeIsEachResonatorInTurn) {
+    uint32_t seed = 12345;
+    auto uniform = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (float)(seed >> 8) / 16777216.0f;
+    };
+    auto resonator = [&](float rate) {
+        filter_parms f{};
+        float r = std::exp(-3.14159265f * uniform(40, 400) / rate);
+        f.k1 = 2 * r * std::cos(2 * 3.14159265f * uniform(200, 4000) / rate);
+        f.k2 = -r * r;
+        f.g = 1 - f.k1 - f.k2;
+        return f;
+    };
+    const int blocks[] = {0, 1, 2, 3, 4, 7, 8, 9, 55, 200, 5, 1, 120};
+    for (bool wide : {false, true}) {
+        for (int nf = 1; nf <= 8; ++nf) {
+            filter_parms bank[8], want[8];
+            for (int j = 0; j < nf; ++j) {
+                bank[j] = resonator(16000);
+                bank[j].activeTime = j % 3 == 2 ? 0.0f : 20.0f;
+                bank[j].h1 = uniform(-100, 100);
+                bank[j].h2 = uniform(-100, 100);
+                if (j % 2 == 0) {
+                    bank[j].transCount = 3;
+                    for (int s = 0; s < 3; ++s) {
+                        filter_parms t = resonator(16000);
+                        bank[j].tg[s] = t.g;
+                        bank[j].tk1[s] = t.k1;
+                        bank[j].tk2[s] = t.k2;
+                    }
+                }
+                want[j] = bank[j];
+            }
+            filter_parms *fs[8];
+            for (int j = 0; j < nf; ++j) fs[j] = &bank[j];
+            for (int count : blocks) {
+                float buf[200], ref[200];
+                for (int i = 0; i < count; ++i)
+                    buf[i] = ref[i] = (i % 37 == 0 ? 3000.0f : 0.0f) + uniform(-50, 50);
+                cascade_filter(fs, nf, buf, count, wide);
+                for (int j = 0; j < nf; ++j) pole_filter(&want[j], ref, count);
+                std::string at = "wide " + std::to_string(wide) + " resonators " +
+                                 std::to_string(nf) + " block " + std::to_string(count);
+                for (int i = 0; i < count; ++i) ASSERT_EQ(buf[i], ref[i]) << at << " sample " << i;
+                for (int j = 0; j < nf; ++j) {
+                    ASSERT_EQ(bank[j].h1, want[j].h1) << at << " resonator " << j;
+                    ASSERT_EQ(bank[j].h2, want[j].h2) << at << " resonator " << j;
+                    ASSERT_EQ(bank[j].transCount, want[j].transCount) << at;
+                }
+            }
+        }
+    }
 }
 
 TEST(KlattFilters, AntiResonatorUsesInputHistory) {

@@ -236,25 +236,20 @@ ValueSet *valueSetNew(DlangState *state, int32_t start, int32_t end) {
     return v;
 }
 
-void valueSetReset(DlangState *, ValueSet *set, int32_t start, int32_t end) {
-    set->start = start;
-    set->end = end;
-    for (int i = 0; i < set->count; ++i) set->t[i].nextTime = -1;
+namespace {
+
+void settleSpans(ValueSet::Track &k) {
+    k.timeSpan = k.nextTime - k.prevTime;
+    k.valueSpan = k.nextValue - k.prevValue;
+    const int64_t magnitude = k.valueSpan < 0 ? -(int64_t)k.valueSpan : k.valueSpan;
+    k.shape = k.timeSpan == 0 || k.valueSpan == 0                     ? ValueSet::kLevel
+              : k.timeSpan > 0 && magnitude * k.timeSpan <= INT32_MAX ? ValueSet::kNarrow
+                                                                      : ValueSet::kWide;
 }
 
-void valueSetDelete(ValueSet *set) {
-    if (!set) return;
-    std::free(set->t);
-    std::free(set);
-}
-
-int valueSetInRange(const ValueSet *set, int32_t t) {
-    return set->start <= t && t < set->end;
-}
-
-int32_t valueSetValue(DlangState *state, ValueSet *set, int track, int32_t t) {
-    if (track < 0 || track >= set->count) return 0;
-    ValueSet::Track &k = set->t[track];
+// Moves the track on to the segment that holds t (once per track point).
+void advanceTrack(DlangState *state, const ValueSet *set, ValueSet::Track &k, int track,
+                  int32_t t) {
     while (k.nextTime < t) {
         int32_t time, value;
         if (k.nextTime == -1) {
@@ -280,10 +275,45 @@ int32_t valueSetValue(DlangState *state, ValueSet *set, int track, int32_t t) {
             }
         }
     }
-    k.timeSpan = k.nextTime - k.prevTime;
-    k.valueSpan = k.nextValue - k.prevValue;
-    if (k.timeSpan == 0 || k.valueSpan == 0) return k.prevValue;
-    return k.prevValue + (int32_t)((int64_t)(t - k.prevTime) * k.valueSpan / k.timeSpan);
+    settleSpans(k);
+}
+
+// The track's value at t, interpolated along its segment and truncated
+// toward zero. Every frame asks for every track: the division is 32-bit
+// where the segment allows it (the same quotient).
+inline int32_t trackValue(DlangState *state, ValueSet *set, ValueSet::Track &k, int32_t t) {
+    if (k.nextTime < t) advanceTrack(state, set, k, (int)(&k - set->t), t);
+    if (k.shape == ValueSet::kLevel) return k.prevValue;
+    const int32_t d = t - k.prevTime;
+    if (k.shape == ValueSet::kNarrow && (uint32_t)d <= (uint32_t)k.timeSpan)
+        return k.prevValue + d * k.valueSpan / k.timeSpan;
+    return k.prevValue + (int32_t)((int64_t)d * k.valueSpan / k.timeSpan);
+}
+
+}  // namespace
+
+void valueSetReset(DlangState *, ValueSet *set, int32_t start, int32_t end) {
+    set->start = start;
+    set->end = end;
+    for (int i = 0; i < set->count; ++i) {
+        set->t[i].nextTime = -1;
+        settleSpans(set->t[i]);
+    }
+}
+
+void valueSetDelete(ValueSet *set) {
+    if (!set) return;
+    std::free(set->t);
+    std::free(set);
+}
+
+int valueSetInRange(const ValueSet *set, int32_t t) {
+    return set->start <= t && t < set->end;
+}
+
+int32_t valueSetValue(DlangState *state, ValueSet *set, int track, int32_t t) {
+    if (track < 0 || track >= set->count) return 0;
+    return trackValue(state, set, set->t[track], t);
 }
 
 int32_t definitionBoundary(DlangState *state, const ParmAssignments *as, int32_t limit) {
@@ -334,13 +364,26 @@ int sendArrayParameters(DlangState *s, int32_t a, int32_t b, int lazy, int fresh
     } else {
         s->valueSet->end = b;
     }
-    int ok = 1;
-    for (int64_t t = a; ok && !interrupted(s) && valueSetInRange(s->valueSet, (int32_t)t);
-         t += period) {
-        for (int i = 1; i < kParmCount; ++i) {
-            int tr = as->w[1 + i];
-            if (tr >= 0) frame.v[i] = (float)valueSetValue(s, s->valueSet, tr, (int32_t)t);
+    // The parameters that follow a track, and their tracks; one with a track
+    // the set lacks is 0 throughout.
+    ValueSet *set = s->valueSet;
+    int8_t parm[kParmCount];
+    ValueSet::Track *track[kParmCount];
+    int followed = 0;
+    for (int i = 1; i < kParmCount; ++i) {
+        int tr = as->w[1 + i];
+        if (tr < 0) continue;
+        if (tr >= set->count) {
+            frame.v[i] = 0.0f;
+            continue;
         }
+        parm[followed] = (int8_t)i;
+        track[followed++] = &set->t[tr];
+    }
+    int ok = 1;
+    for (int64_t t = a; ok && !interrupted(s) && valueSetInRange(set, (int32_t)t); t += period) {
+        for (int j = 0; j < followed; ++j)
+            frame.v[parm[j]] = (float)trackValue(s, set, *track[j], (int32_t)t);
         if (t + period > b) frame.v[KF_UI] = (float)(b - t);
         if (!KlattSynth(s->klatt, &frame)) ok = 0;
     }

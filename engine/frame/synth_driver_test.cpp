@@ -135,6 +135,36 @@ TEST_F(Driver, Interpolation) {
     valueSetDelete(vs);
 }
 
+// Spans whose product with the time passes 32 bits, and those just inside:
+// the value is the 64-bit quotient, truncated toward zero, either way.
+TEST_F(Driver, InterpolationAtWideSpans) {
+    struct Segment {
+        int track, from, to;
+        int32_t at;  // the second point's time (the first is at 0)
+    } segments[] = {
+        {3, -32768, 32767, 32768},   // 65535 x 32768 fits 32 bits
+        {4, -32768, 32767, 32769},   // one ms more does not
+        {5, 32767, -32768, 40000},   // falling
+        {6, 0, 1, 2000000000},       // a long, flat-ish segment
+        {7, 30000, -30000, 100000},  // far past 32 bits
+    };
+    for (const Segment &s : segments) {
+        ASSERT_EQ(addStreamArrayPtVal(st, s.track, s.from, 0), 0);
+        ASSERT_EQ(addStreamArrayPtVal(st, s.track, s.to, s.at), 0);
+    }
+    ValueSet *vs = valueSetNew(st, 0, 2000000001);
+    ASSERT_TRUE(vs);
+    for (const Segment &s : segments) {
+        for (int32_t t : {1, 3, 7, 16383, 16384, 32767, 32768, 32769, 39999, 40000, 99999,
+                          100000, 1999999999, 2000000000}) {
+            if (t > s.at) break;
+            int32_t want = s.from + (int32_t)((int64_t)t * (s.to - s.from) / s.at);
+            EXPECT_EQ(valueSetValue(st, vs, s.track, t), want) << s.track << " at " << t;
+        }
+    }
+    valueSetDelete(vs);
+}
+
 TEST_F(Driver, RefusedRanges) {
     defineAll(0);
     EXPECT_EQ(range(10, 5, 0, 8000), 1);

@@ -7,46 +7,35 @@
 
 using namespace chicons;
 
+namespace {
+
+// The consonant procedures in the order of the table `cons procs`.
+using ConsonantProc = int (*)(Rulix_This_Struct *);
+constexpr ConsonantProc kConsonantProcs[] = {
+#define CHI_CONS_ENTRY(c) chi_ph_##c,
+    CHI_CONSONANTS(CHI_CONS_ENTRY)
+#undef CHI_CONS_ENTRY
+};
+static_assert(sizeof kConsonantProcs / sizeof kConsonantProcs[0] == 27, "27 consonants");
+
+}  // namespace
+
 int chi_con_vals(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(
-        action(put_i(&g.seg_B5, 450)),
-        // The consonant's own procedure, by name; any other keeps the defaults.
-        test(self_phone(g),
-             alt(seq(lit(L::p_p), call_ignoring(chi_ph_p)),
-                 seq(lit(L::p_b), call_ignoring(chi_ph_b)),
-                 seq(lit(L::p_t), call_ignoring(chi_ph_t)),
-                 seq(lit(L::p_d), call_ignoring(chi_ph_d)),
-                 seq(lit(L::p_T), call_ignoring(chi_ph_T)),
-                 seq(lit(L::p_D), call_ignoring(chi_ph_D)),
-                 seq(lit(L::p_q), call_ignoring(chi_ph_q)),
-                 seq(lit(L::p_j), call_ignoring(chi_ph_j)),
-                 seq(lit(L::p_k), call_ignoring(chi_ph_k)),
-                 seq(lit(L::p_g), call_ignoring(chi_ph_g)),
-                 seq(lit(L::p_f), call_ignoring(chi_ph_f)),
-                 seq(lit(L::p_v), call_ignoring(chi_ph_v)),
-                 seq(lit(L::p_s), call_ignoring(chi_ph_s)),
-                 seq(lit(L::p_z), call_ignoring(chi_ph_z)),
-                 seq(lit(L::p_S), call_ignoring(chi_ph_S)),
-                 seq(lit(L::p_Z), call_ignoring(chi_ph_Z)),
-                 seq(lit(L::p_x), call_ignoring(chi_ph_x)),
-                 seq(lit(L::p_X), call_ignoring(chi_ph_X)),
-                 seq(lit(L::p_h), call_ignoring(chi_ph_h)),
-                 seq(lit(L::p_m), call_ignoring(chi_ph_m)),
-                 seq(lit(L::p_n), call_ignoring(chi_ph_n)),
-                 seq(lit(L::p_G), call_ignoring(chi_ph_G)),
-                 seq(lit(L::p_l), call_ignoring(chi_ph_l)),
-                 seq(lit(L::p_r), call_ignoring(chi_ph_r)),
-                 seq(lit(L::p_H), call_ignoring(chi_ph_H)),
-                 seq(lit(L::p_y), call_ignoring(chi_ph_y)),
-                 seq(lit(L::p_w), call_ignoring(chi_ph_w)))),
-        // A rounded consonant of a male voice: more tilt.
-        test(self_phone(g), rounded(), male(g), tilt(g, &g.word_TL, 3)),
-        test(is_gt(&g.word_TL, 0), alt(is_gt(&g.fric_AF, 0), is_gt(&g.aspiration_amp, 0)),
-             call_ignoring(adjust_AH_AF_for_TLv_w)),
-        action(call_ignoring(callServiceProc<svc::get_preformant_var>),
-               call_ignoring(insert_acoustic_vals), succeed()));
+    Short which(p);
+    return p.run(action(put_i(&g.seg_B5, 450)),
+                 // The consonant's own procedure, by name; any other keeps the defaults.
+                 test(self_phone(g), first_match(F::procs, which),
+                      call_ignoring([](Rulix_This_Struct *s,
+                                       VarStruct *w) { return kConsonantProcs[w->sval](s); },
+                                    which)),
+                 // A rounded consonant of a male voice: more tilt.
+                 test(self_phone(g), rounded(), male(g), tilt(g, &g.word_TL, 3)),
+                 test(is_gt(&g.word_TL, 0), alt(is_gt(&g.fric_AF, 0), is_gt(&g.aspiration_amp, 0)),
+                      call_ignoring(adjust_AH_AF_for_TLv_w)),
+                 action(call_ignoring(callServiceProc<svc::get_preformant_var>),
+                        call_ignoring(insert_acoustic_vals), succeed()));
 }
 
 int chi_labial_vals(Rulix_This_Struct *self) {

@@ -13,6 +13,7 @@ using namespace chitime;
 namespace {
 
 namespace T = chinese::L::trans;
+namespace TF = chinese::F::trans;
 namespace tr = val::phone_transition;
 namespace pl = val::phone_place_of_artic;
 namespace bk = val::phone_backness;
@@ -44,6 +45,12 @@ struct Sides {
     }
     auto L_initial() const { return in_stream(&g.seg_start, kSyll); }
     auto R_vowel() const { return R_has(kClass, cls::vow); }
+    // The first line of the table whose phones stand from L on gives d, and
+    // the procedure ends.
+    auto LR(const FirstMatch &table) const {
+        return seq(scan_left_from(end(), kPhone), skip_phone(), scan_position(tmp),
+                   scan_from(tmp, kPhone), first_match(table, d), succeed());
+    }
 };
 
 }  // namespace
@@ -75,47 +82,37 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     Sides s{g, d, tmp.v()};
     auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     auto Rb = [&](const Lit &l, int ms) { return seq(s.R(l), s.boundary(), s.v(ms)); };
+    // Each class: its table, then the rules with other conditions (after
+    // the lines of the same L that come before them).
     return p.run(
         action(put_i(d, 50)),
-        test(s.L_has(kPlace, pl::high),
-             alt(seq(s.L(T::T2), alt(R(T::T3, 10), R(T::T4, 10), R(T::T5, 40), R(T::T6, 70),
-                                     R(T::T7, 25), Rb(T::T8, 70), s.v(50))),
-                 seq(s.L(T::T9), alt(Rb(T::T10, 40), R(T::T11, 80), s.v(50))),
-                 seq(s.L(T::T12),
-                     alt(R(T::T13, 35), R(T::T14, 20), R(T::T15, 35), R(T::T16, 45),
-                         R(T::T17, 55), R(T::T18, 40), R(T::T19, 35),
-                         seq(scan_from(s.end(), kPhone),
-                             alt(phone_is(kManner, man::fric),
-                                 seq(phone_is(kManner, man::stop), skip_phone(),
-                                     phone_is(kManner, man::fric))),
-                             s.v(55)),
-                         s.v(50))),
-                 seq(s.L(T::T20), R(T::T21, 50)),
-                 seq(s.L(T::T22), alt(R(T::T7, 60), R(T::T5, 70), s.v(50))),
-                 seq(s.L(T::T23), alt(R(T::T24, 60), s.v(50))), s.v(50))),
+        test(s.L_has(kPlace, pl::high), alt(s.LR(TF::vow_high), seq(s.L(T::T2), Rb(T::T8, 70)),
+                                            seq(s.L(T::T9), alt(Rb(T::T10, 40), R(T::T11, 80))),
+                                            seq(s.L(T::T12), scan_from(s.end(), kPhone),
+                                                alt(phone_is(kManner, man::fric),
+                                                    seq(phone_is(kManner, man::stop), skip_phone(),
+                                                        phone_is(kManner, man::fric))),
+                                                s.v(55)),
+                                            s.v(50))),
         test(s.L_has(kPlace, pl::mid),
-             alt(seq(s.L(T::T25), alt(R(T::T4, 60), R(T::T5, 25), Rb(T::T8, 30), s.v(55))),
-                 seq(s.L(T::T26),
-                     alt(R(T::T27, 60), seq(s.R_has(kPlace, pl::pal), s.v(45)), s.v(50))),
-                 seq(s.L(T::T28), alt(Rb(T::T8, 5), R(T::T11, 70), R(T::T29, 70), s.v(50))),
-                 seq(s.L(T::T30),
-                     alt(R(T::T31, 60), R(T::T24, 50), R(T::T8, 80), R(T::T29, 60), s.v(50))),
-                 s.v(50))),
+             alt(s.LR(TF::vow_mid), seq(s.L(T::T25), alt(Rb(T::T8, 30), s.v(55))),
+                 seq(s.L(T::T26), s.R_has(kPlace, pl::pal), s.v(45)),
+                 seq(s.L(T::T28), alt(Rb(T::T8, 5), R(T::T11, 70), R(T::T29, 70))), s.v(50))),
         test(s.L_has(kPlace, pl::low),
-             alt(seq(s.L(T::T32),
-                     alt(R(T::T19, 60),
-                         seq(alt(s.R(T::T33), s.R_has(kPlace, pl::dent), s.R_has(kPlace, pl::pal)),
+             alt(s.LR(TF::vow_low),
+                 seq(s.L(T::T32),
+                     alt(seq(alt(s.R(T::T33), s.R_has(kPlace, pl::dent), s.R_has(kPlace, pl::pal)),
                              s.v(45)),
                          R(T::T13, 50), seq(s.R(T::T11), alt(seq(s.Lp(T::T4), s.v(30)), s.v(60))),
                          seq(s.R(T::T8), alt(seq(s.at_boundary(), s.v(40)), s.v(15))), s.v(55))),
-                 seq(s.L(T::T34), alt(R(T::T35, 10), s.v(50))), s.v(50))),
+                 s.v(50))),
         test(s.L_has(fld::phone::diphthong, val::phone_diphthong::diph),
-             alt(seq(s.L(T::T36),
+             alt(s.LR(TF::vow_diph),
+                 seq(s.L(T::T36),
                      alt(Rb(T::T8, 30), seq(s.R_has(kClass, cls::glide), s.v(45)), R(T::T15, 40),
                          R(T::T13, 30), R(T::T37, 30), R(T::T29, 30), R(T::T28, 70), s.v(55))),
                  seq(s.L(T::T38),
-                     alt(R(T::T19, 30),
-                         seq(s.R_has(kManner, man::stop),
+                     alt(seq(s.R_has(kManner, man::stop),
                              alt(seq(no(phone_is(kVoicing, val::phone_voicing::voic)), s.v(10)),
                                  s.v(30))),
                          R(T::T31, 10),
@@ -123,11 +120,9 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
                          R(T::T24, 60), s.v(50))),
                  seq(s.L(T::T39), alt(seq(s.R_has(kManner, man::stop), s.v(20)), R(T::T4, 65),
                                       R(T::T5, 25), s.v(50))),
-                 seq(s.L(T::T6),
-                     alt(R(T::T18, 40),
-                         seq(s.R_has(kPlace, pl::pal), phone_is(kManner, man::stop),
-                             alt(seq(phone_is(kTrans, tr::asp), s.v(45)), s.v(30))),
-                         seq(s.R_has(kPlace, pl::pal), s.v(45)), s.v(50))),
+                 seq(s.L(T::T6), alt(seq(s.R_has(kPlace, pl::pal), phone_is(kManner, man::stop),
+                                         alt(seq(phone_is(kTrans, tr::asp), s.v(45)), s.v(30))),
+                                     seq(s.R_has(kPlace, pl::pal), s.v(45)), s.v(50))),
                  s.v(50))),
         action(succeed()));
 }
@@ -162,11 +157,10 @@ int get_chi_son_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
                  seq(s.at_boundary(), s.R_has(kBack, bk::back), s.v(25)),
                  seq(s.R_has(kManner, man::stop), phone_is(kPlace, pl::lab), s.v(45)), s.v(50))),
         test(s.L(T::T40), alt(seq(s.before_Lp(), s.R(T::T30), s.v(20)), s.v(60))),
-        test(s.L(T::T5),
-             alt(R(T::T6, 45), R(T::T24, 20), R(T::T22, 20), R(T::T26, 20),
-                 seq(s.R_has(fld::phone::rounding, val::phone_rounding::rounded),
-                     phone_is(kBack, bk::back), s.v(45)),
-                 s.v(40))),
+        test(s.L(T::T5), alt(R(T::T6, 45), R(T::T24, 20), R(T::T22, 20), R(T::T26, 20),
+                             seq(s.R_has(fld::phone::rounding, val::phone_rounding::rounded),
+                                 phone_is(kBack, bk::back), s.v(45)),
+                             s.v(40))),
         action(succeed()));
 }
 
@@ -213,22 +207,20 @@ int get_chi_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
         test(voiceless(), asp(), no(s.at_boundary()), fricR(), s.v(2)),
         test(s.L_has(kPlace, pl::pal), s.R_has(fld::phone::sonority, val::phone_sonority::son),
              no(phone_is(kBack, bk::front)), alt(seq(asp(), s.v(45)), s.v(70))),
-        test(no(asp()),
-             alt(seq(s.L(T::T14), s.v(25)),
-                 seq(s.L(T::T18),
-                     alt(R(T::T6, 25), R(T::T24, 10), R(T::T12, 25), R(T::T26, 15), s.v(25))),
-                 seq(s.L(T::T7),
-                     alt(R(T::T6, 25), R(T::T12, 60), R(T::T2, 30), R(T::T24, 30), s.v(50))),
-                 seq(no(s.at_boundary()), fricR(),
-                     phone_is(kVoicing, val::phone_voicing::voic), s.v(10)),
-                 seq(s.R_has(kClass, cls::glide), s.v(10)), s.v(30))),
+        test(no(asp()), alt(seq(s.L(T::T14), s.v(25)),
+                            seq(s.L(T::T18), alt(R(T::T6, 25), R(T::T24, 10), R(T::T12, 25),
+                                                 R(T::T26, 15), s.v(25))),
+                            seq(s.L(T::T7), alt(R(T::T6, 25), R(T::T12, 60), R(T::T2, 30),
+                                                R(T::T24, 30), s.v(50))),
+                            seq(no(s.at_boundary()), fricR(),
+                                phone_is(kVoicing, val::phone_voicing::voic), s.v(10)),
+                            seq(s.R_has(kClass, cls::glide), s.v(10)), s.v(30))),
         test(asp(),
              alt(seq(s.L(T::T48), s.v(70)),
-                 seq(s.L(T::T49),
-                     alt(R(T::T24, 50), R(T::T4, 70),
-                         seq(s.R(T::T32), alt(seq(lit(T::T11), s.v(100)), s.v(60))),
-                         seq(s.R_has(kBack, bk::back), s.v(50)), R(T::T34, 50), R(T::T38, 70),
-                         s.v(60))),
+                 seq(s.L(T::T49), alt(R(T::T24, 50), R(T::T4, 70),
+                                      seq(s.R(T::T32), alt(seq(lit(T::T11), s.v(100)), s.v(60))),
+                                      seq(s.R_has(kBack, bk::back), s.v(50)), R(T::T34, 50),
+                                      R(T::T38, 70), s.v(60))),
                  seq(s.L(T::T3), alt(R(T::T4, 70), R(T::T6, 80), s.v(60))), s.v(50))),
         action(succeed()));
 }
@@ -238,26 +230,20 @@ int get_chi_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     RuleGlobals &g = *ruleGlobals(self);
     Ptr tmp(p);
     Sides s{g, d, tmp.v()};
-    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
+    // The rules that read Lp come before the table's lines of their L.
     return p.run(
-        action(put_i(d, 40)),
-        test(s.L(T::T35), alt(R(T::T12, 20), R(T::T32, 40), R(T::T34, 30), R(T::T25, 50), s.v(55))),
-        test(s.L(T::T31), s.v(10)), test(s.L(T::T50), s.v(50)),
-        test(s.L(T::T51), alt(R(T::T24, 45), R(T::T36, 20), R(T::T34, 20), R(T::T32, 20),
-                              R(T::T28, 20), R(T::T6, 20), s.v(40))),
-        test(s.L(T::T15),
-             alt(seq(s.L(T::T42), alt(R(T::T2, 30), R(T::T4, 10), R(T::T40, 50), R(T::T22, 45),
-                                      R(T::T41, 70), R(T::T9, 70), s.v(40))),
-                 R(T::T4, 20), R(T::T40, 20), R(T::T22, 20), s.v(40))),
-        test(s.L(T::T52), alt(R(T::T4, 10), R(T::T40, 10), s.v(40))),
-        test(s.L(T::T13), alt(R(T::T6, 20), R(T::T32, 40), R(T::T34, 20), R(T::T24, 40),
-                              R(T::T23, 50), R(T::T28, 20), R(T::T36, 20), s.v(40))),
+        action(put_i(d, 40)), test(s.L(T::T50), s.v(50)),
+        test(s.L(T::T42),
+             alt(seq(scan_from(s.end(), kPhone), first_match(TF::fric_after_jX, d), succeed()),
+                 s.v(40))),
+        test(s.LR(TF::fric)),
         test(s.L(T::T8),
-             alt(R(T::T13, 10), R(T::T23, 50), seq(s.at_boundary(), s.R(T::T24), s.v(80)),
+             alt(seq(s.at_boundary(), s.R(T::T24), s.v(80)),
                  seq(alt(s.R(T::T26), s.R(T::T6), s.R(T::T41), s.R(T::T36)), s.v(60)),
                  seq(alt(s.R_has(kBack, bk::cent), s.R_has(kPlace, pl::high)), s.v(55)), s.v(40))),
-        test(s.L(T::T44), alt(R(T::T41, 60), R(T::T26, 60), R(T::T32, 60), R(T::T24, 20), s.v(40))),
-        test(s.L(T::T45), alt(R(T::T24, 25), s.v(45))), action(succeed()));
+        test(s.L(T::T44), alt(seq(s.R(T::T41), s.v(60)), seq(s.R(T::T26), s.v(60)),
+                              seq(s.R(T::T32), s.v(60)), seq(s.R(T::T24), s.v(20)), s.v(40))),
+        test(s.L(T::T45), alt(seq(s.R(T::T24), s.v(25)), s.v(45))), action(succeed()));
 }
 
 int get_chi_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
@@ -307,18 +293,21 @@ int word_stress_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
 int accent_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    auto times = [d](int k) { return run([d, k] { d->sval = static_cast<int16_t>(d->sval * k / 20); }); };
-    return p.run(test(weight_is(g, 0),
-                      alt(seq(right_is(&g.nucleus_start, T::T2), times(12)), times(16))),
-                 test(weight_is(g, 3), times(17)), test(weight_is(g, 2), times(18)),
-                 action(succeed()));
+    auto times = [d](int k) {
+        return run([d, k] { d->sval = static_cast<int16_t>(d->sval * k / 20); });
+    };
+    return p.run(
+        test(weight_is(g, 0), alt(seq(right_is(&g.nucleus_start, T::T2), times(12)), times(16))),
+        test(weight_is(g, 3), times(17)), test(weight_is(g, 2), times(18)), action(succeed()));
 }
 
 int multisyllword_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     VarStruct *n = &g.word_syll_total;
-    auto times = [d](int k) { return run([d, k] { d->sval = static_cast<int16_t>(d->sval * k / 20); }); };
+    auto times = [d](int k) {
+        return run([d, k] { d->sval = static_cast<int16_t>(d->sval * k / 20); });
+    };
     return p.run(
         test(is_eq(n, 2), no(in_stream(&g.syll_end, kWord)), scan_from(&g.syll_end, kSyll),
              field_is(kSyll, fld::syllable::tone, 0), no(right_is(&g.syll_end, T::T54)), times(18),

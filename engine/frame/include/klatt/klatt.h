@@ -180,6 +180,11 @@ void mulf_vector(const float *src, float k, float *dst, int count);
 void pole_filter(filter_parms *f, float *buf, int count);
 void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count);
 void parallel0_filter(filter_parms *f, float *buf, int count);
+// The resonators in series over buf, as pole_filter called on each in turn
+// (inactive ones skipped as they skip themselves; at most eight active).
+// `wide` lets the host's 256-bit vectors work them where it has them: the
+// same samples either way.
+void cascade_filter(filter_parms *const *fs, int nf, float *buf, int count, bool wide = true);
 int32_t klatt_rand(int16_t *buf, int count, int32_t seed);
 
 // dB to linear amplitude for whole dB values.

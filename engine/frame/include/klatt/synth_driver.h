@@ -22,8 +22,16 @@ struct ParmAssignments {
 
 struct ValueSet {
     int32_t start, end;
+    // A track's current segment, from (prevTime, prevValue) to (nextTime,
+    // nextValue); its spans and shape are set when it changes.
+    enum Shape : int32_t {
+        kLevel,   // either span 0: the value is prevValue
+        kNarrow,  // a time inside times the value span fits 32 bits
+        kWide,
+    };
     struct Track {
         int32_t prevTime, prevValue, nextTime, nextValue, timeSpan, valueSpan;
+        Shape shape;
     };
     int count;
     Track *t;
