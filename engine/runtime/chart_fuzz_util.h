@@ -1,6 +1,8 @@
 // Fuzz-target helpers of the rule run time: a chart instance with logical
 // files over text buffers, its printed form and its saved script, and the
-// soundness check. Without GoogleTest, which the fuzz targets do not link.
+// soundness check, which also holds every answer of the spine's order
+// numbers against a walk of the spine. Without GoogleTest, which the fuzz
+// targets do not link.
 #ifndef RULIX_CHART_FUZZ_UTIL_H
 #define RULIX_CHART_FUZZ_UTIL_H
 
@@ -30,6 +32,7 @@ struct FuzzChart {
                                             "sprout", "consprout", "execfile", "errorout"};
         if (!rx || logio_new(rx) != 0 || rulixLogioStart(rx, names, 12, 4) != 1)
             fail("no chart instance");
+        rx->chart->verify_order = 1;  // check() reports a spine question answered wrongly
         rxLogio(rx)->error = quiet;
         DynaBuf *sink;
         output("pgmout", &sink);  // where read errors are reported
@@ -80,6 +83,11 @@ struct FuzzChart {
         char msg[256];
         if (!chart_check(rx, msg, sizeof msg)) {
             std::string what = std::string(when) + ": " + msg;
+            fail(what.c_str());
+        }
+        if (rx->chart->order_mismatches) {
+            std::string what =
+                std::string(when) + ": the order numbers answered otherwise than the spine";
             fail(what.c_str());
         }
     }

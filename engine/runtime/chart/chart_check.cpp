@@ -102,8 +102,8 @@ int chart_check(Rulix_This_Struct *self, char *msg, int msg_size) {
             return ck.fail("sync #%d: one-stream flag wrong (%d streams)", num, count);
         if (ALLNSQ(p) != (any_nonseq && !any_seq))
             return ck.fail("sync #%d: all-non-sequential flag wrong", num);
-        if ((p[W_SEQ] & ~RWord(2)) || p[W_WORK(self)])
-            return ck.fail("sync #%d: context search marks left", num);
+        if (rxDeleted(p)) return ck.fail("sync #%d: deleted", num);
+        if (p[W_WORK(self)]) return ck.fail("sync #%d: context search marks left", num);
     }
 
     // The spine.
@@ -122,6 +122,10 @@ int chart_check(Rulix_This_Struct *self, char *msg, int msg_size) {
                                absoluteSyncNum(self, x));
             if (place.count(x))
                 return ck.fail("spine meets sync #%d twice", absoluteSyncNum(self, x));
+            if (!cs->order_unsure &&
+                (!rxSpineOrder(x) || (prev && rxSpineOrder(x) <= rxSpineOrder(prev))))
+                return ck.fail("sync #%d: order number not above its left neighbour's on the spine",
+                               absoluteSyncNum(self, x));
             place[x] = i;
             prev = x;
         }

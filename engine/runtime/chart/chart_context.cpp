@@ -92,21 +92,44 @@ RObj graphSearch(Rulix_This_Struct *self, int dir_left, RObj p, int s) {
     return ok ? answer : nullptr;
 }
 
-}  // namespace
-
-// In non-sequential mode, whether p's place on the spine agrees with its
-// nearest trustworthy neighbours in s.
-bool rulixSpineAgrees(Rulix_This_Struct *self, RObj p, int s) {
-    RObj ls = VLSYNC(self, p, s);
-    while (ls && NONSEQ(ls)) ls = VLSYNC(self, ls, s);
-    RObj rs = VRSYNC(self, p, s);
-    while (rs && NONSEQ(rs)) rs = VRSYNC(self, rs, s);
+// rulixSpineAgrees by walking the spine from p to the nearest trusted
+// member of s on either side; ls and rs are p's trusted neighbours in s.
+bool spineWalkAgrees(Rulix_This_Struct *self, RObj p, int s, RObj ls, RObj rs) {
     RObj x = SPINEL(p);
     while (x && !(rxMember(self, x, s) && !NONSEQ(x))) x = SPINEL(x);
     if (x != ls) return false;
     x = SPINER(self, p);
     while (x && !(rxMember(self, x, s) && !NONSEQ(x))) x = SPINER(self, x);
     return x == rs;
+}
+
+}  // namespace
+
+// In non-sequential mode, whether p's place on the spine agrees with its
+// nearest trustworthy neighbours in s: on either side of p the nearest
+// trusted member of s on the spine is that neighbour.
+//
+// The trusted members of a sequential stream other than p lie on the spine
+// in the stream's order (chart_check holds it, and no operation gives a
+// sync trust that breaks it). So when each neighbour lies on its own side
+// of p on the spine, no other trusted member comes between them and p; when
+// the left one lies right of p, it is not the nearest on the left, and when
+// it lies left of p but the right one lies left of p too, the right one is
+// nearer. The neighbours' order numbers answer, without a walk over every
+// sync between them.
+bool rulixSpineAgrees(Rulix_This_Struct *self, RObj p, int s) {
+    RObj ls = VLSYNC(self, p, s);
+    while (ls && NONSEQ(ls)) ls = VLSYNC(self, ls, s);
+    RObj rs = VRSYNC(self, p, s);
+    while (rs && NONSEQ(rs)) rs = VRSYNC(self, rs, s);
+    RulixChartState *cs = CS(self);
+    uint64_t at = rxSpineOrder(p), left = ls ? rxSpineOrder(ls) : 0,
+             right = rs ? rxSpineOrder(rs) : 0;
+    if (cs->order_unsure || rxStreamNonseq(self, s) || !at || (ls && !left) || (rs && !right))
+        return spineWalkAgrees(self, p, s, ls, rs);
+    bool agrees = (!ls || left < at) && (!rs || at < right);
+    if (cs->verify_order && agrees != spineWalkAgrees(self, p, s, ls, rs)) cs->order_mismatches++;
+    return agrees;
 }
 
 RObj vgetsc(Rulix_This_Struct *self, int dir_left, int compute, RObj p, int s) {

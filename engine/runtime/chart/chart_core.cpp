@@ -9,8 +9,6 @@
 #include <rulix/chart.h>
 #include <rulix/to_integer.h>
 
-std::atomic<long> spine_changed{0};
-
 namespace {
 
 RulixChartState *CS(Rulix_This_Struct *self) {
@@ -131,13 +129,94 @@ void UNSETFENCE(Rulix_This_Struct *self, RObj sync, int s) {
     sync[W_RIGHT(self, s)] &= ~RWord(2);
 }
 
+// ---- order numbers on the spine -------------------------------------------
+// List labelling after Bender, Cole, Demaine, Farach-Colton and Zito ("Two
+// simplified algorithms for maintaining order in a list"): a new sync takes
+// a number in the gap between its neighbours' numbers; when there is none,
+// the syncs numbered within the smallest aligned range of 2^i numbers around
+// it that holds fewer than (4/3)^i of them are spread evenly over it. That
+// costs O(log n) renumberings per insertion, amortised, wherever in the gaps
+// the new numbers are taken. The order numbers cost no memory: they sit in
+// the upper bits of the sequence word.
+
+namespace {
+
+constexpr int kOrderBits = 62;
+constexpr uint64_t kOrderEnd = uint64_t(1) << kOrderBits;  // numbers lie in [1, kOrderEnd)
+constexpr uint64_t kOrderStep = uint64_t(1) << 32;
+
+struct OrderCapacities {
+    uint64_t of[kOrderBits + 1];
+    constexpr OrderCapacities() : of() {
+        double c = 1;
+        for (int i = 0; i <= kOrderBits; i++, c *= 4.0 / 3.0) of[i] = static_cast<uint64_t>(c);
+    }
+};
+constexpr OrderCapacities kCapacity;
+
+void setOrder(RObj x, uint64_t order) {
+    x[W_SEQ] = (x[W_SEQ] & 3) | static_cast<RWord>(order << 2);
+}
+
+// count syncs from first on along the spine, numbered evenly in (base, base + size).
+void spreadOrder(Rulix_This_Struct *self, RObj first, uint64_t count, uint64_t base,
+                 uint64_t size) {
+    uint64_t gap = size / (count + 1);
+    RObj x = first;
+    for (uint64_t k = 1; k <= count; k++, x = SPINER(self, x)) setOrder(x, base + gap * k);
+}
+
+// p was just linked into the spine.
+void orderInsert(Rulix_This_Struct *self, RObj p) {
+    RObj l = SPINEL(p), r = SPINER(self, p);
+    uint64_t lo = l ? rxSpineOrder(l) : 0, hi = r ? rxSpineOrder(r) : kOrderEnd;
+    RObj &last_placed = CS(self)->last_placed;
+    if (hi > lo + 1) {
+        // Syncs come in runs at one place (text is read in after the sync
+        // made last): beside the sync placed last the gap is cut near it,
+        // keeping the rest for the run; elsewhere in the middle.
+        uint64_t gap = hi - lo, step = std::max<uint64_t>(1, std::min(gap / 256, kOrderStep));
+        setOrder(p, l && l == last_placed   ? lo + step
+                    : r && r == last_placed ? hi - step
+                                            : lo + gap / 2);
+        last_placed = p;
+        return;
+    }
+    last_placed = p;
+    RObj first = p, last = p;
+    uint64_t count = 1;
+    for (int i = 1;; i++) {
+        uint64_t size = uint64_t(1) << i, base = lo & ~(size - 1);
+        for (RObj x = SPINEL(first); x && rxSpineOrder(x) >= base; x = SPINEL(x), count++)
+            first = x;
+        for (RObj x = SPINER(self, last); x && rxSpineOrder(x) - base < size;
+             x = SPINER(self, x), count++)
+            last = x;
+        if (count < kCapacity.of[i] || i == kOrderBits) {
+            spreadOrder(self, first, count, base, size);
+            return;
+        }
+    }
+}
+
+}  // namespace
+
+void rulixSpineRenumber(Rulix_This_Struct *self) {
+    RObj lb = CS(self)->left_boundary;
+    uint64_t count = 0;
+    for (RObj x = lb; x; x = SPINER(self, x)) count++;
+    spreadOrder(self, lb, count, 0, kOrderEnd);
+    // Without non-sequential mode syncs are not put on the spine.
+    if (!self->ccode->nonseq_mode) CS(self)->order_unsure = 1;
+}
+
 void INSSPINER(Rulix_This_Struct *self, RObj p, RObj left) {
     RObj right = SPINER(self, left);
     SETSPINEL(p, left);
     SETSPINER(self, p, right);
     SETSPINER(self, left, p);
     if (right) SETSPINEL(right, p);
-    spine_changed.fetch_add(1);
+    orderInsert(self, p);
 }
 
 void INSSPINEL(Rulix_This_Struct *self, RObj p, RObj right) {
@@ -146,7 +225,7 @@ void INSSPINEL(Rulix_This_Struct *self, RObj p, RObj right) {
     SETSPINER(self, p, right);
     SETSPINEL(right, p);
     if (left) SETSPINER(self, left, p);
-    spine_changed.fetch_add(1);
+    orderInsert(self, p);
 }
 
 void DELSPINE(Rulix_This_Struct *self, RObj p) {
@@ -155,7 +234,7 @@ void DELSPINE(Rulix_This_Struct *self, RObj p) {
     if (r) SETSPINEL(r, l);
     p[W_SPINEL] &= 3;
     p[W_SPINER(self)] &= 3;
-    spine_changed.fetch_add(1);
+    setOrder(p, 0);
 }
 
 void SETCTXL(Rulix_This_Struct *self, RObj sync, int s, RObj target) {
@@ -226,6 +305,12 @@ void clearnonseqIndex(Rulix_This_Struct *self) {
 int rulixSetNonSequential(Rulix_This_Struct *self, int count, const int *streams) {
     RulixChartState *cs = CS(self);
     if (!cs->nonseq_flags) return 0;
+    // The trusted syncs of a stream that was non-sequential need not lie
+    // on the spine in its order.
+    bool filled = cs->left_boundary && SPINER(self, cs->left_boundary) != cs->right_boundary;
+    for (int s = 0; s < rxN(self) && filled; s++)
+        if (cs->nonseq_flags[s] && std::find(streams, streams + count, s) == streams + count)
+            cs->order_unsure = 1;
     std::memset(cs->nonseq_flags, 0, rxN(self));
     clearnonseqIndex(self);
     for (int i = 0; i < count; i++) {
@@ -349,8 +434,10 @@ void linkBoundaries(Rulix_This_Struct *self) {
     r[W_SPINER(self)] &= 3;
     SETSPINER(self, l, r);
     SETSPINEL(r, l);
-    // Sync addresses are about to be reused: no order cache may trust them.
-    spine_changed.fetch_add(1);
+    // Every sync there is, is on the spine.
+    rulixSpineRenumber(self);
+    cs->order_unsure = 0;
+    cs->last_placed = nullptr;
 }
 
 }  // namespace
@@ -539,50 +626,34 @@ int vinit_stm(Rulix_This_Struct *self, int s) {
 
 // ---- order test ------------------------------------------------------------
 
+namespace {
+
+// Whether a lies left of b on the spine, walking it: both walk left, from
+// b towards a and from a towards b, so the answer costs the distance
+// between them, not b's distance from the chart's start.
+bool spineWalkLeft(RObj a, RObj b) {
+    RObj xa = SPINEL(a);
+    for (RObj x = SPINEL(b); x; x = SPINEL(x)) {
+        if (x == a) return true;
+        if (xa == b) return false;
+        if (xa) xa = SPINEL(xa);
+    }
+    return false;
+}
+
+}  // namespace
+
 int visleft(Rulix_This_Struct *self, RObj a, RObj b) {
     rxRequireLive(self, a);
     rxRequireLive(self, b);
     if (a == b || !a || !b) return 0;
     RulixChartState *cs = CS(self);
     if (self->ccode->nonseq_mode && !NONSEQ(a) && !NONSEQ(b)) {
-        long now = spine_changed.load();
-        RulixOrderEntry *entry = nullptr;
-        if (cs->cache_spine == now) {
-            for (auto &e : cs->cache)
-                if (e.a == a && e.b == b && e.uses > 0) {
-                    e.uses++;
-                    cs->cache_hits++;
-                    return e.answer;
-                }
-            int begin = (cs->cache_cursor + 1) % RULIX_ORDER_CACHE;
-            int c = begin;
-            while (cs->cache[c].uses > RULIX_ORDER_CACHE_KEEP) {
-                c = (c + 1) % RULIX_ORDER_CACHE;
-                if (c == begin) break;
-            }
-            cs->cache_cursor = c;
-            entry = &cs->cache[c];
-        } else {
-            for (auto &e : cs->cache) e = RulixOrderEntry{nullptr, nullptr, 0, 0};
-            cs->cache_cursor = 0;
-            cs->cache_spine = now;
-            entry = &cs->cache[0];
-        }
-        // Both walk left, from b towards a and from a towards b: the
-        // answer costs the distance between them, not b's distance from
-        // the chart's start (a right of b would walk all the way).
-        int answer = 0;
-        RObj xa = SPINEL(a);
-        for (RObj x = SPINEL(b); x; x = SPINEL(x)) {
-            if (x == a) {
-                answer = 1;
-                break;
-            }
-            if (xa == b) break;
-            if (xa) xa = SPINEL(xa);
-        }
-        *entry = RulixOrderEntry{a, b, answer, 1};
-        return answer;
+        uint64_t oa = rxSpineOrder(a), ob = rxSpineOrder(b);
+        if (cs->order_unsure || !oa || !ob) return spineWalkLeft(a, b);
+        bool left = oa < ob;
+        if (cs->verify_order && left != spineWalkLeft(a, b)) cs->order_mismatches++;
+        return left;
     }
     for (int s = rxN(self) - 1; s >= 0; s--) {
         if (!rxMember(self, a, s) || !rxMember(self, b, s)) continue;
@@ -690,6 +761,8 @@ RObj vins_sync(Rulix_This_Struct *self, int s, RObj left, RObj right) {
         // p inherits its place from its anchors: when one of them is not
         // trusted, p is not either.
         if (!NONSEQ(p) && (NONSEQ(a) || NONSEQ(b) || !rulixSpineAgrees(self, p, s))) SETNONSEQ(p);
+    } else {
+        cs->order_unsure = 1;  // p is not on the spine
     }
     cs->untouched = 0;
     return p;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "chart_test_util.h"
 
 namespace {
@@ -84,19 +87,27 @@ TEST(Chart, DeletionCases) {
     ASSERT_EQ(vdef_proj(rx, shared, stm::word), 1);
     EXPECT_FALSE(ONESTM(shared));
     ASSERT_TRUE(c.tok(stm::phone, ph[1], ph[2], 5));
-    long spine = spine_changed.load();
+    auto spine = [&] {
+        std::vector<RObj> v;
+        for (RObj x = c.L(); x; x = SPINER(rx, x)) v.push_back(x);
+        return v;
+    };
+    std::vector<RObj> before = spine();
+    uint64_t order = rxSpineOrder(shared);
     ASSERT_EQ(vdel_1pt(rx, stm::phone, shared), 1);
     EXPECT_TRUE(ONESTM(shared));
     EXPECT_TRUE(rxMember(rx, shared, stm::word));
-    EXPECT_EQ(spine_changed.load(), spine) << "stays on the spine";
+    EXPECT_EQ(spine(), before) << "stays on the spine";
+    EXPECT_EQ(rxSpineOrder(shared), order);
     EXPECT_EQ(c.text(stm::phone), "1 3") << "the left token spans both stretches";
     EXPECT_EQ(c.check(), "ok");
 
     // A phone-only sync leaves the spine and is freed.
     RObj lone = ph[2];
-    spine = spine_changed.load();
+    before = spine();
     ASSERT_EQ(vdel_1pt(rx, stm::phone, lone), 1);
-    EXPECT_EQ(spine_changed.load(), spine + 1);
+    before.erase(std::find(before.begin(), before.end(), lone));
+    EXPECT_EQ(spine(), before);
     EXPECT_EQ(c.text(stm::phone), "1");
     EXPECT_EQ(c.check(), "ok");
     EXPECT_EQ(vdel_1pt(rx, stm::phone, c.L()), 0) << "a boundary stays";
@@ -242,7 +253,7 @@ TEST(Chart, BoundariesRefuseToMergeWithoutNonSequentialMode) {
     EXPECT_EQ(c.check(), "ok");
 }
 
-TEST(Chart, OrderTestAndItsCache) {
+TEST(Chart, OrderTest) {
     TestChart c;
     Rulix_This_Struct *rx = c.rx;
     auto ph = c.fill(stm::phone, {1, 2, 3});
@@ -250,17 +261,8 @@ TEST(Chart, OrderTestAndItsCache) {
     EXPECT_EQ(visleft(rx, ph[1], ph[2]), 1);
     EXPECT_EQ(visleft(rx, ph[2], ph[1]), 0);
     EXPECT_EQ(visright(rx, ph[2], ph[1]), 1);
-    int64_t hits = rx->chart->cache_hits;
-    EXPECT_EQ(visleft(rx, ph[1], ph[2]), 1);
-    EXPECT_EQ(rx->chart->cache_hits, hits + 1);
-    // A spine change in another instance invalidates this cache.
-    {
-        TestChart other;
-        ASSERT_NE(vins_sync(other.rx, stm::phone, other.L(), other.R()), nullptr);
-    }
-    hits = rx->chart->cache_hits;
-    EXPECT_EQ(visleft(rx, ph[1], ph[2]), 1);
-    EXPECT_EQ(rx->chart->cache_hits, hits);
+    EXPECT_EQ(visleft(rx, c.L(), c.R()), 1);
+    EXPECT_EQ(visleft(rx, c.R(), c.L()), 0);
     // Flagged syncs are ordered by their streams.
     RObj in1 = vins_sync(rx, stm::inp, c.L(), c.R());
     RObj in2 = vins_sync(rx, stm::inp, in1, c.R());
@@ -271,8 +273,67 @@ TEST(Chart, OrderTestAndItsCache) {
     EXPECT_EQ(visleft(rx, c.L(), in2), 1);
     CLRNONSEQ(in1);
     CLRNONSEQ(in2);
-    // Many pairs cycle through the 50 entries.
-    for (int i = 0; i < 200; i++) EXPECT_EQ(visleft(rx, ph[i % 3], ph[3]), 1);
+    EXPECT_EQ(c.check(), "ok");
+}
+
+// Thousands of syncs made at one place exhaust the gap between two order
+// numbers again and again; the spine keeps increasing numbers and the order
+// test its answers.
+TEST(Chart, OrderNumbersOfManySyncsAtOnePlace) {
+    struct Case {
+        const char *name;
+        int where;  // 0 right of L, 1 left of R, 2 right of the last made
+    };
+    for (Case k : {Case{"after the left boundary", 0}, Case{"before the right boundary", 1},
+                   Case{"after the last one", 2}}) {
+        TestChart c;
+        Rulix_This_Struct *rx = c.rx;
+        RObj a = c.syncRightOf(stm::phone, c.L()), b = c.syncRightOf(stm::phone, a);
+        RObj last = a;
+        for (int i = 0; i < 3000; i++) {
+            RObj left = k.where == 0   ? c.L()
+                        : k.where == 1 ? rxLeftOf(rx, c.R(), stm::phone)
+                                       : last;
+            last = vins_sync(rx, stm::phone, left, rxRightOf(rx, left, stm::phone));
+            ASSERT_NE(last, nullptr);
+        }
+        EXPECT_EQ(c.check(), "ok") << k.name;
+        std::vector<RObj> spine;
+        for (RObj x = c.L(); x; x = SPINER(rx, x)) spine.push_back(x);
+        for (size_t i = 0; i + 1 < spine.size(); i += 97) {
+            EXPECT_EQ(visleft(rx, spine[i], spine[i + 1]), 1) << k.name << " " << i;
+            EXPECT_EQ(visleft(rx, spine.back(), spine[i]), 0) << k.name << " " << i;
+        }
+        EXPECT_EQ(visleft(rx, a, b), 1) << k.name;
+        EXPECT_EQ(c.check(), "ok") << k.name;
+    }
+}
+
+// A sync made while non-sequential mode is off is not on the spine, and the
+// trusted syncs of a stream made sequential again need not be in its
+// order: the order numbers cannot answer until the chart is set up afresh.
+TEST(Chart, OrderNumbersUnsure) {
+    TestChart c;
+    Rulix_This_Struct *rx = c.rx;
+    auto ph = c.fill(stm::phone, {1, 2});
+    EXPECT_EQ(rx->chart->order_unsure, 0);
+    const int same[] = {stm::inp, stm::char_count};
+    rulixSetNonSequential(rx, 2, same);
+    EXPECT_EQ(rx->chart->order_unsure, 0) << "no stream became sequential";
+    rulixSetNonSequential(rx, 1, same);
+    EXPECT_EQ(rx->chart->order_unsure, 1) << "char_count became sequential";
+    EXPECT_EQ(visleft(rx, ph[1], c.R()), 1);
+    const int all[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    initrulix(rx, stm::kCount, all);
+    EXPECT_EQ(rx->chart->order_unsure, 0);
+    rx->ccode->nonseq_mode = 0;
+    RObj off = vins_sync(rx, stm::phone, c.L(), c.R());
+    rx->ccode->nonseq_mode = 1;
+    EXPECT_EQ(rx->chart->order_unsure, 1);
+    EXPECT_EQ(rxSpineOrder(off), 0u) << "off the spine";
+    EXPECT_EQ(visleft(rx, off, c.R()), 0) << "the spine does not lead to it";
+    initrulix(rx, stm::kCount, all);
+    EXPECT_EQ(rx->chart->order_unsure, 0);
     EXPECT_EQ(c.check(), "ok");
 }
 

@@ -54,7 +54,7 @@ public:
     const char *step() {
         int s = pick(stm::kCount);
         std::vector<RObj> m = members(s);
-        switch (pick(8)) {
+        switch (pick(10)) {
         case 0:
         case 1: {  // a new sync between two adjacent objects
             RObj x = m[pick(static_cast<int>(m.size()) - 1)];
@@ -91,6 +91,16 @@ public:
             RObj p = all[pick(static_cast<int>(all.size()))];
             EXPECT_EQ(vdef_proj(rx_, p, s), 1);
             return "vdef_proj";
+        }
+        case 7:
+        case 8: {  // any sync into s beside a member, wherever it stands
+            std::vector<RObj> all = allSyncs();
+            RObj p = all[pick(static_cast<int>(all.size()))];
+            bool left = pick(2);
+            RObj x = m[left ? 1 + pick(static_cast<int>(m.size()) - 1)
+                            : pick(static_cast<int>(m.size()) - 1)];
+            EXPECT_EQ(left ? vproj_l(rx_, p, x, s) : vproj_r(rx_, p, x, s), 1);
+            return left ? "vproj_l" : "vproj_r";
         }
         default: {
             if (m.size() < 3) return "skip";
@@ -165,6 +175,17 @@ public:
     }
     int cycles = 0;
 
+    // Whether syncs stand where their neighbours in a stream say, also for
+    // untrusted ones, which may stand anywhere; the chart answers by its
+    // order numbers and checks each answer against a walk of the spine.
+    void probeAgreement(const std::vector<RObj> &all) {
+        for (int k = 0; k < 4; k++) {
+            RObj p = all[pick(static_cast<int>(all.size()))];
+            int s = pick(stm::kCount);
+            if (rxMember(rx_, p, s)) rulixSpineAgrees(rx_, p, s);
+        }
+    }
+
     // Order answers for pairs of trustworthy syncs of one sequential stream.
     void checkOrder() {
         for (int k = 0; k < 4; k++) {
@@ -192,27 +213,120 @@ void run(int nonseq, unsigned seed, int steps) {
     const int all[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
     for (int i = 0; i < steps; i++) {
         const char *what = w.step();
+        std::vector<RObj> syncs = w.allSyncs();
+        w.checkOrder();
+        if (c.rx->ccode->nonseq_mode) w.probeAgreement(syncs);
         std::string result = c.check();
         ASSERT_EQ(result, "ok") << "seed " << seed << " step " << i << " after " << what;
         ASSERT_EQ(w.checkTransitiveOrder(), "ok")
             << "seed " << seed << " step " << i << " after " << what;
-        w.checkOrder();
-        if (w.allSyncs().size() > 250) initrulix(c.rx, stm::kCount, all);
+        if (syncs.size() > 250) initrulix(c.rx, stm::kCount, all);
     }
 }
 
-// RULIX_RANDOM_SEEDS=n runs n seeds instead of 8, for longer searches.
+// Charts grown as the rules grow them: a stream read in order and sparser
+// streams projected onto its syncs, so that most syncs stay trusted; now and
+// then a sync is projected beside a member far from where it stands, a place
+// its spine position does not agree with. TestChart checks every answer of
+// the order numbers against a walk of the spine; the probes also ask about
+// untrusted syncs, which may stand anywhere. The number of probes that did
+// not agree.
+int growCharts(unsigned seed, int steps) {
+    TestChart c;
+    Rulix_This_Struct *rx = c.rx;
+    Walker w(c, seed);
+    const int sparse[] = {stm::morph, stm::word, stm::inton_phr, stm::syllable};
+    const int all[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9};
+    int disagreeing = 0;
+    for (int i = 0; i < steps; i++) {
+        std::vector<RObj> read = w.members(stm::phone);
+        int s = sparse[w.pick(4)];
+        std::vector<RObj> m = w.members(s);
+        const char *what;
+        switch (w.pick(8)) {
+        case 0:
+        case 1:
+        case 2: {  // read on, mostly at the end
+            RObj x =
+                w.pick(4) ? read[read.size() - 2] : read[w.pick(static_cast<int>(read.size()) - 1)];
+            EXPECT_NE(c.syncRightOf(stm::phone, x), nullptr);
+            what = "read";
+            break;
+        }
+        case 3: {  // syncs made one before the other at one place: the gap
+                   // between two order numbers closes
+            RObj x = read[w.pick(static_cast<int>(read.size()) - 1)];
+            for (int k = 0; k < 12; k++) EXPECT_NE(c.syncRightOf(stm::phone, x), nullptr);
+            what = "a run of syncs";
+            break;
+        }
+        case 4:
+        case 5: {  // a sparse stream takes a sync that was read
+            EXPECT_EQ(vdef_proj(rx, read[w.pick(static_cast<int>(read.size()))], s), 1);
+            what = "vdef_proj";
+            break;
+        }
+        case 6: {  // a sync into s beside a member, wherever it stands
+            std::vector<RObj> any = w.allSyncs();
+            RObj p = any[w.pick(static_cast<int>(any.size()))];
+            if (rxMember(rx, p, s)) continue;
+            bool left = w.pick(2);
+            RObj x = m[left ? 1 + w.pick(static_cast<int>(m.size()) - 1)
+                            : w.pick(static_cast<int>(m.size()) - 1)];
+            EXPECT_EQ(left ? vproj_l(rx, p, x, s) : vproj_r(rx, p, x, s), 1);
+            for (int t = 0; t < stm::kCount; t++)
+                if (rxMember(rx, p, t) && !rulixSpineAgrees(rx, p, t)) disagreeing++;
+            what = "vproj";
+            break;
+        }
+        default: {
+            std::vector<RObj> &from = w.pick(2) ? read : m;
+            int t = &from == &read ? stm::phone : s;
+            if (from.size() < 3) continue;
+            EXPECT_EQ(vdel_1pt(rx, t, from[1 + w.pick(static_cast<int>(from.size()) - 2)]), 1);
+            what = "vdel_1pt";
+            break;
+        }
+        }
+        std::vector<RObj> any = w.allSyncs();
+        for (int k = 0; k < 6; k++) {
+            RObj p = any[w.pick(static_cast<int>(any.size()))];
+            int t = w.pick(2) ? stm::phone : sparse[w.pick(4)];
+            if (rxMember(rx, p, t) && !rulixSpineAgrees(rx, p, t)) disagreeing++;
+        }
+        w.checkOrder();
+        EXPECT_EQ(c.check(), "ok") << "seed " << seed << " step " << i << " after " << what;
+        if (::testing::Test::HasFailure()) break;
+        // Untrusted syncs beget untrusted syncs: a chart mostly untrusted
+        // starts afresh.
+        size_t trusted = std::count_if(any.begin(), any.end(), [](RObj x) { return !NONSEQ(x); });
+        if (any.size() > 300 || (any.size() > 40 && trusted < any.size() / 2))
+            initrulix(rx, stm::kCount, all);
+    }
+    return disagreeing;
+}
+
+// Each test runs one seed, a short run for every build (some 15 s under
+// ASan); RULIX_RANDOM_SEEDS=n runs n seeds each, for longer searches.
 unsigned seeds() {
     const char *e = std::getenv("RULIX_RANDOM_SEEDS");
-    return e && std::atoi(e) > 0 ? static_cast<unsigned>(std::atoi(e)) : 8;
+    return e && std::atoi(e) > 0 ? static_cast<unsigned>(std::atoi(e)) : 1;
 }
 
 TEST(ChartRandom, NonSequentialMode) {
     for (unsigned seed = 1; seed <= seeds(); seed++) run(1, seed, 5000);
 }
 
+TEST(ChartRandom, SpineAgreement) {
+    int disagreeing = 0;
+    for (unsigned seed = 21; seed <= 20 + seeds() && !HasFailure(); seed++)
+        disagreeing += growCharts(seed, 3000);
+    EXPECT_GT(disagreeing, 100 * static_cast<int>(seeds()))
+        << "the probes met few syncs out of place";
+}
+
 TEST(ChartRandom, SequenceCheckMode) {
-    for (unsigned seed = 11; seed <= 14; seed++) run(0, seed, 4000);
+    for (unsigned seed = 11; seed < 11 + seeds(); seed++) run(0, seed, 4000);
 }
 
 }  // namespace

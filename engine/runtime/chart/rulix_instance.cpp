@@ -63,8 +63,6 @@ int rulix_lib_new(Rulix_This_Struct *self) {
     RulixChartState *cs = self->chart;
     cs->undefined_text = "---";
     cs->contexts_valid = 1;
-    cs->cache_spine = -1;
-    cs->cache_cursor = -1;
     cs->seqcheck_mode = 1;
     cs->value_stack_top = -1;
     return 0;

@@ -420,6 +420,8 @@ static int restoreImage(Rulix_This_Struct *self, const char *path) {
         }
     }
     if (!done) return fail();
+    // The spine pass linked the spine directly.
+    rulixSpineRenumber(self);
     // Whatever the file said, the chart must be sound.
     if (!chart_check(self, nullptr, 0)) return fail();
     cs->untouched = 0;

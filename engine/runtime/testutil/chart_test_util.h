@@ -11,9 +11,13 @@
 
 #include <rulix/chart.h>
 
+// Every question of spine order the chart's order numbers answer is also
+// answered by walking the spine; check() reports answers that differ.
 struct TestChart {
     Rulix_This_Struct *rx;
-    explicit TestChart(int nonseq = 1) : rx(rulixChartInstanceNew(nonseq)) {}
+    explicit TestChart(int nonseq = 1) : rx(rulixChartInstanceNew(nonseq)) {
+        rx->chart->verify_order = 1;
+    }
     ~TestChart() { rulixChartInstanceDelete(rx); }
     TestChart(const TestChart &) = delete;
     TestChart &operator=(const TestChart &) = delete;
@@ -90,7 +94,10 @@ struct TestChart {
     }
     std::string check() const {
         char msg[256];
-        return chart_check(rx, msg, sizeof msg) ? std::string("ok") : std::string(msg);
+        if (!chart_check(rx, msg, sizeof msg)) return msg;
+        if (int64_t n = rx->chart->order_mismatches)
+            return std::to_string(n) + " answers of the order numbers differ from the spine's";
+        return "ok";
     }
     PointerRegister tv(RObj sync, int stream, int32_t offset) const {
         return PointerRegister{sync, static_cast<uint8_t>(stream), offset, PR_TIME};

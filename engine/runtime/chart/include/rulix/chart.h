@@ -2,7 +2,8 @@
 // spine. A sync is 2n+6 link words (n streams):
 //   0        left flag word (bit 1 always set: marks a sync)
 //   1        spine left link; bit 0 one-stream, bit 1 all-non-sequential
-//   2        sequence word; bit 1 non-sequential, other bits context search
+//   2        sequence word; bit 0 deleted, bit 1 non-sequential, bits 2 and
+//            up the order number of a sync on the spine (0 off the spine)
 //   3+s      left link of stream s (or a context slot when not a member)
 //   n+3      right flag word
 //   n+4      spine right link
@@ -13,26 +14,13 @@
 #ifndef RULIX_CHART_H
 #define RULIX_CHART_H
 
-#include <atomic>
 #include <cstdint>
 #include <cstring>
 
 #include <rulix/rulix.h>
 #include <rulix/rulix_heap.h>
 
-// Incremented by every change of any instance's spine; order caches keep
-// the value at which their entries were made.
-extern std::atomic<long> spine_changed;
-
-constexpr int RULIX_ORDER_CACHE = 50;
-constexpr int RULIX_ORDER_CACHE_KEEP = 12;  // entries used more are kept
-
-struct RulixOrderEntry {
-    RObj a;
-    RObj b;
-    int32_t answer;
-    int32_t uses;
-};
+static_assert(sizeof(RWord) == 8, "a sync's sequence word holds a 62-bit order number");
 
 struct RulixRunRecord {  // a run of syncs to mark non-sequential
     uint8_t state;       // 0 none, 1 rightward, 255 leftward, 2 both ways
@@ -85,10 +73,18 @@ struct RulixChartState {
     RulixDeletion del;
     RObj repair_left;
     RObj repair_right;
-    long cache_spine;  // spine_changed at filling, -1 never
-    int32_t cache_cursor;
-    RulixOrderEntry cache[RULIX_ORDER_CACHE];
-    int64_t cache_hits;  // statistics for tests
+    // The order numbers answer questions of spine order (visleft, and with
+    // the spine order of each sequential stream's trusted syncs,
+    // rulixSpineAgrees) unless this is set: a sync was made while
+    // non-sequential mode was off (it is not on the spine), or a stream
+    // became sequential over a chart that holds syncs. Cleared when the
+    // chart is set up afresh; until then the spine is walked.
+    int32_t order_unsure;
+    RObj last_placed;  // the sync last put on the spine, only compared
+    // Tests and fuzz targets: every question the order numbers answer is
+    // also answered by walking the spine; the answers that differ count.
+    int32_t verify_order;
+    int64_t order_mismatches;
     int32_t check_flag;
     int32_t found_fault;
     int32_t contexts_valid;
@@ -215,6 +211,13 @@ inline RObj SPINEL(RObj sync) {
 inline RObj SPINER(Rulix_This_Struct *self, RObj sync) {
     return rxPtr(sync[W_SPINER(self)]);
 }
+// The sync's order number: increasing along the spine from left to right,
+// 0 for a sync off the spine. Kept by INSSPINER, INSSPINEL and DELSPINE;
+// code that links the spine by SETSPINEL and SETSPINER itself renumbers
+// it after (rulixSpineRenumber).
+inline uint64_t rxSpineOrder(const RWord *sync) {
+    return sync[W_SEQ] >> 2;
+}
 inline void SETSPINEL(RObj sync, RObj left) {
     rxSetLink(sync[W_SPINEL], left);
 }
@@ -230,6 +233,9 @@ void UNSETFENCE(Rulix_This_Struct *self, RObj sync, int s);
 void INSSPINER(Rulix_This_Struct *self, RObj sync, RObj left);
 void INSSPINEL(Rulix_This_Struct *self, RObj sync, RObj right);
 void DELSPINE(Rulix_This_Struct *self, RObj sync);
+// Numbers the spine afresh from its left boundary (after linking it
+// directly, as a restored image does).
+void rulixSpineRenumber(Rulix_This_Struct *self);
 void SETCTXL(Rulix_This_Struct *self, RObj sync, int s, RObj target);
 void SETCTXR(Rulix_This_Struct *self, RObj sync, int s, RObj target);
 int16_t STMTYP(int s);
@@ -376,7 +382,8 @@ int vcomp_pta(Rulix_This_Struct *self, const PointerRegister *a, const PointerRe
 
 // Checks the whole chart: links and back links of every stream, membership
 // and flag bits, one-stream and all-non-sequential flags, spine order
-// against every sequential stream, boundaries. Returns 1 when sound; else 0
+// against every sequential stream, the order numbers along the spine,
+// boundaries. Returns 1 when sound; else 0
 // with a description in msg (when given).
 int chart_check(Rulix_This_Struct *self, char *msg, int msg_size);
 
