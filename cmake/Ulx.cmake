@@ -41,6 +41,11 @@ set(ULX_CTEST_CASE_SUITES
 # of its executable also defines. A file leaves this list once its names
 # are its own; a new test file that clashes comes onto it (or is renamed).
 set(ULX_UNITY_SEPARATE
+    engine/rules/chinese/durations_flow_test.cpp
+    engine/rules/chinese/mandarin_say_test.cpp
+    engine/rules/chinese/pinyin_fidelity_test.cpp
+    engine/rules/chinese/pinyin_sweep_test.cpp
+    engine/rules/universal/spr_output_test.cpp
     engine/rules/chinese/consonant_targets_test.cpp
     engine/rules/chinese/durations_test.cpp
     engine/rules/chinese/forms_test.cpp
@@ -202,10 +207,7 @@ macro(_ulx_test_executable target labels sources)
     foreach(src ${sources} ${T_SOURCES})
       get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
       file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
-      # The rule areas' tests are written side by side with file-local
-      # rigs of the same names, and without debug information they cost
-      # little on their own: none of them is batched.
-      if(rel IN_LIST ULX_UNITY_SEPARATE OR rel MATCHES "^engine/rules/")
+      if(rel IN_LIST ULX_UNITY_SEPARATE)
         set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
