@@ -27,9 +27,7 @@ int chi_con_vals(Rulix_This_Struct *self) {
     return p.run(action(put_i(&g.seg_B5, 450)),
                  // The consonant's own procedure, by name; any other keeps the defaults.
                  test(self_phone(g), first_match(F::procs, which),
-                      call_ignoring([](Rulix_This_Struct *s,
-                                       VarStruct *w) { return kConsonantProcs[w->sval](s); },
-                                    which)),
+                      call_row_ignoring(kConsonantProcs, which)),
                  // A rounded consonant of a male voice: more tilt.
                  test(self_phone(g), rounded(), male(g), tilt(g, &g.word_TL, 3)),
                  test(is_gt(&g.word_TL, 0), alt(is_gt(&g.fric_AF, 0), is_gt(&g.aspiration_amp, 0)),

@@ -27,8 +27,7 @@ int stanchi_vals(Rulix_This_Struct *self) {
     return p.run_through(
         action(put_i(&g.seg_B5, 450)),
         test(scan_from(&g.seg_start, kPhone), first_match(F::targets, which),
-             call_ignoring([](Rulix_This_Struct *s, VarStruct *w) { return kVowelProcs[w->sval](s); },
-                           which)),
+             call_row_ignoring(kVowelProcs, which)),
         action(call_ignoring(nasalize_chi_vow), call_ignoring(adjust_chi_male_AH),
                call_ignoring(adjust_chi_female_voice), call_ignoring(get_preformant_var),
                call_ignoring(insert_acoustic_vals)));

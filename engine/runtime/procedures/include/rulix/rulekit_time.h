@@ -124,6 +124,25 @@ CallIgnoring<std::decay_t<Fn>, detail::ArgOf<std::remove_reference_t<Args>>...> 
     return {{}, fn, {detail::argOf(args)...}};
 }
 
+// Calls the procedure of a table's row (a row number that a first-match
+// table gave, say) and goes on whatever it answers; a row outside the
+// table calls nothing.
+template <size_t N>
+struct CallRowIgnoring : Elem {
+    int (*const *procs)(Self *);
+    VarStruct *row;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        const int32_t r = row->sval;
+        if (r >= 0 && static_cast<size_t>(r) < N) (void)procs[r](p.self());
+        return k();
+    }
+};
+template <size_t N>
+CallRowIgnoring<N> call_row_ignoring(int (*const (&procs)[N])(Self *), VarStruct *row) {
+    return {{}, procs, row};
+}
+
 }  // namespace rk
 
 #endif
