@@ -3,6 +3,20 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
+#include <mutex>
+
+namespace {
+// Loads and unloads go one at a time in the process. The loader's own lock
+// orders a module's static constructors and destructors against the
+// threads that share the module, but race checkers cannot see it; this
+// lock they can. Recursive: a module's constructor may load another.
+// Never destroyed, so a module unloaded during exit still finds it.
+std::recursive_mutex &loadLock() {
+    static std::recursive_mutex *lock = new std::recursive_mutex;
+    return *lock;
+}
+}  // namespace
+
 LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr) {
     // dlopen(NULL) would hand back the main program: a missing path is a
     // failed load like any other.
@@ -11,6 +25,7 @@ LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr) {
         fflush(stdout);
         return;
     }
+    std::lock_guard<std::recursive_mutex> hold(loadLock());
     m_handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         const char *why = dlerror();
@@ -20,7 +35,10 @@ LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr) {
 }
 
 LibraryLoader::~LibraryLoader() {
-    if (m_handle) dlclose(m_handle);
+    if (m_handle) {
+        std::lock_guard<std::recursive_mutex> hold(loadLock());
+        dlclose(m_handle);
+    }
     m_handle = nullptr;
 }
 
