@@ -29,6 +29,15 @@ inline bool isLineEnd(char c) {
     return c == '\n' || c == '\0';
 }
 
+// The first line end (LF or NUL) in text[pos, end), or end. Two library
+// scans instead of a byte loop: a lookup skips every line of a long
+// section this way.
+inline long lineEnd(const char *text, long pos, long end) {
+    const size_t n = strnlen(text + pos, static_cast<size_t>(end - pos));
+    const void *lf = memchr(text + pos, '\n', n);
+    return lf ? static_cast<const char *>(lf) - text : pos + static_cast<long>(n);
+}
+
 // Scan line beginnings of text[start, end) for s. A complete match counts
 // when followed by "=", LF or NUL, or always when s is "[". After a partial
 // or refused match the scan resumes at the first byte that did not match
@@ -54,7 +63,7 @@ long searchText(const char *text, long start, long end, const char *s) {
             pos = p;
             if (pos < end && text[pos] == first) continue;
         }
-        while (pos < end && !isLineEnd(text[pos])) ++pos;
+        pos = lineEnd(text, pos, end);
         ++pos;
     }
     return end;
@@ -100,17 +109,17 @@ char *joinPath(const char *dir, const char *name, bool slash) {
 // ---------------------------------------------------------------- reader
 
 IniFileReader::IniFileReader()
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0) {
+    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1) {
     load(ULX_CONFIG_DIR);
 }
 
 IniFileReader::IniFileReader(const char *fallbackDirectory)
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0) {
+    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1) {
     load(fallbackDirectory ? fallbackDirectory : ULX_CONFIG_DIR);
 }
 
 IniFileReader::IniFileReader(IniFilePath file)
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0) {
+    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1) {
     if (!file.path) return;
     char *path = vukStrDup(file.path);
     if (!path) return;
@@ -193,13 +202,22 @@ const char *IniFileReader::getPath() const {
 
 // End of the section the offset lies in: the byte after the first line end
 // that is directly followed by LF or by the end mark; -1 when none.
+// The last answer is kept: lookups in one section ask for it again and
+// again. It cannot go stale: the reader only ever turns a line end that
+// follows other text into NUL, which is a line end too and never the
+// empty line this looks for.
 long IniFileReader::sectionEnd(long from) const {
-    for (long p = from; p < m_length; ++p) {
-        if (isLineEnd(m_text[p]) &&
-            (m_text[p + 1] == '\n' || static_cast<unsigned char>(m_text[p + 1]) == kEndMark))
-            return p + 1;
+    if (from == m_endFrom) return m_endAt;
+    long at = -1;
+    for (long p = lineEnd(m_text, from, m_length); p < m_length; p = lineEnd(m_text, p + 1, m_length)) {
+        if (m_text[p + 1] == '\n' || static_cast<unsigned char>(m_text[p + 1]) == kEndMark) {
+            at = p + 1;
+            break;
+        }
     }
-    return -1;
+    m_endFrom = from;
+    m_endAt = at;
+    return at;
 }
 
 // The header starting at `from` runs to the first "]" followed by a line

@@ -219,6 +219,51 @@ TEST(IniFileReader, LookupTable) {
     }
 }
 
+// One reader asked many things in turn answers each as a fresh reader
+// does: what it writes into its copy and what it keeps from earlier
+// lookups must never change a later answer.
+TEST(IniFileReader, ManyLookupsAnswerAsFreshReaders) {
+    const std::string texts[] = {
+        "[1.0]\nPath=/a\nPath_Rom=/b\nKey=\nBare\nVoice10=x\nVoice1=y\n\n[2.0]\nPath=/c\n\n\n"
+        "[3.0]\nA=1\n",
+        std::string("[1.0]\nA=1\0B=2\n\n[2.0]\0C=3\n[2.0]\nD=4\n", 36),
+        "[1.0]\nA=1\n[2.0] x\n[2.0]\nB=2\n\n[2.0]\nC=3\nA=5",
+        "x=1\n[a]\n\n[b]\nk=\nk=2\n\r\nm=3\n\xff[c]\nk=4\n",
+    };
+    const char *sections[] = {"1.0", "2.0", "3.0", "a", "b", "c", "2.0] x"};
+    const char *keys[] = {"Path", "Path_Rom", "Key", "Bare", "Voice1", "A", "B", "C", "D", "k", "m"};
+    TempDir d;
+    const std::string file = d.file("cfg.ini");
+    for (const std::string &text : texts) {
+        SCOPED_TRACE(visible(text));
+        writeFile(file, text);
+        std::vector<std::pair<const char *, const char *>> asks;
+        for (const char *sec : sections)
+            for (const char *key : keys) asks.emplace_back(sec, key);
+        std::vector<std::string> fresh;
+        for (const auto &a : asks) {
+            IniFileReader one(IniFilePath{file.c_str()});
+            fresh.push_back(orNull(one.getString(a.first, a.second)));
+        }
+        IniFileReader many(IniFilePath{file.c_str()});
+        for (int round = 0; round < 3; ++round) {
+            for (size_t n = 0; n < asks.size(); ++n) {
+                // Forwards, backwards, and with the sections listed in between.
+                size_t i = round == 1 ? asks.size() - 1 - n : n;
+                if (round == 2 && n % 5 == 0) {
+                    int listed = 0;
+                    for (const char *h = many.getFirstSection(); h && listed < 100;
+                         h = many.getNextSection())
+                        ++listed;
+                    ASSERT_LT(listed, 100);
+                }
+                EXPECT_EQ(orNull(many.getString(asks[i].first, asks[i].second)), fresh[i])
+                    << asks[i].first << " / " << asks[i].second << " in round " << round;
+            }
+        }
+    }
+}
+
 TEST(IniFileReader, EnumerationTable) {
     const struct {
         const char *what;

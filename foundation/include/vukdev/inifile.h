@@ -65,6 +65,7 @@ private:
     char *m_path;     // heap copy of the loaded file's name, or null
     long m_cursor;    // shared by all operations
     long m_length;    // offset of the end mark
+    mutable long m_endFrom, m_endAt;  // sectionEnd's last question and answer
 };
 
 class VUK_EXPORT IniFileWriter {
