@@ -141,6 +141,14 @@ inline int dbSum(int64_t a, int64_t b, int64_t c = 0, int64_t d = 0) {
     return (int)s;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KLATT_AVX2 1
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 inline bool active(const filter_parms &f) {
     return f.activeTime > 0.0f;
 }
@@ -638,7 +646,61 @@ void mulf_vector(const float *src, float k, float *dst, int count) {
     for (; i < count; ++i) dst[i] += k * src[i];
 }
 
-void pole_filter(filter_parms *f, float *buf, int count) {
+namespace {
+
+// The steady samples of a second-order section from n on, y = a x + b h1 +
+// c h2: a resonator's history is its outputs, an antiresonator's its inputs.
+template <bool Poles>
+__attribute__((always_inline)) inline void sectionRun(float a, float b, float c, float *buf, int n,
+                                                      int count, float &h1, float &h2) {
+    float s1 = h1, s2 = h2;
+    // Two samples a turn: the history moves on without copies between
+    // registers.
+    for (; n + 2 <= count; n += 2) {
+        float x0 = buf[n], x1 = buf[n + 1];
+        float y0 = a * x0 + b * s1 + c * s2;
+        float t1 = Poles ? y0 : x0;
+        float y1 = a * x1 + b * t1 + c * s1;
+        buf[n] = y0;
+        buf[n + 1] = y1;
+        s2 = t1;
+        s1 = Poles ? y1 : x1;
+    }
+    for (; n < count; ++n) {
+        float x = buf[n];
+        float y = a * x + b * s1 + c * s2;
+        s2 = s1;
+        s1 = Poles ? y : x;
+        buf[n] = y;
+    }
+    h1 = s1;
+    h2 = s2;
+}
+
+#if defined(KLATT_AVX2)
+// The same loop in three-operand instructions, which spare the copies
+// between registers two-operand ones need for each sample; the same
+// products and sums, nothing fused.
+template <bool Poles>
+__attribute__((target("avx2"))) void sectionRunVex(float a, float b, float c, float *buf, int n,
+                                                   int count, float &h1, float &h2) {
+    sectionRun<Poles>(a, b, c, buf, n, count, h1, h2);
+}
+#endif
+
+template <bool Poles>
+void sectionSteady(float a, float b, float c, float *buf, int n, int count, float &h1, float &h2,
+                   bool wide) {
+#if defined(KLATT_AVX2)
+    if (wide && haveAvx2()) return sectionRunVex<Poles>(a, b, c, buf, n, count, h1, h2);
+#endif
+    (void)wide;
+    sectionRun<Poles>(a, b, c, buf, n, count, h1, h2);
+}
+
+}  // namespace
+
+void pole_filter(filter_parms *f, float *buf, int count, bool wide) {
     if (!active(*f) || count <= 0) return;
     float y1 = f->h1, y2 = f->h2;
     int n = 0;
@@ -650,19 +712,13 @@ void pole_filter(filter_parms *f, float *buf, int count) {
         buf[n++] = y;
         f->transCount--;
     }
-    const float g = f->g, k1 = f->k1, k2 = f->k2;
-    for (; n < count; ++n) {
-        float y = g * buf[n] + k1 * y1 + k2 * y2;
-        y2 = y1;
-        y1 = y;
-        buf[n] = y;
-    }
+    sectionSteady<true>(f->g, f->k1, f->k2, buf, n, count, y1, y2, wide);
     f->h1 = y1;
     f->h2 = y2;
     sanitizeHistory(f);
 }
 
-void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count) {
+void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count, bool wide) {
     if (!active(*f) || count <= 0) return;
     float x1 = f->h1, x2 = f->h2;
     int n = 0;
@@ -674,13 +730,7 @@ void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count) {
         x1 = x;
         f->transCount--;
     }
-    const float z0 = z->z0, z1 = z->z1, z2 = z->z2;
-    for (; n < count; ++n) {
-        float x = buf[n];
-        buf[n] = z0 * x + z1 * x1 + z2 * x2;
-        x2 = x1;
-        x1 = x;
-    }
+    sectionSteady<false>(z->z0, z->z1, z->z2, buf, n, count, x1, x2, wide);
     f->h1 = x1;
     f->h2 = x2;
     sanitizeHistory(f);
@@ -723,8 +773,7 @@ void resonatorsSteady(filter_parms *const *fs, float *buf, int n, int count, flo
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define KLATT_SKEWED_CASCADE 1
+#if defined(KLATT_AVX2)
 // The steady part skewed over the eight lanes of one vector: in a step,
 // lane j works resonator j on the sample j places behind lane 0's, its input
 // what lane j - 1 gave the step before, so that one step moves every
@@ -798,11 +847,6 @@ __attribute__((target("avx2"))) void resonatorsSkewed(filter_parms *const *fs, i
         h2[j] = lanes[4][j];
     }
 }
-
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 #endif
 
 template <int... K>
@@ -848,7 +892,7 @@ void cascade_filter(filter_parms *const *all, int nf, float *buf, int count, boo
         }
         buf[n] = x;
     }
-#if defined(KLATT_SKEWED_CASCADE)
+#if defined(KLATT_AVX2)
     if (wide && haveAvx2())
         resonatorsSkewed(fs, k, buf, n, count, h1, h2);
     else
@@ -880,7 +924,7 @@ namespace {
 
 constexpr uint32_t kRandA = 1664525u, kRandC = 1013904223u;
 
-#if defined(KLATT_SKEWED_CASCADE)
+#if defined(KLATT_AVX2)
 // From eight samples on, eight values at a time: lane j holds the value j
 // steps on, and eight steps of the generator are one step of A^8 and the
 // matching increment (the same 32-bit arithmetic, so the same values).
@@ -915,7 +959,7 @@ __attribute__((target("avx2"))) uint32_t randWide(int16_t *buf, int count, uint3
 int32_t klatt_rand(int16_t *buf, int count, int32_t seed) {
     uint32_t x = (uint32_t)seed;
     int i = 0;
-#if defined(KLATT_SKEWED_CASCADE)
+#if defined(KLATT_AVX2)
     if (count >= 8 && haveAvx2()) x = randWide(buf, count, x, i);
 #endif
     for (; i < count; ++i) {

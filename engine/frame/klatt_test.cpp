@@ -519,6 +519,67 @@ TEST(KlattFilters, CascadeIsEachResonatorInTurn) {
     }
 }
 
+// Both sections are their recurrence to the bit, on the plain path and the
+// wide one, for every length of a short block (the pairs and the odd one
+// out) and for a transition that ends inside the block.
+TEST(KlattFilters, SectionsAreTheirRecurrenceOnBothPaths) {
+    uint32_t seed = 777;
+    auto uniform = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (float)(seed >> 8) / 16777216.0f;
+    };
+    for (bool poles : {true, false}) {
+        for (int trans : {0, 1, 3}) {
+            for (int count = 0; count <= 12; ++count) {
+                filter_parms f{};
+                f.activeTime = 5;
+                f.g = uniform(0.01f, 0.2f);
+                f.k1 = uniform(1.2f, 1.9f);
+                f.k2 = uniform(-0.95f, -0.6f);
+                for (int s = 0; s < 3; ++s) {
+                    f.tg[s] = uniform(0.01f, 0.2f);
+                    f.tk1[s] = uniform(1.2f, 1.9f);
+                    f.tk2[s] = uniform(-0.95f, -0.6f);
+                }
+                f.transCount = trans;
+                f.h1 = uniform(-500, 500);
+                f.h2 = uniform(-500, 500);
+                const zero_ABCs z{uniform(5, 50), uniform(-80, -10), uniform(5, 40)};
+                float in[12], want[12];
+                for (int i = 0; i < count; ++i) in[i] = i == 2 ? 9000.0f : uniform(-300, 300);
+                float h1 = f.h1, h2 = f.h2;
+                for (int i = 0; i < count; ++i) {
+                    const int s = 3 - (trans - i);
+                    const bool t = i < trans;
+                    float a = t ? f.tg[s] : poles ? f.g : z.z0;
+                    float b = t ? f.tk1[s] : poles ? f.k1 : z.z1;
+                    float c = t ? f.tk2[s] : poles ? f.k2 : z.z2;
+                    want[i] = a * in[i] + b * h1 + c * h2;
+                    h2 = h1;
+                    h1 = poles ? want[i] : in[i];
+                }
+                for (bool wide : {false, true}) {
+                    filter_parms g = f;
+                    float buf[12];
+                    std::memcpy(buf, in, sizeof buf);
+                    if (poles)
+                        pole_filter(&g, buf, count, wide);
+                    else
+                        zero_filter(&g, &z, buf, count, wide);
+                    std::string at = std::string(poles ? "poles" : "zeros") + " wide " +
+                                     std::to_string(wide) + " transition " + std::to_string(trans) +
+                                     " block " + std::to_string(count);
+                    for (int i = 0; i < count; ++i) ASSERT_EQ(buf[i], want[i]) << at << " " << i;
+                    if (count == 0) continue;
+                    EXPECT_EQ(g.h1, h1) << at;
+                    EXPECT_EQ(g.h2, h2) << at;
+                    EXPECT_EQ(g.transCount, trans > count ? trans - count : 0) << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(KlattFilters, AntiResonatorUsesInputHistory) {
     filter_parms f{};
     f.activeTime = 5;

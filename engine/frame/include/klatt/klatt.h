@@ -177,8 +177,10 @@ void clr_vector(float *v, int count);
 void mul1_vector(const int16_t *src, float k, float *dst, int count);
 void mulf_vector(const float *src, float k, float *dst, int count);
 
-void pole_filter(filter_parms *f, float *buf, int count);
-void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count);
+// `wide` lets the host's three-operand instructions work the steady
+// samples where it has them: the same samples either way.
+void pole_filter(filter_parms *f, float *buf, int count, bool wide = true);
+void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count, bool wide = true);
 void parallel0_filter(filter_parms *f, float *buf, int count);
 // The resonators in series over buf, as pole_filter called on each in turn
 // (inactive ones skipped as they skip themselves; at most eight active).
