@@ -560,11 +560,65 @@ inline bool plainTrunc(__m128 x) {
 }
 #endif
 
-// The block's samples from the work buffer (truncInt of each) and the
-// peak of their magnitudes. Four at a time where every lane truncates
-// plainly, the rest as truncInt: the same values either way.
-void takeSamples(const float *w, int32_t *out, int m, int32_t &peak) {
+#if defined(KLATT_AVX2)
+// All eight lanes inside the range where truncInt is a plain truncation
+// (false for NaN).
+__attribute__((target("avx2"), always_inline)) inline bool plainTrunc8(__m256 x) {
+    const __m256 lo = _mm256_set1_ps(-2147483648.0f), hi = _mm256_set1_ps(2147483648.0f);
+    return _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(x, lo, _CMP_GT_OQ),
+                                            _mm256_cmp_ps(x, hi, _CMP_LT_OQ))) == 0xFF;
+}
+
+// take_samples eight at a time, as far as every lane truncates plainly;
+// returns how far it went.
+__attribute__((target("avx2"))) int takeSamplesWide(const float *w, int32_t *out, int m,
+                                                    int32_t &peak) {
+    __m256i top = _mm256_set1_epi32(peak);
     int i = 0;
+    for (; i + 8 <= m; i += 8) {
+        __m256 x = _mm256_loadu_ps(w + i);
+        if (!plainTrunc8(x)) break;
+        __m256i v = _mm256_cvttps_epi32(x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), v);
+        top = _mm256_max_epi32(top, _mm256_abs_epi32(v));
+    }
+    alignas(32) int32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), top);
+    for (int32_t a : lanes)
+        if (a > peak) peak = a;
+    return i;
+}
+
+// scale_samples eight at a time, as far as every product truncates
+// plainly; returns how far it went.
+__attribute__((target("avx2"))) int scaleSamplesWide(int32_t *s, int count, float volume) {
+    const __m256 k = _mm256_set1_ps(volume);
+    const __m256i hi = _mm256_set1_epi32(32767), lo = _mm256_set1_epi32(-32768);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
+        if (volume != 1.0f) {
+            __m256 x = _mm256_mul_ps(k, _mm256_cvtepi32_ps(v));
+            if (!plainTrunc8(x)) break;
+            v = _mm256_cvttps_epi32(x);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(s + i),
+                            _mm256_min_epi32(_mm256_max_epi32(v, lo), hi));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+// Eight or four at a time where every lane truncates plainly, the rest as
+// truncInt: the same values either way.
+void take_samples(const float *w, int32_t *out, int m, int32_t &peak, bool wide) {
+    int i = 0;
+#if defined(KLATT_AVX2)
+    if (wide && haveAvx2()) i = takeSamplesWide(w, out, m, peak);
+#endif
+    (void)wide;
 #if defined(__SSE2__)
     __m128i top = _mm_set1_epi32(peak);
     for (; i + 4 <= m; i += 4) {
@@ -590,13 +644,12 @@ void takeSamples(const float *w, int32_t *out, int m, int32_t &peak) {
     }
 }
 
-}  // namespace
-
-void output_speech(KlattHandle *h, int count) {
-    if (!h->outputOption) return;
-    int32_t *s = h->outBuf;
-    const float volume = h->volume;
+void scale_samples(int32_t *s, int count, float volume, bool wide) {
     int i = 0;
+#if defined(KLATT_AVX2)
+    if (wide && haveAvx2()) i = scaleSamplesWide(s, count, volume);
+#endif
+    (void)wide;
 #if defined(__SSE2__)
     const __m128 k = _mm_set1_ps(volume);
     for (; i + 4 <= count; i += 4) {
@@ -610,6 +663,12 @@ void output_speech(KlattHandle *h, int count) {
     }
 #endif
     for (; i < count; ++i) s[i] = clip16(volume != 1.0f ? truncInt(volume * (float)s[i]) : s[i]);
+}
+
+void output_speech(KlattHandle *h, int count) {
+    if (!h->outputOption) return;
+    int32_t *s = h->outBuf;
+    scale_samples(s, count, h->volume);
     if (h->cp.outputMode == 2 && h->cp.outputCallback) {
         KlattSamplesStruct ks{count, s};
         h->cp.outputCallback(h->owner, &ks);
@@ -1169,7 +1228,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
                     }
                 }
             }
-            takeSamples(w, h->outBuf, m, h->peak);
+            take_samples(w, h->outBuf, m, h->peak);
         }
         output_speech(h, m);
         remaining -= m;

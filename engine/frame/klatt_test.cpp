@@ -212,7 +212,7 @@ TEST_F(Klatt, VolumeAndClippingHoldForEverySampleOfABlock) {
     const int n = (int)(sizeof in / sizeof in[0]);
     for (float volume : volumes) {
         // Each value at each place of a group.
-        for (int shift = 0; shift < 4; ++shift) {
+        for (int shift = 0; shift < 8; ++shift) {
             setUp(8000);
             cap.samples.clear();
             for (int i = 0; i < n; ++i) h->outBuf[i] = in[(i + shift) % n];
@@ -404,6 +404,44 @@ TEST(KlattVectors, MixingAddsTheProductToEverySample) {
             for (int i = 0; i < 9; ++i) {
                 EXPECT_EQ(a[i], wantA[i]) << "count " << count << " sample " << i;
                 EXPECT_EQ(b[i], wantB[i]) << "count " << count << " sample " << i;
+            }
+        }
+    }
+}
+
+// The sample stages take whole groups where every lane converts plainly:
+// the wide path and the plain one give the same samples and peak, for
+// every length, with a value that does not convert plainly (or clips) at
+// every place of a block.
+TEST(KlattVectors, SampleStagesAreTheSameOnBothPaths) {
+    const float odd[] = {NAN,       INFINITY,       -INFINITY,     2147483648.0f, -2147483648.0f,
+                         3e9f,      -2147483520.0f, 2147483520.0f, -0.0f,         32767.9f,
+                         -32768.9f, 1e-40f};
+    const float volumes[] = {1.0f, 0.75f, -1.0f, 3e5f, NAN};
+    for (float v : odd) {
+        for (int count = 0; count <= 27; ++count) {
+            for (int at = -1; at < count; ++at) {
+                float w[27];
+                for (int i = 0; i < count; ++i)
+                    w[i] = (i == at) ? v : (float)((i * 7919) % 90001 - 45000) + 0.5f;
+                int32_t out[2][27];
+                int32_t peak[2] = {12, 12};
+                for (int wide = 0; wide < 2; ++wide)
+                    take_samples(w, out[wide], count, peak[wide], wide);
+                std::string where = "value " + std::to_string(v) + " count " +
+                                    std::to_string(count) + " at " + std::to_string(at);
+                ASSERT_EQ(peak[0], peak[1]) << where;
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(out[0][i], out[1][i]) << where << " " << i;
+                for (float volume : volumes) {
+                    int32_t s[2][27];
+                    for (int wide = 0; wide < 2; ++wide) {
+                        std::memcpy(s[wide], out[0], sizeof(int32_t) * (size_t)count);
+                        scale_samples(s[wide], count, volume, wide);
+                    }
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_EQ(s[0][i], s[1][i]) << where << " volume " << volume << " " << i;
+                }
             }
         }
     }

@@ -172,6 +172,13 @@ int32_t KlattMax(const KlattHandle *h);
 void klattSetVolumeMultiplier(KlattHandle *h, float multiplier);
 int errorKlattIgnore(void *owner, const char *title, const char *message);
 void output_speech(KlattHandle *h, int count);
+// The block's samples from the work buffer (each truncated toward zero,
+// out of range pinned, NaN 0) and the peak of their magnitudes.
+void take_samples(const float *w, int32_t *out, int count, int32_t &peak, bool wide = true);
+// The output stage: each sample the volume's product truncated (NaN 0),
+// then clipped to 16 bits. `wide` lets the host's 256-bit vectors work
+// both where it has them: the same samples either way.
+void scale_samples(int32_t *s, int count, float volume, bool wide = true);
 
 void clr_vector(float *v, int count);
 void mul1_vector(const int16_t *src, float k, float *dst, int count);
