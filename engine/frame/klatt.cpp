@@ -198,16 +198,48 @@ void writeZeros(KlattHandle *h, int &pos, int k) {
     h->runs[h->lastRun] += k;
 }
 
+__attribute__((always_inline)) inline float openRun(float *w, int k, float x, float a, float c) {
+    int i = 0;
+    for (; i + 2 <= k; i += 2) {
+        float x1 = x + a;
+        w[i] = x - c * x * x;
+        w[i + 1] = x1 - c * x1 * x1;
+        x = x1 + a;
+    }
+    for (; i < k; ++i) {
+        w[i] = x - c * x * x;
+        x += a;
+    }
+    return x;
+}
+
+#if defined(KLATT_AVX2)
+// The same in three-operand instructions (no copies between registers);
+// the same products and sums, nothing fused.
+__attribute__((target("avx2"))) float openRunVex(float *w, int k, float x, float a, float c) {
+    return openRun(w, k, x, a, c);
+}
+#endif
+
+}  // namespace
+
+float open_phase(float *w, int count, float x, float a, float c, bool wide) {
+#if defined(KLATT_AVX2)
+    if (wide && haveAvx2()) return openRunVex(w, count, x, a, c);
+#endif
+    (void)wide;
+    return openRun(w, count, x, a, c);
+}
+
+namespace {
+
 void writeOpen(KlattHandle *h, int &pos, int k) {
     float x = h->srcX, a = h->srcA, c = h->srcC;
     float *w = h->work + pos;
     if (a == 0.0f) {
         for (int i = 0; i < k; ++i) w[i] = 0.0f;
     } else {
-        for (int i = 0; i < k; ++i) {
-            w[i] = x - c * x * x;
-            x += a;
-        }
+        x = open_phase(w, k, x, a, c);
     }
     h->srcX = x;
     pos += k;

@@ -447,6 +447,28 @@ TEST(KlattVectors, SampleStagesAreTheSameOnBothPaths) {
     }
 }
 
+// The open phase is its recurrence to the bit on both paths, for every
+// length of a short run (the pairs and the odd one out).
+TEST(KlattVectors, OpenPhaseIsItsRecurrenceOnBothPaths) {
+    const float starts[][3] = {{0.0f, 0.37f, 0.013f}, {-1.5f, 0.1f, 1e-3f}, {3e4f, 7.7f, 2e-5f}};
+    for (const auto &st : starts) {
+        for (int count = 0; count <= 11; ++count) {
+            float want[11], x = st[0];
+            for (int i = 0; i < count; ++i) {
+                want[i] = x - st[2] * x * x;
+                x += st[1];
+            }
+            for (bool wide : {false, true}) {
+                float w[11];
+                float next = open_phase(w, count, st[0], st[1], st[2], wide);
+                std::string at = "wide " + std::to_string(wide) + " count " + std::to_string(count);
+                EXPECT_EQ(next, x) << at;
+                for (int i = 0; i < count; ++i) ASSERT_EQ(w[i], want[i]) << at << " " << i;
+            }
+        }
+    }
+}
+
 // Every length, the groups of eight and the tail alike.
 TEST(KlattNoise, LinearCongruentialLow16Bits) {
     for (int count = 0; count <= 40; ++count) {

@@ -180,6 +180,12 @@ void take_samples(const float *w, int32_t *out, int count, int32_t &peak, bool w
 // both where it has them: the same samples either way.
 void scale_samples(int32_t *s, int count, float volume, bool wide = true);
 
+// The voicing source's open phase: count samples x - c x^2 from x on, x
+// growing by a each sample (added in turn); returns the next x. `wide` lets
+// the host's three-operand instructions work them where it has them: the
+// same samples either way.
+float open_phase(float *w, int count, float x, float a, float c, bool wide = true);
+
 void clr_vector(float *v, int count);
 void mul1_vector(const int16_t *src, float k, float *dst, int count);
 void mulf_vector(const float *src, float k, float *dst, int count);
