@@ -1013,6 +1013,126 @@ void parallel0_filter(filter_parms *f, float *buf, int count) {
 
 namespace {
 
+#if defined(KLATT_AVX2)
+// The parallel resonators one to a lane, a sample through all of them per
+// step: a driven lane does pole_filter's sum, an undriven one
+// parallel0_filter's (both are worked out, the lane's own kept).
+struct ParallelLanes {
+    __m256 g, k1, k2, on, y1, y2;
+    bool any;
+
+    __attribute__((target("avx2"), always_inline)) inline __m256 step(const float *x) {
+        __m256 p1 = _mm256_mul_ps(k1, y1), p2 = _mm256_mul_ps(k2, y2);
+        __m256 y = _mm256_add_ps(p1, p2);
+        if (any) {
+            __m256 driven =
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(g, _mm256_broadcast_ss(x)), p1), p2);
+            y = _mm256_blendv_ps(y, driven, on);
+        }
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// Eight steps' outputs r[0..7] (a row a step, a lane a resonator) turned
+// into a row a resonator, a lane a step.
+__attribute__((target("avx2"), always_inline)) inline void transpose8(__m256 *r) {
+    __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    r[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+    r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+    r[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+    r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+    r[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+    r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+    r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+    r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+// The outputs go into dst one resonator after another, as the plain path
+// adds them (x + 1 y is x + y): eight samples at a time from the turned
+// rows, the rest a sample at a time. Nothing fused.
+__attribute__((target("avx2"))) void parallelLanes(filter_parms *const *fs, const bool *driven,
+                                                   int nf, const float *src, float *dst,
+                                                   int count) {
+    alignas(32) float lanes[5][8] = {};
+    alignas(32) int32_t drive[8] = {};
+    bool any = false;
+    for (int j = 0; j < nf; ++j) {
+        lanes[0][j] = fs[j]->g;
+        lanes[1][j] = fs[j]->k1;
+        lanes[2][j] = fs[j]->k2;
+        lanes[3][j] = fs[j]->h1;
+        lanes[4][j] = fs[j]->h2;
+        drive[j] = driven[j] ? -1 : 0;
+        any = any || driven[j];
+    }
+    ParallelLanes r{
+        _mm256_load_ps(lanes[0]),
+        _mm256_load_ps(lanes[1]),
+        _mm256_load_ps(lanes[2]),
+        _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i *>(drive))),
+        _mm256_load_ps(lanes[3]),
+        _mm256_load_ps(lanes[4]),
+        any};
+    int n = 0;
+    for (; n + 8 <= count; n += 8) {
+        __m256 rows[8];
+        for (int q = 0; q < 8; ++q) rows[q] = r.step(src + n + q);
+        transpose8(rows);
+        __m256 d = _mm256_loadu_ps(dst + n);
+        for (int j = 0; j < nf; ++j) d = _mm256_add_ps(d, rows[j]);
+        _mm256_storeu_ps(dst + n, d);
+    }
+    alignas(32) float y[8];
+    for (; n < count; ++n) {
+        _mm256_store_ps(y, r.step(src + n));
+        float d = dst[n];
+        for (int j = 0; j < nf; ++j) d += y[j];
+        dst[n] = d;
+    }
+    _mm256_store_ps(lanes[3], r.y1);
+    _mm256_store_ps(lanes[4], r.y2);
+    for (int j = 0; j < nf; ++j) {
+        fs[j]->h1 = lanes[3][j];
+        fs[j]->h2 = lanes[4][j];
+        sanitizeHistory(fs[j]);
+    }
+}
+#endif
+
+}  // namespace
+
+void parallel_filter(filter_parms *const *fs, const bool *driven, int nf, const float *src,
+                     float *dst, float *scratch, int count, bool wide) {
+#if defined(KLATT_AVX2)
+    // The lanes take a driven resonator only in its steady state.
+    bool lanes = wide && count > 0 && nf <= 8 && haveAvx2();
+    for (int j = 0; lanes && j < nf; ++j)
+        lanes = !driven[j] || (active(*fs[j]) && fs[j]->transCount <= 0);
+    if (lanes) return parallelLanes(fs, driven, nf, src, dst, count);
+#endif
+    (void)wide;
+    for (int j = 0; j < nf; ++j) {
+        if (driven[j]) {
+            std::memcpy(scratch, src, sizeof(float) * (size_t)(count > 0 ? count : 0));
+            pole_filter(fs[j], scratch, count);
+        } else {
+            parallel0_filter(fs[j], scratch, count);
+        }
+        mulf_vector(scratch, 1.0f, dst, count);
+    }
+}
+
+namespace {
+
 constexpr uint32_t kRandA = 1664525u, kRandC = 1013904223u;
 
 #if defined(KLATT_AVX2)
@@ -1239,20 +1359,21 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
                         for (int i = 0; i < m; ++i) h->fricBuf[i] = (float)h->noiseBuf[i];
                         if (AB != 0) mulf_vector(h->fricBuf, h->bypassGain, w, m);
                     }
+                    filter_parms *bank[8];
+                    bool driven[8];
+                    int nb = 0;
+                    for (int j = 0; j < N; ++j) {
+                        if (!active(F[FL_PAR + j])) continue;
+                        bank[nb] = &F[FL_PAR + j];
+                        driven[nb++] = h->AF != 0 && h->ampPar[j] != 0;
+                    }
+                    parallel_filter(bank, driven, nb, h->fricBuf, w, h->par, m);
+                    // A section without amplitude rings out over its remaining time.
                     for (int j = 0; j < N; ++j) {
                         filter_parms &f = F[FL_PAR + j];
-                        if (!active(f)) continue;
-                        if (h->AF != 0 && h->ampPar[j] != 0) {
-                            std::memcpy(h->par, h->fricBuf, sizeof(float) * (size_t)m);
-                            pole_filter(&f, h->par, m);
-                        } else {
-                            parallel0_filter(&f, h->par, m);
-                        }
-                        if (h->ampPar[j] == 0) {
-                            f.activeTime -= h->blockDur;
-                            if (f.activeTime < 0.0f) f.activeTime = 0.0f;
-                        }
-                        mulf_vector(h->par, 1.0f, w, m);
+                        if (!active(f) || h->ampPar[j] != 0) continue;
+                        f.activeTime -= h->blockDur;
+                        if (f.activeTime < 0.0f) f.activeTime = 0.0f;
                     }
                     if (h->AF == 0) {
                         h->parallelRing -= h->blockDur;

@@ -640,6 +640,69 @@ TEST(KlattFilters, SectionsAreTheirRecurrenceOnBothPaths) {
     }
 }
 
+// The parallel bank is its resonators one after another, each added to the
+// output in turn, to the bit (zero signs and NaNs too): for every size of the
+// bank, driven and undriven sections mixed, blocks shorter and longer than
+// the groups of eight, a blown-up history, and a driven section still in a
+// transition (which the lanes leave to the plain path).
+TEST(KlattFilters, ParallelBankIsEachResonatorInTurn) {
+    uint32_t seed = 4242;
+    auto uniform = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (float)(seed >> 8) / 16777216.0f;
+    };
+    auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    const int blocks[] = {0, 1, 7, 8, 9, 16, 23, 55, 200};
+    for (int nf = 0; nf <= 8; ++nf) {
+        for (int pattern = 0; pattern < 5; ++pattern) {
+            filter_parms bank[2][8];
+            bool driven[8];
+            for (int j = 0; j < nf; ++j) {
+                filter_parms f{};
+                float r = std::exp(-3.14159265f * uniform(40, 600) / 11025);
+                f.k1 = 2 * r * std::cos(2 * 3.14159265f * uniform(200, 5000) / 11025);
+                f.k2 = -r * r;
+                f.g = (1 - f.k1 - f.k2) * uniform(-2e-3f, 2e-3f);
+                f.activeTime = 20;
+                f.h1 = uniform(-100, 100);
+                f.h2 = uniform(-100, 100);
+                driven[j] = pattern == 1 || (pattern != 0 && (j + pattern) % 3 != 0);
+                if (pattern == 3 && j == nf - 1) f.h1 = INFINITY;
+                if (pattern == 4 && j == nf / 2) {
+                    f.transCount = 2;
+                    for (int s = 0; s < 3; ++s) f.tg[s] = f.tk1[s] = f.tk2[s] = 0.5f;
+                }
+                bank[0][j] = bank[1][j] = f;
+            }
+            for (int count : blocks) {
+                float src[200], dst[2][200], scratch[200];
+                for (int i = 0; i < count; ++i) {
+                    src[i] = (float)(int16_t)(uniform(-32768, 32767));
+                    dst[0][i] = dst[1][i] = i % 5 == 0 ? -0.0f : uniform(-1e3f, 1e3f);
+                }
+                for (int wide = 0; wide < 2; ++wide) {
+                    filter_parms *fs[8];
+                    for (int j = 0; j < nf; ++j) fs[j] = &bank[wide][j];
+                    parallel_filter(fs, driven, nf, src, dst[wide], scratch, count, wide);
+                }
+                std::string at = "sections " + std::to_string(nf) + " pattern " +
+                                 std::to_string(pattern) + " block " + std::to_string(count);
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(bits(dst[0][i]), bits(dst[1][i])) << at << " sample " << i;
+                for (int j = 0; j < nf; ++j) {
+                    ASSERT_EQ(bits(bank[0][j].h1), bits(bank[1][j].h1)) << at << " section " << j;
+                    ASSERT_EQ(bits(bank[0][j].h2), bits(bank[1][j].h2)) << at << " section " << j;
+                    ASSERT_EQ(bank[0][j].transCount, bank[1][j].transCount) << at;
+                }
+            }
+        }
+    }
+}
+
 TEST(KlattFilters, AntiResonatorUsesInputHistory) {
     filter_parms f{};
     f.activeTime = 5;

@@ -195,6 +195,13 @@ void mulf_vector(const float *src, float k, float *dst, int count);
 void pole_filter(filter_parms *f, float *buf, int count, bool wide = true);
 void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count, bool wide = true);
 void parallel0_filter(filter_parms *f, float *buf, int count);
+// The parallel resonators over one input, each output added to dst in turn:
+// a driven one is pole_filter on a copy of src in scratch, an undriven one
+// parallel0_filter, as called one after another. `wide` lets the host's
+// 256-bit vectors work them all at once where it has them: the same samples
+// either way.
+void parallel_filter(filter_parms *const *fs, const bool *driven, int nf, const float *src,
+                     float *dst, float *scratch, int count, bool wide = true);
 // The resonators in series over buf, as pole_filter called on each in turn
 // (inactive ones skipped as they skip themselves; at most eight active).
 // `wide` lets the host's 256-bit vectors work them where it has them: the
