@@ -866,25 +866,30 @@ void resonatorsSteady(filter_parms *const *fs, float *buf, int n, int count, flo
 
 #if defined(KLATT_AVX2)
 // The steady part skewed over the eight lanes of one vector: in a step,
-// lane j works resonator j on the sample j places behind lane 0's, its input
-// what lane j - 1 gave the step before, so that one step moves every
-// resonator on by a sample. Each lane does pole_filter's arithmetic in the
+// lane j works resonator j on the sample 2j places behind lane 0's, its
+// input what lane j - 1 gave two steps before, so that one step moves every
+// resonator on by a sample and the move between lanes stays off the chain
+// from one step to the next. Each lane does pole_filter's arithmetic in the
 // same order (products and sums, nothing fused), so the samples are the
-// same. The first and last k - 1 steps fill and drain the skew: there a
-// lane works only while its sample is one of the block's.
+// same. The first and last 2(k - 1) steps fill and drain the skew: there a
+// lane works only while its sample is one of the block's, and z1, z2 keep
+// what every lane gave the last two steps.
 struct SkewedLanes {
-    __m256 g, k1, k2, y1, y2;
+    __m256 g, k1, k2, y1, y2, z1, z2;
 
-    // Lane 0's input is the sample, lane j's what lane j - 1 gave the last
-    // step; then pole_filter's sum.
-    __attribute__((target("avx2"), always_inline)) inline __m256 next(float sample) const {
+    // Lane 0's input is the sample, lane j's lane j - 1's of `before`; then
+    // pole_filter's sum.
+    __attribute__((target("avx2"), always_inline)) inline __m256 next(float sample,
+                                                                      __m256 before) const {
         const __m256i below = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
-        __m256 x = _mm256_blend_ps(_mm256_permutevar8x32_ps(y1, below), _mm256_set1_ps(sample), 1);
+        __m256 x =
+            _mm256_blend_ps(_mm256_permutevar8x32_ps(before, below), _mm256_set1_ps(sample), 1);
         return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(g, x), _mm256_mul_ps(k1, y1)),
                              _mm256_mul_ps(k2, y2));
     }
+    // Every lane works: what each gave two steps before is its y2.
     __attribute__((target("avx2"), always_inline)) inline void step(float sample) {
-        __m256 y = next(sample);
+        __m256 y = next(sample, y2);
         y2 = y1;
         y1 = y;
     }
@@ -894,7 +899,9 @@ struct SkewedLanes {
     }
     // A step of the lanes `on` only.
     __attribute__((target("avx2"), always_inline)) inline void stepWhere(float sample, __m256 on) {
-        __m256 y = next(sample);
+        __m256 y = next(sample, z2);
+        z2 = z1;
+        z1 = y;
         y2 = _mm256_blendv_ps(y2, y1, on);
         y1 = _mm256_blendv_ps(y1, y, on);
     }
@@ -911,24 +918,32 @@ __attribute__((target("avx2"))) void resonatorsSkewed(filter_parms *const *fs, i
         lanes[4][j] = h2[j];
     }
     SkewedLanes r{_mm256_load_ps(lanes[0]), _mm256_load_ps(lanes[1]), _mm256_load_ps(lanes[2]),
-                  _mm256_load_ps(lanes[3]), _mm256_load_ps(lanes[4])};
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), last = _mm256_set1_epi32(k - 1);
-    const int m = count - n, steps = m > 0 ? m + k - 1 : 0;
+                  _mm256_load_ps(lanes[3]), _mm256_load_ps(lanes[4]), _mm256_setzero_ps(),
+                  _mm256_setzero_ps()};
+    const __m256i twice = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14),
+                  last = _mm256_set1_epi32(k - 1);
+    const int skew = 2 * (k - 1);
+    const int m = count - n, steps = m > 0 ? m + skew : 0;
     float *x = buf + n;
-    // Fill and drain: lane j works sample s - j where that is one of the
-    // block's; the last lane's sample is done from step k - 1 on.
+    // Fill and drain: lane j works sample s - 2j where that is one of the
+    // block's; the last lane's sample is done from step 2(k - 1) on.
     auto edge = [&](int s) __attribute__((target("avx2"), always_inline)) {
         __m256 on = _mm256_castsi256_ps(
-            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(s + 1), lane),
-                             _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(s - m))));
+            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(s + 1), twice),
+                             _mm256_cmpgt_epi32(twice, _mm256_set1_epi32(s - m))));
         r.stepWhere(s < m ? x[s] : 0.0f, on);
-        if (s >= k - 1) x[s - (k - 1)] = r.last(last);
+        if (s >= skew) x[s - skew] = r.last(last);
     };
     int s = 0;
-    for (; s < k - 1 && s < steps; ++s) edge(s);
-    for (; s < m; ++s) {
-        r.step(x[s]);
-        x[s - (k - 1)] = r.last(last);
+    for (; s < skew && s < steps; ++s) edge(s);
+    if (s < m) {
+        for (; s < m; ++s) {
+            r.step(x[s]);
+            x[s - skew] = r.last(last);
+        }
+        // Every lane worked the last two steps.
+        r.z1 = r.y1;
+        r.z2 = r.y2;
     }
     for (; s < steps; ++s) edge(s);
     _mm256_store_ps(lanes[3], r.y1);

@@ -538,7 +538,7 @@ TEST(KlattFilters, CascadeIsEachResonatorInTurn) {
         f.g = 1 - f.k1 - f.k2;
         return f;
     };
-    const int blocks[] = {0, 1, 2, 3, 4, 7, 8, 9, 55, 200, 5, 1, 120};
+    const int blocks[] = {0, 1, 2, 3, 4, 7, 8, 9, 55, 200, 5, 1, 120, 12, 13, 14, 15, 16, 17, 18};
     for (bool wide : {false, true}) {
         for (int nf = 1; nf <= 8; ++nf) {
             filter_parms bank[8], want[8];
