@@ -968,17 +968,19 @@ void cascade_filter(filter_parms *const *all, int nf, float *buf, int count, boo
     filter_parms *fs[kMaxResonators];
     float h1[kMaxResonators], h2[kMaxResonators];
     int k = 0;
+    bool transient = false;
     for (int j = 0; j < nf && k < kMaxResonators; ++j)
         if (active(*all[j])) {
             fs[k] = all[j];
             h1[k] = all[j]->h1;
             h2[k] = all[j]->h2;
+            transient = transient || all[j]->transCount > 0;
             ++k;
         }
     if (k == 0) return;
     // The first samples while any resonator is in its transient.
     int n = 0;
-    for (bool transient = true; transient && n < count; ++n) {
+    for (; transient && n < count; ++n) {
         transient = false;
         float x = buf[n];
         for (int j = 0; j < k; ++j) {
