@@ -359,8 +359,32 @@ void AudioConverter::NonStdConvert(SDATA input) {
     }
 }
 
+#if defined(ULX_DOUBLER_AVX2)
+namespace {
+
+// Sixteen at a time, the same way as the four-wide loop below; the pack
+// works per 128-bit half, so the halves are put back in order.
+__attribute__((target("avx2"))) uint32_t narrowAvx2(const int32_t *in, short *out, uint32_t n) {
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
+        __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 8));
+        a = _mm256_srai_epi32(_mm256_slli_epi32(a, 16), 16);
+        b = _mm256_srai_epi32(_mm256_slli_epi32(b, 16), 16);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i),
+                            _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8));
+    }
+    return i;
+}
+
+}  // namespace
+#endif
+
 void narrowTo16(const int32_t *in, short *out, uint32_t n) {
     uint32_t i = 0;
+#if defined(ULX_DOUBLER_AVX2)
+    if (n >= 16 && haveAvx2()) i = narrowAvx2(in, out, n);
+#endif
 #if defined(__SSE2__)
     // Shifted up and back, each value lies in range: the saturating pack
     // then keeps exactly its low 16 bits.

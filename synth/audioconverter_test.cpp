@@ -288,13 +288,14 @@ TEST(AudioConverter, ByteRateBeyond32BitsIsRefused) {
     EXPECT_EQ(r->length, 4u * 2 * 40000 * 4);
 }
 
-// The low 16 bits of every sample, whatever the length (vector body and
-// tail) and whatever the high bits hold.
+// The low 16 bits of every sample, whatever the length (the vector bodies
+// of sixteen and eight, and the tail) and whatever the high bits hold.
 TEST(AudioConverter, NarrowingKeepsTheLow16Bits) {
     std::vector<int32_t> in = {
         0,     1,          -1,  32767, -32768,     32768, -32769, 0x12345678, (int32_t)0x8000FFFF,
         65535, 0x7FFF8000, 123, -456,  0x00018001, 9,     10,     11,         12,
         13};
+    for (int k = 0; k < 24; k++) in.push_back((int32_t)(0x9E3779B9u * (uint32_t)(k + 1)));
     for (size_t n = 0; n <= in.size(); n++) {
         std::vector<short> out(n + 1, 77);
         narrowTo16(in.data(), out.data(), (uint32_t)n);

@@ -141,6 +141,14 @@ inline int dbSum(int64_t a, int64_t b, int64_t c = 0, int64_t d = 0) {
     return (int)s;
 }
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define KLATT_AVX2 1
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+#endif
+
 inline bool active(const filter_parms &f) {
     return f.activeTime > 0.0f;
 }
@@ -190,16 +198,48 @@ void writeZeros(KlattHandle *h, int &pos, int k) {
     h->runs[h->lastRun] += k;
 }
 
+__attribute__((always_inline)) inline float openRun(float *w, int k, float x, float a, float c) {
+    int i = 0;
+    for (; i + 2 <= k; i += 2) {
+        float x1 = x + a;
+        w[i] = x - c * x * x;
+        w[i + 1] = x1 - c * x1 * x1;
+        x = x1 + a;
+    }
+    for (; i < k; ++i) {
+        w[i] = x - c * x * x;
+        x += a;
+    }
+    return x;
+}
+
+#if defined(KLATT_AVX2)
+// The same in three-operand instructions (no copies between registers);
+// the same products and sums, nothing fused.
+__attribute__((target("avx2"))) float openRunVex(float *w, int k, float x, float a, float c) {
+    return openRun(w, k, x, a, c);
+}
+#endif
+
+}  // namespace
+
+float open_phase(float *w, int count, float x, float a, float c, bool wide) {
+#if defined(KLATT_AVX2)
+    if (wide && haveAvx2()) return openRunVex(w, count, x, a, c);
+#endif
+    (void)wide;
+    return openRun(w, count, x, a, c);
+}
+
+namespace {
+
 void writeOpen(KlattHandle *h, int &pos, int k) {
     float x = h->srcX, a = h->srcA, c = h->srcC;
     float *w = h->work + pos;
     if (a == 0.0f) {
         for (int i = 0; i < k; ++i) w[i] = 0.0f;
     } else {
-        for (int i = 0; i < k; ++i) {
-            w[i] = x - c * x * x;
-            x += a;
-        }
+        x = open_phase(w, k, x, a, c);
     }
     h->srcX = x;
     pos += k;
@@ -552,11 +592,65 @@ inline bool plainTrunc(__m128 x) {
 }
 #endif
 
-// The block's samples from the work buffer (truncInt of each) and the
-// peak of their magnitudes. Four at a time where every lane truncates
-// plainly, the rest as truncInt: the same values either way.
-void takeSamples(const float *w, int32_t *out, int m, int32_t &peak) {
+#if defined(KLATT_AVX2)
+// All eight lanes inside the range where truncInt is a plain truncation
+// (false for NaN).
+__attribute__((target("avx2"), always_inline)) inline bool plainTrunc8(__m256 x) {
+    const __m256 lo = _mm256_set1_ps(-2147483648.0f), hi = _mm256_set1_ps(2147483648.0f);
+    return _mm256_movemask_ps(_mm256_and_ps(_mm256_cmp_ps(x, lo, _CMP_GT_OQ),
+                                            _mm256_cmp_ps(x, hi, _CMP_LT_OQ))) == 0xFF;
+}
+
+// take_samples eight at a time, as far as every lane truncates plainly;
+// returns how far it went.
+__attribute__((target("avx2"))) int takeSamplesWide(const float *w, int32_t *out, int m,
+                                                    int32_t &peak) {
+    __m256i top = _mm256_set1_epi32(peak);
     int i = 0;
+    for (; i + 8 <= m; i += 8) {
+        __m256 x = _mm256_loadu_ps(w + i);
+        if (!plainTrunc8(x)) break;
+        __m256i v = _mm256_cvttps_epi32(x);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), v);
+        top = _mm256_max_epi32(top, _mm256_abs_epi32(v));
+    }
+    alignas(32) int32_t lanes[8];
+    _mm256_store_si256(reinterpret_cast<__m256i *>(lanes), top);
+    for (int32_t a : lanes)
+        if (a > peak) peak = a;
+    return i;
+}
+
+// scale_samples eight at a time, as far as every product truncates
+// plainly; returns how far it went.
+__attribute__((target("avx2"))) int scaleSamplesWide(int32_t *s, int count, float volume) {
+    const __m256 k = _mm256_set1_ps(volume);
+    const __m256i hi = _mm256_set1_epi32(32767), lo = _mm256_set1_epi32(-32768);
+    int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i));
+        if (volume != 1.0f) {
+            __m256 x = _mm256_mul_ps(k, _mm256_cvtepi32_ps(v));
+            if (!plainTrunc8(x)) break;
+            v = _mm256_cvttps_epi32(x);
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(s + i),
+                            _mm256_min_epi32(_mm256_max_epi32(v, lo), hi));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+// Eight or four at a time where every lane truncates plainly, the rest as
+// truncInt: the same values either way.
+void take_samples(const float *w, int32_t *out, int m, int32_t &peak, bool wide) {
+    int i = 0;
+#if defined(KLATT_AVX2)
+    if (wide && haveAvx2()) i = takeSamplesWide(w, out, m, peak);
+#endif
+    (void)wide;
 #if defined(__SSE2__)
     __m128i top = _mm_set1_epi32(peak);
     for (; i + 4 <= m; i += 4) {
@@ -582,13 +676,12 @@ void takeSamples(const float *w, int32_t *out, int m, int32_t &peak) {
     }
 }
 
-}  // namespace
-
-void output_speech(KlattHandle *h, int count) {
-    if (!h->outputOption) return;
-    int32_t *s = h->outBuf;
-    const float volume = h->volume;
+void scale_samples(int32_t *s, int count, float volume, bool wide) {
     int i = 0;
+#if defined(KLATT_AVX2)
+    if (wide && haveAvx2()) i = scaleSamplesWide(s, count, volume);
+#endif
+    (void)wide;
 #if defined(__SSE2__)
     const __m128 k = _mm_set1_ps(volume);
     for (; i + 4 <= count; i += 4) {
@@ -602,6 +695,12 @@ void output_speech(KlattHandle *h, int count) {
     }
 #endif
     for (; i < count; ++i) s[i] = clip16(volume != 1.0f ? truncInt(volume * (float)s[i]) : s[i]);
+}
+
+void output_speech(KlattHandle *h, int count) {
+    if (!h->outputOption) return;
+    int32_t *s = h->outBuf;
+    scale_samples(s, count, h->volume);
     if (h->cp.outputMode == 2 && h->cp.outputCallback) {
         KlattSamplesStruct ks{count, s};
         h->cp.outputCallback(h->owner, &ks);
@@ -638,7 +737,61 @@ void mulf_vector(const float *src, float k, float *dst, int count) {
     for (; i < count; ++i) dst[i] += k * src[i];
 }
 
-void pole_filter(filter_parms *f, float *buf, int count) {
+namespace {
+
+// The steady samples of a second-order section from n on, y = a x + b h1 +
+// c h2: a resonator's history is its outputs, an antiresonator's its inputs.
+template <bool Poles>
+__attribute__((always_inline)) inline void sectionRun(float a, float b, float c, float *buf, int n,
+                                                      int count, float &h1, float &h2) {
+    float s1 = h1, s2 = h2;
+    // Two samples a turn: the history moves on without copies between
+    // registers.
+    for (; n + 2 <= count; n += 2) {
+        float x0 = buf[n], x1 = buf[n + 1];
+        float y0 = a * x0 + b * s1 + c * s2;
+        float t1 = Poles ? y0 : x0;
+        float y1 = a * x1 + b * t1 + c * s1;
+        buf[n] = y0;
+        buf[n + 1] = y1;
+        s2 = t1;
+        s1 = Poles ? y1 : x1;
+    }
+    for (; n < count; ++n) {
+        float x = buf[n];
+        float y = a * x + b * s1 + c * s2;
+        s2 = s1;
+        s1 = Poles ? y : x;
+        buf[n] = y;
+    }
+    h1 = s1;
+    h2 = s2;
+}
+
+#if defined(KLATT_AVX2)
+// The same loop in three-operand instructions, which spare the copies
+// between registers two-operand ones need for each sample; the same
+// products and sums, nothing fused.
+template <bool Poles>
+__attribute__((target("avx2"))) void sectionRunVex(float a, float b, float c, float *buf, int n,
+                                                   int count, float &h1, float &h2) {
+    sectionRun<Poles>(a, b, c, buf, n, count, h1, h2);
+}
+#endif
+
+template <bool Poles>
+void sectionSteady(float a, float b, float c, float *buf, int n, int count, float &h1, float &h2,
+                   bool wide) {
+#if defined(KLATT_AVX2)
+    if (wide && haveAvx2()) return sectionRunVex<Poles>(a, b, c, buf, n, count, h1, h2);
+#endif
+    (void)wide;
+    sectionRun<Poles>(a, b, c, buf, n, count, h1, h2);
+}
+
+}  // namespace
+
+void pole_filter(filter_parms *f, float *buf, int count, bool wide) {
     if (!active(*f) || count <= 0) return;
     float y1 = f->h1, y2 = f->h2;
     int n = 0;
@@ -650,19 +803,13 @@ void pole_filter(filter_parms *f, float *buf, int count) {
         buf[n++] = y;
         f->transCount--;
     }
-    const float g = f->g, k1 = f->k1, k2 = f->k2;
-    for (; n < count; ++n) {
-        float y = g * buf[n] + k1 * y1 + k2 * y2;
-        y2 = y1;
-        y1 = y;
-        buf[n] = y;
-    }
+    sectionSteady<true>(f->g, f->k1, f->k2, buf, n, count, y1, y2, wide);
     f->h1 = y1;
     f->h2 = y2;
     sanitizeHistory(f);
 }
 
-void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count) {
+void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count, bool wide) {
     if (!active(*f) || count <= 0) return;
     float x1 = f->h1, x2 = f->h2;
     int n = 0;
@@ -674,13 +821,7 @@ void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count) {
         x1 = x;
         f->transCount--;
     }
-    const float z0 = z->z0, z1 = z->z1, z2 = z->z2;
-    for (; n < count; ++n) {
-        float x = buf[n];
-        buf[n] = z0 * x + z1 * x1 + z2 * x2;
-        x2 = x1;
-        x1 = x;
-    }
+    sectionSteady<false>(z->z0, z->z1, z->z2, buf, n, count, x1, x2, wide);
     f->h1 = x1;
     f->h2 = x2;
     sanitizeHistory(f);
@@ -723,28 +864,32 @@ void resonatorsSteady(filter_parms *const *fs, float *buf, int n, int count, flo
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define KLATT_SKEWED_CASCADE 1
+#if defined(KLATT_AVX2)
 // The steady part skewed over the eight lanes of one vector: in a step,
-// lane j works resonator j on the sample j places behind lane 0's, its input
-// what lane j - 1 gave the step before, so that one step moves every
-// resonator on by a sample. Each lane does pole_filter's arithmetic in the
+// lane j works resonator j on the sample 2j places behind lane 0's, its
+// input what lane j - 1 gave two steps before, so that one step moves every
+// resonator on by a sample and the move between lanes stays off the chain
+// from one step to the next. Each lane does pole_filter's arithmetic in the
 // same order (products and sums, nothing fused), so the samples are the
-// same. The first and last k - 1 steps fill and drain the skew: there a
-// lane works only while its sample is one of the block's.
+// same. The first and last 2(k - 1) steps fill and drain the skew: there a
+// lane works only while its sample is one of the block's, and z1, z2 keep
+// what every lane gave the last two steps.
 struct SkewedLanes {
-    __m256 g, k1, k2, y1, y2;
+    __m256 g, k1, k2, y1, y2, z1, z2;
 
-    // Lane 0's input is the sample, lane j's what lane j - 1 gave the last
-    // step; then pole_filter's sum.
-    __attribute__((target("avx2"), always_inline)) inline __m256 next(float sample) const {
+    // Lane 0's input is the sample, lane j's lane j - 1's of `before`; then
+    // pole_filter's sum.
+    __attribute__((target("avx2"), always_inline)) inline __m256 next(float sample,
+                                                                      __m256 before) const {
         const __m256i below = _mm256_setr_epi32(7, 0, 1, 2, 3, 4, 5, 6);
-        __m256 x = _mm256_blend_ps(_mm256_permutevar8x32_ps(y1, below), _mm256_set1_ps(sample), 1);
+        __m256 x =
+            _mm256_blend_ps(_mm256_permutevar8x32_ps(before, below), _mm256_set1_ps(sample), 1);
         return _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(g, x), _mm256_mul_ps(k1, y1)),
                              _mm256_mul_ps(k2, y2));
     }
+    // Every lane works: what each gave two steps before is its y2.
     __attribute__((target("avx2"), always_inline)) inline void step(float sample) {
-        __m256 y = next(sample);
+        __m256 y = next(sample, y2);
         y2 = y1;
         y1 = y;
     }
@@ -754,7 +899,9 @@ struct SkewedLanes {
     }
     // A step of the lanes `on` only.
     __attribute__((target("avx2"), always_inline)) inline void stepWhere(float sample, __m256 on) {
-        __m256 y = next(sample);
+        __m256 y = next(sample, z2);
+        z2 = z1;
+        z1 = y;
         y2 = _mm256_blendv_ps(y2, y1, on);
         y1 = _mm256_blendv_ps(y1, y, on);
     }
@@ -771,24 +918,32 @@ __attribute__((target("avx2"))) void resonatorsSkewed(filter_parms *const *fs, i
         lanes[4][j] = h2[j];
     }
     SkewedLanes r{_mm256_load_ps(lanes[0]), _mm256_load_ps(lanes[1]), _mm256_load_ps(lanes[2]),
-                  _mm256_load_ps(lanes[3]), _mm256_load_ps(lanes[4])};
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7), last = _mm256_set1_epi32(k - 1);
-    const int m = count - n, steps = m > 0 ? m + k - 1 : 0;
+                  _mm256_load_ps(lanes[3]), _mm256_load_ps(lanes[4]), _mm256_setzero_ps(),
+                  _mm256_setzero_ps()};
+    const __m256i twice = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14),
+                  last = _mm256_set1_epi32(k - 1);
+    const int skew = 2 * (k - 1);
+    const int m = count - n, steps = m > 0 ? m + skew : 0;
     float *x = buf + n;
-    // Fill and drain: lane j works sample s - j where that is one of the
-    // block's; the last lane's sample is done from step k - 1 on.
+    // Fill and drain: lane j works sample s - 2j where that is one of the
+    // block's; the last lane's sample is done from step 2(k - 1) on.
     auto edge = [&](int s) __attribute__((target("avx2"), always_inline)) {
         __m256 on = _mm256_castsi256_ps(
-            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(s + 1), lane),
-                             _mm256_cmpgt_epi32(lane, _mm256_set1_epi32(s - m))));
+            _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(s + 1), twice),
+                             _mm256_cmpgt_epi32(twice, _mm256_set1_epi32(s - m))));
         r.stepWhere(s < m ? x[s] : 0.0f, on);
-        if (s >= k - 1) x[s - (k - 1)] = r.last(last);
+        if (s >= skew) x[s - skew] = r.last(last);
     };
     int s = 0;
-    for (; s < k - 1 && s < steps; ++s) edge(s);
-    for (; s < m; ++s) {
-        r.step(x[s]);
-        x[s - (k - 1)] = r.last(last);
+    for (; s < skew && s < steps; ++s) edge(s);
+    if (s < m) {
+        for (; s < m; ++s) {
+            r.step(x[s]);
+            x[s - skew] = r.last(last);
+        }
+        // Every lane worked the last two steps.
+        r.z1 = r.y1;
+        r.z2 = r.y2;
     }
     for (; s < steps; ++s) edge(s);
     _mm256_store_ps(lanes[3], r.y1);
@@ -797,11 +952,6 @@ __attribute__((target("avx2"))) void resonatorsSkewed(filter_parms *const *fs, i
         h1[j] = lanes[3][j];
         h2[j] = lanes[4][j];
     }
-}
-
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
 }
 #endif
 
@@ -818,17 +968,19 @@ void cascade_filter(filter_parms *const *all, int nf, float *buf, int count, boo
     filter_parms *fs[kMaxResonators];
     float h1[kMaxResonators], h2[kMaxResonators];
     int k = 0;
+    bool transient = false;
     for (int j = 0; j < nf && k < kMaxResonators; ++j)
         if (active(*all[j])) {
             fs[k] = all[j];
             h1[k] = all[j]->h1;
             h2[k] = all[j]->h2;
+            transient = transient || all[j]->transCount > 0;
             ++k;
         }
     if (k == 0) return;
     // The first samples while any resonator is in its transient.
     int n = 0;
-    for (bool transient = true; transient && n < count; ++n) {
+    for (; transient && n < count; ++n) {
         transient = false;
         float x = buf[n];
         for (int j = 0; j < k; ++j) {
@@ -848,7 +1000,7 @@ void cascade_filter(filter_parms *const *all, int nf, float *buf, int count, boo
         }
         buf[n] = x;
     }
-#if defined(KLATT_SKEWED_CASCADE)
+#if defined(KLATT_AVX2)
     if (wide && haveAvx2())
         resonatorsSkewed(fs, k, buf, n, count, h1, h2);
     else
@@ -878,9 +1030,129 @@ void parallel0_filter(filter_parms *f, float *buf, int count) {
 
 namespace {
 
+#if defined(KLATT_AVX2)
+// The parallel resonators one to a lane, a sample through all of them per
+// step: a driven lane does pole_filter's sum, an undriven one
+// parallel0_filter's (both are worked out, the lane's own kept).
+struct ParallelLanes {
+    __m256 g, k1, k2, on, y1, y2;
+    bool any;
+
+    __attribute__((target("avx2"), always_inline)) inline __m256 step(const float *x) {
+        __m256 p1 = _mm256_mul_ps(k1, y1), p2 = _mm256_mul_ps(k2, y2);
+        __m256 y = _mm256_add_ps(p1, p2);
+        if (any) {
+            __m256 driven =
+                _mm256_add_ps(_mm256_add_ps(_mm256_mul_ps(g, _mm256_broadcast_ss(x)), p1), p2);
+            y = _mm256_blendv_ps(y, driven, on);
+        }
+        y2 = y1;
+        y1 = y;
+        return y;
+    }
+};
+
+// Eight steps' outputs r[0..7] (a row a step, a lane a resonator) turned
+// into a row a resonator, a lane a step.
+__attribute__((target("avx2"), always_inline)) inline void transpose8(__m256 *r) {
+    __m256 t0 = _mm256_unpacklo_ps(r[0], r[1]), t1 = _mm256_unpackhi_ps(r[0], r[1]);
+    __m256 t2 = _mm256_unpacklo_ps(r[2], r[3]), t3 = _mm256_unpackhi_ps(r[2], r[3]);
+    __m256 t4 = _mm256_unpacklo_ps(r[4], r[5]), t5 = _mm256_unpackhi_ps(r[4], r[5]);
+    __m256 t6 = _mm256_unpacklo_ps(r[6], r[7]), t7 = _mm256_unpackhi_ps(r[6], r[7]);
+    __m256 u0 = _mm256_shuffle_ps(t0, t2, 0x44), u1 = _mm256_shuffle_ps(t0, t2, 0xEE);
+    __m256 u2 = _mm256_shuffle_ps(t1, t3, 0x44), u3 = _mm256_shuffle_ps(t1, t3, 0xEE);
+    __m256 u4 = _mm256_shuffle_ps(t4, t6, 0x44), u5 = _mm256_shuffle_ps(t4, t6, 0xEE);
+    __m256 u6 = _mm256_shuffle_ps(t5, t7, 0x44), u7 = _mm256_shuffle_ps(t5, t7, 0xEE);
+    r[0] = _mm256_permute2f128_ps(u0, u4, 0x20);
+    r[1] = _mm256_permute2f128_ps(u1, u5, 0x20);
+    r[2] = _mm256_permute2f128_ps(u2, u6, 0x20);
+    r[3] = _mm256_permute2f128_ps(u3, u7, 0x20);
+    r[4] = _mm256_permute2f128_ps(u0, u4, 0x31);
+    r[5] = _mm256_permute2f128_ps(u1, u5, 0x31);
+    r[6] = _mm256_permute2f128_ps(u2, u6, 0x31);
+    r[7] = _mm256_permute2f128_ps(u3, u7, 0x31);
+}
+
+// The outputs go into dst one resonator after another, as the plain path
+// adds them (x + 1 y is x + y): eight samples at a time from the turned
+// rows, the rest a sample at a time. Nothing fused.
+__attribute__((target("avx2"))) void parallelLanes(filter_parms *const *fs, const bool *driven,
+                                                   int nf, const float *src, float *dst,
+                                                   int count) {
+    alignas(32) float lanes[5][8] = {};
+    alignas(32) int32_t drive[8] = {};
+    bool any = false;
+    for (int j = 0; j < nf; ++j) {
+        lanes[0][j] = fs[j]->g;
+        lanes[1][j] = fs[j]->k1;
+        lanes[2][j] = fs[j]->k2;
+        lanes[3][j] = fs[j]->h1;
+        lanes[4][j] = fs[j]->h2;
+        drive[j] = driven[j] ? -1 : 0;
+        any = any || driven[j];
+    }
+    ParallelLanes r{
+        _mm256_load_ps(lanes[0]),
+        _mm256_load_ps(lanes[1]),
+        _mm256_load_ps(lanes[2]),
+        _mm256_castsi256_ps(_mm256_load_si256(reinterpret_cast<const __m256i *>(drive))),
+        _mm256_load_ps(lanes[3]),
+        _mm256_load_ps(lanes[4]),
+        any};
+    int n = 0;
+    for (; n + 8 <= count; n += 8) {
+        __m256 rows[8];
+        for (int q = 0; q < 8; ++q) rows[q] = r.step(src + n + q);
+        transpose8(rows);
+        __m256 d = _mm256_loadu_ps(dst + n);
+        for (int j = 0; j < nf; ++j) d = _mm256_add_ps(d, rows[j]);
+        _mm256_storeu_ps(dst + n, d);
+    }
+    alignas(32) float y[8];
+    for (; n < count; ++n) {
+        _mm256_store_ps(y, r.step(src + n));
+        float d = dst[n];
+        for (int j = 0; j < nf; ++j) d += y[j];
+        dst[n] = d;
+    }
+    _mm256_store_ps(lanes[3], r.y1);
+    _mm256_store_ps(lanes[4], r.y2);
+    for (int j = 0; j < nf; ++j) {
+        fs[j]->h1 = lanes[3][j];
+        fs[j]->h2 = lanes[4][j];
+        sanitizeHistory(fs[j]);
+    }
+}
+#endif
+
+}  // namespace
+
+void parallel_filter(filter_parms *const *fs, const bool *driven, int nf, const float *src,
+                     float *dst, float *scratch, int count, bool wide) {
+#if defined(KLATT_AVX2)
+    // The lanes take a driven resonator only in its steady state.
+    bool lanes = wide && count > 0 && nf <= 8 && haveAvx2();
+    for (int j = 0; lanes && j < nf; ++j)
+        lanes = !driven[j] || (active(*fs[j]) && fs[j]->transCount <= 0);
+    if (lanes) return parallelLanes(fs, driven, nf, src, dst, count);
+#endif
+    (void)wide;
+    for (int j = 0; j < nf; ++j) {
+        if (driven[j]) {
+            std::memcpy(scratch, src, sizeof(float) * (size_t)(count > 0 ? count : 0));
+            pole_filter(fs[j], scratch, count);
+        } else {
+            parallel0_filter(fs[j], scratch, count);
+        }
+        mulf_vector(scratch, 1.0f, dst, count);
+    }
+}
+
+namespace {
+
 constexpr uint32_t kRandA = 1664525u, kRandC = 1013904223u;
 
-#if defined(KLATT_SKEWED_CASCADE)
+#if defined(KLATT_AVX2)
 // From eight samples on, eight values at a time: lane j holds the value j
 // steps on, and eight steps of the generator are one step of A^8 and the
 // matching increment (the same 32-bit arithmetic, so the same values).
@@ -915,7 +1187,7 @@ __attribute__((target("avx2"))) uint32_t randWide(int16_t *buf, int count, uint3
 int32_t klatt_rand(int16_t *buf, int count, int32_t seed) {
     uint32_t x = (uint32_t)seed;
     int i = 0;
-#if defined(KLATT_SKEWED_CASCADE)
+#if defined(KLATT_AVX2)
     if (count >= 8 && haveAvx2()) x = randWide(buf, count, x, i);
 #endif
     for (; i < count; ++i) {
@@ -1104,20 +1376,21 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
                         for (int i = 0; i < m; ++i) h->fricBuf[i] = (float)h->noiseBuf[i];
                         if (AB != 0) mulf_vector(h->fricBuf, h->bypassGain, w, m);
                     }
+                    filter_parms *bank[8];
+                    bool driven[8];
+                    int nb = 0;
+                    for (int j = 0; j < N; ++j) {
+                        if (!active(F[FL_PAR + j])) continue;
+                        bank[nb] = &F[FL_PAR + j];
+                        driven[nb++] = h->AF != 0 && h->ampPar[j] != 0;
+                    }
+                    parallel_filter(bank, driven, nb, h->fricBuf, w, h->par, m);
+                    // A section without amplitude rings out over its remaining time.
                     for (int j = 0; j < N; ++j) {
                         filter_parms &f = F[FL_PAR + j];
-                        if (!active(f)) continue;
-                        if (h->AF != 0 && h->ampPar[j] != 0) {
-                            std::memcpy(h->par, h->fricBuf, sizeof(float) * (size_t)m);
-                            pole_filter(&f, h->par, m);
-                        } else {
-                            parallel0_filter(&f, h->par, m);
-                        }
-                        if (h->ampPar[j] == 0) {
-                            f.activeTime -= h->blockDur;
-                            if (f.activeTime < 0.0f) f.activeTime = 0.0f;
-                        }
-                        mulf_vector(h->par, 1.0f, w, m);
+                        if (!active(f) || h->ampPar[j] != 0) continue;
+                        f.activeTime -= h->blockDur;
+                        if (f.activeTime < 0.0f) f.activeTime = 0.0f;
                     }
                     if (h->AF == 0) {
                         h->parallelRing -= h->blockDur;
@@ -1125,7 +1398,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
                     }
                 }
             }
-            takeSamples(w, h->outBuf, m, h->peak);
+            take_samples(w, h->outBuf, m, h->peak);
         }
         output_speech(h, m);
         remaining -= m;

@@ -212,7 +212,7 @@ TEST_F(Klatt, VolumeAndClippingHoldForEverySampleOfABlock) {
     const int n = (int)(sizeof in / sizeof in[0]);
     for (float volume : volumes) {
         // Each value at each place of a group.
-        for (int shift = 0; shift < 4; ++shift) {
+        for (int shift = 0; shift < 8; ++shift) {
             setUp(8000);
             cap.samples.clear();
             for (int i = 0; i < n; ++i) h->outBuf[i] = in[(i + shift) % n];
@@ -409,6 +409,66 @@ TEST(KlattVectors, MixingAddsTheProductToEverySample) {
     }
 }
 
+// The sample stages take whole groups where every lane converts plainly:
+// the wide path and the plain one give the same samples and peak, for
+// every length, with a value that does not convert plainly (or clips) at
+// every place of a block.
+TEST(KlattVectors, SampleStagesAreTheSameOnBothPaths) {
+    const float odd[] = {NAN,       INFINITY,       -INFINITY,     2147483648.0f, -2147483648.0f,
+                         3e9f,      -2147483520.0f, 2147483520.0f, -0.0f,         32767.9f,
+                         -32768.9f, 1e-40f};
+    const float volumes[] = {1.0f, 0.75f, -1.0f, 3e5f, NAN};
+    for (float v : odd) {
+        for (int count = 0; count <= 27; ++count) {
+            for (int at = -1; at < count; ++at) {
+                float w[27];
+                for (int i = 0; i < count; ++i)
+                    w[i] = (i == at) ? v : (float)((i * 7919) % 90001 - 45000) + 0.5f;
+                int32_t out[2][27];
+                int32_t peak[2] = {12, 12};
+                for (int wide = 0; wide < 2; ++wide)
+                    take_samples(w, out[wide], count, peak[wide], wide);
+                std::string where = "value " + std::to_string(v) + " count " +
+                                    std::to_string(count) + " at " + std::to_string(at);
+                ASSERT_EQ(peak[0], peak[1]) << where;
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(out[0][i], out[1][i]) << where << " " << i;
+                for (float volume : volumes) {
+                    int32_t s[2][27];
+                    for (int wide = 0; wide < 2; ++wide) {
+                        std::memcpy(s[wide], out[0], sizeof(int32_t) * (size_t)count);
+                        scale_samples(s[wide], count, volume, wide);
+                    }
+                    for (int i = 0; i < count; ++i)
+                        ASSERT_EQ(s[0][i], s[1][i]) << where << " volume " << volume << " " << i;
+                }
+            }
+        }
+    }
+}
+
+// The open phase is its recurrence to the bit on both paths, for every
+// length of a short run (the pairs and the odd one out).
+TEST(KlattVectors, OpenPhaseIsItsRecurrenceOnBothPaths) {
+    const float starts[][3] = {{0.0f, 0.37f, 0.013f}, {-1.5f, 0.1f, 1e-3f}, {3e4f, 7.7f, 2e-5f}};
+    for (const auto &st : starts) {
+        for (int count = 0; count <= 11; ++count) {
+            float want[11], x = st[0];
+            for (int i = 0; i < count; ++i) {
+                want[i] = x - st[2] * x * x;
+                x += st[1];
+            }
+            for (bool wide : {false, true}) {
+                float w[11];
+                float next = open_phase(w, count, st[0], st[1], st[2], wide);
+                std::string at = "wide " + std::to_string(wide) + " count " + std::to_string(count);
+                EXPECT_EQ(next, x) << at;
+                for (int i = 0; i < count; ++i) ASSERT_EQ(w[i], want[i]) << at << " " << i;
+            }
+        }
+    }
+}
+
 // Every length, the groups of eight and the tail alike.
 TEST(KlattNoise, LinearCongruentialLow16Bits) {
     for (int count = 0; count <= 40; ++count) {
@@ -478,7 +538,7 @@ TEST(KlattFilters, CascadeIsEachResonatorInTurn) {
         f.g = 1 - f.k1 - f.k2;
         return f;
     };
-    const int blocks[] = {0, 1, 2, 3, 4, 7, 8, 9, 55, 200, 5, 1, 120};
+    const int blocks[] = {0, 1, 2, 3, 4, 7, 8, 9, 55, 200, 5, 1, 120, 12, 13, 14, 15, 16, 17, 18};
     for (bool wide : {false, true}) {
         for (int nf = 1; nf <= 8; ++nf) {
             filter_parms bank[8], want[8];
@@ -513,6 +573,130 @@ TEST(KlattFilters, CascadeIsEachResonatorInTurn) {
                     ASSERT_EQ(bank[j].h1, want[j].h1) << at << " resonator " << j;
                     ASSERT_EQ(bank[j].h2, want[j].h2) << at << " resonator " << j;
                     ASSERT_EQ(bank[j].transCount, want[j].transCount) << at;
+                }
+            }
+        }
+    }
+}
+
+// Both sections are their recurrence to the bit, on the plain path and the
+// wide one, for every length of a short block (the pairs and the odd one
+// out) and for a transition that ends inside the block.
+TEST(KlattFilters, SectionsAreTheirRecurrenceOnBothPaths) {
+    uint32_t seed = 777;
+    auto uniform = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (float)(seed >> 8) / 16777216.0f;
+    };
+    for (bool poles : {true, false}) {
+        for (int trans : {0, 1, 3}) {
+            for (int count = 0; count <= 12; ++count) {
+                filter_parms f{};
+                f.activeTime = 5;
+                f.g = uniform(0.01f, 0.2f);
+                f.k1 = uniform(1.2f, 1.9f);
+                f.k2 = uniform(-0.95f, -0.6f);
+                for (int s = 0; s < 3; ++s) {
+                    f.tg[s] = uniform(0.01f, 0.2f);
+                    f.tk1[s] = uniform(1.2f, 1.9f);
+                    f.tk2[s] = uniform(-0.95f, -0.6f);
+                }
+                f.transCount = trans;
+                f.h1 = uniform(-500, 500);
+                f.h2 = uniform(-500, 500);
+                const zero_ABCs z{uniform(5, 50), uniform(-80, -10), uniform(5, 40)};
+                float in[12], want[12];
+                for (int i = 0; i < count; ++i) in[i] = i == 2 ? 9000.0f : uniform(-300, 300);
+                float h1 = f.h1, h2 = f.h2;
+                for (int i = 0; i < count; ++i) {
+                    const int s = 3 - (trans - i);
+                    const bool t = i < trans;
+                    float a = t ? f.tg[s] : poles ? f.g : z.z0;
+                    float b = t ? f.tk1[s] : poles ? f.k1 : z.z1;
+                    float c = t ? f.tk2[s] : poles ? f.k2 : z.z2;
+                    want[i] = a * in[i] + b * h1 + c * h2;
+                    h2 = h1;
+                    h1 = poles ? want[i] : in[i];
+                }
+                for (bool wide : {false, true}) {
+                    filter_parms g = f;
+                    float buf[12];
+                    std::memcpy(buf, in, sizeof buf);
+                    if (poles)
+                        pole_filter(&g, buf, count, wide);
+                    else
+                        zero_filter(&g, &z, buf, count, wide);
+                    std::string at = std::string(poles ? "poles" : "zeros") + " wide " +
+                                     std::to_string(wide) + " transition " + std::to_string(trans) +
+                                     " block " + std::to_string(count);
+                    for (int i = 0; i < count; ++i) ASSERT_EQ(buf[i], want[i]) << at << " " << i;
+                    if (count == 0) continue;
+                    EXPECT_EQ(g.h1, h1) << at;
+                    EXPECT_EQ(g.h2, h2) << at;
+                    EXPECT_EQ(g.transCount, trans > count ? trans - count : 0) << at;
+                }
+            }
+        }
+    }
+}
+
+// The parallel bank is its resonators one after another, each added to the
+// output in turn, to the bit (zero signs and NaNs too): for every size of the
+// bank, driven and undriven sections mixed, blocks shorter and longer than
+// the groups of eight, a blown-up history, and a driven section still in a
+// transition (which the lanes leave to the plain path).
+TEST(KlattFilters, ParallelBankIsEachResonatorInTurn) {
+    uint32_t seed = 4242;
+    auto uniform = [&seed](float lo, float hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (float)(seed >> 8) / 16777216.0f;
+    };
+    auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    const int blocks[] = {0, 1, 7, 8, 9, 16, 23, 55, 200};
+    for (int nf = 0; nf <= 8; ++nf) {
+        for (int pattern = 0; pattern < 5; ++pattern) {
+            filter_parms bank[2][8];
+            bool driven[8];
+            for (int j = 0; j < nf; ++j) {
+                filter_parms f{};
+                float r = std::exp(-3.14159265f * uniform(40, 600) / 11025);
+                f.k1 = 2 * r * std::cos(2 * 3.14159265f * uniform(200, 5000) / 11025);
+                f.k2 = -r * r;
+                f.g = (1 - f.k1 - f.k2) * uniform(-2e-3f, 2e-3f);
+                f.activeTime = 20;
+                f.h1 = uniform(-100, 100);
+                f.h2 = uniform(-100, 100);
+                driven[j] = pattern == 1 || (pattern != 0 && (j + pattern) % 3 != 0);
+                if (pattern == 3 && j == nf - 1) f.h1 = INFINITY;
+                if (pattern == 4 && j == nf / 2) {
+                    f.transCount = 2;
+                    for (int s = 0; s < 3; ++s) f.tg[s] = f.tk1[s] = f.tk2[s] = 0.5f;
+                }
+                bank[0][j] = bank[1][j] = f;
+            }
+            for (int count : blocks) {
+                float src[200], dst[2][200], scratch[200];
+                for (int i = 0; i < count; ++i) {
+                    src[i] = (float)(int16_t)(uniform(-32768, 32767));
+                    dst[0][i] = dst[1][i] = i % 5 == 0 ? -0.0f : uniform(-1e3f, 1e3f);
+                }
+                for (int wide = 0; wide < 2; ++wide) {
+                    filter_parms *fs[8];
+                    for (int j = 0; j < nf; ++j) fs[j] = &bank[wide][j];
+                    parallel_filter(fs, driven, nf, src, dst[wide], scratch, count, wide);
+                }
+                std::string at = "sections " + std::to_string(nf) + " pattern " +
+                                 std::to_string(pattern) + " block " + std::to_string(count);
+                for (int i = 0; i < count; ++i)
+                    ASSERT_EQ(bits(dst[0][i]), bits(dst[1][i])) << at << " sample " << i;
+                for (int j = 0; j < nf; ++j) {
+                    ASSERT_EQ(bits(bank[0][j].h1), bits(bank[1][j].h1)) << at << " section " << j;
+                    ASSERT_EQ(bits(bank[0][j].h2), bits(bank[1][j].h2)) << at << " section " << j;
+                    ASSERT_EQ(bank[0][j].transCount, bank[1][j].transCount) << at;
                 }
             }
         }

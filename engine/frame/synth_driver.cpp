@@ -380,10 +380,30 @@ int sendArrayParameters(DlangState *s, int32_t a, int32_t b, int lazy, int fresh
         parm[followed] = (int8_t)i;
         track[followed++] = &set->t[tr];
     }
+    // A track on a level segment keeps its value in the frame until that
+    // segment ends (it is not moved on before): the frames ask every track
+    // only once the earliest such end is passed, the others every frame.
+    int8_t moving[kParmCount];
+    int nMoving = 0;
+    int64_t levelUntil = INT64_MIN;
     int ok = 1;
     for (int64_t t = a; ok && !interrupted(s) && valueSetInRange(set, (int32_t)t); t += period) {
-        for (int j = 0; j < followed; ++j)
-            frame.v[parm[j]] = (float)trackValue(s, set, *track[j], (int32_t)t);
+        if (t > levelUntil) {
+            levelUntil = INT64_MAX;
+            nMoving = 0;
+            for (int j = 0; j < followed; ++j) {
+                frame.v[parm[j]] = (float)trackValue(s, set, *track[j], (int32_t)t);
+                if (track[j]->shape != ValueSet::kLevel)
+                    moving[nMoving++] = (int8_t)j;
+                else if (track[j]->nextTime < levelUntil)
+                    levelUntil = track[j]->nextTime;
+            }
+        } else {
+            for (int m = 0; m < nMoving; ++m) {
+                const int j = moving[m];
+                frame.v[parm[j]] = (float)trackValue(s, set, *track[j], (int32_t)t);
+            }
+        }
         if (t + period > b) frame.v[KF_UI] = (float)(b - t);
         if (!KlattSynth(s->klatt, &frame)) ok = 0;
     }

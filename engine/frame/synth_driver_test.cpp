@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include <klatt/synth_driver.h>
@@ -155,8 +156,8 @@ TEST_F(Driver, InterpolationAtWideSpans) {
     ValueSet *vs = valueSetNew(st, 0, 2000000001);
     ASSERT_TRUE(vs);
     for (const Segment &s : segments) {
-        for (int32_t t : {1, 3, 7, 16383, 16384, 32767, 32768, 32769, 39999, 40000, 99999,
-                          100000, 1999999999, 2000000000}) {
+        for (int32_t t : {1, 3, 7, 16383, 16384, 32767, 32768, 32769, 39999, 40000, 99999, 100000,
+                          1999999999, 2000000000}) {
             if (t > s.at) break;
             int32_t want = s.from + (int32_t)((int64_t)t * (s.to - s.from) / s.at);
             EXPECT_EQ(valueSetValue(st, vs, s.track, t), want) << s.track << " at " << t;
@@ -395,6 +396,72 @@ TEST_F(Driver, FarApartStartAndEndDoNotOverflowTheHold) {
     EXPECT_EQ(host.durations[0].first, INT32_MAX);  // the longest it can say
     EXPECT_EQ(st->dev->remainingHold, 0);
     dlangSetInterrupt(st, 0);
+}
+
+int keepSamples(int count, int32_t *samples, void *data) {
+    auto *v = static_cast<std::vector<int32_t> *>(data);
+    v->insert(v->end(), samples, samples + count);
+    return 0;
+}
+
+int keepKlattSamples(void *owner, KlattSamplesStruct *s) {
+    return keepSamples(s->count, s->samples, owner);
+}
+
+// Level stretches that end at different times, ramps between them, a point
+// off the frame grid and a level stretch to the end: the frames of the
+// loop give the samples of frames that ask every parameter every frame.
+TEST_F(Driver, FramesFollowEveryTrackWhateverItsSegments) {
+    const int end = 300;
+    auto define = [](DlangState *d) {
+        const int base[kTrackCount] = {1100, 600, 1300, 2500, 3300, 3800, 90, 110, 160, 250,
+                                       300,  280, 280,  250,  250,  0,    50, 0,   0,   55,
+                                       0,    0,   0,    0,    0,    0,    0,  0};
+        for (int i = 0; i < kTrackCount; ++i) {
+            const int v = base[i], up = v ? v + v / 5 : 30;
+            const int first = 12 + (i * 17) % 90;  // level to here
+            ASSERT_EQ(addStreamArrayPtVal(d, i, v, 0), 0);
+            ASSERT_EQ(addStreamArrayPtVal(d, i, v, first), 0);
+            ASSERT_EQ(addStreamArrayPtVal(d, i, up, first + 3 + i % 4 * 11), 0);
+            ASSERT_EQ(addStreamArrayPtVal(d, i, up, 150 + i), 0);
+            ASSERT_EQ(addStreamArrayPtVal(d, i, v, 200 + (i * 7) % 40), 0);
+        }
+    };
+    define(st);
+    std::vector<int32_t> got, want;
+    ASSERT_EQ(setSynthToCallback(st, keepSamples, &got), 1);
+    ASSERT_EQ(range(0, end, 0, 8000), 0);
+
+    DlangState *ref = nullptr;
+    ASSERT_EQ(dlang_new(&ref, nullptr), 0);
+    ASSERT_EQ(initStreamArrays(ref), 0);
+    define(ref);
+    ParmAssignments as;
+    ASSERT_EQ(assignParameters(ref, 1, &as), 1);
+    ValueSet *vs = valueSetNew(ref, 0, end);
+    KlattHandle *h = klatt_new(&want);
+    ASSERT_EQ(KlattSetConstParms(h, 1.0f, 8000.0f, 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0,
+                                 errorKlattIgnore, 2, keepKlattSamples),
+              1);
+    ASSERT_EQ(KlattOpen(h), 1);
+    KlattFrameParms f;
+    std::memcpy(f.v, parmDefaults, sizeof f.v);
+    for (int t = 0; t < end; t += 5) {
+        for (int i = 1; i < kParmCount; ++i)
+            if (as.w[1 + i] >= 0) f.v[i] = (float)valueSetValue(ref, vs, as.w[1 + i], t);
+        ASSERT_EQ(KlattSynth(h, &f), 1);
+    }
+    klatt_delete(h);
+    valueSetDelete(vs);
+    dlang_delete(&ref);
+
+    ASSERT_EQ(got.size(), want.size());
+    int loud = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+        ASSERT_EQ(got[i], want[i]) << "sample " << i;
+        loud += got[i] != 0;
+    }
+    EXPECT_GT(loud, 1000);
 }
 
 TEST(DriverLife, CreateAndDelete) {

@@ -172,14 +172,36 @@ int32_t KlattMax(const KlattHandle *h);
 void klattSetVolumeMultiplier(KlattHandle *h, float multiplier);
 int errorKlattIgnore(void *owner, const char *title, const char *message);
 void output_speech(KlattHandle *h, int count);
+// The block's samples from the work buffer (each truncated toward zero,
+// out of range pinned, NaN 0) and the peak of their magnitudes.
+void take_samples(const float *w, int32_t *out, int count, int32_t &peak, bool wide = true);
+// The output stage: each sample the volume's product truncated (NaN 0),
+// then clipped to 16 bits. `wide` lets the host's 256-bit vectors work
+// both where it has them: the same samples either way.
+void scale_samples(int32_t *s, int count, float volume, bool wide = true);
+
+// The voicing source's open phase: count samples x - c x^2 from x on, x
+// growing by a each sample (added in turn); returns the next x. `wide` lets
+// the host's three-operand instructions work them where it has them: the
+// same samples either way.
+float open_phase(float *w, int count, float x, float a, float c, bool wide = true);
 
 void clr_vector(float *v, int count);
 void mul1_vector(const int16_t *src, float k, float *dst, int count);
 void mulf_vector(const float *src, float k, float *dst, int count);
 
-void pole_filter(filter_parms *f, float *buf, int count);
-void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count);
+// `wide` lets the host's three-operand instructions work the steady
+// samples where it has them: the same samples either way.
+void pole_filter(filter_parms *f, float *buf, int count, bool wide = true);
+void zero_filter(filter_parms *f, const zero_ABCs *z, float *buf, int count, bool wide = true);
 void parallel0_filter(filter_parms *f, float *buf, int count);
+// The parallel resonators over one input, each output added to dst in turn:
+// a driven one is pole_filter on a copy of src in scratch, an undriven one
+// parallel0_filter, as called one after another. `wide` lets the host's
+// 256-bit vectors work them all at once where it has them: the same samples
+// either way.
+void parallel_filter(filter_parms *const *fs, const bool *driven, int nf, const float *src,
+                     float *dst, float *scratch, int count, bool wide = true);
 // The resonators in series over buf, as pole_filter called on each in turn
 // (inactive ones skipped as they skip themselves; at most eight active).
 // `wide` lets the host's 256-bit vectors work them where it has them: the
