@@ -178,7 +178,18 @@ int rulixGetNumericParm(Rulix_This_Struct *self, VarStruct *local, VarStruct *ar
 inline int get_parm(Rulix_This_Struct *self, VarStruct *local, VarStruct *arg, int16_t kind) {
     local->kind = kind;
     if (!arg) return 1;
-    if (kind != VK_POINTER) return rulixGetNumericParm(self, local, arg, kind);
+    if (kind != VK_POINTER) {
+        // A number of the local's own kind, the common argument, is a copy.
+        if (arg->kind == kind) {
+            switch (kind) {
+            case VK_SHORT: local->sval = arg->sval; return 0;
+            case VK_LONG: local->value.l = arg->value.l; return 0;
+            case VK_DOUBLE: local->value.d = arg->value.d; return 0;
+            default: break;
+            }
+        }
+        return rulixGetNumericParm(self, local, arg, kind);
+    }
     local->sval = 0;
     local->value.p = arg->value.p;
     return push_ptr(self, local) ? 0 : 1;
