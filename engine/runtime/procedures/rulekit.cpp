@@ -362,8 +362,12 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
 int firstMatch(Self *self, const FirstMatch &table) {
     ScanState &scan = self->ccode->scan;
     const ScanState start = scan;
+    // Every entry is tried at the same place: a literal of symbols whose
+    // first symbol is not the next token's key fails there at once, untried.
+    const int next = table.count > 0 ? rulixNextKeyByte(self) : -1;
     for (int i = 0; i < table.count; i++) {
         const Lit &l = table.entries[i];
+        if (next >= 0 && l.symbols() && l.byte_len() > 0 && l.bytes()[0] != next) continue;
         int r = l.symbols() ? test_string_s(self, l.stream, l.byte_len(), l.bytes())
                             : test_string_i(self, l.stream, l.byte_len(), l.bytes());
         if (r == 0) return i;
