@@ -276,7 +276,6 @@ inline int vretproc(Rulix_This_Struct *self, int code) {
     unsigned char *below = reinterpret_cast<unsigned char *>(rec) + cs->rec_frame;
     bool outermost = *below == RSK_BOTTOM;
 
-    rxFreeStackTo(cs, rec);
     self->fence_index = rec->fence_index;
     self->fence_list = rec->fence_list;
     self->pass_flags = rec->pass_flags;
@@ -287,7 +286,8 @@ inline int vretproc(Rulix_This_Struct *self, int code) {
     cc->stmt_label = f->stmt_label;
     cc->backtrackable = f->backtrackable;
     cc->current_frame = static_cast<unsigned char *>(f->prev_frame);
-    rxFreeStackTo(cs, f->stack_top);
+    // Back to the top at entry (the frame record gone with what lay on it).
+    rxFreeStackTo(cs, f->stack_top ? f->stack_top : static_cast<void *>(rec));
     cs->vbot = f->bottom;
     cc->fence_count = f->fence_count;
     cc->scan = f->scan;
