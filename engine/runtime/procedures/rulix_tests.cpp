@@ -104,8 +104,7 @@ int testFldeq(Rulix_This_Struct *self, int s, int field, uint8_t value) {
     // layout; with s the scan stream this is the scan's next token.
     RObj tok = nextToken(self, sc.sync, s, sc.dir != 0);
     if (!tok) return 1;
-    const unsigned char *p = vstmtbl[s].get[field](TFLDS(tok));
-    return p && *p == value ? 0 : 1;
+    return TFLDS(tok)[vstmtbl[s].fields[field].offset] == value ? 0 : 1;
 }
 
 // ---- literal matching ------------------------------------------------------
