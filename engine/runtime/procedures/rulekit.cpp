@@ -367,7 +367,7 @@ int firstMatch(Self *self, const FirstMatch &table) {
     const int next = table.count > 0 ? rulixNextKeyByte(self) : -1;
     for (int i = 0; i < table.count; i++) {
         const Lit &l = table.entries[i];
-        if (next >= 0 && l.symbols() && l.byte_len() > 0 && l.bytes()[0] != next) continue;
+        if (l.ruled_out_by(next)) continue;
         int r = l.symbols() ? test_string_s(self, l.stream, l.byte_len(), l.bytes())
                             : test_string_i(self, l.stream, l.byte_len(), l.bytes());
         if (r == 0) return i;
