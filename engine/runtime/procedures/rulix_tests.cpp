@@ -104,7 +104,7 @@ int testFldeq(Rulix_This_Struct *self, int s, int field, uint8_t value) {
     // layout; with s the scan stream this is the scan's next token.
     RObj tok = nextToken(self, sc.sync, s, sc.dir != 0);
     if (!tok) return 1;
-    return TFLDS(tok)[vstmtbl[s].fields[field].offset] == value ? 0 : 1;
+    return *rxFieldAt(s, field, TFLDS(tok)) == value ? 0 : 1;
 }
 
 // ---- literal matching ------------------------------------------------------
@@ -113,7 +113,7 @@ namespace {
 
 bool keyEquals(int s, RObj tok, const LitValue &v) {
     const FieldDescStruct &fd = vstmtbl[s].fields[0];
-    const unsigned char *p = vstmtbl[s].get[0](TFLDS(tok));
+    const unsigned char *p = rxFieldAt(s, 0, TFLDS(tok));
     if (fd.kind == VK_SYM8 && v.kind == VK_SYM8) return *p == static_cast<uint8_t>(v.num);
     double key = fd.kind == VK_DOUBLE ? rulixGetFieldDouble(s, 0, TFLDS(tok))
                                       : static_cast<double>(rulixGetField(s, 0, TFLDS(tok)));
