@@ -128,21 +128,6 @@ int Proc::runShape(const Shape &shape, bool end_succeeds) {
 
 // ---- locals --------------------------------------------------------------------
 
-Short::Short(Proc &p, VarStruct *arg) {
-    m_var.kind = VK_SHORT;
-    if (arg) get_parm(p.self(), &m_var, arg, VK_SHORT);
-}
-
-Long::Long(Proc &p, VarStruct *arg) {
-    m_var.kind = VK_LONG;
-    if (arg) get_parm(p.self(), &m_var, arg, VK_LONG);
-}
-
-Double::Double(Proc &p, VarStruct *arg) {
-    m_var.kind = VK_DOUBLE;
-    if (arg) get_parm(p.self(), &m_var, arg, VK_DOUBLE);
-}
-
 Token::Token(Proc &, int stream) {
     m_tv.var.kind = static_cast<int16_t>(stream);
     m_tv.var.sval = -1;
