@@ -200,8 +200,7 @@ int rulixNextKeyByte(Rulix_This_Struct *self) {
     if (!sc.sync || rxDeleted(sc.sync)) return -1;
     RObj o = sc.dir ? rxRightOf(self, sc.sync, sc.stream) : rxLeftOf(self, sc.sync, sc.stream);
     if (!o || rxIsSync(o)) return -1;
-    const FieldDescStruct &key = vstmtbl[sc.stream].fields[0];
-    return key.kind == VK_SYM8 ? TFLDS(o)[key.offset] : -1;
+    return vstmtbl[sc.stream].fields[0].kind == VK_SYM8 ? *rxFieldAt(sc.stream, 0, TFLDS(o)) : -1;
 }
 
 int test_string(Rulix_This_Struct *self, int s, int len, const unsigned char *lit) {

@@ -182,10 +182,17 @@ inline int get_parm(Rulix_This_Struct *self, VarStruct *local, VarStruct *arg, i
         // A number of the local's own kind, the common argument, is a copy.
         if (arg->kind == kind) {
             switch (kind) {
-            case VK_SHORT: local->sval = arg->sval; return 0;
-            case VK_LONG: local->value.l = arg->value.l; return 0;
-            case VK_DOUBLE: local->value.d = arg->value.d; return 0;
-            default: break;
+            case VK_SHORT:
+                local->sval = arg->sval;
+                return 0;
+            case VK_LONG:
+                local->value.l = arg->value.l;
+                return 0;
+            case VK_DOUBLE:
+                local->value.d = arg->value.d;
+                return 0;
+            default:
+                break;
             }
         }
         return rulixGetNumericParm(self, local, arg, kind);
