@@ -1092,8 +1092,9 @@ int vmerge(Rulix_This_Struct *self, RObj a, RObj b) {
 namespace {
 
 // Fence checks before a scan step; the number of positions examined, or -1
-// when a fence holds the scan.
-int fenceCheck(Rulix_This_Struct *self, int fences) {
+// when a fence holds the scan. This and the link below in line in the scan
+// steps: every literal symbol and token advance takes one.
+__attribute__((always_inline)) inline int fenceCheck(Rulix_This_Struct *self, int fences) {
     RulixCcodeState *cc = self->ccode;
     ScanState &sc = cc->scan;
     rxRequireLive(self, sc.sync);
@@ -1114,7 +1115,7 @@ void clearPassFrom(Rulix_This_Struct *self, int from) {
     for (int i = from; i < self->ccode->fence_count; i++) self->pass_flags[i] = 0;
 }
 
-RObj scanLink(Rulix_This_Struct *self) {
+__attribute__((always_inline)) inline RObj scanLink(Rulix_This_Struct *self) {
     ScanState &sc = self->ccode->scan;
     if (!sc.sync) return nullptr;
     return sc.dir ? rxRightOf(self, sc.sync, sc.stream) : rxLeftOf(self, sc.sync, sc.stream);

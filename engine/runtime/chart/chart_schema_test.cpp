@@ -37,6 +37,10 @@ TEST(ChartSchema, StreamTableShape) {
         for (int f = 0; f < st.field_count; f++) {
             EXPECT_EQ(st.fields[f].key, f == 0 ? 1 : 0);
             EXPECT_STREQ(st.fields[f].format, st.fields[f].kind == VK_DOUBLE ? "%g" : "%d");
+            // rxFieldAt, which the hot locates use, and the accessor agree.
+            unsigned char area[256] = {};
+            ASSERT_LE(st.fields[f].offset + st.fields[f].width, 256);
+            EXPECT_EQ(st.get[f](area), rxFieldAt(s, f, area)) << st.name << f;
             accessors++;
         }
     }

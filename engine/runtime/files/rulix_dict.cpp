@@ -127,7 +127,7 @@ int extract(Rulix_This_Struct *self, RObj a, RObj b, int s, unsigned char *key, 
             if (rxIsSync(o)) {
                 cur = o;
             } else {
-                const unsigned char *f = vstmtbl[s].get[0](TFLDS(o));
+                const unsigned char *f = rxFieldAt(s, 0, TFLDS(o));
                 if (pos + width <= limit) {
                     std::memcpy(key + pos, f, width);
                     pos += width;

@@ -28,6 +28,9 @@ TEST(ToInteger, LongsByPolicy) {
         {2147483647.0, 2147483647, -2147483647, 2147483647},
         {-2147483647.0, -2147483647, -2147483647, -2147483647},
         {-2147483646.5, -2147483646, -2147483646, -2147483646},
+        {-2147483647.5, -2147483647, -2147483647, -2147483647},
+        {-2147483648.0, INT32_MIN, -2147483647, INT32_MIN},
+        {-0.5, 0, 0, 0},
         {-2147483648.9, INT32_MIN, -2147483647, INT32_MIN},
         {2147483648.0, INT32_MIN, -2147483647, INT32_MAX},
         {-2147483649.0, INT32_MIN, -2147483647, INT32_MIN},
@@ -51,6 +54,9 @@ TEST(ToInteger, ShortsAndWideTypes) {
     EXPECT_EQ(toInteger<int16_t>(-32768.5, Rounding::Truncate, OutOfRange::MostNegative),
               INT16_MIN);
     EXPECT_EQ(toInteger<int16_t>(32767.0, Rounding::Truncate, OutOfRange::Undefined), -32767);
+    EXPECT_EQ(toInteger<int16_t>(32766.9, Rounding::Truncate, OutOfRange::Undefined), 32766);
+    EXPECT_EQ(toInteger<int16_t>(-32767.5, Rounding::Truncate, OutOfRange::SaturateSymmetric),
+              -32767);
     EXPECT_EQ(toInteger<int16_t>(-40000.0, Rounding::Truncate, OutOfRange::Saturate), INT16_MIN);
     // Symmetric: the most negative value is left out, so the result negates.
     EXPECT_EQ(toInteger<int32_t>(-3e9, Rounding::Truncate, OutOfRange::SaturateSymmetric),

@@ -128,21 +128,6 @@ int Proc::runShape(const Shape &shape, bool end_succeeds) {
 
 // ---- locals --------------------------------------------------------------------
 
-Short::Short(Proc &p, VarStruct *arg) {
-    m_var.kind = VK_SHORT;
-    if (arg) get_parm(p.self(), &m_var, arg, VK_SHORT);
-}
-
-Long::Long(Proc &p, VarStruct *arg) {
-    m_var.kind = VK_LONG;
-    if (arg) get_parm(p.self(), &m_var, arg, VK_LONG);
-}
-
-Double::Double(Proc &p, VarStruct *arg) {
-    m_var.kind = VK_DOUBLE;
-    if (arg) get_parm(p.self(), &m_var, arg, VK_DOUBLE);
-}
-
 Token::Token(Proc &, int stream) {
     m_tv.var.kind = static_cast<int16_t>(stream);
     m_tv.var.sval = -1;
@@ -362,8 +347,12 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
 int firstMatch(Self *self, const FirstMatch &table) {
     ScanState &scan = self->ccode->scan;
     const ScanState start = scan;
+    // Every entry is tried at the same place: a literal of symbols whose
+    // first symbol is not the next token's key fails there at once, untried.
+    const int next = table.count > 0 ? rulixNextKeyByte(self) : -1;
     for (int i = 0; i < table.count; i++) {
         const Lit &l = table.entries[i];
+        if (l.ruled_out_by(next)) continue;
         int r = l.symbols() ? test_string_s(self, l.stream, l.byte_len(), l.bytes())
                             : test_string_i(self, l.stream, l.byte_len(), l.bytes());
         if (r == 0) return i;

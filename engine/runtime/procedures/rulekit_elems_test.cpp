@@ -74,6 +74,47 @@ TEST(KitElements, LiteralsAndFirstMatch) {
     EXPECT_EQ(at, k.in[1]);
 }
 
+// Entries are tried in order from the same place whatever the next object:
+// a token whose key no entry starts with, one that several share (an entry
+// that fails after its first symbol leaves the next one its start), and a
+// sync between the scan and the token.
+TEST(KitElements, FirstMatchTriesEntriesInOrderFromOnePlace) {
+    struct Case {
+        int skip;    // "a" literals read before the table
+        bool sync;   // an extra inp sync after L
+        int expect;  // the value given, -1 none matches
+        int past;    // the scan after the match: index into in
+    } cases[] = {{0, false, -1, 0}, {1, false, 3, 4}, {2, false, 2, 4}, {3, false, -1, 0},
+                 {0, true, -1, 0},  {1, true, 3, 4},  {2, true, 2, 4}};
+    for (const Case &c : cases) {
+        Elems k;
+        if (c.sync) k.syncRightOf(stm::inp, k.L());
+        Proc p(k.rx, {});
+        Ptr s(p, &k.left);
+        Short which(p);
+        int seen = -1;
+        RObj after = nullptr;
+        auto none = seq();
+        auto a = lit(L::toy::a);
+        auto aa = seq(a, a);
+        auto aaa = seq(a, a, a);
+        Any skip = c.skip == 0   ? Any(none)
+                   : c.skip == 1 ? Any(a)
+                   : c.skip == 2 ? Any(aa)
+                                 : Any(aaa);
+        int r =
+            p.run(test(scan_from(s, stm::inp), skip, first_match(F::toy::from_a, which), run([&] {
+                           seen = which.value();
+                           after = k.scanSync();
+                       }),
+                       succeed()));
+        EXPECT_EQ(r, c.expect < 0 ? 94 : 0) << c.skip << c.sync;
+        if (c.expect < 0) continue;
+        EXPECT_EQ(seen, c.expect) << c.skip << c.sync;
+        EXPECT_EQ(after, k.in[c.past]) << c.skip << c.sync;
+    }
+}
+
 // Each comparison holds exactly when its name says, the constant second.
 TEST(KitElements, ComparisonsWithConstants) {
     Elems k;

@@ -47,7 +47,7 @@ int oneOf(Self *self, const CharSet &set, bool in) {
     RObj t = tokenAhead(self);
     if (!t) return 1;
     const int s = SCAN(self).stream;
-    if (set.has(*vstmtbl[s].get[0](TFLDS(t))) != in) return 1;
+    if (set.has(*rxFieldAt(s, 0, TFLDS(t))) != in) return 1;
     return vscanadv(self, 1, 1) ? 0 : 1;
 }
 

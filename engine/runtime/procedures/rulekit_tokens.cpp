@@ -81,7 +81,10 @@ bool findLiteral(Self *self, const Lit &l, VarStruct *limit) {
         l.symbols() ? test_string_s : test_string_i;
     while (true) {
         const ScanState at = sc;
-        if (test(self, l.stream, l.byte_len(), l.bytes()) == 0) return true;
+        // Where the next token rules the literal out it fails untried.
+        if (!l.ruled_out_by(rulixNextKeyByte(self)) &&
+            test(self, l.stream, l.byte_len(), l.bytes()) == 0)
+            return true;
         sc = at;
         if (left == 0 || advance_tok(self) != 0) {
             sc = start;

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -229,6 +230,21 @@ TEST_F(Proto, GetParm) {
     EXPECT_EQ(local.sval, static_cast<int16_t>(0x8001));  // no marker translation
     EXPECT_EQ(get_parm(t.rx, &local, &l, VK_DOUBLE), 0);
     EXPECT_EQ(local.value.d, static_cast<double>(0x12348001));
+    // A number of the local's own kind comes over as it is.
+    VarStruct same[3]{};
+    same[0].kind = VK_SHORT;
+    same[0].sval = -300;
+    same[1].kind = VK_LONG;
+    same[1].value.l = -0x12348001;
+    same[2].kind = VK_DOUBLE;
+    same[2].value.d = -2.75;
+    for (VarStruct &v : same) {
+        VarStruct to{};
+        EXPECT_EQ(get_parm(t.rx, &to, &v, v.kind), 0);
+        EXPECT_EQ(to.kind, v.kind);
+        EXPECT_EQ(to.sval, v.sval);
+        EXPECT_EQ(std::memcmp(&to.value, &v.value, sizeof to.value), 0) << v.kind;
+    }
     VarStruct sym{};
     sym.kind = VK_SYM8;
     EXPECT_EQ(get_parm(t.rx, &local, &sym, VK_LONG), 1);

@@ -110,6 +110,34 @@ TEST(RulixScan, LiteralMatchingPassesSyncsAndStopsAfterTheLastToken) {
     EXPECT_EQ(test_string_i(f.rx, stm::Ms, 1, truncated), 1);
 }
 
+// The key a literal of symbols must start with at the scan: only a token
+// next in the scan stream with an 8-bit key gives one, and nothing moves.
+TEST(RulixScan, NextKeyByteIsTheNextTokensKeyOrNone) {
+    Fixture f;
+    RObj m = f.syncRightOf(stm::Ms, f.L());
+    f.tok(stm::Ms, f.L(), m, 40);
+    EXPECT_EQ(rulixNextKeyByte(f.rx), -1);  // no scan
+    struct Case {
+        RObj (*from)(Fixture &);
+        int stream;
+        bool rightward;
+        int expect;
+    } cases[] = {
+        {[](Fixture &x) { return x.L(); }, stm::inp, true, ch('a')},
+        {[](Fixture &x) { return x.R(); }, stm::inp, false, ch('c')},
+        {[](Fixture &x) { return x.R(); }, stm::inp, true, -1},    // nothing follows
+        {[](Fixture &x) { return x.L(); }, stm::Ms, true, -1},     // a 16-bit key
+        {[](Fixture &x) { return x.in[2]; }, stm::inp, true, -1},  // the extra sync below
+    };
+    f.syncRightOf(stm::inp, f.in[2]);
+    for (const Case &c : cases) {
+        ASSERT_EQ(f.scanFrom(c.from(f), c.stream, c.rightward), 0);
+        const ScanState before = f.rx->ccode->scan;
+        EXPECT_EQ(rulixNextKeyByte(f.rx), c.expect);
+        EXPECT_EQ(f.rx->ccode->scan.sync, before.sync);
+    }
+}
+
 TEST(RulixScan, FieldTestLooksAheadWithoutMoving) {
     Fixture f;
     ASSERT_EQ(f.scanFrom(f.in[1], stm::inp), 0);

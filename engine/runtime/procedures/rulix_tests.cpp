@@ -104,8 +104,7 @@ int testFldeq(Rulix_This_Struct *self, int s, int field, uint8_t value) {
     // layout; with s the scan stream this is the scan's next token.
     RObj tok = nextToken(self, sc.sync, s, sc.dir != 0);
     if (!tok) return 1;
-    const unsigned char *p = vstmtbl[s].get[field](TFLDS(tok));
-    return p && *p == value ? 0 : 1;
+    return *rxFieldAt(s, field, TFLDS(tok)) == value ? 0 : 1;
 }
 
 // ---- literal matching ------------------------------------------------------
@@ -114,33 +113,63 @@ namespace {
 
 bool keyEquals(int s, RObj tok, const LitValue &v) {
     const FieldDescStruct &fd = vstmtbl[s].fields[0];
-    const unsigned char *p = vstmtbl[s].get[0](TFLDS(tok));
+    const unsigned char *p = rxFieldAt(s, 0, TFLDS(tok));
     if (fd.kind == VK_SYM8 && v.kind == VK_SYM8) return *p == static_cast<uint8_t>(v.num);
     double key = fd.kind == VK_DOUBLE ? rulixGetFieldDouble(s, 0, TFLDS(tok))
                                       : static_cast<double>(rulixGetField(s, 0, TFLDS(tok)));
     return key == v.num;
 }
 
-// Matches the values of lit from *pos on against the key fields of the
-// tokens along the scan; syncs on the way use up no value.
-int matchAlong(Rulix_This_Struct *self, int s, const unsigned char *lit, int len, int pos,
-               int16_t kind) {
-    ScanState &sc = SCAN(self);
-    if (!validStream(self, s) || !sc.sync) return 1;
-    // The tokens read are those of the scan stream, whose layout decides.
-    int ss = sc.stream;
-    (void)s;
-    while (pos < len) {
+// Walks the tokens along the scan while `holds(token)` accepts each in turn,
+// until it reports the literal used up; syncs on the way use up no value.
+template <class Holds>
+int walkAlong(Rulix_This_Struct *self, Holds holds, bool done) {
+    while (!done) {
         RObj o = scanNext(self);
         if (!o) return 1;
-        if (!rxIsSync(o)) {
-            LitValue v;
-            if (!decode(lit, len, &pos, kind, &v)) return 1;
-            if (!keyEquals(ss, o, v)) return 1;
-        }
+        if (!rxIsSync(o) && !holds(o, done)) return 1;
         if (!vscanadv(self, 1, 1)) return 1;
     }
     return 0;
+}
+
+// Literal values decoded by kind, compared as numbers with the key field of
+// stream ss (out of line: its decoding needs a frame the byte walk need not
+// carry).
+__attribute__((noinline)) int matchDecoded(Rulix_This_Struct *self, int ss,
+                                           const unsigned char *lit, int len, int pos,
+                                           int16_t kind) {
+    return walkAlong(
+        self,
+        [&](RObj o, bool &done) {
+            LitValue v;
+            if (!decode(lit, len, &pos, kind, &v) || !keyEquals(ss, o, v)) return false;
+            done = pos >= len;
+            return true;
+        },
+        pos >= len);
+}
+
+// Matches the values of lit from pos on against the key fields of the
+// tokens along the scan. The tokens read are those of the scan stream,
+// whose layout decides.
+int matchAlong(Rulix_This_Struct *self, int s, const unsigned char *lit, int len, int pos,
+               int16_t kind) {
+    if (!validStream(self, s) || !SCAN(self).sync) return 1;
+    const int ss = SCAN(self).stream;
+    const FieldDescStruct &key = vstmtbl[ss].fields[0];
+    if (kind != VK_SYM8 || key.kind != VK_SYM8) return matchDecoded(self, ss, lit, len, pos, kind);
+    // 8-bit symbols against an 8-bit key (nearly every literal): the bytes
+    // compared as they stand.
+    const int offset = key.offset;
+    return walkAlong(
+        self,
+        [&](RObj o, bool &done) {
+            if (TFLDS(o)[offset] != lit[pos]) return false;
+            done = ++pos == len;
+            return true;
+        },
+        pos >= len);
 }
 
 }  // namespace
@@ -165,6 +194,15 @@ int test_string_f(Rulix_This_Struct *self, int s, int len, const unsigned char *
     if (len <= 0) return 0;
     return matchAlong(self, s, lit, len, 0, VK_DOUBLE);
 }
+int rulixNextKeyByte(Rulix_This_Struct *self) {
+    const ScanState &sc = SCAN(self);
+    // A deleted scan sync is left to the test itself to report.
+    if (!sc.sync || rxDeleted(sc.sync)) return -1;
+    RObj o = sc.dir ? rxRightOf(self, sc.sync, sc.stream) : rxLeftOf(self, sc.sync, sc.stream);
+    if (!o || rxIsSync(o)) return -1;
+    return vstmtbl[sc.stream].fields[0].kind == VK_SYM8 ? *rxFieldAt(sc.stream, 0, TFLDS(o)) : -1;
+}
+
 int test_string(Rulix_This_Struct *self, int s, int len, const unsigned char *lit) {
     if (len <= 1) {
         if (!SCAN(self).sync) return 1;

@@ -137,7 +137,7 @@ void vinitloc(ValueRef *out, int16_t s, int field, unsigned char *area) {
     if (!isTokenKind(s) || field < 0) return;
     const StreamTableStruct &st = vstmtbl[s];
     if (field >= st.field_count) return;
-    out->address = st.get[field](area);
+    out->address = rxFieldAt(s, field, area);
     out->kind = st.fields[field].kind;
     out->key = st.fields[field].key ? 1 : 0;
 }

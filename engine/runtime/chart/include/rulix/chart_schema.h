@@ -56,6 +56,12 @@ struct StreamTableStruct {
 
 extern const StreamTableStruct vstmtbl[stm::kCount];
 
+// A field in a token's field area: at the field's offset, where the
+// generated accessor get[field] points, without the call (hot locates).
+inline unsigned char *rxFieldAt(int s, int field, unsigned char *area) {
+    return area + vstmtbl[s].fields[field].offset;
+}
+
 // Checks the feature row sizes the run time relies on; 1 when they hold.
 // The sizes are part of the constant table, so nothing is written here.
 int viasizes();

@@ -41,6 +41,14 @@ Int toInteger(double v, Rounding rounding, OutOfRange outOfRange) {
     constexpr Int lowest = std::numeric_limits<Int>::min();
     constexpr Int highest = std::numeric_limits<Int>::max();
     constexpr Int undefined = undefinedInteger<Int>();
+    // Rule values (every numeric argument, variable and value converts so):
+    // strictly inside the range the cast truncates by itself. The ends and
+    // NaN, which fails both comparisons, go the long way. Other policies keep
+    // the one road: their hot callers screen for themselves, and a second
+    // road costs them.
+    if (rounding == Rounding::Truncate && outOfRange == OutOfRange::MostNegative &&
+        v > static_cast<double>(lowest) && v < static_cast<double>(highest))
+        return static_cast<Int>(v);
     if (v != v) {
         if (outOfRange == OutOfRange::Saturate || outOfRange == OutOfRange::SaturateSymmetric)
             return 0;

@@ -286,6 +286,11 @@ public:
 
 protected:
     Var() = default;
+    // A numeric local of the kind: the argument's value converted, else zero.
+    void take(Proc &p, VarStruct *arg, int16_t kind) {
+        m_var.kind = kind;
+        if (arg) get_parm(p.self(), &m_var, arg, kind);
+    }
     VarStruct m_var{};
 };
 
@@ -314,20 +319,21 @@ public:
     Out(Proc &p, VarStruct *arg) : Ptr(p) { p.give_back(&m_var, arg); }
 };
 
-// Numeric locals copied from an argument (converted) or zero.
+// Numeric locals copied from an argument (converted) or zero; in line, as
+// get_parm's copy of an argument of the same kind.
 class Short : public Var {
 public:
-    explicit Short(Proc &p, VarStruct *arg = nullptr);
+    explicit Short(Proc &p, VarStruct *arg = nullptr) { take(p, arg, VK_SHORT); }
     int16_t value() const { return m_var.sval; }
 };
 class Long : public Var {
 public:
-    explicit Long(Proc &p, VarStruct *arg = nullptr);
+    explicit Long(Proc &p, VarStruct *arg = nullptr) { take(p, arg, VK_LONG); }
     int32_t value() const { return m_var.value.l; }
 };
 class Double : public Var {
 public:
-    explicit Double(Proc &p, VarStruct *arg = nullptr);
+    explicit Double(Proc &p, VarStruct *arg = nullptr) { take(p, arg, VK_DOUBLE); }
     double value() const { return m_var.value.d; }
 };
 // A local token variable of a stream, empty.

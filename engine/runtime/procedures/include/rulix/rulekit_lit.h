@@ -32,6 +32,11 @@ struct Lit {
     // With the type byte (insert_2pt, insert_l, insert_r, ins_tokens).
     constexpr const uint8_t *typed() const { return typed_bytes; }
     constexpr int typed_len() const { return byte_len() + 1; }
+    // Cannot hold at a scan whose next token has the 8-bit key `next`
+    // (rulixNextKeyByte; -1: not known): symbols that start with another.
+    constexpr bool ruled_out_by(int next) const {
+        return next >= 0 && symbols() && count > 0 && bytes()[0] != next;
+    }
     // The i-th value.
     constexpr int value(int i) const {
         if (symbols()) return bytes()[i];

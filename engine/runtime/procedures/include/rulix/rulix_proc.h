@@ -178,7 +178,25 @@ int rulixGetNumericParm(Rulix_This_Struct *self, VarStruct *local, VarStruct *ar
 inline int get_parm(Rulix_This_Struct *self, VarStruct *local, VarStruct *arg, int16_t kind) {
     local->kind = kind;
     if (!arg) return 1;
-    if (kind != VK_POINTER) return rulixGetNumericParm(self, local, arg, kind);
+    if (kind != VK_POINTER) {
+        // A number of the local's own kind, the common argument, is a copy.
+        if (arg->kind == kind) {
+            switch (kind) {
+            case VK_SHORT:
+                local->sval = arg->sval;
+                return 0;
+            case VK_LONG:
+                local->value.l = arg->value.l;
+                return 0;
+            case VK_DOUBLE:
+                local->value.d = arg->value.d;
+                return 0;
+            default:
+                break;
+            }
+        }
+        return rulixGetNumericParm(self, local, arg, kind);
+    }
     local->sval = 0;
     local->value.p = arg->value.p;
     return push_ptr(self, local) ? 0 : 1;
@@ -265,7 +283,6 @@ inline int vretproc(Rulix_This_Struct *self, int code) {
     unsigned char *below = reinterpret_cast<unsigned char *>(rec) + cs->rec_frame;
     bool outermost = *below == RSK_BOTTOM;
 
-    rxFreeStackTo(cs, rec);
     self->fence_index = rec->fence_index;
     self->fence_list = rec->fence_list;
     self->pass_flags = rec->pass_flags;
@@ -276,7 +293,8 @@ inline int vretproc(Rulix_This_Struct *self, int code) {
     cc->stmt_label = f->stmt_label;
     cc->backtrackable = f->backtrackable;
     cc->current_frame = static_cast<unsigned char *>(f->prev_frame);
-    rxFreeStackTo(cs, f->stack_top);
+    // Back to the top at entry (the frame record gone with what lay on it).
+    rxFreeStackTo(cs, f->stack_top ? f->stack_top : static_cast<void *>(rec));
     cs->vbot = f->bottom;
     cc->fence_count = f->fence_count;
     cc->scan = f->scan;

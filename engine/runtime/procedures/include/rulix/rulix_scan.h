@@ -110,6 +110,10 @@ int test_string_i(Rulix_This_Struct *self, int s, int len, const unsigned char *
 int test_string_lng(Rulix_This_Struct *self, int s, int len, const unsigned char *lit);
 int test_string_f(Rulix_This_Struct *self, int s, int len, const unsigned char *lit);
 int test_string(Rulix_This_Struct *self, int s, int len, const unsigned char *lit);
+// The 8-bit key of the token next along the scan (in the scan stream, no
+// sync between), which every literal of 8-bit symbols that holds here
+// starts with; -1 when the next object is no such token. Reads only.
+int rulixNextKeyByte(Rulix_This_Struct *self);
 
 int test_ptr(Rulix_This_Struct *self);
 int test_time(Rulix_This_Struct *self, int label);
