@@ -90,13 +90,13 @@ int doF(Rulix_This_Struct *self, V *track, V *s_arg, V *e_arg) {
                  setShort(*s.v(), to16((s.value() + e.value()) * 0.5));
                  setShort(*e.v(), -1);
              })),
-        test(is_ge(s, 1), call(add_filtered_val, track, s, sst, sst, &g.seg_start, &g.val_start)),
+        test(is_ge(s, 1), filtered_ss(track, s, sst, sst)),
         test(is_ge(s, 1), is_eq(e, -1),
-             call(add_filtered_val, track, s, trm, trm, &g.val_end, &g.seg_end)),
+             filtered_ss(track, s, trm, trm)),
         test(is_ge(e, 1), is_eq(s, -1),
-             call(add_filtered_val, track, e, sst, trm, &g.seg_start, &g.seg_end)),
+             filtered_ss(track, e, sst, trm)),
         test(is_ge(e, 1), is_ne(s, -1),
-             call(add_filtered_val, track, e, trm, trm, &g.val_end, &g.seg_end)));
+             filtered_ss(track, e, trm, trm)));
 }
 
 int do_FTZ_FTP(Rulix_This_Struct *self) {
@@ -105,18 +105,18 @@ int do_FTZ_FTP(Rulix_This_Struct *self) {
     Double mid(p);
     VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms;
     return p.run_through(
-        test(call(doFNP, &g.seg_FNP, sst, trm, &g.seg_start, &g.seg_end)),
+        test(filtered_ss(&g.track_FNP, &g.seg_FNP, sst, trm)),
         // A nasal consonant: the zero at its middle, over its whole length
         // at the start of an intonational phrase.
         test(scan_from(&g.seg_start, stm::phone),
              field_is(stm::phone, fld::phone::manner_of_artic, man::nas),
              field_is(stm::phone, fld::phone::class_, val::phone_class::con),
              alt(seq(equal(&g.seg_start, &g.phrase_start),
-                     call(doFNZ, &g.seg_FNZ, sst, trm, &g.seg_start, &g.null_ptr)),
+                     filtered_ss(&g.track_FNZ, &g.seg_FNZ, sst, trm)),
                  seq(run([&] { setDouble(*mid.v(), dv(*sst) + dv(g.seg_dur) * 5 / 10); }),
-                     call(doFNZ, &g.seg_FNZ, mid, mid, &g.null_ptr, &g.null_ptr))),
+                     filtered_ss(&g.track_FNZ, &g.seg_FNZ, mid, mid))),
              succeed()),
-        test(call(doFNZ, &g.seg_FNZ, sst, trm, &g.seg_start, &g.seg_end)));
+        test(filtered_ss(&g.track_FNZ, &g.seg_FNZ, sst, trm)));
 }
 
 namespace {

@@ -98,11 +98,27 @@ inline int16_t to16(double d) {
     return rulixDoubleToShort(d);
 }
 
-// A track stretch [t1, t2] (a point when the times are equal), and one
-// point at t.
+// The writers below hold every time: a refused value is dropped. They make
+// no frame of their own (they touch no chart and no register, scan or
+// comparison result of the caller), so they cost a call, not a procedure.
+//
+// A track stretch [t1, t2] (a point when the times are equal in whole ms):
+// what addStreamArraySsVal writes.
+int writeStretch(Rulix_This_Struct *self, V *track, V *value, V *start, V *end);
+// value := the value through the voice's track filters (as a short):
+// what run_filters does.
+int filterValue(Rulix_This_Struct *self, V *track, V *value);
+// The value, as a short through the filters, over [start, end]: what
+// add_filtered_val writes.
+int writeFiltered(Rulix_This_Struct *self, V *track, V *value, V *start, V *end);
+
 template <class A, class B, class C, class D>
 auto track_ss(A &&track, B &&value, C &&t1, D &&t2) {
-    return rk::call(addStreamArraySsVal, track, value, t1, t2);
+    return rk::T(writeStretch, track, value, t1, t2);
+}
+template <class A, class B, class C, class D>
+auto filtered_ss(A &&track, B &&value, C &&t1, D &&t2) {
+    return rk::T(writeFiltered, track, value, t1, t2);
 }
 
 }  // namespace univ

@@ -7,13 +7,23 @@
 using namespace univ;
 using namespace rk;
 
+namespace univ {
+
+int writeFiltered(Rulix_This_Struct *self, V *track, V *value, V *start, V *end) {
+    VarStruct v{};  // a copy as a Short local would be
+    get_parm(self, &v, value, VK_SHORT);
+    filterValue(self, track, &v);
+    return writeStretch(self, track, &v, start, end);
+}
+
+}  // namespace univ
+
 int add_filtered_val(Rulix_This_Struct *self, V *track, V *value, V *start, V *end, V *from,
                      V *to) {
     (void)from;  // the positions do not change what is stored
     (void)to;
     Proc p(self, {});
-    Short v(p, value);
-    return p.run_through(test(call(run_filters, track, v)), test(track_ss(track, v, start, end)));
+    return p.run(action(filtered_ss(track, value, start, end), succeed()));
 }
 
 int doAV(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
@@ -42,9 +52,7 @@ int doFNP(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
     (void)p2;
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Short v(p, value);
-    return p.run_through(test(call(run_filters, &g.track_FNP, v)),
-                         test(track_ss(&g.track_FNP, v, t1, t2)));
+    return p.run(action(filtered_ss(&g.track_FNP, value, t1, t2), succeed()));
 }
 
 int doFNZ(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
@@ -52,28 +60,25 @@ int doFNZ(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2) {
     (void)p2;
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Short v(p, value);
-    // Equal times make one point (the stretch writer's own rule).
-    return p.run_through(test(call(run_filters, &g.track_FNZ, v)),
-                         test(track_ss(&g.track_FNZ, v, t1, t2)));
+    return p.run(action(filtered_ss(&g.track_FNZ, value, t1, t2), succeed()));
 }
 
 int insert_acoustic_vals(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms;
-    VarStruct *a = &g.seg_start, *b = &g.seg_end;
+    VarStruct *a = &g.seg_start;
     return p.run_through(
         test(call(doF, &g.track_F1, &g.seg_F1_start, &g.seg_F1_end)),
         test(call(doF, &g.track_F2, &g.seg_F2_start, &g.seg_F2_end)),
         test(call(doF, &g.track_F3, &g.seg_F3_start, &g.seg_F3_end)),
         test(call(doF, &g.track_F4, &g.seg_F4_start, &g.seg_F4_end)),
         test(call(doF, &g.track_F5, &g.seg_F5_start, &g.seg_F5_end)),
-        test(call(add_filtered_val, &g.track_B1, &g.seg_B1, sst, trm, a, b)),
-        test(call(add_filtered_val, &g.track_B2, &g.seg_B2, sst, trm, a, b)),
-        test(call(add_filtered_val, &g.track_B3, &g.seg_B3, sst, trm, a, b)),
-        test(call(add_filtered_val, &g.track_B4, &g.seg_B4, sst, trm, a, b)),
-        test(call(add_filtered_val, &g.track_B5, &g.seg_B5, sst, trm, a, b)),
+        test(filtered_ss(&g.track_B1, &g.seg_B1, sst, trm)),
+        test(filtered_ss(&g.track_B2, &g.seg_B2, sst, trm)),
+        test(filtered_ss(&g.track_B3, &g.seg_B3, sst, trm)),
+        test(filtered_ss(&g.track_B4, &g.seg_B4, sst, trm)),
+        test(filtered_ss(&g.track_B5, &g.seg_B5, sst, trm)),
         test(call(do_FTZ_FTP)),
         // An obstruent (a phone that is not a sonorant) or a sonorant.
         test(alt(seq(scan_from(a, stm::phone),
