@@ -78,8 +78,7 @@ int insert_acoustic_vals(Rulix_This_Struct *self) {
         test(filtered_ss(&g.track_B2, &g.seg_B2, sst, trm)),
         test(filtered_ss(&g.track_B3, &g.seg_B3, sst, trm)),
         test(filtered_ss(&g.track_B4, &g.seg_B4, sst, trm)),
-        test(filtered_ss(&g.track_B5, &g.seg_B5, sst, trm)),
-        test(call(do_FTZ_FTP)),
+        test(filtered_ss(&g.track_B5, &g.seg_B5, sst, trm)), test(call(do_FTZ_FTP)),
         // An obstruent (a phone that is not a sonorant) or a sonorant.
         test(alt(seq(scan_from(a, stm::phone),
                      no(field_is(stm::phone, fld::phone::sonority, val::phone_sonority::son)),

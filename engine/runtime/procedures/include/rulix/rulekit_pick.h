@@ -1,0 +1,65 @@
+// Rule kit, a choice by value: of several rows (elements), the one that a
+// variable's value names runs, as a chain of alternatives each guarded by
+// that value would, but with one look-up instead of a choice point, a test
+// and a backtrack per row. A first-match table gives the value (the row of
+// the phone that matched, say), pick() runs that row's conditions.
+//
+// A row may also be given as a callable that makes its element
+// ([&] { return alt(...); }): only the row chosen is then built. A
+// procedure builds all its elements on every call, so a long chain of rows
+// costs its construction even where one row is read.
+#ifndef RULIX_RULEKIT_PICK_H
+#define RULIX_RULEKIT_PICK_H
+
+#include <cstddef>
+#include <tuple>
+#include <utility>
+
+#include <rulix/rulekit.h>
+
+namespace rk {
+
+// Row v->sval (a short: what first_match assigns) of the rows runs (an
+// element, or what a callable row makes); a value
+// outside them fails. No choice point of its own: when the row fails, or a
+// later element fails back into it, the choice fails with it, as the
+// guarded chain does (the other rows' guards cannot hold).
+template <class... Rows>
+struct Pick : Elem {
+    VarStruct *v;
+    std::tuple<Rows...> rows;
+
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        return runRow(p, k, std::index_sequence_for<Rows...>{});
+    }
+
+private:
+    template <size_t I, class K>
+    static Res rowEntry(const Pick &self, Proc &p, K &k) {
+        using Row = std::tuple_element_t<I, std::tuple<Rows...>>;
+        if constexpr (kIsElem<Row>) {
+            return std::get<I>(self.rows).run(p, k);
+        } else {
+            const auto row = std::get<I>(self.rows)();
+            return row.run(p, k);
+        }
+    }
+    template <class K, size_t... I>
+    Res runRow(Proc &p, K &k, std::index_sequence<I...>) const {
+        static constexpr Res (*const entries[])(const Pick &, Proc &, K &) = {&rowEntry<I, K>...};
+        const int r = v->sval;
+        if (r < 0 || static_cast<size_t>(r) >= sizeof...(Rows)) return p.back();
+        return entries[r](*this, p, k);
+    }
+};
+
+template <class V, class... Rows>
+Pick<Rows...> pick(V &&v, Rows... rows) {
+    static_assert(sizeof...(Rows) > 0, "a choice has rows");
+    return {{}, detail::argOf(v), {rows...}};
+}
+
+}  // namespace rk
+
+#endif
