@@ -83,3 +83,29 @@ TEST(KitPick, OnlyTheChosenMadeRowIsBuilt) {
 }
 
 }  // namespace
+
+namespace {
+
+// made(): the element is built only when the statement reaches it, and a
+// later failure backtracks into its alternatives as into the element itself.
+TEST(KitMade, BuiltWhenReachedAndBacktrackedInto) {
+    TestChart k;
+    for (bool reach : {false, true}) {
+        int built = 0;
+        Proc p(k.rx, {});
+        Short out(p);
+        auto chain = made([&] {
+            built++;
+            return alt(set_i(out, 1), set_i(out, 2));
+        });
+        // The first alternative is undone by the failure after it; the
+        // second holds.
+        int r = p.run(test(when([&] { return reach; }), chain, is_eq(out, 2), succeed()),
+                      action(put_i(out, 9), succeed()));
+        EXPECT_EQ(r, 0);
+        EXPECT_EQ(out.value(), reach ? 2 : 9);
+        EXPECT_EQ(built, reach ? 1 : 0);
+    }
+}
+
+}  // namespace

@@ -54,6 +54,25 @@ private:
     }
 };
 
+// An element made when it runs: made([&] { return alt(...); }) holds as
+// the element the callable makes, which is built only when the statement
+// reaches it (a chain behind a condition that seldom holds, say). The
+// element lives while its continuation runs, so backtracking into it finds
+// it.
+template <class F>
+struct Made : Elem {
+    F make;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        const auto e = make();
+        return e.run(p, k);
+    }
+};
+template <class F>
+Made<F> made(F make) {
+    return {{}, make};
+}
+
 template <class V, class... Rows>
 Pick<Rows...> pick(V &&v, Rows... rows) {
     static_assert(sizeof...(Rows) > 0, "a choice has rows");
