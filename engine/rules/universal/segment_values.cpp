@@ -79,24 +79,32 @@ int set_seg_default_acoustic_vals(Rulix_This_Struct *self) {
              opt(call(do_h_amps, &g.seg_end))));
 }
 
+namespace univ {
+
+int writeFormant(Rulix_This_Struct *self, V *track, V *s_arg, V *e_arg) {
+    RuleGlobals &g = G(self);
+    // Copies as Short locals would be: the averaging below changes them only.
+    VarStruct s{}, e{};
+    get_parm(self, &s, s_arg, VK_SHORT);
+    get_parm(self, &e, e_arg, VK_SHORT);
+    VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms;
+    // A very short segment gets one averaged target.
+    if (s.sval >= 1 && e.sval >= 1 && dv(g.seg_dur) < 16) {
+        setShort(s, to16((s.sval + e.sval) * 0.5));
+        setShort(e, -1);
+    }
+    if (s.sval >= 1) writeFiltered(self, track, &s, sst, sst);
+    if (s.sval >= 1 && e.sval == -1) writeFiltered(self, track, &s, trm, trm);
+    if (e.sval >= 1 && s.sval == -1) writeFiltered(self, track, &e, sst, trm);
+    if (e.sval >= 1 && s.sval != -1) writeFiltered(self, track, &e, trm, trm);
+    return 0;
+}
+
+}  // namespace univ
+
 int doF(Rulix_This_Struct *self, V *track, V *s_arg, V *e_arg) {
     Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Short s(p, s_arg), e(p, e_arg);
-    VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms;
-    return p.run_through(
-        // A very short segment gets one averaged target.
-        test(is_ge(s, 1), is_ge(e, 1), when([&] { return dv(g.seg_dur) < 16; }), run([&] {
-                 setShort(*s.v(), to16((s.value() + e.value()) * 0.5));
-                 setShort(*e.v(), -1);
-             })),
-        test(is_ge(s, 1), filtered_ss(track, s, sst, sst)),
-        test(is_ge(s, 1), is_eq(e, -1),
-             filtered_ss(track, s, trm, trm)),
-        test(is_ge(e, 1), is_eq(s, -1),
-             filtered_ss(track, e, sst, trm)),
-        test(is_ge(e, 1), is_ne(s, -1),
-             filtered_ss(track, e, trm, trm)));
+    return p.run(action(formant_ss(track, s_arg, e_arg), succeed()));
 }
 
 int do_FTZ_FTP(Rulix_This_Struct *self) {

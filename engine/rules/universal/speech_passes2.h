@@ -112,6 +112,14 @@ int filterValue(Rulix_This_Struct *self, V *track, V *value);
 // add_filtered_val writes.
 int writeFiltered(Rulix_This_Struct *self, V *track, V *value, V *start, V *end);
 
+// A formant's targets from its onset s and offset e (-1: none), through the
+// filters: what doF writes (one averaged target in a segment under 16 ms).
+int writeFormant(Rulix_This_Struct *self, V *track, V *s, V *e);
+
+template <class A, class B, class C>
+auto formant_ss(A &&track, B &&s, C &&e) {
+    return rk::T(writeFormant, track, s, e);
+}
 template <class A, class B, class C, class D>
 auto track_ss(A &&track, B &&value, C &&t1, D &&t2) {
     return rk::T(writeStretch, track, value, t1, t2);

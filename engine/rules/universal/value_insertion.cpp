@@ -69,11 +69,11 @@ int insert_acoustic_vals(Rulix_This_Struct *self) {
     VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms;
     VarStruct *a = &g.seg_start;
     return p.run_through(
-        test(call(doF, &g.track_F1, &g.seg_F1_start, &g.seg_F1_end)),
-        test(call(doF, &g.track_F2, &g.seg_F2_start, &g.seg_F2_end)),
-        test(call(doF, &g.track_F3, &g.seg_F3_start, &g.seg_F3_end)),
-        test(call(doF, &g.track_F4, &g.seg_F4_start, &g.seg_F4_end)),
-        test(call(doF, &g.track_F5, &g.seg_F5_start, &g.seg_F5_end)),
+        test(formant_ss(&g.track_F1, &g.seg_F1_start, &g.seg_F1_end)),
+        test(formant_ss(&g.track_F2, &g.seg_F2_start, &g.seg_F2_end)),
+        test(formant_ss(&g.track_F3, &g.seg_F3_start, &g.seg_F3_end)),
+        test(formant_ss(&g.track_F4, &g.seg_F4_start, &g.seg_F4_end)),
+        test(formant_ss(&g.track_F5, &g.seg_F5_start, &g.seg_F5_end)),
         test(filtered_ss(&g.track_B1, &g.seg_B1, sst, trm)),
         test(filtered_ss(&g.track_B2, &g.seg_B2, sst, trm)),
         test(filtered_ss(&g.track_B3, &g.seg_B3, sst, trm)),
