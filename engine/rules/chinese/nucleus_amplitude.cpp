@@ -134,7 +134,7 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
     return p.run_through(
         action(put_i(&g.nuc_end_AV, 0)),
         action(
-            alt(seq(scan_from(&g.nucleus_start, kPhone), first_match(F::targets, which), by_vowel),
+            alt(seq(scan_from(&g.nucleus_start, kPhone), first_symbol<F::targets>(which), by_vowel),
                 av(g, 54))),
         // The end: a statement's last syllable falls further in a sentence
         // of more than one word; a non-final E after y or u-umlaut stays level.

@@ -4,6 +4,7 @@
 
 #include <rulix/rulekit_elems.h>
 #include <rulix/rulekit_pick.h>
+#include <rulix/rulekit_text.h>
 #include "chart_test_util.h"
 
 namespace {
@@ -106,6 +107,70 @@ TEST(KitMade, BuiltWhenReachedAndBacktrackedInto) {
         EXPECT_EQ(out.value(), reach ? 2 : 9);
         EXPECT_EQ(built, reach ? 1 : 0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// A table of single phones, one of them twice: keys 5, 3, 5, 9 give 10,
+// 20, 30, 40.
+constexpr uint8_t kSymbolBytes[] = {199, 5, 199, 3, 199, 5, 199, 9};
+constexpr Lit kSymbolEntries[] = {{0, stm::phone, 1, kSymbolBytes + 0, 199},
+                                  {1, stm::phone, 1, kSymbolBytes + 2, 199},
+                                  {2, stm::phone, 1, kSymbolBytes + 4, 199},
+                                  {3, stm::phone, 1, kSymbolBytes + 6, 199}};
+constexpr int16_t kSymbolValues[] = {10, 20, 30, 40};
+constexpr FirstMatch kSymbols{kSymbolEntries, kSymbolValues, 4};
+
+// first_symbol answers as first_match from every position both ways,
+// across an empty step and at the chart's ends: the same entry (the first
+// of a repeated symbol), the same value and the scan left at the same
+// place; a phone not in the table (7) fails with the scan where it was.
+TEST(KitFirstSymbol, AnswersAsTheTableTriedInOrder) {
+    TestChart k;
+    std::vector<RObj> at = k.fill(stm::phone, {3, 5, 7, 9});
+    at.push_back(k.syncRightOf(stm::phone, at[2]));  // an empty step before the 7
+    struct Answer {
+        int result, value;
+        RObj end;
+    };
+    auto run = [&](RObj from, bool rightward, bool bySymbol) {
+        VarStruct start{};
+        start.kind = VK_POINTER;
+        start.value.p = rxAddr(from);
+        Proc p(k.rx, {});
+        Ptr x(p, &start), end(p);
+        Short v(p);
+        v.v()->sval = -1;
+        int r =
+            rightward
+                ? (bySymbol ? p.run(test(scan_from(x, stm::phone), first_symbol<kSymbols>(v),
+                                         scan_position(end), succeed()))
+                            : p.run(test(scan_from(x, stm::phone), first_match(kSymbols, v),
+                                         scan_position(end), succeed())))
+                : (bySymbol ? p.run(test(scan_left_from(x, stm::phone), first_symbol<kSymbols>(v),
+                                         scan_position(end), succeed()))
+                            : p.run(test(scan_left_from(x, stm::phone), first_match(kSymbols, v),
+                                         scan_position(end), succeed())));
+        return Answer{r, v.value(), end.sync()};
+    };
+    int matched = 0;
+    for (RObj from : at) {
+        for (bool rightward : {true, false}) {
+            Answer a = run(from, rightward, true), b = run(from, rightward, false);
+            EXPECT_EQ(a.result, b.result);
+            EXPECT_EQ(a.value, b.value);
+            EXPECT_EQ(a.end, b.end);
+            if (a.result == 0) matched++;
+        }
+    }
+    // Rightward 3, 5, 9; leftward 3, 5, 9 and the 5 across the empty step;
+    // never the 7. A 5 gives its first row.
+    EXPECT_EQ(matched, 7);
+    EXPECT_EQ(run(at[1], true, true).value, 10);
+    EXPECT_EQ(run(at[0], true, true).value, 20);
+    EXPECT_NE(run(at[2], true, true).result, 0);
 }
 
 }  // namespace
