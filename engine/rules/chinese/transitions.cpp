@@ -69,11 +69,12 @@ int chi_trans_features(Rulix_This_Struct *self) {
         test(alt(s.R_has(fld::phone::after, val::phone_after::h),
                  s.R_has(fld::phone::after, val::phone_after::glot)),
              succeed()),
-        test(alt(s.L(T::T1), s.R(T::T1), s.L(T::T31)), succeed()),
+        test(alt(seq(scan_left_from(s.end(), kPhone), first_symbol<TF::pause_or_z>()), s.R(T::T1)),
+             succeed()),
         // The frication after an aspirated stop carries the aspiration.
         test(s.Lp_has(kTrans, tr::asp), phone_is(kManner, man::stop), s.L_has(kManner, man::fric),
              markL(tr::asp)),
-        test(alt(s.L(T::T3), s.L(T::T49), s.L(T::T37), s.L(T::T48), s.L(T::T53)), succeed()),
+        test(scan_left_from(s.end(), kPhone), first_symbol<TF::stops_kept>(), succeed()),
         action(markL(tr::tvoic)));
 }
 
