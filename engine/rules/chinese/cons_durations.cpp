@@ -4,6 +4,8 @@
 // syllable, then for a one-syllable phrase, and stored as its Ms unit (the
 // ten stops and affricate closures also a burst). Values in ms; the
 // contexts are the K literals of chinese.lit.
+#include <rulix/rulekit_pick.h>
+
 #include "timing.h"
 
 using namespace rk;
@@ -393,7 +395,7 @@ int chi_cons_durs(Rulix_This_Struct *self, VarStruct *from, VarStruct *to) {
         action(put_i(kind, 0), next_start(a, kPhone, x)),
         while_(seq(not_null(x), left_of(x, b), token_at(x, kPhone, e)),
                action(put(&g.seg_start, x), put(&g.seg_end, e), put_i(&g.burst_dur, 0)),
-               test(scan_from(x, kPhone), first_match(F::consonants, row),
+               test(scan_from(x, kPhone), first_symbol<F::consonants>(row),
                     call_ignoring(consonant_dur, row)),
                action(call_ignoring(question_con_adjust_dur), call_ignoring(accent_con_adjust),
                       call_ignoring(word_con_stress_adjust_dur),

@@ -3,6 +3,8 @@
 // them for the voice and writes them; and the five place procedures the
 // consonant procedures share. Chains are alternatives: the first rule
 // whose condition holds makes its assignments and ends the chain.
+#include <rulix/rulekit_pick.h>
+
 #include "consonant_targets.h"
 
 using namespace chicons;
@@ -26,7 +28,7 @@ int chi_con_vals(Rulix_This_Struct *self) {
     Short which(p);
     return p.run(action(put_i(&g.seg_B5, 450)),
                  // The consonant's own procedure, by name; any other keeps the defaults.
-                 test(self_phone(g), first_match(F::procs, which),
+                 test(self_phone(g), first_symbol<F::procs>(which),
                       call_row_ignoring(kConsonantProcs, which)),
                  // A rounded consonant of a male voice: more tilt.
                  test(self_phone(g), rounded(), male(g), tilt(g, &g.word_TL, 3)),

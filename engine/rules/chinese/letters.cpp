@@ -5,6 +5,7 @@
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_place.h>
+#include <rulix/rulekit_pick.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
@@ -71,7 +72,7 @@ int normalize_chi_letters(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     return p.run(
         test(alt(is_null(x), is_null(end)), succeed()),
         while_(seq(scan_from(x, kInp), no(at_end(end)), pass_token(), scan_position(y)),
-               test(scan_from(x, kInp), first_match(F::plain_form, w),
+               test(scan_from(x, kInp), first_symbol<F::plain_form>(w),
                     alt(plain(1, L::W1), plain(2, L::W2), plain(3, L::W3), plain(4, L::W4),
                         plain(5, L::W5), plain(6, L::W6), plain(7, L::W7), plain(8, L::W8),
                         plain(9, L::W9), plain(10, L::W10))),

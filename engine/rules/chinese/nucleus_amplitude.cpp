@@ -1,6 +1,8 @@
 // Chinese nucleus amplitude and voice adjustments: the voicing amplitude
 // at the start and end of a syllable's nucleus, and the per-voice tilt and
 // aspiration of a vowel segment.
+#include <rulix/rulekit_pick.h>
+
 #include "vowel_rules.h"
 
 using namespace chivow;
@@ -32,78 +34,108 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ctx c(p, g, &g.nucleus_start, &g.nucleus_start);
+    Short which(p);
     auto vowel = [&](const Lit &l) { return seq(scan_from(&g.nucleus_start, kPhone), lit(l)); };
     auto stop_asp = [&] {
         return seq(c.prev_is(kManner, manner::stop),
                    field_is(kPhone, fld::phone::transition, val::phone_transition::asp));
     };
-    auto voiceless_stop = [&] { return seq(c.prev_voiceless(), field_is(kPhone, kManner, manner::stop)); };
+    auto voiceless_stop = [&] {
+        return seq(c.prev_voiceless(), field_is(kPhone, kManner, manner::stop));
+    };
     // The phone after the nucleus vowel.
     auto after_vowel = [&](const Lit &l) {
         return seq(scan_from(&g.nucleus_start, kPhone), pass_token(), lit(l));
     };
+    // The start amplitude by the nucleus vowel (a row per vowel, in the
+    // order of the table `vowel targets`) and the phones before it.
+    auto by_vowel = pick(
+        which,
+        /* Y */ [&] { return alt(seq(c.prev(L::P18), c.toned(), av(g, 58)), av(g, 55)); },
+        /* i */
+        [&] {
+            return alt(seq(stop_asp(), av(g, 54)), seq(c.prev_is(kManner, manner::fric), av(g, 54)),
+                       av(g, 52));
+        },
+        /* I */
+        [&] { return alt(seq(stop_asp(), av(g, 53)), seq(c.prev(L::P2), av(g, 49)), av(g, 52)); },
+        /* E */
+        [&] {
+            return alt(seq(alt(c.prev(L::P6), c.prev(L::P7), seq(c.prev(L::P1), c.boundary_here())),
+                           av(g, 51)),
+                       av(g, 53));
+        },
+        /* a */
+        [&] {
+            return seq(alt(seq(alt(c.prev(L::P30),
+                                   c.prev_is(fld::phone::transition, val::phone_transition::asp),
+                                   c.prev_voiceless()),
+                               av(g, 51)),
+                           av(g, 50)),
+                       opt(c.high_baseline(), c.add(&g.nuc_AV, -3)));
+        },
+        /* A */
+        [&] {
+            return alt(seq(c.tract(1), c.prev(L::P13), av(g, 51)), seq(c.prev(L::P30), av(g, 52)),
+                       seq(alt(c.prev(L::P4), c.prev(L::P32)), av(g, 53)),
+                       seq(alt(c.prev(L::P7), c.prev(L::P22)), av(g, 51)),
+                       seq(alt(c.prev(L::P24), c.prev(L::P33), voiceless_stop(), c.prev(L::P34)),
+                           av(g, 50)),
+                       seq(c.prev(L::P11), av(g, 51)), av(g, 49));
+        },
+        /* u */
+        [&] {
+            return alt(seq(c.prev(L::P1),
+                           alt(c.prev2_is(fld::phone::class_, val::phone_class::glide),
+                               c.prev2_is(kManner, manner::liq)),
+                           av(g, 52)),
+                       av(g, 55));
+        },
+        /* U */
+        [&] {
+            return alt(seq(alt(c.prev(L::P30), c.prev(L::P9)), av(g, 54)),
+                       seq(c.prev(L::P13), av(g, 54)), av(g, 52));
+        },
+        /* o */
+        [&] {
+            return alt(seq(c.prev_is(fld::phone::place_of_artic, place::lab), av(g, 56)),
+                       av(g, 52));
+        },
+        /* ac */
+        [&] {
+            return alt(seq(c.boundary_start(), after_vowel(L::P11), av(g, 50)),
+                       seq(alt(c.prev(L::P26), c.prev(L::P11), c.prev(L::P31)), av(g, 53)),
+                       seq(alt(c.prev(L::P15), voiceless_stop()), av(g, 54)), av(g, 52));
+        },
+        /* V */ [&] { return alt(seq(c.prev_voiceless(), av(g, 54)), av(g, 53)); },
+        /* c */ [&] { return av(g, 55); },
+        /* R */ [&] { return alt(seq(c.prev(L::P11), av(g, 51)), av(g, 54)); },
+        /* B */
+        [&] {
+            return alt(
+                seq(alt(stop_asp(), c.prev(L::P15), c.prev(L::P25), c.prev(L::P26), c.prev(L::P35)),
+                    av(g, 50)),
+                av(g, 49));
+        },
+        /* e */ [&] { return av(g, 52); },
+        /* O */ [&] { return alt(seq(c.prev(L::P1), av(g, 52)), av(g, 54)); },
+        /* W */
+        [&] {
+            return seq(alt(seq(alt(stop_asp(),
+                                   seq(c.prev_is(kManner, manner::fric),
+                                       c.prev2_is(kManner, manner::stop)),
+                                   seq(c.prev_is(fld::phone::class_, val::phone_class::glide),
+                                       c.prev2_is(kManner, manner::fric), pass_token(),
+                                       field_is(kPhone, kManner, manner::stop))),
+                               av(g, 50)),
+                           av(g, 49)),
+                       opt(c.high_baseline(), c.add(&g.nuc_AV, -2)));
+        });
     return p.run_through(
         action(put_i(&g.nuc_end_AV, 0)),
-        action(alt(
-            seq(vowel(L::i), alt(seq(stop_asp(), av(g, 54)),
-                                 seq(c.prev_is(kManner, manner::fric), av(g, 54)), av(g, 52))),
-            seq(vowel(L::I),
-                alt(seq(stop_asp(), av(g, 53)), seq(c.prev(L::P2), av(g, 49)), av(g, 52))),
-            // Read from the nucleus start like the other vowels.
-            seq(vowel(L::U), alt(seq(alt(c.prev(L::P30), c.prev(L::P9)), av(g, 54)),
-                                 seq(c.prev(L::P13), av(g, 54)), av(g, 52))),
-            seq(vowel(L::R), alt(seq(c.prev(L::P11), av(g, 51)), av(g, 54))),
-            seq(vowel(L::Y),
-                alt(seq(c.prev(L::P18), c.toned(), av(g, 58)),
-                    av(g, 55))),
-            seq(vowel(L::u),
-                alt(seq(c.prev(L::P1),
-                        alt(c.prev2_is(fld::phone::class_, val::phone_class::glide),
-                            c.prev2_is(kManner, manner::liq)),
-                        av(g, 52)),
-                    av(g, 55))),
-            seq(vowel(L::c), av(g, 55)),
-            seq(vowel(L::E), alt(seq(alt(c.prev(L::P6), c.prev(L::P7),
-                                         seq(c.prev(L::P1), c.boundary_here())),
-                                     av(g, 51)),
-                                 av(g, 53))),
-            seq(vowel(L::o),
-                alt(seq(c.prev_is(fld::phone::place_of_artic, place::lab), av(g, 56)), av(g, 52))),
-            seq(vowel(L::V), alt(seq(c.prev_voiceless(), av(g, 54)), av(g, 53))),
-            seq(vowel(L::ac),
-                alt(seq(c.boundary_start(), after_vowel(L::P11), av(g, 50)),
-                    seq(alt(c.prev(L::P26), c.prev(L::P11), c.prev(L::P31)), av(g, 53)),
-                    seq(alt(c.prev(L::P15), voiceless_stop()), av(g, 54)), av(g, 52))),
-            seq(vowel(L::e), av(g, 52)),
-            seq(vowel(L::a),
-                alt(seq(alt(c.prev(L::P30),
-                            c.prev_is(fld::phone::transition, val::phone_transition::asp),
-                            c.prev_voiceless()),
-                        av(g, 51)),
-                    av(g, 50)),
-                opt(c.high_baseline(), c.add(&g.nuc_AV, -3))),
-            seq(vowel(L::A),
-                alt(seq(c.tract(1), c.prev(L::P13), av(g, 51)), seq(c.prev(L::P30), av(g, 52)),
-                    seq(alt(c.prev(L::P4), c.prev(L::P32)), av(g, 53)),
-                    seq(alt(c.prev(L::P7), c.prev(L::P22)), av(g, 51)),
-                    seq(alt(c.prev(L::P24), c.prev(L::P33), voiceless_stop(), c.prev(L::P34)),
-                        av(g, 50)),
-                    seq(c.prev(L::P11), av(g, 51)), av(g, 49))),
-            seq(vowel(L::B), alt(seq(alt(stop_asp(), c.prev(L::P15), c.prev(L::P25),
-                                         c.prev(L::P26), c.prev(L::P35)),
-                                     av(g, 50)),
-                                 av(g, 49))),
-            seq(vowel(L::W),
-                alt(seq(alt(stop_asp(),
-                            seq(c.prev_is(kManner, manner::fric),
-                                c.prev2_is(kManner, manner::stop)),
-                            seq(c.prev_is(fld::phone::class_, val::phone_class::glide),
-                                c.prev2_is(kManner, manner::fric), pass_token(),
-                                field_is(kPhone, kManner, manner::stop))),
-                        av(g, 50)),
-                    av(g, 49)),
-                opt(c.high_baseline(), c.add(&g.nuc_AV, -2))),
-            seq(vowel(L::O), alt(seq(c.prev(L::P1), av(g, 52)), av(g, 54))), av(g, 54))),
+        action(
+            alt(seq(scan_from(&g.nucleus_start, kPhone), first_symbol<F::targets>(which), by_vowel),
+                av(g, 54))),
         // The end: a statement's last syllable falls further in a sentence
         // of more than one word; a non-final E after y or u-umlaut stays level.
         action(alt(seq(equal(&g.phrase_final_syll, &g.pf_syll_1),
@@ -136,11 +168,11 @@ int nasalize_chi_vow(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ctx c(p, g, &g.seg_start, &g.seg_end);
-    return p.run_through(
-        test(no(seq(scan_left_from(&g.nucleus_end, kPhone), field_is(kPhone, kManner, manner::nas))),
-             no(c.boundary_at(&g.nucleus_end, stm::word)), scan_from(&g.nucleus_end, kPhone),
-             field_is(kPhone, kManner, manner::nas), scan_from(&g.seg_start, kPhone), lit(L::a),
-             c.TL(3)));
+    return p.run_through(test(
+        no(seq(scan_left_from(&g.nucleus_end, kPhone), field_is(kPhone, kManner, manner::nas))),
+        no(c.boundary_at(&g.nucleus_end, stm::word)), scan_from(&g.nucleus_end, kPhone),
+        field_is(kPhone, kManner, manner::nas), scan_from(&g.seg_start, kPhone), lit(L::a),
+        c.TL(3)));
 }
 
 int adjust_chi_male_AH(Rulix_This_Struct *self) {
@@ -149,13 +181,13 @@ int adjust_chi_male_AH(Rulix_This_Struct *self) {
     Ctx c(p, g, &g.seg_start, &g.seg_end);
     RuleGlobals *gp = &g;
     // With a word aspiration of 20 dB or less the segment's is 0 dB.
-    return p.run_through(test(
-        c.tract(0),
-        alt(seq(c.prev(L::P9), scan_from(&g.seg_start, kPhone), lit(L::P38),
-                opt(is_gt(&g.word_AH, 20), run([gp] { setShort(gp->seg_AH, gp->word_AH.sval - 10); })),
-                put_i(&g.seg_AH_set, 1)),
-            seq(run([gp] { setShort(gp->seg_AH, gp->word_AH.sval + 4); }),
-                put_i(&g.seg_AH_set, 1)))));
+    return p.run_through(
+        test(c.tract(0), alt(seq(c.prev(L::P9), scan_from(&g.seg_start, kPhone), lit(L::P38),
+                                 opt(is_gt(&g.word_AH, 20),
+                                     run([gp] { setShort(gp->seg_AH, gp->word_AH.sval - 10); })),
+                                 put_i(&g.seg_AH_set, 1)),
+                             seq(run([gp] { setShort(gp->seg_AH, gp->word_AH.sval + 4); }),
+                                 put_i(&g.seg_AH_set, 1)))));
 }
 
 int adjust_chi_female_voice(Rulix_This_Struct *self) {
@@ -165,32 +197,30 @@ int adjust_chi_female_voice(Rulix_This_Struct *self) {
     Ctx c(p, g, &g.seg_start, &g.seg_end);
     RuleGlobals *gp = &g;
     auto vowel = [&](const Lit &l) { return seq(scan_from(&g.seg_start, kPhone), lit(l)); };
-    auto tl_above = [&](int limit, int k) {
-        return opt(is_gt(&g.word_TL, limit), c.TL(k));
-    };
-    return p.run_through(test(
-        c.tract(1), no(c.boundary_start()),
-        alt(seq(alt(c.prev(L::P10), c.prev(L::P9)), vowel(L::a), c.TL(2)),
-            seq(c.prev(L::P15), vowel(L::o), tl_above(10, -3)),
-            seq(c.prev(L::P4), vowel(L::A), c.TL(4)),
-            seq(c.prev(L::P37), vowel(L::B), tl_above(10, -4)),
-            seq(c.prev(L::P4), vowel(L::I), c.TL(5)),
-            seq(c.prev(L::P11), vowel(L::ac), tl_above(10, -2)),
-            seq(c.prev(L::P1), vowel(L::i),
-                opt(is_gt(&g.word_AH, 20), run([gp] { setShort(gp->seg_AH, gp->word_AH.sval - 10); }),
-                    put_i(&g.seg_AH_set, 1))),
-            seq(c.prev(L::P5), vowel(L::I), tl_above(20, -2)))));
+    auto tl_above = [&](int limit, int k) { return opt(is_gt(&g.word_TL, limit), c.TL(k)); };
+    return p.run_through(test(c.tract(1), no(c.boundary_start()),
+                              alt(seq(alt(c.prev(L::P10), c.prev(L::P9)), vowel(L::a), c.TL(2)),
+                                  seq(c.prev(L::P15), vowel(L::o), tl_above(10, -3)),
+                                  seq(c.prev(L::P4), vowel(L::A), c.TL(4)),
+                                  seq(c.prev(L::P37), vowel(L::B), tl_above(10, -4)),
+                                  seq(c.prev(L::P4), vowel(L::I), c.TL(5)),
+                                  seq(c.prev(L::P11), vowel(L::ac), tl_above(10, -2)),
+                                  seq(c.prev(L::P1), vowel(L::i),
+                                      opt(is_gt(&g.word_AH, 20), run([gp] {
+                                              setShort(gp->seg_AH, gp->word_AH.sval - 10);
+                                          }),
+                                          put_i(&g.seg_AH_set, 1))),
+                                  seq(c.prev(L::P5), vowel(L::I), tl_above(20, -2)))));
 }
 
 int adjust_chi_male_tl(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ctx c(p, g, &g.seg_start, &g.seg_end);
-    return p.run_through(
-        test(c.tract(0),
-             alt(seq(c.boundary_start(), c.TL(2)),
-                 seq(c.has_prev(), no(field_is(kPhone, kManner, manner::fric)), c.TL(2)),
-                 seq(c.prev(L::P29), c.TL(3)), seq(c.prev(L::P37), c.TL(2)))));
+    return p.run_through(test(
+        c.tract(0), alt(seq(c.boundary_start(), c.TL(2)),
+                        seq(c.has_prev(), no(field_is(kPhone, kManner, manner::fric)), c.TL(2)),
+                        seq(c.prev(L::P29), c.TL(3)), seq(c.prev(L::P37), c.TL(2)))));
 }
 
 int pre_nasal(Rulix_This_Struct *self) {

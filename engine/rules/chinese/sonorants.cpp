@@ -2,6 +2,8 @@
 // _l, _r, _H, _y and _w. Besides the formants they set the voicing by
 // context; between two sonorants no steady voicing is written (nasal_flag),
 // so the voicing runs on between the neighbours' points.
+#include <rulix/rulekit_pick.h>
+
 #include "consonant_targets.h"
 
 using namespace chicons;
@@ -275,7 +277,7 @@ int chi_ph_y(Rulix_This_Struct *self) {
                           seq(alt(lit(L::p_i), lit(L::p_x)), all_offsets(g, -2)))),
         action(call_ignoring(y_by_next)),
         test(alt(seq(prev(g), son(), next(g), at_class(cls::vow), no_steady_av(g)),
-                 seq(next(g), first_match(F::y_voicing, &g.con_AV)), put_i(&g.con_AV, 50))),
+                 seq(next(g), first_symbol<F::y_voicing>(&g.con_AV)), put_i(&g.con_AV, 50))),
         test(next(g), rounded(), male(g), tilt(g, &g.word_TL, 0)), action(succeed()));
 }
 

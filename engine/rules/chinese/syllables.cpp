@@ -9,6 +9,7 @@
 #include <rules_chinese/procedures.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/structure_procs.h>
+#include <rulix/rulekit_pick.h>
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_text.h>
@@ -164,7 +165,7 @@ int insert_chi_syll(Rulix_This_Struct *self, SV *b_arg, SV *q_arg) {
         // A foreign word's first syllable gets tone 1.
         test(is_ne(&g->foreign_unit, 0), scan_from(b, kWord), set_i(tone, 1)),
         test(is_eq(&g->foreign_unit, 0), scan_left_from(q, kInp), opt(lit(L::K9)),
-             first_match(F::tones, tone)),
+             first_symbol<F::tones>(tone)),
         test(is_ne(tone, 0), set_i(name, 1)),
         test(call(insertSyllable, b, q, name, tone), succeed()));
 }

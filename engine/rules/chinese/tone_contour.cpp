@@ -6,6 +6,7 @@
 // a 16-bit value truncates toward zero.
 #include <cmath>
 
+#include <rulix/rulekit_pick.h>
 #include <rulix/rulekit_time.h>
 
 #include "tone_contour.h"
@@ -264,7 +265,7 @@ int generate_sc_tone(Rulix_This_Struct *self, VarStruct *base_arg, VarStruct *st
         // Anchors: the syllable's start where the voicing begins with it,
         // else the nucleus; the end after a nasal coda, else the nucleus end;
         // a glide before the start in the syllable joins it.
-        action(alt(seq(alt(seq(scan_from(&g.phrase_start, kPhone), first_match(F::initials)),
+        action(alt(seq(alt(seq(scan_from(&g.phrase_start, kPhone), first_symbol<F::initials>()),
                            seq(scan_from(&g.syll_start, kPhone),
                                field_is(kPhone, fld::phone::class_, val::phone_class::vow))),
                        put(P1, &g.syll_start)),

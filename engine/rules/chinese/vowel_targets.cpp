@@ -3,6 +3,8 @@
 // and after the vowel (chains: the first row that holds decides), the
 // syllable's tone and the voice; then the nasal and voice adjustments, the
 // record of the final formants, and the writing of the tracks.
+#include <rulix/rulekit_pick.h>
+
 #include "vowel_rules.h"
 
 using namespace chivow;
@@ -26,7 +28,7 @@ int stanchi_vals(Rulix_This_Struct *self) {
     Short which(p);
     return p.run_through(
         action(put_i(&g.seg_B5, 450)),
-        test(scan_from(&g.seg_start, kPhone), first_match(F::targets, which),
+        test(scan_from(&g.seg_start, kPhone), first_symbol<F::targets>(which),
              call_row_ignoring(kVowelProcs, which)),
         action(call_ignoring(nasalize_chi_vow), call_ignoring(adjust_chi_male_AH),
                call_ignoring(adjust_chi_female_voice), call_ignoring(get_preformant_var),

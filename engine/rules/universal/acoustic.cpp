@@ -68,11 +68,11 @@ int word_initial_h(Rulix_This_Struct *self) {
     Short zero(p);
     VarStruct *a = &g.prev_time_ref_ms, *b = &g.seg_start_time;
     // No voicing and no frication in the h stretch, only aspiration.
-    return p.run(action(opt(call(do_h_amps, &g.word_start))),
-                 test(end_at_or_before(&g.seg_start, stm::phone, &g.h_start),
-                      call(doAV, zero, a, b, &g.h_start, &g.seg_start),
-                      call(doAF, zero, a, b, &g.h_start, &g.seg_start),
-                      track_ss(&g.track_AH, &g.aspiration_amp, a, b), succeed()));
+    return p.run(
+        action(opt(call(do_h_amps, &g.word_start))),
+        test(end_at_or_before(&g.seg_start, stm::phone, &g.h_start),
+             voicing_ss(zero, a, b, &g.h_start), frication_ss(zero, a, b, &g.h_start, &g.seg_start),
+             track_ss(&g.track_AH, &g.aspiration_amp, a, b), succeed()));
 }
 
 int generate_acoustic_vals(Rulix_This_Struct *self) {
@@ -105,8 +105,7 @@ int generate_acoustic_vals(Rulix_This_Struct *self) {
                     call(word_initial_h)),
                test(is_eq(step, 1), call(assign_acoustic_vals)),
                test(is_eq(step, 1),
-                    alt(end_at_or_before(&g.seg_start, stm::phone, from),
-                        put(from, &g.seg_start)),
+                    alt(end_at_or_before(&g.seg_start, stm::phone, from), put(from, &g.seg_start)),
                     call(synthesizeRange, &g.output_file_number, from, &g.seg_end,
                          &g.prev_time_ref_ms, &g.time_ref_ms, &g.synth_range_time)),
                test(is_eq(step, 1), start_at_or_after(&g.seg_end, stm::phone, &g.seg_start),

@@ -79,24 +79,32 @@ int set_seg_default_acoustic_vals(Rulix_This_Struct *self) {
              opt(call(do_h_amps, &g.seg_end))));
 }
 
+namespace univ {
+
+int writeFormant(Rulix_This_Struct *self, V *track, V *s_arg, V *e_arg) {
+    RuleGlobals &g = G(self);
+    // Copies as Short locals would be: the averaging below changes them only.
+    VarStruct s{}, e{};
+    get_parm(self, &s, s_arg, VK_SHORT);
+    get_parm(self, &e, e_arg, VK_SHORT);
+    VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms;
+    // A very short segment gets one averaged target.
+    if (s.sval >= 1 && e.sval >= 1 && dv(g.seg_dur) < 16) {
+        setShort(s, to16((s.sval + e.sval) * 0.5));
+        setShort(e, -1);
+    }
+    if (s.sval >= 1) writeFiltered(self, track, &s, sst, sst);
+    if (s.sval >= 1 && e.sval == -1) writeFiltered(self, track, &s, trm, trm);
+    if (e.sval >= 1 && s.sval == -1) writeFiltered(self, track, &e, sst, trm);
+    if (e.sval >= 1 && s.sval != -1) writeFiltered(self, track, &e, trm, trm);
+    return 0;
+}
+
+}  // namespace univ
+
 int doF(Rulix_This_Struct *self, V *track, V *s_arg, V *e_arg) {
     Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Short s(p, s_arg), e(p, e_arg);
-    VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms;
-    return p.run_through(
-        // A very short segment gets one averaged target.
-        test(is_ge(s, 1), is_ge(e, 1), when([&] { return dv(g.seg_dur) < 16; }), run([&] {
-                 setShort(*s.v(), to16((s.value() + e.value()) * 0.5));
-                 setShort(*e.v(), -1);
-             })),
-        test(is_ge(s, 1), call(add_filtered_val, track, s, sst, sst, &g.seg_start, &g.val_start)),
-        test(is_ge(s, 1), is_eq(e, -1),
-             call(add_filtered_val, track, s, trm, trm, &g.val_end, &g.seg_end)),
-        test(is_ge(e, 1), is_eq(s, -1),
-             call(add_filtered_val, track, e, sst, trm, &g.seg_start, &g.seg_end)),
-        test(is_ge(e, 1), is_ne(s, -1),
-             call(add_filtered_val, track, e, trm, trm, &g.val_end, &g.seg_end)));
+    return p.run(action(formant_ss(track, s_arg, e_arg), succeed()));
 }
 
 int do_FTZ_FTP(Rulix_This_Struct *self) {
@@ -105,18 +113,18 @@ int do_FTZ_FTP(Rulix_This_Struct *self) {
     Double mid(p);
     VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms;
     return p.run_through(
-        test(call(doFNP, &g.seg_FNP, sst, trm, &g.seg_start, &g.seg_end)),
+        test(filtered_ss(&g.track_FNP, &g.seg_FNP, sst, trm)),
         // A nasal consonant: the zero at its middle, over its whole length
         // at the start of an intonational phrase.
         test(scan_from(&g.seg_start, stm::phone),
              field_is(stm::phone, fld::phone::manner_of_artic, man::nas),
              field_is(stm::phone, fld::phone::class_, val::phone_class::con),
              alt(seq(equal(&g.seg_start, &g.phrase_start),
-                     call(doFNZ, &g.seg_FNZ, sst, trm, &g.seg_start, &g.null_ptr)),
+                     filtered_ss(&g.track_FNZ, &g.seg_FNZ, sst, trm)),
                  seq(run([&] { setDouble(*mid.v(), dv(*sst) + dv(g.seg_dur) * 5 / 10); }),
-                     call(doFNZ, &g.seg_FNZ, mid, mid, &g.null_ptr, &g.null_ptr))),
+                     filtered_ss(&g.track_FNZ, &g.seg_FNZ, mid, mid))),
              succeed()),
-        test(call(doFNZ, &g.seg_FNZ, sst, trm, &g.seg_start, &g.seg_end)));
+        test(filtered_ss(&g.track_FNZ, &g.seg_FNZ, sst, trm)));
 }
 
 namespace {
@@ -157,8 +165,7 @@ int do_son_amps(Rulix_This_Struct *self) {
              field_is(stm::phone, fld::phone::transition, val::phone_transition::tvoic),
              not_equal(&g.time_ref, &g.nucleus_end), not_equal(&g.time_ref, &g.prev_nucleus_end),
              put(t0, &g.prev_time_ref_ms), put(p0, &g.time_ref)),
-        test(when(outside), is_eq(&g.nasal_flag, 0),
-             call(doAV, &g.con_AV, t0, trm, p0, &g.seg_end)),
+        test(when(outside), is_eq(&g.nasal_flag, 0), voicing_ss(&g.con_AV, t0, trm, p0)),
         test(when(outside),
              own_or_word(g, &g.track_TL, &g.seg_TL, &g.seg_TL_set, &g.word_TL, t0.v(), trm)),
         test(when(outside),
@@ -180,16 +187,16 @@ int do_son_amps(Rulix_This_Struct *self) {
                  setDouble(*t2.v(), t1.value() + span.value() - 1);
              }),
              opt(when([&] { return klattField(g, fld::klatt::breathi) != 100; }),
-                 call(doAV, &g.nuc_AV, t1, t1, &g.null_ptr, &g.null_ptr),
-                 call(doAV, &g.nuc_end_AV, t2, t2, &g.null_ptr, &g.null_ptr)),
+                 voicing_ss(&g.nuc_AV, t1, t1, &g.null_ptr),
+                 voicing_ss(&g.nuc_end_AV, t2, t2, &g.null_ptr)),
              // Here a tract other than 0 and 1 takes the word's values.
              alt(own_or_word(g, &g.track_TL, &g.seg_TL, &g.seg_TL_set, &g.word_TL, t1.v(), t2.v()),
                  track_ss(&g.track_TL, &g.word_TL, t1, t2)),
              alt(own_or_word(g, &g.track_AH, &g.seg_AH, &g.seg_AH_set, &g.word_AH, t1.v(), t2.v()),
                  track_ss(&g.track_AH, &g.word_AH, t1, t2))),
         // No frication in a sonorant.
-        test(call(do_fric_amps, zero, zero, zero, zero, zero, zero, zero, sst, trm, &g.seg_start,
-                  &g.seg_end)),
+        test(frication_amps_ss(zero, zero, zero, zero, zero, zero, zero, sst, trm, &g.seg_start,
+                               &g.seg_end)),
         test(alt(equal(&g.current_language, &g.lang_code_4),
                  equal(&g.current_language, &g.lang_english),
                  equal(&g.current_language, &g.lang_code_9)),
@@ -248,12 +255,7 @@ int do_glot_onset(Rulix_This_Struct *self) {
 int do_fric_amps(Rulix_This_Struct *self, V *a1, V *a2, V *a3, V *a4, V *a5, V *ab, V *af, V *t1,
                  V *t2, V *p1, V *p2) {
     Proc p(self, {});
-    RuleGlobals &g = G(self);
-    return p.run_through(
-        test(track_ss(&g.track_A1F, a1, t1, t2)), test(track_ss(&g.track_A2F, a2, t1, t2)),
-        test(track_ss(&g.track_A3F, a3, t1, t2)), test(track_ss(&g.track_A4F, a4, t1, t2)),
-        test(track_ss(&g.track_A5F, a5, t1, t2)), test(track_ss(&g.track_AB, ab, t1, t2)),
-        test(call(doAF, af, t1, t2, p1, p2)));
+    return p.run(action(frication_amps_ss(a1, a2, a3, a4, a5, ab, af, t1, t2, p1, p2), succeed()));
 }
 
 int do_pt_voicing(Rulix_This_Struct *self) {
@@ -262,11 +264,9 @@ int do_pt_voicing(Rulix_This_Struct *self) {
     Double t(p);
     Short zero(p);
     return p.run_through(
-        test(call(doAV, &g.con_AV, &g.voicing_end_time, &g.voicing_end_time, &g.null_ptr,
-                  &g.null_ptr)),
+        test(voicing_ss(&g.con_AV, &g.voicing_end_time, &g.voicing_end_time, &g.null_ptr)),
         action(put(t, &g.voicing_end_time), run([&] { setDouble(g.voicing_end_time, 0); })),
-        test(is_eq(&g.partial_devoicing, 1),
-             call(doAV, zero, t, &g.time_ref_ms, &g.null_ptr, &g.seg_end)));
+        test(is_eq(&g.partial_devoicing, 1), voicing_ss(zero, t, &g.time_ref_ms, &g.null_ptr)));
 }
 
 int do_non_son_amps(Rulix_This_Struct *self) {
@@ -288,14 +288,15 @@ int do_non_son_amps(Rulix_This_Struct *self) {
                      run([&] { setDouble(*e.v(), dv(*sst) + dv(g.seg_dur) - burst()); })),
                  put_i(&g.burst_AF, 0))),
         test(is_ne(&g.edge_before_flag, -1),
-             call(do_fric_amps, &g.edge_A1F, &g.edge_A2F, &g.edge_A3F, &g.edge_A4F, &g.edge_A5F,
-                  &g.edge_AB, &g.edge_AF, &g.prev_time_ref_ms, sst, &g.time_ref, &g.seg_start)),
+             frication_amps_ss(&g.edge_A1F, &g.edge_A2F, &g.edge_A3F, &g.edge_A4F, &g.edge_A5F,
+                               &g.edge_AB, &g.edge_AF, &g.prev_time_ref_ms, sst, &g.time_ref,
+                               &g.seg_start)),
         test(is_ne(&g.noise_flag, 1),
-             call(do_fric_amps, &g.fric_A1F, &g.fric_A2F, &g.fric_A3F, &g.fric_A4F, &g.fric_A5F,
-                  &g.fric_AB, &g.fric_AF, sst, e, &g.seg_start, pe)),
+             frication_amps_ss(&g.fric_A1F, &g.fric_A2F, &g.fric_A3F, &g.fric_A4F, &g.fric_A5F,
+                               &g.fric_AB, &g.fric_AF, sst, e, &g.seg_start, pe)),
         test(is_eq(&g.nasal_flag, 0),
              alt(seq(when([&] { return dv(g.voicing_end_time) != 0; }), call(do_pt_voicing)),
-                 call(doAV, &g.con_AV, sst, e, &g.seg_start, pe))),
+                 voicing_ss(&g.con_AV, sst, e, &g.seg_start))),
         test(is_eq(&g.seg_AH_set, 0), track_ss(&g.track_AH, &g.seg_AH, sst, e)),
         test(is_eq(&g.seg_TL_set, 0), track_ss(&g.track_TL, &g.seg_TL, sst, e)),
         test(alt(seq(is_eq(&g.seg_OQ, -1), track_ss(&g.track_OQ, &g.word_OQ, sst, e)),
@@ -304,13 +305,13 @@ int do_non_son_amps(Rulix_This_Struct *self) {
                  track_ss(&g.track_DI, &g.seg_DI, sst, e))),
         // The burst: its frication, no voicing, aspiration or tilt.
         test(is_ne(&g.burst_AF, 0), is_ne(&g.noise_flag, 1),
-             call(do_fric_amps, &g.burst_A1F, &g.burst_A2F, &g.burst_A3F, &g.burst_A4F,
-                  &g.burst_A5F, &g.burst_AB, &g.burst_AF, e, trm, &g.burst_start, &g.seg_end),
-             call(doAV, zero, e, trm, &g.burst_start, &g.seg_end),
-             track_ss(&g.track_AH, zero, e, trm), track_ss(&g.track_TL, zero, e, trm)),
+             frication_amps_ss(&g.burst_A1F, &g.burst_A2F, &g.burst_A3F, &g.burst_A4F, &g.burst_A5F,
+                               &g.burst_AB, &g.burst_AF, e, trm, &g.burst_start, &g.seg_end),
+             voicing_ss(zero, e, trm, &g.burst_start), track_ss(&g.track_AH, zero, e, trm),
+             track_ss(&g.track_TL, zero, e, trm)),
         test(is_ne(&g.edge_AF, -1),
-             call(do_fric_amps, &g.edge_A1F, &g.edge_A2F, &g.edge_A3F, &g.edge_A4F, &g.edge_A5F,
-                  &g.edge_AB, &g.edge_AF, trm, trm, &g.seg_end, &g.next_seg_end)));
+             frication_amps_ss(&g.edge_A1F, &g.edge_A2F, &g.edge_A3F, &g.edge_A4F, &g.edge_A5F,
+                               &g.edge_AB, &g.edge_AF, trm, trm, &g.seg_end, &g.next_seg_end)));
 }
 
 int do_release(Rulix_This_Struct *self) {
@@ -346,7 +347,7 @@ int do_release(Rulix_This_Struct *self) {
              scan_from(&g.seg_end, stm::phone), alt(advance(), pass_token()), search(x),
              put(&g.next_seg_end, x),
              opt(when([&] { return dv(g.release_end_time) == 0; }),
-                 call(doAV, &g.release_AV, trm, nset, &g.seg_end, &g.next_seg_end)),
+                 voicing_ss(&g.release_AV, trm, nset, &g.seg_end)),
              track_ss(&g.track_AH, &g.aspiration_amp, trm, nset)),
         // A final voiced release: voicing and tilt up to its end, none after.
         test(when([&] { return dv(g.release_end_time) != 0; }), run([&] {
@@ -354,9 +355,9 @@ int do_release(Rulix_This_Struct *self) {
              }),
              is_gt(d, 0), put(r, &g.null_ptr),
              opt(left_at(&g.seg_end), left_time(stm::Ms, d), project(stm::Ms), store_left(r)),
-             call(doAV, &g.release_AV, trm, &g.release_end_time, &g.seg_end, r),
+             voicing_ss(&g.release_AV, trm, &g.release_end_time, &g.seg_end),
              track_ss(&g.track_TL, &g.word_TL, trm, &g.release_end_time),
-             call(doAV, zero, &g.release_end_time, nset, r, &g.next_seg_end),
+             voicing_ss(zero, &g.release_end_time, nset, r),
              track_ss(&g.track_TL, zero, &g.release_end_time, nset)));
 }
 

@@ -196,3 +196,32 @@ TEST(SegmentValues, NucleusVoicing) {
     // T1 computed back to before 0 is refused, T2 is written.
     EXPECT_EQ(nucleusAV(0, 20), Points({{220, 50}}));
 }
+
+// The frication writer runs without a frame of its own: at the segment's
+// end (both positions there) one point, else the stretch; either way the
+// comparison result of the statement that calls it stands.
+TEST(SegmentValues, FricationWriterKeepsTheCallersComparison) {
+    struct Case {
+        bool atEnd;
+        Points want;
+    } cases[] = {{true, {{140, 40}}}, {false, {{80, 40}, {140, 40}}}};
+    for (const Case &c : cases) {
+        Seg r({{"a", 80}, {"s", 60}});
+        ASSERT_TRUE(r.ok) << r.error;
+        r.segment(2, 80, 140);
+        r.defaults();
+        RuleGlobals &g = r.g();
+        VarStruct *p1 = c.atEnd ? &g.seg_end : &g.seg_start;
+        rk::Proc p(r.rx, {});
+        rk::Short five(p), af(p);
+        five.v()->sval = 5;
+        af.v()->sval = 40;
+        // is_eq leaves "equal"; the writer compares p1 with p2 on the way.
+        int answer = p.run(
+            rk::test(rk::is_eq(five, 5),
+                     univ::frication_ss(af, &g.seg_start_time, &g.time_ref_ms, p1, &g.seg_end),
+                     rk::T(testeq), rk::succeed()));
+        EXPECT_EQ(answer, 0) << c.atEnd;
+        EXPECT_EQ(r.track(g.track_AF.sval), c.want) << c.atEnd;
+    }
+}

@@ -98,11 +98,61 @@ inline int16_t to16(double d) {
     return rulixDoubleToShort(d);
 }
 
-// A track stretch [t1, t2] (a point when the times are equal), and one
-// point at t.
+// The writers below hold every time: a refused value is dropped. They make
+// no frame of their own (they touch no chart and no register, scan or
+// comparison result of the caller), so they cost a call, not a procedure.
+//
+// A track stretch [t1, t2] (a point when the times are equal in whole ms):
+// what addStreamArraySsVal writes.
+int writeStretch(Rulix_This_Struct *self, V *track, V *value, V *start, V *end);
+// value := the value through the voice's track filters (as a short):
+// what run_filters does.
+int filterValue(Rulix_This_Struct *self, V *track, V *value);
+// The value, as a short through the filters, over [start, end]: what
+// add_filtered_val writes.
+int writeFiltered(Rulix_This_Struct *self, V *track, V *value, V *start, V *end);
+
+// A formant's targets from its onset s and offset e (-1: none), through the
+// filters: what doF writes (one averaged target in a segment under 16 ms).
+int writeFormant(Rulix_This_Struct *self, V *track, V *s, V *e);
+
+// Voicing over [t1, t2], or one point at t1 once the segment set its
+// voicing point; none in a fully breathy voice: what doAV writes.
+int writeVoicing(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1);
+// Frication over [t1, t2], or one point at the segment's end when both
+// positions stand there: what doAF writes.
+int writeFrication(Rulix_This_Struct *self, V *value, V *t1, V *t2, V *p1, V *p2);
+// The frication amplitudes A1F to A5F, AB and AF over [t1, t2]: what
+// do_fric_amps writes.
+int writeFricationAmps(Rulix_This_Struct *self, V *a1, V *a2, V *a3, V *a4, V *a5, V *ab, V *af,
+                       V *t1, V *t2, V *p1, V *p2);
+
+template <class... A>
+auto voicing_ss(A &&...args) {
+    static_assert(sizeof...(A) == 4, "value, t1, t2, p1");
+    return rk::T(writeVoicing, args...);
+}
+template <class... A>
+auto frication_ss(A &&...args) {
+    static_assert(sizeof...(A) == 5, "value, t1, t2, p1, p2");
+    return rk::T(writeFrication, args...);
+}
+template <class... A>
+auto frication_amps_ss(A &&...args) {
+    static_assert(sizeof...(A) == 11, "a1 .. a5, ab, af, t1, t2, p1, p2");
+    return rk::T(writeFricationAmps, args...);
+}
+template <class A, class B, class C>
+auto formant_ss(A &&track, B &&s, C &&e) {
+    return rk::T(writeFormant, track, s, e);
+}
 template <class A, class B, class C, class D>
 auto track_ss(A &&track, B &&value, C &&t1, D &&t2) {
-    return rk::call(addStreamArraySsVal, track, value, t1, t2);
+    return rk::T(writeStretch, track, value, t1, t2);
+}
+template <class A, class B, class C, class D>
+auto filtered_ss(A &&track, B &&value, C &&t1, D &&t2) {
+    return rk::T(writeFiltered, track, value, t1, t2);
 }
 
 }  // namespace univ

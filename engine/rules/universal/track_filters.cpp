@@ -214,26 +214,32 @@ int eightkHz_filter(Rulix_This_Struct *self, V *track, V *value) {
                  action(put(value, v), succeed()));
 }
 
+namespace univ {
+
+int filterValue(Rulix_This_Struct *self, V *track, V *value) {
+    RuleGlobals &g = G(self);
+    // Copies converted as Short locals would be; the filters change v.
+    VarStruct t{}, v{};
+    get_parm(self, &t, track, VK_SHORT);
+    get_parm(self, &v, value, VK_SHORT);
+    const int tr = t.sval;
+    auto is = [&](VarStruct &c) { return tr == sv(c); };
+    if (head(g) != 50 &&
+        ((tr >= sv(g.track_F0) && tr <= sv(g.track_F5)) || is(g.track_B4) || is(g.track_B5)))
+        (void)size_filter(self, &t, &v);
+    if (female(g) && tr >= sv(g.track_F1) && tr <= sv(g.track_F5))
+        (void)filter_by_range(self, &t, &v);
+    if (at8k(g) && (is(g.track_F3) || is(g.track_F4) || is(g.track_B3) || is(g.track_B4)))
+        (void)eightkHz_filter(self, &t, &v);
+    rk::detail::assign(self, value, &v, false);
+    return 0;
+}
+
+}  // namespace univ
+
 int run_filters(Rulix_This_Struct *self, V *track, V *value) {
     Proc p(self, {});
-    RuleGlobals &g = G(self);
-    Short t(p, track), v(p, value);
-    auto tr = [&] { return t.value(); };
-    auto is = [&](VarStruct &c) { return tr() == sv(c); };
-    return p.run(
-        test(when([&] {
-                 return head(g) != 50 && ((tr() >= sv(g.track_F0) && tr() <= sv(g.track_F5)) ||
-                                          is(g.track_B4) || is(g.track_B5));
-             }),
-             call(size_filter, t, v)),
-        test(when([&] { return female(g) && tr() >= sv(g.track_F1) && tr() <= sv(g.track_F5); }),
-             call(filter_by_range, t, v)),
-        test(when([&] {
-                 return at8k(g) &&
-                        (is(g.track_F3) || is(g.track_F4) || is(g.track_B3) || is(g.track_B4));
-             }),
-             call(eightkHz_filter, t, v)),
-        action(put(value, v), succeed()));
+    return p.run(action(T(filterValue, track, value), succeed()));
 }
 
 int set_word_default_acoustic_vals(Rulix_This_Struct *self) {
