@@ -5,6 +5,8 @@
 #include <rulix/rulix_io.h>
 #include <rulix/rulix_logio.h>
 
+#include <rulix/rulekit_pick.h>
+
 #include "literals.h"
 #include "rule_support.h"
 
@@ -143,35 +145,47 @@ int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg,
         action(addTo(count, 1), put_i(&g.char_pushed_back, 0),
                var_field(in, stm::inp, fld::inp::name, c)),
         // Outside an escape: the escape itself, the line end, delimiters.
+        // Most characters are none of these: the branches' tails are built
+        // only when their character came.
         test(is_eq(escape, 0),
              alt(seq(is_eq(c, N::escape), put_i(escape, 1), succeed()),
-                 seq(is_eq(c, N::end_of_line), addTo(&g.line_end_count, 1), addTo(count, -1),
-                     put_i(&g.input_exhausted, 1),
-                     alt(seq(is_eq(&g.token_pending, 1), put_i(outcome, 1)),
-                         seq(opt(inpEmpty(), step(text_index, end)), put_i(outcome, 2))),
-                     succeed()),
+                 seq(is_eq(c, N::end_of_line), made([&] {
+                         return seq(addTo(&g.line_end_count, 1), addTo(count, -1),
+                                    put_i(&g.input_exhausted, 1),
+                                    alt(seq(is_eq(&g.token_pending, 1), put_i(outcome, 1)),
+                                        seq(opt(inpEmpty(), step(text_index, end)),
+                                            put_i(outcome, 2))),
+                                    succeed());
+                     })),
                  // A blank after a token ends it. A blank after a sentence
                  // mark is a possible sentence end here (a boundary of its
                  // own: the input end moves on); the first one stands: the
                  // look-ahead token may end in a mark too.
-                 seq(is_eq(c, N::delimiter), is_eq(first, 0),
-                     opt(is_eq(c, N::sentence_follower), sentenceMark(prev),
-                         is_null(&g.sent_end_candidate),
-                         sync_before(end, stm::inp, &g.sent_end_candidate)),
-                     put_i(&g.char_pushed_back, 1), addTo(count, -1), put_i(outcome, 1),
-                     succeed()),
+                 seq(is_eq(c, N::delimiter), is_eq(first, 0), made([&] {
+                         return seq(opt(is_eq(c, N::sentence_follower), sentenceMark(prev),
+                                        is_null(&g.sent_end_candidate),
+                                        sync_before(end, stm::inp, &g.sent_end_candidate)),
+                                    put_i(&g.char_pushed_back, 1), addTo(count, -1),
+                                    put_i(outcome, 1), succeed());
+                     })),
                  // A run of delimiters before a token.
-                 seq(is_eq(c, N::delimiter), put_i(blanks, 1),
-                     while_(seq(T(readChar, lf), var_field(in, stm::inp, fld::inp::name, sym),
-                                is_eq(sym, N::delimiter)),
-                            action(addTo(blanks, 1), addTo(count, 1))),
-                     put_i(&g.delimiter_run_seen, 1), var_field(in, stm::inp, fld::inp::name, sym),
-                     alt(seq(is_eq(sym, N::end_of_line), addTo(&g.line_end_count, 1),
-                             put_i(&g.input_exhausted, 1), put_i(&g.char_pushed_back, 0),
-                             opt(inpEmpty(), put(&g.input_token_ptr, &g.chart_start))),
-                         seq(put_i(&g.char_pushed_back, 1), opt(no(inpEmpty()), put_i(holds, 1)),
-                             step(make_separator, holds, blanks))),
-                     put_i(outcome, 1), succeed()))),
+                 seq(is_eq(c, N::delimiter), made([&] {
+                         return seq(
+                             put_i(blanks, 1),
+                             while_(seq(T(readChar, lf),
+                                        var_field(in, stm::inp, fld::inp::name, sym),
+                                        is_eq(sym, N::delimiter)),
+                                    action(addTo(blanks, 1), addTo(count, 1))),
+                             put_i(&g.delimiter_run_seen, 1),
+                             var_field(in, stm::inp, fld::inp::name, sym),
+                             alt(seq(is_eq(sym, N::end_of_line), addTo(&g.line_end_count, 1),
+                                     put_i(&g.input_exhausted, 1), put_i(&g.char_pushed_back, 0),
+                                     opt(inpEmpty(), put(&g.input_token_ptr, &g.chart_start))),
+                                 seq(put_i(&g.char_pushed_back, 1),
+                                     opt(no(inpEmpty()), put_i(holds, 1)),
+                                     step(make_separator, holds, blanks))),
+                             put_i(outcome, 1), succeed());
+                     })))),
         // The character goes in.
         test(is_eq(c, N::accented), put_i(c, N::accented_plain), put_i(acute, 1)),
         action(put_i(&g.line_end_count, 0), put_i(one, 1)),
