@@ -2,6 +2,7 @@
 // its name or silently ends a phrase, and the phrase code it leaves for the
 // phrase builder.
 #include <front_literals.h>
+#include <rulix/rulekit_pick.h>
 
 #include "front2_procs.h"
 
@@ -47,18 +48,24 @@ int punctuation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
              search(next), ignore(build_phrase_final_structure, next), put(&g.pfa_kind, &g.pfa_code_1),
              put(code, &g.phr_comma), succeed()),
         test(sym_right(cur, {n::drive_sep}), put(code, &g.phr_statement)),
-        test(sym_right(cur, {n::question_mark}), put(code, &g.phr_interrogative),
-             opt(scan_from(next, stm::inp), further_marks, put(code, &g.phr_code_15)),
-             opt(no(call(end_of_sentence, cur)), put(code, &g.phr_question))),
-        test(sym_right(cur, {n::exclam_mark}), put(code, &g.phr_exclamative),
-             opt(scan_from(next, stm::inp), greedy(1, sym(stm::inp, n::exclam_mark)), search(next),
-                 put(code, &g.phr_code_17)),
-             opt(scan_from(next, stm::inp), sym(stm::inp, n::question_mark),
-                 greedy(0, sym_in(stm::inp, {n::question_mark, n::exclam_mark})), search(next),
-                 put(code, &g.phr_code_15)),
-             opt(no(call(end_of_sentence, cur)),
-                 alt(seq(equal(code, &g.phr_code_15), put(code, &g.phr_question)),
-                     put(code, &g.phr_exclam)))),
+        // The marks' tails are built only for their own mark.
+        test(sym_right(cur, {n::question_mark}), made([&] {
+                 return seq(put(code, &g.phr_interrogative),
+                            opt(scan_from(next, stm::inp), further_marks, put(code, &g.phr_code_15)),
+                            opt(no(call(end_of_sentence, cur)), put(code, &g.phr_question)));
+             })),
+        test(sym_right(cur, {n::exclam_mark}), made([&] {
+                 return seq(
+                     put(code, &g.phr_exclamative),
+                     opt(scan_from(next, stm::inp), greedy(1, sym(stm::inp, n::exclam_mark)),
+                         search(next), put(code, &g.phr_code_17)),
+                     opt(scan_from(next, stm::inp), sym(stm::inp, n::question_mark),
+                         greedy(0, sym_in(stm::inp, {n::question_mark, n::exclam_mark})),
+                         search(next), put(code, &g.phr_code_15)),
+                     opt(no(call(end_of_sentence, cur)),
+                         alt(seq(equal(code, &g.phr_code_15), put(code, &g.phr_question)),
+                             put(code, &g.phr_exclam))));
+             })),
         test(sym_right(cur, {n::semicolon}), put(code, &g.phr_semicolon)),
         test(sym_right(cur, {n::comma}), put(code, &g.phr_comma)),
         action(ignore(skip_punct_and_delimiters, next)),
