@@ -60,17 +60,16 @@ int get_stanchi_non_vowels(Rulix_This_Struct *self) {
 
 namespace {
 
-// nucleus_dur := nucleus_dur * f, bounded by b (setdur): the factor and
-// bound as locals of the procedure.
+// nucleus_dur := nucleus_dur * f, bounded by the bound (a short), as setdur
+// scales it but without a frame of its own: the adjusters scale the nucleus
+// several times a syllable.
 struct Scaler {
-    Double f;
-    Short b;
-    explicit Scaler(Proc &p) : f(p), b(p) {}
+    RuleGlobals &g;
     auto by(double x, int bound) {
-        return seq(put_d(f, x), put_i(b, bound), call_ignoring(setdur, f, b));
+        return run([&g = g, x, bound] { scaleNucleus(g, x, bound); });
     }
     auto by_var(double x, VarStruct *bound) {
-        return seq(put_d(f, x), put(b, bound), call_ignoring(setdur, f, b));
+        return run([&g = g, x, bound] { scaleNucleus(g, x, bound->sval); });
     }
 };
 
@@ -101,7 +100,7 @@ auto excluded(W word) {
 int stanchi_adjust_for_tone(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     Short code(p);
     // f0level: the first, middle and last level as three digits; a code of
     // one or two digits has no middle level.
@@ -121,7 +120,7 @@ int stanchi_adjust_for_tone(Rulix_This_Struct *self) {
 int accent_adjust(Rulix_This_Struct *self, VarStruct *floor_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     Short floor(p, floor_arg);
     return p.run(test(weight_is(g, 0), alt(seq(right_is(&g.nucleus_start, L::K45),
                                               k.by_var(0.75, floor.v())),
@@ -133,7 +132,7 @@ int accent_adjust(Rulix_This_Struct *self, VarStruct *floor_arg) {
 int specialword_adjust(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     Ptr tmp(p);
     return p.run(
         test(left_is(&g.syll_end, L::K51), k.by(1.3, 250)),
@@ -149,7 +148,7 @@ int specialword_adjust(Rulix_This_Struct *self) {
 int stanchi_phrase_final_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     VarStruct *lim = &g.nucleus_dur_limit;
     return p.run(action(put_i(lim, 250), put_i(&g.nucleus_dur_floor, 50)),
                  test(equal(&g.phrase_final_syll, &g.pf_syll_1),
@@ -162,7 +161,7 @@ int stanchi_phrase_final_dur(Rulix_This_Struct *self) {
 int word_stress_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     VarStruct *level = &g.word_stress_level;
     return p.run(test(is_lt(level, 0), k.by(0.5, 20), succeed()),
                  test(is_eq(level, 0), k.by(0.75, 30), succeed()),
@@ -176,7 +175,7 @@ int word_stress_adjust_dur(Rulix_This_Struct *self) {
 int stanchi_shorten_after_asp(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     return p.run(test(left_has(&g.nucleus_start, kTrans, tr::asp), k.by(0.85, 5)),
                  action(succeed()));
 }
@@ -184,7 +183,7 @@ int stanchi_shorten_after_asp(Rulix_This_Struct *self) {
 int multisyllword_adjust(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     VarStruct *n = &g.word_syll_total, *fl = &g.nucleus_dur_floor;
     return p.run(test(is_eq(n, 2),
                       opt(no(in_stream(&g.syll_end, kWord)),
@@ -200,7 +199,7 @@ int multisyllword_adjust(Rulix_This_Struct *self) {
 int fname_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     Short sylls(p);
     auto cur = [&](int c) { return cur_word(g, kCat, c); };
     auto nxt = [&](int c) { return next_word(g, kCat, c); };
@@ -227,7 +226,7 @@ int fname_adjust_dur(Rulix_This_Struct *self) {
 int stanchi_gram_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     auto endsWord = [&] { return in_stream(&g.syll_end, kWord); };
     return p.run(
         test(is_eq(&g.word_syll_total, 1), cur_word(g, kSub, sub::act),
@@ -248,7 +247,7 @@ int stanchi_gram_adjust_dur(Rulix_This_Struct *self) {
 int title_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     return p.run(test(no(cur_word(g, kSub, sub::title)), succeed()),
                  test(prev_word(g, kSub, sub::fname), no(tone_is(g, 0)), k.by(0.65, 30), succeed()),
                  test(is_eq(&g.phrase_word_flag, 1), in_stream(&g.syll_end, kPhr), k.by(1.4, 300)),
@@ -258,7 +257,7 @@ int title_adjust_dur(Rulix_This_Struct *self) {
 int stanchi_obj_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     return p.run(test(alt(next_word(g, kSub, sub::obj), next_word(g, kSub, sub::de)),
                       scan_left_from(&g.syll_end, kSyll), lit(kSyll, L::K108), k.by(0.9, 50)),
                  action(succeed()));
@@ -267,7 +266,7 @@ int stanchi_obj_adjust_dur(Rulix_This_Struct *self) {
 int stanchi_beforezerotone_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {kWord});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     return p.run(test(is_eq(&g.word_syll_total, 2), in_stream(&g.syll_start, kWord),
                       cur_word(g, kCat, cat::noun), scan_from(&g.syll_end, kSyll),
                       field_is(kSyll, fld::syllable::tone, 0), k.by(1.1, 300)),
@@ -277,7 +276,7 @@ int stanchi_beforezerotone_adjust_dur(Rulix_This_Struct *self) {
 int stanchi_exclaim_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     return p.run(test(equal(&g.phrase_inton_class, &g.phr_exclamative),
                       is_eq(&g.exclaim_stretch_done, 0), in_stream(&g.syll_start, kWord),
                       cur_word(g, kCat, cat::adv), k.by(1.2, 300),
@@ -288,7 +287,7 @@ int stanchi_exclaim_adjust_dur(Rulix_This_Struct *self) {
 int assign_chi_nuc_durs(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Scaler k(p);
+    Scaler k{g};
     return p.run(
         action(put_i(&g.nucleus_dur_limit, 250), put_i(&g.nucleus_dur_floor, 30)),
         // A syllable without a vowel: its phones are all onset, nothing to
