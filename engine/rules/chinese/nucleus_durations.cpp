@@ -58,6 +58,11 @@ int get_stanchi_non_vowels(Rulix_This_Struct *self) {
 
 // ---- the adjustment chain ----------------------------------------------------
 
+void scaleNucleusDur(RuleGlobals &g, double f, double limit) {
+    const double d = g.nucleus_dur.value.d * f;
+    setDouble(g.nucleus_dur, f < 1.0 ? std::fmax(d, limit) : std::fmin(d, limit));
+}
+
 namespace {
 
 // nucleus_dur := nucleus_dur * f, bounded by the bound (a short), as setdur
@@ -66,10 +71,10 @@ namespace {
 struct Scaler {
     RuleGlobals &g;
     auto by(double x, int bound) {
-        return run([&g = g, x, bound] { scaleNucleus(g, x, bound); });
+        return run([&g = g, x, bound] { scaleNucleusDur(g, x, bound); });
     }
     auto by_var(double x, VarStruct *bound) {
-        return run([&g = g, x, bound] { scaleNucleus(g, x, bound->sval); });
+        return run([&g = g, x, bound] { scaleNucleusDur(g, x, bound->sval); });
     }
 };
 

@@ -91,12 +91,6 @@ inline void setDouble(VarStruct &v, double d) {
     v.kind = VK_DOUBLE;
     v.value.d = d;
 }
-// nucleus_dur := nucleus_dur * f, no shorter than the limit where f
-// shortens it, no longer where f lengthens it: what setdur writes.
-inline void scaleNucleus(RuleGlobals &g, double f, double limit) {
-    const double d = g.nucleus_dur.value.d * f;
-    setDouble(g.nucleus_dur, f < 1.0 ? std::fmax(d, limit) : std::fmin(d, limit));
-}
 inline auto scale(VarStruct *v, double num, double den = 1.0) {
     return run([v, num, den] { setDouble(*v, v->value.d * num / den); });
 }

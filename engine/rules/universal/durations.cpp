@@ -8,6 +8,8 @@
 #include <rulix/rulekit_text.h>
 #include <speech_literals.h>
 
+#include <rules_chinese/procedures.h>
+
 #include "speech_passes.h"
 
 namespace univ {
@@ -141,12 +143,7 @@ int setdur(Rulix_This_Struct *self, V *factor, V *limit) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Double f(p, factor), l(p, limit);
-    return p.run(action(run([&] {
-                            double d = g.nucleus_dur.value.d * f.value();
-                            d = f.value() < 1.0 ? std::fmax(d, l.value()) : std::fmin(d, l.value());
-                            setDouble(g.nucleus_dur, d);
-                        }),
-                        succeed()));
+    return p.run(action(run([&] { scaleNucleusDur(g, f.value(), l.value()); }), succeed()));
 }
 
 int get_h_dur(Rulix_This_Struct *self, V *pv, V *qv, V *dur) {
