@@ -710,21 +710,60 @@ void output_speech(KlattHandle *h, int count) {
 void clr_vector(float *v, int count) {
     for (int i = 0; i < count; ++i) v[i] = 0.0f;
 }
-// dst += k * src, sample by sample; four at a time where SSE2 is there
-// (the same product and sum in each lane).
-void mul1_vector(const int16_t *src, float k, float *dst, int count) {
+namespace {
+
+#if defined(__SSE2__)
+// Four 16-bit samples as floats (each conversion exact).
+inline __m128 load4i16(const int16_t *src) {
+    __m128i s16 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src));
+    return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(s16, s16), 16));
+}
+#endif
+
+#if defined(KLATT_AVX2)
+// mul1_vector eight at a time: the same product and sum in each lane,
+// nothing fused; returns how far it went.
+__attribute__((target("avx2"))) int mul1Wide(const int16_t *src, float k, float *dst, int count) {
+    const __m256 kk = _mm256_set1_ps(k);
     int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i s16 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        __m256 x = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(s16));
+        __m256 d = _mm256_loadu_ps(dst + i);
+        _mm256_storeu_ps(dst + i, _mm256_add_ps(d, _mm256_mul_ps(kk, x)));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+// dst += k * src, sample by sample; eight or four at a time where the host
+// has the vectors (the same product and sum in each lane).
+void mul1_vector(const int16_t *src, float k, float *dst, int count, bool wide) {
+    int i = 0;
+#if defined(KLATT_AVX2)
+    if (wide && haveAvx2()) i = mul1Wide(src, k, dst, count);
+#endif
+    (void)wide;
 #if defined(__SSE2__)
     const __m128 kk = _mm_set1_ps(k);
     for (; i + 4 <= count; i += 4) {
-        __m128i s16 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + i));
-        __m128i s32 = _mm_srai_epi32(_mm_unpacklo_epi16(s16, s16), 16);
         __m128 d = _mm_loadu_ps(dst + i);
-        _mm_storeu_ps(dst + i, _mm_add_ps(d, _mm_mul_ps(kk, _mm_cvtepi32_ps(s32))));
+        _mm_storeu_ps(dst + i, _mm_add_ps(d, _mm_mul_ps(kk, load4i16(src + i))));
     }
 #endif
     for (; i < count; ++i) dst[i] += k * (float)src[i];
 }
+
+void widen_vector(const int16_t *src, float *dst, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, load4i16(src + i));
+#endif
+    for (; i < count; ++i) dst[i] = (float)src[i];
+}
+
 void mulf_vector(const float *src, float k, float *dst, int count) {
     int i = 0;
 #if defined(__SSE2__)
@@ -1373,7 +1412,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
                 if (h->parallelRing > 1e-4f) {
                     if (h->AF != 0) {
                         h->fricSeed = noise(h, h->fricSeed, m);
-                        for (int i = 0; i < m; ++i) h->fricBuf[i] = (float)h->noiseBuf[i];
+                        widen_vector(h->noiseBuf, h->fricBuf, m);
                         if (AB != 0) mulf_vector(h->fricBuf, h->bypassGain, w, m);
                     }
                     filter_parms *bank[8];
