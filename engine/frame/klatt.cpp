@@ -764,6 +764,41 @@ void widen_vector(const int16_t *src, float *dst, int count) {
     for (; i < count; ++i) dst[i] = (float)src[i];
 }
 
+#if defined(__SSE2__)
+namespace {
+inline void store3(float *dst, __m128 v) {
+    _mm_storel_pi(reinterpret_cast<__m64 *>(dst), v);
+    _mm_store_ss(dst + 2, _mm_movehl_ps(v, v));
+}
+}  // namespace
+#endif
+
+// The three steps in lanes where SSE2 is there: each lane the same
+// difference, product, quarter (exact either way) and sums.
+void transition_sets(filter_parms *f, bool wide) {
+#if defined(__SSE2__)
+    if (wide) {
+        const __m128 s = _mm_setr_ps(1.0f, 2.0f, 3.0f, 0.0f), quarter = _mm_set1_ps(0.25f);
+        __m128 k1 = _mm_add_ps(_mm_set1_ps(f->prevK1),
+                               _mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(f->k1 - f->prevK1)), quarter));
+        __m128 k2 = _mm_add_ps(_mm_set1_ps(f->prevK2),
+                               _mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(f->k2 - f->prevK2)), quarter));
+        store3(f->tk1, k1);
+        store3(f->tk2, k2);
+        store3(f->tg, _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(1.0f), k1), k2));
+        return;
+    }
+#endif
+    (void)wide;
+    for (int s = 1; s <= 3; ++s) {
+        float k1 = f->prevK1 + s * (f->k1 - f->prevK1) / 4.0f;
+        float k2 = f->prevK2 + s * (f->k2 - f->prevK2) / 4.0f;
+        f->tk1[s - 1] = k1;
+        f->tk2[s - 1] = k2;
+        f->tg[s - 1] = 1.0f - k1 - k2;
+    }
+}
+
 void mulf_vector(const float *src, float k, float *dst, int count) {
     int i = 0;
 #if defined(__SSE2__)
@@ -1312,13 +1347,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
         resonatorCoefs(h, i);
         if (f.lastF != 0.0f && (h->frameF[i] != f.lastF || h->frameBW[i] != f.lastBW)) {
             f.transCount = 3;
-            for (int s = 1; s <= 3; ++s) {
-                float k1 = f.prevK1 + s * (f.k1 - f.prevK1) / 4.0f;
-                float k2 = f.prevK2 + s * (f.k2 - f.prevK2) / 4.0f;
-                f.tk1[s - 1] = k1;
-                f.tk2[s - 1] = k2;
-                f.tg[s - 1] = 1.0f - k1 - k2;
-            }
+            transition_sets(&f);
         } else {
             f.transCount = 0;
         }

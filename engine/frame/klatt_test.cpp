@@ -433,6 +433,51 @@ TEST(KlattVectors, WideningEverySample) {
     }
 }
 
+// The transition sets in lanes are bit for bit the plain ones, for steps
+// that round, tiny and huge coefficients, and the plain ones are the
+// quarter steps.
+TEST(KlattVectors, TransitionSetsInLanesMatchThePlainOnes) {
+    const float cases[][4] = {
+        // prevK1, prevK2, k1, k2
+        {1.8f, -0.9f, 1.7f, -0.85f},
+        {0.1f, -0.3333333f, -1.9999f, -0.99999f},
+        {1e-38f, -1e-39f, -3e-39f, 2e-38f},
+        {3e38f, -3e38f, -3e38f, 3e38f},
+        {0.0f, -0.0f, 1.0f / 3.0f, -2.0f / 7.0f},
+        {1.2345678f, -0.7654321f, 1.2345679f, -0.7654320f},
+    };
+    auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (const auto &c : cases) {
+        filter_parms f[2] = {};
+        for (int wide = 0; wide < 2; ++wide) {
+            f[wide].prevK1 = c[0];
+            f[wide].prevK2 = c[1];
+            f[wide].k1 = c[2];
+            f[wide].k2 = c[3];
+            f[wide].h1 = 5.0f;  // the neighbours stay as they were
+            f[wide].g = 7.0f;
+            transition_sets(&f[wide], wide);
+        }
+        for (int s = 0; s < 3; ++s) {
+            std::string at = "case " + std::to_string(&c - cases) + " step " + std::to_string(s);
+            float k1 = c[0] + (float)(s + 1) * (c[2] - c[0]) / 4.0f;
+            float k2 = c[1] + (float)(s + 1) * (c[3] - c[1]) / 4.0f;
+            EXPECT_EQ(bits(f[0].tk1[s]), bits(k1)) << at;
+            EXPECT_EQ(bits(f[0].tk2[s]), bits(k2)) << at;
+            EXPECT_EQ(bits(f[0].tg[s]), bits(1.0f - k1 - k2)) << at;
+            EXPECT_EQ(bits(f[1].tk1[s]), bits(f[0].tk1[s])) << at;
+            EXPECT_EQ(bits(f[1].tk2[s]), bits(f[0].tk2[s])) << at;
+            EXPECT_EQ(bits(f[1].tg[s]), bits(f[0].tg[s])) << at;
+        }
+        EXPECT_EQ(f[1].h1, 5.0f);
+        EXPECT_EQ(f[1].g, 7.0f);
+    }
+}
+
 // The sample stages take whole groups where every lane converts plainly:
 // the wide path and the plain one give the same samples and peak, for
 // every length, with a value that does not convert plainly (or clips) at

@@ -194,6 +194,11 @@ void mul1_vector(const int16_t *src, float k, float *dst, int count, bool wide =
 void widen_vector(const int16_t *src, float *dst, int count);
 void mulf_vector(const float *src, float k, float *dst, int count);
 
+// A section's transition sets: a quarter, a half and three quarters of the
+// way from prevK1, prevK2 to k1, k2, each with its gain 1 - k1 - k2. `wide`
+// works the three at once: the same values either way.
+void transition_sets(filter_parms *f, bool wide = true);
+
 // `wide` lets the host's three-operand instructions work the steady
 // samples where it has them: the same samples either way.
 void pole_filter(filter_parms *f, float *buf, int count, bool wide = true);
