@@ -764,18 +764,19 @@ void widen_vector(const int16_t *src, float *dst, int count) {
     for (; i < count; ++i) dst[i] = (float)src[i];
 }
 
-#if defined(__SSE2__)
 namespace {
+
+#if defined(__SSE2__)
 inline void store3(float *dst, __m128 v) {
     _mm_storel_pi(reinterpret_cast<__m64 *>(dst), v);
     _mm_store_ss(dst + 2, _mm_movehl_ps(v, v));
 }
-}  // namespace
 #endif
 
 // The three steps in lanes where SSE2 is there: each lane the same
-// difference, product, quarter (exact either way) and sums.
-void transition_sets(filter_parms *f, bool wide) {
+// difference, product, quarter (exact either way) and sums. Inline: the
+// frame's set-up calls it for each changed section.
+__attribute__((always_inline)) inline void transitionSets(filter_parms *f, bool wide) {
 #if defined(__SSE2__)
     if (wide) {
         const __m128 s = _mm_setr_ps(1.0f, 2.0f, 3.0f, 0.0f), quarter = _mm_set1_ps(0.25f);
@@ -797,6 +798,12 @@ void transition_sets(filter_parms *f, bool wide) {
         f->tk2[s - 1] = k2;
         f->tg[s - 1] = 1.0f - k1 - k2;
     }
+}
+
+}  // namespace
+
+void transition_sets(filter_parms *f, bool wide) {
+    transitionSets(f, wide);
 }
 
 void mulf_vector(const float *src, float k, float *dst, int count) {
@@ -1347,7 +1354,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
         resonatorCoefs(h, i);
         if (f.lastF != 0.0f && (h->frameF[i] != f.lastF || h->frameBW[i] != f.lastBW)) {
             f.transCount = 3;
-            transition_sets(&f);
+            transitionSets(&f, true);
         } else {
             f.transCount = 0;
         }
