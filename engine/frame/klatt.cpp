@@ -710,21 +710,102 @@ void output_speech(KlattHandle *h, int count) {
 void clr_vector(float *v, int count) {
     for (int i = 0; i < count; ++i) v[i] = 0.0f;
 }
-// dst += k * src, sample by sample; four at a time where SSE2 is there
-// (the same product and sum in each lane).
-void mul1_vector(const int16_t *src, float k, float *dst, int count) {
+namespace {
+
+#if defined(__SSE2__)
+// Four 16-bit samples as floats (each conversion exact).
+inline __m128 load4i16(const int16_t *src) {
+    __m128i s16 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src));
+    return _mm_cvtepi32_ps(_mm_srai_epi32(_mm_unpacklo_epi16(s16, s16), 16));
+}
+#endif
+
+#if defined(KLATT_AVX2)
+// mul1_vector eight at a time: the same product and sum in each lane,
+// nothing fused; returns how far it went.
+__attribute__((target("avx2"))) int mul1Wide(const int16_t *src, float k, float *dst, int count) {
+    const __m256 kk = _mm256_set1_ps(k);
     int i = 0;
+    for (; i + 8 <= count; i += 8) {
+        __m128i s16 = _mm_loadu_si128(reinterpret_cast<const __m128i *>(src + i));
+        __m256 x = _mm256_cvtepi32_ps(_mm256_cvtepi16_epi32(s16));
+        __m256 d = _mm256_loadu_ps(dst + i);
+        _mm256_storeu_ps(dst + i, _mm256_add_ps(d, _mm256_mul_ps(kk, x)));
+    }
+    return i;
+}
+#endif
+
+}  // namespace
+
+// dst += k * src, sample by sample; eight or four at a time where the host
+// has the vectors (the same product and sum in each lane).
+void mul1_vector(const int16_t *src, float k, float *dst, int count, bool wide) {
+    int i = 0;
+#if defined(KLATT_AVX2)
+    if (wide && haveAvx2()) i = mul1Wide(src, k, dst, count);
+#endif
+    (void)wide;
 #if defined(__SSE2__)
     const __m128 kk = _mm_set1_ps(k);
     for (; i + 4 <= count; i += 4) {
-        __m128i s16 = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(src + i));
-        __m128i s32 = _mm_srai_epi32(_mm_unpacklo_epi16(s16, s16), 16);
         __m128 d = _mm_loadu_ps(dst + i);
-        _mm_storeu_ps(dst + i, _mm_add_ps(d, _mm_mul_ps(kk, _mm_cvtepi32_ps(s32))));
+        _mm_storeu_ps(dst + i, _mm_add_ps(d, _mm_mul_ps(kk, load4i16(src + i))));
     }
 #endif
     for (; i < count; ++i) dst[i] += k * (float)src[i];
 }
+
+void widen_vector(const int16_t *src, float *dst, int count) {
+    int i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) _mm_storeu_ps(dst + i, load4i16(src + i));
+#endif
+    for (; i < count; ++i) dst[i] = (float)src[i];
+}
+
+namespace {
+
+#if defined(__SSE2__)
+inline void store3(float *dst, __m128 v) {
+    _mm_storel_pi(reinterpret_cast<__m64 *>(dst), v);
+    _mm_store_ss(dst + 2, _mm_movehl_ps(v, v));
+}
+#endif
+
+// The three steps in lanes where SSE2 is there: each lane the same
+// difference, product, quarter (exact either way) and sums. Inline: the
+// frame's set-up calls it for each changed section.
+__attribute__((always_inline)) inline void transitionSets(filter_parms *f, bool wide) {
+#if defined(__SSE2__)
+    if (wide) {
+        const __m128 s = _mm_setr_ps(1.0f, 2.0f, 3.0f, 0.0f), quarter = _mm_set1_ps(0.25f);
+        __m128 k1 = _mm_add_ps(_mm_set1_ps(f->prevK1),
+                               _mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(f->k1 - f->prevK1)), quarter));
+        __m128 k2 = _mm_add_ps(_mm_set1_ps(f->prevK2),
+                               _mm_mul_ps(_mm_mul_ps(s, _mm_set1_ps(f->k2 - f->prevK2)), quarter));
+        store3(f->tk1, k1);
+        store3(f->tk2, k2);
+        store3(f->tg, _mm_sub_ps(_mm_sub_ps(_mm_set1_ps(1.0f), k1), k2));
+        return;
+    }
+#endif
+    (void)wide;
+    for (int s = 1; s <= 3; ++s) {
+        float k1 = f->prevK1 + s * (f->k1 - f->prevK1) / 4.0f;
+        float k2 = f->prevK2 + s * (f->k2 - f->prevK2) / 4.0f;
+        f->tk1[s - 1] = k1;
+        f->tk2[s - 1] = k2;
+        f->tg[s - 1] = 1.0f - k1 - k2;
+    }
+}
+
+}  // namespace
+
+void transition_sets(filter_parms *f, bool wide) {
+    transitionSets(f, wide);
+}
+
 void mulf_vector(const float *src, float k, float *dst, int count) {
     int i = 0;
 #if defined(__SSE2__)
@@ -1273,13 +1354,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
         resonatorCoefs(h, i);
         if (f.lastF != 0.0f && (h->frameF[i] != f.lastF || h->frameBW[i] != f.lastBW)) {
             f.transCount = 3;
-            for (int s = 1; s <= 3; ++s) {
-                float k1 = f.prevK1 + s * (f.k1 - f.prevK1) / 4.0f;
-                float k2 = f.prevK2 + s * (f.k2 - f.prevK2) / 4.0f;
-                f.tk1[s - 1] = k1;
-                f.tk2[s - 1] = k2;
-                f.tg[s - 1] = 1.0f - k1 - k2;
-            }
+            transitionSets(&f, true);
         } else {
             f.transCount = 0;
         }
@@ -1373,7 +1448,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame) {
                 if (h->parallelRing > 1e-4f) {
                     if (h->AF != 0) {
                         h->fricSeed = noise(h, h->fricSeed, m);
-                        for (int i = 0; i < m; ++i) h->fricBuf[i] = (float)h->noiseBuf[i];
+                        widen_vector(h->noiseBuf, h->fricBuf, m);
                         if (AB != 0) mulf_vector(h->fricBuf, h->bypassGain, w, m);
                     }
                     filter_parms *bank[8];

@@ -385,27 +385,96 @@ TEST_F(Klatt, FricationRingsOutOverRemainingTime) {
 }
 
 // The mixing helpers add k * src to every sample of dst, the groups of
-// four and the tail alike, for every length of a short block.
+// eight and four and the tail alike, on the plain path and the wide one,
+// for every length of a short block.
 TEST(KlattVectors, MixingAddsTheProductToEverySample) {
-    const int16_t ints[] = {-32768, 32767, -1, 0, 1, 12345, -23456, 7, 99};
-    const float floats[] = {-1e30f, 3.5f, -0.25f, 0.0f, 1e-30f, 7.75f, -2.5f, 1e6f, 0.1f};
+    const int16_t ints[] = {-32768, 32767, -1,   0, 1,  12345, -23456, 7,      99, -3,
+                            5,      -32767, 2,   8, -9, 31000, -31000, 16384, -7, 1};
+    const float floats[] = {-1e30f, 3.5f, -0.25f, 0.0f,  1e-30f, 7.75f, -2.5f,
+                            1e6f,   0.1f, -7.0f,  33.0f, 0.5f,   -1e-3f, 2.0f,
+                            -0.0f,  9.0f, 1e20f,  -4.5f, 6.25f,  -8.0f};
+    const int kN = 20;
     for (float k : {1.0f, -0.3f, 1e-3f}) {
-        for (int count = 0; count <= 9; ++count) {
-            float a[9], b[9], wantA[9], wantB[9];
-            for (int i = 0; i < 9; ++i) {
-                a[i] = b[i] = wantA[i] = wantB[i] = 0.5f * (float)i - 1.0f;
-                if (i < count) {
-                    wantA[i] += k * (float)ints[i];
-                    wantB[i] += k * floats[i];
+        for (int count = 0; count <= kN; ++count) {
+            for (bool wide : {false, true}) {
+                float a[kN], b[kN], wantA[kN], wantB[kN];
+                for (int i = 0; i < kN; ++i) {
+                    a[i] = b[i] = wantA[i] = wantB[i] = 0.5f * (float)i - 1.0f;
+                    if (i < count) {
+                        wantA[i] += k * (float)ints[i];
+                        wantB[i] += k * floats[i];
+                    }
+                }
+                mul1_vector(ints, k, a, count, wide);
+                mulf_vector(floats, k, b, count);
+                for (int i = 0; i < kN; ++i) {
+                    std::string at = "wide " + std::to_string(wide) + " count " +
+                                     std::to_string(count) + " sample " + std::to_string(i);
+                    EXPECT_EQ(a[i], wantA[i]) << at;
+                    EXPECT_EQ(b[i], wantB[i]) << at;
                 }
             }
-            mul1_vector(ints, k, a, count);
-            mulf_vector(floats, k, b, count);
-            for (int i = 0; i < 9; ++i) {
-                EXPECT_EQ(a[i], wantA[i]) << "count " << count << " sample " << i;
-                EXPECT_EQ(b[i], wantB[i]) << "count " << count << " sample " << i;
-            }
         }
+    }
+}
+
+// Widening touches exactly count samples, each converted exactly.
+TEST(KlattVectors, WideningEverySample) {
+    const int16_t ints[] = {-32768, 32767, -1,   0, 1,  12345, -23456, 7,     99, -3,
+                            5,      -32767, 2,   8, -9, 31000, -31000, 16384, -7, 1};
+    const int kN = 20;
+    for (int count = 0; count <= kN; ++count) {
+        float f[kN];
+        for (float &x : f) x = -0.5f;
+        widen_vector(ints, f, count);
+        for (int i = 0; i < kN; ++i)
+            EXPECT_EQ(f[i], i < count ? (float)ints[i] : -0.5f)
+                << "count " << count << " sample " << i;
+    }
+}
+
+// The transition sets in lanes are bit for bit the plain ones, for steps
+// that round, tiny and huge coefficients, and the plain ones are the
+// quarter steps.
+TEST(KlattVectors, TransitionSetsInLanesMatchThePlainOnes) {
+    const float cases[][4] = {
+        // prevK1, prevK2, k1, k2
+        {1.8f, -0.9f, 1.7f, -0.85f},
+        {0.1f, -0.3333333f, -1.9999f, -0.99999f},
+        {1e-38f, -1e-39f, -3e-39f, 2e-38f},
+        {3e38f, -3e38f, -3e38f, 3e38f},
+        {0.0f, -0.0f, 1.0f / 3.0f, -2.0f / 7.0f},
+        {1.2345678f, -0.7654321f, 1.2345679f, -0.7654320f},
+    };
+    auto bits = [](float v) {
+        uint32_t u;
+        std::memcpy(&u, &v, sizeof u);
+        return u;
+    };
+    for (const auto &c : cases) {
+        filter_parms f[2] = {};
+        for (int wide = 0; wide < 2; ++wide) {
+            f[wide].prevK1 = c[0];
+            f[wide].prevK2 = c[1];
+            f[wide].k1 = c[2];
+            f[wide].k2 = c[3];
+            f[wide].h1 = 5.0f;  // the neighbours stay as they were
+            f[wide].g = 7.0f;
+            transition_sets(&f[wide], wide);
+        }
+        for (int s = 0; s < 3; ++s) {
+            std::string at = "case " + std::to_string(&c - cases) + " step " + std::to_string(s);
+            float k1 = c[0] + (float)(s + 1) * (c[2] - c[0]) / 4.0f;
+            float k2 = c[1] + (float)(s + 1) * (c[3] - c[1]) / 4.0f;
+            EXPECT_EQ(bits(f[0].tk1[s]), bits(k1)) << at;
+            EXPECT_EQ(bits(f[0].tk2[s]), bits(k2)) << at;
+            EXPECT_EQ(bits(f[0].tg[s]), bits(1.0f - k1 - k2)) << at;
+            EXPECT_EQ(bits(f[1].tk1[s]), bits(f[0].tk1[s])) << at;
+            EXPECT_EQ(bits(f[1].tk2[s]), bits(f[0].tk2[s])) << at;
+            EXPECT_EQ(bits(f[1].tg[s]), bits(f[0].tg[s])) << at;
+        }
+        EXPECT_EQ(f[1].h1, 5.0f);
+        EXPECT_EQ(f[1].g, 7.0f);
     }
 }
 

@@ -187,8 +187,17 @@ void scale_samples(int32_t *s, int count, float volume, bool wide = true);
 float open_phase(float *w, int count, float x, float a, float c, bool wide = true);
 
 void clr_vector(float *v, int count);
-void mul1_vector(const int16_t *src, float k, float *dst, int count);
+// dst += k * src. `wide` lets the host's 256-bit vectors work it where it
+// has them: the same samples either way.
+void mul1_vector(const int16_t *src, float k, float *dst, int count, bool wide = true);
+// dst = src as floats.
+void widen_vector(const int16_t *src, float *dst, int count);
 void mulf_vector(const float *src, float k, float *dst, int count);
+
+// A section's transition sets: a quarter, a half and three quarters of the
+// way from prevK1, prevK2 to k1, k2, each with its gain 1 - k1 - k2. `wide`
+// works the three at once: the same values either way.
+void transition_sets(filter_parms *f, bool wide = true);
 
 // `wide` lets the host's three-operand instructions work the steady
 // samples where it has them: the same samples either way.
