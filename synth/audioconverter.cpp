@@ -4,11 +4,12 @@
 #include <string.h>
 
 #include <ulxsynth/g711.h>
+#include <vukdev/vukcpu.h>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(VUK_AVX2_PATHS)
 #include <immintrin.h>
 #endif
 
@@ -211,8 +212,7 @@ void doubleScalar(const Sample *__restrict s, Sample *__restrict out, uint32_t c
     }
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define ULX_DOUBLER_AVX2 1
+#if defined(VUK_AVX2_PATHS)
 // The same kernel eight outputs at a time, chosen at run time where the
 // processor has it.
 __attribute__((target("avx2"))) uint32_t double32Avx2(const int32_t *__restrict s,
@@ -238,16 +238,12 @@ __attribute__((target("avx2"))) uint32_t double32Avx2(const int32_t *__restrict 
     return i;
 }
 
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
 #endif
 
 void double32(const int32_t *__restrict s, int32_t *__restrict out, uint32_t count) {
     uint32_t i = 0;
-#if defined(ULX_DOUBLER_AVX2)
-    if (count >= 8 && haveAvx2()) i = double32Avx2(s, out, count);
+#if defined(VUK_AVX2_PATHS)
+    if (count >= 8 && vukHaveAvx2()) i = double32Avx2(s, out, count);
 #endif
 #if defined(__SSE2__)
     // pmaddwd of a sample with (tap, 0) is tap * its low 16 bits, signed.
@@ -359,7 +355,7 @@ void AudioConverter::NonStdConvert(SDATA input) {
     }
 }
 
-#if defined(ULX_DOUBLER_AVX2)
+#if defined(VUK_AVX2_PATHS)
 namespace {
 
 // Sixteen at a time, the same way as the four-wide loop below; the pack
@@ -382,8 +378,8 @@ __attribute__((target("avx2"))) uint32_t narrowAvx2(const int32_t *in, short *ou
 
 void narrowTo16(const int32_t *in, short *out, uint32_t n) {
     uint32_t i = 0;
-#if defined(ULX_DOUBLER_AVX2)
-    if (n >= 16 && haveAvx2()) i = narrowAvx2(in, out, n);
+#if defined(VUK_AVX2_PATHS)
+    if (n >= 16 && vukHaveAvx2()) i = narrowAvx2(in, out, n);
 #endif
 #if defined(__SSE2__)
     // Shifted up and back, each value lies in range: the saturating pack

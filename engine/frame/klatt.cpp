@@ -2,6 +2,7 @@
 // samples; no allocation once the handle exists.
 #include <klatt/klatt.h>
 #include <rulix/to_integer.h>
+#include <vukdev/vukcpu.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -12,7 +13,7 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
-#if defined(__x86_64__) && defined(__GNUC__)
+#if defined(VUK_AVX2_PATHS)
 #include <immintrin.h>
 #endif
 
@@ -141,13 +142,6 @@ inline int dbSum(int64_t a, int64_t b, int64_t c = 0, int64_t d = 0) {
     return (int)s;
 }
 
-#if defined(__x86_64__) && defined(__GNUC__)
-#define KLATT_AVX2 1
-bool haveAvx2() {
-    static const bool have = __builtin_cpu_supports("avx2");
-    return have;
-}
-#endif
 
 inline bool active(const filter_parms &f) {
     return f.activeTime > 0.0f;
@@ -213,7 +207,7 @@ __attribute__((always_inline)) inline float openRun(float *w, int k, float x, fl
     return x;
 }
 
-#if defined(KLATT_AVX2)
+#if defined(VUK_AVX2_PATHS)
 // The same in three-operand instructions (no copies between registers);
 // the same products and sums, nothing fused.
 __attribute__((target("avx2"))) float openRunVex(float *w, int k, float x, float a, float c) {
@@ -224,8 +218,8 @@ __attribute__((target("avx2"))) float openRunVex(float *w, int k, float x, float
 }  // namespace
 
 float open_phase(float *w, int count, float x, float a, float c, bool wide) {
-#if defined(KLATT_AVX2)
-    if (wide && haveAvx2()) return openRunVex(w, count, x, a, c);
+#if defined(VUK_AVX2_PATHS)
+    if (wide && vukHaveAvx2()) return openRunVex(w, count, x, a, c);
 #endif
     (void)wide;
     return openRun(w, count, x, a, c);
@@ -592,7 +586,7 @@ inline bool plainTrunc(__m128 x) {
 }
 #endif
 
-#if defined(KLATT_AVX2)
+#if defined(VUK_AVX2_PATHS)
 // All eight lanes inside the range where truncInt is a plain truncation
 // (false for NaN).
 __attribute__((target("avx2"), always_inline)) inline bool plainTrunc8(__m256 x) {
@@ -647,8 +641,8 @@ __attribute__((target("avx2"))) int scaleSamplesWide(int32_t *s, int count, floa
 // truncInt: the same values either way.
 void take_samples(const float *w, int32_t *out, int m, int32_t &peak, bool wide) {
     int i = 0;
-#if defined(KLATT_AVX2)
-    if (wide && haveAvx2()) i = takeSamplesWide(w, out, m, peak);
+#if defined(VUK_AVX2_PATHS)
+    if (wide && vukHaveAvx2()) i = takeSamplesWide(w, out, m, peak);
 #endif
     (void)wide;
 #if defined(__SSE2__)
@@ -678,8 +672,8 @@ void take_samples(const float *w, int32_t *out, int m, int32_t &peak, bool wide)
 
 void scale_samples(int32_t *s, int count, float volume, bool wide) {
     int i = 0;
-#if defined(KLATT_AVX2)
-    if (wide && haveAvx2()) i = scaleSamplesWide(s, count, volume);
+#if defined(VUK_AVX2_PATHS)
+    if (wide && vukHaveAvx2()) i = scaleSamplesWide(s, count, volume);
 #endif
     (void)wide;
 #if defined(__SSE2__)
@@ -720,7 +714,7 @@ inline __m128 load4i16(const int16_t *src) {
 }
 #endif
 
-#if defined(KLATT_AVX2)
+#if defined(VUK_AVX2_PATHS)
 // mul1_vector eight at a time: the same product and sum in each lane,
 // nothing fused; returns how far it went.
 __attribute__((target("avx2"))) int mul1Wide(const int16_t *src, float k, float *dst, int count) {
@@ -742,8 +736,8 @@ __attribute__((target("avx2"))) int mul1Wide(const int16_t *src, float k, float 
 // has the vectors (the same product and sum in each lane).
 void mul1_vector(const int16_t *src, float k, float *dst, int count, bool wide) {
     int i = 0;
-#if defined(KLATT_AVX2)
-    if (wide && haveAvx2()) i = mul1Wide(src, k, dst, count);
+#if defined(VUK_AVX2_PATHS)
+    if (wide && vukHaveAvx2()) i = mul1Wide(src, k, dst, count);
 #endif
     (void)wide;
 #if defined(__SSE2__)
@@ -849,7 +843,7 @@ __attribute__((always_inline)) inline void sectionRun(float a, float b, float c,
     h2 = s2;
 }
 
-#if defined(KLATT_AVX2)
+#if defined(VUK_AVX2_PATHS)
 // The same loop in three-operand instructions, which spare the copies
 // between registers two-operand ones need for each sample; the same
 // products and sums, nothing fused.
@@ -863,8 +857,8 @@ __attribute__((target("avx2"))) void sectionRunVex(float a, float b, float c, fl
 template <bool Poles>
 void sectionSteady(float a, float b, float c, float *buf, int n, int count, float &h1, float &h2,
                    bool wide) {
-#if defined(KLATT_AVX2)
-    if (wide && haveAvx2()) return sectionRunVex<Poles>(a, b, c, buf, n, count, h1, h2);
+#if defined(VUK_AVX2_PATHS)
+    if (wide && vukHaveAvx2()) return sectionRunVex<Poles>(a, b, c, buf, n, count, h1, h2);
 #endif
     (void)wide;
     sectionRun<Poles>(a, b, c, buf, n, count, h1, h2);
@@ -945,7 +939,7 @@ void resonatorsSteady(filter_parms *const *fs, float *buf, int n, int count, flo
     }
 }
 
-#if defined(KLATT_AVX2)
+#if defined(VUK_AVX2_PATHS)
 // The steady part skewed over the eight lanes of one vector: in a step,
 // lane j works resonator j on the sample 2j places behind lane 0's, its
 // input what lane j - 1 gave two steps before, so that one step moves every
@@ -1081,8 +1075,8 @@ void cascade_filter(filter_parms *const *all, int nf, float *buf, int count, boo
         }
         buf[n] = x;
     }
-#if defined(KLATT_AVX2)
-    if (wide && haveAvx2())
+#if defined(VUK_AVX2_PATHS)
+    if (wide && vukHaveAvx2())
         resonatorsSkewed(fs, k, buf, n, count, h1, h2);
     else
 #endif
@@ -1111,7 +1105,7 @@ void parallel0_filter(filter_parms *f, float *buf, int count) {
 
 namespace {
 
-#if defined(KLATT_AVX2)
+#if defined(VUK_AVX2_PATHS)
 // The parallel resonators one to a lane, a sample through all of them per
 // step: a driven lane does pole_filter's sum, an undriven one
 // parallel0_filter's (both are worked out, the lane's own kept).
@@ -1210,9 +1204,9 @@ __attribute__((target("avx2"))) void parallelLanes(filter_parms *const *fs, cons
 
 void parallel_filter(filter_parms *const *fs, const bool *driven, int nf, const float *src,
                      float *dst, float *scratch, int count, bool wide) {
-#if defined(KLATT_AVX2)
+#if defined(VUK_AVX2_PATHS)
     // The lanes take a driven resonator only in its steady state.
-    bool lanes = wide && count > 0 && nf <= 8 && haveAvx2();
+    bool lanes = wide && count > 0 && nf <= 8 && vukHaveAvx2();
     for (int j = 0; lanes && j < nf; ++j)
         lanes = !driven[j] || (active(*fs[j]) && fs[j]->transCount <= 0);
     if (lanes) return parallelLanes(fs, driven, nf, src, dst, count);
@@ -1233,7 +1227,7 @@ namespace {
 
 constexpr uint32_t kRandA = 1664525u, kRandC = 1013904223u;
 
-#if defined(KLATT_AVX2)
+#if defined(VUK_AVX2_PATHS)
 // From eight samples on, eight values at a time: lane j holds the value j
 // steps on, and eight steps of the generator are one step of A^8 and the
 // matching increment (the same 32-bit arithmetic, so the same values).
@@ -1268,8 +1262,8 @@ __attribute__((target("avx2"))) uint32_t randWide(int16_t *buf, int count, uint3
 int32_t klatt_rand(int16_t *buf, int count, int32_t seed) {
     uint32_t x = (uint32_t)seed;
     int i = 0;
-#if defined(KLATT_AVX2)
-    if (count >= 8 && haveAvx2()) x = randWide(buf, count, x, i);
+#if defined(VUK_AVX2_PATHS)
+    if (count >= 8 && vukHaveAvx2()) x = randWide(buf, count, x, i);
 #endif
     for (; i < count; ++i) {
         x = x * kRandA + kRandC;

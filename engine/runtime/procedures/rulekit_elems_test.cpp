@@ -31,6 +31,34 @@ struct Elems : TestChart {
     RObj scanSync() const { return rx->ccode->scan.sync; }
 };
 
+// The table tried at L after `skip` (0 to 3) "a" literals: the procedure's
+// answer, the value the table gave and the scan after the match.
+struct Tried {
+    int result;
+    int value;
+    RObj after;
+};
+Tried tryAfterA(Elems &k, const FirstMatch &table, int skip) {
+    Proc p(k.rx, {});
+    Ptr s(p, &k.left);
+    Short which(p);
+    Tried t{0, -1, nullptr};
+    auto none = seq();
+    auto a = lit(L::toy::a);
+    auto aa = seq(a, a);
+    auto aaa = seq(a, a, a);
+    Any skipped = skip == 0   ? Any(none)
+                  : skip == 1 ? Any(a)
+                  : skip == 2 ? Any(aa)
+                              : Any(aaa);
+    t.result = p.run(test(scan_from(s, stm::inp), skipped, first_match(table, which), run([&] {
+                              t.value = which.value();
+                              t.after = k.scanSync();
+                          }),
+                          succeed()));
+    return t;
+}
+
 TEST(KitElements, LiteralsAndFirstMatch) {
     Elems k;
     struct Case {
@@ -38,25 +66,11 @@ TEST(KitElements, LiteralsAndFirstMatch) {
         int expect;  // the value given, -1 none matches
     } cases[] = {{0, -1}, {1, -1}, {2, 1}};
     for (const Case &c : cases) {
-        Proc p(k.rx, {});
-        Ptr s(p, &k.left);
-        Short which(p);
-        int seen = -1;
-        RObj after = nullptr;
-        auto none = seq();
-        auto a = lit(L::toy::a);
-        auto aa = seq(a, a);
-        Any skip = c.skip == 0 ? Any(none) : c.skip == 1 ? Any(a) : Any(aa);
-        int r =
-            p.run(test(scan_from(s, stm::inp), skip, first_match(F::toy::after_a, which), run([&] {
-                           seen = which.value();
-                           after = k.scanSync();
-                       }),
-                       succeed()));
-        EXPECT_EQ(r, c.expect < 0 ? 94 : 0) << c.skip;
+        const Tried t = tryAfterA(k, F::toy::after_a, c.skip);
+        EXPECT_EQ(t.result, c.expect < 0 ? 94 : 0) << c.skip;
         if (c.expect >= 0) {
-            EXPECT_EQ(seen, c.expect);
-            EXPECT_EQ(after, k.in[4]);  // past "ab"
+            EXPECT_EQ(t.value, c.expect);
+            EXPECT_EQ(t.after, k.in[4]);  // past "ab"
         }
     }
     // No entry matches: the scan stays where the table was tried.
@@ -89,29 +103,11 @@ TEST(KitElements, FirstMatchTriesEntriesInOrderFromOnePlace) {
     for (const Case &c : cases) {
         Elems k;
         if (c.sync) k.syncRightOf(stm::inp, k.L());
-        Proc p(k.rx, {});
-        Ptr s(p, &k.left);
-        Short which(p);
-        int seen = -1;
-        RObj after = nullptr;
-        auto none = seq();
-        auto a = lit(L::toy::a);
-        auto aa = seq(a, a);
-        auto aaa = seq(a, a, a);
-        Any skip = c.skip == 0   ? Any(none)
-                   : c.skip == 1 ? Any(a)
-                   : c.skip == 2 ? Any(aa)
-                                 : Any(aaa);
-        int r =
-            p.run(test(scan_from(s, stm::inp), skip, first_match(F::toy::from_a, which), run([&] {
-                           seen = which.value();
-                           after = k.scanSync();
-                       }),
-                       succeed()));
-        EXPECT_EQ(r, c.expect < 0 ? 94 : 0) << c.skip << c.sync;
+        const Tried t = tryAfterA(k, F::toy::from_a, c.skip);
+        EXPECT_EQ(t.result, c.expect < 0 ? 94 : 0) << c.skip << c.sync;
         if (c.expect < 0) continue;
-        EXPECT_EQ(seen, c.expect) << c.skip << c.sync;
-        EXPECT_EQ(after, k.in[c.past]) << c.skip << c.sync;
+        EXPECT_EQ(t.value, c.expect) << c.skip << c.sync;
+        EXPECT_EQ(t.after, k.in[c.past]) << c.skip << c.sync;
     }
 }
 

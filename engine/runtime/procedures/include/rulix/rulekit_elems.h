@@ -171,6 +171,14 @@ namespace detail {
 // The index of the first entry that matches at the scan (the scan after
 // it), or -1 with the scan where it was.
 int firstMatch(Self *self, const FirstMatch &table);
+// After a table's look-up gave entry i (-1: none): fails, or value (when
+// given) := the entry's value (backtrackable) and the continuation runs.
+template <class K>
+Res matchedEntry(Proc &p, K &k, int i, const FirstMatch &table, VarStruct *value) {
+    if (i < 0) return p.back();
+    if (value) assignShort(p.self(), value, table.values[i], true);
+    return k();
+}
 }  // namespace detail
 
 // The table's literals are tried in order at the scan; the first that
@@ -182,10 +190,7 @@ struct FirstMatchElem : Elem {
     VarStruct *value;
     template <class K>
     Res run(Proc &p, K &k) const {
-        int i = detail::firstMatch(p.self(), table);
-        if (i < 0) return p.back();
-        if (value) detail::assignShort(p.self(), value, table.values[i], true);
-        return k();
+        return detail::matchedEntry(p, k, detail::firstMatch(p.self(), table), table, value);
     }
 };
 inline FirstMatchElem first_match(const FirstMatch &table, VarStruct *value = nullptr) {

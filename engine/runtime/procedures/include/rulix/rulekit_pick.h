@@ -112,38 +112,33 @@ struct SymbolIndex {
 };
 }  // namespace detail
 
-// first_match(Table, value) for a table of single symbols: the symbol of
-// the next token picks the one entry that can match, which is then tested
-// as first_match tests it (a scan stopped by a fence, say, still fails).
-// Where the next token cannot be read, or the scan runs in another stream
-// than the table's, the table is tried in order. The key is read into the
-// element's own variable, which lives as long as the statement's records.
+// first_match(Table, value) for a table of single symbols: the key of the
+// next token (rulixNextKeyByte, as first_match reads it) picks the one entry
+// that can match, which is then tested as first_match tests it (a scan
+// stopped by a fence, say, still fails); the entries after it that first_match
+// would still try are the same literal. Where the key is not known (a sync
+// comes first, say), or the scan runs in another stream than the table's,
+// the table is tried in order.
 template <const FirstMatch &Table>
 struct FirstSymbol : Elem {
     using Index = detail::SymbolIndex<Table>;
     static_assert(Index::oneSymbolEach(), "first_symbol: a table of single symbols of one stream");
     VarStruct *value;
-    mutable VarStruct key{};
 
     int find(Self *self) const {
-        key.kind = VK_LONG;
-        if (self->ccode->scan.stream == Index::stream &&
-            detail::readField(self, Index::stream, 0, &key) == 0) {
-            const int32_t b = key.value.l;
-            if (b < 0 || b > 255 || Index::first[b] < 0) return -1;
-            const int i = Index::first[b];
-            const ScanState start = self->ccode->scan;
-            if (test_string_s(self, Index::stream, 1, Table.entries[i].bytes()) == 0) return i;
-            self->ccode->scan = start;
-        }
-        return detail::firstMatch(self, Table);
+        ScanState &scan = self->ccode->scan;
+        const int key = scan.stream == Index::stream ? rulixNextKeyByte(self) : -1;
+        if (key < 0) return detail::firstMatch(self, Table);
+        const int i = Index::first[key];
+        if (i < 0) return -1;
+        const ScanState start = scan;
+        if (test_string_s(self, Index::stream, 1, Table.entries[i].bytes()) == 0) return i;
+        scan = start;
+        return -1;
     }
     template <class K>
     Res run(Proc &p, K &k) const {
-        const int i = find(p.self());
-        if (i < 0) return p.back();
-        if (value) detail::assignShort(p.self(), value, Table.values[i], true);
-        return k();
+        return detail::matchedEntry(p, k, find(p.self()), Table, value);
     }
 };
 template <const FirstMatch &Table, class V>
