@@ -3,80 +3,22 @@
 // engine), its syllables and tones taken from the engine's phonetic
 // notation and compared with the table; the romanizer alone on the same
 // text tells which module a wrong reading comes from.
-#include <dlfcn.h>
-
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 #include <ulxmodule.h>
 
-#include "pinyin_compare.h"
-#include "rom_convert_text.h"
+#include "fidelity_table.h"
+#include "romanizer_alone.h"
 #include "system_speaker.h"
 
 namespace {
 
 using namespace systest;
 using namespace system_speaker;
-
-struct Row {
-    std::string group, text, pinyin;
-};
-
-std::vector<Row> table() {
-    std::vector<Row> rows;
-    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/sentences.tsv");
-    std::string line;
-    while (std::getline(in, line)) {
-        if (line.empty() || line[0] == '#') continue;
-        Row r;
-        std::istringstream f(line);
-        std::getline(f, r.group, '\t');
-        std::getline(f, r.text, '\t');
-        std::getline(f, r.pinyin);
-        rows.push_back(r);
-    }
-    return rows;
-}
-
-// The syllables of the romanizer's annotated output: the reading after a
-// word annotation ("`gRu3.1_wo3"), plain words (letters with tone digits),
-// overrides.
-std::vector<Syllable> romanizerSyllables(const std::string &out) {
-    std::vector<Syllable> all;
-    std::istringstream in(out);
-    std::string w;
-    while (in >> w) {
-        if (w.compare(0, 2, "`[") == 0) {
-            for (auto &s : engineSyllables(w)) all.push_back(s);
-            continue;
-        }
-        if (w[0] == '`') {
-            size_t bar = w.find('_');
-            if (w.compare(0, 2, "`g") != 0 || bar == std::string::npos) continue;
-            w.erase(0, bar + 1);
-        }
-        std::string syl;
-        for (char c : w) {
-            syl += c;
-            if (c >= '0' && c <= '5') {
-                Syllable s;
-                if (parseSyllable(syl, &s)) all.push_back(s);
-                syl.clear();
-            }
-        }
-        Syllable s;
-        if (!syl.empty() && parseSyllable(syl, &s) && syl.find_first_of(".,!?") == std::string::npos)
-            all.push_back(s);
-    }
-    return all;
-}
-
-double percent(int part, int whole) { return whole ? 100.0 * part / whole : 0.0; }
 
 TEST(PinyinCompare, AlignsSpellingsSandhiAndForeignWords) {
     // ü in every spelling, the neutral tone without a digit, erhua joined.
@@ -100,27 +42,8 @@ TEST(PinyinCompare, AlignsSpellingsSandhiAndForeignWords) {
     EXPECT_EQ(2, s.tonesRight);
 }
 
-class RomanizerAlone {
-public:
-    RomanizerAlone() : m_lib(dlopen(ROM_MODULE_PATH, RTLD_NOW | RTLD_LOCAL)) {
-        if (!m_lib) return;
-        auto get = reinterpret_cast<RomGetObjectFn>(dlsym(m_lib, "getRomObject"));
-        if (!get || get(2, &rom, nullptr, nullptr) != 1) rom = nullptr;
-    }
-    ~RomanizerAlone() {
-        if (rom) rom->release();
-        if (m_lib) dlclose(m_lib);
-    }
-    RomanizerAlone(const RomanizerAlone &) = delete;
-    RomanizerAlone &operator=(const RomanizerAlone &) = delete;
-    RomInstance *rom = nullptr;
-
-private:
-    void *m_lib;
-};
-
 TEST(Fidelity, SentencesAreReadAsTheTableSays) {
-    std::vector<Row> rows = table();
+    std::vector<Row> rows = readTable(std::string(TEST_SOURCE_DIR) + "/sentences.tsv");
     ASSERT_GE(rows.size(), 100u);
     Speaker speaker;
     ASSERT_NE(NULL_ULX_HAND, speaker.h);

@@ -123,7 +123,14 @@ inline bool toneRight(const std::vector<Syllable> &want, size_t i, char got) {
     return want[i].tone == '3' && got == '2' && i + 1 < want.size() && want[i + 1].tone == '3';
 }
 
-inline Score compare(const std::vector<Syllable> &want, const std::vector<Syllable> &got) {
+// What became of each expected syllable in compare().
+enum Mark : char { kWrong = 0, kLettersRight = 1, kToneRight = 2 };
+
+// marks, when given, receives a Mark for each expected syllable (foreign
+// words and missing syllables kWrong).
+inline Score compare(const std::vector<Syllable> &want, const std::vector<Syllable> &got,
+                     std::vector<Mark> *marks = nullptr) {
+    if (marks) marks->assign(want.size(), kWrong);
     size_t n = want.size(), m = got.size();
     // d[i][j]: cost of want[0,i) against got[0,j). A syllable with the same
     // letters costs nothing (its tone is read off the path); a foreign word
@@ -156,7 +163,9 @@ inline Score compare(const std::vector<Syllable> &want, const std::vector<Syllab
             ++s.syllables;
             if (same(i - 1, j - 1)) {
                 ++s.lettersRight;
-                s.tonesRight += toneRight(want, i - 1, got[j - 1].tone);
+                bool tone = toneRight(want, i - 1, got[j - 1].tone);
+                s.tonesRight += tone;
+                if (marks) (*marks)[i - 1] = tone ? kToneRight : kLettersRight;
             }
             --i;
             --j;
