@@ -31,6 +31,7 @@ const DigitRow kDigitRows[] = {
     // After a telephone word; 1 is yao1.
     {"请打电话62345678。", "qing3 da3 dian4 hua4 liu4 er4 san1 si4 wu3 liu4 qi1 ba1", nullptr},
     {"电话62345678", "dian4 hua4 liu4 er4 san1 si4 wu3 liu4 qi1 ba1", nullptr},
+    {"电话６２３４５６７８", "dian4 hua4 liu4 er4 san1 si4 wu3 liu4 qi1 ba1", nullptr},
     {"传真：81234567", "chuan2 zhen1 ba1 yao1 er4 san1 si4 wu3 liu4 qi1", nullptr},
     // Without a keyword: a mobile number standing alone, two groups with an
     // area code, three groups.
