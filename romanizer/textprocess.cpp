@@ -62,6 +62,8 @@ const char *const kDigitWords[] = {
     "\xC2\xA5" /* 楼 */,           "\xBC\xB6\xB5\xC4" /* 级的 */, "\xD5\xF3\xD0\xCD" /* 阵型 */};
 const char *const kBusWords[] = {"\xC2\xB7\xB3\xB5" /* 路车 */,
                                  "\xC2\xB7\xB9\xAB\xB9\xB2\xC6\xFB\xB3\xB5" /* 路公共汽车 */};
+// Longer runs are no phone numbers; the bound keeps long digit runs linear.
+const int kMaxPhone = 64;
 const char *const kCodeWords[] = {"\xD5\xF3\xD0\xCD" /* 阵型 */,
                                   "\xB1\xE0\xBA\xC5" /* 编号 */,
                                   "\xD3\xCA\xB1\xE0" /* 邮编 */,
@@ -848,7 +850,6 @@ bool TextProcess::brandBefore(int n) const {
 // A telephone number in a form that needs no keyword, unless a letter is
 // joined to it.
 int TextProcess::processBarePhone() {
-    const int kMaxPhone = 64;
     int j = m_pos;
     while ((digitAt(j) || at(j) == '-') && j - m_pos <= kMaxPhone) ++j;
     if (letterAt(m_pos - 1) || !digitforms::isBarePhone(m_w.data() + m_pos, j - m_pos)) return 0;
@@ -906,8 +907,6 @@ int TextProcess::processNumberText() {
 
 int TextProcess::processPhone() {
     if (!(m_mode & (TpModePhone | TpPhoneContext))) return 0;
-    // Longer runs are no phone numbers; the bound keeps long digit runs linear.
-    const int kMaxPhone = 64;
     int i = m_pos;
     if (at(i) == '+') ++i;
     int areaFrom = i, areaTo = i;
