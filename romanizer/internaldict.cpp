@@ -5,21 +5,16 @@
 
 #include <string>
 
+#include "digitforms.h"
+
 namespace {
 
 const char kEr[] = "\xB6\xF9";  // 儿
 // Titles before a surname: 大, 小, 老.
 const char *const kChiPrefixTitle[] = {"\xB4\xF3", "\xD0\xA1", "\xC0\xCF"};
-// Brand names whose numbers are read digit by digit, with the digit counts
-// they take: 波音 (3 digits, 7 at both ends), 视窗 (2), 奔腾 (2 or 3).
-struct Brand {
-    const char *word;
-    int minDigits, maxDigits;
-    bool sevens;
-};
-const Brand kBrands[] = {{"\xB2\xA8\xD2\xF4", 3, 3, true},
-                         {"\xCA\xD3\xB4\xB0", 2, 2, false},
-                         {"\xB1\xBC\xCC\xDA", 2, 3, false}};
+// Words after which a number is a date, no telephone number: 年 (after a
+// year), 月, 日, 号.
+const char *const kDateWords[] = {"\xC4\xEA", "\xD4\xC2", "\xC8\xD5", "\xBA\xC5"};
 
 bool startsWith(const WordProperty *w, const char *c) {
     return w && w->m_nBytes >= 2 && w->m_pSrc[0] == c[0] && w->m_pSrc[1] == c[1];
@@ -42,20 +37,12 @@ bool InternalDict::processInternalDict(WordProperty *node) {
     WordProperty *num = m_words->getNextNoSpace(node);
     if (!num || !CHSpecDict::isNumber(num)) return false;
     const char *d = m_words->pinyin(num);
-    if (!d) return false;
-    int n = static_cast<int>(strlen(d));
-    for (int i = 0; i < n; ++i)
-        if (d[i] < '0' || d[i] > '9') return false;
-    for (const Brand &b : kBrands) {
-        if (memcmp(node->m_pSrc, b.word, 4) != 0) continue;
-        if (n < b.minDigits || n > b.maxDigits) return false;
-        if (b.sevens && (d[0] != '7' || d[n - 1] != '7')) return false;
-        num->m_eType = CT_DIGIT;
-        num->m_cGCat = 'D';
-        num->m_nLink = 7;
-        return true;
-    }
-    return false;
+    if (!d || !digitforms::isBrandNumber(node->m_pSrc, d, static_cast<int>(strlen(d))))
+        return false;
+    num->m_eType = CT_DIGIT;
+    num->m_cGCat = 'D';
+    num->m_nLink = 7;
+    return true;
 }
 
 bool InternalDict::applyAttachment(WordProperty *node, const CHSpecDict::Outcome &o, bool reading) {
@@ -181,6 +168,58 @@ bool InternalDict::processChiSpec31(WordProperty *number) {
     const char *r = m_spec->ruleOf(m_spec->table(ChiSpec31), entry, &len);
     if (r && len > 0 && !m_spec->processCondition(next, r, len)) return false;
     number->m_nLink = 7;
+    return true;
+}
+
+bool InternalDict::afterPhoneWord(WordProperty *number) {
+    int distance = 0;  // bytes from the end of the node looked at to the number
+    for (WordProperty *w = m_words->getPrev(number); w && distance < digitforms::PhoneWordWindow;
+         w = m_words->getPrev(w)) {
+        bool chinese = isChinese(w);
+        int bytes = chinese ? w->m_nChiBytes : w->m_nBytes;
+        for (int k = 0; chinese && k < bytes;) {
+            if (bytes - k + distance <= digitforms::PhoneWordWindow &&
+                digitforms::phoneWordAt(w->m_pSrc + k, bytes - k))
+                return true;
+            int len = CHDict::charBytes(w->m_pSrc + k);
+            k += len > 0 ? len : 1;
+        }
+        distance += bytes;
+    }
+    return false;
+}
+
+bool InternalDict::processDigitByDigit(WordProperty *number) {
+    const char *d = m_words->pinyin(number);
+    if (!d) return false;
+    int n = static_cast<int>(strlen(d));
+    WordProperty *prev = m_words->getPrev(number);
+    WordProperty *next = m_words->getNextNoSpace(number);
+    auto nextStarts = [&](const char *word) { return isChinese(next) && startsWith(next, word); };
+    bool digits = strspn(d, "0123456789") == static_cast<size_t>(n);
+    // A year as the date reader takes it: four digits before 年, after the
+    // start of the sentence, a Chinese word or a byte that ends a number.
+    if (n == 4 && digits && nextStarts(kDateWords[0]) &&
+        (!prev || isChinese(prev) || prev->m_nBytes <= 0 ||
+         digitforms::endsNumber(static_cast<unsigned char>(prev->m_pSrc[prev->m_nBytes - 1])))) {
+        number->m_nLink = 7;
+        return true;
+    }
+    // Telephone numbers: digits and hyphens after a telephone word (but a
+    // date, 电话 2004年), or a form that is one without a keyword. Letters
+    // joined to it make it a code of another kind.
+    if (strspn(d, "0123456789-") != static_cast<size_t>(n) ||
+        (prev && prev->m_eType == CT_LETTER) || (next && next->m_eType == CT_LETTER))
+        return false;
+    bool phone = digitforms::isBarePhone(d, n);
+    if (!phone && afterPhoneWord(number)) {
+        phone = true;
+        for (const char *w : kDateWords)
+            if (nextStarts(w)) phone = false;
+    }
+    if (!phone) return false;
+    number->m_nLink = 7;
+    number->m_bPhone = true;
     return true;
 }
 

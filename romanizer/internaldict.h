@@ -28,6 +28,9 @@ public:
     bool processChiSpec70(WordProperty *node);
     // A two-digit number of 10 or more before a listed measure word.
     bool processChiSpec31(WordProperty *number);
+    // A year before 年 or a telephone number (after a telephone word, or in
+    // a form that needs none): true when it is now read digit by digit.
+    bool processDigitByDigit(WordProperty *number);
     // The surname reading (capitalised) and the other characters' defaults.
     bool ChangeSurName(WordProperty *node);
     int IsSurName(const char *text, int bytes) const;
@@ -45,6 +48,7 @@ private:
     bool attachBy(ChiSpecTable which, const char *key, int bytes, WordProperty *node);
     bool applyAttachment(WordProperty *node, const CHSpecDict::Outcome &o, bool reading);
     bool surnameTest(WordProperty *node);
+    bool afterPhoneWord(WordProperty *number);
     bool processChName(WordProperty *node);
     int weight(const char *text, int bytes, ChiNameList first) const;
 

@@ -155,7 +155,8 @@ bool Romanizer::processSpecialDigit(const WordProperty *node, std::string *out) 
         return true;
     }
     for (size_t i = 0; i < n; ++i)
-        if (digits[i] >= '0' && digits[i] <= '9') *out += kDigitPinyin[digits[i] - '0'];
+        if (digits[i] >= '0' && digits[i] <= '9')
+            *out += digits[i] == '1' && node->m_bPhone ? "yao1" : kDigitPinyin[digits[i] - '0'];
     return true;
 }
 

@@ -511,6 +511,57 @@ TEST_F(RomAttach, MeasureWordsAndNumbers) {
     }
 }
 
+// Years before 年 and telephone numbers are read digit by digit (link 7),
+// telephone numbers with yao1 for 1; other numbers are left alone.
+TEST_F(RomAttach, NumbersReadDigitByDigit) {
+    const int L = CT_LETTER;
+    struct {
+        std::vector<W> ws;
+        int at, link;
+        bool phone;
+    } rows[] = {
+        {{{"生于", "Vu", C}, {"1987", "", D}, {"年", "Nc", C}}, 1, 7, false},
+        {{{"1987", "", D}, {" ", "S", CT_SPACE}, {"年底", "Nc", C}}, 0, 7, false},
+        {{{"有", "Vu", C}, {"1987", "", D}, {"块", "Qu", C}}, 1, 0, false},
+        {{{"有", "Vu", C}, {"198", "", D}, {"年", "Nc", C}}, 1, 0, false},
+        {{{"abc", "C", L}, {"1987", "", D}, {"年", "Nc", C}}, 1, 0, false},
+        {{{"电话", "Nu", C}, {"62345678", "", D}}, 1, 7, true},
+        {{{"传真", "Nu", C}, {"：", "B", S}, {"8123-4567", "", D}}, 2, 7, true},
+        {{{"电话号码", "Nu", C}, {"是", "Vu", C}, {"62345678", "", D}}, 2, 7, true},
+        // The word within 20 bytes before the number.
+        {{{"电话", "Nu", C}, {"我们大家都知道了", "Nu", C}, {"62345678", "", D}}, 2, 7, true},
+        {{{"电话", "Nu", C}, {"我们大家都已知道了", "Nu", C}, {"62345678", "", D}}, 2, 0, false},
+        // A date after a telephone word.
+        {{{"电话", "Nu", C}, {"2004", "", D}, {"年", "Nc", C}}, 1, 7, false},
+        {{{"电话", "Nu", C}, {"12", "", D}, {"月", "Nc", C}}, 1, 0, false},
+        {{{"电话", "Nu", C}, {"3.14", "", D}}, 1, 0, false},
+        // No keyword needed.
+        {{{"打", "Vu", C}, {"021-87654321", "", D}, {"找", "Vu", C}}, 1, 7, true},
+        {{{"12-0345", "", D}}, 0, 7, true},
+        {{{"79-1-1", "", D}}, 0, 7, true},
+        {{{"13812345678", "", D}}, 0, 7, true},
+        {{{"19912345678", "", D}}, 0, 7, true},
+        {{{"12345678901", "", D}}, 0, 0, false},
+        {{{"138123456789", "", D}}, 0, 0, false},
+        {{{"1381234567", "", D}}, 0, 0, false},
+        {{{"X", "C", L}, {"13812345678", "", D}}, 1, 0, false},
+        {{{"13812345678", "", D}, {"abc", "C", L}}, 0, 0, false},
+        {{{"2004-12-25", "", D}}, 0, 0, false},
+        {{{"2004-13-25", "", D}}, 0, 7, true},
+        {{{"12-345", "", D}}, 0, 0, false},
+        {{{"1-2-3-4", "", D}}, 0, 0, false},
+        {{{"021-", "", D}}, 0, 0, false},
+        {{{"021--8765", "", D}}, 0, 0, false},
+    };
+    for (auto &r : rows) {
+        WordProperty *n = list(r.ws, r.at);
+        std::string where = r.ws[r.at].text;
+        EXPECT_EQ(r.link == 7, names.processDigitByDigit(n)) << where;
+        EXPECT_EQ(r.link, n->m_nLink) << where;
+        EXPECT_EQ(r.phone, n->m_bPhone) << where;
+    }
+}
+
 TEST_F(RomAttach, Endings) {
     struct {
         const char *word;

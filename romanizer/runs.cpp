@@ -860,7 +860,8 @@ int Romanizer::compressList() {
                 }
             }
         }
-        if (node->m_eType == CT_DIGIT && node->m_nLink == 0 && m_internalDict)
+        if (node->m_eType == CT_DIGIT && node->m_nLink == 0 && m_internalDict &&
+            !m_internalDict->processDigitByDigit(node))
             m_internalDict->processChiSpec31(node);
     }
     int dropped = 0;

@@ -11,6 +11,8 @@
 
 #include <new>
 
+#include "digitforms.h"
+
 namespace {
 
 const char *const kDigitName[10] = {"\xC1\xE3" /* 零 */, "\xD2\xBB" /* 一 */, "\xB6\xFE" /* 二 */,
@@ -60,9 +62,8 @@ const char *const kDigitWords[] = {
     "\xC2\xA5" /* 楼 */,           "\xBC\xB6\xB5\xC4" /* 级的 */, "\xD5\xF3\xD0\xCD" /* 阵型 */};
 const char *const kBusWords[] = {"\xC2\xB7\xB3\xB5" /* 路车 */,
                                  "\xC2\xB7\xB9\xAB\xB9\xB2\xC6\xFB\xB3\xB5" /* 路公共汽车 */};
-const char *const kPhoneWords[] = {"\xBA\xC5\xC2\xEB" /* 号码 */, "\xB5\xE7\xBB\xB0" /* 电话 */,
-                                   "\xCA\xD6\xBB\xFA" /* 手机 */, "\xBA\xF4\xBB\xFA" /* 呼机 */,
-                                   "\xC8\xC8\xCF\xDF" /* 热线 */, "\xB4\xAB\xD5\xE6" /* 传真 */};
+// Longer runs are no phone numbers; the bound keeps long digit runs linear.
+const int kMaxPhone = 64;
 const char *const kCodeWords[] = {"\xD5\xF3\xD0\xCD" /* 阵型 */,
                                   "\xB1\xE0\xBA\xC5" /* 编号 */,
                                   "\xD3\xCA\xB1\xE0" /* 邮编 */,
@@ -196,9 +197,7 @@ bool TextProcess::spaceAt(int i) const {
 
 // The end of the text, a non-ASCII byte, whitespace or ; , . ? ! ( ) [ ] < >.
 bool TextProcess::terminatorAt(int i) const {
-    if (i >= m_len) return true;
-    int c = at(i);
-    return c >= 0x80 || isSpace(c) || (c && strchr(";,.?!()[]<>", c));
+    return i >= m_len || digitforms::endsNumber(at(i));
 }
 
 bool TextProcess::startsWith(int i, const char *s) const {
@@ -819,7 +818,15 @@ int TextProcess::processPYRules() {
             return attempt(&TextProcess::processNumber);
         return attempt(&TextProcess::processDigit);
     }
-    if (wordBefore(kPhoneWords, 6, 20)) {
+    if (brandBefore(n)) {
+        // Its digits stay for the word list, which reads them with the name.
+        put(m_w.data() + m_pos, n);
+        m_pos += n;
+        m_afterNumber = false;
+        return 1;
+    }
+    if (wordBefore(digitforms::kPhoneWords, digitforms::PhoneWordCount,
+                   digitforms::PhoneWordWindow)) {
         m_mode |= TpPhoneContext;
         int rc = attempt(&TextProcess::processPhone);
         m_mode &= ~0xffffu;
@@ -827,6 +834,29 @@ int TextProcess::processPYRules() {
     }
     if (wordBefore(kCodeWords, 6, 20)) return attempt(&TextProcess::processDigit);
     return 0;
+}
+
+// A brand name (波音, 视窗, 奔腾) before the n digits at the read position,
+// when those digits are the whole number the word list will take.
+bool TextProcess::brandBefore(int n) const {
+    int c = at(m_pos + n);
+    if (c && strchr(",.+-*/:=Xx", c) && digitAt(m_pos + n + 1)) return false;
+    int k = m_pos;
+    while (spaceAt(k - 1)) --k;
+    return k >= 4 && m_charStart[k - 4] &&
+           digitforms::isBrandNumber(m_w.data() + k - 4, m_w.data() + m_pos, n);
+}
+
+// A telephone number in a form that needs no keyword, unless a letter is
+// joined to it.
+int TextProcess::processBarePhone() {
+    int j = m_pos;
+    while ((digitAt(j) || at(j) == '-') && j - m_pos <= kMaxPhone) ++j;
+    if (letterAt(m_pos - 1) || !digitforms::isBarePhone(m_w.data() + m_pos, j - m_pos)) return 0;
+    m_mode |= TpPhoneContext;
+    int rc = attempt(&TextProcess::processPhone);
+    m_mode &= ~static_cast<uint32_t>(TpPhoneContext);
+    return rc;
 }
 
 int TextProcess::processNumberText() {
@@ -842,7 +872,7 @@ int TextProcess::processNumberText() {
         case Date:
             return attempt(&TextProcess::processDate);
         case Phone:
-            return attempt(&TextProcess::processPhone);
+            return attempt(&TextProcess::processPhone) ? 1 : processBarePhone();
         case Number:
             return attempt(&TextProcess::processNumber);
         case Digit:
@@ -877,8 +907,6 @@ int TextProcess::processNumberText() {
 
 int TextProcess::processPhone() {
     if (!(m_mode & (TpModePhone | TpPhoneContext))) return 0;
-    // Longer runs are no phone numbers; the bound keeps long digit runs linear.
-    const int kMaxPhone = 64;
     int i = m_pos;
     if (at(i) == '+') ++i;
     int areaFrom = i, areaTo = i;

@@ -95,6 +95,8 @@ private:
     int processNumberText();
     // Phone numbers, dates, weekdays and times.
     int processPhone();
+    int processBarePhone();
+    bool brandBefore(int n) const;
     int processDate();
     int processYearMonthDay();
     int processMonthDayYear();

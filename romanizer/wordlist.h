@@ -28,6 +28,7 @@ struct WordProperty {
     uint8_t m_nChars;
     uint8_t m_cGCat;  // category code, or the class letter of a symbol node
     uint8_t m_cStress;
+    bool m_bPhone;  // a number read digit by digit as a telephone number: 1 is yao1
     int m_nBytes;
     int m_nUnits;
     int m_nChiBytes;

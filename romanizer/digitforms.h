@@ -1,0 +1,33 @@
+// Digit strings read digit by digit whatever stands around them: telephone
+// numbers written without a keyword and the numbers of brand names. The
+// normaliser (annotations in text on) and the word list (off) ask the same
+// questions here, so both modes read a number alike.
+#ifndef ROM_DIGITFORMS_H
+#define ROM_DIGITFORMS_H
+
+namespace digitforms {
+
+// Words after which a number is a telephone number: 号码, 电话, 手机, 呼机,
+// 热线, 传真 (GB18030).
+enum { PhoneWordCount = 6, PhoneWordWindow = 20 };
+extern const char *const kPhoneWords[PhoneWordCount];
+
+// The bytes of a telephone word at p (avail bytes readable there), or 0.
+int phoneWordAt(const char *p, int avail);
+
+// A byte that may end a number: the date and telephone readers' terminator
+// (non-ASCII, white space, ; , . ? ! ( ) [ ] < >); 0 is none.
+bool endsNumber(int c);
+
+// s[0, n) is a telephone number without any keyword: digits only, 11 of
+// them, 1 and then 3 to 9 (a mobile number); or groups of digits joined by
+// single hyphens, three of them (but a year-month-day date), or two of
+// which one begins with 0 and a digit (an area code).
+bool isBarePhone(const char *s, int n);
+
+// word (4 GB18030 bytes) is a brand name whose number digits[0, n) are.
+bool isBrandNumber(const char *word, const char *digits, int n);
+
+}  // namespace digitforms
+
+#endif
