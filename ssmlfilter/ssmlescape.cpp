@@ -85,6 +85,14 @@ bool validSequence(const unsigned char *s, int n) {
     return !(n == 3 && s[0] == 0xED && s[1] >= 0xA0);
 }
 
+// Whether the byte at s becomes nothing (a BEL, an ill-formed byte).
+bool dropped(const unsigned char *s) {
+    if (*s == static_cast<unsigned char>(kSSMLEscape)) return true;
+    if (*s < 0x80) return false;
+    const int n = getCharByteCount(s);
+    return n < 0 || !validSequence(s, n);
+}
+
 // The escaping loop. With escaped null it only counts. It stops before
 // the input byte whose escaped form would start at or after stopAt and
 // stores that byte's index in *inputAt (the input's length when it ran to
@@ -95,15 +103,17 @@ int escape(const char *input, char *escaped, size_t *length, SSMLRepairs *repair
     int result = kEscapeDone;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(input);
     size_t i = 0;
-    for (; s && s[i] != '\0' && out < stopAt;) {
+    for (; s && s[i] != '\0';) {
         const unsigned char c = s[i];
+        // A position past bytes that become nothing is that of the next one.
+        if (out >= stopAt && !dropped(s + i)) break;
         if (c < 0x80 && c != '&' && c != static_cast<unsigned char>(kSSMLEscape)) {
             // A run of plain bytes is copied as it stands.
             size_t run = i + 1;
             while (s[run] != '\0' && s[run] < 0x80 && s[run] != '&' &&
                    s[run] != static_cast<unsigned char>(kSSMLEscape))
                 ++run;
-            if (run - i > stopAt - out) run = i + (stopAt - out);
+            if (stopAt != SIZE_MAX && run - i > stopAt - out) run = i + (stopAt - out);
             if (escaped) memcpy(escaped + out, s + i, run - i);
             out += run - i;
             i = run;
