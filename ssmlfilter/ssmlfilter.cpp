@@ -47,7 +47,6 @@ SSMLFilter::SSMLFilter()
       m_handlers(&kSSMLElementHandlers),
       m_handlerData(nullptr),
       m_environment(nullptr),
-      m_reportTo(false),
       m_repairCount(0),
       m_report() {}
 
@@ -75,8 +74,7 @@ bool SSMLFilter::isActive() {
     return m_active;
 }
 
-int SSMLFilter::updateFilter(const char *key, const char *value) {
-    if (key && strcmp(key, ULX_FILTER_REPORT_KEY) == 0) m_reportTo = value && value[0] == '1';
+int SSMLFilter::updateFilter(const char *, const char *) {
     return 0;
 }
 
@@ -184,7 +182,7 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
             free(work);
         }
     }
-    if (m_status != kFilterOk && m_reportTo && m_environment)
+    if (m_status != kFilterOk && m_environment)
         m_environment->filterReport(m_status, m_report);
     FILTER_LOG(UlxLog::LOG_TRACE, kFilterText, __FILE__, "filtered text: %s",
                *output ? *output : "");

@@ -147,9 +147,7 @@ public:
     virtual int getParam(ULXParam parameter) = 0;
     // A filter's account of what it mended or dropped in the text it has
     // just filtered (its status not 0), for the application's error
-    // message. Holders that have this slot say so with
-    // updateFilter(ULX_FILTER_REPORT_KEY, "1") after handing the
-    // environment over; a filter calls it only then.
+    // message; called before filterText returns.
     virtual void filterReport(int status, const char *message) {
         (void)status;
         (void)message;
@@ -158,8 +156,6 @@ public:
 protected:
     ~ULXEnvironment() = default;
 };
-
-#define ULX_FILTER_REPORT_KEY "ulx:report"
 
 // A text filter (factory getObject(7, &out)); it ends by deleteFilter().
 class Filter {

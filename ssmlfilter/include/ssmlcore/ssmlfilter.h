@@ -25,9 +25,9 @@ public:
     // Filters text into annotated text, which the filter owns until its
     // next call: 0 all of it read as written, 1 repaired (see
     // kFilterRepaired), 2 memory ran out, 3 an error (content dropped, no
-    // environment; *output as the status decides). A holder that said so
-    // with updateFilter(ULX_FILTER_REPORT_KEY, "1") hears of every nonzero
-    // status through its environment's filterReport.
+    // environment; *output as the status decides). The holder hears of
+    // every nonzero status, with report(), through its environment's
+    // filterReport.
     int filterText(const char *input, char **output, bool force) override;
     int activateFilter() override;
     int deactivateFilter() override;
@@ -65,7 +65,6 @@ private:
     const SSMLHandlers *m_handlers;
     void *m_handlerData;
     ULXEnvironment *m_environment;
-    bool m_reportTo;  // the holder's environment takes filterReport
     size_t m_repairCount;
     char m_report[160];
 };
