@@ -79,7 +79,11 @@ std::set<uint32_t> charactersOf(const std::string &in) {
     for (size_t i = 0; i < in.size();) {
         uint32_t cp;
         const size_t n = decode(s + i, in.size() - i, &cp);
-        if (n == 0) break;
+        // An ill-formed byte is dropped; the text goes on.
+        if (n == 0) {
+            ++i;
+            continue;
+        }
         out.insert(cp);
         i += n;
     }

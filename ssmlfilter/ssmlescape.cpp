@@ -85,12 +85,12 @@ bool validSequence(const unsigned char *s, int n) {
     return !(n == 3 && s[0] == 0xED && s[1] >= 0xA0);
 }
 
-// Whether the byte at s becomes nothing (a BEL, an ill-formed byte).
-bool dropped(const unsigned char *s) {
-    if (*s == static_cast<unsigned char>(kSSMLEscape)) return true;
-    if (*s < 0x80) return false;
-    const int n = getCharByteCount(s);
-    return n < 0 || !validSequence(s, n);
+// What a dropped byte or reference leaves: the empty escape, which restores
+// to nothing but keeps the text on either side apart (no tag, reference or
+// name is made by joining them).
+size_t writeNothing(char *out) {
+    if (out) out[0] = out[1] = kSSMLEscape;
+    return 2;
 }
 
 // The escaping loop. With escaped null it only counts. It stops before
@@ -103,17 +103,15 @@ int escape(const char *input, char *escaped, size_t *length, SSMLRepairs *repair
     int result = kEscapeDone;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(input);
     size_t i = 0;
-    for (; s && s[i] != '\0';) {
+    for (; s && s[i] != '\0' && out < stopAt;) {
         const unsigned char c = s[i];
-        // A position past bytes that become nothing is that of the next one.
-        if (out >= stopAt && !dropped(s + i)) break;
         if (c < 0x80 && c != '&' && c != static_cast<unsigned char>(kSSMLEscape)) {
             // A run of plain bytes is copied as it stands.
             size_t run = i + 1;
             while (s[run] != '\0' && s[run] < 0x80 && s[run] != '&' &&
                    s[run] != static_cast<unsigned char>(kSSMLEscape))
                 ++run;
-            if (stopAt != SIZE_MAX && run - i > stopAt - out) run = i + (stopAt - out);
+            if (run - i > stopAt - out) run = i + (stopAt - out);
             if (escaped) memcpy(escaped + out, s + i, run - i);
             out += run - i;
             i = run;
@@ -123,6 +121,7 @@ int escape(const char *input, char *escaped, size_t *length, SSMLRepairs *repair
             // The escapes' own delimiter: a control no document may hold.
             if (repairs) repairs->note(i, "control character U+0007 dropped");
             result = kEscapeIllFormed;
+            out += writeNothing(escaped ? escaped + out : nullptr);
             ++i;
             continue;
         }
@@ -135,6 +134,7 @@ int escape(const char *input, char *escaped, size_t *length, SSMLRepairs *repair
                         repairs->note(i, "character reference %.*s dropped",
                                       static_cast<int>(n < 24 ? n : 24), input + i);
                     result = kEscapeIllFormed;
+                    out += writeNothing(escaped ? escaped + out : nullptr);
                 } else if (cp < 0x80 && (isAlnum(static_cast<unsigned char>(cp)) || isWhite(cp))) {
                     if (escaped) escaped[out] = static_cast<char>(cp);
                     ++out;
@@ -164,6 +164,7 @@ int escape(const char *input, char *escaped, size_t *length, SSMLRepairs *repair
                            c);
             if (repairs) repairs->note(i, "ill-formed UTF-8 byte 0x%02X dropped", c);
             result = kEscapeIllFormed;
+            out += writeNothing(escaped ? escaped + out : nullptr);
             ++i;
             continue;
         }
@@ -223,6 +224,11 @@ int Sbcs2Mbcs(const char *escaped, char *output, size_t *length) {
     for (const char *p = escaped; *p != '\0';) {
         if (*p != kSSMLEscape) {
             output[out++] = *p++;
+            continue;
+        }
+        // The empty escape: what a dropped byte left.
+        if (p[1] == kSSMLEscape) {
+            p += 2;
             continue;
         }
         // BEL, one to three digits without a leading zero, BEL.

@@ -54,7 +54,6 @@ TEST(SSMLEscape, MultiByteCharactersBecomeEscapesAndComeBack) {
 TEST(SSMLEscape, RestoringRefusesWhatEscapingNeverWrites) {
     const char *const refused[] = {
         "a\a195",                 // no closing BEL
-        "\a\a",                   // no digits
         "\a0\a",                  // NUL would cut the text
         "\a065\a",                // leading zero
         "\a256\a",                // beyond a byte
@@ -69,6 +68,11 @@ TEST(SSMLEscape, RestoringRefusesWhatEscapingNeverWrites) {
         size_t length = 0;
         EXPECT_EQ(-1, Sbcs2Mbcs(e, out, &length)) << e + 1;
     }
+    // The empty escape (a dropped byte's) restores to nothing.
+    char empty[8];
+    size_t restored = 9;
+    EXPECT_EQ(0, Sbcs2Mbcs("a\a\ab", empty, &restored));
+    EXPECT_STREQ("ab", empty);
     char out[8] = "keep";
     size_t length = 5;
     EXPECT_EQ(0, Sbcs2Mbcs(nullptr, out, &length));
@@ -82,18 +86,18 @@ TEST(SSMLEscape, IllFormedBytesBecomeNothingAndTheTextGoesOn) {
         const char *escaped;
         size_t dropped;
     } cases[] = {
-        {"ab\xc3", "ab", 1},                 // the input ends inside a character
-        {"a\x80z", "az", 1},                 // a continuation byte
-        {"a\xc3<b", "a<b", 1},               // a lead byte before "<": no "<" hidden in an escape
-        {"a\xe2\x82`", "a`", 2},             // nor a backquote
-        {"a\xc0\xafz", "az", 2},             // overlong
-        {"a\xed\xa0\x80z", "az", 3},         // surrogate
-        {"a\xf4\x90\x80\x80z", "az", 4},     // beyond U+10FFFF
-        {"a\xff\xfez", "az", 2},
-        {"a\xf8\x88\x80\x80\x80z", "az", 5},  // a five-byte lead
-        {"x\ay", "xy", 1},                   // the escapes' delimiter
-        {"x&#7;y&#0;&#x1F;&#127;&#x9F;z", "xyz", 5},
-        {"&#xD800;&#57343;&#xFFFE;&#1114112;&#99999999999999;", "", 5},
+        {"ab\xc3", "ab\a\a", 1},                 // the input ends inside a character
+        {"a\x80z", "a\a\az", 1},                 // a continuation byte
+        {"a\xc3<b", "a\a\a<b", 1},               // a lead byte before "<": no "<" hidden in an escape
+        {"a\xe2\x82`", "a\a\a\a\a`", 2},             // nor a backquote
+        {"a\xc0\xafz", "a\a\a\a\az", 2},             // overlong
+        {"a\xed\xa0\x80z", "a\a\a\a\a\a\az", 3},         // surrogate
+        {"a\xf4\x90\x80\x80z", "a\a\a\a\a\a\a\a\az", 4},     // beyond U+10FFFF
+        {"a\xff\xfez", "a\a\a\a\az", 2},
+        {"a\xf8\x88\x80\x80\x80z", "a\a\a\a\a\a\a\a\a\a\az", 5},  // a five-byte lead
+        {"x\ay", "x\a\ay", 1},                   // the escapes' delimiter
+        {"x&#7;y&#0;&#x1F;&#127;&#x9F;z", "x\a\ay\a\a\a\a\a\a\a\az", 5},
+        {"&#xD800;&#57343;&#xFFFE;&#1114112;&#99999999999999;", "\a\a\a\a\a\a\a\a\a\a", 5},
     };
     for (const auto &c : cases) {
         int result = 0;
@@ -117,14 +121,15 @@ TEST(SSMLEscape, IllFormedBytesBecomeNothingAndTheTextGoesOn) {
 }
 
 TEST(SSMLEscape, EscapedPositionsMapBackToTheInput) {
-    // "<b>" stands at 13 in the escaped text (an escape of five bytes for
-    // each of the character's three, the dropped byte nothing).
+    // "<b>" stands at 17 in the escaped text (an escape of five bytes for
+    // each of the character's three, the empty escape for the dropped byte).
     const char *input = "\xe4\xbd\xa0\xff<b>&#233;x";
     EXPECT_EQ(0u, SSMLInputOffset(input, 0));
-    EXPECT_EQ(4u, SSMLInputOffset(input, 15));
-    EXPECT_EQ(5u, SSMLInputOffset(input, 16));
+    EXPECT_EQ(3u, SSMLInputOffset(input, 15));
+    EXPECT_EQ(4u, SSMLInputOffset(input, 17));
+    EXPECT_EQ(5u, SSMLInputOffset(input, 18));
     // After the reference (two escapes of five bytes): "x".
-    EXPECT_EQ(13u, SSMLInputOffset(input, 28));
+    EXPECT_EQ(13u, SSMLInputOffset(input, 30));
     EXPECT_EQ(strlen(input), SSMLInputOffset(input, 1000));
 }
 
@@ -227,6 +232,9 @@ TEST_F(SSMLFilterText, MalformedDocuments) {
         // Markup in a value: a value holds no "<", the markup is read.
         {"<audio src=\"<speak>x</speak>\">y</audio>", "x\">y", 1},
         {"<mark name=\"&lt;b&gt;\"/>z", " `ui\"&lt;b&gt;\" z", 0},
+        // A dropped byte joins nothing: no tag, no reference is made of it.
+        {"<\xffsub>x", "<sub>x", 1},
+        {"&l\xfft;", "&lt;", 1},
         // Single quotes and CDATA are well formed.
         {"<break time='2s'/>x", " `p2000x", 0},
         {"<s>a<![CDATA[<b>&]]>c</s>", "a<b>&c `p500", 0},

@@ -110,10 +110,13 @@ void SSMLFilter::summarise(const char *input, const SSMLRepairs &dropped) {
     m_repairCount = dropped.count + read.count;
     if (m_repairCount == 0) return;
     const size_t readAt = read.count > 0 ? SSMLInputOffset(input, read.firstAt) : SSMLRepairs::kNone;
+    // Positions count from the document's first byte that is not white
+    // space: a holder may have put blanks before it.
+    const size_t lead = strspn(input, " \t\r\n");
     if (dropped.count > 0 && dropped.firstAt <= readAt)
-        SSMLRepairMessage(dropped, dropped.firstAt, m_report, sizeof m_report);
+        SSMLRepairMessage(dropped, dropped.firstAt - lead, m_report, sizeof m_report);
     else
-        SSMLRepairMessage(read, readAt, m_report, sizeof m_report);
+        SSMLRepairMessage(read, readAt - lead, m_report, sizeof m_report);
     FILTER_LOG(UlxLog::LOG_WARNING, kFilterText, __FILE__, "%zu repairs, the first: %s",
                m_repairCount, m_report);
     if (m_status == kFilterOk) m_status = kFilterRepaired;

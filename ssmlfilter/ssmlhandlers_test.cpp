@@ -161,8 +161,8 @@ TEST_F(SSMLHandlersTest, SayAs) {
         {0x50000, "<say-as interpret-as=\"cardinal\">21</say-as>", "21", 0, 0},
         {en, "<say-as>x</say-as>", "x", 0, 0},
         // A BEL, raw or referenced, is dropped before the handlers.
-        {en, "<say-as interpret-as=\"letters\">&#7;</say-as>", "", 1, 0},
-        {en, "<say-as interpret-as=\"letters\">\a</say-as>", "", 1, 0},
+        {en, "<say-as interpret-as=\"letters\">&#7;</say-as>", " `ts2  `ts0", 1, 0},
+        {en, "<say-as interpret-as=\"letters\">\a</say-as>", " `ts2  `ts0", 1, 0},
     };
     check(rows);
 }

@@ -38,7 +38,8 @@ size_t SSMLEscapedSize(size_t length);
 // U+FFFE, U+FFFF or nothing beyond U+10FFFF is dropped, every other "&"
 // is copied as written. A byte that cannot start a character, a sequence
 // that is ill formed or a surrogate, and a BEL (the escapes' delimiter)
-// become nothing: the text goes on after them. Returns kEscapeDone, or
+// become the empty escape (two BELs), which restores to nothing but keeps
+// the text on either side apart: the text goes on after them. Returns kEscapeDone, or
 // kEscapeIllFormed when anything was dropped; each drop is noted in
 // repairs (when given) at its input position. A null input gives the empty
 // text. With escaped null nothing is written: *length is the room the
@@ -50,7 +51,8 @@ int Mbcs2Sbcs(const char *input, char *escaped, size_t *length, SSMLRepairs *rep
 // escapedOffset of the escaped text (the input's length past its end).
 size_t SSMLInputOffset(const char *input, size_t escapedOffset);
 
-// Turns every escape of escaped back into its byte, writing at most
+// Turns every escape of escaped back into its byte (the empty one into
+// nothing), writing at most
 // strlen(escaped) + 1 bytes into output, and the result's length into
 // *length. Returns 0, or -1 when an escape is cut, holds anything but a
 // value of 1 to 255 written without leading zeros, or the bytes restored
