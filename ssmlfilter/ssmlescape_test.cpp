@@ -192,6 +192,7 @@ TEST_F(SSMLFilterText, NumericReferences) {
         // A BEL, raw or referenced, is dropped; the markup is still read.
         {"x\ay", "xy", 1},
         {"a\a", "a", 1},
+        {"a\a96\ab", "a96b", 1},  // digits between two BELs are text, no backquote
         {"&#7;<b>x</b>", "x", 1},
         // An ill-formed byte becomes nothing, the text after it is read.
         {"<s>ab\xc3", "ab `p500", 1},

@@ -76,9 +76,17 @@ size_t blankBackquotes(const char *in, size_t n, char *out) {
     for (size_t i = 0; i < n; ++i) {
         if (in[i] == '`') {
             out[o++] = ' ';
-        } else if (in[i] == '\a' && n - i >= 4 && memcmp(in + i, "\a96\a", 4) == 0) {
-            out[o++] = ' ';
-            i += 3;
+        } else if (in[i] == '\a') {
+            // A whole escape (the empty one too): only one of "96" is a backquote.
+            const void *close = memchr(in + i + 1, '\a', n - i - 1);
+            const size_t end = close ? static_cast<size_t>(static_cast<const char *>(close) - in) : n - 1;
+            if (end - i == 3 && memcmp(in + i, "\a96", 3) == 0) {
+                out[o++] = ' ';
+            } else {
+                memcpy(out + o, in + i, end - i + 1);
+                o += end - i + 1;
+            }
+            i = end;
         } else {
             out[o++] = in[i];
         }
