@@ -69,7 +69,15 @@ Heard hear(Speaker &s, const std::string &text) {
     Heard h;
     h.syllables = syllables(s.phonemes(text.c_str(), 1 << 20));
     h.status = ulxProgStatus(s.h);
-    h.message = s.error();
+    // In a UCS-2 language the message comes in 16-bit units (ASCII here).
+    if (s.ucs2()) {
+        UInt16 units[ULX_ERROR_MESSAGE_SIZE + 1] = {};
+        ulxErrorMessage(s.h, units);
+        for (size_t i = 0; units[i] != 0 && i < ULX_ERROR_MESSAGE_SIZE; ++i)
+            h.message += static_cast<char>(units[i]);
+    } else {
+        h.message = s.error();
+    }
     return h;
 }
 
@@ -154,12 +162,6 @@ TEST(MalformedSSML, WithoutItsFilterSSMLIsReadWithoutItsTags) {
     char dir[] = "/tmp/ulxssmlXXXXXX";
     ASSERT_NE(nullptr, mkdtemp(dir));
     const std::string document = "<speak><s>你好</s><break time=\"1s\"/>世界&amp;</speak>";
-    std::string plain;
-    {
-        Speaker s(setup());
-        plain = hear(s, "<speak>你好 世界&amp;</speak>").syllables;
-        ASSERT_FALSE(plain.empty());
-    }
     const struct {
         const char *from, *to;
     } edits[] = {
@@ -167,20 +169,31 @@ TEST(MalformedSSML, WithoutItsFilterSSMLIsReadWithoutItsTags) {
         {"Path_Filter1=", "Path_Filter1=/nonexistent/ssmlfilter.so"},
         {"Desc_Filter1=", "Desc_Filter1=Another Filter"},
     };
-    for (const auto &edit : edits) {
-        const std::string ini = iniWith(dir, edit.from, edit.to);
-        setenv("ULXINI", ini.c_str(), 1);
-        Speaker s(setup());
-        ASSERT_TRUE(s.ok());
-        const Heard heard = hear(s, document);
-        EXPECT_EQ(plain, heard.syllables) << ini;
-        EXPECT_EQ(ULX_MARKUPERROR | ULX_CANNOTLOADMODULE, heard.status) << ini;
-        EXPECT_EQ(0u, heard.message.find("SSML: no SSML filter")) << heard.message;
-        // Not a leftover of the first text.
-        const Heard again = hear(s, "<speak>你好</speak>");
-        EXPECT_EQ(ULX_MARKUPERROR | ULX_CANNOTLOADMODULE, again.status);
+    // Bytes (UTF-8 for SSML) and UCS-2 units.
+    for (ULXLanguageDialect language : {kMandarinBytes, kCharacters}) {
+        system_speaker::Setup st = setup();
+        st.language = language;
+        std::string plain;
+        {
+            Speaker s(st);
+            plain = hear(s, "<speak>你好 世界&amp;</speak>").syllables;
+            ASSERT_FALSE(plain.empty());
+        }
+        for (const auto &edit : edits) {
+            const std::string ini = iniWith(dir, edit.from, edit.to);
+            setenv("ULXINI", ini.c_str(), 1);
+            Speaker s(st);
+            ASSERT_TRUE(s.ok());
+            const Heard heard = hear(s, document);
+            EXPECT_EQ(plain, heard.syllables) << edit.to << " " << std::hex << language;
+            EXPECT_EQ(ULX_MARKUPERROR | ULX_CANNOTLOADMODULE, heard.status) << edit.to;
+            EXPECT_EQ(0u, heard.message.find("SSML: no SSML filter")) << heard.message;
+            // Not a leftover of the first text.
+            const Heard again = hear(s, "<speak>你好</speak>");
+            EXPECT_EQ(ULX_MARKUPERROR | ULX_CANNOTLOADMODULE, again.status);
+            setenv("ULXINI", ULX_SYSTEM_INI, 1);
+        }
     }
-    setenv("ULXINI", ULX_SYSTEM_INI, 1);
     unlink((std::string(dir) + "/ulx.ini").c_str());
     rmdir(dir);
 }
