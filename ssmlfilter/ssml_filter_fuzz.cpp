@@ -211,7 +211,8 @@ std::vector<uint32_t> textContent(const std::string &in) {
         if (c == '<' && i + 1 < n) {
             const char d = in[i + 1];
             auto skipTo = [&](const char *end) {
-                const size_t at = in.find(end, i);
+                // The closer stands after the opener ("<!-->" closes nothing).
+                const size_t at = in.find(end, i + 4);
                 if (at == std::string::npos) return false;
                 i = at + strlen(end);
                 return true;
