@@ -112,8 +112,7 @@ size_t stripMarkup(const char *in, char *out) {
         if (startsWith(p, "<![CDATA[")) {
             const char *end = strstr(p + 9, "]]>");
             const size_t n = end ? static_cast<size_t>(end - p - 9) : strlen(p + 9);
-            memcpy(out + o, p + 9, n);
-            o += n;
+            for (size_t k = 0; k < n; ++k) out[o++] = p[9 + k] == '`' ? ' ' : p[9 + k];
             p += 9 + n + (end ? 3 : 0);
         } else if (*p == '<' && p[1] && strchr(" \t\r\n<", p[1]) == nullptr) {
             p = skipMarkup(p);

@@ -23,7 +23,7 @@ TEST(StripMarkup, TagsGoTextStays) {
         {"<?xml version=\"1.0\"?><!DOCTYPE s [<!ENTITY e \">\">]><s>x</s>", "   x "},
         {"a<!-- <b> > -->b", "a b"},
         {"a<break time=\"1>2\"/>b", "a b"},
-        {"<![CDATA[<b>&amp;]]>c", "<b>&amp;c"},
+        {"<![CDATA[<b>&amp;`]]>c", "<b>&amp; c"},
         {"&lt;&gt;&amp;&apos;&quot;&#65;&#x42;", "<>&'\"AB"},
         // References the stripper cannot give are dropped; a bare "&" or "<" is text.
         {"a&nbsp;b&#20013;c&#7;d", "abcd"},
