@@ -2,6 +2,7 @@
 // and their sending, text and the manual queue, synthesis control, output
 // routing and the callback bridge, status and errors, voices.
 #include "api.h"
+#include "ssmlfallback.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -1079,6 +1080,7 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
                 char description[256] = {0};
                 ulxGetFilterDescription2(hand(rec), 0, list[i], description);
                 if (strcmp(description, "NUV SSML Filter") != 0) continue;
+                if (!ssmlFilterLoads(rec, list[i])) break;
                 char annotation[32];
                 int an = snprintf(annotation, sizeof annotation, " `gfa%d ", list[i]);
                 size_t before = static_cast<size_t>(markup - text), rest = strlen(markup);
@@ -1092,6 +1094,8 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
                 break;
             }
         }
+        // Never read aloud with its tags: without its filter, the markup goes.
+        if (!made) made = ssmlWithoutFilter(rec, text);
     }
     const char *out = made ? made : text;
     if (!*out) {
@@ -1604,6 +1608,7 @@ ULX_API int ulxProgStatus(ULXHand h) {
         WARN("returning: ULX_PARAMETERERROR");
         return ULX_PARAMETERERROR;
     }
+    takeFilterReports(rec.get());
     return static_cast<int>(rec->status.load());
 }
 
@@ -1618,6 +1623,7 @@ ULX_API void ulxErrorMessage(ULXHand h, void *buffer) {
     }
     const char *text = "";
     char romanizer[ULX_ERROR_MESSAGE_SIZE * 4] = {0};
+    takeFilterReports(rec.get());
     switch (rec->lastError.load()) {
     case 0x1:
         text = "System error.";
@@ -1657,6 +1663,10 @@ ULX_API void ulxErrorMessage(ULXHand h, void *buffer) {
     case 0x4000:
         text = "Cannot load module.";
         break;
+    case ULX_MARKUPERROR:
+        filterReportMessage(rec.get(), romanizer, ULX_ERROR_MESSAGE_SIZE);
+        text = romanizer;
+        break;
     default:
         break;
     }
@@ -1668,6 +1678,7 @@ ULX_API void ulxClearErrors(ULXHand h) {
     RecordHold rec(number(h));
     if (!rec || reentered(rec.get())) return;
     ulxClearErrors2(hand(rec.get()));
+    clearFilterReports(rec.get());
     rec->lastError.store(0);
     rec->status.store(0);
     TRACE("returning");

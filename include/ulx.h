@@ -130,6 +130,18 @@ typedef struct PhonemeIndexData {
 #define ULX_ROMANIZERERROR 0x1000
 #define ULX_BUSY 0x2000
 #define ULX_CANNOTLOADMODULE 0x4000
+/* Text markup was not read as written: an SSML document that was not
+ * well formed (the SSML filter kept its text and mended or dropped the
+ * markup: a mismatched or unopened end tag, an ill-formed UTF-8 byte, a
+ * character reference to a control, elements nested too deep or left
+ * open, an over-long attribute, an xml:lang without an engine, a break
+ * longer than 300 s clipped, ...), any other nonzero status of a text
+ * filter, or SSML without a loadable SSML filter (then with 0x4000; the
+ * text is spoken with its markup removed). Synthesis goes on. The error
+ * message names the first such report since ulxClearErrors, for example
+ * "SSML: mismatched end tag </p> at byte 16". Well-formed SSML sets
+ * nothing. */
+#define ULX_MARKUPERROR 0x8000
 
 typedef struct ULXFilterHandle_ *ULXFilterHand;
 

@@ -5,15 +5,23 @@
 // output starts an annotation form the handlers write (a document's own
 // backquotes become blanks); every non-ASCII character of the output stands in the input
 // or is referenced there; no "<" appears that the input did not write or
-// reference; a second call gives the same; and escaping a text without
-// references gives it back when restored.
+// reference; a second call gives the same; escaping a text without
+// references gives it back when restored; a repaired call (status 1)
+// names its first repair, a clean one none; and every character of text
+// content outside markup reaches the output, in order (the text content as
+// a small reference reader of this target's own sees it: the non-ASCII
+// characters, written or referenced, outside tags, comments, instructions,
+// declarations and the elements whose content is replaced, read only as
+// far as the markup is unambiguous).
 #include <ctype.h>
 #include <stdint.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include <ssmlcore/ssmlescape.h>
 #include <ssmlcore/ssmlfilter.h>
@@ -71,7 +79,11 @@ std::set<uint32_t> charactersOf(const std::string &in) {
     for (size_t i = 0; i < in.size();) {
         uint32_t cp;
         const size_t n = decode(s + i, in.size() - i, &cp);
-        if (n == 0) break;
+        // An ill-formed byte is dropped; the text goes on.
+        if (n == 0) {
+            ++i;
+            continue;
+        }
         out.insert(cp);
         i += n;
     }
@@ -151,6 +163,180 @@ bool mentions(const std::string &input, const char *word) {
     return lower.find(word) != std::string::npos;
 }
 
+
+bool tagNameChar(char c) {
+    return isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '_' || c == '-' || c == '?';
+}
+
+bool attributeNameChar(char c) {
+    return tagNameChar(c) && c != '?';
+}
+
+bool white(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
+
+// A character a numeric reference may give (the filter drops the rest).
+bool referable(uint32_t c) {
+    return c >= 0xA0 && !(c >= 0xD800 && c <= 0xDFFF) && c != 0xFFFE && c != 0xFFFF &&
+           c <= 0x10FFFF;
+}
+
+bool sameName(const std::string &a, const std::string &b) {
+    return strcasecmp(a.c_str(), b.c_str()) == 0;
+}
+
+// The elements whose content the filter replaces or transforms.
+bool replacesContent(const std::string &name) {
+    for (const char *n : {"sub", "phoneme", "metadata", "say-as"})
+        if (sameName(name, n)) return true;
+    return false;
+}
+
+// The non-ASCII characters of the text content, in order. Reading stops
+// where the markup turns ambiguous (a tag the reader cannot parse, an
+// unclosed comment, deep nesting): what follows is not required.
+std::vector<uint32_t> textContent(const std::string &in) {
+    std::vector<uint32_t> out;
+    std::vector<std::string> open;
+    int replaced = 0;
+    auto recount = [&] {
+        replaced = 0;
+        for (const std::string &n : open) replaced += replacesContent(n);
+    };
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(in.c_str());
+    const size_t n = in.size();
+    for (size_t i = 0; i < n;) {
+        const char c = in[i];
+        if (c == '<' && i + 1 < n) {
+            const char d = in[i + 1];
+            auto skipTo = [&](const char *end) {
+                // The closer stands after the opener ("<!-->" closes nothing).
+                const size_t at = in.find(end, i + 4);
+                if (at == std::string::npos) return false;
+                i = at + strlen(end);
+                return true;
+            };
+            if (in.compare(i, 4, "<!--") == 0) {
+                if (!skipTo("-->")) return out;
+                continue;
+            }
+            if (in.compare(i, 9, "<![CDATA[") == 0) {
+                const size_t end = in.find("]]>", i + 9);
+                if (end == std::string::npos) return out;
+                for (size_t k = i + 9; k < end;) {
+                    uint32_t cp;
+                    const size_t m = decode(s + k, end - k, &cp);
+                    if (m == 0) {
+                        ++k;
+                        continue;
+                    }
+                    if (cp >= 0x80 && !replaced) out.push_back(cp);
+                    k += m;
+                }
+                i = end + 3;
+                continue;
+            }
+            if (d == '!' || d == '?') {
+                const size_t end = in.find('>', i);
+                if (end == std::string::npos) return out;
+                if (d == '!' && in.find_first_of("\"'[", i) < end) return out;
+                i = end + 1;
+                continue;
+            }
+            if (d == '/' && i + 2 < n && tagNameChar(in[i + 2])) {
+                size_t k = i + 2;
+                while (k < n && tagNameChar(in[k])) ++k;
+                const std::string name = in.substr(i + 2, k - i - 2);
+                while (k < n && white(in[k])) ++k;
+                if (k >= n || in[k] != '>') return out;
+                i = k + 1;
+                for (size_t j = open.size(); j-- > 0;)
+                    if (sameName(open[j], name)) {
+                        open.resize(j);
+                        break;
+                    }
+                recount();
+                continue;
+            }
+            if (tagNameChar(d)) {
+                size_t k = i + 1;
+                while (k < n && tagNameChar(in[k])) ++k;
+                const std::string name = in.substr(i + 1, k - i - 1);
+                if (name.size() > 1000) return out;
+                for (;;) {
+                    while (k < n && white(in[k])) ++k;
+                    if (k >= n) return out;
+                    if (in[k] == '>' || in.compare(k, 2, "/>") == 0) break;
+                    if (!attributeNameChar(in[k])) return out;
+                    while (k < n && attributeNameChar(in[k])) ++k;
+                    while (k < n && white(in[k])) ++k;
+                    if (k >= n || in[k] != '=') return out;
+                    ++k;
+                    while (k < n && white(in[k])) ++k;
+                    if (k >= n || (in[k] != '"' && in[k] != '\'')) return out;
+                    const size_t close = in.find(in[k], k + 1);
+                    if (close == std::string::npos || in.find('<', k) < close) return out;
+                    k = close + 1;
+                }
+                if (in[k] == '>') {
+                    open.push_back(name);
+                    if (open.size() > 200) return out;
+                    recount();
+                    i = k + 1;
+                } else {
+                    i = k + 2;
+                }
+                continue;
+            }
+        }
+        if (c == '&' && i + 2 < n && in[i + 1] == '#') {
+            const bool hex = in[i + 2] == 'x';
+            const size_t from = i + (hex ? 3 : 2);
+            size_t k = from;
+            uint32_t v = 0;
+            while (k < n && (hex ? isxdigit(static_cast<unsigned char>(in[k]))
+                                 : isdigit(static_cast<unsigned char>(in[k])))) {
+                const unsigned char h = static_cast<unsigned char>(in[k]);
+                const uint32_t digit = isdigit(h) ? h - '0' : (tolower(h) - 'a' + 10);
+                v = v > 0x10FFFF ? v : v * (hex ? 16 : 10) + digit;
+                ++k;
+            }
+            if (k > from && k < n && in[k] == ';') {
+                if (referable(v) && !replaced) out.push_back(v);
+                i = k + 1;
+                continue;
+            }
+        }
+        uint32_t cp;
+        const size_t m = decode(s + i, n - i, &cp);
+        if (m == 0) {
+            ++i;
+            continue;
+        }
+        if (cp >= 0x80 && !replaced) out.push_back(cp);
+        i += m;
+    }
+    return out;
+}
+
+// Whether the non-ASCII characters of text hold wanted as a subsequence.
+bool holdsInOrder(const std::string &text, const std::vector<uint32_t> &wanted) {
+    const unsigned char *s = reinterpret_cast<const unsigned char *>(text.c_str());
+    size_t w = 0;
+    for (size_t i = 0; i < text.size() && w < wanted.size();) {
+        uint32_t cp;
+        const size_t m = decode(s + i, text.size() - i, &cp);
+        if (m == 0) {
+            ++i;
+            continue;
+        }
+        if (cp == wanted[w]) ++w;
+        i += m;
+    }
+    return w == wanted.size();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -163,9 +349,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     filter->activateFilter();
     char *out = nullptr;
     const int status = filter->filterText(input.c_str(), &out, false);
-    require(status == 0 || status == 2 || status == 3, "undefined status");
+    require(status >= 0 && status <= 3, "undefined status");
     require(out != nullptr, "no output");
     const std::string output(out);
+    require((status == 0) == (filter->report()[0] == '\0') || status > 1,
+            "a repair without report, or a report of none");
+    require(status != 1 || (filter->repairCount() > 0 &&
+                            strncmp(filter->report(), "SSML: ", 6) == 0),
+            "status 1 without its repairs");
+    if (status != 2)
+        require(holdsInOrder(output, textContent(input)), "text content lost or out of order");
     const bool inputValid = SSMLValidUTF8(input.data(), input.size());
     const bool outputValid = SSMLValidUTF8(output.data(), output.size());
     if (status == 0) {

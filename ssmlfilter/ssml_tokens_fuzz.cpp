@@ -1,9 +1,9 @@
 // Any bytes through the token loop, the token stream recorded through the
-// handler seam. What must hold: every element is closed exactly once
-// (innermost first, only the unfinished innermost one without its start),
-// names and attribute lists are well formed, nesting stays within its
-// limit, text is never longer than the input, and the loop ends with a
-// defined outcome, TOO_LONG only where a match could not fit.
+// handler seam. What must hold: every element is closed exactly once,
+// innermost first, and only after its start; names and attribute lists are
+// well formed; nesting stays within its limit; text is never longer than
+// the input; and the loop reads all of it (END: whatever is not well
+// formed is mended, never a stop).
 #include <stdint.h>
 #include <string.h>
 
@@ -22,8 +22,6 @@ struct Recorder {
     std::vector<std::string> open;
     size_t maxDepth = 0;
     size_t textBytes = 0;
-    bool unstartedClosed = false;
-    bool forcedOnly = false;  // after the unstarted element, only closes
 };
 
 void require(bool ok, const char *what) {
@@ -38,12 +36,11 @@ bool tagName(const char *name) {
               c == ':' || c == '_' || c == '-' || c == '?'))
             return false;
     }
-    return strlen(name) < kSSMLMaxMatch;
+    return strlen(name) <= kSSMLMaxMatch;
 }
 
 void onStart(void *data, const char *name, const char **atts) {
     Recorder *r = static_cast<Recorder *>(data);
-    require(!r->forcedOnly, "start after a forced close");
     require(tagName(name), "start tag name");
     require(atts != nullptr, "no attribute list");
     size_t n = 0;
@@ -58,19 +55,13 @@ void onStart(void *data, const char *name, const char **atts) {
 void onEnd(void *data, const char *name) {
     Recorder *r = static_cast<Recorder *>(data);
     require(tagName(name), "end tag name");
-    if (!r->open.empty() && strcasecmp(r->open.back().c_str(), name) == 0) {
-        r->open.pop_back();
-        return;
-    }
-    // The element whose start tag was being read when the loop stopped.
-    require(!r->unstartedClosed, "second close without a start");
-    r->unstartedClosed = true;
-    r->forcedOnly = true;
+    require(!r->open.empty() && strcasecmp(r->open.back().c_str(), name) == 0,
+            "an end that is not the innermost open element's");
+    r->open.pop_back();
 }
 
 void onText(void *data, char *text, size_t length) {
     Recorder *r = static_cast<Recorder *>(data);
-    require(!r->forcedOnly, "text after a forced close");
     require(text != nullptr, "null text");
     if (length > 0 && text[0] != '\0') r->textBytes += length;
 }
@@ -83,15 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<char> text(data, data + size);
     Recorder r;
     const int end = SSMLRunTokens(text.data(), size, nullptr, kRecorder, &r);
-    require(end == END || end == ATT_ERROR || end == TAG_MISMATCH || end == TOO_LONG ||
-                end == TOO_DEEP || end == kLoopUnfinished,
-            "undefined outcome");
+    require(end == END, "the loop stopped before the end");
     require(r.open.empty(), "an element left open");
     require(r.textBytes <= size, "more text than input");
-    require(!r.unstartedClosed || end == ATT_ERROR || end == TOO_LONG || end == kLoopUnfinished,
-            "an unstarted element closed after a complete tag");
-    require(end != TOO_DEEP || r.maxDepth == static_cast<size_t>(kSSMLMaxOpen),
-            "depth stop below the limit");
-    require(end != TOO_LONG || size > kSSMLMaxMatch, "match too long in a short input");
     return 0;
 }

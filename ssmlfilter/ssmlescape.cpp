@@ -51,8 +51,9 @@ size_t writeEscape(unsigned char byte, char *out) {
     return n;
 }
 
-// A numeric reference at s ("&#"): the code point it names and its length,
-// or 0 when it is none (no digits, no ";", or a value no character has).
+// A numeric reference at s ("&#"): its length and the code point it names
+// (kSaturated for one beyond every character), or 0 when it is none (no
+// digits or no ";").
 size_t numericReference(const unsigned char *s, uint32_t *codePoint) {
     size_t i = 2;
     unsigned base = 10;
@@ -65,9 +66,17 @@ size_t numericReference(const unsigned char *s, uint32_t *codePoint) {
     for (int d; (d = digitValue(s[i], base)) >= 0; ++i)
         value = value >= kSaturated ? kSaturated : value * base + static_cast<uint32_t>(d);
     if (i == first || s[i] != ';') return 0;
-    if (value == 0 || value >= kSaturated || (value >= 0xD800 && value <= 0xDFFF)) return 0;
     *codePoint = value;
     return i + 1;
+}
+
+// Code points no document may name: controls other than tab, line feed and
+// carriage return, surrogates, the two non-characters U+FFFE and U+FFFF
+// and everything beyond U+10FFFF (and the delimiter of the escapes).
+bool refusedCodePoint(uint32_t c) {
+    if (c < 0x20) return c != '\t' && c != '\n' && c != '\r';
+    return (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE ||
+           c == 0xFFFF || c >= kSaturated;
 }
 
 // One well-formed sequence of n bytes at s, surrogates refused.
@@ -76,52 +85,57 @@ bool validSequence(const unsigned char *s, int n) {
     return !(n == 3 && s[0] == 0xED && s[1] >= 0xA0);
 }
 
-}  // namespace
-
-int getCharByteCount(const unsigned char *p) {
-    const unsigned char c = *p;
-    if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) return 2;
-    if ((c & 0xF0) == 0xE0) return 3;
-    if ((c & 0xF8) == 0xF0) return 4;
-    return -1;
+// What a dropped byte or reference leaves: the empty escape, which restores
+// to nothing but keeps the text on either side apart (no tag, reference or
+// name is made by joining them).
+size_t writeNothing(char *out) {
+    if (out) out[0] = out[1] = kSSMLEscape;
+    return 2;
 }
 
-size_t SSMLEscapedSize(size_t length) {
-    if (length > (SIZE_MAX - 1) / 5) return 0;
-    return 5 * length + 1;
-}
-
-int Mbcs2Sbcs(const char *input, char *escaped, size_t *length) {
+// The escaping loop. With escaped null it only counts. It stops before
+// the input byte whose escaped form would start at or after stopAt and
+// stores that byte's index in *inputAt (the input's length when it ran to
+// the end).
+int escape(const char *input, char *escaped, size_t *length, SSMLRepairs *repairs, size_t stopAt,
+           size_t *inputAt) {
     size_t out = 0;
     int result = kEscapeDone;
     const unsigned char *s = reinterpret_cast<const unsigned char *>(input);
-    for (size_t i = 0; s && s[i] != '\0';) {
+    size_t i = 0;
+    for (; s && s[i] != '\0' && out < stopAt;) {
         const unsigned char c = s[i];
-        if (c == static_cast<unsigned char>(kSSMLEscape)) {
-            result = kEscapeHeldBel;
-            break;
-        }
-        if (c < 0x80 && c != '&') {
+        if (c < 0x80 && c != '&' && c != static_cast<unsigned char>(kSSMLEscape)) {
             // A run of plain bytes is copied as it stands.
             size_t run = i + 1;
             while (s[run] != '\0' && s[run] < 0x80 && s[run] != '&' &&
                    s[run] != static_cast<unsigned char>(kSSMLEscape))
                 ++run;
+            if (run - i > stopAt - out) run = i + (stopAt - out);
             if (escaped) memcpy(escaped + out, s + i, run - i);
             out += run - i;
             i = run;
             continue;
         }
-        if (c < 0x80) {
+        if (c == static_cast<unsigned char>(kSSMLEscape)) {
+            // The escapes' own delimiter: a control no document may hold.
+            if (repairs) repairs->note(i, "control character U+0007 dropped");
+            result = kEscapeIllFormed;
+            out += writeNothing(escaped ? escaped + out : nullptr);
+            ++i;
+            continue;
+        }
+        if (c == '&') {
             uint32_t cp;
             size_t n;
-            if (c == '&' && s[i + 1] == '#' && (n = numericReference(s + i, &cp)) > 0) {
-                if (cp == static_cast<unsigned char>(kSSMLEscape)) {
-                    result = kEscapeHeldBel;
-                    break;
-                }
-                if (cp < 0x80 && (isAlnum(static_cast<unsigned char>(cp)) || isWhite(cp))) {
+            if (s[i + 1] == '#' && (n = numericReference(s + i, &cp)) > 0) {
+                if (refusedCodePoint(cp)) {
+                    if (repairs)
+                        repairs->note(i, "character reference %.*s dropped",
+                                      static_cast<int>(n < 24 ? n : 24), input + i);
+                    result = kEscapeIllFormed;
+                    out += writeNothing(escaped ? escaped + out : nullptr);
+                } else if (cp < 0x80 && (isAlnum(static_cast<unsigned char>(cp)) || isWhite(cp))) {
                     if (escaped) escaped[out] = static_cast<char>(cp);
                     ++out;
                 } else {
@@ -143,19 +157,50 @@ int Mbcs2Sbcs(const char *input, char *escaped, size_t *length) {
         const int n = getCharByteCount(s + i);
         // IsValidUTF8 stops at the terminator: it is no continuation byte.
         if (n < 0 || !validSequence(s + i, n)) {
+            // The byte becomes nothing; the text goes on after it.
             if (escaped && ulxLog.enabledLevel() >= UlxLog::LOG_WARNING)
                 ulxLog.log(UlxLog::LOG_WARNING, kComponent, "Mbcs2Sbcs", __FILE__, __LINE__, 1,
-                           "Error: Ill formed UTF-8 character:`%c`.  Processing up till this point",
+                           "Error: Ill formed UTF-8 character:`%c`.  Dropped, processing goes on",
                            c);
+            if (repairs) repairs->note(i, "ill-formed UTF-8 byte 0x%02X dropped", c);
             result = kEscapeIllFormed;
-            break;
+            out += writeNothing(escaped ? escaped + out : nullptr);
+            ++i;
+            continue;
         }
         for (int k = 0; k < n; ++k) out += writeEscape(s[i + k], escaped ? escaped + out : nullptr);
         i += static_cast<size_t>(n);
     }
     if (escaped) escaped[out] = '\0';
     if (length) *length = out;
+    if (inputAt) *inputAt = i;
     return result;
+}
+
+}  // namespace
+
+int getCharByteCount(const unsigned char *p) {
+    const unsigned char c = *p;
+    if (c < 0x80) return 1;
+    if ((c & 0xE0) == 0xC0) return 2;
+    if ((c & 0xF0) == 0xE0) return 3;
+    if ((c & 0xF8) == 0xF0) return 4;
+    return -1;
+}
+
+size_t SSMLEscapedSize(size_t length) {
+    if (length > (SIZE_MAX - 1) / 5) return 0;
+    return 5 * length + 1;
+}
+
+int Mbcs2Sbcs(const char *input, char *escaped, size_t *length, SSMLRepairs *repairs) {
+    return escape(input, escaped, length, repairs, SIZE_MAX, nullptr);
+}
+
+size_t SSMLInputOffset(const char *input, size_t escapedOffset) {
+    size_t at = 0;
+    escape(input, nullptr, nullptr, nullptr, escapedOffset, &at);
+    return at;
 }
 
 bool SSMLValidUTF8(const char *text, size_t length) {
@@ -179,6 +224,11 @@ int Sbcs2Mbcs(const char *escaped, char *output, size_t *length) {
     for (const char *p = escaped; *p != '\0';) {
         if (*p != kSSMLEscape) {
             output[out++] = *p++;
+            continue;
+        }
+        // The empty escape: what a dropped byte left.
+        if (p[1] == kSSMLEscape) {
+            p += 2;
             continue;
         }
         // BEL, one to three digits without a leading zero, BEL.

@@ -45,7 +45,10 @@ SSMLFilter::SSMLFilter()
       m_state(new (std::nothrow) SSMLState()),
       m_output(nullptr),
       m_handlers(&kSSMLElementHandlers),
-      m_handlerData(nullptr) {}
+      m_handlerData(nullptr),
+      m_environment(nullptr),
+      m_repairCount(0),
+      m_report() {}
 
 SSMLFilter::~SSMLFilter() {
     delete m_state;
@@ -76,6 +79,7 @@ int SSMLFilter::updateFilter(const char *, const char *) {
 }
 
 void SSMLFilter::setEnvironment(ULXEnvironment *environment) {
+    m_environment = environment;
     if (m_state) m_state->setEnvironment(environment);
 }
 
@@ -99,8 +103,29 @@ void SSMLFilter::copyInput(const char *input, char **output) {
     *output = m_output;
 }
 
+// Counts the repairs of the call (the escaping's at input positions, the
+// tokenizer's and the handlers' at escaped ones) and names the earliest.
+void SSMLFilter::summarise(const char *input, const SSMLRepairs &dropped) {
+    const SSMLRepairs &read = m_state->repairs();
+    m_repairCount = dropped.count + read.count;
+    if (m_repairCount == 0) return;
+    const size_t readAt = read.count > 0 ? SSMLInputOffset(input, read.firstAt) : SSMLRepairs::kNone;
+    // Positions count from the document's first byte that is not white
+    // space: a holder may have put blanks before it.
+    const size_t lead = strspn(input, " \t\r\n");
+    if (dropped.count > 0 && dropped.firstAt <= readAt)
+        SSMLRepairMessage(dropped, dropped.firstAt - lead, m_report, sizeof m_report);
+    else
+        SSMLRepairMessage(read, readAt - lead, m_report, sizeof m_report);
+    FILTER_LOG(UlxLog::LOG_WARNING, kFilterText, __FILE__, "%zu repairs, the first: %s",
+               m_repairCount, m_report);
+    if (m_status == kFilterOk) m_status = kFilterRepaired;
+}
+
 int SSMLFilter::filterText(const char *input, char **output, bool force) {
     m_status = kFilterOk;
+    m_repairCount = 0;
+    m_report[0] = '\0';
     FILTER_LOG(UlxLog::LOG_TRACE, kFilterText, __FILE__, "input text: %s", input ? input : "");
     if (!output) return m_status = kFilterError;
     if ((!isActive() && !force) || !input) {
@@ -118,10 +143,11 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
             m_status = kFilterNoMemory;
         } else {
             size_t escapedLength = 0;
-            const int escaping = Mbcs2Sbcs(input, work, &escapedLength);
+            SSMLRepairs dropped;
+            const int escaping = Mbcs2Sbcs(input, work, &escapedLength, &dropped);
             if (escaping == kEscapeIllFormed)
                 FILTER_LOG(UlxLog::LOG_WARNING, kFilterText, __FILE__,
-                           "Input is not UTF-8 characters, only valid text processed");
+                           "Input is not UTF-8 characters, those bytes were dropped");
             if (!m_state) {
                 m_status = kFilterNoMemory;
             } else if (!m_state->resetFilterState()) {
@@ -129,14 +155,6 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
                            "Unable to set initial filter environment, ulx environment not "
                            "available");
                 m_status = kFilterError;
-            } else if (escaping == kEscapeHeldBel) {
-                // BEL delimits the filter's own escapes: a text that holds one
-                // cannot be restored faithfully.
-                FILTER_LOG(UlxLog::LOG_WARNING, kFilterText, __FILE__,
-                           "Unrecoverable Error in converting back to multi byte characters, "
-                           "returning input string unprocessed");
-                m_status = kFilterError;
-                copyInput(input, output);
             } else if (const char *text = filterSSMLText(work, escapedLength)) {
                 const size_t length = strlen(text);
                 free(m_output);
@@ -152,9 +170,6 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
                     m_status = kFilterError;
                     copyInput(input, output);
                 } else {
-                    // Text after an ill-formed sequence went unread.
-                    if (escaping == kEscapeIllFormed && m_status == kFilterOk)
-                        m_status = kFilterError;
                     *output = m_output;
                 }
             } else if (m_status != kFilterOk) {
@@ -166,9 +181,12 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
                 m_output = nullptr;
                 *output = nullptr;
             }
+            if (m_state) summarise(input, dropped);
             free(work);
         }
     }
+    if (m_status != kFilterOk && m_environment)
+        m_environment->filterReport(m_status, m_report);
     FILTER_LOG(UlxLog::LOG_TRACE, kFilterText, __FILE__, "filtered text: %s",
                *output ? *output : "");
     return m_status;
@@ -195,11 +213,7 @@ const char *SSMLFilter::filterSSMLText(const char *escapedText, size_t length) {
     case END:
     case kLoopStateError:
         break;
-    case ATT_ERROR:
     case TAG_MISMATCH:
-    case TOO_LONG:
-    case TOO_DEEP:
-    case kLoopUnfinished:
         // The text after the stop was dropped: what was read is kept, but
         // the call does not report success.
         if (m_status == kFilterOk) m_status = kFilterError;

@@ -76,9 +76,17 @@ size_t blankBackquotes(const char *in, size_t n, char *out) {
     for (size_t i = 0; i < n; ++i) {
         if (in[i] == '`') {
             out[o++] = ' ';
-        } else if (in[i] == '\a' && n - i >= 4 && memcmp(in + i, "\a96\a", 4) == 0) {
-            out[o++] = ' ';
-            i += 3;
+        } else if (in[i] == '\a') {
+            // A whole escape (the empty one too): only one of "96" is a backquote.
+            const void *close = memchr(in + i + 1, '\a', n - i - 1);
+            const size_t end = close ? static_cast<size_t>(static_cast<const char *>(close) - in) : n - 1;
+            if (end - i == 3 && memcmp(in + i, "\a96", 3) == 0) {
+                out[o++] = ' ';
+            } else {
+                memcpy(out + o, in + i, end - i + 1);
+                o += end - i + 1;
+            }
+            i = end;
         } else {
             out[o++] = in[i];
         }
@@ -153,7 +161,8 @@ void pause(SSMLState *s, const char *name, const char **atts) {
     else
         HDEBUG(kStart, "%s tag with no time specified", name);
     char annotation[16];
-    mapToNUVtime(time ? time : "Medium", annotation, sizeof annotation);
+    if (mapToNUVtime(time ? time : "Medium", annotation, sizeof annotation))
+        s->repairs().note(s->tokenAt(), "break time %.24s clipped to %d ms", time, kSSMLMaxPause);
     append(s, annotation);
     s->setSpellAddSpace(true);
 }
@@ -163,7 +172,10 @@ void pause(SSMLState *s, const char *name, const char **atts) {
 void phoneme(SSMLState *s, const char *name, const char **atts) {
     const size_t before = s->getFilteredTextLength();
     writePhoneme(s, name, atts);
-    if (s->getFilteredTextLength() == before) s->setErrorPhoneme();
+    if (s->getFilteredTextLength() == before) {
+        s->setErrorPhoneme();
+        s->repairs().note(s->tokenAt(), "phoneme without notation, its text dropped");
+    }
 }
 
 void writePhoneme(SSMLState *s, const char *name, const char **atts) {
@@ -393,24 +405,25 @@ bool langSupportEmphasis(LanguageId language) {
     return inSet(kEmphasisLanguages, language);
 }
 
+// A language the filter cannot speak: its content is read in the current one.
+static void keepCurrentLanguage(SSMLState *s, const char *value) {
+    s->repairs().note(s->tokenAt(), "xml:lang=\"%.16s\" has no engine, read in the current language",
+                      value);
+    pushCurrentLanguage(s);
+}
+
 void xmllangOpen(SSMLState *s, char *value) {
     const size_t length = strlen(value);
     if (length < 2 || length > 5) {
-        HWARN(kLangOpen, "Unknown or unsupported xml:lang value of %s, tag ignored", value);
-        LanguageId none(static_cast<ULXLanguageDialect>(0));
-        none.setIsLanguageAvailable(0);
-        s->pushLang(none);
-        // The element's content goes unread: never status 0.
-        s->setErrorPhoneme();
+        HWARN(kLangOpen, "Unknown or unsupported xml:lang value of %s, read in the current language", value);
+        keepCurrentLanguage(s, value);
         return;
     }
     LanguageId language(
         static_cast<ULXLanguageDialect>(mapToNUVlang(value, static_cast<int>(length))));
     if (language.getPackedInt() == 0 || !s->isLanguageAvailable(language)) {
-        HWARN(kLangOpen, "Unknown or unavailable xml:lang value of %s, block ignored", value);
-        language.setIsLanguageAvailable(0);
-        s->pushLang(language);
-        s->setErrorPhoneme();
+        HWARN(kLangOpen, "Unknown or unavailable xml:lang value of %s, read in the current language", value);
+        keepCurrentLanguage(s, value);
         return;
     }
     language.setIsLanguageAvailable(1);

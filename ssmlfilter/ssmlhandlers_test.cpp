@@ -123,10 +123,11 @@ TEST_F(SSMLHandlersTest, PhonemeAndEmphasis) {
 TEST_F(SSMLHandlersTest, XmlLangAndLanguageSets) {
     static const Row rows[] = {
         {en, "<speak xml:lang=\"en-gb\">x</speak>", " `l1.1x `l1.0 ", 0, 0},
-        {en, "<speak>a<s xml:lang=\"en_GB\">b</s>c</speak>", "ac", 3, 0},
-        {en, "<speak>a<s xml:lang=\"e\">b</s>c</speak>", "ac", 3, 0},
-        // Known but not configured.
-        {en, "<speak>a<p xml:lang=\"fr-FR\">b</p>c</speak>", "ac", 3, 0},
+        // Unknown, malformed, or known but not configured: the content is
+        // read in the current language (a repair).
+        {en, "<speak>a<s xml:lang=\"en_GB\">b</s>c</speak>", "ab `p500c", 1, 0},
+        {en, "<speak>a<s xml:lang=\"e\">b</s>c</speak>", "ab `p500c", 1, 0},
+        {en, "<speak>a<p xml:lang=\"fr-FR\">b</p>c</speak>", "ab `p500c", 1, 0},
         {en, "<speak xml:lang=\"en-US\">x</speak>", "x", 0, 0},
         {zh, "<speak>你好<s xml:lang=\"en-US\">hi</s></speak>", "你好 `l1.0hi `p500 `l6.0 ", 0, 0},
         // A language with a code-set byte is in no language set.
@@ -159,11 +160,9 @@ TEST_F(SSMLHandlersTest, SayAs) {
         {en, "<say-as interpret-as=\"digits\">12</say-as>3", " 1 2 3", 0, 0},
         {0x50000, "<say-as interpret-as=\"cardinal\">21</say-as>", "21", 0, 0},
         {en, "<say-as>x</say-as>", "x", 0, 0},
-        // Spelling out a BEL is refused before the handlers: the copy.
-        {en, "<say-as interpret-as=\"letters\">&#7;</say-as>",
-         "<say-as interpret-as=\"letters\">&#7;</say-as>", 3, 0},
-        {en, "<say-as interpret-as=\"letters\">\a</say-as>",
-         "<say-as interpret-as=\"letters\">\a</say-as>", 3, 0},
+        // A BEL, raw or referenced, is dropped before the handlers.
+        {en, "<say-as interpret-as=\"letters\">&#7;</say-as>", " `ts2  `ts0", 1, 0},
+        {en, "<say-as interpret-as=\"letters\">\a</say-as>", " `ts2  `ts0", 1, 0},
     };
     check(rows);
 }
@@ -174,10 +173,11 @@ TEST_F(SSMLHandlersTest, VoiceAndProsody) {
         {en, "<voice variant=\"2\">a</voice>", " `v5 a `v1 ", 0, 0},
         {en, "<voice age=\"30\" gender=\"male\" variant=\"1\">a</voice>", " `v1 a `v4 ", 0, 4},
         {en, "<voice gender=\"male\">a</voice><voice age=\"old\">b</voice>", "ab", 0, 0},
-        // Paired inside a silenced language: no syntax error, only the drop.
-        {en, "<speak><s xml:lang=\"xx\">b<voice gender=\"female\">c</voice></s>d</speak>", "d", 3,
-         0},
-        {en, "<speak><voice gender=\"female\">a", " `v2 a `v1 ", 0, 0},
+        // Paired inside a language read as the current one.
+        {en, "<speak><s xml:lang=\"xx\">b<voice gender=\"female\">c</voice></s>d</speak>",
+         "b `v2 c `v1  `p500d", 1, 0},
+        // Closed at the end: a repair.
+        {en, "<speak><voice gender=\"female\">a", " `v2 a `v1 ", 1, 0},
         {en, "<prosody pitch=\"500Hz\">a</prosody>", " `vbhz422 a `vbmed ", 0, 0},
         {en, "<prosody pitch=\"high\">a<prosody pitch=\"low\">b</prosody>c</prosody>",
          " `vbst+6 a `vbst-6 b `vbmed  `vbst+6 c `vbmed ", 0, 0},

@@ -140,32 +140,33 @@ int getNumber(const char *text, char *sign, int *consumed) {
     return value > INT_MAX ? INT_MAX : static_cast<int>(value);
 }
 
-void mapToNUVtime(const char *value, char *out, size_t outSize) {
+bool mapToNUVtime(const char *value, char *out, size_t outSize) {
     static const Word kWords[] = {
         {"none", " `p0"},     {"X-small", " `p1"},  {"Small", " `p250"},
         {"Medium", " `p500"}, {"Large", " `p1000"}, {"X-Large", " `p1500"},
     };
-    if (!out || outSize == 0) return;
+    if (!out || outSize == 0) return false;
     out[0] = '\0';
-    if (!value) return;
+    if (!value) return false;
     if (const char *text = lookup(kWords, value)) {
         emitText(out, outSize, text);
-        return;
+        return false;
     }
     char sign;
     int consumed;
     int n = getNumber(value, &sign, &consumed);
-    if (n < 0 || sign != 0) return;
+    if (n < 0 || sign != 0) return false;
     const char *unit = value + consumed;
-    const int64_t kCap = 300000;
+    const int64_t kCap = kSSMLMaxPause;
     int64_t ms;
     if (same(unit, "ms"))
         ms = n;
     else if (same(unit, "s"))
         ms = static_cast<int64_t>(n) * 1000;
     else
-        return;
+        return false;
     emit(out, outSize, " `p%d", static_cast<int>(ms > kCap ? kCap : ms));
+    return ms > kCap;
 }
 
 void mapToNUVph(const char *ph, char *out, size_t outSize) {

@@ -2,6 +2,8 @@
 #include <ssmlcore/ssmlstate.h>
 
 #include <limits.h>
+#include <stdarg.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
@@ -46,7 +48,9 @@ SSMLState::SSMLState()
       m_env(nullptr),
       m_languages(nullptr),
       m_languageCount(0),
-      m_languagesRead(false) {
+      m_languagesRead(false),
+      m_repairs(),
+      m_tokenAt(0) {
     resetFilterText();
     resetFilterState();
 }
@@ -137,6 +141,8 @@ bool SSMLState::resetFilterState() {
     m_languages = nullptr;
     m_languageCount = 0;
     m_languagesRead = false;
+    m_repairs.reset();
+    m_tokenAt = 0;
     deleteStacks();
     if (!createStacks()) m_errMalloc = true;
     if (m_env) return setFilterEnv();
@@ -326,4 +332,24 @@ char *SSMLState::popStr(SSMLStrStack *stack) {
 
 char *SSMLState::peekStr(SSMLStrStack *stack) {
     return usable(stack, true) ? stack->peek() : nullptr;
+}
+
+void SSMLRepairs::vnote(size_t at, const char *format, va_list args) {
+    ++count;
+    if (at >= firstAt) return;
+    firstAt = at;
+    vsnprintf(first, sizeof first, format, args);
+}
+
+void SSMLRepairs::note(size_t at, const char *format, ...) {
+    va_list args;
+    va_start(args, format);
+    vnote(at, format, args);
+    va_end(args);
+}
+
+void SSMLRepairMessage(const SSMLRepairs &repairs, size_t at, char *out, size_t size) {
+    if (!out || size == 0) return;
+    out[0] = '\0';
+    if (repairs.count > 0) snprintf(out, size, "SSML: %s at byte %zu", repairs.first, at);
 }

@@ -43,6 +43,48 @@ int NUVULXEnvironment::getParam(ULXParam parameter) {
     return value;
 }
 
+void NUVULXEnvironment::filterReport(int, const char *message) {
+    if (m_manager != nullptr) m_manager->heardReport(message);
+}
+
+void FilterReports::note(uint32_t bits, const char *message) {
+    {
+        std::lock_guard<std::mutex> hold(m_lock);
+        if (m_message[0] == '\0' && message != nullptr) snprintf(m_message, sizeof m_message, "%s", message);
+    }
+    m_pending.fetch_or(bits);
+}
+
+void FilterReports::message(char *out, size_t size) {
+    if (out == nullptr || size == 0) return;
+    std::lock_guard<std::mutex> hold(m_lock);
+    snprintf(out, size, "%s", m_message);
+}
+
+void FilterReports::clear() {
+    std::lock_guard<std::mutex> hold(m_lock);
+    m_message[0] = '\0';
+    m_pending = 0;
+}
+
+void FilterManager::heardReport(const char *message) {
+    Mutex::Lock lock(m_lock);
+    snprintf(m_heard, sizeof m_heard, "%s", message != nullptr ? message : "");
+}
+
+int FilterManager::runFilter(FilterRecord *record, const char *text, char **out, bool force) {
+    m_heard[0] = '\0';
+    const int status = record->filter->filterText(text, out, force);
+    if (status != 0) {
+        if (m_heard[0] == '\0')
+            snprintf(m_heard, sizeof m_heard, "Text filter %u answered status %d", record->number,
+                     status);
+        ULX_LOG_WARNING(kComponent, "Filter %u: %s", record->number, m_heard);
+        m_reports.note(FilterReports::kMarkup, m_heard);
+    }
+    return status;
+}
+
 int NUVULXEnvironment::getVoiceParam(ULXVoiceParam parameter) {
     int n = static_cast<int>(parameter);
     if (m_state == nullptr || n < 0 || n > 7) return -1;
@@ -60,7 +102,10 @@ FilterManager::FilterManager(SynthThread *owner)
       m_environment(new (std::nothrow) NUVULXEnvironment(owner)),
       m_listedLanguage(-1),
       m_listed(),
-      m_listedCount(0) {}
+      m_listedCount(0),
+      m_heard() {
+    if (m_environment != nullptr) m_environment->setManager(this);
+}
 
 FilterManager::~FilterManager() {
     ULX_LOG_DEBUG(kComponent, "executing");
@@ -283,7 +328,7 @@ char *FilterManager::filterText(char *text, int32_t packedLanguage) {
             !r->filter->isActive())
             continue;
         char *current = out;
-        r->filter->filterText(current, &out, false);
+        runFilter(r, current, &out, false);
         ULX_LOG_TRACE(kComponent, "Text from filter(%d) = '%s'", i, out != nullptr ? out : "");
         if (out == nullptr) break;  // the filter left no text
     }
@@ -296,7 +341,7 @@ char *FilterManager::filterText(void *handle, const char *text) {
     int i = findRecord(handle);
     if (i < 0) return const_cast<char *>(text);
     char *out = nullptr;
-    m_records[i]->filter->filterText(text, &out, true);
+    runFilter(m_records[i], text, &out, true);
     return out;
 }
 

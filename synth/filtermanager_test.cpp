@@ -138,6 +138,40 @@ TEST(FilterManager, ActiveFiltersRunInLoadOrder) {
     EXPECT_STREQ(r.fm.filterText(zero, "x"), "x [f2]");
 }
 
+TEST(FilterManager, ANonzeroStatusIsNotedWithTheFiltersReport) {
+    IniFixture ini(filterIni());
+    FakeFilterModule fake;
+    FilterRig r;
+    void *zero = nullptr, *three = nullptr;
+    ASSERT_EQ(r.fm.loadFilter(kLang1, 0, &zero), 0);
+    ASSERT_EQ(r.fm.loadFilter(kLang1, 3, &three), 0);
+    r.fm.activateFilter(zero);
+    char text[] = "hi";
+    char message[FilterReports::kMessageSize];
+    // Status 0 notes nothing.
+    EXPECT_STREQ(r.fm.filterText(text, kLang1), "hi [f1]");
+    EXPECT_EQ(r.fm.reports().take(), 0u);
+    // Without a report of its own: a text naming the filter and status; the
+    // text is handed on all the same.
+    fake.set("status", 3);
+    EXPECT_STREQ(r.fm.filterText(text, kLang1), "hi [f1]");
+    EXPECT_EQ(r.fm.reports().take(), FilterReports::kMarkup);
+    EXPECT_EQ(r.fm.reports().take(), 0u);
+    r.fm.reports().message(message, sizeof message);
+    EXPECT_STREQ(message, "Text filter 0 answered status 3");
+    // The first message is kept until cleared; the bits come again.
+    fake.set("reports", 1);
+    EXPECT_STREQ(r.fm.filterText(three, "x"), "x [f2]");
+    EXPECT_EQ(r.fm.reports().take(), FilterReports::kMarkup);
+    r.fm.reports().message(message, sizeof message);
+    EXPECT_STREQ(message, "Text filter 0 answered status 3");
+    r.fm.reports().clear();
+    EXPECT_STREQ(r.fm.filterText(text, kLang1), "hi [f1]");
+    r.fm.reports().message(message, sizeof message);
+    EXPECT_STREQ(message, "fake: markup mended");
+    fake.set("status", 0);
+}
+
 TEST(FilterManager, DeletedAndForeignHandlesAnswerAsNull) {
     IniFixture ini(filterIni());
     FakeFilterModule fake;

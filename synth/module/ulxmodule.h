@@ -145,6 +145,13 @@ class ULXEnvironment {
 public:
     virtual int getVoiceParam(ULXVoiceParam parameter) = 0;
     virtual int getParam(ULXParam parameter) = 0;
+    // A filter's account of what it mended or dropped in the text it has
+    // just filtered (its status not 0), for the application's error
+    // message; called before filterText returns.
+    virtual void filterReport(int status, const char *message) {
+        (void)status;
+        (void)message;
+    }
 
 protected:
     ~ULXEnvironment() = default;

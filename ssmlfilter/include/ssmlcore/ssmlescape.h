@@ -11,14 +11,16 @@
 
 #include <stddef.h>
 
+#include <ssmlcore/ssmlrepair.h>
+
 // The escape delimiter.
 constexpr char kSSMLEscape = '\a';
 
 // Results of the conversions.
 enum {
     kEscapeDone = 0,
-    kEscapeIllFormed = -1,  // an ill-formed UTF-8 sequence; text before it converted
-    kEscapeHeldBel = -2     // the input held a BEL (raw or referenced): it cannot be restored
+    kEscapeIllFormed = -1,  // something was dropped (see Mbcs2Sbcs); the rest converted
+    kEscapeHeldBel = -2     // no longer returned: a BEL is dropped like an ill-formed byte
 };
 
 // Length of the UTF-8 character whose lead byte p points to: 1, 2, 3 or
@@ -31,17 +33,26 @@ size_t SSMLEscapedSize(size_t length);
 
 // Writes the escaped form of input into escaped (SSMLEscapedSize of the
 // input's length) and its length, terminator not counted, into *length.
-// A reference is "&#" or "&#x", digits of that base and ";", naming 1 to
-// 0x10FFFF outside the surrogates; every other "&" is copied as written.
-// Returns kEscapeDone; kEscapeIllFormed at a byte that cannot start a
-// character or a sequence that is ill formed or a surrogate (escaped is
-// terminated before it); kEscapeHeldBel at a BEL (escaped terminated
-// there). A null input gives the empty text. With escaped null nothing is
-// written: *length is the room the escaped form needs (less its NUL), and
-// the result the same as with a buffer.
-int Mbcs2Sbcs(const char *input, char *escaped, size_t *length);
+// A reference is "&#" or "&#x", digits of that base and ";"; one naming a
+// control (other than tab, line feed, carriage return), a surrogate,
+// U+FFFE, U+FFFF or nothing beyond U+10FFFF is dropped, every other "&"
+// is copied as written. A byte that cannot start a character, a sequence
+// that is ill formed or a surrogate, and a BEL (the escapes' delimiter)
+// become the empty escape (two BELs), which restores to nothing but keeps
+// the text on either side apart: the text goes on after them. Returns kEscapeDone, or
+// kEscapeIllFormed when anything was dropped; each drop is noted in
+// repairs (when given) at its input position. A null input gives the empty
+// text. With escaped null nothing is written: *length is the room the
+// escaped form needs (less its NUL), and the result the same as with a
+// buffer.
+int Mbcs2Sbcs(const char *input, char *escaped, size_t *length, SSMLRepairs *repairs = nullptr);
 
-// Turns every escape of escaped back into its byte, writing at most
+// The position in input of the byte whose escaped form stands at
+// escapedOffset of the escaped text (the input's length past its end).
+size_t SSMLInputOffset(const char *input, size_t escapedOffset);
+
+// Turns every escape of escaped back into its byte (the empty one into
+// nothing), writing at most
 // strlen(escaped) + 1 bytes into output, and the result's length into
 // *length. Returns 0, or -1 when an escape is cut, holds anything but a
 // value of 1 to 255 written without leading zeros, or the bytes restored

@@ -11,8 +11,9 @@
 
 class SSMLState;
 
-// Statuses of filterText.
-enum { kFilterOk = 0, kFilterNoMemory = 2, kFilterError = 3 };
+// Statuses of filterText: 1 all of the text kept, markup that is not well
+// formed mended or dropped (report() says what first).
+enum { kFilterOk = 0, kFilterRepaired = 1, kFilterNoMemory = 2, kFilterError = 3 };
 
 // The description by which libulx recognises this filter.
 #define SSML_FILTER_DESCRIPTION "NUV SSML Filter"
@@ -22,8 +23,11 @@ public:
     SSMLFilter();
 
     // Filters text into annotated text, which the filter owns until its
-    // next call: 0 all of it read, 2 memory ran out, 3 an error (input that
-    // was dropped or not well formed; *output as the status decides).
+    // next call: 0 all of it read as written, 1 repaired (see
+    // kFilterRepaired), 2 memory ran out, 3 an error (content dropped, no
+    // environment; *output as the status decides). The holder hears of
+    // every nonzero status, with report(), through its environment's
+    // filterReport.
     int filterText(const char *input, char **output, bool force) override;
     int activateFilter() override;
     int deactivateFilter() override;
@@ -41,6 +45,10 @@ public:
     void setHandlers(const SSMLHandlers *handlers, void *data);
     SSMLState *getState() const { return m_state; }
     int getStatus() const { return m_status; }
+    // The repairs of the last call and the message naming the earliest
+    // ("SSML: mismatched end tag </p> at byte 16"; empty when none).
+    size_t repairCount() const { return m_repairCount; }
+    const char *report() const { return m_report; }
 
     // Serialises all SSML filtering of the process.
     static Mutex lexerMutex;
@@ -48,6 +56,7 @@ public:
 private:
     ~SSMLFilter();
     void copyInput(const char *input, char **output);
+    void summarise(const char *input, const SSMLRepairs &dropped);
 
     bool m_active;
     int m_status;
@@ -55,6 +64,9 @@ private:
     char *m_output;
     const SSMLHandlers *m_handlers;
     void *m_handlerData;
+    ULXEnvironment *m_environment;
+    size_t m_repairCount;
+    char m_report[160];
 };
 
 // Writes Path_Filter1 (modulePath) and Desc_Filter1 into section "1.0" of

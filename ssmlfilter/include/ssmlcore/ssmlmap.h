@@ -14,9 +14,12 @@
 // read. Returns the value, or -1 when text starts with no number.
 int getNumber(const char *text, char *sign, int *consumed);
 
+// The longest pause a break writes, in milliseconds.
+constexpr int kSSMLMaxPause = 300000;
 // Break strength or time to a pause annotation; the empty text when the
-// value is none of them.
-void mapToNUVtime(const char *value, char *out, size_t outSize);
+// value is none of them. True when the time was longer than kSSMLMaxPause
+// and the pause clipped to it.
+bool mapToNUVtime(const char *value, char *out, size_t outSize);
 // The phonetic notation annotation " `[ph]"; nothing without both texts.
 void mapToNUVph(const char *ph, char *out, size_t outSize);
 // Emphasis level; 0, or -1 for an unknown level (nothing written).

@@ -8,6 +8,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+#include <ssmlcore/ssmlrepair.h>
 #include <ulxmodule.h>
 #include <vukdev/langid.h>
 
@@ -165,6 +166,12 @@ public:
     void relSayAsVXMLcurrency() { countDown(m_sayAsVXMLcurrency); }
     bool isSayAsVXMLcurrency() const { return m_sayAsVXMLcurrency > 0; }
 
+    // Repairs of the running call, at escaped-text positions; the token
+    // loop keeps tokenAt() at the start of the token being handled.
+    SSMLRepairs &repairs() { return m_repairs; }
+    void setTokenAt(size_t at) { m_tokenAt = at; }
+    size_t tokenAt() const { return m_tokenAt; }
+
     // Whether ulx.ini has a section for the language (whole packed value).
     // The list is read once per reset, when first asked.
     bool isLanguageAvailable(const LanguageId &language);
@@ -268,6 +275,8 @@ private:
     ULXLanguageDialect *m_languages;  // ulx.ini's languages; owned
     int m_languageCount;
     bool m_languagesRead;
+    SSMLRepairs m_repairs;
+    size_t m_tokenAt;
 };
 
 #endif

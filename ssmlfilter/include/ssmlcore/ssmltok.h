@@ -10,9 +10,13 @@
 
 #include <stddef.h>
 
+#include <ssmlcore/ssmlrepair.h>
+
 class SSMLState;
 
-// Token kinds of yylex.
+// Token kinds of yylex. The scanner mends what is not well formed (see
+// the repairs below) and goes on; ATT_ERROR, TOO_LONG and TOO_DEEP are no
+// longer produced, TAG_MISMATCH only by an inconsistent empty element.
 enum SSMLToken {
     OPEN_TAG = 1,      // a start tag is complete: tagName() and atts() describe it
     CLOSE_TAG = 2,     // an end tag closed the innermost open element
@@ -33,13 +37,24 @@ enum {
     kLoopNoTextStore = 12  // the text store for a long input could not be allocated
 };
 
-// The longest single match the scanner holds (a tag name with its "<", an
-// attribute name with its "=", a quoted value with the character after
-// it); a longer one ends the loop as an attribute error does.
+// The longest tag name, attribute name or attribute value the scanner
+// takes: a longer name makes its tag ignored, a longer value or attribute
+// name its attribute (the element and its text are kept).
 constexpr size_t kSSMLMaxMatch = 16384;
-// The most elements open at once; one more ends the loop likewise.
+// The most elements open at once: an element nested deeper keeps its text,
+// its markup (start, attributes, end) is ignored.
 constexpr int kSSMLMaxOpen = 256;
 
+// Repairs, each noted in the tokenizer's SSMLRepairs (when given): a
+// mismatched end tag closes up to the open element it names, or is ignored
+// when none does; an end tag without its ">" is taken as closed; an
+// attribute without value, a stray character in a tag, an unquoted or
+// unclosed value are mended or ignored; a tag broken off by text or
+// another tag ends there; a comment, instruction or declaration never
+// closed is ignored as markup and its content read again; an unclosed
+// CDATA section runs to the end; an entity reference other than the five
+// is dropped; a "<" or "&" that starts no markup is read as text; elements
+// left open at the end are closed.
 class SSMLTokenizer {
 public:
     SSMLTokenizer();
@@ -73,6 +88,11 @@ public:
     // innermost open element; else removes it and answers 0.
     int PopTag(const char *name);
 
+    // Where repairs are noted (null: nowhere).
+    void setRepairs(SSMLRepairs *repairs) { m_repairs = repairs; }
+    // Where the last tag began in the input.
+    size_t tokenStart() const { return m_tokenStart; }
+
     const char *tagName() const;
     // Name, value, ..., null; valid until the next beginToken.
     const char **atts() const { return const_cast<const char **>(m_attPtrs); }
@@ -85,11 +105,36 @@ public:
     int openCount() const { return m_tagCount; }
     // The name of open element index (0 the outermost).
     const char *openName(int index) const;
-    // Whether the scanner stands between tags (where the input may end).
-    bool betweenTags() const;
 
 private:
-    enum Start { MARKUP, IN_TEXT, IN_TAG, ATT_VALUE, EMPTY_END, COMMENT, PROC_INSTR, DECLARATION };
+    enum Start {
+        MARKUP,
+        IN_TEXT,
+        IN_TAG,
+        ATT_VALUE,
+        EMPTY_END,
+        COMMENT,
+        PROC_INSTR,
+        DECLARATION,
+        CDATA
+    };
+
+    void repair(size_t at, const char *format, ...) __attribute__((format(printf, 3, 4)));
+    const char *tagLabel() const;
+    int lexBang(bool inRun);
+    int skipLongTag(size_t nameLength);
+    int lexStartTag();
+    int lexEndTag();
+    int closePending();
+    int ampersand();
+    int finishStartTag();
+    int takeValue(const char *value, size_t n, bool quoted);
+    int endInTag();
+    void reopen(const char *what, size_t openerLength);
+    void lexComment();
+    void lexInstruction();
+    void lexDeclaration();
+    int lexCdata();
 
     bool reserveText(size_t more);
     int startRun(char c);
@@ -124,6 +169,13 @@ private:
     int m_numAtts;
     int m_maxAtts;
     long m_tagName;  // offset of TagName in the text store, -1 for none
+    SSMLRepairs *m_repairs;
+    size_t m_tokenStart;
+    size_t m_openerAt;   // where the comment, declaration, instruction or CDATA began
+    int m_ignored;       // elements open past kSSMLMaxOpen (markup ignored)
+    int m_pendingCloses; // elements a mismatched end tag still closes
+    bool m_skipTag;      // the start tag being read is past kSSMLMaxOpen
+    bool m_dropValue;    // the value being read belongs to an ignored name
 };
 
 // The element handlers the token loop drives: data is what the loop was

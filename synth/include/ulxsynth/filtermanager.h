@@ -15,14 +15,43 @@
 
 #include <stdint.h>
 
+#include <atomic>
+#include <mutex>
+
 #include <ulxmodule.h>
 #include <ulxsynth/langidentifier.h>
 #include <vukdev/inifile.h>
 #include <vukdev/libloader.h>
 #include <vukdev/vukthread.h>
 
+class FilterManager;
 class SynthThread;
 class ULXstate;
+
+// What filters said went wrong with the text they filtered, kept until the
+// application clears its errors: status bits not yet taken by the instance
+// (0x8000 markup not read as written, 0x4000 a module that would not load)
+// and the message of the first report.
+class FilterReports {
+public:
+    static constexpr size_t kMessageSize = 100;  // ULX_ERROR_MESSAGE_SIZE
+    static constexpr uint32_t kMarkup = 0x8000;
+    static constexpr uint32_t kModule = 0x4000;
+
+    // Adds bits; message (or a text naming the status) becomes the
+    // message when none is kept.
+    void note(uint32_t bits, const char *message);
+    // The bits noted since the last take (0 when none).
+    uint32_t take() { return m_pending.exchange(0); }
+    // The kept message into out (size bytes).
+    void message(char *out, size_t size);
+    void clear();
+
+private:
+    std::atomic<uint32_t> m_pending{0};
+    std::mutex m_lock;
+    char m_message[kMessageSize] = "";
+};
 
 // The environment handed to filters: reads the owner's parameter state
 // (under its own lock), from whatever thread the filter runs on.
@@ -34,10 +63,14 @@ public:
     int getVoiceParam(ULXVoiceParam parameter) override;
     // 9 the language value, 17 the active voice; -1 for any other.
     int getParam(ULXParam parameter) override;
+    // Kept for the filter call under way (see FilterManager).
+    void filterReport(int status, const char *message) override;
+    void setManager(FilterManager *manager) { m_manager = manager; }
 
 private:
     SynthThread *m_owner;
     ULXstate *m_state;
+    FilterManager *m_manager = nullptr;
 };
 
 class FilterManager : public IniFileReader {
@@ -87,6 +120,13 @@ public:
 
     SynthThread *getOwner() const { return m_owner; }
 
+    // A filter's status other than 0 (text it repaired, dropped or failed
+    // on) noted with the filter's own message, through the environment's
+    // filterReport, when it gave one. Read by the instance's status.
+    FilterReports &reports() { return m_reports; }
+    // From the environment, during a filter call.
+    void heardReport(const char *message);
+
 private:
     struct FilterRecord {
         LibraryLoader *loader;
@@ -103,6 +143,8 @@ private:
     int findRecord(const void *handle) const;
     int32_t currentLanguage();
     int32_t switchByNumber(uint32_t number, bool languageIndependent, bool on);
+    // One filter's filterText, its nonzero status noted.
+    int runFilter(FilterRecord *record, const char *text, char **out, bool force);
 
     Mutex m_lock;
     SynthThread *m_owner;
@@ -117,6 +159,8 @@ private:
     int64_t m_listedLanguage;  // -1: none listed yet
     unsigned m_listed[20];
     unsigned m_listedCount;
+    FilterReports m_reports;
+    char m_heard[FilterReports::kMessageSize];  // the running filter's report (under m_lock)
 };
 
 #endif

@@ -27,6 +27,8 @@ struct Control {
     std::atomic<long> slowUs;           // pause inside filterText
     std::atomic<long> filtered;         // filterText calls that rewrote
     std::atomic<long> updates;          // updateFilter calls
+    std::atomic<long> status;           // what filterText answers after rewriting (0)
+    std::atomic<long> reports;          // whether it also reports through the environment
     std::atomic<long> version[4];
 };
 Control g_control;
@@ -64,7 +66,10 @@ public:
         m_out = buffer;
         *out = m_out;
         g_control.filtered++;
-        return 0;
+        const int status = static_cast<int>(g_control.status.load());
+        if (status != 0 && g_control.reports.load() != 0 && m_environment != nullptr)
+            m_environment->filterReport(status, "fake: markup mended");
+        return status;
     }
     int activateFilter() override {
         m_active = true;
@@ -115,6 +120,8 @@ std::atomic<long> *counter(const char *key) {
         {"slow", &g_control.slowUs},
         {"filtered", &g_control.filtered},
         {"updates", &g_control.updates},
+        {"status", &g_control.status},
+        {"reports", &g_control.reports},
     };
     for (const Named &n : named)
         if (strcmp(key, n.key) == 0) return n.value;
@@ -160,7 +167,7 @@ ULX_MODULE_ENTRY long fakeFilterControl(const char *key, const char *value) {
     if (strcmp(key, "reset") == 0) {
         if (value == nullptr) return 0;
         for (const char *k : {"factoryCalls", "objects", "deleted", "withEnvironment", "slow",
-                              "filtered", "updates"})
+                              "filtered", "updates", "status", "reports"})
             counter(k)->store(0);
         g_control.lastLanguage = -1;
         const long v[4] = {6, 7, 4, 1};
