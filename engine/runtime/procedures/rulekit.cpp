@@ -42,6 +42,16 @@ void Proc::give_back(VarStruct *local, VarStruct *arg) {
 
 int Proc::leave(bool success) {
     m_entered = false;
+    // A give-back that names a deleted sync (restored by backtracking after a
+    // callee deleted it) goes back null: the outermost return below frees
+    // the kept syncs, and the caller's variable need not be one the flush
+    // can see.
+    if (success)
+        for (int i = 0; i < m_backCount; i++) {
+            VarStruct *local = m_backs[i][0];
+            RObj x = local->kind == VK_POINTER ? rxPtr(local->value.p) : nullptr;
+            if (x && rxDeleted(x)) local->value.p = 0;
+        }
     // One return for both ends (succeed is vretproc): it raises a pending rule
     // error on into the caller, which the outermost procedure answers 1 for
     // instead.
