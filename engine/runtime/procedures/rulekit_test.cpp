@@ -5,6 +5,8 @@
 #include <rulix/rulix_scan.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstring>
 
 #include "kit_toys_literals.h"
@@ -235,6 +237,24 @@ TEST_F(Kit, DispatchFindsEveryLabel) {
     int hit = 0;
     EXPECT_EQ(proc(t.rx, 6, &hit), 94);  // no such label
     EXPECT_EQ(hit, 0);
+}
+
+// What native code of a rule writes into a short: truncated toward zero and
+// saturated at the 16-bit ends; NaN gives 0.
+TEST(KitNumbers, ShortsTruncateAndSaturate) {
+    struct Case {
+        double in;
+        int16_t out;
+    } cases[] = {{-40960.0, -32768}, {-32768.9, -32768}, {-32767.9, -32767}, {-0.7, 0},
+                 {32767.9, 32767},   {1e6, 32767},       {-1e300, -32768},   {12.5, 12},
+                 {std::nan(""), 0}};
+    for (const Case &c : cases) {
+        VarStruct v{};
+        setShort(v, c.in);
+        EXPECT_EQ(v.kind, VK_SHORT);
+        EXPECT_EQ(v.sval, c.out) << c.in;
+        EXPECT_EQ(toShort(c.in), c.out) << c.in;
+    }
 }
 
 // ---- arguments --------------------------------------------------------------

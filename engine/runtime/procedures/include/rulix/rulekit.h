@@ -48,6 +48,7 @@
 #include <rulix/rulix.h>
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_vars.h>
+#include <rulix/to_integer.h>
 
 namespace rk {
 
@@ -194,6 +195,20 @@ Res (*const *ownEntries())(Proc &, const void *) {
     return table;
 }
 }  // namespace detail
+
+// ---- numbers ----------------------------------------------------------------
+
+// A number computed in native code as a rule short: truncated toward zero,
+// saturated at the ends of the 16-bit range (-32768 and 32767; NaN gives 0).
+// Every short a rule procedure writes from its own arithmetic goes through
+// here: a plain cast of a double out of range is undefined.
+inline int16_t toShort(double v) {
+    return rulix::toInteger<int16_t>(v, rulix::Rounding::Truncate, rulix::OutOfRange::Saturate);
+}
+inline void setShort(VarStruct &v, double value) {
+    v.kind = VK_SHORT;
+    v.sval = toShort(value);
+}
 
 // ---- the frame -------------------------------------------------------------
 
