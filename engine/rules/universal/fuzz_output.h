@@ -37,6 +37,18 @@ inline void toCallback(Rulix_This_Struct *rx, Samples &rec) {
         ulxfuzz::fail(rec.target, "the sample callback was refused");
 }
 
+// One started instance serves a whole fuzz run: before each input it is
+// reset as the host's flush entry resets it (engsynFlush with 0: the
+// variables, the chart, the run state and the input, then the start
+// procedure again). Making and starting an instance per input would cost
+// most of the input's time.
+inline void restart(Rulix_This_Struct *rx, const char *target) {
+    if (engsynFlush(rx, 0) != 0) ulxfuzz::fail(target, "the restart failed");
+    char buf[256];
+    int count = 0;
+    while (engsynReadErrorMessage(rx, buf, sizeof buf, &count) == 0 && count > 0) {}
+}
+
 // After engsynStart: a mode byte with its low bits 3 asks for the
 // phonetic text instead of speech (one input in four).
 inline void chooseMode(Rulix_This_Struct *rx, uint8_t mode) {

@@ -34,10 +34,14 @@ void check(Speech &r, const char *what) {
 
 }  // namespace
 
+ULXFUZZ_RULE_TARGET_FLAGS
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Bytes in{data, size};
-    Speech r;
+    // One instance for every input, reset as the flush entry resets it.
+    static Speech r;
     if (!r.rx || !r.started) return 0;
+    if (!r.restart()) ulxfuzz::fail("speech_passes", "the restart failed");
     RuleGlobals &g = r.g();
     static const int names[] = {val::phone_name::t, val::phone_name::a, val::phone_name::n,
                                 val::phone_name::m, val::phone_name::u_hash};
