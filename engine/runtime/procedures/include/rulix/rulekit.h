@@ -651,7 +651,9 @@ template <class... Es>
 Stmt<Seq<Es...>> action(Es... es) {
     return {0, false, seq(es...)};
 }
-// A statement reached by an explicit label (an action number).
+// A statement reached by an explicit label (an action number, 1 to
+// kAutoLabel - 1): a constant of the procedure, as its shape keeps the
+// labels of its first run.
 template <class B>
 Stmt<B> label(int32_t l, Stmt<B> s) {
     s.label = l == 0 ? kZeroLabel : l;
