@@ -104,9 +104,8 @@ bool findDictFile(const char *name, std::string &path) {
 }
 
 // A dictionary is text: its first block holds no zero byte.
-constexpr size_t kHeaderBytes = 4096;
 bool textHeader(FILE *f) {
-    char head[kHeaderBytes];
+    char head[kUserDictHeaderBytes];
     size_t got = std::fread(head, 1, sizeof head, f);
     if (std::ferror(f) || std::memchr(head, 0, got)) return false;
     std::rewind(f);

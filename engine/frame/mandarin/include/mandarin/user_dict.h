@@ -28,6 +28,8 @@ constexpr int kUserDictLookupMax = 79;  // characters of a chart range looked up
 // The largest dictionary file loaded (some two million entries); a larger
 // one is refused with UDICT_NO_MEMORY before anything is allocated for it.
 constexpr long long kUserDictFileMax = 64LL << 20;
+// The first block of a file, which must be text (no zero byte).
+constexpr size_t kUserDictHeaderBytes = 4096;
 
 // One volume. Not locked itself: its set is.
 class UserDict {
