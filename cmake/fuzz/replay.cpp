@@ -26,6 +26,7 @@ int main(int argc, char **argv) {
     }
     std::vector<fs::path> inputs;
     for (int i = 1; i < argc; ++i) {
+        if (argv[i][0] == '-') continue;  // a libFuzzer flag
         std::error_code ec;
         fs::path p(argv[i]);
         if (fs::is_directory(p, ec)) {

@@ -10,6 +10,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -47,6 +48,29 @@ inline const std::string &scratchDir() {
     }();
     return *dir;
 }
+
+// libFuzzer flags a target asks for itself (from LLVMFuzzerInitialize),
+// placed before the command line's, which thus still override them. The
+// replay driver skips arguments that begin with '-', as libFuzzer does.
+inline void defaultFlags(int *argc, char ***argv, std::initializer_list<const char *> flags) {
+    static std::vector<char *> args;
+    args.assign(*argv, *argv + 1);
+    for (const char *f : flags) args.push_back(const_cast<char *>(f));
+    args.insert(args.end(), *argv + 1, *argv + *argc);
+    args.push_back(nullptr);
+    *argc = static_cast<int>(args.size()) - 1;
+    *argv = args.data();
+}
+
+// The rule program's targets: every input runs the whole engine, whose
+// coverage has some 200,000 features. The entropic schedule updates its
+// per-feature frequencies at every input, which took nine tenths of the
+// time there; the plain schedule is used instead.
+#define ULXFUZZ_RULE_TARGET_FLAGS                                      \
+    extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {     \
+        ulxfuzz::defaultFlags(argc, argv, {"-entropic=0"});            \
+        return 0;                                                      \
+    }
 
 inline std::string scratchFile(const char *name) {
     return scratchDir() + "/" + name;

@@ -60,11 +60,13 @@ int ulxLinkDataToULX(UlxLink *link, char *buffer, int size, int *count) {
     int n = 0;
     // A full read of size characters means more may wait: readers go on
     // until a read comes back short, so the read must not keep one back.
+    // The room is the host's: nothing is written past it, the zero only
+    // where it fits (the count carries the length).
     if (buffer && size >= 0) {
         n = dynaBufLength(out);
         if (n > size) n = size;
         std::memcpy(buffer, dynaBufContents(out), n);
-        buffer[n] = 0;
+        if (n < size) buffer[n] = 0;
         dynaBufMoveAbs(out, 0);
         dynaBufDeleteChars(out, n);
     }

@@ -85,8 +85,9 @@ TEST(LinkFile, TextIsAppendedBehindUnreadLines) {
     EXPECT_EQ(ulxLinkDataFromULX(nullptr, "x"), 1);
 }
 
-// A read of size characters fills them all and adds a zero (the buffer
-// holds size + 1 bytes): a reader that stops at a short read loses nothing.
+// A read of size characters fills them all and writes nothing past its
+// room (the host's buffer holds size bytes); a short one ends in a zero.
+// A reader that stops at a short read loses nothing.
 TEST(LinkFile, WritesAppendAndDrainingMovesUpToSizeCharacters) {
     LinkFile f;
     EXPECT_EQ(ulxLinkFileWrite(&f.cls, "", 0), 1);
@@ -97,17 +98,15 @@ TEST(LinkFile, WritesAppendAndDrainingMovesUpToSizeCharacters) {
     int count = -1;
     ASSERT_EQ(ulxLinkDataToULX(f.link, buf, 3, &count), 1);
     EXPECT_EQ(count, 3);
-    EXPECT_STREQ(buf, "abc");
-    EXPECT_EQ(buf[4], '#');
+    EXPECT_EQ(std::string(buf, sizeof buf), "abc#####");
     EXPECT_EQ(text(f.link->output), "de");
     ulxLinkFileWrite(&f.cls, "f", 0);
     EXPECT_EQ(text(f.link->output), "def");
-    // Size 0 writes only the terminator.
+    // Size 0 writes nothing.
     std::memset(buf, '#', sizeof buf);
     ASSERT_EQ(ulxLinkDataToULX(f.link, buf, 0, &count), 1);
     EXPECT_EQ(count, 0);
-    EXPECT_EQ(buf[0], 0);
-    EXPECT_EQ(buf[1], '#');
+    EXPECT_EQ(std::string(buf, sizeof buf), "########");
     EXPECT_EQ(text(f.link->output), "def");
     ASSERT_EQ(ulxLinkDataToULX(f.link, buf, 7, &count), 1);
     EXPECT_EQ(count, 3);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engsyn_test_util.h"
 
@@ -129,8 +131,9 @@ TEST(Engsyn, AbortGivesWayToTheRuleFailure) {
     EXPECT_EQ(getEngsynError(e.rx), ENGINE_RULE_FAILED);
 }
 
-// A read moves up to size characters and a zero after them.
-TEST(Engsyn, ReadsFillSizeCharactersAndATerminator) {
+// A read moves up to its room of characters and writes nothing past the
+// room: the zero only when it fits, the count gives the length.
+TEST(Engsyn, ReadsStayWithinTheRoom) {
     Engine e;
     ASSERT_NE(e.rx, nullptr);
     engsynProcessSentences(e.rx, "abc\n");
@@ -139,17 +142,45 @@ TEST(Engsyn, ReadsFillSizeCharactersAndATerminator) {
     int n = -1;
     EXPECT_EQ(engsynReadPhonemes(e.rx, buf, 0, &n), 0);
     EXPECT_EQ(n, 0);
-    EXPECT_EQ(buf[0], 0);
-    EXPECT_EQ(buf[1], '#');
+    EXPECT_EQ(std::string(buf, sizeof buf), "########");
     EXPECT_EQ(engsynReadPhonemes(e.rx, buf, 2, &n), 0);
     EXPECT_EQ(n, 2);
-    EXPECT_STREQ(buf, "ab");
-    EXPECT_EQ(buf[3], '#');
+    EXPECT_EQ(std::string(buf, sizeof buf), "ab######");
+    // The rest ("c", a space, a newline) is short of the room: a zero ends it.
+    EXPECT_EQ(engsynReadPhonemes(e.rx, buf, 4, &n), 0);
+    EXPECT_EQ(n, 3);
+    EXPECT_EQ(std::string(buf, sizeof buf), std::string("c \n\0####", 8));
     EXPECT_EQ(engsynReadConSprs(e.rx, buf, 7, &n), 0);
     EXPECT_EQ(n, 0);
     // The error link is empty: an empty message.
     EXPECT_EQ(engsynReadErrorMessage(e.rx, buf, 7, &n), 0);
     EXPECT_EQ(n, 0);
+}
+
+// A long line read in pieces of the room: every piece but the last fills
+// the room, none writes past it, and the pieces make the line whole.
+TEST(Engsyn, LongLineReadInPiecesOfTheRoomComesOutWhole) {
+    std::string line;
+    for (int i = 0; i < 5000; i++) line += static_cast<char>('a' + i % 26);
+    for (int room : {1, 4, 333, 4096}) {
+        SCOPED_TRACE(room);
+        Engine e;
+        ASSERT_NE(e.rx, nullptr);
+        ASSERT_EQ(engsynProcessSentences(e.rx, (line + "\n").c_str()), 0);
+        std::vector<char> buf(static_cast<size_t>(room) + 8);
+        std::string whole;
+        for (int round = 0; round < 6000; round++) {
+            std::fill(buf.begin(), buf.end(), '#');
+            int n = -1;
+            ASSERT_EQ(engsynReadPhonemes(e.rx, buf.data(), room, &n), 0);
+            ASSERT_GE(n, 0);
+            ASSERT_LE(n, room);
+            for (size_t i = static_cast<size_t>(room); i < buf.size(); i++) ASSERT_EQ(buf[i], '#');
+            whole.append(buf.data(), static_cast<size_t>(n));
+            if (n < room) break;
+        }
+        EXPECT_EQ(whole, line + " \n");
+    }
 }
 
 TEST(Engsyn, BusyRemainingStillReleasesDelayedIndices) {

@@ -42,7 +42,7 @@ struct Engine {
     std::string drain() {
         char buf[256];
         int n = 0;
-        if (engsynReadPhonemes(rx, buf, sizeof buf - 1, &n) != 0) return "<error>";
+        if (engsynReadPhonemes(rx, buf, sizeof buf, &n) != 0) return "<error>";
         return std::string(buf, n);
     }
 };

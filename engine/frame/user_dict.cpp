@@ -91,14 +91,24 @@ bool parseNextLine(int s, const std::string &line, std::string &key, std::string
     return !key.empty() && !translation.empty();
 }
 
-// The file as named, else the first directory of PATH that holds it.
-bool findDictFile(const char *name, std::string &path, off_t &size) {
+// The file as named, else the first directory of PATH that holds it. Only
+// a regular file is a dictionary: a directory, a device (/dev/zero,
+// /dev/null) or a pipe is not, and opening a pipe could wait for ever.
+bool findDictFile(const char *name, std::string &path) {
     char found[PATH_MAX];
     if (!fileFindInPath(name, found)) return false;
     struct stat st;
-    if (stat(found, &st) != 0) return false;
+    if (stat(found, &st) != 0 || !S_ISREG(st.st_mode)) return false;
     path = found;
-    size = st.st_size;
+    return true;
+}
+
+// A dictionary is text: its first block holds no zero byte.
+bool textHeader(FILE *f) {
+    char head[kUserDictHeaderBytes];
+    size_t got = std::fread(head, 1, sizeof head, f);
+    if (std::ferror(f) || std::memchr(head, 0, got)) return false;
+    std::rewind(f);
     return true;
 }
 
@@ -201,13 +211,27 @@ bool UserDict::removeEntry(const char *key) {
 int UserDict::loadDictionary(Rulix_This_Struct *self, const char *name) {
     if (!name) return UDICT_BAD_ARGUMENT;
     std::string path;
-    off_t size = 0;
-    if (!findDictFile(name, path, size)) return UDICT_NO_FILE;
-    if (size == 0) return UDICT_OK;
-    if (!buildHashTable(static_cast<int>(size / 15 > INT_MAX ? INT_MAX : size / 15)))
-        return UDICT_NO_MEMORY;
+    if (!findDictFile(name, path)) return UDICT_NO_FILE;
     FILE *f = std::fopen(path.c_str(), "rb");
     if (!f) return UDICT_NO_FILE;
+    // What was opened is checked again, then its size and its first block,
+    // before anything is sized from the file.
+    struct stat st;
+    int refused = UDICT_OK;
+    if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode))
+        refused = UDICT_NO_FILE;
+    else if (st.st_size > kUserDictFileMax)
+        refused = UDICT_NO_MEMORY;
+    else if (st.st_size > 0 && !textHeader(f))
+        refused = UDICT_NO_FILE;
+    if (refused != UDICT_OK || st.st_size == 0) {
+        std::fclose(f);
+        return refused;
+    }
+    if (!buildHashTable(static_cast<int>(st.st_size / 15))) {
+        std::fclose(f);
+        return UDICT_NO_MEMORY;
+    }
     int s = inputStream(self);
     // A line is read whole, however long: its key and translation are cut
     // when stored, the rest of it never becomes a line of its own.

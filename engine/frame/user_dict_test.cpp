@@ -1,5 +1,6 @@
 // User dictionaries: the file format, the operations' results, saving and
 // reloading, and lookups that replace chart text.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -156,6 +157,44 @@ TEST(UserDict, ResultsOfTheOperations) {
               0);
     EXPECT_EQ(std::string(engsynDictLookup(s, 2, std::string(128, 'a').c_str())),
               std::string(512, 'b'));
+}
+
+// What is not a regular text file of a sane size is refused at once,
+// before a table is sized from it; the volume stays as it was.
+TEST(UserDict, WhatIsNoDictionaryFileIsRefused) {
+    DictEngine d;
+    TempDir t;
+    const std::string fifo = t.path + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Sparse files: a 2 GB file of zeros, and one over the bound that
+    // begins as a dictionary.
+    auto sparse = [&](const char *name, const std::string &head, off_t size) {
+        std::string file = t.write(name, head);
+        EXPECT_EQ(truncate(file.c_str(), size), 0);
+        return file;
+    };
+    const std::string zeros = sparse("zeros", "", off_t(2) << 30);
+    const std::string mb = sparse("mb", "", off_t(1) << 20);
+    const std::string big = sparse("big", "a\tb\n", off_t(kUserDictFileMax) + 1);
+    const std::string nul = t.write("nul", std::string("a\tb\n\0c\td\n", 10));
+    struct Case {
+        const char *what;
+        std::string path;
+        int result;
+    } cases[] = {
+        {"a directory", t.path, 1}, {"/dev/zero", "/dev/zero", 1}, {"/dev/null", "/dev/null", 1},
+        {"a pipe", fifo, 1},       {"2 GB of zeros", zeros, 2},   {"1 MB of zeros", mb, 1},
+        {"over the bound", big, 2},
+        {"a zero byte in its first block", nul, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(engsynLoadDict(d.e.rx, d.set, 0, c.path.c_str()), c.result);
+        EXPECT_EQ(d.entries(0), 0);
+    }
+    // A dictionary loads after them.
+    EXPECT_EQ(engsynLoadDict(d.e.rx, d.set, 0, t.write("ok", "a\tb\n").c_str()), 0);
+    EXPECT_EQ(d.entries(0), 1);
 }
 
 TEST(UserDict, SaveKeepsWhichDuplicateWinsOnReload) {

@@ -1,6 +1,7 @@
-// User-dictionary files: any input loads without harm, every entry kept
-// obeys the limits and the character table, and a saved volume reloads to
-// the same lookups.
+// User-dictionary files: any input loads without harm (or is refused, as
+// not text, when its first block holds a zero byte), every entry kept obeys
+// the limits and the character table, and a saved volume reloads to the
+// same lookups.
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -45,7 +46,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
     DictionarySet *set = engsynNewDict(rx);
     if (!set) ulxfuzz::fail(kTarget, "no set");
-    if (engsynLoadDict(rx, set, 0, file.c_str()) != 0) ulxfuzz::fail(kTarget, "load failed");
+    const size_t head = size < kUserDictHeaderBytes ? size : kUserDictHeaderBytes;
+    const bool text = head == 0 || !std::memchr(data, 0, head);
+    if (engsynLoadDict(rx, set, 0, file.c_str()) != (text ? 0 : 1))
+        ulxfuzz::fail(kTarget, text ? "load failed" : "a first block with a zero byte loaded");
     std::vector<Entry> loaded = entries(set);
     for (const Entry &e : loaded) {
         if (e.key.empty() || e.key.size() > 128 || e.translation.size() > 512)

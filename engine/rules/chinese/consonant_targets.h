@@ -53,10 +53,6 @@ namespace cls = val::phone_class;
 inline RuleGlobals &G(Rulix_This_Struct *self) {
     return *ruleGlobals(self);
 }
-inline void setShort(VarStruct &v, int value) {
-    v.kind = VK_SHORT;
-    v.sval = static_cast<int16_t>(value);
-}
 inline void setDouble(VarStruct &v, double d) {
     v.kind = VK_DOUBLE;
     v.value.d = d;

@@ -437,6 +437,23 @@ const int kBase = static_cast<int>(1349.28 - 0.9 * 1349.28 * 30 / 100 + 100);
 
 }  // namespace
 
+// A voice far beyond any real one: the base and the window are truncated
+// and saturated at the 16-bit ends, never wrapped.
+TEST(ChinesePitch, BaseAtTheShortLimitsSaturates) {
+    for (double mid : {1e9, -1e9}) {
+        SCOPED_TRACE(mid);
+        Pitch r(0);
+        RuleGlobals &g = r.g();
+        ASSERT_TRUE(r.chart({{"_a"}}, {{"word", 0, 1, 1}}));
+        univ::setShort(g.phrase_inton_class, g.phr_statement.sval);
+        rulixPutFieldDouble(stm::klatt, fld::klatt::Midline, rxTokenVarArea(&g.word_klatt.var),
+                            mid);
+        const int b = mid > 0 ? 32767 : -32768;
+        EXPECT_EQ(r.base(), b);
+        EXPECT_EQ(g.bdecln_level.sval, -50 * b / 100);
+    }
+}
+
 TEST(ChinesePitch, BaseAndDeclination) {
     {
         Pitch r(0);

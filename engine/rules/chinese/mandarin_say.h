@@ -66,7 +66,7 @@ inline bool writeWav(const std::string &path, int rate, const std::vector<int32_
 inline std::string readAll(EngineWrapper *w, int (EngineWrapper::*read)(char *, int, int *)) {
     std::string all;
     char buf[4096];
-    const int room = static_cast<int>(sizeof buf) - 1;  // the read adds a zero
+    const int room = static_cast<int>(sizeof buf);  // the count gives the length
     for (;;) {
         int n = 0;
         if ((w->*read)(buf, room, &n) != 0 || n <= 0) break;

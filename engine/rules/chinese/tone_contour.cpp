@@ -23,10 +23,6 @@ constexpr int kSyll = stm::syllable;
 inline RuleGlobals &G(Rulix_This_Struct *self) {
     return *ruleGlobals(self);
 }
-inline void setShort(VarStruct &v, double d) {
-    v.kind = VK_SHORT;
-    v.sval = rulixDoubleToShort(std::trunc(d));
-}
 double voiceDouble(TokenVar &tv, int f) {
     return rulixGetFieldDouble(stm::klatt, f, rxTokenVarArea(tv.ptr()));
 }

@@ -46,8 +46,7 @@ int init_scvoice_vars(Rulix_This_Struct *self, VarStruct *tone_base) {
              var_field(cur, kKlatt, overrides[1], voice[1]),
              var_field(cur, kKlatt, overrides[2], voice[2]),
              var_field(cur, kKlatt, overrides[3], voice[3]), run([&] {
-                 int b = static_cast<int>(
-                     std::trunc(g.f0_baseline.value.d + (tract.value() == 1 ? 150 : 100)));
+                 int b = toShort(g.f0_baseline.value.d + (tract.value() == 1 ? 150 : 100));
                  int cls = g.phrase_inton_class.sval;
                  bool exclaim = cls == g.phr_exclamative.sval;
                  g.bdecln_scale.sval = 1;
@@ -76,7 +75,7 @@ int init_scvoice_vars(Rulix_This_Struct *self, VarStruct *tone_base) {
         test(is_eq(&g.phrase_initial_word, 1),
              call_ignoring(f0_step, &g.chi_phrase_sylls, base, &g.bdecln_level, &g.bdecln_scale,
                            &g.tone_base_step),
-             run([&] { window.v()->sval = static_cast<int16_t>(std::trunc(g.f0_window.value.d)); }),
+             run([&] { window.v()->sval = toShort(g.f0_window.value.d); }),
              call_ignoring(f0_step, &g.chi_phrase_sylls, window, &g.adecln_level,
                            &g.adecln_scale, &g.tone_range_step),
              put(&g.baseline_step, &g.tone_base_step), put(&g.window_step, &g.tone_range_step)),

@@ -46,10 +46,6 @@ constexpr int kPhone = stm::phone;
 inline RuleGlobals &G(Rulix_This_Struct *self) {
     return *ruleGlobals(self);
 }
-inline void setShort(VarStruct &v, int value) {
-    v.kind = VK_SHORT;
-    v.sval = static_cast<int16_t>(value);
-}
 
 // The contexts of a vowel and its target slots. `at` is the sync left of
 // the vowel (the segment's start, or the nucleus start for the amplitude),

@@ -95,6 +95,8 @@ void check(Rulix_This_Struct *rx, int answer, const char *what) {
 
 }  // namespace
 
+ULXFUZZ_RULE_TARGET_FLAGS
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size == 0) return 0;
     const bool escape = data[0] & 1;
@@ -103,20 +105,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         if (data[i]) text += static_cast<char>(data[i]);
     if (escape) text = escaped(text);
 
-    Rulix_This_Struct *rx = rulix_new();
-    if (!rx) return 0;
-    rx->link->procs = universalEntryProcs();
-    engsynRegisterAnnoCallback(rx, annoSeen, nullptr);
-    engsynRegisterVoiceCallback(rx, voiceSeen, nullptr);
-    fuzz_output::Samples samples{"annotation"};
-    fuzz_output::toCallback(rx, samples);
-    if (engsynStart(rx) != 0) ulxfuzz::fail("annotation", "start failed");
+    static Rulix_This_Struct *const rx = [] {
+        Rulix_This_Struct *r = rulix_new();
+        if (!r) ulxfuzz::fail("annotation", "no instance");
+        r->link->procs = universalEntryProcs();
+        engsynRegisterAnnoCallback(r, annoSeen, nullptr);
+        engsynRegisterVoiceCallback(r, voiceSeen, nullptr);
+        static fuzz_output::Samples samples{"annotation"};
+        fuzz_output::toCallback(r, samples);
+        if (engsynStart(r) != 0) ulxfuzz::fail("annotation", "start failed");
+        return r;
+    }();
+    // One instance for every input, reset as the flush entry resets it.
+    fuzz_output::restart(rx, "annotation");
     fuzz_output::chooseMode(rx, static_cast<uint8_t>(data[0] >> 1));
     check(rx, engsynProcessRemaining(rx, text.c_str()), "the text's call failed");
     check(rx, engsynProcessRemaining(rx, nullptr), "the closing call failed");
     check(rx, engsynProcessRemaining(rx, "ni3 hao3. "), "a sentence after it failed");
     fuzz_output::drainPhonetic(rx, "annotation");
-    engsynEnd(rx);
-    rulix_delete(rx);
     return 0;
 }

@@ -27,6 +27,23 @@ TEST(Annotations, StartupStringSetsVoiceOneAndTheModes) {
     EXPECT_EQ(r.g().phrase_prediction.sval, 1);
 }
 
+// A volume at the ends of a short: the gain is truncated and saturated at
+// the 16-bit ends (1.25 x -32768 is -40960), never wrapped.
+TEST(Annotations, VolumeAtTheShortLimitsSaturates) {
+    AnnoRig r;
+    ASSERT_TRUE(r.started);
+    struct Case {
+        int volume, gain;
+    } cases[] = {{-32768, -32768}, {-26215, -32768}, {-26214, -32767}, {-1, -1}, {80, 100}};
+    for (const Case &c : cases) {
+        VarStruct v{};
+        v.kind = VK_SHORT;
+        v.sval = static_cast<int16_t>(c.volume);
+        EXPECT_EQ(apply_volume_val(r.rx, &v), 0) << c.volume;
+        EXPECT_EQ(r.voiceField(fld::klatt::gain_fac), c.gain) << c.volume;
+    }
+}
+
 TEST(Annotations, PresetVoiceAsksTheHostFirst) {
     AnnoRig r;
     ASSERT_TRUE(r.started);

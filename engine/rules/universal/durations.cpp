@@ -116,8 +116,7 @@ int insert_dur(Rulix_This_Struct *self, V *durv, V *from, V *to, V *kind) {
                })),
         test(insert_length(kMs, a, b, d),
              opt(seq(equal(k, &g.dur_kind_burst), run([&] {
-                         setShort(g.burst_dur, static_cast<int>(std::fmin(
-                                                   std::trunc(d.value()), kMaxTimeToken)));
+                         setShort(g.burst_dur, std::fmin(d.value(), kMaxTimeToken));
                      }))),
              succeed()));
 }

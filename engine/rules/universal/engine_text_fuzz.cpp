@@ -3,7 +3,8 @@
 // read as text, chooses speech (its samples to a checking callback) or the
 // phonetic text. Whatever the text, no call may fail with a rule error, the
 // chart stays sound, every sample fits 16 bits, and the remaining-text call
-// leaves no input in the chart.
+// leaves no input in the chart. One instance serves every input, reset
+// before each as the flush entry resets it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -25,15 +26,23 @@ void check(Rulix_This_Struct *rx, const char *what) {
     if (!chart_check(rx, msg, sizeof msg)) ulxfuzz::fail("engine_text", msg);
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+Rulix_This_Struct *started() {
     Rulix_This_Struct *rx = rulix_new();
-    if (!rx) return 0;
+    if (!rx) ulxfuzz::fail("engine_text", "no instance");
     rx->link->procs = universalEntryProcs();
-    fuzz_output::Samples samples{"engine_text"};
+    static fuzz_output::Samples samples{"engine_text"};
     fuzz_output::toCallback(rx, samples);
     if (engsynStart(rx) != 0) ulxfuzz::fail("engine_text", "start failed");
+    return rx;
+}
+
+}  // namespace
+
+ULXFUZZ_RULE_TARGET_FLAGS
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+    static Rulix_This_Struct *const rx = started();
+    fuzz_output::restart(rx, "engine_text");
     fuzz_output::chooseMode(rx, size ? data[0] : 0);
     std::string piece;
     for (size_t i = 0; i <= size; i++) {
@@ -56,7 +65,5 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!univ::emptyBetween(rx, stm::inp, univ::ptrOf(g.chart_first), univ::ptrOf(g.input_end_ptr)))
         ulxfuzz::fail("engine_text", "input left in the chart after the remaining text");
     fuzz_output::drainPhonetic(rx, "engine_text");
-    engsynEnd(rx);
-    rulix_delete(rx);
     return 0;
 }

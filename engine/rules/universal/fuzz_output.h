@@ -37,6 +37,18 @@ inline void toCallback(Rulix_This_Struct *rx, Samples &rec) {
         ulxfuzz::fail(rec.target, "the sample callback was refused");
 }
 
+// One started instance serves a whole fuzz run: before each input it is
+// reset as the host's flush entry resets it (engsynFlush with 0: the
+// variables, the chart, the run state and the input, then the start
+// procedure again). Making and starting an instance per input would cost
+// most of the input's time.
+inline void restart(Rulix_This_Struct *rx, const char *target) {
+    if (engsynFlush(rx, 0) != 0) ulxfuzz::fail(target, "the restart failed");
+    char buf[256];
+    int count = 0;
+    while (engsynReadErrorMessage(rx, buf, sizeof buf, &count) == 0 && count > 0) {}
+}
+
 // After engsynStart: a mode byte with its low bits 3 asks for the
 // phonetic text instead of speech (one input in four).
 inline void chooseMode(Rulix_This_Struct *rx, uint8_t mode) {
@@ -45,8 +57,8 @@ inline void chooseMode(Rulix_This_Struct *rx, uint8_t mode) {
 }
 
 // Reads what the instance printed (the phonetic text, the print outs) from
-// both output links: each read of at most room characters is terminated
-// inside the buffer of room + 1 bytes.
+// both output links: each read of at most room characters writes nothing
+// past its room, and a zero after a short one.
 inline void drainPhonetic(Rulix_This_Struct *rx, const char *target) {
     using Read = int (*)(Rulix_This_Struct *, char *, int, int *);
     for (Read read : {engsynReadPhonemes, engsynReadConSprs}) {
@@ -54,9 +66,10 @@ inline void drainPhonetic(Rulix_This_Struct *rx, const char *target) {
         const int room = static_cast<int>(sizeof buf) - 1;
         for (int round = 0; round < 4096; round++) {
             int count = -1;
+            buf[room] = '#';
             if (read(rx, buf, room, &count) != 0) ulxfuzz::fail(target, "an output link failed");
-            if (count < 0 || count > room || buf[count] != 0)
-                ulxfuzz::fail(target, "an output read not terminated in its buffer");
+            if (count < 0 || count > room || buf[room] != '#' || (count < room && buf[count] != 0))
+                ulxfuzz::fail(target, "an output read beyond its room or not terminated");
             if (count == 0) break;
         }
     }

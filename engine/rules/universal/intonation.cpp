@@ -29,9 +29,6 @@ bool voiceDiffers(TokenVar &a, TokenVar &b) {
     return midline(a) != midline(b) ||
            klattShort(a, fld::klatt::Rangeval) != klattShort(b, fld::klatt::Rangeval);
 }
-int16_t toShort(double v) {
-    return rulix::toInteger<int16_t>(v, rulix::Rounding::Truncate, rulix::OutOfRange::Saturate);
-}
 // The window and baseline factors of modulate_pwind; 0 (the value after
 // start) means no narrowing.
 double factorOf(const VarStruct &v) {

@@ -71,16 +71,25 @@ struct Engine {
         engsynEnd(rx);
         rulix_delete(rx);
     }
+    // One of each for every input, reset as the flush entry resets it.
+    static Engine &reset(bool normalise) {
+        static Engine whole(true), reader(false);
+        Engine &e = normalise ? whole : reader;
+        fuzz_output::restart(e.rx, "phonetic_input");
+        return e;
+    }
 };
 
 }  // namespace
+
+ULXFUZZ_RULE_TARGET_FLAGS
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::string body;
     for (size_t i = 0; i < size; i++) body += data[i] ? static_cast<char>(data[i]) : ' ';
     const std::string text = "`[" + body + "] ni3hao3.";
     {
-        Engine e(true);
+        Engine &e = Engine::reset(true);
         if (!e.rx) return 0;
         fuzz_output::chooseMode(e.rx, size ? data[0] : 0);
         engsynProcessSentences(e.rx, text.c_str());
@@ -91,7 +100,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     {
         // A translation: the reader alone, on the characters as read.
-        Engine e(false);
+        Engine &e = Engine::reset(false);
         if (!e.rx) return 0;
         engsynProcessSentences(e.rx, ("`[" + body + "]").c_str());
         RuleGlobals &g = *ruleGlobals(e.rx);

@@ -26,10 +26,7 @@ inline RObj ptrOf(const VarStruct &v) {
 inline void setPtr(Rulix_This_Struct *self, VarStruct &v, RObj sync) {
     rk::storePointer(self, &v, sync, false);
 }
-inline void setShort(VarStruct &v, int value) {
-    v.kind = VK_SHORT;
-    v.sval = static_cast<int16_t>(value);
-}
+using rk::setShort;  // truncated, saturated at the 16-bit ends (rulekit.h)
 
 // A procedure whose body is native code over the run time: entered as a rule
 // procedure (a rule error unwinds it), succeeding when the body answers true.

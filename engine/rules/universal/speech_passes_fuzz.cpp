@@ -24,8 +24,14 @@ struct Bytes {
     }
 };
 
+// After each pass: no rule error. The whole chart is checked once a
+// syllable's passes are through (a check after every pass took a third of
+// the target's time; a pass that breaks the chart still shows, or makes a
+// later pass fault under the sanitizers).
 void check(Speech &r, const char *what) {
     if (rulixErrorThrown(r.rx)) ulxfuzz::fail("speech_passes", what);
+}
+void checkChart(Speech &r) {
     char msg[200];
     if (!chart_check(r.rx, msg, sizeof msg)) ulxfuzz::fail("speech_passes", msg);
     for (int v : r.msTokens())
@@ -34,10 +40,14 @@ void check(Speech &r, const char *what) {
 
 }  // namespace
 
+ULXFUZZ_RULE_TARGET_FLAGS
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Bytes in{data, size};
-    Speech r;
+    // One instance for every input, reset as the flush entry resets it.
+    static Speech r;
     if (!r.rx || !r.started) return 0;
+    if (!r.restart()) ulxfuzz::fail("speech_passes", "the restart failed");
     RuleGlobals &g = r.g();
     static const int names[] = {val::phone_name::t, val::phone_name::a, val::phone_name::n,
                                 val::phone_name::m, val::phone_name::u_hash};
@@ -99,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         check(r, "insert_f0");
         r.ptr(g.time_ref, ptrOf(g.syll_end));
         univ::setDouble(g.time_ref_ms, g.syll_end_time.value.d);
+        checkChart(r);
     }
     return 0;
 }

@@ -71,6 +71,18 @@ struct Speech : univ_test::Rig {
         plugins.service[svc::num_words_in_range] = plug<&wordsStandIn>;
         plugins.service[svc::in_syllable] = plug<&inSyllableStandIn>;
         plugins.service[svc::delete_phone_from_left] = plug<&deletePhoneStandIn>;
+        prepare();
+    }
+    // The same instance made ready again, as the flush entry resets it
+    // (variables, chart, run state, start procedure): for runs of many.
+    bool restart() {
+        at.clear();
+        ok = true;
+        if (!rx || engsynFlush(rx, 0) != 0) return false;
+        prepare();
+        return true;
+    }
+    void prepare() {
         resetStreamArrayC(rx);
         klatt(g().word_klatt);
         klatt(g().prev_word_klatt);

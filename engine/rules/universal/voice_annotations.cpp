@@ -162,7 +162,7 @@ int apply_volume_val(Rulix_This_Struct *self, FV *value_arg) {
     VarStruct *vs = &g.voice_settings.var;
     return p.run(action(report(k, 12, value)),
                  test(is_le(value, 80), run([&] {
-                          gain.v()->sval = static_cast<int16_t>(std::trunc(1.25 * value.value()));
+                          gain.v()->sval = toShort(1.25 * value.value());
                       }),
                       put_field(vs, fld::klatt::gain_fac, gain),
                       put_field_to(vs, fld::klatt::PSgain, 1.0), succeed()),

@@ -8,6 +8,7 @@
 
 void rulixRaiseError(Rulix_This_Struct *self, const char *what) {
     throwRulixErrorNow(self);
+    if (self && self->ccode) self->ccode->rule_error_what = what;
     throw RulixError(what);
 }
 

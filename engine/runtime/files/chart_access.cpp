@@ -355,7 +355,23 @@ int divide_time(Rulix_This_Struct *self, int t, SyncMark x, int32_t offset) {
     return vsplit_time(self, t, x, static_cast<int16_t>(offset)) ? 1 : 0;
 }
 
-char *field_value(int s, const unsigned char *area, int f, char *buf, int size) {
+namespace {
+
+// The field's print format when it suits the field's kind (a floating
+// conversion for a real, an integer one for the others), else the kind's own.
+const char *printFormat(const FieldDescStruct &fd) {
+    const bool real = fd.kind == VK_DOUBLE;
+    const char *f = fd.format;
+    size_t n = f ? std::strlen(f) : 0;
+    bool floating = n > 1 && f[0] == '%' && std::strchr("eEfFgGaA", f[n - 1]);
+    bool integral = n > 1 && f[0] == '%' && std::strchr("di", f[n - 1]);
+    if (real ? floating : integral) return f;
+    return real ? "%g" : "%d";
+}
+
+}  // namespace
+
+char *field_text(int s, const unsigned char *area, int f, char *buf, int size, FieldTextMode mode) {
     if (!buf || size <= 0) return buf;
     if (!area || !validField(s, f)) {
         std::snprintf(buf, size, "???");
@@ -363,37 +379,37 @@ char *field_value(int s, const unsigned char *area, int f, char *buf, int size) 
     }
     const FieldDescStruct &fd = vstmtbl[s].fields[f];
     const unsigned char *p = area + fd.offset;
+    const bool display = mode == FieldTextMode::Display;
+    const bool gap = display && fd.key;  // a key's undefined value shows as a gap
     switch (fd.kind) {
     case VK_DOUBLE: {
         double d;
         std::memcpy(&d, p, 8);
-        if (fd.key && d == RULIX_UNDEF_DOUBLE)
+        if (gap && d == RULIX_UNDEF_DOUBLE)
             std::snprintf(buf, size, "GAP");
         else
-            std::snprintf(buf, size, "%g", d);
+            std::snprintf(buf, size, printFormat(fd), d);
         return buf;
     }
-    case VK_SHORT: {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        if (fd.key && v == RULIX_UNDEF_SHORT)
-            std::snprintf(buf, size, "GAP");
-        else
-            std::snprintf(buf, size, "%d", v);
-        return buf;
-    }
+    case VK_SHORT:
     case VK_LONG: {
         int32_t v;
-        std::memcpy(&v, p, 4);
-        if (fd.key && v == RULIX_UNDEF_LONG)
+        if (fd.kind == VK_SHORT) {
+            int16_t w;
+            std::memcpy(&w, p, 2);
+            v = w;
+        } else {
+            std::memcpy(&v, p, 4);
+        }
+        if (gap && v == (fd.kind == VK_SHORT ? RULIX_UNDEF_SHORT : RULIX_UNDEF_LONG))
             std::snprintf(buf, size, "GAP");
         else
-            std::snprintf(buf, size, "%d", v);
+            std::snprintf(buf, size, printFormat(fd), static_cast<int>(v));
         return buf;
     }
     case VK_SYM8:
     case VK_SYM16: {
-        int index = fd.kind == VK_SYM8 ? *p : (p[0] | (p[1] << 8));
+        int index = *p;
         if (fd.kind == VK_SYM16) {
             uint16_t v;
             std::memcpy(&v, p, 2);
@@ -401,10 +417,10 @@ char *field_value(int s, const unsigned char *area, int f, char *buf, int size) 
         }
         const char *name = index < fd.nvalues && fd.values ? fd.values[index] : nullptr;
         if (!name)
-            std::snprintf(buf, size, "%d", index);
+            std::snprintf(buf, size, printFormat(fd), index);
         else if (std::strcmp(name, "undefined") == 0)
             std::snprintf(buf, size, "---");
-        else if (std::strcmp(name, " ") == 0)
+        else if (display && std::strcmp(name, " ") == 0)
             std::snprintf(buf, size, "' '");
         else
             std::snprintf(buf, size, "%s", name);
@@ -413,6 +429,10 @@ char *field_value(int s, const unsigned char *area, int f, char *buf, int size) 
     }
     std::snprintf(buf, size, "???");
     return buf;
+}
+
+char *field_value(int s, const unsigned char *area, int f, char *buf, int size) {
+    return field_text(s, area, f, buf, size, FieldTextMode::Display);
 }
 
 int32_t time_field_value(int s, RObj token) {

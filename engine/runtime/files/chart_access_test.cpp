@@ -5,6 +5,7 @@
 #include <string>
 
 #include <rulix/chart_access.h>
+#include <rulix/chart_text.h>
 #include "chart_test_util.h"
 
 TEST(ChartAccess, FieldValueTexts) {
@@ -24,6 +25,43 @@ TEST(ChartAccess, FieldValueTexts) {
     EXPECT_STREQ(field_value(stm::inp, TFLDS(rxRightOf(c.rx, c.L(), stm::inp)), 0, buf, sizeof buf),
                  "' '");
     EXPECT_EQ(time_field_value(stm::word, t), -1);
+}
+
+// One formatter: the display text and the plain text (disptok) agree on
+// every field of every stream, byte pattern by byte pattern, but for the
+// display's extras; numbers print in the field's own format.
+TEST(ChartAccess, DisplayAndPlainFieldTextsAgreeButForTheExtras) {
+    const unsigned char patterns[] = {0x00, 0x01, 0x7f, 0x80, 0xff};
+    for (int s = 0; s < stm::kCount; s++)
+        for (int f = 0; f < vstmtbl[s].field_count; f++)
+            for (unsigned char b : patterns) {
+                unsigned char area[128];
+                std::memset(area, b, sizeof area);
+                char shown[RULIX_VALUE_TEXT], plain[RULIX_VALUE_TEXT];
+                field_value(s, area, f, shown, sizeof shown);
+                disptok(area, s, f, plain, sizeof plain);
+                const FieldDescStruct &fd = vstmtbl[s].fields[f];
+                SCOPED_TRACE(std::string(vstmtbl[s].name) + "." + fd.name + " byte " +
+                             std::to_string(b));
+                if (std::strcmp(shown, "GAP") == 0) {
+                    EXPECT_TRUE(fd.key);
+                } else if (std::strcmp(shown, "' '") == 0) {
+                    EXPECT_STREQ(plain, " ");
+                } else {
+                    EXPECT_STREQ(shown, plain);
+                }
+            }
+    // The undefined key and the blank, each way.
+    TestChart c;
+    c.fill(stm::word, {RULIX_UNDEF_SHORT});
+    c.fill(stm::inp, {val::inp_name::blank});
+    char buf[RULIX_VALUE_TEXT];
+    const unsigned char *w = TFLDS(rxRightOf(c.rx, c.L(), stm::word));
+    const unsigned char *i = TFLDS(rxRightOf(c.rx, c.L(), stm::inp));
+    EXPECT_STREQ(field_text(stm::word, w, 0, buf, sizeof buf, FieldTextMode::Display), "GAP");
+    EXPECT_STREQ(field_text(stm::word, w, 0, buf, sizeof buf, FieldTextMode::Plain), "-32767");
+    EXPECT_STREQ(field_text(stm::inp, i, 0, buf, sizeof buf, FieldTextMode::Display), "' '");
+    EXPECT_STREQ(field_text(stm::inp, i, 0, buf, sizeof buf, FieldTextMode::Plain), " ");
 }
 
 TEST(ChartAccess, TextToValue) {

@@ -499,52 +499,7 @@ int vrd_rulix(Rulix_This_Struct *self, int lf, int s) {
 }
 
 char *disptok(const unsigned char *area, int s, int f, char *buf, int size) {
-    if (!buf || size <= 0) return buf;
-    if (!area || s < 0 || s >= stm::kCount || f < 0 || f >= vstmtbl[s].field_count) {
-        std::snprintf(buf, size, "???");
-        return buf;
-    }
-    const FieldDescStruct &fd = vstmtbl[s].fields[f];
-    const unsigned char *p = area + fd.offset;
-    switch (fd.kind) {
-    case VK_DOUBLE: {
-        double d;
-        std::memcpy(&d, p, 8);
-        std::snprintf(buf, size, fd.format, d);
-        return buf;
-    }
-    case VK_SHORT: {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        std::snprintf(buf, size, "%d", v);
-        return buf;
-    }
-    case VK_LONG: {
-        int32_t v;
-        std::memcpy(&v, p, 4);
-        std::snprintf(buf, size, "%d", v);
-        return buf;
-    }
-    case VK_SYM8:
-    case VK_SYM16: {
-        int index = *p;
-        if (fd.kind == VK_SYM16) {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
-            index = v;
-        }
-        const char *name = index < fd.nvalues && fd.values ? fd.values[index] : nullptr;
-        if (!name)
-            std::snprintf(buf, size, "%d", index);
-        else if (std::strcmp(name, "undefined") == 0)
-            std::snprintf(buf, size, "---");
-        else
-            std::snprintf(buf, size, "%s", name);
-        return buf;
-    }
-    }
-    std::snprintf(buf, size, "???");
-    return buf;
+    return field_text(s, area, f, buf, size, FieldTextMode::Plain);
 }
 
 void vprt_strm(Rulix_This_Struct *self, int lf, RObj a, RObj b, int s, int f, const char *sep) {

@@ -4,6 +4,7 @@
 #include <rulix/rulekit_scan.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <rulix/chart.h>
@@ -42,6 +43,16 @@ void Proc::give_back(VarStruct *local, VarStruct *arg) {
 
 int Proc::leave(bool success) {
     m_entered = false;
+    // A give-back that names a deleted sync (restored by backtracking after a
+    // callee deleted it) goes back null: the outermost return below frees
+    // the kept syncs, and the caller's variable need not be one the flush
+    // can see.
+    if (success)
+        for (int i = 0; i < m_backCount; i++) {
+            VarStruct *local = m_backs[i][0];
+            RObj x = local->kind == VK_POINTER ? rxPtr(local->value.p) : nullptr;
+            if (x && rxDeleted(x)) local->value.p = 0;
+        }
     // One return for both ends (succeed is vretproc): it raises a pending rule
     // error on into the caller, which the outermost procedure answers 1 for
     // instead.
@@ -51,29 +62,50 @@ int Proc::leave(bool success) {
     return RULIX_SUCCEEDED;
 }
 
+void Proc::indexLabels(ShapeIndex &ix, int n) {
+    const int32_t *labels = ix.labels;
+    ix.count = 0;
+    ix.refused[0] = 0;
+    for (int i = 0; i < n; i++) {
+        int32_t l = labels[i];
+        if (l == 0) continue;
+        if (l < 0 || l >= kAutoLabel) {
+            std::snprintf(ix.refused, sizeof ix.refused,
+                          "statement label %ld is out of range (1 to %ld)",
+                          static_cast<long>(l == kZeroLabel ? 0 : l),
+                          static_cast<long>(kAutoLabel - 1));
+            return;
+        }
+        ix.stmts[ix.count++] = i;
+    }
+    std::sort(ix.stmts, ix.stmts + ix.count,
+              [&](int32_t a, int32_t b) { return labels[a] < labels[b]; });
+    for (int i = 0; i < ix.count; i++) ix.keys[i] = labels[ix.stmts[i]];
+    for (int i = 1; i < ix.count; i++)
+        if (ix.keys[i] == ix.keys[i - 1]) {
+            std::snprintf(ix.refused, sizeof ix.refused, "statement label %ld is given twice",
+                          static_cast<long>(ix.keys[i]));
+            return;
+        }
+}
+
 namespace {
 
 // The statement index of a label, -1 when none has it. Automatic labels are
 // the index itself; explicit ones (action numbers, possibly hundreds) are
-// found by binary search over the statements sorted by label, sorted the
-// first time one is looked up in a call.
-int findLabel(const Proc::Shape &sh, Res label, bool &sorted) {
+// found by binary search in the shape's index.
+int findLabel(const Proc::Shape &sh, Res label) {
     const int n = sh.n;
     if (label == kAutoLabel + n) return n;
+    const Proc::ShapeIndex &ix = *sh.index;
     if (label >= kAutoLabel && label < kAutoLabel + n) {
         int i = label - kAutoLabel;
-        return sh.labels[i] == 0 ? i : -1;
+        return ix.labels[i] == 0 ? i : -1;
     }
     if (label <= 0 || label >= kAutoLabel) return -1;
-    if (!sorted) {
-        for (int i = 0; i < n; i++) sh.order[i] = i;
-        std::sort(sh.order, sh.order + n,
-                  [&](int32_t a, int32_t b) { return sh.labels[a] < sh.labels[b]; });
-        sorted = true;
-    }
-    const int32_t *hit = std::lower_bound(sh.order, sh.order + n, label,
-                                          [&](int32_t i, Res l) { return sh.labels[i] < l; });
-    return hit != sh.order + n && sh.labels[*hit] == label ? *hit : -1;
+    const int32_t *keys = ix.keys, *end = keys + ix.count;
+    const int32_t *hit = std::lower_bound(keys, end, label);
+    return hit != end && *hit == label ? ix.stmts[hit - keys] : -1;
 }
 
 }  // namespace
@@ -81,18 +113,19 @@ int findLabel(const Proc::Shape &sh, Res label, bool &sorted) {
 // In line in runShape, its one caller.
 __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_succeeds) {
     const int n = sh.n;
+    const int32_t *labels = sh.index->labels;
+    const uint8_t *tests = sh.index->tests;
     auto labelOf = [&](int i) -> int32_t {
-        return i < n && sh.labels[i] ? sh.labels[i] : kAutoLabel + i;
+        return i < n && labels[i] ? labels[i] : kAutoLabel + i;
     };
-    bool sorted = false;
     int pc = 0;
     while (true) {
         if (pc >= n) return end_succeeds ? kSucceed : kFail;
         Res r;
-        if (sh.tests[pc]) {
+        if (tests[pc]) {
             starttest(m_self, labelOf(pc + 1));
             unsigned char *mark = rulixStackTop(m_self);
-            r = sh.entries[pc](*this, sh.stmts);
+            r = sh.entries[pc](*this, sh.stmts[pc]);
             if (r == kDone) {
                 // Completed: its bindings stay; only its continuation is kept.
                 rulixCutTo(m_self, mark);
@@ -100,14 +133,14 @@ __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_s
                 continue;
             }
         } else {
-            r = sh.entries[pc](*this, sh.stmts);
+            r = sh.entries[pc](*this, sh.stmts[pc]);
             if (r == kDone) {
                 pc++;
                 continue;
             }
         }
         if (r == kSucceed || r == kFail) return r;
-        pc = findLabel(sh, r, sorted);
+        pc = findLabel(sh, r);
         if (pc < 0) return kFail;
     }
 }
@@ -118,6 +151,7 @@ int Proc::runShape(const Shape &shape, bool end_succeeds) {
     bool ok = false;
     if (!m_refused) {
         try {
+            if (shape.index->refused[0]) rulixRaiseError(m_self, shape.index->refused);
             ok = exec(shape, end_succeeds) == kSucceed;
         } catch (const RulixError &) {
             ok = false;

@@ -2,6 +2,9 @@
 // same run-time calls written out by hand (target: kit at most 1.5x hand).
 #include <benchmark/benchmark.h>
 
+#include <array>
+#include <utility>
+
 #include "rulekit_toys.h"
 
 namespace {
@@ -55,6 +58,54 @@ void BM_ForHand(benchmark::State &s) {
     perCall(s, [&](Chart &c) { return forHand(c.rx, &sum); });
 }
 
+// An action dispatch among 200 labelled statements (a dictionary
+// procedure's actions by number, given out of order): the kit's search of
+// the shape's index beside a hand-written jump table.
+constexpr int kActions = 200;
+constexpr int32_t actionLabel(size_t i) {
+    return static_cast<int32_t>(3 * (kActions - i) + 1);
+}
+template <size_t... I>
+int dispatchKit(Self *self, int32_t to, int *hit, std::index_sequence<I...>) {
+    Proc p(self, {});
+    return p.run(test(T([to](Self *s) {
+                     s->pending_label = to;
+                     return 2;
+                 })),
+                 label(actionLabel(I), action(run([hit] { *hit = static_cast<int>(I); }),
+                                              succeed()))...);
+}
+int dispatchHand(Self *self, int32_t to, int *hit) {
+    static const auto table = [] {
+        std::array<int16_t, 3 * kActions + 2> t{};
+        t.fill(-1);
+        for (int i = 0; i < kActions; i++) t[actionLabel(i)] = static_cast<int16_t>(i);
+        return t;
+    }();
+    HandFrame f;
+    if (!f.enter(self)) return RULIX_FAILED;
+    starttest(self, kAutoLabel + 1);
+    self->pending_label = to;
+    int32_t l = self->pending_label;
+    self->pending_label = 0;
+    int i = l > 0 && l < static_cast<int32_t>(table.size()) ? table[l] : -1;
+    if (i < 0) return f.leave(self, false);
+    *hit = i;
+    return f.leave(self, true);
+}
+void BM_DispatchKit(benchmark::State &s) {
+    int n = 0, hit = 0;
+    perCall(s, [&](Chart &c) {
+        int r = dispatchKit(c.rx, actionLabel(n++ % kActions), &hit,
+                            std::make_index_sequence<kActions>{});
+        return r;
+    });
+}
+void BM_DispatchHand(benchmark::State &s) {
+    int n = 0, hit = 0;
+    perCall(s, [&](Chart &c) { return dispatchHand(c.rx, actionLabel(n++ % kActions), &hit); });
+}
+
 BENCHMARK(BM_ScanAltKit);
 BENCHMARK(BM_ScanAltHand);
 BENCHMARK(BM_CallKit);
@@ -65,6 +116,8 @@ BENCHMARK(BM_LoopKit);
 BENCHMARK(BM_LoopHand);
 BENCHMARK(BM_ForKit);
 BENCHMARK(BM_ForHand);
+BENCHMARK(BM_DispatchKit);
+BENCHMARK(BM_DispatchHand);
 
 }  // namespace
 

@@ -5,6 +5,8 @@
 #include <rulix/rulix_scan.h>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 #include <cstring>
 
 #include "kit_toys_literals.h"
@@ -176,6 +178,83 @@ TEST_F(Kit, PendingLabelDispatches) {
                   label(2, action(run([&] { hit = 2; }), succeed())));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(hit, 2);
+}
+
+// A label outside 1 .. kAutoLabel - 1, or one given twice, refuses the
+// shape with a rule error naming it, on every run; the statements never run.
+template <int A, int B>
+int labelled(Rulix_This_Struct *self, int *runs) {
+    Proc p(self, {});
+    return p.run(action(run([=] { ++*runs; })), label(A, action(succeed())),
+                 label(B, action(succeed())));
+}
+
+TEST_F(Kit, LabelsOutOfRangeOrTwiceAreRefused) {
+    struct Case {
+        int (*proc)(Rulix_This_Struct *, int *);
+        const char *what;  // the rule error; null: runs
+    } cases[] = {
+        {labelled<0, 2>, "statement label 0 is out of range (1 to 1048575)"},
+        {labelled<3, kAutoLabel>, "statement label 1048576 is out of range (1 to 1048575)"},
+        {labelled<-4, 2>, "statement label -4 is out of range (1 to 1048575)"},
+        {labelled<7, 7>, "statement label 7 is given twice"},
+        {labelled<1, kAutoLabel - 1>, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what ? c.what : "sound");
+        for (int round = 0; round < 2; round++) {
+            int runs = 0;
+            t.rx->ccode->rule_error_what = nullptr;
+            EXPECT_EQ(c.proc(t.rx, &runs), c.what ? 94 : 0);
+            EXPECT_EQ(rulixErrorThrown(t.rx), c.what ? 1 : 0);
+            EXPECT_EQ(runs, c.what ? 0 : 1);
+            if (c.what) {
+                EXPECT_STREQ(t.rx->ccode->rule_error_what, c.what);
+            }
+            catchRulixError(t.rx);
+        }
+    }
+}
+
+// Dispatch among many labels finds each, whatever order they were given in.
+TEST_F(Kit, DispatchFindsEveryLabel) {
+    auto proc = [](Rulix_This_Struct *self, int32_t to, int *hit) {
+        Proc p(self, {});
+        return p.run(test(T([to](Rulix_This_Struct *s) {
+                         s->pending_label = to;
+                         return 2;
+                     })),
+                     label(40, action(run([=] { *hit = 40; }), succeed())),
+                     label(5, action(run([=] { *hit = 5; }), succeed())),
+                     label(900, action(run([=] { *hit = 900; }), succeed())),
+                     label(17, action(run([=] { *hit = 17; }), succeed())));
+    };
+    for (int32_t to : {5, 17, 40, 900}) {
+        int hit = 0;
+        EXPECT_EQ(proc(t.rx, to, &hit), 0);
+        EXPECT_EQ(hit, to);
+    }
+    int hit = 0;
+    EXPECT_EQ(proc(t.rx, 6, &hit), 94);  // no such label
+    EXPECT_EQ(hit, 0);
+}
+
+// What native code of a rule writes into a short: truncated toward zero and
+// saturated at the 16-bit ends; NaN gives 0.
+TEST(KitNumbers, ShortsTruncateAndSaturate) {
+    struct Case {
+        double in;
+        int16_t out;
+    } cases[] = {{-40960.0, -32768}, {-32768.9, -32768}, {-32767.9, -32767}, {-0.7, 0},
+                 {32767.9, 32767},   {1e6, 32767},       {-1e300, -32768},   {12.5, 12},
+                 {std::nan(""), 0}};
+    for (const Case &c : cases) {
+        VarStruct v{};
+        setShort(v, c.in);
+        EXPECT_EQ(v.kind, VK_SHORT);
+        EXPECT_EQ(v.sval, c.out) << c.in;
+        EXPECT_EQ(toShort(c.in), c.out) << c.in;
+    }
 }
 
 // ---- arguments --------------------------------------------------------------

@@ -59,8 +59,7 @@ void setSync(Self *self, VarStruct *out, RObj x) {
 }
 
 int16_t timeToken(double d) {
-    return rulix::toInteger<int16_t>(std::fmin(d, kMaxTimeToken), rulix::Rounding::Truncate,
-                                     rulix::OutOfRange::Saturate);
+    return toShort(std::fmin(d, kMaxTimeToken));
 }
 
 int32_t length(Self *self, int t, RObj a, RObj b) {

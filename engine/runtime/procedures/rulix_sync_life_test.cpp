@@ -130,6 +130,34 @@ TEST_F(SyncLife, UntouchedDeletedSyncIsFreedAtTheOutermostReturn) {
     expectSoundChart();
 }
 
+// An outermost procedure gives back an InOut pointer that backtracking
+// restored to x after a callee deleted x: the caller, native code the
+// deletion cannot see, gets null instead of a sync the return frees.
+int restoresThenGivesBack(Rulix_This_Struct *self, VarStruct *end_arg, VarStruct *x_arg) {
+    Proc p(self, {});
+    InOut end(p, end_arg);
+    Ptr x(p, x_arg);
+    return p.run(action(put(end, x)),
+                 test(set_ptr(end, [self] { return self->chart->left_boundary; }),
+                      call(deleteWords), backtrack()),
+                 action(succeed()));
+}
+
+TEST_F(SyncLife, GiveBackOfARestoredDeletedSyncIsNull) {
+    VarStruct end{}, xs{};
+    storePointer(t.rx, &end, t.R(), false);
+    storePointer(t.rx, &xs, x, false);
+    EXPECT_EQ(restoresThenGivesBack(t.rx, &end, &xs), 0);
+    EXPECT_EQ(rulixErrorThrown(t.rx), 0);
+    // Null or a sync still on the chart, never the freed x.
+    RObj got = rxPtr(end.value.p);
+    bool live = got == nullptr;
+    for (RObj y = t.L(); y && !live; y = VRSYNC(t.rx, y, stm::word)) live = y == got;
+    EXPECT_TRUE(live);
+    EXPECT_EQ(got, nullptr);
+    expectSoundChart();
+}
+
 // Random deletions and merges in the innermost of nested frames, each
 // frame holding registers and a scan on random syncs and a pending
 // alternative whose scan record names another. Unwinding restores them

@@ -84,10 +84,10 @@ UlxLink *ulxLinkDelete(UlxLink *link);
 // Appends the text to the input, leaving the read position; a null link
 // or text adds nothing. 1, or 0 when out of memory.
 int ulxLinkDataFromULX(UlxLink *link, const char *text);
-// Moves the front of the output into buffer, which holds size + 1 bytes:
-// at most size characters and a terminating zero; count receives the
-// characters moved. Fewer than size: the output is empty now. 0 when there
-// is no output.
+// Moves the front of the output into buffer, which holds size bytes: at
+// most size characters, followed by a zero only when fewer were moved;
+// count receives the characters moved. Nothing is written past the room.
+// Fewer than size: the output is empty now. 0 when there is no output.
 int ulxLinkDataToULX(UlxLink *link, char *buffer, int size, int *count);
 
 int ulxLinkFileOpen(Rulix_This_Struct *owner, PhysicalFileClassStruct *cls, int mode);

@@ -39,8 +39,8 @@ int engsynProcessSentences(Rulix_This_Struct *self, const char *text);
 int engsynProcessRemaining(Rulix_This_Struct *self, const char *text);
 int32_t engsynGetLastError(Rulix_This_Struct *self, int32_t *start, int32_t *end);
 int engsynRestart(Rulix_This_Struct *self);
-// buffer holds size + 1 bytes: at most size characters and a terminating
-// zero (ulxLinkDataToULX).
+// buffer holds size bytes: at most size characters, a zero after them only
+// when it fits; count gives the length (ulxLinkDataToULX).
 int engsynReadPhonemes(Rulix_This_Struct *self, char *buffer, int size, int *count);
 int engsynReadConSprs(Rulix_This_Struct *self, char *buffer, int size, int *count);
 int engsynReadErrorMessage(Rulix_This_Struct *self, char *buffer, int size, int *count);

@@ -25,6 +25,11 @@ enum UserDictResult {
 constexpr int kUserDictKeyMax = 128;
 constexpr int kUserDictTranslationMax = 512;
 constexpr int kUserDictLookupMax = 79;  // characters of a chart range looked up
+// The largest dictionary file loaded (some two million entries); a larger
+// one is refused with UDICT_NO_MEMORY before anything is allocated for it.
+constexpr long long kUserDictFileMax = 64LL << 20;
+// The first block of a file, which must be text (no zero byte).
+constexpr size_t kUserDictHeaderBytes = 4096;
 
 // One volume. Not locked itself: its set is.
 class UserDict {
@@ -36,7 +41,9 @@ public:
     UserDict &operator=(const UserDict &) = delete;
 
     // The instance's user-dictionary input stream decides which characters
-    // a file may hold.
+    // a file may hold. Only a regular file whose first block is text (no
+    // zero byte) loads: anything else answers UDICT_NO_FILE, a file over
+    // kUserDictFileMax UDICT_NO_MEMORY, both before the table is sized.
     int loadDictionary(Rulix_This_Struct *self, const char *name);
     int saveDictionary(const char *name) const;
     int update(const char *key, const char *translation);

@@ -136,6 +136,9 @@ struct RulixCcodeState {
     intptr_t ptr_stack[RULIX_PTR_STACK_SIZE];
     int32_t active_record;
     std::atomic<int32_t> rule_error;
+    // What the last rule error raised on the instance's own thread was
+    // (static text), for a report; a flag raised from outside leaves it.
+    const char *rule_error_what;
     std::atomic<int32_t> interrupt;
     int8_t return_code;  // -1 never run, -7 aborted run
     ScanState scan;

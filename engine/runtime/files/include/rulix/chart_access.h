@@ -78,8 +78,14 @@ int divide_time(Rulix_This_Struct *self, int t, SyncMark x, int32_t offset);
 char *extract_string(Rulix_This_Struct *self, int s, SyncMark a, SyncMark b, char *buf, int n);
 int insert_string(Rulix_This_Struct *self, int s, SyncMark b, const char *text);
 
-// The field's text in buf (at least RULIX_VALUE_TEXT bytes); returns buf.
-// A symbol outside its value list prints as its number.
+// A field's value as text in buf (at least RULIX_VALUE_TEXT bytes); returns
+// buf. Numbers print in the field's print format, a symbol as its value name
+// ("undefined" as "---"; outside its value list as its number). Display
+// text (field_value, the chart display) also writes a key's undefined value
+// as "GAP" and the value named " " as "' '"; plain text (disptok, what the
+// rules print and the engine names phones by) does not.
+enum class FieldTextMode { Plain, Display };
+char *field_text(int s, const unsigned char *area, int f, char *buf, int size, FieldTextMode mode);
 char *field_value(int s, const unsigned char *area, int f, char *buf, int size);
 int32_t time_field_value(int s, RObj token);
 int valid_prefix(int s, int f, const char *text);

@@ -41,6 +41,7 @@ int rlx_rderr(Rulix_This_Struct *self, int lf, const char *offending);
 int rdtokverr(Rulix_This_Struct *self, int lf, int s, const char *offending);
 char *lithex(const char *text, char *out, int size);
 void vprt_strm(Rulix_This_Struct *self, int lf, RObj a, RObj b, int s, int f, const char *sep);
+// A field's plain text (field_text of chart_access.h).
 char *disptok(const unsigned char *area, int s, int f, char *buf, int size);
 
 int vsvrulix(Rulix_This_Struct *self, int lf);

@@ -48,6 +48,7 @@
 #include <rulix/rulix.h>
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_vars.h>
+#include <rulix/to_integer.h>
 
 namespace rk {
 
@@ -61,8 +62,12 @@ constexpr Res kDone = INT32_MIN;
 constexpr Res kSucceed = INT32_MIN + 1;
 constexpr Res kFail = INT32_MIN + 2;
 
-// Labels: explicit statement labels (action numbers) stay below kAutoLabel.
+// Labels: explicit statement labels (action numbers) run from 1 to below
+// kAutoLabel; a shape with one outside that or given twice is refused with a
+// rule error when it runs.
 constexpr int32_t kAutoLabel = 1 << 20;
+// What label(0, ...) stores: 0 itself means no label.
+constexpr int32_t kZeroLabel = INT32_MIN;
 constexpr int32_t kInnerLabel = 1 << 24;
 
 class Proc;
@@ -112,7 +117,7 @@ private:
 
 template <class Body>
 struct Stmt {
-    int32_t label;  // 0: automatic
+    int32_t label;  // 0: automatic; kZeroLabel: label(0, ...), refused
     bool test;      // opens a test statement
     Body body;
 };
@@ -177,7 +182,33 @@ Res (*const *stmtEntries(std::index_sequence<I...>))(Proc &, const void *) {
     static constexpr Res (*const table[])(Proc &, const void *) = {&stmtEntry<Tup, I>...};
     return table;
 }
+// A procedure's statements are reached by address, one entry point per
+// statement type: a long list costs its length, not its square.
+template <class S>
+Res ownEntry(Proc &p, const void *s) {
+    auto done = []() -> Res { return kDone; };
+    return static_cast<const S *>(s)->body.run(p, done);
+}
+template <class... S>
+Res (*const *ownEntries())(Proc &, const void *) {
+    static constexpr Res (*const table[])(Proc &, const void *) = {&ownEntry<S>...};
+    return table;
+}
 }  // namespace detail
+
+// ---- numbers ----------------------------------------------------------------
+
+// A number computed in native code as a rule short: truncated toward zero,
+// saturated at the ends of the 16-bit range (-32768 and 32767; NaN gives 0).
+// Every short a rule procedure writes from its own arithmetic goes through
+// here: a plain cast of a double out of range is undefined.
+inline int16_t toShort(double v) {
+    return rulix::toInteger<int16_t>(v, rulix::Rounding::Truncate, rulix::OutOfRange::Saturate);
+}
+inline void setShort(VarStruct &v, double value) {
+    v.kind = VK_SHORT;
+    v.sval = toShort(value);
+}
 
 // ---- the frame -------------------------------------------------------------
 
@@ -226,36 +257,48 @@ public:
     }
     Res back() { return vback(m_self, 0); }
 
-    // The statements of one procedure shape as the dispatcher sees them:
-    // their labels, whether each opens a test, one entry point each (a
-    // static table per shape), and scratch for the label search.
-    struct Shape {
-        int n;
+    // What a procedure shape's statements hold for every call, made when
+    // the shape first runs (labels are constants): their labels, whether
+    // each opens a test, and the explicit labels sorted for the dispatcher.
+    struct ShapeIndex {
         const int32_t *labels;
         const uint8_t *tests;
-        Res (*const *entries)(Proc &, const void *);
-        const void *stmts;
-        int32_t *order;
+        int count;          // explicit labels
+        int32_t *keys;      // sorted
+        int32_t *stmts;     // the statement of each
+        char refused[64];   // names a label out of range or given twice; else empty
     };
+    // The statements of one call as the dispatcher sees them: their
+    // addresses, one entry point each (a static table per shape), the index.
+    struct Shape {
+        int n;
+        const void *const *stmts;
+        Res (*const *entries)(Proc &, const void *);
+        const ShapeIndex *index;
+    };
+    static void indexLabels(ShapeIndex &ix, int n);
 
 private:
     template <class... B>
     int runAll(bool end_succeeds, const Stmt<B> &...st) {
         constexpr size_t n = sizeof...(B);
         static_assert(n > 0, "a procedure has statements");
-        using Tup = std::tuple<const Stmt<B> &...>;
-        Tup tup(st...);
-        const int32_t labels[n] = {st.label...};
-        const uint8_t tests[n] = {st.test...};
-        int32_t order[n];
-        Shape shape{static_cast<int>(n),
-                    labels,
-                    tests,
-                    detail::stmtEntries<Tup>(std::index_sequence_for<B...>{}),
-                    &tup,
-                    order};
+        const void *const stmts[n] = {&st...};
+        static const ShapeTable<n> index(st...);
+        Shape shape{static_cast<int>(n), stmts, detail::ownEntries<Stmt<B>...>(), &index.ix};
         return runShape(shape, end_succeeds);
     }
+    template <size_t n>
+    struct ShapeTable {
+        int32_t labels[n], keys[n], stmts[n];
+        uint8_t tests[n];
+        ShapeIndex ix;
+        template <class... B>
+        explicit ShapeTable(const Stmt<B> &...st)
+            : labels{st.label...}, tests{st.test...}, ix{labels, tests, 0, keys, stmts, {}} {
+            indexLabels(ix, static_cast<int>(n));
+        }
+    };
     int runShape(const Shape &shape, bool end_succeeds);
     Res exec(const Shape &shape, bool end_succeeds);
     int leave(bool success);
@@ -608,10 +651,12 @@ template <class... Es>
 Stmt<Seq<Es...>> action(Es... es) {
     return {0, false, seq(es...)};
 }
-// A statement reached by an explicit label (an action number).
+// A statement reached by an explicit label (an action number, 1 to
+// kAutoLabel - 1): a constant of the procedure, as its shape keeps the
+// labels of its first run.
 template <class B>
 Stmt<B> label(int32_t l, Stmt<B> s) {
-    s.label = l;
+    s.label = l == 0 ? kZeroLabel : l;
     return s;
 }
 
