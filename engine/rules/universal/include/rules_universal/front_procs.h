@@ -34,6 +34,7 @@ int create_final_sync(Rulix_This_Struct *self, FV *q, FV *p);
 int divide_char_count_token(Rulix_This_Struct *self, FV *p);
 int build_phrase_final_structure(Rulix_This_Struct *self, FV *p);
 int separate_tokens(Rulix_This_Struct *self, FV *p);
+int insert_non_phrase_pause(Rulix_This_Struct *self, FV *p, FV *dur);
 int process_trailing_period(Rulix_This_Struct *self, FV *start, FV *p, FV *end);
 
 // Apostrophes, delimiters and word searches (words.cpp).
