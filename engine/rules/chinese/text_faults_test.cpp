@@ -1,0 +1,133 @@
+// Faults of Chinese text met where a user meets them: through the module
+// as the host drives it (mandarin_say) and through ulx.h.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mandarin_say.h"
+#include "pinyin_speech.h"
+
+namespace text_faults {
+
+// The syllables of the phonetic output's Chinese words, in order.
+std::string spokenSyllables(const std::string &spr) {
+    std::string out;
+    for (size_t i = spr.find("[+"); i != std::string::npos; i = spr.find("[+", i)) {
+        size_t end = spr.find(']', i);
+        if (end == std::string::npos) break;
+        std::string word = spr.substr(i + 2, end - i - 2);
+        for (size_t a = word.find('.'); a != std::string::npos;) {
+            size_t b = word.find('.', a + 1);
+            out += (out.empty() ? "" : " ") + word.substr(a + 1, b == std::string::npos ? b : b - a - 1);
+            a = b;
+        }
+        i = end;
+    }
+    return out;
+}
+
+std::string repeated(const std::string &s, int n) {
+    std::string out;
+    for (int i = 0; i < n; i++) out += s;
+    return out;
+}
+
+// Each line through the module as the host drives it, followed by a line
+// that shows the instance still speaks: the syllables of each.
+std::vector<std::string> transcribe(const std::vector<std::string> &lines) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    std::vector<std::string> in, out, got;
+    for (const std::string &l : lines) {
+        in.push_back(l);
+        in.push_back("ma1.");
+    }
+    std::string err;
+    EXPECT_TRUE(mandarin_say::run(o, in, &out, &err)) << err;
+    for (size_t i = 0; i < in.size(); i += 2) {
+        EXPECT_EQ(i + 1 < out.size() ? spokenSyllables(out[i + 1]) : "", "ma1") << "after " << in[i];
+        got.push_back(i < out.size() ? spokenSyllables(out[i]) : "");
+    }
+    return got;
+}
+
+struct Said {
+    std::string in, syllables;
+};
+
+void expectSaid(const std::vector<Said> &cases) {
+    std::vector<std::string> lines;
+    for (const Said &c : cases) lines.push_back(c.in);
+    std::vector<std::string> got = transcribe(lines);
+    for (size_t i = 0; i < cases.size() && i < got.size(); i++)
+        EXPECT_EQ(got[i], cases[i].syllables) << cases[i].in;
+}
+
+// The phones of a speech, joined by blanks.
+std::string phonesOf(const pinyin_speech::Speech &s) {
+    std::string out;
+    for (const pinyin_speech::PhoneAt &p : s.phones) out += (out.empty() ? "" : " ") + p.name;
+    return out;
+}
+
+}  // namespace text_faults
+
+using namespace text_faults;
+
+// A user-dictionary replacement of a whole token (volume 0) is read again
+// and spoken, as phonetic input and as pinyin, and the words after it too.
+TEST(TextFaults, UserDictionaryReplacementIsSpoken) {
+    struct Case {
+        const char *translation, *phones;
+    } cases[] = {
+        {"`[+.ni3]", "_w _o _B _n _i _m _a"},
+        {"ni3 hao3", "_w _o _B _n _i _h _W _m _a"},
+    };
+    for (const Case &c : cases) {
+        pinyin_speech::Speaker s(11025);
+        ASSERT_TRUE(s.ok());
+        ULXDictHand d = ulxNewDict(s.handle());
+        ASSERT_NE(d, NULL_DICT_HAND);
+        ASSERT_EQ(ulxUpdateDict(s.handle(), d, 0, "ulx", c.translation), 0);
+        ASSERT_EQ(ulxSetDict(s.handle(), d), 0);
+        pinyin_speech::Speech said = s.say("wo3 ai4 ulx ma1.");
+        EXPECT_TRUE(said.spoken && said.status == 0) << said.error;
+        std::string phones = phonesOf(said);
+        // Pauses and the like between the words do not count.
+        std::string kept;
+        for (size_t i = 0; i < phones.size();) {
+            size_t e = phones.find(' ', i);
+            std::string p = phones.substr(i, e == std::string::npos ? e : e - i);
+            if (p.size() > 1 && p[0] == '_') kept += (kept.empty() ? "" : " ") + p;
+            i = e == std::string::npos ? phones.size() : e + 1;
+        }
+        EXPECT_EQ(kept, c.phones) << c.translation << ": " << phones;
+        ulxSetDict(s.handle(), NULL_DICT_HAND);
+        ulxDeleteDict(s.handle(), d);
+    }
+}
+
+// A neutral quote opening a word of pinyin no longer makes it a (silent)
+// foreign word; single and curly quotes were fine.
+TEST(TextFaults, WordAfterAnOpeningNeutralQuote) {
+    expectSaid({
+        {"ni3 \"hao3\" ma1.", "ni3 hao3 ma1"},
+        {"ni3 \"hao3 ma1.", "ni3 hao3 ma1"},
+        {"\"hao3 ma1.", "hao3 ma1"},
+        {"\"hao3\".", "hao3"},
+        {"ni3 'hao3' ma1.", "ni3 hao3 ma1"},
+    });
+}
+
+// A space-less token of pinyin over 100 characters is cut after a tone
+// digit, so no syllable is split between two pieces.
+TEST(TextFaults, LongPinyinTokensKeepEverySyllable) {
+    expectSaid({
+        {repeated("ma1", 33) + repeated("ba2", 7) + ".",
+         repeated("ma1 ", 33) + repeated("ba2 ", 6) + "ba2"},
+        {"ni3 " + repeated("ma1", 34) + " hao3.", "ni3 " + repeated("ma1 ", 34) + "hao3"},
+        {repeated("ni3hao3", 16) + ".", repeated("ni3 hao3 ", 15) + "ni3 hao3"},
+    });
+}
