@@ -122,12 +122,17 @@ TEST(TextFaults, WordAfterAnOpeningNeutralQuote) {
 }
 
 // A space-less token of pinyin over 100 characters is cut after a tone
-// digit, so no syllable is split between two pieces.
+// digit, so no syllable is split between two pieces (the piece ending in
+// letters became a silent foreign word).
 TEST(TextFaults, LongPinyinTokensKeepEverySyllable) {
     expectSaid({
         {repeated("ma1", 33) + repeated("ba2", 7) + ".",
          repeated("ma1 ", 33) + repeated("ba2 ", 6) + "ba2"},
         {"ni3 " + repeated("ma1", 34) + " hao3.", "ni3 " + repeated("ma1 ", 34) + "hao3"},
         {repeated("ni3hao3", 16) + ".", repeated("ni3 hao3 ", 15) + "ni3 hao3"},
+        // Past the read limit (600) and the forced cut (1200): one piece
+        // read at a time, each cut after a tone digit.
+        {repeated("ma1", 500) + ".", repeated("ma1 ", 499) + "ma1"},
+        {repeated("zhuang1", 150) + ".", repeated("zhuang1 ", 149) + "zhuang1"},
     });
 }
