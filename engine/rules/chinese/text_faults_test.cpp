@@ -136,3 +136,24 @@ TEST(TextFaults, LongPinyinTokensKeepEverySyllable) {
         {repeated("zhuang1", 150) + ".", repeated("zhuang1 ", 149) + "zhuang1"},
     });
 }
+
+// An hour, a colon and two digits 00-59 with one more digit are no time:
+// the time reader declines them without a trace (it left its minutes
+// behind, a rule error muted the instance), and a colon between a number
+// and digits that are no time reads as a ratio or score, bi3.
+TEST(TextFaults, DeclinedTimesAndRatios) {
+    expectSaid({
+        {"bi3li4chi3 shi4 1:100.", "bi3 li4 chi3 shi4 yi1 bi3 yi4 bai3"},
+        {"1:001.", "yi1 bi3 ling2 ling2 yi1"},
+        {"2:345.", "er4 bi3 san1 bai3 si4 shi2 wu3"},
+        {"12:345.", "shi2 er4 bi3 san1 bai3 si4 shi2 wu3"},
+        {"1:1000.", "yi1 bi3 yi4 qian1"},
+        {"5:3.", "wu3 bi3 san1"},
+        {"2:1.", "er4 bi3 yi1"},
+        {"12:5.", "shi2 er4 bi3 wu3"},
+        // Times stay times; a colon after a word keeps its name.
+        {"8:30.", "ba1 dian3 san1 shi2 fen1"},
+        {"8:30:15.", "ba1 dian3 san1 shi2 fen1 shi2 wu3 miao3"},
+        {"hao3:5.", "hao3 mao4 hao4 wu3"},
+    });
+}
