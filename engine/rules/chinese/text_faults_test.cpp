@@ -157,3 +157,25 @@ TEST(TextFaults, DeclinedTimesAndRatios) {
         {"hao3:5.", "hao3 mao4 hao4 wu3"},
     });
 }
+
+// The enhanced text writes a syllable's tone after its last vowel also
+// before a final erhua r, with or without n or ng before it, so that a
+// concatenative voice gets the tone.
+TEST(TextFaults, ErhuaSyllablesKeepTheirTonesInTheEnhancedText) {
+    struct Case {
+        const char *in, *vowel;
+    } cases[] = {
+        {"er4.", "_@4("}, {"huar1.", "_a1("}, {"wanr2.", "_A2("}, {"kongr4.", "_U4("},
+        {"hua1er0.", "_a1("},
+    };
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.enhanced = true;
+    std::vector<std::string> in, out;
+    for (const Case &c : cases) in.push_back(c.in);
+    std::string err;
+    ASSERT_TRUE(mandarin_say::run(o, in, &out, &err)) << err;
+    ASSERT_EQ(out.size(), in.size());
+    for (size_t i = 0; i < in.size(); i++)
+        EXPECT_NE(out[i].find(cases[i].vowel), std::string::npos) << cases[i].in << ": " << out[i];
+}
