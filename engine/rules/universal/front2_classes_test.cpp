@@ -212,3 +212,32 @@ TEST(Front2Letters, ThreeLetterExtension) {
         EXPECT_EQ(r.log.all(), c.events) << c.text;
     }
 }
+
+// A pause that is no phrase: the pause phone of the duration asked for
+// between two new empty steps of inp left of the position; the text and
+// the phrases stay as they were.
+TEST(Front2Boundaries, NonPhrasePauseIsAPausePhoneOnly) {
+    HandRig r("ab cd", kChinese);
+    r.range(3, -1);
+    RObj at = univ::ptrOf(r.a);
+    VarStruct dur{};
+    univ::setShort(dur, 100);
+    const std::string before = r.text();
+    ASSERT_EQ(insert_non_phrase_pause(r.rx, &r.a, &dur), 0);
+    EXPECT_EQ(r.text(), before);
+    std::vector<std::string> pauses;
+    for (RObj o = rxRightOf(r.rx, univ::ptrOf(r.g().chart_first), stm::phone); o;
+         o = rxRightOf(r.rx, o, stm::phone)) {
+        if (rxIsSync(o)) continue;
+        const int name = univ::fieldOf(stm::phone, 0, o);
+        pauses.push_back(std::string(vstmtbl[stm::phone].fields[0].values[name]) + ":" +
+                         std::to_string(univ::fieldOf(stm::phone, fld::phone::duration, o)));
+        // It ends where the position was: what follows is untouched.
+        RObj right = rxRightOf(r.rx, o, stm::phone);
+        EXPECT_TRUE(right && univ::samePosition(r.rx, right, at));
+    }
+    EXPECT_EQ(pauses, std::vector<std::string>{"#:100"});
+    for (RObj o = rxRightOf(r.rx, univ::ptrOf(r.g().chart_first), stm::inton_phr); o;
+         o = rxRightOf(r.rx, o, stm::inton_phr))
+        EXPECT_TRUE(rxIsSync(o)) << "a phrase was made";
+}
