@@ -73,5 +73,6 @@ int mark_non_letter(Rulix_This_Struct *self, FV *a, FV *b);
 int inside_orig_inp_token(Rulix_This_Struct *self, FV *p);
 int convert_to_lowercase(Rulix_This_Struct *self, FV *a, FV *b);
 int lowercase_and_normalize(Rulix_This_Struct *self, FV *a, FV *b);
+int between_proper_names(Rulix_This_Struct *self, FV *a, FV *b);
 
 #endif
