@@ -179,3 +179,32 @@ TEST(TextFaults, ErhuaSyllablesKeepTheirTonesInTheEnhancedText) {
     for (size_t i = 0; i < in.size(); i++)
         EXPECT_NE(out[i].find(cases[i].vowel), std::string::npos) << cases[i].in << ": " << out[i];
 }
+
+// The pauses that are no phrase reach the speech: 100 ms after a neutral
+// quote, 25 ms before a doubled opening mark, 25 ms at each hyphen of a
+// telephone number (the pause phone was asked for of an empty entry).
+TEST(TextFaults, NonPhrasePausesAreSpoken) {
+    struct Case {
+        const char *in, *pause;
+        size_t count;
+    } cases[] = {
+        {"ni3 \"hao3\" ma1.", "#(p100,", 2},
+        {"ni3 \xab\xabhao3\xbb\xbb ma1.", "#(p25,", 1},
+        {"010-1234-5678.", "#(p25,", 2},
+    };
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.enhanced = true;
+    std::vector<std::string> in, out;
+    for (const Case &c : cases) in.push_back(c.in);
+    std::string err;
+    ASSERT_TRUE(mandarin_say::run(o, in, &out, &err)) << err;
+    ASSERT_EQ(out.size(), in.size());
+    for (size_t i = 0; i < in.size(); i++) {
+        size_t n = 0;
+        for (size_t at = out[i].find(cases[i].pause); at != std::string::npos;
+             at = out[i].find(cases[i].pause, at + 1))
+            n++;
+        EXPECT_EQ(n, cases[i].count) << cases[i].in << ": " << out[i];
+    }
+}
