@@ -18,6 +18,8 @@
 #include <rules_universal/entry_table.h>
 #include <ulxfuzz.h>
 
+#include "spr_syllables.h"
+
 namespace {
 
 const std::vector<std::string> &syllables() {
@@ -47,25 +49,6 @@ std::string written(const std::string &s, int tone) {
     at = w.find("uu");
     if (at != std::string::npos) w.replace(at, 2, "u:");
     return tone ? w + char('0' + tone) : w;
-}
-
-// The syllables of the phonetic output's Chinese words, in order.
-std::vector<std::string> spoken(const std::string &spr) {
-    std::vector<std::string> out;
-    for (size_t i = spr.find("[+"); i != std::string::npos; i = spr.find("[+", i)) {
-        size_t end = spr.find(']', i);
-        if (end == std::string::npos) break;
-        std::string word = spr.substr(i + 2, end - i - 2);
-        size_t a = 0;
-        while (a < word.size()) {
-            size_t b = word.find('.', a);
-            if (b == std::string::npos) b = word.size();
-            if (b > a) out.push_back(word.substr(a, b - a));
-            a = b + 1;
-        }
-        i = end;
-    }
-    return out;
 }
 
 std::string readAll(Rulix_This_Struct *rx) {
@@ -130,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     readAll(rx);
     if (engsynProcessRemaining(rx, text.c_str()) != 0) ulxfuzz::fail("pinyin", "the text failed");
     const std::string said = readAll(rx);
-    const std::vector<std::string> out = spoken(said);
+    const std::vector<std::string> out = spr_syllables::of(said);
     size_t k = 0;
     for (const std::string &s : out)
         if (k < all.size() && s == all[k]) k++;

@@ -7,23 +7,14 @@
 
 #include "mandarin_say.h"
 #include "pinyin_speech.h"
+#include "spr_syllables.h"
 
 namespace text_faults {
 
-// The syllables of the phonetic output's Chinese words, in order.
+// The syllables of the phonetic output's Chinese words, joined by blanks.
 std::string spokenSyllables(const std::string &spr) {
     std::string out;
-    for (size_t i = spr.find("[+"); i != std::string::npos; i = spr.find("[+", i)) {
-        size_t end = spr.find(']', i);
-        if (end == std::string::npos) break;
-        std::string word = spr.substr(i + 2, end - i - 2);
-        for (size_t a = word.find('.'); a != std::string::npos;) {
-            size_t b = word.find('.', a + 1);
-            out += (out.empty() ? "" : " ") + word.substr(a + 1, b == std::string::npos ? b : b - a - 1);
-            a = b;
-        }
-        i = end;
-    }
+    for (const std::string &s : spr_syllables::of(spr)) out += (out.empty() ? "" : " ") + s;
     return out;
 }
 
@@ -63,6 +54,19 @@ void expectSaid(const std::vector<Said> &cases) {
     std::vector<std::string> got = transcribe(lines);
     for (size_t i = 0; i < cases.size() && i < got.size(); i++)
         EXPECT_EQ(got[i], cases[i].syllables) << cases[i].in;
+}
+
+// The enhanced text of each line, through the module as the host drives it.
+std::vector<std::string> enhancedOf(const std::vector<std::string> &lines) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.enhanced = true;
+    std::vector<std::string> out;
+    std::string err;
+    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    EXPECT_EQ(out.size(), lines.size());
+    out.resize(lines.size());
+    return out;
 }
 
 // The phones of a speech, joined by blanks.
@@ -168,14 +172,9 @@ TEST(TextFaults, ErhuaSyllablesKeepTheirTonesInTheEnhancedText) {
         {"er4.", "_@4("}, {"huar1.", "_a1("}, {"wanr2.", "_A2("}, {"kongr4.", "_U4("},
         {"hua1er0.", "_a1("},
     };
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.enhanced = true;
-    std::vector<std::string> in, out;
+    std::vector<std::string> in;
     for (const Case &c : cases) in.push_back(c.in);
-    std::string err;
-    ASSERT_TRUE(mandarin_say::run(o, in, &out, &err)) << err;
-    ASSERT_EQ(out.size(), in.size());
+    const std::vector<std::string> out = enhancedOf(in);
     for (size_t i = 0; i < in.size(); i++)
         EXPECT_NE(out[i].find(cases[i].vowel), std::string::npos) << cases[i].in << ": " << out[i];
 }
@@ -192,14 +191,9 @@ TEST(TextFaults, NonPhrasePausesAreSpoken) {
         {"ni3 \xab\xabhao3\xbb\xbb ma1.", "#(p25,", 1},
         {"010-1234-5678.", "#(p25,", 2},
     };
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.enhanced = true;
-    std::vector<std::string> in, out;
+    std::vector<std::string> in;
     for (const Case &c : cases) in.push_back(c.in);
-    std::string err;
-    ASSERT_TRUE(mandarin_say::run(o, in, &out, &err)) << err;
-    ASSERT_EQ(out.size(), in.size());
+    const std::vector<std::string> out = enhancedOf(in);
     for (size_t i = 0; i < in.size(); i++) {
         size_t n = 0;
         for (size_t at = out[i].find(cases[i].pause); at != std::string::npos;
