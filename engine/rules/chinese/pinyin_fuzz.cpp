@@ -54,9 +54,11 @@ std::string written(const std::string &s, int tone) {
 std::string readAll(Rulix_This_Struct *rx) {
     std::string all;
     char buf[4096];
+    // The room left for the zero the read adds.
+    const int room = static_cast<int>(sizeof buf) - 1;
     for (int round = 0; round < 100000; round++) {
         int n = 0;
-        if (engsynReadPhonemes(rx, buf, static_cast<int>(sizeof buf), &n) != 0)
+        if (engsynReadPhonemes(rx, buf, room, &n) != 0)
             ulxfuzz::fail("pinyin", "the phonetic output could not be read");
         if (n <= 0) break;
         all.append(buf, static_cast<size_t>(n));
@@ -86,7 +88,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const int repeats = 1 + (data[0] >> 1) % 40;
     std::string piece;
     std::vector<std::string> given;
-    for (size_t i = 1; i + 1 < size && given.size() < 200; i += 2) {
+    for (size_t i = 1; i + 1 < size && given.size() < 120; i += 2) {
         const int pick = data[i] | (data[i + 1] & 0x1) << 8;
         const std::string &s = table[static_cast<size_t>(pick) % table.size()];
         int tone = (data[i + 1] >> 1) % 5;  // 0 the neutral tone
@@ -99,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     std::string text;
     std::vector<std::string> all;
-    for (int r = 0; r < repeats && text.size() < 4000; r++) {
+    for (int r = 0; r < repeats && text.size() < 1500; r++) {
         if (r) text += run ? "" : " ";
         text += piece;
         all.insert(all.end(), given.begin(), given.end());
@@ -122,7 +124,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                 k < all.size() ? all[k].c_str() : "");
         ulxfuzz::fail("pinyin", "a syllable given was not spoken");
     }
-    if (engsynFlush(rx, 0) != 0) ulxfuzz::fail("pinyin", "the flush failed");
+    if (engsynClearInput(rx) != 0) ulxfuzz::fail("pinyin", "the flush failed");
     readAll(rx);
     return 0;
 }

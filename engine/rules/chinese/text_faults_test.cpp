@@ -138,6 +138,9 @@ TEST(TextFaults, LongPinyinTokensKeepEverySyllable) {
         // read at a time, each cut after a tone digit.
         {repeated("ma1", 500) + ".", repeated("ma1 ", 499) + "ma1"},
         {repeated("zhuang1", 150) + ".", repeated("zhuang1 ", 149) + "zhuang1"},
+        // Marks between the syllables: the cut goes before the letters
+        // after the last mark too.
+        {repeated("qia2\"", 30) + "qia2.", repeated("qia2 ", 30) + "qia2"},
     });
 }
 

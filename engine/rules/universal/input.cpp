@@ -125,25 +125,22 @@ int word_scan_from(Rulix_This_Struct *self, V *at_arg) {
                  action(put(&g.word_scan_start, start), succeed()));
 }
 
-// A piece of numbered pinyin cut at the read limit ends after its last tone
-// digit: the letters after it begin the next piece (token_carry of them,
-// from token_carry_start), so that no syllable is split in two. A piece
-// with another character in it, or without a tone digit, is cut where the
-// limit fell.
-int cut_after_tone(Rulix_This_Struct *self) {
+// A piece cut at the read limit in the middle of a run of letters ends
+// before that run when something else stands before it in the piece (a
+// tone digit of numbered pinyin, a mark): the letters begin the next piece
+// (token_carry of them, from token_carry_start), so that no syllable is
+// split in two. A piece of letters only is cut where the limit fell.
+int cut_before_letters(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr t(p), out(p);
     Short k(p);
     Token sep(p, stm::inp);
-    auto tone = sym_in(stm::inp, {N::chi_tone_1, N::chi_tone_2, N::chi_tone_3, N::chi_tone_4,
-                                  N::chi_tone_5});
     auto letter = token_with(stm::inp, fld::inp::character_type, val::inp_character_type::letter);
     VarStruct *end = &g.input_end_ptr;
     return p.run(
-        action(must(scan_from(&g.input_token_ptr, stm::inp), greedy(1, alt(letter, tone)),
-                    at_end(end)),
-               must(scan_left_from(end, stm::inp), greedy(1, letter), scan_position(t), tone)),
+        action(must(scan_left_from(end, stm::inp), greedy(1, letter), scan_position(t),
+                    left_of(&g.input_token_ptr, t, stm::inp), no(letter))),
         // The separator between the pieces, each piece's count from its own
         // first character: the letters are counted again in the next one.
         action(count_tokens(stm::inp, t, end, k), name_token(sep, int16_t{kSeparator}),
@@ -244,7 +241,7 @@ int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg,
         test(when([&] {
                  return g.input_char_count.sval - entry.value() >= g.token_read_limit.sval;
              }),
-             put_i(&g.token_cut, 1), opt(call(cut_after_tone)), put_i(outcome, 1), succeed()),
+             put_i(&g.token_cut, 1), opt(call(cut_before_letters)), put_i(outcome, 1), succeed()),
         action(put_i(outcome, 0), succeed()));
 }
 
