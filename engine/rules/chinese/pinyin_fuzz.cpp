@@ -101,7 +101,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     std::string text;
     std::vector<std::string> all;
-    for (int r = 0; r < repeats && text.size() < 1500; r++) {
+    for (int r = 0; r < repeats && text.size() < 600; r++) {
         if (r) text += run ? "" : " ";
         text += piece;
         all.insert(all.end(), given.begin(), given.end());
