@@ -38,7 +38,8 @@ std::vector<std::string> transcribe(const std::vector<std::string> &lines) {
     std::string err;
     EXPECT_TRUE(mandarin_say::run(o, in, &out, &err)) << err;
     for (size_t i = 0; i < in.size(); i += 2) {
-        EXPECT_EQ(i + 1 < out.size() ? spokenSyllables(out[i + 1]) : "", "ma1") << "after " << in[i];
+        EXPECT_EQ(i + 1 < out.size() ? spokenSyllables(out[i + 1]) : "", "ma1")
+            << "after " << in[i];
         got.push_back(i < out.size() ? spokenSyllables(out[i]) : "");
     }
     return got;
@@ -172,8 +173,8 @@ TEST(TextFaults, ErhuaSyllablesKeepTheirTonesInTheEnhancedText) {
     struct Case {
         const char *in, *vowel;
     } cases[] = {
-        {"er4.", "_@4("}, {"huar1.", "_a1("}, {"wanr2.", "_A2("}, {"kongr4.", "_U4("},
-        {"hua1er0.", "_a1("},
+        {"er4.", "_@4("},    {"huar1.", "_a1("},   {"wanr2.", "_A2("},
+        {"kongr4.", "_U4("}, {"hua1er0.", "_a1("},
     };
     std::vector<std::string> in;
     for (const Case &c : cases) in.push_back(c.in);

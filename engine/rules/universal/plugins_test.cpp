@@ -35,7 +35,7 @@ std::vector<Named> services() {
 // The hooks with a Chinese target (the list names it, or NONE).
 std::vector<Named> chineseHooks() {
     std::vector<Named> out;
-#define PLUGINS_TEST_HOOK(n, a, b, c, chi, ...)                                                    \
+#define PLUGINS_TEST_HOOK(n, a, b, c, chi, ...) \
     if (std::strcmp(#chi, "NONE") != 0) out.push_back({#n, hook::n});
     UNIV_HOOKS(PLUGINS_TEST_HOOK)
 #undef PLUGINS_TEST_HOOK
@@ -45,7 +45,8 @@ std::vector<Named> chineseHooks() {
 // The English rules are not part of the product: their services stay
 // empty (an English word is silent).
 bool english(const std::string &name) {
-    for (const char *n : {"register_eng_phones", "set_eng_global_constants", "convert_eng_phone_number"})
+    for (const char *n :
+         {"register_eng_phones", "set_eng_global_constants", "convert_eng_phone_number"})
         if (name == n) return true;
     return name.compare(0, 4, "eng_") == 0;
 }
