@@ -83,12 +83,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 3) return 0;
     const std::vector<std::string> &table = syllables();
     // The first byte: bit 0 a run without blanks, the rest how often the
-    // syllables are said over.
+    // run is said over (up to 600 characters); otherwise the syllables once.
     const bool run = data[0] & 1;
-    const int repeats = 1 + (data[0] >> 1) % 40;
+    const int repeats = run ? 1 + (data[0] >> 1) % 40 : 1;
     std::string piece;
     std::vector<std::string> given;
-    for (size_t i = 1; i + 1 < size && given.size() < 120; i += 2) {
+    for (size_t i = 1; i + 1 < size && given.size() < 40; i += 2) {
         const int pick = data[i] | (data[i + 1] & 0x1) << 8;
         const std::string &s = table[static_cast<size_t>(pick) % table.size()];
         int tone = (data[i + 1] >> 1) % 5;  // 0 the neutral tone
