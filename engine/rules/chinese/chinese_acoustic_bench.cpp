@@ -13,14 +13,6 @@ using namespace sound_test;
 
 namespace {
 
-int splitCode(Rulix_This_Struct *, VarStruct *const *a) {
-    int code = a[0]->sval;
-    univ::setShort(*a[1], code > 99 ? code / 100 : code / 10);
-    if (code > 99) univ::setShort(*a[2], code / 10 % 10);
-    univ::setShort(*a[3], code % 10);
-    return 0;
-}
-
 constexpr int kTones[2][2] = {{1, 55}, {3, 214}};  // tone and pitch code of ma1 and ou3
 
 struct Chinese : Rig {
@@ -36,7 +28,6 @@ struct Chinese : Rig {
         } else {
             plugins.hook[hook::nucleus_vals].chi = plug<&soundNucleusVals>;
         }
-        plugins.service[svc::get_tone_level] = splitCode;
         univ::setShort(g().skip_synthesis_a, 0);
         std::vector<acoustic_test::Phone> phones;
         std::vector<acoustic_test::Span> spans, sylls;

@@ -87,9 +87,11 @@ int print_chi_espr_tone(Rulix_This_Struct *self, VarStruct *p_arg, VarStruct *q_
         // A foreign word has no Chinese tones.
         test(sync_at_or_left(at, kWord, w), scan_from(w, kWord),
              field_is(kWord, fld::word::forgn, val::word_forgn::yes), succeed()),
-        // The last vowel: at most the codas after it before the syllable ends.
+        // The last vowel: at most the codas after it before the syllable
+        // ends, an erhua r the last of them.
         test(token_left_of(end, kPhone), field_is(kPhone, fld::phone::class_, val::phone_class::vow),
              scan_from(end, kPhone), opt(alt(lit(L::coda_A), lit(L::coda_B))), opt(lit(L::coda_A)),
-             search(x), position_sync(x, kPhone, kSyll), print_value(kConsprout, tone)),
+             opt(lit(L::coda_r)), search(x), position_sync(x, kPhone, kSyll),
+             print_value(kConsprout, tone)),
         action(succeed()));
 }

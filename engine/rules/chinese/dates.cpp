@@ -133,8 +133,8 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
             return seq(opt(lit(L::L43)), lit(D::L63), scan_position(x), call(end_of_word, x));
         };
         return seq(greedy(0, lit(L::L50)), scan_position(s),
-                   alt(seq(lit(D::L61), rest(), put_i(mark, 1)),
-                       seq(lit(D::L62), rest(), put_i(mark, 2))));
+                   alt(seq(lit(D::L61), rest(), set_i(mark, 1)),
+                       seq(lit(D::L62), rest(), set_i(mark, 2))));
     };
     // A part-of-day word after the time ("8:30 pm", "8:30pm").
     auto suffix = [&](const Lit &l) {
@@ -149,7 +149,7 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     return p.run(
         test(scan_from(a, kInp), hours(), scan_position(h),
              alt(seq(lit(L::L49), scan_position(m), sixty(), scan_position(e), set(end, e),
-                     put_i(minutes, 1), opt(lit(L::L49), sixty()), no(digit_ahead())),
+                     set_i(minutes, 1), opt(lit(L::L49), sixty()), no(digit_ahead())),
                  seq(hourMark(), set(end, x)))),
         test(is_eq(minutes, 0), is_eq(mark, 0), fail()),
         action(put(&g.number_format, &g.numf_time), call_ignoring(string_to_short, a, h, hour),

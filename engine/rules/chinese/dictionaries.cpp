@@ -163,6 +163,13 @@ int chi_char_name(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
         label(30, action(alt(seq(before(digit_ahead()), after(digit_ahead()), name(CN::point)),
                              name(CN::stop)),
                          close())),
+        // The time reader took a colon between digits that make a time;
+        // one left between a number (read already: its digits are words)
+        // and digits is a ratio or a score.
+        label(64, action(alt(seq(equal(&g.prev_token_kind, &g.tok_number), after(digit_ahead()),
+                                 name(CN::ratio)),
+                             name(CN::colon)),
+                         close())),
         label(32, action(alt(seq(mathFollows(), name(CN::plus)), name(CN::plus_sign)), close())),
         label(33, byPlace(step(alt(before(digit_ahead()), equal(type, &g.numf_phone),
                                    equal(type, &g.numf_digits)),

@@ -277,7 +277,10 @@ TEST(ChineseNucleus, AnRThatEndsTheSyllableKeepsItsOwnLength) {
 
 TEST(ChineseNucleus, TheChain) {
     // Tone: falling 42 -> 40 (bounded below), rising 190 -> 200 (above).
-    for (auto [f0, from, want] : {std::tuple{31, 42.0, 40.0}, {35, 190.0, 200.0}, {33, 100.0, 100.0}}) {
+    // A code of one digit is its last level, the first 0 (the tone rules'
+    // get_tone_level): 7 rises.
+    for (auto [f0, from, want] : {std::tuple{31, 42.0, 40.0}, {35, 190.0, 200.0}, {33, 100.0, 100.0},
+                                  {7, 100.0, 110.0}}) {
         Rig r;
         ASSERT_TRUE(r.chart({{"_a"}}, {}));
         r.syllable(1, 1, f0);

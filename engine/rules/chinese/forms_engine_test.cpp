@@ -75,8 +75,8 @@ TEST(ChineseFormsEngine, DatesTimesAndTelephoneNumbers) {
         // An hour of 2 is liang3; a 2 among the minutes is er4.
         {"2:02.", "`2 `[+.liang3.dian3] `2 `[+.ling2.er4.fen1]"},
         {"12:22.", "`2 `[+.shi2.er4.dian3] `2 `[+.er4.shi2.er4.fen1]"},
-        // No hour 25: the number, the colon by its name, the minutes.
-        {"25:00.", "`2 `[+.er4.shi2.wu3] `2 `[+.mao4.hao4] `2 `[+.ling2.ling2]"},
+        // No hour 25: no time, so a score: the number, bi3, the digits.
+        {"25:00.", "`2 `[+.er4.shi2.wu3] `2 `[+.bi3] `2 `[+.ling2.ling2]"},
         {"010-1234-5678.",
          "`2 `[+.ling2.yi1.ling2] `2 `[+.yi1.er4.san1.si4] `2 `[+.wu3.liu4.qi1.ba1]"},
     };

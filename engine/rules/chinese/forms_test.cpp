@@ -6,6 +6,9 @@
 
 #include <array>
 #include <cctype>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
 
 #include <rules_chinese/forms.h>
@@ -516,7 +519,7 @@ TEST(ChineseDictionaries, DataLengthsAndSizes) {
 #undef COUNT_STATE
 #undef COUNT_TITLE
     EXPECT_EQ(states, 54);
-    EXPECT_EQ(titles, 14);
+    EXPECT_EQ(titles, 31);
     namespace C = chiforms::L::char_name;
     const std::pair<const rk::Lit *, int> lengths[] = {
         {&C::comma, 8},  {&C::times, 6},    {&C::star, 9},        {&C::minus, 5},
@@ -525,6 +528,54 @@ TEST(ChineseDictionaries, DataLengthsAndSizes) {
         {&C::D1_1, 3},   {&C::D2_5, 3},     {&C::no_space, 7},    {&C::open_bracket, 13},
     };
     for (const auto &l : lengths) EXPECT_EQ(l.first->count, l.second);
+}
+
+// Every character the input can hold has a name, but the blank and the
+// token separator (a line feed is no key: it ends the line before any
+// name is looked up); the abbreviations hold units and titles in real use.
+TEST(ChineseDictionaries, EveryInputCharacterHasAName) {
+    auto keys = [](const std::string &file) {
+        std::set<std::string> out;
+        std::ifstream in(std::string(ULX_SOURCE_DIR) + "/data/rules/dictionaries/" + file);
+        std::string line;
+        while (std::getline(in, line))
+            if (!line.empty() && line != "#" && line.compare(0, 2, "# ") != 0)
+                out.insert(line.substr(0, line.find('\t')));
+        return out;
+    };
+    const std::set<std::string> names = keys("chi_char_name.tsv");
+    std::ifstream in(std::string(ULX_SOURCE_DIR) + "/data/chart/inp_chars.tsv");
+    std::string line, missing;
+    int characters = 0;
+    while (std::getline(in, line)) {
+        std::istringstream cols(line);
+        std::string value, hex;
+        if (!(cols >> value >> hex) || !std::isdigit(static_cast<unsigned char>(value[0])) ||
+            hex.size() != 2)
+            continue;
+        const int byte = std::stoi(hex, nullptr, 16);
+        if (byte < 0x20 || byte == 0x20) continue;
+        characters++;
+        // The key as the file writes it: the character in UTF-8.
+        static const char16_t k80[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
+                                         0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+        const unsigned cp = byte >= 0x80 && byte < 0xA0 ? k80[byte - 0x80] : byte;
+        std::string key;
+        if (cp < 0x80)
+            key = std::string(1, static_cast<char>(cp));
+        else if (cp < 0x800)
+            key = {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
+        else
+            key = {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+                   static_cast<char>(0x80 | (cp & 0x3F))};
+        if (!names.count(key)) missing += " " + hex;
+    }
+    EXPECT_EQ(missing, "");
+    EXPECT_EQ(characters, 203);
+    EXPECT_EQ(names.size(), 203u);
+    EXPECT_GE(keys("chi_abbr.tsv").size(), 246u);
 }
 
 }  // namespace

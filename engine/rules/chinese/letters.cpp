@@ -50,8 +50,11 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
         test(token_field_is(word, fld::word::forgn, val::word_forgn::yes), english(), succeed()),
         test(scan_from(a, kInp), lit(L::L33), succeed()),
         test(scan_left_from(a, kInp), lit(L::L34), pass_token(), lit(L::L35), succeed()),
-        test(scan_from(a, kInp), greedy(1, syllable()), scan_position(x), call(end_of_word, x),
-             succeed()),
+        // Romanised syllables, also after the neutral quote that opens them:
+        // the quote would otherwise make the word foreign (below), and a
+        // foreign word of pinyin is silent.
+        test(scan_from(a, kInp), opt(lit(L::L41)), greedy(1, syllable()), scan_position(x),
+             call(end_of_word, x), succeed()),
         // A special token of Chinese text (PRC, C++) is read by the Chinese
         // token dictionary, not as a foreign word.
         test(scan_from(a, kInp),

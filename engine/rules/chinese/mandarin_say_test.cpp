@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "mandarin_say.h"
+#include "spr_syllables.h"
 
 namespace {
 
@@ -47,23 +48,6 @@ TEST(MandarinSay, Transcriptions) {
     }
 }
 
-// The syllables of the phonetic output's Chinese words, in order.
-std::vector<std::string> syllablesOf(const std::string &spr) {
-    std::vector<std::string> out;
-    for (size_t i = spr.find("[+"); i != std::string::npos; i = spr.find("[+", i)) {
-        size_t end = spr.find(']', i);
-        if (end == std::string::npos) break;
-        std::string word = spr.substr(i + 2, end - i - 2);
-        for (size_t a = word.find('.'); a != std::string::npos;) {
-            size_t b = word.find('.', a + 1);
-            out.push_back(word.substr(a + 1, b == std::string::npos ? b : b - a - 1));
-            a = b;
-        }
-        i = end;
-    }
-    return out;
-}
-
 // A long line without a sentence mark (cut by forced synthesis, its phrase
 // ends found once per phrase rather than per word) has exactly the
 // syllables of its pieces spoken one at a time, however long its notation
@@ -84,10 +68,10 @@ TEST(MandarinSay, ALongLineHasTheSyllablesOfItsPiecesAlone) {
         ASSERT_TRUE(mandarin_say::run(phonemes(), {alone, line + ".", alone}, &out, &err)) << err;
         ASSERT_EQ(out.size(), 3u);
         EXPECT_EQ(out[2], out[0]) << c.piece << " after " << c.times;
-        std::vector<std::string> one = syllablesOf(out[0]), want;
+        std::vector<std::string> one = spr_syllables::of(out[0]), want;
         ASSERT_FALSE(one.empty()) << out[0];
         for (int i = 0; i < c.times; i++) want.insert(want.end(), one.begin(), one.end());
-        std::vector<std::string> got = syllablesOf(out[1]);
+        std::vector<std::string> got = spr_syllables::of(out[1]);
         size_t i = 0;
         while (i < got.size() && i < want.size() && got[i] == want[i]) i++;
         EXPECT_TRUE(i == got.size() && i == want.size())

@@ -3,6 +3,8 @@
 // for tone, weight, phrase position, word stress and grammatical context,
 // the general lengthening, and the fixed length of an r that closes it.
 // Values in ms; the contexts are the K literals of chinese.lit.
+#include <rules_universal/plugins.h>
+
 #include "timing.h"
 
 using namespace rk;
@@ -106,20 +108,19 @@ int stanchi_adjust_for_tone(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Scaler k{g};
-    Short code(p);
-    // f0level: the first, middle and last level as three digits; a code of
-    // one or two digits has no middle level.
-    auto first = [&] {
-        int c = code.value();
-        return c > 100 ? c / 100 : c >= 10 ? c / 10 : c;
-    };
-    auto last = [&] { return code.value() % 10; };
+    Short code(p), first(p), middle(p), last(p);
+    // The levels of the pitch code come from the tone rules' own reading of
+    // it (a code of one digit is its last level, the first 0): a rising
+    // contour lengthens the nucleus, a falling one shortens it.
     return p.run(
         action(var_field(g.chi_syll_token.ptr(), kSyll, fld::syllable::f0level, code)),
         test(is_gt(code, 100),
              opt(equal(&g.phrase_final_syll, &g.pf_syll_1), k.by(1.2, 200)), succeed()),
-        test(when([&] { return last() > first(); }), k.by(1.1, 200)),
-        test(when([&] { return last() < first(); }), k.by(0.9, 40)), action(succeed()));
+        action(must(call(callServiceProc<svc::get_tone_level, VarStruct, VarStruct, VarStruct,
+                                         VarStruct>,
+                         code, first, middle, last))),
+        test(when([&] { return last.value() > first.value(); }), k.by(1.1, 200)),
+        test(when([&] { return last.value() < first.value(); }), k.by(0.9, 40)), action(succeed()));
 }
 
 int accent_adjust(Rulix_This_Struct *self, VarStruct *floor_arg) {

@@ -11,20 +11,6 @@ using namespace acoustic_test;
 
 namespace {
 
-// The pitch code's levels, as the sandhi rules split them.
-int splitCode(Rulix_This_Struct *, VarStruct *const *a) {
-    int code = a[0]->sval;
-    if (code > 99) {
-        univ::setShort(*a[1], code / 100);
-        univ::setShort(*a[2], code / 10 % 10);
-        univ::setShort(*a[3], code % 10);
-    } else {
-        univ::setShort(*a[1], code / 10);
-        univ::setShort(*a[3], code % 10);
-    }
-    return 0;
-}
-
 RObj tokenRight(Rulix_This_Struct *rx, RObj sync, int s) {
     RObj o = rxRightOf(rx, sync, s);
     while (o && rxIsSync(o)) o = rxRightOf(rx, o, s);
@@ -35,7 +21,6 @@ RObj tokenRight(Rulix_This_Struct *rx, RObj sync, int s) {
 // (50 ms in, `vowel` ms long); a statement, the phrase's only syllable.
 struct Tone : Rig {
     explicit Tone(int vowel = 200, const std::vector<Phone> &extra = {}) {
-        plugins.service[svc::get_tone_level] = splitCode;
         std::vector<Phone> phones = {{"_d", 50}, {"_a", vowel}};
         phones.insert(phones.end(), extra.begin(), extra.end());
         int n = static_cast<int>(phones.size());
@@ -53,7 +38,6 @@ struct Tone : Rig {
     }
     // A chart of its own: the positions are the caller's to set.
     Tone(const std::string &script, size_t phones) {
-        plugins.service[svc::get_tone_level] = splitCode;
         ok = loadScript(script, phones);
         if (ok) defaults();
     }

@@ -253,6 +253,18 @@ int separate_tokens(Rulix_This_Struct *self, FV *p_arg) {
                         insert_before(front::L::separate_tokens::space), succeed()));
 }
 
+int insert_non_phrase_pause(Rulix_This_Struct *self, FV *p_arg, FV *dur_arg) {
+    Proc p(self, {});
+    Ptr at(p, p_arg), a(p), b(p);
+    Short dur(p, dur_arg);
+    // Two empty steps of inp left of p hold the pause phone between them:
+    // a pause in the phone stream only, no phrase of its own.
+    return p.run(test(has_sync(at), right_at(at), new_sync_before(stm::inp), store_left(a),
+                      right_at(a), new_sync_before(stm::inp), store_left(b), range(b, a),
+                      insert(stm::phone, front::L::pause_anno::phone),
+                      mark(stm::phone, fld::phone::duration, dur.v()), succeed()));
+}
+
 int process_trailing_period(Rulix_This_Struct *self, FV *start_arg, FV *p_arg, FV *end_arg) {
     Proc p(self, {});
     Ptr start(p, start_arg), end(p, end_arg), q(p), x(p, p_arg), a(p), b(p), y(p);

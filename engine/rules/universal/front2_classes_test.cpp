@@ -2,6 +2,8 @@
 // inp: where they end, what they leave in the chart and the variables.
 #include <gtest/gtest.h>
 
+#include <cctype>
+
 #include <mandarin/user_dict.h>
 #include <rulix/rulix_dict.h>
 
@@ -210,5 +212,69 @@ TEST(Front2Letters, ThreeLetterExtension) {
         EXPECT_EQ(three_letter_extension(r.rx, &r.a), c.result) << c.text;
         EXPECT_EQ(r.text().substr(0, std::string(c.inp).size()), c.inp) << c.text;
         EXPECT_EQ(r.log.all(), c.events) << c.text;
+    }
+}
+
+// A pause that is no phrase: the pause phone of the duration asked for
+// between two new empty steps of inp left of the position; the text and
+// the phrases stay as they were.
+TEST(Front2Boundaries, NonPhrasePauseIsAPausePhoneOnly) {
+    HandRig r("ab cd", kChinese);
+    r.range(3, -1);
+    RObj at = univ::ptrOf(r.a);
+    VarStruct dur{};
+    univ::setShort(dur, 100);
+    const std::string before = r.text();
+    ASSERT_EQ(insert_non_phrase_pause(r.rx, &r.a, &dur), 0);
+    EXPECT_EQ(r.text(), before);
+    std::vector<std::string> pauses;
+    for (RObj o = rxRightOf(r.rx, univ::ptrOf(r.g().chart_first), stm::phone); o;
+         o = rxRightOf(r.rx, o, stm::phone)) {
+        if (rxIsSync(o)) continue;
+        const int name = univ::fieldOf(stm::phone, 0, o);
+        pauses.push_back(std::string(vstmtbl[stm::phone].fields[0].values[name]) + ":" +
+                         std::to_string(univ::fieldOf(stm::phone, fld::phone::duration, o)));
+        // It ends where the position was: what follows is untouched.
+        RObj right = rxRightOf(r.rx, o, stm::phone);
+        EXPECT_TRUE(right && univ::samePosition(r.rx, right, at));
+    }
+    EXPECT_EQ(pauses, std::vector<std::string>{"#:100"});
+    for (RObj o = rxRightOf(r.rx, univ::ptrOf(r.g().chart_first), stm::inton_phr); o;
+         o = rxRightOf(r.rx, o, stm::inton_phr))
+        EXPECT_TRUE(rxIsSync(o)) << "a phrase was made";
+}
+
+// Proper names on both sides of a range: the word after it and the word
+// before it are both capitalised words that start no sentence.
+TEST(Front2Marks, BetweenProperNames) {
+    struct Case {
+        const char *text;
+        int a, b;  // the range: after the word before, before the word after
+        bool holds;
+    } cases[] = {
+        {"by Smith & Wesson", 8, 10, true},
+        {"by Smith & wesson", 8, 10, false},
+        {"by smith & Wesson", 8, 10, false},
+        {"Smith & Wesson", 5, 7, false},  // the first word starts the sentence
+        {"by Smith &", 8, 10, false},     // no word after
+    };
+    for (const Case &c : cases) {
+        HandRig r(c.text);
+        // One word token over each run of letters.
+        for (int i = 0; r.at(i);) {
+            int j = i;
+            while (r.at(j) && std::isalpha(static_cast<unsigned char>(c.text[j]))) j++;
+            if (j > i) {
+                r.range(i, j);
+                VarStruct *args[] = {&r.a, &r.b};
+                standInWords(r.rx, args);
+            }
+            i = j + 1;
+        }
+        RObj start = univ::ptrOf(r.g().sentence_start);
+        univ::setPtr(r.rx, r.g().sentence_start, r.at(0));
+        r.range(c.a, c.b);
+        EXPECT_EQ(between_proper_names(r.rx, &r.a, &r.b) == 0, c.holds) << c.text;
+        univ::setPtr(r.rx, r.g().sentence_start, start);
     }
 }

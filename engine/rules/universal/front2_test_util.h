@@ -139,39 +139,31 @@ inline int standInWords(Rulix_This_Struct *rx, VarStruct *const *a) {
     vins_tok(rx, stm::word, from, to, &tv);
     return 0;
 }
+// The module's own procedure, watched: what it was asked is noted.
+inline int moduleService(int which, Rulix_This_Struct *rx, VarStruct *const *a) {
+    return modulePlugins()->service[which](rx, a);
+}
 inline int standInStress(Rulix_This_Struct *rx, VarStruct *const *a) {
     RObj ws = univ::ptrOf(*a[0]);
     RObj we = rxRightOf(rx, ws, stm::word);
     if (we && !rxIsSync(we)) we = rxRightOf(rx, we, stm::word);
     note("stress(" + between(rx, ws, we) + "," + std::to_string(a[1]->sval) + ")");
-    return 0;
+    return moduleService(svc::mark_word_stress, rx, a);
 }
-inline int standInPause(Rulix_This_Struct *, VarStruct *const *a) {
+inline int standInPause(Rulix_This_Struct *rx, VarStruct *const *a) {
     note("pause(" + std::to_string(a[1]->sval) + ")");
-    return 0;
+    return moduleService(svc::insert_non_phrase_pause, rx, a);
 }
 inline int standInDeleteLeft(Rulix_This_Struct *rx, VarStruct *const *a) {
     note("delete(" + argText(rx, a) + ")");
-    return univ::deleteRange(rx, stm::inp, univ::ptrOf(*a[0]), univ::ptrOf(*a[1])) ? 0 : 94;
+    return moduleService(svc::delete_inp_from_left, rx, a);
 }
 inline int standInForeign(Rulix_This_Struct *rx, VarStruct *const *) {
     if (theLog()) univ::setShort(ruleGlobals(rx)->current_language, theLog()->language);
     return 0;
 }
-inline int standInCountChars(Rulix_This_Struct *rx, VarStruct *const *a) {
-    int n = 0;
-    RObj x = univ::settleRight(rx, univ::ptrOf(*a[0]));
-    while (x && univ::leftOfPosition(rx, x, univ::ptrOf(*a[1]))) {
-        RObj after = nullptr;
-        if (!univ::inpRight(rx, x, &after)) break;
-        x = univ::settleRight(rx, after);
-        n++;
-    }
-    univ::setShort(*a[2], n);
-    return 0;
-}
-
-// The normaliser over the text with the stand-ins above; Log answers.
+// The normaliser over the text with the stand-ins above; Log answers. The
+// module's stress, pause and deletion procedures run, watched.
 struct ClassRig : Rig {
     Log log;
     explicit ClassRig(int language = kEnglish) : Rig(false) {
@@ -194,7 +186,6 @@ struct ClassRig : Rig {
         plugins.service[svc::insert_non_phrase_pause] = standInPause;
         plugins.service[svc::delete_inp_from_left] = standInDeleteLeft;
         plugins.service[svc::set_foreign_word_vals] = standInForeign;
-        plugins.service[svc::count_chars] = standInCountChars;
         started = engsynStart(rx) == 0;
     }
     ~ClassRig() { theLog() = nullptr; }

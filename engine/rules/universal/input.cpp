@@ -6,6 +6,8 @@
 #include <rulix/rulix_logio.h>
 
 #include <rulix/rulekit_pick.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_tokens.h>
 
 #include "literals.h"
 #include "rule_support.h"
@@ -123,6 +125,34 @@ int word_scan_from(Rulix_This_Struct *self, V *at_arg) {
                  action(put(&g.word_scan_start, start), succeed()));
 }
 
+// A piece cut at the read limit in the middle of a run of letters ends
+// before that run when something else stands before it in the piece (a
+// tone digit of numbered pinyin, a mark): the letters begin the next piece
+// (token_carry of them, from token_carry_start), so that no syllable is
+// split in two. A piece of letters only is cut where the limit fell.
+int cut_before_letters(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr t(p), out(p);
+    Short k(p);
+    Token sep(p, stm::inp);
+    auto letter = token_with(stm::inp, fld::inp::character_type, val::inp_character_type::letter);
+    VarStruct *end = &g.input_end_ptr;
+    return p.run(
+        action(must(scan_left_from(end, stm::inp), greedy(1, letter), scan_position(t),
+                    left_of(&g.input_token_ptr, t, stm::inp), no(letter))),
+        // The separator between the pieces, each piece's count from its own
+        // first character: the letters are counted again in the next one.
+        action(count_tokens(stm::inp, t, end, k), name_token(sep, int16_t{kSeparator}),
+               alt(insert_left_of(t, stm::inp, sep, out),
+                   run([self] { rulixRaiseError(self, "input: separator cannot be inserted"); })),
+               end_position(out, stm::char_count), end_position(t, stm::char_count),
+               put(&g.read_end_mark, out), run([&] {
+                   setShort(g.input_char_count, g.input_char_count.sval - k.value());
+               }),
+               put(&g.token_carry, k), put(&g.token_carry_start, t), succeed()));
+}
+
 // One character of gettok. outcome: 0 read on, 1 the token is read
 // (gettok succeeds), 2 the input ended first (gettok fails).
 int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg, V *entry_arg,
@@ -211,7 +241,7 @@ int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg,
         test(when([&] {
                  return g.input_char_count.sval - entry.value() >= g.token_read_limit.sval;
              }),
-             put_i(&g.token_cut, 1), put_i(outcome, 1), succeed()),
+             put_i(&g.token_cut, 1), opt(call(cut_before_letters)), put_i(outcome, 1), succeed()),
         action(put_i(outcome, 0), succeed()));
 }
 
@@ -220,12 +250,22 @@ int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg,
 int gettok(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Short lf(p), escape(p), first(p), entry(p), outcome(p);
+    Short lf(p), escape(p), first(p), entry(p), outcome(p), carried(p);
     return p.run(
         action(T(findFile, lf, "wordsin"), put(entry, &g.input_char_count), put_i(first, 1),
                put_i(&g.token_cut, 0), put_i(&g.delimiter_run_seen, 0),
                put(&g.read_end_mark, &g.input_end_ptr)),
         test(no_token_between(stm::inp, &g.sentence_start, &g.chart_last), step(print_prompt)),
+        // The letters a cut left over begin this piece, still where the cut
+        // left them at the input end.
+        test(is_gt(&g.token_carry, 0), not_null(&g.token_carry_start),
+             count_tokens(stm::inp, &g.token_carry_start, &g.input_end_ptr, carried),
+             equal(carried, &g.token_carry), put_i(first, 0),
+             put(&g.input_token_ptr, &g.token_carry_start), put_i(&g.token_pending, 1),
+             run([&] {
+                 setShort(g.input_char_count, g.input_char_count.sval + carried.value());
+             })),
+        action(put_i(&g.token_carry, 0), put(&g.token_carry_start, &g.null_ptr)),
         while_(seq(), action(call(gettok_char, lf, escape, first, entry, outcome)),
                test(is_eq(outcome, 1), succeed()), test(is_eq(outcome, 2), fail())));
 }
@@ -325,6 +365,9 @@ int no_readin(Rulix_This_Struct *self, V *count_arg) {
     // the normalised part, and five count tokens do (or a token was cut).
     return p.run(
         test(when([&] { return count.value() < g.input_read_limit.sval; }), fail()),
+        // Letters a cut left over wait for the rest of their piece: read it,
+        // or they would be normalised alone.
+        test(is_gt(&g.token_carry, 0), fail()),
         test(no_token_between(stm::inp, &g.normalized_end_ptr, &g.input_end_ptr), fail()),
         test(is_ne(&g.token_cut, 1), opt(snap_right(&g.normalized_end_ptr, cc, x)),
              while_(seq(is_lt(n, 5), next_token(x, cc, nullptr, x)), action(addTo(n, 1))),

@@ -3,6 +3,7 @@
 #include <front_literals.h>
 
 #include <rules_universal/front_procs.h>
+#include <rules_universal/structure_procs.h>
 #include "front_support.h"
 
 using namespace rk;
@@ -111,4 +112,14 @@ int lowercase_and_normalize(Rulix_This_Struct *self, FV *a_arg, FV *b_arg) {
     Ptr a(p, a_arg), b(p, b_arg);
     return p.run_through(
         action(opt(call(convert_to_lowercase, a, b)), opt(call(normalize_letters, a, b))));
+}
+
+int between_proper_names(Rulix_This_Struct *self, FV *a_arg, FV *b_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), b(p, b_arg), nextStart(p), nextEnd(p), prevStart(p), prevEnd(p);
+    // The word after b and the word before a both proper names ("Smith &
+    // Wesson"), the one after first.
+    return p.run(test(call(find_next_word, b, nextStart, nextEnd),
+                      call(find_previous_word, prevStart, prevEnd, a),
+                      call(is_proper_name, nextStart), call(is_proper_name, prevStart), succeed()));
 }

@@ -6,6 +6,7 @@
 
 #include <front_literals.h>
 #include <mandarin/user_dict.h>
+#include <rulix/rulekit_anno.h>
 
 #include "front2_procs.h"
 #include <rules_universal/front_procs.h>
@@ -63,6 +64,19 @@ int offer_token(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         action(opt(first_proc(kClasses, kMaxRetries, cur, next, row))),
         test(is_ne(row, kMiscRow), no(left_of(cur, next, stm::inp)),
              opt(call(misc_chars, cur, next))));
+}
+
+// The blanks of a replacement become token separators, as the input
+// reader makes them of the blanks it reads: the words of "ni3 hao3" are
+// words of their own.
+int replacement_blanks(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
+    Proc p(self, {});
+    Ptr x(p, start_arg), y(p), end(p, end_arg);
+    return p.run(while_(left_of(x, end, stm::inp),
+                        test(scan_from(x, stm::inp), is_char(n::blank), scan_position(y), range(x, y),
+                             erase(stm::inp), right_at(y), insert_before(front::L::separate_tokens::space)),
+                        action(scan_from(x, stm::inp), pass_token(), scan_position(x))),
+                 action(succeed()));
 }
 
 }  // namespace
@@ -188,15 +202,18 @@ int interpret_single_char_modes(Rulix_This_Struct *self, FV *cur_arg, FV *next_a
 }
 
 int init_ptr_end_reproc_string(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    Proc p(self, {});
-    Ptr cur(p, cur_arg), next(p, next_arg);
+    Proc p(self, {stm::inton_phr});
+    Ptr cur(p, cur_arg), next(p, next_arg), x(p);
     RuleGlobals &g = G(self);
     VarStruct *r = &g.reproc_end_ptr;
-    // Passed once it lies right of cur and not right of next.
-    return p.run(test(equal(r, &g.null_ptr), fail()),
-                 test(left_of(cur, r, stm::inp), no(left_of(next, r, stm::inp)),
-                      put(r, &g.null_ptr)),
-                 action(succeed()));
+    // Passed once the steps from next back to cur meet its sync. A walk,
+    // not a comparison of positions: the replacement moved and deleted
+    // syncs round the token, and a position compared with a deleted one
+    // is a rule error.
+    return p.run(test(equal(r, &g.null_ptr), fail()), action(left_at(cur), add_fence(stm::inton_phr)),
+                 test(scan_left_from(next, stm::inp), many(0, -1, advance()), scan_position(x),
+                      same_sync(x, r), put(r, &g.null_ptr)),
+                 action(left_at(cur), remove_fence(stm::inton_phr), succeed()));
 }
 
 int misc_chars(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
@@ -237,6 +254,7 @@ int handle_end_of_rulix(Rulix_This_Struct *self, FV *p_arg) {
 int tok_lookup(Rulix_This_Struct *self, FV *cur_arg) {
     Proc p(self, {});
     Ptr cur(p, cur_arg), end(p), k(p), before(p);
+    Short forgn(p);
     RuleGlobals &g = G(self);
     return p.run(
         // No lookup starts inside a replacement still being read.
@@ -257,7 +275,12 @@ int tok_lookup(Rulix_This_Struct *self, FV *cur_arg) {
                             many(1, -1, one_of_lit(front::L::tok_lookup::no_lookup)), at_end(k),
                             fail()),
                         seq(call(tok_dict_entry, cur, k), set(&g.reproc_end_ptr, k),
-                            succeed()))),
+                            opt(call(replacement_blanks, cur, k)),
+                            // The replacement is read in the language of
+                            // its own text, not of the word it replaced.
+                            get_field(forgn, g.default_word_token.ptr(), fld::word::forgn),
+                            set_field(g.word_vals.ptr(), fld::word::forgn, forgn),
+                            opt(service(svc::set_foreign_word_vals, cur)), succeed()))),
                action(scan_left_from(k, stm::inp), pass_token(), scan_position(k))),
         action(fail()));
 }

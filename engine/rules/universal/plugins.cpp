@@ -141,6 +141,14 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::char_name].chi = plug<&chi_char_name>;
     t.hook[hook::convert_lang_digits_to_words].chi = plug<&convert_chi_digits_to_words>;
     t.service[svc::set_foreign_word_vals] = plug<&set_foreign_word_vals>;
+    // The stress, counting and boundary procedures the letter and symbol
+    // classes call.
+    t.service[svc::mark_word_stress] = plug<&mark_word_stress>;
+    t.service[svc::mark_word_str_annot] = plug<&mark_word_str_annot>;
+    t.service[svc::count_chars] = plug<&count_chars>;
+    t.service[svc::reset_endptr] = plug<&reset_endptr>;
+    t.service[svc::is_spr] = plug<&is_spr>;
+    t.service[svc::insert_non_phrase_pause] = plug<&insert_non_phrase_pause>;
     return t;
 }
 

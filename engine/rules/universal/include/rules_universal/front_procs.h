@@ -34,6 +34,7 @@ int create_final_sync(Rulix_This_Struct *self, FV *q, FV *p);
 int divide_char_count_token(Rulix_This_Struct *self, FV *p);
 int build_phrase_final_structure(Rulix_This_Struct *self, FV *p);
 int separate_tokens(Rulix_This_Struct *self, FV *p);
+int insert_non_phrase_pause(Rulix_This_Struct *self, FV *p, FV *dur);
 int process_trailing_period(Rulix_This_Struct *self, FV *start, FV *p, FV *end);
 
 // Apostrophes, delimiters and word searches (words.cpp).
@@ -72,5 +73,6 @@ int mark_non_letter(Rulix_This_Struct *self, FV *a, FV *b);
 int inside_orig_inp_token(Rulix_This_Struct *self, FV *p);
 int convert_to_lowercase(Rulix_This_Struct *self, FV *a, FV *b);
 int lowercase_and_normalize(Rulix_This_Struct *self, FV *a, FV *b);
+int between_proper_names(Rulix_This_Struct *self, FV *a, FV *b);
 
 #endif

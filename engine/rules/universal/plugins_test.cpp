@@ -1,0 +1,71 @@
+// The module's plug-in table: every service and every Chinese hook target
+// the product uses is filled. An empty entry fails quietly (the caller's
+// step does nothing), so a procedure built but never entered here is lost
+// without a word; the tests' own tables would not show it.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <rules_universal/plugins.h>
+
+namespace {
+
+struct Named {
+    const char *name;
+    int index;
+};
+
+std::vector<Named> services() {
+    std::vector<Named> out;
+#define PLUGINS_TEST_SVC(n) out.push_back({#n, svc::n});
+    UNIV_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_SPEECH_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_ANNO_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_STRUCTURE_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_FRONT2_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_CHI_CONS_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_PHRASING_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_TONE_SERVICES(PLUGINS_TEST_SVC)
+#undef PLUGINS_TEST_SVC
+    return out;
+}
+
+// The hooks with a Chinese target (the list names it, or NONE).
+std::vector<Named> chineseHooks() {
+    std::vector<Named> out;
+#define PLUGINS_TEST_HOOK(n, a, b, c, chi, ...) \
+    if (std::strcmp(#chi, "NONE") != 0) out.push_back({#n, hook::n});
+    UNIV_HOOKS(PLUGINS_TEST_HOOK)
+#undef PLUGINS_TEST_HOOK
+    return out;
+}
+
+// The English rules are not part of the product: their services stay
+// empty (an English word is silent).
+bool english(const std::string &name) {
+    for (const char *n :
+         {"register_eng_phones", "set_eng_global_constants", "convert_eng_phone_number"})
+        if (name == n) return true;
+    return name.compare(0, 4, "eng_") == 0;
+}
+
+}  // namespace
+
+TEST(ModulePlugins, EveryServiceAndChineseHookTheProductUsesIsFilled) {
+    const RulePlugins *t = modulePlugins();
+    std::string empty;
+    int checked = 0;
+    for (const Named &s : services()) {
+        if (english(s.name)) continue;
+        checked++;
+        if (!t->service[s.index]) empty += std::string(" service ") + s.name;
+    }
+    for (const Named &h : chineseHooks()) {
+        checked++;
+        if (!t->hook[h.index].chi) empty += std::string(" hook ") + h.name;
+    }
+    EXPECT_EQ(empty, "");
+    EXPECT_GT(checked, 80);
+}
