@@ -54,8 +54,8 @@ std::string written(const std::string &s, int tone) {
 std::string readAll(Rulix_This_Struct *rx) {
     std::string all;
     char buf[4096];
-    // The room left for the zero the read adds.
-    const int room = static_cast<int>(sizeof buf) - 1;
+    // The whole room: a read never writes past it.
+    const int room = static_cast<int>(sizeof buf);
     for (int round = 0; round < 100000; round++) {
         int n = 0;
         if (engsynReadPhonemes(rx, buf, room, &n) != 0)
@@ -78,6 +78,8 @@ Rulix_This_Struct *instance() {
 }
 
 }  // namespace
+
+ULXFUZZ_RULE_TARGET_FLAGS
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size < 3) return 0;
