@@ -193,6 +193,7 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"记得还他钱", "ji4 de0 huan2 ta1 qian2"},
         {"他还没来", "ta1 hai2 mei2 lai2"},
         {"请还我书", "qing3 huan2 wo3 shu1"},
+        {"他还他妈的不来", "ta1 hai2 ta1 ma1 de0 bu4 lai2"},
         // 为
         {"成为", "cheng2 wei2"},
         {"因为", "yin1 wei4"},
@@ -201,6 +202,14 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"他被任命为经理", "ta1 bei4 ren4 ming4 wei2 jing1 li3"},
         {"他被评为先进", "ta1 bei4 ping2 wei2 xian1 jin4"},
         {"我为你高兴", "wo3 wei4 ni3 gao1 xing4"},
+        // Prepositions bind weakly: the word after them wins (对|手机, 向|上海).
+        {"他对手机很熟悉", "ta1 dui4 shou3 ji1 hen3 shu2 xi1"},
+        {"他的对手很强", "ta1 de0 dui4 shou3 hen3 qiang2"},
+        {"他向上海出发", "ta1 xiang4 shang4 hai3 chu1 fa1"},
+        {"我让步行的人先走", "wo3 rang4 bu4 xing2 de0 ren2 xian1 zou3"},
+        {"离开会还有十分钟", "li2 kai1 hui4 hai2 you3 shi2 fen1 zhong1"},
+        {"他离开了", "ta1 li2 kai1 le0"},
+        {"我同学生们谈话", "wo3 tong2 xue2 sheng0 men0 tan2 hua4"},
         // Inner words keep their readings; 的 in words.
         {"音乐", "yin1 yue4"},
         {"音乐会", "yin1 yue4 hui4"},
