@@ -10,8 +10,9 @@ dict2.mjs to dict5.mjs) give the readings of lexicon words; a reading is taken o
 Unihan (kMandarin, kHanyuPinlu, kXHC1983, kHanyuPinyin) lists every syllable for its
 character, and 一 and 不 are rewritten by the spoken convention (tablelib.yi_bu_spoken).
 
-A lexicon word that no source reads gets a reading composed of its longest inner words
-with readings (音乐会: 音乐 yin1yue4, then 会), so that the longer word never hides the
+A lexicon word that no source reads gets a reading composed of the inner words of its most
+probable cut by jieba's frequencies (python3-jieba, as for lexicon.tsv), each with its
+reading (音乐会: 音乐 yin1yue4, then 会; 大城市: 大, then 城市, not 大城 dai4cheng2), so that the longer word never hides the
 reading of a word inside it.  A lexicon word of 8 characters that needs a reading of its
 own leaves the lexicon (there is no homograph table of 8-character words): it is added to
 lexicon_removed.tsv, which import_packages.py applies.
@@ -24,6 +25,7 @@ standard output for a hand decision and never written.  Rows of source "pinyin-p
 
 import argparse
 import json
+import math
 import os
 import re
 import subprocess
@@ -38,6 +40,7 @@ import tablelib  # noqa: E402
 PACKAGE = "pinyin-pro"
 VERSION = "3.29.5"
 UNIHAN_READINGS = "/usr/share/unicode/Unihan_Readings.txt.bz2"
+JIEBA_DICT = "/usr/lib/python3/dist-packages/jieba/dict.txt"
 DICTS = ["dict2.mjs", "dict3.mjs", "dict4.mjs", "dict5.mjs"]
 _ENTRY = re.compile(r"""^\s*['"]?([^\s'":]+)['"]?\s*:\s*['"]([^'"]*)['"],?\s*$""")
 
@@ -45,8 +48,9 @@ MARKER = "# --- Below: written by import_word_readings.py; edit the rows above, 
 HEADER = """\
 # Sources: pinyin-pro, the word dictionaries of pinyin-pro 3.29.5 (SOURCES.md), every
 # syllable one Unihan lists for its character, 一 and 不 as spoken; composed, a lexicon
-# word no source reads, read as the inner words the segmentation cuts it into, each with
-# its reading.  Hand rows above win over both; disagreements are listed for a decision.
+# word no source reads, read as the inner words of its most probable cut (jieba's
+# frequencies), each with its reading.  Hand rows above win over both; disagreements
+# are listed for a decision.
 """
 
 
@@ -135,25 +139,45 @@ def convert(word, marked, listed):
     return tablelib.yi_bu_spoken(word, syls), None
 
 
-def compose(word, known, rd):
-    """The word read as the inner words the segmentation would cut it into (the longest
-    lexicon word shorter than the word at each place, from the left), each with its
-    reading; characters outside inner words keep the plain reading."""
+def jieba_frequencies():
+    freq = {}
+    with open(JIEBA_DICT, encoding="utf-8") as f:
+        for line in f:
+            w, n, _ = line.split()
+            freq[w] = max(freq.get(w, 0), int(n))
+    return freq
+
+
+def compose(word, known, rd, freq):
+    """The word read as the inner words of its most probable cut (as jieba cuts: the
+    product of the pieces' frequencies is largest; lexicon words shorter than the word,
+    or single characters), each with its reading; single characters keep the plain
+    reading."""
     n = len(word)
     plain = rd.plain(word)
+    total = float(sum(freq.values()))
+    floor = math.log(1.0 / total)
+    # best[i]: (log probability, pieces) of word[i:]
+    best = [None] * (n + 1)
+    best[n] = (0.0, [])
+    for i in range(n - 1, -1, -1):
+        cands = []
+        for j in range(i + 1, min(n, i + 7) + 1):
+            piece = word[i:j]
+            if j - i == n or (j - i > 1 and (piece not in rd.lexicon or piece in rd.rule_words)):
+                continue
+            f = freq.get(piece, 0)
+            lp = math.log(f / total) if f else floor
+            cands.append((lp + best[j][0], j))
+        lp, j = max(cands)
+        best[i] = (lp, [(i, j)] + best[j][1])
     syls = []
-    i = 0
-    while i < n:
-        for j in range(min(n - (i == 0), i + 7), i + 1, -1):
-            inner = word[i:j]
-            if inner in rd.lexicon and inner not in rd.rule_words:
-                r = known.get(inner) or rd.suffixed(inner) or [rd.chars[c] for c in inner]
-                syls += r
-                i = j
-                break
-        else:
+    for i, j in best[0][1]:
+        if j - i == 1:
             syls.append(plain[i])
-            i += 1
+        else:
+            inner = word[i:j]
+            syls += known.get(inner) or rd.suffixed(inner) or [rd.chars[c] for c in inner]
     return tablelib.yi_bu_spoken(word, syls)
 
 
@@ -165,6 +189,7 @@ def main():
         pp = read_package(args.package or fetch(tmp))
     listed = tablelib.unihan_readings(UNIHAN_READINGS)
     rd = Readings()
+    freq = jieba_frequencies()
 
     hand = {}
     hand_lines = []
@@ -216,9 +241,9 @@ def main():
     for w in sorted(rd.lexicon, key=len):
         if w in known or w in hand or w in rd.rule_words or any(c not in rd.chars for c in w):
             continue
-        if any(rd.chars[c] == "-" for c in w):
-            continue
-        syls = compose(w, known, rd)
+        if any(rd.chars[c] == "-" for c in w) or tablelib.is_aabb(w):
+            continue  # AABB reads its characters (清清楚楚), not the word 清楚 inside
+        syls = compose(w, known, rd, freq)
         if syls == rd.plain(w):
             continue
         known[w] = syls

@@ -2,9 +2,9 @@
 
     ROM_DATA_DIR=data/romanizer python3 -m unittest -v data_test
 
-- no lexicon word reads an inner word (a word of its own cut, as the segmentation cuts
-  it) with the characters' defaults where that word alone reads otherwise, but for the
-  recorded exceptions of reading_exceptions.tsv;
+- no lexicon word reads an inner word with the characters' defaults where that word
+  alone reads otherwise (but where an overlapping inner word is read as itself), but
+  for the recorded exceptions of reading_exceptions.tsv;
 - no lexicon word's stress pattern stresses a syllable its reading makes neutral;
 - every homograph reading is of syllables Unihan lists for their characters
   (char_readings.tsv), but for the recorded exceptions;
@@ -86,18 +86,11 @@ class Compiled:
     def reading(self, word):
         return self.homo.get(word) or self.fixed.get(word) or self.plain(word)
 
-    def cut(self, word):
-        """The inner words of a word as the segmentation's longest match cuts it."""
-        i, out = 0, []
-        while i < len(word):
-            for j in range(min(len(word) - (i == 0), i + 7), i + 1, -1):
-                if word[i:j] in self.lexicon:
-                    out.append((i, word[i:j]))
-                    i = j
-                    break
-            else:
-                i += 1
-        return out
+    def inner_words(self, word):
+        """The lexicon words inside a word, shorter than it: (position, word)."""
+        n = len(word)
+        return [(i, word[i:j]) for i in range(n) for j in range(i + 2, min(n, i + 8) + 1)
+                if j - i < n and word[i:j] in self.lexicon]
 
 
 _COMPILED = None
@@ -116,21 +109,31 @@ def exceptions(kind):
 
 class WordDataTest(unittest.TestCase):
     def test_no_hidden_inner_reading(self):
+        # An inner word read with its characters' defaults where it alone reads otherwise
+        # is hidden, unless another inner word overlapping it is read as itself there
+        # (旅行家 is 旅行|家, so 行家 hang2jia0 is no word of it) or the word is a
+        # reduplication (清清楚楚).
         t = compiled()
         allowed = exceptions("inner")
         bad = []
         for w in t.lexicon:
+            if tablelib.is_aabb(w):
+                continue
             r = t.reading(w)
-            for i, v in t.cut(w):
+            inner = t.inner_words(w)
+            for i, v in inner:
                 own = t.reading(v)
                 dflt = [t.defaults[c] for c in v]
-                if own == dflt:
-                    continue
                 # 一 and 不 take their tones from the word they stand in.
                 keep = [k for k, c in enumerate(v) if c not in "一不"]
+                if all(own[k] == dflt[k] for k in keep):
+                    continue
                 here = r[i:i + len(v)]
-                if all(here[k] == dflt[k] for k in keep) and \
-                        any(own[k] != dflt[k] for k in keep) and (w, v) not in allowed:
+                if not all(here[k] == dflt[k] for k in keep) or (w, v) in allowed:
+                    continue
+                claimed = any(i2 < i + len(v) and i < i2 + len(v2) and (i2, v2) != (i, v) and
+                              r[i2:i2 + len(v2)] == t.reading(v2) for i2, v2 in inner)
+                if not claimed:
                     bad.append("%s %s: %s hides %s" % (w, "".join(r), v, "".join(own)))
         self.assertEqual([], bad[:50], "%d words" % len(bad))
 

@@ -134,9 +134,13 @@ def is_gb2312_hanzi(b):
 SUFFIX_NEUTRAL = {"儿": "er0", "子": "zi0"}
 
 
+DIGIT_CHARS = "〇零一二三四五六七八九"
+
+
 def yi_bu_spoken(word, syls):
     """Writes 一 and 不 of a word as spoken, the convention of homograph readings: before a
-    fourth tone both read 2, 一 before the other tones 4; 第一, 统一 and a final 一 keep 1;
+    fourth tone both read 2, 一 before the other tones 4; 第一, 统一, a final 一 and a
+    digit 一 (十一, 一九九八) keep 1;
     a neutral 一 or 不 (看一看, 对不起) stays neutral.  syls: one syllable per character."""
     out = list(syls)
     for i, c in enumerate(word):
@@ -144,6 +148,10 @@ def yi_bu_spoken(word, syls):
             continue
         out[i] = "yi1" if c == "一" else "bu4"
         if i + 1 >= len(word) or (c == "一" and word[:i] in ("第", "统")):
+            continue
+        # 一 as a digit: after a numeral (十一, 九一八) or before a digit (一九九八, 一一).
+        if c == "一" and ((i > 0 and word[i - 1] in DIGIT_CHARS + "十") or
+                         word[i + 1] in DIGIT_CHARS):
             continue
         nxt = out[i + 1][-1]
         if nxt == "4":
@@ -194,3 +202,8 @@ def code_syllable(code):
         return ""
     return (CONSONANTS[code[0]] if code[0] != NO_INITIAL else "") + \
         VOWELS[code[1] % 50] + str(code[1] // 50)
+
+
+def is_aabb(word):
+    """A reduplicated AABB word (清清楚楚): read as its characters, whatever AB reads."""
+    return len(word) == 4 and word[0] == word[1] and word[2] == word[3]
