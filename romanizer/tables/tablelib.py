@@ -147,7 +147,7 @@ def yi_bu_spoken(word, syls):
         if c not in "一不" or out[i].endswith("0"):
             continue
         out[i] = "yi1" if c == "一" else "bu4"
-        if i + 1 >= len(word) or (c == "一" and word[:i] in ("第", "统")):
+        if i + 1 >= len(word) or (c == "一" and i > 0 and word[i - 1] in "第统"):
             continue
         # 一 as a digit: after a numeral (十一, 九一八) or before a digit (一九九八, 一一).
         if c == "一" and ((i > 0 and word[i - 1] in DIGIT_CHARS + "十") or
