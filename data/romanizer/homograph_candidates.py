@@ -6,8 +6,8 @@
 Prints jieba words, most frequent first, that hold a character with several readings
 (kMandarin, kHanyuPinlu, kXHC1983) or one read with a neutral syllable, with the
 default reading and a proposal: 一 and 不 changed by the sandhi rule (一 and 不 before
-a fourth tone read 2, 一 before other tones 4; 第一, 统一 and a final 一 keep 1).  Each
-reading that goes into homographs.tsv is decided and written by hand.
+a fourth tone read 2, 一 before other tones 4; 第一, 统一, a final 一 and a digit 一 keep 1).
+Each reading that goes into homographs.tsv is decided and written by hand.
 """
 
 import os

@@ -9,7 +9,6 @@ Hand decisions it applies come from char_overrides.tsv, char_categories.tsv,
 lexicon_extra.tsv and lexicon_removed.tsv; compound surnames of the name lists become lexicon words of category Nn.
 """
 
-import bz2
 import os
 import sys
 
@@ -56,23 +55,13 @@ MEASURES = set("个只本条张件位次年月日天块元斤米里种台辆双�
 
 def read_unihan(path, fields):
     out = {}
-    with bz2.open(path, "rt", encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            cp, key, value = line.rstrip("\n").split("\t")
-            if key in fields:
-                out.setdefault(chr(int(cp[2:], 16)), {})[key] = value
+    for ch, key, value in tablelib.unihan_values(path, fields):
+        out.setdefault(ch, {})[key] = value
     return out
 
 
 def read_tsv(name):
-    rows = []
-    with open(os.path.join(HERE, name), encoding="utf-8") as f:
-        for line in f:
-            if line.strip() and not line.startswith("#"):
-                rows.append(line.rstrip("\n").split("\t"))
-    return rows
+    return tablelib.data_rows(os.path.join(HERE, name))
 
 
 def write_tsv(name, header, rows):

@@ -83,12 +83,7 @@ def read_package(pkg):
 
 
 def read_rows(name):
-    rows = []
-    with open(os.path.join(HERE, name), encoding="utf-8") as f:
-        for line in f:
-            if line.strip() and not line.startswith("#"):
-                rows.append(line.rstrip("\n").split("\t"))
-    return rows
+    return tablelib.data_rows(os.path.join(HERE, name))
 
 
 class Readings:
@@ -108,11 +103,7 @@ class Readings:
 
     def plain(self, word):
         """The reading without a row: defaults, and the suffix rule on the last one."""
-        syls = [self.chars[c] for c in word]
-        if len(word) >= 2 and word[-1] in tablelib.SUFFIX_NEUTRAL:
-            syls[-1] = tablelib.SUFFIX_NEUTRAL[word[-1]]
-        return syls
-
+        return tablelib.plain_reading(word, self.chars)
 
     def suffixed(self, word):
         """The plain reading of a lexicon word the suffix rule changes (孩子), else None."""

@@ -24,8 +24,7 @@ JIEBA_DICT = "/usr/lib/python3/dist-packages/jieba/dict.txt"
 
 
 def rows(name):
-    with open(os.path.join(HERE, name), encoding="utf-8") as f:
-        return [l.rstrip("\n").split("\t") for l in f if l.strip() and not l.startswith("#")]
+    return tablelib.data_rows(os.path.join(HERE, name))
 
 
 def main():
@@ -40,12 +39,7 @@ def main():
             freq[w] = max(freq.get(w, 0), int(n))
 
     def reading(w):
-        if w in homo:
-            return tablelib.syllables(homo[w])
-        syls = [chars[c] for c in w]
-        if w[-1] in tablelib.SUFFIX_NEUTRAL:
-            syls[-1] = tablelib.SUFFIX_NEUTRAL[w[-1]]
-        return syls
+        return tablelib.syllables(homo[w]) if w in homo else tablelib.plain_reading(w, chars)
 
     two = [w for w in lexicon if len(w) == 2]
     by_first = {}

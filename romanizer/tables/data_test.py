@@ -77,14 +77,9 @@ class Compiled:
                     self.lexicon[w] = g.stress_pats[e[-1]]
                     p += esize
 
-    def plain(self, word):
-        syls = [self.defaults[c] for c in word]
-        if len(word) >= 2 and word[-1] in tablelib.SUFFIX_NEUTRAL:
-            syls[-1] = tablelib.SUFFIX_NEUTRAL[word[-1]]
-        return syls
-
     def reading(self, word):
-        return self.homo.get(word) or self.fixed.get(word) or self.plain(word)
+        return (self.homo.get(word) or self.fixed.get(word) or
+                tablelib.plain_reading(word, self.defaults))
 
     def inner_words(self, word):
         """The lexicon words inside a word, shorter than it: (position, word)."""

@@ -108,6 +108,7 @@ class Gen:
     # --- character index --------------------------------------------------------
     def index(self):
         self.chars = {}
+        self.default_syllables = {}
         entries = []
         for n, c in read_tsv(self.data, "chars.tsv", 3):
             ch, rd, cat = c[0], c[1], c[2]
@@ -123,6 +124,7 @@ class Gen:
             g = self.gcat("chars.tsv", n, cat) if rd != "-" else 0
             s = self.stress_code["3"] if g else 0
             self.chars[ch] = (code, g)
+            self.default_syllables[ch] = tablelib.code_syllable(code)
             entries.append((key.ljust(4, b"\0"), code, g, s, ch))
         keys = [e[0] for e in entries]
         if keys != sorted(keys):
@@ -139,10 +141,7 @@ class Gen:
         reading = self.homo_reading.get(word) or self.fixed_reading.get(word)
         if reading:
             return tablelib.syllables(reading)
-        syls = [tablelib.code_syllable(self.chars[c][0]) for c in word]
-        if word[-1] in tablelib.SUFFIX_NEUTRAL:
-            syls[-1] = tablelib.SUFFIX_NEUTRAL[word[-1]]
-        return syls
+        return tablelib.plain_reading(word, self.default_syllables)
 
     def neutral_stress(self, word, name, line):
         """The default pattern, with 0 for each syllable the word's reading makes neutral

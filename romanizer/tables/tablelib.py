@@ -161,26 +161,46 @@ def yi_bu_spoken(word, syls):
     return out
 
 
-def unihan_readings(path, fields=("kMandarin", "kHanyuPinlu", "kXHC1983", "kHanyuPinyin")):
-    """Every reading Unihan lists for a character in the given fields, in the output
-    form ("xing2"): char -> set."""
+def unihan_values(path, fields):
+    """(character, field, value) of each line of a Unihan file for the given fields."""
     import bz2
-    many = {}
     with bz2.open(path, "rt", encoding="utf-8") as f:
         for line in f:
             if line.startswith("#") or not line.strip():
                 continue
             cp, key, value = line.rstrip("\n").split("\t")
-            if key not in fields:
-                continue
-            ch = chr(int(cp[2:], 16))
-            for v in value.split():
-                v = v.split(":")[-1].split("(")[0]
-                for syl in v.split(","):
-                    r = from_marked(syl)
-                    if r:
-                        many.setdefault(ch, set()).add(r)
+            if key in fields:
+                yield chr(int(cp[2:], 16)), key, value
+
+
+def unihan_readings(path, fields=("kMandarin", "kHanyuPinlu", "kXHC1983", "kHanyuPinyin")):
+    """Every reading Unihan lists for a character in the given fields, in the output
+    form ("xing2"): char -> set."""
+    many = {}
+    for ch, _, value in unihan_values(path, fields):
+        for v in value.split():
+            v = v.split(":")[-1].split("(")[0]
+            for syl in v.split(","):
+                r = from_marked(syl)
+                if r:
+                    many.setdefault(ch, set()).add(r)
     return many
+
+
+def data_rows(path):
+    """The rows of a data TSV file, split at tabs; blank and comment lines left out."""
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip("\n").split("\t") for line in f
+                if line.strip() and not line.startswith("#")]
+
+
+def plain_reading(word, defaults):
+    """What the converter reads for a word without a reading of its own: the characters'
+    default syllables, the last made neutral by the suffix rule (子 zi0, 儿 er0)."""
+    syls = [defaults[c] for c in word]
+    if len(word) >= 2 and word[-1] in SUFFIX_NEUTRAL:
+        syls[-1] = SUFFIX_NEUTRAL[word[-1]]
+    return syls
 
 
 def listed_syllable(ch, syl, listed):
