@@ -138,4 +138,104 @@ TEST_F(RomFidelity, SyllablesOfEverydaySentences) {
     }
 }
 
+// Polyphones read by word readings, by polyphone rules and by the segmentation,
+// each class in several contexts (words alone and in sentences).
+TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
+    struct Row {
+        const char *text;
+        const char *pinyin;
+    };
+    const Row rows[] = {
+        // 行
+        {"银行", "yin2 hang2"},
+        {"行业", "hang2 ye4"},
+        {"一行字", "yi4 hang2 zi4"},
+        {"行走", "xing2 zou3"},
+        {"银行卡", "yin2 hang2 ka3"},
+        {"他的银行卡丢了", "ta1 de0 yin2 hang2 ka3 diu1 le0"},
+        // 长
+        {"长度", "chang2 du4"},
+        {"校长", "xiao4 zhang3"},
+        {"长大", "zhang3 da4"},
+        {"长江大桥", "chang2 jiang1 da4 qiao2"},
+        {"我们走过长江大桥", "wo3 men0 zou3 guo4 chang2 jiang1 da4 qiao2"},
+        // 调
+        {"调查", "diao4 cha2"},
+        {"声调", "sheng1 diao4"},
+        {"调动", "diao4 dong4"},
+        {"空调", "kong1 tiao2"},
+        {"把空调调小一点", "ba3 kong1 tiao2 tiao2 xiao3 yi4 dian3"},
+        // 空
+        {"空气", "kong1 qi4"},
+        {"空白", "kong4 bai2"},
+        {"空闲", "kong4 xian2"},
+        {"今天没空", "jin1 tian1 mei2 kong4"},
+        // 更
+        {"更加", "geng4 jia1"},
+        {"更新", "geng1 xin1"},
+        {"更换", "geng1 huan4"},
+        {"软件需要更新", "ruan3 jian4 xu1 yao4 geng1 xin1"},
+        // 处
+        {"处分", "chu3 fen4"},
+        {"相处", "xiang1 chu3"},
+        {"到处", "dao4 chu4"},
+        {"处长", "chu4 zhang3"},
+        {"他们相处得很好", "ta1 men0 xiang1 chu3 de0 hen2 hao3"},
+        // 假
+        {"假如", "jia3 ru2"},
+        {"假装", "jia3 zhuang1"},
+        {"暑假", "shu3 jia4"},
+        {"请假", "qing3 jia4"},
+        {"他明天请假", "ta1 ming2 tian1 qing3 jia4"},
+        // 还
+        {"还有", "hai2 you3"},
+        {"还书", "huan2 shu1"},
+        {"记得还他钱", "ji4 de0 huan2 ta1 qian2"},
+        {"他还没来", "ta1 hai2 mei2 lai2"},
+        {"请还我书", "qing3 huan2 wo3 shu1"},
+        {"他还他妈的不来", "ta1 hai2 ta1 ma1 de0 bu4 lai2"},
+        // 为
+        {"成为", "cheng2 wei2"},
+        {"因为", "yin1 wei4"},
+        {"为了", "wei4 le0"},
+        {"大家称他为老师", "da4 jia1 cheng1 ta1 wei2 lao3 shi1"},
+        {"他被任命为经理", "ta1 bei4 ren4 ming4 wei2 jing1 li3"},
+        {"他被评为先进", "ta1 bei4 ping2 wei2 xian1 jin4"},
+        {"我为你高兴", "wo3 wei4 ni3 gao1 xing4"},
+        // Prepositions bind weakly: the word after them wins (对|手机, 向|上海).
+        {"他对手机很熟悉", "ta1 dui4 shou3 ji1 hen3 shu2 xi1"},
+        {"他的对手很强", "ta1 de0 dui4 shou3 hen3 qiang2"},
+        {"他向上海出发", "ta1 xiang4 shang4 hai3 chu1 fa1"},
+        {"我让步行的人先走", "wo3 rang4 bu4 xing2 de0 ren2 xian1 zou3"},
+        {"离开会还有十分钟", "li2 kai1 hui4 hai2 you3 shi2 fen1 zhong1"},
+        {"他离开了", "ta1 li2 kai1 le0"},
+        {"我同学生们谈话", "wo3 tong2 xue2 sheng0 men0 tan2 hua4"},
+        // Inner words keep their readings; 的 in words.
+        {"音乐", "yin1 yue4"},
+        {"音乐会", "yin1 yue4 hui4"},
+        {"爱好者", "ai4 hao4 zhe3"},
+        {"打的", "da3 di1"},
+        {"的士", "di1 shi4"},
+        {"我的", "wo3 de0"},
+        {"我们打的去机场", "wo3 men0 da3 di1 qu4 ji1 chang3"},
+        // A final 子 or 儿 that keeps its tone; the suffix elsewhere.
+        {"莲子", "lian2 zi3"},
+        {"瓜子", "gua1 zi3"},
+        {"棋子", "qi2 zi3"},
+        {"孤儿", "gu1 er2"},
+        {"桌子", "zhuo1 zi0"},
+        // GB2312 characters keep their own readings.
+        {"幺妹来了", "yao1 mei4 lai2 le0"},
+        {"哪吒", "ne2 zha1"},
+    };
+    for (const Row &r : rows) {
+        for (int annotations = 0; annotations <= 1; ++annotations) {
+            RomConversion c = romConvertText(m_rom, r.text, annotations, 0);
+            EXPECT_EQ(r.pinyin, syllables(c.out))
+                << r.text << " (annotations " << annotations << "): " << c.out;
+            EXPECT_EQ(0, c.errors & 16) << r.text << ": a rule without outcome";
+        }
+    }
+}
+
 }  // namespace

@@ -194,16 +194,16 @@ TEST_F(RomSentence, Segmentation) {
         const char *in;
         const char *out;
     } rows[] = {
-        {"高高兴兴", " `gNp3223.4_gao1gao1xing1xing1 `##."},  // AABB
+        {"高高兴兴", " `gNp3223.4_gao1gao1xing4xing4 `##."},  // AABB (高兴 xing4)
         {"自言自语", " `gIu3223.4_zi4yan2zi4yu3 `##."},       // ABAC
         {"看不看", " `gIu323.3_kan4bu2kan4 `##."},            // ABA, 不 after tone 4
         {"说一说", " `gIu323.3_shuo1yi0shuo1 `##."},          // ABA, 一
-        {"我们看了看", " `gRu23.2_wo3men0 `gIu323.3_kan4le0kan4 `##."},
+        {"我们看了看", " `gRu30.2_wo3men0 `gIu323.3_kan4le0kan4 `##."},
         {"看看", " `gVu23.2_kan4kan0 `##."},    // a doubled verb
         {"缓缓", " `gDu23.2_huan3huan3 `##."},  // by the dictionary
         // 的 joins the word before it by its category's attachment rule.
         {"这是我的书", " `gRu3.1_zhe4 `gVu3.1_shi4 `gUa23.2_wo3de0 `gNu3.1_shu1 `##."},
-        {"我们是学生", " `gRu23.2_wo3men0 `gVu3.1_shi4 `gNu30.2_xue2sheng0 `##."},
+        {"我们是学生", " `gRu30.2_wo3men0 `gVu3.1_shi4 `gNu30.2_xue2sheng0 `##."},
     };
     for (const auto &r : rows) EXPECT_EQ(r.out, one(r.in)) << r.in;
 }

@@ -6,11 +6,10 @@
 Prints jieba words, most frequent first, that hold a character with several readings
 (kMandarin, kHanyuPinlu, kXHC1983) or one read with a neutral syllable, with the
 default reading and a proposal: 一 and 不 changed by the sandhi rule (一 and 不 before
-a fourth tone read 2, 一 before other tones 4; 第一, 统一 and a final 一 keep 1).  Each
-reading that goes into homographs.tsv is decided and written by hand.
+a fourth tone read 2, 一 before other tones 4; 第一, 统一, a final 一 and a digit 一 keep 1).
+Each reading that goes into homographs.tsv is decided and written by hand.
 """
 
-import bz2
 import os
 import sys
 
@@ -27,21 +26,8 @@ def main():
             if not line.startswith("#"):
                 c = line.rstrip("\n").split("\t")
                 chars[c[0]] = c[1]
-    many = {}
-    with bz2.open("/usr/share/unicode/Unihan_Readings.txt.bz2", "rt", encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            cp, key, value = line.rstrip("\n").split("\t")
-            if key not in ("kMandarin", "kHanyuPinlu", "kXHC1983"):
-                continue
-            ch = chr(int(cp[2:], 16))
-            for v in value.split():
-                v = v.split(":")[-1].split("(")[0]
-                for syl in v.split(","):
-                    r = tablelib.from_marked(syl)
-                    if r:
-                        many.setdefault(ch, set()).add(r)
+    many = tablelib.unihan_readings("/usr/share/unicode/Unihan_Readings.txt.bz2",
+                                    ("kMandarin", "kHanyuPinlu", "kXHC1983"))
     words = []
     with open("/usr/lib/python3/dist-packages/jieba/dict.txt", encoding="utf-8") as f:
         for line in f:
@@ -55,14 +41,7 @@ def main():
     words.sort(reverse=True)
     for freq, w in words[:count]:
         default = [chars[c] for c in w]
-        prop = list(default)
-        for i, c in enumerate(w):
-            if c in "一不" and i + 1 < len(w) and not (c == "一" and w[:i] in ("第", "统")):
-                nxt = prop[i + 1][-1]
-                if nxt == "4":
-                    prop[i] = prop[i][:-1] + "2"
-                elif c == "一" and nxt in "123":
-                    prop[i] = prop[i][:-1] + "4"
+        prop = tablelib.yi_bu_spoken(w, default)
         others = " ".join("%s:%s" % (c, "/".join(sorted(many[c]))) for c in w
                           if len(many.get(c, ())) > 1)
         print("%s\t%d\t%s\t%s\t%s" % (w, freq, "".join(default), "".join(prop), others))

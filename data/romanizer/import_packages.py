@@ -5,11 +5,10 @@ README.md.  Run by hand after installing the packages; the build reads only the 
     python3 data/romanizer/import_packages.py
 
 Writes chars.tsv, lexicon.tsv, fanjian.tsv, fullwidth.tsv and names.tsv beside itself.
-Hand decisions it applies come from char_overrides.tsv, char_categories.tsv and
-lexicon_extra.tsv; compound surnames of the name lists become lexicon words of category Nn.
+Hand decisions it applies come from char_overrides.tsv, char_categories.tsv,
+lexicon_extra.tsv and lexicon_removed.tsv; compound surnames of the name lists become lexicon words of category Nn.
 """
 
-import bz2
 import os
 import sys
 
@@ -56,23 +55,13 @@ MEASURES = set("个只本条张件位次年月日天块元斤米里种台辆双�
 
 def read_unihan(path, fields):
     out = {}
-    with bz2.open(path, "rt", encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("#") or not line.strip():
-                continue
-            cp, key, value = line.rstrip("\n").split("\t")
-            if key in fields:
-                out.setdefault(chr(int(cp[2:], 16)), {})[key] = value
+    for ch, key, value in tablelib.unihan_values(path, fields):
+        out.setdefault(ch, {})[key] = value
     return out
 
 
 def read_tsv(name):
-    rows = []
-    with open(os.path.join(HERE, name), encoding="utf-8") as f:
-        for line in f:
-            if line.strip() and not line.startswith("#"):
-                rows.append(line.rstrip("\n").split("\t"))
-    return rows
+    return tablelib.data_rows(os.path.join(HERE, name))
 
 
 def write_tsv(name, header, rows):
@@ -109,6 +98,13 @@ def main():
     def simplify(text):
         return "".join(fanjian.get(c, c) for c in text)
 
+    # The run-time map leaves out characters of GB2312: text in that code set holds them
+    # as themselves, with readings of their own (幺 yao1, 於 yu1, 後 hou4), though imported
+    # words are still simplified through them.
+    fanjian_out = {t: s for t, s in fanjian.items() if not tablelib.is_gb2312_hanzi(gb[t])}
+    # Lexicon words taken out by hand or by import_word_readings.py, each with its reason.
+    removed = {r[0] for r in read_tsv("lexicon_removed.tsv")}
+
     # Readings.
     readings = read_unihan(UNIHAN_READINGS, {"kMandarin", "kHanyuPinlu", "kXHC1983"})
     overrides = {r[0]: r[1] for r in read_tsv("char_overrides.tsv")}
@@ -139,7 +135,7 @@ def main():
                 if w in chars and (w not in char_tag or freq > char_tag[w][0]):
                     char_tag[w] = (freq, tag)
                 continue
-            if not 2 <= len(w) <= 8 or freq < FREQ_FLOOR:
+            if not 2 <= len(w) <= 8 or freq < FREQ_FLOOR or w in removed:
                 continue
             if any(c not in chars or len(gb[c]) != 2 for c in w):
                 continue
@@ -166,7 +162,7 @@ def main():
 
 
     write_tsv("fanjian.tsv", ["traditional", "simplified"],
-              [[t, fanjian[t]] for t in sorted(fanjian, key=lambda c: gb[c])])
+              [[t, fanjian_out[t]] for t in sorted(fanjian_out, key=lambda c: gb[c])])
 
     # Full-width letters, digits and signs: their <wide> decompositions.
     wide = []
@@ -227,7 +223,7 @@ def main():
     write_tsv("lexicon.tsv", ["word", "category"], lex_rows)
 
     print("chars %d, lexicon %d, fanjian %d, fullwidth %d, names %d" %
-          (len(char_rows), len(lex_rows), len(fanjian), len(wide), len(rows)))
+          (len(char_rows), len(lex_rows), len(fanjian_out), len(wide), len(rows)))
 
 
 if __name__ == "__main__":

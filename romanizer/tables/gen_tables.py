@@ -15,6 +15,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import rulecomp  # noqa: E402
 import tablelib  # noqa: E402
 
+HOMO_SOURCES = ("hand", "pinyin-pro", "composed")
 HOMO_SIZES = {2: 11, 3: 15, 4: 19, 5: 21, 6: 25, 7: 29, 8: 0}
 SYMBOL_CLASSES = set("SPEBAIMDWUC")
 # The special-rule sources: table, word, rule on each line.
@@ -107,6 +108,7 @@ class Gen:
     # --- character index --------------------------------------------------------
     def index(self):
         self.chars = {}
+        self.default_syllables = {}
         entries = []
         for n, c in read_tsv(self.data, "chars.tsv", 3):
             ch, rd, cat = c[0], c[1], c[2]
@@ -122,6 +124,7 @@ class Gen:
             g = self.gcat("chars.tsv", n, cat) if rd != "-" else 0
             s = self.stress_code["3"] if g else 0
             self.chars[ch] = (code, g)
+            self.default_syllables[ch] = tablelib.code_syllable(code)
             entries.append((key.ljust(4, b"\0"), code, g, s, ch))
         keys = [e[0] for e in entries]
         if keys != sorted(keys):
@@ -132,22 +135,30 @@ class Gen:
         return b"".join(self.chars[c][0] for c in word)
 
     # --- lexicon ------------------------------------------------------------------
-    def neutral_stress(self, word):
-        """The default pattern, with 0 for the syllables the homograph reading makes
-        neutral (the strongest of the others then 3), when that pattern is listed."""
+    def read_as(self, word):
+        """The syllables the converter reads for a word: its homograph row, its fixed
+        reading, else the characters' defaults with the suffix rule on the last one."""
+        reading = self.homo_reading.get(word) or self.fixed_reading.get(word)
+        if reading:
+            return tablelib.syllables(reading)
+        return tablelib.plain_reading(word, self.default_syllables)
+
+    def neutral_stress(self, word, name, line):
+        """The default pattern, with 0 for each syllable the word's reading makes neutral
+        (the strongest of the others then 3); stress.tsv must list it."""
         pat = tablelib.DEF_STRESS[len(word) - 1]
-        reading = self.homo_reading.get(word)
-        if not reading:
-            return pat
-        tones = [s[-1] for s in tablelib.syllables(reading)]
+        tones = [s[-1:] for s in self.read_as(word)]
         if "0" not in tones:
             return pat
         out = ["0" if t == "0" else d for d, t in zip(pat, tones)]
-        if "3" not in out:
+        if "3" not in out and any(d != "0" for d in out):
             i = max(range(len(out)), key=lambda k: (out[k], -k))
             out[i] = "3"
         out = "".join(out)
-        return out if out in self.stress_code else pat
+        if out not in self.stress_code:
+            self.err(name, line, "%r needs the stress pattern %s, which stress.tsv lacks" %
+                     (word, out))
+        return out
 
     def lexicon(self):
         self.lex_words = set()
@@ -163,9 +174,12 @@ class Gen:
             g = self.gcat("lexicon.tsv", n, cat)
             if g == 0:
                 self.err("lexicon.tsv", n, "%r needs a category" % w)
-            stress = c[2] if len(c) > 2 and c[2] else self.neutral_stress(w)
+            stress = c[2] if len(c) > 2 and c[2] else self.neutral_stress(w, "lexicon.tsv", n)
             if stress not in self.stress_code or len(stress) != len(w):
                 self.err("lexicon.tsv", n, "%r: bad stress %r" % (w, stress))
+            if any(d != "0" and t[-1:] == "0" for d, t in zip(stress, self.read_as(w))):
+                self.err("lexicon.tsv", n, "%r: stress %s stresses a neutral syllable" %
+                         (w, stress))
             lists = blocks.setdefault(w[0], [[] for _ in range(7)])
             lists[len(w) - 2].append((b[2:], g, self.stress_code[stress], n))
             self.lex_words.add(w)
@@ -192,8 +206,10 @@ class Gen:
     def homographs(self):
         tables = {n: [] for n in range(2, 9)}
         self.dropped = 0
-        for n, c in read_tsv(self.data, "homographs.tsv", 2):
-            w, rd = c[0], c[1]
+        for n, c in read_tsv(self.data, "homographs.tsv", 3):
+            w, rd, src = c[0], c[1], c[2]
+            if src not in HOMO_SOURCES:
+                self.err("homographs.tsv", n, "unknown source %r" % src)
             if not 2 <= len(w) <= 7:
                 self.err("homographs.tsv", n, "%r: homographs have 2 to 7 characters" % w)
             for ch in w:
@@ -201,8 +217,10 @@ class Gen:
                     self.err("homographs.tsv", n, "%r: character %r not in the index" % (w, ch))
             b = self.enc("homographs.tsv", n, w, two=True)
             codes = self.reading("homographs.tsv", n, rd, len(w))
-            if codes == self.default_reading(w):
-                self.dropped += 1  # equal to the characters' defaults: nothing to say
+            if codes == self.default_reading(w) and w[-1] not in tablelib.SUFFIX_NEUTRAL:
+                # Equal to the characters' defaults: nothing to say (but a final 子 or
+                # 儿 keeps its tone against the suffix rule only through its row).
+                self.dropped += 1
                 continue
             e = (b + codes).ljust(HOMO_SIZES[len(w)], b"\0")
             tables[len(w)].append((b, e, n))
@@ -249,9 +267,7 @@ class Gen:
         readings = {}
         for n, c in read_tsv(self.data, "names.tsv", 3):
             if c[0] == "surname" and c[1] in self.chars and self.chars[c[1]][0] != b"\0\0":
-                code = self.chars[c[1]][0]
-                rd = (tablelib.CONSONANTS[code[0]] if code[0] != 255 else "") + \
-                    tablelib.VOWELS[code[1] % 50] + str(code[1] // 50)
+                rd = tablelib.code_syllable(self.chars[c[1]][0])
                 readings[c[1]] = (rd[0].upper() + rd[1:], n, "names.tsv")
         for n, c in read_tsv(self.data, "surnames.tsv", 2):
             ch, rd = c[0], c[1]
@@ -274,6 +290,9 @@ class Gen:
             if len(c[0]) != 1 or len(c[1]) != 1 or len(s) > len(t):
                 self.err("fanjian.tsv", n, "pair %r %r: one character each, simplified "
                          "no longer than traditional" % (c[0], c[1]))
+            if tablelib.is_gb2312_hanzi(t):
+                # Text in GB2312 holds the character itself, with its own reading.
+                self.err("fanjian.tsv", n, "%r is a GB2312 character" % c[0])
             ents.append((t, s, n))
         ents.sort()
         for i in range(1, len(ents)):
@@ -379,6 +398,8 @@ class Gen:
         self.index()
         self.simplified_only()
         self.homo_reading = {c[0]: c[1] for _, c in read_tsv(self.data, "homographs.tsv", 2)}
+        self.fixed_reading = {c[1]: c[2] for _, c in read_tsv(self.data, "rule_words.tsv", 2)
+                              if c[0] == "ChiSpec81" and len(c) > 2}
         for f in RULE_FILES:
             if not os.path.exists(os.path.join(self.data, f)):
                 self.err(f, 0, "missing")

@@ -146,15 +146,22 @@ class GeneratorTest(unittest.TestCase):
              "has a homograph reading"),
             ("rules_pauses.tsv", "ChiSpec52\t但\t[^]\n", "rules_pauses.tsv:"),
             ("rules_attachments.tsv", "ChiSpec71\t们\t{Rz}?a {Ru}:d {Nu}\n", "duplicate key"),
-            ("homographs.tsv", "银行\tyin2\n", "1 syllables, word 2"),
-            ("homographs.tsv", "银行\tyin2hvng2\n", "cannot be written"),
+            ("homographs.tsv", "银行\tyin2\thand\n", "1 syllables, word 2"),
+            ("homographs.tsv", "银行\tyin2hvng2\thand\n", "cannot be written"),
+            ("homographs.tsv", "银行\tyin2hang2\tweb\n", "unknown source"),
+            # Text in GB2312 holds these characters themselves (幺 yao1, 後 hou4).
+            ("fanjian.tsv", "幺\t么\n", "GB2312 character"),
+            # 我们 reads men0: a stressed second syllable is refused, and a neutral
+            # pattern stress.tsv lacks stops the build.
+            ("lexicon.tsv", "我们家\tNu\t323\n", "stresses a neutral syllable"),
+            ("lexicon.tsv", "们们们们\tNu\n", "stress.tsv lacks"),
             ("lexicon.tsv", "가가\tNu\n", "not in the index"),
             ("lexicon.tsv", "银行\tQq\n", "unknown category"),
             ("lexicon.tsv", "银行\tNu\n", "duplicate word"),
             ("symbols.tsv", "ⅱ\tZ\t2\n", "unknown class"),
             ("fanjian.tsv", "刾\t㓨\n", "no longer than"),
             ("stress.tsv", "34\n", "bad stress pattern"),
-            ("homographs.tsv", "銀行\tyin2hang2\n", "holds traditional '銀'"),
+            ("homographs.tsv", "銀行\tyin2hang2\thand\n", "holds traditional '銀'"),
         ]
         for name, text, msg in cases:
             with self.subTest(text=text):
@@ -189,10 +196,12 @@ class GeneratorTest(unittest.TestCase):
         g0 = gen_tables.Gen(self.dir)
         g0.run()
         with open(os.path.join(self.dir, "homographs.tsv"), "a", encoding="utf-8") as f:
-            f.write("学校\txue2xiao4\n")
+            f.write("学校\txue2xiao4\thand\n")
+            # A final 子 keeps its tone against the suffix rule only through its row.
+            f.write("扇子\tshan4zi3\thand\n")
         g = gen_tables.Gen(self.dir)
         g.run()
-        self.assertEqual(g.homo_count[2], g0.homo_count[2])
+        self.assertEqual(g.homo_count[2], g0.homo_count[2] + 1)
         self.assertEqual(g.dropped, g0.dropped + 1)
 
 

@@ -121,3 +121,109 @@ def from_marked(syl):
     except ValueError:
         return None
     return out
+
+
+def is_gb2312_hanzi(b):
+    """True for the two GB18030 bytes of a character of GB2312's hanzi rows (B0A1 to
+    F7FE): text in that code set has the character itself, so it is never mapped away."""
+    return len(b) == 2 and 0xB0 <= b[0] <= 0xF7 and 0xA1 <= b[1] <= 0xFE
+
+
+# The suffix characters the converter reads neutral at the end of a word of two or more
+# characters unless the word has a reading of its own.
+SUFFIX_NEUTRAL = {"儿": "er0", "子": "zi0"}
+
+
+DIGIT_CHARS = "〇零一二三四五六七八九"
+
+
+def yi_bu_spoken(word, syls):
+    """Writes 一 and 不 of a word as spoken, the convention of homograph readings: before a
+    fourth tone both read 2, 一 before the other tones 4; 第一, 统一, a final 一 and a
+    digit 一 (十一, 一九九八) keep 1;
+    a neutral 一 or 不 (看一看, 对不起) stays neutral.  syls: one syllable per character."""
+    out = list(syls)
+    for i, c in enumerate(word):
+        if c not in "一不" or out[i].endswith("0"):
+            continue
+        out[i] = "yi1" if c == "一" else "bu4"
+        if i + 1 >= len(word) or (c == "一" and i > 0 and word[i - 1] in "第统"):
+            continue
+        # 一 as a digit: after a numeral (十一, 九一八) or before a digit (一九九八, 一一).
+        if c == "一" and ((i > 0 and word[i - 1] in DIGIT_CHARS + "十") or
+                         word[i + 1] in DIGIT_CHARS):
+            continue
+        nxt = out[i + 1][-1]
+        if nxt == "4":
+            out[i] = out[i][:-1] + "2"
+        elif c == "一" and nxt in "123":
+            out[i] = out[i][:-1] + "4"
+    return out
+
+
+def unihan_values(path, fields):
+    """(character, field, value) of each line of a Unihan file for the given fields."""
+    import bz2
+    with bz2.open(path, "rt", encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("#") or not line.strip():
+                continue
+            cp, key, value = line.rstrip("\n").split("\t")
+            if key in fields:
+                yield chr(int(cp[2:], 16)), key, value
+
+
+def unihan_readings(path, fields=("kMandarin", "kHanyuPinlu", "kXHC1983", "kHanyuPinyin")):
+    """Every reading Unihan lists for a character in the given fields, in the output
+    form ("xing2"): char -> set."""
+    many = {}
+    for ch, _, value in unihan_values(path, fields):
+        for v in value.split():
+            v = v.split(":")[-1].split("(")[0]
+            for syl in v.split(","):
+                r = from_marked(syl)
+                if r:
+                    many.setdefault(ch, set()).add(r)
+    return many
+
+
+def data_rows(path):
+    """The rows of a data TSV file, split at tabs; blank and comment lines left out."""
+    with open(path, encoding="utf-8") as f:
+        return [line.rstrip("\n").split("\t") for line in f
+                if line.strip() and not line.startswith("#")]
+
+
+def plain_reading(word, defaults):
+    """What the converter reads for a word without a reading of its own: the characters'
+    default syllables, the last made neutral by the suffix rule (子 zi0, 儿 er0)."""
+    syls = [defaults[c] for c in word]
+    if len(word) >= 2 and word[-1] in SUFFIX_NEUTRAL:
+        syls[-1] = SUFFIX_NEUTRAL[word[-1]]
+    return syls
+
+
+def listed_syllable(ch, syl, listed):
+    """Whether Unihan lists the syllable for the character: the syllable itself, or, for a
+    neutral syllable, a listed syllable with the same letters (Unihan lists no neutral
+    tones for most characters).  一 and 不 are checked by their letters, their tones
+    following the spoken convention."""
+    have = listed.get(ch, ())
+    if syl in have:
+        return True
+    if syl.endswith("0") or ch in "一不":
+        return any(h[:-1] == syl[:-1] for h in have)
+    return False
+
+
+def code_syllable(code):
+    """Two pinyin code bytes back to the syllable text ("yin2"); "" for no reading."""
+    if code == b"\0\0":
+        return ""
+    return (CONSONANTS[code[0]] if code[0] != NO_INITIAL else "") + \
+        VOWELS[code[1] % 50] + str(code[1] // 50)
+
+
+def is_aabb(word):
+    """A reduplicated AABB word (清清楚楚): read as its characters, whatever AB reads."""
+    return len(word) == 4 and word[0] == word[1] and word[2] == word[3]
