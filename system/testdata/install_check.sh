@@ -30,7 +30,7 @@ for line in "Path=$lib/mandarin.so" "Path_Rom=$lib/romanizer.so" \
   "Path_Filter1=$lib/ssmlfilter.so" "LogPath=$logdir"; do
   grep -qxF "$line" "$ini" || bad "no $line in $ini"
 done
-[ -d "$logdir" ] || bad "no log folder $logdir"
+[ "$(stat -c %a "$logdir" 2>/dev/null)" = 1777 ] || bad "no log folder $logdir that every user may write"
 while IFS='=' read -r key value; do
   case "$value" in
   "$prefix"/* | "$logdir") ;;
