@@ -197,13 +197,13 @@ static int failBecause(const Speaker *s, const char *step, const char *cause) {
     memset(&buffer, 0, sizeof buffer);
     ulxErrorMessage(s->h, &buffer);
     instanceText(s, &buffer, message, sizeof message);
-    if (!s->file && !hasSoundDevice())
+    if (message[0] != 0 && strcmp(message, "System resources are low.") != 0)
+        fprintf(stderr, "ulxspeak: %s: %s\n", step, message);
+    else if (!s->file && !hasSoundDevice())
         fprintf(stderr,
                 "ulxspeak: %s: there is no sound device (/dev/dsp, /dev/dsp1 or /dev/dsp2): write "
                 "a file with -o FILE, or set ULX_AUDIO_EMULATION=speed=100 for an emulated device\n",
                 step);
-    else if (message[0] != 0 && strcmp(message, "System resources are low.") != 0)
-        fprintf(stderr, "ulxspeak: %s: %s\n", step, message);
     else if (cause)
         fprintf(stderr, "ulxspeak: %s: %s\n", step, cause);
     else
