@@ -398,6 +398,13 @@ bool breaksText(const char *s) {
     return strchr(s, '\n') != nullptr || strchr(s, static_cast<char>(kEndMark)) != nullptr;
 }
 
+// A value is followed by its line feed: a CR at its end would make a CR LF,
+// which reads as a line end, and the value would not read back.
+bool breaksValue(const char *s) {
+    const size_t n = strlen(s);
+    return breaksText(s) || (n > 0 && s[n - 1] == '\r');
+}
+
 // First LF at or after `from` that is directly followed by LF or by the end
 // of the text; returns the byte after it, -1 when none.
 long writerSectionEnd(const char *text, long length, long from) {
@@ -548,7 +555,7 @@ int IniFileWriter::keepAndCommit(vukini::LockedFile *file, char *text, long leng
 
 int IniFileWriter::writeString(const char *section, const char *key, const char *value) {
     if (!m_path || !section || !key || !value || key[0] == '\0') return 0;
-    if (breaksText(section) || breaksText(key) || breaksText(value)) return 0;
+    if (breaksText(section) || breaksText(key) || breaksValue(value)) return 0;
     vukini::LockedFile f;
     if (!openForChange(m_path, true, &f)) return 0;
     Text t;
@@ -587,7 +594,7 @@ void IniFileBatch::add(Kind kind, const char *section, const char *key, const ch
         if (value) op.value = value;
         op.refused = kind == kDeleteSection
                          ? strchr(section, '\n') != nullptr
-                         : breaksText(section) || breaksText(key) || breaksText(value);
+                         : breaksText(section) || breaksText(key) || breaksValue(value);
     }
     m_ops.push_back(op);
 }

@@ -670,6 +670,8 @@ TEST(IniFileWriter, RefusesWhatWouldBreakTheFile) {
     EXPECT_EQ(w.writeString("\xff", "A", "x"), 0);
     EXPECT_EQ(w.writeString("1.0", "\xff", "x"), 0);
     EXPECT_EQ(w.writeString("1.0", "", "x"), 0);
+    // A CR before the value's line feed would read as a CR LF line end.
+    EXPECT_EQ(w.writeString("1.0", "A", "x\r"), 0);
     EXPECT_EQ(w.writeString(nullptr, "A", "x"), 0);
     EXPECT_EQ(w.writeString("1.0", nullptr, "x"), 0);
     EXPECT_EQ(w.writeString("1.0", "A", nullptr), 0);
