@@ -483,11 +483,15 @@ static int32_t phonemeCallback(ULXHand h, int32_t message, intptr_t param, void 
 
 static int writePhonemes(const Speaker *s, const char *text) {
     static UInt16 buffer[PHONEME_BUFFER_UNITS];
+    static short samples[1024];
     Phonemes p;
     p.speaker = s;
     p.buffer = buffer;
     ulxRegisterCallback(s->h, phonemeCallback, &p);
-    if (ulxSetParam(s->h, ulxSynthMode, 1) < 0 || !withText(s, text, addText) ||
+    /* No sound is made: the output a buffer, so that no device is needed
+     * before or after. */
+    if (!ulxSetOutputBuffer(s->h, (int)(sizeof samples / sizeof samples[0]), samples) ||
+        ulxSetParam(s->h, ulxSynthMode, 1) < 0 || !withText(s, text, addText) ||
         !ulxGeneratePhonemes(s->h, s->ucs ? PHONEME_BUFFER_UNITS : (int)sizeof buffer, buffer))
         return fail(s, "phonemes");
     fputc('\n', stdout);

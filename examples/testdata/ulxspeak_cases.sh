@@ -133,8 +133,10 @@ done
 awk -v q="$(rms quiet.wav)" -v n="$(rms v1.wav)" 'BEGIN { exit !(q < n / 2) }' ||
   bad "-a 30 is not quieter: $(rms quiet.wav) against $(rms v1.wav)"
 
-# Phoneme text.
+# Phoneme text; no sound device needed.
+unset ULX_AUDIO_EMULATION
 run -x 你好。
+export ULX_AUDIO_EMULATION=speed=100
 expect "-x" 0
 grep -q "ni3" <<<"$out" && grep -q "hao3" <<<"$out" || bad "-x: $out"
 
