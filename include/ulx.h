@@ -11,9 +11,9 @@
  *
  * Languages. A language value packs language << 16 | code set << 8 |
  * dialect. Language 6 is Mandarin Chinese (dialect 0, the one this system
- * speaks; English words in it are read by the same engine); the other
- * numbers (1 English, 2 Spanish, 3 French, 4 German, ..., 11 Cantonese)
- * exist only where ulx.ini configures a module for them. ulx.ini names its
+ * speaks); the other numbers (1 English, 2 Spanish, 3 French, 4 German,
+ * ..., 11 Cantonese) exist only where ulx.ini configures a module for
+ * them. ulx.ini names its
  * language sections "language.dialect" ("6.0"); ulxGetAvailableLanguages
  * lists them. Value 0 in ulxNewEx means the configured language whose name
  * sorts lowest, in code set 0.
@@ -29,8 +29,8 @@
  * declaring it); UTF-8 text otherwise is converted to UCS-2 by the
  * application and given in code set 8.
  *
- * Configuration. Every reader of ulx.ini (libulx at each ulxNew, the
- * modules, the tools) takes: the file named by the environment variable
+ * Configuration. libulx (at each ulxNew) and the modules read the ulx.ini
+ * they find first: the file named by the environment variable
  * ULXINI when it exists (not in set-user-id programs); else ./ulx.ini of
  * the current directory, when that file and the directory belong to the
  * user and nobody else may write them; else ulx.ini in the directory
@@ -42,8 +42,8 @@
  *
  * Rate codes (ulxSampleRate): 0 8000, 1 11025 (the default), 2 22050
  * samples per second. Code 2 gives a sample buffer and a wav file 22050 Hz;
- * the sound device and the types au, snd, ral and rau (and a mu-law or
- * A-law wav) keep their format's default rate, 8000 or the device's.
+ * the sound device (11025) and the types au, snd, ral and rau (8000) keep
+ * their format's default rate.
  *
  * Threads and callbacks. Different instances may be used on different
  * threads at the same time. One instance takes one call at a time: a call
