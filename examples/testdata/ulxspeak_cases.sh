@@ -41,6 +41,10 @@ same() { cmp -s "$1" "$2"; }
 
 text="你好，世界。"
 
+# The ini of the real modules (the one scripts/demo.sh speaks with) names
+# the real romanizer, however much of the tree was built.
+grep -q '^Path_Rom=.*/romanizer\.so$' "$ULXINI" || bad "$ULXINI names no real romanizer"
+
 # The default language is the first configured one in code set 8: UTF-8
 # text handed on as UCS-2, the samples of -l 6.0.8; in code set 0 the
 # same bytes would be read as GB18030.
