@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -727,6 +728,22 @@ TEST(Api, VoiceTablesComeFromTheIniFoundAtFirstNeed) {
     auto dup = fd::run(s).values();
     EXPECT_EQ("1", dup["created"]);
     EXPECT_EQ("50", dup["voice1.6"]) << "the first of two sections holds";
+}
+
+// Start-up reads every section of ulx.ini: with 10,000 of them it took
+// minutes while each lookup rescanned the file from the top.
+TEST(Api, StartUpWithTenThousandSections) {
+    std::string ini = "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() +
+                      "\nVoice1=0 50 40 50 0 0 50 80\n\n";
+    for (int i = 0; i < 10000; ++i)
+        ini += "[x" + std::to_string(i) + "]\nVoice1=0 50 69 30 0 0 50 92\nPath=/nowhere/x.so\n\n";
+    const auto start = std::chrono::steady_clock::now();
+    const auto v = runChild(ini, {"voices"});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ("1", v.at("created"));
+    EXPECT_EQ("50", v.at("voice1.6"));
+    EXPECT_LT(seconds, 1.0);
 }
 
 // Rate code 2 for a sound file: a linear wav gets 22050 Hz, the types

@@ -36,12 +36,13 @@ inline bool isLineEnd(char c) {
 }
 
 // The first line end (LF or NUL) in text[pos, end), or end. Two library
-// scans instead of a byte loop: a lookup skips every line of a long
-// section this way.
+// scans instead of a byte loop, both bounded by the line: the LF first,
+// then a NUL before it (looking for the NUL first would read to the end of
+// a text that has none, for every line).
 inline long lineEnd(const char *text, long pos, long end) {
-    const size_t n = strnlen(text + pos, static_cast<size_t>(end - pos));
-    const void *lf = memchr(text + pos, '\n', n);
-    return lf ? static_cast<const char *>(lf) - text : pos + static_cast<long>(n);
+    const void *lf = memchr(text + pos, '\n', static_cast<size_t>(end - pos));
+    const long stop = lf ? static_cast<const char *>(lf) - text : end;
+    return pos + static_cast<long>(strnlen(text + pos, static_cast<size_t>(stop - pos)));
 }
 
 // Scan line beginnings of text[start, end) for s. A complete match counts
