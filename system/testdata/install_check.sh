@@ -19,7 +19,9 @@ bad() {
 
 rm -rf "$work" "$cfg" "$logdir"
 mkdir -p "$work/empty"
-logdir="$(cd "$cfg/.." 2>/dev/null && pwd || dirname "$cfg")/log"
+# The installed configuration is where every reader looks last: gone again
+# at the end, however the check ends, so that no other test finds it.
+trap 'rm -rf "$cfg" "$logdir"' EXIT
 cmake --install "$build" --prefix "$prefix" >"$work/install.log"
 
 # The configuration: where the library looks last, naming the installed
@@ -92,9 +94,6 @@ cmake -S "$src" -B "$work/notest" -G Ninja -DBUILD_TESTING=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >"$work/notest.log" 2>&1 ||
   bad "BUILD_TESTING=OFF does not configure without GoogleTest: $(tail -5 "$work/notest.log")"
 
-# The installed configuration is where every reader looks last: gone
-# again, so that no other test finds it.
-rm -rf "$cfg" "$logdir"
 if [ "$failures" != 0 ]; then
   echo "$failures check(s) failed" >&2
   exit 1
