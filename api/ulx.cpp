@@ -106,7 +106,7 @@ bool insideSyncWait(InstanceRecord *rec) {
 // linear wav: any name but a device number or au, snd, ral, rau); the
 // device and those types take their format's default.
 bool holds22050(const char *destination) {
-    if (!destination) return false;
+    if (!destination || destination[0] == '\0') return false;
     char number[16];
     snprintf(number, sizeof number, "%ld", strtol(destination, nullptr, 10));
     if (strcmp(number, destination) == 0) return false;
@@ -175,7 +175,8 @@ bool unregisterFor(InstanceRecord *rec, int target) {
 
 bool setOutputToDevice(InstanceRecord *rec, int code, int n, int size, int pn, int psize) {
     if (!unregisterFor(rec, 0)) return false;
-    ULXaudioFormat format = {0, rateOf(code, false, rec->destination), 0, rec->destination, n, size, pn, psize};
+    ULXaudioFormat format = {
+        0, rateOf(code, false, rec->destination), 0, rec->destination, n, size, pn, psize};
     if (setULXerror(ulxNewAudioFormat2(hand(rec), &format), rec) != 0) {
         WARN("returning: false");
         return false;
