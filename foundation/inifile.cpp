@@ -132,8 +132,8 @@ bool ownedAndPrivate(const struct stat &st) {
 
 bool safeLocalFile(const char *dir, const char *path) {
     struct stat d, f;
-    return stat(dir, &d) == 0 && ownedAndPrivate(d) && lstat(path, &f) == 0 &&
-           S_ISREG(f.st_mode) && ownedAndPrivate(f);
+    return stat(dir, &d) == 0 && ownedAndPrivate(d) && lstat(path, &f) == 0 && S_ISREG(f.st_mode) &&
+           ownedAndPrivate(f);
 }
 
 }  // namespace
@@ -153,7 +153,8 @@ struct IniSectionIndex {
         for (long line = 0; line < length;) {
             const long end = lineEnd(text, line, length);
             if (text[line] == '[') {
-                const void *inner = memchr(text + line + 1, '[', static_cast<size_t>(end - line - 1));
+                const void *inner =
+                    memchr(text + line + 1, '[', static_cast<size_t>(end - line - 1));
                 int names = 0;
                 bool odd = inner != nullptr;
                 for (long r = line + 1; !odd && r < end; ++r) {
@@ -162,7 +163,8 @@ struct IniSectionIndex {
                         odd = true;
                         break;
                     }
-                    first.emplace(std::string(text + line + 1, static_cast<size_t>(r - line - 1)), line);
+                    first.emplace(std::string(text + line + 1, static_cast<size_t>(r - line - 1)),
+                                  line);
                 }
                 if (odd) this->odd.push_back(line);
             }

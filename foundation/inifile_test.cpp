@@ -198,7 +198,8 @@ TEST(IniFileReader, LookupTable) {
         {"CRLF empty line ends the section", "[1.0]\nA=1\n\r\nB=2\n", "1.0", "B", nullptr},
         {"lone CR stays in value", "[1.0]\nPath=/a\r\rx\n", "1.0", "Path", "/a\r\rx"},
         {"byte-order mark before the header", "\xEF\xBB\xBF[1.0]\nPath=/a\n", "1.0", "Path", "/a"},
-        {"byte-order mark only at the start", "[1.0]\n\xEF\xBB\xBFPath=/a\n", "1.0", "Path", nullptr},
+        {"byte-order mark only at the start", "[1.0]\n\xEF\xBB\xBFPath=/a\n", "1.0", "Path",
+         nullptr},
         {"; line is an ordinary line", "[1.0]\n;Path=/z\nPath=/a\n", "1.0", "Path", "/a"},
         {"# line keeps section open", "[1.0]\nA=1\n# note\nB=2\n", "1.0", "B", "2"},
         {"; line as key name", "[1.0]\n;A=1\n", "1.0", ";A", "1"},
@@ -364,7 +365,8 @@ TEST(IniFileReader, HeaderIndexAnswersAsTheSearch) {
         {"empty name", "[]\nk=1\n", "", "k", "1"},
     };
     for (const LookupCase &c : cases)
-        EXPECT_EQ(lookup(c.text, c.section, c.key), orNull(c.expected)) << c.what << ": " << visible(c.text);
+        EXPECT_EQ(lookup(c.text, c.section, c.key), orNull(c.expected))
+            << c.what << ": " << visible(c.text);
 }
 
 // Start-up enumerates every section and reads its keys: with 10,000
@@ -397,8 +399,8 @@ TEST(IniFileReader, TenThousandSectionsReadInLinearTime) {
         }
         clock_gettime(CLOCK_MONOTONIC, &t1);
         double seconds = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
-        return std::to_string(names.size()) + " " + std::to_string(found) + " " + std::to_string(sum) +
-               (seconds < 1.0 ? " fast" : " slow " + std::to_string(seconds));
+        return std::to_string(names.size()) + " " + std::to_string(found) + " " +
+               std::to_string(sum) + (seconds < 1.0 ? " fast" : " slow " + std::to_string(seconds));
     });
     EXPECT_EQ(got, "10000 10000 49995000 fast");
 }

@@ -32,8 +32,9 @@ struct IniFilePath {
 class VUK_EXPORT IniFileReader {
 public:
     // Locates the file (ULXINI, then ./ulx.ini, then ULX_CONFIG_DIR) and
-    // reads it whole. ./ulx.ini counts only when it and the current
-    // directory belong to this user and are writable by nobody else; ULXINI
+    // reads it whole. ./ulx.ini counts only when it is a regular file (no
+    // link) and it and the current directory belong to this user and are
+    // writable by nobody else; ULXINI
     // is ignored in set-user-id programs. A leading byte-order mark is
     // dropped and CR LF reads as LF. When nothing can be read every query
     // answers null.
@@ -69,11 +70,11 @@ private:
     long findSection(const char *section, long *headerLength) const;
     const char *headerAt(long from);
 
-    char *m_text;     // file bytes + one 0xFF end mark; null without file
-    long m_capacity;  // size of m_text
-    char *m_path;     // heap copy of the loaded file's name, or null
-    long m_cursor;    // shared by all operations
-    long m_length;    // offset of the end mark
+    char *m_text;                     // file bytes + one 0xFF end mark; null without file
+    long m_capacity;                  // size of m_text
+    char *m_path;                     // heap copy of the loaded file's name, or null
+    long m_cursor;                    // shared by all operations
+    long m_length;                    // offset of the end mark
     mutable long m_endFrom, m_endAt;  // sectionEnd's last question and answer
     IniSectionIndex *m_index;         // where the headers lie; with m_text
 };
