@@ -34,10 +34,9 @@ public:
     // Locates the file (ULXINI, then ./ulx.ini, then ULX_CONFIG_DIR) and
     // reads it whole. ./ulx.ini counts only when it is a regular file (no
     // link) and it and the current directory belong to this user and are
-    // writable by nobody else; ULXINI
-    // is ignored in set-user-id programs. A leading byte-order mark is
-    // dropped and CR LF reads as LF. When nothing can be read every query
-    // answers null.
+    // writable by nobody else; ULXINI is ignored in set-user-id programs.
+    // A leading byte-order mark is dropped and CR LF reads as LF. When
+    // nothing can be read every query answers null.
     IniFileReader();
     // The same search with another last-resort directory (used by tests,
     // which cannot place a file in the system directory).
