@@ -188,9 +188,9 @@ static int hasSoundDevice(void) {
  * finds itself (cause, or its own guess when that is null) where the
  * library has only its general one. */
 static int failBecause(const Speaker *s, const char *step, const char *cause) {
-    union {
-        char bytes[ULX_ERROR_MESSAGE_SIZE * 2];
-        UInt16 units[ULX_ERROR_MESSAGE_SIZE];
+    union {  /* one unit more than the library fills: always ended */
+        char bytes[ULX_ERROR_MESSAGE_SIZE * 2 + 2];
+        UInt16 units[ULX_ERROR_MESSAGE_SIZE + 1];
     } buffer;
     char message[ULX_ERROR_MESSAGE_SIZE * 3];
     const char *ini = configFile();
@@ -422,9 +422,9 @@ static Boolean setOutputFile(ULXHand h, const void *name) {
 }
 
 static int voiceName(const Speaker *s, int voice, char *out, size_t room) {
-    union {
-        char bytes[ULX_VOICE_NAME_SIZE * 2];
-        UInt16 units[ULX_VOICE_NAME_SIZE];
+    union {  /* one unit more than the library fills: always ended */
+        char bytes[ULX_VOICE_NAME_SIZE * 2 + 2];
+        UInt16 units[ULX_VOICE_NAME_SIZE + 1];
     } name;
     memset(&name, 0, sizeof name);
     if (!ulxGetVoiceName(s->h, voice, &name)) return 0;
