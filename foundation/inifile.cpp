@@ -111,13 +111,15 @@ char *joinPath(const char *dir, const char *name, bool slash) {
     return p;
 }
 
-// Drops a leading UTF-8 byte-order mark and the CR of every CR LF, in
-// place; *length shrinks accordingly. A CR anywhere else stays.
+// Drops a leading UTF-8 byte-order mark and every CR directly before a LF
+// (all of them: CR CR LF too, so that a text once read in never changes
+// again), in place; *length shrinks accordingly. A CR anywhere else stays.
 void normalizeText(char *text, long *length) {
     long n = *length, from = 0, to = 0;
     if (n >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) from = 3;
     for (; from < n; ++from) {
-        if (text[from] == '\r' && from + 1 < n && text[from + 1] == '\n') continue;
+        if (text[from] == '\n')
+            while (to > 0 && text[to - 1] == '\r') --to;
         text[to++] = text[from];
     }
     for (long p = to; p < n; ++p) text[p] = '\0';
@@ -401,8 +403,8 @@ bool breaksText(const char *s) {
     return strchr(s, '\n') != nullptr || strchr(s, static_cast<char>(kEndMark)) != nullptr;
 }
 
-// A value is followed by its line feed: a CR at its end would make a CR LF,
-// which reads as a line end, and the value would not read back.
+// A value is followed by its line feed: CRs at its end would read as part
+// of the line end, and the value would not read back.
 bool breaksValue(const char *s) {
     const size_t n = strlen(s);
     return breaksText(s) || (n > 0 && s[n - 1] == '\r');

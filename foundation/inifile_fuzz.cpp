@@ -33,14 +33,17 @@ using ulxfuzz::readFile;
 using ulxfuzz::writeFile;
 
 // The text a reader sees: up to the first 0xFF byte, without a leading
-// byte-order mark, CR LF read as LF.
+// byte-order mark, the CRs before a LF dropped.
 std::string visible(const std::string &text) {
     size_t ff = text.find('\xff');
     std::string t = ff == std::string::npos ? text : text.substr(0, ff);
     if (t.compare(0, 3, "\xEF\xBB\xBF") == 0) t.erase(0, 3);
     std::string out;
-    for (size_t i = 0; i < t.size(); ++i)
-        if (!(t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')) out += t[i];
+    for (char c : t) {
+        if (c == '\n')
+            while (!out.empty() && out.back() == '\r') out.pop_back();
+        out += c;
+    }
     return out;
 }
 

@@ -197,6 +197,8 @@ TEST(IniFileReader, LookupTable) {
         {"CRLF header", "[1.0]\r\nPath=/a\r\n\r\n[2.0]\r\nPath=/c\r\n", "2.0", "Path", "/c"},
         {"CRLF empty line ends the section", "[1.0]\nA=1\n\r\nB=2\n", "1.0", "B", nullptr},
         {"lone CR stays in value", "[1.0]\nPath=/a\r\rx\n", "1.0", "Path", "/a\r\rx"},
+        {"every CR before the LF goes", "[1.0]\nA=1\r\r\n\r\r\nB=2\n", "1.0", "A", "1"},
+        {"CR CR LF is an empty line", "[1.0]\nA=1\r\r\n\r\r\nB=2\n", "1.0", "B", nullptr},
         {"byte-order mark before the header", "\xEF\xBB\xBF[1.0]\nPath=/a\n", "1.0", "Path", "/a"},
         {"byte-order mark only at the start", "[1.0]\n\xEF\xBB\xBFPath=/a\n", "1.0", "Path",
          nullptr},
