@@ -111,17 +111,20 @@ char *joinPath(const char *dir, const char *name, bool slash) {
     return p;
 }
 
-// Drops a leading UTF-8 byte-order mark and every CR directly before a LF
-// (all of them: CR CR LF too, so that a text once read in never changes
-// again), in place; *length shrinks accordingly. A CR anywhere else stays.
+// Drops the UTF-8 byte-order marks at the start and every CR directly
+// before a LF or the end of the text (all of them: CR CR LF too, and the CR
+// a writer would later put a LF behind), in place, so that a text read in
+// never changes again; *length shrinks accordingly. A CR anywhere else
+// stays.
 void normalizeText(char *text, long *length) {
     long n = *length, from = 0, to = 0;
-    if (n >= 3 && memcmp(text, "\xEF\xBB\xBF", 3) == 0) from = 3;
+    while (n - from >= 3 && memcmp(text + from, "\xEF\xBB\xBF", 3) == 0) from += 3;
     for (; from < n; ++from) {
         if (text[from] == '\n')
             while (to > 0 && text[to - 1] == '\r') --to;
         text[to++] = text[from];
     }
+    while (to > 0 && text[to - 1] == '\r') --to;
     for (long p = to; p < n; ++p) text[p] = '\0';
     *length = to;
 }
