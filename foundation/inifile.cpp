@@ -295,7 +295,8 @@ bool IniFileReader::loadFile(const char *path) {
 }
 
 long IniFileReader::findSection(const char *section, long *headerLength) const {
-    if (strchr(section, '[') || strchr(section, '\n')) return findHeader(m_text, m_length, section, headerLength);
+    if (strchr(section, '[') || strchr(section, '\n'))
+        return findHeader(m_text, m_length, section, headerLength);
     char *header = makeHeader(section);
     if (!header) return -1;
     *headerLength = static_cast<long>(strlen(header));
