@@ -22,8 +22,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <string>
 #include <new>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
