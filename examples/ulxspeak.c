@@ -17,6 +17,8 @@
 
 #include <ulx.h>
 
+#include "ucs2.h"
+
 /* Where the library looks last for ulx.ini (the build may move it). */
 #ifndef ULX_CONFIG_DIR
 #define ULX_CONFIG_DIR "/var/opt/NUV/vorlix/cfg/"
@@ -81,60 +83,7 @@ static int usage(const char *what, const char *arg) {
     return EXIT_USAGE;
 }
 
-/* ---- text conversion ---- */
-
-/* UTF-8 to UCS-2, NUL-terminated; a malformed sequence and a character
- * beyond the first plane become U+FFFD. */
-static UInt16 *toUcs2(const char *text) {
-    const unsigned char *s = (const unsigned char *)text;
-    size_t n = strlen(text), i = 0, o = 0;
-    UInt16 *out = (UInt16 *)malloc((n + 1) * sizeof(UInt16));
-    if (!out) return NULL;
-    while (i < n) {
-        unsigned long u = s[i];
-        size_t len = 1, k;
-        if (s[i] >= 0xC2 && s[i] <= 0xDF)
-            len = 2, u = s[i] & 0x1Fu;
-        else if (s[i] >= 0xE0 && s[i] <= 0xEF)
-            len = 3, u = s[i] & 0x0Fu;
-        else if (s[i] >= 0xF0 && s[i] <= 0xF4)
-            len = 4, u = s[i] & 0x07u;
-        else if (s[i] >= 0x80)
-            len = 0;
-        for (k = 1; k < len; ++k) {
-            if (i + k >= n || (s[i + k] & 0xC0) != 0x80) break;
-            u = u << 6 | (s[i + k] & 0x3Fu);
-        }
-        if (len == 0 || k < len || (len == 3 && (u < 0x800 || (u >= 0xD800 && u <= 0xDFFF))) ||
-            (len == 4 && u < 0x10000)) {
-            out[o++] = 0xFFFD;  /* overlong, a surrogate, cut short */
-            i += len == 0 ? 1 : k;
-            continue;
-        }
-        out[o++] = (UInt16)(u > 0xFFFF ? 0xFFFD : u);
-        i += len;
-    }
-    out[o] = 0;
-    return out;
-}
-
-/* count units of UCS-2 (or up to a 0 unit when count < 0) to UTF-8 on f. */
-static void putUcs2(FILE *f, const UInt16 *s, long count) {
-    long i;
-    for (i = 0; count < 0 ? s[i] != 0 : i < count; ++i) {
-        unsigned u = s[i];
-        if (u < 0x80) {
-            fputc((int)u, f);
-        } else if (u < 0x800) {
-            fputc((int)(0xC0 | u >> 6), f);
-            fputc((int)(0x80 | (u & 0x3F)), f);
-        } else {
-            fputc((int)(0xE0 | u >> 12), f);
-            fputc((int)(0x80 | (u >> 6 & 0x3F)), f);
-            fputc((int)(0x80 | (u & 0x3F)), f);
-        }
-    }
-}
+/* ---- text conversion (ucs2.c) ---- */
 
 /* A string of the instance (bytes or UCS-2 units) as UTF-8 into out. */
 static void instanceText(const Speaker *s, const void *text, char *out, size_t room) {
@@ -148,7 +97,7 @@ static void instanceText(const Speaker *s, const void *text, char *out, size_t r
             out[0] = 0;
             return;
         }
-        putUcs2(f, (const UInt16 *)text, -1);
+        ucs2PutUtf8(f, (const UInt16 *)text, -1);
         fclose(f);
         out[room - 1] = 0;
     }
@@ -405,7 +354,7 @@ static char *readText(const Options *o) {
 /* A string for the instance: UCS-2 units or the bytes themselves. */
 static int withText(const Speaker *s, const char *text, Boolean (*use)(ULXHand, const void *)) {
     if (s->ucs) {
-        UInt16 *units = toUcs2(text);
+        UInt16 *units = ucs2FromUtf8(text);
         int ok = units && use(s->h, units);
         free(units);
         return ok;
@@ -472,7 +421,7 @@ static int32_t phonemeCallback(ULXHand h, int32_t message, intptr_t param, void 
     (void)h;
     if (message == ulxPhonemeMessage && param > 0) {
         if (p->speaker->ucs)
-            putUcs2(stdout, (const UInt16 *)p->buffer, (long)param);
+            ucs2PutUtf8(stdout, (const UInt16 *)p->buffer, (long)param);
         else
             fwrite(p->buffer, 1, (size_t)param, stdout);
     }
