@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -693,6 +694,82 @@ TEST(Api, OtherConfigurations) {
     EXPECT_EQ("0", v["status"]);
     EXPECT_EQ("0", v["created"]);
     EXPECT_EQ("-14", runChild("[0.5]\nVersion=1.0\n\n[6.0]\n" + fake, {"new2"})["result"]);
+}
+
+// The voice tables are read at the first instance, from the file found
+// then: a program may name its ini with setenv before it. A name standing
+// twice once sent the enumeration back for ever, before main.
+TEST(Api, VoiceTablesComeFromTheIniFoundAtFirstNeed) {
+    const std::string ini = "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() +
+                            "\nVoice1=0 50 40 50 0 0 50 80\nVoice2=1 40 70 60 10 20 60 90\n\n";
+    const auto inEnvironment = runChild(ini, {"voices"});
+    ASSERT_EQ("1", inEnvironment.at("created"));
+    EXPECT_EQ("50", inEnvironment.at("voice1.6"));
+    EXPECT_EQ("90", inEnvironment.at("voice2.7"));
+
+    fd::TempDir dir;
+    fd::writeFile(dir / "mine.ini", ini);
+    fd::Spawn s;
+    s.program = std::string(TEST_BINARY_DIR) + "/api_child";
+    s.args = {"voices", dir / "mine.ini"};
+    s.cwd = dir.path();
+    s.set["ULXINI"] = dir / "none.ini";
+    auto bySetenv = fd::run(s).values();
+    bySetenv.erase("status");
+    auto expected = inEnvironment;
+    expected.erase("status");
+    EXPECT_EQ(expected, bySetenv);
+
+    const std::string twice = ini + "[6.0]\nVoice1=1 1 1 1 1 1 1 1\n\n";
+    fd::writeFile(dir / "twice.ini", twice);
+    s.args = {"voices"};
+    s.set["ULXINI"] = dir / "twice.ini";
+    s.inChild = [] { alarm(20); };
+    auto dup = fd::run(s).values();
+    EXPECT_EQ("1", dup["created"]);
+    EXPECT_EQ("50", dup["voice1.6"]) << "the first of two sections holds";
+}
+
+// Start-up reads every section of ulx.ini: with 10,000 of them it took
+// minutes while each lookup rescanned the file from the top.
+TEST(Api, StartUpWithTenThousandSections) {
+    std::string ini = "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() +
+                      "\nVoice1=0 50 40 50 0 0 50 80\n\n";
+    for (int i = 0; i < 10000; ++i)
+        ini += "[x" + std::to_string(i) + "]\nVoice1=0 50 69 30 0 0 50 92\nPath=/nowhere/x.so\n\n";
+    const auto start = std::chrono::steady_clock::now();
+    const auto v = runChild(ini, {"voices"});
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ("1", v.at("created"));
+    EXPECT_EQ("50", v.at("voice1.6"));
+    EXPECT_LT(seconds, 1.0);
+}
+
+// Rate code 2 for a sound file: a linear wav gets 22050 Hz, the types
+// that cannot hold it their own default.
+TEST(Api, RateCode2InSoundFiles) {
+    fd::TempDir dir;
+    for (const char *type : {"wav", "au"}) {
+        const std::string file = dir / (std::string("x.") + type);
+        ULXHand h = ulxNew();
+        ASSERT_NE(h, NULL_ULX_HAND);
+        ulxSetParam(h, ulxSampleRate, 2);
+        ASSERT_TRUE(ulxSetOutputFilename(h, file.c_str()));
+        EXPECT_TRUE(ulxAddText(h, "ab.") && ulxSynthesize(h) && ulxSynchronize(h));
+        ulxDelete(h);
+        std::string bytes = fd::readFile(file);
+        ASSERT_GT(bytes.size(), 28u) << type;
+        uint32_t rate = 0;
+        if (strcmp(type, "wav") == 0) {
+            memcpy(&rate, bytes.data() + 24, 4);
+            EXPECT_EQ(rate, 22050u);
+        } else {
+            const unsigned char *b = reinterpret_cast<const unsigned char *>(bytes.data()) + 16;
+            rate = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
+            EXPECT_EQ(rate, 8000u);
+        }
+    }
 }
 
 TEST(Api, PhonemeIndexMessages) {

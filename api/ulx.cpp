@@ -103,14 +103,28 @@ bool insideSyncWait(InstanceRecord *rec) {
     return rec->inSyncWait.load() && refuse(rec);
 }
 
-int rateOf(int code, bool sampleBuffer) {
+// Code 2 gives a sound file 22050 Hz where its format holds that rate (a
+// linear wav: any name but a device number or au, snd, ral, rau); the
+// device and those types take their format's default.
+bool holds22050(const char *destination) {
+    if (!destination || destination[0] == '\0') return false;
+    char number[16];
+    snprintf(number, sizeof number, "%ld", strtol(destination, nullptr, 10));
+    if (strcmp(number, destination) == 0) return false;
+    const char *dot = strrchr(destination, '.');
+    for (const char *other : {"au", "snd", "ral", "rau", "dev"})
+        if (dot && strcasecmp(dot + 1, other) == 0) return false;
+    return true;
+}
+
+int rateOf(int code, bool sampleBuffer, const char *destination = nullptr) {
     switch (code) {
     case 0:
         return 8000;
     case 1:
         return 11025;
     case 2:
-        return sampleBuffer ? 22050 : 0;
+        return sampleBuffer || holds22050(destination) ? 22050 : 0;
     default:
         return 0;
     }
@@ -162,7 +176,8 @@ bool unregisterFor(InstanceRecord *rec, int target) {
 
 bool setOutputToDevice(InstanceRecord *rec, int code, int n, int size, int pn, int psize) {
     if (!unregisterFor(rec, 0)) return false;
-    ULXaudioFormat format = {0, rateOf(code, false), 0, rec->destination, n, size, pn, psize};
+    ULXaudioFormat format = {
+        0, rateOf(code, false, rec->destination), 0, rec->destination, n, size, pn, psize};
     if (setULXerror(ulxNewAudioFormat2(hand(rec), &format), rec) != 0) {
         WARN("returning: false");
         return false;

@@ -1,4 +1,5 @@
-// Standard voice tables (read from ulx.ini when the library loads), the
+// Standard voice tables (read from ulx.ini at the first call that needs
+// them, so that a program may set ULXINI before it), the
 // parameter ranges, the language check and the annotation bookkeeping.
 #include "api.h"
 
@@ -7,7 +8,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include <vukdev/inifile.h>
 #include <vukdev/langid.h>
@@ -95,28 +98,40 @@ void loadStandardConcatenativeVoice(const char *name, IniFileReader *reader) {
         }
 }
 
-template <void (*Load)(const char *, IniFileReader *)>
-void fillTable() {
+// The sections are enumerated first and read afterwards: a lookup moves
+// the reader's cursor, and enumeration goes on from wherever it is (a name
+// standing twice would send it back for ever).
+void fillTables() {
     ULX_LOG_DEBUG(kComponent, "executing");
+    memset(g_standard, 0, sizeof g_standard);
+    memset(g_concatenative, 0, sizeof g_concatenative);
     IniFileReader reader;
+    std::vector<std::string> names;
     for (const char *s = reader.getFirstSection(); s != nullptr; s = reader.getNextSection()) {
         if (strcmp(s, "[LanguageIndependent]") == 0) continue;
         std::string name(s);
         if (name.size() >= 2 && name.front() == '[' && name.back() == ']')
             name = name.substr(1, name.size() - 2);
-        Load(name.c_str(), &reader);
+        names.push_back(name);
+    }
+    for (const std::string &name : names) {
+        loadStandardVoice(name.c_str(), &reader);
+        loadStandardConcatenativeVoice(name.c_str(), &reader);
     }
     ULX_LOG_DEBUG(kComponent, "returning");
 }
 
-struct InitializeStandardVoices {
-    InitializeStandardVoices() {
-        memset(g_standard, 0, sizeof g_standard);
-        memset(g_concatenative, 0, sizeof g_concatenative);
-        fillTable<loadStandardVoice>();
-        fillTable<loadStandardConcatenativeVoice>();
-    }
-} initializeStandardVoices;
+// Filled once per process, at the first need, from the file located then.
+void needTables() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        try {
+            fillTables();
+        } catch (...) {
+            // Out of memory: the tables stay as far as they got.
+        }
+    });
+}
 
 bool inTables(int language, int dialect) {
     return language >= 1 && language <= kLanguages && dialect >= 0 && dialect < kDialects;
@@ -132,11 +147,13 @@ int dialectOf(int32_t value) {
 }  // namespace
 
 const VoiceSet *standardVoices(int language, int dialect) {
+    needTables();
     return inTables(language, dialect) ? &g_standard[language - 1][dialect] : nullptr;
 }
 
 const VoiceSet *concatenativeVoices(int language, int dialect, int rate) {
     if (!inTables(language, dialect) || rate < 0 || rate >= kRates) return nullptr;
+    needTables();
     return &g_concatenative[language - 1][dialect][rate];
 }
 

@@ -152,6 +152,9 @@ file(WRITE ${ULX_FUZZ_LIST} "")
 # linked with FUZZ_LIBS, or with LIBS and SOURCES when FUZZ_LIBS is not
 # given.
 function(ulx_add_tests)
+  if(NOT BUILD_TESTING AND NOT ULX_FUZZ)
+    return()
+  endif()
   cmake_parse_arguments(T "" "" "LIBS;ENV;SOURCES;SEPARATE;FUZZ_LIBS" ${ARGN})
   if(T_FUZZ_LIBS)
     ulx_add_fuzz_targets(LIBS ${T_FUZZ_LIBS})
@@ -283,6 +286,9 @@ endfunction()
 # names a static or object library with the module's code in LIBS (the
 # same its tests link).
 function(ulx_add_fuzz_targets)
+  if(NOT BUILD_TESTING AND NOT ULX_FUZZ)
+    return()
+  endif()
   cmake_parse_arguments(F "" "" "LIBS;SOURCES" ${ARGN})
   get_property(done DIRECTORY PROPERTY ULX_FUZZ_DECLARED)
   if(done OR ULX_SANITIZE STREQUAL "thread")

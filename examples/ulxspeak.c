@@ -1,59 +1,303 @@
-/* ulxspeak: speaks its arguments, or standard input, through libulx.
+/* ulxspeak: speaks a UTF-8 text through libulx, into a sound file or the
+ * sound device. An example program over ulx.h alone (C99): see
+ * examples/README.md or `ulxspeak --help`.
  *
- *   ulxspeak [-o FILE] [-r RATE] [-v VOICE] [-l LANG] [TEXT...]
- *
- * -o FILE   write the speech into a sound file (wav, au, snd, ral, rau by
- *           its extension) instead of the sound device
- * -r RATE   speaking rate in words per minute
- * -v VOICE  standard voice 1 to 8
- * -l LANG   language.dialect[.code set], for example 6.0 or 6.0.8
- *
- * Text is UTF-8; in a UCS-2 code set (8, 9, 10) it is handed on as UCS-2. */
+ * The text goes to the library in a UCS-2 code set (8 unless -l says
+ * otherwise), so every string the instance takes and gives (text, file
+ * name, messages, voice names, phoneme text) is 16-bit units; this program
+ * converts from and to UTF-8 at the edges. */
+#define _POSIX_C_SOURCE 200809L
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <ulx.h>
 
-static int fail(ULXHand h, const char *what) {
-    char message[ULX_ERROR_MESSAGE_SIZE * 2];
-    memset(message, 0, sizeof message);
-    ulxErrorMessage(h, message);
-    fprintf(stderr, "ulxspeak: %s: %s\n", what, message);
+#include "ucs2.h"
+
+/* Where the library looks last for ulx.ini (the build may move it). */
+#ifndef ULX_CONFIG_DIR
+#define ULX_CONFIG_DIR "/var/opt/NUV/vorlix/cfg/"
+#endif
+
+#define EXIT_FAILED 1
+#define EXIT_USAGE 2
+#define MAX_LANGUAGES 64
+
+static const char kUsage[] =
+    "usage: ulxspeak [OPTION]... [TEXT]...\n"
+    "Speaks TEXT (UTF-8; else the file of -f, else standard input) into a sound\n"
+    "file or the sound device. Options may stand anywhere before \"--\".\n"
+    "\n"
+    "  -o FILE               write a sound file; its extension gives the type:\n"
+    "                        wav, au, snd, ral (A-law) or rau (mu-law); an\n"
+    "                        existing FILE is replaced\n"
+    "  -f FILE               read the text from FILE (\"-\": standard input)\n"
+    "  -l LANG               language.dialect[.code set] (code set 8 when left\n"
+    "                        out), zh (6.0.8) or pinyin (6.0.1, annotated pinyin\n"
+    "                        such as \"ni3 hao3.\"); default: the first language\n"
+    "                        configured, in code set 8\n"
+    "  -v N|NAME             standard voice 1 to 8, by number or name\n"
+    "  --voices              list the standard voices and exit\n"
+    "  -r WPM                speed in words per minute\n"
+    "  -p HZ                 pitch baseline in Hz\n"
+    "  -a N                  volume, 0 to 100\n"
+    "  --sample-rate RATE    8000, 11025 or 22050 samples per second\n"
+    "  -x                    write the phoneme text to standard output instead\n"
+    "                        of speaking\n"
+    "  -h, --help            this text\n"
+    "  --version             the library's version\n"
+    "\n"
+    "Without -o, speech goes to the sound device (/dev/dsp); where there is none,\n"
+    "ULX_AUDIO_EMULATION=speed=100 gives an emulated one. The configuration is\n"
+    "the file ULXINI names, else ./ulx.ini, else " ULX_CONFIG_DIR "ulx.ini.\n"
+    "Exit status: 0 done, 1 failed (one line on standard error says why),\n"
+    "2 bad usage.\n";
+
+typedef struct Options {
+    const char *file;      /* -o */
+    const char *input;     /* -f */
+    const char *language;  /* -l */
+    const char *voice;     /* -v */
+    long rate, pitch, volume, sampleRate;
+    int hasRate, hasPitch, hasVolume, phonemes, listVoices;
+    char **words;
+    int wordCount;
+} Options;
+
+/* The instance and what this program knows about it. */
+typedef struct Speaker {
+    ULXHand h;
+    int ucs;                  /* the instance's strings are 16-bit units */
+    const char *file;         /* -o, or null for the device */
+    char languageName[32];    /* "6.0" */
+} Speaker;
+
+static int usage(const char *what, const char *arg) {
+    fprintf(stderr, "ulxspeak: %s%s%s\nTry 'ulxspeak --help'.\n", what, arg ? ": " : "",
+            arg ? arg : "");
+    return EXIT_USAGE;
+}
+
+/* ---- text conversion (ucs2.c) ---- */
+
+/* A string of the instance (bytes or UCS-2 units) as UTF-8 into out. */
+static void instanceText(const Speaker *s, const void *text, char *out, size_t room) {
+    if (!s->ucs) {
+        snprintf(out, room, "%s", (const char *)text);
+        return;
+    }
+    {
+        FILE *f = fmemopen(out, room, "w");
+        if (!f) {
+            out[0] = 0;
+            return;
+        }
+        ucs2PutUtf8(f, (const UInt16 *)text, -1);
+        fclose(f);
+        out[room - 1] = 0;
+    }
+}
+
+/* ---- what failed ---- */
+
+static int fileExists(const char *path) {
+    struct stat st;
+    return path && stat(path, &st) == 0;
+}
+
+/* The configuration file the library reads, or null. */
+static const char *configFile(void) {
+    const char *env = getenv("ULXINI");
+    if (env && fileExists(env)) return env;
+    if (fileExists("ulx.ini")) return "./ulx.ini";
+    if (fileExists(ULX_CONFIG_DIR "ulx.ini")) return ULX_CONFIG_DIR "ulx.ini";
+    return NULL;
+}
+
+static int noConfiguration(void) {
+    const char *env = getenv("ULXINI");
+    fprintf(stderr,
+            "ulxspeak: starting: no configuration file: ULXINI %s%s%s, no ./ulx.ini, no "
+            ULX_CONFIG_DIR "ulx.ini\n",
+            env ? "names \"" : "is not set", env ? env : "", env ? "\", which does not exist" : "");
+    return EXIT_FAILED;
+}
+
+static int hasSoundDevice(void) {
+    return fileExists("/dev/dsp") || fileExists("/dev/dsp1") || fileExists("/dev/dsp2") ||
+           getenv("ULX_AUDIO_EMULATION") != NULL;
+}
+
+/* One line: the step, then the library's message, or what this program
+ * finds itself (cause, or its own guess when that is null) where the
+ * library has only its general one. */
+static int failBecause(const Speaker *s, const char *step, const char *cause) {
+    union {  /* one unit more than the library fills: always ended */
+        char bytes[ULX_ERROR_MESSAGE_SIZE * 2 + 2];
+        UInt16 units[ULX_ERROR_MESSAGE_SIZE + 1];
+    } buffer;
+    char message[ULX_ERROR_MESSAGE_SIZE * 3];
+    const char *ini = configFile();
+    memset(&buffer, 0, sizeof buffer);
+    ulxErrorMessage(s->h, &buffer);
+    instanceText(s, &buffer, message, sizeof message);
+    if (message[0] != 0 && strcmp(message, "System resources are low.") != 0)
+        fprintf(stderr, "ulxspeak: %s: %s\n", step, message);
+    else if (!s->file && !hasSoundDevice())
+        fprintf(stderr,
+                "ulxspeak: %s: there is no sound device (/dev/dsp, /dev/dsp1 or /dev/dsp2): write "
+                "a file with -o FILE, or set ULX_AUDIO_EMULATION=speed=100 for an emulated device\n",
+                step);
+    else if (cause)
+        fprintf(stderr, "ulxspeak: %s: %s\n", step, cause);
+    else
+        fprintf(stderr, "ulxspeak: %s: the engine or romanizer of language %s that %s names "
+                "could not be loaded (System resources are low.)\n", step, s->languageName,
+                ini ? ini : "ulx.ini");
+    return EXIT_FAILED;
+}
+
+static int fail(const Speaker *s, const char *step) {
+    return failBecause(s, step, NULL);
+}
+
+/* ---- the options ---- */
+
+static int number(const char *text, long *out) {
+    char *end = NULL;
+    errno = 0;
+    *out = strtol(text, &end, 10);
+    return text[0] != 0 && *end == 0 && errno == 0;
+}
+
+static int parse(int argc, char **argv, Options *o) {
+    int i, texts = 1;
+    memset(o, 0, sizeof *o);
+    o->words = (char **)calloc((size_t)argc + 1, sizeof(char *));
+    if (!o->words) return usage("out of memory", NULL);
+    for (i = 1; i < argc; ++i) {
+        const char *a = argv[i];
+        const char *value = i + 1 < argc ? argv[i + 1] : NULL;
+        long *target = NULL;
+        int *flag = NULL;
+        if (!texts || a[0] != '-' || a[1] == 0) {
+            o->words[o->wordCount++] = argv[i];
+            continue;
+        }
+        if (strcmp(a, "--") == 0) {
+            texts = 0;
+            continue;
+        }
+        if (strcmp(a, "-h") == 0 || strcmp(a, "--help") == 0) {
+            fputs(kUsage, stdout);
+            return -1;
+        }
+        if (strcmp(a, "--version") == 0) {
+            char version[64];
+            ulxVersion(version);
+            printf("ulxspeak (libulx %s)\n", version);
+            return -1;
+        }
+        if (strcmp(a, "-x") == 0) {
+            o->phonemes = 1;
+            continue;
+        }
+        if (strcmp(a, "--voices") == 0) {
+            o->listVoices = 1;
+            continue;
+        }
+        if (strcmp(a, "-o") && strcmp(a, "-f") && strcmp(a, "-l") && strcmp(a, "-v") &&
+            strcmp(a, "-r") && strcmp(a, "-p") && strcmp(a, "-a") && strcmp(a, "--sample-rate"))
+            return usage("unknown option", a);
+        if (!value) return usage("a value is missing after", a);
+        ++i;
+        if (strcmp(a, "-o") == 0)
+            o->file = value;
+        else if (strcmp(a, "-f") == 0)
+            o->input = value;
+        else if (strcmp(a, "-l") == 0)
+            o->language = value;
+        else if (strcmp(a, "-v") == 0)
+            o->voice = value;
+        else if (strcmp(a, "-r") == 0)
+            target = &o->rate, flag = &o->hasRate;
+        else if (strcmp(a, "-p") == 0)
+            target = &o->pitch, flag = &o->hasPitch;
+        else if (strcmp(a, "-a") == 0)
+            target = &o->volume, flag = &o->hasVolume;
+        else
+            target = &o->sampleRate;
+        if (target && !number(value, target)) return usage("not a number", value);
+        if (flag) *flag = 1;
+    }
+    if (o->sampleRate && o->sampleRate != 8000 && o->sampleRate != 11025 && o->sampleRate != 22050)
+        return usage("the sample rate is 8000, 11025 or 22050", NULL);
+    if (o->input && o->wordCount > 0) return usage("give the text either as arguments or with -f", NULL);
+    if (o->file) {
+        static const char *const kTypes[] = {"wav", "au", "snd", "ral", "rau"};
+        const char *dot = strrchr(o->file, '.');
+        size_t k;
+        int known = 0;
+        for (k = 0; k < sizeof kTypes / sizeof kTypes[0]; ++k)
+            if (dot && strchr(dot, '/') == NULL && strcasecmp(dot + 1, kTypes[k]) == 0) known = 1;
+        if (!known) {
+            fprintf(stderr, "ulxspeak: %s: the extension gives the sound file's type: wav, au, "
+                    "snd, ral or rau\n", o->file);
+            return EXIT_USAGE;
+        }
+    }
+    return 0;
+}
+
+/* "6.0", "6.0.8", "zh", "pinyin" as a packed value; the code set is 8
+ * when left out. */
+static int parseLanguage(const char *text, ULXLanguageDialect *out) {
+    unsigned language = 0, dialect = 0, codeSet = 8;
+    char rest = 0;
+    int n;
+    if (strcmp(text, "zh") == 0) text = "6.0.8";
+    if (strcmp(text, "pinyin") == 0) text = "6.0.1";
+    n = sscanf(text, "%u.%u.%u%c", &language, &dialect, &codeSet, &rest);
+    if (n < 2 || n > 3 || language > 255 || dialect > 255 || codeSet > 255) return 0;
+    if (n == 2 && sscanf(text, "%u.%u%c", &language, &dialect, &rest) == 3) return 0;
+    *out = (ULXLanguageDialect)(language << 16 | codeSet << 8 | dialect);
     return 1;
 }
 
-static int usage(void) {
-    fprintf(stderr, "usage: ulxspeak [-o FILE] [-r RATE] [-v VOICE] [-l LANG] [TEXT...]\n");
-    return 2;
+/* The language to start: -l, checked against the configured ones, or
+ * the first of them in code set 8. */
+static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *name, size_t room) {
+    ULXLanguageDialect list[MAX_LANGUAGES];
+    int count = MAX_LANGUAGES, k;
+    if (ulxGetAvailableLanguages(list, &count) != 0) count = 0;
+    if (count == 0) {
+        const char *ini = configFile();
+        if (!ini) return noConfiguration();
+        fprintf(stderr, "ulxspeak: starting: %s configures no language\n", ini);
+        return EXIT_FAILED;
+    }
+    if (!o->language) {
+        *language = list[0] | 8u << 8;
+    } else if (!parseLanguage(o->language, language)) {
+        return usage("not a language (language.dialect[.code set], zh or pinyin)", o->language);
+    }
+    snprintf(name, room, "%u.%u", (unsigned)(*language >> 16 & 0xff), (unsigned)(*language & 0xff));
+    for (k = 0; k < count; ++k)
+        if (list[k] == (*language & 0xff00ffu)) return 0;
+    fprintf(stderr, "ulxspeak: language %s is not configured in %s; configured:", name,
+            configFile() ? configFile() : "ulx.ini");
+    for (k = 0; k < count; ++k)
+        fprintf(stderr, " %u.%u", (unsigned)(list[k] >> 16 & 0xff), (unsigned)(list[k] & 0xff));
+    fputc('\n', stderr);
+    return EXIT_FAILED;
 }
 
-/* UTF-8 to UCS-2 (characters beyond the first plane become U+FFFD). */
-static UInt16 *toUcs2(const char *text) {
-    size_t n = strlen(text), i = 0, o = 0;
-    UInt16 *out = (UInt16 *)malloc((n + 1) * sizeof(UInt16));
-    if (!out) return NULL;
-    while (i < n) {
-        unsigned char c = (unsigned char)text[i];
-        unsigned long u = 0xFFFD;
-        size_t len = 1;
-        if (c < 0x80) {
-            u = c;
-        } else if ((c & 0xE0) == 0xC0 && i + 1 < n) {
-            u = ((c & 0x1Fu) << 6) | (text[i + 1] & 0x3Fu);
-            len = 2;
-        } else if ((c & 0xF0) == 0xE0 && i + 2 < n) {
-            u = ((c & 0x0Fu) << 12) | ((text[i + 1] & 0x3Fu) << 6) | (text[i + 2] & 0x3Fu);
-            len = 3;
-        } else if ((c & 0xF8) == 0xF0) {
-            len = 4;
-        }
-        out[o++] = (UInt16)u;
-        i += len;
-    }
-    out[o] = 0;
-    return out;
-}
+/* ---- input ---- */
 
 static char *readAll(FILE *f) {
     size_t size = 0, room = 4096;
@@ -65,7 +309,10 @@ static char *readAll(FILE *f) {
         if (got == 0) break;
         if (size + 1 == room) {
             char *more = (char *)realloc(text, room * 2);
-            if (!more) break;
+            if (!more) {
+                free(text);
+                return NULL;
+            }
             text = more;
             room *= 2;
         }
@@ -74,90 +321,254 @@ static char *readAll(FILE *f) {
     return text;
 }
 
-static int parseLanguage(const char *text, ULXLanguageDialect *out) {
-    unsigned language = 0, dialect = 0, codeSet = 0;
-    int n = sscanf(text, "%u.%u.%u", &language, &dialect, &codeSet);
-    if (n < 2 || language > 255 || dialect > 255 || codeSet > 255) return 0;
-    *out = (ULXLanguageDialect)(language << 16 | codeSet << 8 | dialect);
+static char *readText(const Options *o) {
+    char *text;
+    if (o->wordCount > 0) {
+        size_t length = 1;
+        int k;
+        for (k = 0; k < o->wordCount; ++k) length += strlen(o->words[k]) + 1;
+        text = (char *)malloc(length);
+        if (!text) return NULL;
+        text[0] = 0;
+        for (k = 0; k < o->wordCount; ++k) {
+            if (k > 0) strcat(text, " ");
+            strcat(text, o->words[k]);
+        }
+        return text;
+    }
+    if (o->input && strcmp(o->input, "-") != 0) {
+        FILE *f = fopen(o->input, "rb");
+        if (!f) {
+            fprintf(stderr, "ulxspeak: %s: %s\n", o->input, strerror(errno));
+            return NULL;
+        }
+        text = readAll(f);
+        fclose(f);
+        return text;
+    }
+    return readAll(stdin);
+}
+
+/* ---- speaking ---- */
+
+/* A string for the instance: UCS-2 units or the bytes themselves. */
+static int withText(const Speaker *s, const char *text, Boolean (*use)(ULXHand, const void *)) {
+    if (s->ucs) {
+        UInt16 *units = ucs2FromUtf8(text);
+        int ok = units && use(s->h, units);
+        free(units);
+        return ok;
+    }
+    return use(s->h, text) != 0;
+}
+
+static Boolean addText(ULXHand h, const void *text) {
+    return ulxAddText(h, text);
+}
+
+static Boolean setOutputFile(ULXHand h, const void *name) {
+    return ulxSetOutputFilename(h, name);
+}
+
+static int voiceName(const Speaker *s, int voice, char *out, size_t room) {
+    union {  /* one unit more than the library fills: always ended */
+        char bytes[ULX_VOICE_NAME_SIZE * 2 + 2];
+        UInt16 units[ULX_VOICE_NAME_SIZE + 1];
+    } name;
+    memset(&name, 0, sizeof name);
+    if (!ulxGetVoiceName(s->h, voice, &name)) return 0;
+    instanceText(s, &name, out, room);
     return 1;
 }
 
+static int chooseVoice(const Speaker *s, const char *voice) {
+    long n = 0;
+    char name[ULX_VOICE_NAME_SIZE * 3];
+    if (!number(voice, &n)) {
+        for (n = 1; n <= 8; ++n)
+            if (voiceName(s, (int)n, name, sizeof name) && strcmp(name, voice) == 0) break;
+        if (n > 8) {
+            fprintf(stderr, "ulxspeak: voice \"%s\" is not a standard voice: see ulxspeak --voices\n",
+                    voice);
+            return EXIT_FAILED;
+        }
+    }
+    if (n < 1 || n > 8 || !ulxCopyVoice(s->h, (int)n, 0)) {
+        fprintf(stderr, "ulxspeak: voice %s: the standard voices are 1 to 8\n", voice);
+        return EXIT_FAILED;
+    }
+    return 0;
+}
+
+static int setVoiceParam(const Speaker *s, ULXVoiceParam param, long value, const char *what) {
+    char step[64];
+    ulxSetParam(s->h, ulxRealWorldUnits, 1);
+    if (value >= -2147483647L && value <= 2147483647L &&
+        ulxSetVoiceParam(s->h, 0, param, (int)value) >= 0)
+        return 0;
+    snprintf(step, sizeof step, "%s %ld", what, value);
+    return failBecause(s, step, "the value is out of range");
+}
+
+/* Phoneme text from the library: written out as it comes. */
+typedef struct Phonemes {
+    const Speaker *speaker;
+    void *buffer;
+} Phonemes;
+
+static int32_t phonemeCallback(ULXHand h, int32_t message, intptr_t param, void *data) {
+    Phonemes *p = (Phonemes *)data;
+    (void)h;
+    if (message == ulxPhonemeMessage && param > 0) {
+        if (p->speaker->ucs)
+            ucs2PutUtf8(stdout, (const UInt16 *)p->buffer, (long)param);
+        else
+            fwrite(p->buffer, 1, (size_t)param, stdout);
+    }
+    return ulxProcessed;
+}
+
+#define PHONEME_BUFFER_UNITS 4096
+
+static int writePhonemes(const Speaker *s, const char *text) {
+    static UInt16 buffer[PHONEME_BUFFER_UNITS];
+    static short samples[1024];
+    Phonemes p;
+    p.speaker = s;
+    p.buffer = buffer;
+    ulxRegisterCallback(s->h, phonemeCallback, &p);
+    /* No sound is made: the output a buffer, so that no device is needed
+     * before or after. */
+    if (!ulxSetOutputBuffer(s->h, (int)(sizeof samples / sizeof samples[0]), samples) ||
+        ulxSetParam(s->h, ulxSynthMode, 1) < 0 || !withText(s, text, addText) ||
+        !ulxGeneratePhonemes(s->h, s->ucs ? PHONEME_BUFFER_UNITS : (int)sizeof buffer, buffer))
+        return fail(s, "phonemes");
+    fputc('\n', stdout);
+    return 0;
+}
+
+/* The library appends to a sound file that exists: make sure FILE can be
+ * written, then remove it. */
+static int prepareFile(const char *file) {
+    FILE *f = fopen(file, "wb");
+    if (!f) {
+        fprintf(stderr, "ulxspeak: %s: %s\n", file, strerror(errno));
+        return EXIT_FAILED;
+    }
+    fclose(f);
+    remove(file);
+    return 0;
+}
+
+static int speak(const Options *o, Speaker *s, const char *text) {
+    static const int kRateCodes[3][2] = {{8000, 0}, {11025, 1}, {22050, 2}};
+    int k, status;
+    if (o->listVoices) {
+        char name[ULX_VOICE_NAME_SIZE * 3];
+        for (k = 1; k <= 8; ++k)
+            if (voiceName(s, k, name, sizeof name)) printf("%d %s\n", k, name);
+        return 0;
+    }
+    for (k = 0; k < 3; ++k)
+        if (o->sampleRate == kRateCodes[k][0] && ulxSetParam(s->h, ulxSampleRate, kRateCodes[k][1]) < 0)
+            return fail(s, "sample rate");
+    if (o->voice && (status = chooseVoice(s, o->voice)) != 0) return status;
+    if (o->hasRate && (status = setVoiceParam(s, ulxSpeed, o->rate, "speed")) != 0) return status;
+    if (o->hasPitch && (status = setVoiceParam(s, ulxPitchBaseline, o->pitch, "pitch")) != 0)
+        return status;
+    if (o->hasVolume && (status = setVoiceParam(s, ulxVolume, o->volume, "volume")) != 0)
+        return status;
+    if (o->phonemes) return writePhonemes(s, text);
+    if (s->file) {
+        if ((status = prepareFile(s->file)) != 0) return status;
+        if (!withText(s, s->file, setOutputFile)) return fail(s, s->file);
+    }
+    if (!withText(s, text, addText) || !ulxSynthesize(s->h) || !ulxSynchronize(s->h))
+        return fail(s, "speaking");
+    if (ulxProgStatus(s->h) & (ULX_SYSTEMERROR | ULX_NORESOURCES | ULX_ENGINEERROR | ULX_AUDIOERROR |
+                               ULX_PARAMETERERROR | ULX_ROMANIZERERROR))
+        return fail(s, "speaking");
+    return 0;
+}
+
+static void put32(unsigned char *p, unsigned long v, int bigEndian) {
+    int k;
+    for (k = 0; k < 4; ++k) p[bigEndian ? 3 - k : k] = (unsigned char)(v >> 8 * k);
+}
+
+/* A text that makes no sound leaves no file behind: an empty one of the
+ * type asked for stands in, as the library would have begun it (wav:
+ * 16-bit linear; au and snd: mu-law; ral and rau: no header at all). */
+static int writeEmptyFile(const Options *o, const char *file) {
+    const char *type = strrchr(file, '.') + 1;
+    unsigned long rate = o->sampleRate == 8000 ? 8000 : o->sampleRate == 22050 ? 22050 : 11025;
+    unsigned char header[44];
+    size_t size = 0;
+    FILE *f;
+    memset(header, 0, sizeof header);
+    if (strcasecmp(type, "wav") == 0) {
+        memcpy(header, "RIFF", 4);
+        put32(header + 4, 36, 0);
+        memcpy(header + 8, "WAVEfmt ", 8);
+        put32(header + 16, 16, 0);
+        put32(header + 20, 1 | 1ul << 16, 0);  /* PCM, one channel */
+        put32(header + 24, rate, 0);
+        put32(header + 28, rate * 2, 0);
+        put32(header + 32, 2 | 16ul << 16, 0);  /* two bytes a frame, 16 bits */
+        memcpy(header + 36, "data", 4);
+        size = 44;
+    } else if (strcasecmp(type, "au") == 0 || strcasecmp(type, "snd") == 0) {
+        memcpy(header, ".snd", 4);
+        put32(header + 4, 24, 1);
+        put32(header + 12, 1, 1);  /* mu-law */
+        put32(header + 16, rate == 22050 ? 8000 : rate, 1);
+        put32(header + 20, 1, 1);
+        size = 24;
+    }
+    f = fopen(file, "wb");
+    if (!f || fwrite(header, 1, size, f) != size) {
+        fprintf(stderr, "ulxspeak: %s: %s\n", file, strerror(errno));
+        if (f) fclose(f);
+        return EXIT_FAILED;
+    }
+    return fclose(f) == 0 ? 0 : EXIT_FAILED;
+}
+
 int main(int argc, char **argv) {
-    const char *file = NULL;
-    int rate = -1, voice = 0, i;
+    Options o;
+    Speaker s;
     ULXLanguageDialect language = 0;
-    char *text = NULL;
-    size_t length = 0;
-    ULXHand h;
-    int status = 0, ucs;
-
-    for (i = 1; i < argc && argv[i][0] == '-' && argv[i][1] != 0; ++i) {
-        if (strcmp(argv[i], "--") == 0) {
-            ++i;
-            break;
-        }
-        if (i + 1 >= argc) return usage();
-        if (strcmp(argv[i], "-o") == 0) {
-            file = argv[++i];
-        } else if (strcmp(argv[i], "-r") == 0) {
-            rate = atoi(argv[++i]);
-        } else if (strcmp(argv[i], "-v") == 0) {
-            voice = atoi(argv[++i]);
-        } else if (strcmp(argv[i], "-l") == 0) {
-            if (!parseLanguage(argv[++i], &language)) return usage();
-        } else {
-            return usage();
-        }
+    char *text;
+    int status = parse(argc, argv, &o);
+    if (status != 0) {
+        free(o.words);
+        return status < 0 ? 0 : status;
     }
-    if (i < argc) {
-        int k;
-        for (k = i; k < argc; ++k) length += strlen(argv[k]) + 1;
-        text = (char *)malloc(length + 1);
-        if (!text) return 1;
-        text[0] = 0;
-        for (k = i; k < argc; ++k) {
-            if (k > i) strcat(text, " ");
-            strcat(text, argv[k]);
-        }
+    memset(&s, 0, sizeof s);
+    s.file = o.file;
+    status = chooseLanguage(&o, &language, s.languageName, sizeof s.languageName);
+    if (status != 0) {
+        free(o.words);
+        return status;
+    }
+    text = o.listVoices ? NULL : readText(&o);
+    if (!o.listVoices && !text) {
+        free(o.words);
+        return EXIT_FAILED;
+    }
+    s.h = ulxNewEx(language);
+    if (!s.h) {
+        status = fail(&s, "starting");
     } else {
-        text = readAll(stdin);
-        if (!text) return 1;
+        unsigned codeSet = (unsigned)ulxGetParam(s.h, ulxLanguageDialect) >> 8 & 0xff;
+        s.ucs = codeSet >= 8 && codeSet <= 10;
+        status = speak(&o, &s, text ? text : "");
+        /* Closes the output: the sound file is complete. */
+        ulxDelete(s.h);
+        if (status == 0 && s.file && !o.phonemes && !o.listVoices && !fileExists(s.file))
+            status = writeEmptyFile(&o, s.file);
     }
-
-    h = ulxNewEx(language);
-    if (!h) {
-        free(text);
-        return fail(NULL_ULX_HAND, "cannot start the speech system");
-    }
-    /* In a UCS-2 code set every string the library takes is UCS-2, the
-     * file name too. */
-    ucs = (ulxGetParam(h, ulxLanguageDialect) >> 8 & 0xff) >= 8 &&
-          (ulxGetParam(h, ulxLanguageDialect) >> 8 & 0xff) <= 10;
-    if (file) {
-        UInt16 *name = ucs ? toUcs2(file) : NULL;
-        if ((ucs && !name) || !ulxSetOutputFilename(h, ucs ? (const void *)name : file))
-            status = fail(h, file);
-        free(name);
-    }
-    if (!status && voice && !ulxCopyVoice(h, voice, 0)) status = fail(h, "voice");
-    if (!status && rate >= 0) {
-        ulxSetParam(h, ulxRealWorldUnits, 1);
-        if (ulxSetVoiceParam(h, 0, ulxSpeed, rate) < 0) status = fail(h, "rate");
-    }
-    if (!status) {
-        int ok;
-        if (ucs) {
-            UInt16 *units = toUcs2(text);
-            ok = units && ulxAddText(h, units);
-            free(units);
-        } else {
-            ok = ulxAddText(h, text);
-        }
-        if (!ok || !ulxSynthesize(h) || !ulxSynchronize(h)) status = fail(h, "speaking");
-    }
-    if (!status && (ulxProgStatus(h) & ~ULX_CANNOTLOADMODULE) != 0) status = fail(h, "speaking");
-    /* Closes the output: the sound file is complete. */
-    ulxDelete(h);
     free(text);
+    free(o.words);
     return status;
 }

@@ -1,7 +1,8 @@
 // ulx.ini reader and writer.
 //
 // The syntax is deliberately minimal and is ported as it has always been
-// accepted: lines end in LF only (a CR stays part of the line), a section
+// accepted, with one allowance for files edited elsewhere: a leading UTF-8
+// byte-order mark is dropped and CR LF reads as LF. Otherwise a section
 // runs from its "[name]" line to the first empty line, a key matches only
 // at a line beginning when followed by "=" or the line end, and there is
 // no comment syntax. Tools and modules written against this behaviour rely
@@ -21,6 +22,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <new>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace {
 
 const unsigned char kEndMark = 0xFF;
@@ -30,12 +36,13 @@ inline bool isLineEnd(char c) {
 }
 
 // The first line end (LF or NUL) in text[pos, end), or end. Two library
-// scans instead of a byte loop: a lookup skips every line of a long
-// section this way.
+// scans instead of a byte loop, both bounded by the line: the LF first,
+// then a NUL before it (looking for the NUL first would read to the end of
+// a text that has none, for every line).
 inline long lineEnd(const char *text, long pos, long end) {
-    const size_t n = strnlen(text + pos, static_cast<size_t>(end - pos));
-    const void *lf = memchr(text + pos, '\n', n);
-    return lf ? static_cast<const char *>(lf) - text : pos + static_cast<long>(n);
+    const void *lf = memchr(text + pos, '\n', static_cast<size_t>(end - pos));
+    const long stop = lf ? static_cast<const char *>(lf) - text : end;
+    return pos + static_cast<long>(strnlen(text + pos, static_cast<size_t>(stop - pos)));
 }
 
 // Scan line beginnings of text[start, end) for s. A complete match counts
@@ -104,22 +111,103 @@ char *joinPath(const char *dir, const char *name, bool slash) {
     return p;
 }
 
+// Drops the UTF-8 byte-order marks at the start and every CR directly
+// before a LF or the end of the text (all of them: CR CR LF too, and the CR
+// a writer would later put a LF behind), in place, so that a text read in
+// never changes again; *length shrinks accordingly. A CR anywhere else
+// stays.
+void normalizeText(char *text, long *length) {
+    long n = *length, from = 0, to = 0;
+    while (n - from >= 3 && memcmp(text + from, "\xEF\xBB\xBF", 3) == 0) from += 3;
+    for (; from < n; ++from) {
+        if (text[from] == '\n')
+            while (to > 0 && text[to - 1] == '\r') --to;
+        text[to++] = text[from];
+    }
+    while (to > 0 && text[to - 1] == '\r') --to;
+    for (long p = to; p < n; ++p) text[p] = '\0';
+    *length = to;
+}
+
+// A ./ulx.ini names modules that get loaded: it counts only when the file
+// and its folder belong to this user and nobody else may write to them.
+bool ownedAndPrivate(const struct stat &st) {
+    return st.st_uid == geteuid() && (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+}
+
+bool safeLocalFile(const char *dir, const char *path) {
+    struct stat d, f;
+    return stat(dir, &d) == 0 && ownedAndPrivate(d) && lstat(path, &f) == 0 && S_ISREG(f.st_mode) &&
+           ownedAndPrivate(f);
+}
+
 }  // namespace
+
+// Where each section header lies, built once at load so that a lookup does
+// not rescan the file from the top. A header line "[name]" (the "]" followed
+// by a line end or "=") is indexed by name, the first such line winning.
+// Header lines holding a second "[" can match a name further in (the search
+// restarts at a "[" that breaks a comparison); they are few, kept apart and
+// searched as before. Names with "[" or a line feed take the plain search.
+struct IniSectionIndex {
+    std::unordered_map<std::string, long> first;
+    std::vector<long> odd;  // starts of header lines indexed by search only
+
+    void build(const char *text, long length) {
+        const int kMaxNames = 8;
+        for (long line = 0; line < length;) {
+            const long end = lineEnd(text, line, length);
+            if (text[line] == '[') {
+                const void *inner =
+                    memchr(text + line + 1, '[', static_cast<size_t>(end - line - 1));
+                int names = 0;
+                bool odd = inner != nullptr;
+                for (long r = line + 1; !odd && r < end; ++r) {
+                    if (text[r] != ']' || !(text[r + 1] == '=' || isLineEnd(text[r + 1]))) continue;
+                    if (++names > kMaxNames) {
+                        odd = true;
+                        break;
+                    }
+                    first.emplace(std::string(text + line + 1, static_cast<size_t>(r - line - 1)),
+                                  line);
+                }
+                if (odd) this->odd.push_back(line);
+            }
+            line = end + 1;
+        }
+    }
+
+    // Offset of "[" + section + "]" as searchText finds it, or length.
+    long find(const char *text, long length, const char *section, const char *header) const {
+        auto it = first.find(section);
+        long at = it == first.end() ? length : it->second;
+        for (long line : odd) {
+            if (line >= at) break;
+            const long end = lineEnd(text, line, length);
+            const long m = searchText(text, line, end, header);
+            if (m < end) return m;
+        }
+        return at;
+    }
+};
 
 // ---------------------------------------------------------------- reader
 
 IniFileReader::IniFileReader()
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1) {
+    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1),
+      m_index(nullptr) {
     load(ULX_CONFIG_DIR);
 }
 
 IniFileReader::IniFileReader(const char *fallbackDirectory)
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1) {
+    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1),
+      m_index(nullptr) {
     load(fallbackDirectory ? fallbackDirectory : ULX_CONFIG_DIR);
 }
 
 IniFileReader::IniFileReader(IniFilePath file)
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1) {
+    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1),
+      m_index(nullptr) {
     if (!file.path) return;
     char *path = vukStrDup(file.path);
     if (!path) return;
@@ -131,6 +219,7 @@ IniFileReader::IniFileReader(IniFilePath file)
 }
 
 IniFileReader::~IniFileReader() {
+    delete m_index;
     free(m_text);
     free(m_path);
 }
@@ -138,15 +227,17 @@ IniFileReader::~IniFileReader() {
 void IniFileReader::load(const char *fallbackDirectory) {
     struct stat st;
     char *path = nullptr;
-    const char *env = getenv("ULXINI");
+    // Not taken from the environment of a set-user-id program.
+    const char *env = secure_getenv("ULXINI");
     if (env && stat(env, &st) == 0) {
         path = vukStrDup(env);
     } else {
         char *cwd = vukCurrentDir();
         if (!cwd) return;  // no current directory: no configuration at all
         path = joinPath(cwd, ULX_CONFIG_NAME, true);
+        const bool safe = path && safeLocalFile(cwd, path);
         free(cwd);
-        if (path && stat(path, &st) != 0) {
+        if (path && !safe) {
             free(path);
             size_t dl = strlen(fallbackDirectory);
             bool slash = dl == 0 || fallbackDirectory[dl - 1] != '/';
@@ -181,7 +272,21 @@ bool IniFileReader::loadFile(const char *path) {
     // The first 0xFF byte ends the text.
     void *ff = memchr(buf, kEndMark, static_cast<size_t>(len));
     if (ff) len = static_cast<char *>(ff) - buf;
+    normalizeText(buf, &len);
     buf[len] = static_cast<char>(kEndMark);
+    IniSectionIndex *index = new (std::nothrow) IniSectionIndex;
+    if (!index) {
+        free(buf);
+        return false;
+    }
+    try {
+        index->build(buf, len);
+    } catch (...) {
+        delete index;
+        free(buf);
+        return false;
+    }
+    m_index = index;
     m_text = buf;
     m_capacity = cap;
     m_length = len;
@@ -189,10 +294,21 @@ bool IniFileReader::loadFile(const char *path) {
     return true;
 }
 
+long IniFileReader::findSection(const char *section, long *headerLength) const {
+    if (strchr(section, '[') || strchr(section, '\n'))
+        return findHeader(m_text, m_length, section, headerLength);
+    char *header = makeHeader(section);
+    if (!header) return -1;
+    *headerLength = static_cast<long>(strlen(header));
+    long at = m_index->find(m_text, m_length, section, header);
+    free(header);
+    return at;
+}
+
 bool IniFileReader::hasSection(const char *section) const {
     if (!m_text || !section) return false;
     long hl;
-    long at = findHeader(m_text, m_length, section, &hl);
+    long at = findSection(section, &hl);
     return at >= 0 && at < m_length;
 }
 
@@ -257,7 +373,7 @@ const char *IniFileReader::getNextSection() {
 const char *IniFileReader::getString(const char *section, const char *key) {
     if (!m_text || !section || !key || key[0] == '\0') return nullptr;
     long hl;
-    long at = findHeader(m_text, m_length, section, &hl);
+    long at = findSection(section, &hl);
     if (at < 0 || at >= m_length) return nullptr;
     long end = sectionEnd(at);
     if (end < 0) return nullptr;
@@ -289,6 +405,13 @@ namespace {
 // back.
 bool breaksText(const char *s) {
     return strchr(s, '\n') != nullptr || strchr(s, static_cast<char>(kEndMark)) != nullptr;
+}
+
+// A value is followed by its line feed: CRs at its end would read as part
+// of the line end, and the value would not read back.
+bool breaksValue(const char *s) {
+    const size_t n = strlen(s);
+    return breaksText(s) || (n > 0 && s[n - 1] == '\r');
 }
 
 // First LF at or after `from` that is directly followed by LF or by the end
@@ -411,7 +534,10 @@ bool applyDeleteSection(const char *t, long len, const char *section, Text *out)
 bool openForChange(const char *path, bool create, vukini::LockedFile *f) {
     if (!vukini::openLocked(path, create ? vukini::kOpenOrCreate : vukini::kOpenExisting, f))
         return false;
-    return memchr(f->text, '\0', static_cast<size_t>(f->length)) == nullptr;
+    if (memchr(f->text, '\0', static_cast<size_t>(f->length)) != nullptr) return false;
+    // The rewrite keeps the text and gives it LF line ends.
+    normalizeText(f->text, &f->length);
+    return true;
 }
 
 }  // namespace
@@ -438,7 +564,7 @@ int IniFileWriter::keepAndCommit(vukini::LockedFile *file, char *text, long leng
 
 int IniFileWriter::writeString(const char *section, const char *key, const char *value) {
     if (!m_path || !section || !key || !value || key[0] == '\0') return 0;
-    if (breaksText(section) || breaksText(key) || breaksText(value)) return 0;
+    if (breaksText(section) || breaksText(key) || breaksValue(value)) return 0;
     vukini::LockedFile f;
     if (!openForChange(m_path, true, &f)) return 0;
     Text t;
@@ -477,7 +603,7 @@ void IniFileBatch::add(Kind kind, const char *section, const char *key, const ch
         if (value) op.value = value;
         op.refused = kind == kDeleteSection
                          ? strchr(section, '\n') != nullptr
-                         : breaksText(section) || breaksText(key) || breaksText(value);
+                         : breaksText(section) || breaksText(key) || breaksValue(value);
     }
     m_ops.push_back(op);
 }

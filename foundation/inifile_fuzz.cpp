@@ -32,10 +32,20 @@ void fail(const char *what) {
 using ulxfuzz::readFile;
 using ulxfuzz::writeFile;
 
-// The text a reader sees: up to the first 0xFF byte.
+// The text a reader sees: up to the first 0xFF byte, without the
+// byte-order marks at its start, the CRs before a LF or the end dropped.
 std::string visible(const std::string &text) {
     size_t ff = text.find('\xff');
-    return ff == std::string::npos ? text : text.substr(0, ff);
+    std::string t = ff == std::string::npos ? text : text.substr(0, ff);
+    while (t.compare(0, 3, "\xEF\xBB\xBF") == 0) t.erase(0, 3);
+    std::string out;
+    for (char c : t) {
+        if (c == '\n')
+            while (!out.empty() && out.back() == '\r') out.pop_back();
+        out += c;
+    }
+    while (!out.empty() && out.back() == '\r') out.pop_back();
+    return out;
 }
 
 bool contains(const std::string &text, const char *s) {

@@ -13,6 +13,7 @@
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -192,9 +193,17 @@ TEST(IniFileReader, LookupTable) {
         {"value holds =", "[1.0]\nDesc=a=b\n", "1.0", "Desc", "a=b"},
         {"value keeps blanks", "[1.0]\nDesc= a b \n", "1.0", "Desc", " a b "},
         {"empty value", "[1.0]\nKey=\n", "1.0", "Key", nullptr},
-        {"CR stays in value", "[1.0]\nPath=/a\r\n", "1.0", "Path", "/a\r"},
-        {"CRLF header is another name", "[1.0]\r\nPath=/a\r\n", "1.0", "Path", nullptr},
-        {"CR-only line keeps section open", "[1.0]\nA=1\n\r\nB=2\n", "1.0", "B", "2"},
+        {"CR LF reads as LF", "[1.0]\nPath=/a\r\n", "1.0", "Path", "/a"},
+        {"CRLF header", "[1.0]\r\nPath=/a\r\n\r\n[2.0]\r\nPath=/c\r\n", "2.0", "Path", "/c"},
+        {"CRLF empty line ends the section", "[1.0]\nA=1\n\r\nB=2\n", "1.0", "B", nullptr},
+        {"lone CR stays in value", "[1.0]\nPath=/a\r\rx\n", "1.0", "Path", "/a\r\rx"},
+        {"every CR before the LF goes", "[1.0]\nA=1\r\r\n\r\r\nB=2\n", "1.0", "A", "1"},
+        {"CR CR LF is an empty line", "[1.0]\nA=1\r\r\n\r\r\nB=2\n", "1.0", "B", nullptr},
+        {"CR at the end is no line end", "[1.0]\nA=1\n\n[2.0]\nB=2\r", "2.0", "B", nullptr},
+        {"byte-order mark before the header", "\xEF\xBB\xBF[1.0]\nPath=/a\n", "1.0", "Path", "/a"},
+        {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[1.0]\nPath=/a\n", "1.0", "Path", "/a"},
+        {"byte-order mark only at the start", "[1.0]\n\xEF\xBB\xBFPath=/a\n", "1.0", "Path",
+         nullptr},
         {"; line is an ordinary line", "[1.0]\n;Path=/z\nPath=/a\n", "1.0", "Path", "/a"},
         {"# line keeps section open", "[1.0]\nA=1\n# note\nB=2\n", "1.0", "B", "2"},
         {"; line as key name", "[1.0]\n;A=1\n", "1.0", ";A", "1"},
@@ -282,8 +291,9 @@ TEST(IniFileReader, EnumerationTable) {
         {"no header", "k=1\n", "<end>"},
         {"empty", "", "<end>"},
         {"bracket not at line start", "k=[a]\n", "<end>"},
-        {"CRLF headers are no headers", "[a]\r\nk=1\r\n\r\n[b]\r\n", "<end>"},
-        {"CR-only line is no section end", "[a]\nk=1\n\r\n[b]\nk=2\n", "[a]|<end>"},
+        {"CRLF headers", "[a]\r\nk=1\r\n\r\n[b]\r\n", "[a]|[b]|<end>"},
+        {"CRLF empty line ends a section", "[a]\nk=1\n\r\n[b]\nk=2\n", "[a]|[b]|<end>"},
+        {"byte-order mark", "\xEF\xBB\xBF[a]\nk=1\n\n[b]\n", "[a]|[b]|<end>"},
     };
     for (const auto &c : cases) EXPECT_EQ(enumerate(c.text), c.expected) << c.what;
 }
@@ -339,6 +349,94 @@ TEST(IniFileReader, LocationOrder) {
     s.cwd = cwdDir.path();
     s.fallback = fbDir.path();
     EXPECT_EQ(inChild(s, where), "<null>@");
+}
+
+// The headers are found through an index built at load; these are the
+// lines where the search's own rules decide (a restart at an inner "[",
+// "=" after the header, a "]" inside the name), and the first header of a
+// name wins however many follow.
+TEST(IniFileReader, HeaderIndexAnswersAsTheSearch) {
+    const LookupCase cases[] = {
+        {"restart at an inner [", "[[6.0]\nk=1\n", "6.0", "k", "1"},
+        {"restart before a later plain header", "[[6.0]\nk=1\n\n[6.0]\nk=2\n", "6.0", "k", "1"},
+        {"inner [ after another byte", "[x[6.0]\nk=1\n\n[6.0]\nk=2\n", "6.0", "k", "2"},
+        {"header followed by =", "[6.0]=x\nk=1\n", "6.0", "k", "1"},
+        {"] inside the name", "[a]]\nk=1\n", "a]", "k", "1"},
+        {"shorter name refused after ]", "[a]]\nk=1\n", "a", "k", nullptr},
+        {"name with [ takes the plain search", "[[a]\nk=1\n", "[a", "k", "1"},
+        {"first of duplicates", "[6.0]\nk=1\n\n[6.0]\nk=2\nj=3\n", "6.0", "j", nullptr},
+        {"header inside a value line", "[1.0]\nk=[6.0]\n\n[6.0]\nk=2\n", "6.0", "k", "2"},
+        {"empty name", "[]\nk=1\n", "", "k", "1"},
+    };
+    for (const LookupCase &c : cases)
+        EXPECT_EQ(lookup(c.text, c.section, c.key), orNull(c.expected))
+            << c.what << ": " << visible(c.text);
+}
+
+// Start-up enumerates every section and reads its keys: with 10,000
+// sections that took minutes while each lookup rescanned the file.
+TEST(IniFileReader, TenThousandSectionsReadInLinearTime) {
+    const int kSections = 10000;
+    std::string text;
+    for (int i = 0; i < kSections; ++i)
+        text += "[" + std::to_string(i) + ".0]\nVoice1=" + std::to_string(i) + "\nPath=/p\n\n";
+    TempDir d;
+    writeFile(d.file("cfg.ini"), text);
+    Setting s;
+    s.setIni = true;
+    s.ulxini = d.file("cfg.ini");
+    std::string got = inChild(s, [&](IniFileReader &r) {
+        struct timespec t0, t1;
+        clock_gettime(CLOCK_MONOTONIC, &t0);
+        std::vector<std::string> names;
+        for (const char *h = r.getFirstSection(); h; h = r.getNextSection())
+            names.push_back(std::string(h + 1, strlen(h) - 2));
+        long sum = 0, found = 0;
+        for (const std::string &n : names) {
+            for (int k = 1; k <= 32; ++k) {
+                const char *v = r.getString(n.c_str(), k == 1 ? "Voice1" : "Voice2");
+                if (v) {
+                    sum += atol(v);
+                    ++found;
+                }
+            }
+        }
+        clock_gettime(CLOCK_MONOTONIC, &t1);
+        double seconds = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+        return std::to_string(names.size()) + " " + std::to_string(found) + " " +
+               std::to_string(sum) + (seconds < 1.0 ? " fast" : " slow " + std::to_string(seconds));
+    });
+    EXPECT_EQ(got, "10000 10000 49995000 fast");
+}
+
+// ./ulx.ini names modules to load: a file anyone else could have put or
+// changed in the starting folder does not count.
+TEST(IniFileReader, CurrentDirectoryFileOnlyWhenPrivate) {
+    TempDir cwdDir, fbDir;
+    writeFile(cwdDir.file("ulx.ini"), "[where]\nk=cwd\n");
+    writeFile(fbDir.file("ulx.ini"), "[where]\nk=fixed\n");
+    auto where = [](IniFileReader &r) { return orNull(r.getString("where", "k")); };
+    Setting s;
+    s.cwd = cwdDir.path();
+    s.fallback = fbDir.path();
+    const struct {
+        const char *what;
+        mode_t dir, file;
+        const char *expected;
+    } cases[] = {
+        {"private folder and file", 0700, 0644, "cwd"},
+        {"group-writable file", 0700, 0664, "fixed"},
+        {"world-writable file", 0700, 0646, "fixed"},
+        {"world-writable folder", 0777, 0644, "fixed"},
+        {"sticky world-writable folder", 01777, 0600, "fixed"},
+        {"group-writable folder", 0770, 0600, "fixed"},
+    };
+    for (const auto &c : cases) {
+        ASSERT_EQ(chmod(cwdDir.path().c_str(), c.dir), 0);
+        ASSERT_EQ(chmod(cwdDir.file("ulx.ini").c_str(), c.file), 0);
+        EXPECT_EQ(inChild(s, where), c.expected) << c.what;
+    }
+    chmod(cwdDir.path().c_str(), 0700);
 }
 
 TEST(IniFileReader, DefaultConstructorUsesFixedDirectory) {
@@ -435,9 +533,12 @@ const GoldenCase kGolden[] = {
     {"key_before_several_empty_lines", Write, "1.0", "C", "3", 1},
     {"replace_value", Write, "1.0", "Path", "/n", 1},
     {"replace_value_with_equals", Write, "1.0", "Desc", "c=d=", 1},
-    {"replace_drops_cr", Write, "1.0", "Path", "/z", 1},
-    {"crlf_header_is_other_section", Write, "1.0", "A", "2", 1},
-    {"cr_line_keeps_section_open", Write, "1.0", "C", "3", 1},
+    // A file with CR LF line ends or a byte-order mark is rewritten with LF
+    // alone and without the mark.
+    {"crlf_replace_value", Write, "1.0", "Path", "/z", 1},
+    {"crlf_header_found", Write, "1.0", "A", "2", 1},
+    {"crlf_empty_line_ends_section", Write, "1.0", "C", "3", 1},
+    {"bom_dropped", Write, "1.0", "A", "2", 1},
     {"prefix_key_not_matched", Write, "1.0", "Path", "/a", 1},
     {"voice1_vs_voice10", Write, "1.0", "Voice1", "y", 1},
     {"restarted_match", Write, "1.0", "Path", "y", 1},
@@ -575,6 +676,8 @@ TEST(IniFileWriter, RefusesWhatWouldBreakTheFile) {
     EXPECT_EQ(w.writeString("\xff", "A", "x"), 0);
     EXPECT_EQ(w.writeString("1.0", "\xff", "x"), 0);
     EXPECT_EQ(w.writeString("1.0", "", "x"), 0);
+    // A CR before the value's line feed would read as a CR LF line end.
+    EXPECT_EQ(w.writeString("1.0", "A", "x\r"), 0);
     EXPECT_EQ(w.writeString(nullptr, "A", "x"), 0);
     EXPECT_EQ(w.writeString("1.0", nullptr, "x"), 0);
     EXPECT_EQ(w.writeString("1.0", "A", nullptr), 0);

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Speaks a text into a sound file with the example program and the real
 # modules: installs what the build needs, builds (Release) only the library,
-# the three modules, the two registration tools and the example, registers
-# the modules in an ulx.ini of the demo's own build folder and speaks.
+# the three modules, the two registration tools, the example and the ini in
+# which the build registers the real modules (<build>/system/ulx.ini), and
+# speaks with that ini.
 #
 # Usage: scripts/demo.sh [TEXT] [FILE]
 #   TEXT  UTF-8: Chinese characters (SSML as well), or annotated pinyin such
@@ -24,42 +25,23 @@ if command -v ccache >/dev/null; then
 fi
 echo "demo: building in $build" >&2
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release "${launcher[@]}" >/dev/null
+# system_ini: the engine and the romanizer registered by their own UnixReg
+# through regcfg, the SSML filter through plugset, in <build>/system/ulx.ini.
+# (<build>/ulx.ini is the pinyin tests' own, with a stand-in romanizer.)
 # CMAKE_BUILD_PARALLEL_LEVEL limits the jobs (ninja runs one per core and two).
-cmake --build "$build" --target ulx ulxspeak mandarin romanizer ssmlfilter regcfg plugset
+cmake --build "$build" --target ulx ulxspeak mandarin romanizer ssmlfilter regcfg plugset system_ini
 
-engine="$build/engine/frame/mandarin.so"
-romanizer="$build/romanizer/romanizer.so"
-filter="$build/ssmlfilter/ssmlfilter.so"
-for f in "$engine" "$romanizer" "$filter" "$build/tools/regcfg/regcfg" \
-  "$build/tools/plugset/plugset" "$build/examples/ulxspeak"; do
+ini="$build/system/ulx.ini"
+for f in "$ini" "$build/examples/ulxspeak"; do
   [ -e "$f" ] || { echo "demo: $f was not built" >&2; exit 1; }
 done
-
-# A fresh ulx.ini: the engine and the romanizer write their own entries
-# through regcfg (their UnixReg answers 0 on success). The SSML filter is
-# registered with plugset as a language-independent filter, where libulx
-# looks for it by its description; its own UnixReg would write a "1.0"
-# section without an engine, which instances without a language would pick.
-ini="$build/ulx.ini"
-rm -f "$ini"
-register() {
-  local rc=0
-  "$build/tools/regcfg/regcfg" "$1" "$build" >/dev/null || rc=$?
-  if [ "$rc" != 0 ]; then
-    echo "demo: regcfg $1 answered $rc" >&2
-    exit 1
-  fi
-}
-register "$engine"
-register "$romanizer"
-"$build/tools/plugset/plugset" /lang:all /filter:1 "/path:$filter" "/name:NUV SSML Filter" \
-  "/ULXINI:$ini" >/dev/null
 for key in Path Path_Rom Path_Filter1; do
   if ! grep -q "^$key=" "$ini"; then
     echo "demo: the registration left no $key in $ini" >&2
     exit 1
   fi
 done
+echo "demo: speaking with ULXINI=$ini" >&2
 
 export ULXINI="$ini"
 # Without a sound device libulx opens an emulated one (the speech goes to
@@ -69,17 +51,17 @@ for d in /dev/dsp /dev/dsp1 /dev/dsp2; do [ -e "$d" ] && device=1; done
 if [ "$device" = 0 ]; then
   export ULX_AUDIO_EMULATION="${ULX_AUDIO_EMULATION:-speed=100}"
 fi
-# Language 6.0 in code set 8: the example hands the UTF-8 text on as UCS-2.
-# Annotated pinyin (syllables with tone digits, no characters but ü) goes
-# in the pinyin code set 1, which the romanizer passes through unchanged:
-# in the others it reads letters and digits as English and numbers.
-lang=6.0.8
+# Language 6.0 in code set 8 (zh): the example hands the UTF-8 text on as
+# UCS-2. Annotated pinyin (syllables with tone digits, no characters but ü)
+# goes in the pinyin code set 1, which the romanizer passes through
+# unchanged: in the others it reads letters and digits as English and
+# numbers.
+lang=zh
 if [[ "$text" =~ [a-zA-Z][1-5] ]] && ! printf '%s' "${text//[üÜ]/}" | LC_ALL=C grep -q '[^ -~]'; then
-  lang=6.0.1
+  lang=pinyin
 fi
-# The library appends to a sound file that exists: start a new one.
-rm -f "$out"
-"$build/examples/ulxspeak" -l "$lang" -o "$out" "$text"
+# ulxspeak replaces a file that is there.
+"$build/examples/ulxspeak" -l "$lang" -o "$out" -- "$text"
 [ -s "$out" ] || { echo "demo: nothing was written to $out" >&2; exit 1; }
 if command -v soxi >/dev/null; then
   echo "demo: wrote $out ($(soxi -d "$out"), $(soxi -r "$out") Hz)" >&2

@@ -98,7 +98,10 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # Line tables, not full debug information, in the optimised code of the
 # plain build too: nobody debugs CI's build, and full information made
 # the objects four times as large and the links slow.
-run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# Its installed configuration lies in its own folder: test system.install
+# installs it there and speaks with nothing set up.
+run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  "-DULX_CONFIG_DIR=$out/plain/install-check/cfg"
 # The tests' own code at -O0 under ASan + UBSan: it compiles in half the
 # time, is checked just as fully, and the plain build still compiles it
 # optimised for the warnings that need it. The libraries stay at -O1.

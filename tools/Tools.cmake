@@ -1,8 +1,8 @@
 # ulx_tool(NAME SOURCES src... [LIBS lib...])
 #
 # One configuration tool: built as NAME, installed to bin/ by
-# `cmake --install`. Tools that link libvukdev find it in ../lib once
-# installed; the library is installed with the first such tool.
+# `cmake --install`; it finds libvukdev (installed once, with libulx) in
+# the library directory by its run path.
 function(ulx_tool name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -10,15 +10,9 @@ function(ulx_tool name)
   if(T_LIBS)
     target_link_libraries(${name} PRIVATE ${T_LIBS})
   endif()
-  install(TARGETS ${name} RUNTIME DESTINATION bin)
-  if("vukdev" IN_LIST T_LIBS)
-    set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/../lib")
-    get_property(done GLOBAL PROPERTY ULX_TOOLS_VUKDEV_INSTALLED)
-    if(NOT done)
-      set_property(GLOBAL PROPERTY ULX_TOOLS_VUKDEV_INSTALLED TRUE)
-      install(TARGETS vukdev LIBRARY DESTINATION lib)
-    endif()
-  endif()
+  include(GNUInstallDirs)
+  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR} COMPONENT tools)
+  set_target_properties(${name} PROPERTIES INSTALL_RPATH "$ORIGIN/../${CMAKE_INSTALL_LIBDIR}")
 endfunction()
 
 # ulx_tool_tests(NAME [LIBS lib...] [SOURCES src...] [DEPENDS target...]

@@ -1,13 +1,29 @@
-/* Runs one ulx case in a process of its own (the standard voice tables
- * are read when libulx loads, so a test that needs another ulx.ini runs
- * this with its own ULXINI) and prints name=value lines. */
+/* Runs one ulx case in a process of its own (a test that needs another
+ * ulx.ini runs this with its own ULXINI) and prints name=value lines. */
+#define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <ulx.h>
 
 int main(int argc, char **argv) {
     const char *what = argc > 1 ? argv[1] : "";
+    if (strcmp(what, "voices") == 0) {
+        /* With a second argument the program names its ini itself before
+         * its first instance. */
+        ULXHand h;
+        int v, p;
+        if (argc > 2) setenv("ULXINI", argv[2], 1);
+        h = ulxNew();
+        printf("created=%d\n", h != NULL_ULX_HAND);
+        if (!h) return 0;
+        for (v = 1; v <= 8; ++v)
+            for (p = 0; p < 8; ++p) printf("voice%d.%d=%d\n", v, p, ulxGetVoiceParam(h, v, (ULXVoiceParam)p));
+        printf("progstatus=%d\n", ulxProgStatus(h));
+        ulxDelete(h);
+        return 0;
+    }
     if (strcmp(what, "newex0") == 0 || strcmp(what, "new") == 0) {
         ULXHand h = strcmp(what, "new") == 0 ? ulxNew() : ulxNewEx(0);
         printf("created=%d\n", h != NULL_ULX_HAND);

@@ -3,11 +3,8 @@
 #       -P checkinstall.cmake
 # Installs component ulx of the build tree into WORK/prefix, checks what
 # is there, then builds the outside program with pkg-config and with
-# find_package(ulx) and runs both. Then installs the rest (modules, tools,
-# configuration) into the same prefix, registers the installed modules in
-# the installed ulx.ini with the installed regcfg and plugset, and speaks a
-# Chinese sentence into a wav file with an outside program built with
-# pkg-config.
+# find_package(ulx) and runs both. (The whole system installed and
+# speaking is system/testdata/install_check.sh.)
 function(run)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
@@ -29,7 +26,7 @@ set(want
   ${LIBDIR}/libvukdev.so ${LIBDIR}/libvukdev.so.1 ${LIBDIR}/libvukdev.so.1.0
   ${LIBDIR}/pkgconfig/ulx.pc
   ${LIBDIR}/cmake/ulx/ulxConfig.cmake ${LIBDIR}/cmake/ulx/ulxConfigVersion.cmake
-  ${INCLUDEDIR}/ulx.h)
+  ${INCLUDEDIR}/ulx.h share/doc/ulx/LICENSE)
 file(GLOB_RECURSE have LIST_DIRECTORIES false RELATIVE ${prefix} ${prefix}/*)
 list(FILTER have EXCLUDE REGEX "^${LIBDIR}/cmake/ulx/ulxTargets[-a-z]*\\.cmake$")
 list(SORT have)
@@ -81,62 +78,3 @@ if(NOT out STREQUAL expected)
   message(FATAL_ERROR "find_package build printed:\n${out}")
 endif()
 message(STATUS "installed and used: ${out}")
-
-# The whole system, installed over it.
-run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix})
-set(cfg ${prefix}/var/cfg)
-foreach(file ${LIBDIR}/mandarin.so ${LIBDIR}/romanizer.so ${LIBDIR}/ssmlfilter.so
-    bin/regcfg bin/plugset bin/jotcfg bin/dbgcfg bin/prunecfg var/cfg/ulx.ini)
-  if(NOT EXISTS ${prefix}/${file})
-    message(FATAL_ERROR "not installed: ${file}")
-  endif()
-endforeach()
-if(NOT IS_DIRECTORY ${prefix}/var/log)
-  message(FATAL_ERROR "not installed: the log directory var/log")
-endif()
-foreach(module mandarin romanizer ssmlfilter)
-  run(objdump -p ${lib}/${module}.so)
-  if(NOT out MATCHES "R(UN)?PATH +\\$ORIGIN\n")
-    message(FATAL_ERROR "${module}.so does not find libvukdev beside it:\n${out}")
-  endif()
-endforeach()
-
-# Registration: the engine's and the romanizer's UnixReg answer 0; the SSML
-# filter is a language-independent filter, registered with plugset.
-foreach(module mandarin romanizer)
-  run(${prefix}/bin/regcfg ${lib}/${module}.so ${cfg})
-endforeach()
-run(${prefix}/bin/plugset /lang:all /filter:1 /path:${lib}/ssmlfilter.so
-    "/name:NUV SSML Filter" /ULXINI:${cfg}/ulx.ini)
-file(READ ${cfg}/ulx.ini ini)
-foreach(line "LogPath=${prefix}/var/log\n" "Path=${lib}/mandarin.so\n"
-    "Path_Rom=${lib}/romanizer.so\n" "Path_Filter1=${lib}/ssmlfilter.so\n")
-  string(FIND "${ini}" "${line}" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "the installed ulx.ini has no ${line}:\n${ini}")
-  endif()
-endforeach()
-# Installing again keeps the registrations.
-run(${CMAKE_COMMAND} --install ${BUILD} --prefix ${prefix} --component config)
-file(READ ${cfg}/ulx.ini again)
-if(NOT again STREQUAL ini)
-  message(FATAL_ERROR "installing again changed ulx.ini:\n${again}")
-endif()
-
-# An outside program built with pkg-config speaks through it.
-run(${CC} -std=c99 -Wall -Werror ${OUTSIDE}/speak.c ${flags} -Wl,-rpath,${lib}
-    -o ${WORK}/speak)
-set(wav ${WORK}/speak.wav)
-run(${CMAKE_COMMAND} -E env ULXINI=${cfg}/ulx.ini ULX_AUDIO_EMULATION=speed=100
-    ${WORK}/speak ${wav})
-find_program(SOXI soxi REQUIRED)
-run(${SOXI} -s ${wav})
-string(STRIP "${out}" samples)
-run(${SOXI} -r ${wav})
-string(STRIP "${out}" rate)
-# About three seconds of speech at the very least.
-math(EXPR least "3 * ${rate}")
-if(NOT samples GREATER least)
-  message(FATAL_ERROR "${wav}: ${samples} samples at ${rate} Hz")
-endif()
-message(STATUS "installed and spoken: ${samples} samples at ${rate} Hz")

@@ -26,12 +26,12 @@ const char *const kSentences[] = {"你好，世界。", "今天很好。", "我�
 
 struct Rate {
     int code, hz;
-    // 22050 Hz is for the application's buffer only: the device speaks at
-    // 11025 Hz then, a sound file at its format's default rate (wav 11025,
-    // the others 8000).
+    // 22050 Hz is for the application's buffer and a wav file: the device
+    // speaks at 11025 Hz then, the other file types at their format's
+    // default rate (8000).
     int deviceCode, wavCode, otherFileCode;
 };
-const Rate kRates[] = {{0, 8000, 0, 0, 0}, {1, 11025, 1, 1, 1}, {2, 22050, 1, 1, 0}};
+const Rate kRates[] = {{0, 8000, 0, 0, 0}, {1, 11025, 1, 1, 1}, {2, 22050, 1, 2, 0}};
 
 void configure(Speaker &s, int rate) {
     ASSERT_NE(NULL_ULX_HAND, s.h);

@@ -12,13 +12,17 @@
 #include <vukdev/vukexport.h>
 
 // Where the configuration lives when neither ULXINI nor the current
-// directory supplies one, and the file's own name.
+// directory supplies one (with its final "/"; the build setting
+// ULX_CONFIG_DIR moves it), and the file's own name.
+#ifndef ULX_CONFIG_DIR
 #define ULX_CONFIG_DIR "/var/opt/NUV/vorlix/cfg/"
+#endif
 #define ULX_CONFIG_NAME "ulx.ini"
 
 namespace vukini {
 struct LockedFile;
 }
+struct IniSectionIndex;
 
 // Names the one file a reader loads, without the search.
 struct IniFilePath {
@@ -28,7 +32,11 @@ struct IniFilePath {
 class VUK_EXPORT IniFileReader {
 public:
     // Locates the file (ULXINI, then ./ulx.ini, then ULX_CONFIG_DIR) and
-    // reads it whole. When nothing can be read every query answers null.
+    // reads it whole. ./ulx.ini counts only when it is a regular file (no
+    // link) and it and the current directory belong to this user and are
+    // writable by nobody else; ULXINI is ignored in set-user-id programs.
+    // A leading byte-order mark is dropped and CR LF reads as LF. When
+    // nothing can be read every query answers null.
     IniFileReader();
     // The same search with another last-resort directory (used by tests,
     // which cannot place a file in the system directory).
@@ -58,14 +66,16 @@ private:
     void load(const char *fallbackDirectory);
     bool loadFile(const char *path);
     long sectionEnd(long from) const;
+    long findSection(const char *section, long *headerLength) const;
     const char *headerAt(long from);
 
-    char *m_text;     // file bytes + one 0xFF end mark; null without file
-    long m_capacity;  // size of m_text
-    char *m_path;     // heap copy of the loaded file's name, or null
-    long m_cursor;    // shared by all operations
-    long m_length;    // offset of the end mark
+    char *m_text;                     // file bytes + one 0xFF end mark; null without file
+    long m_capacity;                  // size of m_text
+    char *m_path;                     // heap copy of the loaded file's name, or null
+    long m_cursor;                    // shared by all operations
+    long m_length;                    // offset of the end mark
     mutable long m_endFrom, m_endAt;  // sectionEnd's last question and answer
+    IniSectionIndex *m_index;         // where the headers lie; with m_text
 };
 
 class VUK_EXPORT IniFileWriter {

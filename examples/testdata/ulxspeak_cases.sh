@@ -1,0 +1,164 @@
+#!/usr/bin/env bash
+# ulxspeak with the real modules: one case a line of the table below, each
+# checked for its exit status, what it printed and the sound it wrote.
+#
+# Usage: ulxspeak_cases.sh ULXSPEAK INI   (INI: an ulx.ini naming the real
+# engine, romanizer and SSML filter; the sound device is emulated)
+set -uo pipefail
+program="$(cd "$(dirname "$1")" && pwd)/$(basename "$1")"
+export ULXINI="$2"
+export ULX_AUDIO_EMULATION=speed=100
+work="$(mktemp -d /tmp/ulxspeak_cases.XXXXXX)"
+trap 'rm -rf "$work"' EXIT
+cd "$work" || exit 1
+failures=0
+
+bad() {
+  echo "FAIL: $*" >&2
+  failures=$((failures + 1))
+}
+
+# run ARGS...: the exit status in $rc, standard output and error in $out
+# and $err.
+run() {
+  "$program" "$@" >"$work/out" 2>"$work/err"
+  rc=$?
+  out="$(cat "$work/out")"
+  err="$(cat "$work/err")"
+}
+
+expect() {  # expect WHAT RC [PATTERN-IN-STDERR]
+  local what="$1" want="$2" pattern="${3:-}"
+  [ "$rc" = "$want" ] || bad "$what: exit $rc, not $want ($err)"
+  if [ -n "$pattern" ] && ! grep -q -- "$pattern" <<<"$err"; then
+    bad "$what: \"$pattern\" not in: $err"
+  fi
+}
+
+samples() { soxi -s "$1" 2>/dev/null || echo 0; }
+rms() { sox "$1" -n stat 2>&1 | awk '/RMS +amplitude/ {print $3}'; }
+same() { cmp -s "$1" "$2"; }
+
+text="你好，世界。"
+
+# The ini of the real modules (the one scripts/demo.sh speaks with) names
+# the real romanizer, however much of the tree was built.
+grep -q '^Path_Rom=.*/romanizer\.so$' "$ULXINI" || bad "$ULXINI names no real romanizer"
+
+# The default language is the first configured one in code set 8: UTF-8
+# text handed on as UCS-2, the samples of -l 6.0.8; in code set 0 the
+# same bytes would be read as GB18030.
+run -o a.wav "$text"
+expect "-o a.wav" 0
+run -l 6.0.8 -o b.wav "$text"
+expect "-l 6.0.8" 0
+same a.wav b.wav || bad "the default language is not 6.0.8"
+[ "$(samples a.wav)" -gt 5000 ] || bad "a.wav holds $(samples a.wav) samples"
+run -l 6.0.0 -o gb.wav "$text"
+same a.wav gb.wav && bad "code set 0 read the UTF-8 text as characters"
+
+# A second run replaces the file.
+first="$(samples a.wav)"
+run -o a.wav "$text"
+expect "second run" 0
+[ "$(samples a.wav)" = "$first" ] || bad "second run: $(samples a.wav) samples, not $first"
+
+# A file that cannot be made, a type that does not exist.
+run -o /nonexistent/x.wav 你好
+expect "unwritable file" 1 "/nonexistent/x.wav: No such file or directory"
+run -o x.mp3 你好
+expect "x.mp3" 2 "wav, au, snd, ral or rau"
+[ -e x.mp3 ] && bad "x.mp3 was written"
+
+# No configuration anywhere: the places searched are named.
+mkdir empty
+(cd empty && ULXINI="$work/none.ini" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err")
+rc=$?
+err="$(cat "$work/err")"
+expect "no configuration" 1 "none.ini.*ulx.ini.*/ulx.ini"
+
+run -l 9.0 你好
+expect "language 9.0" 1 "9.0 is not configured.*configured: 6.0"
+
+# No sound device and no emulation: a sentence that says so.
+if [ ! -e /dev/dsp ] && [ ! -e /dev/dsp1 ] && [ ! -e /dev/dsp2 ]; then
+  env -u ULX_AUDIO_EMULATION "$program" 你好 >"$work/out" 2>"$work/err"
+  rc=$?
+  err="$(cat "$work/err")"
+  expect "no device" 1 "there is no sound device.*-o FILE.*ULX_AUDIO_EMULATION"
+fi
+
+run --help
+expect "--help" 0
+grep -q -- "--sample-rate" <<<"$out" || bad "--help: no usage on standard output: $out"
+run --version
+expect "--version" 0
+grep -q "6\.7\.4\.1" <<<"$out" || bad "--version: $out"
+
+for rate in 8000 11025 22050; do
+  run --sample-rate "$rate" -o "r$rate.wav" 你好
+  expect "--sample-rate $rate" 0
+  [ "$(soxi -r "r$rate.wav")" = "$rate" ] || bad "--sample-rate $rate gave $(soxi -r "r$rate.wav")"
+done
+
+# The text from a file and from standard input.
+printf '%s\n' "$text" >t.txt
+run -f t.txt -o f.wav
+expect "-f t.txt" 0
+same a.wav f.wav || bad "-f t.txt speaks otherwise than the argument"
+"$program" -f - -o s.wav <t.txt 2>"$work/err"
+rc=$?
+expect "-f -" 0
+same a.wav s.wav || bad "-f - speaks otherwise than the argument"
+
+# Voices by number and by name; the list.
+run -v 2 -o v2.wav 你好
+expect "-v 2" 0
+run -v "Adult Female 1" -o vn.wav 你好
+expect "-v name" 0
+same v2.wav vn.wav || bad "-v 2 and -v \"Adult Female 1\" differ"
+run -o v1.wav 你好
+same v1.wav v2.wav && bad "-v 2 sounds like voice 1"
+run --voices
+expect "--voices" 0
+[ "$(wc -l <<<"$out")" = 8 ] || bad "--voices: $out"
+grep -q "Adult Female 1" <<<"$out" || bad "--voices: $out"
+
+# Speed, pitch, volume in real-world units.
+run -r 5000 你好
+expect "-r 5000" 1 "speed 5000"
+for option in "-p 200" "-a 30" "-r 150"; do
+  # shellcheck disable=SC2086
+  run $option -o o.wav 你好
+  expect "$option" 0
+  same o.wav v1.wav && bad "$option changes nothing"
+  [ "$option" = "-a 30" ] && cp o.wav quiet.wav
+done
+awk -v q="$(rms quiet.wav)" -v n="$(rms v1.wav)" 'BEGIN { exit !(q < n / 2) }' ||
+  bad "-a 30 is not quieter: $(rms quiet.wav) against $(rms v1.wav)"
+
+# Phoneme text; no sound device needed.
+unset ULX_AUDIO_EMULATION
+run -x 你好。
+export ULX_AUDIO_EMULATION=speed=100
+expect "-x" 0
+grep -q "ni3" <<<"$out" && grep -q "hao3" <<<"$out" || bad "-x: $out"
+
+# Options after the text are options.
+run 你好 -o p.wav
+expect "text then -o" 0
+[ "$(samples p.wav)" -gt 0 ] || bad "p.wav not written"
+run -o p2.wav 你好
+same p.wav p2.wav || bad "the option after the text was spoken"
+
+# An empty text gives an empty sound file that reads as one.
+"$program" -o empty.wav </dev/null 2>"$work/err"
+rc=$?
+expect "empty input" 0
+[ "$(samples empty.wav)" = 0 ] && soxi -t empty.wav >/dev/null 2>&1 || bad "empty.wav is no empty wav"
+
+if [ "$failures" != 0 ]; then
+  echo "$failures case(s) failed" >&2
+  exit 1
+fi
+echo "all ulxspeak cases passed"
