@@ -136,16 +136,21 @@ static int hasSoundDevice(void) {
 /* One line: the step, then the library's message, or what this program
  * finds itself (cause, or its own guess when that is null) where the
  * library has only its general one. */
-static int failBecause(const Speaker *s, const char *step, const char *cause) {
+/* The library's message, in UTF-8. */
+static void libraryMessage(const Speaker *s, char *message, size_t size) {
     union {  /* one unit more than the library fills: always ended */
         char bytes[ULX_ERROR_MESSAGE_SIZE * 2 + 2];
         UInt16 units[ULX_ERROR_MESSAGE_SIZE + 1];
     } buffer;
-    char message[ULX_ERROR_MESSAGE_SIZE * 3];
-    const char *ini = configFile();
     memset(&buffer, 0, sizeof buffer);
     ulxErrorMessage(s->h, &buffer);
-    instanceText(s, &buffer, message, sizeof message);
+    instanceText(s, &buffer, message, size);
+}
+
+static int failBecause(const Speaker *s, const char *step, const char *cause) {
+    char message[ULX_ERROR_MESSAGE_SIZE * 3];
+    const char *ini = configFile();
+    libraryMessage(s, message, sizeof message);
     if (message[0] != 0 && strcmp(message, "System resources are low.") != 0)
         fprintf(stderr, "ulxspeak: %s: %s\n", step, message);
     else if (!s->file && !hasSoundDevice())
@@ -488,6 +493,12 @@ static int speak(const Options *o, Speaker *s, const char *text) {
     if (ulxProgStatus(s->h) & (ULX_SYSTEMERROR | ULX_NORESOURCES | ULX_ENGINEERROR | ULX_AUDIOERROR |
                                ULX_PARAMETERERROR | ULX_ROMANIZERERROR))
         return fail(s, "speaking");
+    if (ulxProgStatus(s->h) & ULX_MARKUPERROR) {
+        /* Spoken with its text kept; the user learns what the markup lost. */
+        char message[ULX_ERROR_MESSAGE_SIZE * 3];
+        libraryMessage(s, message, sizeof message);
+        fprintf(stderr, "ulxspeak: warning: %s\n", message);
+    }
     return 0;
 }
 

@@ -157,6 +157,15 @@ rc=$?
 expect "empty input" 0
 [ "$(samples empty.wav)" = 0 ] && soxi -t empty.wav >/dev/null 2>&1 || bad "empty.wav is no empty wav"
 
+# Malformed SSML is spoken with its text kept, and says what it mended;
+# well-formed SSML says nothing.
+run -o m.wav "<speak><s>你好</p>世界</speak>"
+expect "malformed SSML" 0 "warning: SSML: mismatched end tag </p>"
+run -o w.wav "<speak><s>你好世界</s></speak>"
+expect "well-formed SSML" 0
+[ -z "$err" ] || bad "well-formed SSML: $err"
+same m.wav w.wav || bad "the malformed SSML lost text"
+
 if [ "$failures" != 0 ]; then
   echo "$failures case(s) failed" >&2
   exit 1
