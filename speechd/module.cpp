@@ -384,8 +384,10 @@ bool Module::applyVoice() {
            ulxSetParam(h_, ulxTextMode, settings_.spelling ? 2 : 0) >= 0;
 }
 
+// One character read by its name: the engine's spell-out annotation
+// around it (Latin letters, symbols and Chinese characters alike).
 std::string Module::spelt(const std::string &character) const {
-    std::string say = "<say-as interpret-as=\"characters\">" + xmlText(character) + "</say-as>";
+    const std::string say = "`ts2 " + xmlText(character) + " `ts0";
     if (!isCapital(character)) return say;
     switch (settings_.capitals) {
     case CapitalLetters::spell:
@@ -409,12 +411,14 @@ std::string Module::ssmlOfKey(const KeyText &key) const {
 }
 
 // The message as the server sent it, the punctuation that the mode reads
-// put into say-as elements (outside tags and references). Text without a
+// put into the engine's spell-out annotation (outside tags; a reference
+// counts as its character). Text without a
 // speak element is made one.
 std::string Module::ssmlOfMessage(const std::string &text) const {
     std::string in = text;
     if (in.find("<speak") == std::string::npos) in = "<speak>" + xmlText(in) + "</speak>";
-    if (settings_.punctuation == Punctuation::none) return in;
+    // Spelling reads the punctuation already.
+    if (settings_.punctuation == Punctuation::none || settings_.spelling) return in;
     const std::string &ascii = settings_.punctuation == Punctuation::some ? settings_.punctuationSome
                                : settings_.punctuation == Punctuation::most
                                    ? settings_.punctuationMost
@@ -446,7 +450,7 @@ std::string Module::ssmlOfMessage(const std::string &text) const {
             const bool read = ch.size() == 1 ? ascii.find(ch[0]) != std::string::npos
                                              : settings_.punctuation != Punctuation::some && n > 1 &&
                                                    c != '&' && wideSymbol(codePoint(in, i, n));
-            if (read) out += "<say-as interpret-as=\"characters\">" + in.substr(i, n) + "</say-as>";
+            if (read) out += " `ts2 " + in.substr(i, n) + " `ts0 ";
             else out.append(in, i, n);
         }
         i += n;

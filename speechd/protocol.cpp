@@ -330,6 +330,7 @@ bool keyText(const std::string &key, Reading reading, KeyText *out) {
         rest.erase(0, us + 1);
     }
     if (rest.empty()) return false;
+    if (rest == "_") rest = "underscore";
     if (const KeyName *k = named(rest)) {
         if (!out->words.empty()) out->words += ' ';
         out->words += word(k);
