@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -25,6 +26,19 @@ int main(int argc, char **argv) {
     if (argc > 1) {
         std::string error;
         if (!config.read(argv[1], &error)) fprintf(stderr, "sd_ulx: %s (defaults used)\n", error.c_str());
+    }
+    // libulx reads its standard voices from ULXINI as it loads, before
+    // main: an ini named by the configuration needs a fresh start.
+    if (!config.ulxIni.empty() && !getenv("ULXINI")) {
+        setenv("ULXINI", config.ulxIni.c_str(), 1);
+        // By its own name (the process keeps it, as the server sees it).
+        char self[4096];
+        ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+        if (n > 0) {
+            self[n] = 0;
+            execv(self, argv);
+        }
+        fprintf(stderr, "sd_ulx: cannot restart with ULXINI=%s\n", config.ulxIni.c_str());
     }
     sdulx::Module module(STDOUT_FILENO, config);
     char buffer[65536];

@@ -71,22 +71,6 @@ int toward(int v0, int level, int lo, int hi) {
 
 bool isCapital(const std::string &c) { return c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z'; }
 
-// Punctuation outside ASCII that "most" and "all" read: the CJK symbols and
-// punctuation block and the full-width forms.
-bool wideSymbol(unsigned u) {
-    return (u >= 0x3001 && u <= 0x303F) || (u >= 0xFF01 && u <= 0xFF0F) ||
-           (u >= 0xFF1A && u <= 0xFF20) || (u >= 0xFF3B && u <= 0xFF40) ||
-           (u >= 0xFF5B && u <= 0xFF65) || (u >= 0x2010 && u <= 0x2027);
-}
-
-unsigned codePoint(const std::string &s, size_t i, size_t n) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if (n == 1) return c;
-    unsigned u = c & (0x7F >> n);
-    for (size_t k = 1; k < n; ++k) u = u << 6 | (s[i + k] & 0x3F);
-    return u;
-}
-
 }  // namespace
 
 std::string xmlText(const std::string &s) {
@@ -185,6 +169,9 @@ void Module::inputClosed() {
 }
 
 void Module::handle(const Event &e) {
+    if (logLevel_ >= 5 || getenv("SD_ULX_TRACE"))
+        log(0, (e.kind == Event::data ? "data of " : "") + e.command.substr(0, 80) +
+                   (e.kind == Event::data ? ": " + e.text.substr(0, 200) : std::string()));
     if (e.kind == Event::start) return startBlock(e);
     if (e.kind == Event::data) return finishBlock(e);
     const std::string &c = e.command;
@@ -291,28 +278,23 @@ void Module::finishBlock(const Event &e) {
         write("200 OK SPEAKING\n701 BEGIN\n706-" + name + "\n706 ICON\n702 END\n");
         return;
     }
-    std::string ssml;
+    std::vector<Part> parts;
+    KeyText key;
     if (c == "SPEAK") {
-        ssml = ssmlOfMessage(text);
-    } else if (c == "CHAR") {
-        KeyText key;
-        if (text == "space" && keyText(text, settings_.reading, &key))
-            ssml = ssmlOfKey(key);
-        else if (!text.empty() && utf8Length(text, 0) == text.size())
-            ssml = ssmlOfCharacter(text);
-    } else {
-        KeyText key;
-        if (keyText(text, settings_.reading, &key)) ssml = ssmlOfKey(key);
+        parts.push_back({ssmlOfMessage(text), false});
+    } else if ((c == "CHAR" && text == "space") || (c == "KEY" && keyText(text, settings_.reading, &key))) {
+        if (c == "CHAR") keyText(text, settings_.reading, &key);
+        if (!key.words.empty()) parts.push_back({"<speak>" + xmlText(key.words) + "</speak>", false});
+        if (!key.spell.empty()) addSpelt(key.spell, &parts);
+    } else if (c == "CHAR" && !text.empty() && utf8Length(text, 0) == text.size()) {
+        addSpelt(text, &parts);
     }
-    if (ssml.empty()) {
+    if (parts.empty()) {
         log(2, c + ": nothing to speak in: " + text.substr(0, 80));
         write("301 ERROR CANT SPEAK\n");
         return;
     }
-    if (!speakSsml(ssml)) {
-        write("300 ERR CANT SPEAK\n");
-        return;
-    }
+    speak(parts);
 }
 
 bool Module::init(std::string *error) {
@@ -340,8 +322,8 @@ bool Module::init(std::string *error) {
     voiceNames_.clear();
     for (int v = 1; v <= 8; ++v) {
         unsigned char name[ULX_VOICE_NAME_SIZE * 2 + 2] = {};
-        if (ulxGetVoiceName(h_, v, name)) voiceNames_.push_back(fromUnits(name, true));
-        else voiceNames_.push_back("Voice " + std::to_string(v));
+        std::string n = ulxGetVoiceName(h_, v, name) ? fromUnits(name, true) : std::string();
+        voiceNames_.push_back(n.empty() ? "Voice " + std::to_string(v) : n);
     }
     return true;
 }
@@ -384,30 +366,19 @@ bool Module::applyVoice() {
            ulxSetParam(h_, ulxTextMode, settings_.spelling ? 2 : 0) >= 0;
 }
 
-// One character read by its name: the engine's spell-out annotation
-// around it (Latin letters, symbols and Chinese characters alike).
-std::string Module::spelt(const std::string &character) const {
-    const std::string say = "`ts2 " + xmlText(character) + " `ts0";
-    if (!isCapital(character)) return say;
-    switch (settings_.capitals) {
-    case CapitalLetters::spell:
-        return (settings_.reading == Reading::chinese ? "大写 " : "capital ") + say;
-    case CapitalLetters::icon:
-        return "<prosody pitch=\"+30%\">" + say + "</prosody>";
-    case CapitalLetters::none:
-        break;
-    }
-    return say;
-}
-
-std::string Module::ssmlOfCharacter(const std::string &character) const {
-    return "<speak>" + spelt(character) + "</speak>";
-}
-
-std::string Module::ssmlOfKey(const KeyText &key) const {
-    std::string s = "<speak>" + xmlText(key.words);
-    if (!key.spell.empty()) s += (key.words.empty() ? "" : " ") + spelt(key.spell);
-    return s + "</speak>";
+// A character read by its name: the engine's spell-out mode (text mode 2)
+// for its part of the text, "capital" before a capital letter or its pitch
+// raised when asked.
+void Module::addSpelt(const std::string &character, std::vector<Part> *parts) const {
+    const bool capital = isCapital(character);
+    std::string say = xmlText(character);
+    if (capital && settings_.capitals == CapitalLetters::spell)
+        parts->push_back({settings_.reading == Reading::chinese ? "<speak>大写</speak>"
+                                                                : "<speak>capital</speak>",
+                          false});
+    if (capital && settings_.capitals == CapitalLetters::icon)
+        say = "<prosody pitch=\"+30%\">" + say + "</prosody>";
+    parts->push_back({"<speak>" + say + "</speak>", true});
 }
 
 // The message as the server sent it, the punctuation that the mode reads
@@ -419,61 +390,67 @@ std::string Module::ssmlOfMessage(const std::string &text) const {
     if (in.find("<speak") == std::string::npos) in = "<speak>" + xmlText(in) + "</speak>";
     // Spelling reads the punctuation already.
     if (settings_.punctuation == Punctuation::none || settings_.spelling) return in;
-    const std::string &ascii = settings_.punctuation == Punctuation::some ? settings_.punctuationSome
-                               : settings_.punctuation == Punctuation::most
-                                   ? settings_.punctuationMost
-                                   : std::string("!\"#$%&'()*+,-./:;<=>?@[\\]^_`{|}~");
+    const std::string &listed = settings_.punctuation == Punctuation::some ? settings_.punctuationSome
+                                : settings_.punctuationMost;
     std::string out;
     out.reserve(in.size() * 2);
     bool tag = false;
     for (size_t i = 0; i < in.size();) {
         size_t n = std::max<size_t>(1, utf8Length(in, i));
         const char c = in[i];
-        if (tag) {
+        if (tag || c == '<') {
             out.append(in, i, n);
             tag = c != '>';
-        } else if (c == '<') {
-            tag = true;
-            out += c;
-        } else {
-            std::string ch;
-            if (c == '&') {
-                size_t semi = in.find(';', i);
-                if (semi != std::string::npos && semi - i <= 10) n = semi - i + 1;
-                // A reference stands for one character.
-                const std::string ref = in.substr(i, n);
-                ch = ref == "&amp;" ? "&" : ref == "&lt;" ? "<" : ref == "&gt;" ? ">"
-                     : ref == "&quot;" ? "\"" : ref == "&apos;" ? "'" : "";
-            } else if (n == 1) {
-                ch = std::string(1, c);
-            }
-            const bool read = ch.size() == 1 ? ascii.find(ch[0]) != std::string::npos
-                                             : settings_.punctuation != Punctuation::some && n > 1 &&
-                                                   c != '&' && wideSymbol(codePoint(in, i, n));
-            if (read) out += " `ts2 " + in.substr(i, n) + " `ts0 ";
-            else out.append(in, i, n);
+            i += n;
+            continue;
         }
+        unsigned u = codePoint(in, i, n);
+        if (c == '&') {
+            // A reference stands for its character.
+            static const struct {
+                const char *ref;
+                unsigned u;
+            } kRefs[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            for (const auto &r : kRefs)
+                if (in.compare(i, strlen(r.ref), r.ref) == 0) n = strlen(r.ref), u = r.u;
+        }
+        // "some" and "most" read the listed ASCII marks ("most" also the
+        // wide ones but the pauses of a sentence), "all" every mark named.
+        const char *name = symbolName(u, settings_.reading);
+        bool read = false;
+        if (name && settings_.punctuation == Punctuation::all) read = true;
+        else if (name && u < 0x80) read = listed.find(static_cast<char>(u)) != std::string::npos;
+        else if (name && settings_.punctuation == Punctuation::most)
+            read = u != 0x3001 && u != 0x3002 && u != 0xFF0C;
+        if (read) out += std::string(" ") + name + " ";
+        else out.append(in, i, n);
         i += n;
     }
     return out;
 }
 
-bool Module::speakSsml(const std::string &ssml) {
+// Starts the message: each part an SSML document of its own, in the text
+// mode it asks for.
+void Module::speak(const std::vector<Part> &parts) {
     if (!settingsSent_) {
         if (!applyVoice()) log(2, "voice settings refused");
         settingsSent_ = true;
     }
-    std::vector<UInt16> units = toUcs2(ssml);
     silenced_ = false;
     write("200 OK SPEAKING\n701 BEGIN\n");
     state_ = State::speaking;
-    if (!ulxAddText(h_, units.data()) || !ulxSynthesize(h_)) {
+    bool ok = true;
+    for (const Part &p : parts) {
+        std::vector<UInt16> units = toUcs2(p.ssml);
+        ok = ok && ulxSetParam(h_, ulxTextMode, p.spell || settings_.spelling ? 2 : 0) >= 0 &&
+             ulxAddText(h_, units.data());
+    }
+    ulxSetParam(h_, ulxTextMode, settings_.spelling ? 2 : 0);
+    if (!ok || !ulxSynthesize(h_)) {
         log(1, "the instance refused the text");
         ulxStop(h_);
         finish("703 STOP\n");
-        return true;
     }
-    return true;
 }
 
 void Module::stop() {
@@ -485,6 +462,7 @@ void Module::stop() {
 }
 
 void Module::finish(const char *event) {
+    if (logLevel_ >= 5 || getenv("SD_ULX_TRACE")) log(0, std::string("final event ") + event);
     state_ = State::idle;
     silenced_ = false;
     write(event);
@@ -519,7 +497,10 @@ int32_t Module::onMessage(int32_t message, intptr_t param) {
         for (char &ch : name)
             if (ch == '\n' || ch == '\r') ch = ' ';
         write("700-" + name + "\n700 INDEX MARK\n");
-        if (state_ == State::pausing && name.compare(0, 6, "__spd_") == 0) {
+        // Paused at the next mark: the server's own (__spd_) or, as this
+        // server inserts none into SSML from its clients, the client's; the
+        // server resends the message from the last mark reported.
+        if (state_ == State::pausing) {
             silenced_ = true;
             return ulxAbortSynthesis;
         }

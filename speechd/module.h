@@ -54,11 +54,14 @@ private:
     bool init(std::string *error);
     void listVoices();
     bool applyVoice();
-    bool speakSsml(const std::string &ssml);
+    // One SSML document of a message, spelt (text mode 2) or read.
+    struct Part {
+        std::string ssml;
+        bool spell;
+    };
+    void speak(const std::vector<Part> &parts);
     std::string ssmlOfMessage(const std::string &text) const;
-    std::string ssmlOfCharacter(const std::string &character) const;
-    std::string ssmlOfKey(const KeyText &key) const;
-    std::string spelt(const std::string &character) const;
+    void addSpelt(const std::string &character, std::vector<Part> *parts) const;
     void stop();
     void finish(const char *event);
     void write(const std::string &s);

@@ -19,6 +19,14 @@ const KeyName kKeys[] = {
 #include "keynames.inc"
 };
 
+struct SymbolName {
+    unsigned codePoint;
+    const char *chinese, *english;
+};
+const SymbolName kSymbols[] = {
+#include "symbols.inc"
+};
+
 bool startsWith(const std::string &s, const char *prefix) {
     return s.compare(0, strlen(prefix), prefix) == 0;
 }
@@ -172,25 +180,21 @@ int standardVoice(const std::string &name, bool *childMale) {
 
 bool languageReading(const std::string &language, Reading *reading) {
     const std::string l = lower(language);
-    size_t dash = l.find_first_of("-_");
-    const std::string base = l.substr(0, dash);
-    // A region or script after the language: letters and digits.
-    if (dash != std::string::npos) {
-        std::string rest = l.substr(dash + 1);
-        if (rest.empty() || rest.size() > 16) return false;
-        for (char c : rest)
-            if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
-                return false;
+    if (l.empty() || l.size() > 35) return false;
+    // A language tag: letters first, then letters, digits and separators.
+    if (!(l[0] >= 'a' && l[0] <= 'z')) return false;
+    for (size_t i = 0; i < l.size(); ++i) {
+        const char c = l[i];
+        const bool separator = c == '-' || c == '_';
+        if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || separator)) return false;
+        if (separator && (i + 1 == l.size() || l[i + 1] == '-' || l[i + 1] == '_')) return false;
     }
-    if (base == "zh" || base == "cmn" || base == "zho" || base == "chi") {
-        *reading = Reading::chinese;
-        return true;
-    }
-    if (base == "en" || base == "eng") {
-        *reading = Reading::english;
-        return true;
-    }
-    return false;
+    const std::string base = l.substr(0, l.find_first_of("-_"));
+    // English and its regions read keys and letters in English; Chinese
+    // and every language the engine does not have (a client's locale such
+    // as "c" or "de") in Chinese, the engine's own.
+    *reading = base == "en" || base == "eng" ? Reading::english : Reading::chinese;
+    return true;
 }
 
 bool applySettings(const std::string &block, const std::vector<std::string> &voiceNames,
@@ -270,6 +274,22 @@ bool applySettings(const std::string &block, const std::vector<std::string> &voi
     }
     s = next;
     return true;
+}
+
+const char *symbolName(unsigned u, Reading reading) {
+    const SymbolName *end = kSymbols + sizeof kSymbols / sizeof kSymbols[0];
+    const SymbolName *s = std::lower_bound(
+        kSymbols, end, u, [](const SymbolName &a, unsigned b) { return a.codePoint < b; });
+    if (s == end || s->codePoint != u) return nullptr;
+    return reading == Reading::chinese ? s->chinese : s->english;
+}
+
+unsigned codePoint(const std::string &s, size_t i, size_t n) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if (n <= 1) return c;
+    unsigned u = c & (0x7F >> n);
+    for (size_t k = 1; k < n; ++k) u = u << 6 | (s[i + k] & 0x3F);
+    return u;
 }
 
 size_t utf8Length(const std::string &s, size_t i) {

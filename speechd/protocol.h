@@ -90,8 +90,10 @@ bool applySettings(const std::string &block, const std::vector<std::string> &voi
 // case): 1..8, 0 when unknown; childMale set for CHILD_MALE.
 int standardVoice(const std::string &name, bool *childMale);
 
-// Languages the module reads, and how: zh, zh-CN, cmn, en, en-US and their
-// neighbours (any region). False when not one of them.
+// How a language is read: en, en-US and their neighbours in English; zh,
+// zh-CN, cmn and any other well-formed tag in Chinese (the engine's
+// language, which reads the English words inside). False when the value
+// is not a language tag.
 bool languageReading(const std::string &language, Reading *reading);
 
 // The text that reads an SSIP key name (shift_a, space, kp-enter, a) in
@@ -103,8 +105,14 @@ struct KeyText {
 };
 bool keyText(const std::string &key, Reading reading, KeyText *out);
 
-// UTF-8 helpers: the length of the valid sequence at s[i] (0 when broken),
-// and the text with every broken sequence replaced by U+FFFD.
+// The name of a punctuation mark or symbol (a code point) in the reading;
+// null when it has none.
+const char *symbolName(unsigned codePoint, Reading reading);
+
+// UTF-8 helpers: the code point of the valid sequence of n bytes at s[i];
+// the length of the valid sequence at s[i] (0 when broken); the text with
+// every broken sequence replaced by U+FFFD.
+unsigned codePoint(const std::string &s, size_t i, size_t n);
 size_t utf8Length(const std::string &s, size_t i);
 std::string validUtf8(const std::string &s);
 

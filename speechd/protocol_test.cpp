@@ -127,8 +127,8 @@ TEST(Settings, AppliedWholeOrNotAtAll) {
     EXPECT_EQ("", s.synthesisVoice);
     const Settings before = s;
     std::string bad;
-    EXPECT_FALSE(applySettings("rate=0\nlanguage=fr", names, s, &bad));
-    EXPECT_EQ("language=fr", bad);
+    EXPECT_FALSE(applySettings("rate=0\nlanguage=fr FR", names, s, &bad));
+    EXPECT_EQ("language=fr FR", bad);
     EXPECT_EQ(before.rate, s.rate);
 }
 
@@ -142,7 +142,7 @@ TEST(Settings, VoicesAndLanguages) {
     EXPECT_FALSE(child);
     EXPECT_EQ(0, standardVoice("male4", &child));
     Reading r;
-    for (const char *zh : {"zh", "zh-CN", "ZH_cn", "cmn", "cmn-Hans-CN", "zh-TW"}) {
+    for (const char *zh : {"zh", "zh-CN", "ZH_cn", "cmn", "cmn-Hans-CN", "zh-TW", "c", "de"}) {
         EXPECT_TRUE(languageReading(zh, &r)) << zh;
         EXPECT_EQ(Reading::chinese, r) << zh;
     }
@@ -150,7 +150,7 @@ TEST(Settings, VoicesAndLanguages) {
         EXPECT_TRUE(languageReading(en, &r)) << en;
         EXPECT_EQ(Reading::english, r) << en;
     }
-    for (const char *other : {"", "de", "zh-", "zhx", "en US", "-en"}) EXPECT_FALSE(languageReading(other, &r)) << other;
+    for (const char *other : {"", "zh-", "zh--cn", "en US", "-en", "1en", "zh\n"}) EXPECT_FALSE(languageReading(other, &r)) << other;
 }
 
 TEST(Keys, NamesInBothReadings) {
