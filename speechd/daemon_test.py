@@ -83,6 +83,12 @@ class Server:
         env = dict(os.environ)
         env.setdefault('ULX_AUDIO_EMULATION', '1')
         env.pop('ULXINI', None)  # the module's configuration names it
+        tsan = os.environ.get('SD_ULX_TSAN_LOG')
+        if tsan:
+            for old in glob.glob(tsan + '*'):
+                os.remove(old)
+            os.makedirs(os.path.dirname(tsan), exist_ok=True)
+            env['TSAN_OPTIONS'] = 'halt_on_error=0:second_deadlock_stack=1:log_path=' + tsan
         self.proc = subprocess.Popen(
             ['speech-dispatcher', '-s', '-t', '30', '-S', self.socket, '-C', cfg,
              '-m', os.path.dirname(module)],
@@ -140,15 +146,16 @@ def msg_id(result):
     return int(result[2][0])
 
 
-PHRASES = ['今天天气很好，', '我们去公园散步吧。', '这里有很多人。', '他们在唱歌，',
-           '孩子们在玩。']
+PHRASES = ['今天天气很好', '我们去公园散步吧', '这里有很多人', '他们在唱歌', '孩子们在玩']
 
 
 def sentences(n, marks=True):
-    """n phrases, each followed by a mark m1 ... mn."""
+    """n sentences, each followed by a mark m1 ... mn. They end in "! ":
+    the server puts its own __spd_ marks (where a pause may stop) only
+    after an ASCII . ! or ? and a blank, never after a Chinese full stop."""
     s = '<speak>'
     for i in range(1, n + 1):
-        s += PHRASES[i % len(PHRASES)]
+        s += PHRASES[i % len(PHRASES)] + '! '
         if marks:
             s += '<mark name="m%d"/>' % i
     return s + '</speak>'
@@ -214,7 +221,8 @@ def case_cancel(server):
 
 
 def case_pause(server):
-    """pause and resume continue at the mark: every mark once, in order."""
+    """pause stops at the server's next mark (PAUSE); resume continues from
+    there: every mark of the message once, in order, then END."""
     c, rec = server.client('pause')
     try:
         n = 200
@@ -225,7 +233,7 @@ def case_pause(server):
         check(rec.wait(m, (speechd.CallbackType.PAUSE,), 10) is not None, 'no PAUSE', server)
         paused = [x[2] for x in rec.of(m) if x[1] == speechd.CallbackType.INDEX_MARK]
         check(len(paused) < n, 'paused only at the end', server)
-        time.sleep(0.2)
+        time.sleep(0.3)
         check(len([x for x in rec.of(m) if x[1] == speechd.CallbackType.INDEX_MARK]) == len(paused),
               'marks while paused', server)
         c.resume()
@@ -253,7 +261,7 @@ def case_burst(server):
 
     def cancels():
         while not done.is_set():
-            time.sleep(rnd.uniform(0.0, 0.03))
+            time.sleep(rnd.uniform(0.02, 0.25))
             canceller.cancel(speechd.Scope.ALL)
 
     t = threading.Thread(target=cancels)

@@ -497,10 +497,9 @@ int32_t Module::onMessage(int32_t message, intptr_t param) {
         for (char &ch : name)
             if (ch == '\n' || ch == '\r') ch = ' ';
         write("700-" + name + "\n700 INDEX MARK\n");
-        // Paused at the next mark: the server's own (__spd_) or, as this
-        // server inserts none into SSML from its clients, the client's; the
-        // server resends the message from the last mark reported.
-        if (state_ == State::pausing) {
+        // Paused at the next of the server's own marks: it holds its queue
+        // there and resends the message from it.
+        if (state_ == State::pausing && name.compare(0, 6, "__spd_") == 0) {
             silenced_ = true;
             return ulxAbortSynthesis;
         }
