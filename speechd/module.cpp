@@ -20,16 +20,8 @@ std::vector<UInt16> toUcs2(const std::string &utf8) {
     std::vector<UInt16> out;
     out.reserve(utf8.size() + 1);
     for (size_t i = 0; i < utf8.size();) {
-        const unsigned char c = static_cast<unsigned char>(utf8[i]);
         size_t n = utf8Length(utf8, i);
-        unsigned u = 0xFFFD;
-        if (n == 1) {
-            u = c;
-        } else if (n == 2) {
-            u = (c & 0x1Fu) << 6 | (utf8[i + 1] & 0x3Fu);
-        } else if (n == 3) {
-            u = (c & 0x0Fu) << 12 | (utf8[i + 1] & 0x3Fu) << 6 | (utf8[i + 2] & 0x3Fu);
-        }
+        const unsigned u = n >= 1 && n <= 3 ? codePoint(utf8, i, n) : 0xFFFD;
         if (n == 0) n = 1;
         // A NUL would end the text early.
         out.push_back(static_cast<UInt16>(u ? u : ' '));
@@ -39,11 +31,12 @@ std::vector<UInt16> toUcs2(const std::string &utf8) {
     return out;
 }
 
-std::string fromUnits(const void *name, bool wide) {
+// A text of the instance's UCS-2 units (at most n), ASCII kept.
+std::string fromUnits(const void *name, size_t n) {
     std::string out;
     const unsigned char *b = static_cast<const unsigned char *>(name);
-    for (size_t i = 0; i < ULX_VOICE_NAME_SIZE; ++i) {
-        unsigned u = wide ? (b[2 * i] | b[2 * i + 1] << 8) : b[i];
+    for (size_t i = 0; i < n; ++i) {
+        unsigned u = b[2 * i] | b[2 * i + 1] << 8;
         if (!u) break;
         out += u < 0x80 ? static_cast<char>(u) : '?';
     }
@@ -118,7 +111,8 @@ bool Config::read(const std::string &path, std::string *error) {
     return true;
 }
 
-Module::Module(int out, const Config &config) : out_(out), config_(config) {
+Module::Module(int out, const Config &config)
+    : out_(out), config_(config), traceAll_(getenv("SD_ULX_TRACE") != nullptr) {
     settings_.voice = config.defaultVoice;
     if (!config.logFile.empty()) log_ = fopen(config.logFile.c_str(), "a");
 }
@@ -169,7 +163,7 @@ void Module::inputClosed() {
 }
 
 void Module::handle(const Event &e) {
-    if (logLevel_ >= 5 || getenv("SD_ULX_TRACE"))
+    if (trace())
         log(0, (e.kind == Event::data ? "data of " : "") + e.command.substr(0, 80) +
                    (e.kind == Event::data ? ": " + e.text.substr(0, 200) : std::string()));
     if (e.kind == Event::start) return startBlock(e);
@@ -314,7 +308,7 @@ bool Module::init(std::string *error) {
     if (!ok) {
         char message[ULX_ERROR_MESSAGE_SIZE * 2] = {};
         ulxErrorMessage(h_, message);
-        *error = std::string("instance set-up failed: ") + fromUnits(message, true);
+        *error = std::string("instance set-up failed: ") + fromUnits(message, ULX_ERROR_MESSAGE_SIZE);
         ulxDelete(h_);
         h_ = NULL_ULX_HAND;
         return false;
@@ -322,7 +316,7 @@ bool Module::init(std::string *error) {
     voiceNames_.clear();
     for (int v = 1; v <= 8; ++v) {
         unsigned char name[ULX_VOICE_NAME_SIZE * 2 + 2] = {};
-        std::string n = ulxGetVoiceName(h_, v, name) ? fromUnits(name, true) : std::string();
+        std::string n = ulxGetVoiceName(h_, v, name) ? fromUnits(name, ULX_VOICE_NAME_SIZE) : std::string();
         voiceNames_.push_back(n.empty() ? "Voice " + std::to_string(v) : n);
     }
     return true;
@@ -462,7 +456,7 @@ void Module::stop() {
 }
 
 void Module::finish(const char *event) {
-    if (logLevel_ >= 5 || getenv("SD_ULX_TRACE")) log(0, std::string("final event ") + event);
+    if (trace()) log(0, std::string("final event ") + event);
     state_ = State::idle;
     silenced_ = false;
     write(event);

@@ -66,6 +66,8 @@ private:
     void finish(const char *event);
     void write(const std::string &s);
     void log(int level, const std::string &what);
+    // Every command and final event logged: LOGLEVEL 5 or SD_ULX_TRACE.
+    bool trace() const { return traceAll_ || logLevel_ >= 5; }
     static int32_t callback(ULXHand h, int32_t message, intptr_t param, void *data);
     int32_t onMessage(int32_t message, intptr_t param);
 
@@ -82,6 +84,7 @@ private:
     bool silenced_ = false;  // after a pause point: nothing more of this message
     bool broken_ = false;
     bool quit_ = false;
+    bool traceAll_;
     int logLevel_ = 3;
     FILE *log_ = nullptr;
 };
