@@ -182,6 +182,10 @@ TEST(Keys, NamesInBothReadings) {
         EXPECT_EQ(row.words, k.words) << row.key;
         EXPECT_EQ(row.spell, k.spell) << row.key;
     }
+    EXPECT_STREQ("句号", symbolName(0x3002, Reading::chinese));
+    EXPECT_STREQ("question mark", symbolName('?', Reading::english));
+    EXPECT_STREQ("反斜杠", symbolName('\\', Reading::chinese));
+    EXPECT_EQ(nullptr, symbolName('a', Reading::chinese));
     KeyText k;
     EXPECT_FALSE(keyText("nosuchkey", Reading::english, &k));
     EXPECT_FALSE(keyText("", Reading::english, &k));

@@ -251,6 +251,11 @@ TEST(SdUlx, CharKeyAndSoundIcon) {
         EXPECT_EQ("702", s.final) << row.command << " " << row.data;
         EXPECT_EQ(row.audio, s.samples > 1000u) << row.command << " " << row.data << " " << s.samples;
     }
+    // A capital letter announced (the letter itself has no audio today).
+    EXPECT_EQ("203", c.ask("SET\ncap_let_recogn=spell\n.\n", 2).code());
+    EXPECT_GT(c.speak("CHAR", "A").samples, 1000u);
+    EXPECT_EQ(0u, c.speak("CHAR", "a").samples);
+    EXPECT_EQ("203", c.ask("SET\ncap_let_recogn=none\n.\n", 2).code());
     // The key named in English reads otherwise than in Chinese.
     const size_t zh = c.speak("KEY", "backspace").samples;
     EXPECT_EQ("203", c.ask("SET\nlanguage=en-US\n.\n", 2).code());
