@@ -4,6 +4,7 @@
 Starts speech-dispatcher on a private socket and configuration folder with
 sd_ulx as its only module and the server's audio sent to ALSA's null
 device, then drives it as applications do: the python client, spd-say,
+CHAR and KEY,
 cancel, pause and resume, and many messages with cancels from a second
 client thread. Ends the server by its process id.
 
@@ -194,6 +195,22 @@ def case_spd_say(server):
     print('spd-say -w: %.0f ms' % ((time.monotonic() - start) * 1000))
 
 
+def case_keys(server):
+    """CHAR and KEY as a screen reader sends them: each message ends."""
+    c, rec = server.client('keys')
+    try:
+        for command, arg in (('CHAR', '中'), ('CHAR', 'space'), ('KEY', 'shift_a'),
+                             ('KEY', 'control_alt_delete'), ('KEY', 'kp-enter'), ('CHAR', '，')):
+            code, msg, data = c._conn.send_command(command, arg)
+            check(code // 100 == 2, '%s %s: %d %s' % (command, arg, code, msg), server)
+            m = int(data[0])
+            e = rec.wait(m, FINAL, 10)
+            check(e is not None and e[1] == speechd.CallbackType.END,
+                  '%s %s ended with %r' % (command, arg, e), server)
+    finally:
+        c.close()
+
+
 def case_cancel(server):
     """A long text then cancel(): CANCEL within 100 ms; the next message whole."""
     c, rec = server.client('cancel')
@@ -288,7 +305,7 @@ def case_burst(server):
         c.close()
 
 
-CASES = {'marks': case_marks, 'spd_say': case_spd_say, 'cancel': case_cancel,
+CASES = {'marks': case_marks, 'spd_say': case_spd_say, 'keys': case_keys, 'cancel': case_cancel,
          'pause': case_pause, 'burst': case_burst}
 
 
