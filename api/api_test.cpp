@@ -529,7 +529,8 @@ TEST(Api, DeleteFromACallbackIsRefused) {
         std::vector<int> answers;
         s.listener.inside = [&](ULXHand h, int32_t message, intptr_t) {
             if (message != ulxSampleMessage || !answers.empty()) return;
-            answers.push_back(ulxDelete(h) == NULL_ULX_HAND);
+            // Refused: the handle itself is the answer, and it stays good.
+            answers.push_back(ulxDelete(h) == h);
             answers.push_back(ulxStop(h));
             answers.push_back(ulxReset(h));
             answers.push_back(ulxIsBeingReentered(h));

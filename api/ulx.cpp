@@ -88,18 +88,53 @@ bool refuse(InstanceRecord *rec) {
     return true;
 }
 
+namespace {
+// The calls this thread is inside of: a callback nests at most a few.
+struct Inside {
+    const InstanceRecord *rec;
+    int kind;
+};
+thread_local std::vector<Inside> t_inside;
+}  // namespace
+
+int insideHere(const InstanceRecord *rec) {
+    for (const Inside &i : t_inside)
+        if (i.rec == rec) return i.kind;
+    return INSIDE_NONE;
+}
+
+std::atomic<int> &counterOf(InstanceRecord *rec, int kind) {
+    return kind == INSIDE_SYNC_WAIT ? rec->syncWaitsInside : rec->callsInside;
+}
+
+void enterCall(InstanceRecord *rec, int kind) {
+    t_inside.push_back({rec, kind});
+    counterOf(rec, kind).fetch_add(1);
+}
+
+void leaveCall(InstanceRecord *rec) {
+    for (size_t i = t_inside.size(); i-- > 0;)
+        if (t_inside[i].rec == rec) {
+            counterOf(rec, t_inside[i].kind).fetch_sub(1);
+            t_inside.erase(t_inside.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
 }  // namespace ulxapi
 
 namespace {
 
+// A guarded call from a callback of this thread.
 bool reentered(InstanceRecord *rec) {
-    return rec->inCall.load() && refuse(rec);
+    return insideHere(rec) == INSIDE_CALL && refuse(rec);
 }
 
-// ulxDelete, ulxStop and ulxReset tear down what a callback inside
-// ulxSyncWait is part of.
-bool insideSyncWait(InstanceRecord *rec) {
-    return rec->inSyncWait.load() && refuse(rec);
+// ulxDelete, ulxStop, ulxReset and ulxPause from a callback of this thread
+// (ulxSyncWait's too: they tear down what it is part of).  From another
+// thread they act on the waiting call.
+bool callbackHere(InstanceRecord *rec) {
+    return insideHere(rec) != INSIDE_NONE && refuse(rec);
 }
 
 int rateOf(int code, bool sampleBuffer) {
@@ -115,15 +150,25 @@ int rateOf(int code, bool sampleBuffer) {
     }
 }
 
-void freeQueue(InstanceRecord *rec) {
+// The manual queue, taken out whole under its lock.
+QueueElement *takeQueue(InstanceRecord *rec) {
+    std::lock_guard<std::mutex> hold(rec->queueLock);
     QueueElement *e = rec->queueHead;
+    rec->queueHead = rec->queueTail = nullptr;
+    return e;
+}
+
+void freeElements(QueueElement *e) {
     while (e) {
         QueueElement *next = e->next;
         free(e->text);
         free(e);
         e = next;
     }
-    rec->queueHead = rec->queueTail = nullptr;
+}
+
+void freeQueue(InstanceRecord *rec) {
+    freeElements(takeQueue(rec));
 }
 
 void destroyRecord(void *object) {
@@ -409,7 +454,7 @@ bool sendChangedEnvironment(InstanceRecord *rec, const Environment &env, bool se
             if (setOutputToSampleCallback(rec, env.v[5])) sent.v[5] = env.v[5];
         }
     }
-    if (rec->sendDefaults) {
+    if (rec->sendDefaults.exchange(false)) {
         setDefaultEnvironment(rec);
         rec->sendDefaults = false;
     }
@@ -449,13 +494,13 @@ bool sendChangedActiveVoice(InstanceRecord *rec, const Voice &voice, bool sendAl
 }  // namespace
 
 bool ulxapi::sendParameters(InstanceRecord *rec) {
-    bool all = rec->sendAll;
+    bool all = rec->sendAll.exchange(false);
     if (!sendChangedEnvironment(rec, rec->environment, all) ||
         !sendChangedActiveVoice(rec, rec->activeVoice, all)) {
         WARN("sendChangedParameters or activeVoice failed.  Returning false");
+        if (all) rec->sendAll = true;
         return false;
     }
-    if (all) rec->sendAll = false;
     return true;
 }
 
@@ -491,6 +536,7 @@ QueueElement *createTextElement(InstanceRecord *rec, const char *text, size_t le
 }
 
 void addToManualQueue(InstanceRecord *rec, QueueElement *e) {
+    std::lock_guard<std::mutex> hold(rec->queueLock);
     if (rec->queueTail)
         rec->queueTail->next = e;
     else
@@ -499,21 +545,22 @@ void addToManualQueue(InstanceRecord *rec, QueueElement *e) {
 }
 
 bool processManualQueue(InstanceRecord *rec) {
-    if (!rec->queueHead) return true;
+    // Taken out before the block: a stop from another thread meanwhile
+    // frees nothing this loop still reads.
+    QueueElement *e = takeQueue(rec);
+    if (!e) return true;
     if (setULXerror(ulxBlock2(hand(rec)), rec) != 0) {
-        freeQueue(rec);
+        freeElements(e);
         return false;
     }
     bool ok = true;
-    QueueElement *e = rec->queueHead;
-    rec->queueHead = rec->queueTail = nullptr;
     while (e) {
         QueueElement *next = e->next;
         if (ok) {
-            bool all = rec->sendAll;
+            bool all = rec->sendAll.exchange(false);
             ok = sendChangedEnvironment(rec, e->environment, all) &&
                  sendChangedActiveVoice(rec, e->voice, all);
-            if (ok && all) rec->sendAll = false;
+            if (!ok && all) rec->sendAll = true;
         }
         if (ok && e->kind == 0) {
             int annotations = e->environment.v[ulxAnnotationsInText] == 1;
@@ -601,7 +648,8 @@ InstanceRecord *create(ULXLanguageDialect value, bool fromNew) {
         ok = false;
     }
     if (ok) {
-        rec->sendAll = rec->sendDefaults = true;
+        rec->sendAll = true;
+        rec->sendDefaults = true;
         initUserVoices(rec);
         ulxRegisterCallback2(h, ulxCallbackFn, rec, 0, nullptr);
         int32_t first = rec->environment.v[ulxSampleRate];
@@ -845,8 +893,7 @@ InstanceRecord::InstanceRecord()
       sendDefaults(false),
       status(0),
       lastError(0),
-      inCall(false),
-      inSyncWait(false),
+      callsInside(0),
       romanizerManager(nullptr),
       filterManager(nullptr),
       filteredText(nullptr),
@@ -907,18 +954,15 @@ ULX_API ULXHand ulxNew(void) {
 ULX_API ULXHand ulxDelete(ULXHand h) {
     RecordHold rec(number(h));
     if (!rec) return NULL_ULX_HAND;
-    if (insideSyncWait(rec.get())) return NULL_ULX_HAND;
-    if (rec->inCall.exchange(true)) {
-        refuse(rec.get());
-        return NULL_ULX_HAND;
-    }
+    // From a callback of this thread: refused, the handle stays good.
+    if (callbackHere(rec.get())) return h;
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
-    // Another thread may still hold the record for a moment, but once this
-    // returns the application may free its sample buffer: the synthesis
-    // stops here, not only when the last holder lets go.
-    ulxStop2(hand(rec.get()));
-    // Out of the table at once; the last call still inside frees it.
-    tableRemove(number(h), KIND_RECORD);
+    // Out of the table first, so that no new call starts; a call another
+    // thread is waiting in ends with the stop, and its return destroys the
+    // instance.  Once this returns the application may free its sample
+    // buffer: the synthesis stops here, not only when the last holder lets
+    // go.
+    if (tableRemove(number(h), KIND_RECORD)) ulxStop2(hand(rec.get()));
     TRACE("returning: NULL_ULX_HAND");
     return NULL_ULX_HAND;
 }
@@ -929,10 +973,15 @@ ULX_API Boolean ulxReset(ULXHand h) {
         WARN("NULL ulxHandle.  Returning false");
         return 0;
     }
-    if (insideSyncWait(rec.get())) return 0;
-    CallGuard guard(rec.get());
-    if (guard.refused()) return 0;
+    if (callbackHere(rec.get())) return 0;
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
+    // A call another thread waits in is stopped, and its return awaited,
+    // before the record is reset under it.
+    while (rec->callsInside.load() != 0 || rec->syncWaitsInside.load() != 0) {
+        ulxStop2(hand(rec.get()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    CallGuard guard(rec.get());
     if (setULXerror(ulxReset2(hand(rec.get()), static_cast<ULXLanguageDialect>(defaultParam(9))),
                     rec.get()) != 0) {
         WARN("returning: false");
@@ -943,7 +992,8 @@ ULX_API Boolean ulxReset(ULXHand h) {
         WARN("Reset environment and active voice failed.  Returning false");
         return 0;
     }
-    rec->sendAll = rec->sendDefaults = true;
+    rec->sendAll = true;
+    rec->sendDefaults = true;
     initUserVoices(rec.get());
     saveInstanceData(rec.get());
     snprintf(rec->destination, sizeof rec->destination, "-1");
@@ -1108,6 +1158,7 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
             result = 0;
         } else {
             addToManualQueue(rec, e);
+            TRACE("Returning true.");
         }
     } else if (!processManualQueue(rec)) {
         WARN("processManualQueue failed.  Returning false");
@@ -1141,6 +1192,8 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
         if (r != 0 && r != -14) {
             WARN("ulxAddText2 failed.  Returning false.");
             result = 0;
+        } else {
+            TRACE("Returning true");
         }
     }
     free(made);
@@ -1201,9 +1254,9 @@ ULX_API Boolean ulxStop(ULXHand h) {
         WARN("NULL ulxHandle.  Returning false");
         return 0;
     }
-    if (insideSyncWait(rec)) return 0;
+    if (callbackHere(rec)) return 0;
+    // From another thread it ends the call that thread waits in.
     CallGuard guard(rec);
-    if (guard.refused()) return 0;
     freeQueue(rec);
     if (setULXerror(ulxStop2(hand(rec)), rec) != 0) {
         TRACE("ulxStop2 failed.  Returning false");
@@ -1253,20 +1306,15 @@ ULX_API Boolean ulxSyncWait(ULXHand h, ULXint32 timeout) {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return 0;
-    // Callbacks run here too: delete, stop and reset are refused meanwhile.
-    bool was = rec->inSyncWait.exchange(true);
-    int32_t r = setULXerror(ulxPoll2(hand(rec)), rec);
-    if (timeout > 0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
-        while (r == 3 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            r = setULXerror(ulxPoll2(hand(rec)), rec);
-        }
-    }
-    rec->inSyncWait.store(was);
+    // Callbacks run here too: delete, stop and reset from them are refused
+    // meanwhile.  A wait inside a callback is already under its call.
+    const bool nested = insideHere(rec) != INSIDE_NONE;
+    if (!nested) enterCall(rec, INSIDE_SYNC_WAIT);
+    int32_t r = setULXerror(pollWait2(hand(rec), timeout), rec);
+    if (!nested) leaveCall(rec);
     if (r == -18) {
         WARN("ULXERROR_SYNTHESIS_ABORT");
-        if (!was) ulxStop(h);
+        if (!nested) ulxStop(h);
         return 0;
     }
     return r == 3;
@@ -1292,7 +1340,7 @@ ULX_API Boolean ulxPause(ULXHand h, Boolean on) {
         WARN("NULL ulxHandle.  Returning false");
         return 0;
     }
-    if (reentered(rec)) return 0;
+    if (callbackHere(rec)) return 0;
     return setULXerror(ulxPause2(hand(rec), on), rec) >= 0;
 }
 
@@ -1342,10 +1390,15 @@ ULX_API int ulxGetIndex(ULXHand h) {
     return rec->lastIndex.load();
 }
 
-ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) {
+namespace {
+
+// The one-shot speaking of both calls; they differ in the failure text of
+// the creation.
+Boolean speakOnce(ULXInputText text, Boolean annotations, ULXLanguageDialect value,
+                  const char *newFailed) {
     ULXHand h = ulxNewEx(value);
     if (!h) {
-        WARN("ulxNew failed.  Returning false");
+        WARN("%s", newFailed);
         return 0;
     }
     if (annotations) ulxSetParam(h, ulxAnnotationsInText, 1);
@@ -1355,8 +1408,15 @@ ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLangua
     return ok;
 }
 
+}  // namespace
+
+ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) {
+    return speakOnce(text, annotations, value, "ulxNew failed.  Returning false");
+}
+
 ULX_API Boolean ulxSpeakText(ULXInputText text, Boolean annotations) {
-    return ulxSpeakTextEx(text, annotations, static_cast<ULXLanguageDialect>(defaultParam(9)));
+    return speakOnce(text, annotations, static_cast<ULXLanguageDialect>(defaultParam(9)),
+                     "ulxNewEx failed.  Returning false.");
 }
 
 ULX_API Boolean ulxTestPhrase(ULXHand h) {
@@ -1684,7 +1744,7 @@ ULX_API void ulxVersion(char *buffer) {
 
 ULX_API Boolean ulxIsBeingReentered(ULXHand h) {
     RecordHold rec(number(h));
-    return rec && rec->inCall.load();
+    return rec && rec->callsInside.load() != 0;
 }
 
 // ---- voices ----

@@ -290,6 +290,10 @@ ULX_API ULXresult ulxPoll2(ULXhand h) {
     return withInstance(h, "ulxPoll2", [](ULXinstance *i) { return i->m_pSynthThread->poll(); });
 }
 
+int32_t ulxapi::pollWait2(ULXhand h, int32_t ms) {
+    return withInstance(h, "ulxPoll2", [&](ULXinstance *i) { return i->m_pSynthThread->pollWait(ms); });
+}
+
 ULX_API ULXresult ulxPause2(ULXhand h, ULXboolean on) {
     return withInstance(h, "ulxPause2",
                         [&](ULXinstance *i) { return i->m_pSynthThread->pause(on ? 1 : 0); });

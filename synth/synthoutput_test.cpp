@@ -582,3 +582,25 @@ TEST_F(SynthDevice, OutputWorksAgainAfterASoundError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A signal that interrupts device writes does not end the output: every
+// interrupted write is written again and the utterance plays whole.
+TEST_F(SynthDevice, InterruptedWritesAreWrittenAgain) {
+    for (const char *every : {"2", "3", "7"}) {
+        SCOPED_TRACE(every);
+        DeviceRig &rig = start((std::string("virtual,record,eintr=") + every).c_str());
+        const std::string text = "abcdefghijklmnopqrstuvwxyz";
+        rig.say(text);
+        rig.thread.synthesize();
+        EXPECT_EQ(rig.playToEnd(), 4);
+        EXPECT_EQ(rig.count(ULXMSG_SOUND_ERROR), 0);
+        std::vector<short> expected = fakeSpeech(text, kFakeFrameSamples[1]);
+        std::vector<unsigned char> played = playedSpeech(expected.size() * 2);
+        ASSERT_EQ(played.size(), expected.size() * 2);
+        EXPECT_EQ(memcmp(played.data(), expected.data(), played.size()), 0);
+    }
+}
+
+}  // namespace

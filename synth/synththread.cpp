@@ -41,6 +41,7 @@ SoundManager *SynthThread::m_soundManager = nullptr;
 Phonemes *SynthThread::m_phonemes = nullptr;
 Mutex SynthThread::m_protectInitialization;
 int SynthThread::nRefPointers = 0;
+void (*SynthThread::g_afterAbortHook)() = nullptr;
 
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
     : m_pConverter(nullptr),
@@ -82,6 +83,7 @@ void SynthThread::construct() {
     m_soundError = 0;
     memset(m_dictResults, 0, sizeof m_dictResults);
     m_pBlock = nullptr;
+    m_blocksQueued = 0;
     m_callbackFlag = kDefaultCallbackFlag;
     m_initialState = 0;
     m_corporaVersion = 0;
@@ -118,9 +120,9 @@ SynthThread::~SynthThread() {
     stopThread();
     m_synthesizing = 0;
     if (m_pAudioFormat != nullptr) {
-        m_soundManager->removeAudioFormat(m_pAudioFormat);
-        m_pAudioFormat = nullptr;
-        m_pSoundThread = nullptr;
+        AudioFormat *format = m_pAudioFormat;
+        setOutput(nullptr);
+        m_soundManager->removeAudioFormat(format);
     }
     deleteConverter();
     reclaimIndices();
@@ -484,12 +486,16 @@ int32_t SynthThread::block() {
     if (m_pBlock != nullptr) {
         VUKmsgBlock *message = new (std::nothrow) VUKmsgBlock(this);
         if (message != nullptr) {
+            ULX_LOG_DEBUG(kComponent, "pMessage = %p.", static_cast<void *>(message));
             message->addRef();
             int32_t r = postMessage(message);
             if (r != 0)
                 result = 0;
             else
                 ULX_LOG_DEBUG(kComponent, "postMessage(%p) rc = %d.", (void *)message, r);
+            // Only a block that was queued is waited for: the unblock of one
+            // refused during a stop releases nothing.
+            if (r == 1) ++m_blocksQueued;
             message->release();
         }
     }
@@ -498,12 +504,23 @@ int32_t SynthThread::block() {
 }
 
 int32_t SynthThread::unblock() {
-    Semaphore *block;
-    {
-        Mutex::Lock lock(m_mutex);
-        block = m_pBlock;
+    Mutex::Lock lock(m_mutex);
+    if (m_pBlock == nullptr) return -2;
+    if (m_blocksQueued == 0) return 0;
+    --m_blocksQueued;
+    return m_pBlock->release(1) ? 0 : -2;
+}
+
+// After a stop emptied the own queue (no block runs): blocks it dropped
+// unrun are waited for no more, and units their unblocks gave are taken
+// back with a fresh semaphore.
+void SynthThread::forgetBlocks() {
+    Mutex::Lock lock(m_mutex);
+    m_blocksQueued = 0;
+    if (m_pBlock != nullptr) {
+        delete m_pBlock;
+        m_pBlock = new (std::nothrow) Semaphore(0);
     }
-    return block != nullptr && block->release(1) ? 0 : -2;
 }
 
 // ---------------------------------------------------------------- run methods
@@ -930,10 +947,6 @@ int32_t SynthThread::registerSampleBuffer(short *buffer, int32_t size, ULXsample
         else
             m_pRomanizerManager->setParam(1000, 0);
         m_internalAnnotation = 0;
-        m_pSampleBuffer = buffer;
-        m_sampleBufferSize = size;
-        m_samplesInBuffer = 0;
-        m_sampleFormat = *format;
         if (format->sampleRate != 22050) {
             deleteConverter();
         } else if (m_corporaVersion.load() == 0) {
@@ -942,6 +955,14 @@ int32_t SynthThread::registerSampleBuffer(short *buffer, int32_t size, ULXsample
             if (result == 0) result = r;
         } else {
             deleteConverter();
+        }
+        // Refused: nothing is registered, so that the caller that goes back
+        // to its old output never has this buffer written behind its back.
+        if (result == 0) {
+            m_pSampleBuffer = buffer;
+            m_sampleBufferSize = size;
+            m_samplesInBuffer = 0;
+            m_sampleFormat = *format;
         }
     }
     indexCallbacksOn();
@@ -963,12 +984,12 @@ int32_t SynthThread::newAudioFormat(ULXaudioFormat *format) {
     AudioFormat *made = nullptr;
     int32_t result = m_soundManager->requestAudioFormat(format, &made);
     if (result != 0) return result;
-    m_pAudioFormat = made;
+    setOutput(made, false);
     const int32_t rate = format->sampleRate;
     indexCallbacksOff();
     if (setEngineSampleRate(rate) != 0) {
-        m_soundManager->removeAudioFormat(m_pAudioFormat);
-        m_pAudioFormat = nullptr;
+        setOutput(nullptr);
+        m_soundManager->removeAudioFormat(made);
         result = -15;
     }
     indexCallbacksOn();
@@ -1004,18 +1025,33 @@ int32_t SynthThread::newAudioFormat(ULXaudioFormat *format) {
     } else if (sendEngineAnnotation(kFormantOutput) != 0) {
         postEngineError();
     }
-    m_pSoundThread = m_pAudioFormat != nullptr ? m_pAudioFormat->getSoundThread() : nullptr;
+    setOutput(m_pAudioFormat);
     ULX_LOG_DEBUG(kComponent, "returning: %d", result);
     return result;
+}
+
+// The held format and (with thread) its sound thread, changed under
+// m_outputLock, where stop and pause take their reference.
+void SynthThread::setOutput(AudioFormat *format, bool thread) {
+    std::lock_guard<std::mutex> hold(m_outputLock);
+    m_pAudioFormat = format;
+    if (thread || format == nullptr)
+        m_pSoundThread = format != nullptr ? format->getSoundThread() : nullptr;
+}
+
+AudioFormat *SynthThread::holdOutput() {
+    std::lock_guard<std::mutex> hold(m_outputLock);
+    if (m_pAudioFormat != nullptr) m_soundManager->holdAudioFormat(m_pAudioFormat);
+    return m_pAudioFormat;
 }
 
 int32_t SynthThread::deleteAudioFormat() {
     Mutex::Lock lock(m_mutex);
     if (m_synthesizing.load()) return -9;
     if (m_pAudioFormat != nullptr) {
-        m_soundManager->removeAudioFormat(m_pAudioFormat);
-        m_pAudioFormat = nullptr;
-        m_pSoundThread = nullptr;
+        AudioFormat *format = m_pAudioFormat;
+        setOutput(nullptr);
+        m_soundManager->removeAudioFormat(format);
     }
     m_soundError = 0;
     return 0;
@@ -1538,12 +1574,15 @@ void SynthThread::stopSynthesis(int32_t number) {
 
 int SynthThread::stop() {
     int result = 0;
-    if (m_pSoundThread != nullptr) {
-        m_pSoundThread->suspend();
-        int32_t status = m_pSoundThread->getStatusDirect();
+    // A counted reference: an output change the next text makes meanwhile
+    // never frees the sound thread used here.
+    AudioFormat *format = holdOutput();
+    SoundThread *sound = format != nullptr ? format->getSoundThread() : nullptr;
+    if (sound != nullptr) {
+        sound->suspend();
+        int32_t status = sound->getStatusDirect();
         if (isOpenStatus(status)) {
-            if (m_pSoundThread->resetDirect() == 0 || m_pSoundThread->closeDirect() == 0)
-                result = -16;
+            if (sound->resetDirect() == 0 || sound->closeDirect() == 0) result = -16;
         }
     }
     // Releases a synthesis thread waiting for the end marker before m_mutex.
@@ -1551,12 +1590,19 @@ int SynthThread::stop() {
     {
         Mutex::Lock lock(m_mutex);
         EngineWrapper *engine = m_hCurrentEngine.load();
-        if (engine != nullptr && engine->flush(1) != 0) result = -15;
+        // The abort only raises the engine's interrupt; what it answers is
+        // the engine's shared error, which the synthesis thread may have set
+        // already on meeting that same interrupt: never an error of the stop.
+        if (engine != nullptr) {
+            engine->flush(1);
+            if (g_afterAbortHook != nullptr) g_afterAbortHook();
+        }
     }
     m_pAppQueue->suspend();
     m_pRomanizerManager->stop();
     // Waits for the request now running; the engine answers at once.
     suspend();
+    forgetBlocks();
     {
         Mutex::Lock lock(m_mutex);
         EngineWrapper *engine = m_hCurrentEngine.load();
@@ -1575,7 +1621,8 @@ int SynthThread::stop() {
         m_synthesizing = 0;
     }
     m_finalIndexEvent.unsignal();
-    if (m_pSoundThread != nullptr) m_pSoundThread->resume();
+    if (sound != nullptr) sound->resume();
+    if (format != nullptr) m_soundManager->removeAudioFormat(format);
     // The romanizer before the own queue, so that no request runs while its
     // stop flag is still up.
     m_pRomanizerManager->resume();
@@ -1588,8 +1635,13 @@ int SynthThread::stop() {
 
 int SynthThread::pause(int on) {
     m_pAppQueue->pauseMessageQueue(on);
-    if (m_pSoundThread != nullptr && m_pSoundThread->hold(on) == 0) return -16;
-    return 0;
+    AudioFormat *format = holdOutput();
+    int result = 0;
+    if (format != nullptr) {
+        if (format->getSoundThread()->hold(on) == 0) result = -16;
+        m_soundManager->removeAudioFormat(format);
+    }
+    return result;
 }
 
 int32_t SynthThread::synchronize() {
@@ -1600,6 +1652,12 @@ int32_t SynthThread::synchronize() {
 
 int32_t SynthThread::poll() {
     int32_t r = m_pAppQueue->poll();
+    if (r == 4) m_synthesizing = 0;
+    return r;
+}
+
+int32_t SynthThread::pollWait(long ms) {
+    int32_t r = m_pAppQueue->pollWait(ms);
     if (r == 4) m_synthesizing = 0;
     return r;
 }

@@ -66,6 +66,29 @@ int main(int argc, char **argv) {
         ulxDelete(h);
         return 0;
     }
+    if (strcmp(what, "textlog") == 0) {
+        /* Text in manual and automatic mode, and both one-shot calls in a
+         * language that has no section; then the log, one line each. */
+        ULXHand h = ulxNewEx(0x60000);
+        char line[1024];
+        FILE *log;
+        printf("created=%d\n", h != NULL_ULX_HAND);
+        if (h) {
+            ulxSetParam(h, ulxSynthMode, 1);
+            ulxAddText(h, "queued.");
+            ulxClearInput(h);
+            ulxSetParam(h, ulxSynthMode, 0);
+            ulxAddText(h, "sent.");
+            ulxStop(h);
+            ulxDelete(h);
+        }
+        ulxSpeakText("x.", 0);
+        ulxSpeakTextEx("x.", 0, 0x70000);
+        log = fopen("tts.log", "r");
+        while (log && fgets(line, sizeof line, log)) printf("log=%s", line);
+        if (log) fclose(log);
+        return 0;
+    }
     fprintf(stderr, "unknown case %s\n", what);
     return 2;
 }

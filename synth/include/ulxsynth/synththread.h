@@ -15,6 +15,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <mutex>
 
 #include <ulxmodule.h>
 #include <ulxsynth/appqueue.h>
@@ -171,6 +172,8 @@ public:
     int pause(int on);
     int32_t synchronize();
     int32_t poll();
+    // Polls for up to ms, waiting on the application queue between polls.
+    int32_t pollWait(long ms);
 
     static void staticSynthCallback(int count, int32_t *samples, void *self);
     static void staticWordCallback(int count, void *self);
@@ -251,6 +254,9 @@ public:
     // The process-wide tables (for watchers; null while no instance lives).
     static SoundManager *getSoundManager();
     static Phonemes *getPhonemes();
+    // Tests only: runs inside stop right after the engine's abort was
+    // raised (a delay there lets the synthesis thread react to it first).
+    static void (*g_afterAbortHook)();
 
 private:
     SynthThread(const SynthThread &) = delete;
@@ -260,6 +266,11 @@ private:
     template <class Make>
     int32_t post(int32_t units, bool sound, Make make);
     void releaseUnits(int32_t units);
+    void forgetBlocks();
+    void setOutput(AudioFormat *format, bool thread = true);
+    // The held format with a reference of the caller's (given back with the
+    // sound manager's removeAudioFormat), or null.
+    AudioFormat *holdOutput();
     void indexCallbacksOff();
     void indexCallbacksOn();
     int sendEngineAnnotation(const char *text);
@@ -289,6 +300,9 @@ private:
     int32_t m_uiCharsOnQueue;   // guarded by m_mutex
     int32_t m_iCharsAtLastIndex;
     IndexQueue m_indexQueue;
+    // Written under m_outputLock (and m_mutex), which is never held while
+    // waiting: stop and pause take their reference there.
+    std::mutex m_outputLock;
     AudioFormat *m_pAudioFormat;
     ULXsampleFormat m_sampleFormat;
     SoundThread *m_pSoundThread;
@@ -307,7 +321,8 @@ private:
     std::atomic<int> m_romanizerErrorPosted;
     std::atomic<int> m_soundError;
     char *m_dictResults[3];
-    Semaphore *m_pBlock;  // created under m_mutex, then only read
+    Semaphore *m_pBlock;     // under m_mutex; blockRun reads it while no stop runs
+    int32_t m_blocksQueued;  // blocks queued and not yet unblocked; under m_mutex
     RomanizerManager *m_pRomanizerManager;
     VUKqueue *m_pUserIndexQueue;
     uint32_t m_callbackFlag;
