@@ -603,4 +603,26 @@ TEST_F(SynthDevice, InterruptedWritesAreWrittenAgain) {
     }
 }
 
+// A pause that holds the drain does not hold the application: a request
+// on the same thread returns at once, is queued behind the drain, and its
+// index arrives after the resume.
+TEST_F(SynthDevice, PauseDuringTheDrainHoldsNoRequest) {
+    DeviceRig &rig = start("virtual,record");
+    rig.say("abcdefghij");
+    rig.thread.synthesize();
+    rig.pollStill(100);  // the synthesis thread waits in the drain
+    EXPECT_EQ(rig.thread.pause(1), 0);
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(rig.thread.insertIndex(7), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    dspEmuAdvance(2000000);
+    rig.pollStill(100);
+    EXPECT_TRUE(rig.indices.empty());
+    EXPECT_EQ(rig.thread.pause(0), 0);
+    rig.thread.synthesize();
+    EXPECT_EQ(rig.playToEnd(), 4);
+    ASSERT_EQ(rig.indices.size(), 1u);
+    EXPECT_EQ(rig.indices[0].first, 7);
+}
+
 }  // namespace

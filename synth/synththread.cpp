@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <new>
+#include <thread>
 
 #include <ulxsynth/phonemes.h>
 #include <ulxsynth/soundmanager.h>
@@ -84,6 +85,8 @@ void SynthThread::construct() {
     memset(m_dictResults, 0, sizeof m_dictResults);
     m_pBlock = nullptr;
     m_blocksQueued = 0;
+    m_draining = false;
+    m_paused = 0;
     m_callbackFlag = kDefaultCallbackFlag;
     m_initialState = 0;
     m_corporaVersion = 0;
@@ -299,9 +302,23 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
 
 // ---------------------------------------------------------------- front methods
 
+// Front methods wait while a drain plays, so that nothing slips into it;
+// never for a held device (the drain then waits for the resume, and a
+// request is queued behind it), nor on the synthesis thread itself.
+void SynthThread::awaitDrain() {
+    for (;;) {
+        m_mutex.wait();
+        if (!m_draining || m_paused.load() || m_drainThread == std::this_thread::get_id()) return;
+        m_mutex.release();
+        m_drainEnded.wait(kDrainSliceMs);
+    }
+}
+
 template <class Make>
 int32_t SynthThread::post(int32_t units, bool sound, Make make) {
+    awaitDrain();
     Mutex::Lock lock(m_mutex);
+    m_mutex.release();  // the lock's own take is the one that stays
     int opened = 0;
     if (sound && m_pSoundThread != nullptr) {
         int32_t r = startUpSound(&opened);
@@ -1500,20 +1517,33 @@ void SynthThread::synthesizeRun(int32_t number) {
 }
 
 void SynthThread::shutDown() {
+    bool drain;
     {
         Mutex::Lock lock(m_mutex);
         if (m_uiCharsOnQueue != 0) return;
         m_uiCharsInEngine = 0;
         m_iCharsAtLastIndex = 0;
-        // Front methods wait meanwhile: no request slips in during the drain.
-        if (m_pSoundThread != nullptr && !m_soundError.load()) shutDownSound();
+        drain = m_pSoundThread != nullptr && !m_soundError.load();
+        if (drain) {
+            // Front methods wait meanwhile (awaitDrain), without m_mutex
+            // being held through the wait for the end marker.
+            m_drainEnded.unsignal();
+            m_drainThread = std::this_thread::get_id();
+            m_draining = true;
+        }
+    }
+    if (drain) {
+        shutDownSound();
+        Mutex::Lock lock(m_mutex);
+        m_draining = false;
+        m_drainThread = std::thread::id();
+        m_drainEnded.signal();
     }
     if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
     if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
 }
 
 void SynthThread::shutDownSound() {
-    Mutex::Lock lock(m_mutex);
     // A file takes status, marker, silence, flush and close as one message
     // (it reports the marker as it is inserted); a device, whose writes may
     // have to wait for room and whose marker comes once played, one by one.
@@ -1552,19 +1582,34 @@ void SynthThread::shutDownSound() {
                 // The close of the sound error delivers or drops the marker.
                 postSoundError();
             } else {
-                // Signalled when the marker has been played or written, or by stop.
-                m_finalIndexEvent.wait(-1);
+                // Signalled when the marker has been played or written, or by
+                // stop; a device that stops playing (not held) is a sound
+                // error, whose close delivers or drops the marker.
+                if (!awaitFinalIndex()) postSoundError();
             }
             m_finalIndexEvent.unsignal();
         }
         // The drain closed the file itself when it had a marker to write.
         const bool closedByDrain = oneMessage && h != 0;
+        Mutex::Lock lock(m_mutex);
         if (m_uiCharsOnQueue == 0 && !m_soundError.load() &&
             (closedByDrain ? failed == 3 : m_pSoundThread->close() == 0))
             postSoundError();
     } else if (status == 5) {
         postSoundError();
     }
+}
+
+bool SynthThread::awaitFinalIndex() {
+    long unheld = 0;
+    while (!m_finalIndexEvent.isSignalled()) {
+        m_finalIndexEvent.wait(kDrainSliceMs);
+        if (m_paused.load())
+            unheld = 0;
+        else if ((unheld += kDrainSliceMs) >= kDrainStallMs && !m_finalIndexEvent.isSignalled())
+            return false;
+    }
+    return true;
 }
 
 void SynthThread::stopSynthesis(int32_t number) {
@@ -1628,12 +1673,14 @@ int SynthThread::stop() {
     m_pRomanizerManager->resume();
     resume();
     m_pAppQueue->resetSynthNumber();
+    m_paused = 0;
     m_pAppQueue->pauseMessageQueue(0);
     m_pAppQueue->resume();
     return result;
 }
 
 int SynthThread::pause(int on) {
+    m_paused = on ? 1 : 0;
     m_pAppQueue->pauseMessageQueue(on);
     AudioFormat *format = holdOutput();
     int result = 0;

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <thread>
 
 #include <ulxmodule.h>
 #include <ulxsynth/appqueue.h>
@@ -267,6 +268,10 @@ private:
     int32_t post(int32_t units, bool sound, Make make);
     void releaseUnits(int32_t units);
     void forgetBlocks();
+    void awaitDrain();
+    // The end marker's event, or false when the device, not held, played
+    // nothing to it for kDrainStallMs.
+    bool awaitFinalIndex();
     void setOutput(AudioFormat *format, bool thread = true);
     // The held format with a reference of the caller's (given back with the
     // sound manager's removeAudioFormat), or null.
@@ -308,6 +313,13 @@ private:
     SoundThread *m_pSoundThread;
     IndexManager m_indexManager;
     VUKEvent m_finalIndexEvent;
+    // A drain in progress (under m_mutex), its thread, and its end.
+    static const long kDrainSliceMs = 20;
+    static const long kDrainStallMs = 10000;
+    bool m_draining;
+    std::thread::id m_drainThread;
+    VUKEvent m_drainEnded;
+    std::atomic<int> m_paused;  // the output is held by pause
     VUKappMessageQueue *m_pAppQueue;
     ULXstate *m_pState;
     short *m_pSampleBuffer;
