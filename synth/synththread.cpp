@@ -121,6 +121,7 @@ void SynthThread::construct() {
 SynthThread::~SynthThread() {
     stop();
     stopThread();
+    deleteAllDicts();
     m_synthesizing = 0;
     if (m_pAudioFormat != nullptr) {
         AudioFormat *format = m_pAudioFormat;

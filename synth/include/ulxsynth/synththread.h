@@ -22,6 +22,7 @@
 #include <ulxsynth/appqueue.h>
 #include <ulxsynth/audioconverter.h>
 #include <ulxsynth/concatmanager.h>
+#include <ulxsynth/dictregistry.h>
 #include <ulxsynth/enginearray.h>
 #include <ulxsynth/filtermanager.h>
 #include <ulxsynth/indexmanager.h>
@@ -192,6 +193,8 @@ public:
     // is not speaking: 0, 5 no entry, -2 memory, -3 bad argument, -7 code
     // set, -14 no engine, -15 refused. Results stay valid until the next
     // call of the same kind.
+    // A dictionary is a number of this instance (dictregistry.h): any
+    // other answers -3.
     int32_t newDict(int32_t packedLanguage, void **out);
     int32_t deleteDict(void *dict);
     int32_t getActiveDict(int32_t packedLanguage, void **out);
@@ -268,6 +271,7 @@ private:
     int32_t post(int32_t units, bool sound, Make make);
     void releaseUnits(int32_t units);
     void forgetBlocks();
+    void deleteAllDicts();
     void awaitDrain();
     // The end marker's event, or false when the device, not held, played
     // nothing to it for kDrainStallMs.
@@ -333,6 +337,8 @@ private:
     std::atomic<int> m_romanizerErrorPosted;
     std::atomic<int> m_soundError;
     char *m_dictResults[3];
+    // Lock order: m_dicts' lock, then m_mutex.
+    DictRegistry m_dicts;
     Semaphore *m_pBlock;     // under m_mutex; blockRun reads it while no stop runs
     int32_t m_blocksQueued;  // blocks queued and not yet unblocked; under m_mutex
     RomanizerManager *m_pRomanizerManager;
