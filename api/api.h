@@ -41,6 +41,7 @@ void tableRelease(uintptr_t number);
 bool tableRemove(uintptr_t number, Kind kind);
 // Live numbers of a kind, for the tests' watchers.
 size_t tableCount(Kind kind);
+std::vector<uintptr_t> tableNumbers(Kind kind);
 
 template <class T, Kind K>
 class Hold {

@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include <vukdev/libloader.h>
 #include <vukdev/ulxlog.h>
 
 namespace ulxapi {
@@ -94,6 +95,15 @@ bool tableRemove(uintptr_t number, Kind kind) {
     return true;
 }
 
+std::vector<uintptr_t> tableNumbers(Kind kind) {
+    Table &t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    std::vector<uintptr_t> numbers;
+    for (auto &e : t.entries)
+        if (e.second.kind == kind && !e.second.removed) numbers.push_back(e.first);
+    return numbers;
+}
+
 size_t tableCount(Kind kind) {
     Table &t = table();
     std::lock_guard<std::mutex> hold(t.lock);
@@ -108,6 +118,21 @@ std::atomic<TextObserver> g_textObserver{nullptr};
 
 void destroyInstance(void *object) {
     delete static_cast<ULXinstance *>(object);
+}
+
+// At exit every live instance is stopped, so that no synthesis or sound
+// thread still runs in a module whose static data goes next.  Registered
+// after each fresh module load: exit handlers run in reverse order, so
+// this one runs before the destructors of the module's statics.
+void stopLiveInstances() {
+    for (uintptr_t n : tableNumbers(KIND_INSTANCE)) {
+        InstanceHold held(n);
+        if (held) held->m_pSynthThread->stop();
+    }
+}
+
+void registerExitStop() {
+    atexit(stopLiveInstances);
 }
 
 }  // namespace
@@ -185,6 +210,8 @@ ULX_API ULXresult ulxVersion2(ULXint32 *major, ULXint32 *minor, ULXint32 *build,
 
 ULX_API ULXresult ulxNew2(ULXhand *out, ULXLanguageDialect language) {
     ULX_LOG_DEBUG(kComponent, "executing: value=%u", language);
+    static std::once_flag hooked;
+    std::call_once(hooked, [] { LibraryLoader::setFreshLoadHook(registerExitStop); });
     if (out == nullptr) return -3;
     *out = nullptr;
     ULXinstance *instance = new (std::nothrow) ULXinstance(language);

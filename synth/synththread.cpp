@@ -42,7 +42,6 @@ SoundManager *SynthThread::m_soundManager = nullptr;
 Phonemes *SynthThread::m_phonemes = nullptr;
 Mutex SynthThread::m_protectInitialization;
 int SynthThread::nRefPointers = 0;
-void (*SynthThread::g_afterAbortHook)() = nullptr;
 
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
     : m_pConverter(nullptr),
@@ -1639,10 +1638,7 @@ int SynthThread::stop() {
         // The abort only raises the engine's interrupt; what it answers is
         // the engine's shared error, which the synthesis thread may have set
         // already on meeting that same interrupt: never an error of the stop.
-        if (engine != nullptr) {
-            engine->flush(1);
-            if (g_afterAbortHook != nullptr) g_afterAbortHook();
-        }
+        if (engine != nullptr) engine->flush(1);
     }
     m_pAppQueue->suspend();
     m_pRomanizerManager->stop();

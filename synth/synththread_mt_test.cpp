@@ -153,6 +153,54 @@ TEST(SynthThreadStop, PauseHoldsDelivery) {
     EXPECT_EQ(rig.heardSamples(), fakeSpeech("abc", kFakeFrameSamples[1]));
 }
 
+// A block a stop dropped unrun leaves nothing behind: its unblock releases
+// nothing, and the next batch is held until its own unblock.
+TEST(SynthThreadStop, BlockDroppedByAStopHoldsTheNextBatch) {
+    IniFixture ini(kIni);
+    FakeEngineModule fake;
+    SynthRig rig;
+    ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
+    ASSERT_EQ(rig.useBuffer(2000), 0);
+    fake.set("slow", 20);
+    rig.say("abcdefghijklmnop.");
+    VUKThread::sleep(40);      // the text runs; the block waits behind it
+    EXPECT_EQ(rig.thread.block(), 0);
+    withinASecond("stop", [&] { EXPECT_EQ(rig.thread.stop(), 0); });
+    rig.thread.unblock();
+    fake.set("slow", 0);
+    rig.forget();
+    EXPECT_EQ(rig.thread.block(), 0);
+    rig.say("xy");
+    rig.thread.synthesize();
+    VUKThread::sleep(100);
+    EXPECT_EQ(rig.thread.getCharsOnQueue(), 3);  // nothing ran: the batch is held
+    EXPECT_EQ(rig.thread.unblock(), 0);
+    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.heardSamples(), fakeSpeech("xy", kFakeFrameSamples[1]));
+}
+
+// The engine's abort may answer the rule failure that the synthesis thread
+// met on that same interrupt: the stop still worked and says so.
+TEST(SynthThreadStop, TheAbortOwnInterruptIsNoEngineError) {
+    IniFixture ini(kIni);
+    FakeEngineModule fake;
+    SynthRig rig;
+    ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
+    ASSERT_EQ(rig.useBuffer(2000), 0);
+    fake.set("abortError", 30);  // the abort reads the error 30 ms after raising it
+    for (int round = 0; round < 3; ++round) {
+        rig.forget();
+        fake.set("slow", 20);
+        rig.say("abcdefghijklmnop.");
+        rig.thread.synthesize();
+        VUKThread::sleep(60);
+        EXPECT_EQ(rig.thread.stop(), 0) << "round " << round;
+        fake.set("slow", 0);
+        expectQuietThenSpeaks(rig, fake);
+    }
+    fake.set("abortError", 0);
+}
+
 TEST(SynthThreadInstances, SeveralInstancesOnSeveralThreads) {
     IniFixture ini(kIni);
     FakeEngineModule fake;

@@ -1,8 +1,11 @@
 /* Runs one ulx case in a process of its own (the standard voice tables
  * are read when libulx loads, so a test that needs another ulx.ini runs
  * this with its own ULXINI) and prints name=value lines. */
+#define _POSIX_C_SOURCE 200809L
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <ulx.h>
 
@@ -64,6 +67,19 @@ int main(int argc, char **argv) {
         printf("setnull=%d\n", (int)ulxSetDict(h, NULL_DICT_HAND));
         ulxDeleteDict(h, d);
         ulxDelete(h);
+        return 0;
+    }
+    if (strcmp(what, "exitlive") == 0 && argc > 2) {
+        /* Returns from main while the instance speaks. */
+        ULXHand h = ulxNew();
+        long ms = atol(argv[2]);
+        struct timespec pause;
+        if (!h) return 3;
+        ulxAddText(h, "abcdefghij klmnopqrst. uvwxyz abcdefghij. klmnopqrst uvwxyz.");
+        ulxSynthesize(h);
+        pause.tv_sec = ms / 1000;
+        pause.tv_nsec = (ms % 1000) * 1000000L;
+        nanosleep(&pause, NULL);
         return 0;
     }
     if (strcmp(what, "textlog") == 0) {

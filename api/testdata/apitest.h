@@ -155,6 +155,8 @@ inline std::map<std::string, std::string> runChild(const std::string &ini,
     fd::Result r = fd::run(s);
     auto v = r.values();
     v["status"] = std::to_string(r.status);
+    v["output"] = r.out;
+    v["errors"] = r.err;
     return v;
 }
 

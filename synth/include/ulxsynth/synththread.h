@@ -258,9 +258,6 @@ public:
     // The process-wide tables (for watchers; null while no instance lives).
     static SoundManager *getSoundManager();
     static Phonemes *getPhonemes();
-    // Tests only: runs inside stop right after the engine's abort was
-    // raised (a delay there lets the synthesis thread react to it first).
-    static void (*g_afterAbortHook)();
 
 private:
     SynthThread(const SynthThread &) = delete;
