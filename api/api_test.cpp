@@ -696,6 +696,38 @@ TEST(Api, OtherConfigurations) {
     EXPECT_EQ("-14", runChild("[0.5]\nVersion=1.0\n\n[6.0]\n" + fake, {"new2"})["result"]);
 }
 
+// The log lines of text in manual and automatic mode and of the one-shot
+// calls' failed creation, each at its level and with its own text.
+TEST(Api, TextAndOneShotLogLines) {
+    const std::string fake = "Path=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() + "\n\n";
+    auto v = runChild("[0.5]\nVersion=1.0\n\n[6.0]\n" + fake +
+                          "[LanguageIndependent]\nLogPath=.\nLogLevel=3\n\n",
+                      {"textlog"}, true);
+    ASSERT_EQ("1", v["created"]);
+    const std::string &out = v["output"];
+    struct Line {
+        const char *level;
+        const char *function;
+        const char *text;
+    } lines[] = {
+        {"T", "ulxAddText", "Returning true."},      // queued in manual mode
+        {"T", "ulxAddText", "Returning true"},       // sent in automatic mode
+        {"W", "ulxSpeakText", "ulxNewEx failed.  Returning false."},
+        {"W", "ulxSpeakTextEx", "ulxNew failed.  Returning false"},
+    };
+    for (const Line &l : lines) {
+        SCOPED_TRACE(l.text);
+        bool found = false;
+        for (const std::string &line : fd::splitLines(out))
+            found = found || (line.rfind(std::string("log=") + l.level + " ", 0) == 0 &&
+                              line.size() > strlen(l.text) &&
+                              line.compare(line.size() - strlen(l.text), std::string::npos,
+                                           l.text) == 0 &&
+                              line.find(std::string(" ") + l.function + " ") != std::string::npos);
+        EXPECT_TRUE(found) << out;
+    }
+}
+
 TEST(Api, PhonemeIndexMessages) {
     Speaker s;
     ASSERT_NE(NULL_ULX_HAND, s.h);

@@ -1392,31 +1392,31 @@ ULX_API int ulxGetIndex(ULXHand h) {
 
 namespace {
 
-// The one-shot speaking of both calls; they differ in the failure text of
-// the creation.
-Boolean speakOnce(ULXInputText text, Boolean annotations, ULXLanguageDialect value,
-                  const char *newFailed) {
+// The one-shot speaking of both calls: 1 spoken, 0 failed, -1 no instance
+// (each call logs that with its own text).
+int speakOnce(ULXInputText text, Boolean annotations, ULXLanguageDialect value) {
     ULXHand h = ulxNewEx(value);
-    if (!h) {
-        WARN("%s", newFailed);
-        return 0;
-    }
+    if (!h) return -1;
     if (annotations) ulxSetParam(h, ulxAnnotationsInText, 1);
     bool ok = ulxAddText(h, text) && ulxSynthesize(h) && ulxSynchronize(h);
     ulxDelete(h);
-    if (!ok) WARN("ulxAddText failed.  Returning false");
-    return ok;
+    return ok ? 1 : 0;
 }
 
 }  // namespace
 
 ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) {
-    return speakOnce(text, annotations, value, "ulxNew failed.  Returning false");
+    int r = speakOnce(text, annotations, value);
+    if (r < 0) WARN("ulxNew failed.  Returning false");
+    if (r == 0) WARN("ulxAddText failed.  Returning false");
+    return r > 0;
 }
 
 ULX_API Boolean ulxSpeakText(ULXInputText text, Boolean annotations) {
-    return speakOnce(text, annotations, static_cast<ULXLanguageDialect>(defaultParam(9)),
-                     "ulxNewEx failed.  Returning false.");
+    int r = speakOnce(text, annotations, static_cast<ULXLanguageDialect>(defaultParam(9)));
+    if (r < 0) WARN("ulxNewEx failed.  Returning false.");
+    if (r == 0) WARN("ulxAddText failed.  Returning false");
+    return r > 0;
 }
 
 ULX_API Boolean ulxTestPhrase(ULXHand h) {
