@@ -3,9 +3,14 @@
 // that returns from main while an instance speaks.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -197,6 +202,209 @@ TEST(ControlExit, ReturningFromMainWhileSpeaking) {
         EXPECT_EQ("0", v["status"]) << "after " << ms << " ms: " << v["errors"];
         EXPECT_EQ(std::string::npos, v["errors"].find("ThreadSanitizer")) << v["errors"];
     }
+}
+
+// ---- what a screen reader does, on four instances at once
+
+// One instance with its speaking and its control thread.  The control
+// thread stops, pauses and resumes, or deletes and makes the instance anew;
+// each stop or delete counts in epoch before it acts and after it, so that
+// a synthesis during which epoch stood still must have ended whole.
+struct Slot {
+    const bool device;
+    std::mt19937 random;
+    std::atomic<ULXHand> h{NULL_ULX_HAND};
+    std::atomic<int> epoch{0};
+    std::atomic<bool> done{false};
+    // Every listener this slot used: an instance deleted while a call of
+    // the speaking thread still holds it may write into its buffer a moment
+    // longer.
+    std::mutex listenersLock;
+    std::vector<std::unique_ptr<Listener>> listeners;
+    std::atomic<Listener *> listener{nullptr};
+    std::atomic<double> longest{0};
+    std::atomic<int> failures{0};
+    std::atomic<int> whole{0};
+    std::mutex failureLock;
+    std::string failure;
+
+    Slot(bool d, unsigned seed) : device(d), random(seed) {}
+
+    void note(bool ok, const std::string &what) {
+        if (ok) return;
+        std::lock_guard<std::mutex> hold(failureLock);
+        if (failures++ == 0) failure = what;
+    }
+    template <class F>
+    auto timed(F f) {
+        auto start = Clock::now();
+        auto r = f();
+        double s = secondsSince(start);
+        if (s > longest.load()) longest.store(s);
+        return r;
+    }
+    bool create() {
+        ULXHand made = ulxNew();
+        if (!made) return false;
+        Listener *l = new Listener;
+        {
+            std::lock_guard<std::mutex> hold(listenersLock);
+            listeners.emplace_back(l);
+        }
+        l->attach(made);
+        if (!device && !l->useBuffer(made, 300)) return false;
+        listener = l;
+        h = made;
+        return true;
+    }
+
+    // One synthesis (automatic or manual mode) waited for in one of the
+    // waiting calls.
+    void speak(int round) {
+        ULXHand hh = h.load();
+        Listener *l = listener.load();
+        const int before = epoch.load();
+        {
+            std::lock_guard<std::mutex> hold(l->lock);
+            l->samples.clear();
+        }
+        std::string text;
+        for (int w = static_cast<int>(random() % 4) + 1; w > 0; --w)
+            text += std::string(1 + random() % 5, static_cast<char>('a' + random() % 26)) + " ";
+        text += ".";
+        const bool manual = random() % 3 == 0;
+        if (manual) ulxSetParam(hh, ulxSynthMode, 1);
+        bool ok = timed([&] { return ulxAddText(hh, text.c_str()); }) &&
+                  timed([&] { return ulxInsertIndex(hh, round); }) &&
+                  timed([&] { return ulxSynthesize(hh); });
+        switch (random() % 3) {
+        case 0:
+            break;
+        case 1:
+            while (timed([&] { return ulxSyncWait(hh, 30); })) {}
+            break;
+        default:
+            while (timed([&] { return ulxSpeaking(hh); }))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            break;
+        }
+        // A pause from the control thread makes ulxSynchronize answer false
+        // at once: asked again until the resume.
+        bool waited = false;
+        for (int i = 0; i < 1000 && !waited; ++i) {
+            waited = timed([&] { return ulxSynchronize(hh); });
+            if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (manual) ulxSetParam(hh, ulxSynthMode, 0);
+        if (epoch.load() != before) return;  // stopped or deleted meanwhile
+        note(ok && waited, "synthesis");
+        note(ulxGetIndex(hh) == round, "last index");
+        std::string characters;  // blanks make no samples
+        for (char c : text)
+            if (c != ' ') characters += c;
+        if (!device)
+            note(l->heardSamples() == fakeSamples(characters), "samples of \"" + text + "\"");
+        ++whole;
+    }
+
+    void speakingThread() {
+        for (int round = 1; !done.load(); ++round) speak(round);
+    }
+
+    void controlThread() {
+        while (!done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2 + random() % 30));
+            ULXHand hh = h.load();
+            switch (random() % 4) {
+            case 0:
+            case 1:
+                ++epoch;
+                note(timed([&] { return ulxStop(hh); }), "stop");
+                ++epoch;
+                break;
+            case 2:
+                note(timed([&] { return ulxPause(hh, 1); }), "pause");
+                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 10));
+                note(timed([&] { return ulxPause(hh, 0); }), "resume");
+                break;
+            default:
+                ++epoch;
+                note(create(), "create again");
+                note(timed([&] { return ulxDelete(hh); }) == NULL_ULX_HAND, "delete");
+                ++epoch;
+                break;
+            }
+        }
+    }
+};
+
+// Dictionary handles of the live instances, made, deleted and used stale
+// (deleted, or of an instance deleted since).
+void dictionaryThread(std::vector<std::unique_ptr<Slot>> &slots, std::atomic<bool> &done,
+                      std::atomic<int> &staleRefused) {
+    struct Made {
+        ULXhand instance;
+        ULXdictHand dict;
+    };
+    std::vector<Made> stale;
+    unsigned n = 0;
+    while (!done.load()) {
+        Slot &slot = *slots[n++ % slots.size()];
+        ULXhand hh = nullptr;
+        {
+            ulxapi::RecordHold rec(reinterpret_cast<uintptr_t>(slot.h.load()));
+            if (rec) hh = ulxapi::toHand(rec->handle);
+        }
+        ULXdictHand d = nullptr;
+        if (hh && ulxNewDict2(hh, static_cast<ULXint32>(kFixtureLanguage), &d) == 0) {
+            ulxUpdateDict2(hh, d, 0, "k", 1, "v", 1, 0);
+            if (n % 2) {
+                ulxDeleteDict2(hh, d);
+            }
+            stale.push_back({hh, d});
+        }
+        for (const Made &m : stale) {
+            int32_t language = 0;
+            int32_t r = ulxGetDictLanguage2(m.instance, m.dict, &language);
+            if (r == -3) ++staleRefused;
+        }
+        if (stale.size() > 20) stale.erase(stale.begin());
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+}
+
+TEST(ControlStress, FourInstancesEachWithASpeakerAndAController) {
+    ASSERT_EQ(1, dspEmuApply("speed=50"));
+    FakeEngineModule engine;
+    const double seconds = stressSeconds();
+    std::vector<std::unique_ptr<Slot>> slots;
+    for (unsigned i = 0; i < 4; ++i) {
+        slots.emplace_back(new Slot(i % 2 == 0, 77 + i));
+        ASSERT_TRUE(slots.back()->create());
+    }
+    std::vector<std::thread> threads;
+    std::atomic<bool> dictDone{false};
+    std::atomic<int> staleRefused{0};
+    for (auto &slot : slots) {
+        threads.emplace_back([p = slot.get()] { p->speakingThread(); });
+        threads.emplace_back([p = slot.get()] { p->controlThread(); });
+    }
+    std::thread dicts([&] { dictionaryThread(slots, dictDone, staleRefused); });
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    for (auto &slot : slots) slot->done = true;
+    for (auto &t : threads) t.join();
+    dictDone = true;
+    dicts.join();
+    for (auto &slot : slots) {
+        EXPECT_EQ(0, slot->failures.load()) << slot->failure;
+        EXPECT_LT(slot->longest.load(), 2.0);
+        EXPECT_GT(slot->whole.load(), 0);
+        ulxDelete(slot->h.load());
+    }
+    EXPECT_GT(staleRefused.load(), 0);
+    EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_RECORD));
+    EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_INSTANCE));
+    dspEmuApply("speed=100");
 }
 
 }  // namespace
