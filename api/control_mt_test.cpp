@@ -209,10 +209,12 @@ TEST(ControlExit, ReturningFromMainWhileSpeaking) {
 // One instance with its speaking and its control thread.  The control
 // thread stops, pauses and resumes, or deletes and makes the instance anew;
 // each stop or delete counts in epoch before it acts and after it, so that
-// a synthesis during which epoch stood still must have ended whole.
+// a synthesis during which epoch stood still, and even, must have ended
+// whole.
 struct Slot {
     const bool device;
-    std::mt19937 random;
+    std::mt19937 random;         // the speaking thread's
+    std::mt19937 controlRandom;  // the control thread's
     std::atomic<ULXHand> h{NULL_ULX_HAND};
     std::atomic<int> epoch{0};
     std::atomic<bool> done{false};
@@ -228,7 +230,7 @@ struct Slot {
     std::mutex failureLock;
     std::string failure;
 
-    Slot(bool d, unsigned seed) : device(d), random(seed) {}
+    Slot(bool d, unsigned seed) : device(d), random(seed), controlRandom(seed + 1000) {}
 
     void note(bool ok, const std::string &what) {
         if (ok) return;
@@ -277,7 +279,8 @@ struct Slot {
         bool ok = timed([&] { return ulxAddText(hh, text.c_str()); }) &&
                   timed([&] { return ulxInsertIndex(hh, round); }) &&
                   timed([&] { return ulxSynthesize(hh); });
-        switch (random() % 3) {
+        const int how = static_cast<int>(random() % 3);
+        switch (how) {
         case 0:
             break;
         case 1:
@@ -296,9 +299,12 @@ struct Slot {
             if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (manual) ulxSetParam(hh, ulxSynthMode, 0);
-        if (epoch.load() != before) return;  // stopped or deleted meanwhile
+        // Stopped or deleted meanwhile (odd: a stop or delete under way).
+        if (epoch.load() != before || before % 2 != 0) return;
         note(ok && waited, "synthesis");
-        note(ulxGetIndex(hh) == round, "last index");
+        note(ulxGetIndex(hh) == round, "last index " + std::to_string(ulxGetIndex(hh)) + " of " +
+                                           std::to_string(round) + (manual ? " manual" : "") +
+                                           " wait " + std::to_string(how));
         std::string characters;  // blanks make no samples
         for (char c : text)
             if (c != ' ') characters += c;
@@ -313,9 +319,9 @@ struct Slot {
 
     void controlThread() {
         while (!done.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(2 + random() % 30));
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + controlRandom() % 60));
             ULXHand hh = h.load();
-            switch (random() % 4) {
+            switch (controlRandom() % 4) {
             case 0:
             case 1:
                 ++epoch;
@@ -324,7 +330,7 @@ struct Slot {
                 break;
             case 2:
                 note(timed([&] { return ulxPause(hh, 1); }), "pause");
-                std::this_thread::sleep_for(std::chrono::milliseconds(random() % 10));
+                std::this_thread::sleep_for(std::chrono::milliseconds(controlRandom() % 10));
                 note(timed([&] { return ulxPause(hh, 0); }), "resume");
                 break;
             default:
