@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include <ulxsynth/appqueue.h>
@@ -227,6 +228,30 @@ private:
     InstanceRecord *m_rec;
     bool m_taken;
 };
+
+// No exception leaves a C entry point.  Each one is a function-try-block
+// whose handler answers through failedEntry: out of memory gives the
+// entry's no-resources answer and status bit 0x2 on the instance, any
+// other exception its system-error answer and bit 0x1.
+void noteEntryFailure(ULXHand h, bool memory) noexcept;
+inline bool currentIsOutOfMemory() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+template <class R>
+R failedEntry(ULXHand h, R noResources, R systemError) noexcept {
+    const bool memory = currentIsOutOfMemory();
+    noteEntryFailure(h, memory);
+    return memory ? noResources : systemError;
+}
+inline void failedEntry(ULXHand h) noexcept {
+    noteEntryFailure(h, currentIsOutOfMemory());
+}
 
 // A converted text belongs to its caller: kept here and freed with it.
 struct Owned {

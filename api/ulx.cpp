@@ -677,7 +677,12 @@ InstanceRecord *create(ULXLanguageDialect value, bool fromNew) {
         rec->envSet(15, 0);
         rec->envSet(16, 0);
     }
-    rec->self = tableAdd(KIND_RECORD, rec, destroyRecord);
+    try {
+        rec->self = tableAdd(KIND_RECORD, rec, destroyRecord);
+    } catch (...) {
+        destroyRecord(rec);
+        throw;
+    }
     TRACE("returning: %p", reinterpret_cast<void *>(rec->self));
     return rec;
 }
@@ -933,7 +938,7 @@ void InstanceRecord::envSet(int p, int32_t value) {
 
 // ---- creation and deletion ----
 
-ULX_API ULXHand ulxNewEx(ULXLanguageDialect value) {
+ULX_API ULXHand ulxNewEx(ULXLanguageDialect value) try {
     TRACE("executing: dialect=%d", static_cast<int>(value));
     // Only languages the voice tables have room for.
     if (value != 0) {
@@ -944,14 +949,18 @@ ULX_API ULXHand ulxNewEx(ULXLanguageDialect value) {
         }
     }
     return toULXHand(create(value, false));
+} catch (...) {
+    return failedEntry<ULXHand>(NULL_ULX_HAND, NULL_ULX_HAND, NULL_ULX_HAND);
 }
 
-ULX_API ULXHand ulxNew(void) {
+ULX_API ULXHand ulxNew(void) try {
     TRACE("executing: ulxNew()");
     return toULXHand(create(static_cast<ULXLanguageDialect>(defaultParam(9)), true));
+} catch (...) {
+    return failedEntry<ULXHand>(NULL_ULX_HAND, NULL_ULX_HAND, NULL_ULX_HAND);
 }
 
-ULX_API ULXHand ulxDelete(ULXHand h) {
+ULX_API ULXHand ulxDelete(ULXHand h) try {
     RecordHold rec(number(h));
     if (!rec) return NULL_ULX_HAND;
     // From a callback of this thread: refused, the handle stays good.
@@ -965,9 +974,11 @@ ULX_API ULXHand ulxDelete(ULXHand h) {
     if (tableRemove(number(h), KIND_RECORD)) ulxStop2(hand(rec.get()));
     TRACE("returning: NULL_ULX_HAND");
     return NULL_ULX_HAND;
+} catch (...) {
+    return failedEntry<ULXHand>(h, h, h);
 }
 
-ULX_API Boolean ulxReset(ULXHand h) {
+ULX_API Boolean ulxReset(ULXHand h) try {
     RecordHold rec(number(h));
     if (!rec) {
         WARN("NULL ulxHandle.  Returning false");
@@ -1006,11 +1017,13 @@ ULX_API Boolean ulxReset(ULXHand h) {
     rec->status.store(0);
     TRACE("returning: true");
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
 // ---- parameters ----
 
-ULX_API int ulxGetParam(ULXHand h, ULXParam param) {
+ULX_API int ulxGetParam(ULXHand h, ULXParam param) try {
     RecordHold rec(number(h));
     int p = static_cast<int>(param);
     if (!rec || p < 0 || p > 16 || p == 11) {
@@ -1020,21 +1033,27 @@ ULX_API int ulxGetParam(ULXHand h, ULXParam param) {
     int32_t v = rec->envGet(p);
     if (p == 3) v = v == 0 ? 1 : 0;
     return v;
+} catch (...) {
+    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxSetParam(ULXHand h, ULXParam param, int value) {
+ULX_API int ulxSetParam(ULXHand h, ULXParam param, int value) try {
     RecordHold rec(number(h));
     if (!rec || reentered(rec.get())) return -1;
     return setParam(rec.get(), static_cast<int>(param), value, true);
+} catch (...) {
+    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int _ulxSetParam(ULXHand h, ULXParam param, int value) {
+ULX_API int _ulxSetParam(ULXHand h, ULXParam param, int value) try {
     RecordHold rec(number(h));
     if (!rec || reentered(rec.get())) return -1;
     return setParam(rec.get(), static_cast<int>(param), value, false);
+} catch (...) {
+    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxGetDefaultParam(ULXParam param) {
+ULX_API int ulxGetDefaultParam(ULXParam param) try {
     unsigned p = static_cast<unsigned>(param);
     if (p > 17) {
         WARN("Invalid parameter.  Returning -1");
@@ -1050,9 +1069,11 @@ ULX_API int ulxGetDefaultParam(ULXParam param) {
             return static_cast<int>(((l & 0xff) << 16) | (d & 0xff));
     }
     return v;
+} catch (...) {
+    return failedEntry<int>(NULL_ULX_HAND, -1, -1);
 }
 
-ULX_API int ulxSetDefaultParam(ULXParam param, int value) {
+ULX_API int ulxSetDefaultParam(ULXParam param, int value) try {
     unsigned p = static_cast<unsigned>(param);
     if (p > 17 || value < kParamMin[p] || value > kParamMax[p] || (p == 9 && !checklang(value))) {
         WARN("Invalid parameter.  Returning -1");
@@ -1066,11 +1087,13 @@ ULX_API int ulxSetDefaultParam(ULXParam param, int value) {
     }
     g_defaults.v[p] = value;
     return previous;
+} catch (...) {
+    return failedEntry<int>(NULL_ULX_HAND, -1, -1);
 }
 
 // ---- text ----
 
-ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
+ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (rec && reentered(rec)) return 0;
@@ -1198,9 +1221,11 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
     }
     free(made);
     return result;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxInsertIndex(ULXHand h, int index) {
+ULX_API Boolean ulxInsertIndex(ULXHand h, int index) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1230,9 +1255,11 @@ ULX_API Boolean ulxInsertIndex(ULXHand h, int index) {
         return 0;
     }
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSynthesize(ULXHand h) {
+ULX_API Boolean ulxSynthesize(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1245,9 +1272,11 @@ ULX_API Boolean ulxSynthesize(ULXHand h) {
         return 0;
     }
     return setULXerror(ulxSynthesize2(hand(rec)), rec) == 0;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxStop(ULXHand h) {
+ULX_API Boolean ulxStop(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1264,9 +1293,11 @@ ULX_API Boolean ulxStop(ULXHand h) {
     }
     rec->sendAll = true;
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSynchronize(ULXHand h) {
+ULX_API Boolean ulxSynchronize(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return 0;
@@ -1280,9 +1311,11 @@ ULX_API Boolean ulxSynchronize(ULXHand h) {
         ulxStop(h);
     }
     return r != -2 && r != 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSpeaking(ULXHand h) {
+ULX_API Boolean ulxSpeaking(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1299,9 +1332,11 @@ ULX_API Boolean ulxSpeaking(ULXHand h) {
         return 0;
     }
     return r == 3 || r == 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSyncWait(ULXHand h, ULXint32 timeout) {
+ULX_API Boolean ulxSyncWait(ULXHand h, ULXint32 timeout) try {
     if (timeout < 0) return ulxSynchronize(h);
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
@@ -1318,9 +1353,11 @@ ULX_API Boolean ulxSyncWait(ULXHand h, ULXint32 timeout) {
         return 0;
     }
     return r == 3;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxClearInput(ULXHand h) {
+ULX_API Boolean ulxClearInput(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1331,9 +1368,11 @@ ULX_API Boolean ulxClearInput(ULXHand h) {
     freeQueue(rec);
     TRACE("returning: true");
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxPause(ULXHand h, Boolean on) {
+ULX_API Boolean ulxPause(ULXHand h, Boolean on) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1342,9 +1381,11 @@ ULX_API Boolean ulxPause(ULXHand h, Boolean on) {
     }
     if (callbackHere(rec)) return 0;
     return setULXerror(ulxPause2(hand(rec), on), rec) >= 0;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) {
+ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return 0;
@@ -1368,8 +1409,8 @@ ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) {
         WARN("setOutputToPhonemeCallback or processManualQueue failed.  Returning false");
         return 0;
     }
-    ulxSynthesize2(hand(rec));
-    ulxSynchronize2(hand(rec));
+    // A synthesize that failed would leave nothing to end the wait.
+    if (ulxSynthesize2(hand(rec)) == 0) ulxSynchronize2(hand(rec));
     if (mode == 0 && !reopenDevice(rec)) {
         WARN("setOutputToDevice failed.  Returning false");
         return 0;
@@ -1379,15 +1420,19 @@ ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) {
         return 0;
     }
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API int ulxGetIndex(ULXHand h) {
+ULX_API int ulxGetIndex(ULXHand h) try {
     RecordHold rec(number(h));
     if (!rec) {
         WARN("NULL ulxHandle.  Returning 0");
         return 0;
     }
     return rec->lastIndex.load();
+} catch (...) {
+    return failedEntry<int>(h, 0, 0);
 }
 
 namespace {
@@ -1405,21 +1450,25 @@ int speakOnce(ULXInputText text, Boolean annotations, ULXLanguageDialect value) 
 
 }  // namespace
 
-ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) {
+ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) try {
     int r = speakOnce(text, annotations, value);
     if (r < 0) WARN("ulxNew failed.  Returning false");
     if (r == 0) WARN("ulxAddText failed.  Returning false");
     return r > 0;
+} catch (...) {
+    return failedEntry<Boolean>(NULL_ULX_HAND, 0, 0);
 }
 
-ULX_API Boolean ulxSpeakText(ULXInputText text, Boolean annotations) {
+ULX_API Boolean ulxSpeakText(ULXInputText text, Boolean annotations) try {
     int r = speakOnce(text, annotations, static_cast<ULXLanguageDialect>(defaultParam(9)));
     if (r < 0) WARN("ulxNewEx failed.  Returning false.");
     if (r == 0) WARN("ulxAddText failed.  Returning false");
     return r > 0;
+} catch (...) {
+    return failedEntry<Boolean>(NULL_ULX_HAND, 0, 0);
 }
 
-ULX_API Boolean ulxTestPhrase(ULXHand h) {
+ULX_API Boolean ulxTestPhrase(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1433,18 +1482,22 @@ ULX_API Boolean ulxTestPhrase(ULXHand h) {
     bool ok = ulxStop(h) && ulxCopyVoice(h, 1, 0) && ulxAddText(h, text) && ulxSynthesize(h);
     if (!ok) WARN("Speaking error.  Returning false");
     return ok;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API UInt16 *fgetUCS2(UInt16 *buffer, int n, FILE *fp) {
+ULX_API UInt16 *fgetUCS2(UInt16 *buffer, int n, FILE *fp) try {
     if (!buffer || !fp || n < 1 || feof(fp) || ferror(fp)) return nullptr;
     size_t got = fread(buffer, 2, static_cast<size_t>(n - 1), fp);
     if (ferror(fp)) return nullptr;
     if (got == 0 && n > 1) return nullptr;
     buffer[got] = 0;
     return buffer;
+} catch (...) {
+    return failedEntry<UInt16 *>(NULL_ULX_HAND, nullptr, nullptr);
 }
 
-ULX_API void *ulxReadFile(FILE *fp, void *buffer, Boolean isUCS) {
+ULX_API void *ulxReadFile(FILE *fp, void *buffer, Boolean isUCS) try {
     if (!fp || !buffer) return nullptr;
     if (!isUCS) {
         char *b = static_cast<char *>(buffer);
@@ -1459,6 +1512,8 @@ ULX_API void *ulxReadFile(FILE *fp, void *buffer, Boolean isUCS) {
         return u + 1;
     }
     return u;
+} catch (...) {
+    return failedEntry<void *>(NULL_ULX_HAND, nullptr, nullptr);
 }
 
 namespace {
@@ -1469,7 +1524,7 @@ void appendPending(std::string *pending, const char *piece) {
 
 }  // namespace
 
-ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) {
+ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (rec && reentered(rec)) return 0;
@@ -1550,10 +1605,12 @@ ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) {
         return 0;
     }
     return setULXerror(ulxSynthesize2(hand(rec)), rec) == 0;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
 ULX_API int ulxGetFilteredText(ULXHand h, ULXFilterHand filter, ULXInputText input,
-                               ULXInputText *output) {
+                               ULXInputText *output) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || !output) return 0;
@@ -1570,15 +1627,19 @@ ULX_API int ulxGetFilteredText(ULXHand h, ULXFilterHand filter, ULXInputText inp
     rec->filteredText = text;
     *output = text;
     return 0;
+} catch (...) {
+    return failedEntry<int>(h, 0, 0);
 }
 
-ULX_API void ulxSynchronizeSynth(ULXHand h) {
+ULX_API void ulxSynchronizeSynth(ULXHand h) try {
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
+} catch (...) {
+    failedEntry(h);
 }
 
 // ---- output ----
 
-ULX_API Boolean ulxSetOutputDevice(ULXHand h, int device) {
+ULX_API Boolean ulxSetOutputDevice(ULXHand h, int device) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1587,9 +1648,11 @@ ULX_API Boolean ulxSetOutputDevice(ULXHand h, int device) {
     }
     if (reentered(rec)) return 0;
     return outputDevice(rec, device);
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) {
+ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1615,9 +1678,11 @@ ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) {
     return changeOutput(
         rec, [&] { snprintf(rec->destination, sizeof rec->destination, "%s", name); },
         [&] { return reopenDevice(rec); }, "setOutputToDevice failed.  Returning false.");
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) {
+ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (rec && reentered(rec)) return 0;
@@ -1646,28 +1711,34 @@ ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) {
         },
         [&] { return setOutputToSampleCallback(rec, rec->environment.v[ulxSampleRate]); },
         "setOutputToSampleCallback failed.  Returning false.");
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API void ulxRegisterCallback(ULXHand h, ULXCallback callback, void *data) {
+ULX_API void ulxRegisterCallback(ULXHand h, ULXCallback callback, void *data) try {
     RecordHold rec(number(h));
     if (!rec || reentered(rec.get())) return;
     std::lock_guard<std::mutex> hold(rec->m_lock);
     rec->callback = callback;
     rec->callbackData = data;
+} catch (...) {
+    failedEntry(h);
 }
 
 // ---- status ----
 
-ULX_API int ulxProgStatus(ULXHand h) {
+ULX_API int ulxProgStatus(ULXHand h) try {
     RecordHold rec(number(h));
     if (!rec) {
         WARN("returning: ULX_PARAMETERERROR");
         return ULX_PARAMETERERROR;
     }
     return static_cast<int>(rec->status.load());
+} catch (...) {
+    return failedEntry<int>(h, ULX_NORESOURCES, ULX_SYSTEMERROR);
 }
 
-ULX_API void ulxErrorMessage(ULXHand h, void *buffer) {
+ULX_API void ulxErrorMessage(ULXHand h, void *buffer) try {
     TRACE("executing: ulxHandle=%p, buffer=%p", static_cast<void *>(h), buffer);
     if (!buffer) return;
     RecordHold rec(number(h));
@@ -1722,34 +1793,42 @@ ULX_API void ulxErrorMessage(ULXHand h, void *buffer) {
     }
     copyOut(rec.get(), text, buffer, ULX_ERROR_MESSAGE_SIZE);
     TRACE("returning");
+} catch (...) {
+    failedEntry(h);
 }
 
-ULX_API void ulxClearErrors(ULXHand h) {
+ULX_API void ulxClearErrors(ULXHand h) try {
     RecordHold rec(number(h));
     if (!rec || reentered(rec.get())) return;
     ulxClearErrors2(hand(rec.get()));
     rec->lastError.store(0);
     rec->status.store(0);
     TRACE("returning");
+} catch (...) {
+    failedEntry(h);
 }
 
-ULX_API void ulxVersion(char *buffer) {
+ULX_API void ulxVersion(char *buffer) try {
     TRACE("executing: buffer=%p", static_cast<void *>(buffer));
     if (!buffer) return;
     ULXint32 v[4] = {0, 0, 0, 0};
     ulxVersion2(&v[0], &v[1], &v[2], &v[3]);
     sprintf(buffer, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
     TRACE("returning");
+} catch (...) {
+    failedEntry(NULL_ULX_HAND);
 }
 
-ULX_API Boolean ulxIsBeingReentered(ULXHand h) {
+ULX_API Boolean ulxIsBeingReentered(ULXHand h) try {
     RecordHold rec(number(h));
     return rec && rec->callsInside.load() != 0;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
 // ---- voices ----
 
-ULX_API Boolean ulxCopyVoice(ULXHand h, int from, int to) {
+ULX_API Boolean ulxCopyVoice(ULXHand h, int from, int to) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || reentered(rec)) return 0;
@@ -1774,9 +1853,11 @@ ULX_API Boolean ulxCopyVoice(ULXHand h, int from, int to) {
     }
     TRACE("returning: %d", 1);
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxGetVoiceName(ULXHand h, int voice, void *name) {
+ULX_API Boolean ulxGetVoiceName(ULXHand h, int voice, void *name) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return 0;
@@ -1793,9 +1874,11 @@ ULX_API Boolean ulxGetVoiceName(ULXHand h, int voice, void *name) {
         : writableVoice(rec, voice);
     if (!v) return 0;
     return copyOut(rec, v->name, name, ULX_VOICE_NAME_SIZE);
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) {
+ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || reentered(rec)) return 0;
@@ -1816,9 +1899,11 @@ ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) {
         v->name[n] = 0;
     }
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) {
+ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     int p = static_cast<int>(param);
@@ -1838,9 +1923,11 @@ ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) {
     }
     TRACE("returning: %d", result);
     return result;
+} catch (...) {
+    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int value) {
+ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int value) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || reentered(rec)) return -1;
@@ -1868,8 +1955,12 @@ ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int valu
     }
     TRACE("returning: %d", result);
     return result;
+} catch (...) {
+    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxGetAvailableLanguages(ULXLanguageDialect *list, int *count) {
+ULX_API int ulxGetAvailableLanguages(ULXLanguageDialect *list, int *count) try {
     return ulxGetAvailableLanguages2(list, count);
+} catch (...) {
+    return failedEntry<int>(NULL_ULX_HAND, -1, -1);
 }

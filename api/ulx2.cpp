@@ -148,7 +148,11 @@ ULXinstance::ULXinstance(ULXLanguageDialect language)
         m_constructionResult = -2;
         return;
     }
-    m_constructionResult = m_state.setInitialState(m_pSynthThread, language);
+    // A part of the thread that could not be made (out of memory) is never
+    // reached for.
+    m_constructionResult = m_pSynthThread->getInitialState();
+    if (m_constructionResult == 0)
+        m_constructionResult = m_state.setInitialState(m_pSynthThread, language);
 }
 
 ULXinstance::~ULXinstance() {
@@ -186,13 +190,18 @@ int32_t logged(const char *what, int32_t r) {
     return r;
 }
 
-// Runs op on the held instance; -3 (or none) for a handle not in the table.
+// Runs op on the held instance; -3 (or none) for a handle not in the table,
+// -2 when memory ran out, -1 for any other exception.
 template <class Op>
-int32_t withInstance(ULXhand h, const char *what, Op op, int32_t none = -3) {
-    ULX_LOG_DEBUG(kComponent, "%s executing: hULX=%p", what, static_cast<void *>(h));
-    InstanceHold held(fromHand(h));
-    if (!held) return logged(what, none);
-    return logged(what, op(held.get()));
+int32_t withInstance(ULXhand h, const char *what, Op op, int32_t none = -3) noexcept {
+    try {
+        ULX_LOG_DEBUG(kComponent, "%s executing: hULX=%p", what, static_cast<void *>(h));
+        InstanceHold held(fromHand(h));
+        if (!held) return logged(what, none);
+        return logged(what, op(held.get()));
+    } catch (...) {
+        return logged(what, currentIsOutOfMemory() ? -2 : -1);
+    }
 }
 
 }  // namespace
@@ -208,7 +217,7 @@ ULX_API ULXresult ulxVersion2(ULXint32 *major, ULXint32 *minor, ULXint32 *build,
     return 0;
 }
 
-ULX_API ULXresult ulxNew2(ULXhand *out, ULXLanguageDialect language) {
+ULX_API ULXresult ulxNew2(ULXhand *out, ULXLanguageDialect language) try {
     ULX_LOG_DEBUG(kComponent, "executing: value=%u", language);
     static std::once_flag hooked;
     std::call_once(hooked, [] { LibraryLoader::setFreshLoadHook(registerExitStop); });
@@ -222,10 +231,23 @@ ULX_API ULXresult ulxNew2(ULXhand *out, ULXLanguageDialect language) {
         ULX_LOG_WARNING(kComponent, "returning: %d", r);
         return r;
     }
-    instance->m_self = tableAdd(KIND_INSTANCE, instance, destroyInstance);
+    try {
+        instance->m_self = tableAdd(KIND_INSTANCE, instance, destroyInstance);
+    } catch (...) {
+        delete instance;
+        throw;
+    }
     *out = toHand(instance->m_self);
     ULX_LOG_DEBUG(kComponent, "returning: %d, *phULX=%p", r, static_cast<void *>(*out));
     return 0;
+} catch (...) {
+    return currentIsOutOfMemory() ? -2 : -1;
+}
+
+void ulxapi::noteEntryFailure(ULXHand h, bool memory) noexcept {
+    ULX_LOG_WARNING(kComponent, "%s", memory ? "ULXERROR_NORESOURCES" : "ULXERROR_ERROR");
+    RecordHold rec(reinterpret_cast<uintptr_t>(h));
+    if (rec) rec->setError(memory ? ULX_NORESOURCES : ULX_SYSTEMERROR);
 }
 
 ULX_API ULXresult ulxDelete2(ULXhand h) {
@@ -607,8 +629,8 @@ ULX_API ULXresult ulxSpeakText2(ULXinputText text, ULXint32 size, ULXcodeSet cod
     }
     if (r == 0) r = ulxAddText2(h, text, size, codeSet, annotations, 0);
     if (r >= 0 || r == -14) {
-        ulxSynthesize2(h);
-        ulxSynchronize2(h);
+        // A synthesize that failed would leave nothing to end the wait.
+        if (ulxSynthesize2(h) == 0) ulxSynchronize2(h);
     }
     ulxDelete2(h);
     return r;

@@ -97,6 +97,7 @@ void SynthThread::construct() {
     m_pRomanizerManager = new (std::nothrow) RomanizerManager(this);
     if (m_pRomanizerManager == nullptr) m_initialState = -2;
     m_pConcatManager = new (std::nothrow) ConcatenationManager(this);
+    if (m_pConcatManager == nullptr) m_initialState = -2;
     m_pUserIndexQueue = new (std::nothrow) VUKqueue(512);
     if (m_pUserIndexQueue == nullptr) m_initialState = -2;
     m_pFilterManager = new (std::nothrow) FilterManager(this);
@@ -1641,7 +1642,8 @@ int SynthThread::stop() {
         if (engine != nullptr) engine->flush(1);
     }
     m_pAppQueue->suspend();
-    m_pRomanizerManager->stop();
+    // (A thread whose construction ran out of memory has no managers.)
+    if (m_pRomanizerManager != nullptr) m_pRomanizerManager->stop();
     // Waits for the request now running; the engine answers at once.
     suspend();
     forgetBlocks();
@@ -1667,7 +1669,7 @@ int SynthThread::stop() {
     if (format != nullptr) m_soundManager->removeAudioFormat(format);
     // The romanizer before the own queue, so that no request runs while its
     // stop flag is still up.
-    m_pRomanizerManager->resume();
+    if (m_pRomanizerManager != nullptr) m_pRomanizerManager->resume();
     resume();
     m_pAppQueue->resetSynthNumber();
     m_paused = 0;
