@@ -32,10 +32,6 @@ bool isOpenStatus(int32_t status) {
 }
 
 // A user-index record: what the engine's user-index marker stands for.
-struct UserIndex {
-    intptr_t value;
-    int32_t kind;
-};
 }  // namespace
 
 SoundManager *SynthThread::m_soundManager = nullptr;
@@ -67,7 +63,6 @@ void SynthThread::construct() {
     m_gathered = 0;
     m_uiCharsInEngine = 0;
     m_uiCharsOnQueue = 0;
-    m_iCharsAtLastIndex = 0;
     m_pAudioFormat = nullptr;
     m_sampleFormat = ULXsampleFormat{2, 11025, 16};
     m_pSoundThread = nullptr;
@@ -98,8 +93,7 @@ void SynthThread::construct() {
     if (m_pRomanizerManager == nullptr) m_initialState = -2;
     m_pConcatManager = new (std::nothrow) ConcatenationManager(this);
     if (m_pConcatManager == nullptr) m_initialState = -2;
-    m_pUserIndexQueue = new (std::nothrow) VUKqueue(512);
-    if (m_pUserIndexQueue == nullptr) m_initialState = -2;
+    if (!m_indices.ready()) m_initialState = -2;
     m_pFilterManager = new (std::nothrow) FilterManager(this);
     if (m_pFilterManager == nullptr) m_initialState = -2;
     {
@@ -129,7 +123,7 @@ SynthThread::~SynthThread() {
         m_soundManager->removeAudioFormat(format);
     }
     deleteConverter();
-    reclaimIndices();
+    m_indices.reclaimAll();
     m_pSampleBuffer = nullptr;
     m_sampleBufferSize = 0;
     m_samplesInBuffer = 0;
@@ -146,7 +140,6 @@ SynthThread::~SynthThread() {
     delete m_pRomanizerManager;
     delete m_pConcatManager;
     delete m_pFilterManager;
-    delete m_pUserIndexQueue;
     Mutex::Lock lock(m_protectInitialization);
     if (--nRefPointers == 0) {
         delete m_soundManager;
@@ -672,43 +665,39 @@ void SynthThread::addParamRun(char *text, uint32_t length, int32_t) {
 void SynthThread::routeIndex(int32_t kind, intptr_t value, const char *shown) {
     if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
     if (m_callbackFlag & kCallbackUserIndex) {
-        UserIndex *record = static_cast<UserIndex *>(malloc(sizeof(UserIndex)));
-        if (record == nullptr || !m_pUserIndexQueue->push(record)) {
-            free(record);
-            if (kind == INDEX_STRING || kind == INDEX_AUDIO) free(reinterpret_cast<void *>(value));
+        if (!m_indices.pushUser(kind, value)) {
+            IndexRouter::freeValue(kind, value);
             if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
             return;
         }
-        record->value = value;
-        record->kind = kind;
         if (m_pRomanizerManager->insertIndex() == 0) postRomanizerError(0);
         return;
     }
-    uint32_t h = m_indexManager.newIndex(kind, value);
+    uint32_t h = m_indices.newIndex(kind, value);
     if (h == 0) {
-        if (kind == INDEX_STRING || kind == INDEX_AUDIO) free(reinterpret_cast<void *>(value));
+        IndexRouter::freeValue(kind, value);
         if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
         return;
     }
     int32_t inEngine = getCharsInEngine();
+    const int32_t atLast = m_indices.charsAtLastIndex();
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (inEngine == 0) {
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
             postEngineError();
-            discardIndex(h);
+            m_indices.discard(h);
         }
-    } else if (!m_indexQueue.addOffsetFromLast(
-                   static_cast<int>(h), static_cast<uint32_t>(inEngine - m_iCharsAtLastIndex))) {
-        discardIndex(h);
+        m_indices.clearCharCount();
+    } else if (!m_indices.waitForChars(h, inEngine)) {
+        m_indices.discard(h);
         if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
     }
     if (shown != nullptr)
         ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%s,%u)",
-                      inEngine, m_iCharsAtLastIndex, shown, h);
+                      inEngine, atLast, shown, h);
     else
         ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%d,%u)",
-                      inEngine, m_iCharsAtLastIndex, static_cast<int>(value), h);
-    m_iCharsAtLastIndex = inEngine;
+                      inEngine, atLast, static_cast<int>(value), h);
 }
 
 void SynthThread::insertIndexRun(int32_t index, int32_t number) {
@@ -1267,23 +1256,14 @@ void SynthThread::charsProcessed(int count) {
         ULX_LOG_DEBUG(kComponent, "m_uiNumCharsProcessed = %d", n);
         ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d", m_uiCharsInEngine);
     }
-    m_iCharsAtLastIndex -= n;
-    if (m_iCharsAtLastIndex < 0) m_iCharsAtLastIndex = 0;
-    uint32_t left = static_cast<uint32_t>(n);
     EngineWrapper *engine = m_hCurrentEngine.load();
-    while (!m_indexQueue.isEmpty()) {
-        left -= m_indexQueue.reduceLeadTime(left);
-        if (m_indexQueue.indexDue()) {
-            int h = m_indexQueue.remove();
-            ULX_LOG_DEBUG(kComponent, "Index due = %d.", h);
-            if (engine == nullptr || engine->insertSynthesisIndex(h) != 0) {
-                postEngineError();
-                discardIndex(static_cast<uint32_t>(h));
-            }
-        } else if (left == 0) {
-            break;
+    m_indices.charsConsumed(n, [this, engine](uint32_t h) {
+        ULX_LOG_DEBUG(kComponent, "Index due = %u.", h);
+        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
+            postEngineError();
+            m_indices.discard(h);
         }
-    }
+    });
 }
 
 void SynthThread::wordCallback(int count) {
@@ -1297,35 +1277,33 @@ void SynthThread::removeCharsFromEngine(int count) {
 }
 
 void SynthThread::wordIndexCallback(int value) {
-    uint32_t h = m_indexManager.newIndex(INDEX_WORD, value);
+    uint32_t h = m_indices.newIndex(INDEX_WORD, value);
     if (h == 0) return;
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
         postEngineError();
-        discardIndex(h);
+        m_indices.discard(h);
     }
 }
 
 void SynthThread::userIndexCallback() {
-    void *head = nullptr;
-    if (m_pUserIndexQueue == nullptr || !m_pUserIndexQueue->pop(&head) || head == nullptr) return;
-    UserIndex *record = static_cast<UserIndex *>(head);
-    uint32_t h = m_indexManager.newIndex(record->kind, record->value);
+    int32_t kind = 0;
+    intptr_t value = 0;
+    if (!m_indices.popUser(&kind, &value)) return;
+    uint32_t h = m_indices.newIndex(kind, value);
     if (h == 0) {
-        if (record->kind == INDEX_STRING || record->kind == INDEX_AUDIO)
-            free(reinterpret_cast<void *>(record->value));
+        IndexRouter::freeValue(kind, value);
     } else {
         EngineWrapper *engine = m_hCurrentEngine.load();
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
             postEngineError();
-            discardIndex(h);
+            m_indices.discard(h);
         }
     }
-    free(record);
 }
 
 void SynthThread::phonemeCallback(int phoneme, uint32_t offset) {
-    uint32_t h = m_indexManager.newIndex(INDEX_PHONEME, phoneme);
+    uint32_t h = m_indices.newIndex(INDEX_PHONEME, phoneme);
     if (h == 0) {
         if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
         return;
@@ -1334,7 +1312,7 @@ void SynthThread::phonemeCallback(int phoneme, uint32_t offset) {
     if (engine == nullptr ||
         engine->insertDelayedSynthesisIndex(static_cast<int>(h), offset) != 0) {
         postEngineError();
-        discardIndex(h);
+        m_indices.discard(h);
     }
 }
 
@@ -1357,8 +1335,7 @@ void SynthThread::deviceIndexCallback(int index) {
 void SynthThread::postIndexToUser(int index) {
     if (index <= 0) return;
     IndexRecord record;
-    if (!m_indexManager.getIndex(static_cast<uint32_t>(index), &record)) return;
-    m_indexManager.deleteIndex(static_cast<uint32_t>(index));
+    if (!m_indices.takeIndex(static_cast<uint32_t>(index), &record)) return;
     const bool callback = isCallbackRegistered() != 0;
     switch (record.kind) {
     case INDEX_USER:
@@ -1394,38 +1371,6 @@ void SynthThread::postIndexToUser(int index) {
         break;
     default:
         break;
-    }
-}
-
-// A marker that will never be delivered: its record and string go.
-void SynthThread::discardIndex(uint32_t index) {
-    IndexRecord record;
-    if (!m_indexManager.getIndex(index, &record)) return;
-    if (record.kind == INDEX_STRING || record.kind == INDEX_AUDIO)
-        free(reinterpret_cast<void *>(record.value));
-    m_indexManager.deleteIndex(index);
-}
-
-// Every record, with the strings of string and audio markers; only when no
-// engine, device or queue still holds a handle.
-void SynthThread::reclaimIndices() {
-    const uint32_t capacity = m_indexManager.capacity();
-    for (uint32_t h = 1; h <= capacity; ++h) {
-        IndexRecord record;
-        if (m_indexManager.getIndex(h, &record) &&
-            (record.kind == INDEX_STRING || record.kind == INDEX_AUDIO))
-            free(reinterpret_cast<void *>(record.value));
-    }
-    m_indexManager.deleteAll();
-}
-
-void SynthThread::dropUserIndices() {
-    void *head = nullptr;
-    while (m_pUserIndexQueue != nullptr && m_pUserIndexQueue->pop(&head)) {
-        UserIndex *record = static_cast<UserIndex *>(head);
-        if (record != nullptr && (record->kind == INDEX_STRING || record->kind == INDEX_AUDIO))
-            free(reinterpret_cast<void *>(record->value));
-        free(record);
     }
 }
 
@@ -1523,7 +1468,7 @@ void SynthThread::shutDown() {
         Mutex::Lock lock(m_mutex);
         if (m_uiCharsOnQueue != 0) return;
         m_uiCharsInEngine = 0;
-        m_iCharsAtLastIndex = 0;
+        m_indices.clearCharCount();
         drain = m_pSoundThread != nullptr && !m_soundError.load();
         if (drain) {
             // Front methods wait meanwhile (awaitDrain), without m_mutex
@@ -1554,11 +1499,11 @@ void SynthThread::shutDownSound() {
     int32_t failed = 0;
     int32_t status;
     if (oneMessage) {
-        h = m_indexManager.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+        h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
         status =
             m_pSoundThread->drainFile(static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
         if (!isOpenStatus(status) && h != 0) {
-            discardIndex(h);
+            m_indices.discard(h);
             h = 0;
         }
     } else {
@@ -1567,13 +1512,13 @@ void SynthThread::shutDownSound() {
     if (isOpenStatus(status)) {
         if (!oneMessage) {
             writeGathered();
-            h = m_indexManager.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+            h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
         }
         if (h == 0) {
             if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
         } else if (!oneMessage && (m_soundError.load() ||
                                    m_pSoundThread->insertIndex(static_cast<int32_t>(h)) == 0)) {
-            discardIndex(h);
+            m_indices.discard(h);
             postSoundError();
         } else {
             static const int32_t kSilence[1] = {0};
@@ -1651,16 +1596,14 @@ int SynthThread::stop() {
         Mutex::Lock lock(m_mutex);
         EngineWrapper *engine = m_hCurrentEngine.load();
         if (engine != nullptr && engine->flush(0) != 0) result = -15;
-        m_indexQueue.reset();
-        dropUserIndices();
+        m_indices.dropPending();
         // No handle is held any more once the engine restarted, the device
         // was reset and the sound queue emptied: the records can go.
-        if (result == 0) reclaimIndices();
+        if (result == 0) m_indices.reclaimAll();
         m_gathered = 0;
         m_samplesInBuffer = 0;
         m_phonemeCount = 0;
         m_uiCharsInEngine = 0;
-        m_iCharsAtLastIndex = 0;
         m_uiCharsOnQueue = 0;
         m_synthesizing = 0;
     }

@@ -26,6 +26,7 @@
 #include <ulxsynth/enginearray.h>
 #include <ulxsynth/filtermanager.h>
 #include <ulxsynth/indexmanager.h>
+#include <ulxsynth/indexrouter.h>
 #include <ulxsynth/langidentifier.h>
 #include <ulxsynth/romanizermanager.h>
 #include <ulxsynth/ulxstate.h>
@@ -287,9 +288,6 @@ private:
     // Converts the gathered samples and hands them to the sound thread or
     // the sample buffer.
     void writeGathered();
-    void reclaimIndices();
-    void discardIndex(uint32_t index);
-    void dropUserIndices();
     void copyPhonemes(int32_t limit);
     int32_t phonemeReadLimit() const;
 
@@ -304,15 +302,14 @@ private:
     std::atomic<int> m_synthesizing;
     int32_t m_uiCharsInEngine;  // synthesis thread, and stop while it is idle
     int32_t m_uiCharsOnQueue;   // guarded by m_mutex
-    int32_t m_iCharsAtLastIndex;
-    IndexQueue m_indexQueue;
     // Written under m_outputLock (and m_mutex), which is never held while
     // waiting: stop and pause take their reference there.
     std::mutex m_outputLock;
     AudioFormat *m_pAudioFormat;
     ULXsampleFormat m_sampleFormat;
     SoundThread *m_pSoundThread;
-    IndexManager m_indexManager;
+    // The markers: records, those waiting for characters, user indices.
+    IndexRouter m_indices;
     VUKEvent m_finalIndexEvent;
     // A drain in progress (under m_mutex), its thread, and its end.
     static const long kDrainSliceMs = 20;
@@ -339,7 +336,6 @@ private:
     Semaphore *m_pBlock;     // under m_mutex; blockRun reads it while no stop runs
     int32_t m_blocksQueued;  // blocks queued and not yet unblocked; under m_mutex
     RomanizerManager *m_pRomanizerManager;
-    VUKqueue *m_pUserIndexQueue;
     uint32_t m_callbackFlag;
     int m_initialState;
     std::atomic<uint32_t> m_corporaVersion;
