@@ -79,6 +79,7 @@ void SynthThread::construct() {
     memset(m_dictResults, 0, sizeof m_dictResults);
     m_pBlock = nullptr;
     m_blocksQueued = 0;
+    m_blocksStopped = false;
     m_draining = false;
     m_paused = 0;
     m_callbackFlag = kDefaultCallbackFlag;
@@ -532,6 +533,15 @@ void SynthThread::forgetBlocks() {
         delete m_pBlock;
         m_pBlock = new (std::nothrow) Semaphore(0);
     }
+    m_blocksStopped = false;
+}
+
+// Stop: a block that runs (the text before it ended, or the abort ended it,
+// before the own queue was suspended) or starts now ends at once.
+void SynthThread::releaseRunningBlock() {
+    Mutex::Lock lock(m_mutex);
+    m_blocksStopped = true;
+    if (m_pBlock != nullptr) m_pBlock->release(1);
 }
 
 // ---------------------------------------------------------------- run methods
@@ -879,8 +889,10 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
     releaseUnits(1);
 }
 
+// A stop under way lets a block through: one that started before the flag
+// was raised takes the unit stop released.
 void SynthThread::blockRun() {
-    if (m_pBlock != nullptr) m_pBlock->wait();
+    if (m_pBlock != nullptr && !m_blocksStopped.load()) m_pBlock->wait();
 }
 
 // ---------------------------------------------------------------- output set-up
@@ -1589,6 +1601,7 @@ int SynthThread::stop() {
     m_pAppQueue->suspend();
     // (A thread whose construction ran out of memory has no managers.)
     if (m_pRomanizerManager != nullptr) m_pRomanizerManager->stop();
+    releaseRunningBlock();
     // Waits for the request now running; the engine answers at once.
     suspend();
     forgetBlocks();

@@ -179,6 +179,28 @@ TEST(SynthThreadStop, BlockDroppedByAStopHoldsTheNextBatch) {
     EXPECT_EQ(rig.heardSamples(), fakeSpeech("xy", kFakeFrameSamples[1]));
 }
 
+// A block that already runs when a stop comes (nothing before it, or the
+// text before it ended by the stop's abort) ends with the stop; the next
+// synthesis runs unheld.
+TEST(SynthThreadStop, StopEndsARunningBlock) {
+    IniFixture ini(kIni);
+    FakeEngineModule fake;
+    SynthRig rig;
+    ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
+    ASSERT_EQ(rig.useBuffer(2000), 0);
+    for (int round = 0; round < 3; ++round) {
+        rig.forget();
+        EXPECT_EQ(rig.thread.block(), 0);
+        VUKThread::sleep(30);  // the block runs and waits
+        withinASecond("stop", [&] { EXPECT_EQ(rig.thread.stop(), 0); });
+        rig.thread.unblock();  // counts nothing any more
+        rig.say("xy");
+        rig.thread.synthesize();
+        EXPECT_EQ(rig.thread.synchronize(), 4) << "round " << round;
+        EXPECT_EQ(rig.heardSamples(), fakeSpeech("xy", kFakeFrameSamples[1])) << "round " << round;
+    }
+}
+
 // The engine's abort may answer the rule failure that the synthesis thread
 // met on that same interrupt: the stop still worked and says so.
 TEST(SynthThreadStop, TheAbortOwnInterruptIsNoEngineError) {

@@ -269,6 +269,7 @@ private:
     int32_t post(int32_t units, bool sound, Make make);
     void releaseUnits(int32_t units);
     void forgetBlocks();
+    void releaseRunningBlock();
     void deleteAllDicts();
     void awaitDrain();
     // The end marker's event, or false when the device, not held, played
@@ -335,6 +336,7 @@ private:
     DictRegistry m_dicts;
     Semaphore *m_pBlock;     // under m_mutex; blockRun reads it while no stop runs
     int32_t m_blocksQueued;  // blocks queued and not yet unblocked; under m_mutex
+    std::atomic<bool> m_blocksStopped;  // a stop lets every block through
     RomanizerManager *m_pRomanizerManager;
     uint32_t m_callbackFlag;
     int m_initialState;
