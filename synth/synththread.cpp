@@ -40,8 +40,7 @@ Mutex SynthThread::m_protectInitialization;
 int SynthThread::nRefPointers = 0;
 
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
-    : m_pConverter(nullptr),
-      m_hCurrentEngine(nullptr),
+    : m_hCurrentEngine(nullptr),
       m_currentLanguage(static_cast<ULXLanguageDialect>(0)),
       m_pAppQueue(appQueue),
       m_pState(state) {
@@ -49,8 +48,7 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
 }
 
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLanguageDialect language)
-    : m_pConverter(nullptr),
-      m_hCurrentEngine(nullptr),
+    : m_hCurrentEngine(nullptr),
       m_currentLanguage(language),
       m_pAppQueue(appQueue),
       m_pState(state) {
@@ -60,7 +58,6 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
 void SynthThread::construct() {
     m_synthesizing = 0;
     m_packedLanguage = m_currentLanguage.getPackedInt();
-    m_gathered = 0;
     m_uiCharsInEngine = 0;
     m_uiCharsOnQueue = 0;
     m_pAudioFormat = nullptr;
@@ -898,25 +895,11 @@ void SynthThread::blockRun() {
 // ---------------------------------------------------------------- output set-up
 
 void SynthThread::deleteConverter() {
-    delete m_pConverter;
-    m_pConverter = nullptr;
+    m_gatherer.deleteConverter();
 }
 
 int32_t SynthThread::createAudioConverter(int32_t from, int32_t to) {
-    if (from != 11025 || to != 22050) {
-        deleteConverter();
-        return -4;
-    }
-    if (m_pConverter == nullptr) {
-        m_pConverter = new (std::nothrow) AudioConverter();
-        if (m_pConverter == nullptr) return -2;
-    }
-    const tWAVEFORMATEX source = {WAVE_TAG_PCM, 1, 11025, 44100, 4, 32, 0};
-    const tWAVEFORMATEX dest = {WAVE_TAG_PCM, 1, 22050, 88200, 4, 32, 0};
-    int32_t r = m_pConverter->setSourceFormat(&source);
-    if (r == 0) r = m_pConverter->setDestFormat(&dest);
-    if (r != 0) deleteConverter();
-    return r;
+    return m_gatherer.createConverter(from, to);
 }
 
 int32_t SynthThread::setEngineSampleRate(int32_t rate) {
@@ -1132,46 +1115,28 @@ int32_t SynthThread::startUpSound(int *opened) {
 
 // The engine hands samples over one frame at a time; a synchronous sound
 // message or a conversion call per frame would cost more than the
-// synthesis.  Frames are gathered into a block (at most kGatherSize
-// samples after conversion) that is converted and delivered when full,
+// synthesis.  Frames are gathered into a block (SampleGatherer) that is
+// converted and delivered when full,
 // before anything that must follow the samples before it (an index, a
 // partial sample buffer, the end marker) and when the engine call returns.
 void SynthThread::synthCallback(int count, int32_t *samples) {
     if (count <= 0 || samples == nullptr) return;
     const bool sound = m_pSoundThread != nullptr && !m_soundError.load();
     if (!sound && m_pSampleBuffer == nullptr) return;
-    const int32_t room = m_pConverter != nullptr ? kGatherSize / 2 : kGatherSize;
-    while (count > 0) {
-        int32_t n = count;
-        if (n > room - m_gathered) n = room - m_gathered;
-        memcpy(m_gather + m_gathered, samples, static_cast<size_t>(n) * sizeof(int32_t));
-        m_gathered += n;
-        samples += n;
-        count -= n;
-        if (m_gathered >= room) writeGathered();
-    }
+    m_gatherer.add(count, samples, [this](int32_t *block, int32_t n) { deliverBlock(block, n); });
 }
 
 void SynthThread::writeGathered() {
-    int32_t count = m_gathered;
-    m_gathered = 0;
-    if (count == 0) return;
-    int32_t *samples = m_gather;
-    if (m_pConverter != nullptr) {
-        SDATA in = {reinterpret_cast<unsigned char *>(samples), static_cast<uint32_t>(count) * 4u};
-        SDATA *out = nullptr;
-        if (m_pConverter->convertSamples(in, &out) == 0 && out != nullptr) {
-            samples = reinterpret_cast<int32_t *>(out->data);
-            count = static_cast<int32_t>(out->length / 4);
-        }
-    }
+    m_gatherer.flush([this](int32_t *block, int32_t n) { deliverBlock(block, n); });
+}
+
+void SynthThread::deliverBlock(int32_t *samples, int32_t count) {
     ULX_LOG_DEBUG(kComponent, "executing: iSampleCount = %d, pSamples=%p", count,
                   static_cast<void *>(samples));
     if (m_pSoundThread != nullptr && !m_soundError.load() &&
         m_pSoundThread->writeBlock(samples, static_cast<uint32_t>(count)) == 0)
         postSoundError();
     if (m_pSampleBuffer != nullptr) sendSamplesToUser(count, samples);
-    if (m_pConverter != nullptr) m_pConverter->storeHistory();
 }
 
 void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
@@ -1506,7 +1471,7 @@ void SynthThread::shutDownSound() {
     // (it reports the marker as it is inserted); a device, whose writes may
     // have to wait for room and whose marker comes once played, one by one.
     // Samples still gathered go out first, only to an output found open.
-    const bool oneMessage = m_gathered == 0 && !m_soundError.load() && m_pSoundThread->writesFile();
+    const bool oneMessage = m_gatherer.gathered() == 0 && !m_soundError.load() && m_pSoundThread->writesFile();
     uint32_t h = 0;
     int32_t failed = 0;
     int32_t status;
@@ -1613,7 +1578,7 @@ int SynthThread::stop() {
         // No handle is held any more once the engine restarted, the device
         // was reset and the sound queue emptied: the records can go.
         if (result == 0) m_indices.reclaimAll();
-        m_gathered = 0;
+        m_gatherer.drop();
         m_samplesInBuffer = 0;
         m_phonemeCount = 0;
         m_uiCharsInEngine = 0;

@@ -29,6 +29,7 @@
 #include <ulxsynth/indexrouter.h>
 #include <ulxsynth/langidentifier.h>
 #include <ulxsynth/romanizermanager.h>
+#include <ulxsynth/samplegatherer.h>
 #include <ulxsynth/ulxstate.h>
 #include <ulxsynth/vukmessage.h>
 #include <vukdev/collections.h>
@@ -289,10 +290,11 @@ private:
     // Converts the gathered samples and hands them to the sound thread or
     // the sample buffer.
     void writeGathered();
+    // One block to the sound thread and the sample buffer.
+    void deliverBlock(int32_t *samples, int32_t count);
     void copyPhonemes(int32_t limit);
     int32_t phonemeReadLimit() const;
 
-    AudioConverter *m_pConverter;
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
     LangIdentifier m_currentLanguage;  // guarded by m_mutex
@@ -348,11 +350,8 @@ private:
     unsigned char m_voicesChanged;
     int m_concatSynthesis;
     // The engine's samples gathered into one block for conversion, the
-    // sound thread and the sample buffer (synthesis thread); at most
-    // kGatherSize after conversion.
-    static const int32_t kGatherSize = 4000;
-    int32_t m_gathered;
-    int32_t m_gather[kGatherSize];
+    // sound thread and the sample buffer (synthesis thread).
+    SampleGatherer m_gatherer;
 
     static SoundManager *m_soundManager;
     static Phonemes *m_phonemes;
