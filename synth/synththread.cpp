@@ -77,7 +77,6 @@ void SynthThread::construct() {
     m_pBlock = nullptr;
     m_blocksQueued = 0;
     m_blocksStopped = false;
-    m_draining = false;
     m_paused = 0;
     m_callbackFlag = kDefaultCallbackFlag;
     m_initialState = 0;
@@ -300,9 +299,9 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
 void SynthThread::awaitDrain() {
     for (;;) {
         m_mutex.wait();
-        if (!m_draining || m_paused.load() || m_drainThread == std::this_thread::get_id()) return;
+        if (!m_drain.holds(m_paused.load() != 0)) return;
         m_mutex.release();
-        m_drainEnded.wait(kDrainSliceMs);
+        m_drain.waitSlice();
     }
 }
 
@@ -1331,7 +1330,7 @@ void SynthThread::postIndexToUser(int index) {
         }
         break;
     case INDEX_END_OF_SYNTHESIS:
-        m_finalIndexEvent.signal();
+        m_drain.markerArrived();
         break;
     case INDEX_WORD:
         if (callback) m_pAppQueue->postUser(ULXMSG_WORD_INDEX, record.value);
@@ -1450,17 +1449,13 @@ void SynthThread::shutDown() {
         if (drain) {
             // Front methods wait meanwhile (awaitDrain), without m_mutex
             // being held through the wait for the end marker.
-            m_drainEnded.unsignal();
-            m_drainThread = std::this_thread::get_id();
-            m_draining = true;
+            m_drain.begin();
         }
     }
     if (drain) {
         shutDownSound();
         Mutex::Lock lock(m_mutex);
-        m_draining = false;
-        m_drainThread = std::thread::id();
-        m_drainEnded.signal();
+        m_drain.end();
     }
     if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
     if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
@@ -1508,9 +1503,9 @@ void SynthThread::shutDownSound() {
                 // Signalled when the marker has been played or written, or by
                 // stop; a device that stops playing (not held) is a sound
                 // error, whose close delivers or drops the marker.
-                if (!awaitFinalIndex()) postSoundError();
+                if (!m_drain.awaitMarker(m_paused)) postSoundError();
             }
-            m_finalIndexEvent.unsignal();
+            m_drain.forgetMarker();
         }
         // The drain closed the file itself when it had a marker to write.
         const bool closedByDrain = oneMessage && h != 0;
@@ -1521,18 +1516,6 @@ void SynthThread::shutDownSound() {
     } else if (status == 5) {
         postSoundError();
     }
-}
-
-bool SynthThread::awaitFinalIndex() {
-    long unheld = 0;
-    while (!m_finalIndexEvent.isSignalled()) {
-        m_finalIndexEvent.wait(kDrainSliceMs);
-        if (m_paused.load())
-            unheld = 0;
-        else if ((unheld += kDrainSliceMs) >= kDrainStallMs && !m_finalIndexEvent.isSignalled())
-            return false;
-    }
-    return true;
 }
 
 void SynthThread::stopSynthesis(int32_t number) {
@@ -1554,7 +1537,7 @@ int SynthThread::stop() {
         }
     }
     // Releases a synthesis thread waiting for the end marker before m_mutex.
-    m_finalIndexEvent.signal();
+    m_drain.markerArrived();
     {
         Mutex::Lock lock(m_mutex);
         EngineWrapper *engine = m_hCurrentEngine.load();
@@ -1585,7 +1568,7 @@ int SynthThread::stop() {
         m_uiCharsOnQueue = 0;
         m_synthesizing = 0;
     }
-    m_finalIndexEvent.unsignal();
+    m_drain.forgetMarker();
     if (sound != nullptr) sound->resume();
     if (format != nullptr) m_soundManager->removeAudioFormat(format);
     // The romanizer before the own queue, so that no request runs while its

@@ -23,6 +23,7 @@
 #include <ulxsynth/audioconverter.h>
 #include <ulxsynth/concatmanager.h>
 #include <ulxsynth/dictregistry.h>
+#include <ulxsynth/draingate.h>
 #include <ulxsynth/enginearray.h>
 #include <ulxsynth/filtermanager.h>
 #include <ulxsynth/indexmanager.h>
@@ -273,9 +274,6 @@ private:
     void releaseRunningBlock();
     void deleteAllDicts();
     void awaitDrain();
-    // The end marker's event, or false when the device, not held, played
-    // nothing to it for kDrainStallMs.
-    bool awaitFinalIndex();
     void setOutput(AudioFormat *format, bool thread = true);
     // The held format with a reference of the caller's (given back with the
     // sound manager's removeAudioFormat), or null.
@@ -313,13 +311,8 @@ private:
     SoundThread *m_pSoundThread;
     // The markers: records, those waiting for characters, user indices.
     IndexRouter m_indices;
-    VUKEvent m_finalIndexEvent;
-    // A drain in progress (under m_mutex), its thread, and its end.
-    static const long kDrainSliceMs = 20;
-    static const long kDrainStallMs = 10000;
-    bool m_draining;
-    std::thread::id m_drainThread;
-    VUKEvent m_drainEnded;
+    // The drain in progress (its gate under m_mutex) and its end marker.
+    DrainGate m_drain;
     std::atomic<int> m_paused;  // the output is held by pause
     VUKappMessageQueue *m_pAppQueue;
     ULXstate *m_pState;
