@@ -9,6 +9,7 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include <ulxsynth/appqueue.h>
@@ -41,6 +42,7 @@ void tableRelease(uintptr_t number);
 bool tableRemove(uintptr_t number, Kind kind);
 // Live numbers of a kind, for the tests' watchers.
 size_t tableCount(Kind kind);
+std::vector<uintptr_t> tableNumbers(Kind kind);
 
 template <class T, Kind K>
 class Hold {
@@ -135,14 +137,20 @@ struct InstanceRecord {
     char destination[kDestinationSize];
     char savedDestination[kDestinationSize];
     PhonemeIndexData phonemeIndexData;
+    // The manual queue: filled by the driving thread, emptied by a stop
+    // or reset from any thread.
+    std::mutex queueLock;
     QueueElement *queueHead;
     QueueElement *queueTail;
-    bool sendAll;
-    bool sendDefaults;
+    // Set by a stop or reset from any thread, honoured by the next send.
+    std::atomic<bool> sendAll;
+    std::atomic<bool> sendDefaults;
     std::atomic<uint32_t> status;
     std::atomic<int32_t> lastError;
-    std::atomic<bool> inCall;
-    std::atomic<bool> inSyncWait;
+    // Threads inside a guarded call of this record (ulxIsBeingReentered),
+    // and inside ulxSyncWait.
+    std::atomic<int> callsInside;
+    std::atomic<int> syncWaitsInside{0};
     RomanizerManager *romanizerManager;
     FilterManager *filterManager;
     // Dictionaries made and filters loaded through this record, by the
@@ -188,20 +196,29 @@ struct InstanceRecord {
 
 typedef Hold<InstanceRecord, KIND_RECORD> RecordHold;
 
-// Takes the re-entry flag for a call's duration (one atomic exchange);
-// false when the flag was already taken.  A refusal sets 0x800.
+// Re-entry is per thread: each thread keeps the records it is inside a
+// call of that runs the application's callback (the guarded calls, and
+// ulxSyncWait).  The same thread calling in again from a callback is
+// refused; other threads are not.  A refusal sets 0x800 and logs.
 bool refuse(InstanceRecord *rec);
+enum InsideKind { INSIDE_NONE = 0, INSIDE_CALL = 1, INSIDE_SYNC_WAIT = 2 };
+// What this thread is inside of for the record.
+int insideHere(const InstanceRecord *rec);
+void enterCall(InstanceRecord *rec, int kind);
+void leaveCall(InstanceRecord *rec);
 class CallGuard {
 public:
-    explicit CallGuard(InstanceRecord *rec) : m_rec(rec), m_taken(!rec->inCall.exchange(true)) {
-        if (!m_taken) refuse(rec);
+    explicit CallGuard(InstanceRecord *rec, int kind = INSIDE_CALL)
+        : m_rec(rec), m_taken(insideHere(rec) == INSIDE_NONE) {
+        if (m_taken)
+            enterCall(rec, kind);
+        else
+            refuse(rec);
     }
-    ~CallGuard() {
-        if (m_taken) m_rec->inCall.store(false);
-    }
+    ~CallGuard() { release(); }
     bool refused() const { return !m_taken; }
     void release() {
-        if (m_taken) m_rec->inCall.store(false);
+        if (m_taken) leaveCall(m_rec);
         m_taken = false;
     }
 
@@ -211,6 +228,30 @@ private:
     InstanceRecord *m_rec;
     bool m_taken;
 };
+
+// No exception leaves a C entry point.  Each one is a function-try-block
+// whose handler answers through failedEntry: out of memory gives the
+// entry's no-resources answer and status bit 0x2 on the instance, any
+// other exception its system-error answer and bit 0x1.
+void noteEntryFailure(ULXHand h, bool memory) noexcept;
+inline bool currentIsOutOfMemory() noexcept {
+    try {
+        throw;
+    } catch (const std::bad_alloc &) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+template <class R>
+R failedEntry(ULXHand h, R noResources, R systemError) noexcept {
+    const bool memory = currentIsOutOfMemory();
+    noteEntryFailure(h, memory);
+    return memory ? noResources : systemError;
+}
+inline void failedEntry(ULXHand h) noexcept {
+    noteEntryFailure(h, currentIsOutOfMemory());
+}
 
 // A converted text belongs to its caller: kept here and freed with it.
 struct Owned {
@@ -228,6 +269,9 @@ bool isUcsCodeSet(const InstanceRecord *rec);
 int UnicodeConverter(InstanceRecord *rec, const void *in, const char **out, int convertBackslashes,
                      Owned *owned);
 int MBCSConverter(InstanceRecord *rec, const char *in, const unsigned short **out, Owned *owned);
+// ulxPoll2 repeated for up to ms while the answer is 3 (speaking),
+// waiting on the application queue between polls.
+int32_t pollWait2(ULXhand h, int32_t ms);
 // Sends the parameter changes not sent yet.
 bool sendParameters(InstanceRecord *rec);
 // Copies a text into an application buffer of room bytes (or 16-bit

@@ -21,12 +21,6 @@ namespace {
 
 ::testing::Environment *const g_device = ::testing::AddGlobalTestEnvironment(new EmulatedDevice);
 
-double stressSeconds() {
-    const char *s = getenv("ULX_STRESS_SECONDS");
-    double v = s ? atof(s) : 0;
-    return v > 0 ? v : 2;
-}
-
 struct Worker {
     std::mt19937 random;
     Listener listener;

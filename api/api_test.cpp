@@ -530,7 +530,8 @@ TEST(Api, DeleteFromACallbackIsRefused) {
         std::vector<int> answers;
         s.listener.inside = [&](ULXHand h, int32_t message, intptr_t) {
             if (message != ulxSampleMessage || !answers.empty()) return;
-            answers.push_back(ulxDelete(h) == NULL_ULX_HAND);
+            // Refused: the handle itself is the answer, and it stays good.
+            answers.push_back(ulxDelete(h) == h);
             answers.push_back(ulxStop(h));
             answers.push_back(ulxReset(h));
             answers.push_back(ulxIsBeingReentered(h));
@@ -717,7 +718,7 @@ TEST(Api, VoiceTablesComeFromTheIniFoundAtFirstNeed) {
     auto bySetenv = fd::run(s).values();
     bySetenv.erase("status");
     auto expected = inEnvironment;
-    expected.erase("status");
+    for (const char *key : {"status", "errors", "output"}) expected.erase(key);
     EXPECT_EQ(expected, bySetenv);
 
     const std::string twice = ini + "[6.0]\nVoice1=1 1 1 1 1 1 1 1\n\n";
@@ -769,6 +770,38 @@ TEST(Api, RateCode2InSoundFiles) {
             rate = uint32_t(b[0]) << 24 | uint32_t(b[1]) << 16 | uint32_t(b[2]) << 8 | b[3];
             EXPECT_EQ(rate, 8000u);
         }
+    }
+}
+
+// The log lines of text in manual and automatic mode and of the one-shot
+// calls' failed creation, each at its level and with its own text.
+TEST(Api, TextAndOneShotLogLines) {
+    const std::string fake = "Path=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() + "\n\n";
+    auto v = runChild("[0.5]\nVersion=1.0\n\n[6.0]\n" + fake +
+                          "[LanguageIndependent]\nLogPath=.\nLogLevel=3\n\n",
+                      {"textlog"}, true);
+    ASSERT_EQ("1", v["created"]);
+    const std::string &out = v["output"];
+    struct Line {
+        const char *level;
+        const char *function;
+        const char *text;
+    } lines[] = {
+        {"T", "ulxAddText", "Returning true."},      // queued in manual mode
+        {"T", "ulxAddText", "Returning true"},       // sent in automatic mode
+        {"W", "ulxSpeakText", "ulxNewEx failed.  Returning false."},
+        {"W", "ulxSpeakTextEx", "ulxNew failed.  Returning false"},
+    };
+    for (const Line &l : lines) {
+        SCOPED_TRACE(l.text);
+        bool found = false;
+        for (const std::string &line : fd::splitLines(out))
+            found = found || (line.rfind(std::string("log=") + l.level + " ", 0) == 0 &&
+                              line.size() > strlen(l.text) &&
+                              line.compare(line.size() - strlen(l.text), std::string::npos,
+                                           l.text) == 0 &&
+                              line.find(std::string(" ") + l.function + " ") != std::string::npos);
+        EXPECT_TRUE(found) << out;
     }
 }
 

@@ -337,8 +337,8 @@ bool ulxapi::settleBeforeLoading(InstanceRecord *rec, const char *busyLog) {
     CallGuard guard(rec);
     if (guard.refused()) return false;
     sendParameters(rec);
-    ulxSynthesize2(hand(rec));
-    ulxSynchronize2(hand(rec));
+    // A synthesize that failed would leave nothing to end the wait.
+    if (ulxSynthesize2(hand(rec)) == 0) ulxSynchronize2(hand(rec));
     deleteRetiredFilters(rec);
     return true;
 }
@@ -370,7 +370,7 @@ void *ulxapi::findObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objec
 
 // ---- the dictionary functions ----
 
-ULX_API ULXDictHand ulxNewDict(ULXHand h) {
+ULX_API ULXDictHand ulxNewDict(ULXHand h) try {
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
@@ -386,12 +386,20 @@ ULX_API ULXDictHand ulxNewDict(ULXHand h) {
         WARN("ulxNewDict2 failed: %d.  Returning NULL_DICT_HAND", static_cast<int>(r));
         return NULL_DICT_HAND;
     }
-    ULXDictHand out = reinterpret_cast<ULXDictHand>(keepObject(rec, rec->dicts, made));
+    ULXDictHand out;
+    try {
+        out = reinterpret_cast<ULXDictHand>(keepObject(rec, rec->dicts, made));
+    } catch (...) {
+        ulxDeleteDict2(hand(rec), made);  // no number: nobody could delete it later
+        throw;
+    }
     TRACE("returning: %p", static_cast<void *>(out));
     return out;
+} catch (...) {
+    return failedEntry<ULXDictHand>(h, NULL_DICT_HAND, NULL_DICT_HAND);
 }
 
-ULX_API ULXDictHand ulxGetDict(ULXHand h) {
+ULX_API ULXDictHand ulxGetDict(ULXHand h) try {
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
@@ -402,9 +410,11 @@ ULX_API ULXDictHand ulxGetDict(ULXHand h) {
     for (auto &d : rec->dicts)
         if (d.second == active) return reinterpret_cast<ULXDictHand>(d.first);
     return NULL_DICT_HAND;
+} catch (...) {
+    return failedEntry<ULXDictHand>(h, NULL_DICT_HAND, NULL_DICT_HAND);
 }
 
-ULX_API ULXDictError ulxSetDict(ULXHand h, ULXDictHand dict) {
+ULX_API ULXDictError ulxSetDict(ULXHand h, ULXDictHand dict) try {
     TRACE("executing: ulxHandle=%p, dictHand=%p", static_cast<void *>(h),
           static_cast<void *>(dict));
     RecordHold held(number(h));
@@ -431,9 +441,11 @@ ULX_API ULXDictError ulxSetDict(ULXHand h, ULXDictHand dict) {
         tableIndex(dictLanguage, &l, &dialect))
         rec->activeDicts[l - 1][dialect] = reinterpret_cast<uintptr_t>(dict);
     return dictError(r);
+} catch (...) {
+    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }
 
-ULX_API ULXDictHand ulxDeleteDict(ULXHand h, ULXDictHand dict) {
+ULX_API ULXDictHand ulxDeleteDict(ULXHand h, ULXDictHand dict) try {
     TRACE("executing: ulxHandle=%p, dictHand=%p", static_cast<void *>(h),
           static_cast<void *>(dict));
     RecordHold held(number(h));
@@ -454,53 +466,71 @@ ULX_API ULXDictHand ulxDeleteDict(ULXHand h, ULXDictHand dict) {
     }
     TRACE("return NULL_DICT_HAND");
     return NULL_DICT_HAND;
+} catch (...) {
+    return failedEntry<ULXDictHand>(h, dict, dict);
 }
 
 ULX_API ULXDictError ulxLoadDict(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                 const void *fileName) {
+                                 const void *fileName) try {
     return volumeFile(true, h, dict, volume, fileName);
+} catch (...) {
+    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }
 
 ULX_API ULXDictError ulxSaveDict(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                 const void *fileName) {
+                                 const void *fileName) try {
     return volumeFile(false, h, dict, volume, fileName);
+} catch (...) {
+    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }
 
 ULX_API ULXDictError ulxUpdateDict(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                   ULXInputText key, ULXInputText translation) {
+                                   ULXInputText key, ULXInputText translation) try {
     return update("ulxUpdateDict", h, dict, volume, key, translation, 0);
+} catch (...) {
+    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }
 
 ULX_API ULXDictError ulxUpdateDictA(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                                     const void *key, const void *translation,
-                                    ULXPartOfSpeech partOfSpeech) {
+                                    ULXPartOfSpeech partOfSpeech) try {
     return update("ulxUpdateDictA", h, dict, volume, key, translation, partOfSpeech);
+} catch (...) {
+    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }
 
 ULX_API ULXDictError ulxDictFindFirst(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                      ULXInputText *key, ULXInputText *translation) {
+                                      ULXInputText *key, ULXInputText *translation) try {
     return findEntry("ulxDictFindFirst", h, dict, volume, true, key, translation, nullptr);
+} catch (...) {
+    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }
 
 ULX_API ULXDictError ulxDictFindNext(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                     ULXInputText *key, ULXInputText *translation) {
+                                     ULXInputText *key, ULXInputText *translation) try {
     return findEntry("ulxDictFindNext", h, dict, volume, false, key, translation, nullptr);
+} catch (...) {
+    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }
 
 ULX_API ULXDictError ulxDictFindFirstA(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                                        const void **key, const void **translation,
-                                       ULXPartOfSpeech *partOfSpeech) {
+                                       ULXPartOfSpeech *partOfSpeech) try {
     return findEntry("ulxDictFindFirstA", h, dict, volume, true, key, translation, partOfSpeech);
+} catch (...) {
+    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }
 
 ULX_API ULXDictError ulxDictFindNextA(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                                       const void **key, const void **translation,
-                                      ULXPartOfSpeech *partOfSpeech) {
+                                      ULXPartOfSpeech *partOfSpeech) try {
     return findEntry("ulxDictFindNextA", h, dict, volume, false, key, translation, partOfSpeech);
+} catch (...) {
+    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }
 
 ULX_API ULXInputText ulxDictLookup(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                   ULXInputText key) {
+                                   ULXInputText key) try {
     TRACE("executing: ulxHandle=%p, dictHand=%p, volume=%d", static_cast<void *>(h),
           static_cast<void *>(dict), static_cast<int>(volume));
     RecordHold held(number(h));
@@ -513,11 +543,13 @@ ULX_API ULXInputText ulxDictLookup(ULXHand h, ULXDictHand dict, ULXDictVolume vo
     if (r == kPlain) return plainLookup(rec, d, volume, key);
     const void *translation = nullptr;
     return extendedLookup(rec, d, key, &translation, nullptr) == 0 ? translation : nullptr;
+} catch (...) {
+    return failedEntry<ULXInputText>(h, nullptr, nullptr);
 }
 
 ULX_API ULXDictError ulxDictLookupA(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                                     const void *key, const void **translation,
-                                    ULXPartOfSpeech *partOfSpeech) {
+                                    ULXPartOfSpeech *partOfSpeech) try {
     TRACE("executing: ulxHandle=%p, dictHand=%p, volume=%d", static_cast<void *>(h),
           static_cast<void *>(dict), static_cast<int>(volume));
     RecordHold held(number(h));
@@ -536,4 +568,6 @@ ULX_API ULXDictError ulxDictLookupA(ULXHand h, ULXDictHand dict, ULXDictVolume v
     if (!*translation && e == 0) e = DictNoEntry;
     TRACE("returning: %d", static_cast<int>(e));
     return e;
+} catch (...) {
+    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }

@@ -253,3 +253,67 @@ TEST(Dict, WhatNewDictAndNewFilterRunIsGuarded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Handle-layer dictionary handles are numbers of their instance: whatever
+// is not a live one of this instance answers -3 at every member, and a
+// dictionary left at ulxDelete2 goes with the instance.
+TEST(DictHandles, OnlyLiveNumbersOfTheInstanceAreDictionaries) {
+    ULXhand a = nullptr, b = nullptr;
+    ASSERT_EQ(0, ulxNew2(&a, kFixtureLanguage));
+    ASSERT_EQ(0, ulxNew2(&b, kFixtureLanguage));
+    ULXdictHand live = nullptr, deleted = nullptr, other = nullptr, kept = nullptr;
+    ASSERT_EQ(0, ulxNewDict2(a, static_cast<ULXint32>(kFixtureLanguage), &live));
+    ASSERT_EQ(0, ulxNewDict2(a, static_cast<ULXint32>(kFixtureLanguage), &deleted));
+    ASSERT_EQ(0, ulxNewDict2(b, static_cast<ULXint32>(kFixtureLanguage), &other));
+    ASSERT_EQ(0, ulxDeleteDict2(a, deleted));
+    // A dictionary of an instance deleted with it, then its number used.
+    ULXhand c = nullptr;
+    ASSERT_EQ(0, ulxNew2(&c, kFixtureLanguage));
+    ASSERT_EQ(0, ulxNewDict2(c, static_cast<ULXint32>(kFixtureLanguage), &kept));
+    ASSERT_EQ(0, ulxUpdateDict2(c, kept, 0, "k", 1, "v", 1, 0));
+    ASSERT_EQ(0, ulxDelete2(c));
+    int objectOnStack = 0;
+    struct Case {
+        const char *what;
+        ULXdictHand dict;
+    } cases[] = {
+        {"deleted", deleted},
+        {"made up", reinterpret_cast<ULXdictHand>(static_cast<uintptr_t>(0x7fffffff))},
+        {"an address", reinterpret_cast<ULXdictHand>(&objectOnStack)},
+        {"beside a live one", reinterpret_cast<ULXdictHand>(reinterpret_cast<uintptr_t>(live) + 8)},
+        {"another instance's", other},
+        {"kept past its instance", kept},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        ULXint32 language = 0;
+        ULXinputText found = nullptr;
+        ULXinputText key = nullptr;
+        ULXint32 size = 0, keySize = 0;
+        EXPECT_EQ(-3, ulxActivateDict2(a, k.dict));
+        EXPECT_EQ(-3, ulxDeactivateDict2(a, k.dict));
+        EXPECT_EQ(-3, ulxGetDictLanguage2(a, k.dict, &language));
+        EXPECT_EQ(-3, ulxLoadDictVolume2(a, k.dict, 0, const_cast<char *>("/nonexistent")));
+        EXPECT_EQ(-3, ulxUpdateDict2(a, k.dict, 0, "k", 1, "v", 1, 0));
+        EXPECT_EQ(-3, ulxLookupDict2(a, k.dict, 0, "k", 1, &found, &size, 0));
+        EXPECT_EQ(-3, ulxFindFirstDictEntry2(a, k.dict, 0, &key, &keySize, &found, &size, 0));
+        EXPECT_EQ(-3, ulxDeleteDict2(a, k.dict));
+    }
+    // The live ones still work, each with its own instance only.
+    EXPECT_EQ(0, ulxActivateDict2(a, live));
+    ULXdictHand active = nullptr;
+    EXPECT_EQ(0, ulxGetActiveDict2(a, static_cast<ULXint32>(kFixtureLanguage), &active));
+    EXPECT_EQ(live, active);
+    EXPECT_EQ(0, ulxUpdateDict2(b, other, 0, "k", 1, "v", 1, 0));
+    EXPECT_EQ(0, ulxDeleteDict2(a, live));
+    EXPECT_EQ(-3, ulxDeleteDict2(a, live));
+    // Left to the instances (ASan sees whether they go with them).
+    ULXdictHand left = nullptr;
+    ASSERT_EQ(0, ulxNewDict2(a, static_cast<ULXint32>(kFixtureLanguage), &left));
+    EXPECT_EQ(0, ulxDelete2(a));
+    EXPECT_EQ(0, ulxDelete2(b));
+}
+
+}  // namespace

@@ -85,7 +85,7 @@ void ulxapi::deleteRetiredFilters(InstanceRecord *rec) {
     for (void *f : retired) ulxDeleteFilter2(hand(rec), static_cast<ULXfilterHand>(f));
 }
 
-ULX_API ULXFilterHand ulxNewFilter(ULXHand h, unsigned int n) {
+ULX_API ULXFilterHand ulxNewFilter(ULXHand h, unsigned int n) try {
     TRACE("executing: ulxHandle=%p, filterNum=%u", static_cast<void *>(h), n);
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
@@ -103,9 +103,11 @@ ULX_API ULXFilterHand ulxNewFilter(ULXHand h, unsigned int n) {
         out = reinterpret_cast<ULXFilterHand>(keepObject(rec, rec->filters, loaded));
     TRACE("returning: %p", static_cast<void *>(out));
     return out;
+} catch (...) {
+    return failedEntry<ULXFilterHand>(h, NULL_FILTER_HAND, NULL_FILTER_HAND);
 }
 
-ULX_API ULXFilterHand ulxDeleteFilter(ULXHand h, ULXFilterHand filter) {
+ULX_API ULXFilterHand ulxDeleteFilter(ULXHand h, ULXFilterHand filter) try {
     TRACE("executing: ulxHandle=%p, filterHand=%p", static_cast<void *>(h),
           static_cast<void *>(filter));
     RecordHold held(number(h));
@@ -131,22 +133,30 @@ ULX_API ULXFilterHand ulxDeleteFilter(ULXHand h, ULXFilterHand filter) {
     }
     TRACE("Returning NULL_FILTER_HAND");
     return NULL_FILTER_HAND;
+} catch (...) {
+    return failedEntry<ULXFilterHand>(h, filter, filter);
 }
 
-ULX_API int ulxActivateFilter(ULXHand h, ULXFilterHand filter) {
+ULX_API int ulxActivateFilter(ULXHand h, ULXFilterHand filter) try {
     return switchFilter("ulxActivateFilter", h, filter, true);
+} catch (...) {
+    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
 }
 
-ULX_API int ulxSetFilter(ULXHand h, ULXFilterHand filter) {
+ULX_API int ulxSetFilter(ULXHand h, ULXFilterHand filter) try {
     return switchFilter("ulxSetFilter", h, filter, true);
+} catch (...) {
+    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
 }
 
-ULX_API int ulxDeactivateFilter(ULXHand h, ULXFilterHand filter) {
+ULX_API int ulxDeactivateFilter(ULXHand h, ULXFilterHand filter) try {
     return switchFilter("ulxDeactivateFilter", h, filter, false);
+} catch (...) {
+    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
 }
 
 ULX_API int ulxUpdateFilter(ULXHand h, ULXFilterHand filter, ULXInputText key,
-                            ULXInputText translation) {
+                            ULXInputText translation) try {
     TRACE("executing: ulxHandle=%p, filterHand=%p", static_cast<void *>(h),
           static_cast<void *>(filter));
     RecordHold held(number(h));
@@ -182,9 +192,11 @@ ULX_API int ulxUpdateFilter(ULXHand h, ULXFilterHand filter, ULXInputText key,
                      static_cast<ULXint32>(t.size()), language);
     TRACE("returning: FilterNoError");
     return FilterNoError;
+} catch (...) {
+    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
 }
 
-ULX_API int ulxGetAvailableFilters(ULXHand h, unsigned int *list, unsigned int *count) {
+ULX_API int ulxGetAvailableFilters(ULXHand h, unsigned int *list, unsigned int *count) try {
     if (!list || !count) {
         WARN("returning: ULX_PARAMETERERROR=%d", ULX_PARAMETERERROR);
         return ULX_PARAMETERERROR;
@@ -197,9 +209,11 @@ ULX_API int ulxGetAvailableFilters(ULXHand h, unsigned int *list, unsigned int *
                                 reinterpret_cast<int *>(list), &n) == 0)
         *count = static_cast<unsigned int>(n);
     return 0;
+} catch (...) {
+    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
 }
 
-ULX_API int ulxGetFilterDescription(ULXHand h, unsigned int n, void *text) {
+ULX_API int ulxGetFilterDescription(ULXHand h, unsigned int n, void *text) try {
     char description[ULX_FILTER_DESCRIPTION_SIZE];
     memset(description, 0, sizeof description);
     if (!text) return ULX_PARAMETERERROR;
@@ -211,6 +225,8 @@ ULX_API int ulxGetFilterDescription(ULXHand h, unsigned int n, void *text) {
         snprintf(description, sizeof description, "%s", "Unknown Filter");
     description[sizeof description - 1] = 0;
     return copyOut(rec, description, text, sizeof description) ? 0 : 1;
+} catch (...) {
+    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
 }
 
 namespace {
@@ -229,7 +245,7 @@ int32_t registration(InstanceRecord *rec, const char *busyLog,
 
 }  // namespace
 
-ULX_API int ulxRegisterVoice(ULXHand h, int voice, void *data, ULXVoiceAttrib *attributes) {
+ULX_API int ulxRegisterVoice(ULXHand h, int voice, void *data, ULXVoiceAttrib *attributes) try {
     if (!data || !attributes) return 3;
     ULX_LOG_DEBUG(kComponent, "executing: ulxHandle=%p, voice=%d", static_cast<void *>(h), voice);
     RecordHold held(number(h));
@@ -238,9 +254,11 @@ ULX_API int ulxRegisterVoice(ULXHand h, int voice, void *data, ULXVoiceAttrib *a
     });
     ULX_LOG_DEBUG(kComponent, "returning: rc=%d", static_cast<int>(rc));
     return voiceError(rc);
+} catch (...) {
+    return failedEntry<int>(h, 1, 1);
 }
 
-ULX_API int ulxUnregisterVoice(ULXHand h, int voice, ULXVoiceAttrib *attributes, void **data) {
+ULX_API int ulxUnregisterVoice(ULXHand h, int voice, ULXVoiceAttrib *attributes, void **data) try {
     if (!data || !attributes) return 3;
     ULX_LOG_DEBUG(kComponent, "executing: ulxHandle=%p, voice=%d", static_cast<void *>(h), voice);
     RecordHold held(number(h));
@@ -249,4 +267,6 @@ ULX_API int ulxUnregisterVoice(ULXHand h, int voice, ULXVoiceAttrib *attributes,
     });
     ULX_LOG_DEBUG(kComponent, "returning: rc=%d", static_cast<int>(rc));
     return voiceError(rc);
+} catch (...) {
+    return failedEntry<int>(h, 1, 1);
 }

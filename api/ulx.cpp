@@ -89,18 +89,53 @@ bool refuse(InstanceRecord *rec) {
     return true;
 }
 
+namespace {
+// The calls this thread is inside of: a callback nests at most a few.
+struct Inside {
+    const InstanceRecord *rec;
+    int kind;
+};
+thread_local std::vector<Inside> t_inside;
+}  // namespace
+
+int insideHere(const InstanceRecord *rec) {
+    for (const Inside &i : t_inside)
+        if (i.rec == rec) return i.kind;
+    return INSIDE_NONE;
+}
+
+std::atomic<int> &counterOf(InstanceRecord *rec, int kind) {
+    return kind == INSIDE_SYNC_WAIT ? rec->syncWaitsInside : rec->callsInside;
+}
+
+void enterCall(InstanceRecord *rec, int kind) {
+    t_inside.push_back({rec, kind});
+    counterOf(rec, kind).fetch_add(1);
+}
+
+void leaveCall(InstanceRecord *rec) {
+    for (size_t i = t_inside.size(); i-- > 0;)
+        if (t_inside[i].rec == rec) {
+            counterOf(rec, t_inside[i].kind).fetch_sub(1);
+            t_inside.erase(t_inside.begin() + static_cast<long>(i));
+            return;
+        }
+}
+
 }  // namespace ulxapi
 
 namespace {
 
+// A guarded call from a callback of this thread.
 bool reentered(InstanceRecord *rec) {
-    return rec->inCall.load() && refuse(rec);
+    return insideHere(rec) == INSIDE_CALL && refuse(rec);
 }
 
-// ulxDelete, ulxStop and ulxReset tear down what a callback inside
-// ulxSyncWait is part of.
-bool insideSyncWait(InstanceRecord *rec) {
-    return rec->inSyncWait.load() && refuse(rec);
+// ulxDelete, ulxStop, ulxReset and ulxPause from a callback of this thread
+// (ulxSyncWait's too: they tear down what it is part of).  From another
+// thread they act on the waiting call.
+bool callbackHere(InstanceRecord *rec) {
+    return insideHere(rec) != INSIDE_NONE && refuse(rec);
 }
 
 // Code 2 gives a sound file 22050 Hz where its format holds that rate (a
@@ -130,15 +165,25 @@ int rateOf(int code, bool sampleBuffer, const char *destination = nullptr) {
     }
 }
 
-void freeQueue(InstanceRecord *rec) {
+// The manual queue, taken out whole under its lock.
+QueueElement *takeQueue(InstanceRecord *rec) {
+    std::lock_guard<std::mutex> hold(rec->queueLock);
     QueueElement *e = rec->queueHead;
+    rec->queueHead = rec->queueTail = nullptr;
+    return e;
+}
+
+void freeElements(QueueElement *e) {
     while (e) {
         QueueElement *next = e->next;
         free(e->text);
         free(e);
         e = next;
     }
-    rec->queueHead = rec->queueTail = nullptr;
+}
+
+void freeQueue(InstanceRecord *rec) {
+    freeElements(takeQueue(rec));
 }
 
 void destroyRecord(void *object) {
@@ -425,7 +470,7 @@ bool sendChangedEnvironment(InstanceRecord *rec, const Environment &env, bool se
             if (setOutputToSampleCallback(rec, env.v[5])) sent.v[5] = env.v[5];
         }
     }
-    if (rec->sendDefaults) {
+    if (rec->sendDefaults.exchange(false)) {
         setDefaultEnvironment(rec);
         rec->sendDefaults = false;
     }
@@ -465,13 +510,13 @@ bool sendChangedActiveVoice(InstanceRecord *rec, const Voice &voice, bool sendAl
 }  // namespace
 
 bool ulxapi::sendParameters(InstanceRecord *rec) {
-    bool all = rec->sendAll;
+    bool all = rec->sendAll.exchange(false);
     if (!sendChangedEnvironment(rec, rec->environment, all) ||
         !sendChangedActiveVoice(rec, rec->activeVoice, all)) {
         WARN("sendChangedParameters or activeVoice failed.  Returning false");
+        if (all) rec->sendAll = true;
         return false;
     }
-    if (all) rec->sendAll = false;
     return true;
 }
 
@@ -507,6 +552,7 @@ QueueElement *createTextElement(InstanceRecord *rec, const char *text, size_t le
 }
 
 void addToManualQueue(InstanceRecord *rec, QueueElement *e) {
+    std::lock_guard<std::mutex> hold(rec->queueLock);
     if (rec->queueTail)
         rec->queueTail->next = e;
     else
@@ -515,21 +561,22 @@ void addToManualQueue(InstanceRecord *rec, QueueElement *e) {
 }
 
 bool processManualQueue(InstanceRecord *rec) {
-    if (!rec->queueHead) return true;
+    // Taken out before the block: a stop from another thread meanwhile
+    // frees nothing this loop still reads.
+    QueueElement *e = takeQueue(rec);
+    if (!e) return true;
     if (setULXerror(ulxBlock2(hand(rec)), rec) != 0) {
-        freeQueue(rec);
+        freeElements(e);
         return false;
     }
     bool ok = true;
-    QueueElement *e = rec->queueHead;
-    rec->queueHead = rec->queueTail = nullptr;
     while (e) {
         QueueElement *next = e->next;
         if (ok) {
-            bool all = rec->sendAll;
+            bool all = rec->sendAll.exchange(false);
             ok = sendChangedEnvironment(rec, e->environment, all) &&
                  sendChangedActiveVoice(rec, e->voice, all);
-            if (ok && all) rec->sendAll = false;
+            if (!ok && all) rec->sendAll = true;
         }
         if (ok && e->kind == 0) {
             int annotations = e->environment.v[ulxAnnotationsInText] == 1;
@@ -617,7 +664,8 @@ InstanceRecord *create(ULXLanguageDialect value, bool fromNew) {
         ok = false;
     }
     if (ok) {
-        rec->sendAll = rec->sendDefaults = true;
+        rec->sendAll = true;
+        rec->sendDefaults = true;
         initUserVoices(rec);
         ulxRegisterCallback2(h, ulxCallbackFn, rec, 0, nullptr);
         int32_t first = rec->environment.v[ulxSampleRate];
@@ -645,7 +693,12 @@ InstanceRecord *create(ULXLanguageDialect value, bool fromNew) {
         rec->envSet(15, 0);
         rec->envSet(16, 0);
     }
-    rec->self = tableAdd(KIND_RECORD, rec, destroyRecord);
+    try {
+        rec->self = tableAdd(KIND_RECORD, rec, destroyRecord);
+    } catch (...) {
+        destroyRecord(rec);
+        throw;
+    }
     TRACE("returning: %p", reinterpret_cast<void *>(rec->self));
     return rec;
 }
@@ -861,8 +914,7 @@ InstanceRecord::InstanceRecord()
       sendDefaults(false),
       status(0),
       lastError(0),
-      inCall(false),
-      inSyncWait(false),
+      callsInside(0),
       romanizerManager(nullptr),
       filterManager(nullptr),
       filteredText(nullptr),
@@ -902,7 +954,7 @@ void InstanceRecord::envSet(int p, int32_t value) {
 
 // ---- creation and deletion ----
 
-ULX_API ULXHand ulxNewEx(ULXLanguageDialect value) {
+ULX_API ULXHand ulxNewEx(ULXLanguageDialect value) try {
     TRACE("executing: dialect=%d", static_cast<int>(value));
     // Only languages the voice tables have room for.
     if (value != 0) {
@@ -913,42 +965,50 @@ ULX_API ULXHand ulxNewEx(ULXLanguageDialect value) {
         }
     }
     return toULXHand(create(value, false));
+} catch (...) {
+    return failedEntry<ULXHand>(NULL_ULX_HAND, NULL_ULX_HAND, NULL_ULX_HAND);
 }
 
-ULX_API ULXHand ulxNew(void) {
+ULX_API ULXHand ulxNew(void) try {
     TRACE("executing: ulxNew()");
     return toULXHand(create(static_cast<ULXLanguageDialect>(defaultParam(9)), true));
+} catch (...) {
+    return failedEntry<ULXHand>(NULL_ULX_HAND, NULL_ULX_HAND, NULL_ULX_HAND);
 }
 
-ULX_API ULXHand ulxDelete(ULXHand h) {
+ULX_API ULXHand ulxDelete(ULXHand h) try {
     RecordHold rec(number(h));
     if (!rec) return NULL_ULX_HAND;
-    if (insideSyncWait(rec.get())) return NULL_ULX_HAND;
-    if (rec->inCall.exchange(true)) {
-        refuse(rec.get());
-        return NULL_ULX_HAND;
-    }
+    // From a callback of this thread: refused, the handle stays good.
+    if (callbackHere(rec.get())) return h;
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
-    // Another thread may still hold the record for a moment, but once this
-    // returns the application may free its sample buffer: the synthesis
-    // stops here, not only when the last holder lets go.
-    ulxStop2(hand(rec.get()));
-    // Out of the table at once; the last call still inside frees it.
-    tableRemove(number(h), KIND_RECORD);
+    // Out of the table first, so that no new call starts; a call another
+    // thread is waiting in ends with the stop, and its return destroys the
+    // instance.  Once this returns the application may free its sample
+    // buffer: the synthesis stops here, not only when the last holder lets
+    // go.
+    if (tableRemove(number(h), KIND_RECORD)) ulxStop2(hand(rec.get()));
     TRACE("returning: NULL_ULX_HAND");
     return NULL_ULX_HAND;
+} catch (...) {
+    return failedEntry<ULXHand>(h, h, h);
 }
 
-ULX_API Boolean ulxReset(ULXHand h) {
+ULX_API Boolean ulxReset(ULXHand h) try {
     RecordHold rec(number(h));
     if (!rec) {
         WARN("NULL ulxHandle.  Returning false");
         return 0;
     }
-    if (insideSyncWait(rec.get())) return 0;
-    CallGuard guard(rec.get());
-    if (guard.refused()) return 0;
+    if (callbackHere(rec.get())) return 0;
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
+    // A call another thread waits in is stopped, and its return awaited,
+    // before the record is reset under it.
+    while (rec->callsInside.load() != 0 || rec->syncWaitsInside.load() != 0) {
+        ulxStop2(hand(rec.get()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    CallGuard guard(rec.get());
     if (setULXerror(ulxReset2(hand(rec.get()), static_cast<ULXLanguageDialect>(defaultParam(9))),
                     rec.get()) != 0) {
         WARN("returning: false");
@@ -959,7 +1019,8 @@ ULX_API Boolean ulxReset(ULXHand h) {
         WARN("Reset environment and active voice failed.  Returning false");
         return 0;
     }
-    rec->sendAll = rec->sendDefaults = true;
+    rec->sendAll = true;
+    rec->sendDefaults = true;
     initUserVoices(rec.get());
     saveInstanceData(rec.get());
     snprintf(rec->destination, sizeof rec->destination, "-1");
@@ -972,11 +1033,13 @@ ULX_API Boolean ulxReset(ULXHand h) {
     rec->status.store(0);
     TRACE("returning: true");
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
 // ---- parameters ----
 
-ULX_API int ulxGetParam(ULXHand h, ULXParam param) {
+ULX_API int ulxGetParam(ULXHand h, ULXParam param) try {
     RecordHold rec(number(h));
     int p = static_cast<int>(param);
     if (!rec || p < 0 || p > 16 || p == 11) {
@@ -986,21 +1049,27 @@ ULX_API int ulxGetParam(ULXHand h, ULXParam param) {
     int32_t v = rec->envGet(p);
     if (p == 3) v = v == 0 ? 1 : 0;
     return v;
+} catch (...) {
+    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxSetParam(ULXHand h, ULXParam param, int value) {
+ULX_API int ulxSetParam(ULXHand h, ULXParam param, int value) try {
     RecordHold rec(number(h));
     if (!rec || reentered(rec.get())) return -1;
     return setParam(rec.get(), static_cast<int>(param), value, true);
+} catch (...) {
+    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int _ulxSetParam(ULXHand h, ULXParam param, int value) {
+ULX_API int _ulxSetParam(ULXHand h, ULXParam param, int value) try {
     RecordHold rec(number(h));
     if (!rec || reentered(rec.get())) return -1;
     return setParam(rec.get(), static_cast<int>(param), value, false);
+} catch (...) {
+    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxGetDefaultParam(ULXParam param) {
+ULX_API int ulxGetDefaultParam(ULXParam param) try {
     unsigned p = static_cast<unsigned>(param);
     if (p > 17) {
         WARN("Invalid parameter.  Returning -1");
@@ -1016,9 +1085,11 @@ ULX_API int ulxGetDefaultParam(ULXParam param) {
             return static_cast<int>(((l & 0xff) << 16) | (d & 0xff));
     }
     return v;
+} catch (...) {
+    return failedEntry<int>(NULL_ULX_HAND, -1, -1);
 }
 
-ULX_API int ulxSetDefaultParam(ULXParam param, int value) {
+ULX_API int ulxSetDefaultParam(ULXParam param, int value) try {
     unsigned p = static_cast<unsigned>(param);
     if (p > 17 || value < kParamMin[p] || value > kParamMax[p] || (p == 9 && !checklang(value))) {
         WARN("Invalid parameter.  Returning -1");
@@ -1032,11 +1103,13 @@ ULX_API int ulxSetDefaultParam(ULXParam param, int value) {
     }
     g_defaults.v[p] = value;
     return previous;
+} catch (...) {
+    return failedEntry<int>(NULL_ULX_HAND, -1, -1);
 }
 
 // ---- text ----
 
-ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
+ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (rec && reentered(rec)) return 0;
@@ -1127,6 +1200,7 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
             result = 0;
         } else {
             addToManualQueue(rec, e);
+            TRACE("Returning true.");
         }
     } else if (!processManualQueue(rec)) {
         WARN("processManualQueue failed.  Returning false");
@@ -1160,13 +1234,17 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
         if (r != 0 && r != -14) {
             WARN("ulxAddText2 failed.  Returning false.");
             result = 0;
+        } else {
+            TRACE("Returning true");
         }
     }
     free(made);
     return result;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxInsertIndex(ULXHand h, int index) {
+ULX_API Boolean ulxInsertIndex(ULXHand h, int index) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1196,9 +1274,11 @@ ULX_API Boolean ulxInsertIndex(ULXHand h, int index) {
         return 0;
     }
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSynthesize(ULXHand h) {
+ULX_API Boolean ulxSynthesize(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1211,18 +1291,20 @@ ULX_API Boolean ulxSynthesize(ULXHand h) {
         return 0;
     }
     return setULXerror(ulxSynthesize2(hand(rec)), rec) == 0;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxStop(ULXHand h) {
+ULX_API Boolean ulxStop(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
         WARN("NULL ulxHandle.  Returning false");
         return 0;
     }
-    if (insideSyncWait(rec)) return 0;
+    if (callbackHere(rec)) return 0;
+    // From another thread it ends the call that thread waits in.
     CallGuard guard(rec);
-    if (guard.refused()) return 0;
     freeQueue(rec);
     if (setULXerror(ulxStop2(hand(rec)), rec) != 0) {
         TRACE("ulxStop2 failed.  Returning false");
@@ -1230,9 +1312,11 @@ ULX_API Boolean ulxStop(ULXHand h) {
     }
     rec->sendAll = true;
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSynchronize(ULXHand h) {
+ULX_API Boolean ulxSynchronize(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return 0;
@@ -1246,9 +1330,11 @@ ULX_API Boolean ulxSynchronize(ULXHand h) {
         ulxStop(h);
     }
     return r != -2 && r != 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSpeaking(ULXHand h) {
+ULX_API Boolean ulxSpeaking(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1265,33 +1351,32 @@ ULX_API Boolean ulxSpeaking(ULXHand h) {
         return 0;
     }
     return r == 3 || r == 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSyncWait(ULXHand h, ULXint32 timeout) {
+ULX_API Boolean ulxSyncWait(ULXHand h, ULXint32 timeout) try {
     if (timeout < 0) return ulxSynchronize(h);
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return 0;
-    // Callbacks run here too: delete, stop and reset are refused meanwhile.
-    bool was = rec->inSyncWait.exchange(true);
-    int32_t r = setULXerror(ulxPoll2(hand(rec)), rec);
-    if (timeout > 0) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout);
-        while (r == 3 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(3));
-            r = setULXerror(ulxPoll2(hand(rec)), rec);
-        }
-    }
-    rec->inSyncWait.store(was);
+    // Callbacks run here too: delete, stop and reset from them are refused
+    // meanwhile.  A wait inside a callback is already under its call.
+    const bool nested = insideHere(rec) != INSIDE_NONE;
+    if (!nested) enterCall(rec, INSIDE_SYNC_WAIT);
+    int32_t r = setULXerror(pollWait2(hand(rec), timeout), rec);
+    if (!nested) leaveCall(rec);
     if (r == -18) {
         WARN("ULXERROR_SYNTHESIS_ABORT");
-        if (!was) ulxStop(h);
+        if (!nested) ulxStop(h);
         return 0;
     }
     return r == 3;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxClearInput(ULXHand h) {
+ULX_API Boolean ulxClearInput(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1302,20 +1387,24 @@ ULX_API Boolean ulxClearInput(ULXHand h) {
     freeQueue(rec);
     TRACE("returning: true");
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxPause(ULXHand h, Boolean on) {
+ULX_API Boolean ulxPause(ULXHand h, Boolean on) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
         WARN("NULL ulxHandle.  Returning false");
         return 0;
     }
-    if (reentered(rec)) return 0;
+    if (callbackHere(rec)) return 0;
     return setULXerror(ulxPause2(hand(rec), on), rec) >= 0;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) {
+ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return 0;
@@ -1339,8 +1428,8 @@ ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) {
         WARN("setOutputToPhonemeCallback or processManualQueue failed.  Returning false");
         return 0;
     }
-    ulxSynthesize2(hand(rec));
-    ulxSynchronize2(hand(rec));
+    // A synthesize that failed would leave nothing to end the wait.
+    if (ulxSynthesize2(hand(rec)) == 0) ulxSynchronize2(hand(rec));
     if (mode == 0 && !reopenDevice(rec)) {
         WARN("setOutputToDevice failed.  Returning false");
         return 0;
@@ -1350,35 +1439,55 @@ ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) {
         return 0;
     }
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API int ulxGetIndex(ULXHand h) {
+ULX_API int ulxGetIndex(ULXHand h) try {
     RecordHold rec(number(h));
     if (!rec) {
         WARN("NULL ulxHandle.  Returning 0");
         return 0;
     }
     return rec->lastIndex.load();
+} catch (...) {
+    return failedEntry<int>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) {
+namespace {
+
+// The one-shot speaking of both calls: 1 spoken, 0 failed, -1 no instance
+// (each call logs that with its own text).
+int speakOnce(ULXInputText text, Boolean annotations, ULXLanguageDialect value) {
     ULXHand h = ulxNewEx(value);
-    if (!h) {
-        WARN("ulxNew failed.  Returning false");
-        return 0;
-    }
+    if (!h) return -1;
     if (annotations) ulxSetParam(h, ulxAnnotationsInText, 1);
     bool ok = ulxAddText(h, text) && ulxSynthesize(h) && ulxSynchronize(h);
     ulxDelete(h);
-    if (!ok) WARN("ulxAddText failed.  Returning false");
-    return ok;
+    return ok ? 1 : 0;
 }
 
-ULX_API Boolean ulxSpeakText(ULXInputText text, Boolean annotations) {
-    return ulxSpeakTextEx(text, annotations, static_cast<ULXLanguageDialect>(defaultParam(9)));
+}  // namespace
+
+ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) try {
+    int r = speakOnce(text, annotations, value);
+    if (r < 0) WARN("ulxNew failed.  Returning false");
+    if (r == 0) WARN("ulxAddText failed.  Returning false");
+    return r > 0;
+} catch (...) {
+    return failedEntry<Boolean>(NULL_ULX_HAND, 0, 0);
 }
 
-ULX_API Boolean ulxTestPhrase(ULXHand h) {
+ULX_API Boolean ulxSpeakText(ULXInputText text, Boolean annotations) try {
+    int r = speakOnce(text, annotations, static_cast<ULXLanguageDialect>(defaultParam(9)));
+    if (r < 0) WARN("ulxNewEx failed.  Returning false.");
+    if (r == 0) WARN("ulxAddText failed.  Returning false");
+    return r > 0;
+} catch (...) {
+    return failedEntry<Boolean>(NULL_ULX_HAND, 0, 0);
+}
+
+ULX_API Boolean ulxTestPhrase(ULXHand h) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1392,18 +1501,22 @@ ULX_API Boolean ulxTestPhrase(ULXHand h) {
     bool ok = ulxStop(h) && ulxCopyVoice(h, 1, 0) && ulxAddText(h, text) && ulxSynthesize(h);
     if (!ok) WARN("Speaking error.  Returning false");
     return ok;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API UInt16 *fgetUCS2(UInt16 *buffer, int n, FILE *fp) {
+ULX_API UInt16 *fgetUCS2(UInt16 *buffer, int n, FILE *fp) try {
     if (!buffer || !fp || n < 1 || feof(fp) || ferror(fp)) return nullptr;
     size_t got = fread(buffer, 2, static_cast<size_t>(n - 1), fp);
     if (ferror(fp)) return nullptr;
     if (got == 0 && n > 1) return nullptr;
     buffer[got] = 0;
     return buffer;
+} catch (...) {
+    return failedEntry<UInt16 *>(NULL_ULX_HAND, nullptr, nullptr);
 }
 
-ULX_API void *ulxReadFile(FILE *fp, void *buffer, Boolean isUCS) {
+ULX_API void *ulxReadFile(FILE *fp, void *buffer, Boolean isUCS) try {
     if (!fp || !buffer) return nullptr;
     if (!isUCS) {
         char *b = static_cast<char *>(buffer);
@@ -1418,6 +1531,8 @@ ULX_API void *ulxReadFile(FILE *fp, void *buffer, Boolean isUCS) {
         return u + 1;
     }
     return u;
+} catch (...) {
+    return failedEntry<void *>(NULL_ULX_HAND, nullptr, nullptr);
 }
 
 namespace {
@@ -1428,7 +1543,7 @@ void appendPending(std::string *pending, const char *piece) {
 
 }  // namespace
 
-ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) {
+ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (rec && reentered(rec)) return 0;
@@ -1509,10 +1624,12 @@ ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) {
         return 0;
     }
     return setULXerror(ulxSynthesize2(hand(rec)), rec) == 0;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
 ULX_API int ulxGetFilteredText(ULXHand h, ULXFilterHand filter, ULXInputText input,
-                               ULXInputText *output) {
+                               ULXInputText *output) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || !output) return 0;
@@ -1529,15 +1646,19 @@ ULX_API int ulxGetFilteredText(ULXHand h, ULXFilterHand filter, ULXInputText inp
     rec->filteredText = text;
     *output = text;
     return 0;
+} catch (...) {
+    return failedEntry<int>(h, 0, 0);
 }
 
-ULX_API void ulxSynchronizeSynth(ULXHand h) {
+ULX_API void ulxSynchronizeSynth(ULXHand h) try {
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
+} catch (...) {
+    failedEntry(h);
 }
 
 // ---- output ----
 
-ULX_API Boolean ulxSetOutputDevice(ULXHand h, int device) {
+ULX_API Boolean ulxSetOutputDevice(ULXHand h, int device) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1546,9 +1667,11 @@ ULX_API Boolean ulxSetOutputDevice(ULXHand h, int device) {
     }
     if (reentered(rec)) return 0;
     return outputDevice(rec, device);
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) {
+ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -1574,9 +1697,11 @@ ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) {
     return changeOutput(
         rec, [&] { snprintf(rec->destination, sizeof rec->destination, "%s", name); },
         [&] { return reopenDevice(rec); }, "setOutputToDevice failed.  Returning false.");
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) {
+ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (rec && reentered(rec)) return 0;
@@ -1605,19 +1730,23 @@ ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) {
         },
         [&] { return setOutputToSampleCallback(rec, rec->environment.v[ulxSampleRate]); },
         "setOutputToSampleCallback failed.  Returning false.");
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API void ulxRegisterCallback(ULXHand h, ULXCallback callback, void *data) {
+ULX_API void ulxRegisterCallback(ULXHand h, ULXCallback callback, void *data) try {
     RecordHold rec(number(h));
     if (!rec || reentered(rec.get())) return;
     std::lock_guard<std::mutex> hold(rec->m_lock);
     rec->callback = callback;
     rec->callbackData = data;
+} catch (...) {
+    failedEntry(h);
 }
 
 // ---- status ----
 
-ULX_API int ulxProgStatus(ULXHand h) {
+ULX_API int ulxProgStatus(ULXHand h) try {
     RecordHold rec(number(h));
     if (!rec) {
         WARN("returning: ULX_PARAMETERERROR");
@@ -1625,9 +1754,11 @@ ULX_API int ulxProgStatus(ULXHand h) {
     }
     takeFilterReports(rec.get());
     return static_cast<int>(rec->status.load());
+} catch (...) {
+    return failedEntry<int>(h, ULX_NORESOURCES, ULX_SYSTEMERROR);
 }
 
-ULX_API void ulxErrorMessage(ULXHand h, void *buffer) {
+ULX_API void ulxErrorMessage(ULXHand h, void *buffer) try {
     TRACE("executing: ulxHandle=%p, buffer=%p", static_cast<void *>(h), buffer);
     if (!buffer) return;
     RecordHold rec(number(h));
@@ -1687,9 +1818,11 @@ ULX_API void ulxErrorMessage(ULXHand h, void *buffer) {
     }
     copyOut(rec.get(), text, buffer, ULX_ERROR_MESSAGE_SIZE);
     TRACE("returning");
+} catch (...) {
+    failedEntry(h);
 }
 
-ULX_API void ulxClearErrors(ULXHand h) {
+ULX_API void ulxClearErrors(ULXHand h) try {
     RecordHold rec(number(h));
     if (!rec || reentered(rec.get())) return;
     ulxClearErrors2(hand(rec.get()));
@@ -1697,25 +1830,31 @@ ULX_API void ulxClearErrors(ULXHand h) {
     rec->lastError.store(0);
     rec->status.store(0);
     TRACE("returning");
+} catch (...) {
+    failedEntry(h);
 }
 
-ULX_API void ulxVersion(char *buffer) {
+ULX_API void ulxVersion(char *buffer) try {
     TRACE("executing: buffer=%p", static_cast<void *>(buffer));
     if (!buffer) return;
     ULXint32 v[4] = {0, 0, 0, 0};
     ulxVersion2(&v[0], &v[1], &v[2], &v[3]);
     sprintf(buffer, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
     TRACE("returning");
+} catch (...) {
+    failedEntry(NULL_ULX_HAND);
 }
 
-ULX_API Boolean ulxIsBeingReentered(ULXHand h) {
+ULX_API Boolean ulxIsBeingReentered(ULXHand h) try {
     RecordHold rec(number(h));
-    return rec && rec->inCall.load();
+    return rec && rec->callsInside.load() != 0;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
 // ---- voices ----
 
-ULX_API Boolean ulxCopyVoice(ULXHand h, int from, int to) {
+ULX_API Boolean ulxCopyVoice(ULXHand h, int from, int to) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || reentered(rec)) return 0;
@@ -1740,9 +1879,11 @@ ULX_API Boolean ulxCopyVoice(ULXHand h, int from, int to) {
     }
     TRACE("returning: %d", 1);
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxGetVoiceName(ULXHand h, int voice, void *name) {
+ULX_API Boolean ulxGetVoiceName(ULXHand h, int voice, void *name) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return 0;
@@ -1759,9 +1900,11 @@ ULX_API Boolean ulxGetVoiceName(ULXHand h, int voice, void *name) {
         : writableVoice(rec, voice);
     if (!v) return 0;
     return copyOut(rec, v->name, name, ULX_VOICE_NAME_SIZE);
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) {
+ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || reentered(rec)) return 0;
@@ -1782,9 +1925,11 @@ ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) {
         v->name[n] = 0;
     }
     return 1;
+} catch (...) {
+    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) {
+ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     int p = static_cast<int>(param);
@@ -1804,9 +1949,11 @@ ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) {
     }
     TRACE("returning: %d", result);
     return result;
+} catch (...) {
+    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int value) {
+ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int value) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || reentered(rec)) return -1;
@@ -1834,8 +1981,12 @@ ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int valu
     }
     TRACE("returning: %d", result);
     return result;
+} catch (...) {
+    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxGetAvailableLanguages(ULXLanguageDialect *list, int *count) {
+ULX_API int ulxGetAvailableLanguages(ULXLanguageDialect *list, int *count) try {
     return ulxGetAvailableLanguages2(list, count);
+} catch (...) {
+    return failedEntry<int>(NULL_ULX_HAND, -1, -1);
 }

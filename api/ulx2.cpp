@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include <vukdev/libloader.h>
 #include <vukdev/ulxlog.h>
 
 namespace ulxapi {
@@ -94,6 +95,15 @@ bool tableRemove(uintptr_t number, Kind kind) {
     return true;
 }
 
+std::vector<uintptr_t> tableNumbers(Kind kind) {
+    Table &t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    std::vector<uintptr_t> numbers;
+    for (auto &e : t.entries)
+        if (e.second.kind == kind && !e.second.removed) numbers.push_back(e.first);
+    return numbers;
+}
+
 size_t tableCount(Kind kind) {
     Table &t = table();
     std::lock_guard<std::mutex> hold(t.lock);
@@ -110,6 +120,21 @@ void destroyInstance(void *object) {
     delete static_cast<ULXinstance *>(object);
 }
 
+// At exit every live instance is stopped, so that no synthesis or sound
+// thread still runs in a module whose static data goes next.  Registered
+// after each fresh module load: exit handlers run in reverse order, so
+// this one runs before the destructors of the module's statics.
+void stopLiveInstances() {
+    for (uintptr_t n : tableNumbers(KIND_INSTANCE)) {
+        InstanceHold held(n);
+        if (held) held->m_pSynthThread->stop();
+    }
+}
+
+void registerExitStop() {
+    atexit(stopLiveInstances);
+}
+
 }  // namespace
 
 void setTextObserver(TextObserver observer) {
@@ -123,7 +148,11 @@ ULXinstance::ULXinstance(ULXLanguageDialect language)
         m_constructionResult = -2;
         return;
     }
-    m_constructionResult = m_state.setInitialState(m_pSynthThread, language);
+    // A part of the thread that could not be made (out of memory) is never
+    // reached for.
+    m_constructionResult = m_pSynthThread->getInitialState();
+    if (m_constructionResult == 0)
+        m_constructionResult = m_state.setInitialState(m_pSynthThread, language);
 }
 
 ULXinstance::~ULXinstance() {
@@ -161,13 +190,18 @@ int32_t logged(const char *what, int32_t r) {
     return r;
 }
 
-// Runs op on the held instance; -3 (or none) for a handle not in the table.
+// Runs op on the held instance; -3 (or none) for a handle not in the table,
+// -2 when memory ran out, -1 for any other exception.
 template <class Op>
-int32_t withInstance(ULXhand h, const char *what, Op op, int32_t none = -3) {
-    ULX_LOG_DEBUG(kComponent, "%s executing: hULX=%p", what, static_cast<void *>(h));
-    InstanceHold held(fromHand(h));
-    if (!held) return logged(what, none);
-    return logged(what, op(held.get()));
+int32_t withInstance(ULXhand h, const char *what, Op op, int32_t none = -3) noexcept {
+    try {
+        ULX_LOG_DEBUG(kComponent, "%s executing: hULX=%p", what, static_cast<void *>(h));
+        InstanceHold held(fromHand(h));
+        if (!held) return logged(what, none);
+        return logged(what, op(held.get()));
+    } catch (...) {
+        return logged(what, currentIsOutOfMemory() ? -2 : -1);
+    }
 }
 
 }  // namespace
@@ -183,8 +217,10 @@ ULX_API ULXresult ulxVersion2(ULXint32 *major, ULXint32 *minor, ULXint32 *build,
     return 0;
 }
 
-ULX_API ULXresult ulxNew2(ULXhand *out, ULXLanguageDialect language) {
+ULX_API ULXresult ulxNew2(ULXhand *out, ULXLanguageDialect language) try {
     ULX_LOG_DEBUG(kComponent, "executing: value=%u", language);
+    static std::once_flag hooked;
+    std::call_once(hooked, [] { LibraryLoader::setFreshLoadHook(registerExitStop); });
     if (out == nullptr) return -3;
     *out = nullptr;
     ULXinstance *instance = new (std::nothrow) ULXinstance(language);
@@ -195,10 +231,23 @@ ULX_API ULXresult ulxNew2(ULXhand *out, ULXLanguageDialect language) {
         ULX_LOG_WARNING(kComponent, "returning: %d", r);
         return r;
     }
-    instance->m_self = tableAdd(KIND_INSTANCE, instance, destroyInstance);
+    try {
+        instance->m_self = tableAdd(KIND_INSTANCE, instance, destroyInstance);
+    } catch (...) {
+        delete instance;
+        throw;
+    }
     *out = toHand(instance->m_self);
     ULX_LOG_DEBUG(kComponent, "returning: %d, *phULX=%p", r, static_cast<void *>(*out));
     return 0;
+} catch (...) {
+    return currentIsOutOfMemory() ? -2 : -1;
+}
+
+void ulxapi::noteEntryFailure(ULXHand h, bool memory) noexcept {
+    ULX_LOG_WARNING(kComponent, "%s", memory ? "ULXERROR_NORESOURCES" : "ULXERROR_ERROR");
+    RecordHold rec(reinterpret_cast<uintptr_t>(h));
+    if (rec) rec->setError(memory ? ULX_NORESOURCES : ULX_SYSTEMERROR);
 }
 
 ULX_API ULXresult ulxDelete2(ULXhand h) {
@@ -288,6 +337,10 @@ ULX_API ULXresult ulxSynchronize2(ULXhand h) {
 
 ULX_API ULXresult ulxPoll2(ULXhand h) {
     return withInstance(h, "ulxPoll2", [](ULXinstance *i) { return i->m_pSynthThread->poll(); });
+}
+
+int32_t ulxapi::pollWait2(ULXhand h, int32_t ms) {
+    return withInstance(h, "ulxPoll2", [&](ULXinstance *i) { return i->m_pSynthThread->pollWait(ms); });
 }
 
 ULX_API ULXresult ulxPause2(ULXhand h, ULXboolean on) {
@@ -576,8 +629,8 @@ ULX_API ULXresult ulxSpeakText2(ULXinputText text, ULXint32 size, ULXcodeSet cod
     }
     if (r == 0) r = ulxAddText2(h, text, size, codeSet, annotations, 0);
     if (r >= 0 || r == -14) {
-        ulxSynthesize2(h);
-        ulxSynchronize2(h);
+        // A synthesize that failed would leave nothing to end the wait.
+        if (ulxSynthesize2(h) == 0) ulxSynchronize2(h);
     }
     ulxDelete2(h);
     return r;

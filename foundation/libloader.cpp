@@ -3,6 +3,7 @@
 #include <dlfcn.h>
 #include <stdio.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace {
@@ -17,6 +18,14 @@ std::recursive_mutex &loadLock() {
 }
 }  // namespace
 
+namespace {
+std::atomic<void (*)()> g_freshLoadHook{nullptr};
+}  // namespace
+
+void LibraryLoader::setFreshLoadHook(void (*hook)()) {
+    g_freshLoadHook.store(hook);
+}
+
 LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr) {
     // dlopen(NULL) would hand back the main program: a missing path is a
     // failed load like any other.
@@ -26,11 +35,16 @@ LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr) {
         return;
     }
     std::lock_guard<std::recursive_mutex> hold(loadLock());
+    void *already = dlopen(path, RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (already) dlclose(already);
     m_handle = dlopen(path, RTLD_NOW | RTLD_LOCAL);
     if (!m_handle) {
         const char *why = dlerror();
         printf("Language Library not opened: %s\n", why ? why : path);
         fflush(stdout);
+    } else if (!already) {
+        void (*hook)() = g_freshLoadHook.load();
+        if (hook) hook();
     }
 }
 

@@ -97,9 +97,10 @@ char *formatMessage(const char *format, va_list ap) {
 const char kTraceStart[] = "CLCK THRD ---------------- START ------------------\n";
 const char kTraceEnd[] = "----------------  END  ------------------";
 
-// Set up at load, before ulxLog; torn down after it (objects of one file
-// are destroyed in reverse order of definition), so that the END line is
-// the last the library writes.
+// Set up at load, before ulxLog, and never destroyed: threads of live
+// instances may still trace while the process exits.  The END line is
+// written after ulxLog has retired (objects of one file are destroyed in
+// reverse order of definition), as the last the library writes.
 struct TraceState {
     Mutex mutex;
     IniFileReader *reader;
@@ -107,7 +108,6 @@ struct TraceState {
     std::atomic<bool> on;
 
     TraceState();
-    ~TraceState();
 };
 
 // A relative name is made absolute at load, so the START line, the trace
@@ -149,16 +149,15 @@ TraceState::TraceState() : mutex(0), reader(nullptr), fileName(nullptr), on(fals
     }
 }
 
-TraceState::~TraceState() {
-    ulxTrace("%s", kTraceEnd);
-    on.store(false);
-    Mutex::Lock guard(mutex);
-    delete reader;
-    reader = nullptr;
-    // fileName stays: a late ulxTraceIsOn()/ulxTraceFileName() still works.
-}
+TraceState &s_trace = *new TraceState;
 
-TraceState s_trace;
+// The END line at exit; the state stays for late callers.
+struct TraceEnd {
+    ~TraceEnd() {
+        ulxTrace("%s", kTraceEnd);
+        s_trace.on.store(false);
+    }
+} s_traceEnd;
 
 // Opens the trace file for one line; null (and the mutex released) when
 // tracing is off or the file cannot be reopened.
@@ -225,26 +224,12 @@ UlxLog::UlxLog()
 }
 
 UlxLog::~UlxLog() {
-    // Late callers see the log as off.  The file and the two mutexes stay:
-    // a thread still inside log() at exit must not touch freed memory.
+    // Late callers see the log as off.  Everything else stays: threads of
+    // live instances may still be inside log() as the process exits.  Only
+    // the cross-process lock set goes, as its creator ends.
     __atomic_store_n(&m_enabledLevel, 0, __ATOMIC_RELAXED);
-    UlxMutexSemaphore *lock = m_lock;
-    m_lock = nullptr;
-    delete lock;
-    while (m_components) {
-        Component *next = m_components->next;
-        free(m_components->name);
-        free(m_components);
-        m_components = next;
-    }
-    delete m_reader;
-    m_reader = nullptr;
-    while (m_deferred) {
-        Deferred *next = m_deferred->next;
-        free(m_deferred->line);
-        free(m_deferred);
-        m_deferred = next;
-    }
+    UlxMutexSemaphore *lock = __atomic_load_n(&m_lock, __ATOMIC_ACQUIRE);
+    if (lock) lock->removeSetOfCreator();
 }
 
 void UlxLog::readSettings() {

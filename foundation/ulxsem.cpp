@@ -374,8 +374,13 @@ UlxMutexSemaphore::UlxMutexSemaphore() {
 }
 
 UlxMutexSemaphore::~UlxMutexSemaphore() {
+    removeSetOfCreator();
+}
+
+void UlxMutexSemaphore::removeSetOfCreator() {
     if (!d_delete || d_sema4Id < 0 || d_creatorPid != getpid()) return;
     static const char fn[] = "UlxMutexSemaphore::~UlxMutexSemaphore()";
+    d_delete = 0;
     // Let a holder finish its line first (bounded, see kRemoveWaitMs).
     d_hasKey = 0;
     take(fn, kRemoveWaitMs);

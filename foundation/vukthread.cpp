@@ -281,6 +281,10 @@ int VUKEvent::unsignal() {
     return 1;
 }
 
+int VUKEvent::isSignalled() const {
+    return (__atomic_load_n(&m_signalled, __ATOMIC_ACQUIRE) & kSignalled) != 0;
+}
+
 int VUKEvent::wait(long ms) {
     if (loadWord(&m_signalled) & kSignalled) return 1;
     // Other negative values are taken as 0: no wait.

@@ -3,6 +3,7 @@
 
 #include <stdlib.h>
 
+#include <chrono>
 #include <new>
 
 namespace {
@@ -291,4 +292,21 @@ int32_t VUKappMessageQueue::poll() {
         }
     }
     return result;
+}
+
+int32_t VUKappMessageQueue::pollWait(long ms) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+    int32_t r = poll();
+    while (r == 3) {
+        long left = static_cast<long>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          deadline - std::chrono::steady_clock::now())
+                                          .count());
+        if (left <= 0) break;
+        if (hasPendingMessage())
+            VUKThread::sleep(left < kRetryMs ? left : kRetryMs, 0);
+        else
+            m_notEmpty.wait(left);
+        r = poll();
+    }
+    return r;
 }

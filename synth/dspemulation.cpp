@@ -37,6 +37,7 @@ struct Switches {
     int fragments = 16;       // fixed fragment count of the buffer
     int64_t stallAfter = -1;  // the device stops consuming after so many bytes
     bool failWrite = false;
+    int eintrEvery = 0;  // every Nth write fails with EINTR (0: none)
     std::string capture;
     bool record = false;
 };
@@ -66,14 +67,29 @@ const int kDevices = 3;
 // How long (real time) a manual-clock wait waits for another thread.
 const auto kManualPatience = std::chrono::seconds(2);
 
-std::mutex g_mutex;
-std::condition_variable g_clockMoved;
-Switches g_sw;
-Device g_dev[kDevices];
+// The devices and their clock outlive every sound thread: made once and
+// never destroyed, so that an output still playing while the process
+// exits finds them.
+struct EmuState {
+    std::mutex mutex;
+    std::condition_variable clockMoved;
+    Switches sw;
+    Device dev[kDevices];
+    std::string captureName;
+};
+EmuState &emuState() {
+    static EmuState *state = new EmuState;
+    return *state;
+}
+
+std::mutex &g_mutex = emuState().mutex;
+std::condition_variable &g_clockMoved = emuState().clockMoved;
+Switches &g_sw = emuState().sw;
+Device (&g_dev)[kDevices] = emuState().dev;
 uint64_t g_anchorUs = 0;
 std::chrono::steady_clock::time_point g_anchorReal = std::chrono::steady_clock::now();
 FILE *g_capture = nullptr;
-std::string g_captureName;
+std::string &g_captureName = emuState().captureName;
 
 uint64_t nowLocked() {
     if (g_sw.clock != EMU_REALTIME) return g_anchorUs;
@@ -215,6 +231,8 @@ int applyLocked(const char *text) {
             sw.stallAfter = n;
         } else if (key == "failwrite" && value.empty()) {
             sw.failWrite = true;
+        } else if (key == "eintr" && parseNumber(value, &n) && n >= 2) {
+            sw.eintrEvery = (int)n;
         } else if (key == "capture" && !value.empty()) {
             sw.capture = value;
         } else if (key == "record" && value.empty()) {
@@ -332,6 +350,11 @@ ssize_t emuWrite(int fd, const void *data, size_t length) {
     d->writeCalls++;
     if (g_sw.failWrite) {
         errno = EIO;
+        return -1;
+    }
+    // A signal arriving before anything was written.
+    if (g_sw.eintrEvery > 0 && d->writeCalls % g_sw.eintrEvery == 0) {
+        errno = EINTR;
         return -1;
     }
     const unsigned char *p = static_cast<const unsigned char *>(data);

@@ -496,6 +496,8 @@ int LinuxAudio::writeToAudioDev(const unsigned char *data, uint32_t length) {
     size_t done = 0;
     while (done < total) {
         ssize_t n = dspWrite(m_descriptor, out + done, total - done);
+        // A signal that came before anything was written: write again.
+        if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return -1;
         done += (size_t)n;
     }

@@ -6,6 +6,7 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <memory>
 #include <new>
 
 #include <ulxsynth/langidentifier.h>
@@ -213,16 +214,16 @@ RomInstance *RomanizerManager::getRomanizerInst(unsigned char language, unsigned
     const char *last = nullptr;
     for (const char *p = path; *p != 0; ++p)
         if (*p == '/' || *p == '\\') last = p;
-    char *directory = nullptr;
+    // Freed also when the factory throws (out of memory).
+    std::unique_ptr<char, void (*)(void *)> directory(nullptr, free);
     if (last != nullptr) {
         size_t n = static_cast<size_t>(last - path) + 1;
-        directory = static_cast<char *>(malloc(n + 1));
+        directory.reset(static_cast<char *>(malloc(n + 1)));
         if (directory == nullptr) return nullptr;
-        memcpy(directory, path, n);
-        directory[n] = 0;
+        memcpy(directory.get(), path, n);
+        directory.get()[n] = 0;
     }
-    if (m_factory != nullptr) m_factory(2, slot, nullptr, directory);
-    free(directory);
+    if (m_factory != nullptr) m_factory(2, slot, nullptr, directory.get());
     return *slot;
 }
 

@@ -141,6 +141,11 @@ int32_t SoundManager::requestAudioFormat(ULXaudioFormat *format, AudioFormat **r
     return 0;
 }
 
+void SoundManager::holdAudioFormat(AudioFormat *format) {
+    Mutex::Lock lock(m_lock);
+    if (format != nullptr) format->addRef();
+}
+
 void SoundManager::removeAudioFormat(AudioFormat *format) {
     Mutex::Lock lock(m_lock);
     if (format == nullptr) return;

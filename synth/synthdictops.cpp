@@ -7,6 +7,7 @@
 
 #include <new>
 
+#include <ulxsynth/dictregistry.h>
 #include <ulxsynth/synththread.h>
 
 namespace {
@@ -31,8 +32,20 @@ private:
     void *m_romDict;
 };
 
-DictData *asDict(void *dict) {
-    return static_cast<DictData *>(dict);
+// A dictionary by its number, with the registry's lock held for the
+// operation; null for a number this instance does not hold.
+struct HeldDict {
+    std::lock_guard<std::mutex> hold;
+    DictData *d;
+    HeldDict(DictRegistry &dicts, void *number)
+        : hold(dicts.lock()),
+          d(static_cast<DictData *>(dicts.find(reinterpret_cast<uintptr_t>(number)))) {}
+};
+
+void destroyDict(DictData *d) {
+    d->getEngine()->deleteDict(d->getDictHandle());
+    if (d->getRomanizer() != nullptr) d->getRomanizer()->deleteDict(d->getDictRomHandle());
+    delete d;
 }
 
 bool plainVolume(int32_t volume) {
@@ -106,12 +119,22 @@ int32_t SynthThread::newDict(int32_t packedLanguage, void **out) {
         if (rom != nullptr) rom->deleteDict(romDict);
         return -2;
     }
-    *out = data;
+    uintptr_t number;
+    {
+        std::lock_guard<std::mutex> hold(m_dicts.lock());
+        number = m_dicts.add(data);
+    }
+    if (number == 0) {
+        destroyDict(data);
+        return -2;
+    }
+    *out = reinterpret_cast<void *>(number);
     return 0;
 }
 
 int32_t SynthThread::deleteDict(void *dict) {
-    DictData *d = asDict(dict);
+    std::lock_guard<std::mutex> hold(m_dicts.lock());
+    DictData *d = static_cast<DictData *>(m_dicts.take(reinterpret_cast<uintptr_t>(dict)));
     if (d == nullptr) return -3;
     {
         Mutex::Lock lock(m_mutex);
@@ -119,30 +142,37 @@ int32_t SynthThread::deleteDict(void *dict) {
         EngineData *record = m_engineArray.getEngineData(&language);
         if (record != nullptr && record->getDictData() == d) record->setDictData(nullptr);
     }
-    d->getEngine()->deleteDict(d->getDictHandle());
-    if (d->getRomanizer() != nullptr) d->getRomanizer()->deleteDict(d->getDictRomHandle());
-    delete d;
+    destroyDict(d);
     return 0;
+}
+
+// The instance goes: the dictionaries it still holds go with it.
+void SynthThread::deleteAllDicts() {
+    std::lock_guard<std::mutex> hold(m_dicts.lock());
+    for (void *d : m_dicts.takeAll()) destroyDict(static_cast<DictData *>(d));
 }
 
 int32_t SynthThread::getActiveDict(int32_t packedLanguage, void **out) {
     if (out == nullptr) return -3;
+    std::lock_guard<std::mutex> hold(m_dicts.lock());
     Mutex::Lock lock(m_mutex);
     LangIdentifier language(static_cast<uint32_t>(packedLanguage));
     EngineData *record = m_engineArray.getEngineData(&language);
     if (record == nullptr) return -14;
-    *out = record->getDictData();
+    *out = reinterpret_cast<void *>(m_dicts.numberOf(record->getDictData()));
     return 0;
 }
 
 int32_t SynthThread::getDictLanguage(void *dict, int32_t *out) {
-    if (dict == nullptr || out == nullptr) return -3;
-    *out = asDict(dict)->getLanguage();
+    HeldDict held(m_dicts, dict);
+    if (held.d == nullptr || out == nullptr) return -3;
+    *out = held.d->getLanguage();
     return 0;
 }
 
 int32_t SynthThread::activateDict(void *dict) {
-    DictData *d = asDict(dict);
+    HeldDict held(m_dicts, dict);
+    DictData *d = held.d;
     if (d == nullptr) return -3;
     {
         Mutex::Lock lock(m_mutex);
@@ -156,7 +186,8 @@ int32_t SynthThread::activateDict(void *dict) {
 }
 
 int32_t SynthThread::deactivateDict(void *dict) {
-    DictData *d = asDict(dict);
+    HeldDict held(m_dicts, dict);
+    DictData *d = held.d;
     if (d == nullptr) return -3;
     {
         Mutex::Lock lock(m_mutex);
@@ -171,7 +202,8 @@ int32_t SynthThread::deactivateDict(void *dict) {
 }
 
 int32_t SynthThread::loadDictVolume(void *dict, int32_t volume, const char *file) {
-    DictData *d = asDict(dict);
+    HeldDict held(m_dicts, dict);
+    DictData *d = held.d;
     if (d == nullptr || file == nullptr) return -3;
     if (plainVolume(volume))
         return d->getEngine()->loadDict(d->getDictHandle(), volume, file) != 0 ? -15 : 0;
@@ -181,7 +213,8 @@ int32_t SynthThread::loadDictVolume(void *dict, int32_t volume, const char *file
 }
 
 int32_t SynthThread::saveDictVolume(void *dict, int32_t volume, const char *file) {
-    DictData *d = asDict(dict);
+    HeldDict held(m_dicts, dict);
+    DictData *d = held.d;
     if (d == nullptr || file == nullptr) return -3;
     if (plainVolume(volume))
         return d->getEngine()->saveDict(d->getDictHandle(), volume, file) != 0 ? -15 : 0;
@@ -192,7 +225,8 @@ int32_t SynthThread::saveDictVolume(void *dict, int32_t volume, const char *file
 
 int32_t SynthThread::lookupDict(void *dict, int32_t volume, void *key, int32_t keyLength,
                                 void **translation, int32_t *translationLength, int32_t codeSet) {
-    DictData *d = asDict(dict);
+    HeldDict held(m_dicts, dict);
+    DictData *d = held.d;
     if (d == nullptr || !plainVolume(volume) || key == nullptr || keyLength <= 0 ||
         translation == nullptr || translationLength == nullptr)
         return -3;
@@ -220,7 +254,8 @@ int32_t SynthThread::lookupDict(void *dict, int32_t volume, void *key, int32_t k
 
 int32_t SynthThread::updateDict(void *dict, int32_t volume, void *key, int32_t keyLength,
                                 void *translation, int32_t translationLength, int32_t codeSet) {
-    DictData *d = asDict(dict);
+    HeldDict held(m_dicts, dict);
+    DictData *d = held.d;
     if (d == nullptr || !plainVolume(volume) || key == nullptr || keyLength <= 0 ||
         translationLength < 0)
         return -3;
@@ -285,14 +320,16 @@ int32_t findDictEntry(DictData *d, int32_t volume, void **key, int32_t *keyLengt
 int32_t SynthThread::findFirstDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
                                         void **translation, int32_t *translationLength,
                                         int32_t codeSet) {
-    return findDictEntry(asDict(dict), volume, key, keyLength, translation, translationLength,
+    HeldDict held(m_dicts, dict);
+    return findDictEntry(held.d, volume, key, keyLength, translation, translationLength,
                          codeSet, true, &m_dictResults[1], &m_dictResults[2]);
 }
 
 int32_t SynthThread::findNextDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
                                        void **translation, int32_t *translationLength,
                                        int32_t codeSet) {
-    return findDictEntry(asDict(dict), volume, key, keyLength, translation, translationLength,
+    HeldDict held(m_dicts, dict);
+    return findDictEntry(held.d, volume, key, keyLength, translation, translationLength,
                          codeSet, false, &m_dictResults[1], &m_dictResults[2]);
 }
 
@@ -305,7 +342,8 @@ bool extUsable(DictData *d, int32_t volume) {
 int32_t SynthThread::updateDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
                                    void *translation, int32_t translationLength,
                                    ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language) {
-    DictData *d = asDict(dict);
+    HeldDict held(m_dicts, dict);
+    DictData *d = held.d;
     if (!extUsable(d, volume) || key == nullptr) return -3;
     return d->getRomanizer()->updateDictExt(d->getDictRomHandle(), volume, key, keyLength,
                                             translation, translationLength, partOfSpeech,
@@ -317,7 +355,8 @@ int32_t SynthThread::updateDictExt(void *dict, int32_t volume, void *key, int32_
 int32_t SynthThread::lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
                                    void **translation, int32_t *translationLength,
                                    ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language) {
-    DictData *d = asDict(dict);
+    HeldDict held(m_dicts, dict);
+    DictData *d = held.d;
     if (!extUsable(d, volume) || key == nullptr) return -3;
     return d->getRomanizer()->lookupDictExt(d->getDictRomHandle(), volume, key, keyLength,
                                             translation, translationLength, partOfSpeech,
@@ -331,7 +370,8 @@ int32_t SynthThread::findFirstDictEntryExt(void *dict, int32_t volume, void **ke
                                            int32_t *translationLength,
                                            ULXPartOfSpeech *partOfSpeech,
                                            ULXLanguageDialect language) {
-    DictData *d = asDict(dict);
+    HeldDict held(m_dicts, dict);
+    DictData *d = held.d;
     if (!extUsable(d, volume)) return -3;
     return d->getRomanizer()->findFirstDictEntryExt(d->getDictRomHandle(), volume, key, keyLength,
                                                     translation, translationLength, partOfSpeech,
@@ -344,7 +384,8 @@ int32_t SynthThread::findNextDictEntryExt(void *dict, int32_t volume, void **key
                                           int32_t *keyLength, void **translation,
                                           int32_t *translationLength, ULXPartOfSpeech *partOfSpeech,
                                           ULXLanguageDialect language) {
-    DictData *d = asDict(dict);
+    HeldDict held(m_dicts, dict);
+    DictData *d = held.d;
     if (!extUsable(d, volume)) return -3;
     return d->getRomanizer()->findNextDictEntryExt(d->getDictRomHandle(), volume, key, keyLength,
                                                    translation, translationLength, partOfSpeech,

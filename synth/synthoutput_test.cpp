@@ -582,3 +582,47 @@ TEST_F(SynthDevice, OutputWorksAgainAfterASoundError) {
 }
 
 }  // namespace
+
+namespace {
+
+// A signal that interrupts device writes does not end the output: every
+// interrupted write is written again and the utterance plays whole.
+TEST_F(SynthDevice, InterruptedWritesAreWrittenAgain) {
+    for (const char *every : {"2", "3", "7"}) {
+        SCOPED_TRACE(every);
+        DeviceRig &rig = start((std::string("virtual,record,eintr=") + every).c_str());
+        const std::string text = "abcdefghijklmnopqrstuvwxyz";
+        rig.say(text);
+        rig.thread.synthesize();
+        EXPECT_EQ(rig.playToEnd(), 4);
+        EXPECT_EQ(rig.count(ULXMSG_SOUND_ERROR), 0);
+        std::vector<short> expected = fakeSpeech(text, kFakeFrameSamples[1]);
+        std::vector<unsigned char> played = playedSpeech(expected.size() * 2);
+        ASSERT_EQ(played.size(), expected.size() * 2);
+        EXPECT_EQ(memcmp(played.data(), expected.data(), played.size()), 0);
+    }
+}
+
+// A pause that holds the drain does not hold the application: a request
+// on the same thread returns at once, is queued behind the drain, and its
+// index arrives after the resume.
+TEST_F(SynthDevice, PauseDuringTheDrainHoldsNoRequest) {
+    DeviceRig &rig = start("virtual,record");
+    rig.say("abcdefghij");
+    rig.thread.synthesize();
+    rig.pollStill(100);  // the synthesis thread waits in the drain
+    EXPECT_EQ(rig.thread.pause(1), 0);
+    auto before = std::chrono::steady_clock::now();
+    EXPECT_EQ(rig.thread.insertIndex(7), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, std::chrono::seconds(2));
+    dspEmuAdvance(2000000);
+    rig.pollStill(100);
+    EXPECT_TRUE(rig.indices.empty());
+    EXPECT_EQ(rig.thread.pause(0), 0);
+    rig.thread.synthesize();
+    EXPECT_EQ(rig.playToEnd(), 4);
+    ASSERT_EQ(rig.indices.size(), 1u);
+    EXPECT_EQ(rig.indices[0].first, 7);
+}
+
+}  // namespace

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include <new>
+#include <thread>
 
 #include <ulxsynth/phonemes.h>
 #include <ulxsynth/soundmanager.h>
@@ -31,10 +32,6 @@ bool isOpenStatus(int32_t status) {
 }
 
 // A user-index record: what the engine's user-index marker stands for.
-struct UserIndex {
-    intptr_t value;
-    int32_t kind;
-};
 }  // namespace
 
 SoundManager *SynthThread::m_soundManager = nullptr;
@@ -43,8 +40,7 @@ Mutex SynthThread::m_protectInitialization;
 int SynthThread::nRefPointers = 0;
 
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
-    : m_pConverter(nullptr),
-      m_hCurrentEngine(nullptr),
+    : m_hCurrentEngine(nullptr),
       m_currentLanguage(static_cast<ULXLanguageDialect>(0)),
       m_pAppQueue(appQueue),
       m_pState(state) {
@@ -52,8 +48,7 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
 }
 
 SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLanguageDialect language)
-    : m_pConverter(nullptr),
-      m_hCurrentEngine(nullptr),
+    : m_hCurrentEngine(nullptr),
       m_currentLanguage(language),
       m_pAppQueue(appQueue),
       m_pState(state) {
@@ -63,10 +58,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
 void SynthThread::construct() {
     m_synthesizing = 0;
     m_packedLanguage = m_currentLanguage.getPackedInt();
-    m_gathered = 0;
     m_uiCharsInEngine = 0;
     m_uiCharsOnQueue = 0;
-    m_iCharsAtLastIndex = 0;
     m_pAudioFormat = nullptr;
     m_sampleFormat = ULXsampleFormat{2, 11025, 16};
     m_pSoundThread = nullptr;
@@ -82,6 +75,9 @@ void SynthThread::construct() {
     m_soundError = 0;
     memset(m_dictResults, 0, sizeof m_dictResults);
     m_pBlock = nullptr;
+    m_blocksQueued = 0;
+    m_blocksStopped = false;
+    m_paused = 0;
     m_callbackFlag = kDefaultCallbackFlag;
     m_initialState = 0;
     m_corporaVersion = 0;
@@ -93,8 +89,8 @@ void SynthThread::construct() {
     m_pRomanizerManager = new (std::nothrow) RomanizerManager(this);
     if (m_pRomanizerManager == nullptr) m_initialState = -2;
     m_pConcatManager = new (std::nothrow) ConcatenationManager(this);
-    m_pUserIndexQueue = new (std::nothrow) VUKqueue(512);
-    if (m_pUserIndexQueue == nullptr) m_initialState = -2;
+    if (m_pConcatManager == nullptr) m_initialState = -2;
+    if (!m_indices.ready()) m_initialState = -2;
     m_pFilterManager = new (std::nothrow) FilterManager(this);
     if (m_pFilterManager == nullptr) m_initialState = -2;
     {
@@ -116,14 +112,15 @@ void SynthThread::construct() {
 SynthThread::~SynthThread() {
     stop();
     stopThread();
+    deleteAllDicts();
     m_synthesizing = 0;
     if (m_pAudioFormat != nullptr) {
-        m_soundManager->removeAudioFormat(m_pAudioFormat);
-        m_pAudioFormat = nullptr;
-        m_pSoundThread = nullptr;
+        AudioFormat *format = m_pAudioFormat;
+        setOutput(nullptr);
+        m_soundManager->removeAudioFormat(format);
     }
     deleteConverter();
-    reclaimIndices();
+    m_indices.reclaimAll();
     m_pSampleBuffer = nullptr;
     m_sampleBufferSize = 0;
     m_samplesInBuffer = 0;
@@ -140,7 +137,6 @@ SynthThread::~SynthThread() {
     delete m_pRomanizerManager;
     delete m_pConcatManager;
     delete m_pFilterManager;
-    delete m_pUserIndexQueue;
     Mutex::Lock lock(m_protectInitialization);
     if (--nRefPointers == 0) {
         delete m_soundManager;
@@ -297,9 +293,23 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
 
 // ---------------------------------------------------------------- front methods
 
+// Front methods wait while a drain plays, so that nothing slips into it;
+// never for a held device (the drain then waits for the resume, and a
+// request is queued behind it), nor on the synthesis thread itself.
+void SynthThread::awaitDrain() {
+    for (;;) {
+        m_mutex.wait();
+        if (!m_drain.holds(m_paused.load() != 0)) return;
+        m_mutex.release();
+        m_drain.waitSlice();
+    }
+}
+
 template <class Make>
 int32_t SynthThread::post(int32_t units, bool sound, Make make) {
+    awaitDrain();
     Mutex::Lock lock(m_mutex);
+    m_mutex.release();  // the lock's own take is the one that stays
     int opened = 0;
     if (sound && m_pSoundThread != nullptr) {
         int32_t r = startUpSound(&opened);
@@ -484,12 +494,16 @@ int32_t SynthThread::block() {
     if (m_pBlock != nullptr) {
         VUKmsgBlock *message = new (std::nothrow) VUKmsgBlock(this);
         if (message != nullptr) {
+            ULX_LOG_DEBUG(kComponent, "pMessage = %p.", static_cast<void *>(message));
             message->addRef();
             int32_t r = postMessage(message);
             if (r != 0)
                 result = 0;
             else
                 ULX_LOG_DEBUG(kComponent, "postMessage(%p) rc = %d.", (void *)message, r);
+            // Only a block that was queued is waited for: the unblock of one
+            // refused during a stop releases nothing.
+            if (r == 1) ++m_blocksQueued;
             message->release();
         }
     }
@@ -498,12 +512,32 @@ int32_t SynthThread::block() {
 }
 
 int32_t SynthThread::unblock() {
-    Semaphore *block;
-    {
-        Mutex::Lock lock(m_mutex);
-        block = m_pBlock;
+    Mutex::Lock lock(m_mutex);
+    if (m_pBlock == nullptr) return -2;
+    if (m_blocksQueued == 0) return 0;
+    --m_blocksQueued;
+    return m_pBlock->release(1) ? 0 : -2;
+}
+
+// After a stop emptied the own queue (no block runs): blocks it dropped
+// unrun are waited for no more, and units their unblocks gave are taken
+// back with a fresh semaphore.
+void SynthThread::forgetBlocks() {
+    Mutex::Lock lock(m_mutex);
+    m_blocksQueued = 0;
+    if (m_pBlock != nullptr) {
+        delete m_pBlock;
+        m_pBlock = new (std::nothrow) Semaphore(0);
     }
-    return block != nullptr && block->release(1) ? 0 : -2;
+    m_blocksStopped = false;
+}
+
+// Stop: a block that runs (the text before it ended, or the abort ended it,
+// before the own queue was suspended) or starts now ends at once.
+void SynthThread::releaseRunningBlock() {
+    Mutex::Lock lock(m_mutex);
+    m_blocksStopped = true;
+    if (m_pBlock != nullptr) m_pBlock->release(1);
 }
 
 // ---------------------------------------------------------------- run methods
@@ -637,43 +671,39 @@ void SynthThread::addParamRun(char *text, uint32_t length, int32_t) {
 void SynthThread::routeIndex(int32_t kind, intptr_t value, const char *shown) {
     if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
     if (m_callbackFlag & kCallbackUserIndex) {
-        UserIndex *record = static_cast<UserIndex *>(malloc(sizeof(UserIndex)));
-        if (record == nullptr || !m_pUserIndexQueue->push(record)) {
-            free(record);
-            if (kind == INDEX_STRING || kind == INDEX_AUDIO) free(reinterpret_cast<void *>(value));
+        if (!m_indices.pushUser(kind, value)) {
+            IndexRouter::freeValue(kind, value);
             if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
             return;
         }
-        record->value = value;
-        record->kind = kind;
         if (m_pRomanizerManager->insertIndex() == 0) postRomanizerError(0);
         return;
     }
-    uint32_t h = m_indexManager.newIndex(kind, value);
+    uint32_t h = m_indices.newIndex(kind, value);
     if (h == 0) {
-        if (kind == INDEX_STRING || kind == INDEX_AUDIO) free(reinterpret_cast<void *>(value));
+        IndexRouter::freeValue(kind, value);
         if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
         return;
     }
     int32_t inEngine = getCharsInEngine();
+    const int32_t atLast = m_indices.charsAtLastIndex();
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (inEngine == 0) {
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
             postEngineError();
-            discardIndex(h);
+            m_indices.discard(h);
         }
-    } else if (!m_indexQueue.addOffsetFromLast(
-                   static_cast<int>(h), static_cast<uint32_t>(inEngine - m_iCharsAtLastIndex))) {
-        discardIndex(h);
+        m_indices.clearCharCount();
+    } else if (!m_indices.waitForChars(h, inEngine)) {
+        m_indices.discard(h);
         if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
     }
     if (shown != nullptr)
         ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%s,%u)",
-                      inEngine, m_iCharsAtLastIndex, shown, h);
+                      inEngine, atLast, shown, h);
     else
         ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%d,%u)",
-                      inEngine, m_iCharsAtLastIndex, static_cast<int>(value), h);
-    m_iCharsAtLastIndex = inEngine;
+                      inEngine, atLast, static_cast<int>(value), h);
 }
 
 void SynthThread::insertIndexRun(int32_t index, int32_t number) {
@@ -855,32 +885,20 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
     releaseUnits(1);
 }
 
+// A stop under way lets a block through: one that started before the flag
+// was raised takes the unit stop released.
 void SynthThread::blockRun() {
-    if (m_pBlock != nullptr) m_pBlock->wait();
+    if (m_pBlock != nullptr && !m_blocksStopped.load()) m_pBlock->wait();
 }
 
 // ---------------------------------------------------------------- output set-up
 
 void SynthThread::deleteConverter() {
-    delete m_pConverter;
-    m_pConverter = nullptr;
+    m_gatherer.deleteConverter();
 }
 
 int32_t SynthThread::createAudioConverter(int32_t from, int32_t to) {
-    if (from != 11025 || to != 22050) {
-        deleteConverter();
-        return -4;
-    }
-    if (m_pConverter == nullptr) {
-        m_pConverter = new (std::nothrow) AudioConverter();
-        if (m_pConverter == nullptr) return -2;
-    }
-    const tWAVEFORMATEX source = {WAVE_TAG_PCM, 1, 11025, 44100, 4, 32, 0};
-    const tWAVEFORMATEX dest = {WAVE_TAG_PCM, 1, 22050, 88200, 4, 32, 0};
-    int32_t r = m_pConverter->setSourceFormat(&source);
-    if (r == 0) r = m_pConverter->setDestFormat(&dest);
-    if (r != 0) deleteConverter();
-    return r;
+    return m_gatherer.createConverter(from, to);
 }
 
 int32_t SynthThread::setEngineSampleRate(int32_t rate) {
@@ -930,10 +948,6 @@ int32_t SynthThread::registerSampleBuffer(short *buffer, int32_t size, ULXsample
         else
             m_pRomanizerManager->setParam(1000, 0);
         m_internalAnnotation = 0;
-        m_pSampleBuffer = buffer;
-        m_sampleBufferSize = size;
-        m_samplesInBuffer = 0;
-        m_sampleFormat = *format;
         if (format->sampleRate != 22050) {
             deleteConverter();
         } else if (m_corporaVersion.load() == 0) {
@@ -942,6 +956,14 @@ int32_t SynthThread::registerSampleBuffer(short *buffer, int32_t size, ULXsample
             if (result == 0) result = r;
         } else {
             deleteConverter();
+        }
+        // Refused: nothing is registered, so that the caller that goes back
+        // to its old output never has this buffer written behind its back.
+        if (result == 0) {
+            m_pSampleBuffer = buffer;
+            m_sampleBufferSize = size;
+            m_samplesInBuffer = 0;
+            m_sampleFormat = *format;
         }
     }
     indexCallbacksOn();
@@ -963,12 +985,12 @@ int32_t SynthThread::newAudioFormat(ULXaudioFormat *format) {
     AudioFormat *made = nullptr;
     int32_t result = m_soundManager->requestAudioFormat(format, &made);
     if (result != 0) return result;
-    m_pAudioFormat = made;
+    setOutput(made, false);
     const int32_t rate = format->sampleRate;
     indexCallbacksOff();
     if (setEngineSampleRate(rate) != 0) {
-        m_soundManager->removeAudioFormat(m_pAudioFormat);
-        m_pAudioFormat = nullptr;
+        setOutput(nullptr);
+        m_soundManager->removeAudioFormat(made);
         result = -15;
     }
     indexCallbacksOn();
@@ -1004,18 +1026,33 @@ int32_t SynthThread::newAudioFormat(ULXaudioFormat *format) {
     } else if (sendEngineAnnotation(kFormantOutput) != 0) {
         postEngineError();
     }
-    m_pSoundThread = m_pAudioFormat != nullptr ? m_pAudioFormat->getSoundThread() : nullptr;
+    setOutput(m_pAudioFormat);
     ULX_LOG_DEBUG(kComponent, "returning: %d", result);
     return result;
+}
+
+// The held format and (with thread) its sound thread, changed under
+// m_outputLock, where stop and pause take their reference.
+void SynthThread::setOutput(AudioFormat *format, bool thread) {
+    std::lock_guard<std::mutex> hold(m_outputLock);
+    m_pAudioFormat = format;
+    if (thread || format == nullptr)
+        m_pSoundThread = format != nullptr ? format->getSoundThread() : nullptr;
+}
+
+AudioFormat *SynthThread::holdOutput() {
+    std::lock_guard<std::mutex> hold(m_outputLock);
+    if (m_pAudioFormat != nullptr) m_soundManager->holdAudioFormat(m_pAudioFormat);
+    return m_pAudioFormat;
 }
 
 int32_t SynthThread::deleteAudioFormat() {
     Mutex::Lock lock(m_mutex);
     if (m_synthesizing.load()) return -9;
     if (m_pAudioFormat != nullptr) {
-        m_soundManager->removeAudioFormat(m_pAudioFormat);
-        m_pAudioFormat = nullptr;
-        m_pSoundThread = nullptr;
+        AudioFormat *format = m_pAudioFormat;
+        setOutput(nullptr);
+        m_soundManager->removeAudioFormat(format);
     }
     m_soundError = 0;
     return 0;
@@ -1077,46 +1114,28 @@ int32_t SynthThread::startUpSound(int *opened) {
 
 // The engine hands samples over one frame at a time; a synchronous sound
 // message or a conversion call per frame would cost more than the
-// synthesis.  Frames are gathered into a block (at most kGatherSize
-// samples after conversion) that is converted and delivered when full,
+// synthesis.  Frames are gathered into a block (SampleGatherer) that is
+// converted and delivered when full,
 // before anything that must follow the samples before it (an index, a
 // partial sample buffer, the end marker) and when the engine call returns.
 void SynthThread::synthCallback(int count, int32_t *samples) {
     if (count <= 0 || samples == nullptr) return;
     const bool sound = m_pSoundThread != nullptr && !m_soundError.load();
     if (!sound && m_pSampleBuffer == nullptr) return;
-    const int32_t room = m_pConverter != nullptr ? kGatherSize / 2 : kGatherSize;
-    while (count > 0) {
-        int32_t n = count;
-        if (n > room - m_gathered) n = room - m_gathered;
-        memcpy(m_gather + m_gathered, samples, static_cast<size_t>(n) * sizeof(int32_t));
-        m_gathered += n;
-        samples += n;
-        count -= n;
-        if (m_gathered >= room) writeGathered();
-    }
+    m_gatherer.add(count, samples, [this](int32_t *block, int32_t n) { deliverBlock(block, n); });
 }
 
 void SynthThread::writeGathered() {
-    int32_t count = m_gathered;
-    m_gathered = 0;
-    if (count == 0) return;
-    int32_t *samples = m_gather;
-    if (m_pConverter != nullptr) {
-        SDATA in = {reinterpret_cast<unsigned char *>(samples), static_cast<uint32_t>(count) * 4u};
-        SDATA *out = nullptr;
-        if (m_pConverter->convertSamples(in, &out) == 0 && out != nullptr) {
-            samples = reinterpret_cast<int32_t *>(out->data);
-            count = static_cast<int32_t>(out->length / 4);
-        }
-    }
+    m_gatherer.flush([this](int32_t *block, int32_t n) { deliverBlock(block, n); });
+}
+
+void SynthThread::deliverBlock(int32_t *samples, int32_t count) {
     ULX_LOG_DEBUG(kComponent, "executing: iSampleCount = %d, pSamples=%p", count,
                   static_cast<void *>(samples));
     if (m_pSoundThread != nullptr && !m_soundError.load() &&
         m_pSoundThread->writeBlock(samples, static_cast<uint32_t>(count)) == 0)
         postSoundError();
     if (m_pSampleBuffer != nullptr) sendSamplesToUser(count, samples);
-    if (m_pConverter != nullptr) m_pConverter->storeHistory();
 }
 
 void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
@@ -1213,23 +1232,14 @@ void SynthThread::charsProcessed(int count) {
         ULX_LOG_DEBUG(kComponent, "m_uiNumCharsProcessed = %d", n);
         ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d", m_uiCharsInEngine);
     }
-    m_iCharsAtLastIndex -= n;
-    if (m_iCharsAtLastIndex < 0) m_iCharsAtLastIndex = 0;
-    uint32_t left = static_cast<uint32_t>(n);
     EngineWrapper *engine = m_hCurrentEngine.load();
-    while (!m_indexQueue.isEmpty()) {
-        left -= m_indexQueue.reduceLeadTime(left);
-        if (m_indexQueue.indexDue()) {
-            int h = m_indexQueue.remove();
-            ULX_LOG_DEBUG(kComponent, "Index due = %d.", h);
-            if (engine == nullptr || engine->insertSynthesisIndex(h) != 0) {
-                postEngineError();
-                discardIndex(static_cast<uint32_t>(h));
-            }
-        } else if (left == 0) {
-            break;
+    m_indices.charsConsumed(n, [this, engine](uint32_t h) {
+        ULX_LOG_DEBUG(kComponent, "Index due = %u.", h);
+        if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
+            postEngineError();
+            m_indices.discard(h);
         }
-    }
+    });
 }
 
 void SynthThread::wordCallback(int count) {
@@ -1243,35 +1253,33 @@ void SynthThread::removeCharsFromEngine(int count) {
 }
 
 void SynthThread::wordIndexCallback(int value) {
-    uint32_t h = m_indexManager.newIndex(INDEX_WORD, value);
+    uint32_t h = m_indices.newIndex(INDEX_WORD, value);
     if (h == 0) return;
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
         postEngineError();
-        discardIndex(h);
+        m_indices.discard(h);
     }
 }
 
 void SynthThread::userIndexCallback() {
-    void *head = nullptr;
-    if (m_pUserIndexQueue == nullptr || !m_pUserIndexQueue->pop(&head) || head == nullptr) return;
-    UserIndex *record = static_cast<UserIndex *>(head);
-    uint32_t h = m_indexManager.newIndex(record->kind, record->value);
+    int32_t kind = 0;
+    intptr_t value = 0;
+    if (!m_indices.popUser(&kind, &value)) return;
+    uint32_t h = m_indices.newIndex(kind, value);
     if (h == 0) {
-        if (record->kind == INDEX_STRING || record->kind == INDEX_AUDIO)
-            free(reinterpret_cast<void *>(record->value));
+        IndexRouter::freeValue(kind, value);
     } else {
         EngineWrapper *engine = m_hCurrentEngine.load();
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
             postEngineError();
-            discardIndex(h);
+            m_indices.discard(h);
         }
     }
-    free(record);
 }
 
 void SynthThread::phonemeCallback(int phoneme, uint32_t offset) {
-    uint32_t h = m_indexManager.newIndex(INDEX_PHONEME, phoneme);
+    uint32_t h = m_indices.newIndex(INDEX_PHONEME, phoneme);
     if (h == 0) {
         if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
         return;
@@ -1280,7 +1288,7 @@ void SynthThread::phonemeCallback(int phoneme, uint32_t offset) {
     if (engine == nullptr ||
         engine->insertDelayedSynthesisIndex(static_cast<int>(h), offset) != 0) {
         postEngineError();
-        discardIndex(h);
+        m_indices.discard(h);
     }
 }
 
@@ -1303,8 +1311,7 @@ void SynthThread::deviceIndexCallback(int index) {
 void SynthThread::postIndexToUser(int index) {
     if (index <= 0) return;
     IndexRecord record;
-    if (!m_indexManager.getIndex(static_cast<uint32_t>(index), &record)) return;
-    m_indexManager.deleteIndex(static_cast<uint32_t>(index));
+    if (!m_indices.takeIndex(static_cast<uint32_t>(index), &record)) return;
     const bool callback = isCallbackRegistered() != 0;
     switch (record.kind) {
     case INDEX_USER:
@@ -1323,7 +1330,7 @@ void SynthThread::postIndexToUser(int index) {
         }
         break;
     case INDEX_END_OF_SYNTHESIS:
-        m_finalIndexEvent.signal();
+        m_drain.markerArrived();
         break;
     case INDEX_WORD:
         if (callback) m_pAppQueue->postUser(ULXMSG_WORD_INDEX, record.value);
@@ -1340,38 +1347,6 @@ void SynthThread::postIndexToUser(int index) {
         break;
     default:
         break;
-    }
-}
-
-// A marker that will never be delivered: its record and string go.
-void SynthThread::discardIndex(uint32_t index) {
-    IndexRecord record;
-    if (!m_indexManager.getIndex(index, &record)) return;
-    if (record.kind == INDEX_STRING || record.kind == INDEX_AUDIO)
-        free(reinterpret_cast<void *>(record.value));
-    m_indexManager.deleteIndex(index);
-}
-
-// Every record, with the strings of string and audio markers; only when no
-// engine, device or queue still holds a handle.
-void SynthThread::reclaimIndices() {
-    const uint32_t capacity = m_indexManager.capacity();
-    for (uint32_t h = 1; h <= capacity; ++h) {
-        IndexRecord record;
-        if (m_indexManager.getIndex(h, &record) &&
-            (record.kind == INDEX_STRING || record.kind == INDEX_AUDIO))
-            free(reinterpret_cast<void *>(record.value));
-    }
-    m_indexManager.deleteAll();
-}
-
-void SynthThread::dropUserIndices() {
-    void *head = nullptr;
-    while (m_pUserIndexQueue != nullptr && m_pUserIndexQueue->pop(&head)) {
-        UserIndex *record = static_cast<UserIndex *>(head);
-        if (record != nullptr && (record->kind == INDEX_STRING || record->kind == INDEX_AUDIO))
-            free(reinterpret_cast<void *>(record->value));
-        free(record);
     }
 }
 
@@ -1464,34 +1439,43 @@ void SynthThread::synthesizeRun(int32_t number) {
 }
 
 void SynthThread::shutDown() {
+    bool drain;
     {
         Mutex::Lock lock(m_mutex);
         if (m_uiCharsOnQueue != 0) return;
         m_uiCharsInEngine = 0;
-        m_iCharsAtLastIndex = 0;
-        // Front methods wait meanwhile: no request slips in during the drain.
-        if (m_pSoundThread != nullptr && !m_soundError.load()) shutDownSound();
+        m_indices.clearCharCount();
+        drain = m_pSoundThread != nullptr && !m_soundError.load();
+        if (drain) {
+            // Front methods wait meanwhile (awaitDrain), without m_mutex
+            // being held through the wait for the end marker.
+            m_drain.begin();
+        }
+    }
+    if (drain) {
+        shutDownSound();
+        Mutex::Lock lock(m_mutex);
+        m_drain.end();
     }
     if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
     if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
 }
 
 void SynthThread::shutDownSound() {
-    Mutex::Lock lock(m_mutex);
     // A file takes status, marker, silence, flush and close as one message
     // (it reports the marker as it is inserted); a device, whose writes may
     // have to wait for room and whose marker comes once played, one by one.
     // Samples still gathered go out first, only to an output found open.
-    const bool oneMessage = m_gathered == 0 && !m_soundError.load() && m_pSoundThread->writesFile();
+    const bool oneMessage = m_gatherer.gathered() == 0 && !m_soundError.load() && m_pSoundThread->writesFile();
     uint32_t h = 0;
     int32_t failed = 0;
     int32_t status;
     if (oneMessage) {
-        h = m_indexManager.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+        h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
         status =
             m_pSoundThread->drainFile(static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
         if (!isOpenStatus(status) && h != 0) {
-            discardIndex(h);
+            m_indices.discard(h);
             h = 0;
         }
     } else {
@@ -1500,13 +1484,13 @@ void SynthThread::shutDownSound() {
     if (isOpenStatus(status)) {
         if (!oneMessage) {
             writeGathered();
-            h = m_indexManager.newIndex(INDEX_END_OF_SYNTHESIS, 0);
+            h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
         }
         if (h == 0) {
             if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
         } else if (!oneMessage && (m_soundError.load() ||
                                    m_pSoundThread->insertIndex(static_cast<int32_t>(h)) == 0)) {
-            discardIndex(h);
+            m_indices.discard(h);
             postSoundError();
         } else {
             static const int32_t kSilence[1] = {0};
@@ -1516,13 +1500,16 @@ void SynthThread::shutDownSound() {
                 // The close of the sound error delivers or drops the marker.
                 postSoundError();
             } else {
-                // Signalled when the marker has been played or written, or by stop.
-                m_finalIndexEvent.wait(-1);
+                // Signalled when the marker has been played or written, or by
+                // stop; a device that stops playing (not held) is a sound
+                // error, whose close delivers or drops the marker.
+                if (!m_drain.awaitMarker(m_paused)) postSoundError();
             }
-            m_finalIndexEvent.unsignal();
+            m_drain.forgetMarker();
         }
         // The drain closed the file itself when it had a marker to write.
         const bool closedByDrain = oneMessage && h != 0;
+        Mutex::Lock lock(m_mutex);
         if (m_uiCharsOnQueue == 0 && !m_soundError.load() &&
             (closedByDrain ? failed == 3 : m_pSoundThread->close() == 0))
             postSoundError();
@@ -1538,58 +1525,73 @@ void SynthThread::stopSynthesis(int32_t number) {
 
 int SynthThread::stop() {
     int result = 0;
-    if (m_pSoundThread != nullptr) {
-        m_pSoundThread->suspend();
-        int32_t status = m_pSoundThread->getStatusDirect();
+    // A counted reference: an output change the next text makes meanwhile
+    // never frees the sound thread used here.
+    AudioFormat *format = holdOutput();
+    SoundThread *sound = format != nullptr ? format->getSoundThread() : nullptr;
+    if (sound != nullptr) {
+        sound->suspend();
+        int32_t status = sound->getStatusDirect();
         if (isOpenStatus(status)) {
-            if (m_pSoundThread->resetDirect() == 0 || m_pSoundThread->closeDirect() == 0)
-                result = -16;
+            if (sound->resetDirect() == 0 || sound->closeDirect() == 0) result = -16;
         }
     }
     // Releases a synthesis thread waiting for the end marker before m_mutex.
-    m_finalIndexEvent.signal();
+    m_drain.markerArrived();
     {
         Mutex::Lock lock(m_mutex);
         EngineWrapper *engine = m_hCurrentEngine.load();
-        if (engine != nullptr && engine->flush(1) != 0) result = -15;
+        // The abort only raises the engine's interrupt; what it answers is
+        // the engine's shared error, which the synthesis thread may have set
+        // already on meeting that same interrupt: never an error of the stop.
+        if (engine != nullptr) engine->flush(1);
     }
     m_pAppQueue->suspend();
-    m_pRomanizerManager->stop();
+    // (A thread whose construction ran out of memory has no managers.)
+    if (m_pRomanizerManager != nullptr) m_pRomanizerManager->stop();
+    releaseRunningBlock();
     // Waits for the request now running; the engine answers at once.
     suspend();
+    forgetBlocks();
     {
         Mutex::Lock lock(m_mutex);
         EngineWrapper *engine = m_hCurrentEngine.load();
         if (engine != nullptr && engine->flush(0) != 0) result = -15;
-        m_indexQueue.reset();
-        dropUserIndices();
+        m_indices.dropPending();
         // No handle is held any more once the engine restarted, the device
         // was reset and the sound queue emptied: the records can go.
-        if (result == 0) reclaimIndices();
-        m_gathered = 0;
+        if (result == 0) m_indices.reclaimAll();
+        m_gatherer.drop();
         m_samplesInBuffer = 0;
         m_phonemeCount = 0;
         m_uiCharsInEngine = 0;
-        m_iCharsAtLastIndex = 0;
         m_uiCharsOnQueue = 0;
         m_synthesizing = 0;
     }
-    m_finalIndexEvent.unsignal();
-    if (m_pSoundThread != nullptr) m_pSoundThread->resume();
+    m_drain.forgetMarker();
+    if (sound != nullptr) sound->resume();
+    if (format != nullptr) m_soundManager->removeAudioFormat(format);
     // The romanizer before the own queue, so that no request runs while its
     // stop flag is still up.
-    m_pRomanizerManager->resume();
+    if (m_pRomanizerManager != nullptr) m_pRomanizerManager->resume();
     resume();
     m_pAppQueue->resetSynthNumber();
+    m_paused = 0;
     m_pAppQueue->pauseMessageQueue(0);
     m_pAppQueue->resume();
     return result;
 }
 
 int SynthThread::pause(int on) {
+    m_paused = on ? 1 : 0;
     m_pAppQueue->pauseMessageQueue(on);
-    if (m_pSoundThread != nullptr && m_pSoundThread->hold(on) == 0) return -16;
-    return 0;
+    AudioFormat *format = holdOutput();
+    int result = 0;
+    if (format != nullptr) {
+        if (format->getSoundThread()->hold(on) == 0) result = -16;
+        m_soundManager->removeAudioFormat(format);
+    }
+    return result;
 }
 
 int32_t SynthThread::synchronize() {
@@ -1600,6 +1602,12 @@ int32_t SynthThread::synchronize() {
 
 int32_t SynthThread::poll() {
     int32_t r = m_pAppQueue->poll();
+    if (r == 4) m_synthesizing = 0;
+    return r;
+}
+
+int32_t SynthThread::pollWait(long ms) {
+    int32_t r = m_pAppQueue->pollWait(ms);
     if (r == 4) m_synthesizing = 0;
     return r;
 }

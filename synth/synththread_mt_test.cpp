@@ -47,6 +47,25 @@ bool waitFor(const std::function<bool()> &condition) {
     return condition();
 }
 
+// A synthesis thread of language 1.0 into a 2000-byte sample buffer.
+struct BufferRig {
+    IniFixture ini{kIni};
+    FakeEngineModule fake;
+    SynthRig rig;
+    bool ready;
+    BufferRig()
+        : ready(rig.state.setInitialState(&rig.thread, kLang1) == 0 && rig.useBuffer(2000) == 0) {}
+};
+
+// A new text speaks whole.
+void expectSpeaks(SynthRig &rig, const std::string &text) {
+    rig.forget();
+    rig.say(text);
+    rig.thread.synthesize();
+    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.heardSamples(), fakeSpeech(text, kFakeFrameSamples[1]));
+}
+
 // After a stop: no code 7 of the cut synthesis, synchronize answers 2 at
 // once, and the next text speaks.
 void expectQuietThenSpeaks(SynthRig &rig, FakeEngineModule &fake) {
@@ -55,11 +74,7 @@ void expectQuietThenSpeaks(SynthRig &rig, FakeEngineModule &fake) {
     EXPECT_EQ(rig.thread.synchronize(), 2);
     fake.set("slow", 0);
     rig.sampleAnswer = 0;
-    rig.forget();
-    rig.say("xy");
-    rig.thread.synthesize();
-    EXPECT_EQ(rig.thread.synchronize(), 4);
-    EXPECT_EQ(rig.heardSamples(), fakeSpeech("xy", kFakeFrameSamples[1]));
+    expectSpeaks(rig, "xy");
 }
 
 enum Where { InEngine, DeclinedBySynchronize, ParkedByPoll, RequestsQueued };
@@ -116,11 +131,9 @@ TEST(SynthThreadStop, StopAndDeleteNeverHang) {
 // A text posted right after a stop returns always runs (the romanizer
 // manager's stop flag is down before the own queue takes requests again).
 TEST(SynthThreadStop, TextAfterEveryStopIsSpoken) {
-    IniFixture ini(kIni);
-    FakeEngineModule fake;
-    SynthRig rig;
-    ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
-    ASSERT_EQ(rig.useBuffer(2000), 0);
+    BufferRig b;
+    ASSERT_TRUE(b.ready);
+    SynthRig &rig = b.rig;
     for (int i = 0; i < 60; ++i) {
         rig.say("abcdefgh. ijklmnop.");
         rig.thread.synthesize();
@@ -136,11 +149,9 @@ TEST(SynthThreadStop, TextAfterEveryStopIsSpoken) {
 }
 
 TEST(SynthThreadStop, PauseHoldsDelivery) {
-    IniFixture ini(kIni);
-    FakeEngineModule fake;
-    SynthRig rig;
-    ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
-    ASSERT_EQ(rig.useBuffer(2000), 0);
+    BufferRig b;
+    ASSERT_TRUE(b.ready);
+    SynthRig &rig = b.rig;
     EXPECT_EQ(rig.thread.pause(1), 0);
     rig.say("abc");
     rig.thread.synthesize();
@@ -151,6 +162,69 @@ TEST(SynthThreadStop, PauseHoldsDelivery) {
     EXPECT_EQ(rig.thread.pause(0), 0);
     EXPECT_EQ(rig.thread.synchronize(), 4);
     EXPECT_EQ(rig.heardSamples(), fakeSpeech("abc", kFakeFrameSamples[1]));
+}
+
+// A block a stop dropped unrun leaves nothing behind: its unblock releases
+// nothing, and the next batch is held until its own unblock.
+TEST(SynthThreadStop, BlockDroppedByAStopHoldsTheNextBatch) {
+    BufferRig b;
+    ASSERT_TRUE(b.ready);
+    SynthRig &rig = b.rig;
+    FakeEngineModule &fake = b.fake;
+    fake.set("slow", 20);
+    rig.say("abcdefghijklmnop.");
+    VUKThread::sleep(40);      // the text runs; the block waits behind it
+    EXPECT_EQ(rig.thread.block(), 0);
+    withinASecond("stop", [&] { EXPECT_EQ(rig.thread.stop(), 0); });
+    rig.thread.unblock();
+    fake.set("slow", 0);
+    rig.forget();
+    EXPECT_EQ(rig.thread.block(), 0);
+    rig.say("xy");
+    rig.thread.synthesize();
+    VUKThread::sleep(100);
+    EXPECT_EQ(rig.thread.getCharsOnQueue(), 3);  // nothing ran: the batch is held
+    EXPECT_EQ(rig.thread.unblock(), 0);
+    EXPECT_EQ(rig.thread.synchronize(), 4);
+    EXPECT_EQ(rig.heardSamples(), fakeSpeech("xy", kFakeFrameSamples[1]));
+}
+
+// A block that already runs when a stop comes (nothing before it, or the
+// text before it ended by the stop's abort) ends with the stop; the next
+// synthesis runs unheld.
+TEST(SynthThreadStop, StopEndsARunningBlock) {
+    BufferRig b;
+    ASSERT_TRUE(b.ready);
+    SynthRig &rig = b.rig;
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(rig.thread.block(), 0);
+        VUKThread::sleep(30);  // the block runs and waits
+        withinASecond("stop", [&] { EXPECT_EQ(rig.thread.stop(), 0); });
+        rig.thread.unblock();  // counts nothing any more
+        expectSpeaks(rig, "xy");
+    }
+}
+
+// The engine's abort may answer the rule failure that the synthesis thread
+// met on that same interrupt: the stop still worked and says so.
+TEST(SynthThreadStop, TheAbortOwnInterruptIsNoEngineError) {
+    BufferRig b;
+    ASSERT_TRUE(b.ready);
+    SynthRig &rig = b.rig;
+    FakeEngineModule &fake = b.fake;
+    fake.set("abortError", 30);  // the abort reads the error 30 ms after raising it
+    for (int round = 0; round < 3; ++round) {
+        rig.forget();
+        fake.set("slow", 20);
+        rig.say("abcdefghijklmnop.");
+        rig.thread.synthesize();
+        VUKThread::sleep(60);
+        EXPECT_EQ(rig.thread.stop(), 0) << "round " << round;
+        fake.set("slow", 0);
+        expectQuietThenSpeaks(rig, fake);
+    }
+    fake.set("abortError", 0);
 }
 
 TEST(SynthThreadInstances, SeveralInstancesOnSeveralThreads) {

@@ -439,6 +439,24 @@ TEST(SynthThreadSpeech, RatesAndConverter) {
     }
 }
 
+// A refused sample buffer is not kept: the caller may go back to another
+// output, which a kept buffer would refuse (and the thread would write into
+// memory the caller took back).
+TEST(SynthThreadSpeech, RefusedSampleBufferRegistersNothing) {
+    IniFixture ini(kIni);
+    FakeEngineModule fake;
+    SynthRig rig;
+    ASSERT_EQ(rig.state.setInitialState(&rig.thread, kLang1), 0);
+    // The rate is taken, the switch to formant output refused.
+    fake.set("refuse", "espr");
+    EXPECT_EQ(rig.useBuffer(2000, 11025), -15);
+    fake.set("refuse", "");
+    rig.thread.getCurrentEngine()->flush(0);
+    char phonemes[100];
+    EXPECT_EQ(rig.thread.registerPhonemeBuffer(phonemes, sizeof phonemes), 0);
+    EXPECT_EQ(rig.thread.registerPhonemeBuffer(nullptr, 0), 0);
+}
+
 TEST(SynthThreadSpeech, SampleBufferSizesAndFormats) {
     IniFixture ini(kIni);
     FakeEngineModule fake;

@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 
 #include <ulx.h>
 
@@ -80,6 +81,42 @@ int main(int argc, char **argv) {
         printf("setnull=%d\n", (int)ulxSetDict(h, NULL_DICT_HAND));
         ulxDeleteDict(h, d);
         ulxDelete(h);
+        return 0;
+    }
+    if (strcmp(what, "exitlive") == 0 && argc > 2) {
+        /* Returns from main while the instance speaks. */
+        ULXHand h = ulxNew();
+        long ms = atol(argv[2]);
+        struct timespec pause;
+        if (!h) return 3;
+        ulxAddText(h, "abcdefghij klmnopqrst. uvwxyz abcdefghij. klmnopqrst uvwxyz.");
+        ulxSynthesize(h);
+        pause.tv_sec = ms / 1000;
+        pause.tv_nsec = (ms % 1000) * 1000000L;
+        nanosleep(&pause, NULL);
+        return 0;
+    }
+    if (strcmp(what, "textlog") == 0) {
+        /* Text in manual and automatic mode, and both one-shot calls in a
+         * language that has no section; then the log, one line each. */
+        ULXHand h = ulxNewEx(0x60000);
+        char line[1024];
+        FILE *log;
+        printf("created=%d\n", h != NULL_ULX_HAND);
+        if (h) {
+            ulxSetParam(h, ulxSynthMode, 1);
+            ulxAddText(h, "queued.");
+            ulxClearInput(h);
+            ulxSetParam(h, ulxSynthMode, 0);
+            ulxAddText(h, "sent.");
+            ulxStop(h);
+            ulxDelete(h);
+        }
+        ulxSpeakText("x.", 0);
+        ulxSpeakTextEx("x.", 0, 0x70000);
+        log = fopen("tts.log", "r");
+        while (log && fgets(line, sizeof line, log)) printf("log=%s", line);
+        if (log) fclose(log);
         return 0;
     }
     fprintf(stderr, "unknown case %s\n", what);

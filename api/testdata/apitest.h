@@ -5,6 +5,7 @@
 #define ULX_API_TESTDATA_APITEST_H
 
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include <atomic>
@@ -155,7 +156,16 @@ inline std::map<std::string, std::string> runChild(const std::string &ini,
     fd::Result r = fd::run(s);
     auto v = r.values();
     v["status"] = std::to_string(r.status);
+    v["output"] = r.out;
+    v["errors"] = r.err;
     return v;
+}
+
+// The length of a stress run: ULX_STRESS_SECONDS, 2 by default.
+inline double stressSeconds() {
+    const char *s = getenv("ULX_STRESS_SECONDS");
+    double v = s ? atof(s) : 0;
+    return v > 0 ? v : 2;
 }
 
 // The emulated sound device, fifty times faster than real time, for every

@@ -15,6 +15,12 @@ public:
     // The named symbol, or null (no module, no such symbol, null name).
     void *getProcAddress(const char *name);
 
+    // Called (on the loading thread) after each load that brought a module
+    // into the process afresh, when its static data has just been set up;
+    // null: none.  libulx stops its instances at exit from a handler it
+    // registers here, so that they stop before that data goes.
+    static void setFreshLoadHook(void (*hook)());
+
 private:
     LibraryLoader(const LibraryLoader &) = delete;
     LibraryLoader &operator=(const LibraryLoader &) = delete;

@@ -45,8 +45,8 @@ public:
     };
 
     UlxLog();
-    // Frees the lock object and the reader; the file stays open so that
-    // a late line still has somewhere to go.
+    // Turns the log off and removes the cross-process lock set it created;
+    // the object's state stays for threads still logging at exit.
     ~UlxLog();
 
     // Writes one line when the component's level allows it.  component is
@@ -57,8 +57,8 @@ public:
              int line, int lock, const char *format, ...) __attribute__((format(printf, 8, 9)));
 
     // The highest level any component may log; fixed after construction.
-    int enabledLevel() const { return m_enabledLevel; }
-    bool isEnabled(int level) const { return m_enabledLevel >= level; }
+    int enabledLevel() const { return __atomic_load_n(&m_enabledLevel, __ATOMIC_RELAXED); }
+    bool isEnabled(int level) const { return enabledLevel() >= level; }
 
     // Settings as read at construction (for tools and tests).
     int baseLevel() const { return m_baseLevel; }

@@ -84,6 +84,9 @@ public:
     // The creator removes the set (after waiting a bounded time for the
     // lock, so that a holder finishes its line).
     ~UlxMutexSemaphore();
+    // What the destructor does, once, leaving the object usable (its
+    // operations then answer -1): for an owner that is never destroyed.
+    void removeSetOfCreator();
 
     // ms: -1 without limit, 0 try once, > 0 at most ms milliseconds.
     // 0 obtained, 1 not obtained, -1 error.

@@ -81,6 +81,8 @@ public:
     // milliseconds.  1 when signalled or when the time ran out (a caller
     // cannot tell the two apart); it does not fail.
     int wait(long ms);
+    // 1 while signalled (for a waiter that must tell a time-out apart).
+    int isSignalled() const;
     // Wakes one waiter and leaves the event unsignalled: nobody is released.
     int pulse();
     // Not supported: 0.

@@ -93,6 +93,10 @@ public:
     // outstanding, 2 nothing outstanding, 3 still speaking, 4 done in this
     // call, -2 failure, -18 aborted.
     int32_t poll();
+    // Polls until the answer is no longer 3 or ms have passed, sleeping on
+    // the queue's arrival event between polls (a declined message is
+    // offered again every 30 ms); the last poll's answer.
+    int32_t pollWait(long ms);
 
     void updateSynthNumber(int32_t number);
     int32_t getSynthNumber() const;

@@ -83,6 +83,9 @@ public:
     // Releases the manager's reference; the last one takes the format out
     // of the array (the last format moves into its slot).
     void removeAudioFormat(AudioFormat *format);
+    // One more reference to a registered format, given back with
+    // removeAudioFormat.
+    void holdAudioFormat(AudioFormat *format);
     // Zero encoding, rate or width take the default's; a null or empty
     // name becomes "audio.au"; the block values are never touched.
     void replaceDefaultFieldsWithValues(ULXaudioFormat *format);

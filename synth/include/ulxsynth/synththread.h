@@ -15,16 +15,22 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <mutex>
+#include <thread>
 
 #include <ulxmodule.h>
 #include <ulxsynth/appqueue.h>
 #include <ulxsynth/audioconverter.h>
 #include <ulxsynth/concatmanager.h>
+#include <ulxsynth/dictregistry.h>
+#include <ulxsynth/draingate.h>
 #include <ulxsynth/enginearray.h>
 #include <ulxsynth/filtermanager.h>
 #include <ulxsynth/indexmanager.h>
+#include <ulxsynth/indexrouter.h>
 #include <ulxsynth/langidentifier.h>
 #include <ulxsynth/romanizermanager.h>
+#include <ulxsynth/samplegatherer.h>
 #include <ulxsynth/ulxstate.h>
 #include <ulxsynth/vukmessage.h>
 #include <vukdev/collections.h>
@@ -171,6 +177,8 @@ public:
     int pause(int on);
     int32_t synchronize();
     int32_t poll();
+    // Polls for up to ms, waiting on the application queue between polls.
+    int32_t pollWait(long ms);
 
     static void staticSynthCallback(int count, int32_t *samples, void *self);
     static void staticWordCallback(int count, void *self);
@@ -188,6 +196,8 @@ public:
     // is not speaking: 0, 5 no entry, -2 memory, -3 bad argument, -7 code
     // set, -14 no engine, -15 refused. Results stay valid until the next
     // call of the same kind.
+    // A dictionary is a number of this instance (dictregistry.h): any
+    // other answers -3.
     int32_t newDict(int32_t packedLanguage, void **out);
     int32_t deleteDict(void *dict);
     int32_t getActiveDict(int32_t packedLanguage, void **out);
@@ -260,6 +270,14 @@ private:
     template <class Make>
     int32_t post(int32_t units, bool sound, Make make);
     void releaseUnits(int32_t units);
+    void forgetBlocks();
+    void releaseRunningBlock();
+    void deleteAllDicts();
+    void awaitDrain();
+    void setOutput(AudioFormat *format, bool thread = true);
+    // The held format with a reference of the caller's (given back with the
+    // sound manager's removeAudioFormat), or null.
+    AudioFormat *holdOutput();
     void indexCallbacksOff();
     void indexCallbacksOn();
     int sendEngineAnnotation(const char *text);
@@ -270,13 +288,11 @@ private:
     // Converts the gathered samples and hands them to the sound thread or
     // the sample buffer.
     void writeGathered();
-    void reclaimIndices();
-    void discardIndex(uint32_t index);
-    void dropUserIndices();
+    // One block to the sound thread and the sample buffer.
+    void deliverBlock(int32_t *samples, int32_t count);
     void copyPhonemes(int32_t limit);
     int32_t phonemeReadLimit() const;
 
-    AudioConverter *m_pConverter;
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
     LangIdentifier m_currentLanguage;  // guarded by m_mutex
@@ -287,13 +303,17 @@ private:
     std::atomic<int> m_synthesizing;
     int32_t m_uiCharsInEngine;  // synthesis thread, and stop while it is idle
     int32_t m_uiCharsOnQueue;   // guarded by m_mutex
-    int32_t m_iCharsAtLastIndex;
-    IndexQueue m_indexQueue;
+    // Written under m_outputLock (and m_mutex), which is never held while
+    // waiting: stop and pause take their reference there.
+    std::mutex m_outputLock;
     AudioFormat *m_pAudioFormat;
     ULXsampleFormat m_sampleFormat;
     SoundThread *m_pSoundThread;
-    IndexManager m_indexManager;
-    VUKEvent m_finalIndexEvent;
+    // The markers: records, those waiting for characters, user indices.
+    IndexRouter m_indices;
+    // The drain in progress (its gate under m_mutex) and its end marker.
+    DrainGate m_drain;
+    std::atomic<int> m_paused;  // the output is held by pause
     VUKappMessageQueue *m_pAppQueue;
     ULXstate *m_pState;
     short *m_pSampleBuffer;
@@ -307,9 +327,12 @@ private:
     std::atomic<int> m_romanizerErrorPosted;
     std::atomic<int> m_soundError;
     char *m_dictResults[3];
-    Semaphore *m_pBlock;  // created under m_mutex, then only read
+    // Lock order: m_dicts' lock, then m_mutex.
+    DictRegistry m_dicts;
+    Semaphore *m_pBlock;     // under m_mutex; blockRun reads it while no stop runs
+    int32_t m_blocksQueued;  // blocks queued and not yet unblocked; under m_mutex
+    std::atomic<bool> m_blocksStopped;  // a stop lets every block through
     RomanizerManager *m_pRomanizerManager;
-    VUKqueue *m_pUserIndexQueue;
     uint32_t m_callbackFlag;
     int m_initialState;
     std::atomic<uint32_t> m_corporaVersion;
@@ -320,11 +343,8 @@ private:
     unsigned char m_voicesChanged;
     int m_concatSynthesis;
     // The engine's samples gathered into one block for conversion, the
-    // sound thread and the sample buffer (synthesis thread); at most
-    // kGatherSize after conversion.
-    static const int32_t kGatherSize = 4000;
-    int32_t m_gathered;
-    int32_t m_gather[kGatherSize];
+    // sound thread and the sample buffer (synthesis thread).
+    SampleGatherer m_gatherer;
 
     static SoundManager *m_soundManager;
     static Phonemes *m_phonemes;

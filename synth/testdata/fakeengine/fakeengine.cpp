@@ -46,6 +46,10 @@ struct Control {
     std::atomic<long> dual;        // phrases carry the dual-language mark "<+"
     std::atomic<long> phrases;     // enhanced phonetic phrases made
     std::atomic<long> voiceCalls;  // voice callback calls
+    // As the real engine: a speech cut by the interrupt leaves a rule
+    // failure in the error that flush(1) answers, which it reads this many
+    // milliseconds after raising the interrupt (0: off).
+    std::atomic<long> abortErrorMs;
 };
 Control g_control;
 
@@ -353,7 +357,10 @@ public:
         if (flag) {
             m_interrupt = 1;
             m_wake.signal();
-            return 0;
+            const long delay = g_control.abortErrorMs.load();
+            if (delay <= 0) return 0;
+            VUKThread::sleep(delay, 0);
+            return m_ruleFailure.load();
         }
         return doRestart();
     }
@@ -525,6 +532,7 @@ private:
     int doRestart() {
         g_control.restarts++;
         m_interrupt = 0;
+        m_ruleFailure = 0;
         m_wake.unsignal();
         dropInput();
         m_queue.clear();
@@ -800,7 +808,10 @@ private:
         }
         m_input.erase(0, pos);
         if (all && result == 0 && !interrupted()) reportDue(true);
-        if (interrupted()) dropInput();
+        if (interrupted()) {
+            dropInput();
+            if (g_control.abortErrorMs.load() > 0) m_ruleFailure = 1;
+        }
         m_busy = false;
         return result;
     }
@@ -809,6 +820,7 @@ private:
     std::atomic<int> m_failed;
     std::atomic<int> m_aborted;
     std::atomic<int> m_interrupt;
+    std::atomic<int> m_ruleFailure{0};
     VUKEvent m_wake;
     bool m_busy;
     bool m_closed;
@@ -869,6 +881,7 @@ std::atomic<long> *counter(const char *key) {
         {"dual", &g_control.dual},
         {"phrases", &g_control.phrases},
         {"voiceCalls", &g_control.voiceCalls},
+        {"abortError", &g_control.abortErrorMs},
     };
     for (const Named &n : named)
         if (strcmp(key, n.key) == 0) return n.value;
@@ -897,7 +910,8 @@ ULX_MODULE_ENTRY long fakeEngineControl(const char *key, const char *value) {
         if (!value) return 0;
         for (const char *k : {"slow", "failStart", "failProcess", "noEngine", "factoryCalls",
                               "objects", "starts", "restarts", "closes", "destroyed",
-                              "destroyedAfterClose", "dual", "phrases", "voiceCalls"})
+                              "destroyedAfterClose", "dual", "phrases", "voiceCalls",
+                              "abortError"})
             counter(k)->store(0);
         g_control.refuse = 0;
         return 0;

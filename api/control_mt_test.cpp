@@ -1,0 +1,416 @@
+// One instance driven from two threads, as screen readers do: one speaks
+// and waits, another stops, pauses, resets or deletes it; and a process
+// that returns from main while an instance speaks.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <ulx.h>
+
+#include "../synth/testdata/fakeengine/fakecontrol.h"
+#include "testdata/apitest.h"
+
+namespace {
+
+::testing::Environment *const g_controlDevice = ::testing::AddGlobalTestEnvironment(new EmulatedDevice);
+
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) {
+    return std::chrono::duration<double>(Clock::now() - t).count();
+}
+
+// Slow speech (5 ms a frame: about a second for the text) into a sample
+// buffer, started by the speaking thread, which then waits in wait().
+const char kLongText[] = "abcdefghijklmnopqrstuvwxyzabcdefghijklmnopqrstuvwxyzabcdefghijklmnop.";
+
+struct Wait {
+    const char *name;
+    std::function<bool(ULXHand)> wait;
+};
+
+const Wait kWaits[] = {
+    {"ulxSynchronize", [](ULXHand h) { return ulxSynchronize(h) != 0; }},
+    {"ulxSyncWait",
+     [](ULXHand h) {
+         while (ulxSyncWait(h, 50)) {}
+         return true;
+     }},
+    {"ulxSpeaking",
+     [](ULXHand h) {
+         while (ulxSpeaking(h)) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+         return true;
+     }},
+};
+
+// The speaking thread: the text, then the wait; how long the wait went on
+// after the control thread acted.
+struct SpeakingThread {
+    std::atomic<bool> started{false};
+    std::atomic<bool> returned{false};
+    Clock::time_point returnedAt;
+    std::thread thread;
+    SpeakingThread(ULXHand h, const std::function<bool(ULXHand)> &wait, bool speak = true) {
+        thread = std::thread([this, h, wait, speak] {
+            if (speak) {
+                EXPECT_TRUE(ulxAddText(h, kLongText));
+                EXPECT_TRUE(ulxSynthesize(h));
+            }
+            started = true;
+            wait(h);
+            returnedAt = Clock::now();
+            returned = true;
+        });
+        while (!started.load()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(std::chrono::milliseconds(80));
+    }
+    // Joined; the seconds from t to the wait's return.
+    double join(Clock::time_point t) {
+        thread.join();
+        return std::chrono::duration<double>(returnedAt - t).count();
+    }
+};
+
+struct SlowInstance : Instance {
+    FakeEngineModule engine;
+    SlowInstance() : Instance(kFixtureLanguage, true) { engine.set("slow", 5); }
+    ~SlowInstance() { engine.set("slow", 0); }
+    // Afterwards the instance speaks a text whole.
+    void speaksAgain() {
+        engine.set("slow", 0);
+        listener.answer = 1;
+        {
+            std::lock_guard<std::mutex> hold(listener.lock);
+            listener.samples.clear();
+        }
+        ASSERT_TRUE(ulxAddText(h, "xyz."));
+        ASSERT_TRUE(ulxSynthesize(h));
+        ASSERT_TRUE(ulxSynchronize(h));
+        EXPECT_EQ(fakeSamples("xyz."), listener.heardSamples());
+    }
+};
+
+TEST(ControlThreads, StopEndsEveryWaitingCall) {
+    for (const Wait &w : kWaits) {
+        SCOPED_TRACE(w.name);
+        SlowInstance s;
+        ASSERT_NE(NULL_ULX_HAND, s.h);
+        SpeakingThread speaker(s.h, w.wait);
+        auto stopped = Clock::now();
+        EXPECT_TRUE(ulxStop(s.h));
+        EXPECT_LT(secondsSince(stopped), 2.0);
+        EXPECT_LT(speaker.join(stopped), 2.0);
+        EXPECT_LT(s.listener.heardSamples().size(), fakeSamples(kLongText).size());
+        EXPECT_EQ(0, ulxProgStatus(s.h));
+        s.speaksAgain();
+    }
+}
+
+// A callback that answers "not processed" for ever holds the waiting call
+// until a stop from another thread ends it.
+TEST(ControlThreads, StopEndsACallbackThatDeclinesForEver) {
+    for (bool phonemes : {false, true}) {
+        SCOPED_TRACE(phonemes ? "ulxGeneratePhonemes" : "ulxSynchronize");
+        SlowInstance s;
+        ASSERT_NE(NULL_ULX_HAND, s.h);
+        s.engine.set("slow", 0);
+        s.listener.answer = 0;
+        std::vector<char> buffer(64);
+        std::function<bool(ULXHand)> wait = [](ULXHand h) { return ulxSynchronize(h) != 0; };
+        if (phonemes) {
+            ulxSetParam(s.h, ulxSynthMode, 1);
+            ASSERT_TRUE(ulxAddText(s.h, kLongText));
+            wait = [&buffer](ULXHand h) {
+                return ulxGeneratePhonemes(h, static_cast<int>(buffer.size()), buffer.data()) != 0;
+            };
+        }
+        SpeakingThread speaker(s.h, wait, !phonemes);
+        auto stopped = Clock::now();
+        EXPECT_TRUE(ulxStop(s.h));
+        EXPECT_LT(speaker.join(stopped), 2.0);
+        ulxSetParam(s.h, ulxSynthMode, 0);
+        s.speaksAgain();
+    }
+}
+
+TEST(ControlThreads, PauseAndResumeFromAnotherThread) {
+    SlowInstance s;
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    s.engine.set("slow", 2);
+    SpeakingThread speaker(s.h, kWaits[0].wait);
+    EXPECT_TRUE(ulxPause(s.h, 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(speaker.returned.load());
+    EXPECT_TRUE(ulxPause(s.h, 0));
+    speaker.join(Clock::now());
+    EXPECT_EQ(fakeSamples(kLongText), s.listener.heardSamples());
+    EXPECT_EQ(0, ulxProgStatus(s.h));
+}
+
+TEST(ControlThreads, DeleteAndResetFromAnotherThread) {
+    for (const Wait &w : kWaits) {
+        for (bool reset : {false, true}) {
+            SCOPED_TRACE(std::string(w.name) + (reset ? " reset" : " delete"));
+            const size_t records = ulxapi::tableCount(ulxapi::KIND_RECORD);
+            SlowInstance s;
+            ASSERT_NE(NULL_ULX_HAND, s.h);
+            SpeakingThread speaker(s.h, w.wait);
+            auto acted = Clock::now();
+            if (reset) {
+                EXPECT_TRUE(ulxReset(s.h));
+            } else {
+                EXPECT_EQ(NULL_ULX_HAND, ulxDelete(s.h));
+            }
+            EXPECT_LT(secondsSince(acted), 2.0);
+            // A reset waits for the waiting call to return first (a loop of
+            // calls may still be between two of them).
+            if (reset && &w == &kWaits[0]) {
+                EXPECT_TRUE(speaker.returned.load());
+            }
+            EXPECT_LT(speaker.join(acted), 2.0);
+            if (reset) {
+                EXPECT_EQ(0, ulxProgStatus(s.h));
+                ASSERT_TRUE(s.listener.useBuffer(s.h, 4096));
+                s.speaksAgain();
+            } else {
+                EXPECT_EQ(0x80, ulxProgStatus(s.h));
+                EXPECT_FALSE(ulxAddText(s.h, "x."));
+                s.h = NULL_ULX_HAND;
+                EXPECT_EQ(records, ulxapi::tableCount(ulxapi::KIND_RECORD));
+            }
+        }
+    }
+}
+
+// The process returns from main while its instance speaks to the device:
+// every run ends cleanly (under the race checker: without a report).
+TEST(ControlExit, ReturningFromMainWhileSpeaking) {
+    const std::string ini = "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() + "\n\n";
+    for (int run = 0; run < 50; ++run) {
+        const int ms = run * 6;
+        auto v = runChild(ini, {"exitlive", std::to_string(ms)}, true);
+        EXPECT_EQ("0", v["status"]) << "after " << ms << " ms: " << v["errors"];
+        EXPECT_EQ(std::string::npos, v["errors"].find("ThreadSanitizer")) << v["errors"];
+    }
+}
+
+// ---- what a screen reader does, on four instances at once
+
+// One instance with its speaking and its control thread.  The control
+// thread stops, pauses and resumes, or deletes and makes the instance anew;
+// each stop or delete counts in epoch before it acts and after it, so that
+// a synthesis during which epoch stood still, and even, must have ended
+// whole.
+struct Slot {
+    const bool device;
+    std::mt19937 random;         // the speaking thread's
+    std::mt19937 controlRandom;  // the control thread's
+    std::atomic<ULXHand> h{NULL_ULX_HAND};
+    std::atomic<int> epoch{0};
+    std::atomic<bool> done{false};
+    // Every listener this slot used: an instance deleted while a call of
+    // the speaking thread still holds it may write into its buffer a moment
+    // longer.
+    std::mutex listenersLock;
+    std::vector<std::unique_ptr<Listener>> listeners;
+    std::atomic<Listener *> listener{nullptr};
+    std::atomic<double> longest{0};
+    std::atomic<int> failures{0};
+    std::atomic<int> whole{0};
+    std::mutex failureLock;
+    std::string failure;
+
+    Slot(bool d, unsigned seed) : device(d), random(seed), controlRandom(seed + 1000) {}
+
+    void note(bool ok, const std::string &what) {
+        if (ok) return;
+        std::lock_guard<std::mutex> hold(failureLock);
+        if (failures++ == 0) failure = what;
+    }
+    template <class F>
+    auto timed(F f) {
+        auto start = Clock::now();
+        auto r = f();
+        double s = secondsSince(start);
+        if (s > longest.load()) longest.store(s);
+        return r;
+    }
+    bool create() {
+        ULXHand made = ulxNew();
+        if (!made) return false;
+        Listener *l = new Listener;
+        {
+            std::lock_guard<std::mutex> hold(listenersLock);
+            listeners.emplace_back(l);
+        }
+        l->attach(made);
+        if (!device && !l->useBuffer(made, 300)) return false;
+        listener = l;
+        h = made;
+        return true;
+    }
+
+    // One synthesis (automatic or manual mode) waited for in one of the
+    // waiting calls.
+    void speak(int round) {
+        ULXHand hh = h.load();
+        Listener *l = listener.load();
+        const int before = epoch.load();
+        {
+            std::lock_guard<std::mutex> hold(l->lock);
+            l->samples.clear();
+        }
+        std::string text;
+        for (int w = static_cast<int>(random() % 4) + 1; w > 0; --w)
+            text += std::string(1 + random() % 5, static_cast<char>('a' + random() % 26)) + " ";
+        text += ".";
+        const bool manual = random() % 3 == 0;
+        if (manual) ulxSetParam(hh, ulxSynthMode, 1);
+        bool ok = timed([&] { return ulxAddText(hh, text.c_str()); }) &&
+                  timed([&] { return ulxInsertIndex(hh, round); }) &&
+                  timed([&] { return ulxSynthesize(hh); });
+        const int how = static_cast<int>(random() % 3);
+        switch (how) {
+        case 0:
+            break;
+        case 1:
+            while (timed([&] { return ulxSyncWait(hh, 30); })) {}
+            break;
+        default:
+            while (timed([&] { return ulxSpeaking(hh); }))
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            break;
+        }
+        // A pause from the control thread makes ulxSynchronize answer false
+        // at once: asked again until the resume.
+        bool waited = false;
+        for (int i = 0; i < 1000 && !waited; ++i) {
+            waited = timed([&] { return ulxSynchronize(hh); });
+            if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        if (manual) ulxSetParam(hh, ulxSynthMode, 0);
+        // Stopped or deleted meanwhile (odd: a stop or delete under way).
+        if (epoch.load() != before || before % 2 != 0) return;
+        note(ok && waited, "synthesis");
+        note(ulxGetIndex(hh) == round, "last index " + std::to_string(ulxGetIndex(hh)) + " of " +
+                                           std::to_string(round) + (manual ? " manual" : "") +
+                                           " wait " + std::to_string(how));
+        std::string characters;  // blanks make no samples
+        for (char c : text)
+            if (c != ' ') characters += c;
+        if (!device)
+            note(l->heardSamples() == fakeSamples(characters), "samples of \"" + text + "\"");
+        ++whole;
+    }
+
+    void speakingThread() {
+        for (int round = 1; !done.load(); ++round) speak(round);
+    }
+
+    void controlThread() {
+        while (!done.load()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + controlRandom() % 60));
+            ULXHand hh = h.load();
+            switch (controlRandom() % 4) {
+            case 0:
+            case 1:
+                ++epoch;
+                note(timed([&] { return ulxStop(hh); }), "stop");
+                ++epoch;
+                break;
+            case 2:
+                note(timed([&] { return ulxPause(hh, 1); }), "pause");
+                std::this_thread::sleep_for(std::chrono::milliseconds(controlRandom() % 10));
+                note(timed([&] { return ulxPause(hh, 0); }), "resume");
+                break;
+            default:
+                ++epoch;
+                note(create(), "create again");
+                note(timed([&] { return ulxDelete(hh); }) == NULL_ULX_HAND, "delete");
+                ++epoch;
+                break;
+            }
+        }
+    }
+};
+
+// Dictionary handles of the live instances, made, deleted and used stale
+// (deleted, or of an instance deleted since).
+void dictionaryThread(std::vector<std::unique_ptr<Slot>> &slots, std::atomic<bool> &done,
+                      std::atomic<int> &staleRefused) {
+    struct Made {
+        ULXhand instance;
+        ULXdictHand dict;
+    };
+    std::vector<Made> stale;
+    unsigned n = 0;
+    while (!done.load()) {
+        Slot &slot = *slots[n++ % slots.size()];
+        ULXhand hh = nullptr;
+        {
+            ulxapi::RecordHold rec(reinterpret_cast<uintptr_t>(slot.h.load()));
+            if (rec) hh = ulxapi::toHand(rec->handle);
+        }
+        ULXdictHand d = nullptr;
+        if (hh && ulxNewDict2(hh, static_cast<ULXint32>(kFixtureLanguage), &d) == 0) {
+            ulxUpdateDict2(hh, d, 0, "k", 1, "v", 1, 0);
+            if (n % 2) {
+                ulxDeleteDict2(hh, d);
+            }
+            stale.push_back({hh, d});
+        }
+        for (const Made &m : stale) {
+            int32_t language = 0;
+            int32_t r = ulxGetDictLanguage2(m.instance, m.dict, &language);
+            if (r == -3) ++staleRefused;
+        }
+        if (stale.size() > 20) stale.erase(stale.begin());
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+    }
+}
+
+TEST(ControlStress, FourInstancesEachWithASpeakerAndAController) {
+    ASSERT_EQ(1, dspEmuApply("speed=50"));
+    FakeEngineModule engine;
+    const double seconds = stressSeconds();
+    std::vector<std::unique_ptr<Slot>> slots;
+    for (unsigned i = 0; i < 4; ++i) {
+        slots.emplace_back(new Slot(i % 2 == 0, 77 + i));
+        ASSERT_TRUE(slots.back()->create());
+    }
+    std::vector<std::thread> threads;
+    std::atomic<bool> dictDone{false};
+    std::atomic<int> staleRefused{0};
+    for (auto &slot : slots) {
+        threads.emplace_back([p = slot.get()] { p->speakingThread(); });
+        threads.emplace_back([p = slot.get()] { p->controlThread(); });
+    }
+    std::thread dicts([&] { dictionaryThread(slots, dictDone, staleRefused); });
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    for (auto &slot : slots) slot->done = true;
+    for (auto &t : threads) t.join();
+    dictDone = true;
+    dicts.join();
+    for (auto &slot : slots) {
+        EXPECT_EQ(0, slot->failures.load()) << slot->failure;
+        EXPECT_LT(slot->longest.load(), 2.0);
+        EXPECT_GT(slot->whole.load(), 0);
+        ulxDelete(slot->h.load());
+    }
+    EXPECT_GT(staleRefused.load(), 0);
+    EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_RECORD));
+    EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_INSTANCE));
+    dspEmuApply("speed=100");
+}
+
+}  // namespace
