@@ -300,7 +300,13 @@ long IniFileReader::findSection(const char *section, long *headerLength) const {
     char *header = makeHeader(section);
     if (!header) return -1;
     *headerLength = static_cast<long>(strlen(header));
-    long at = m_index->find(m_text, m_length, section, header);
+    long at;
+    try {
+        at = m_index->find(m_text, m_length, section, header);  // may throw: the name's key
+    } catch (...) {
+        free(header);
+        throw;
+    }
     free(header);
     return at;
 }

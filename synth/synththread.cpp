@@ -86,13 +86,23 @@ void SynthThread::construct() {
     m_voicesChanged = 0;
     m_concatSynthesis = 0;
 
-    m_pRomanizerManager = new (std::nothrow) RomanizerManager(this);
-    if (m_pRomanizerManager == nullptr) m_initialState = -2;
-    m_pConcatManager = new (std::nothrow) ConcatenationManager(this);
-    if (m_pConcatManager == nullptr) m_initialState = -2;
-    if (!m_indices.ready()) m_initialState = -2;
-    m_pFilterManager = new (std::nothrow) FilterManager(this);
-    if (m_pFilterManager == nullptr) m_initialState = -2;
+    m_pRomanizerManager = nullptr;
+    m_pConcatManager = nullptr;
+    m_pFilterManager = nullptr;
+    try {
+        // The managers' own constructors may throw (a reader's index, say):
+        // what was made before goes with the failed construction.
+        m_pRomanizerManager = new (std::nothrow) RomanizerManager(this);
+        if (m_pRomanizerManager == nullptr) m_initialState = -2;
+        m_pConcatManager = new (std::nothrow) ConcatenationManager(this);
+        if (m_pConcatManager == nullptr) m_initialState = -2;
+        if (!m_indices.ready()) m_initialState = -2;
+        m_pFilterManager = new (std::nothrow) FilterManager(this);
+        if (m_pFilterManager == nullptr) m_initialState = -2;
+    } catch (...) {
+        deleteManagers();
+        throw;
+    }
     {
         Mutex::Lock lock(m_protectInitialization);
         if (m_soundManager == nullptr) {
@@ -134,9 +144,7 @@ SynthThread::~SynthThread() {
         free(r);
         r = nullptr;
     }
-    delete m_pRomanizerManager;
-    delete m_pConcatManager;
-    delete m_pFilterManager;
+    deleteManagers();
     Mutex::Lock lock(m_protectInitialization);
     if (--nRefPointers == 0) {
         delete m_soundManager;
@@ -144,6 +152,15 @@ SynthThread::~SynthThread() {
         delete m_phonemes;
         m_phonemes = nullptr;
     }
+}
+
+void SynthThread::deleteManagers() {
+    delete m_pRomanizerManager;
+    m_pRomanizerManager = nullptr;
+    delete m_pConcatManager;
+    m_pConcatManager = nullptr;
+    delete m_pFilterManager;
+    m_pFilterManager = nullptr;
 }
 
 SoundManager *SynthThread::getSoundManager() {

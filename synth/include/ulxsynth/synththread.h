@@ -267,6 +267,7 @@ private:
     SynthThread &operator=(const SynthThread &) = delete;
 
     void construct();
+    void deleteManagers();
     template <class Make>
     int32_t post(int32_t units, bool sound, Make make);
     void releaseUnits(int32_t units);
