@@ -313,8 +313,12 @@ struct Slot {
         ++whole;
     }
 
+    // On a loaded machine the controller may interrupt every synthesis of
+    // the timed part: once it has ended, one more must be spoken whole.
     void speakingThread() {
-        for (int round = 1; !done.load(); ++round) speak(round);
+        int round = 1;
+        for (; !done.load(); ++round) speak(round);
+        for (int extra = 0; whole.load() == 0 && extra < 20; ++extra, ++round) speak(round);
     }
 
     void controlThread() {
