@@ -281,6 +281,15 @@ Res closeLoop(Proc &p, const LoopFence &f, Res r) {
     return r;
 }
 
+// A loop left by break_loop: what the pass left goes, as at the loop's own
+// end, and the bookkeeping is as the loop's own end leaves it.
+static Res leftLoop(Self *self, unsigned char *mark, uint8_t backtrackable) {
+    self->pending_label = 0;
+    rulixCutTo(self, mark);
+    self->ccode->backtrackable = backtrackable;
+    return kDone;
+}
+
 Res runBody(Proc &p, const BodyShape &body) {
     Self *self = p.self();
     const int n = body.n;
@@ -326,7 +335,7 @@ Res ChartLoop::drive(Proc &p, const BodyShape &body) const {
             return r == 0 ? kDone : p.back();
         }
         Res b = runBody(p, body);
-        if (b != kDone) return b;
+        if (b != kDone) return b == kBreak ? leftLoop(self, mark, 0) : b;
     }
 }
 
@@ -341,7 +350,7 @@ Res ForLoop::drive(Proc &p, const BodyShape &body) const {
     self->pending_label = 0;
     while (r == 0) {
         Res b = runBody(p, body);
-        if (b != kDone) return b;
+        if (b != kDone) return b == kBreak ? leftLoop(self, mark, 0) : b;
         if (for_adv(self, exit, head, v, lim, inc) != 2) break;
         self->pending_label = 0;
         while_iterate(self, exit, head, 0);
@@ -373,7 +382,7 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
         }
         rulixCutTo(self, mark);  // the condition's bindings stay
         Res b = runBody(p, body);
-        if (b != kDone) return b;
+        if (b != kDone) return b == kBreak ? leftLoop(self, mark, self->ccode->backtrackable) : b;
         while_iterate(self, exit, head, 0);
     }
 }

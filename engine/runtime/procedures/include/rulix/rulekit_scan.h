@@ -368,6 +368,35 @@ auto while_(C cond, const S &...body) {
     return WhileLoopOf<C, detail::OwnStmt<S>...>{{}, {}, cond, inner};
 }
 
+// Leaves the innermost loop of the procedure as holding: the pass stops, what
+// it left goes as at the loop's end, and the loop's statement (or element)
+// goes on. Outside any loop the procedure fails.
+struct BreakLoop : Elem {
+    template <class K>
+    Res run(Proc &, K &) const {
+        return kBreak;
+    }
+};
+inline BreakLoop break_loop() {
+    return {};
+}
+
+// Until the condition (an element) holds, the body runs: while_(no(cond)).
+// The condition is tried before every pass; its bindings are undone, and
+// the scan stays where it stopped, as no() leaves it.
+template <class C, class... S>
+auto until_(C cond, const S &...body) {
+    return while_(no(cond), body...);
+}
+
+// While the condition holds and the step moves, the body runs: each pass
+// tries the step (a test: its bindings and the scan stay for the pass) and
+// leaves the loop, holding, the first time it fails.
+template <class C, class Step, class... S>
+auto while_moves(C cond, Step step, const S &...body) {
+    return while_(cond, test(alt(step, break_loop())), body...);
+}
+
 // ---- actions by number ---------------------------------------------------
 
 // An if statement: a test statement that completes whether its condition
