@@ -362,25 +362,32 @@ Res ForLoop::drive(Proc &p, const BodyShape &body) const {
 
 Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
     Self *self = p.self();
-    const int32_t exit = p.new_labels(3), head = exit + 1, failed = exit + 2;
+    const int32_t exit = p.new_labels(4), head = exit + 1, failed = exit + 2, stuck = exit + 3;
     startloop(self, exit);
     unsigned char *mark = rulixStackTop(self);
+    bool held = false;
+    auto stop = [&]() -> Res {
+        held = true;
+        return kDone;
+    };
     while (true) {
         // The condition is a test: when it fails, backtracking answers
-        // `failed` and the loop is done.
+        // `failed`.
         starttest(self, failed);
-        bool held = false;
-        auto stop = [&]() -> Res {
-            held = true;
-            return kDone;
-        };
+        held = false;
         Res r = cond->run(p, stop);
-        if (!held) {
-            if (r != failed) return r;
-            rulixCutTo(self, mark);
-            return kDone;
-        }
+        if (!held && r != failed) return r;
         rulixCutTo(self, mark);  // the condition's bindings stay
+        if (held == until) return kDone;
+        if (step) {
+            // The step is a test statement of the pass.
+            starttest(self, stuck);
+            unsigned char *moved = rulixStackTop(self);
+            held = false;
+            r = step->run(p, stop);
+            if (!held) return r == stuck ? leftLoop(self, mark, self->ccode->backtrackable) : r;
+            rulixCutTo(self, moved);
+        }
         Res b = runBody(p, body);
         if (b != kDone) return b == kBreak ? leftLoop(self, mark, self->ccode->backtrackable) : b;
         while_iterate(self, exit, head, 0);

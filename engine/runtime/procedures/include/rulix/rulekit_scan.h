@@ -254,8 +254,12 @@ struct ForLoop {
     NumArg start, limit, step;
     Res drive(Proc &p, const BodyShape &body) const;
 };
+// while_, until_ (the condition's sense turned) and while_moves (a step
+// tried as a test after the condition; the loop ends when it fails).
 struct WhileLoop {
-    const Any *cond;
+    const Any *cond = nullptr;
+    const Any *step = nullptr;
+    bool until = false;
     Res drive(Proc &p, const BodyShape &body) const;
 };
 
@@ -343,29 +347,64 @@ auto for_(VarStruct *v, detail::NumArg start, detail::NumArg limit, detail::NumA
 }
 
 // While the condition (an element) holds, the body runs; its bindings stay
-// for the pass.
-template <class C, class... S>
+// for the pass. The same loop serves until_ and while_moves.
+namespace detail {
+struct NoStep : Elem {};
+}  // namespace detail
+template <class C, class St, class... S>
 struct WhileLoopOf : Elem, LoopTag {
     C cond;
+    St step;
+    bool until;
     Loop<detail::WhileLoop, S...> inner;
     template <class K>
     Res open(Proc &p, K &k) const {
-        Any c(cond);
-        Res r = inner.loopWith(p, detail::WhileLoop{&c});
+        Res r = drive(p);
         return r == kDone ? k() : r;
     }
     template <class K>
     Res run(Proc &p, K &k) const {
-        Any c(cond);
         detail::LoopFence f = detail::enterClosedLoop(p.self());
-        Res r = detail::closeLoop(p, f, inner.loopWith(p, detail::WhileLoop{&c}));
+        Res r = detail::closeLoop(p, f, drive(p));
         return r == kDone ? k() : r;
+    }
+    Res drive(Proc &p) const {
+        Any c(cond);
+        if constexpr (std::is_same_v<St, detail::NoStep>) {
+            return inner.loopWith(p, detail::WhileLoop{&c, nullptr, until});
+        } else {
+            Any st(step);
+            return inner.loopWith(p, detail::WhileLoop{&c, &st, until});
+        }
     }
 };
 template <class C, class... S>
 auto while_(C cond, const S &...body) {
-    auto inner = detail::makeLoop(detail::WhileLoop{nullptr}, body...);
-    return WhileLoopOf<C, detail::OwnStmt<S>...>{{}, {}, cond, inner};
+    auto inner = detail::makeLoop(detail::WhileLoop{}, body...);
+    return WhileLoopOf<C, detail::NoStep, detail::OwnStmt<S>...>{{}, {}, cond, {}, false, inner};
+}
+
+// Until the condition (an element) holds, the body runs. The condition is
+// tried before every pass as a test: when it holds the loop ends with its
+// bindings and the scan where it left them; when it fails, what it did is
+// undone and the pass runs.
+template <class C, class... S>
+auto until_(C cond, const S &...body) {
+    auto inner = detail::makeLoop(detail::WhileLoop{}, body...);
+    return WhileLoopOf<C, detail::NoStep, detail::OwnStmt<S>...>{{}, {}, cond, {}, true, inner};
+}
+
+// While the condition holds and the step moves, the body runs: each pass
+// tries the step (a test statement: its bindings and the scan stay for the
+// pass) and leaves the loop, holding, the first time it fails.
+template <class C, class Step, class... S>
+auto while_moves(C cond, Step step, const S &...body) {
+    if constexpr (sizeof...(S) == 0) {
+        return while_moves(cond, step, action(seq()));  // the step alone
+    } else {
+        auto inner = detail::makeLoop(detail::WhileLoop{}, body...);
+        return WhileLoopOf<C, Step, detail::OwnStmt<S>...>{{}, {}, cond, step, false, inner};
+    }
 }
 
 // Leaves the innermost loop of the procedure as holding: the pass stops, what
@@ -379,22 +418,6 @@ struct BreakLoop : Elem {
 };
 inline BreakLoop break_loop() {
     return {};
-}
-
-// Until the condition (an element) holds, the body runs: while_(no(cond)).
-// The condition is tried before every pass; its bindings are undone, and
-// the scan stays where it stopped, as no() leaves it.
-template <class C, class... S>
-auto until_(C cond, const S &...body) {
-    return while_(no(cond), body...);
-}
-
-// While the condition holds and the step moves, the body runs: each pass
-// tries the step (a test: its bindings and the scan stay for the pass) and
-// leaves the loop, holding, the first time it fails.
-template <class C, class Step, class... S>
-auto while_moves(C cond, Step step, const S &...body) {
-    return while_(cond, test(alt(step, break_loop())), body...);
 }
 
 // ---- actions by number ---------------------------------------------------
