@@ -10,6 +10,7 @@
 #include <rulix/rulekit_text.h>
 #include "chart_test_util.h"
 #include "kit_toys_literals.h"
+#include "rulekit_toys.h"
 
 namespace kit_loops_test {
 
@@ -264,6 +265,48 @@ TEST(RuleKitLoops, NumericArgumentsGivenBackOnSuccessOnly) {
         EXPECT_EQ(o.sval, fails ? 100 : 7);
         EXPECT_TRUE(emptyRulixStack(k.rx));
     }
+}
+
+// The benchmark's toys: each kit form and its hand-written run-time calls
+// give the same answer and the same passes.
+TEST(RuleKitLoops, BenchmarkToysAgreeWithTheirHandWrittenCalls) {
+    toys::Chart c;
+    struct Case {
+        const char *name;
+        int passes;
+        int (*kit)(toys::Chart &, int *);
+        int (*hand)(toys::Chart &, int *);
+    } cases[] = {
+        {"walk", 10, [](toys::Chart &c, int *n) { return toys::walkKit(c.rx, &c.start, &c.end, n); },
+         [](toys::Chart &c, int *n) { return toys::walkHand(c.rx, &c.start, &c.end, n); }},
+        {"until", 4, [](toys::Chart &c, int *n) { return toys::untilKit(c.rx, &c.start, n); },
+         [](toys::Chart &c, int *n) { return toys::untilHand(c.rx, &c.start, n); }},
+        {"break", 5, [](toys::Chart &c, int *n) { return toys::breakKit(c.rx, &c.start, n); },
+         [](toys::Chart &c, int *n) { return toys::breakHand(c.rx, &c.start, n); }},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.name);
+        int kitPasses = 0, handPasses = 0;
+        EXPECT_EQ(k.kit(c, &kitPasses), 0);
+        EXPECT_TRUE(emptyRulixStack(c.rx));
+        EXPECT_EQ(k.hand(c, &handPasses), 0);
+        EXPECT_TRUE(emptyRulixStack(c.rx));
+        EXPECT_EQ(kitPasses, k.passes);
+        EXPECT_EQ(handPasses, k.passes);
+    }
+    VarStruct n[2]{}, l[2]{}, d[2]{};
+    for (int i = 0; i < 2; i++) {
+        n[i].kind = VK_SHORT;
+        n[i].sval = 3;
+        l[i].kind = VK_LONG;
+        d[i].kind = VK_DOUBLE;
+    }
+    EXPECT_EQ(toys::numbersKit(c.rx, &n[0], &l[0], &d[0]), 0);
+    EXPECT_EQ(toys::numbersHand(c.rx, &n[1], &l[1], &d[1]), 0);
+    EXPECT_EQ(n[0].sval, 4);
+    EXPECT_EQ(n[1].sval, 4);
+    EXPECT_EQ(l[0].value.l, l[1].value.l);
+    EXPECT_EQ(d[0].value.d, d[1].value.d);
 }
 
 }  // namespace kit_loops_test
