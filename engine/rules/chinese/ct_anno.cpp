@@ -110,9 +110,9 @@ int chi_word_cat_anno(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
 int string_to_reversed_number(Rulix_This_Struct *self, SV *start_arg, SV *end_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr start(p, start_arg), cur(p, end_arg);
-    Long n(p), mult(p);
+    OutLong n(p, n_arg);
+    Long mult(p);
     Short digit(p), stuck(p);
-    p.give_back(n.v(), n_arg);
     // A character that is no digit counts as the digit before it.
     return p.run(action(put_l(mult, 1)),
                  while_(seq(not_equal(cur, start), is_eq(stuck, 0)),

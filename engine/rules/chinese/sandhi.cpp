@@ -154,10 +154,8 @@ int fourth_tone_pitch(PITCH_ARGS) {
 int get_tone_level(Rulix_This_Struct *self, SV *code_arg, SV *first_arg, SV *middle_arg,
                    SV *last_arg) {
     Proc p(self, {});
-    Short code(p, code_arg), first(p, first_arg), middle(p, middle_arg), last(p, last_arg);
-    p.give_back(first.v(), first_arg);
-    p.give_back(middle.v(), middle_arg);
-    p.give_back(last.v(), last_arg);
+    Short code(p, code_arg);
+    InOutShort first(p, first_arg), middle(p, middle_arg), last(p, last_arg);
     return p.run(action(run([&] {
                             int c = code.value(), f = 0, m = middle.value(), l = c;
                             if (c > 99) {

@@ -269,8 +269,8 @@ int chi_symbolic_rules(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
 int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_arg) {
     Proc p(self, {kWord});
     Ptr w(p, r_arg), end(p, r2_arg), we(p), c(p);
-    Short count(p), n(p), stuck(p), inner(p), inRun(p);
-    p.give_back(count.v(), count_arg);
+    OutShort count(p, count_arg);
+    Short n(p), stuck(p), inner(p), inRun(p);
     auto forLetters = [&](auto body) {
         return seq(set(c, w), set_i(inner, 0), set_i(inRun, 0),
                    while_(seq(not_equal(c, we), is_eq(inner, 0)), action(set_i(inner, 1)),
@@ -302,8 +302,8 @@ int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_
 int num_sylls_in_range(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_arg) {
     Proc p(self, {});
     Ptr w(p, r_arg), end(p, r2_arg);
-    Short count(p), n(p), stuck(p);
-    p.give_back(count.v(), count_arg);
+    OutShort count(p, count_arg);
+    Short n(p), stuck(p);
     return p.run(
         action(settleOn(w, kWord)),
         while_(seq(no(same_position(w, end, kWord)), is_eq(stuck, 0)), action(set_i(stuck, 1)),

@@ -48,8 +48,7 @@ auto subcat(int c) {
 int chi_word_level(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg, SV *level_arg) {
     Proc p(self, {});
     Ptr w(p, w_arg), w2(p, w2_arg), t(p);
-    Short level(p);
-    p.give_back(level.v(), level_arg);
+    OutShort level(p, level_arg);
     namespace C = val::word_category;
     namespace S = val::word_subcat;
     auto self_ = [&] { return scan_from(w, kWord); };

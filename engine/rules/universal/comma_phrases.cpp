@@ -178,8 +178,8 @@ int mark_potential_phrase_breaks(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, 
     namespace L = phrasing::L::mark_potential_phrase_breaks;
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg), s(p), e(p);
-    Short max(p, max_arg), n(p), k(p), prio(p), skip(p), found(p);
-    p.give_back(max.v(), max_arg);
+    InOutShort max(p, max_arg);
+    Short n(p), k(p), prio(p), skip(p), found(p);
     RuleGlobals &g = G(self);
     auto fresh = [&] { return seq(is_eq(skip, 0), is_eq(found, 0)); };
     return p.run(
@@ -214,8 +214,7 @@ int mark_potential_phrase_breaks(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, 
 int num_tokens_in_range(Rulix_This_Struct *self, SV *from_arg, SV *to_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr from(p, from_arg), to(p, to_arg);
-    Short n(p, n_arg);
-    p.give_back(n.v(), n_arg);
+    InOutShort n(p, n_arg);
     RuleGlobals &g = G(self);
     return p.run(test(equal(&g.current_language, &g.lang_chinese),
                       service_step(svc::num_sylls_in_range, from, to, n), succeed()),
@@ -271,9 +270,7 @@ int insert_unpuncted_phrases(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *
 int set_min_token_vals(Rulix_This_Struct *self, SV *level_arg, SV *before_arg, SV *after_arg) {
     Proc p(self, {});
     Short level(p, level_arg);
-    Short before(p, before_arg), after(p, after_arg);
-    p.give_back(before.v(), before_arg);
-    p.give_back(after.v(), after_arg);
+    InOutShort before(p, before_arg), after(p, after_arg);
     RuleGlobals &g = G(self);
     auto both = [&](auto x, auto y) { return seq(put(before, x), put(after, y)); };
     return p.run(

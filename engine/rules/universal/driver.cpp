@@ -209,11 +209,9 @@ int get_indices(Rulix_This_Struct *self, V *p_arg, V *word_step, V *last_pos, V 
                 V *user_count) {
     Proc p(self, {});
     Ptr pos(p, p_arg);
-    Short step_(p, word_step), lastPos(p, last_pos), lastUser(p, last_user), users(p), orig(p);
-    p.give_back(step_, word_step);
-    p.give_back(lastPos, last_pos);
-    p.give_back(lastUser, last_user);
-    p.give_back(users, user_count);
+    InOutShort step_(p, word_step), lastPos(p, last_pos), lastUser(p, last_user);
+    OutShort users(p, user_count);
+    Short orig(p);
     return p.run(test(last_nonzero_field(pos, stm::char_count, fld::char_count::orig, orig),
                       index_step(orig, step_, lastPos)),
                  action(step(count_user_indices, pos, lastUser, users), succeed()));
@@ -222,9 +220,9 @@ int get_indices(Rulix_This_Struct *self, V *p_arg, V *word_step, V *last_pos, V 
 int count_user_indices(Rulix_This_Struct *self, V *p_arg, V *last_user, V *user_count) {
     Proc p(self, {});
     Ptr pos(p, p_arg);
-    Short lastUser(p, last_user), users(p), u(p);
-    p.give_back(lastUser, last_user);
-    p.give_back(users, user_count);
+    InOutShort lastUser(p, last_user);
+    OutShort users(p, user_count);
+    Short u(p);
     return p.run(test(last_nonzero_field(pos, stm::char_count, fld::char_count::usr_indx, u),
                       index_step(u, users, lastUser)),
                  action(succeed()));
@@ -233,9 +231,8 @@ int count_user_indices(Rulix_This_Struct *self, V *p_arg, V *last_user, V *user_
 int get_enhanced_indices(Rulix_This_Struct *self, V *p_arg, V *word_step, V *last_pos, V *, V *) {
     Proc p(self, {});
     Ptr pos(p, p_arg);
-    Short step_(p, word_step), lastPos(p, last_pos), orig(p);
-    p.give_back(step_, word_step);
-    p.give_back(lastPos, last_pos);
+    InOutShort step_(p, word_step), lastPos(p, last_pos);
+    Short orig(p);
     return p.run(action(field_at(pos, stm::char_count, fld::char_count::orig, orig)),
                  test(is_ne(orig, 0), index_step(orig, step_, lastPos)),
                  action(succeed()));

@@ -53,9 +53,8 @@ static int espr_word_languages(Rulix_This_Struct *self, V *a_arg, V *b_arg, V *f
                                V *nat_arg) {
     Proc p(self, {});
     Ptr at(p, a_arg), b(p, b_arg), w(p), x(p);
-    Short fgn(p, fgn_arg), nat(p, nat_arg), forgn(p);
-    p.give_back(fgn, fgn_arg);
-    p.give_back(nat, nat_arg);
+    InOutShort fgn(p, fgn_arg), nat(p, nat_arg);
+    Short forgn(p);
     return p.run(
         while_(seq(next_token(at, kWord, w, x), left_of(w, b, kWord)),
                action(set(at, x), put_i(forgn, -1), opt(field_at(w, kWord, fld::word::forgn, forgn))),
@@ -123,8 +122,8 @@ static int print_espr_phrase(Rulix_This_Struct *self, V *f_arg, V *g_arg, V *phr
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr f(p, f_arg), ge(p, g_arg), start(p, start_arg), h(p), w(p), x(p);
-    Short sub(p, sub_arg), fgn(p), nat(p), n(p), name(p), mixed(p);
-    p.give_back(sub, sub_arg);
+    InOutShort sub(p, sub_arg);
+    Short fgn(p), nat(p), n(p), name(p), mixed(p);
     VarStruct *lang = &g.current_language;
     return p.run(
         // H ends the pause after the phrase; a phrase without one is not written.
@@ -194,8 +193,8 @@ int print_mixedlang_word(Rulix_This_Struct *self, V *w_arg, V *x_arg, V *phrase,
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr w(p, w_arg), x(p, x_arg), f(p, f_arg), h(p, h_arg), y(p), t(p);
-    Short num(p, num_arg), one(p), pad(p);
-    p.give_back(num, num_arg);
+    InOutShort num(p, num_arg);
+    Short one(p), pad(p);
     return p.run(
         // A language switch at W, inside the phrase: the sub-phrase so far
         // is closed and handed over, the next one opened.
@@ -349,8 +348,8 @@ int print_indices(Rulix_This_Struct *self, V *p_arg, V *n_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr at(p, p_arg);
-    Short w(p), n(p, n_arg);
-    p.give_back(n, n_arg);
+    Short w(p);
+    InOutShort n(p, n_arg);
     return p.run(action(call_ignoring(get_enhanced_indices, at, w, &g.reported_char_pos,
                                       &g.reported_user_index, n),
                         print_text(kCon, "w"), print_value(kCon, w), succeed()));

@@ -195,10 +195,7 @@ int mark_spr_syll_vals(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *stress
                        SV *flag_arg, SV *tone_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg);
-    Short stress(p, stress_arg), flag(p, flag_arg), tone(p, tone_arg);
-    p.give_back(stress.v(), stress_arg);
-    p.give_back(flag.v(), flag_arg);
-    p.give_back(tone.v(), tone_arg);
+    InOutShort stress(p, stress_arg), flag(p, flag_arg), tone(p, tone_arg);
     return p.run(action(opt(range(a, b), mark(kPhone, fld::phone::stress, stress))),
                  test(is_eq(stress, 1), set_i(flag, 1)),
                  action(set_i(stress, -1), succeed()));

@@ -19,8 +19,8 @@ template <int S, bool FromZero>
 int countTokens(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr cur(p, a_arg), q(p, b_arg);
-    Short n(p, FromZero ? nullptr : n_arg), stuck(p);
-    p.give_back(n.v(), n_arg);
+    GivenBack<Short, !FromZero> n(p, n_arg);
+    Short stuck(p);
     return p.run(
         action(opt(left_at(cur), left_move_r(S), store_left(cur))),
         action(opt(left_at(q), left_move_r(S), store_left(q))),
@@ -65,8 +65,8 @@ int count_sylls(Rulix_This_Struct *self, SV *a, SV *b, SV *n) {
 int num_words_in_range(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg);
-    Short first(p), last(p), n(p);
-    p.give_back(n.v(), n_arg);
+    Short first(p), last(p);
+    OutShort n(p, n_arg);
     // A word that cannot be read counts as name 0; the count is never negative.
     return p.run(test(scan_from(a, stm::word), read_field(stm::word, fld::word::name, first)),
                  test(scan_left_from(b, stm::word), read_field(stm::word, fld::word::name, last)),

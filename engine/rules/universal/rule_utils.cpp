@@ -38,9 +38,9 @@ int digitsToNumber(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end
     using V = decltype(std::declval<Num>().value());
     Proc p(self, {});
     Ptr start(p, start_arg), cur(p, end_arg);
-    Num n(p), mult(p);
+    GivenBack<Num, false> n(p, n_arg);
+    Num mult(p);
     Short digit(p), stuck(p);
-    p.give_back(n.v(), n_arg);
     auto acc = [](Num &x) -> V & {
         if constexpr (sizeof(V) == 2)
             return x.v()->sval;
@@ -66,8 +66,7 @@ int digitsToNumber(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end
 int token_to_number(Rulix_This_Struct *self, SV *t_arg, SV *n_arg) {
     Proc p(self, {});
     Token t(p, stm::inp), standard(p, stm::inp);
-    Short n(p);
-    p.give_back(n.v(), n_arg);
+    OutShort n(p, n_arg);
     return p.run(test(set(t, t_arg), digitTokens(t, standard, n, std::make_index_sequence<10>{}),
                       succeed()));
 }
@@ -75,8 +74,7 @@ int token_to_number(Rulix_This_Struct *self, SV *t_arg, SV *n_arg) {
 int token_to_digit(Rulix_This_Struct *self, SV *p_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg);
-    Short n(p);
-    p.give_back(n.v(), n_arg);
+    OutShort n(p, n_arg);
     return p.run(test(scan_left_from(at, stm::inp), first_match(F::digits, n), succeed()));
 }
 
@@ -90,8 +88,8 @@ int string_to_number(Rulix_This_Struct *self, SV *start, SV *end, SV *n) {
 
 int absval(Rulix_This_Struct *self, SV *x_arg, SV *r_arg) {
     Proc p(self, {});
-    Short x(p, x_arg), r(p);
-    p.give_back(r.v(), r_arg);
+    Short x(p, x_arg);
+    OutShort r(p, r_arg);
     // In 16 bits: -32768 stays itself.
     return p.run(action(set(r, x)),
                  test(is_lt(x, 0), run([&] {
@@ -102,17 +100,17 @@ int absval(Rulix_This_Struct *self, SV *x_arg, SV *r_arg) {
 
 int modulus(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *r_arg) {
     Proc p(self, {});
-    Long a(p, a_arg), b(p, b_arg), r(p);
-    p.give_back(r.v(), r_arg);
+    Long a(p, a_arg), b(p, b_arg);
+    OutLong r(p, r_arg);
     // modulo(a, 0) is a, with the sign of a otherwise; its result is not tested.
     return p.run(action(opt(T(modulo, a, b, r)), succeed()));
 }
 
 int strip_last_digit(Rulix_This_Struct *self, SV *n_arg, SV *d_arg) {
     Proc p(self, {});
-    Long n(p, n_arg), d(p), ten(p);
-    p.give_back(n.v(), n_arg);
-    p.give_back(d.v(), d_arg);
+    InOutLong n(p, n_arg);
+    OutLong d(p, d_arg);
+    Long ten(p);
     return p.run(action(
         run([&] { ten.v()->value.l = 10; }), call(modulus, n, ten, d),
         // Truncated toward zero: -17 gives -1 and -7.

@@ -107,8 +107,8 @@ int get_numRootSylls(Rulix_This_Struct *self, SV *p1, SV *p2, SV *n_arg, SV *end
     Proc p(self, {});
     Ptr cur(p, p1), last(p, p2), start(p);
     Out end(p, end_arg);
-    Short n(p), stuck(p);
-    p.give_back(n.v(), n_arg);
+    OutShort n(p, n_arg);
+    Short stuck(p);
     return p.run(action(call(find_last_syll, last, start, end)),
                  while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
                         test(scan_from(cur, kSyll), pass_token(), scan_position(cur), set_i(stuck, 0),

@@ -184,8 +184,8 @@ int estimate_nsylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     Proc p(self, {stm::word});
     RuleGlobals *g = ruleGlobals(self);
     Ptr w(p, a_arg), b(p, b_arg), we(p), cur(p), q(p);
-    Short n(p, n_arg), k(p), stuck(p), inner(p);
-    p.give_back(n.v(), n_arg);
+    InOutShort n(p, n_arg);
+    Short k(p), stuck(p), inner(p);
     // Phones already made count by their vowels; stretches without phones
     // are estimated by the language from their letters.
     auto phoneStep =

@@ -384,20 +384,18 @@ public:
 // Numeric arguments written back to the caller's variable when the
 // procedure succeeds, as InOut and Out are for pointers: InOutShort and the
 // others start as the argument's value in their kind, OutShort and the
-// others as zero.
-namespace detail {
+// others as zero. GivenBack<V, copy> names them in a template.
 template <class V, bool Copy>
 class GivenBack : public V {
 public:
     GivenBack(Proc &p, VarStruct *arg) : V(p, Copy ? arg : nullptr) { p.give_back(this->v(), arg); }
 };
-}  // namespace detail
-using InOutShort = detail::GivenBack<Short, true>;
-using InOutLong = detail::GivenBack<Long, true>;
-using InOutDouble = detail::GivenBack<Double, true>;
-using OutShort = detail::GivenBack<Short, false>;
-using OutLong = detail::GivenBack<Long, false>;
-using OutDouble = detail::GivenBack<Double, false>;
+using InOutShort = GivenBack<Short, true>;
+using InOutLong = GivenBack<Long, true>;
+using InOutDouble = GivenBack<Double, true>;
+using OutShort = GivenBack<Short, false>;
+using OutLong = GivenBack<Long, false>;
+using OutDouble = GivenBack<Double, false>;
 // A local token variable of a stream, empty.
 class Token {
 public:
