@@ -420,6 +420,20 @@ inline BreakLoop break_loop() {
     return {};
 }
 
+// A test statement of a loop's body whose failure leaves the loop, holding
+// (a step that did not move: the rest of the pass does not run).
+template <class... Es>
+auto or_break(Es... es) {
+    return test(alt(seq(es...), break_loop()));
+}
+
+// The body runs pass after pass until break_loop(), succeed() or fail()
+// ends it.
+template <class... S>
+auto repeat(const S &...body) {
+    return while_(seq(), body...);
+}
+
 // ---- actions by number ---------------------------------------------------
 
 // An if statement: a test statement that completes whether its condition
