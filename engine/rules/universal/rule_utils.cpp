@@ -40,7 +40,7 @@ int digitsToNumber(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end
     Ptr start(p, start_arg), cur(p, end_arg);
     GivenBack<Num, false> n(p, n_arg);
     Num mult(p);
-    Short digit(p), stuck(p);
+    Short digit(p);
     auto acc = [](Num &x) -> V & {
         if constexpr (sizeof(V) == 2)
             return x.v()->sval;
@@ -49,15 +49,14 @@ int digitsToNumber(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end
     };
     return p.run(
         action(run([&] { acc(mult) = 1; })),
-        while_(seq(not_equal(cur, start), is_eq(stuck, 0)),
-               action(set_i(digit, 0), opt(call(token_to_digit, cur, digit))), action(run([&] {
+        while_(not_equal(cur, start), action(set_i(digit, 0), opt(call(token_to_digit, cur, digit))),
+               action(run([&] {
                    using U = std::make_unsigned_t<V>;
                    acc(n) = static_cast<V>(static_cast<U>(acc(n)) + static_cast<U>(digit.value()) *
                                                                         static_cast<U>(acc(mult)));
                    acc(mult) = static_cast<V>(static_cast<U>(acc(mult)) * 10u);
                })),
-               action(set_i(stuck, 1)),
-               test(scan_left_from(cur, stm::inp), pass_token(), scan_position(cur), set_i(stuck, 0))),
+               or_break(scan_left_from(cur, stm::inp), pass_token(), scan_position(cur))),
         action(succeed()));
 }
 
@@ -124,14 +123,13 @@ int copy_string(Rulix_This_Struct *self, SV *from_start, SV *from_end, SV *to_st
     Ptr from(p, from_start), q(p, from_end), to(p, to_end);
     InOut to_start(p, to_start_arg);
     Token copy(p, stm::inp);
-    Short count(p), stuck(p);
+    Short count(p);
     return p.run(
         action(left_at(from), left_move_r(stm::inp), store_left(from)),
         action(left_at(q), left_move_r(stm::inp), store_left(q)),
-        while_(seq(not_equal(from, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(from, stm::inp), pass_token(), save_token(copy), scan_position(from),
-                    right_at(to), insert_before(stm::inp, copy.v()),
-                    run([&] { ++count.v()->sval; }), set_i(stuck, 0)),
+        while_moves(not_equal(from, q),
+                    seq(scan_from(from, stm::inp), pass_token(), save_token(copy), scan_position(from),
+                        right_at(to), insert_before(stm::inp, copy.v()), run([&] { ++count.v()->sval; })),
                test(is_eq(count, 1), scan_left_from(to, stm::inp), pass_token(), scan_position(to_start)),
                action(left_at(from), left_move_r(stm::inp), store_left(from))),
         action(succeed()));
