@@ -178,7 +178,7 @@ int tone_sandhi(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr w(p, w_arg), w2(p, w2_arg), prevStart(p), t(p), last(p);
     Short prevTone(p), nextTone(p), prevCode(p), first(p), middle(p), lastLevel(p), hasPrev(p),
-        hasNext(p), tone(p), stuck(p);
+        hasNext(p), tone(p);
     VarStruct *ss = &g->syll_start, *se = &g->syll_end;
     auto block = [&](int which, auto fn) {
         return seq(is_eq(tone, which), opt(call(fn, w, w2, prevStart, prevTone, nextTone, lastLevel,
@@ -191,7 +191,7 @@ int tone_sandhi(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
              scan_position(last), range(last, w2), mark(kSyll, fld::syllable::tone, 0)),
         action(put(ss, w)),
         eachSyllable(
-            ss, se, w2, stuck, seq(put_i(hasPrev, 0), put_i(hasNext, 0)),
+            ss, se, w2, seq(put_i(hasPrev, 0), put_i(hasNext, 0)),
             // The syllable before (maybe the last word's) and its levels.
             seq(scan_left_from(ss, kSyll), read_field(kSyll, fld::syllable::tone, prevTone),
                 read_field(kSyll, fld::syllable::f0level, prevCode), pass_token(),
