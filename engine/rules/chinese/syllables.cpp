@@ -66,7 +66,7 @@ int create_chi_syllables(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals *g = ruleGlobals(self);
     Ptr e(p), w(p), w2(p), x(p);
-    Short stuck(p), cached(p), near(p);
+    Short cached(p), near(p);
     VarStruct *upto = &g->chi_syll_start, *cwe = &g->word_end;
     VarStruct *lastEnd = &g->chi_syll_word_end, *lastPhrase = &g->chi_syll_phrase_end;
     constexpr int kPhr = stm::inton_phr;
@@ -85,26 +85,25 @@ int create_chi_syllables(Rulix_This_Struct *self) {
         test(scan_from(cwe, kWord), alt(seq(pass_token(), search(x)), search(x)), equal(x, e),
              set(e, &g->tm_next2_end), set_i(near, 1)),
         action(set(w, upto), settleOn(w, kWord)),
-        while_(
-            seq(no(same_position(w, e, kWord)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-            test(scan_from(w, kWord), pass_token(), scan_position(w2), set_i(stuck, 0)),
+        while_moves(
+            no(same_position(w, e, kWord)), seq(scan_from(w, kWord), pass_token(), scan_position(w2)),
             // A word without phones yet may be a dictionary word.
-            test(is_eq(stuck, 0), scan_from(w, kPhone), no(seq(no(advance()), pass_token())),
+            test(scan_from(w, kPhone), no(seq(no(advance()), pass_token())),
                  opt(call(chi_dict_lookup, w, w2))),
-            test(is_eq(stuck, 0), opt(call(is_foreign_word, w, w2))),
-            test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 1), opt(call(estimate_engsylls, w, w2))),
-            test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
+            test(opt(call(is_foreign_word, w, w2))),
+            test(is_eq(&g->foreign_unit, 1), opt(call(estimate_engsylls, w, w2))),
+            test(is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
                  field_is(kWord, fld::word::category, val::word_category::spr),
                  opt(call(break_spr_into_sylls, w, w2))),
-            test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
+            test(is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
                  no(field_is(kWord, fld::word::category, val::word_category::spr)),
                  opt(call(break_into_chi_syllables, w, w2))),
             // The word closes a phrase: the phrase's count.
-            test(is_eq(stuck, 0), scan_left_from(w2, stm::inton_phr), no(advance()), pass_token(),
+            test(scan_left_from(w2, stm::inton_phr), no(advance()), pass_token(),
                  scan_position(x), range(x, w2),
                  mark(stm::inton_phr, fld::inton_phr::syll_num, &g->syllable_count),
                  put_i(&g->syllable_count, 0)),
-            test(is_eq(stuck, 0), set(w, w2), settleOn(w, kWord))),
+            test(set(w, w2), settleOn(w, kWord))),
         action(put(upto, e), put_i(&g->foreign_unit, 0), put_null(lastEnd), put_null(lastPhrase)),
         test(is_eq(near, 0), not_null(e), in_stream(e, kWord), in_stream(e, kPhr), put(lastEnd, cwe),
              put(lastPhrase, e)),
