@@ -134,18 +134,17 @@ int no_words_in_rulix(Rulix_This_Struct *self) {
 int apply_rules(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Short stop(p);
     return p.run(
         action(step(init_symbolic_vars), put_null(&g.word_start),
                opt(snap_right(&g.chart_start, stm::word, &g.word_start))),
         // Per word token; positions without a token to their right are
         // passed over.
-        while_(seq(is_eq(stop, 0), next_token(&g.word_start, stm::word, &g.word_start, &g.word_end)),
+        while_(next_token(&g.word_start, stm::word, &g.word_start, &g.word_end),
                action(step(run_text_module)),
                test(not_equal(&g.output_mode, &g.rule_no), step(run_speech_module)),
                test(alt(is_null(&g.word_end), equal(&g.word_end, &g.input_end_ptr),
                         equal(&g.word_end, &g.chart_last)),
-                    put_i(stop, 1)),
+                    put(&g.word_start, &g.word_end), break_loop()),
                action(put(&g.word_start, &g.word_end))),
         action(step(printouts), step(init_rulix), succeed()));
 }
