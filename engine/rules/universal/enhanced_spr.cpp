@@ -88,20 +88,18 @@ static int print_espr_word(Rulix_This_Struct *self, V *w_arg, V *x_arg, V *count
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr w(p, w_arg), x(p, x_arg), pp(p), q(p), nx(p), y(p), cc(p);
-    Short count(p, count_arg), more(p), n(p), unused(p);
+    Short count(p, count_arg), n(p), unused(p);
     return p.run(
         action(print_text(kCon, "<")),
         test(equal(&g.current_language, &g.lang_english), print_text(kCon, "+ ")),
         action(range(w, x), print_between(kCon, kWord, fld::word::category),
                print_text(kCon, ","), print_between(kCon, kWord, fld::word::stress_level),
-               print_text(kCon, " ["), set(pp, w), opt(settle(pp, kPhone)), put_i(more, 1)),
+               print_text(kCon, " ["), set(pp, w), opt(settle(pp, kPhone))),
         // The phones of the word; a syllable's mark before its first phone.
-        while_(seq(is_eq(more, 1), left_of(pp, x, kPhone)), action(put_i(more, 0)),
-               test(token_at(pp, kPhone, q), put_i(more, 1)),
-               test(is_eq(more, 1), set(y, pp), position_sync(y, kPhone, kSyll),
-                    call_ignoring(print_syll, y)),
-               test(is_eq(more, 1), set(nx, q), call_ignoring(print_phone, pp, q, nx), set(pp, nx),
-                    opt(settle(pp, kPhone)))),
+        while_moves(left_of(pp, x, kPhone), token_at(pp, kPhone, q),
+                    test(set(y, pp), position_sync(y, kPhone, kSyll), call_ignoring(print_syll, y)),
+                    test(set(nx, q), call_ignoring(print_phone, pp, q, nx), set(pp, nx),
+                         opt(settle(pp, kPhone)))),
         action(print_text(kCon, "] "), call_ignoring(print_indices, w, unused),
                print_text(kCon, ">"), print_text(kCon, " ")),
         // The user indices since the last: up to the input read at the
@@ -295,18 +293,17 @@ int print_pause(Rulix_This_Struct *self, V *p_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr at(p, p_arg), s(p, p_arg), e(p, p_arg), r(p), t(p), unused(p);
-    Short more(p), step(p);
+    Short step(p);
     Long d(p);
     return p.run(
-        action(opt(settle(s, kPhone)), opt(settle(e, kWord)), put_i(more, 1)),
+        action(opt(settle(s, kPhone)), opt(settle(e, kWord))),
         test(no(seq(scan_from(s, kPhone), lit(L::pause))), fail()),
         // Each run of pause phones up to the next word.
-        while_(seq(is_eq(more, 1), left_of(s, e, kPhone)), action(put_i(step, 1)),
+        while_(left_of(s, e, kPhone), action(put_i(step, 1)),
                test(scan_from(s, kPhone), greedy(1, lit(L::pause)), search(r), put_i(step, 0)),
                test(is_eq(step, 1), scan_from(s, kPhone), pass_token(), search(s),
                     opt(settle(s, kPhone))),
-               test(is_eq(step, 1), is_eq(more, 1), no(seq(scan_from(s, kPhone), pass_token())),
-                    put_i(more, 0)),
+               test(is_eq(step, 1), no(seq(scan_from(s, kPhone), pass_token())), break_loop()),
                test(is_eq(step, 0), put_l(d, 0), opt(length_along(kMs, s, r, d)),
                     put(&g.espr_duration, d)),
                test(is_eq(step, 0), is_eq(&g.input_end_reached, 1), print_text(kCon, "{"), print_text(kCon, "."), print_text(kCon, " "),
@@ -319,7 +316,7 @@ int print_pause(Rulix_This_Struct *self, V *p_arg) {
                     print_text(kCon, "w0 ")),
                test(is_eq(step, 0), is_eq(&g.input_end_reached, 1), print_text(kCon, "}"),
                     print_text(kCon, " "), print_text(kCon, "(0,0) % %"), print_text(kCon, " ")),
-               test(is_eq(step, 0), same_position(t, e, kPhone), put_i(more, 0)),
+               test(is_eq(step, 0), same_position(t, e, kPhone), break_loop()),
                test(is_eq(step, 0), set(s, t), opt(settle(s, kPhone)))),
         action(succeed()));
 }
