@@ -2,6 +2,7 @@
 // code of its pitch movement (start, middle and end levels 0 to 5), and
 // the tone changes of connected speech are applied on the way.
 #include <rules_chinese/procedures.h>
+#include <mandarin/dict_numbers.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_time.h>
@@ -20,9 +21,6 @@ constexpr int kPhone = stm::phone;
 constexpr int kSyll = stm::syllable;
 constexpr int kWord = stm::word;
 constexpr int kPhrase = stm::inton_phr;
-// Two-syllable words whose second syllable, a third tone, is neutral
-// (data/rules/dictionaries/Tone3BecomeTone0.tsv).
-constexpr int kTone3BecomeTone0 = 514;
 
 // The pitch rules of one syllable (syll_start..syll_end) of the word
 // w..w2: a procedure per tone, its rules tried in order, the first that
@@ -214,7 +212,7 @@ int multisyll_sandhi(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
                       scan_from(w, kSyll), pass_token(), scan_position(s1),
                       read_field(kSyll, fld::syllable::tone, second), is_eq(second, 0),
                       pass_token(), scan_position(s2), same_position(s2, w2, stm::inp),
-                      range(w, w2), in_set(kTone3BecomeTone0, stm::inp), range(w, s1),
+                      range(w, w2), in_set(dict_no::set::Tone3BecomeTone0, stm::inp), range(w, s1),
                       mark(kSyll, fld::syllable::f0level, 113), range(s1, s2),
                       mark(kSyll, fld::syllable::f0level, 21)),
                  action(succeed()));
