@@ -294,14 +294,14 @@ Res runBody(Proc &p, const BodyShape &body) {
     Self *self = p.self();
     const int n = body.n;
     // One action statement: nothing to dispatch.
-    if (n == 1 && !body.tests[0]) return body.entries[0](p, body.stmts);
+    if (n == 1 && !(body.tests & 1)) return body.entries[0](p, body.stmts);
     // Statement i of the body answers to label first + i; first + n is the
     // body's end.
     const int32_t first = p.new_labels(n + 1);
     int pc = 0;
     while (pc < n) {
         unsigned char *mark = nullptr;
-        if (body.tests[pc]) {
+        if ((body.tests >> pc) & 1) {
             starttest(self, first + pc + 1);
             mark = rulixStackTop(self);
         }

@@ -209,7 +209,7 @@ namespace detail {
 // The statements of a loop body as the body runner sees them.
 struct BodyShape {
     int n;
-    const uint8_t *tests;
+    uint64_t tests;  // bit i: statement i opens a test
     Res (*const *entries)(Proc &, const void *);
     const void *stmts;
 };
@@ -272,7 +272,10 @@ template <class Driver, class... S>
 struct Loop : Elem, LoopTag {
     Driver driver;
     std::tuple<S...> body;
-    uint8_t tests[sizeof...(S)];
+    // One word rather than a byte per statement: written at once, it is
+    // copied with the loop without waiting on byte stores.
+    uint64_t tests;
+    static_assert(sizeof...(S) <= 64, "a loop body has at most 64 statements");
 
     template <class K>
     Res open(Proc &p, K &k) const {
@@ -298,9 +301,10 @@ namespace detail {
 template <class Driver, class... S>
 Loop<Driver, OwnStmt<S>...> makeLoop(Driver d, const S &...body) {
     static_assert(sizeof...(S) > 0, "a loop has a body");
-    Loop<Driver, OwnStmt<S>...> l{{}, {}, d, {ownStmt(body)...}, {}};
-    int i = 0;
-    std::apply([&](const auto &...st) { ((l.tests[i++] = st.test), ...); }, l.body);
+    Loop<Driver, OwnStmt<S>...> l{{}, {}, d, {ownStmt(body)...}, 0};
+    uint64_t bit = 1;
+    std::apply([&](const auto &...st) { ((l.tests |= st.test ? bit : 0, bit <<= 1), ...); },
+               l.body);
     return l;
 }
 }  // namespace detail
