@@ -17,13 +17,10 @@ namespace kit_loops_test {
 using namespace rk;
 namespace L = toylit::L;
 
-int ch(char c) {
-    char name[2] = {c, 0};
-    return chartValueIndex(stm::inp, 0, name);
-}
+using toys::ch;
 
 RObj syncOf(VarStruct *v) {
-    return reinterpret_cast<RObj>(v->value.p);
+    return rxPtr(v->value.p);
 }
 
 // inp: a a a b ' ' c between L, s1 .. s5, R.

@@ -60,6 +60,32 @@ struct HandFrame {
     }
 };
 
+// A procedure written by hand: its frame, the body (true: it holds), and a
+// rule error as a failure.
+template <class F>
+int handProc(Self *self, F body) {
+    HandFrame f;
+    if (!f.enter(self)) return RULIX_FAILED;
+    bool ok;
+    try {
+        ok = body();
+    } catch (const RulixError &) {
+        ok = false;
+    }
+    return f.leave(self, ok);
+}
+// A loop by hand: started, a pass (given the loop's stack mark) while it
+// answers true, and what the last pass left dropped.
+template <class F>
+void handLoop(Self *self, int32_t exit, F pass) {
+    startloop(self, exit);
+    unsigned char *mark = rulixStackTop(self);
+    while (pass(mark)) {
+    }
+    self->pending_label = 0;
+    rulixCutTo(self, mark);
+}
+
 inline int scanHand(Self *self, VarStruct *start, const Lit &first, const Lit &second) {
     HandFrame f;
     if (!f.enter(self)) return RULIX_FAILED;
@@ -232,44 +258,30 @@ inline int walkKit(Self *self, VarStruct *start, VarStruct *end, int *passes) {
 }
 inline int walkHand(Self *self, VarStruct *start, VarStruct *end, int *passes) {
     enum { kExit = 100, kHead = 101, kFailed = 102, kStepFailed = 103 };
-    HandFrame f;
-    if (!f.enter(self)) return RULIX_FAILED;
-    bool ok = false;
-    try {
+    return handProc(self, [&] {
         VarStruct v{}, e{}, next{};
         v.kind = e.kind = next.kind = VK_POINTER;
         if (get_parm(self, &v, start, VK_POINTER) != 0 || get_parm(self, &e, end, VK_POINTER) != 0 ||
             push_ptr_init(self, &next) != 1)
-            return f.leave(self, false);
-        startloop(self, kExit);
-        unsigned char *mark = rulixStackTop(self);
-        while (true) {
+            return false;
+        handLoop(self, kExit, [&](unsigned char *mark) {
             starttest(self, kFailed);
-            if (testneq_tvars(self, &v, &e) != 0) {
-                vback(self, 0);
-                break;
-            }
+            if (testneq_tvars(self, &v, &e) != 0) return vback(self, 0), false;
             rulixCutTo(self, mark);
             starttest(self, kStepFailed);
             unsigned char *step = rulixStackTop(self);
             lpta_loadp(self, &v);
-            if (setscan_r(self, stm::inp) != 0 || advance_tok(self) != 0) {
-                vback(self, 0);
-                break;
-            }
+            if (setscan_r(self, stm::inp) != 0 || advance_tok(self) != 0)
+                return vback(self, 0), false;
             storePointer(self, &next, self->ccode->scan.sync, true);
             rulixCutTo(self, step);
             ++*passes;
             copyvar(self, &v, &next);
             while_iterate(self, kExit, kHead, 0);
-        }
-        self->pending_label = 0;
-        rulixCutTo(self, mark);
-        ok = true;
-    } catch (const RulixError &) {
-        ok = false;
-    }
-    return f.leave(self, ok);
+            return true;
+        });
+        return true;
+    });
 }
 
 // Until "cd" comes, the scan passes "ab" (four passes).
@@ -283,34 +295,24 @@ inline int untilKit(Self *self, VarStruct *start, int *passes) {
 inline int untilHand(Self *self, VarStruct *start, int *passes) {
     enum { kExit = 100, kHead = 101, kFailed = 102 };
     const Lit &ab = L::toy::ab, &cd = L::toy::cd;
-    HandFrame f;
-    if (!f.enter(self)) return RULIX_FAILED;
-    bool ok = false;
-    try {
+    return handProc(self, [&] {
         VarStruct s{};
         s.kind = VK_POINTER;
-        if (get_parm(self, &s, start, VK_POINTER) != 0) return f.leave(self, false);
+        if (get_parm(self, &s, start, VK_POINTER) != 0) return false;
         lpta_loadp(self, &s);
-        if (setscan_r(self, stm::inp) != 0) return f.leave(self, false);
-        startloop(self, kExit);
-        unsigned char *mark = rulixStackTop(self);
-        while (true) {
+        if (setscan_r(self, stm::inp) != 0) return false;
+        handLoop(self, kExit, [&](unsigned char *mark) {
             starttest(self, kFailed);
             bool held = test_string_s(self, stm::inp, cd.byte_len(), cd.bytes()) == 0;
             if (!held) vback(self, 0);
             rulixCutTo(self, mark);
-            if (held) break;
-            if (test_string_s(self, stm::inp, ab.byte_len(), ab.bytes()) != 0) break;
+            if (held || test_string_s(self, stm::inp, ab.byte_len(), ab.bytes()) != 0) return false;
             ++*passes;
             while_iterate(self, kExit, kHead, 0);
-        }
-        self->pending_label = 0;
-        rulixCutTo(self, mark);
-        ok = true;
-    } catch (const RulixError &) {
-        ok = false;
-    }
-    return f.leave(self, ok);
+            return true;
+        });
+        return true;
+    });
 }
 
 // A loop over the tokens of inp left at its fifth pass.
@@ -324,37 +326,24 @@ inline int breakKit(Self *self, VarStruct *start, int *passes) {
 }
 inline int breakHand(Self *self, VarStruct *start, int *passes) {
     enum { kExit = 100, kHead = 101, kBody = 102, kNext = 103 };
-    HandFrame f;
-    if (!f.enter(self)) return RULIX_FAILED;
-    bool ok = false;
-    try {
+    return handProc(self, [&] {
         VarStruct v{};
         v.kind = VK_POINTER;
-        if (get_parm(self, &v, start, VK_POINTER) != 0) return f.leave(self, false);
-        startloop(self, kExit);
-        unsigned char *mark = rulixStackTop(self);
+        if (get_parm(self, &v, start, VK_POINTER) != 0) return false;
+        bool ok = false;
         int n = 0;
-        while (true) {
+        handLoop(self, kExit, [&](unsigned char *) {
             int r = forall_adv_r(self, kExit, kHead, kBody, stm::inp, &v);
             self->pending_label = 0;
-            if (r != 2) {
-                ok = r == 0;
-                break;
-            }
+            if (r != 2) return ok = r == 0, false;
             ++*passes, ++n;
             starttest(self, kNext);
-            if (n == 5) {
-                ok = true;
-                break;
-            }
+            if (n == 5) return ok = true, false;
             vback(self, 0);
-        }
-        self->pending_label = 0;
-        rulixCutTo(self, mark);
-    } catch (const RulixError &) {
-        ok = false;
-    }
-    return f.leave(self, ok);
+            return true;
+        });
+        return ok;
+    });
 }
 
 // Numeric arguments given back: a short counted up, a long and a double
