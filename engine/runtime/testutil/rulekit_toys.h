@@ -61,9 +61,11 @@ struct HandFrame {
 };
 
 // A procedure written by hand: its frame, the body (true: it holds), and a
-// rule error as a failure.
+// rule error as a failure. Both helpers and their bodies are forced in
+// line, so that the reference pays no call a hand-written loop would not.
+#define TOYS_INLINE __attribute__((always_inline))
 template <class F>
-int handProc(Self *self, F body) {
+TOYS_INLINE inline int handProc(Self *self, F body) {
     HandFrame f;
     if (!f.enter(self)) return RULIX_FAILED;
     bool ok;
@@ -77,7 +79,7 @@ int handProc(Self *self, F body) {
 // A loop by hand: started, a pass (given the loop's stack mark) while it
 // answers true, and what the last pass left dropped.
 template <class F>
-void handLoop(Self *self, int32_t exit, F pass) {
+TOYS_INLINE inline void handLoop(Self *self, int32_t exit, F pass) {
     startloop(self, exit);
     unsigned char *mark = rulixStackTop(self);
     while (pass(mark)) {
@@ -258,13 +260,13 @@ inline int walkKit(Self *self, VarStruct *start, VarStruct *end, int *passes) {
 }
 inline int walkHand(Self *self, VarStruct *start, VarStruct *end, int *passes) {
     enum { kExit = 100, kHead = 101, kFailed = 102, kStepFailed = 103 };
-    return handProc(self, [&] {
+    return handProc(self, [&]() TOYS_INLINE {
         VarStruct v{}, e{}, next{};
         v.kind = e.kind = next.kind = VK_POINTER;
         if (get_parm(self, &v, start, VK_POINTER) != 0 || get_parm(self, &e, end, VK_POINTER) != 0 ||
             push_ptr_init(self, &next) != 1)
             return false;
-        handLoop(self, kExit, [&](unsigned char *mark) {
+        handLoop(self, kExit, [&](unsigned char *mark) TOYS_INLINE {
             starttest(self, kFailed);
             if (testneq_tvars(self, &v, &e) != 0) return vback(self, 0), false;
             rulixCutTo(self, mark);
@@ -295,13 +297,13 @@ inline int untilKit(Self *self, VarStruct *start, int *passes) {
 inline int untilHand(Self *self, VarStruct *start, int *passes) {
     enum { kExit = 100, kHead = 101, kFailed = 102 };
     const Lit &ab = L::toy::ab, &cd = L::toy::cd;
-    return handProc(self, [&] {
+    return handProc(self, [&]() TOYS_INLINE {
         VarStruct s{};
         s.kind = VK_POINTER;
         if (get_parm(self, &s, start, VK_POINTER) != 0) return false;
         lpta_loadp(self, &s);
         if (setscan_r(self, stm::inp) != 0) return false;
-        handLoop(self, kExit, [&](unsigned char *mark) {
+        handLoop(self, kExit, [&](unsigned char *mark) TOYS_INLINE {
             starttest(self, kFailed);
             bool held = test_string_s(self, stm::inp, cd.byte_len(), cd.bytes()) == 0;
             if (!held) vback(self, 0);
@@ -326,13 +328,13 @@ inline int breakKit(Self *self, VarStruct *start, int *passes) {
 }
 inline int breakHand(Self *self, VarStruct *start, int *passes) {
     enum { kExit = 100, kHead = 101, kBody = 102, kNext = 103 };
-    return handProc(self, [&] {
+    return handProc(self, [&]() TOYS_INLINE {
         VarStruct v{};
         v.kind = VK_POINTER;
         if (get_parm(self, &v, start, VK_POINTER) != 0) return false;
         bool ok = false;
         int n = 0;
-        handLoop(self, kExit, [&](unsigned char *) {
+        handLoop(self, kExit, [&](unsigned char *) TOYS_INLINE {
             int r = forall_adv_r(self, kExit, kHead, kBody, stm::inp, &v);
             self->pending_label = 0;
             if (r != 2) return ok = r == 0, false;
