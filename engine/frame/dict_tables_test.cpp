@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mandarin/dict_numbers.h>
 #include <mandarin/dict_tables.h>
 #include <rulix/chart.h>
 #include <rulix/chart_access.h>
@@ -24,8 +25,26 @@ extern const char *const test_kSetDictNames[kSetDictCount];
 
 namespace {
 
-constexpr int kAir2 = 6;
-constexpr int kCompounds = 6;
+constexpr int kAir2 = dict_no::set::air2;
+constexpr int kCompounds = dict_no::action::compounds;
+
+// The generated numbers name the dictionaries the tables hold under them.
+TEST(DictTables, NumbersNameTheirDictionaries) {
+    struct Case {
+        int number;
+        const char *const *names;
+        const char *name;
+    } cases[] = {
+        {dict_no::set::eng_per_unit_words, kSetDictNames, "eng_per_unit_words"},
+        {dict_no::set::apostrophe_final_words, kSetDictNames, "apostrophe_final_words"},
+        {dict_no::set::chi_acronyms, kSetDictNames, "chi_acronyms"},
+        {dict_no::set::Tone3BecomeTone0, kSetDictNames, "Tone3BecomeTone0"},
+        {dict_no::action::noun_cmpnd1, kActDictNames, "noun_cmpnd1"},
+        {dict_no::action::chi_tok_dict, kActDictNames, "chi_tok_dict"},
+        {dict_no::action::GAroots, kActDictNames, "GAroots"},
+    };
+    for (const Case &c : cases) EXPECT_STREQ(c.names[c.number], c.name);
+}
 
 TEST(DictTables, DescriptorsInManifestOrder) {
     EXPECT_STREQ(kSetDictNames[0], "eng_per_unit_words");

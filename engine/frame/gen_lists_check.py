@@ -19,6 +19,10 @@ BAD_VARS = {
     'bad name': HEAD + '9x\tshort\n',
     'array of pointers': HEAD + 'p\tpointer[2]\n',
     'empty array': HEAD + 'a\tshort[0]\n',
+    'other name twice': HEAD + 'x\tshort\t-\tcur\ny\tshort\t-\tcur\n',
+    'other name a variable': HEAD + 'x\tshort\t-\ty\ny\tshort\n',
+    'bad other name': HEAD + 'x\tshort\t-\tcur-seg\n',
+    'stream on a short with others': HEAD + 'x\tshort\tinp\tcur\n',
 }
 
 
@@ -53,7 +57,7 @@ def main(src):
         data_dir = os.path.join(tmp, 'dicts')
         os.mkdir(data_dir)
         out_h, out_cpp, lst = (os.path.join(tmp, n) for n in ('v.h', 'v.cpp', 'list.tsv'))
-        ok = {'variables': (HEAD + 'x\tshort\nt\ttoken\tinp\n', 'gen_rule_vars.py'),
+        ok = {'variables': (HEAD + 'x\tshort\t-\tcur,seg\nt\ttoken\tinp\tvoice\n', 'gen_rule_vars.py'),
               'manifest': (manifest, 'gen_dict_tables.py')}
         cases = [(k, v, 'gen_rule_vars.py', 1) for k, v in BAD_VARS.items()]
         cases += [(k, v, 'gen_dict_tables.py', 1) for k, v in bad_dicts.items()]

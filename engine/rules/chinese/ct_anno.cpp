@@ -110,12 +110,12 @@ int chi_word_cat_anno(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
 int string_to_reversed_number(Rulix_This_Struct *self, SV *start_arg, SV *end_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr start(p, start_arg), cur(p, end_arg);
-    Long n(p), mult(p);
-    Short digit(p), stuck(p);
-    p.give_back(n.v(), n_arg);
+    OutLong n(p, n_arg);
+    Long mult(p);
+    Short digit(p);
     // A character that is no digit counts as the digit before it.
     return p.run(action(put_l(mult, 1)),
-                 while_(seq(not_equal(cur, start), is_eq(stuck, 0)),
+                 while_(not_equal(cur, start),
                         action(opt(call(token_to_digit, cur, digit))), action(run([&] {
                             uint32_t v = static_cast<uint32_t>(digit.value());
                             v = v == 3 ? 1 : v == 1 ? 3 : v;
@@ -126,9 +126,7 @@ int string_to_reversed_number(Rulix_This_Struct *self, SV *start_arg, SV *end_ar
                                 static_cast<int32_t>(static_cast<uint32_t>(mult.value()) * 10u);
                         })),
                         // The cursor stops where it cannot move left.
-                        action(set_i(stuck, 1)),
-                        test(scan_left_from(cur, kInp), pass_token(), scan_position(cur),
-                             set_i(stuck, 0))),
+                        or_break(scan_left_from(cur, kInp), pass_token(), scan_position(cur))),
                  action(succeed()));
 }
 

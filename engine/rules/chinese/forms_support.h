@@ -4,6 +4,7 @@
 #define CHINESE_FORMS_SUPPORT_H
 
 #include <mandarin/engine_instance.h>
+#include <mandarin/dict_numbers.h>
 #include <rules_chinese/forms.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/structure_procs.h>
@@ -21,8 +22,8 @@ namespace cf {
 
 constexpr int kInp = stm::inp;
 constexpr int kWord = stm::word;
-// The special tokens of Chinese text (chi_tok_dict).
-constexpr int kTokDict = 25;
+// The special tokens of Chinese text.
+constexpr int kTokDict = dict_no::action::chi_tok_dict;
 
 // One digit at the scan, passed.
 inline auto digit() {

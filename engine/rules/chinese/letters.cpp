@@ -18,7 +18,6 @@ namespace {
 namespace L = chiforms::L::letters;
 namespace F = chiforms::F::letters;
 
-constexpr int kAcronyms = 510;
 constexpr CharSet kWordBreak{val::inp_name::blank, val::inp_name::separator};
 
 auto letter() {
@@ -59,7 +58,7 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
         // token dictionary, not as a foreign word.
         test(scan_from(a, kInp),
              field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
-             many(1, -1, none_of(kWordBreak)), scan_position(x), range(a, x), in_actions(kTokDict),
+             many(1, -1, none_of(kWordBreak)), scan_position(x), range(a, x), in_actions(dict_no::action::chi_tok_dict),
              call(end_of_word, x), succeed()),
         test(scan_from(a, kInp), opt(lit(L::L41)), no(lit(L::excluded)), letter(),
              no(seq(scan_from(a, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::not_yes))),
@@ -89,7 +88,7 @@ int chi_acrotest(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     // A listed acronym is spelled; any other all-capital token is read as
     // a word.
     return p.run(test(not_null(a), not_null(end), left_of(a, end, kInp), range(a, end),
-                      in_set(kAcronyms, kInp), succeed()));
+                      in_set(dict_no::set::chi_acronyms, kInp), succeed()));
 }
 
 int chi_hyphen_between_nums(Rulix_This_Struct *self, CV *, CV *, CV *, CV *) {

@@ -74,16 +74,14 @@ auto verbs() {
 int find_chi_obligatory_phrase(Rulix_This_Struct *self, CV *pos_arg, CV *end_arg, CV *level_arg) {
     Proc p(self, {});
     Ptr pos(p, pos_arg), end(p, end_arg);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     return p.run(test(call(phrase_break_on_shortphrase, pos, end, lv), succeed()));
 }
 
 int find_chi_potential_phrase(Rulix_This_Struct *self, CV *pos_arg, CV *end_arg, CV *level_arg) {
     Proc p(self, {});
     Ptr pos(p, pos_arg), end(p, end_arg);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     Short n(p);
     return p.run(action(call_ignoring(estimate_numsylls, pos, end, n)),
                  test(alt(call(phrase_break_on_de0, pos, end, lv),
@@ -101,9 +99,7 @@ int find_chi_potential_phrase(Rulix_This_Struct *self, CV *pos_arg, CV *end_arg,
 int set_chi_min_syll_vals(Rulix_This_Struct *self, CV *level_arg, CV *before_arg, CV *after_arg) {
     Proc p(self, {});
     Short lv(p, level_arg);
-    Short fewest_before(p, before_arg), fewest_after(p, after_arg);
-    p.give_back(fewest_before.v(), before_arg);
-    p.give_back(fewest_after.v(), after_arg);
+    InOutShort fewest_before(p, before_arg), fewest_after(p, after_arg);
     // Level 2 to 7: the fewest syllables before and after a break.
     auto row = [&](int l, int b, int a) {
         return test(is_eq(lv, l), put_i(fewest_before, b), put_i(fewest_after, a), succeed());
@@ -131,8 +127,7 @@ int apply_chi_comma_rules(Rulix_This_Struct *self, CV *, CV *) {
 int phrase_break_on_shortphrase(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     return p.run(test(before(pos), word(sub(S::ip)), after(pos), no(word(sub(S::de))),
                       level(lv, 1), succeed()));
 }
@@ -140,8 +135,7 @@ int phrase_break_on_shortphrase(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *
 int phrase_break_on_de0(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     return p.run(test(
         alt(seq(before(pos), word(sub(S::de)),
                 word(alt(cat(C::phrase), sub(S::nobjw), sub(S::nobjs), cat(C::noun))),
@@ -158,8 +152,7 @@ int phrase_break_on_de0(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_ar
 int phrase_break_on_le0(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg), w1(p), w2(p);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     Short n(p);
     // The verb before the aspect particle has more than one syllable.
     return p.run(test(before(pos), word(cat(C::tense)), scan_position(w1),
@@ -172,8 +165,7 @@ int phrase_break_on_phrase(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *n_arg
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
     Short n(p, n_arg);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     return p.run(test(
         before(pos),
         word(alt(cat(C::phrase), sub(S::nobjw), sub(S::vobjw), sub(S::nobjs), sub(S::vobjs))),
@@ -186,8 +178,7 @@ int phrase_break_on_phrase(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *n_arg
 int phrase_break_after_name(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     auto name = [&](auto title) {
         return seq(beforeFenced(pos), word(sub(S::fname)), word(title), afterFenced(pos));
     };
@@ -203,8 +194,7 @@ int phrase_break_after_name(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *leve
 int phrase_break_before_shi4(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     auto functionWord = alt(cat(C::prep), cat(C::adv), cat(C::aux), cat(C::conj));
     // The be-word needs one more word after it, and not a "de".
     return p.run(test(no(seq(beforeFenced(pos), word(alt(functionWord, cat(C::pro))))),
@@ -280,8 +270,7 @@ int apWiderBeforeVerb(Rulix_This_Struct *self, CV *pos_arg) {
 int phrase_break_on_AP(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
     Proc p(self, {});
     Ptr pos(p, pos_arg);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     return p.run(test(alt(call(apDeNounPronoun, pos), call(apDeNounVerb, pos),
                           call(apNounsBeforeNv, pos), call(apBeforeAux, pos),
                           call(apWiderBeforeAdverb, pos), call(apWiderBeforeVerb, pos)),
@@ -293,8 +282,7 @@ int phrase_break_on_conj_prep(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *n_
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
     Short n(p, n_arg);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     return p.run(test(before(pos), word(alt(cat(C::phrase), cat(C::noun))), after(pos),
                       word(alt(cat(C::conj), cat(C::prep))), is_gt(n, 3), level(lv, 7),
                       succeed()));
@@ -303,8 +291,7 @@ int phrase_break_on_conj_prep(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *n_
 int phrase_break_on_aux(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg), w1(p);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     Short n(p);
     return p.run(test(before(pos), word(alt(cat(C::phrase), cat(C::noun))), scan_position(w1),
                       call(estimate_numsylls, w1, pos, n), is_gt(n, 2), after(pos),
@@ -316,8 +303,7 @@ int phrase_break_after_time(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *leve
     namespace L = chinese::L::phrase_break_after_time;
     Proc p(self, {});
     Ptr pos(p, pos_arg), l1(p), e1(p), l2(p), e2(p);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     Short c(p);
     // W-2 reads the number, W-1 the measure word of one time expression.
     auto reads = [&](const Lit &number, const Lit &measure) {
@@ -338,8 +324,7 @@ int phrase_break_after_time(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *leve
 int phrase_break_before_dun(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg), start(p);
-    Short lv(p, level_arg);
-    p.give_back(lv.v(), level_arg);
+    InOutShort lv(p, level_arg);
     Short type(p);
     return p.run(
         test(no(seq(sync_at_or_left(pos, stm::inton_phr, start), token_left_of(start, stm::inton_phr),

@@ -288,7 +288,6 @@ int apply_chi_u_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
 int generate_chi_diaphons(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {kWord});
     Ptr cur(p, w_arg), end(p, w2_arg), q(p);
-    Short stuck(p);
     auto family = [&](const Lit &letter, Family fn) {
         return seq(lit(letter), opt(call(fn, cur, q)));
     };
@@ -296,10 +295,9 @@ int generate_chi_diaphons(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
         return seq(lit(letter), range(cur, q), opt(insert(phone)));
     };
     return p.run(
-        while_(
-            seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-            test(scan_from(cur, kInp), pass_token(), scan_position(q), set_i(stuck, 0)),
-            test(is_eq(stuck, 0), scan_from(cur, kInp),
+        each_token(
+            cur, q, end, tokens_right(kInp),
+            test(scan_from(cur, kInp),
                  once(alt(seq(digit(), opt(call(del_chi_extra_syncs, cur, q))),
                           family(L::a, apply_chi_a_rules), family(L::e, apply_chi_e_rules),
                           family(L::i, apply_chi_i_rules), family(L::o, apply_chi_o_rules),
@@ -315,8 +313,7 @@ int generate_chi_diaphons(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
                           direct(L::r, L::ph_r), direct(L::l, L::ph_l)))),
             // A letter left without a phone inside a syllable: the phone
             // after it starts where the last one ended.
-            test(is_eq(stuck, 0), in_stream(cur, kPhone), no(in_stream(cur, kSyll)),
-                 scan_left_from(cur, kPhone), advance(), left_at(cur), delete_sync(kPhone)),
-            test(is_eq(stuck, 0), set(cur, q))),
+            test(in_stream(cur, kPhone), no(in_stream(cur, kSyll)), scan_left_from(cur, kPhone),
+                 advance(), left_at(cur), delete_sync(kPhone))),
         action(succeed()));
 }

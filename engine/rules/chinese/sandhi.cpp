@@ -2,6 +2,7 @@
 // code of its pitch movement (start, middle and end levels 0 to 5), and
 // the tone changes of connected speech are applied on the way.
 #include <rules_chinese/procedures.h>
+#include <mandarin/dict_numbers.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_time.h>
@@ -20,9 +21,6 @@ constexpr int kPhone = stm::phone;
 constexpr int kSyll = stm::syllable;
 constexpr int kWord = stm::word;
 constexpr int kPhrase = stm::inton_phr;
-// Two-syllable words whose second syllable, a third tone, is neutral
-// (data/rules/dictionaries/Tone3BecomeTone0.tsv).
-constexpr int kTone3BecomeTone0 = 514;
 
 // The pitch rules of one syllable (syll_start..syll_end) of the word
 // w..w2: a procedure per tone, its rules tried in order, the first that
@@ -154,10 +152,8 @@ int fourth_tone_pitch(PITCH_ARGS) {
 int get_tone_level(Rulix_This_Struct *self, SV *code_arg, SV *first_arg, SV *middle_arg,
                    SV *last_arg) {
     Proc p(self, {});
-    Short code(p, code_arg), first(p, first_arg), middle(p, middle_arg), last(p, last_arg);
-    p.give_back(first.v(), first_arg);
-    p.give_back(middle.v(), middle_arg);
-    p.give_back(last.v(), last_arg);
+    Short code(p, code_arg);
+    InOutShort first(p, first_arg), middle(p, middle_arg), last(p, last_arg);
     return p.run(action(run([&] {
                             int c = code.value(), f = 0, m = middle.value(), l = c;
                             if (c > 99) {
@@ -180,7 +176,7 @@ int tone_sandhi(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr w(p, w_arg), w2(p, w2_arg), prevStart(p), t(p), last(p);
     Short prevTone(p), nextTone(p), prevCode(p), first(p), middle(p), lastLevel(p), hasPrev(p),
-        hasNext(p), tone(p), stuck(p);
+        hasNext(p), tone(p);
     VarStruct *ss = &g->syll_start, *se = &g->syll_end;
     auto block = [&](int which, auto fn) {
         return seq(is_eq(tone, which), opt(call(fn, w, w2, prevStart, prevTone, nextTone, lastLevel,
@@ -193,7 +189,7 @@ int tone_sandhi(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
              scan_position(last), range(last, w2), mark(kSyll, fld::syllable::tone, 0)),
         action(put(ss, w)),
         eachSyllable(
-            ss, se, w2, stuck, seq(put_i(hasPrev, 0), put_i(hasNext, 0)),
+            ss, se, w2, seq(put_i(hasPrev, 0), put_i(hasNext, 0)),
             // The syllable before (maybe the last word's) and its levels.
             seq(scan_left_from(ss, kSyll), read_field(kSyll, fld::syllable::tone, prevTone),
                 read_field(kSyll, fld::syllable::f0level, prevCode), pass_token(),
@@ -216,7 +212,7 @@ int multisyll_sandhi(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
                       scan_from(w, kSyll), pass_token(), scan_position(s1),
                       read_field(kSyll, fld::syllable::tone, second), is_eq(second, 0),
                       pass_token(), scan_position(s2), same_position(s2, w2, stm::inp),
-                      range(w, w2), in_set(kTone3BecomeTone0, stm::inp), range(w, s1),
+                      range(w, w2), in_set(dict_no::set::Tone3BecomeTone0, stm::inp), range(w, s1),
                       mark(kSyll, fld::syllable::f0level, 113), range(s1, s2),
                       mark(kSyll, fld::syllable::f0level, 21)),
                  action(succeed()));

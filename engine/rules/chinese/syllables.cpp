@@ -66,7 +66,7 @@ int create_chi_syllables(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals *g = ruleGlobals(self);
     Ptr e(p), w(p), w2(p), x(p);
-    Short stuck(p), cached(p), near(p);
+    Short cached(p), near(p);
     VarStruct *upto = &g->chi_syll_start, *cwe = &g->word_end;
     VarStruct *lastEnd = &g->chi_syll_word_end, *lastPhrase = &g->chi_syll_phrase_end;
     constexpr int kPhr = stm::inton_phr;
@@ -85,26 +85,25 @@ int create_chi_syllables(Rulix_This_Struct *self) {
         test(scan_from(cwe, kWord), alt(seq(pass_token(), search(x)), search(x)), equal(x, e),
              set(e, &g->tm_next2_end), set_i(near, 1)),
         action(set(w, upto), settleOn(w, kWord)),
-        while_(
-            seq(no(same_position(w, e, kWord)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-            test(scan_from(w, kWord), pass_token(), scan_position(w2), set_i(stuck, 0)),
+        while_moves(
+            no(same_position(w, e, kWord)), seq(scan_from(w, kWord), pass_token(), scan_position(w2)),
             // A word without phones yet may be a dictionary word.
-            test(is_eq(stuck, 0), scan_from(w, kPhone), no(seq(no(advance()), pass_token())),
+            test(scan_from(w, kPhone), no(seq(no(advance()), pass_token())),
                  opt(call(chi_dict_lookup, w, w2))),
-            test(is_eq(stuck, 0), opt(call(is_foreign_word, w, w2))),
-            test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 1), opt(call(estimate_engsylls, w, w2))),
-            test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
+            test(opt(call(is_foreign_word, w, w2))),
+            test(is_eq(&g->foreign_unit, 1), opt(call(estimate_engsylls, w, w2))),
+            test(is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
                  field_is(kWord, fld::word::category, val::word_category::spr),
                  opt(call(break_spr_into_sylls, w, w2))),
-            test(is_eq(stuck, 0), is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
+            test(is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
                  no(field_is(kWord, fld::word::category, val::word_category::spr)),
                  opt(call(break_into_chi_syllables, w, w2))),
             // The word closes a phrase: the phrase's count.
-            test(is_eq(stuck, 0), scan_left_from(w2, stm::inton_phr), no(advance()), pass_token(),
+            test(scan_left_from(w2, stm::inton_phr), no(advance()), pass_token(),
                  scan_position(x), range(x, w2),
                  mark(stm::inton_phr, fld::inton_phr::syll_num, &g->syllable_count),
                  put_i(&g->syllable_count, 0)),
-            test(is_eq(stuck, 0), set(w, w2), settleOn(w, kWord))),
+            test(set(w, w2), settleOn(w, kWord))),
         action(put(upto, e), put_i(&g->foreign_unit, 0), put_null(lastEnd), put_null(lastPhrase)),
         test(is_eq(near, 0), not_null(e), in_stream(e, kWord), in_stream(e, kPhr), put(lastEnd, cwe),
              put(lastPhrase, e)),
@@ -115,17 +114,16 @@ int break_into_chi_syllables(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {kWord});
     RuleGlobals *g = ruleGlobals(self);
     Ptr cur(p, w_arg), end(p, w2_arg), q(p), b(p);
-    Short stuck(p);
-    return p.run(while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        // A vowel letter: the syllable runs from the end of the one
-                        // before through the vowel and its coda; counted even when the
-                        // insertion is refused.
-                        test(scan_from(cur, kInp), vowelLetter(), pass_token(), scan_position(q),
-                             left_at(cur), left_context_l(kSyll), store_left(b),
-                             opt(call(assign_chi_syll_coda, q)), opt(call(insert_chi_syll, b, q)),
-                             bump(&g->syllable_count), set(cur, q), set_i(stuck, 0)),
-                        test(is_eq(stuck, 1), scan_from(cur, kInp), pass_token(), scan_position(cur),
-                             set_i(stuck, 0))),
+    return p.run(while_moves(not_equal(cur, end),
+                             // A vowel letter: the syllable runs from the end of the one
+                             // before through the vowel and its coda; counted even when
+                             // the insertion is refused. Else the letter is passed.
+                             alt(seq(scan_from(cur, kInp), vowelLetter(), pass_token(), scan_position(q),
+                                     left_at(cur), left_context_l(kSyll), store_left(b),
+                                     opt(call(assign_chi_syll_coda, q)),
+                                     opt(call(insert_chi_syll, b, q)), bump(&g->syllable_count),
+                                     set(cur, q)),
+                                 seq(scan_from(cur, kInp), pass_token(), scan_position(cur)))),
                  action(succeed()));
 }
 
@@ -174,11 +172,11 @@ int break_spr_into_sylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {kWord});
     RuleGlobals *g = ruleGlobals(self);
     Ptr s(p, w_arg), cur(p, w_arg), end(p, w2_arg), q(p), x(p);
-    Short stress(p), tone(p), stuck(p);
+    Short stress(p), tone(p);
     auto consonant = seq(field_is(kPhone, fld::phone::class_, val::phone_class::con), pass_token());
     return p.run(
-        while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(cur, kPhone), read_field(kPhone, fld::phone::stress, stress), vowelPhone(),
+        while_moves(not_equal(cur, end), alt(
+               seq(scan_from(cur, kPhone), read_field(kPhone, fld::phone::stress, stress), vowelPhone(),
                     pass_token(), scan_position(q),
                     // Only consonants to the word end; or the coda n or ng
                     // before a consonant; or the erhua.
@@ -196,9 +194,8 @@ int break_spr_into_sylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
                         tone.v()->sval = static_cast<int16_t>(t);
                     }),
                     opt(call(insertSyllable, s, q, stress, tone), bump(&g->syllable_count)),
-                    set(s, q), set(cur, q), set_i(stuck, 0)),
-               test(is_eq(stuck, 1), scan_from(cur, kPhone), pass_token(), scan_position(cur),
-                    set_i(stuck, 0))),
+                    set(s, q), set(cur, q)),
+               seq(scan_from(cur, kPhone), pass_token(), scan_position(cur)))),
         action(succeed()));
 }
 
@@ -228,15 +225,14 @@ int is_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
 int add_tone_to_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
     Ptr cur(p, w_arg), end(p, w2_arg), e(p);
-    Short name(p), stuck(p);
+    Short name(p);
     return p.run(
         action(settleOn(cur, kSyll)),
-        while_(seq(no(same_position(cur, end, kSyll)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(cur, kSyll), read_field(kSyll, fld::syllable::name, name),
-                    pass_token(), scan_position(e), set_i(stuck, 0)),
-               test(is_eq(stuck, 0), is_gt(name, 0), range(cur, e),
-                    mark(kSyll, fld::syllable::tone, 1)),
-               test(is_eq(stuck, 0), set(cur, e), settleOn(cur, kSyll))),
+        while_moves(no(same_position(cur, end, kSyll)),
+                    seq(scan_from(cur, kSyll), read_field(kSyll, fld::syllable::name, name),
+                        pass_token(), scan_position(e)),
+                    test(is_gt(name, 0), range(cur, e), mark(kSyll, fld::syllable::tone, 1)),
+                    test(set(cur, e), settleOn(cur, kSyll))),
         action(succeed()));
 }
 
@@ -269,31 +265,31 @@ int chi_symbolic_rules(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
 int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_arg) {
     Proc p(self, {kWord});
     Ptr w(p, r_arg), end(p, r2_arg), we(p), c(p);
-    Short count(p), n(p), stuck(p), inner(p), inRun(p);
-    p.give_back(count.v(), count_arg);
+    OutShort count(p, count_arg);
+    Short n(p), inRun(p);
     auto forLetters = [&](auto body) {
-        return seq(set(c, w), set_i(inner, 0), set_i(inRun, 0),
-                   while_(seq(not_equal(c, we), is_eq(inner, 0)), action(set_i(inner, 1)),
-                          test(scan_from(c, kInp), body, set_i(inner, 0)),
-                          test(is_eq(inner, 1), scan_from(c, kInp), pass_token(), scan_position(c),
-                               set_i(inRun, 0), set_i(inner, 0))));
+        return seq(set(c, w), set_i(inRun, 0),
+                   while_moves(not_equal(c, we),
+                               alt(seq(scan_from(c, kInp), body),
+                                   seq(scan_from(c, kInp), pass_token(), scan_position(c),
+                                       set_i(inRun, 0)))));
     };
     return p.run(
         action(settleOn(w, kWord)),
-        while_(seq(no(same_position(w, end, kWord)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
-                    scan_position(we), set_i(stuck, 0)),
+        while_moves(no(same_position(w, end, kWord)),
+               seq(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
+                    scan_position(we)),
                // One tone digit per syllable of a Chinese word.
-               test(is_eq(stuck, 0), is_eq(n, 0), scan_from(w, kWord),
+               test(is_eq(n, 0), scan_from(w, kWord),
                     no(field_is(kWord, fld::word::forgn, val::word_forgn::yes)),
                     forLetters(seq(
                         field_is(kInp, fld::inp::character_type, val::inp_character_type::digit),
                         pass_token(), scan_position(c), bump(n)))),
                // Else the runs of vowel letters.
-               test(is_eq(stuck, 0), is_eq(n, 0),
+               test(is_eq(n, 0),
                     forLetters(seq(vowelLetter(), pass_token(), scan_position(c),
                                    opt(is_eq(inRun, 0), bump(n)), set_i(inRun, 1)))),
-               test(is_eq(stuck, 0), opt(range(w, we), mark(kWord, fld::word::sylls, n.v())),
+               test(opt(range(w, we), mark(kWord, fld::word::sylls, n.v())),
                     run([&] { count.v()->sval = static_cast<int16_t>(count.value() + n.value()); }),
                     set(w, we), settleOn(w, kWord))),
         action(succeed()));
@@ -302,14 +298,14 @@ int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_
 int num_sylls_in_range(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_arg) {
     Proc p(self, {});
     Ptr w(p, r_arg), end(p, r2_arg);
-    Short count(p), n(p), stuck(p);
-    p.give_back(count.v(), count_arg);
+    OutShort count(p, count_arg);
+    Short n(p);
     return p.run(
         action(settleOn(w, kWord)),
-        while_(seq(no(same_position(w, end, kWord)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
-                    scan_position(w), settleOn(w, kWord), set_i(stuck, 0), run([&] {
-                        count.v()->sval = static_cast<int16_t>(count.value() + n.value());
-                    }))),
+        while_moves(no(same_position(w, end, kWord)),
+                    seq(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
+                        scan_position(w), settleOn(w, kWord), run([&] {
+                            count.v()->sval = static_cast<int16_t>(count.value() + n.value());
+                        }))),
         action(succeed()));
 }

@@ -22,16 +22,12 @@ inline auto phraseBoundary(VarStruct *p, VarStruct *tmp) {
     return rk::seq(rk::set(tmp, p), rk::position_sync(tmp, stm::inp, stm::inton_phr));
 }
 
-// For each syllable token from cur up to end: s and e its syncs while the
-// body's statements run (each a list of elements, run as a test); stuck is
-// scratch.
+// For each syllable token from s up to end: s and e its syncs while the
+// body's statements run (each a list of elements, run as a test).
 template <class... Body>
-auto eachSyllable(VarStruct *s, VarStruct *e, VarStruct *end, VarStruct *stuck, Body... body) {
+auto eachSyllable(VarStruct *s, VarStruct *e, VarStruct *end, Body... body) {
     using namespace rk;
-    return while_(
-        seq(not_equal(s, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-        test(scan_from(s, stm::syllable), pass_token(), scan_position(e), set_i(stuck, 0)),
-        test(is_eq(stuck, 0), body)..., test(is_eq(stuck, 0), set(s, e)));
+    return each_token(s, e, end, tokens_right(stm::syllable), test(body)...);
 }
 
 }  // namespace chinese_rules

@@ -48,8 +48,7 @@ auto subcat(int c) {
 int chi_word_level(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg, SV *level_arg) {
     Proc p(self, {});
     Ptr w(p, w_arg), w2(p, w2_arg), t(p);
-    Short level(p);
-    p.give_back(level.v(), level_arg);
+    OutShort level(p, level_arg);
     namespace C = val::word_category;
     namespace S = val::word_subcat;
     auto self_ = [&] { return scan_from(w, kWord); };
@@ -78,11 +77,11 @@ int assign_chi_stress(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
     RuleGlobals *g = ruleGlobals(self);
     Ptr w(p, w_arg), w2(p, w2_arg), s(p), e(p), last(p), t(p);
-    Short n(p), own(p), tone(p), level(p), stuck(p), lastTone(p);
+    Short n(p), own(p), tone(p), level(p), lastTone(p);
     Long pattern(p);
     VarStruct *dict = &g->dict_stress_pattern;
     namespace S = val::word_subcat;
-    auto syllablesFromStart = [&] { return seq(set(s, w), set_i(stuck, 0)); };
+    auto syllablesFromStart = [&] { return set(s, w); };
     return p.run(
         action(opt(call(count_sylls, w, w2, n)),
                opt(scan_from(w, kWord), read_field(kWord, fld::word::str_patten, own)),
@@ -117,12 +116,12 @@ int assign_chi_stress(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
         // A "qian1" before a "ling2".
         test(scan_from(w2, kInp), opt(alt(lit(L::blank), lit(L::separator))), lit(L::zero_next),
              syllablesFromStart(),
-             eachSyllable(s, e, w2, stuck,
+             eachSyllable(s, e, w2,
                           seq(scan_left_from(e, kInp), lit(L::thousand_rev), range(s, e),
                               mark(kSyll, fld::syllable::name, 3)))),
         // After a decimal point: "bai3fen1".
         test(is_eq(&g->chi_decimal_point_seen, 1), syllablesFromStart(),
-             eachSyllable(s, e, w2, stuck,
+             eachSyllable(s, e, w2,
                           seq(scan_left_from(e, kInp), lit(L::percent_rev), range(s, e),
                               mark(kSyll, fld::syllable::name, 0), is_eq(lastTone, 1),
                               range(last, w2), mark(kSyll, fld::syllable::name, 2)))),

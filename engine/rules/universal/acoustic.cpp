@@ -79,7 +79,7 @@ int generate_acoustic_vals(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr first(p), last(p), from(p), h(p);
-    Short walking(p), step(p);
+    Short started(p), step(p);
     return p.run_through(
         test(is_eq(&g.foreign_unit, 1), put(&g.current_language, &g.lang_english),
              put(&g.current_dialect, &g.dialect_ga)),
@@ -95,8 +95,9 @@ int generate_acoustic_vals(Rulix_This_Struct *self) {
         // The walk over the syllable's phones.
         test(start_at_or_after(&g.syll_start, stm::phone, &g.seg_start),
              alt(start_at_or_after(&g.syll_end, stm::phone, last), put(last, &g.syll_end)),
-             put_i(walking, 1)),
-        while_(seq(is_eq(walking, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
+             put_i(started, 1)),
+        // Only from a phone start found above; it ends where no next one is.
+        while_(seq(is_eq(started, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
                test(token_at(&g.seg_start, stm::phone, &g.seg_end), put_i(step, 1)),
                test(is_eq(step, 1), call(set_phone_offset_vals)),
                test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone),
@@ -110,6 +111,6 @@ int generate_acoustic_vals(Rulix_This_Struct *self) {
                          &g.prev_time_ref_ms, &g.time_ref_ms, &g.synth_range_time)),
                test(is_eq(step, 1), start_at_or_after(&g.seg_end, stm::phone, &g.seg_start),
                     put_i(step, 2)),
-               test(is_ne(step, 2), put_i(walking, 0))),
+               test(is_ne(step, 2), break_loop())),
         action(put(&g.current_language, &g.lang_chinese)));
 }

@@ -29,13 +29,12 @@ int next_boundary(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg);
     InOut b(p, b_arg);
-    Short stuck(p);
     return p.run(
         test(no(in_stream(a, stm::inton_phr)), sync_at_or_right(a, stm::inton_phr, b),
              left_of(a, b, stm::word), succeed()),
         action(set(b, a)),
-        while_(seq(is_eq(stuck, 0), no(left_of(a, b, stm::word))), action(put_i(stuck, 1)),
-               test(scan_from(b, stm::inton_phr), advance(), scan_position(b), put_i(stuck, 0))),
+        while_moves(no(left_of(a, b, stm::word)),
+                    seq(scan_from(b, stm::inton_phr), advance(), scan_position(b))),
         test(left_of(a, b, stm::word), succeed()));
 }
 
@@ -44,22 +43,21 @@ int next_boundary(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
 int apply_comma_phr_rules(Rulix_This_Struct *self) {
     Proc p(self, {});
     Ptr a(p), b(p);
-    Short stop(p), claimed(p);
+    Short claimed(p);
     RuleGlobals &g = G(self);
     VarStruct *end = &g.major_phrase_end;
     return p.run(
         action(call_ignoring(handle_non_phrasal_commas), put(a, &g.word_scan_start)),
-        while_(seq(is_eq(stop, 0), left_of(a, end), call(next_boundary, a, b)),
-               action(put_i(claimed, 0)),
+        while_(seq(left_of(a, end), call(next_boundary, a, b)), action(put_i(claimed, 0)),
                test(call(post_comma_phrase, a, b), put_i(claimed, 1)),
                test(is_eq(claimed, 0), call_ignoring(find_unpuncted_phrases, a, b)),
                // The last stretch is the major phrase's own.
-               test(no(left_of(b, end)), put_i(stop, 1)),
-               test(is_eq(stop, 0), is_eq(claimed, 1), call_ignoring(insert_comma_phrase, a, b)),
-               test(is_eq(stop, 0), is_eq(claimed, 0), no(call(comma_at_end_quote, a, b)),
+               test(no(left_of(b, end)), break_loop()),
+               test(is_eq(claimed, 1), call_ignoring(insert_comma_phrase, a, b)),
+               test(is_eq(claimed, 0), no(call(comma_at_end_quote, a, b)),
                     no(call(apply_lang_comma_rules, a, b)),
                     call_ignoring(insert_comma_phrase, a, b)),
-               action(alt(start_at_or_after(b, stm::word, a), put_i(stop, 1)))),
+               action(alt(start_at_or_after(b, stm::word, a), break_loop()))),
         action(call_ignoring(set_phrase_defaults, &g.phr_none), succeed()));
 }
 
@@ -178,8 +176,8 @@ int mark_potential_phrase_breaks(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, 
     namespace L = phrasing::L::mark_potential_phrase_breaks;
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg), s(p), e(p);
-    Short max(p, max_arg), n(p), k(p), prio(p), skip(p), found(p);
-    p.give_back(max.v(), max_arg);
+    InOutShort max(p, max_arg);
+    Short n(p), k(p), prio(p), skip(p), found(p);
     RuleGlobals &g = G(self);
     auto fresh = [&] { return seq(is_eq(skip, 0), is_eq(found, 0)); };
     return p.run(
@@ -214,8 +212,7 @@ int mark_potential_phrase_breaks(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, 
 int num_tokens_in_range(Rulix_This_Struct *self, SV *from_arg, SV *to_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr from(p, from_arg), to(p, to_arg);
-    Short n(p, n_arg);
-    p.give_back(n.v(), n_arg);
+    InOutShort n(p, n_arg);
     RuleGlobals &g = G(self);
     return p.run(test(equal(&g.current_language, &g.lang_chinese),
                       service_step(svc::num_sylls_in_range, from, to, n), succeed()),
@@ -258,6 +255,7 @@ int insert_unpuncted_phrases(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *
         for_(level, 1, max.v(), 1,
              test(is_eq(leave, 0), call_ignoring(set_min_token_vals, level, before, after),
                   put(s, a)),
+             // A flag, not break_loop: leaving stops the levels' for_ too.
              while_(seq(is_eq(leave, 0), left_of(s, b, stm::word), next_token(s, stm::word, s, e)),
                     test(candidate), action(put(s, e)))),
         // The phrases before the new boundaries, from A on.
@@ -271,9 +269,7 @@ int insert_unpuncted_phrases(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *
 int set_min_token_vals(Rulix_This_Struct *self, SV *level_arg, SV *before_arg, SV *after_arg) {
     Proc p(self, {});
     Short level(p, level_arg);
-    Short before(p, before_arg), after(p, after_arg);
-    p.give_back(before.v(), before_arg);
-    p.give_back(after.v(), after_arg);
+    InOutShort before(p, before_arg), after(p, after_arg);
     RuleGlobals &g = G(self);
     auto both = [&](auto x, auto y) { return seq(put(before, x), put(after, y)); };
     return p.run(

@@ -134,18 +134,17 @@ int no_words_in_rulix(Rulix_This_Struct *self) {
 int apply_rules(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Short stop(p);
     return p.run(
         action(step(init_symbolic_vars), put_null(&g.word_start),
                opt(snap_right(&g.chart_start, stm::word, &g.word_start))),
         // Per word token; positions without a token to their right are
         // passed over.
-        while_(seq(is_eq(stop, 0), next_token(&g.word_start, stm::word, &g.word_start, &g.word_end)),
+        while_(next_token(&g.word_start, stm::word, &g.word_start, &g.word_end),
                action(step(run_text_module)),
                test(not_equal(&g.output_mode, &g.rule_no), step(run_speech_module)),
                test(alt(is_null(&g.word_end), equal(&g.word_end, &g.input_end_ptr),
                         equal(&g.word_end, &g.chart_last)),
-                    put_i(stop, 1)),
+                    put(&g.word_start, &g.word_end), break_loop()),
                action(put(&g.word_start, &g.word_end))),
         action(step(printouts), step(init_rulix), succeed()));
 }
@@ -209,11 +208,9 @@ int get_indices(Rulix_This_Struct *self, V *p_arg, V *word_step, V *last_pos, V 
                 V *user_count) {
     Proc p(self, {});
     Ptr pos(p, p_arg);
-    Short step_(p, word_step), lastPos(p, last_pos), lastUser(p, last_user), users(p), orig(p);
-    p.give_back(step_, word_step);
-    p.give_back(lastPos, last_pos);
-    p.give_back(lastUser, last_user);
-    p.give_back(users, user_count);
+    InOutShort step_(p, word_step), lastPos(p, last_pos), lastUser(p, last_user);
+    OutShort users(p, user_count);
+    Short orig(p);
     return p.run(test(last_nonzero_field(pos, stm::char_count, fld::char_count::orig, orig),
                       index_step(orig, step_, lastPos)),
                  action(step(count_user_indices, pos, lastUser, users), succeed()));
@@ -222,9 +219,9 @@ int get_indices(Rulix_This_Struct *self, V *p_arg, V *word_step, V *last_pos, V 
 int count_user_indices(Rulix_This_Struct *self, V *p_arg, V *last_user, V *user_count) {
     Proc p(self, {});
     Ptr pos(p, p_arg);
-    Short lastUser(p, last_user), users(p), u(p);
-    p.give_back(lastUser, last_user);
-    p.give_back(users, user_count);
+    InOutShort lastUser(p, last_user);
+    OutShort users(p, user_count);
+    Short u(p);
     return p.run(test(last_nonzero_field(pos, stm::char_count, fld::char_count::usr_indx, u),
                       index_step(u, users, lastUser)),
                  action(succeed()));
@@ -233,9 +230,8 @@ int count_user_indices(Rulix_This_Struct *self, V *p_arg, V *last_user, V *user_
 int get_enhanced_indices(Rulix_This_Struct *self, V *p_arg, V *word_step, V *last_pos, V *, V *) {
     Proc p(self, {});
     Ptr pos(p, p_arg);
-    Short step_(p, word_step), lastPos(p, last_pos), orig(p);
-    p.give_back(step_, word_step);
-    p.give_back(lastPos, last_pos);
+    InOutShort step_(p, word_step), lastPos(p, last_pos);
+    Short orig(p);
     return p.run(action(field_at(pos, stm::char_count, fld::char_count::orig, orig)),
                  test(is_ne(orig, 0), index_step(orig, step_, lastPos)),
                  action(succeed()));

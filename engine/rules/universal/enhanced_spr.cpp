@@ -53,9 +53,8 @@ static int espr_word_languages(Rulix_This_Struct *self, V *a_arg, V *b_arg, V *f
                                V *nat_arg) {
     Proc p(self, {});
     Ptr at(p, a_arg), b(p, b_arg), w(p), x(p);
-    Short fgn(p, fgn_arg), nat(p, nat_arg), forgn(p);
-    p.give_back(fgn, fgn_arg);
-    p.give_back(nat, nat_arg);
+    InOutShort fgn(p, fgn_arg), nat(p, nat_arg);
+    Short forgn(p);
     return p.run(
         while_(seq(next_token(at, kWord, w, x), left_of(w, b, kWord)),
                action(set(at, x), put_i(forgn, -1), opt(field_at(w, kWord, fld::word::forgn, forgn))),
@@ -89,20 +88,18 @@ static int print_espr_word(Rulix_This_Struct *self, V *w_arg, V *x_arg, V *count
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr w(p, w_arg), x(p, x_arg), pp(p), q(p), nx(p), y(p), cc(p);
-    Short count(p, count_arg), more(p), n(p), unused(p);
+    Short count(p, count_arg), n(p), unused(p);
     return p.run(
         action(print_text(kCon, "<")),
         test(equal(&g.current_language, &g.lang_english), print_text(kCon, "+ ")),
         action(range(w, x), print_between(kCon, kWord, fld::word::category),
                print_text(kCon, ","), print_between(kCon, kWord, fld::word::stress_level),
-               print_text(kCon, " ["), set(pp, w), opt(settle(pp, kPhone)), put_i(more, 1)),
+               print_text(kCon, " ["), set(pp, w), opt(settle(pp, kPhone))),
         // The phones of the word; a syllable's mark before its first phone.
-        while_(seq(is_eq(more, 1), left_of(pp, x, kPhone)), action(put_i(more, 0)),
-               test(token_at(pp, kPhone, q), put_i(more, 1)),
-               test(is_eq(more, 1), set(y, pp), position_sync(y, kPhone, kSyll),
-                    call_ignoring(print_syll, y)),
-               test(is_eq(more, 1), set(nx, q), call_ignoring(print_phone, pp, q, nx), set(pp, nx),
-                    opt(settle(pp, kPhone)))),
+        while_moves(left_of(pp, x, kPhone), token_at(pp, kPhone, q),
+                    test(set(y, pp), position_sync(y, kPhone, kSyll), call_ignoring(print_syll, y)),
+                    test(set(nx, q), call_ignoring(print_phone, pp, q, nx), set(pp, nx),
+                         opt(settle(pp, kPhone)))),
         action(print_text(kCon, "] "), call_ignoring(print_indices, w, unused),
                print_text(kCon, ">"), print_text(kCon, " ")),
         // The user indices since the last: up to the input read at the
@@ -123,8 +120,8 @@ static int print_espr_phrase(Rulix_This_Struct *self, V *f_arg, V *g_arg, V *phr
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr f(p, f_arg), ge(p, g_arg), start(p, start_arg), h(p), w(p), x(p);
-    Short sub(p, sub_arg), fgn(p), nat(p), n(p), name(p), mixed(p);
-    p.give_back(sub, sub_arg);
+    InOutShort sub(p, sub_arg);
+    Short fgn(p), nat(p), n(p), name(p), mixed(p);
     VarStruct *lang = &g.current_language;
     return p.run(
         // H ends the pause after the phrase; a phrase without one is not written.
@@ -194,8 +191,8 @@ int print_mixedlang_word(Rulix_This_Struct *self, V *w_arg, V *x_arg, V *phrase,
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr w(p, w_arg), x(p, x_arg), f(p, f_arg), h(p, h_arg), y(p), t(p);
-    Short num(p, num_arg), one(p), pad(p);
-    p.give_back(num, num_arg);
+    InOutShort num(p, num_arg);
+    Short one(p), pad(p);
     return p.run(
         // A language switch at W, inside the phrase: the sub-phrase so far
         // is closed and handed over, the next one opened.
@@ -296,18 +293,17 @@ int print_pause(Rulix_This_Struct *self, V *p_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr at(p, p_arg), s(p, p_arg), e(p, p_arg), r(p), t(p), unused(p);
-    Short more(p), step(p);
+    Short step(p);
     Long d(p);
     return p.run(
-        action(opt(settle(s, kPhone)), opt(settle(e, kWord)), put_i(more, 1)),
+        action(opt(settle(s, kPhone)), opt(settle(e, kWord))),
         test(no(seq(scan_from(s, kPhone), lit(L::pause))), fail()),
         // Each run of pause phones up to the next word.
-        while_(seq(is_eq(more, 1), left_of(s, e, kPhone)), action(put_i(step, 1)),
+        while_(left_of(s, e, kPhone), action(put_i(step, 1)),
                test(scan_from(s, kPhone), greedy(1, lit(L::pause)), search(r), put_i(step, 0)),
                test(is_eq(step, 1), scan_from(s, kPhone), pass_token(), search(s),
                     opt(settle(s, kPhone))),
-               test(is_eq(step, 1), is_eq(more, 1), no(seq(scan_from(s, kPhone), pass_token())),
-                    put_i(more, 0)),
+               test(is_eq(step, 1), no(seq(scan_from(s, kPhone), pass_token())), break_loop()),
                test(is_eq(step, 0), put_l(d, 0), opt(length_along(kMs, s, r, d)),
                     put(&g.espr_duration, d)),
                test(is_eq(step, 0), is_eq(&g.input_end_reached, 1), print_text(kCon, "{"), print_text(kCon, "."), print_text(kCon, " "),
@@ -320,7 +316,7 @@ int print_pause(Rulix_This_Struct *self, V *p_arg) {
                     print_text(kCon, "w0 ")),
                test(is_eq(step, 0), is_eq(&g.input_end_reached, 1), print_text(kCon, "}"),
                     print_text(kCon, " "), print_text(kCon, "(0,0) % %"), print_text(kCon, " ")),
-               test(is_eq(step, 0), same_position(t, e, kPhone), put_i(more, 0)),
+               test(is_eq(step, 0), same_position(t, e, kPhone), break_loop()),
                test(is_eq(step, 0), set(s, t), opt(settle(s, kPhone)))),
         action(succeed()));
 }
@@ -349,8 +345,8 @@ int print_indices(Rulix_This_Struct *self, V *p_arg, V *n_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr at(p, p_arg);
-    Short w(p), n(p, n_arg);
-    p.give_back(n, n_arg);
+    Short w(p);
+    InOutShort n(p, n_arg);
     return p.run(action(call_ignoring(get_enhanced_indices, at, w, &g.reported_char_pos,
                                       &g.reported_user_index, n),
                         print_text(kCon, "w"), print_value(kCon, w), succeed()));

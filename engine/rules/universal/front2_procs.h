@@ -12,6 +12,7 @@
 
 #include <utility>
 
+#include <mandarin/dict_numbers.h>
 #include <rules_universal/front_procs.h>
 #include "rule_support.h"
 
@@ -63,8 +64,8 @@ int internal_dict_lookup(Rulix_This_Struct *self, FV *left, FV *right);
 namespace front2 {
 
 // The set dictionaries these classes read.
-constexpr int kPerUnitWords = 0;           // eng_per_unit_words
-constexpr int kThreeLetterExtensions = 1;  // three_letter_extensions
+constexpr int kPerUnitWords = dict_no::set::eng_per_unit_words;
+constexpr int kThreeLetterExtensions = dict_no::set::three_letter_extensions;
 
 // A service of a later family (plugins.h), called with its arguments as a
 // rule procedure would be: fails when its entry is empty.

@@ -61,13 +61,12 @@ int past_silent_words(Rulix_This_Struct *self, V *p_arg) {
     Proc p(self, {});
     InOut at(p, p_arg);
     Ptr x(p, p_arg), l(p), r(p);
-    Short walking(p), skipped(p);
-    return p.run(action(put_i(walking, 1)),
-                 while_(seq(is_eq(walking, 1), next_token(x, stm::word, l, r)),
+    Short spoken(p), skipped(p);
+    return p.run(while_(next_token(x, stm::word, l, r),
                         test(no_token_between(stm::phone, l, r), put(x, r), put_i(skipped, 1)),
-                        test(no(no_token_between(stm::phone, l, r)), put_i(walking, 0))),
+                        test(no(no_token_between(stm::phone, l, r)), put_i(spoken, 1), break_loop())),
                  test(is_eq(skipped, 0), succeed()),
-                 test(is_eq(walking, 0), set(at, l), succeed()));
+                 test(is_eq(spoken, 1), set(at, l), succeed()));
 }
 
 int handle_pause(Rulix_This_Struct *self, V *p_arg) {
@@ -77,7 +76,7 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
     namespace L = speech::L::handle_pause;
     Ptr at(p, p_arg), l(p), e(p), last(p);
     Long len(p), to_next(p);
-    Short found(p), walking(p), step(p), zero(p);
+    Short found(p), started(p), step(p), zero(p);
     return p.run(
         // The start of the pause phone: at p, or across empty steps after it.
         test(scan_from(at, stm::phone), search(l), lit(L::pause_phone), put_i(found, 1)),
@@ -91,9 +90,10 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
              // this pause region too.
              opt(no(call(past_silent_words, e)), put(e, &g.chart_end)),
              alt(start_at_or_after(e, stm::phone, last), put(last, e)),
-             start_at_or_after(l, stm::phone, &g.seg_start), put_i(walking, 1)),
+             start_at_or_after(l, stm::phone, &g.seg_start), put_i(started, 1)),
         while_(
-            seq(is_eq(walking, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
+            // Only from a phone start found above; it ends where no next one is.
+            seq(is_eq(started, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
             test(scan_from(&g.seg_start, stm::phone), lit(L::pause_phone), put_i(step, 1)),
             // A run of pause phones is one pause.
             test(is_eq(step, 1), scan_from(&g.seg_start, stm::phone),
@@ -131,6 +131,6 @@ int handle_pause(Rulix_This_Struct *self, V *p_arg) {
                  put_i(step, 4)),
             test(is_eq(step, 0), token_at(&g.seg_start, stm::phone, &g.seg_end),
                  start_at_or_after(&g.seg_end, stm::phone, &g.seg_start), put_i(step, 4)),
-            test(is_ne(step, 4), put_i(walking, 0))),
+            test(is_ne(step, 4), break_loop())),
         action(succeed()));
 }

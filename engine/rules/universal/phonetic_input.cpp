@@ -59,14 +59,14 @@ auto stressLanguage(RuleGlobals *g) {
 int rewrite_spr_pinyin(Rulix_This_Struct *self, SV *p_arg) {
     Proc p(self, {});
     Ptr l(p, p_arg), m(p);
-    Short done(p), closed(p);
+    Short done(p);
     auto at_l = [&] { return seq(is_eq(done, 0), scan_from(l, kInp)); };
     auto replaced = [&](const Lit &first, const Lit &second, const Lit &with) {
         return test(at_l(), alt(lit(first), lit(second)), lit(L::colon), scan_position(m),
                     range(l, m), erase(kInp), range(l, m), insert(with), set(l, m), set_i(done, 1));
     };
     return p.run(
-        while_(is_eq(closed, 0), action(set_i(done, 0)),
+        repeat(action(set_i(done, 0)),
                replaced(L::u_lower, L::v_lower, L::umlaut_lower),
                replaced(L::u_upper, L::v_upper, L::umlaut_upper),
                // A syllable that ends at a separator or the next syllable's
@@ -76,8 +76,8 @@ int rewrite_spr_pinyin(Rulix_This_Struct *self, SV *p_arg) {
                     insert_after(L::tone0), set(l, m), set_i(done, 1)),
                test(at_l(), alt(letter(), digit()), scan_position(l), set_i(done, 1)),
                test(at_l(), lit(L::close), scan_position(m), range(l, m), erase(kInp), range(l, m),
-                    insert(L::sep), set_i(closed, 1), set_i(done, 1),
-                    opt(scan_left_from(l, kInp), letter(), left_at(l), insert_after(L::tone0))),
+                    insert(L::sep), opt(scan_left_from(l, kInp), letter(), left_at(l), insert_after(L::tone0)),
+                    break_loop()),
                // Any other character goes; the walk stays where it was.
                test(at_l(), pass_token(), scan_position(m), range(l, m), erase(kInp),
                     set_i(done, 1)),
@@ -195,10 +195,7 @@ int mark_spr_syll_vals(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *stress
                        SV *flag_arg, SV *tone_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg);
-    Short stress(p, stress_arg), flag(p, flag_arg), tone(p, tone_arg);
-    p.give_back(stress.v(), stress_arg);
-    p.give_back(flag.v(), flag_arg);
-    p.give_back(tone.v(), tone_arg);
+    InOutShort stress(p, stress_arg), flag(p, flag_arg), tone(p, tone_arg);
     return p.run(action(opt(range(a, b), mark(kPhone, fld::phone::stress, stress))),
                  test(is_eq(stress, 1), set_i(flag, 1)),
                  action(set_i(stress, -1), succeed()));

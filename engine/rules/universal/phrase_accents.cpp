@@ -156,6 +156,7 @@ int mark_nuclear_accent(Rulix_This_Struct *self, SV *start_arg, SV *end_arg, SV 
     return p.run(
         for_(row, 1, 4, 1,
              test(is_eq(found, 0), put(cur, ne)),
+             // A flag, not break_loop: a word found ends the rows' for_ too.
              while_(seq(is_eq(found, 0), wordBefore(cur, start, l, r)),
                     test(field_at(l, stm::word, W::stress_level, stress),
                          field_at(l, stm::word, W::annot, annot), takes(), put(found, row),

@@ -19,14 +19,13 @@ template <int S, bool FromZero>
 int countTokens(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr cur(p, a_arg), q(p, b_arg);
-    Short n(p, FromZero ? nullptr : n_arg), stuck(p);
-    p.give_back(n.v(), n_arg);
+    GivenBack<Short, !FromZero> n(p, n_arg);
     return p.run(
         action(opt(left_at(cur), left_move_r(S), store_left(cur))),
         action(opt(left_at(q), left_move_r(S), store_left(q))),
-        while_(seq(not_equal(cur, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(cur, S), pass_token(), scan_position(cur), left_at(cur), left_move_r(S),
-                    store_left(cur), set_i(stuck, 0), run([&] { ++n.v()->sval; }))),
+        while_moves(not_equal(cur, q),
+                    seq(scan_from(cur, S), pass_token(), scan_position(cur), left_at(cur),
+                        left_move_r(S), store_left(cur), run([&] { ++n.v()->sval; }))),
         action(succeed()));
 }
 
@@ -36,15 +35,15 @@ template <int S>
 int sameNames(Rulix_This_Struct *self, SV *a1, SV *b1, SV *a2, SV *b2) {
     Proc p(self, {});
     Ptr cur(p, a1), end1(p, b1), p2(p, a2), end2(p, b2), next2(p);
-    Short n1(p), n2(p), stuck(p), seen(p);
+    Short n1(p), n2(p), seen(p);
     return p.run(
-        while_(seq(not_equal(cur, end1), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+        while_(not_equal(cur, end1),
                // The second stretch is shorter, or a name differs: no.
                test(equal(p2, end2), fail()),
-               test(scan_from(cur, S), read_field(S, 0, n1), pass_token(), scan_position(cur),
-                    scan_from(p2, S), read_field(S, 0, n2), pass_token(), scan_position(next2), set(p2, next2),
-                    set_i(seen, 1), set_i(stuck, 0)),
-               test(is_eq(stuck, 0), when([&] { return n1.value() != n2.value(); }), fail())),
+               or_break(scan_from(cur, S), read_field(S, 0, n1), pass_token(), scan_position(cur),
+                        scan_from(p2, S), read_field(S, 0, n2), pass_token(), scan_position(next2),
+                        set(p2, next2), set_i(seen, 1)),
+               test(when([&] { return n1.value() != n2.value(); }), fail())),
         test(is_eq(seen, 1), equal(next2, end2), succeed()));
 }
 
@@ -65,8 +64,8 @@ int count_sylls(Rulix_This_Struct *self, SV *a, SV *b, SV *n) {
 int num_words_in_range(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg);
-    Short first(p), last(p), n(p);
-    p.give_back(n.v(), n_arg);
+    Short first(p), last(p);
+    OutShort n(p, n_arg);
     // A word that cannot be read counts as name 0; the count is never negative.
     return p.run(test(scan_from(a, stm::word), read_field(stm::word, fld::word::name, first)),
                  test(scan_left_from(b, stm::word), read_field(stm::word, fld::word::name, last)),
@@ -81,11 +80,10 @@ int reset_endptr(Rulix_This_Struct *self, SV *a_arg, SV *e_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr cur(p, a_arg);
     InOut e(p, e_arg);
-    Short n(p, n_arg), stuck(p);
+    Short n(p, n_arg);
     return p.run(action(opt(left_at(cur), left_move_r(stm::inp), store_left(cur))),
-                 while_(seq(is_gt(n, 0), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, stm::inp), pass_token(), scan_position(e), set(cur, e),
-                             set_i(stuck, 0), run([&] { --n.v()->sval; }))),
+                 while_moves(is_gt(n, 0), seq(scan_from(cur, stm::inp), pass_token(), scan_position(e),
+                                              set(cur, e), run([&] { --n.v()->sval; }))),
                  action(succeed()));
 }
 
@@ -100,16 +98,12 @@ int same_phones(Rulix_This_Struct *self, SV *a1, SV *b1, SV *a2, SV *b2) {
 int all_identical_syllables(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
     Ptr s(p, a_arg), b(p, b_arg), mid(p), next(p);
-    Short stuck(p);
     return p.run(
         // One syllable alone: no.
         test(scan_from(s, stm::syllable), pass_token(), search(mid), equal(mid, b), fail()),
-        while_(
-            is_eq(stuck, 0), action(set_i(stuck, 1)),
-            test(scan_from(s, stm::syllable), pass_token(), search(mid), equal(mid, b), succeed()),
-            test(scan_from(s, stm::syllable), pass_token(), scan_position(mid), pass_token(),
-                 scan_position(next), call(same_phones, s, mid, mid, next), set(s, mid),
-                 set_i(stuck, 0))));
+        repeat(test(scan_from(s, stm::syllable), pass_token(), search(mid), equal(mid, b), succeed()),
+               or_break(scan_from(s, stm::syllable), pass_token(), scan_position(mid), pass_token(),
+                        scan_position(next), call(same_phones, s, mid, mid, next), set(s, mid))));
 }
 
 int in_syllable(Rulix_This_Struct *self, SV *p_arg, SV *s_arg, SV *e_arg) {

@@ -38,9 +38,9 @@ int digitsToNumber(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end
     using V = decltype(std::declval<Num>().value());
     Proc p(self, {});
     Ptr start(p, start_arg), cur(p, end_arg);
-    Num n(p), mult(p);
-    Short digit(p), stuck(p);
-    p.give_back(n.v(), n_arg);
+    GivenBack<Num, false> n(p, n_arg);
+    Num mult(p);
+    Short digit(p);
     auto acc = [](Num &x) -> V & {
         if constexpr (sizeof(V) == 2)
             return x.v()->sval;
@@ -49,15 +49,14 @@ int digitsToNumber(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end
     };
     return p.run(
         action(run([&] { acc(mult) = 1; })),
-        while_(seq(not_equal(cur, start), is_eq(stuck, 0)),
-               action(set_i(digit, 0), opt(call(token_to_digit, cur, digit))), action(run([&] {
+        while_(not_equal(cur, start), action(set_i(digit, 0), opt(call(token_to_digit, cur, digit))),
+               action(run([&] {
                    using U = std::make_unsigned_t<V>;
                    acc(n) = static_cast<V>(static_cast<U>(acc(n)) + static_cast<U>(digit.value()) *
                                                                         static_cast<U>(acc(mult)));
                    acc(mult) = static_cast<V>(static_cast<U>(acc(mult)) * 10u);
                })),
-               action(set_i(stuck, 1)),
-               test(scan_left_from(cur, stm::inp), pass_token(), scan_position(cur), set_i(stuck, 0))),
+               or_break(scan_left_from(cur, stm::inp), pass_token(), scan_position(cur))),
         action(succeed()));
 }
 
@@ -66,8 +65,7 @@ int digitsToNumber(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end
 int token_to_number(Rulix_This_Struct *self, SV *t_arg, SV *n_arg) {
     Proc p(self, {});
     Token t(p, stm::inp), standard(p, stm::inp);
-    Short n(p);
-    p.give_back(n.v(), n_arg);
+    OutShort n(p, n_arg);
     return p.run(test(set(t, t_arg), digitTokens(t, standard, n, std::make_index_sequence<10>{}),
                       succeed()));
 }
@@ -75,8 +73,7 @@ int token_to_number(Rulix_This_Struct *self, SV *t_arg, SV *n_arg) {
 int token_to_digit(Rulix_This_Struct *self, SV *p_arg, SV *n_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg);
-    Short n(p);
-    p.give_back(n.v(), n_arg);
+    OutShort n(p, n_arg);
     return p.run(test(scan_left_from(at, stm::inp), first_match(F::digits, n), succeed()));
 }
 
@@ -90,8 +87,8 @@ int string_to_number(Rulix_This_Struct *self, SV *start, SV *end, SV *n) {
 
 int absval(Rulix_This_Struct *self, SV *x_arg, SV *r_arg) {
     Proc p(self, {});
-    Short x(p, x_arg), r(p);
-    p.give_back(r.v(), r_arg);
+    Short x(p, x_arg);
+    OutShort r(p, r_arg);
     // In 16 bits: -32768 stays itself.
     return p.run(action(set(r, x)),
                  test(is_lt(x, 0), run([&] {
@@ -102,17 +99,17 @@ int absval(Rulix_This_Struct *self, SV *x_arg, SV *r_arg) {
 
 int modulus(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *r_arg) {
     Proc p(self, {});
-    Long a(p, a_arg), b(p, b_arg), r(p);
-    p.give_back(r.v(), r_arg);
+    Long a(p, a_arg), b(p, b_arg);
+    OutLong r(p, r_arg);
     // modulo(a, 0) is a, with the sign of a otherwise; its result is not tested.
     return p.run(action(opt(T(modulo, a, b, r)), succeed()));
 }
 
 int strip_last_digit(Rulix_This_Struct *self, SV *n_arg, SV *d_arg) {
     Proc p(self, {});
-    Long n(p, n_arg), d(p), ten(p);
-    p.give_back(n.v(), n_arg);
-    p.give_back(d.v(), d_arg);
+    InOutLong n(p, n_arg);
+    OutLong d(p, d_arg);
+    Long ten(p);
     return p.run(action(
         run([&] { ten.v()->value.l = 10; }), call(modulus, n, ten, d),
         // Truncated toward zero: -17 gives -1 and -7.
@@ -126,14 +123,13 @@ int copy_string(Rulix_This_Struct *self, SV *from_start, SV *from_end, SV *to_st
     Ptr from(p, from_start), q(p, from_end), to(p, to_end);
     InOut to_start(p, to_start_arg);
     Token copy(p, stm::inp);
-    Short count(p), stuck(p);
+    Short count(p);
     return p.run(
         action(left_at(from), left_move_r(stm::inp), store_left(from)),
         action(left_at(q), left_move_r(stm::inp), store_left(q)),
-        while_(seq(not_equal(from, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(from, stm::inp), pass_token(), save_token(copy), scan_position(from),
-                    right_at(to), insert_before(stm::inp, copy.v()),
-                    run([&] { ++count.v()->sval; }), set_i(stuck, 0)),
+        while_moves(not_equal(from, q),
+                    seq(scan_from(from, stm::inp), pass_token(), save_token(copy), scan_position(from),
+                        right_at(to), insert_before(stm::inp, copy.v()), run([&] { ++count.v()->sval; })),
                test(is_eq(count, 1), scan_left_from(to, stm::inp), pass_token(), scan_position(to_start)),
                action(left_at(from), left_move_r(stm::inp), store_left(from))),
         action(succeed()));

@@ -102,9 +102,7 @@ int single_chars_count_inp(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, F
                            FV *m_arg) {
     Proc p(self, {});
     Ptr cur(p, cur_arg), next(p, next_arg), x(p);
-    Short n(p), m(p);
-    p.give_back(n.v(), n_arg);
-    p.give_back(m.v(), m_arg);
+    OutShort n(p, n_arg), m(p, m_arg);
     RuleGlobals &g = G(self);
     return p.run_through(
         action(put(n, &g.normalized_char_count),

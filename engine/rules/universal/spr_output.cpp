@@ -40,17 +40,16 @@ int print_spr(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr pp(p), e(p), q(p), w(p), y(p), r(p);
-    Short more(p), skip(p), name(p);
+    Short skip(p), name(p);
     VarStruct *lang = &g.current_language;
     return p.run(
         action(set(pp, &g.chart_start), opt(settle(pp, kPhone)),
-               set(e, &g.sentence_last_word_end), opt(settle(e, kPhone)), set_i(more, 1)),
-        while_(seq(is_eq(more, 1), not_equal(pp, e)), action(set_i(skip, 0)),
+               set(e, &g.sentence_last_word_end), opt(settle(e, kPhone))),
+        while_(not_equal(pp, e), action(set_i(skip, 0)),
                // Pauses are not written; with no phone left there is nothing more.
                test(scan_from(pp, kPhone), lit(L::pause), search(pp), settle(pp, kPhone),
                     set_i(skip, 1)),
-               test(is_eq(skip, 0), no(seq(scan_from(pp, kPhone), pass_token())), set_i(more, 0),
-                    set_i(skip, 1)),
+               test(is_eq(skip, 0), no(seq(scan_from(pp, kPhone), pass_token())), break_loop()),
                test(is_eq(skip, 0), scan_from(pp, kPhone), pass_token(), search(q),
                     put(&g.seg_start, pp), put(&g.seg_end, q)),
                // A word starts here.
@@ -73,7 +72,7 @@ int print_spr(Rulix_This_Struct *self) {
                     print_text(kSprout, "]"), set(r, w), settle(r, kWord),
                     call(print_between_word_chars, w, r)),
                test(is_eq(skip, 0), set(w, q), position_sync(w, kPhone, kWord),
-                    same_place(kWord, w, &g.sentence_last_word_end), set_i(more, 0)),
+                    same_place(kWord, w, &g.sentence_last_word_end), break_loop()),
                test(is_eq(skip, 0), set(pp, q), settle(pp, kPhone))),
         // A foreign last word leaves English in force; the next sentence's
         // reset of the Chinese variables runs only under Chinese.
@@ -94,27 +93,26 @@ int print_after_word_chars(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct 
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr a(p, a_arg), b(p, b_arg), l(p, a_arg), m(p), x(p), y(p);
-    Short done(p), phones(p);
+    Short phones(p);
     auto digit = field_is(kInp, fld::inp::character_type, val::inp_character_type::digit);
     return p.run(
-        while_(seq(is_eq(done, 0), left_of(l, b, kInp)), action(set_i(done, 1)),
+        while_moves(left_of(l, b, kInp),
                // An annotation to keep: after a blank, the mark with its code
                // and value (the run of letters and digits after it).
-               test(scan_from(l, kInp), lit(L::mark),
+               alt(seq(scan_from(l, kInp), lit(L::mark),
                     ahead(alt(seq(lit(L::pause_code), digit), lit(L::K1), lit(L::K2), lit(L::K3),
                               lit(L::K4))),
                     greedy(1, seq(letterOrDigit(), pass_token())), search(m), range(l, m),
                     print_text(kSprout, " "), print_between(kSprout, kInp, fld::inp::name),
-                    set(l, m), set_i(done, 0)),
+                    set(l, m)),
                // Punctuation that made a phone of its own (one phone spans it).
-               test(is_eq(done, 1), scan_from(l, kInp), punct(), pass_token(), search(m),
-                    set_i(done, 0),
+               seq(scan_from(l, kInp), punct(), pass_token(), search(m),
                     opt(sync_at_or_left(l, kPhone, x), sync_at_or_right(m, kPhone, y),
                         count_tokens(kPhone, x, y, phones), is_eq(phones, 1), range(l, m),
                         print_between(kSprout, kInp, fld::inp::name)),
                     set(l, m)),
                // Anything else is passed over.
-               test(is_eq(done, 1), scan_from(l, kInp), pass_token(), search(l), set_i(done, 0))),
+               seq(scan_from(l, kInp), pass_token(), search(l)))),
         // One blank between words: none before the sentence's first word.
         test(same_place(kWord, a, &g.chart_start), fail()), action(succeed()));
 }

@@ -107,12 +107,10 @@ int get_numRootSylls(Rulix_This_Struct *self, SV *p1, SV *p2, SV *n_arg, SV *end
     Proc p(self, {});
     Ptr cur(p, p1), last(p, p2), start(p);
     Out end(p, end_arg);
-    Short n(p), stuck(p);
-    p.give_back(n.v(), n_arg);
+    OutShort n(p, n_arg);
     return p.run(action(call(find_last_syll, last, start, end)),
-                 while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, kSyll), pass_token(), scan_position(cur), set_i(stuck, 0),
-                             run([&] { ++n.v()->sval; }))),
+                 while_moves(not_equal(cur, end), seq(scan_from(cur, kSyll), pass_token(), scan_position(cur),
+                                                      run([&] { ++n.v()->sval; }))),
                  action(succeed()));
 }
 
@@ -138,18 +136,17 @@ int insert_stress_pattern(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr a(p, a_arg), b(p, b_arg), cur(p), s(p);
     Long digit(p);
-    Short stuck(p);
     return p.run(
         // The end: the word end in Chinese, else the end of the syllable
         // holding the word's last vowel.
         test(is_eq(&g->current_language, g->lang_chinese.sval), set(cur, b)),
         test(no(is_eq(&g->current_language, g->lang_chinese.sval)), scan_left_from(b, kPhone),
              toVowel(), scan_position(cur), left_at(cur), left_context_r(kSyll), store_left(cur)),
-        while_(seq(not_equal(cur, a), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_left_from(cur, kSyll), pass_token(), scan_position(s),
-                    call(strip_last_digit, &g->dict_stress_pattern, digit),
-                    opt(call(apply_stressVal, s, cur, digit)),
-                    no(is_eq(&g->dict_stress_pattern, 0)), set(cur, s), set_i(stuck, 0))),
+        while_moves(not_equal(cur, a),
+                    seq(scan_left_from(cur, kSyll), pass_token(), scan_position(s),
+                        call(strip_last_digit, &g->dict_stress_pattern, digit),
+                        opt(call(apply_stressVal, s, cur, digit)),
+                        no(is_eq(&g->dict_stress_pattern, 0)), set(cur, s))),
         action(run([&] { g->dict_stress_pattern.value.l = 0; }), succeed()));
 }
 
@@ -168,12 +165,11 @@ int apply_stressVal(Rulix_This_Struct *self, SV *s_arg, SV *e_arg, SV *v_arg) {
 int insert_zero_sylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
     Ptr cur(p, a_arg), b(p, b_arg), next(p);
-    Short zero(p), stuck(p);
-    return p.run(while_(seq(not_equal(cur, b), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+    Short zero(p);
+    return p.run(while_(not_equal(cur, b),
                         test(scan_from(cur, kSyll), advance(), scan_position(next),
                              call(insertSyllable, cur, next, zero)),
-                        test(scan_from(cur, kSyll), alt(advance(), pass_token()), scan_position(cur),
-                             set_i(stuck, 0))),
+                        or_break(scan_from(cur, kSyll), alt(advance(), pass_token()), scan_position(cur))),
                  action(succeed()));
 }
 

@@ -91,19 +91,19 @@ int user_abbr_dict(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
     RuleGlobals &g = univ::G(self);
     Proc p(self, {});
     Ptr left(p, left_arg), right(p, right_arg), a(p, left_arg), b(p);
-    Short found(p), separator(p), part(p), bad(p), reached(p);
+    Short found(p), separator(p), part(p), reached(p);
     return p.run(
         test(call(callUserDictLookup, &g.dict_volume_abbrevs, left, right), put_i(found, 1)),
         require(is_eq(found, 1)),
         // The expansion, part by part: word separators, and letter runs
         // that are legal words.
-        while_(seq(is_eq(bad, 0), is_eq(reached, 0), no(same_place(stm::inp, a, right))),
-               action(put_i(separator, 0), put_i(part, 0)),
+        while_(no(same_place(stm::inp, a, right)), action(put_i(separator, 0), put_i(part, 0)),
                test(sym_right(a, {n::blank, n::hyphen}), search(a), put_i(separator, 1)),
                test(is_eq(separator, 0), scan_from(a, stm::inp), greedy(1, letter()), search(b),
                     call(isLegalWord, a, b), put(a, b), put_i(part, 1)),
-               test(is_eq(separator, 0), is_eq(part, 0), put_i(bad, 1)),
-               test(is_eq(part, 1), same_place(stm::inp, a, right), put_i(reached, 1))),
+               // Neither: the expansion is bad.
+               test(is_eq(separator, 0), is_eq(part, 0), break_loop()),
+               test(is_eq(part, 1), same_place(stm::inp, a, right), put_i(reached, 1), break_loop())),
         test(is_eq(reached, 1), ignore(convert_to_lowercase, left, right), succeed()),
         action(ignore(user_dict_error, left, right, &g.dict_volume_abbrevs), fail()));
 }

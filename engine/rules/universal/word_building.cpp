@@ -47,27 +47,26 @@ int build_words(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {stm::word});
     RuleGlobals *g = ruleGlobals(self);
     Ptr a(p, a_arg), b(p, b_arg), cur(p, a_arg), lim(p, b_arg), q(p);
-    Short stuck(p);
     return p.run(
         // A word of phonetic notation: up to the end of its phones.
         test(is_eq(&g->spr_input_word, 1), scan_from(a, stm::phone), greedy(0, pass_token()),
              scan_position(q), opt(call(insert_word, a, q)), put_i(&g->spr_input_word, 0),
              opt(call(reset_word_vals, b)), succeed()),
         action(left_at(b), add_fence(stm::word), settleOn(cur, kInp), settleOn(lim, kInp)),
-        while_(
-            seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+        while_moves(
+            not_equal(cur, lim),
             // Not a letter: passed over without a word.
-            test(scan_from(cur, kInp), no(letter()), pass_token(), scan_position(cur), settleOn(cur, kInp),
-                 set_i(stuck, 0)),
-            // Chinese: letters with at most one digit after each run
-            // (pinyin syllables and their tones); else letters only.
-            test(is_eq(stuck, 1), scan_from(cur, kInp),
-                 alt(seq(isLang(g, &g->lang_chinese),
-                         greedy(1, seq(greedy(1, letter()), opt(digit())))),
-                     seq(no(isLang(g, &g->lang_chinese)), greedy(1, letter()))),
-                 scan_position(q),
-                 opt(isLang(g, &g->lang_english), call(set_specific_word_stress, a, cur, q, b)),
-                 opt(call(insert_word, cur, q)), set(cur, q), settleOn(cur, kInp), set_i(stuck, 0))),
+            alt(seq(scan_from(cur, kInp), no(letter()), pass_token(), scan_position(cur),
+                    settleOn(cur, kInp)),
+                // Chinese: letters with at most one digit after each run
+                // (pinyin syllables and their tones); else letters only.
+                seq(scan_from(cur, kInp),
+                    alt(seq(isLang(g, &g->lang_chinese),
+                            greedy(1, seq(greedy(1, letter()), opt(digit())))),
+                        seq(no(isLang(g, &g->lang_chinese)), greedy(1, letter()))),
+                    scan_position(q),
+                    opt(isLang(g, &g->lang_english), call(set_specific_word_stress, a, cur, q, b)),
+                    opt(call(insert_word, cur, q)), set(cur, q), settleOn(cur, kInp)))),
         action(left_at(b), remove_fence(stm::word), opt(call(reset_word_vals, b)), succeed()));
 }
 
@@ -141,21 +140,18 @@ int word_level_rules(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     RuleGlobals *g = ruleGlobals(self);
     InOut a(p, a_arg);
     Ptr b(p, b_arg), lim(p, b_arg);
-    Short stuck(p);
     VarStruct *start = &g->this_word_start, *end = &g->this_word_end;
     return p.run(
         action(set(start, a), settleOn(start, stm::word), settleOn(lim, stm::word)),
-        while_(seq(not_equal(start, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(start, stm::word), pass_token(), scan_position(end), set_i(stuck, 0)),
-               test(is_eq(stuck, 0), call(is_spr, start), put_i(&g->spr_input_word, 1)),
+        while_moves(not_equal(start, lim), seq(scan_from(start, stm::word), pass_token(), scan_position(end)),
+               test(call(is_spr, start), put_i(&g->spr_input_word, 1)),
                // Every word goes to its language's rules; results are not tested.
-               test(is_eq(stuck, 0), isLang(g, &g->lang_chinese),
+               test(isLang(g, &g->lang_chinese),
                     opt(call(callServiceProc<svc::chi_symbolic_rules, VarStruct, VarStruct>, start,
                              end))),
-               test(is_eq(stuck, 0), isLang(g, &g->lang_english),
-                    opt(call(eng_symbolic_rules, start, end))),
+               test(isLang(g, &g->lang_english), opt(call(eng_symbolic_rules, start, end))),
                action(put_i(&g->spr_input_word, 0)),
-               test(is_eq(stuck, 0), set(start, end), settleOn(start, stm::word))),
+               test(set(start, end), settleOn(start, stm::word))),
         action(set(a, b), succeed()));
 }
 
@@ -170,13 +166,14 @@ int phrase_level_rules(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
 int copy_stress_to_phones(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
     Ptr cur(p, a_arg), q(p, b_arg), e(p);
-    Short v(p), stuck(p);
+    Short v(p);
     return p.run(action(settleOn(cur, stm::syllable), settleOn(q, stm::syllable)),
-                 while_(seq(not_equal(cur, q), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, stm::syllable),
-                             read_field(stm::syllable, fld::syllable::name, v), pass_token(), scan_position(e),
-                             opt(range(cur, e), mark(stm::phone, fld::phone::stress, v.v())),
-                             set(cur, e), settleOn(cur, stm::syllable), set_i(stuck, 0))),
+                 while_moves(not_equal(cur, q),
+                             seq(scan_from(cur, stm::syllable),
+                                 read_field(stm::syllable, fld::syllable::name, v), pass_token(),
+                                 scan_position(e),
+                                 opt(range(cur, e), mark(stm::phone, fld::phone::stress, v.v())),
+                                 set(cur, e), settleOn(cur, stm::syllable))),
                  action(succeed()));
 }
 
@@ -184,29 +181,30 @@ int estimate_nsylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     Proc p(self, {stm::word});
     RuleGlobals *g = ruleGlobals(self);
     Ptr w(p, a_arg), b(p, b_arg), we(p), cur(p), q(p);
-    Short n(p, n_arg), k(p), stuck(p), inner(p);
-    p.give_back(n.v(), n_arg);
+    InOutShort n(p, n_arg);
+    Short k(p);
     // Phones already made count by their vowels; stretches without phones
     // are estimated by the language from their letters.
-    auto phoneStep =
-        while_(seq(not_equal(cur, we), is_eq(inner, 0)), action(set_i(inner, 1)),
-               test(scan_from(cur, stm::phone), advance(), scan_position(q),
-                    opt(call(estimate_lang_nsylls, n, cur, q)), set(cur, q), set_i(inner, 0)),
-               test(is_eq(inner, 1), scan_from(cur, stm::phone), pass_token(), scan_position(q),
-                    opt(left_at(cur), scan_right(stm::phone),
-                        field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
-                        run([&] { ++n.v()->sval; })),
-                    set(cur, q), set_i(inner, 0)));
+    auto phoneStep = while_moves(
+        not_equal(cur, we),
+        alt(seq(scan_from(cur, stm::phone), advance(), scan_position(q),
+                opt(call(estimate_lang_nsylls, n, cur, q)), set(cur, q)),
+            seq(scan_from(cur, stm::phone), pass_token(), scan_position(q),
+                opt(left_at(cur), scan_right(stm::phone),
+                    field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
+                    run([&] { ++n.v()->sval; })),
+                set(cur, q))));
     return p.run(
         test(isLang(g, &g->lang_chinese), succeed()), action(set_i(n, 0), settleOn(w, stm::word)),
-        while_(seq(no(same_position(w, b, stm::word)), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-               test(scan_from(w, stm::word), pass_token(), scan_position(we), set_i(stuck, 0)),
-               test(is_eq(stuck, 0), no(isLang(g, &g->lang_code_3)), scan_from(w, stm::syllable),
-                    pass_token(), call(count_sylls, w, we, k),
-                    run([&] { n.v()->sval = static_cast<int16_t>(n.value() + k.value()); }),
-                    set_i(stuck, 2)),
-               test(is_eq(stuck, 0), set(cur, w), set_i(inner, 0), phoneStep),
-               test(no(is_eq(stuck, 1)), set(w, we), settleOn(w, stm::word), set_i(stuck, 0))),
+        while_moves(no(same_position(w, b, stm::word)),
+                    seq(scan_from(w, stm::word), pass_token(), scan_position(we)),
+                    // Syllables already made count; else the phones.
+                    test(alt(seq(no(isLang(g, &g->lang_code_3)), scan_from(w, stm::syllable),
+                                 pass_token(), call(count_sylls, w, we, k), run([&] {
+                                     n.v()->sval = static_cast<int16_t>(n.value() + k.value());
+                                 })),
+                             seq(set(cur, w), phoneStep))),
+                    test(set(w, we), settleOn(w, stm::word))),
         action(succeed()));
 }
 
@@ -215,15 +213,13 @@ int mark_h(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     constexpr int kPhone = stm::phone;
     Proc p(self, {stm::syllable});
     Ptr cur(p, a_arg), lim(p, b_arg), q(p), r(p);
-    Short stuck(p);
     auto vowel = [] { return field_is(kPhone, fld::phone::class_, val::phone_class::vow); };
     return p.run(action(settleOn(cur, kPhone), settleOn(lim, kPhone)),
-                 while_(seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                        test(scan_from(cur, kPhone), no(lit(L::h)), pass_token(), scan_position(cur),
-                             set_i(stuck, 0)),
+                 while_moves(not_equal(cur, lim),
+                        alt(seq(scan_from(cur, kPhone), no(lit(L::h)), pass_token(), scan_position(cur)),
                         // An h before a vowel of its own syllable becomes the
                         // property of the vowel or glide after it.
-                        test(is_eq(stuck, 1), scan_from(cur, kPhone), lit(L::h), scan_position(q),
+                        seq(scan_from(cur, kPhone), lit(L::h), scan_position(q),
                              left_at(q), scan_right_fenced(kPhone),
                              many(0, -1, seq(no(vowel()), pass_token())), vowel(), pass_token(),
                              opt(scan_from(q, stm::morph), left_at(cur), project(stm::morph),
@@ -233,9 +229,9 @@ int mark_h(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                                                        val::phone_manner_of_artic::glid)),
                                  pass_token(), scan_position(r), range(q, r),
                                  mark(kPhone, fld::phone::after, val::phone_after::h)),
-                             call(delete_phone_from_right, cur, q), set_i(stuck, 0)),
+                             call(delete_phone_from_right, cur, q)),
                         // Otherwise the phone before absorbs it.
-                        test(is_eq(stuck, 1), scan_from(cur, kPhone), lit(L::h), scan_position(q),
-                             call(delete_phone_from_left, cur, q), set(cur, q), set_i(stuck, 0))),
+                        seq(scan_from(cur, kPhone), lit(L::h), scan_position(q),
+                             call(delete_phone_from_left, cur, q), set(cur, q)))),
                  action(succeed()));
 }

@@ -1,6 +1,7 @@
 // Apostrophes, the delimiter movers and the word searches around a
 // position.
 #include <front_literals.h>
+#include <mandarin/dict_numbers.h>
 
 #include <rules_universal/front_procs.h>
 #include "front_support.h"
@@ -32,7 +33,7 @@ int apostrophe(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         test(equal(&g.current_language, &g.lang_english), scan_from(next, stm::inp),
              many(1, -1, char_with(fld::inp::character_type, ct::letter)), scan_position(b),
              call(end_of_word, b),
-             alt(seq(range(cur, b), in_set(3, stm::inp), opt(call(convert_to_lowercase, next, b)),
+             alt(seq(range(cur, b), in_set(dict_no::set::apostrophe_initial_words, stm::inp), opt(call(convert_to_lowercase, next, b)),
                      set(&g.token_kind, &g.tok_letters), set(next, b), succeed()),
                  opt(scan_left_from(b, stm::inp), is_char(n::apostrophe), scan_position(l),
                      range(l, b), mark(stm::inp, fld::inp::character_type, ct::undefined)))),
@@ -52,7 +53,7 @@ int process_final_apostrophe(Rulix_This_Struct *self, FV *start_arg, FV *end_arg
                // English keeps it after L1 or L2 and in a listed word.
                test(equal(&g.current_language, &g.lang_english),
                     alt(seq(scan_left_from(a, stm::inp), one_of({n::L1, n::L2})),
-                        seq(range(start, end), in_set(4, stm::inp))),
+                        seq(range(start, end), in_set(dict_no::set::apostrophe_final_words, stm::inp))),
                     succeed()),
                action(range(a, end), mark(stm::inp, fld::inp::character_type, ct::undefined),
                       set(end, a))),
@@ -177,7 +178,7 @@ int preceding_disk_word(Rulix_This_Struct *self, FV *p_arg) {
     RuleGlobals &g = G(self);
     return p.run(action(must(call(find_previous_word, ws, we, at))),
                  test(not_equal(&g.current_language, &g.lang_english), succeed()),
-                 test(range(ws, we), in_set(5, stm::inp), succeed()));
+                 test(range(ws, we), in_set(dict_no::set::eng_disk_words, stm::inp), succeed()));
 }
 
 int precedes_number(Rulix_This_Struct *self, FV *p_arg, FV *q_arg) {

@@ -281,18 +281,27 @@ Res closeLoop(Proc &p, const LoopFence &f, Res r) {
     return r;
 }
 
+// A loop left by break_loop: what the pass left goes, as at the loop's own
+// end, and the bookkeeping is as the loop's own end leaves it.
+static Res leftLoop(Self *self, unsigned char *mark, uint8_t backtrackable) {
+    self->pending_label = 0;
+    rulixCutTo(self, mark);
+    self->ccode->backtrackable = backtrackable;
+    return kDone;
+}
+
 Res runBody(Proc &p, const BodyShape &body) {
     Self *self = p.self();
     const int n = body.n;
     // One action statement: nothing to dispatch.
-    if (n == 1 && !body.tests[0]) return body.entries[0](p, body.stmts);
+    if (n == 1 && !(body.tests & 1)) return body.entries[0](p, body.stmts);
     // Statement i of the body answers to label first + i; first + n is the
     // body's end.
     const int32_t first = p.new_labels(n + 1);
     int pc = 0;
     while (pc < n) {
         unsigned char *mark = nullptr;
-        if (body.tests[pc]) {
+        if ((body.tests >> pc) & 1) {
             starttest(self, first + pc + 1);
             mark = rulixStackTop(self);
         }
@@ -326,7 +335,7 @@ Res ChartLoop::drive(Proc &p, const BodyShape &body) const {
             return r == 0 ? kDone : p.back();
         }
         Res b = runBody(p, body);
-        if (b != kDone) return b;
+        if (b != kDone) return b == kBreak ? leftLoop(self, mark, 0) : b;
     }
 }
 
@@ -341,7 +350,7 @@ Res ForLoop::drive(Proc &p, const BodyShape &body) const {
     self->pending_label = 0;
     while (r == 0) {
         Res b = runBody(p, body);
-        if (b != kDone) return b;
+        if (b != kDone) return b == kBreak ? leftLoop(self, mark, 0) : b;
         if (for_adv(self, exit, head, v, lim, inc) != 2) break;
         self->pending_label = 0;
         while_iterate(self, exit, head, 0);
@@ -353,27 +362,34 @@ Res ForLoop::drive(Proc &p, const BodyShape &body) const {
 
 Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
     Self *self = p.self();
-    const int32_t exit = p.new_labels(3), head = exit + 1, failed = exit + 2;
+    const int32_t exit = p.new_labels(4), head = exit + 1, failed = exit + 2, stuck = exit + 3;
     startloop(self, exit);
     unsigned char *mark = rulixStackTop(self);
+    bool held = false;
+    auto stop = [&]() -> Res {
+        held = true;
+        return kDone;
+    };
     while (true) {
         // The condition is a test: when it fails, backtracking answers
-        // `failed` and the loop is done.
+        // `failed`.
         starttest(self, failed);
-        bool held = false;
-        auto stop = [&]() -> Res {
-            held = true;
-            return kDone;
-        };
+        held = false;
         Res r = cond->run(p, stop);
-        if (!held) {
-            if (r != failed) return r;
-            rulixCutTo(self, mark);
-            return kDone;
-        }
+        if (!held && r != failed) return r;
         rulixCutTo(self, mark);  // the condition's bindings stay
+        if (held == until) return kDone;
+        if (step) {
+            // The step is a test statement of the pass.
+            starttest(self, stuck);
+            unsigned char *moved = rulixStackTop(self);
+            held = false;
+            r = step->run(p, stop);
+            if (!held) return r == stuck ? leftLoop(self, mark, self->ccode->backtrackable) : r;
+            rulixCutTo(self, moved);
+        }
         Res b = runBody(p, body);
-        if (b != kDone) return b;
+        if (b != kDone) return b == kBreak ? leftLoop(self, mark, self->ccode->backtrackable) : b;
         while_iterate(self, exit, head, 0);
     }
 }

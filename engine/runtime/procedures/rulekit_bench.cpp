@@ -106,6 +106,48 @@ void BM_DispatchHand(benchmark::State &s) {
     perCall(s, [&](Chart &c) { return dispatchHand(c.rx, actionLabel(n++ % kActions), &hit); });
 }
 
+void BM_WalkKit(benchmark::State &s) {
+    int passes = 0;
+    perCall(s, [&](Chart &c) { return walkKit(c.rx, &c.start, &c.end, &passes); });
+}
+void BM_WalkHand(benchmark::State &s) {
+    int passes = 0;
+    perCall(s, [&](Chart &c) { return walkHand(c.rx, &c.start, &c.end, &passes); });
+}
+void BM_UntilKit(benchmark::State &s) {
+    int passes = 0;
+    perCall(s, [&](Chart &c) { return untilKit(c.rx, &c.start, &passes); });
+}
+void BM_UntilHand(benchmark::State &s) {
+    int passes = 0;
+    perCall(s, [&](Chart &c) { return untilHand(c.rx, &c.start, &passes); });
+}
+void BM_BreakKit(benchmark::State &s) {
+    int passes = 0;
+    perCall(s, [&](Chart &c) { return breakKit(c.rx, &c.start, &passes); });
+}
+void BM_BreakHand(benchmark::State &s) {
+    int passes = 0;
+    perCall(s, [&](Chart &c) { return breakHand(c.rx, &c.start, &passes); });
+}
+template <int (*F)(Self *, VarStruct *, VarStruct *, VarStruct *)>
+void numbers(benchmark::State &s) {
+    VarStruct n{}, l{}, d{};
+    n.kind = VK_SHORT;
+    l.kind = VK_LONG;
+    d.kind = VK_DOUBLE;
+    perCall(s, [&](Chart &c) {
+        n.sval = 0;
+        return F(c.rx, &n, &l, &d);
+    });
+}
+void BM_NumbersKit(benchmark::State &s) {
+    numbers<numbersKit>(s);
+}
+void BM_NumbersHand(benchmark::State &s) {
+    numbers<numbersHand>(s);
+}
+
 BENCHMARK(BM_ScanAltKit);
 BENCHMARK(BM_ScanAltHand);
 BENCHMARK(BM_CallKit);
@@ -118,6 +160,14 @@ BENCHMARK(BM_ForKit);
 BENCHMARK(BM_ForHand);
 BENCHMARK(BM_DispatchKit);
 BENCHMARK(BM_DispatchHand);
+BENCHMARK(BM_WalkKit);
+BENCHMARK(BM_WalkHand);
+BENCHMARK(BM_UntilKit);
+BENCHMARK(BM_UntilHand);
+BENCHMARK(BM_BreakKit);
+BENCHMARK(BM_BreakHand);
+BENCHMARK(BM_NumbersKit);
+BENCHMARK(BM_NumbersHand);
 
 }  // namespace
 

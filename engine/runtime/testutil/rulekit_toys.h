@@ -6,6 +6,7 @@
 #define RULIX_RULEKIT_TOYS_H
 
 #include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_text.h>
 
 #include "chart_test_util.h"
 #include "kit_toys_literals.h"
@@ -22,12 +23,14 @@ inline int ch(char c) {
 
 struct Chart : TestChart {
     const Lit &ab = L::toy::ab, &cd = L::toy::cd, &xy = L::toy::xy;
-    VarStruct start{};
+    VarStruct start{}, end{};
     Chart() {
         fill(stm::inp, {ch('a'), ch('b'), ch('a'), ch('b'), ch('a'), ch('b'), ch('a'), ch('b'),
                         ch('c'), ch('d')});
         start.kind = VK_POINTER;
         start.value.p = rxAddr(L());
+        end.kind = VK_POINTER;
+        end.value.p = rxAddr(R());
     }
 };
 
@@ -56,6 +59,34 @@ struct HandFrame {
         return ::succeed(self) != 0 ? RULIX_FAILED : RULIX_SUCCEEDED;
     }
 };
+
+// A procedure written by hand: its frame, the body (true: it holds), and a
+// rule error as a failure. Both helpers and their bodies are forced in
+// line, so that the reference pays no call a hand-written loop would not.
+#define TOYS_INLINE __attribute__((always_inline))
+template <class F>
+TOYS_INLINE inline int handProc(Self *self, F body) {
+    HandFrame f;
+    if (!f.enter(self)) return RULIX_FAILED;
+    bool ok;
+    try {
+        ok = body();
+    } catch (const RulixError &) {
+        ok = false;
+    }
+    return f.leave(self, ok);
+}
+// A loop by hand: started, a pass (given the loop's stack mark) while it
+// answers true, and what the last pass left dropped.
+template <class F>
+TOYS_INLINE inline void handLoop(Self *self, int32_t exit, F pass) {
+    startloop(self, exit);
+    unsigned char *mark = rulixStackTop(self);
+    while (pass(mark)) {
+    }
+    self->pending_label = 0;
+    rulixCutTo(self, mark);
+}
 
 inline int scanHand(Self *self, VarStruct *start, const Lit &first, const Lit &second) {
     HandFrame f;
@@ -216,6 +247,137 @@ inline int forHand(Self *self, int *sum) {
         ok = false;
     }
     return f.leave(self, ok);
+}
+
+// A token walk from the start to the end of inp, counting its passes
+// (ten); by hand, the loop's protocol with the condition and the step as
+// tests.
+inline int walkKit(Self *self, VarStruct *start, VarStruct *end, int *passes) {
+    Proc p(self, {});
+    Ptr v(p, start), e(p, end), next(p);
+    return p.run(each_token(v, next, e, tokens_right(stm::inp), action(run([passes] { ++*passes; }))),
+                 action(succeed()));
+}
+inline int walkHand(Self *self, VarStruct *start, VarStruct *end, int *passes) {
+    enum { kExit = 100, kHead = 101, kFailed = 102, kStepFailed = 103 };
+    return handProc(self, [&]() TOYS_INLINE {
+        VarStruct v{}, e{}, next{};
+        v.kind = e.kind = next.kind = VK_POINTER;
+        if (get_parm(self, &v, start, VK_POINTER) != 0 || get_parm(self, &e, end, VK_POINTER) != 0 ||
+            push_ptr_init(self, &next) != 1)
+            return false;
+        handLoop(self, kExit, [&](unsigned char *mark) TOYS_INLINE {
+            starttest(self, kFailed);
+            if (testneq_tvars(self, &v, &e) != 0) return vback(self, 0), false;
+            rulixCutTo(self, mark);
+            starttest(self, kStepFailed);
+            unsigned char *step = rulixStackTop(self);
+            lpta_loadp(self, &v);
+            if (setscan_r(self, stm::inp) != 0 || advance_tok(self) != 0)
+                return vback(self, 0), false;
+            storePointer(self, &next, self->ccode->scan.sync, true);
+            rulixCutTo(self, step);
+            ++*passes;
+            copyvar(self, &v, &next);
+            while_iterate(self, kExit, kHead, 0);
+            return true;
+        });
+        return true;
+    });
+}
+
+// Until "cd" comes, the scan passes "ab" (four passes).
+inline int untilKit(Self *self, VarStruct *start, int *passes) {
+    Proc p(self, {});
+    Ptr s(p, start);
+    return p.run(action(scan_from(s, stm::inp)),
+                 until_(lit(L::toy::cd), action(lit(L::toy::ab), run([passes] { ++*passes; }))),
+                 action(succeed()));
+}
+inline int untilHand(Self *self, VarStruct *start, int *passes) {
+    enum { kExit = 100, kHead = 101, kFailed = 102 };
+    const Lit &ab = L::toy::ab, &cd = L::toy::cd;
+    return handProc(self, [&]() TOYS_INLINE {
+        VarStruct s{};
+        s.kind = VK_POINTER;
+        if (get_parm(self, &s, start, VK_POINTER) != 0) return false;
+        lpta_loadp(self, &s);
+        if (setscan_r(self, stm::inp) != 0) return false;
+        handLoop(self, kExit, [&](unsigned char *mark) TOYS_INLINE {
+            starttest(self, kFailed);
+            bool held = test_string_s(self, stm::inp, cd.byte_len(), cd.bytes()) == 0;
+            if (!held) vback(self, 0);
+            rulixCutTo(self, mark);
+            if (held || test_string_s(self, stm::inp, ab.byte_len(), ab.bytes()) != 0) return false;
+            ++*passes;
+            while_iterate(self, kExit, kHead, 0);
+            return true;
+        });
+        return true;
+    });
+}
+
+// A loop over the tokens of inp left at its fifth pass.
+inline int breakKit(Self *self, VarStruct *start, int *passes) {
+    Proc p(self, {});
+    Ptr v(p, start);
+    int n = 0;
+    return p.run(forall(v, rightward(stm::inp), action(run([passes, &n] { ++*passes, ++n; })),
+                        test(when([&n] { return n == 5; }), break_loop())),
+                 action(succeed()));
+}
+inline int breakHand(Self *self, VarStruct *start, int *passes) {
+    enum { kExit = 100, kHead = 101, kBody = 102, kNext = 103 };
+    return handProc(self, [&]() TOYS_INLINE {
+        VarStruct v{};
+        v.kind = VK_POINTER;
+        if (get_parm(self, &v, start, VK_POINTER) != 0) return false;
+        bool ok = false;
+        int n = 0;
+        handLoop(self, kExit, [&](unsigned char *) TOYS_INLINE {
+            int r = forall_adv_r(self, kExit, kHead, kBody, stm::inp, &v);
+            self->pending_label = 0;
+            if (r != 2) return ok = r == 0, false;
+            ++*passes, ++n;
+            starttest(self, kNext);
+            if (n == 5) return ok = true, false;
+            vback(self, 0);
+            return true;
+        });
+        return ok;
+    });
+}
+
+// Numeric arguments given back: a short counted up, a long and a double
+// written from zero.
+inline int numbersKit(Self *self, VarStruct *n_arg, VarStruct *l_arg, VarStruct *d_arg) {
+    Proc p(self, {});
+    InOutShort n(p, n_arg);
+    OutLong l(p, l_arg);
+    OutDouble d(p, d_arg);
+    return p.run(action(run([&] {
+                     n.v()->sval = static_cast<int16_t>(n.value() + 1);
+                     l.v()->value.l = 7;
+                     d.v()->value.d = 0.5;
+                 }),
+                        succeed()));
+}
+inline int numbersHand(Self *self, VarStruct *n_arg, VarStruct *l_arg, VarStruct *d_arg) {
+    HandFrame f;
+    if (!f.enter(self)) return RULIX_FAILED;
+    VarStruct n{}, l{}, d{};
+    n.kind = VK_SHORT;
+    l.kind = VK_LONG;
+    d.kind = VK_DOUBLE;
+    get_parm(self, &n, n_arg, VK_SHORT);
+    n.sval = static_cast<int16_t>(n.sval + 1);
+    l.value.l = 7;
+    d.value.d = 0.5;
+    if (f.leave(self, true) != RULIX_SUCCEEDED) return RULIX_FAILED;
+    rulixStore(self, n_arg, &n);
+    rulixStore(self, l_arg, &l);
+    rulixStore(self, d_arg, &d);
+    return RULIX_SUCCEEDED;
 }
 
 }  // namespace toys

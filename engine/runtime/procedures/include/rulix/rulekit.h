@@ -55,12 +55,14 @@ namespace rk {
 using Self = Rulix_This_Struct;
 
 // What running an element of a statement ends in: the statement reached its
-// end, the procedure succeeds or fails at once, or the label that
+// end, the procedure succeeds or fails at once, the innermost loop ends
+// (break_loop; outside any loop the procedure fails), or the label that
 // backtracking answered (-1: nothing left).
 using Res = int32_t;
 constexpr Res kDone = INT32_MIN;
 constexpr Res kSucceed = INT32_MIN + 1;
 constexpr Res kFail = INT32_MIN + 2;
+constexpr Res kBreak = INT32_MIN + 3;
 
 // Labels: explicit statement labels (action numbers) run from 1 to below
 // kAutoLabel; a shape with one outside that or given twice is refused with a
@@ -379,6 +381,21 @@ public:
     explicit Double(Proc &p, VarStruct *arg = nullptr) { take(p, arg, VK_DOUBLE); }
     double value() const { return m_var.value.d; }
 };
+// Numeric arguments written back to the caller's variable when the
+// procedure succeeds, as InOut and Out are for pointers: InOutShort and the
+// others start as the argument's value in their kind, OutShort and the
+// others as zero. GivenBack<V, copy> names them in a template.
+template <class V, bool Copy>
+class GivenBack : public V {
+public:
+    GivenBack(Proc &p, VarStruct *arg) : V(p, Copy ? arg : nullptr) { p.give_back(this->v(), arg); }
+};
+using InOutShort = GivenBack<Short, true>;
+using InOutLong = GivenBack<Long, true>;
+using InOutDouble = GivenBack<Double, true>;
+using OutShort = GivenBack<Short, false>;
+using OutLong = GivenBack<Long, false>;
+using OutDouble = GivenBack<Double, false>;
 // A local token variable of a stream, empty.
 class Token {
 public:

@@ -209,7 +209,7 @@ namespace detail {
 // The statements of a loop body as the body runner sees them.
 struct BodyShape {
     int n;
-    const uint8_t *tests;
+    uint64_t tests;  // bit i: statement i opens a test
     Res (*const *entries)(Proc &, const void *);
     const void *stmts;
 };
@@ -254,8 +254,12 @@ struct ForLoop {
     NumArg start, limit, step;
     Res drive(Proc &p, const BodyShape &body) const;
 };
+// while_, until_ (the condition's sense turned) and while_moves (a step
+// tried as a test after the condition; the loop ends when it fails).
 struct WhileLoop {
-    const Any *cond;
+    const Any *cond = nullptr;
+    const Any *step = nullptr;
+    bool until = false;
     Res drive(Proc &p, const BodyShape &body) const;
 };
 
@@ -268,7 +272,10 @@ template <class Driver, class... S>
 struct Loop : Elem, LoopTag {
     Driver driver;
     std::tuple<S...> body;
-    uint8_t tests[sizeof...(S)];
+    // One word rather than a byte per statement: written at once, it is
+    // copied with the loop without waiting on byte stores.
+    uint64_t tests;
+    static_assert(sizeof...(S) <= 64, "a loop body has at most 64 statements");
 
     template <class K>
     Res open(Proc &p, K &k) const {
@@ -294,9 +301,10 @@ namespace detail {
 template <class Driver, class... S>
 Loop<Driver, OwnStmt<S>...> makeLoop(Driver d, const S &...body) {
     static_assert(sizeof...(S) > 0, "a loop has a body");
-    Loop<Driver, OwnStmt<S>...> l{{}, {}, d, {ownStmt(body)...}, {}};
-    int i = 0;
-    std::apply([&](const auto &...st) { ((l.tests[i++] = st.test), ...); }, l.body);
+    Loop<Driver, OwnStmt<S>...> l{{}, {}, d, {ownStmt(body)...}, 0};
+    uint64_t bit = 1;
+    std::apply([&](const auto &...st) { ((l.tests |= st.test ? bit : 0, bit <<= 1), ...); },
+               l.body);
     return l;
 }
 }  // namespace detail
@@ -343,29 +351,91 @@ auto for_(VarStruct *v, detail::NumArg start, detail::NumArg limit, detail::NumA
 }
 
 // While the condition (an element) holds, the body runs; its bindings stay
-// for the pass.
-template <class C, class... S>
+// for the pass. The same loop serves until_ and while_moves.
+namespace detail {
+struct NoStep : Elem {};
+}  // namespace detail
+template <class C, class St, class... S>
 struct WhileLoopOf : Elem, LoopTag {
     C cond;
+    St step;
+    bool until;
     Loop<detail::WhileLoop, S...> inner;
     template <class K>
     Res open(Proc &p, K &k) const {
-        Any c(cond);
-        Res r = inner.loopWith(p, detail::WhileLoop{&c});
+        Res r = drive(p);
         return r == kDone ? k() : r;
     }
     template <class K>
     Res run(Proc &p, K &k) const {
-        Any c(cond);
         detail::LoopFence f = detail::enterClosedLoop(p.self());
-        Res r = detail::closeLoop(p, f, inner.loopWith(p, detail::WhileLoop{&c}));
+        Res r = detail::closeLoop(p, f, drive(p));
         return r == kDone ? k() : r;
+    }
+    Res drive(Proc &p) const {
+        Any c(cond);
+        if constexpr (std::is_same_v<St, detail::NoStep>) {
+            return inner.loopWith(p, detail::WhileLoop{&c, nullptr, until});
+        } else {
+            Any st(step);
+            return inner.loopWith(p, detail::WhileLoop{&c, &st, until});
+        }
     }
 };
 template <class C, class... S>
 auto while_(C cond, const S &...body) {
-    auto inner = detail::makeLoop(detail::WhileLoop{nullptr}, body...);
-    return WhileLoopOf<C, detail::OwnStmt<S>...>{{}, {}, cond, inner};
+    auto inner = detail::makeLoop(detail::WhileLoop{}, body...);
+    return WhileLoopOf<C, detail::NoStep, detail::OwnStmt<S>...>{{}, {}, cond, {}, false, inner};
+}
+
+// Until the condition (an element) holds, the body runs. The condition is
+// tried before every pass as a test: when it holds the loop ends with its
+// bindings and the scan where it left them; when it fails, what it did is
+// undone and the pass runs.
+template <class C, class... S>
+auto until_(C cond, const S &...body) {
+    auto inner = detail::makeLoop(detail::WhileLoop{}, body...);
+    return WhileLoopOf<C, detail::NoStep, detail::OwnStmt<S>...>{{}, {}, cond, {}, true, inner};
+}
+
+// While the condition holds and the step moves, the body runs: each pass
+// tries the step (a test statement: its bindings and the scan stay for the
+// pass) and leaves the loop, holding, the first time it fails.
+template <class C, class Step, class... S>
+auto while_moves(C cond, Step step, const S &...body) {
+    if constexpr (sizeof...(S) == 0) {
+        return while_moves(cond, step, action(seq()));  // the step alone
+    } else {
+        auto inner = detail::makeLoop(detail::WhileLoop{}, body...);
+        return WhileLoopOf<C, Step, detail::OwnStmt<S>...>{{}, {}, cond, step, false, inner};
+    }
+}
+
+// Leaves the innermost loop of the procedure as holding: the pass stops, what
+// it left goes as at the loop's end, and the loop's statement (or element)
+// goes on. Outside any loop the procedure fails.
+struct BreakLoop : Elem {
+    template <class K>
+    Res run(Proc &, K &) const {
+        return kBreak;
+    }
+};
+inline BreakLoop break_loop() {
+    return {};
+}
+
+// A test statement of a loop's body whose failure leaves the loop, holding
+// (a step that did not move: the rest of the pass does not run).
+template <class... Es>
+auto or_break(Es... es) {
+    return test(alt(seq(es...), break_loop()));
+}
+
+// The body runs pass after pass until break_loop(), succeed() or fail()
+// ends it.
+template <class... S>
+auto repeat(const S &...body) {
+    return while_(seq(), body...);
 }
 
 // ---- actions by number ---------------------------------------------------

@@ -172,6 +172,34 @@ inline auto new_sync_after(int s) {
     return T(insert_r, s, 1, detail::kEmptySequence, 1);
 }
 
+// ---- a token walk ----------------------------------------------------------
+
+// The direction of a token walk along a stream.
+namespace detail {
+struct TokenDirection {
+    int stream;
+    int (*setscan)(Self *, int);
+};
+}  // namespace detail
+inline detail::TokenDirection tokens_right(int s) {
+    return {s, setscan_r};
+}
+inline detail::TokenDirection tokens_left(int s) {
+    return {s, setscan_l};
+}
+
+// Each token of the stream from v's position up to end's: the body runs with
+// v at the token's near sync and next at its far one (the syncs before a
+// token are passed with it), then v := next. The walk ends, holding, where v
+// reaches end or no token follows (a fence stops it).
+template <class... S>
+auto each_token(VarStruct *v, VarStruct *next, VarStruct *end, detail::TokenDirection d,
+                const S &...body) {
+    return while_moves(not_equal(v, end),
+                       seq(T(lpta_loadp, v), T(d.setscan, d.stream), pass_token(), scan_position(next)),
+                       body..., action(set(v, next)));
+}
+
 // ---- commitment -----------------------------------------------------------
 
 // Holds when e holds, and then drops the choice points e left: a later
