@@ -212,7 +212,7 @@ TEST(Fidelity, DevelopmentPolyphonesKeepTheirFloor) {
             std::vector<Syllable> want = syllablesOf(r.pinyin);
             Score s = compare(want, got);
             if (s.tonesRight != s.syllables)
-                wrong += r.group + " " + r.text + "\n  want " + spell(want) + "\n  got  " + spell(got) + "\n";
+                wrong += r.group + " " + r.text + "\n  want " + spell(want) + "\n  got  " + spell(got) + "   (" + c.out + ")\n";
             t.add(r, got);
         }
         std::printf("%s", t.lines("romanizer alone, " + mode, "development").c_str());
