@@ -21,9 +21,10 @@ using namespace systest;
 using namespace system_speaker;
 
 // Floors of the development table: syllables and tones overall, and in
-// each scored class it holds.
-constexpr double kDevOverallFloor = 0.0;
-constexpr double kDevClassFloor = 0.0;
+// each scored class it holds (reached: 99.9 % and 99.1 % overall, every
+// class 96.7 % or more).
+constexpr double kDevOverallFloor = 98.5;
+constexpr double kDevClassFloor = 95.0;
 
 TEST(PinyinCompare, AlignsSpellingsSandhiAndForeignWords) {
     // ü in every spelling, the neutral tone without a digit, erhua joined.
