@@ -29,6 +29,9 @@ import tablelib
 
 SYNTAX = set(b"?:()&|! [")
 WORK_BUFFER = 100
+# The interpreter gives up on a rule nested deeper than this (each "&", "|", "!" and nested
+# rule is one step): a longer chain of alternatives silently fails, so it is refused here.
+MAX_DEPTH = 64
 _NAME = re.compile(r"\{([A-Za-z]{2}|')\}")
 _SYL = re.compile(r"[a-z]+[0-4]")
 
@@ -45,6 +48,7 @@ class _Parser:
         self.kind = kind  # "cond", "rule", "attach"
         self.out = bytearray()
         self.outcomes = []  # (position, bytes) of each outcome, checked against the buffer
+        self.level = 0  # nesting of the interpreter's recursion at the current position
 
     def fail(self, what):
         raise RuleError("rule %r, at %d: %s" % (self.t, self.i, what))
@@ -141,15 +145,25 @@ class _Parser:
             self.fail("empty condition")
         return bytes(out)
 
+    def deeper(self, steps):
+        self.level += steps
+        if self.level > MAX_DEPTH + 1:
+            self.fail("nested deeper than the interpreter's %d steps (group alternatives in "
+                      "parentheses)" % MAX_DEPTH)
+
     def cond(self):
+        self.deeper(1)
+        saved = self.level - 1
         self.skip_spaces()
         out = bytearray()
         if self.peek() == "!":
             self.i += 1
             out += b"!"
+            self.deeper(1)
         elif self.t.startswith("[!]", self.i):
             self.i += 3
             out += b"[!]"
+            self.deeper(1)
         self.skip_spaces()
         if self.peek() == "(":
             self.i += 1
@@ -166,6 +180,7 @@ class _Parser:
             out += self.peek().encode()
             self.i += 1
             out += self.cond()
+        self.level = saved
         return bytes(out)
 
     def outcome(self):
@@ -257,7 +272,7 @@ class _Parser:
 
     def nested(self):
         if self.peek() == "(":
-            save, seen = self.i, len(self.outcomes)
+            save, seen, level = self.i, len(self.outcomes), self.level
             self.i += 1
             try:
                 inner = self.rule()
@@ -268,10 +283,13 @@ class _Parser:
             except RuleError:
                 pass
             self.i = save
+            self.level = level
             del self.outcomes[seen:]
         return self.rule()
 
     def rule(self):
+        self.deeper(1)
+        saved = self.level - 1
         c = self.cond()
         self.skip_spaces()
         if self.peek() != "?":
@@ -283,6 +301,7 @@ class _Parser:
             self.fail("expected :")
         self.i += 1
         other = self.branch()
+        self.level = saved
         return c + b"?" + then + b":" + other
 
     def run(self):

@@ -57,6 +57,14 @@ class CompileTest(unittest.TestCase):
             # 東's second byte is "|": the interpreter would split the literal.
             ("東2?dong1{Nu}:dong1{Nu}", "reads as syntax"),
             ("{Mz}?hang2{Qu}:xing2{Vu}", None),
+            # The interpreter follows 64 steps of "|": the 65th alternative would never
+            # be tried, nor the rule read. Grouped in parentheses, the same alternatives fit.
+            ("|".join(["行1"] * 64) + "?hang2{Qu}:xing2{Vu}", None),
+            ("|".join(["行1"] * 65) + "?hang2{Qu}:xing2{Vu}", "nested deeper"),
+            ("!" + "|".join(["行1"] * 64) + "?hang2{Qu}:xing2{Vu}", "nested deeper"),
+            ("{Mz}?(" + "|".join(["行1"] * 63) + "?hang2{Qu}:xing2{Vu}):xing2{Vu}", None),
+            ("{Mz}?(" + "|".join(["行1"] * 64) + "?hang2{Qu}:xing2{Vu}):xing2{Vu}", "nested deeper"),
+            ("|".join(["(" + "|".join(["行1"] * 30) + ")"] * 3) + "?hang2{Qu}:xing2{Vu}", None),
         ]
         for src, msg in cases:
             with self.subTest(src=src):

@@ -121,19 +121,20 @@ struct Tally {
         }
     }
 
-    // One line for the whole and one for each class with occurrences.
-    std::string lines(const std::string &path) const {
+    // One line for the whole and one for each class with occurrences, each
+    // line beginning with the table's name.
+    std::string lines(const std::string &path, const char *table = "heldout") const {
         std::string out;
         char buf[256];
-        std::snprintf(buf, sizeof buf, "heldout %s: %d sentences, %d syllables: %.1f %% syllables right, %.1f %% with their tones\n",
-                      path.c_str(), sentences, all.syllables, percent(all.lettersRight, all.syllables),
+        std::snprintf(buf, sizeof buf, "%s %s: %d sentences, %d syllables: %.1f %% syllables right, %.1f %% with their tones\n",
+                      table, path.c_str(), sentences, all.syllables, percent(all.lettersRight, all.syllables),
                       percent(all.tonesRight, all.syllables));
         out += buf;
         for (size_t k = 0; k < kClassCount; ++k) {
             const Score &c = classes[k];
             if (!c.syllables) continue;
-            std::snprintf(buf, sizeof buf, "heldout %s, %s: %d occurrences: %.1f %% syllables right, %.1f %% with their tones\n",
-                          path.c_str(), kClasses[k].name, c.syllables, percent(c.lettersRight, c.syllables),
+            std::snprintf(buf, sizeof buf, "%s %s, %s: %d occurrences: %.1f %% syllables right, %.1f %% with their tones\n",
+                          table, path.c_str(), kClasses[k].name, c.syllables, percent(c.lettersRight, c.syllables),
                           percent(c.tonesRight, c.syllables));
             out += buf;
         }

@@ -20,6 +20,12 @@ namespace {
 using namespace systest;
 using namespace system_speaker;
 
+// Floors of the development table: syllables and tones overall, and in
+// each scored class it holds (reached: 99.9 % and 99.1 % overall, every
+// class 96.7 % or more).
+constexpr double kDevOverallFloor = 98.5;
+constexpr double kDevClassFloor = 95.0;
+
 TEST(PinyinCompare, AlignsSpellingsSandhiAndForeignWords) {
     // ü in every spelling, the neutral tone without a digit, erhua joined.
     auto got = engineSyllables("`2 `[+.nu:3.er2] `[+.lv4.luu4.de] `2 `[+.wan2er].");
@@ -182,6 +188,37 @@ TEST(Fidelity, TextWithoutAFinalMarkLeavesTheNextWhole) {
         ASSERT_TRUE(speaker.say("中国。"));
         EXPECT_EQ(alone, speaker.samples().size()) << "round " << round;
         EXPECT_EQ(0, ulxProgStatus(speaker.h));
+    }
+}
+
+// The development table of the polyphone classes (dev_polyphones.tsv)
+// through the romanizer alone, annotations off and on: the figures are
+// printed, each held to the floor the tables reach today (a drop is a
+// reading lost). ULX_FIDELITY_SHOW=1 prints the rows read wrong.
+TEST(Fidelity, DevelopmentPolyphonesKeepTheirFloor) {
+    std::vector<Row> rows = readTable(std::string(TEST_SOURCE_DIR) + "/dev_polyphones.tsv");
+    ASSERT_GE(rows.size(), 150u);
+    RomanizerAlone romanizer;
+    ASSERT_NE(nullptr, romanizer.rom) << dlerror();
+    const char *show = getenv("ULX_FIDELITY_SHOW");
+    for (int annotations : {0, 1}) {
+        const std::string mode = annotations ? "annotations on" : "annotations off";
+        Tally t;
+        std::string wrong;
+        for (const Row &r : rows) {
+            ASSERT_TRUE(chineseOnly(r.text)) << r.text;
+            ASSERT_EQ(hanOf(r.text).size(), syllablesOf(r.pinyin).size()) << r.text;
+            RomConversion c = romConvertText(romanizer.rom, r.text.c_str(), annotations, 0);
+            std::vector<Syllable> got = romanizerSyllables(c.out);
+            std::vector<Syllable> want = syllablesOf(r.pinyin);
+            Score s = compare(want, got);
+            if (s.tonesRight != s.syllables)
+                wrong += r.group + " " + r.text + "\n  want " + spell(want) + "\n  got  " + spell(got) + "   (" + c.out + ")\n";
+            t.add(r, got);
+        }
+        std::printf("%s", t.lines("romanizer alone, " + mode, "development").c_str());
+        if (show && *show) std::printf("%s", wrong.c_str());
+        EXPECT_EQ("", t.missed(kDevOverallFloor, kDevClassFloor)) << mode << "\n" << wrong;
     }
 }
 
