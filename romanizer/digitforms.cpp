@@ -8,6 +8,11 @@ const char *const kPhoneWords[PhoneWordCount] = {
     "\xBA\xC5\xC2\xEB" /* 号码 */, "\xB5\xE7\xBB\xB0" /* 电话 */, "\xCA\xD6\xBB\xFA" /* 手机 */,
     "\xBA\xF4\xBB\xFA" /* 呼机 */, "\xC8\xC8\xCF\xDF" /* 热线 */, "\xB4\xAB\xD5\xE6" /* 传真 */};
 
+const char *const kNoPhoneAfter[NoPhoneAfterCount] = {
+    "\xC4\xEA" /* 年 */, "\xD4\xC2" /* 月 */, "\xC8\xD5" /* 日 */, "\xBA\xC5" /* 号 */,
+    "\xD4\xAA" /* 元 */, "\xBF\xE9" /* 块 */, "\xBD\xC7" /* 角 */, "\xC3\xAB" /* 毛 */,
+    "\xB8\xF6" /* 个 */, "\xB4\xCE" /* 次 */, "\xCB\xEA" /* 岁 */, "\xC8\xCB" /* 人 */};
+
 namespace {
 
 // Brand names whose numbers are read digit by digit, with the digit counts
@@ -48,6 +53,12 @@ int phoneWordAt(const char *p, int avail) {
         if (n <= avail && memcmp(p, w, static_cast<size_t>(n)) == 0) return n;
     }
     return 0;
+}
+
+bool noPhoneAfter(const char *p, int avail) {
+    for (const char *w : kNoPhoneAfter)
+        if (avail >= 2 && p[0] == w[0] && p[1] == w[1]) return true;
+    return false;
 }
 
 bool endsNumber(int c) {

@@ -15,6 +15,14 @@ extern const char *const kPhoneWords[PhoneWordCount];
 // The bytes of a telephone word at p (avail bytes readable there), or 0.
 int phoneWordAt(const char *p, int avail);
 
+// Words after which a number is a date, an amount or a count, never a
+// telephone number, however near a telephone word it stands: 年, 月, 日,
+// 号; 元, 块, 角, 毛; 个, 次, 岁, 人 (电话费100元 is a sum of money).
+enum { NoPhoneAfterCount = 12 };
+extern const char *const kNoPhoneAfter[NoPhoneAfterCount];
+// One of them at p (avail bytes readable there).
+bool noPhoneAfter(const char *p, int avail);
+
 // A byte that may end a number: the date and telephone readers' terminator
 // (non-ASCII, white space, ; , . ? ! ( ) [ ] < >); 0 is none.
 bool endsNumber(int c);

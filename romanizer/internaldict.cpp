@@ -12,9 +12,6 @@ namespace {
 const char kEr[] = "\xB6\xF9";  // 儿
 // Titles before a surname: 大, 小, 老.
 const char *const kChiPrefixTitle[] = {"\xB4\xF3", "\xD0\xA1", "\xC0\xCF"};
-// Words after which a number is a date, no telephone number: 年 (after a
-// year), 月, 日, 号.
-const char *const kDateWords[] = {"\xC4\xEA", "\xD4\xC2", "\xC8\xD5", "\xBA\xC5"};
 
 bool startsWith(const WordProperty *w, const char *c) {
     return w && w->m_nBytes >= 2 && w->m_pSrc[0] == c[0] && w->m_pSrc[1] == c[1];
@@ -199,24 +196,22 @@ bool InternalDict::processDigitByDigit(WordProperty *number) {
     bool digits = strspn(d, "0123456789") == static_cast<size_t>(n);
     // A year as the date reader takes it: four digits before 年, after the
     // start of the sentence, a Chinese word or a byte that ends a number.
-    if (n == 4 && digits && nextStarts(kDateWords[0]) &&
+    if (n == 4 && digits && nextStarts("\xC4\xEA" /* 年 */) &&
         (!prev || isChinese(prev) || prev->m_nBytes <= 0 ||
          digitforms::endsNumber(static_cast<unsigned char>(prev->m_pSrc[prev->m_nBytes - 1])))) {
         number->m_nLink = 7;
         return true;
     }
     // Telephone numbers: digits and hyphens after a telephone word (but a
-    // date, 电话 2004年), or a form that is one without a keyword. Letters
+    // date, an amount or a count: 电话 2004年, 电话费100元), or a form that
+    // is one without a keyword. Letters
     // joined to it make it a code of another kind.
     if (strspn(d, "0123456789-") != static_cast<size_t>(n) ||
         (prev && prev->m_eType == CT_LETTER) || (next && next->m_eType == CT_LETTER))
         return false;
     bool phone = digitforms::isBarePhone(d, n);
-    if (!phone && afterPhoneWord(number)) {
-        phone = true;
-        for (const char *w : kDateWords)
-            if (nextStarts(w)) phone = false;
-    }
+    if (!phone && afterPhoneWord(number))
+        phone = !(isChinese(next) && digitforms::noPhoneAfter(next->m_pSrc, next->m_nBytes));
     if (!phone) return false;
     number->m_nLink = 7;
     number->m_bPhone = true;

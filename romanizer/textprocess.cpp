@@ -70,8 +70,6 @@ const char *const kCodeWords[] = {"\xD5\xF3\xD0\xCD" /* 阵型 */,
                                   "\xD3\xCA\xD5\xFE\xB1\xE0\xC2\xEB" /* 邮政编码 */,
                                   "号:",
                                   "\xBA\xC5\xA3\xBA" /* 号： */};
-const char *const kDateWords[] = {"\xC4\xEA" /* 年 */, "\xD4\xC2" /* 月 */, "\xC8\xD5" /* 日 */,
-                                  "\xBA\xC5" /* 号 */};
 const char *const kWeekday[7] = {"\xD0\xC7\xC6\xDA\xD2\xBB" /* 星期一 */,
                                  "\xD0\xC7\xC6\xDA\xB6\xFE" /* 星期二 */,
                                  "\xD0\xC7\xC6\xDA\xC8\xFD" /* 星期三 */,
@@ -944,8 +942,7 @@ int TextProcess::processPhone() {
     bool okAfter = end >= m_len || c >= 0x80 || isSpace(c) || (c && strchr(";,.?!/xX", c));
     if (!okAfter) return 0;
     if (end < m_len && c && strchr(";,.?!", c) && digitAt(end + 1)) return 0;
-    for (const char *w : kDateWords)
-        if (startsWith(end, w)) return 0;
+    if (end >= 0 && end < m_len && digitforms::noPhoneAfter(m_w.data() + end, m_len - end)) return 0;
     // Extension.
     int extFrom = -1, extTo = -1;
     int remain = m_len - end;

@@ -50,6 +50,8 @@ const DigitRow kDigitRows[] = {
     {"我有1987块钱", "wo3 you3 yi4 qian1 jiu3 bai3 ba1 shi2 qi1 kuai4 qian2", "1987"},
     {"数字 123 456", "shu4 zi4 yi4 bai3 er4 shi2 san1 si4 bai3 wu3 shi2 liu4", "123"},
     {"来了15个人", "lai2 le0 shi2 wu3 ge4 ren2", "15"},
+    // Near a telephone word, but a sum of money.
+    {"电话费100元", "dian4 hua4 fei4 yi4 bai3 yuan2", "100"},
     {"波音7474", "bo1 yin1 qi1 qian1 si4 bai3 qi1 shi2 si4", "7474"},
     {"共12345678901人",
      "gong4 yi4 bai3 er4 shi2 san1 yi4 si4 qian1 wu3 bai3 liu4 shi2 qi1 wan4 ba1 qian1 jiu3 bai3 "
