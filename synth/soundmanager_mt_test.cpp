@@ -121,7 +121,9 @@ TEST_F(SoundManagerTest, RefusedRequestsCreateNothing) {
         EXPECT_EQ(r.encoding, c.encoding);  // nothing written back
     }
     EXPECT_EQ(manager.formatCount(), 0u);
-    EXPECT_EQ(taskCount(), threads);  // every sound thread stopped again
+    // Every sound thread stopped again (a thread of an earlier test may still
+    // be ending meanwhile: fewer is no fault).
+    EXPECT_LE(taskCount(), threads);
 }
 
 // Removing a format moves the last one into its slot; a format with
