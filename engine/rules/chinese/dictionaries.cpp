@@ -12,6 +12,7 @@
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
+#include <mandarin/dict_numbers.h>
 
 #include "chidict_actions.h"
 #include "chidict_literals.h"
@@ -25,7 +26,8 @@ namespace {
 namespace CN = chiforms::L::char_name;
 namespace A = chidict::L;
 
-constexpr int kAbbrDict = 23, kCharNameDict = 24, kWordsDict = 26;
+constexpr int kAbbrDict = dict_no::action::chi_abbr, kCharNameDict = dict_no::action::chi_char_name,
+              kWordsDict = dict_no::action::chi_words;
 
 // The digit's place in its group of four, counted from the right (1 units
 // to 4 thousands), from the count of digits from it to the number's end.

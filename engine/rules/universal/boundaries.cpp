@@ -2,6 +2,7 @@
 // marks after a position end the sentence, and the syncs that cut the
 // sentence at the end of the input.
 #include <front_literals.h>
+#include <mandarin/dict_numbers.h>
 
 #include <rules_universal/front_procs.h>
 #include "front_support.h"
@@ -85,7 +86,8 @@ int englishEnd(Rulix_This_Struct *self, FV *p_arg) {
                      not_equal(&g.abbr_type, &g.abbr_title), succeed()),
                  seq(scan_from(word, stm::inp),
                      many(2, -1, char_with(fld::inp::character_type, ct::letter)),
-                     scan_position(e), call(end_of_word, e), range(word, e), in_set(2, stm::inp),
+                     scan_position(e), call(end_of_word, e), range(word, e),
+                     in_set(dict_no::set::eng_sent_initial_words, stm::inp),
                      succeed()))));
 }
 
