@@ -16,10 +16,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "romanizer", "tables"))
 import tablelib  # noqa: E402
 
-UNIHAN_READINGS = "/usr/share/unicode/Unihan_Readings.txt.bz2"
 UNIHAN_VARIANTS = "/usr/share/unicode/Unihan_Variants.txt.bz2"
 UNICODE_DATA = "/usr/share/unicode/UnicodeData.txt"
-JIEBA_DICT = "/usr/lib/python3/dist-packages/jieba/dict.txt"
 FRISO_DIR = "/usr/share/friso/dict/UTF-8"
 
 # Lexicon words below this jieba frequency stay out (keeps the table near 80,000 words,
@@ -106,7 +104,7 @@ def main():
     removed = {r[0] for r in read_tsv("lexicon_removed.tsv")}
 
     # Readings.
-    readings = read_unihan(UNIHAN_READINGS, {"kMandarin", "kHanyuPinlu", "kXHC1983"})
+    readings = read_unihan(tablelib.UNIHAN_READINGS, {"kMandarin", "kHanyuPinlu", "kXHC1983"})
     overrides = {r[0]: r[1] for r in read_tsv("char_overrides.tsv")}
     chars = {}
     for ch, d in readings.items():
@@ -124,7 +122,7 @@ def main():
     # Lexicon and character categories from jieba.
     char_tag = {}
     words = {}
-    with open(JIEBA_DICT, encoding="utf-8") as f:
+    with open(tablelib.JIEBA_DICT, encoding="utf-8") as f:
         for line in f:
             w, freq, tag = line.split()
             freq = int(freq)

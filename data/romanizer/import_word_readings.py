@@ -39,8 +39,6 @@ import tablelib  # noqa: E402
 
 PACKAGE = "pinyin-pro"
 VERSION = "3.29.5"
-UNIHAN_READINGS = "/usr/share/unicode/Unihan_Readings.txt.bz2"
-JIEBA_DICT = "/usr/lib/python3/dist-packages/jieba/dict.txt"
 DICTS = ["dict2.mjs", "dict3.mjs", "dict4.mjs", "dict5.mjs"]
 _ENTRY = re.compile(r"""^\s*['"]?([^\s'":]+)['"]?\s*:\s*['"]([^'"]*)['"],?\s*$""")
 
@@ -130,15 +128,6 @@ def convert(word, marked, listed):
     return tablelib.yi_bu_spoken(word, syls), None
 
 
-def jieba_frequencies():
-    freq = {}
-    with open(JIEBA_DICT, encoding="utf-8") as f:
-        for line in f:
-            w, n, _ = line.split()
-            freq[w] = max(freq.get(w, 0), int(n))
-    return freq
-
-
 def compose(word, known, rd, freq):
     """The word read as the inner words of its most probable cut (as jieba cuts: the
     product of the pieces' frequencies is largest; lexicon words shorter than the word,
@@ -178,9 +167,9 @@ def main():
     args = ap.parse_args()
     with tempfile.TemporaryDirectory() as tmp:
         pp = read_package(args.package or fetch(tmp))
-    listed = tablelib.unihan_readings(UNIHAN_READINGS)
+    listed = tablelib.unihan_readings(tablelib.UNIHAN_READINGS)
     rd = Readings()
-    freq = jieba_frequencies()
+    freq = tablelib.jieba_frequencies()
 
     hand = {}
     hand_lines = []

@@ -20,7 +20,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "romanizer", "tables"))
 import tablelib  # noqa: E402
 
-JIEBA_DICT = "/usr/lib/python3/dist-packages/jieba/dict.txt"
 
 
 def rows(name):
@@ -32,11 +31,7 @@ def main():
     chars = {r[0]: r[1] for r in rows("chars.tsv")}
     lexicon = {r[0] for r in rows("lexicon.tsv")}
     homo = {r[0]: r[1] for r in rows("homographs.tsv")}
-    freq = {}
-    with open(JIEBA_DICT, encoding="utf-8") as f:
-        for line in f:
-            w, n, _ = line.split()
-            freq[w] = max(freq.get(w, 0), int(n))
+    freq = tablelib.jieba_frequencies()
 
     def reading(w):
         return tablelib.syllables(homo[w]) if w in homo else tablelib.plain_reading(w, chars)

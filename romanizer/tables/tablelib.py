@@ -161,6 +161,21 @@ def yi_bu_spoken(word, syls):
     return out
 
 
+# Where the import scripts read Debian's packages (unicode-data, python3-jieba).
+UNIHAN_READINGS = "/usr/share/unicode/Unihan_Readings.txt.bz2"
+JIEBA_DICT = "/usr/lib/python3/dist-packages/jieba/dict.txt"
+
+
+def jieba_frequencies(path=JIEBA_DICT):
+    """Each word of jieba's dictionary with its highest frequency."""
+    freq = {}
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            w, n, _ = line.split()
+            freq[w] = max(freq.get(w, 0), int(n))
+    return freq
+
+
 def unihan_values(path, fields):
     """(character, field, value) of each line of a Unihan file for the given fields."""
     import bz2
