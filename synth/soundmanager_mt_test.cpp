@@ -121,9 +121,11 @@ TEST_F(SoundManagerTest, RefusedRequestsCreateNothing) {
         EXPECT_EQ(r.encoding, c.encoding);  // nothing written back
     }
     EXPECT_EQ(manager.formatCount(), 0u);
-    // Every sound thread stopped again (a thread of an earlier test may still
-    // be ending meanwhile: fewer is no fault).
-    EXPECT_LE(taskCount(), threads);
+    // Every sound thread stopped again. Threads end asynchronously (this
+    // test's, or an earlier test's meanwhile): the count settles, fewer is
+    // no fault.
+    EXPECT_TRUE(eventually([&] { return taskCount() <= threads; }))
+        << taskCount() << " threads, " << threads << " before";
 }
 
 // Removing a format moves the last one into its slot; a format with
