@@ -320,13 +320,14 @@ bool Romanizer::expandGCatandStress() {
             if (c != 'u' && i < in.size() && in[i] != '.') {
                 uint8_t code = static_cast<uint8_t>(in[i]);
                 size_t us = in.find('_', i);
-                int syllables = 0;
+                std::string tones;
                 if (us != std::string::npos)
                     for (size_t k = us + 1; k < in.size() && in[k] != ' '; ++k)
-                        if (in[k] >= '0' && in[k] <= '9') ++syllables;
+                        if (in[k] >= '0' && in[k] <= '9') tones += in[k];
                 char pattern[16] = {0};
-                if (syllables > 0 && syllables <= 8)
-                    CHDict::recoverStress(pattern, code, syllables);
+                // A group joined at run time (相处得) has more syllables than its
+                // word's pattern: the pattern follows its readings.
+                if (!tones.empty() && tones.size() <= 8) CHDict::groupStress(pattern, code, tones.c_str());
                 // A pattern that does not fit the syllables written is left out.
                 if (pattern[0]) out += pattern;
                 ++i;

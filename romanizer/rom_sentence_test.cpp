@@ -202,7 +202,7 @@ TEST_F(RomSentence, Segmentation) {
         {"看看", " `gVu23.2_kan4kan0 `##."},    // a doubled verb
         {"缓缓", " `gDu23.2_huan3huan3 `##."},  // by the dictionary
         // 的 joins the word before it by its category's attachment rule.
-        {"这是我的书", " `gRu3.1_zhe4 `gVu3.1_shi4 `gUa23.2_wo3de0 `gNu3.1_shu1 `##."},
+        {"这是我的书", " `gRu3.1_zhe4 `gVu3.1_shi4 `gUa30.2_wo3de0 `gNu3.1_shu1 `##."},
         {"我们是学生", " `gRu30.2_wo3men0 `gVu3.1_shi4 `gNu30.2_xue2sheng0 `##."},
     };
     for (const auto &r : rows) EXPECT_EQ(r.out, one(r.in)) << r.in;

@@ -393,6 +393,39 @@ void CHDict::recoverStress(char *out, int code, int n) {
     strcpy(out, p);
 }
 
+void CHDict::groupStress(char *out, int code, const char *tones) {
+    if (!out) return;
+    *out = 0;
+    size_t n = tones ? strlen(tones) : 0;
+    if (n < 1 || n > 8) {
+        recoverStress(out, code, static_cast<int>(n));
+        return;
+    }
+    const char *own = code >= 2 && code < StressCount ? StressTable[code] : "";
+    size_t m = strlen(own);
+    if (m == 0 || m >= n) {
+        recoverStress(out, code, static_cast<int>(n));
+        return;
+    }
+    bool joinedNeutral = true;
+    for (size_t i = m; joinedNeutral && i < n; ++i) joinedNeutral = tones[i] == '0';
+    if (joinedNeutral) {
+        memcpy(out, own, m);
+        memset(out + m, '0', n - m);
+    } else {
+        memcpy(out, DefStressTable[n - 1], n);
+    }
+    out[n] = 0;
+    bool quietened = false;
+    for (size_t i = 0; i < n; ++i)
+        if (tones[i] == '0' && out[i] != '0') out[i] = '0', quietened = true;
+    if (!quietened || strchr(out, '3')) return;
+    size_t strongest = n;
+    for (size_t i = 0; i < n; ++i)
+        if (out[i] != '0' && (strongest == n || out[i] > out[strongest])) strongest = i;
+    if (strongest < n) out[strongest] = '3';
+}
+
 // --- map, surnames and names ------------------------------------------------------
 
 int CHDict::FanJianConvert(char *text) {

@@ -1,6 +1,7 @@
 // Fuzz target: arbitrary bytes as romanizer text through the table look-ups
 // and the in-place simplification, and as pinyin codes and stress codes.
 #include <stdint.h>
+#include <algorithm>
 #include <string.h>
 
 #include <string>
@@ -73,6 +74,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size >= 2) {
         char pattern[16];
         CHDict::recoverStress(pattern, data[0], static_cast<int8_t>(data[1]));
+        check(strlen(pattern) <= 8, "stress pattern too long");
+        std::string tones(reinterpret_cast<const char *>(data + 1), std::min<size_t>(size - 1, 12));
+        CHDict::groupStress(pattern, data[0], tones.c_str());
         check(strlen(pattern) <= 8, "stress pattern too long");
     }
     return 0;

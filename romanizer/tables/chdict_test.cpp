@@ -154,6 +154,41 @@ TEST(StressTest, MoreThanEightSyllablesKeepTheTablePattern) {
     EXPECT_STREQ(out, "323");
 }
 
+// A group joined at run time keeps its word's pattern, with 0 for the neutral
+// syllables joined to it; other groups take the default for their length with
+// their neutral syllables 0 (it was the default alone: 相处得 323).
+TEST(StressTest, GroupsJoinedAtRunTime) {
+    struct {
+        const char *pattern, *tones, *want;
+    } cases[] = {
+        {"23", "230", "230"},        // 相处 + 得
+        {"3", "30", "30"},           // 你 + 的
+        {"30", "300", "300"},        // 朋友 + 们
+        {"23", "23", "23"},          // the word alone keeps its pattern
+        {"23", "20", "23"},
+        {"3", "330", "320"},         // 站 + 起来: a toned syllable joined
+        {"3", "32", "23"},           // 老 + 王: no neutral syllable
+        {"23", "030", "030"},        // a neutral syllable of the word itself
+        {"2", "20", "20"},           // a weak word stays weak
+        {"3", "300", "300"},
+        {"3", "00", "00"},
+        {"23", "23000000", "23000000"},
+        {"", "30", "23"},            // no pattern of its own: the default
+    };
+    for (const auto &c : cases) {
+        char out[16];
+        memset(out, 'x', sizeof out);
+        int code = c.pattern[0] ? CHDict::getStress(c.pattern, 0) : 0;
+        CHDict::groupStress(out, code, c.tones);
+        EXPECT_STREQ(c.want, out) << c.pattern << " " << c.tones;
+    }
+    char out[16];
+    CHDict::groupStress(out, CHDict::getStress("23", 2), "");
+    EXPECT_STREQ("23", out);  // as recoverStress gives a word of no syllables
+    CHDict::groupStress(out, CHDict::getStress("21212123", 8), "230000000");
+    EXPECT_STREQ("21212123", out);  // past eight syllables the table pattern stays
+}
+
 TEST_F(ChDictTest, RequiredReadings) {
     struct {
         const char *word, *reading;

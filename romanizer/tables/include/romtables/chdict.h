@@ -134,6 +134,13 @@ public:
     static int getStress(const char *pattern, int n);
     // Writes the pattern of code for an n-syllable word into out (9 bytes).
     static void recoverStress(char *out, int code, int n);
+    // Writes the pattern of a group read as tones (one digit per syllable, 0 neutral)
+    // into out (9 bytes): code's pattern when it fits (recoverStress otherwise but
+    // for more syllables than the pattern has); a word with neutral syllables
+    // joined to it at run time keeps its own pattern with 0 for them (相处得 230);
+    // any other group takes the default for its length with 0 for each neutral
+    // syllable and its strongest other then 3, as the tables give a lexicon word.
+    static void groupStress(char *out, int code, const char *tones);
     static int stressTableSize();
     // The default pattern for n syllables (1 to 8), else null.
     static const char *defaultStress(int n);
