@@ -86,6 +86,24 @@ bool isBarePhone(const char *s, int n) {
     return groups == 2 && (areaCode(0) || areaCode(1));
 }
 
+bool isBracketedPhone(const char *area, int an, const char *local, int ln) {
+    if (!allDigits(area, an) || an < 3 || an > 4 || area[0] != '0' || area[1] == '0') return false;
+    int digits = 0;
+    for (int i = 0; i < ln; ++i) {
+        if (digit(local[i])) {
+            ++digits;
+        } else if (local[i] != '-' || i == 0 || i == ln - 1 || local[i - 1] == '-') {
+            return false;
+        }
+    }
+    return digits >= 7 && digits <= 8 && local[0] != '0';
+}
+
+bool isAreaBracket(const char *p, int n, bool opening) {
+    if (n == 1) return p[0] == (opening ? '(' : ')');
+    return n == 2 && memcmp(p, opening ? "\xA3\xA8" /* （ */ : "\xA3\xA9" /* ） */, 2) == 0;
+}
+
 bool isBrandNumber(const char *word, const char *digits, int n) {
     if (!allDigits(digits, n)) return false;
     for (const Brand &b : kBrands) {

@@ -33,6 +33,15 @@ bool endsNumber(int c);
 // which one begins with 0 and a digit (an area code).
 bool isBarePhone(const char *s, int n);
 
+// area[0, an) and local[0, ln) are a telephone number written with its area
+// code in brackets, (021)87654321: 0 and 2 or 3 digits, then 7 or 8 digits,
+// which a hyphen may split ((0571)8888-6666).
+bool isBracketedPhone(const char *area, int an, const char *local, int ln);
+
+// p[0, n) is a bracket that opens (or closes) an area code: half or full
+// width (GB18030).
+bool isAreaBracket(const char *p, int n, bool opening);
+
 // word (4 GB18030 bytes) is a brand name whose number digits[0, n) are.
 bool isBrandNumber(const char *word, const char *digits, int n);
 

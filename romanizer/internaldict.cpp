@@ -186,6 +186,34 @@ bool InternalDict::afterPhoneWord(WordProperty *number) {
     return false;
 }
 
+// A telephone number with its area code in brackets, (021)87654321: the
+// brackets cut it into two numbers, the area code and the local number, and
+// either is read digit by digit when the other stands on its side.
+bool InternalDict::bracketedPhone(WordProperty *number) {
+    auto bracket = [](const WordProperty *w, bool opening) {
+        return w && w->m_eType != CT_CHICHAR && w->m_eType != CT_DIGIT &&
+               digitforms::isAreaBracket(w->m_pSrc, w->m_nBytes, opening);
+    };
+    auto digits = [&](WordProperty *w) -> const char * {
+        return w && w->m_eType == CT_DIGIT ? m_words->pinyin(w) : nullptr;
+    };
+    auto phone = [](const char *area, const char *local) {
+        return area && local &&
+               digitforms::isBracketedPhone(area, static_cast<int>(strlen(area)), local,
+                                            static_cast<int>(strlen(local)));
+    };
+    WordProperty *prev = m_words->getPrev(number);
+    WordProperty *next = m_words->getNext(number);
+    if (bracket(prev, true) && bracket(next, false) &&
+        phone(digits(number), digits(m_words->getNextNoSpace(next))))
+        return true;
+    prev = m_words->getPrevNoSpace(number);
+    if (!bracket(prev, false)) return false;
+    WordProperty *area = m_words->getPrev(prev);
+    return bracket(area ? m_words->getPrev(area) : nullptr, true) &&
+           phone(digits(area), digits(number));
+}
+
 bool InternalDict::processDigitByDigit(WordProperty *number) {
     const char *d = m_words->pinyin(number);
     if (!d) return false;
@@ -209,7 +237,7 @@ bool InternalDict::processDigitByDigit(WordProperty *number) {
     if (strspn(d, "0123456789-") != static_cast<size_t>(n) ||
         (prev && prev->m_eType == CT_LETTER) || (next && next->m_eType == CT_LETTER))
         return false;
-    bool phone = digitforms::isBarePhone(d, n);
+    bool phone = digitforms::isBarePhone(d, n) || bracketedPhone(number);
     if (!phone && afterPhoneWord(number))
         phone = !(isChinese(next) && digitforms::noPhoneAfter(next->m_pSrc, next->m_nBytes));
     if (!phone) return false;

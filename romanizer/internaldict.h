@@ -49,6 +49,7 @@ private:
     bool applyAttachment(WordProperty *node, const CHSpecDict::Outcome &o, bool reading);
     bool surnameTest(WordProperty *node);
     bool afterPhoneWord(WordProperty *number);
+    bool bracketedPhone(WordProperty *number);
     bool processChName(WordProperty *node);
     int weight(const char *text, int bytes, ChiNameList first) const;
 

@@ -489,7 +489,9 @@ void TextProcess::walk() {
             continue;
         }
         if (c == '(') {
-            if (!attempt(&TextProcess::processPhone) && !attempt(&TextProcess::processPYRules)) {
+            if (!attempt(&TextProcess::processPhone) &&
+                !attempt(&TextProcess::processBracketedPhone) &&
+                !attempt(&TextProcess::processPYRules)) {
                 putByte(c);
                 ++m_pos;
             }
@@ -845,16 +847,37 @@ bool TextProcess::brandBefore(int n) const {
            digitforms::isBrandNumber(m_w.data() + k - 4, m_w.data() + m_pos, n);
 }
 
+// The telephone reader on a number that needs no keyword before it.
+int TextProcess::phoneWithoutKeyword() {
+    m_mode |= TpPhoneContext;
+    int rc = attempt(&TextProcess::processPhone);
+    m_mode &= ~static_cast<uint32_t>(TpPhoneContext);
+    return rc;
+}
+
 // A telephone number in a form that needs no keyword, unless a letter is
 // joined to it.
 int TextProcess::processBarePhone() {
     int j = m_pos;
     while ((digitAt(j) || at(j) == '-') && j - m_pos <= kMaxPhone) ++j;
     if (letterAt(m_pos - 1) || !digitforms::isBarePhone(m_w.data() + m_pos, j - m_pos)) return 0;
-    m_mode |= TpPhoneContext;
-    int rc = attempt(&TextProcess::processPhone);
-    m_mode &= ~static_cast<uint32_t>(TpPhoneContext);
-    return rc;
+    return phoneWithoutKeyword();
+}
+
+// A telephone number with its area code in brackets, (021)87654321, at the
+// opening bracket: it needs no keyword either.
+int TextProcess::processBracketedPhone() {
+    if (at(m_pos) != '(' || letterAt(m_pos - 1)) return 0;
+    int area = m_pos + 1, areaEnd = area + digitRun(area);
+    if (at(areaEnd) != ')') return 0;
+    int local = areaEnd + 1;
+    while (spaceAt(local)) ++local;
+    int end = local;
+    while ((digitAt(end) || at(end) == '-') && end - local <= kMaxPhone) ++end;
+    if (!digitforms::isBracketedPhone(m_w.data() + area, areaEnd - area, m_w.data() + local,
+                                      end - local))
+        return 0;
+    return phoneWithoutKeyword();
 }
 
 int TextProcess::processNumberText() {

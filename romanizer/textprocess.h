@@ -96,6 +96,8 @@ private:
     // Phone numbers, dates, weekdays and times.
     int processPhone();
     int processBarePhone();
+    int processBracketedPhone();
+    int phoneWithoutKeyword();
     bool brandBefore(int n) const;
     int processDate();
     int processYearMonthDay();

@@ -42,6 +42,13 @@ const DigitRow kDigitRows[] = {
      "you3 shi4 qing3 da3 ling2 er4 yao1 ba1 qi1 liu4 wu3 si4 san1 er4 yao1 zhao3 wo3", nullptr},
     {"010-12345678", "ling2 yao1 ling2 yao1 er4 san1 si4 wu3 liu4 qi1 ba1", nullptr},
     {"号是12-345-678", "hao4 shi4 yao1 er4 san1 si4 wu3 liu4 qi1 ba1", nullptr},
+    // The area code in brackets, half or full width, a space or a hyphen
+    // after it: the brackets cut the number in two, and both halves are
+    // the telephone number's.
+    {"请拨打(021)87654321。",
+     "qing3 bo1 da3 ling2 er4 yao1 ba1 qi1 liu4 wu3 si4 san1 er4 yao1", nullptr},
+    {"（0571）8888-6666", "ling2 wu3 qi1 yao1 ba1 ba1 ba1 ba1 liu4 liu4 liu4 liu4", nullptr},
+    {"(010) 12345678", "ling2 yao1 ling2 yao1 er4 san1 si4 wu3 liu4 qi1 ba1", nullptr},
     // A brand's number.
     {"波音747", "bo1 yin1 qi1 si4 qi1", nullptr},
     // Cardinals stay cardinals: an amount, numbers in a row, a count, a
@@ -50,6 +57,9 @@ const DigitRow kDigitRows[] = {
     {"我有1987块钱", "wo3 you3 yi4 qian1 jiu3 bai3 ba1 shi2 qi1 kuai4 qian2", "1987"},
     {"数字 123 456", "shu4 zi4 yi4 bai3 er4 shi2 san1 si4 bai3 wu3 shi2 liu4", "123"},
     {"来了15个人", "lai2 le0 shi2 wu3 ge4 ren2", "15"},
+    // Brackets without an area code, or too few digits after one.
+    {"(12)345", "shi2 er4 san1 bai3 si4 shi2 wu3", "345"},
+    {"(021)123", "ling2 er4 yi1 yi4 bai3 er4 shi2 san1", "123"},
     // Near a telephone word, but a sum of money.
     {"电话费100元", "dian4 hua4 fei4 yi4 bai3 yuan2", "100"},
     {"波音7474", "bo1 yin1 qi1 qian1 si4 bai3 qi1 shi2 si4", "7474"},
