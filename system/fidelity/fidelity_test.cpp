@@ -21,8 +21,8 @@ using namespace systest;
 using namespace system_speaker;
 
 // Floors of the development table: syllables and tones overall, and in
-// each scored class it holds (reached: 99.9 % and 99.1 % overall, every
-// class 96.7 % or more).
+// each scored class it holds (reached: 100.0 % and 99.6 % overall, every
+// class 100 %).
 constexpr double kDevOverallFloor = 98.5;
 constexpr double kDevClassFloor = 95.0;
 
