@@ -152,6 +152,10 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"一行字", "yi4 hang2 zi4"},
         {"行走", "xing2 zou3"},
         {"银行卡", "yin2 hang2 ka3"},
+        {"这个主意行得通", "zhe4 ge0 zhu3 yi0 xing2 de0 tong1"},
+        // 中 binds weakly: 兄弟中|排行, not 中排|行; a word after 中X keeps it (中文|字幕).
+        {"他在兄弟中排行第三", "ta1 zai4 xiong1 di0 zhong1 pai2 hang2 di4 san1"},
+        {"中文字幕", "zhong1 wen2 zi4 mu4"},
         {"他的银行卡丢了", "ta1 de0 yin2 hang2 ka3 diu1 le0"},
         // 长
         {"长度", "chang2 du4"},
@@ -159,17 +163,30 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"长大", "zhang3 da4"},
         {"长江大桥", "chang2 jiang1 da4 qiao2"},
         {"我们走过长江大桥", "wo3 men0 zou3 guo4 chang2 jiang1 da4 qiao2"},
+        {"公园的长椅", "gong1 yuan2 de0 chang2 yi3"},
+        {"他的专长", "ta1 de0 zhuan1 chang2"},
+        {"一技之长", "yi2 ji4 zhi1 chang2"},
+        {"他额头长了几道皱纹", "ta1 e2 tou2 zhang3 le0 ji3 dao4 zhou4 wen2"},
+        {"脸上长痘了", "lian3 shang0 zhang3 dou4 le0"},
         // 调
         {"调查", "diao4 cha2"},
         {"声调", "sheng1 diao4"},
         {"调动", "diao4 dong4"},
         {"空调", "kong1 tiao2"},
         {"把空调调小一点", "ba3 kong1 tiao2 tiao2 xiao3 yi4 dian3"},
+        {"把音量调到最大", "ba3 yin1 liang4 tiao2 dao4 zui4 da4"},
+        {"收音机要调台", "shou1 yin1 ji1 yao4 tiao2 tai2"},
+        {"他调了一杯咖啡", "ta1 tiao2 le0 yi4 bei1 ka1 fei1"},
+        {"他被调到北京", "ta1 bei4 diao4 dao4 bei3 jing1"},
         // 空
         {"空气", "kong1 qi4"},
         {"空白", "kong4 bai2"},
         {"空闲", "kong4 xian2"},
         {"今天没空", "jin1 tian1 mei2 kong4"},
+        // 着手 "with the hands" after a verb of holding, "set about" otherwise.
+        {"他空着手就来了", "ta1 kong1 zhe0 shou3 jiu4 lai2 le0"},
+        {"他背着手走来走去", "ta1 bei4 zhe0 shou3 zou3 lai2 zou3 qu4"},
+        {"我们马上着手准备", "wo3 men0 ma3 shang4 zhuo2 shou3 zhun3 bei4"},
         // 更
         {"更加", "geng4 jia1"},
         {"更新", "geng1 xin1"},
@@ -181,12 +198,24 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"到处", "dao4 chu4"},
         {"处长", "chu4 zhang3"},
         {"他们相处得很好", "ta1 men0 xiang1 chu3 de0 hen2 hao3"},
+        {"办事处在二楼", "ban4 shi4 chu4 zai4 er4 lou2"},
+        {"我们正处在关键时期", "wo3 men0 zheng4 chu3 zai4 guan1 jian4 shi2 qi1"},
+        {"他所处的环境", "ta1 suo2 chu3 de0 huan2 jing4"},
+        {"我和同事处好关系", "wo3 he2 tong2 shi4 chu3 hao3 guan1 xi0"},
+        {"她很会为人处事", "ta1 hen3 hui4 wei2 ren2 chu3 shi4"},
         // 假
         {"假如", "jia3 ru2"},
         {"假装", "jia3 zhuang1"},
         {"暑假", "shu3 jia4"},
         {"请假", "qing3 jia4"},
         {"他明天请假", "ta1 ming2 tian1 qing3 jia4"},
+        {"请了三天年假", "qing3 le0 san1 tian1 nian2 jia4"},
+        {"这是我的假条", "zhe4 shi4 wo3 de0 jia4 tiao2"},
+        {"他休完假就回来", "ta1 xiu1 wan2 jia4 jiu4 hui2 lai2"},
+        {"我休了一周的假", "wo3 xiu1 le0 yi4 zhou1 de0 jia4"},
+        // 名字 cut 假名|字, 起名|字: 字 after 名 is the name's zi0.
+        {"他用了一个假名字", "ta1 yong4 le0 yi2 ge4 jia3 ming2 zi0"},
+        {"给孩子起名字", "gei3 hai2 zi0 qi3 ming2 zi0"},
         // 还
         {"还有", "hai2 you3"},
         {"还书", "huan2 shu1"},
@@ -202,6 +231,7 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"他被任命为经理", "ta1 bei4 ren4 ming4 wei2 jing1 li3"},
         {"他被评为先进", "ta1 bei4 ping2 wei2 xian1 jin4"},
         {"我为你高兴", "wo3 wei4 ni3 gao1 xing4"},
+        {"我们一言为定", "wo3 men0 yi4 yan2 wei2 ding4"},
         // Prepositions bind weakly: the word after them wins (对|手机, 向|上海).
         {"他对手机很熟悉", "ta1 dui4 shou3 ji1 hen3 shu2 xi1"},
         {"他的对手很强", "ta1 de0 dui4 shou3 hen3 qiang2"},
@@ -218,6 +248,11 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"的士", "di1 shi4"},
         {"我的", "wo3 de0"},
         {"我们打的去机场", "wo3 men0 da3 di1 qu4 ji1 chang3"},
+        // Everyday words the word list lacked: 不一|样 was cut, 叶|子 read zi3.
+        {"我们不一样", "wo3 men0 bu4 yi2 yang4"},
+        {"叶子黄了", "ye4 zi0 huang2 le0"},
+        // Potential complements: 得 de0.
+        {"我看得见你", "wo3 kan4 de0 jian4 ni3"},
         // A final 子 or 儿 that keeps its tone; the suffix elsewhere.
         {"莲子", "lian2 zi3"},
         {"瓜子", "gua1 zi3"},
