@@ -166,6 +166,7 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"公园的长椅", "gong1 yuan2 de0 chang2 yi3"},
         {"他的专长", "ta1 de0 zhuan1 chang2"},
         {"一技之长", "yi2 ji4 zhi1 chang2"},
+        {"他是一家之长", "ta1 shi4 yi4 jia1 zhi1 zhang3"},
         {"他额头长了几道皱纹", "ta1 e2 tou2 zhang3 le0 ji3 dao4 zhou4 wen2"},
         {"脸上长痘了", "lian3 shang0 zhang3 dou4 le0"},
         // 调
