@@ -203,6 +203,7 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"我们正处在关键时期", "wo3 men0 zheng4 chu3 zai4 guan1 jian4 shi2 qi1"},
         {"他所处的环境", "ta1 suo2 chu3 de0 huan2 jing4"},
         {"我和同事处好关系", "wo3 he2 tong2 shi4 chu3 hao3 guan1 xi0"},
+        {"他被处三年徒刑", "ta1 bei4 chu3 san1 nian2 tu2 xing2"},
         {"她很会为人处事", "ta1 hen3 hui4 wei2 ren2 chu3 shi4"},
         // 假
         {"假如", "jia3 ru2"},
