@@ -169,6 +169,7 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"他是一家之长", "ta1 shi4 yi4 jia1 zhi1 zhang3"},
         {"他额头长了几道皱纹", "ta1 e2 tou2 zhang3 le0 ji3 dao4 zhou4 wen2"},
         {"脸上长痘了", "lian3 shang0 zhang3 dou4 le0"},
+        {"他又长了一岁", "ta1 you4 zhang3 le0 yi2 sui4"},
         // 调
         {"调查", "diao4 cha2"},
         {"声调", "sheng1 diao4"},
@@ -178,6 +179,7 @@ TEST_F(RomFidelity, ReadingsOfPolyphoneClasses) {
         {"把音量调到最大", "ba3 yin1 liang4 tiao2 dao4 zui4 da4"},
         {"收音机要调台", "shou1 yin1 ji1 yao4 tiao2 tai2"},
         {"他调了一杯咖啡", "ta1 tiao2 le0 yi4 bei1 ka1 fei1"},
+        {"把空调调到二十六度", "ba3 kong1 tiao2 tiao2 dao4 er4 shi2 liu4 du4"},
         {"他被调到北京", "ta1 bei4 diao4 dao4 bei3 jing1"},
         // 空
         {"空气", "kong1 qi4"},
