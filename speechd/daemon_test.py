@@ -90,8 +90,10 @@ class Server:
                 os.remove(old)
             os.makedirs(os.path.dirname(tsan), exist_ok=True)
             env['TSAN_OPTIONS'] = 'halt_on_error=0:second_deadlock_stack=1:log_path=' + tsan
+        # A pid file of its own: another server on the machine (a user's, or
+        # a second test run) does not stop this one from starting.
         self.args = ['speech-dispatcher', '-s', '-t', '30', '-S', self.socket, '-C', cfg,
-                     '-m', os.path.dirname(module)]
+                     '-m', os.path.dirname(module), '-P', os.path.join(self.dir, 'pid')]
         self.env = env
         self.start()
 
