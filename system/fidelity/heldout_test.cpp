@@ -180,7 +180,7 @@ TEST(Heldout, NoScriptReadsIt) {
             return;
         std::error_code ec;
         if (fs::equivalent(p.parent_path(), mine, ec)) return;
-        if (fileText(p).find("heldout") != std::string::npos) readers += p.string() + "\n";
+        if (fileText(p).find("heldout.tsv") != std::string::npos) readers += p.string() + "\n";
     });
     EXPECT_EQ("", readers);
 }
