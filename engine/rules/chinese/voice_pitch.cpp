@@ -95,16 +95,16 @@ int pure_english_check(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr x(p), e(p);
-    Short chinese(p), forgn(p);
+    Short forgn(p);
     // One walk along the word stream up to chart_end (a word sync): a
     // position test per word would make the check quadratic, and it runs
-    // for every syllable.
+    // for every syllable. A Chinese word fails the check at once.
     return p.run(action(opt(sync_at_or_right(&g.chart_start, kWord, x))),
-                 while_(seq(not_null(x), not_equal(x, &g.chart_end), is_eq(chinese, 0)),
+                 while_(seq(not_null(x), not_equal(x, &g.chart_end)),
                         action(alt(seq(token_at(x, kWord, e),
                                        opt(read_field(kWord, fld::word::forgn, forgn),
-                                           is_eq(forgn, val::word_forgn::not_yes), put_i(chinese, 1)),
+                                           is_eq(forgn, val::word_forgn::not_yes), fail()),
                                        set(x, e)),
-                                   next_sync(x, kWord, x), put_null(x)))),
-                 test(is_eq(chinese, 1), fail()), succeed());
+                                   next_sync(x, kWord, x), break_loop()))),
+                 succeed());
 }

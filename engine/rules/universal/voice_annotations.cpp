@@ -3,6 +3,7 @@
 // voice_settings (the klatt token of every following word), speed_percent
 // and output_mode, report each change to the host, and where the voice
 // audibly changes between words put a short voice-change pause.
+#include <array>
 #include <cmath>
 
 #include "annotation_procs.h"
@@ -16,16 +17,21 @@ namespace {
 // head size, pitch fluctuation, roughness, breathiness.
 enum { kTract, kBaseline, kSpeed, kVolume, kHead, kFluct, kRough, kBreath };
 
-struct VoiceVals {
-    Short tract, head, baseline, fluct, breath, rough, volume, speed;
-    explicit VoiceVals(Proc &p)
-        : tract(p), head(p), baseline(p), fluct(p), breath(p), rough(p), volume(p), speed(p) {}
+// The eight values of a voice, as locals (S = Short) or given back to the
+// caller's eight variables (S = OutShort).
+template <class S>
+struct VoiceValsOf {
+    S tract, head, baseline, fluct, breath, rough, volume, speed;
+    explicit VoiceValsOf(Proc &p, std::array<VarStruct *, 8> to = {})
+        : tract(p, to[0]), head(p, to[1]), baseline(p, to[2]), fluct(p, to[3]),
+          breath(p, to[4]), rough(p, to[5]), volume(p, to[6]), speed(p, to[7]) {}
     auto from(VarStruct *g) {
         return seq(put(tract, &g[kTract]), put(head, &g[kHead]), put(baseline, &g[kBaseline]),
                    put(fluct, &g[kFluct]), put(breath, &g[kBreath]), put(rough, &g[kRough]),
                    put(volume, &g[kVolume]), put(speed, &g[kSpeed]));
     }
 };
+using VoiceVals = VoiceValsOf<Short>;
 
 // A voice feature's value is a short of the klatt token, reported first.
 template <int Kind, int Field>
@@ -82,11 +88,7 @@ int get_formant_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *tract, FV
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Short voice(p, voice_arg);
-    VoiceVals v(p);
-    VarStruct *outs[] = {tract, head, baseline, fluct, breath, rough, volume, speed};
-    Short *locals[] = {&v.tract,  &v.head,  &v.baseline, &v.fluct,
-                       &v.breath, &v.rough, &v.volume,   &v.speed};
-    for (int i = 0; i < 8; i++) p.give_back(*locals[i], outs[i]);
+    VoiceValsOf<OutShort> v(p, {tract, head, baseline, fluct, breath, rough, volume, speed});
     auto preset = [&](int n, VarStruct *group) {
         return test(is_eq(voice, n), v.from(group), succeed());
     };
@@ -107,12 +109,8 @@ int apply_concat_voice_change(Rulix_This_Struct *self, FV *voice_arg, FV *baseli
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Short voice(p, voice_arg), status(p);
-    Short baseline(p, baseline_arg), fluct(p, fluct_arg), speed(p, speed_arg),
+    InOutShort baseline(p, baseline_arg), fluct(p, fluct_arg), speed(p, speed_arg),
         volume(p, volume_arg);
-    p.give_back(baseline, baseline_arg);
-    p.give_back(fluct, fluct_arg);
-    p.give_back(speed, speed_arg);
-    p.give_back(volume, volume_arg);
     return p.run(action(call(voiceChangeCallback, voice, status, baseline, fluct, speed, volume)),
                  test(is_eq(status, 1), put(&g.output_mode, &g.output_espr), succeed()),
                  action(put(&g.output_mode, &g.output_speech), succeed()));
@@ -287,11 +285,8 @@ int get_zembrel_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *a_arg, FV
                            FV *d_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Short voice(p, voice_arg), a(p, a_arg), b(p, b_arg), c(p, c_arg), d(p, d_arg);
-    p.give_back(a, a_arg);
-    p.give_back(b, b_arg);
-    p.give_back(c, c_arg);
-    p.give_back(d, d_arg);
+    Short voice(p, voice_arg);
+    InOutShort a(p, a_arg), b(p, b_arg), c(p, c_arg), d(p, d_arg);
     VarStruct *z = g.zembrel_voice_group;
     return p.run(
         test(equal(&g.current_language, &g.lang_english), equal(&g.current_dialect, &g.dialect_ga),
