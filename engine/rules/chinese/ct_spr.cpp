@@ -12,6 +12,7 @@
 #include "chinese_literals.h"
 
 using namespace rk;
+namespace ct = val::inp_character_type;
 
 namespace {
 
@@ -33,9 +34,6 @@ constexpr const char *kPinyin[] = {"lue", "nue", "ue", "u:", "a", "b", "c", "d",
 // The affricates of the affricate table.
 constexpr const char *kAffricates[] = {"_ts", "_dz", "_TS", "_DZ", "_qx", "_jX"};
 
-auto digit() {
-    return field_is(kInp, fld::inp::character_type, val::inp_character_type::digit);
-}
 
 }  // namespace
 
@@ -57,7 +55,7 @@ int print_chi_SPR(Rulix_This_Struct *self, VarStruct *p_arg, VarStruct *q_arg) {
                                 print_choice(kSprout, kPinyin, k)),
                             seq(scan_from(l, kInp), pass_token(), search(m)))),
                // A tone digit before the er suffix: the syllable break.
-               test(scan_from(l, kInp), digit(), pass_token(), lit(L::er),
+               test(scan_from(l, kInp), char_is(ct::digit), pass_token(), lit(L::er),
                     print_text(kSprout, ".")),
                // The phone ends here: q there, at its phone sync.
                test(set(x, m), position_sync(x, kInp, kPhone), set(q, x), succeed()),

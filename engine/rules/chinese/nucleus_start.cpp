@@ -82,7 +82,7 @@ auto glide() {
     int name(Rulix_This_Struct *self) { \
         Proc p(self, {}); \
         Ptr tmp(p); \
-        Around a{*ruleGlobals(self), tmp.v()}; \
+        Around a{G(self), tmp.v()}; \
         RuleGlobals &g = a.g; \
         (void)g; \
         auto v = [&](double ms) { return a.give(ms); }; \
@@ -294,7 +294,7 @@ START_ROW(start_K101)
 int assign_stanchi_start_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     Ptr tmp(p);
-    Around a{*ruleGlobals(self), tmp.v()};
+    Around a{G(self), tmp.v()};
     auto row = [&](const Lit &vowel, int (*proc)(Rulix_This_Struct *)) {
         return test(a.nu1(vowel), call_ignoring(proc), succeed());
     };

@@ -19,7 +19,7 @@ constexpr int kUnset = -9999;  // a voice field the voice leaves to the rules
 
 int init_scvoice_vars(Rulix_This_Struct *self, VarStruct *tone_base) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short base(p, tone_base), recompute(p), tract(p), window(p), words(p);
     Short voice[4] = {Short(p), Short(p), Short(p), Short(p)};
     Ptr end(p);
@@ -87,13 +87,13 @@ int init_scvoice_vars(Rulix_This_Struct *self, VarStruct *tone_base) {
 
 int init_scvoice_vars_entry(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(action(call_ignoring(init_scvoice_vars, &g.tone_base), succeed()));
 }
 
 int pure_english_check(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr x(p), e(p);
     Short forgn(p);
     // One walk along the word stream up to chart_end (a word sync): a

@@ -43,10 +43,6 @@ namespace place = val::phone_place_of_artic;
 namespace manner = val::phone_manner_of_artic;
 constexpr int kPhone = stm::phone;
 
-inline RuleGlobals &G(Rulix_This_Struct *self) {
-    return *ruleGlobals(self);
-}
-
 // The contexts of a vowel and its target slots. `at` is the sync left of
 // the vowel (the segment's start, or the nucleus start for the amplitude),
 // `end` the sync right of it. Every scan that cannot start or meets the

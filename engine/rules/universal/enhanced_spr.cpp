@@ -36,10 +36,6 @@ constexpr int kCc = stm::char_count;
 constexpr int kF0 = stm::F0;
 constexpr int kMs = stm::Ms;
 
-RuleGlobals &G(Rulix_This_Struct *self) {
-    return *ruleGlobals(self);
-}
-
 void addTo(VarStruct *v, int d) {
     v->sval = static_cast<int16_t>(v->sval + d);
 }

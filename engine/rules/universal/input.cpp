@@ -135,11 +135,10 @@ int cut_before_letters(Rulix_This_Struct *self) {
     Ptr t(p), out(p);
     Short k(p);
     Token sep(p, stm::inp);
-    auto letter = token_with(stm::inp, fld::inp::character_type, val::inp_character_type::letter);
     VarStruct *end = &g.input_end_ptr;
     return p.run(
-        action(must(scan_left_from(end, stm::inp), greedy(1, letter), scan_position(t),
-                    left_of(&g.input_token_ptr, t, stm::inp), no(letter))),
+        action(must(scan_left_from(end, stm::inp), greedy(1, pass_char(val::inp_character_type::letter)), scan_position(t),
+                    left_of(&g.input_token_ptr, t, stm::inp), no(pass_char(val::inp_character_type::letter)))),
         // The separator between the pieces, each piece's count from its own
         // first character: the letters are counted again in the next one.
         action(count_tokens(stm::inp, t, end, k), name_token(sep, int16_t{kSeparator}),

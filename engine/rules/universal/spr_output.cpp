@@ -27,18 +27,18 @@ namespace L = structure::L::ut_spr;
 using namespace spr_streams;
 
 auto punct() {
-    return field_is(kInp, fld::inp::character_type, val::inp_character_type::punct);
+    return char_is(val::inp_character_type::punct);
 }
 auto letterOrDigit() {
-    return alt(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
-               field_is(kInp, fld::inp::character_type, val::inp_character_type::digit));
+    return alt(char_is(val::inp_character_type::letter),
+               char_is(val::inp_character_type::digit));
 }
 
 }  // namespace
 
 int print_spr(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr pp(p), e(p), q(p), w(p), y(p), r(p);
     Short skip(p), name(p);
     VarStruct *lang = &g.current_language;
@@ -81,7 +81,7 @@ int print_spr(Rulix_This_Struct *self) {
 
 int print_between_word_chars(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), b(p, b_arg);
     return p.run(test(call(print_after_word_chars, a, b),
                       no(same_place(kWord, a, &g.sentence_last_word_end)),
@@ -91,16 +91,15 @@ int print_between_word_chars(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
 
 int print_after_word_chars(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), b(p, b_arg), l(p, a_arg), m(p), x(p), y(p);
     Short phones(p);
-    auto digit = field_is(kInp, fld::inp::character_type, val::inp_character_type::digit);
     return p.run(
         while_moves(left_of(l, b, kInp),
                // An annotation to keep: after a blank, the mark with its code
                // and value (the run of letters and digits after it).
                alt(seq(scan_from(l, kInp), lit(L::mark),
-                    ahead(alt(seq(lit(L::pause_code), digit), lit(L::K1), lit(L::K2), lit(L::K3),
+                    ahead(alt(seq(lit(L::pause_code), char_is(val::inp_character_type::digit)), lit(L::K1), lit(L::K2), lit(L::K3),
                               lit(L::K4))),
                     greedy(1, seq(letterOrDigit(), pass_token())), search(m), range(l, m),
                     print_text(kSprout, " "), print_between(kSprout, kInp, fld::inp::name),

@@ -39,7 +39,7 @@ int applyField(Rulix_This_Struct *self, FV *value_arg) {
     Proc p(self, {});
     Short value(p, value_arg), k(p);
     return p.run(action(report(k, Kind, value),
-                        put_field(&ruleGlobals(self)->voice_settings.var, Field, value),
+                        put_field(&G(self).voice_settings.var, Field, value),
                         succeed()));
 }
 
@@ -86,7 +86,7 @@ int prestored_voice_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *ne
 int get_formant_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *tract, FV *head,
                            FV *baseline, FV *fluct, FV *breath, FV *rough, FV *volume, FV *speed) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short voice(p, voice_arg);
     VoiceValsOf<OutShort> v(p, {tract, head, baseline, fluct, breath, rough, volume, speed});
     auto preset = [&](int n, VarStruct *group) {
@@ -107,7 +107,7 @@ int get_formant_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *tract, FV
 int apply_concat_voice_change(Rulix_This_Struct *self, FV *voice_arg, FV *baseline_arg,
                               FV *fluct_arg, FV *speed_arg, FV *volume_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short voice(p, voice_arg), status(p);
     InOutShort baseline(p, baseline_arg), fluct(p, fluct_arg), speed(p, speed_arg),
         volume(p, volume_arg);
@@ -138,7 +138,7 @@ int apply_roughness_val(Rulix_This_Struct *self, FV *value_arg) {
 // The baseline in tenths of Hz, an exponential of the host's 0 to 100.
 int apply_pitch_baseline_val(Rulix_This_Struct *self, FV *value_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short value(p, value_arg), k(p);
     Double midline(p);
     return p.run(action(report(k, 7, value), run([&] {
@@ -154,7 +154,7 @@ int apply_pitch_baseline_val(Rulix_This_Struct *self, FV *value_arg) {
 // pre-synthesis gain grows to volume_coef at 100.
 int apply_volume_val(Rulix_This_Struct *self, FV *value_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short value(p, value_arg), k(p), gain(p);
     Double psgain(p);
     VarStruct *vs = &g.voice_settings.var;
@@ -175,7 +175,7 @@ int apply_volume_val(Rulix_This_Struct *self, FV *value_arg) {
 // The host's speed 0 to 250 (50 normal) as a percentage of normal length.
 int apply_speed_val(Rulix_This_Struct *self, FV *value_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short value(p, value_arg), k(p);
     return p.run(action(report(k, 11, value), run([&] {
                             const double m = std::trunc(0.5 * (value.value() - 50) + 50);
@@ -224,7 +224,7 @@ int voice_feature_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next
 
 int wpm_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), r(p, r_arg);
     InOut next(p, next_arg);
     Long value(p), count(p);
@@ -244,7 +244,7 @@ int wpm_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next_arg) {
 
 int insert_voice_change_pause(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), next(p, next_arg), w(p), x(p);
     Token before(p, stm::klatt);
     const int ct = fld::inp::character_type;
@@ -284,7 +284,7 @@ int pause_phone_before(Rulix_This_Struct *self, FV *cur_arg) {
 int get_zembrel_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *a_arg, FV *b_arg, FV *c_arg,
                            FV *d_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short voice(p, voice_arg);
     InOutShort a(p, a_arg), b(p, b_arg), c(p, c_arg), d(p, d_arg);
     VarStruct *z = g.zembrel_voice_group;

@@ -110,7 +110,7 @@ int print_interword_chars(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
                test(is_eq(type, CT::punct), sync_at_or_left(c, stm::word, q),
                     position_sync(q, stm::word, stm::inton_phr),
                     no(seq(scan_from(ce, stm::inp),
-                           char_with(fld::inp::character_type, CT::digit))),
+                           pass_char(CT::digit))),
                     show),
                test(no(alt(is_eq(type, CT::letter), is_eq(type, CT::digit), is_eq(type, CT::punct))),
                     scan_from(c, stm::inp), first_match(phrasing::F::print_interword_chars::shown),
