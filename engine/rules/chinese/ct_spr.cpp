@@ -56,7 +56,7 @@ int print_chi_SPR(Rulix_This_Struct *self, VarStruct *p_arg, VarStruct *q_arg) {
                             seq(scan_from(l, kInp), pass_token(), search(m)))),
                // A tone digit before the er suffix: the syllable break.
                test(scan_from(l, kInp), char_is(ct::digit), pass_token(), lit(L::er),
-                    print_text(kSprout, ".")),
+                    print_text(kSprout, L::dot)),
                // The phone ends here: q there, at its phone sync.
                test(set(x, m), position_sync(x, kInp, kPhone), set(q, x), succeed()),
                action(set(l, m))),
