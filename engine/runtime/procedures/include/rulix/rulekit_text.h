@@ -197,7 +197,7 @@ auto each_token(VarStruct *v, VarStruct *next, VarStruct *end, detail::TokenDire
                 const S &...body) {
     return while_moves(not_equal(v, end),
                        seq(T(lpta_loadp, v), T(d.setscan, d.stream), pass_token(), scan_position(next)),
-                       body..., action(set(v, next)));
+                       body..., action(put(v, next)));
 }
 
 // ---- commitment -----------------------------------------------------------
