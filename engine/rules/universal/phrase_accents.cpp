@@ -190,7 +190,8 @@ int adjust_accents(Rulix_This_Struct *self, SV *start_arg, SV *end_arg, SV *ns_a
                      unstressed(l0), put(w, l0), put_i(found, 1)),
                  seq(is_lt(s1, 2), unstressed(l1), put(w, l1), put_i(found, 1)))),
         // Still more prominent: the weak words before that one are
-        // demoted, the phrase's first word excepted.
+        // demoted, the phrase's first word excepted (found: a word lost
+        // its stress above; the body never sets it).
         action(put(x, w)),
         while_(seq(is_gt(nuc, 3), is_eq(found, 1), wordBefore(x, start, y, xr), stressAt(y, sx),
                    is_lt(sx, 2), wordBefore(y, start, l0, r0)),
