@@ -685,18 +685,23 @@ int SkipList::load(const char *fileName) {
     int read = 1;
     bool ok = true;
 
-    // Forward positions are kept in the pointer slots until all are read.
+    // Forward positions are kept in the pointer slots until all are read; a
+    // slot is written only from a position read.
+    auto readForward = [&](SkipListNode *node, int pointers) {
+        for (int i = 0; i < pointers; ++i) {
+            int32_t index = 0;
+            if (!readInt32(file, left, &index)) return false;
+            node->forward[i] = reinterpret_cast<SkipListNode *>(static_cast<intptr_t>(index));
+        }
+        return true;
+    };
     {
         Key key;
         Translation translation;
         int32_t pointers;
         ok = key.load(file, left) && key.length == 0 && translation.load(file, left) &&
-             readInt32(file, left, &pointers) && pointers == HeaderPointers;
-        for (int i = 0; ok && i < HeaderPointers; ++i) {
-            int32_t index;
-            ok = readInt32(file, left, &index);
-            m_header->forward[i] = reinterpret_cast<SkipListNode *>(static_cast<intptr_t>(index));
-        }
+             readInt32(file, left, &pointers) && pointers == HeaderPointers &&
+             readForward(m_header, HeaderPointers);
     }
     while (ok && read < count) {
         Key key;
@@ -716,11 +721,7 @@ int SkipList::load(const char *fileName) {
         moveKey(node->key, key);
         swapTranslations(node->translation, translation);
         nodes[read++] = node;
-        for (int i = 0; ok && i < pointers; ++i) {
-            int32_t index;
-            ok = readInt32(file, left, &index);
-            node->forward[i] = reinterpret_cast<SkipListNode *>(static_cast<intptr_t>(index));
-        }
+        ok = readForward(node, pointers);
     }
     if (ok && left != 0) ok = false;  // bytes beyond the last record: the count is wrong
 

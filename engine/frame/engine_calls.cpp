@@ -13,6 +13,7 @@
 #include <rulix/chart_text.h>
 #include <rulix/rulix_logio.h>
 #include <rulix/to_integer.h>
+#include <rulix/unaligned.h>
 
 namespace {
 
@@ -114,8 +115,7 @@ int placePhoneme(Rulix_This_Struct *self, VarStruct *phone, VarStruct *time, Var
     if (n > 4) return 1;
     char bytes[4] = {};
     std::memcpy(bytes, name, n);
-    int32_t code;
-    std::memcpy(&code, bytes, 4);
+    int32_t code = rulix::load<int32_t>(bytes);
     uint32_t product =
         static_cast<uint32_t>(ruleArgValue(time)) * static_cast<uint32_t>(ruleArgValue(rate));
     insertPhoneme(self->synth, code, static_cast<int32_t>(product / 1000u));
@@ -140,14 +140,10 @@ int32_t integerValue(RObj token, int s) {
     const FieldDescStruct &f = vstmtbl[s].fields[0];
     const unsigned char *p = TFLDS(token) + f.offset;
     if (f.kind == VK_SHORT) {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
+        return rulix::load<int16_t>(p);
     }
     if (f.kind == VK_LONG) {
-        int32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
+        return rulix::load<int32_t>(p);
     }
     return 0;
 }

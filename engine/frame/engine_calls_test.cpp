@@ -10,6 +10,7 @@
 #include <rulix/chart.h>
 #include <rulix/chart_access.h>
 #include <rulix/rulix_start.h>
+#include <rulix/unaligned.h>
 
 namespace {
 
@@ -115,9 +116,7 @@ struct Placed {
 int32_t codeOf(const char *name) {
     char bytes[4] = {};
     std::memcpy(bytes, name, std::strlen(name));
-    int32_t code;
-    std::memcpy(&code, bytes, 4);
-    return code;
+    return rulix::load<int32_t>(bytes);
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include <rulix/chart.h>
 #include <rulix/chart_access.h>
 #include <rulix/chart_schema.h>
+#include <rulix/unaligned.h>
 #include <vukdev/vukstring.h>
 
 namespace {
@@ -134,8 +135,7 @@ bool rangeText(Rulix_This_Struct *self, int s, RObj left, RObj right, std::strin
             const unsigned char *p = TFLDS(o) + key.offset;
             int index = p[0];
             if (key.kind == VK_SYM16) {
-                uint16_t v;
-                std::memcpy(&v, p, 2);
+                uint16_t v = rulix::load<uint16_t>(p);
                 index = v;
             } else if (key.kind != VK_SYM8) {
                 return false;

@@ -55,27 +55,27 @@ auto done() {
 
 int chi_ph_p_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 50, 6), test(next(g, L::K21), put_i(&g.burst_dur, 10)),
                  test(no(initial_weight1(g)), give(g, 25)), done());
 }
 
 int chi_ph_b_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 45, 5), test(no(initial_weight1(g)), give(g, 20)), done());
 }
 
 int chi_ph_t_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 50, 10), test(prev(g, L::K15), give(g, 10)),
                  test(no(initial_weight1(g)), give(g, 20)), done());
 }
 
 int chi_ph_d_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 40, 10),
                  test(no(ends_syll(g)), next(g, L::K9), put_i(&g.burst_dur, 20), give(g, 10)),
                  test(prev(g, L::K15), give(g, 10)), test(no(initial_weight1(g)), give(g, 20)),
@@ -84,56 +84,56 @@ int chi_ph_d_dur(Rulix_This_Struct *self) {
 
 int chi_ph_T_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 13, 10), test(prev(g, L::K22), give(g, 40)), done());
 }
 
 int chi_ph_D_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 25, 10), done());
 }
 
 int chi_ph_k_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 45, 14), test(no(initial_weight1(g)), give(g, 20)), done());
 }
 
 int chi_ph_g_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 45, 15), test(no(initial_weight1(g)), give(g, 20)), done());
 }
 
 int chi_ph_q_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 25, 10), done());
 }
 
 int chi_ph_j_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 20, 10), test(begins_phrase(g), put_i(&g.burst_dur, 20), give(g, 25)),
                  done());
 }
 
 int chi_ph_f_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 70), test(begins_phrase(g), give(g, 90)), done());
 }
 
 int chi_ph_v_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 100), done());
 }
 
 int chi_ph_s_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 90),
                  test(prev(g, L::K2), alt(seq(next(g, L::K23), give(g, 25)), give(g, 45))),
                  test(alt(next(g, L::K20), next(g, L::K23)), give(g, 80)), done());
@@ -141,13 +141,13 @@ int chi_ph_s_dur(Rulix_This_Struct *self) {
 
 int chi_ph_z_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 15), done());
 }
 
 int chi_ph_S_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr at(p);
     return p.run(start(g, 90),
                  test(next(g, L::K24), alt(seq(prev(g, L::K3), give(g, 50)), give(g, 80))),
@@ -158,13 +158,13 @@ int chi_ph_S_dur(Rulix_This_Struct *self) {
 
 int chi_ph_Z_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 25), done());
 }
 
 int chi_ph_x_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr at(p);
     auto nasal = [] { return phone_is(fld::phone::manner_of_artic, man::nas); };
     return p.run(
@@ -186,25 +186,25 @@ int chi_ph_x_dur(Rulix_This_Struct *self) {
 
 int chi_ph_X_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 25), test(next(g, L::K33), give(g, 20)), done());
 }
 
 int chi_ph_h_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 60), test(next(g, L::K34), give(g, 90)), done());
 }
 
 int chi_ph_m_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 25), test(prev(g, L::K35), next(g, L::K36), give(g, 1)), done());
 }
 
 int chi_ph_n_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr at(p);
     auto manner = [](int m) { return phone_is(fld::phone::manner_of_artic, m); };
     auto beforeSyllable = [&] { return seq(ends_syll(g), next(g, L::K20), boundary_later(at)); };
@@ -229,7 +229,7 @@ int chi_ph_n_dur(Rulix_This_Struct *self) {
 int chi_ph_G_dur(Rulix_This_Struct *self) {
     // Its scans stay inside the syllable.
     Proc p(self, {kSyll});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr at(p);
     auto fric = [] { return phone_is(fld::phone::manner_of_artic, man::fric); };
     return p.run(start(g, 50),
@@ -244,14 +244,14 @@ int chi_ph_G_dur(Rulix_This_Struct *self) {
 
 int chi_ph_l_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 30), test(alt(next(g, L::K18), next(g, L::K30)), give(g, 50)),
                  test(alt(next(g, L::K19), next(g, L::K20)), give(g, 25)), done());
 }
 
 int chi_ph_r_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 25), test(ends_syll(g), give(g, 5)),
                  test(alt(next(g, L::K26), next(g, L::K39)), give(g, 20)),
                  test(next(g, L::K23), give(g, 45)), done());
@@ -259,7 +259,7 @@ int chi_ph_r_dur(Rulix_This_Struct *self) {
 
 int chi_ph_H_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr at(p);
     return p.run(start(g, 25),
                  test(begins_syll(g),
@@ -271,7 +271,7 @@ int chi_ph_H_dur(Rulix_This_Struct *self) {
 
 int chi_ph_y_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     auto vowelNext = [&] { return right_has(&g.seg_end, fld::phone::class_, cls::vow); };
     return p.run(start(g, 40),
                  // Inside the syllable the glide is shorter unless a rule says.
@@ -288,7 +288,7 @@ int chi_ph_y_dur(Rulix_This_Struct *self) {
 
 int chi_ph_w_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(start(g, 30),
                  test(alt(next(g, L::K34), next(g, L::K40)),
                       alt(seq(alt(prev(g, L::K10), prev(g, L::K8)), give(g, 1)), give(g, 20))),
@@ -305,7 +305,7 @@ int chi_ph_w_dur(Rulix_This_Struct *self) {
 
 int question_con_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     VarStruct *d = &g.seg_duration;
     return p.run(test(equal(&g.phrase_final_syll, &g.pf_syll_1),
                       equal(&g.phrase_inton_class, &g.phr_interrogative),
@@ -315,7 +315,7 @@ int question_con_adjust_dur(Rulix_This_Struct *self) {
 
 int accent_con_adjust(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     VarStruct *d = &g.seg_duration;
     return p.run(
         // A coda nasal.
@@ -330,7 +330,7 @@ int accent_con_adjust(Rulix_This_Struct *self) {
 
 int word_con_stress_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(test(is_this(g, fld::phone::manner_of_artic, man::stop), succeed()),
                  action(run([&] {
                             int level = g.word_stress_level.sval;
@@ -347,7 +347,7 @@ int word_con_stress_adjust_dur(Rulix_This_Struct *self) {
 
 int syll_chi_con_tone_adjust(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     VarStruct *d = &g.seg_duration;
     return p.run(test(is_this(g, fld::phone::manner_of_artic, man::fric),
                       right_has(&g.seg_end, fld::phone::place_of_artic, place::high), tone_is(g, 0),
@@ -383,14 +383,14 @@ int consonant_dur(Rulix_This_Struct *self, VarStruct *which) {
 
 int chi_cons_durs(Rulix_This_Struct *self, VarStruct *from, VarStruct *to) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, from), b(p, to), x(p), e(p);
     Short row(p), kind(p);
     VarStruct *d = &g.seg_duration, *single = &g.chi_single_syll_sentence;
     return p.run(
         // A measure word after a number is no phrase of its own.
         test(is_eq(single, 1), scan_left_from(&g.syll_end, kInp), lit(L::K1),
-             field_is(kInp, fld::inp::character_type, val::inp_character_type::digit),
+             char_is(val::inp_character_type::digit),
              put_i(single, 0)),
         action(put_i(kind, 0), next_start(a, kPhone, x)),
         while_(seq(not_null(x), left_of(x, b), token_at(x, kPhone, e)),

@@ -50,9 +50,6 @@ namespace manner = val::phone_manner_of_artic;
 namespace backness = val::phone_backness;
 namespace cls = val::phone_class;
 
-inline RuleGlobals &G(Rulix_This_Struct *self) {
-    return *ruleGlobals(self);
-}
 inline void setDouble(VarStruct &v, double d) {
     v.kind = VK_DOUBLE;
     v.value.d = d;

@@ -14,6 +14,7 @@
 #include "chinese_literals.h"
 
 using namespace rk;
+namespace ct = val::inp_character_type;
 
 namespace {
 
@@ -46,12 +47,6 @@ constexpr int16_t kQuant[] = {ws::nq, ws::vq, ws::tq};
 constexpr int16_t kVerb[] = {ws::act, ws::beh, ws::vobjw, ws::dirv,
                              ws::vobjs, ws::link, ws::nv, ws::vaux};
 
-auto letter() {
-    return field_is(kInp, fld::inp::character_type, val::inp_character_type::letter);
-}
-auto digit() {
-    return field_is(kInp, fld::inp::character_type, val::inp_character_type::digit);
-}
 
 // Under category number c, the letter at l found in the category's table:
 // value := the subcategory it names.
@@ -69,7 +64,7 @@ auto subcategory(Short &cat, int c, VarStruct *l, const FirstMatch &table,
 
 int chi_word_cat_anno(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), l(p, a_arg), r(p, a_arg), d(p);
     InOut b(p, b_arg);
     Short cat(p), index(p), value(p);
@@ -84,7 +79,7 @@ int chi_word_cat_anno(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                      put_field(word, fld::word::category, value))),
              // A letter after it is passed over, a subcategory of the
              // category or not.
-             opt(scan_from(l, kInp), letter(), pass_token(), search(r)),
+             opt(scan_from(l, kInp), char_is(ct::letter), pass_token(), search(r)),
              opt(alt(subcategory(cat, 1, l, F::sub_adj, kAdj, index, value),
                      subcategory(cat, 2, l, F::sub_adv, kAdv, index, value),
                      subcategory(cat, 3, l, F::sub_aux, kAux, index, value),
@@ -97,11 +92,11 @@ int chi_word_cat_anno(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                      subcategory(cat, 13, l, F::sub_verb, kVerb, index, value)),
                  put_field(word, fld::word::subcat, value))),
         // No category: a run of letters is passed over.
-        test(is_eq(cat, 0), scan_from(a, kInp), greedy(1, seq(letter(), pass_token())),
+        test(is_eq(cat, 0), scan_from(a, kInp), greedy(1, seq(char_is(ct::letter), pass_token())),
              search(r)),
         // The stress pattern, 1 and 3 exchanged, cut to the field's 16 bits.
         action(set(b, r)),
-        test(scan_from(r, kInp), greedy(1, seq(digit(), pass_token())), search(d),
+        test(scan_from(r, kInp), greedy(1, seq(char_is(ct::digit), pass_token())), search(d),
              call(string_to_reversed_number, r, d, &g.chi_anno_number),
              put_field(word, fld::word::str_patten, &g.chi_anno_number), set(b, d)),
         action(succeed()));

@@ -12,6 +12,7 @@
 #include "chinese_literals.h"
 
 using namespace rk;
+namespace ct = val::inp_character_type;
 
 namespace {
 
@@ -33,9 +34,6 @@ constexpr const char *kPinyin[] = {"lue", "nue", "ue", "u:", "a", "b", "c", "d",
 // The affricates of the affricate table.
 constexpr const char *kAffricates[] = {"_ts", "_dz", "_TS", "_DZ", "_qx", "_jX"};
 
-auto digit() {
-    return field_is(kInp, fld::inp::character_type, val::inp_character_type::digit);
-}
 
 }  // namespace
 
@@ -48,21 +46,20 @@ int print_chi_SPR(Rulix_This_Struct *self, VarStruct *p_arg, VarStruct *q_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg), l(p), m(p), x(p);
     InOut q(p, q_arg);
-    Short k(p), more(p);
+    Short k(p);
     return p.run(
-        test(sync_at_or_left(at, kInp, l, true), set_i(more, 1)),
-        while_(is_eq(more, 1), action(set_i(more, 0)),
-               test(scan_from(l, kInp), first_match(F::pinyin, k), search(m),
-                    print_choice(kSprout, kPinyin, k), set_i(more, 1)),
-               // A character of none of the sequences is not written.
-               test(is_eq(more, 0), scan_from(l, kInp), pass_token(), search(m), set_i(more, 1)),
+        test(alt(sync_at_or_left(at, kInp, l, true), succeed())),
+        // A character of none of the sequences is not written; the walk
+        // ends where no character follows.
+        repeat(or_break(alt(seq(scan_from(l, kInp), first_match(F::pinyin, k), search(m),
+                                print_choice(kSprout, kPinyin, k)),
+                            seq(scan_from(l, kInp), pass_token(), search(m)))),
                // A tone digit before the er suffix: the syllable break.
-               test(is_eq(more, 1), scan_from(l, kInp), digit(), pass_token(), lit(L::er),
-                    print_text(kSprout, ".")),
+               test(scan_from(l, kInp), char_is(ct::digit), pass_token(), lit(L::er),
+                    print_text(kSprout, L::dot)),
                // The phone ends here: q there, at its phone sync.
-               test(is_eq(more, 1), set(x, m), position_sync(x, kInp, kPhone), set(q, x),
-                    succeed()),
-               test(is_eq(more, 1), set(l, m))),
+               test(set(x, m), position_sync(x, kInp, kPhone), set(q, x), succeed()),
+               action(set(l, m))),
         action(succeed()));
 }
 

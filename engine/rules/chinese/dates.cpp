@@ -16,15 +16,15 @@ namespace D = chiforms::L::date;
 
 auto month() {
     return alt(seq(lit(L::L46), lit(L::L42)), seq(lit(L::L46), lit(L::L46)),
-               seq(lit(L::L46), lit(L::L47)), seq(lit(L::L42), digit()), digit());
+               seq(lit(L::L46), lit(L::L47)), seq(lit(L::L42), pass_char(ct::digit)), pass_char(ct::digit));
 }
 auto day() {
-    return alt(seq(lit(L::L42), digit()), digit(), seq(lit(L::L46), digit()),
-               seq(lit(L::L47), digit()), seq(lit(L::L48), lit(L::L42)),
+    return alt(seq(lit(L::L42), pass_char(ct::digit)), pass_char(ct::digit), seq(lit(L::L46), pass_char(ct::digit)),
+               seq(lit(L::L47), pass_char(ct::digit)), seq(lit(L::L48), lit(L::L42)),
                seq(lit(L::L48), lit(L::L46)));
 }
 auto yearDigits() {
-    return alt(seq(digit(), digit(), digit(), digit()), seq(digit(), digit()));
+    return alt(seq(pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit)), seq(pass_char(ct::digit), pass_char(ct::digit)));
 }
 auto dateSeparator() {
     return alt(lit(L::L43), lit(L::L44), lit(L::L45));
@@ -44,21 +44,21 @@ auto replaceBy(VarStruct *from, VarStruct *to, const Lit &l) {
 int chi_hyphen_date(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), e(p);
-    return p.run(test(scan_from(a, kInp), no(lit(L::L42)), digit(), digit(), digit(), digit(),
+    return p.run(test(scan_from(a, kInp), no(lit(L::L42)), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit),
                       lit(L::L45), month(), lit(L::L45), day(), scan_position(e),
                       call(end_of_word, e), succeed()));
 }
 
 int convert_chi_date(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), y(p), ms(p), me(p), ds(p), de(p), ys(p), n(p), c(p), h(p);
     InOut end(p, p_arg);
     // Month, day, year: the separators are one and the same.
     auto mdy = [&](const Lit &sep) {
         return seq(scan_from(a, kInp), month(), scan_position(me), lit(sep), scan_position(ds), day(),
                    scan_position(de), lit(sep), scan_position(ys), yearDigits(), scan_position(y),
-                   no(digit_ahead()), call(end_of_word, y));
+                   no(char_is(ct::digit)), call(end_of_word, y));
     };
     return p.run(
         test(scan_from(a, kInp), yearDigits(), scan_position(y), dateSeparator(), scan_position(ms),
@@ -79,21 +79,21 @@ int convert_chi_date(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int convert_chi_year(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), e(p), w(p), y(p), r(p), ph(p);
     InOut end(p, p_arg);
     namespace C = val::word_category;
     namespace T = val::inp_character_type;
     auto yearWord = [] { return alt(lit(D::L58), lit(D::L59)); };
     auto range2 = [&] {
-        return seq(scan_from(y, kInp), lit(L::L45), scan_position(r), digit(), digit(), digit(),
-                   digit(), scan_position(e), opt(lit(L::L50)), lit(D::L58), call(end_of_word, e));
+        return seq(scan_from(y, kInp), lit(L::L45), scan_position(r), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit),
+                   pass_char(ct::digit), scan_position(e), opt(lit(L::L50)), lit(D::L58), call(end_of_word, e));
     };
     return p.run(
         test(is_eq(&g.year_mode, 0), fail()),
         // Two digits before the year word; not a decade ("80 nian2dai4"),
         // not after an adverb or verb, and from a decade a year is taken.
-        test(scan_from(a, kInp), digit(), digit(), scan_position(e), opt(lit(L::L50)),
+        test(scan_from(a, kInp), pass_char(ct::digit), pass_char(ct::digit), scan_position(e), opt(lit(L::L50)),
              opt(seq(pass_token(), lit(D::L57), opt(seq(lit(L::L43), pass_token())), lit(L::L50))),
              yearWord(), no(lit(D::L60)), must(sync_at_or_left(a, kWord, w)),
              must(no(seq(scan_left_from(w, kWord), alt(field_is(kWord, fld::word::category, C::adv),
@@ -102,10 +102,10 @@ int convert_chi_year(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                   alt(lit(D::Y0), lit(D::Y1), lit(D::Y8), lit(D::Y9))),
              call_ignoring(single_chars, a, e), set(end, e), succeed()),
         // Four digits that end a word and open their phrase; a range of two.
-        test(scan_from(a, kInp), digit(), digit(), digit(), digit(), scan_position(y),
+        test(scan_from(a, kInp), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), scan_position(y),
              alt(seq(range2(), put_i(ph, 0)),
-                 seq(scan_from(y, kInp), no(alt(field_is(kInp, fld::inp::character_type, T::symbol),
-                                               field_is(kInp, fld::inp::character_type, T::punct))),
+                 seq(scan_from(y, kInp), no(alt(char_is(T::symbol),
+                                               char_is(T::punct))),
                      call(end_of_word, y), set(e, y), put_null(r))),
              sync_at_or_left(a, stm::inton_phr, ph), no_token_between(kWord, ph, a),
              put(&g.number_format, &g.numf_year), call_ignoring(single_chars, a, y),
@@ -115,14 +115,14 @@ int convert_chi_year(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), h(p), m(p), e(p), s(p), x(p);
     InOut end(p, p_arg);
     Short hour(p), minutes(p), mark(p);
     auto hours = [] {
-        return alt(seq(one_of_lit(D::H01), digit()), seq(lit(L::L47), one_of_lit(D::H04)), digit());
+        return alt(seq(one_of_lit(D::H01), pass_char(ct::digit)), seq(lit(L::L47), one_of_lit(D::H04)), pass_char(ct::digit));
     };
-    auto sixty = [] { return seq(one_of_lit(D::M05), digit()); };
+    auto sixty = [] { return seq(one_of_lit(D::M05), pass_char(ct::digit)); };
     // A part-of-day mark after the hours ("8 a.m", "8 pm", "8pm"). The
     // separators before it may be none: the mark is as often written
     // straight after the digits.
@@ -149,15 +149,15 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     return p.run(
         test(scan_from(a, kInp), hours(), scan_position(h),
              alt(seq(lit(L::L49), scan_position(m), sixty(), scan_position(e), set(end, e),
-                     set_i(minutes, 1), opt(lit(L::L49), sixty()), no(digit_ahead())),
+                     set_i(minutes, 1), opt(lit(L::L49), sixty()), no(char_is(ct::digit))),
                  seq(hourMark(), set(end, x)))),
         test(is_eq(minutes, 0), is_eq(mark, 0), fail()),
         action(put(&g.number_format, &g.numf_time), call_ignoring(string_to_short, a, h, hour),
                call_ignoring(convert_1_or_2_digits, a, h), right_at(h), insert_before(D::W17)),
         test(is_eq(minutes, 1), call_ignoring(convert_chi_double, m, end),
              no(seq(scan_from(end, kInp), lit(D::L64))), right_at(end), insert_before(D::W18)),
-        test(is_eq(minutes, 1), scan_from(end, kInp), lit(L::L49), scan_position(m), digit(),
-             digit(), scan_position(e), set(end, e), call_ignoring(convert_chi_double, m, end),
+        test(is_eq(minutes, 1), scan_from(end, kInp), lit(L::L49), scan_position(m), pass_char(ct::digit),
+             pass_char(ct::digit), scan_position(e), set(end, e), call_ignoring(convert_chi_double, m, end),
              right_at(end), insert_before(D::W19)),
         test(alt(seq(is_eq(mark, 2)), seq(is_eq(mark, 0), suffix(D::L66))),
              alt(seq(is_le(hour, 6), partOfDay(D::W20)), partOfDay(D::W21)), succeed()),

@@ -101,11 +101,11 @@ std::pair<C, const Lit *> step(C cond, const Lit &name) {
 
 int chi_char_name(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), e(p, p_arg), t(p);
     Short isDigit(p), caller(p, &g.digit_count);
     VarStruct *word = g.word_vals.ptr(), *count = &g.digit_count, *type = &g.number_format;
-    auto ct = [](int v) { return field_is(kInp, fld::inp::character_type, v); };
+    auto ct = [](int v) { return char_is(v); };
     namespace T = val::inp_character_type;
     namespace C = val::word_category;
     // The name between the positions; a refused insertion fails.
@@ -144,7 +144,7 @@ int chi_char_name(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
         dispatch(),
         // A comma right after a digit (a blank between at most) is a
         // group mark.
-        label(1, action(alt(seq(before(opt(lit(CN::C2)), digit_ahead()), close()),
+        label(1, action(alt(seq(before(opt(lit(CN::C2)), char_is(ct::digit)), close()),
                             seq(name(CN::comma), close())))),
         label(9, action(alt(seq(mathFollows(), name(CN::times)), name(CN::star)), close())),
         label(13, action(alt(seq(mathFollows(), name(CN::minus)),
@@ -152,7 +152,7 @@ int chi_char_name(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                              seq(equal(&g.hyphen_number_reading, &g.hyph_code_3),
                                  call_ignoring(callServiceProc<svc::insert_non_phrase_pause, CV, CV>,
                                                a, &g.pause_tiny)),
-                             seq(after(digit_ahead()), name(CN::negative)), name(CN::hyphen)),
+                             seq(after(char_is(ct::digit)), name(CN::negative)), name(CN::hyphen)),
                          close())),
         label(23, action(alt(seq(dash(), name(CN::group_mark)), name(CN::apostrophe)), close())),
         label(26, action(alt(seq(after(field_is(kInp, fld::inp::letter_type,
@@ -162,30 +162,30 @@ int chi_char_name(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                          close())),
         label(28, action(alt(seq(dash(), name(CN::bracket)), name(CN::open_bracket)), close())),
         label(29, action(alt(seq(dash(), name(CN::bracket_short)), name(CN::close_bracket)), close())),
-        label(30, action(alt(seq(before(digit_ahead()), after(digit_ahead()), name(CN::point)),
+        label(30, action(alt(seq(before(char_is(ct::digit)), after(char_is(ct::digit)), name(CN::point)),
                              name(CN::stop)),
                          close())),
         // The time reader took a colon between digits that make a time;
         // one left between a number (read already: its digits are words)
         // and digits is a ratio or a score.
-        label(64, action(alt(seq(equal(&g.prev_token_kind, &g.tok_number), after(digit_ahead()),
+        label(64, action(alt(seq(equal(&g.prev_token_kind, &g.tok_number), after(char_is(ct::digit)),
                                  name(CN::ratio)),
                              name(CN::colon)),
                          close())),
         label(32, action(alt(seq(mathFollows(), name(CN::plus)), name(CN::plus_sign)), close())),
-        label(33, byPlace(step(alt(before(digit_ahead()), equal(type, &g.numf_phone),
+        label(33, byPlace(step(alt(before(char_is(ct::digit)), equal(type, &g.numf_phone),
                                    equal(type, &g.numf_digits)),
                                CN::D1_1),
-                          step(seq(is_eq(count, 1), after(digit_ahead())), CN::D1_2),
+                          step(seq(is_eq(count, 1), after(char_is(ct::digit))), CN::D1_2),
                           step(is_eq(count, 3), CN::D1_3),
                           step(seq(is_eq(count, 4), not_equal(type, &g.numf_year)), CN::D1_4),
                           step(seq(), CN::D1_5))),
-        label(34, byPlace(step(alt(before(digit_ahead()), equal(type, &g.numf_phone),
+        label(34, byPlace(step(alt(before(char_is(ct::digit)), equal(type, &g.numf_phone),
                                    equal(type, &g.numf_digits)),
                                CN::D2_1),
                           // A one-digit hour: Mandarin says liang3 dian3,
                           // never er4 dian3 (a step of our own).
-                          step(seq(equal(type, &g.numf_time), no(after(digit_ahead()))),
+                          step(seq(equal(type, &g.numf_time), no(after(char_is(ct::digit)))),
                                CN::D2_hour),
                           step(seq(is_eq(count, 1), is_gt(caller, 4)), CN::D2_2),
                           step(is_eq(count, 3), CN::D2_3),
@@ -214,7 +214,7 @@ int chi_words(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int chi_abbr(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg);
     InOut e(p, p_arg);
     Short upper(p);

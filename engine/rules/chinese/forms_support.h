@@ -1,5 +1,5 @@
-// What the Chinese text-form procedures share: the streams, the digit
-// element, and the universal procedures they call.
+// What the Chinese text-form procedures share: the streams, the names of
+// the character classes, and the universal procedures they call.
 #ifndef CHINESE_FORMS_SUPPORT_H
 #define CHINESE_FORMS_SUPPORT_H
 
@@ -21,19 +21,11 @@ int convert_1_or_2_digits(Rulix_This_Struct *self, FV *start, FV *end);
 namespace cf {
 
 constexpr int kInp = stm::inp;
+namespace ct = val::inp_character_type;
 constexpr int kWord = stm::word;
 // The special tokens of Chinese text.
 constexpr int kTokDict = dict_no::action::chi_tok_dict;
 
-// One digit at the scan, passed.
-inline auto digit() {
-    return rk::seq(rk::field_is(stm::inp, fld::inp::character_type, val::inp_character_type::digit),
-                   rk::pass_token());
-}
-// The next token is a digit; the scan stays.
-inline auto digit_ahead() {
-    return rk::field_is(stm::inp, fld::inp::character_type, val::inp_character_type::digit);
-}
 
 // The scan stands at p's position (at_end also holds where nothing
 // follows: a number's last digits before the text's end); here a scratch

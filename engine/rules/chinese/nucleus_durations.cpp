@@ -24,7 +24,7 @@ constexpr int kManner = fld::phone::manner_of_artic, kClass = fld::phone::class_
 
 int find_chi_nucleus(Rulix_This_Struct *self) {
     Proc p(self, {kSyll});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr x(p), e(p);
     auto inSyllable = [&] { return seq(not_null(x), left_of(x, &g.syll_end), token_at(x, kPhone, e)); };
     return p.run(
@@ -46,7 +46,7 @@ int find_chi_nucleus(Rulix_This_Struct *self) {
 
 int get_stanchi_non_vowels(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr l1(p);
     Short kind(p);
     VarStruct *d = &g.seg_duration;
@@ -106,7 +106,7 @@ auto excluded(W word) {
 
 int stanchi_adjust_for_tone(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     Short code(p), first(p), middle(p), last(p);
     // The levels of the pitch code come from the tone rules' own reading of
@@ -125,7 +125,7 @@ int stanchi_adjust_for_tone(Rulix_This_Struct *self) {
 
 int accent_adjust(Rulix_This_Struct *self, VarStruct *floor_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     Short floor(p, floor_arg);
     return p.run(test(weight_is(g, 0), alt(seq(right_is(&g.nucleus_start, L::K45),
@@ -137,7 +137,7 @@ int accent_adjust(Rulix_This_Struct *self, VarStruct *floor_arg) {
 
 int specialword_adjust(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     Ptr tmp(p);
     return p.run(
@@ -153,7 +153,7 @@ int specialword_adjust(Rulix_This_Struct *self) {
 
 int stanchi_phrase_final_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     VarStruct *lim = &g.nucleus_dur_limit;
     return p.run(action(put_i(lim, 250), put_i(&g.nucleus_dur_floor, 50)),
@@ -166,7 +166,7 @@ int stanchi_phrase_final_dur(Rulix_This_Struct *self) {
 
 int word_stress_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     VarStruct *level = &g.word_stress_level;
     return p.run(test(is_lt(level, 0), k.by(0.5, 20), succeed()),
@@ -180,7 +180,7 @@ int word_stress_adjust_dur(Rulix_This_Struct *self) {
 
 int stanchi_shorten_after_asp(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     return p.run(test(left_has(&g.nucleus_start, kTrans, tr::asp), k.by(0.85, 5)),
                  action(succeed()));
@@ -188,7 +188,7 @@ int stanchi_shorten_after_asp(Rulix_This_Struct *self) {
 
 int multisyllword_adjust(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     VarStruct *n = &g.word_syll_total, *fl = &g.nucleus_dur_floor;
     return p.run(test(is_eq(n, 2),
@@ -204,7 +204,7 @@ int multisyllword_adjust(Rulix_This_Struct *self) {
 
 int fname_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     Short sylls(p);
     auto cur = [&](int c) { return cur_word(g, kCat, c); };
@@ -231,7 +231,7 @@ int fname_adjust_dur(Rulix_This_Struct *self) {
 
 int stanchi_gram_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     auto endsWord = [&] { return in_stream(&g.syll_end, kWord); };
     return p.run(
@@ -252,7 +252,7 @@ int stanchi_gram_adjust_dur(Rulix_This_Struct *self) {
 
 int title_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     return p.run(test(no(cur_word(g, kSub, sub::title)), succeed()),
                  test(prev_word(g, kSub, sub::fname), no(tone_is(g, 0)), k.by(0.65, 30), succeed()),
@@ -262,7 +262,7 @@ int title_adjust_dur(Rulix_This_Struct *self) {
 
 int stanchi_obj_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     return p.run(test(alt(next_word(g, kSub, sub::obj), next_word(g, kSub, sub::de)),
                       scan_left_from(&g.syll_end, kSyll), lit(kSyll, L::K108), k.by(0.9, 50)),
@@ -271,7 +271,7 @@ int stanchi_obj_adjust_dur(Rulix_This_Struct *self) {
 
 int stanchi_beforezerotone_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {kWord});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     return p.run(test(is_eq(&g.word_syll_total, 2), in_stream(&g.syll_start, kWord),
                       cur_word(g, kCat, cat::noun), scan_from(&g.syll_end, kSyll),
@@ -281,7 +281,7 @@ int stanchi_beforezerotone_adjust_dur(Rulix_This_Struct *self) {
 
 int stanchi_exclaim_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     return p.run(test(equal(&g.phrase_inton_class, &g.phr_exclamative),
                       is_eq(&g.exclaim_stretch_done, 0), in_stream(&g.syll_start, kWord),
@@ -292,7 +292,7 @@ int stanchi_exclaim_adjust_dur(Rulix_This_Struct *self) {
 
 int assign_chi_nuc_durs(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Scaler k{g};
     return p.run(
         action(put_i(&g.nucleus_dur_limit, 250), put_i(&g.nucleus_dur_floor, 30)),

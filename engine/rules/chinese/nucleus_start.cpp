@@ -77,19 +77,46 @@ auto glide() {
     return phone_is(kClass, cls::glide);
 }
 
-// A row's procedure: the frame, the positions and its statements.
-#define START_ROW(name) \
-    int name(Rulix_This_Struct *self) { \
-        Proc p(self, {}); \
-        Ptr tmp(p); \
-        Around a{*ruleGlobals(self), tmp.v()}; \
-        RuleGlobals &g = a.g; \
-        (void)g; \
-        auto v = [&](double ms) { return a.give(ms); }; \
-        (void)v;
+// A row's procedure: the frame, the positions and its statements; each
+// row is a member function, the procedure of it startRow<&StartRow::name>.
+struct StartRow {
+    Proc p;
+    Ptr tmp;
+    Around a;
+    RuleGlobals &g;
+    explicit StartRow(Rulix_This_Struct *self)
+        : p(self, {}), tmp(p), a{G(self), tmp.v()}, g(a.g) {}
+    auto v(double ms) const { return a.give(ms); }
+    int toneless();
+    int high_K45();
+    int high_K48_nu2();
+    int high_K48();
+    int high_K55();
+    int high_K42();
+    int high_K44();
+    int mid_K62();
+    int mid_K70();
+    int mid_K76();
+    int mid_K80();
+    int low_K81_glide();
+    int low_K81_fric();
+    int low_K81();
+    int low_K92_glide();
+    int low_K92();
+    int K97();
+    int K98();
+    int K100();
+    int K101();
+};
+
+template <int (StartRow::*Rules)()>
+int startRow(Rulix_This_Struct *self) {
+    StartRow frame(self);
+    return (frame.*Rules)();
+}
 
 // Rule 1: a toneless high vowel after a fricative, ending the syllable.
-START_ROW(start_toneless)
+int StartRow::toneless() {
     return p.run(test(no(seq(tone_is(g, 0), a.p1_has(kManner, mn::fric), a.place(pl::high),
                              a.ends_after_nu1())),
                       fail()),
@@ -97,28 +124,29 @@ START_ROW(start_toneless)
                  test(a.p1(L::K43), a.begins(), a.nu1(L::K44), v(50)), action(v(10)));
 }
 
-START_ROW(start_high_K45)
+int StartRow::high_K45() {
     return p.run(test(a.p1(L::K46), v(140)), test(a.p1(L::K47), v(140)),
                  test(a.p1_has(kManner, mn::fric), asp(), v(110)),
                  test(a.p1_has(kManner, mn::fric), v(125)),
                  test(a.p1_has(kManner, mn::stop), asp(), v(120)), action(v(130)));
 }
 
-START_ROW(start_high_K48_nu2)
+int StartRow::high_K48_nu2() {
     return p.run(test(a.nu3(L::K51), v(105)), test(a.p1(L::K52), a.begins(), v(120)),
                  test(a.p1(L::K53), v(120)), action(v(130)));
 }
 
-START_ROW(start_high_K48)
+int StartRow::high_K48() {
     return p.run(test(tone_is(g, 2), a.l2(L::K47), a.c1(L::K49), a.word_is(cat::undef),
                       alt(a.next_word_is(cat::undef), a.next_word_is(cat::numb)), v(80)),
                  test(a.p1(L::K47), a.nu2(L::K50), v(120)),
                  test(a.p1(L::K46), a.nu2(L::K49), v(100)),
-                 test(a.nu2(L::K49), call_ignoring(start_high_K48_nu2), succeed()),
+                 test(a.nu2(L::K49),
+                      call_ignoring(startRow<&StartRow::high_K48_nu2>), succeed()),
                  test(a.l2(L::K54), a.c1(L::K50), v(120)), action(v(110)));
 }
 
-START_ROW(start_high_K55)
+int StartRow::high_K55() {
     return p.run(test(a.p1(L::K53), v(95)),
                  test(a.p1(L::K52), alt(seq(a.c1(L::K50), v(120)), v(130))),
                  test(a.p1(L::K56), alt(seq(a.c1(L::K50), v(115)), v(130))),
@@ -126,7 +154,7 @@ START_ROW(start_high_K55)
                  action(v(130)));
 }
 
-START_ROW(start_high_K42)
+int StartRow::high_K42() {
     return p.run(test(alt(a.p1(L::K57), a.p1(L::K58), a.p1(L::K54)), v(120)),
                  test(a.p1(L::K51), v(130)), test(a.p1(L::K59), v(120)),
                  // A glide after the frication of an affricate.
@@ -136,12 +164,12 @@ START_ROW(start_high_K42)
                  test(a.p1(L::K46), skip_phone(), a.begins(), v(110)), action(v(140)));
 }
 
-START_ROW(start_high_K44)
+int StartRow::high_K44() {
     return p.run(test(a.p1(L::K51), v(140)), test(a.p1(L::K43), a.begins(), v(90)),
                  test(a.p1(L::K59), v(100)), action(v(120)));
 }
 
-START_ROW(start_mid_K62)
+int StartRow::mid_K62() {
     return p.run(test(a.p1(L::K63), alt(seq(a.nucleus_ends_syll(), v(70)), v(110))),
                  test(alt(a.p1(L::K64), a.p1(L::K52), a.p1(L::K65)), v(100)),
                  test(alt(a.p1(L::K66), a.p1(L::K67), a.p1(L::K68)), v(90)),
@@ -153,7 +181,7 @@ START_ROW(start_mid_K62)
                  test(a.p1(L::K46), v(100)), action(v(125)));
 }
 
-START_ROW(start_mid_K70)
+int StartRow::mid_K70() {
     return p.run(test(a.p1(L::K50), v(120)), test(a.e1(L::K71), v(85)),
                  test(a.nu1_begins(), a.ends_after_nu1(), v(150)), test(a.p1(L::K51), v(125)),
                  test(a.p1(L::K72), v(110)), test(a.p1(L::K73), v(120)),
@@ -163,7 +191,7 @@ START_ROW(start_mid_K70)
 }
 
 // The first value that holds, 10 more before K79.
-START_ROW(start_mid_K76)
+int StartRow::mid_K76() {
     return p.run(test(a.c1_has(kManner, mn::nas),
                       alt(seq(a.p1_has(kManner, mn::stop), no(asp()), a.put(130)),
                           seq(a.p1_has(kManner, mn::fric), skip_phone(), stop(),
@@ -183,12 +211,12 @@ START_ROW(start_mid_K76)
                  action(succeed()));
 }
 
-START_ROW(start_mid_K80)
+int StartRow::mid_K80() {
     return p.run(test(a.p1(L::K58), a.begins(), v(110)), test(a.p1(L::K46), v(100)),
                  test(a.p1(L::K58), alt(seq(a.e1(L::K51), v(80)), v(60))), action(v(130)));
 }
 
-START_ROW(start_low_K81_glide)
+int StartRow::low_K81_glide() {
     return p.run(test(a.p1(L::K82), v(110)), test(a.p1(L::K83), a.begins(), v(120)),
                  test(a.p1(L::K84), v(110)), test(alt(a.p1(L::K85), a.p1(L::K63)), v(100)),
                  test(a.p1(L::K68), v(110)), test(a.p1(L::K46), a.begins(), v(130)),
@@ -198,7 +226,7 @@ START_ROW(start_low_K81_glide)
                  action(v(120)));
 }
 
-START_ROW(start_low_K81_fric)
+int StartRow::low_K81_fric() {
     return p.run(test(alt(a.p1(L::K57), a.p1(L::K77), a.p1(L::K43)), v(120)),
                  test(a.p1(L::K52), v(115)),
                  test(alt(a.p1(L::K56), a.p1(L::K91), a.p1(L::K72)), v(130)),
@@ -206,17 +234,19 @@ START_ROW(start_low_K81_fric)
                  test(a.p1(L::K51), a.begins(), v(125)), action(v(120)));
 }
 
-START_ROW(start_low_K81)
-    return p.run(test(a.p1_has(kClass, cls::glide), call_ignoring(start_low_K81_glide), succeed()),
+int StartRow::low_K81() {
+    return p.run(test(a.p1_has(kClass, cls::glide),
+                      call_ignoring(startRow<&StartRow::low_K81_glide>), succeed()),
                  test(a.nu1_begins(), v(150)),
                  test(a.p1_has(kManner, mn::stop), no(asp()), v(135)),
                  test(a.p1_has(kManner, mn::liq), v(120)),
-                 test(a.p1_has(kManner, mn::fric), call_ignoring(start_low_K81_fric), succeed()),
+                 test(a.p1_has(kManner, mn::fric),
+                      call_ignoring(startRow<&StartRow::low_K81_fric>), succeed()),
                  test(a.c1(L::K46), v(100)), test(a.c1_has(kManner, mn::nas), v(125)),
                  action(v(135)));
 }
 
-START_ROW(start_low_K92_glide)
+int StartRow::low_K92_glide() {
     return p.run(test(a.p1(L::K46),
                       alt(seq(a.nu2(L::K51), a.ends(), v(100)), seq(a.p2(L::K47), v(100)),
                           seq(a.p2(L::K53), v(110)), v(120))),
@@ -227,12 +257,13 @@ START_ROW(start_low_K92_glide)
                  test(a.p1(L::K84), a.nu2(L::K51), v(80)), action(v(125)));
 }
 
-START_ROW(start_low_K92)
+int StartRow::low_K92() {
     return p.run(test(tone_is(g, 1), a.word_is(cat::adj), v(70)),
                  test(no(a.nucleus_ends_syll()), a.c1(L::K51), v(90)),
                  test(a.c1(L::K49), alt(seq(a.p1(L::K93), v(100)),
                                         seq(alt(a.p1(L::K94), a.p1(L::K95)), v(130)), v(120))),
-                 test(a.p1_has(kClass, cls::glide), call_ignoring(start_low_K92_glide), succeed()),
+                 test(a.p1_has(kClass, cls::glide),
+                      call_ignoring(startRow<&StartRow::low_K92_glide>), succeed()),
                  test(a.p1_has(kManner, mn::fric),
                       alt(seq(a.p1(L::K56), v(150)), seq(alt(a.p1(L::K78), a.p1(L::K94)), v(130)),
                           v(120))),
@@ -241,7 +272,7 @@ START_ROW(start_low_K92)
                  action(v(140)));
 }
 
-START_ROW(start_K97)
+int StartRow::K97() {
     return p.run(test(a.p1(L::K78), v(130)),
                  test(a.p1(L::K58),
                       alt(seq(a.p1(L::K58), a.begins(), v(120)), seq(a.p2(L::K78), v(120)),
@@ -254,7 +285,7 @@ START_ROW(start_K97)
                  test(a.p1(L::K73), v(120)), action(v(135)));
 }
 
-START_ROW(start_K98)
+int StartRow::K98() {
     return p.run(test(a.p1_has(kClass, cls::glide),
                       alt(seq(a.p1(L::K58), a.begins(), v(140)),
                           seq(scan_left_from(a.ns(), kPhone), skip_phone(), a.begins(), v(120)),
@@ -267,12 +298,12 @@ START_ROW(start_K98)
                  test(alt(a.p1(L::K99), a.p1(L::K50)), v(120)), action(v(130)));
 }
 
-START_ROW(start_K100)
+int StartRow::K100() {
     return p.run(test(a.p1(L::K46), alt(seq(skip_phone(), a.begins(), v(110)), v(120))),
                  test(a.p1(L::K51), v(140)), action(v(130)));
 }
 
-START_ROW(start_K101)
+int StartRow::K101() {
     return p.run(test(a.p1(L::K54), v(140)), test(a.p1(L::K102), v(130)),
                  test(a.p1(L::K52), v(140)), test(a.p1_has(kManner, mn::fric), v(130)),
                  test(a.p1(L::K65), v(110)), test(a.p1(L::K46), a.begins(), v(140)),
@@ -287,35 +318,35 @@ START_ROW(start_K101)
                  action(v(135)));
 }
 
-#undef START_ROW
-
 }  // namespace
 
 int assign_stanchi_start_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     Ptr tmp(p);
-    Around a{*ruleGlobals(self), tmp.v()};
+    Around a{G(self), tmp.v()};
     auto row = [&](const Lit &vowel, int (*proc)(Rulix_This_Struct *)) {
         return test(a.nu1(vowel), call_ignoring(proc), succeed());
     };
-    return p.run(action(a.put(120)), test(call(start_toneless), succeed()),
+    return p.run(action(a.put(120)), test(call(startRow<&StartRow::toneless>), succeed()),
                  test(a.place(pl::high),
-                      alt(seq(a.nu1(L::K45), call_ignoring(start_high_K45)),
-                          seq(a.nu1(L::K48), call_ignoring(start_high_K48)),
-                          seq(a.nu1(L::K55), call_ignoring(start_high_K55)),
-                          seq(a.nu1(L::K42), call_ignoring(start_high_K42)),
-                          seq(a.nu1(L::K44), call_ignoring(start_high_K44)), seq()),
+                      alt(seq(a.nu1(L::K45), call_ignoring(startRow<&StartRow::high_K45>)),
+                          seq(a.nu1(L::K48), call_ignoring(startRow<&StartRow::high_K48>)),
+                          seq(a.nu1(L::K55), call_ignoring(startRow<&StartRow::high_K55>)),
+                          seq(a.nu1(L::K42), call_ignoring(startRow<&StartRow::high_K42>)),
+                          seq(a.nu1(L::K44), call_ignoring(startRow<&StartRow::high_K44>)), seq()),
                       succeed()),
                  test(a.place(pl::mid),
-                      alt(seq(a.nu1(L::K62), call_ignoring(start_mid_K62)),
-                          seq(a.nu1(L::K70), call_ignoring(start_mid_K70)),
-                          seq(a.nu1(L::K76), call_ignoring(start_mid_K76)),
-                          seq(a.nu1(L::K80), call_ignoring(start_mid_K80)), seq()),
+                      alt(seq(a.nu1(L::K62), call_ignoring(startRow<&StartRow::mid_K62>)),
+                          seq(a.nu1(L::K70), call_ignoring(startRow<&StartRow::mid_K70>)),
+                          seq(a.nu1(L::K76), call_ignoring(startRow<&StartRow::mid_K76>)),
+                          seq(a.nu1(L::K80), call_ignoring(startRow<&StartRow::mid_K80>)), seq()),
                       succeed()),
                  test(a.place(pl::low),
-                      alt(seq(a.nu1(L::K81), call_ignoring(start_low_K81)),
-                          seq(a.nu1(L::K92), call_ignoring(start_low_K92)), seq()),
+                      alt(seq(a.nu1(L::K81), call_ignoring(startRow<&StartRow::low_K81>)),
+                          seq(a.nu1(L::K92), call_ignoring(startRow<&StartRow::low_K92>)), seq()),
                       succeed()),
-                 row(L::K97, start_K97), row(L::K98, start_K98), row(L::K100, start_K100),
-                 row(L::K101, start_K101), action(succeed()));
+                 row(L::K97, startRow<&StartRow::K97>),
+                 row(L::K98, startRow<&StartRow::K98>),
+                 row(L::K100, startRow<&StartRow::K100>),
+                 row(L::K101, startRow<&StartRow::K101>), action(succeed()));
 }

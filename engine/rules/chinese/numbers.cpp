@@ -20,7 +20,7 @@ namespace L = chiforms::L::num;
 
 int convert_chi_digits_to_words(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), e(p);
     InOut end(p, p_arg);
     Short done(p);
@@ -33,7 +33,7 @@ int convert_chi_digits_to_words(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
                  call(convert_chi_time, a, end), call(convert_chi_fraction, a, end)),
              succeed()),
         // A leading zero: the digits that follow are read one by one.
-        test(is_eq(done, 0), scan_from(a, kInp), lit(L::L42), digit(), greedy(0, digit()),
+        test(is_eq(done, 0), scan_from(a, kInp), lit(L::L42), pass_char(ct::digit), greedy(0, pass_char(ct::digit)),
              scan_position(e), set(end, e), call_ignoring(single_chars, a, end), put_i(done, 1)),
         test(is_eq(done, 0), call_ignoring(convert_chi_digits, a, end)),
         action(call_ignoring(add_chi_point_digits, end, end)),
@@ -43,7 +43,7 @@ int convert_chi_digits_to_words(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int convert_chi_digits(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg);
     InOut end(p, p_arg);
     VarStruct *n = &g.digit_count;
@@ -71,7 +71,7 @@ int convert_chi_digits(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int convert_chi_100millions(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), m(p);
     InOut end(p, p_arg);
     VarStruct *n = &g.digit_count;
@@ -140,7 +140,7 @@ int convert_chi_thousands(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int convert_chi_hundreds(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), r(p), h(p), s(p);
     InOut end(p, p_arg);
     return p.run(
@@ -161,7 +161,7 @@ int convert_chi_hundreds(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int convert_chi_double(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), u(p), v(p);
     InOut end(p, p_arg);
     VarStruct *time = &g.number_format;
@@ -191,10 +191,10 @@ int convert_chi_double(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int add_chi_point_digits(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), d(p), e(p);
     InOut end(p, p_arg);
-    return p.run(test(scan_from(a, kInp), lit(L::L43), scan_position(d), digit(), greedy(0, digit()),
+    return p.run(test(scan_from(a, kInp), lit(L::L43), scan_position(d), pass_char(ct::digit), greedy(0, pass_char(ct::digit)),
                       scan_position(e), range(a, d), insert(L::W33),
                       put_i(&g.chi_decimal_point_seen, 1), call_ignoring(single_chars, d, e),
                       set(end, e), put(&g.token_kind, &g.tok_number), succeed()));

@@ -15,15 +15,12 @@ namespace {
 namespace L = chiforms::L::num;
 namespace P = chiforms::L::phone;
 
-auto digits() {
-    return greedy(1, digit());
-}
 
 }  // namespace
 
 int convert_chi_phone_and_postcode(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), second(p), two(p), three(p);
     InOut end(p, p_arg);
     Short prefix(p), found(p);
@@ -35,11 +32,11 @@ int convert_chi_phone_and_postcode(Rulix_This_Struct *self, CV *a_arg, CV *p_arg
         // Without a keyword: three groups, or two where a group begins with
         // a zero and a digit. A year-month-day date written with hyphens is
         // the date reader's.
-        test(is_eq(found, 0), no(call(chi_hyphen_date, a)), scan_from(a, kInp), digits(),
-             lit(L::L45), scan_position(second), digits(), scan_position(two),
-             alt(seq(lit(L::L45), digits(), scan_position(three), set(end, three)),
-                 seq(scan_from(a, kInp), lit(L::L42), digit_ahead(), set(end, two)),
-                 seq(scan_from(second, kInp), lit(L::L42), digit_ahead(), set(end, two))),
+        test(is_eq(found, 0), no(call(chi_hyphen_date, a)), scan_from(a, kInp), greedy(1, pass_char(ct::digit)),
+             lit(L::L45), scan_position(second), greedy(1, pass_char(ct::digit)), scan_position(two),
+             alt(seq(lit(L::L45), greedy(1, pass_char(ct::digit)), scan_position(three), set(end, three)),
+                 seq(scan_from(a, kInp), lit(L::L42), char_is(ct::digit), set(end, two)),
+                 seq(scan_from(second, kInp), lit(L::L42), char_is(ct::digit), set(end, two))),
              put_i(found, 1)),
         test(is_eq(found, 0), fail()),
         test(no(call(end_of_word, end)), fail()),
@@ -55,11 +52,11 @@ int is_phone_or_postcode(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
         return seq(sync_at_or_left(a, kWord, w), scan_left_from(w, kInp), words...,
                    scan_position(x), is_sync(x, kWord));
     };
-    auto group = [&] { return seq(lit(L::L45), digits()); };
+    auto group = [&] { return seq(lit(L::L45), greedy(1, pass_char(ct::digit))); };
     return p.run(
-        test(keyword(alt(lit(P::L51), lit(P::L52), lit(P::L53))), scan_from(a, kInp), digits(),
+        test(keyword(alt(lit(P::L51), lit(P::L52), lit(P::L53))), scan_from(a, kInp), greedy(1, pass_char(ct::digit)),
              opt(group(), opt(group())), scan_position(e), set(end, e), succeed()),
-        test(keyword(alt(lit(P::L54), lit(P::L55)), lit(P::L56)), scan_from(a, kInp), digits(),
+        test(keyword(alt(lit(P::L54), lit(P::L55)), lit(P::L56)), scan_from(a, kInp), greedy(1, pass_char(ct::digit)),
              scan_position(e), set(end, e), succeed()));
 }
 
@@ -68,8 +65,8 @@ int convert_chi_fraction(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Ptr a(p, a_arg), n(p), d(p), e(p), c(p);
     InOut end(p, p_arg);
     // No denominator of zeros.
-    return p.run(test(scan_from(a, kInp), digit(), opt(digit()), scan_position(n), lit(L::L44),
-                      scan_position(d), digits(), scan_position(e), call(end_of_word, e),
+    return p.run(test(scan_from(a, kInp), pass_char(ct::digit), opt(pass_char(ct::digit)), scan_position(n), lit(L::L44),
+                      scan_position(d), greedy(1, pass_char(ct::digit)), scan_position(e), call(end_of_word, e),
                       no(seq(scan_from(d, kInp), greedy(1, lit(L::L42)), at_end(e))),
                       call_ignoring(convert_chi_digits, d, e), right_at(e), insert_before(P::W34),
                       call_ignoring(copy_string, a, n, c, e),
@@ -104,12 +101,12 @@ int convert_chi_degrees(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int process_amer_zip_code(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), ws(p), we(p), e(p);
     InOut end(p, p_arg);
     return p.run(test(scan_from(a, kInp), lit(L::L43), scan_position(a)),
-                 test(call(find_next_token, a, ws, we), scan_from(ws, kInp), digit(), digit(),
-                      digit(), digit(), digit(), scan_position(e), call(end_of_word, e),
+                 test(call(find_next_token, a, ws, we), scan_from(ws, kInp), pass_char(ct::digit), pass_char(ct::digit),
+                      pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), scan_position(e), call(end_of_word, e),
                       put(&g.number_format, &g.numf_zip), call_ignoring(single_chars, ws, e),
                       set(end, e), succeed()));
 }
@@ -117,13 +114,13 @@ int process_amer_zip_code(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 int is_math_exp(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg);
-    return p.run(test(scan_from(a, kInp), greedy(0, lit(L::L50)), digits(), greedy(0, lit(L::L50)),
+    return p.run(test(scan_from(a, kInp), greedy(0, lit(L::L50)), greedy(1, pass_char(ct::digit)), greedy(0, lit(L::L50)),
                       lit(P::L75), succeed()));
 }
 
 int convert_chi_monetary_exp(Rulix_This_Struct *self, CV *a_arg, CV *p_arg, CV *code_arg, CV *) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), e(p);
     InOut end(p, p_arg);
     Short code(p, code_arg);
@@ -135,8 +132,8 @@ int convert_chi_monetary_exp(Rulix_This_Struct *self, CV *a_arg, CV *p_arg, CV *
     return p.run(test(no(alt(equal(code, &g.currency_code_1), equal(code, &g.currency_code_7),
                              equal(code, &g.currency_code_4), equal(code, &g.currency_code_2))),
                       fail()),
-                 test(scan_from(a, kInp), digit_ahead(),
-                      greedy(1, alt(digit(), seq(lit(L::L68), digit_ahead()))), scan_position(e),
+                 test(scan_from(a, kInp), char_is(ct::digit),
+                      greedy(1, alt(pass_char(ct::digit), seq(lit(L::L68), char_is(ct::digit)))), scan_position(e),
                       call_ignoring(convert_chi_digits_to_words, a, e),
                       // A number token: the front end builds its words.
                       put(&g.token_kind, &g.tok_number)),

@@ -338,9 +338,9 @@ int phrase_break_before_dun(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *leve
 
 int dunhao_phrase(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
-    return p.run(test(equal(&g->phrase_break_pending, &g->chi_dun_class),
-                      put_var_field(g->cur_phrase_token.ptr(), stm::inton_phr,
+    RuleGlobals &g = G(self);
+    return p.run(test(equal(&g.phrase_break_pending, &g.chi_dun_class),
+                      put_var_field(g.cur_phrase_token.ptr(), stm::inton_phr,
                                     fld::inton_phr::type, val::inton_phr_type::dun),
                       succeed()));
 }

@@ -15,6 +15,7 @@
 #include "chinese_literals.h"
 
 using namespace rk;
+namespace ct = val::inp_character_type;
 
 namespace {
 
@@ -33,11 +34,6 @@ auto vowelLetter() {
 }
 auto consonantLetter() {
     return field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con);
-}
-// A tone digit, passed.
-auto digit() {
-    return seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::digit),
-               pass_token());
 }
 // The scan stands where a syllable begins or ends (tmp: scratch).
 auto syllableSync(VarStruct *tmp) {
@@ -97,7 +93,7 @@ int always(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
 int digit_before(Rulix_This_Struct *self, SV *p_arg) {
     Proc p(self, {kWord});
     Ptr at(p, p_arg);
-    return p.run(test(scan_left_from(at, kInp), digit(), succeed()), action(fail()));
+    return p.run(test(scan_left_from(at, kInp), pass_char(ct::digit), succeed()), action(fail()));
 }
 
 }  // namespace
@@ -107,7 +103,7 @@ int followed_by_er(Rulix_This_Struct *self, SV *q_arg) {
     Ptr q(p, q_arg), x(p);
     return p.run(
         test(scan_from(q, kInp),
-             once(opt(digit()), opt(lit(L::e)), lit(L::r), opt(lit(L::neutral)), syllableSync(x)),
+             once(opt(pass_char(ct::digit)), opt(lit(L::e)), lit(L::r), opt(lit(L::neutral)), syllableSync(x)),
              succeed()),
         action(fail()));
 }
@@ -151,7 +147,7 @@ int apply_chi_n_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
     InOut q(p, q_arg);
     return p.run(
         // The coda ng, before the syllable's end or an erhua.
-        test(scan_from(q, kInp), lit(L::g), scan_position(x), opt(digit()),
+        test(scan_from(q, kInp), lit(L::g), scan_position(x), opt(pass_char(ct::digit)),
              alt(syllableSync(t), lit(L::r)), set(q, x), place(at, q, L::ph_ng)),
         // A coda n before the erhua is swallowed by the phone before it.
         test(insideSyllable(at, t), call(followed_by_er, q), call(del_chi_extra_syncs, at, q),
@@ -165,7 +161,7 @@ int apply_chi_y_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
     InOut q(p, q_arg);
     return p.run(
         // yu closed by its tone: the glide, then u-umlaut from the u family.
-        test(scan_from(q, kInp), lit(L::u), digit(), syllableSync(t), place(at, q, L::ph_yu)),
+        test(scan_from(q, kInp), lit(L::u), pass_char(ct::digit), syllableSync(t), place(at, q, L::ph_yu)),
         test(scan_from(q, kInp), lit(L::un), place(at, q, L::ph_yu)),
         // yue, yuan: the glide over both letters.
         test(takes(q, x, L::u), place(at, q, L::ph_yu)), action(place(at, q, L::ph_y)));
@@ -211,9 +207,9 @@ int apply_chi_e_rules(Rulix_This_Struct *self, SV *p_arg, SV *q_arg) {
         // and one syllable from both.
         test(call(digit_before, at), scan_from(q, kInp), erhua, scan_position(x), set(q, x),
              commit(range(at, q), insert(L::ph_r), opt(call(delete_syll_from_left, at, t)))),
-        test(scan_left_from(at, kInp), consonantLetter(), scan_from(q, kInp), digit(), erhua,
+        test(scan_left_from(at, kInp), consonantLetter(), scan_from(q, kInp), pass_char(ct::digit), erhua,
              place(at, q, L::ph_e)),
-        test(scan_from(q, kInp), lit(L::r), digit(), place(at, q, L::ph_schwa)),
+        test(scan_from(q, kInp), lit(L::r), pass_char(ct::digit), place(at, q, L::ph_schwa)),
         // en, eng: the coda's phone too; an n before the erhua has none.
         test(scan_from(q, kInp), lit(L::n), scan_position(x),
              alt(seq(lit(L::g), scan_position(y),
@@ -298,7 +294,7 @@ int generate_chi_diaphons(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
         each_token(
             cur, q, end, tokens_right(kInp),
             test(scan_from(cur, kInp),
-                 once(alt(seq(digit(), opt(call(del_chi_extra_syncs, cur, q))),
+                 once(alt(seq(pass_char(ct::digit), opt(call(del_chi_extra_syncs, cur, q))),
                           family(L::a, apply_chi_a_rules), family(L::e, apply_chi_e_rules),
                           family(L::i, apply_chi_i_rules), family(L::o, apply_chi_o_rules),
                           family(L::u, apply_chi_u_rules), family(L::v, apply_chi_u_umlaut_rules),

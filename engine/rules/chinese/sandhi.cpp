@@ -22,23 +22,6 @@ constexpr int kSyll = stm::syllable;
 constexpr int kWord = stm::word;
 constexpr int kPhrase = stm::inton_phr;
 
-// The pitch rules of one syllable (syll_start..syll_end) of the word
-// w..w2: a procedure per tone, its rules tried in order, the first that
-// holds writing the code. They read the word, the start of the syllable
-// before, the tones before and after and the end level before.
-#define PITCH_ARGS                                                                         \
-    Rulix_This_Struct *self, SV *w_arg, SV *w2_arg, SV *prev_start_arg, SV *prev_tone_arg, \
-        SV *next_tone_arg, SV *last_arg, SV *has_prev_arg, SV *has_next_arg
-#define PITCH_LOCALS                                                                 \
-    Proc p(self, {});                                                                \
-    RuleGlobals *g = ruleGlobals(self);                                              \
-    Ptr w(p, w_arg), w2(p, w2_arg), prevStart(p, prev_start_arg), t(p);              \
-    Short prevTone(p, prev_tone_arg), nextTone(p, next_tone_arg), last(p, last_arg), \
-        hasPrev(p, has_prev_arg), hasNext(p, has_next_arg);                          \
-    VarStruct *ss = &g->syll_start, *se = &g->syll_end;                              \
-    (void)prevStart;                                                                 \
-    (void)last
-
 auto code(VarStruct *ss, VarStruct *se, int c) {
     return seq(range(ss, se), mark(kSyll, fld::syllable::f0level, c));
 }
@@ -64,8 +47,38 @@ auto particle(VarStruct *ss, VarStruct *w, const Lit &l) {
                lit(l));
 }
 
-int neutral_pitch(PITCH_ARGS) {
-    PITCH_LOCALS;
+// The pitch rules of one syllable (syll_start..syll_end) of the word
+// w..w2: a procedure per tone, its rules tried in order, the first that
+// holds writing the code. They read the word, the start of the syllable
+// before, the tones before and after and the end level before: one frame
+// of copies of those arguments, whose member function the tone's
+// procedure runs (pitch<> below).
+struct Pitch {
+    Proc p;
+    RuleGlobals &g;
+    Ptr w, w2, prevStart, t;
+    Short prevTone, nextTone, last, hasPrev, hasNext;
+    VarStruct *ss, *se;
+    Pitch(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg, SV *prev_start_arg, SV *prev_tone_arg,
+          SV *next_tone_arg, SV *last_arg, SV *has_prev_arg, SV *has_next_arg)
+        : p(self, {}), g(G(self)), w(p, w_arg), w2(p, w2_arg), prevStart(p, prev_start_arg),
+          t(p), prevTone(p, prev_tone_arg), nextTone(p, next_tone_arg), last(p, last_arg),
+          hasPrev(p, has_prev_arg), hasNext(p, has_next_arg), ss(&g.syll_start),
+          se(&g.syll_end) {}
+    int neutral();
+    int second();
+    int third();
+    int fourth();
+};
+
+template <int (Pitch::*Rules)()>
+int pitch(Rulix_This_Struct *self, SV *w, SV *w2, SV *prev_start, SV *prev_tone, SV *next_tone,
+          SV *last, SV *has_prev, SV *has_next) {
+    Pitch frame(self, w, w2, prev_start, prev_tone, next_tone, last, has_prev, has_next);
+    return (frame.*Rules)();
+}
+
+int Pitch::neutral() {
     return p.run(test(particle(ss, w, L::ma), give(ss, se, 35)),
                  test(wordIs(w, fld::word::subcat, val::word_subcat::de),
                       toneIs(hasPrev, prevTone, 3), give(ss, se, 33)),
@@ -77,7 +90,7 @@ int neutral_pitch(PITCH_ARGS) {
                  test(toneIs(hasPrev, prevTone, 1), succeed()),
                  test(toneIs(hasPrev, prevTone, 2), is_eq(last, 5), give(ss, se, 52)),
                  test(toneIs(hasPrev, prevTone, 2), is_eq(last, 4),
-                      equal(se, &g->sentence_last_word_end), give(ss, se, 52)),
+                      equal(se, &g.sentence_last_word_end), give(ss, se, 52)),
                  test(toneIs(hasPrev, prevTone, 2), is_eq(last, 4), give(ss, se, 41)),
                  test(toneIs(hasPrev, prevTone, 2), succeed()),
                  test(toneIs(hasPrev, prevTone, 3), give(ss, se, 33)),
@@ -87,14 +100,12 @@ int neutral_pitch(PITCH_ARGS) {
                  test(toneIs(hasPrev, prevTone, 0), give(ss, se, 10)), action(succeed()));
 }
 
-int second_tone_pitch(PITCH_ARGS) {
-    PITCH_LOCALS;
+int Pitch::second() {
     return p.run(test(closes(se, t, val::inton_phr_type::u_qm), give(ss, se, 115)),
                  test(toneIs(hasPrev, prevTone, 2), give(ss, se, 224)), action(give(ss, se, 114)));
 }
 
-int third_tone_pitch(PITCH_ARGS) {
-    PITCH_LOCALS;
+int Pitch::third() {
     Ptr x(p), s1(p), s2(p);
     Short t1(p);
     namespace T = val::inton_phr_type;
@@ -106,7 +117,7 @@ int third_tone_pitch(PITCH_ARGS) {
     };
     return p.run(
         // The sentence is this one syllable.
-        test(scan_from(&g->chart_first, kSyll), pass_token(), no(pass_token()), give(ss, se, 203)),
+        test(scan_from(&g.chart_first, kSyll), pass_token(), no(pass_token()), give(ss, se, 203)),
         test(closes(se, t, T::u_comma), give(ss, se, 210)),
         test(closes(se, t, T::u_qm), give(ss, se, 104)),
         // Closing a phrase as the second syllable of its word.
@@ -125,8 +136,7 @@ int third_tone_pitch(PITCH_ARGS) {
         test(scan_from(se, kPhone), lit(L::pause), give(ss, se, 203)), action(give(ss, se, 210)));
 }
 
-int fourth_tone_pitch(PITCH_ARGS) {
-    PITCH_LOCALS;
+int Pitch::fourth() {
     Short level(p), done(p);
     auto inside = [&](int tn) {
         return seq(is_eq(done, 0), no(same_position(se, w2, stm::inp)),
@@ -143,9 +153,6 @@ int fourth_tone_pitch(PITCH_ARGS) {
              read_field(kWord, fld::word::stress_level, level), is_lt(level, 1), give(ss, se, 30)),
         test(toneIs(hasPrev, prevTone, 4), give(ss, se, 50)), action(succeed()));
 }
-
-#undef PITCH_LOCALS
-#undef PITCH_ARGS
 
 }  // namespace
 
@@ -173,11 +180,11 @@ int get_tone_level(Rulix_This_Struct *self, SV *code_arg, SV *first_arg, SV *mid
 
 int tone_sandhi(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr w(p, w_arg), w2(p, w2_arg), prevStart(p), t(p), last(p);
     Short prevTone(p), nextTone(p), prevCode(p), first(p), middle(p), lastLevel(p), hasPrev(p),
         hasNext(p), tone(p);
-    VarStruct *ss = &g->syll_start, *se = &g->syll_end;
+    VarStruct *ss = &g.syll_start, *se = &g.syll_end;
     auto block = [&](int which, auto fn) {
         return seq(is_eq(tone, which), opt(call(fn, w, w2, prevStart, prevTone, nextTone, lastLevel,
                                                 hasPrev, hasNext)));
@@ -198,8 +205,9 @@ int tone_sandhi(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
             seq(scan_from(se, kSyll), read_field(kSyll, fld::syllable::tone, nextTone),
                 put_i(hasNext, 1)),
             seq(scan_from(ss, kSyll), read_field(kSyll, fld::syllable::tone, tone)),
-            block(0, neutral_pitch), seq(is_eq(tone, 1), code(ss, se, 55)),
-            block(2, second_tone_pitch), block(3, third_tone_pitch), block(4, fourth_tone_pitch)),
+            block(0, pitch<&Pitch::neutral>), seq(is_eq(tone, 1), code(ss, se, 55)),
+            block(2, pitch<&Pitch::second>), block(3, pitch<&Pitch::third>),
+            block(4, pitch<&Pitch::fourth>)),
         action(succeed()));
 }
 

@@ -64,11 +64,11 @@ int insertSyllable(Rulix_This_Struct *self, SV *b_arg, SV *q_arg, SV *name_arg, 
 
 int create_chi_syllables(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr e(p), w(p), w2(p), x(p);
     Short cached(p), near(p);
-    VarStruct *upto = &g->chi_syll_start, *cwe = &g->word_end;
-    VarStruct *lastEnd = &g->chi_syll_word_end, *lastPhrase = &g->chi_syll_phrase_end;
+    VarStruct *upto = &g.chi_syll_start, *cwe = &g.word_end;
+    VarStruct *lastEnd = &g.chi_syll_word_end, *lastPhrase = &g.chi_syll_phrase_end;
     constexpr int kPhr = stm::inton_phr;
     return p.run(
         // The phrase end is the phrase sync at or right of the word's end.
@@ -78,12 +78,12 @@ int create_chi_syllables(Rulix_This_Struct *self) {
         // and this word is that next word, it is this word's phrase end too.
         test(not_null(lastEnd), not_null(lastPhrase), same_sync(upto, lastPhrase),
              in_stream(upto, kWord), in_stream(upto, kPhr),
-             no_token_between(kWord, lastEnd, &g->word_start), set(e, upto), set_i(cached, 1)),
+             no_token_between(kWord, lastEnd, &g.word_start), set(e, upto), set_i(cached, 1)),
         test(is_eq(cached, 0), left_at(cwe), left_context_r(kPhr), store_left(e)),
         // A phrase that ends at most one word after the current word: up to
         // the end of the word-level range.
         test(scan_from(cwe, kWord), alt(seq(pass_token(), search(x)), search(x)), equal(x, e),
-             set(e, &g->tm_next2_end), set_i(near, 1)),
+             set(e, &g.tm_next2_end), set_i(near, 1)),
         action(set(w, upto), settleOn(w, kWord)),
         while_moves(
             no(same_position(w, e, kWord)), seq(scan_from(w, kWord), pass_token(), scan_position(w2)),
@@ -91,20 +91,20 @@ int create_chi_syllables(Rulix_This_Struct *self) {
             test(scan_from(w, kPhone), no(seq(no(advance()), pass_token())),
                  opt(call(chi_dict_lookup, w, w2))),
             test(opt(call(is_foreign_word, w, w2))),
-            test(is_eq(&g->foreign_unit, 1), opt(call(estimate_engsylls, w, w2))),
-            test(is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
+            test(is_eq(&g.foreign_unit, 1), opt(call(estimate_engsylls, w, w2))),
+            test(is_eq(&g.foreign_unit, 0), scan_from(w, kWord),
                  field_is(kWord, fld::word::category, val::word_category::spr),
                  opt(call(break_spr_into_sylls, w, w2))),
-            test(is_eq(&g->foreign_unit, 0), scan_from(w, kWord),
+            test(is_eq(&g.foreign_unit, 0), scan_from(w, kWord),
                  no(field_is(kWord, fld::word::category, val::word_category::spr)),
                  opt(call(break_into_chi_syllables, w, w2))),
             // The word closes a phrase: the phrase's count.
             test(scan_left_from(w2, stm::inton_phr), no(advance()), pass_token(),
                  scan_position(x), range(x, w2),
-                 mark(stm::inton_phr, fld::inton_phr::syll_num, &g->syllable_count),
-                 put_i(&g->syllable_count, 0)),
+                 mark(stm::inton_phr, fld::inton_phr::syll_num, &g.syllable_count),
+                 put_i(&g.syllable_count, 0)),
             test(set(w, w2), settleOn(w, kWord))),
-        action(put(upto, e), put_i(&g->foreign_unit, 0), put_null(lastEnd), put_null(lastPhrase)),
+        action(put(upto, e), put_i(&g.foreign_unit, 0), put_null(lastEnd), put_null(lastPhrase)),
         test(is_eq(near, 0), not_null(e), in_stream(e, kWord), in_stream(e, kPhr), put(lastEnd, cwe),
              put(lastPhrase, e)),
         action(succeed()));
@@ -112,7 +112,7 @@ int create_chi_syllables(Rulix_This_Struct *self) {
 
 int break_into_chi_syllables(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {kWord});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, w_arg), end(p, w2_arg), q(p), b(p);
     return p.run(while_moves(not_equal(cur, end),
                              // A vowel letter: the syllable runs from the end of the one
@@ -121,7 +121,7 @@ int break_into_chi_syllables(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
                              alt(seq(scan_from(cur, kInp), vowelLetter(), pass_token(), scan_position(q),
                                      left_at(cur), left_context_l(kSyll), store_left(b),
                                      opt(call(assign_chi_syll_coda, q)),
-                                     opt(call(insert_chi_syll, b, q)), bump(&g->syllable_count),
+                                     opt(call(insert_chi_syll, b, q)), bump(&g.syllable_count),
                                      set(cur, q)),
                                  seq(scan_from(cur, kInp), pass_token(), scan_position(cur)))),
                  action(succeed()));
@@ -133,10 +133,8 @@ int assign_chi_syll_coda(Rulix_This_Struct *self, SV *q_arg) {
     auto left = [&](const Lit &l) {
         return seq(scan_left_from(q, kInp), lit(l), scan_from(q, kInp));
     };
-    auto consonant = seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
+    auto consonant = seq(char_is(val::inp_character_type::letter),
                          no(vowelLetter()), pass_token());
-    auto digit =
-        seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::digit), pass_token());
     return p.run(
         // Vowel groups: the vowel just passed and what may follow it.
         test(alt(seq(left(L::K4), alt(lit(L::K3), lit(L::K5))),
@@ -149,20 +147,20 @@ int assign_chi_syll_coda(Rulix_This_Struct *self, SV *q_arg) {
         // The nasal coda n or ng.
         test(scan_from(q, kInp), lit(L::K7), opt(lit(L::K8)), scan_position(q)),
         // Consonant letters up to the tone digit (or the word end), and the digit.
-        test(scan_from(q, kInp), greedy(0, consonant), alt(digit, no(pass_token())), scan_position(q)),
+        test(scan_from(q, kInp), greedy(0, consonant), alt(pass_char(val::inp_character_type::digit), no(pass_token())), scan_position(q)),
         // The erhua r, unless a vowel follows.
         test(scan_from(q, kInp), lit(L::K9), no(vowelLetter()), scan_position(q)), action(succeed()));
 }
 
 int insert_chi_syll(Rulix_This_Struct *self, SV *b_arg, SV *q_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr b(p, b_arg), q(p, q_arg);
     Short tone(p), name(p);
     return p.run(
         // A foreign word's first syllable gets tone 1.
-        test(is_ne(&g->foreign_unit, 0), scan_from(b, kWord), set_i(tone, 1)),
-        test(is_eq(&g->foreign_unit, 0), scan_left_from(q, kInp), opt(lit(L::K9)),
+        test(is_ne(&g.foreign_unit, 0), scan_from(b, kWord), set_i(tone, 1)),
+        test(is_eq(&g.foreign_unit, 0), scan_left_from(q, kInp), opt(lit(L::K9)),
              first_symbol<F::tones>(tone)),
         test(is_ne(tone, 0), set_i(name, 1)),
         test(call(insertSyllable, b, q, name, tone), succeed()));
@@ -170,7 +168,7 @@ int insert_chi_syll(Rulix_This_Struct *self, SV *b_arg, SV *q_arg) {
 
 int break_spr_into_sylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {kWord});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr s(p, w_arg), cur(p, w_arg), end(p, w2_arg), q(p), x(p);
     Short stress(p), tone(p);
     auto consonant = seq(field_is(kPhone, fld::phone::class_, val::phone_class::con), pass_token());
@@ -193,7 +191,7 @@ int break_spr_into_sylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
                         stress.v()->sval = static_cast<int16_t>(v);
                         tone.v()->sval = static_cast<int16_t>(t);
                     }),
-                    opt(call(insertSyllable, s, q, stress, tone), bump(&g->syllable_count)),
+                    opt(call(insertSyllable, s, q, stress, tone), bump(&g.syllable_count)),
                     set(s, q), set(cur, q)),
                seq(scan_from(cur, kPhone), pass_token(), scan_position(cur)))),
         action(succeed()));
@@ -201,24 +199,24 @@ int break_spr_into_sylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
 
 int estimate_engsylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr w(p, w_arg), w2(p, w2_arg);
     Short n(p);
     return p.run(action(
-        put(&g->current_language, &g->lang_english), opt(call(estimate_nsylls, w, w2, n)), run([&] {
-            g->syllable_count.sval = static_cast<int16_t>(g->syllable_count.sval + n.value());
+        put(&g.current_language, &g.lang_english), opt(call(estimate_nsylls, w, w2, n)), run([&] {
+            g.syllable_count.sval = static_cast<int16_t>(g.syllable_count.sval + n.value());
         }),
-        put(&g->current_language, &g->lang_chinese), succeed()));
+        put(&g.current_language, &g.lang_chinese), succeed()));
 }
 
 int is_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr w(p, w_arg), w2(p, w2_arg);
     return p.run(
-        action(put_i(&g->foreign_unit, 0)),
+        action(put_i(&g.foreign_unit, 0)),
         test(scan_from(w, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::yes),
-             put_i(&g->foreign_unit, 1), succeed()),
+             put_i(&g.foreign_unit, 1), succeed()),
         action(opt(range(w, w2), mark(kWord, fld::word::forgn, val::word_forgn::not_yes)), fail()));
 }
 
@@ -245,18 +243,18 @@ int chi_dict_lookup(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
 
 int chi_symbolic_rules(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr w(p, w_arg), w2(p, w2_arg);
     Token root(p, stm::morph);
     return p.run(
         // A foreign word goes to the English rules.
         test(scan_from(w, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::yes),
-             put(&g->current_language, &g->lang_english), opt(call(eng_symbolic_rules, w, w2)),
+             put(&g.current_language, &g.lang_english), opt(call(eng_symbolic_rules, w, w2)),
              opt(call(add_tone_to_foreign_word, w, w2)),
-             put(&g->current_language, &g->lang_chinese), succeed()),
+             put(&g.current_language, &g.lang_chinese), succeed()),
         // Letters to phones, adjustments and stress, unless the phones came
         // as phonetic input or the word already has its morph.
-        test(is_eq(&g->spr_input_word, 0), set_field(root, fld::morph::name, val::morph_name::root),
+        test(is_eq(&g.spr_input_word, 0), set_field(root, fld::morph::name, val::morph_name::root),
              range(w, w2), insert(stm::morph, root), service<svc::generate_chi_diaphons>(w, w2),
              service<svc::adjust_phones>(w, w2), service<svc::assign_chi_stress>(w, w2)),
         action(service<svc::tone_sandhi>(w, w2), service<svc::multisyll_sandhi>(w, w2), succeed()));
@@ -283,7 +281,7 @@ int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_
                test(is_eq(n, 0), scan_from(w, kWord),
                     no(field_is(kWord, fld::word::forgn, val::word_forgn::yes)),
                     forLetters(seq(
-                        field_is(kInp, fld::inp::character_type, val::inp_character_type::digit),
+                        char_is(val::inp_character_type::digit),
                         pass_token(), scan_position(c), bump(n)))),
                // Else the runs of vowel letters.
                test(is_eq(n, 0),

@@ -20,9 +20,6 @@ namespace F = chinese::F::tone;
 constexpr int kPhone = stm::phone;
 constexpr int kSyll = stm::syllable;
 
-inline RuleGlobals &G(Rulix_This_Struct *self) {
-    return *ruleGlobals(self);
-}
 double voiceDouble(TokenVar &tv, int f) {
     return rulixGetFieldDouble(stm::klatt, f, rxTokenVarArea(tv.ptr()));
 }

@@ -59,7 +59,7 @@ struct Sides {
 
 int chi_trans_features(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr tmp(p);
     Sides s{g, nullptr, tmp.v()};
     auto markL = [&](int value) {
@@ -80,7 +80,7 @@ int chi_trans_features(Rulix_This_Struct *self) {
 
 int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr tmp(p);
     Sides s{g, d, tmp.v()};
     auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
@@ -142,7 +142,7 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
 
 int get_chi_son_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr tmp(p);
     Sides s{g, d, tmp.v()};
     auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
@@ -188,7 +188,7 @@ int get_chi_son_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
 
 int get_chi_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr tmp(p);
     Sides s{g, d, tmp.v()};
     auto R = [&](const Lit &l, int ms) { return seq(s.R(l), put_i(d, ms)); };
@@ -221,7 +221,7 @@ int get_chi_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
 
 int get_chi_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr tmp(p);
     Sides s{g, d, tmp.v()};
     auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
@@ -259,7 +259,7 @@ int get_chi_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
 
 int get_chi_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr tmp(p);
     Sides s{g, d, tmp.v()};
     // The rules that read Lp come before the table's lines of their L.
@@ -284,7 +284,7 @@ int get_chi_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
 
 int get_chi_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr tmp(p);
     Sides s{g, d, tmp.v()};
     return p.run(
@@ -310,14 +310,14 @@ int get_chi_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
 
 int do_chi_h_dur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(test(same_sync(&g.seg_end, &g.seg_start), put_i(d, 50), succeed()),
                  action(put_i(d, 70), succeed()));
 }
 
 int word_stress_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(action(run([&g, d] {
                             int level = g.word_stress_level.sval;
                             int k = level < 0 ? 12 : level > 4 ? 26 : 16 + 2 * level;
@@ -328,7 +328,7 @@ int word_stress_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
 
 int accent_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     auto times = [d](int k) {
         return run([d, k] { d->sval = static_cast<int16_t>(d->sval * k / 20); });
     };
@@ -339,7 +339,7 @@ int accent_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
 
 int multisyllword_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     VarStruct *n = &g.word_syll_total;
     auto times = [d](int k) {
         return run([d, k] { d->sval = static_cast<int16_t>(d->sval * k / 20); });

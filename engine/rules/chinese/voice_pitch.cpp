@@ -19,7 +19,7 @@ constexpr int kUnset = -9999;  // a voice field the voice leaves to the rules
 
 int init_scvoice_vars(Rulix_This_Struct *self, VarStruct *tone_base) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short base(p, tone_base), recompute(p), tract(p), window(p), words(p);
     Short voice[4] = {Short(p), Short(p), Short(p), Short(p)};
     Ptr end(p);
@@ -87,24 +87,24 @@ int init_scvoice_vars(Rulix_This_Struct *self, VarStruct *tone_base) {
 
 int init_scvoice_vars_entry(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(action(call_ignoring(init_scvoice_vars, &g.tone_base), succeed()));
 }
 
 int pure_english_check(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr x(p), e(p);
-    Short chinese(p), forgn(p);
+    Short forgn(p);
     // One walk along the word stream up to chart_end (a word sync): a
     // position test per word would make the check quadratic, and it runs
-    // for every syllable.
+    // for every syllable. A Chinese word fails the check at once.
     return p.run(action(opt(sync_at_or_right(&g.chart_start, kWord, x))),
-                 while_(seq(not_null(x), not_equal(x, &g.chart_end), is_eq(chinese, 0)),
+                 while_(seq(not_null(x), not_equal(x, &g.chart_end)),
                         action(alt(seq(token_at(x, kWord, e),
                                        opt(read_field(kWord, fld::word::forgn, forgn),
-                                           is_eq(forgn, val::word_forgn::not_yes), put_i(chinese, 1)),
+                                           is_eq(forgn, val::word_forgn::not_yes), fail()),
                                        set(x, e)),
-                                   next_sync(x, kWord, x), put_null(x)))),
-                 test(is_eq(chinese, 1), fail()), succeed());
+                                   next_sync(x, kWord, x), break_loop()))),
+                 succeed());
 }

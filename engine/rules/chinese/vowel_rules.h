@@ -1,12 +1,8 @@
 // The Chinese vowel targets and nucleus amplitudes: their procedures and
 // the elements their context chains are written with.
 //
-// Names: the segment is the acoustic pass's (seg_start, seg_end); its
-// targets are the pass's slots (seg_F1_start .. seg_F5_end, seg_B1 ..
-// seg_B5, seg_TL with seg_TL_set, seg_AH with seg_AH_set, nuc_AV and
-// nuc_end_AV the nucleus amplitude); the voice is word_klatt, the voice
-// annotations' settings voice_settings, the syllable the token at syll_start (its name also in chi_syll_token); the
-// formants a segment leaves for the next are prev_f1_end .. prev_f3_end.
+// The other names of the variables they use: the last column of
+// data/rules/variables.tsv.
 #ifndef CHINESE_VOWEL_RULES_H
 #define CHINESE_VOWEL_RULES_H
 
@@ -42,10 +38,6 @@ namespace F = chinese::F::vowel;
 namespace place = val::phone_place_of_artic;
 namespace manner = val::phone_manner_of_artic;
 constexpr int kPhone = stm::phone;
-
-inline RuleGlobals &G(Rulix_This_Struct *self) {
-    return *ruleGlobals(self);
-}
 
 // The contexts of a vowel and its target slots. `at` is the sync left of
 // the vowel (the segment's start, or the nucleus start for the amplitude),

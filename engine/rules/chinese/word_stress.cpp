@@ -75,11 +75,11 @@ int chi_word_level(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg, SV *level_arg
 
 int assign_chi_stress(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr w(p, w_arg), w2(p, w2_arg), s(p), e(p), last(p), t(p);
     Short n(p), own(p), tone(p), level(p), lastTone(p);
     Long pattern(p);
-    VarStruct *dict = &g->dict_stress_pattern;
+    VarStruct *dict = &g.dict_stress_pattern;
     namespace S = val::word_subcat;
     auto syllablesFromStart = [&] { return set(s, w); };
     return p.run(
@@ -120,7 +120,7 @@ int assign_chi_stress(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
                           seq(scan_left_from(e, kInp), lit(L::thousand_rev), range(s, e),
                               mark(kSyll, fld::syllable::name, 3)))),
         // After a decimal point: "bai3fen1".
-        test(is_eq(&g->chi_decimal_point_seen, 1), syllablesFromStart(),
+        test(is_eq(&g.chi_decimal_point_seen, 1), syllablesFromStart(),
              eachSyllable(s, e, w2,
                           seq(scan_left_from(e, kInp), lit(L::percent_rev), range(s, e),
                               mark(kSyll, fld::syllable::name, 0), is_eq(lastTone, 1),

@@ -96,7 +96,8 @@ int generate_acoustic_vals(Rulix_This_Struct *self) {
         test(start_at_or_after(&g.syll_start, stm::phone, &g.seg_start),
              alt(start_at_or_after(&g.syll_end, stm::phone, last), put(last, &g.syll_end)),
              put_i(started, 1)),
-        // Only from a phone start found above; it ends where no next one is.
+        // Only from a phone start found above (started, which the body never
+        // sets); it ends where no next one is.
         while_(seq(is_eq(started, 1), left_of(&g.seg_start, last)), action(put_i(step, 0)),
                test(token_at(&g.seg_start, stm::phone, &g.seg_end), put_i(step, 1)),
                test(is_eq(step, 1), call(set_phone_offset_vals)),

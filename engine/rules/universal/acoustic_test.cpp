@@ -13,7 +13,7 @@ namespace {
 
 int testConVals(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(action(run([&] {
                             univ::setShort(g.seg_F1_start, 300);
                             univ::setShort(g.seg_F2_start, 1100);
@@ -25,7 +25,7 @@ int testConVals(Rulix_This_Struct *self) {
 
 int testNucleusVals(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(action(run([&] {
                             univ::setShort(g.seg_F1_start, 700);
                             univ::setShort(g.seg_F2_start, 1200);

@@ -9,6 +9,7 @@
 #include <mandarin/engine_calls.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_text.h>
 
 #include <rules_universal/front_procs.h>
 #include "rule_support.h"

@@ -9,7 +9,7 @@ using namespace anno;
 
 int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), code(p);
     InOut next(p, next_arg);
     const int ct = fld::inp::character_type;
@@ -58,18 +58,18 @@ int separate_anno_end(Rulix_This_Struct *self, FV *next_arg) {
 
 int legal_end_of_anno(Rulix_This_Struct *self, FV *p_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr at(p, p_arg), x(p);
     return p.run(test(scan_from(at, stm::inp), lit(L::anno::terminator), succeed()),
                  test(scan_from(at, stm::inp),
-                      field_is(stm::inp, fld::inp::character_type, val::inp_character_type::punct),
+                      char_is(val::inp_character_type::punct),
                       succeed()),
                  test(scan_from(at, stm::inp), search(x), equal(x, &g.input_end_ptr), succeed()));
 }
 
 int spell_out_anno(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg);
     InOut next(p, next_arg);
     Short mode(p);

@@ -33,11 +33,11 @@ auto some(const CharSet &s) {
     return many(1, -1, one_of(s));
 }
 auto upperLetter() {
-    return seq(field_is(stm::inp, fld::inp::character_type, ct::letter),
+    return seq(char_is(ct::letter),
                field_is(stm::inp, fld::inp::letcase, val::inp_letcase::upper), pass_token());
 }
 auto noLetterOrUpper() {
-    return alt(char_without(fld::inp::character_type, ct::letter), upperLetter());
+    return alt(pass_without(stm::inp, fld::inp::character_type, ct::letter), upperLetter());
 }
 // One or more repeatable marks, or one mark that stands once.
 auto finalMark() {
@@ -85,7 +85,7 @@ int englishEnd(Rulix_This_Struct *self, FV *p_arg) {
              alt(seq(not_equal(&g.token_kind, &g.tok_single_chars),
                      not_equal(&g.abbr_type, &g.abbr_title), succeed()),
                  seq(scan_from(word, stm::inp),
-                     many(2, -1, char_with(fld::inp::character_type, ct::letter)),
+                     many(2, -1, pass_char(ct::letter)),
                      scan_position(e), call(end_of_word, e), range(word, e),
                      in_set(dict_no::set::eng_sent_initial_words, stm::inp),
                      succeed()))));
@@ -122,7 +122,7 @@ int end_of_word(Rulix_This_Struct *self, FV *p_arg) {
              is_char(n::apostrophe), one_of({n::L1, n::L2}), scan_position(at)),
         test(scan_from(at, stm::inp),
              alt(at_end(&g.input_end_ptr), is_char(n::separator),
-                 char_with(fld::inp::character_type, ct::punct),
+                 pass_char(ct::punct),
                  seq(opt(is_char(n::open_paren)), is_char(n::close_paren)), one_of(kWordEnders)),
              succeed()),
         test(in_language(self, {&g.lang_chinese, &g.lang_code_3, &g.lang_code_5, &g.lang_code_2}),

@@ -52,12 +52,12 @@ int delete_syll_from_right(Rulix_This_Struct *self, SV *a, SV *b) {
 int insert_space(Rulix_This_Struct *self, SV *p_arg) {
     namespace L = structure::L::insert_space;
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr at(p, p_arg), x(p);
     // Nothing next to a separator, nor before the first character.
     return p.run(
         test(no(alt(seq(scan_left_from(at, stm::inp), lit(L::sep)),
-                    seq(scan_left_from(at, stm::inp), search(x), equal(x, &g->chart_start)),
+                    seq(scan_left_from(at, stm::inp), search(x), equal(x, &g.chart_start)),
                     seq(scan_from(at, stm::inp), lit(L::sep)))),
              left_at(at), insert_after(L::sep)),
         action(succeed()));

@@ -149,8 +149,7 @@ int precedes_end_quote(Rulix_This_Struct *self, SV *pos_arg) {
     auto other = [](const Lit &c) { return seq(no(lit(c)), pass_token()); };
     // An apostrophe inside the quotation belongs to a word when a letter
     // follows it.
-    auto apostrophe = alt(seq(lit(LQ::Q2), ahead(char_with(fld::inp::character_type,
-                                                           val::inp_character_type::letter))),
+    auto apostrophe = alt(seq(lit(LQ::Q2), ahead(pass_char(val::inp_character_type::letter))),
                           other(LQ::Q2));
     return p.run(
         test(no(seq(scan_from(pos, stm::inp), mark())), fail()),

@@ -225,7 +225,7 @@ int insert_transitions(Rulix_This_Struct *self) {
                // phone may start later now); a transition phone made here
                // is not walked in its turn.
                action(alt(seq(when([&] { return stop.sync() != nullptr; }), equal(&g.seg_end, stop),
-                              put_null(x)),
+                              break_loop()),
                           seq(when([&] { return made.sync() != nullptr; }), nextPhone(made, x)),
                           nextPhone(&g.seg_end, x)))),
         succeed());
@@ -255,7 +255,7 @@ int insert_pause_durs(Rulix_This_Struct *self) {
                nextPhone(&g.syll_word_end, at)),
         while_(seq(when([&] { return at.sync() && at.sync() != stop.sync(); })),
                action(put_i(skip, 0), put_i(remove, 0)),
-               test(alt(token_at(at, kPhone, e), seq(put_ptr(at, none), put_i(skip, 2)))),
+               or_break(token_at(at, kPhone, e)),
                // Not a pause, or one timed already: the next phone.
                test(is_eq(skip, 0), alt(seq(token_at(at, kPhone), no(pause())), token_at(at, kMs)),
                     nextPhone(e, at), put_i(skip, 1)),
@@ -314,15 +314,14 @@ auto scaleStretch(VarStruct *a, VarStruct *b, VarStruct *factor, Long &d, Double
 // beyond limit) whose left phone ends there and is a voiced transition.
 auto voicedTransitionLeft(VarStruct *x, VarStruct *limit, Ptr &at, Ptr &found, Ptr &left, Ptr &end) {
     return seq(put(at, x), put_ptr(found, none),
-               while_(seq(when([&at, &found] { return at.sync() && !found.sync(); })),
+               while_(when([&at] { return at.sync() != nullptr; }),
                       test(token_left_of(at, kPhone, left), token_at(left, kPhone, end),
                            equal(end, at),
                            field_is(kPhone, fld::phone::transition, val::phone_transition::tvoic),
-                           put(found, at)),
-                      test(when([&found] { return !found.sync(); }),
-                           alt(seq(equal(at, limit), put_ptr(at, none)),
+                           put(found, at), break_loop()),
+                      test(alt(seq(equal(at, limit), break_loop()),
                                seq(token_left_of(at, kPhone, left), put(at, left)),
-                               put_ptr(at, none)))));
+                               break_loop()))));
 }
 
 }  // namespace

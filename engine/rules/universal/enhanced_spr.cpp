@@ -30,15 +30,12 @@ using namespace rk;
 namespace {
 
 namespace L = structure::L::ut_spr;
+namespace ET = structure::L::espr_text;
 
 using namespace spr_streams;
 constexpr int kCc = stm::char_count;
 constexpr int kF0 = stm::F0;
 constexpr int kMs = stm::Ms;
-
-RuleGlobals &G(Rulix_This_Struct *self) {
-    return *ruleGlobals(self);
-}
 
 void addTo(VarStruct *v, int d) {
     v->sval = static_cast<int16_t>(v->sval + d);
@@ -72,12 +69,12 @@ static int close_espr_phrase(Rulix_This_Struct *self, V *from_arg, V *to_arg, V 
     Short pad(p, pad_arg);
     return p.run(
         action(call_ignoring(print_f0_vals, from, to)),
-        test(is_eq(pad, 1), print_text(kCon, " ")),
-        action(print_text(kCon, " %")),
+        test(is_eq(pad, 1), print_text(kCon, ET::space)),
+        action(print_text(kCon, ET::sp_pct)),
         while_(seq(next_token(at, kWord, w, x), left_of(w, to, kWord)),
-               action(set(at, x), print_text(kCon, " "), range(w, x),
+               action(set(at, x), print_text(kCon, ET::space), range(w, x),
                       print_between(kCon, kInp, fld::inp::name))),
-        action(print_text(kCon, " %"), call_ignoring(esprCallback), succeed()));
+        action(print_text(kCon, ET::sp_pct), call_ignoring(esprCallback), succeed()));
 }
 
 // One word from W to X (steps shared by print_mixedlang_word and
@@ -90,18 +87,18 @@ static int print_espr_word(Rulix_This_Struct *self, V *w_arg, V *x_arg, V *count
     Ptr w(p, w_arg), x(p, x_arg), pp(p), q(p), nx(p), y(p), cc(p);
     Short count(p, count_arg), n(p), unused(p);
     return p.run(
-        action(print_text(kCon, "<")),
-        test(equal(&g.current_language, &g.lang_english), print_text(kCon, "+ ")),
+        action(print_text(kCon, ET::lt)),
+        test(equal(&g.current_language, &g.lang_english), print_text(kCon, ET::plus_sp)),
         action(range(w, x), print_between(kCon, kWord, fld::word::category),
-               print_text(kCon, ","), print_between(kCon, kWord, fld::word::stress_level),
-               print_text(kCon, " ["), set(pp, w), opt(settle(pp, kPhone))),
+               print_text(kCon, ET::comma), print_between(kCon, kWord, fld::word::stress_level),
+               print_text(kCon, ET::sp_lbr), set(pp, w), opt(settle(pp, kPhone))),
         // The phones of the word; a syllable's mark before its first phone.
         while_moves(left_of(pp, x, kPhone), token_at(pp, kPhone, q),
                     test(set(y, pp), position_sync(y, kPhone, kSyll), call_ignoring(print_syll, y)),
                     test(set(nx, q), call_ignoring(print_phone, pp, q, nx), set(pp, nx),
                          opt(settle(pp, kPhone)))),
-        action(print_text(kCon, "] "), call_ignoring(print_indices, w, unused),
-               print_text(kCon, ">"), print_text(kCon, " ")),
+        action(print_text(kCon, ET::rbr_sp), call_ignoring(print_indices, w, unused),
+               print_text(kCon, ET::gt), print_text(kCon, ET::space)),
         // The user indices since the last: up to the input read at the
         // sentence's last word, else up to the word's start.
         test(is_eq(count, 1),
@@ -131,22 +128,22 @@ static int print_espr_phrase(Rulix_This_Struct *self, V *f_arg, V *g_arg, V *phr
         test(equal(fgn, nat), put_i(&g.espr_mixed_phrase, 1)),
         // The header: type and number, "$" for the sentence's last phrase;
         // a mixed phrase (or one without words) its sub-phrase number.
-        action(print_text(kCon, "{"), put(mixed, &g.espr_mixed_phrase),
+        action(print_text(kCon, ET::lbrace), put(mixed, &g.espr_mixed_phrase),
                opt(var_field(phrase, kPhrase, fld::inton_phr::name, name))),
         test(is_eq(mixed, 0), range(f, ge), print_between(kCon, kPhrase, fld::inton_phr::type),
-             print_text(kCon, " ")),
+             print_text(kCon, ET::space)),
         test(is_eq(mixed, 0), is_eq(sub, 0), print_value(kCon, name)),
         test(is_eq(mixed, 0), is_ne(sub, 0), print_value(kCon, sub)),
         test(is_eq(mixed, 0), same_place(kWord, ge, &g.sentence_last_word_end), put_i(sub, 0),
-             print_text(kCon, "$")),
+             print_text(kCon, ET::dollar)),
         test(is_eq(mixed, 1), put_i(fgn, 0), put_i(nat, 0),
              call_ignoring(espr_word_languages, &g.espr_phrase_start, &g.sentence_last_word_end,
                            fgn, nat),
              equal(fgn, nat), put_i(mixed, 2), opt(is_eq(sub, 0), put_i(sub, 1)),
-             print_text(kCon, ", "), print_value(kCon, sub)),
+             print_text(kCon, ET::comma_sp), print_value(kCon, sub)),
         test(is_eq(mixed, 1), range(f, ge), print_between(kCon, kPhrase, fld::inton_phr::type),
-             print_text(kCon, " "), print_value(kCon, sub), print_text(kCon, "$"), put_i(sub, 0)),
-        action(print_text(kCon, " "),
+             print_text(kCon, ET::space), print_value(kCon, sub), print_text(kCon, ET::dollar), put_i(sub, 0)),
+        action(print_text(kCon, ET::space),
                call_ignoring(count_user_indices, start, &g.reported_user_index, n),
                call_ignoring(print_user_indices, n)),
         test(is_eq(name, 1), call_ignoring(print_pause, &g.chart_start)),
@@ -203,18 +200,18 @@ int print_mixedlang_word(Rulix_This_Struct *self, V *w_arg, V *x_arg, V *phrase,
                  seq(token_left_of(w, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::yes),
                      token_at(w, kWord),
                      field_is(kWord, fld::word::forgn, val::word_forgn::not_yes))),
-             put(&g.espr_switch_point, w), print_text(kCon, " #(p60,t1) w0"),
-             print_text(kCon, " "), print_text(kCon, "}"), print_text(kCon, " "), put_i(pad, 0),
+             put(&g.espr_switch_point, w), print_text(kCon, ET::switch_pause),
+             print_text(kCon, ET::space), print_text(kCon, ET::rbrace), print_text(kCon, ET::space), put_i(pad, 0),
              call_ignoring(close_espr_phrase, &g.espr_phrase_start, &g.espr_switch_point, pad),
-             opt(token_at(w, kWord), put(&g.espr_phrase_start, w)), print_text(kCon, "{"),
+             opt(token_at(w, kWord), put(&g.espr_phrase_start, w)), print_text(kCon, ET::lbrace),
              alt(seq(is_eq(num, 0), var_field(phrase, kPhrase, fld::inton_phr::name, num),
                      run([&] { addTo(num, 1); })),
                  run([&] { addTo(num, 1); })),
-             print_text(kCon, ", "), print_value(kCon, num), print_text(kCon, " ")),
+             print_text(kCon, ET::comma_sp), print_value(kCon, num), print_text(kCon, ET::space)),
         action(put_i(one, 1), call_ignoring(print_espr_word, w, x, one)),
         // The phrase ends at X.
         test(sync_at_or_right(x, kPhrase, t), token_left_of(t, kPhrase),
-             no_token_between(kWord, x, t), print_text(kCon, "}"), print_text(kCon, " "),
+             no_token_between(kWord, x, t), print_text(kCon, ET::rbrace), print_text(kCon, ET::space),
              put_i(pad, 1), call_ignoring(close_espr_phrase, &g.espr_phrase_start, h, pad)),
         action(succeed()));
 }
@@ -231,7 +228,7 @@ int print_syll(Rulix_This_Struct *self, V *p_arg) {
     Ptr at(p, p_arg);
     Short name(p);
     return p.run(action(opt(position_sync(at, kPhone, kSyll), field_at(at, kSyll, fld::syllable::name, name)),
-                        print_text(kCon, "."), print_value(kCon, name), print_text(kCon, " "),
+                        print_text(kCon, ET::dot), print_value(kCon, name), print_text(kCon, ET::space),
                         succeed()));
 }
 
@@ -246,18 +243,18 @@ int print_phone(Rulix_This_Struct *self, V *p_arg, V *q_arg, V *next_arg) {
         action(call_ignoring(print_h_and_glot, at, unused),
                // The hook may take Q over a second phone it wrote with this one.
                call_ignoring(print_lang_espr_phone, at, q), call_ignoring(print_chi_espr_tone, at, q),
-               print_text(kCon, "(p"), opt(length_along(kMs, at, q, d)),
+               print_text(kCon, ET::lpar_p), opt(length_along(kMs, at, q, d)),
                opt(token_left_of(q, kPhone),
                    field_is(kPhone, fld::phone::manner_of_artic, val::phone_manner_of_artic::stop),
                    read_field(kPhone, fld::phone::duration, burst)),
                run([&] { g.espr_duration.value.l = d.value() - burst.value(); }),
                print_value(kCon, &g.espr_duration)),
-        test(is_ne(burst, 0), print_text(kCon, ",b"), print_value(kCon, burst)),
+        test(is_ne(burst, 0), print_text(kCon, ET::comma_b), print_value(kCon, burst)),
         // The walk goes on after what was written, past the transition
         // when one follows.
         action(set(next, q), opt(next_sync(q, kPhone, next)),
                call_ignoring(handle_trans_dur, q, next, unused),
-               print_text(kCon, ")"), print_text(kCon, " "), succeed()));
+               print_text(kCon, ET::rpar), print_text(kCon, ET::space), succeed()));
 }
 
 int print_h_and_glot(Rulix_This_Struct *self, V *p_arg, V *) {
@@ -270,9 +267,9 @@ int print_h_and_glot(Rulix_This_Struct *self, V *p_arg, V *) {
                       is_eq(after, val::phone_after::h),
                       sync_at_or_left(at, kPhone, a, true), put_l(d, 0),
                       opt(length_along(kMs, a, at, d)), put(&g.espr_duration, d),
-                      print_text(kCon, "h"), print_text(kCon, "(p"),
-                      print_value(kCon, &g.espr_duration), print_text(kCon, ")"),
-                      print_text(kCon, " "), succeed()));
+                      print_text(kCon, ET::h), print_text(kCon, ET::lpar_p),
+                      print_value(kCon, &g.espr_duration), print_text(kCon, ET::rpar),
+                      print_text(kCon, ET::space), succeed()));
 }
 
 int handle_trans_dur(Rulix_This_Struct *self, V *p_arg, V *q_arg, V *) {
@@ -284,7 +281,7 @@ int handle_trans_dur(Rulix_This_Struct *self, V *p_arg, V *q_arg, V *) {
         // An aspiration before the next phone is written with that phone.
         test(next_token(at, kPhone, l, nullptr), field_at(l, kPhone, fld::phone::after, after),
              is_eq(after, val::phone_after::h), succeed()),
-        test(length_along(kMs, at, q, t), is_ne(t, 0), print_text(kCon, ",t"),
+        test(length_along(kMs, at, q, t), is_ne(t, 0), print_text(kCon, ET::comma_t),
              print_value(kCon, t)),
         action(succeed()));
 }
@@ -306,16 +303,16 @@ int print_pause(Rulix_This_Struct *self, V *p_arg) {
                test(is_eq(step, 1), no(seq(scan_from(s, kPhone), pass_token())), break_loop()),
                test(is_eq(step, 0), put_l(d, 0), opt(length_along(kMs, s, r, d)),
                     put(&g.espr_duration, d)),
-               test(is_eq(step, 0), is_eq(&g.input_end_reached, 1), print_text(kCon, "{"), print_text(kCon, "."), print_text(kCon, " "),
-                    print_text(kCon, "0"), print_text(kCon, " ")),
+               test(is_eq(step, 0), is_eq(&g.input_end_reached, 1), print_text(kCon, ET::lbrace), print_text(kCon, ET::dot), print_text(kCon, ET::space),
+                    print_text(kCon, ET::n0), print_text(kCon, ET::space)),
                // The transition after the run ends at T; without one the
                // walk goes on right after the run.
-               test(is_eq(step, 0), print_text(kCon, "#(p"), print_value(kCon, &g.espr_duration),
+               test(is_eq(step, 0), print_text(kCon, ET::hash_lpar_p), print_value(kCon, &g.espr_duration),
                     set(t, r), call_ignoring(set_end_of_pause_trans, r, t),
-                    call_ignoring(handle_trans_dur, r, t, unused), print_text(kCon, ") "),
-                    print_text(kCon, "w0 ")),
-               test(is_eq(step, 0), is_eq(&g.input_end_reached, 1), print_text(kCon, "}"),
-                    print_text(kCon, " "), print_text(kCon, "(0,0) % %"), print_text(kCon, " ")),
+                    call_ignoring(handle_trans_dur, r, t, unused), print_text(kCon, ET::rpar_sp),
+                    print_text(kCon, ET::w0_sp)),
+               test(is_eq(step, 0), is_eq(&g.input_end_reached, 1), print_text(kCon, ET::rbrace),
+                    print_text(kCon, ET::space), print_text(kCon, ET::final_frame), print_text(kCon, ET::space)),
                test(is_eq(step, 0), same_position(t, e, kPhone), break_loop()),
                test(is_eq(step, 0), set(s, t), opt(settle(s, kPhone)))),
         action(succeed()));
@@ -336,8 +333,8 @@ int print_f0_vals(Rulix_This_Struct *self, V *from_arg, V *to_arg) {
                       opt(field_at(l, kF0, fld::F0::name, v)),
                       // In tens of hertz, halves going up.
                       run([&] { v.v()->sval = static_cast<int16_t>((v.value() + 5) / 10); }),
-                      print_text(kCon, "("), print_value(kCon, t), print_text(kCon, ","),
-                      print_value(kCon, v), print_text(kCon, ")"), put(ref, r))),
+                      print_text(kCon, ET::lpar), print_value(kCon, t), print_text(kCon, ET::comma),
+                      print_value(kCon, v), print_text(kCon, ET::rpar), put(ref, r))),
         action(succeed()));
 }
 
@@ -349,13 +346,13 @@ int print_indices(Rulix_This_Struct *self, V *p_arg, V *n_arg) {
     InOutShort n(p, n_arg);
     return p.run(action(call_ignoring(get_enhanced_indices, at, w, &g.reported_char_pos,
                                       &g.reported_user_index, n),
-                        print_text(kCon, "w"), print_value(kCon, w), succeed()));
+                        print_text(kCon, ET::w), print_value(kCon, w), succeed()));
 }
 
 int print_user_indices(Rulix_This_Struct *self, V *n_arg) {
     Proc p(self, {});
     Short n(p, n_arg), i(p);
-    return p.run(for_(i, 1, n, 1, action(print_text(kCon, "ui "))), action(succeed()));
+    return p.run(for_(i, 1, n, 1, action(print_text(kCon, ET::ui_sp))), action(succeed()));
 }
 
 int print_all_indices(Rulix_This_Struct *self, V *p_arg) {
@@ -363,10 +360,10 @@ int print_all_indices(Rulix_This_Struct *self, V *p_arg) {
     Ptr at(p, p_arg);
     Short n(p), unset(p);
     return p.run(action(call_ignoring(print_indices, at, n), call_ignoring(print_user_indices, unset),
-                        print_text(kCon, " "), succeed()));
+                        print_text(kCon, ET::space), succeed()));
 }
 
 int print_separator(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return p.run(action(print_text(kCon, " "), succeed()));
+    return p.run(action(print_text(kCon, ET::space), succeed()));
 }

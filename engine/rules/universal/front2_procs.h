@@ -6,6 +6,7 @@
 #ifndef UNIVERSAL_FRONT2_PROCS_H
 #define UNIVERSAL_FRONT2_PROCS_H
 
+#include <rulix/rulekit_text.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_tokens.h>
@@ -101,7 +102,7 @@ inline auto at_phrase_start(VarStruct *p, VarStruct *ws) {
 // The inp token right of p has the character type / is one of the codes.
 inline auto type_right(VarStruct *p, int type) {
     return rk::seq(rk::scan_from(p, stm::inp),
-                   rk::field_is(stm::inp, fld::inp::character_type, type));
+                   rk::char_is(type));
 }
 inline auto sym_right(VarStruct *p, std::initializer_list<int> codes) {
     return rk::seq(rk::scan_from(p, stm::inp), rk::sym_in(stm::inp, codes));
@@ -109,14 +110,14 @@ inline auto sym_right(VarStruct *p, std::initializer_list<int> codes) {
 // The inp token left of p has the type / is one of the codes.
 inline auto type_left(VarStruct *p, int type) {
     return rk::seq(rk::scan_left_from(p, stm::inp),
-                   rk::field_is(stm::inp, fld::inp::character_type, type));
+                   rk::char_is(type));
 }
 inline auto sym_left(VarStruct *p, std::initializer_list<int> codes) {
     return rk::seq(rk::scan_left_from(p, stm::inp), rk::sym_in(stm::inp, codes));
 }
 // One or more inp tokens of the type, the scan after them.
 inline auto run_of(int type) {
-    return rk::greedy(1, rk::token_with(stm::inp, fld::inp::character_type, type));
+    return rk::greedy(1, rk::pass_char(type));
 }
 
 }  // namespace front2

@@ -95,17 +95,16 @@ int separator_run_start(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Ptr x(p), l(p), gap(p);
     Token t(p, stm::inp);
-    Short sym(p), more(p);
-    return p.run(action(put(x, &g.input_token_ptr), put_i(more, 1)),
+    Short sym(p);
+    return p.run(action(put(x, &g.input_token_ptr)),
                  test(prev_token(x, stm::inp, gap, nullptr, t),
                       var_field(t, stm::inp, fld::inp::name, sym), is_eq(sym, kWideGap),
                       prev_token(gap, stm::inp, nullptr, nullptr, t),
                       var_field(t, stm::inp, fld::inp::name, sym), is_eq(sym, kSeparator),
                       put(x, gap)),
-                 while_(seq(is_eq(more, 1), prev_token(x, stm::inp, l, nullptr, t)),
-                        action(var_field(t, stm::inp, fld::inp::name, sym)),
-                        test(is_eq(sym, kSeparator), put(x, l), put(&g.first_input_ptr, l)),
-                        test(is_ne(sym, kSeparator), put_i(more, 0))),
+                 while_(seq(prev_token(x, stm::inp, l, nullptr, t),
+                            var_field(t, stm::inp, fld::inp::name, sym), is_eq(sym, kSeparator)),
+                        action(put(x, l), put(&g.first_input_ptr, l))),
                  action(succeed()));
 }
 
@@ -115,12 +114,12 @@ int word_scan_from(Rulix_This_Struct *self, V *at_arg) {
     Proc p(self, {});
     Ptr x(p, at_arg), l(p), r(p), start(p);
     Token left(p, stm::inp);
-    Short sym(p), found(p);
+    Short sym(p);
     RuleGlobals &g = G(self);
     return p.run(action(put(start, &g.chart_first)),
-                 while_(seq(is_eq(found, 0), prev_token(x, stm::inp, l, r, left)),
+                 while_(prev_token(x, stm::inp, l, r, left),
                         action(var_field(left, stm::inp, fld::inp::name, sym)),
-                        test(is_eq(sym, N::delimiter), put(start, r), put_i(found, 1)),
+                        test(is_eq(sym, N::delimiter), put(start, r), break_loop()),
                         action(put(x, l))),
                  action(put(&g.word_scan_start, start), succeed()));
 }
@@ -136,11 +135,10 @@ int cut_before_letters(Rulix_This_Struct *self) {
     Ptr t(p), out(p);
     Short k(p);
     Token sep(p, stm::inp);
-    auto letter = token_with(stm::inp, fld::inp::character_type, val::inp_character_type::letter);
     VarStruct *end = &g.input_end_ptr;
     return p.run(
-        action(must(scan_left_from(end, stm::inp), greedy(1, letter), scan_position(t),
-                    left_of(&g.input_token_ptr, t, stm::inp), no(letter))),
+        action(must(scan_left_from(end, stm::inp), greedy(1, pass_char(val::inp_character_type::letter)), scan_position(t),
+                    left_of(&g.input_token_ptr, t, stm::inp), no(pass_char(val::inp_character_type::letter)))),
         // The separator between the pieces, each piece's count from its own
         // first character: the letters are counted again in the next one.
         action(count_tokens(stm::inp, t, end, k), name_token(sep, int16_t{kSeparator}),
@@ -158,14 +156,12 @@ int cut_before_letters(Rulix_This_Struct *self) {
 int gettok_char(Rulix_This_Struct *self, V *lf_arg, V *escape_arg, V *first_arg, V *entry_arg,
                 V *outcome_arg) {
     Proc p(self, {});
-    Short lf(p, lf_arg), escape(p, escape_arg), first(p, first_arg), entry(p, entry_arg);
-    Short outcome(p), prev(p), c(p), sym(p), blanks(p), acute(p), phoneBefore(p), holds(p),
-        one(p), none(p);
+    Short lf(p, lf_arg), entry(p, entry_arg);
+    InOutShort escape(p, escape_arg), first(p, first_arg);
+    OutShort outcome(p, outcome_arg);
+    Short prev(p), c(p), sym(p), blanks(p), acute(p), phoneBefore(p), holds(p), one(p), none(p);
     Token ch(p, stm::inp), left(p, stm::inp);
     Ptr at(p), r(p);
-    p.give_back(escape, escape_arg);
-    p.give_back(first, first_arg);
-    p.give_back(outcome, outcome_arg);
     RuleGlobals &g = G(self);
     VarStruct *in = g.input_char.ptr(), *end = &g.input_end_ptr, *count = &g.input_char_count;
     auto inpEmpty = [&] { return no_token_between(stm::inp, &g.chart_first, end); };
@@ -266,7 +262,7 @@ int gettok(Rulix_This_Struct *self) {
                  setShort(g.input_char_count, g.input_char_count.sval + carried.value());
              })),
         action(put_i(&g.token_carry, 0), put(&g.token_carry_start, &g.null_ptr)),
-        while_(seq(), action(call(gettok_char, lf, escape, first, entry, outcome)),
+        repeat(action(call(gettok_char, lf, escape, first, entry, outcome)),
                test(is_eq(outcome, 1), succeed()), test(is_eq(outcome, 2), fail())));
 }
 
@@ -324,9 +320,9 @@ int count_normalized_inp(Rulix_This_Struct *self) {
 int count_unnormalized_inp(Rulix_This_Struct *self, V *p_arg, V *count_arg) {
     Proc p(self, {});
     Ptr pos(p, p_arg);
-    Short count(p, count_arg), n(p), before(p);
+    InOutShort count(p, count_arg);
+    Short n(p), before(p);
     Token t(p, stm::char_count);
-    p.give_back(count, count_arg);
     RuleGlobals &g = G(self);
     const int cc = stm::char_count;
     auto countBefore = [&] {
@@ -345,8 +341,8 @@ int count_unnormalized_inp(Rulix_This_Struct *self, V *p_arg, V *count_arg) {
 
 int count_input(Rulix_This_Struct *self, V *count_arg) {
     Proc p(self, {});
-    Short count(p), c(p);
-    p.give_back(count, count_arg);
+    OutShort count(p, count_arg);
+    Short c(p);
     RuleGlobals &g = G(self);
     return p.run(action(step(count_normalized_inp), step(count_unnormalized_inp, &g.count_start_ptr, c),
                         run([&] {
@@ -385,8 +381,7 @@ int get_input(Rulix_This_Struct *self) {
     return p.run(
         action(put(reference, &g.input_char_count), step(count_input, count)),
         test(call(no_readin, count), succeed()),
-        while_(seq(),
-               action(step(get_tok), run([&] {
+        repeat(action(step(get_tok), run([&] {
                           setShort(*count.v(),
                                    count.value() + g.input_char_count.sval - reference.value());
                           setShort(*reference.v(), g.input_char_count.sval);
@@ -420,8 +415,8 @@ int single_chars_forced_syn(Rulix_This_Struct *self, V *from, V *to, V *cut_arg,
     Proc p(self, {});
     Ptr a(p, from), b(p, to);
     InOut cut(p, cut_arg);
-    Short n(p, n_arg), m(p, m_arg);
-    p.give_back(n, n_arg);
+    InOutShort n(p, n_arg);
+    Short m(p, m_arg);
     RuleGlobals &g = G(self);
     return p.run(
         action(service_step(svc::count_cumulative_chars, a, b, n)),

@@ -13,21 +13,18 @@ namespace lt = val::inp_letter_type;
 namespace L = front::L;
 
 namespace {
-auto letter() {
-    return token_with(stm::inp, fld::inp::character_type, ct::letter);
-}
 auto capital() {
-    return seq(field_is(stm::inp, fld::inp::letcase, val::inp_letcase::upper), letter());
+    return seq(field_is(stm::inp, fld::inp::letcase, val::inp_letcase::upper), pass_char(ct::letter));
 }
 // A letter that may end an abbreviation or an extension: not the soft
 // hyphen.
 auto plain_letter() {
-    return seq(no(sym(stm::inp, n::soft_hyphen)), letter());
+    return seq(no(sym(stm::inp, n::soft_hyphen)), pass_char(ct::letter));
 }
 }  // namespace
 
 int letter_sequence(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), trail(p), enclitic(p), v(p, cur_arg);
     Out next(p, next_arg);
@@ -70,7 +67,7 @@ int letter_sequence(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 }
 
 int abbreviation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, FV *trail_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), end(p), e(p);
     InOut next(p, next_arg), trail(p, trail_arg);
@@ -86,7 +83,7 @@ int abbreviation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, FV *trail_a
         // the word-end test below fails.
         test(alt(english, lang_is(g, g.lang_chinese)), scan_from(cur, stm::inp),
              many(0, -1, seq(run_of(ct::letter), sym(stm::inp, n::period))),
-             many(0, -1, letter()), plain_letter(), search(next),
+             many(0, -1, pass_char(ct::letter)), plain_letter(), search(next),
              alt(seq(sym(stm::inp, n::period), search(end)), set(end, next))),
         // The context, searched as far as one sentence reaches.
         require(alt(seq(scan_left_from(cur, stm::inp), pass_token(), find_within(L::abbreviation::before_rev, limit),
@@ -110,7 +107,7 @@ int abbreviation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, FV *trail_a
 }
 
 int acronym(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), x(p), caps_end(p);
     InOut next(p, next_arg);
@@ -131,7 +128,7 @@ int acronym(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 }
 
 int set_letter_name_wordcats(Rulix_This_Struct *self) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     return p.run(test(lang_is(g, g.lang_english),
                       set_field(&g.word_vals.var, stm::word, fld::word::subcat, val::word_subcat::letname)),
@@ -139,7 +136,7 @@ int set_letter_name_wordcats(Rulix_This_Struct *self) {
 }
 
 int single_letter(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), x(p);
     InOut next(p, next_arg);
@@ -155,7 +152,7 @@ int single_letter(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 }
 
 int three_letter_extension(Rulix_This_Struct *self, FV *cur_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), dot_end(p), first_end(p), ext_end(p);
     Short kind(p);  // 3 or 2 letters, 1 the wildcard

@@ -98,7 +98,7 @@ int convert_to_lowercase(Rulix_This_Struct *self, FV *a_arg, FV *b_arg) {
                // the fields the chart gives it; letcase keeps that it was
                // written upper.
                test(scan_from(x, stm::inp),
-                    field_is(stm::inp, fld::inp::character_type, val::inp_character_type::letter),
+                    char_is(val::inp_character_type::letter),
                     field_is(stm::inp, fld::inp::letcase, val::inp_letcase::upper),
                     opt(first_match(front::F::convert_to_lowercase::pairs, lower), range(x, y),
                         insert_symbol(stm::inp, lower)),

@@ -30,7 +30,7 @@ int32_t pieceOf(int32_t rest, int32_t min_dur) {
 
 int emphasis_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr code(p, code_arg);
     Out next(p, next_arg);
     Long level(p), count(p);
@@ -58,13 +58,13 @@ int emphasis_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
 
 int phr_final_anno(Rulix_This_Struct *self, FV *, FV *code_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr code(p, code_arg);
     Out next(p, next_arg);
     Short kind(p), form(p);
     auto punctNext = [&] {
         return seq(scan_from(next, stm::inp),
-                   field_is(stm::inp, fld::inp::character_type, val::inp_character_type::punct));
+                   char_is(val::inp_character_type::punct));
     };
     return p.run(
         // One to three English marks: a kind before punctuation, in English.
@@ -88,7 +88,7 @@ int phr_final_anno(Rulix_This_Struct *self, FV *, FV *code_arg, FV *next_arg) {
 
 int pause_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), code(p, code_arg), a(p), b(p);
     InOut next(p, next_arg);
     Long n(p), count(p), rest(p);
@@ -126,7 +126,7 @@ int pause_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg)
 
 int environment_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), code(p, code_arg);
     InOut next(p, next_arg);
     Long n(p), count(p);
@@ -172,7 +172,7 @@ int textnorm_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_a
 
 int spellout_mode_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), r(p, r_arg);
     InOut next(p, next_arg);
     Long m(p), count(p);
@@ -188,22 +188,22 @@ int spellout_mode_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next
 
 int year_mode_anno(Rulix_This_Struct *self, FV *cur, FV *r, FV *next) {
     return onOffAnnotation(self, cur, r, next, L::textnorm_anno::year,
-                           &ruleGlobals(self)->year_mode, 1);
+                           &G(self).year_mode, 1);
 }
 
 int phr_prediction_anno(Rulix_This_Struct *self, FV *cur, FV *code, FV *next) {
     return onOffAnnotation(self, cur, code, next, L::phr_prediction_anno::code,
-                           &ruleGlobals(self)->phrase_prediction, 13);
+                           &G(self).phrase_prediction, 13);
 }
 
 int abbr_dict_anno(Rulix_This_Struct *self, FV *cur, FV *code, FV *next) {
     return onOffAnnotation(self, cur, code, next, L::abbr_dict_anno::code,
-                           &ruleGlobals(self)->abbr_dict_enabled, 3);
+                           &G(self).abbr_dict_enabled, 3);
 }
 
 int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr code(p, code_arg), r(p), cur(p);
     InOut next(p, next_arg);
     Long n(p), count(p);
@@ -236,7 +236,7 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
 
 int user_index_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr code(p, code_arg), next(p, next_arg), x(p);
     Short n(p);
     return p.run(
@@ -249,7 +249,7 @@ int user_index_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
 
 int word_accent_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), code(p, code_arg);
     InOut next(p, next_arg);
     Short accent(p);
@@ -262,7 +262,7 @@ int word_accent_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *nex
         test(no(seq(scan_from(code, stm::inp), first_match(F::word_accent_anno::letter))), fail()),
         // A letter directly before the terminator names the accent.
         test(scan_from(code, stm::inp), first_match(F::word_accent_anno::letter),
-             field_is(stm::inp, fld::inp::character_type, val::inp_character_type::letter),
+             char_is(val::inp_character_type::letter),
              first_match(F::word_accent_anno::accents, accent), search(next),
              lit(L::anno::terminator)),
         test(is_eq(accent, 0), call(spell_out_anno, cur, next), succeed()), accentIs(1, av::l),

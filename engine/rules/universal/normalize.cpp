@@ -179,7 +179,7 @@ int afterslash_char(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     Ptr cur(p, cur_arg);
     InOut next(p, next_arg);
     return p.run(
-        test(scan_from(cur, stm::inp), char_with(fld::inp::afterslash, val::inp_afterslash::yes),
+        test(scan_from(cur, stm::inp), pass_with(stm::inp, fld::inp::afterslash, val::inp_afterslash::yes),
              opt(call(single_chars_to_punct, cur, next)), succeed()));
 }
 
@@ -196,7 +196,7 @@ int interpret_single_char_modes(Rulix_This_Struct *self, FV *cur_arg, FV *next_a
         // input end; a space or a mark itself is left to its class.
         test(alt(is_eq(mode, 1), is_eq(mode, 3)), scan_from(cur, stm::inp),
              greedy(0, seq(no(at_end(&g.input_end_ptr)), no(is_char(n::separator)),
-                           char_without(fld::inp::character_type, ct::punct))),
+                           pass_without(stm::inp, fld::inp::character_type, ct::punct))),
              scan_position(next), left_of(cur, next, stm::inp),
              opt(call(single_chars, cur, next)), succeed()));
 }
@@ -264,13 +264,13 @@ int tok_lookup(Rulix_This_Struct *self, FV *cur_arg) {
         // punctuation nor the separator.
         action(must(scan_from(cur, stm::inp), many(1, -1, none_of(kSpace)), scan_position(end),
                     scan_left_from(end, stm::inp),
-                    char_without(fld::inp::character_type, ct::punct)),
+                    pass_without(stm::inp, fld::inp::character_type, ct::punct)),
                set(k, end)),
         // The longest prefix that ends a word and is not made only of the
         // characters that never make a word alone.
         while_(no(same_position(k, cur, stm::inp)),
                test(scan_left_from(k, stm::inp),
-                    char_without(fld::inp::character_type, ct::punct), call(end_of_word, k),
+                    pass_without(stm::inp, fld::inp::character_type, ct::punct), call(end_of_word, k),
                     alt(seq(scan_from(cur, stm::inp),
                             many(1, -1, one_of_lit(front::L::tok_lookup::no_lookup)), at_end(k),
                             fail()),

@@ -12,16 +12,10 @@ namespace ct = val::inp_character_type;
 namespace L = front::L;
 
 namespace {
-auto digit() {
-    return token_with(stm::inp, fld::inp::character_type, ct::digit);
-}
-auto letter() {
-    return token_with(stm::inp, fld::inp::character_type, ct::letter);
-}
 }  // namespace
 
 int convert_digits_to_words(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr start(p, start_arg);
     InOut end(p, end_arg);
@@ -42,7 +36,7 @@ int convert_digits(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
 }
 
 int count_digits(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr start(p, start_arg);
     InOut end(p, end_arg);
@@ -53,15 +47,15 @@ int count_digits(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
 }
 
 int count_eng_digits(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr start(p, start_arg);
     Out end(p, end_arg);
     auto count = run([&] { univ::setShort(g.digit_count, g.digit_count.sval + 1); });
     // A group separator counts only before exactly three digits.
-    auto group = seq(lit(L::count_eng_digits::group), ahead(seq(digit(), digit(), digit())),
-                     not_ahead(seq(digit(), digit(), digit(), digit())));
-    return p.run(action(scan_from(start, stm::inp), greedy(0, alt(seq(digit(), count), group)),
+    auto group = seq(lit(L::count_eng_digits::group), ahead(seq(pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit))),
+                     not_ahead(seq(pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit))));
+    return p.run(action(scan_from(start, stm::inp), greedy(0, alt(seq(pass_char(ct::digit), count), group)),
                         search(end), succeed()));
 }
 
@@ -76,7 +70,7 @@ int reset_enum_ptr(Rulix_This_Struct *self, FV *) {
 }
 
 int convert_numbers(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr start(p, start_arg);
     InOut end(p, end_arg);
@@ -91,7 +85,7 @@ int convert_numbers(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
 }
 
 int convert_large_numbers(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr start(p, start_arg), group_end(p);
     InOut end(p, end_arg);
@@ -129,30 +123,30 @@ int convert_1_or_2_digits(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
 }
 
 int spell_out_large_num(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr start(p, start_arg);
     InOut end(p, end_arg);
     return p.run(test(lang_is(g, g.lang_code_9), succeed()),
-                 action(scan_from(end, stm::inp), greedy(0, letter()), search(end),
+                 action(scan_from(end, stm::inp), greedy(0, pass_char(ct::letter)), search(end),
                         ignore(spell_out_alphanum, start, end), succeed()));
 }
 
 int process_trailing_letters(Rulix_This_Struct *self, FV *start_arg, FV *digits_arg, FV *end_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr start(p, start_arg), digits_end(p, digits_arg), x(p);
     InOut end(p, end_arg);
     return p.run(
         // The letters after the number, up to the times letter ("3x5").
         require(scan_from(digits_end, stm::inp),
-                greedy(1, seq(no(sym(stm::inp, n::times_letter)), letter())), search(x),
+                greedy(1, seq(no(sym(stm::inp, n::times_letter)), pass_char(ct::letter))), search(x),
                 call(end_of_word, x)),
         action(scan_from(digits_end, stm::inp),
-               greedy(1, seq(no(sym(stm::inp, n::times_letter)), letter())), search(end)),
+               greedy(1, seq(no(sym(stm::inp, n::times_letter)), pass_char(ct::letter))), search(end)),
         // Capitals are spelled: "4WD".
         test(scan_from(digits_end, stm::inp),
-             greedy(1, seq(field_is(stm::inp, fld::inp::letcase, val::inp_letcase::upper), letter())),
+             greedy(1, seq(field_is(stm::inp, fld::inp::letcase, val::inp_letcase::upper), pass_char(ct::letter))),
              search(x), same_place(stm::inp, x, end), ignore(spell_out_sequence, digits_end, end),
              succeed()),
         // A lower-case abbreviation is read ("5kg"); other letters are left

@@ -56,9 +56,9 @@ int insert_phrase_pause(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
         test(is_eq(&g.phrase_pause, 0), succeed()),
         test(not_null(from), not_null(to), no(no_token_between(stm::inp, from, to)),
              scan_from(from, stm::inp),
-             char_with(fld::inp::character_type, val::inp_character_type::punct),
+             pass_char(val::inp_character_type::punct),
              scan_left_from(from, stm::inp),
-             greedy(1, seq(ahead(char_without(fld::inp::afterslash, val::inp_afterslash::yes)),
+             greedy(1, seq(ahead(pass_without(stm::inp, fld::inp::afterslash, val::inp_afterslash::yes)),
                            one_of(kBlanks))),
              scan_position(start)),
         test(not_null(from), not_null(to),
@@ -190,7 +190,8 @@ int adjust_accents(Rulix_This_Struct *self, SV *start_arg, SV *end_arg, SV *ns_a
                      unstressed(l0), put(w, l0), put_i(found, 1)),
                  seq(is_lt(s1, 2), unstressed(l1), put(w, l1), put_i(found, 1)))),
         // Still more prominent: the weak words before that one are
-        // demoted, the phrase's first word excepted.
+        // demoted, the phrase's first word excepted (found: a word lost
+        // its stress above; the body never sets it).
         action(put(x, w)),
         while_(seq(is_gt(nuc, 3), is_eq(found, 1), wordBefore(x, start, y, xr), stressAt(y, sx),
                    is_lt(sx, 2), wordBefore(y, start, l0, r0)),

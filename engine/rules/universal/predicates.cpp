@@ -122,7 +122,7 @@ int is_spr(Rulix_This_Struct *self, SV *p_arg) {
 int is_proper_name(Rulix_This_Struct *self, SV *p_arg) {
     namespace L = structure::L::is_proper_name;
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr at(p, p_arg), x(p);
     Short lang(p);
     return p.run(
@@ -130,10 +130,10 @@ int is_proper_name(Rulix_This_Struct *self, SV *p_arg) {
                     field_is(stm::inp, fld::inp::letcase, val::inp_letcase::upper), pass_token(),
                     field_is(stm::inp, fld::inp::letcase, val::inp_letcase::lower))),
              fail()),
-        test(scan_left_from(at, stm::inp), search(x), equal(x, &g->sentence_start), fail()),
+        test(scan_left_from(at, stm::inp), search(x), equal(x, &g.sentence_start), fail()),
         test(scan_left_from(at, stm::inp), alt(lit(L::P1), lit(L::P2)), fail()),
-        test(scan_left_from(at, stm::inp), lit(L::P3), set(lang, &g->current_language), when([&] {
-                 return lang.value() == g->lang_code_3.sval || lang.value() == g->lang_code_5.sval;
+        test(scan_left_from(at, stm::inp), lit(L::P3), set(lang, &g.current_language), when([&] {
+                 return lang.value() == g.lang_code_3.sval || lang.value() == g.lang_code_5.sval;
              }),
              succeed()),
         test(scan_left_from(at, stm::inp), lit(L::P3), fail()), action(succeed()));

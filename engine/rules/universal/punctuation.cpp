@@ -2,6 +2,7 @@
 // its name or silently ends a phrase, and the phrase code it leaves for the
 // phrase builder.
 #include <front_literals.h>
+#include <rulix/rulekit_text.h>
 #include <rulix/rulekit_pick.h>
 
 #include "front2_procs.h"
@@ -13,7 +14,7 @@ namespace ct = val::inp_character_type;
 namespace L = front::L;
 
 int punctuation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     VarStruct *code = &g.phrase_break_pending;
     Proc p(self, {});
     Ptr cur(p, cur_arg), ws(p), q(p);
@@ -32,13 +33,13 @@ int punctuation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         action(scan_from(cur, stm::inp), pass_token(), search(next), put(&g.token_kind, &g.tok_punct)),
         // A decimal point.
         test(alt(lang_is(g, g.lang_english), lang_is(g, g.lang_code_3), lang_is(g, g.lang_code_4)),
-             sym_right(cur, {n::period}), field_is(stm::inp, fld::inp::character_type, ct::digit),
+             sym_right(cur, {n::period}), char_is(ct::digit),
              call(add_point_digits, cur, next), ignore(separate_tokens, next), succeed()),
         // Marks read by their names, with every mark that follows.
         test(alt(at_phrase_start(cur, ws), call(in_quotes, cur, next), no(call(end_of_word, next)),
                  seq(no(alt(lang_is(g, g.lang_code_3), lang_is(g, g.lang_chinese))),
                      sym_left(cur, {n::separator}))),
-             scan_from(next, stm::inp), greedy(0, token_with(stm::inp, fld::inp::character_type, ct::punct)),
+             scan_from(next, stm::inp), greedy(0, pass_char(ct::punct)),
              search(next), read, succeed()),
         // The phrase code, by the mark.
         test(sym_right(cur, {n::period}), put(code, &g.phr_statement)),
@@ -81,7 +82,7 @@ int punctuation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 }
 
 int ellipsis(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), ws(p);
     Out next(p, next_arg);
@@ -102,7 +103,7 @@ int ellipsis(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 }
 
 int parenthesis(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), ws(p), q(p);
     Out next(p, next_arg);

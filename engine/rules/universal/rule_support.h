@@ -17,9 +17,6 @@
 
 namespace univ {
 
-inline RuleGlobals &G(Rulix_This_Struct *self) {
-    return *ruleGlobals(self);
-}
 inline RObj ptrOf(const VarStruct &v) {
     return reinterpret_cast<RObj>(v.value.p);
 }

@@ -48,9 +48,9 @@ int single_chars(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         test(no(alt(is_eq(spelledCut, 1), equal(&g.token_kind, &g.tok_number),
                     seq(scan_from(next, stm::inp),
                         alt(char_or_end(n::separator, &g.input_end_ptr),
-                            char_with(fld::inp::character_type, ct::punct))),
+                            pass_char(ct::punct))),
                     seq(equal(&g.token_kind, &g.tok_letters), scan_from(next, stm::inp),
-                        char_with(fld::inp::character_type, ct::letter)))),
+                        pass_char(ct::letter)))),
              opt(call(separate_tokens, next))),
         action(set(&g.token_kind, &g.tok_single_chars), succeed()));
 }
@@ -78,7 +78,7 @@ int single_chars_to_punct(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     // the punctuation class.
     return p.run_through(
         test(scan_from(cur, stm::inp),
-             greedy(0, seq(no(seq(opt(char_with(fld::inp::character_type, ct::punct)),
+             greedy(0, seq(no(seq(opt(pass_char(ct::punct)),
                                   char_or_end(n::separator, end))),
                            pass_token())),
              scan_position(next)),

@@ -33,7 +33,7 @@ inline void fill(RuleGlobals &g, const Targets &t) {
 // The language rules' stand-ins: targets by the phone at seg_start.
 inline int soundConVals(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(action(run([&] {
                             fill(g, kM);
                             univ::setShort(g.con_AV, 50);
@@ -42,7 +42,7 @@ inline int soundConVals(Rulix_This_Struct *self) {
 }
 inline int soundNucleusVals(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     namespace pn = val::phone_name;
     return p.run(test(scan_from(&g.seg_start, stm::phone),
                       field_is(stm::phone, fld::phone::name, pn::e), run([&] { fill(g, kE); })),

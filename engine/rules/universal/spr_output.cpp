@@ -23,22 +23,23 @@ using namespace rk;
 namespace {
 
 namespace L = structure::L::ut_spr;
+namespace ST = structure::L::spr_text;
 
 using namespace spr_streams;
 
 auto punct() {
-    return field_is(kInp, fld::inp::character_type, val::inp_character_type::punct);
+    return char_is(val::inp_character_type::punct);
 }
 auto letterOrDigit() {
-    return alt(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
-               field_is(kInp, fld::inp::character_type, val::inp_character_type::digit));
+    return alt(char_is(val::inp_character_type::letter),
+               char_is(val::inp_character_type::digit));
 }
 
 }  // namespace
 
 int print_spr(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr pp(p), e(p), q(p), w(p), y(p), r(p);
     Short skip(p), name(p);
     VarStruct *lang = &g.current_language;
@@ -56,20 +57,20 @@ int print_spr(Rulix_This_Struct *self) {
                test(is_eq(skip, 0), set(w, pp), position_sync(w, kPhone, kWord),
                     opt(same_place(kWord, w, &g.sentence_start),
                         call(print_between_word_chars, &g.chart_start, w)),
-                    call(print_word_stress, w), print_text(kSprout, "`["), put(lang, &g.lang_chinese),
+                    call(print_word_stress, w), print_text(kSprout, ST::tick_lbr), put(lang, &g.lang_chinese),
                     opt(scan_from(w, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::yes),
                         put(lang, &g.lang_english), put(&g.current_dialect, &g.dialect_ga)),
-                    opt(equal(lang, &g.lang_chinese), print_text(kSprout, "+"))),
+                    opt(equal(lang, &g.lang_chinese), print_text(kSprout, ST::plus))),
                // A syllable starts here: its mark, and an English syllable's value.
                test(is_eq(skip, 0), set(y, pp), position_sync(y, kPhone, kSyll), settle(y, kSyll),
                     token_at(y, kSyll), read_field(kSyll, fld::syllable::name, name),
-                    print_text(kSprout, "."),
+                    print_text(kSprout, ST::dot),
                     opt(not_equal(lang, &g.lang_chinese), print_value(kSprout, name))),
                // The phones; the hook may move q over the phones it wrote.
                test(is_eq(skip, 0), opt(call(lang_specific_SPR, pp, q)), put(&g.seg_end, q)),
                // The word ends here: the bracket and what follows it.
                test(is_eq(skip, 0), set(w, q), position_sync(w, kPhone, kWord),
-                    print_text(kSprout, "]"), set(r, w), settle(r, kWord),
+                    print_text(kSprout, ST::rbr), set(r, w), settle(r, kWord),
                     call(print_between_word_chars, w, r)),
                test(is_eq(skip, 0), set(w, q), position_sync(w, kPhone, kWord),
                     same_place(kWord, w, &g.sentence_last_word_end), break_loop()),
@@ -81,29 +82,28 @@ int print_spr(Rulix_This_Struct *self) {
 
 int print_between_word_chars(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), b(p, b_arg);
     return p.run(test(call(print_after_word_chars, a, b),
                       no(same_place(kWord, a, &g.sentence_last_word_end)),
-                      print_text(kSprout, " ")),
+                      print_text(kSprout, ST::space)),
                  action(succeed()));
 }
 
 int print_after_word_chars(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), b(p, b_arg), l(p, a_arg), m(p), x(p), y(p);
     Short phones(p);
-    auto digit = field_is(kInp, fld::inp::character_type, val::inp_character_type::digit);
     return p.run(
         while_moves(left_of(l, b, kInp),
                // An annotation to keep: after a blank, the mark with its code
                // and value (the run of letters and digits after it).
                alt(seq(scan_from(l, kInp), lit(L::mark),
-                    ahead(alt(seq(lit(L::pause_code), digit), lit(L::K1), lit(L::K2), lit(L::K3),
+                    ahead(alt(seq(lit(L::pause_code), char_is(val::inp_character_type::digit)), lit(L::K1), lit(L::K2), lit(L::K3),
                               lit(L::K4))),
                     greedy(1, seq(letterOrDigit(), pass_token())), search(m), range(l, m),
-                    print_text(kSprout, " "), print_between(kSprout, kInp, fld::inp::name),
+                    print_text(kSprout, ST::space), print_between(kSprout, kInp, fld::inp::name),
                     set(l, m)),
                // Punctuation that made a phone of its own (one phone spans it).
                seq(scan_from(l, kInp), punct(), pass_token(), search(m),
@@ -128,7 +128,7 @@ int print_word_stress(Rulix_This_Struct *self, VarStruct *p_arg) {
              succeed()),
         test(field_at(at, kWord, fld::word::stress_level, level)),
         test(is_eq(level, 1), succeed()),
-        test(is_lt(level, 0), print_text(kSprout, "`00 "), succeed()),
-        action(print_text(kSprout, "`"), print_value(kSprout, level), print_text(kSprout, " "),
+        test(is_lt(level, 0), print_text(kSprout, ST::tick_00_sp), succeed()),
+        action(print_text(kSprout, ST::tick), print_value(kSprout, level), print_text(kSprout, ST::space),
                succeed()));
 }

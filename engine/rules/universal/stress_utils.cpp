@@ -133,30 +133,30 @@ int insert_stress(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *s_arg) {
 
 int insert_stress_pattern(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), b(p, b_arg), cur(p), s(p);
     Long digit(p);
     return p.run(
         // The end: the word end in Chinese, else the end of the syllable
         // holding the word's last vowel.
-        test(is_eq(&g->current_language, g->lang_chinese.sval), set(cur, b)),
-        test(no(is_eq(&g->current_language, g->lang_chinese.sval)), scan_left_from(b, kPhone),
+        test(is_eq(&g.current_language, g.lang_chinese.sval), set(cur, b)),
+        test(no(is_eq(&g.current_language, g.lang_chinese.sval)), scan_left_from(b, kPhone),
              toVowel(), scan_position(cur), left_at(cur), left_context_r(kSyll), store_left(cur)),
         while_moves(not_equal(cur, a),
                     seq(scan_left_from(cur, kSyll), pass_token(), scan_position(s),
-                        call(strip_last_digit, &g->dict_stress_pattern, digit),
+                        call(strip_last_digit, &g.dict_stress_pattern, digit),
                         opt(call(apply_stressVal, s, cur, digit)),
-                        no(is_eq(&g->dict_stress_pattern, 0)), set(cur, s))),
-        action(run([&] { g->dict_stress_pattern.value.l = 0; }), succeed()));
+                        no(is_eq(&g.dict_stress_pattern, 0)), set(cur, s))),
+        action(run([&] { g.dict_stress_pattern.value.l = 0; }), succeed()));
 }
 
 int apply_stressVal(Rulix_This_Struct *self, SV *s_arg, SV *e_arg, SV *v_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr s(p, s_arg), e(p, e_arg);
     Short v(p, v_arg), tone(p);
     // A Chinese syllable of neutral tone keeps its value.
-    return p.run(test(is_eq(&g->current_language, g->lang_chinese.sval), scan_left_from(e, kSyll),
+    return p.run(test(is_eq(&g.current_language, g.lang_chinese.sval), scan_left_from(e, kSyll),
                       read_field(kSyll, fld::syllable::tone, tone), is_eq(tone, 0), succeed()),
                  test(range(s, e), mark(kSyll, fld::syllable::name, v.v()), succeed()),
                  action(succeed()));

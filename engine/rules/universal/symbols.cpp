@@ -29,7 +29,7 @@ int hyphen(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 }
 
 int longdash(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), ws(p);
     InOut next(p, next_arg);
@@ -39,7 +39,7 @@ int longdash(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 }
 
 int shortdash(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), next(p, next_arg), ws(p);
     auto read = seq(ignore(single_chars, cur, next), succeed());
@@ -49,7 +49,7 @@ int shortdash(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         test(type_right(next, ct::digit), member_of(cur, stm::word), succeed()),
         test(type_right(next, ct::digit), put(&g.number_format, &g.numf_char_name), read),
         test(scan_from(next, stm::inp), greedy(1, sym(stm::inp, n::separator)),
-             field_is(stm::inp, fld::inp::character_type, ct::digit), read),
+             char_is(ct::digit), read),
         test(nearest_left(cur, stm::word, ws), equal(ws, &g.chart_start), succeed()),
         // Between spaces: a comma-like break.
         test(sym_left(cur, {n::separator}),
@@ -57,27 +57,27 @@ int shortdash(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
              put(&g.token_kind, &g.tok_dash), put(&g.phrase_break_pending, &g.phr_comma), succeed()),
         // A hyphenated word ("well-known", "U.S.-led").
         test(scan_left_from(cur, stm::inp),
-             alt(field_is(stm::inp, fld::inp::character_type, ct::letter),
-                 field_is(stm::inp, fld::inp::character_type, ct::digit), sym(stm::inp, n::period)),
+             alt(char_is(ct::letter),
+                 char_is(ct::digit), sym(stm::inp, n::period)),
              scan_from(next, stm::inp), greedy(0, sym(stm::inp, n::separator)),
-             field_is(stm::inp, fld::inp::character_type, ct::letter), succeed()),
+             char_is(ct::letter), succeed()),
         action(read));
 }
 
 int hyphen_between_nums(Rulix_This_Struct *self, FV *start_arg, FV *pos_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr start(p, start_arg), h(p, pos_arg), end(p);
     InOut pos(p, pos_arg);
     Short year(p);
-    auto digit = token_with(stm::inp, fld::inp::character_type, ct::digit);
     return p.run(
-        require(sym_right(pos, {n::hyphen}), digit),
-        action(sym_right(pos, {n::hyphen}), search(pos), greedy(1, digit), search(end)),
+        require(sym_right(pos, {n::hyphen}), pass_char(ct::digit)),
+        action(sym_right(pos, {n::hyphen}), search(pos), greedy(1, pass_char(ct::digit)), search(end)),
         // An English year range: "1914-1918".
         test(lang_is(g, g.lang_english), equal(&g.number_format, &g.numf_year),
-             scan_from(pos, stm::inp), digit, digit, digit, digit,
-             no(field_is(stm::inp, fld::inp::character_type, ct::digit)), call(end_of_word, end),
+             scan_from(pos, stm::inp), pass_char(ct::digit), pass_char(ct::digit),
+             pass_char(ct::digit), pass_char(ct::digit),
+             no(char_is(ct::digit)), call(end_of_word, end),
              put(&g.hyphen_number_reading, &g.hyph_code_1), put_i(year, 1)),
         test(is_eq(year, 0), ignore(lang_hyphen_between_nums, start, h, pos, end)),
         action(ignore(single_chars, h, pos), put_i(&g.hyphen_number_reading, 0), right_at(pos),
@@ -85,7 +85,7 @@ int hyphen_between_nums(Rulix_This_Struct *self, FV *start_arg, FV *pos_arg) {
 }
 
 int slash(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), w(p), ws(p);
     Out next(p, next_arg);
@@ -111,7 +111,7 @@ int slash(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 }
 
 int quote_mark(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg);
     Out next(p, next_arg);
@@ -146,7 +146,7 @@ int quote_mark(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 }
 
 int span_inverted_punct(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg);
     Out next(p, next_arg);
@@ -157,7 +157,7 @@ int span_inverted_punct(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 }
 
 int bracket(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr cur(p, cur_arg), a(p), b(p), ws(p);
     Out next(p, next_arg);
@@ -165,13 +165,12 @@ int bracket(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     auto quiet = succeed();
     auto is = [&](int c) { return seq(sym_right(cur, {c}), search(next)); };
     auto chinese = lang_is(g, g.lang_chinese);
-    auto letter = field_is(stm::inp, fld::inp::character_type, ct::letter);
     auto pause_at_cur =
         ignore(service<svc::insert_non_phrase_pause, FV, FV>, cur, &g.pause_tiny);
     return p.run(
         // The opening bracket: "wom[a]n" joins into one word.
-        test(is(n::B2), scan_from(next, stm::inp), letter, pass_token(), search(a),
-             sym(stm::inp, n::B1), search(b), letter,
+        test(is(n::B2), scan_from(next, stm::inp), pass_char(ct::letter), search(a),
+             sym(stm::inp, n::B1), search(b), char_is(ct::letter),
              ignore(service<svc::delete_inp_from_left, FV, FV>, a, b), succeed()),
         test(is(n::B2), alt(seq(chinese, quiet), seq(no(sym_right(next, {n::separator})), quiet),
                             read)),

@@ -13,17 +13,14 @@ namespace ct = val::inp_character_type;
 namespace L = front::L;
 
 namespace {
-auto letter() {
-    return token_with(stm::inp, fld::inp::character_type, ct::letter);
-}
 auto vowel_like() {
-    return alt(token_with(stm::inp, fld::inp::letter_type, val::inp_letter_type::vow),
+    return alt(pass_with(stm::inp, fld::inp::letter_type, val::inp_letter_type::vow),
                sym_in(stm::inp, {n::vowel_like_1, n::vowel_like_2}));
 }
 }  // namespace
 
 int user_rootdict(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr left(p, left_arg), right(p, right_arg);
     Short found(p), spr(p), usable(p);
@@ -45,7 +42,7 @@ int user_rootdict(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
 }
 
 int insert_userdict_root(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr left(p, left_arg), right(p, right_arg);
     namespace pa = val::morph_phonesAssigned;
@@ -61,7 +58,7 @@ int insert_userdict_root(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
 }
 
 int user_dict_error(Rulix_This_Struct *self, FV *left_arg, FV *right_arg, FV *volume_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr left(p, left_arg), right(p, right_arg);
     Short volume(p, volume_arg);
@@ -71,15 +68,15 @@ int user_dict_error(Rulix_This_Struct *self, FV *left_arg, FV *right_arg, FV *vo
 }
 
 int isLegalWord(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr left(p, left_arg), right(p, right_arg), x(p);
     return p.run(
         require(no(lang_is(g, g.lang_code_5))),
         // Letters with a vowel (or a vowel-like letter) among them, up to
         // right exactly.
-        require(scan_from(left, stm::inp), greedy(0, seq(no(vowel_like()), letter())),
-                vowel_like(), greedy(0, letter()), search(x), same_place(stm::inp, x, right)),
+        require(scan_from(left, stm::inp), greedy(0, seq(no(vowel_like()), pass_char(ct::letter))),
+                vowel_like(), greedy(0, pass_char(ct::letter)), search(x), same_place(stm::inp, x, right)),
         // Not only vowel-like letters ("yy").
         require(no(seq(scan_from(left, stm::inp),
                        greedy(1, sym_in(stm::inp, {n::vowel_like_1, n::vowel_like_2})), search(x),
@@ -88,7 +85,7 @@ int isLegalWord(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
 }
 
 int user_abbr_dict(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr left(p, left_arg), right(p, right_arg), a(p, left_arg), b(p);
     Short found(p), separator(p), part(p), reached(p);
@@ -99,7 +96,7 @@ int user_abbr_dict(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
         // that are legal words.
         while_(no(same_place(stm::inp, a, right)), action(put_i(separator, 0), put_i(part, 0)),
                test(sym_right(a, {n::blank, n::hyphen}), search(a), put_i(separator, 1)),
-               test(is_eq(separator, 0), scan_from(a, stm::inp), greedy(1, letter()), search(b),
+               test(is_eq(separator, 0), scan_from(a, stm::inp), greedy(1, pass_char(ct::letter)), search(b),
                     call(isLegalWord, a, b), put(a, b), put_i(part, 1)),
                // Neither: the expansion is bad.
                test(is_eq(separator, 0), is_eq(part, 0), break_loop()),
@@ -109,7 +106,7 @@ int user_abbr_dict(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
 }
 
 int internal_dict_lookup(Rulix_This_Struct *self, FV *left_arg, FV *right_arg) {
-    RuleGlobals &g = univ::G(self);
+    RuleGlobals &g = G(self);
     Proc p(self, {});
     Ptr left(p, left_arg), right(p, right_arg);
     return p.run(require(lang_is(g, g.lang_english)),

@@ -3,6 +3,7 @@
 // voice_settings (the klatt token of every following word), speed_percent
 // and output_mode, report each change to the host, and where the voice
 // audibly changes between words put a short voice-change pause.
+#include <array>
 #include <cmath>
 
 #include "annotation_procs.h"
@@ -16,16 +17,21 @@ namespace {
 // head size, pitch fluctuation, roughness, breathiness.
 enum { kTract, kBaseline, kSpeed, kVolume, kHead, kFluct, kRough, kBreath };
 
-struct VoiceVals {
-    Short tract, head, baseline, fluct, breath, rough, volume, speed;
-    explicit VoiceVals(Proc &p)
-        : tract(p), head(p), baseline(p), fluct(p), breath(p), rough(p), volume(p), speed(p) {}
+// The eight values of a voice, as locals (S = Short) or given back to the
+// caller's eight variables (S = OutShort).
+template <class S>
+struct VoiceValsOf {
+    S tract, head, baseline, fluct, breath, rough, volume, speed;
+    explicit VoiceValsOf(Proc &p, std::array<VarStruct *, 8> to = {})
+        : tract(p, to[0]), head(p, to[1]), baseline(p, to[2]), fluct(p, to[3]),
+          breath(p, to[4]), rough(p, to[5]), volume(p, to[6]), speed(p, to[7]) {}
     auto from(VarStruct *g) {
         return seq(put(tract, &g[kTract]), put(head, &g[kHead]), put(baseline, &g[kBaseline]),
                    put(fluct, &g[kFluct]), put(breath, &g[kBreath]), put(rough, &g[kRough]),
                    put(volume, &g[kVolume]), put(speed, &g[kSpeed]));
     }
 };
+using VoiceVals = VoiceValsOf<Short>;
 
 // A voice feature's value is a short of the klatt token, reported first.
 template <int Kind, int Field>
@@ -33,7 +39,7 @@ int applyField(Rulix_This_Struct *self, FV *value_arg) {
     Proc p(self, {});
     Short value(p, value_arg), k(p);
     return p.run(action(report(k, Kind, value),
-                        put_field(&ruleGlobals(self)->voice_settings.var, Field, value),
+                        put_field(&G(self).voice_settings.var, Field, value),
                         succeed()));
 }
 
@@ -80,13 +86,9 @@ int prestored_voice_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *ne
 int get_formant_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *tract, FV *head,
                            FV *baseline, FV *fluct, FV *breath, FV *rough, FV *volume, FV *speed) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short voice(p, voice_arg);
-    VoiceVals v(p);
-    VarStruct *outs[] = {tract, head, baseline, fluct, breath, rough, volume, speed};
-    Short *locals[] = {&v.tract,  &v.head,  &v.baseline, &v.fluct,
-                       &v.breath, &v.rough, &v.volume,   &v.speed};
-    for (int i = 0; i < 8; i++) p.give_back(*locals[i], outs[i]);
+    VoiceValsOf<OutShort> v(p, {tract, head, baseline, fluct, breath, rough, volume, speed});
     auto preset = [&](int n, VarStruct *group) {
         return test(is_eq(voice, n), v.from(group), succeed());
     };
@@ -105,14 +107,10 @@ int get_formant_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *tract, FV
 int apply_concat_voice_change(Rulix_This_Struct *self, FV *voice_arg, FV *baseline_arg,
                               FV *fluct_arg, FV *speed_arg, FV *volume_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short voice(p, voice_arg), status(p);
-    Short baseline(p, baseline_arg), fluct(p, fluct_arg), speed(p, speed_arg),
+    InOutShort baseline(p, baseline_arg), fluct(p, fluct_arg), speed(p, speed_arg),
         volume(p, volume_arg);
-    p.give_back(baseline, baseline_arg);
-    p.give_back(fluct, fluct_arg);
-    p.give_back(speed, speed_arg);
-    p.give_back(volume, volume_arg);
     return p.run(action(call(voiceChangeCallback, voice, status, baseline, fluct, speed, volume)),
                  test(is_eq(status, 1), put(&g.output_mode, &g.output_espr), succeed()),
                  action(put(&g.output_mode, &g.output_speech), succeed()));
@@ -140,7 +138,7 @@ int apply_roughness_val(Rulix_This_Struct *self, FV *value_arg) {
 // The baseline in tenths of Hz, an exponential of the host's 0 to 100.
 int apply_pitch_baseline_val(Rulix_This_Struct *self, FV *value_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short value(p, value_arg), k(p);
     Double midline(p);
     return p.run(action(report(k, 7, value), run([&] {
@@ -156,7 +154,7 @@ int apply_pitch_baseline_val(Rulix_This_Struct *self, FV *value_arg) {
 // pre-synthesis gain grows to volume_coef at 100.
 int apply_volume_val(Rulix_This_Struct *self, FV *value_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short value(p, value_arg), k(p), gain(p);
     Double psgain(p);
     VarStruct *vs = &g.voice_settings.var;
@@ -177,7 +175,7 @@ int apply_volume_val(Rulix_This_Struct *self, FV *value_arg) {
 // The host's speed 0 to 250 (50 normal) as a percentage of normal length.
 int apply_speed_val(Rulix_This_Struct *self, FV *value_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Short value(p, value_arg), k(p);
     return p.run(action(report(k, 11, value), run([&] {
                             const double m = std::trunc(0.5 * (value.value() - 50) + 50);
@@ -226,7 +224,7 @@ int voice_feature_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next
 
 int wpm_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), r(p, r_arg);
     InOut next(p, next_arg);
     Long value(p), count(p);
@@ -246,7 +244,7 @@ int wpm_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next_arg) {
 
 int insert_voice_change_pause(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr cur(p, cur_arg), next(p, next_arg), w(p), x(p);
     Token before(p, stm::klatt);
     const int ct = fld::inp::character_type;
@@ -286,12 +284,9 @@ int pause_phone_before(Rulix_This_Struct *self, FV *cur_arg) {
 int get_zembrel_voice_vals(Rulix_This_Struct *self, FV *voice_arg, FV *a_arg, FV *b_arg, FV *c_arg,
                            FV *d_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
-    Short voice(p, voice_arg), a(p, a_arg), b(p, b_arg), c(p, c_arg), d(p, d_arg);
-    p.give_back(a, a_arg);
-    p.give_back(b, b_arg);
-    p.give_back(c, c_arg);
-    p.give_back(d, d_arg);
+    RuleGlobals &g = G(self);
+    Short voice(p, voice_arg);
+    InOutShort a(p, a_arg), b(p, b_arg), c(p, c_arg), d(p, d_arg);
     VarStruct *z = g.zembrel_voice_group;
     return p.run(
         test(equal(&g.current_language, &g.lang_english), equal(&g.current_dialect, &g.dialect_ga),

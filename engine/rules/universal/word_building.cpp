@@ -18,6 +18,7 @@
 #include "structure_literals.h"
 
 using namespace rk;
+namespace ct = val::inp_character_type;
 
 namespace {
 
@@ -28,59 +29,50 @@ auto settleOn(VarStruct *v, int s) {
     return opt(left_at(v), left_move_r(s), store_left(v));
 }
 
-auto letter() {
-    return seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
-               pass_token());
-}
-auto digit() {
-    return seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::digit),
-               pass_token());
-}
-
-auto isLang(RuleGlobals *g, VarStruct *lang) {
-    return is_eq(&g->current_language, lang->sval);
+auto isLang(RuleGlobals &g, VarStruct *lang) {
+    return is_eq(&g.current_language, lang->sval);
 }
 
 }  // namespace
 
 int build_words(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {stm::word});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), b(p, b_arg), cur(p, a_arg), lim(p, b_arg), q(p);
     return p.run(
         // A word of phonetic notation: up to the end of its phones.
-        test(is_eq(&g->spr_input_word, 1), scan_from(a, stm::phone), greedy(0, pass_token()),
-             scan_position(q), opt(call(insert_word, a, q)), put_i(&g->spr_input_word, 0),
+        test(is_eq(&g.spr_input_word, 1), scan_from(a, stm::phone), greedy(0, pass_token()),
+             scan_position(q), opt(call(insert_word, a, q)), put_i(&g.spr_input_word, 0),
              opt(call(reset_word_vals, b)), succeed()),
         action(left_at(b), add_fence(stm::word), settleOn(cur, kInp), settleOn(lim, kInp)),
         while_moves(
             not_equal(cur, lim),
             // Not a letter: passed over without a word.
-            alt(seq(scan_from(cur, kInp), no(letter()), pass_token(), scan_position(cur),
+            alt(seq(scan_from(cur, kInp), no(pass_char(ct::letter)), pass_token(), scan_position(cur),
                     settleOn(cur, kInp)),
                 // Chinese: letters with at most one digit after each run
                 // (pinyin syllables and their tones); else letters only.
                 seq(scan_from(cur, kInp),
-                    alt(seq(isLang(g, &g->lang_chinese),
-                            greedy(1, seq(greedy(1, letter()), opt(digit())))),
-                        seq(no(isLang(g, &g->lang_chinese)), greedy(1, letter()))),
+                    alt(seq(isLang(g, &g.lang_chinese),
+                            greedy(1, seq(greedy(1, pass_char(ct::letter)), opt(pass_char(ct::digit))))),
+                        seq(no(isLang(g, &g.lang_chinese)), greedy(1, pass_char(ct::letter)))),
                     scan_position(q),
-                    opt(isLang(g, &g->lang_english), call(set_specific_word_stress, a, cur, q, b)),
+                    opt(isLang(g, &g.lang_english), call(set_specific_word_stress, a, cur, q, b)),
                     opt(call(insert_word, cur, q)), set(cur, q), settleOn(cur, kInp)))),
         action(left_at(b), remove_fence(stm::word), opt(call(reset_word_vals, b)), succeed()));
 }
 
 int insert_word(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), b(p, b_arg), l(p);
     auto projectAll = [](VarStruct *at) {
         return seq(left_at(at), project(stm::phone), project(stm::morph), project(stm::word),
                    project(stm::klatt), project(stm::syllable), project(stm::F0), project(stm::Ms));
     };
     return p.run(
-        test(range(a, b), insert(stm::word, g->word_vals.ptr()), range(a, b),
-             insert(stm::klatt, g->voice_settings.ptr())),
+        test(range(a, b), insert(stm::word, g.word_vals.ptr()), range(a, b),
+             insert(stm::klatt, g.voice_settings.ptr())),
         // The char_count token that began at the nearest char_count sync
         // left of A now begins at A (the stretch before A is left empty).
         test(no(is_sync(a, stm::char_count)), sync_at_or_left(a, stm::char_count, l), range(l, a),
@@ -90,15 +82,15 @@ int insert_word(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
 
 int init_word(Rulix_This_Struct *self) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Token prev(p, stm::word);
     Short n(p), v(p);
-    VarStruct *word = g->word_vals.ptr();
+    VarStruct *word = g.word_vals.ptr();
     return p.run(action(set(prev, word)),
-                 test(no(isLang(g, &g->lang_code_3)), set(word, g->default_word_token.ptr())),
+                 test(no(isLang(g, &g.lang_code_3)), set(word, g.default_word_token.ptr())),
                  action(get_field(n, prev, fld::word::name), run([&] { ++n.v()->sval; }),
                         set_field(word, fld::word::name, n)),
-                 test(alt(isLang(g, &g->lang_code_7), isLang(g, &g->lang_english)),
+                 test(alt(isLang(g, &g.lang_code_7), isLang(g, &g.lang_english)),
                       get_field(v, prev, fld::word::subcat), set_field(word, fld::word::subcat, v)),
                  action(get_field(v, prev, fld::word::forgn), set_field(word, fld::word::forgn, v),
                         succeed()));
@@ -106,51 +98,51 @@ int init_word(Rulix_This_Struct *self) {
 
 int reset_word_vals(Rulix_This_Struct *self, SV *b_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr b(p, b_arg);
     Short v(p);
-    VarStruct *word = g->word_vals.ptr(), *def = g->default_word_token.ptr();
+    VarStruct *word = g.word_vals.ptr(), *def = g.default_word_token.ptr();
     return p.run(
-        test(alt(isLang(g, &g->lang_english), isLang(g, &g->lang_code_7)),
+        test(alt(isLang(g, &g.lang_english), isLang(g, &g.lang_code_7)),
              get_field(v, def, fld::word::category), set_field(word, fld::word::category, v),
              get_field(v, def, fld::word::subcat), set_field(word, fld::word::subcat, v)),
-        test(isLang(g, &g->lang_english), call(end_of_token, b),
+        test(isLang(g, &g.lang_english), call(end_of_token, b),
              get_field(v, def, fld::word::forgn), set_field(word, fld::word::forgn, v)),
         action(succeed()));
 }
 
 int set_specific_word_stress(Rulix_This_Struct *self, SV *, SV *, SV *wb_arg, SV *b_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr wb(p, wb_arg), b(p, b_arg);
     Short annot(p);
     // Every word of a spoken year but the last is built unstressed.
     return p.run(
-        test(get_field(annot, g->word_vals.ptr(), fld::word::annot),
+        test(get_field(annot, g.word_vals.ptr(), fld::word::annot),
              alt(is_eq(annot, val::word_annot::str), is_eq(annot, val::word_annot::str_acc)),
              fail()),
-        test(equal(&g->number_format, &g->numf_year), not_equal(wb, b),
+        test(equal(&g.number_format, &g.numf_year), not_equal(wb, b),
              no(seq(scan_from(wb, kInp), lit(structure::L::set_specific_word_stress::Y1))),
-             set_field(g->word_vals.ptr(), fld::word::stress_level, 0)),
+             set_field(g.word_vals.ptr(), fld::word::stress_level, 0)),
         action(succeed()));
 }
 
 int word_level_rules(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     InOut a(p, a_arg);
     Ptr b(p, b_arg), lim(p, b_arg);
-    VarStruct *start = &g->this_word_start, *end = &g->this_word_end;
+    VarStruct *start = &g.this_word_start, *end = &g.this_word_end;
     return p.run(
         action(set(start, a), settleOn(start, stm::word), settleOn(lim, stm::word)),
         while_moves(not_equal(start, lim), seq(scan_from(start, stm::word), pass_token(), scan_position(end)),
-               test(call(is_spr, start), put_i(&g->spr_input_word, 1)),
+               test(call(is_spr, start), put_i(&g.spr_input_word, 1)),
                // Every word goes to its language's rules; results are not tested.
-               test(isLang(g, &g->lang_chinese),
+               test(isLang(g, &g.lang_chinese),
                     opt(call(callServiceProc<svc::chi_symbolic_rules, VarStruct, VarStruct>, start,
                              end))),
-               test(isLang(g, &g->lang_english), opt(call(eng_symbolic_rules, start, end))),
-               action(put_i(&g->spr_input_word, 0)),
+               test(isLang(g, &g.lang_english), opt(call(eng_symbolic_rules, start, end))),
+               action(put_i(&g.spr_input_word, 0)),
                test(set(start, end), settleOn(start, stm::word))),
         action(set(a, b), succeed()));
 }
@@ -179,7 +171,7 @@ int copy_stress_to_phones(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
 
 int estimate_nsylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
     Proc p(self, {stm::word});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr w(p, a_arg), b(p, b_arg), we(p), cur(p), q(p);
     InOutShort n(p, n_arg);
     Short k(p);
@@ -195,11 +187,11 @@ int estimate_nsylls(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *n_arg) {
                     run([&] { ++n.v()->sval; })),
                 set(cur, q))));
     return p.run(
-        test(isLang(g, &g->lang_chinese), succeed()), action(set_i(n, 0), settleOn(w, stm::word)),
+        test(isLang(g, &g.lang_chinese), succeed()), action(set_i(n, 0), settleOn(w, stm::word)),
         while_moves(no(same_position(w, b, stm::word)),
                     seq(scan_from(w, stm::word), pass_token(), scan_position(we)),
                     // Syllables already made count; else the phones.
-                    test(alt(seq(no(isLang(g, &g->lang_code_3)), scan_from(w, stm::syllable),
+                    test(alt(seq(no(isLang(g, &g.lang_code_3)), scan_from(w, stm::syllable),
                                  pass_token(), call(count_sylls, w, we, k), run([&] {
                                      n.v()->sval = static_cast<int16_t>(n.value() + k.value());
                                  })),

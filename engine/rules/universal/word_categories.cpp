@@ -20,6 +20,7 @@ namespace {
 
 // The printout goes to the phonetic-notation output.
 constexpr const char *kOut = "sprout";
+namespace PT = phrasing::L::category_text;
 
 }  // namespace
 
@@ -90,7 +91,7 @@ int print_normalized_inp(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
                test(range(ws, we), print_tokens(kOut, stm::inp, "")), action(put(w, we))),
         test(same_sync(to, &g.sentence_last_word_end),
              call_ignoring(print_interword_chars, &g.sentence_last_word_end, &g.sentence_end),
-             print_text(kOut, "  ")),
+             print_text(kOut, PT::two_spaces)),
         action(succeed()));
 }
 
@@ -110,12 +111,12 @@ int print_interword_chars(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
                test(is_eq(type, CT::punct), sync_at_or_left(c, stm::word, q),
                     position_sync(q, stm::word, stm::inton_phr),
                     no(seq(scan_from(ce, stm::inp),
-                           char_with(fld::inp::character_type, CT::digit))),
+                           pass_char(CT::digit))),
                     show),
                test(no(alt(is_eq(type, CT::letter), is_eq(type, CT::digit), is_eq(type, CT::punct))),
                     scan_from(c, stm::inp), first_match(phrasing::F::print_interword_chars::shown),
                     show),
                action(put(c, ce))),
-        test(is_eq(printed, 0), no(same_sync(to, &g.sentence_start)), print_text(kOut, " ")),
+        test(is_eq(printed, 0), no(same_sync(to, &g.sentence_start)), print_text(kOut, PT::space)),
         action(succeed()));
 }

@@ -31,7 +31,7 @@ int apostrophe(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
              opt(call(single_chars, cur, next)), succeed()),
         // English: a word written with a leading apostrophe.
         test(equal(&g.current_language, &g.lang_english), scan_from(next, stm::inp),
-             many(1, -1, char_with(fld::inp::character_type, ct::letter)), scan_position(b),
+             many(1, -1, pass_char(ct::letter)), scan_position(b),
              call(end_of_word, b),
              alt(seq(range(cur, b), in_set(dict_no::set::apostrophe_initial_words, stm::inp), opt(call(convert_to_lowercase, next, b)),
                      set(&g.token_kind, &g.tok_letters), set(next, b), succeed()),
@@ -73,7 +73,7 @@ int skip_delimiters(Rulix_This_Struct *self, FV *p_arg) {
 int skip_punct_and_delimiters(Rulix_This_Struct *self, FV *p_arg) {
     Proc p(self, {});
     InOut at(p, p_arg);
-    auto punct = char_with(fld::inp::character_type, ct::punct);
+    auto punct = pass_char(ct::punct);
     return p.run_through(
         test(scan_from(at, stm::inp),
              alt(seq(closersWithQ3(self), many(1, -1, alt(one_of(kClosersQ3), punct))),
@@ -140,12 +140,13 @@ int find_next_word(Rulix_This_Struct *self, FV *p_arg, FV *ws_arg, FV *we_arg) {
     Ptr at(p, p_arg);
     Out ws(p, ws_arg), we(p, we_arg);
     RuleGlobals &g = G(self);
-    auto letter = seq(no(at_end(&g.input_end_ptr)), char_with(fld::inp::character_type, ct::letter));
+    // A letter before the input end.
+    auto inputLetter = seq(no(at_end(&g.input_end_ptr)), pass_char(ct::letter));
     return p.run(
         // The longest run of letters from ws whose first and last letter
         // are no soft hyphen; then a word must end there.
         test(scan_from(at, stm::inp), pastSpaces(), scan_position(ws), no(is_char(n::soft_hyphen)),
-             once(many(1, -1, letter), scan_position(we), scan_left_from(we, stm::inp),
+             once(many(1, -1, inputLetter), scan_position(we), scan_left_from(we, stm::inp),
                   none_of({n::soft_hyphen})),
              call(end_of_word, we), succeed()));
 }
@@ -186,7 +187,7 @@ int precedes_number(Rulix_This_Struct *self, FV *p_arg, FV *q_arg) {
     Ptr at(p, p_arg);
     Out q(p, q_arg);
     return p.run(test(scan_from(at, stm::inp), opt(is_char(n::period)), pastSpaces(),
-                      scan_position(q), char_with(fld::inp::character_type, ct::digit),
+                      scan_position(q), pass_char(ct::digit),
                       succeed()));
 }
 
@@ -194,7 +195,7 @@ int abbr_before_num(Rulix_This_Struct *self, FV *p_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg);
     return p.run(test(scan_from(at, stm::inp), is_char(n::period), pastSpaces(),
-                      char_with(fld::inp::character_type, ct::digit), succeed()));
+                      pass_char(ct::digit), succeed()));
 }
 
 int ambig_abbr(Rulix_This_Struct *self, FV *p_arg) {

@@ -8,6 +8,7 @@
 
 #include <rulix/chart.h>
 #include <rulix/to_integer.h>
+#include <rulix/unaligned.h>
 
 namespace {
 
@@ -505,23 +506,16 @@ int32_t rulixGetField(int s, int field, const unsigned char *area) {
     case VK_SYM8:
         return *p;
     case VK_SYM16: {
-        uint16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
+        return rulix::load<uint16_t>(p);
     }
     case VK_SHORT: {
-        int16_t v;
-        std::memcpy(&v, p, 2);
-        return v;
+        return rulix::load<int16_t>(p);
     }
     case VK_LONG: {
-        int32_t v;
-        std::memcpy(&v, p, 4);
-        return v;
+        return rulix::load<int32_t>(p);
     }
     case VK_DOUBLE: {
-        double d;
-        std::memcpy(&d, p, 8);
+        double d = rulix::load<double>(p);
         // A field that holds no long value reads as undefined.
         return rulix::toInteger<int32_t>(d, rulix::Rounding::Truncate,
                                          rulix::OutOfRange::Undefined);
@@ -533,9 +527,7 @@ int32_t rulixGetField(int s, int field, const unsigned char *area) {
 double rulixGetFieldDouble(int s, int field, const unsigned char *area) {
     const FieldDescStruct &fd = vstmtbl[s].fields[field];
     if (fd.kind == VK_DOUBLE) {
-        double d;
-        std::memcpy(&d, area + fd.offset, 8);
-        return d;
+        return rulix::load<double>(area + fd.offset);
     }
     return rulixGetField(s, field, area);
 }
@@ -587,8 +579,7 @@ void vinitflds(Rulix_This_Struct *, int s, unsigned char *area, const void *name
     if (!st.features || (key.kind != VK_SYM8 && key.kind != VK_SYM16)) return;
     int idx;
     if (key.kind == VK_SYM16) {
-        uint16_t v;
-        std::memcpy(&v, name, 2);
+        uint16_t v = rulix::load<uint16_t>(name);
         idx = v;
     } else {
         idx = *static_cast<const uint8_t *>(name);
@@ -983,14 +974,11 @@ int rulixTokenDuration(Rulix_This_Struct *, int t, RObj token) {
     const FieldDescStruct &key = vstmtbl[t].fields[0];
     const unsigned char *area = TFLDS(token);
     if (key.kind == VK_SHORT) {
-        int16_t v;
-        std::memcpy(&v, area + key.offset, 2);
+        int16_t v = rulix::load<int16_t>(area + key.offset);
         return v == RULIX_UNDEF_SHORT ? RULIX_UNDEF_LONG : v;
     }
     if (key.kind == VK_LONG) {
-        int32_t v;
-        std::memcpy(&v, area + key.offset, 4);
-        return v;
+        return rulix::load<int32_t>(area + key.offset);
     }
     return RULIX_UNDEF_LONG;
 }

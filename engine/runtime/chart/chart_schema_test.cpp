@@ -3,20 +3,9 @@
 #include <cstring>
 
 #include "chart_test_util.h"
+#include <rulix/unaligned.h>
 
 namespace {
-
-int16_t readShort(const unsigned char *p) {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-
-double readDouble(const unsigned char *p) {
-    double v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
 
 TEST(ChartSchema, StreamTableShape) {
     const int sizes[] = {6, 5, 18, 3, 22, 12, 44, 6, 2, 2};
@@ -59,11 +48,11 @@ TEST(ChartSchema, AccessorOffsets) {
     EXPECT_EQ(phone.get[fld::phone::stress](area), area + 10);
     int16_t seven = 7;
     phone.put[fld::phone::stress](area, &seven);
-    EXPECT_EQ(readShort(area + 10), 7);
+    EXPECT_EQ(rulix::load<int16_t>(area + 10), 7);
     EXPECT_EQ(area[12], 0) << "a short put writes two bytes";
     double mid = 12.5;
     vstmtbl[stm::klatt].put[fld::klatt::Midline](area, &mid);
-    EXPECT_EQ(readDouble(area + 28), 12.5);
+    EXPECT_EQ(rulix::load<double>(area + 28), 12.5);
 }
 
 TEST(ChartSchema, KlattDefaults) {
@@ -71,7 +60,7 @@ TEST(ChartSchema, KlattDefaults) {
     ASSERT_TRUE(c.tok(stm::klatt, c.L(), c.R(), 3));
     RObj t = rxRightOf(c.rx, c.L(), stm::klatt);
     const unsigned char *a = TFLDS(t);
-    EXPECT_EQ(readShort(a + 0), 3);
+    EXPECT_EQ(rulix::load<int16_t>(a + 0), 3);
     EXPECT_EQ(rulixGetField(stm::klatt, fld::klatt::sr, a), 11025);
     EXPECT_EQ(rulixGetField(stm::klatt, fld::klatt::gain_fac, a), 100);
     EXPECT_EQ(rulixGetField(stm::klatt, fld::klatt::stretch_fac, a), 100);

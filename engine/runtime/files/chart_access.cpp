@@ -1,5 +1,6 @@
 // Chart access interface for native code and the display.
 #include <rulix/chart_access.h>
+#include <rulix/unaligned.h>
 
 #include <cerrno>
 #include <cmath>
@@ -383,8 +384,7 @@ char *field_text(int s, const unsigned char *area, int f, char *buf, int size, F
     const bool gap = display && fd.key;  // a key's undefined value shows as a gap
     switch (fd.kind) {
     case VK_DOUBLE: {
-        double d;
-        std::memcpy(&d, p, 8);
+        double d = rulix::load<double>(p);
         if (gap && d == RULIX_UNDEF_DOUBLE)
             std::snprintf(buf, size, "GAP");
         else
@@ -393,14 +393,7 @@ char *field_text(int s, const unsigned char *area, int f, char *buf, int size, F
     }
     case VK_SHORT:
     case VK_LONG: {
-        int32_t v;
-        if (fd.kind == VK_SHORT) {
-            int16_t w;
-            std::memcpy(&w, p, 2);
-            v = w;
-        } else {
-            std::memcpy(&v, p, 4);
-        }
+        int32_t v = fd.kind == VK_SHORT ? rulix::load<int16_t>(p) : rulix::load<int32_t>(p);
         if (gap && v == (fd.kind == VK_SHORT ? RULIX_UNDEF_SHORT : RULIX_UNDEF_LONG))
             std::snprintf(buf, size, "GAP");
         else
@@ -411,8 +404,7 @@ char *field_text(int s, const unsigned char *area, int f, char *buf, int size, F
     case VK_SYM16: {
         int index = *p;
         if (fd.kind == VK_SYM16) {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
+            uint16_t v = rulix::load<uint16_t>(p);
             index = v;
         }
         const char *name = index < fd.nvalues && fd.values ? fd.values[index] : nullptr;

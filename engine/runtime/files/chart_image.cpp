@@ -11,6 +11,7 @@
 
 #include <rulix/chart_text.h>
 #include <rulix/rulix_heap.h>
+#include <rulix/unaligned.h>
 #include <vukdev/hash.h>
 
 namespace {
@@ -141,8 +142,7 @@ void writeToken(Rulix_This_Struct *, ImageOut &out, int s, RObj tok) {
         const unsigned char *p = area + fd.offset;
         switch (fd.kind) {
         case VK_DOUBLE: {
-            double d;
-            std::memcpy(&d, p, 8);
+            double d = rulix::load<double>(p);
             char text[40];
             // Full precision, so that a restored chart holds the same reals.
             std::snprintf(text, sizeof text, "%.17g", d);
@@ -151,14 +151,12 @@ void writeToken(Rulix_This_Struct *, ImageOut &out, int s, RObj tok) {
         }
         case VK_SHORT:
         case VK_SYM16: {
-            uint16_t v;
-            std::memcpy(&v, p, 2);
+            uint16_t v = rulix::load<uint16_t>(p);
             out.i16(v);
             break;
         }
         case VK_LONG: {
-            int32_t v;
-            std::memcpy(&v, p, 4);
+            int32_t v = rulix::load<int32_t>(p);
             out.i32(v);
             break;
         }

@@ -7,6 +7,7 @@ namespace rk {
 namespace detail {
 
 bool printTextNamed(Self *self, const char *file, const char *text) {
+    if (!text) rulixRaiseError(self, "print_text: not an output text literal");
     int lf = vffind_lf(self, file);
     if (lf < 0) return false;
     print_lit(self, lf, text);

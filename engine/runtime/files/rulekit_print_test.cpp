@@ -5,9 +5,11 @@
 #include <string>
 
 #include <rulix/rulekit_print.h>
+#include "kit_toys_literals.h"
 #include "rulix_io_test_util.h"
 
 using namespace rk;
+namespace T = toylit::L::kit_output;
 
 namespace {
 
@@ -19,8 +21,8 @@ int ch(char c) {
 int printAll(Self *self, VarStruct *a_arg, VarStruct *b_arg, const char *file) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg);
-    return p.run(test(print_text(file, "<"), range(a, b), print_tokens(file, stm::inp, ""),
-                      print_text(file, ">"), succeed()));
+    return p.run(test(print_text(file, T::lt), range(a, b), print_tokens(file, stm::inp, ""),
+                      print_text(file, T::gt), succeed()));
 }
 
 TEST(KitPrinting, TextAndTokensToTheNamedFile) {

@@ -5,6 +5,7 @@
 namespace rk::detail {
 
 void printText(Self *self, int lf, const char *text) {
+    if (!text) rulixRaiseError(self, "print_text: not an output text literal");
     print_lit(self, lf, text);
 }
 

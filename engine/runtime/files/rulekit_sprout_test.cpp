@@ -9,9 +9,11 @@
 #include <rulix/rulix_logio.h>
 #include <vukdev/dynabuf.h>
 
+#include "kit_toys_literals.h"
 #include "rulix_rt_test_util.h"
 
 using namespace rk;
+namespace T = toylit::L::kit_output;
 
 namespace {
 
@@ -42,11 +44,17 @@ int writeAll(Self *self, VarStruct *a, VarStruct *b, int lf) {
     Short k(p), n(p);
     Long big(p);
     return p.run(action(set_i(k, 2), set_i(n, -7), run([&] { big.v()->value.l = 70000; }),
-                        print_text(lf, "["), print_value(lf, n), print_text(lf, "|"),
-                        print_value(lf, big), print_text(lf, "|"), print_choice(lf, kTexts, k),
+                        print_text(lf, T::open), print_value(lf, n), print_text(lf, T::bar),
+                        print_value(lf, big), print_text(lf, T::bar), print_choice(lf, kTexts, k),
                         set_i(k, 3), print_choice(lf, kTexts, k), set_i(k, -1),
-                        print_choice(lf, kTexts, k), print_text(lf, "|"), range(l, r),
-                        print_between(lf, stm::phone, fld::phone::name), print_text(lf, "]"),
+                        print_choice(lf, kTexts, k), print_text(lf, T::bar), range(l, r),
+                        print_between(lf, stm::phone, fld::phone::name), print_text(lf, T::close),
+                        succeed()));
+}
+
+int writeSymbols(Self *self, int lf) {
+    Proc p(self, {});
+    return p.run(action(print_text(lf, T::open), print_text(lf, toylit::L::initial_cluster::ch),
                         succeed()));
 }
 
@@ -68,4 +76,12 @@ TEST(KitOutput, ClosedFileFailsNothing) {
     o.in.p1 = ptrVar(o.in.L());
     o.in.p2 = ptrVar(o.in.R());
     EXPECT_EQ(writeAll(o.in.rx, &o.in.p1, &o.in.p2, o.lf), 0);
+}
+
+// Only an output text is written: a literal of symbols has no 0 byte after
+// it, and its bytes are symbol numbers, not characters.
+TEST(KitOutput, LiteralOfSymbolsIsARuleError) {
+    Sink o;
+    EXPECT_EQ(writeSymbols(o.in.rx, o.lf), 94);
+    EXPECT_EQ(o.text(), "[");
 }

@@ -6,6 +6,7 @@
 
 #include <rulix/chart_schema.h>
 #include <rulix/rulix_vars.h>
+#include <rulix/unaligned.h>
 
 namespace rk {
 namespace detail {
@@ -27,19 +28,18 @@ VarStruct valueOf(const ValueRef &ref) {
     switch (ref.kind) {
     case VK_DOUBLE:
         v.kind = VK_DOUBLE;
-        std::memcpy(&v.value.d, ref.address, sizeof v.value.d);
+        v.value.d = rulix::load<double>(ref.address);
         break;
     case VK_LONG:
         v.kind = VK_LONG;
-        std::memcpy(&v.value.l, ref.address, sizeof v.value.l);
+        v.value.l = rulix::load<int32_t>(ref.address);
         break;
     case VK_SHORT:
         v.kind = VK_SHORT;
-        std::memcpy(&v.sval, ref.address, sizeof v.sval);
+        v.sval = rulix::load<int16_t>(ref.address);
         break;
     case VK_SYM16: {
-        uint16_t u;
-        std::memcpy(&u, ref.address, sizeof u);
+        uint16_t u = rulix::load<uint16_t>(ref.address);
         v.kind = VK_LONG;
         v.value.l = u;
         break;

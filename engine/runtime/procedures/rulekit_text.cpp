@@ -51,15 +51,6 @@ int oneOf(Self *self, const CharSet &set, bool in) {
     return vscanadv(self, 1, 1) ? 0 : 1;
 }
 
-int charWith(Self *self, int field, int value, bool equal) {
-    const int s = SCAN(self).stream;
-    if (!validStream(self, s) || field < 0 || field >= vstmtbl[s].field_count) return 1;
-    RObj t = tokenAhead(self);
-    if (!t) return 1;
-    if ((rulixGetField(s, field, TFLDS(t)) == value) != equal) return 1;
-    return vscanadv(self, 1, 1) ? 0 : 1;
-}
-
 int atPosition(Self *self, VarStruct *p) {
     const ScanState &sc = SCAN(self);
     if (!sc.sync) return 1;

@@ -66,11 +66,11 @@ TEST(RuleKitText, CharacterSetsAndClassesAlongTheScan) {
     EXPECT_TRUE(holds(t, t.L(), none_of({ch('b')}), none_of({ch('a')}), is_char(ch(','))));
     EXPECT_FALSE(holds(t, t.L(), none_of(ab)));
     // The longest run first, given back when the rest needs a character.
-    EXPECT_TRUE(holds(t, t.L(), many(1, -1, char_with(fld::inp::character_type, ct::letter)),
-                      is_char(ch('b')), char_with(fld::inp::character_type, ct::punct)));
-    // char_without needs a token: at the stream's end it fails.
-    EXPECT_TRUE(holds(t, t.in[4], char_without(fld::inp::character_type, ct::punct)));
-    EXPECT_FALSE(holds(t, t.R(), char_without(fld::inp::character_type, ct::punct)));
+    EXPECT_TRUE(holds(t, t.L(), many(1, -1, pass_with(stm::inp, fld::inp::character_type, ct::letter)),
+                      is_char(ch('b')), pass_with(stm::inp, fld::inp::character_type, ct::punct)));
+    // pass_without needs a token: at the stream's end it fails.
+    EXPECT_TRUE(holds(t, t.in[4], pass_without(stm::inp, fld::inp::character_type, ct::punct)));
+    EXPECT_FALSE(holds(t, t.R(), pass_without(stm::inp, fld::inp::character_type, ct::punct)));
     // Syncs on the way use up nothing: from s2 over s2b to the space.
     EXPECT_TRUE(holds(t, t.in[2], is_char(ch(',')), is_char(ch(' '))));
     // A literal's symbols as a set.

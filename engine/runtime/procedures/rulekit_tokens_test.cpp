@@ -63,7 +63,7 @@ TEST(KitTokens, SymbolsAndRuns) {
          }, 94, -1},
         {"a run of letters stops at the comma", [&](Proc &p, Ptr &s, RObj &w) {
              return p.run(test(scan_from(s, stm::inp),
-                               greedy(1, token_with(stm::inp, fld::inp::character_type,
+                               greedy(1, pass_with(stm::inp, fld::inp::character_type,
                                                     val::inp_character_type::letter)),
                                at(w), succeed()));
          }, 0, 1},

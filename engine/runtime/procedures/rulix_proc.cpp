@@ -6,6 +6,7 @@
 #include <rulix/chart.h>
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_vars.h>
+#include <rulix/unaligned.h>
 
 namespace {
 
@@ -269,8 +270,7 @@ bool numericArg(Rulix_This_Struct *self, VarStruct *arg, int16_t *kind, double *
             return true;
         default: {
             // A 16-bit field, or the whole token: its first 16 bits.
-            int16_t s;
-            std::memcpy(&s, ref.address, 2);
+            int16_t s = rulix::load<int16_t>(ref.address);
             *l = s;
             *kind = VK_SHORT;
             return true;

@@ -12,6 +12,7 @@
 
 #include <rulix/chart.h>
 #include <rulix/rulix_vars.h>
+#include <rulix/unaligned.h>
 
 namespace rxs {
 
@@ -66,20 +67,17 @@ inline bool numericValue(Rulix_This_Struct *self, VarStruct *v, double *out) {
         std::memcpy(out, r.address, 8);
         return true;
     case VK_LONG: {
-        int32_t x;
-        std::memcpy(&x, r.address, 4);
+        int32_t x = rulix::load<int32_t>(r.address);
         *out = x;
         return true;
     }
     case VK_SHORT: {
-        int16_t x;
-        std::memcpy(&x, r.address, 2);
+        int16_t x = rulix::load<int16_t>(r.address);
         *out = x;
         return true;
     }
     case VK_SYM16: {
-        uint16_t x;
-        std::memcpy(&x, r.address, 2);
+        uint16_t x = rulix::load<uint16_t>(r.address);
         *out = x;
         return true;
     }

@@ -5,8 +5,12 @@
 #include <rulix/chart.h>
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_vars.h>
+#include <rulix/unaligned.h>
 
 namespace {
+
+using rulix::load;
+using rulix::store;
 
 bool isTokenKind(int16_t k) {
     return k >= 0 && k < stm::kCount;
@@ -33,44 +37,6 @@ int32_t wrap32(int64_t v) {
     return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(v)));
 }
 
-int16_t ld16(const void *p) {
-    int16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-uint16_t ldu16(const void *p) {
-    uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-}
-int32_t ld32(const void *p) {
-    int32_t v;
-    std::memcpy(&v, p, 4);
-    return v;
-}
-double ldd(const void *p) {
-    double v;
-    std::memcpy(&v, p, 8);
-    return v;
-}
-uintptr_t ldp(const void *p) {
-    uintptr_t v;
-    std::memcpy(&v, p, sizeof v);
-    return v;
-}
-void st16(void *p, int16_t v) {
-    std::memcpy(p, &v, 2);
-}
-void st32(void *p, int32_t v) {
-    std::memcpy(p, &v, 4);
-}
-void std_(void *p, double v) {
-    std::memcpy(p, &v, 8);
-}
-void stp(void *p, uintptr_t v) {
-    std::memcpy(p, &v, sizeof v);
-}
-
 bool isNumeric(int16_t k) {
     return k == VK_DOUBLE || k == VK_SHORT || k == VK_LONG;
 }
@@ -79,17 +45,17 @@ bool isNumeric(int16_t k) {
 int64_t intValue(const ValueRef *r) {
     switch (r->kind) {
     case VK_DOUBLE:
-        return rulixDoubleToLong(ldd(r->address));
+        return rulixDoubleToLong(load<double>(r->address));
     case VK_SHORT:
-        return ld16(r->address);
+        return load<int16_t>(r->address);
     case VK_LONG:
-        return ld32(r->address);
+        return load<int32_t>(r->address);
     case VK_SYM16:
-        return ldu16(r->address);
+        return load<uint16_t>(r->address);
     case VK_SYM8:
         return *static_cast<const uint8_t *>(r->address);
     case VK_POINTER:
-        return static_cast<int64_t>(ldp(r->address));
+        return static_cast<int64_t>(load<uintptr_t>(r->address));
     default:
         return 0;
     }
@@ -194,28 +160,28 @@ void vassign(Rulix_This_Struct *, const ValueRef *target, const ValueRef *source
         if (sk == VK_DOUBLE)
             std::memmove(t, s, 8);
         else if (sk == VK_SHORT) {
-            int16_t v = ld16(s);
-            std_(t, v == RULIX_UNDEF_SHORT ? RULIX_UNDEF_DOUBLE : v);
+            int16_t v = load<int16_t>(s);
+            store<double>(t, v == RULIX_UNDEF_SHORT ? RULIX_UNDEF_DOUBLE : v);
         } else if (sk == VK_LONG) {
-            int32_t v = ld32(s);
-            std_(t, v == RULIX_UNDEF_LONG ? RULIX_UNDEF_DOUBLE : v);
+            int32_t v = load<int32_t>(s);
+            store<double>(t, v == RULIX_UNDEF_LONG ? RULIX_UNDEF_DOUBLE : v);
         }
         return;
     case VK_SHORT:
         if (sk == VK_DOUBLE) {
-            double d = ldd(s);
-            st16(t, d == RULIX_UNDEF_DOUBLE ? RULIX_UNDEF_SHORT : rulixDoubleToShort(d));
+            double d = load<double>(s);
+            store<int16_t>(t, d == RULIX_UNDEF_DOUBLE ? RULIX_UNDEF_SHORT : rulixDoubleToShort(d));
         } else if (sk == VK_SHORT)
             std::memmove(t, s, 2);
         else if (sk == VK_LONG)
-            st16(t, wrap16(ld32(s)));
+            store<int16_t>(t, wrap16(load<int32_t>(s)));
         return;
     case VK_LONG:
         if (sk == VK_DOUBLE) {
-            double d = ldd(s);
-            st32(t, d == RULIX_UNDEF_DOUBLE ? RULIX_UNDEF_LONG : rulixDoubleToLong(d));
+            double d = load<double>(s);
+            store<int32_t>(t, d == RULIX_UNDEF_DOUBLE ? RULIX_UNDEF_LONG : rulixDoubleToLong(d));
         } else if (sk == VK_SHORT)
-            st32(t, ld16(s));
+            store<int32_t>(t, load<int16_t>(s));
         else if (sk == VK_LONG)
             std::memmove(t, s, 4);
         return;
@@ -224,13 +190,13 @@ void vassign(Rulix_This_Struct *, const ValueRef *target, const ValueRef *source
         if (sk == VK_POINTER)
             std::memmove(t, s, sizeof(uintptr_t));
         else if (sk < 0)
-            stp(t, static_cast<uintptr_t>(intValue(source)));
+            store<uintptr_t>(t, static_cast<uintptr_t>(intValue(source)));
         return;
     case VK_SYM16:
         if (isTokenKind(sk))
             std::memmove(t, s, vstmtbl[sk].token_size >= 2 ? 2 : 1);
         else
-            st16(t, wrap16(intValue(source)));
+            store<int16_t>(t, wrap16(intValue(source)));
         return;
     case VK_SYM8:
         if (isTokenKind(sk))
@@ -297,15 +263,15 @@ void moveValue(Rulix_This_Struct *self, VarStruct *var, const ValueRef &src) {
         break;
     case VK_DOUBLE:
         var->value.d =
-            src.kind == VK_DOUBLE ? ldd(src.address) : static_cast<double>(intValue(&src));
+            src.kind == VK_DOUBLE ? load<double>(src.address) : static_cast<double>(intValue(&src));
         break;
     case VK_SHORT:
         var->sval =
-            src.kind == VK_DOUBLE ? rulixDoubleToShort(ldd(src.address)) : wrap16(intValue(&src));
+            src.kind == VK_DOUBLE ? rulixDoubleToShort(load<double>(src.address)) : wrap16(intValue(&src));
         break;
     case VK_LONG:
         var->value.l =
-            src.kind == VK_DOUBLE ? rulixDoubleToLong(ldd(src.address)) : wrap32(intValue(&src));
+            src.kind == VK_DOUBLE ? rulixDoubleToLong(load<double>(src.address)) : wrap32(intValue(&src));
         break;
     default: {
         ValueRef t;
@@ -358,14 +324,14 @@ void settvar(Rulix_This_Struct *self, VarStruct *var, const ValueRef &name) {
         break;
     case VK_SYM16:
     case VK_SHORT:
-        st16(key, wrap16(iv));
+        store<int16_t>(key, wrap16(iv));
         break;
     case VK_LONG:
-        st32(key, wrap32(iv));
+        store<int32_t>(key, wrap32(iv));
         break;
     case VK_DOUBLE:
-        std_(key,
-             name.address && name.kind == VK_DOUBLE ? ldd(name.address) : static_cast<double>(iv));
+        store<double>(key,
+             name.address && name.kind == VK_DOUBLE ? load<double>(name.address) : static_cast<double>(iv));
         break;
     default:
         break;
@@ -537,32 +503,32 @@ void vcompare(Rulix_This_Struct *self, const ValueRef *first, const ValueRef *se
             return;
         }
         if (!a || !b) return;
-        res = ldp(a) == ldp(b) ? 0 : 1;  // the same sync or not
+        res = load<uintptr_t>(a) == load<uintptr_t>(b) ? 0 : 1;  // the same sync or not
         return;
     case VK_DOUBLE:
         if (!a || !b) return;
         if (sk == VK_DOUBLE)
-            res = cmp(ldd(a), ldd(b));
+            res = cmp(load<double>(a), load<double>(b));
         else if (sk == VK_LONG)
-            res = cmp(ldd(a), static_cast<double>(ld32(b)));
+            res = cmp(load<double>(a), static_cast<double>(load<int32_t>(b)));
         return;  // against a short: no result of its own
     case VK_SHORT:
         if (!a || !b) return;
         if (sk == VK_SHORT)
-            res = cmp(ld16(a), ld16(b));
+            res = cmp(load<int16_t>(a), load<int16_t>(b));
         else if (sk == VK_LONG)
-            res = cmp(static_cast<int32_t>(ld16(a)), ld32(b));
+            res = cmp(static_cast<int32_t>(load<int16_t>(a)), load<int32_t>(b));
         return;
     case VK_LONG:
         if (!a || !b) return;
         if (sk == VK_SHORT)
-            res = cmp(ld32(a), static_cast<int32_t>(ld16(b)));
+            res = cmp(load<int32_t>(a), static_cast<int32_t>(load<int16_t>(b)));
         else if (sk == VK_LONG)
-            res = cmp(ld32(a), ld32(b));
+            res = cmp(load<int32_t>(a), load<int32_t>(b));
         return;
     case VK_SYM16:
         if (!a || !b) return;
-        res = cmp(ld16(a), ld16(b));
+        res = cmp(load<int16_t>(a), load<int16_t>(b));
         return;
     case VK_SYM8:
         if (!a || !b) return;
@@ -626,7 +592,7 @@ void arith(Rulix_This_Struct *self, Op op, const ValueRef *target, const ValueRe
     if (!isNumeric(target->kind) || !isNumeric(source->kind)) return;
     const int16_t sk = source->kind;
     const bool sdouble = sk == VK_DOUBLE;
-    double sd = sdouble ? ldd(source->address) : static_cast<double>(intValue(source));
+    double sd = sdouble ? load<double>(source->address) : static_cast<double>(intValue(source));
     int64_t si = sdouble ? 0 : intValue(source);
     if (op == DIV && (sdouble ? sd == 0.0 : si == 0)) {
         divzero(self);
@@ -635,28 +601,28 @@ void arith(Rulix_This_Struct *self, Op op, const ValueRef *target, const ValueRe
     void *t = target->address;
     switch (target->kind) {
     case VK_DOUBLE:
-        std_(t, dop(op, ldd(t), sd));
+        store<double>(t, dop(op, load<double>(t), sd));
         return;
     case VK_SHORT: {
-        int16_t tv = ld16(t);
+        int16_t tv = load<int16_t>(t);
         if (sdouble) {
-            st16(t, rulixDoubleToShort(dop(op, tv, sd)));
+            store<int16_t>(t, rulixDoubleToShort(dop(op, tv, sd)));
         } else {
             int16_t s16 = wrap16(si);  // the source's low 16 bits
             if (op == DIV && s16 == 0) {
                 divzero(self);
                 rulixRaiseError(self, "division by zero");
             }
-            st16(t, wrap16(iop(op, tv, s16)));
+            store<int16_t>(t, wrap16(iop(op, tv, s16)));
         }
         return;
     }
     default: {  // long
-        int32_t tv = ld32(t);
+        int32_t tv = load<int32_t>(t);
         if (sdouble)
-            st32(t, rulixDoubleToLong(dop(op, tv, sd)));
+            store<int32_t>(t, rulixDoubleToLong(dop(op, tv, sd)));
         else
-            st32(t, wrap32(iop(op, tv, si)));
+            store<int32_t>(t, wrap32(iop(op, tv, si)));
         return;
     }
     }
@@ -682,11 +648,11 @@ int vnegative(Rulix_This_Struct *, const ValueRef *r) {
     if (!r->address) return 0;
     switch (r->kind) {
     case VK_DOUBLE:
-        return ldd(r->address) < 0;
+        return load<double>(r->address) < 0;
     case VK_SHORT:
-        return ld16(r->address) < 0;
+        return load<int16_t>(r->address) < 0;
     case VK_LONG:
-        return ld32(r->address) < 0;
+        return load<int32_t>(r->address) < 0;
     default:
         return 0;
     }
@@ -696,13 +662,13 @@ void vnegate(Rulix_This_Struct *, const ValueRef *r) {
     if (!r->address) return;
     switch (r->kind) {
     case VK_DOUBLE:
-        std_(r->address, ldd(r->address) * -1.0);
+        store<double>(r->address, load<double>(r->address) * -1.0);
         break;
     case VK_SHORT:
-        st16(r->address, wrap16(-static_cast<int64_t>(ld16(r->address))));
+        store<int16_t>(r->address, wrap16(-static_cast<int64_t>(load<int16_t>(r->address))));
         break;
     case VK_LONG:
-        st32(r->address, wrap32(-static_cast<int64_t>(ld32(r->address))));
+        store<int32_t>(r->address, wrap32(-static_cast<int64_t>(load<int32_t>(r->address))));
         break;
     default:
         break;
@@ -719,14 +685,14 @@ void convertPlain(int16_t from, const void *src, int16_t to, void *dst) {
     int32_t l = 0;
     switch (from) {
     case VK_DOUBLE:
-        d = ldd(src);
+        d = load<double>(src);
         break;
     case VK_SHORT:
-        l = ld16(src);
+        l = load<int16_t>(src);
         d = l;
         break;
     case VK_LONG:
-        l = ld32(src);
+        l = load<int32_t>(src);
         d = l;
         break;
     default:
@@ -734,13 +700,13 @@ void convertPlain(int16_t from, const void *src, int16_t to, void *dst) {
     }
     switch (to) {
     case VK_DOUBLE:
-        std_(dst, d);
+        store<double>(dst, d);
         break;
     case VK_SHORT:
-        st16(dst, from == VK_DOUBLE ? rulixDoubleToShort(d) : wrap16(l));
+        store<int16_t>(dst, from == VK_DOUBLE ? rulixDoubleToShort(d) : wrap16(l));
         break;
     case VK_LONG:
-        st32(dst, from == VK_DOUBLE ? rulixDoubleToLong(d) : l);
+        store<int32_t>(dst, from == VK_DOUBLE ? rulixDoubleToLong(d) : l);
         break;
     default:
         break;

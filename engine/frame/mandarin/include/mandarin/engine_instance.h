@@ -18,6 +18,10 @@ struct EngineInstance {
 inline RuleGlobals *ruleGlobals(Rulix_This_Struct *self) {
     return &reinterpret_cast<EngineInstance *>(self)->vars;
 }
+// The same as the one spelling rule procedures use: RuleGlobals &g = G(self).
+inline RuleGlobals &G(Rulix_This_Struct *self) {
+    return *ruleGlobals(self);
+}
 
 constexpr uint8_t kFrameRecordSize = 25;  // the run time rounds it up
 constexpr int kProgramFileCount = 12;

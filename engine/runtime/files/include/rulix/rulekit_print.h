@@ -15,9 +15,10 @@ bool printTextNamed(Self *self, const char *file, const char *text);
 bool printTokensNamed(Self *self, const char *file, int s, const char *sep);
 }  // namespace detail
 
-// The text, as it stands.
-inline Ask<const char *, const char *> print_text(const char *file, const char *text) {
-    return {{}, detail::printTextNamed, {file, text}};
+// An output text of the family's literal file, as it stands (any other
+// literal is a rule error).
+inline Ask<const char *, const char *> print_text(const char *file, const Lit &text) {
+    return {{}, detail::printTextNamed, {file, text.chars()}};
 }
 // The key names of the tokens of s between the registers, each followed by
 // sep (the last one's taken back).

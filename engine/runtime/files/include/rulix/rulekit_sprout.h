@@ -6,6 +6,7 @@
 #define RULIX_RULEKIT_SPROUT_H
 
 #include <rulix/rulekit.h>
+#include <rulix/rulekit_lit.h>
 
 namespace rk {
 
@@ -16,9 +17,10 @@ void printBetween(Self *self, int lf, int s, int field);
 void printChoice(Self *self, int lf, const char *const *texts, int count, VarStruct *index);
 }  // namespace detail
 
-// Writes the text.
-inline auto print_text(int lf, const char *text) {
-    return T(detail::printText, lf, text);
+// Writes an output text of the family's literal file (stream `text`); any
+// other literal is a rule error.
+inline auto print_text(int lf, const Lit &text) {
+    return T(detail::printText, lf, text.chars());
 }
 // Writes v as the statement `print` does: a number in decimal, a token
 // variable's selected field in its print format.

@@ -147,17 +147,32 @@ struct AsStatement : Elem {
     }
 };
 
+// The same for an element that lives as long as the call (an argument of
+// Proc::run): referred to, not copied, so that a loop given as a statement
+// is not copied with its body on every call.
+template <class E>
+struct AsStatementOf : Elem {
+    const E *e;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        if constexpr (std::is_base_of_v<LoopTag, E>)
+            return e->open(p, k);
+        else
+            return e->run(p, k);
+    }
+};
+
 namespace detail {
 // What a list of statements holds: a statement by reference (it lives as
-// long as the call), an element as a statement made of it.
+// long as the call), an element as a statement referring to it.
 template <class S>
-using HeldStmt = std::conditional_t<IsStmt<S>::value, const S &, Stmt<AsStatement<S>>>;
+using HeldStmt = std::conditional_t<IsStmt<S>::value, const S &, Stmt<AsStatementOf<S>>>;
 template <class S>
 decltype(auto) holdStmt(const S &s) {
     if constexpr (IsStmt<S>::value)
         return (s);
     else
-        return Stmt<AsStatement<S>>{0, false, AsStatement<S>{{}, s}};
+        return Stmt<AsStatementOf<S>>{0, false, AsStatementOf<S>{{}, &s}};
 }
 // The same, always by value (loop bodies keep their statements).
 template <class S>

@@ -147,6 +147,15 @@ inline auto save_token(VarStruct *tok) {
 inline auto field_is(int s, int field, int value) {
     return T(testFldeq, s, field, static_cast<uint8_t>(value));
 }
+// One token of a class passed: the next token of s holds the value
+// (pass_with) or another (pass_without), and the scan passes it. field_is
+// is the same test with the scan staying.
+inline auto pass_with(int s, int field, int value) {
+    return seq(field_is(s, field, value), pass_token());
+}
+inline auto pass_without(int s, int field, int value) {
+    return seq(no(field_is(s, field, value)), pass_token());
+}
 
 // ---- literals --------------------------------------------------------------
 

@@ -384,8 +384,8 @@ struct WhileLoopOf : Elem, LoopTag {
 };
 template <class C, class... S>
 auto while_(C cond, const S &...body) {
-    auto inner = detail::makeLoop(detail::WhileLoop{}, body...);
-    return WhileLoopOf<C, detail::NoStep, detail::OwnStmt<S>...>{{}, {}, cond, {}, false, inner};
+    return WhileLoopOf<C, detail::NoStep, detail::OwnStmt<S>...>{
+        {}, {}, cond, {}, false, detail::makeLoop(detail::WhileLoop{}, body...)};
 }
 
 // Until the condition (an element) holds, the body runs. The condition is
@@ -394,8 +394,8 @@ auto while_(C cond, const S &...body) {
 // undone and the pass runs.
 template <class C, class... S>
 auto until_(C cond, const S &...body) {
-    auto inner = detail::makeLoop(detail::WhileLoop{}, body...);
-    return WhileLoopOf<C, detail::NoStep, detail::OwnStmt<S>...>{{}, {}, cond, {}, true, inner};
+    return WhileLoopOf<C, detail::NoStep, detail::OwnStmt<S>...>{
+        {}, {}, cond, {}, true, detail::makeLoop(detail::WhileLoop{}, body...)};
 }
 
 // While the condition holds and the step moves, the body runs: each pass
@@ -406,8 +406,8 @@ auto while_moves(C cond, Step step, const S &...body) {
     if constexpr (sizeof...(S) == 0) {
         return while_moves(cond, step, action(seq()));  // the step alone
     } else {
-        auto inner = detail::makeLoop(detail::WhileLoop{}, body...);
-        return WhileLoopOf<C, Step, detail::OwnStmt<S>...>{{}, {}, cond, step, false, inner};
+        return WhileLoopOf<C, Step, detail::OwnStmt<S>...>{
+            {}, {}, cond, step, false, detail::makeLoop(detail::WhileLoop{}, body...)};
     }
 }
 

@@ -17,6 +17,7 @@
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
 #include <rulix/rulekit_scan.h>
+#include <rulix/chart_schema.h>
 
 namespace rk {
 
@@ -40,7 +41,6 @@ struct CharSet {
 
 namespace detail {
 int oneOf(Self *self, const CharSet &set, bool in);
-int charWith(Self *self, int field, int value, bool equal);
 int atPosition(Self *self, VarStruct *p);
 void scanPosition(Self *self, VarStruct *v);
 int isSync(Self *self, VarStruct *p, int s);
@@ -82,14 +82,14 @@ inline OneOf none_of(const CharSet &set) {
 inline OneOf is_char(int c) {
     return {{}, CharSet{c}, true};
 }
-
-// The next token's field holds value (char_with) / does not, or there is a
-// token without it (char_without); the scan passes it.
-inline auto char_with(int field, int value) {
-    return T(detail::charWith, field, value, true);
+// A character of a class (the inp field character_type, values of
+// val::inp_character_type): passed (pass_char) or tested with the scan
+// staying (char_is).
+inline auto pass_char(int type) {
+    return pass_with(stm::inp, fld::inp::character_type, type);
 }
-inline auto char_without(int field, int value) {
-    return T(detail::charWith, field, value, false);
+inline auto char_is(int type) {
+    return field_is(stm::inp, fld::inp::character_type, type);
 }
 
 // The scan stands at the position p names (a sync of it, or a sync that
@@ -197,7 +197,7 @@ auto each_token(VarStruct *v, VarStruct *next, VarStruct *end, detail::TokenDire
                 const S &...body) {
     return while_moves(not_equal(v, end),
                        seq(T(lpta_loadp, v), T(d.setscan, d.stream), pass_token(), scan_position(next)),
-                       body..., action(set(v, next)));
+                       body..., action(put(v, next)));
 }
 
 // ---- commitment -----------------------------------------------------------

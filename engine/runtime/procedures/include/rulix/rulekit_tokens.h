@@ -84,11 +84,6 @@ inline SymbolIn sym_in(int s, std::initializer_list<int> codes) {
     return {{}, s, detail::SymbolSet(codes)};
 }
 
-// The next token of s has the field's value: the scan passes it.
-inline auto token_with(int s, int field, int value) {
-    return seq(field_is(s, field, value), pass_token());
-}
-
 // Look-ahead: holds when e holds (ahead) or fails (not_ahead); the
 // scan stands where it stood before e either way, and e's bindings are
 // undone. (A negation alone leaves the scan where a failing e stopped.)
