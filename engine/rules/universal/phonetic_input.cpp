@@ -206,7 +206,8 @@ int assign_user_stress(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr cur(p, a_arg), b(p, b_arg), next(p), v(p);
     Short stress(p);
-    VarStruct *count = &g->syllable_count;
+    // The English word's own count: the phrase's is no business of the word.
+    VarStruct *count = &g->syll_count;
     return p.run(
         while_(seq(left_of(cur, b, stm::syllable), scan_from(cur, stm::syllable), pass_token(),
                    scan_position(next)),

@@ -247,7 +247,7 @@ TEST(PhoneticInput, UserStressToSyllables) {
             vdef_proj(r.rx, r.at(i + 2), stm::syllable);
             ASSERT_EQ(vins_tok(r.rx, stm::syllable, r.at(i), r.at(i + 2), &tv), 1);
         }
-        univ::setShort(r.g().syllable_count, c.count);
+        univ::setShort(r.g().syll_count, c.count);
         r.range(0, n);
         EXPECT_EQ(assign_user_stress(r.rx, &r.a, &r.b), 0);
         std::vector<int> names;

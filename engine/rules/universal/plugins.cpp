@@ -59,6 +59,8 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::create_chi_syllables] = plug<&create_chi_syllables>;
     t.service[svc::chi_symbolic_rules] = plug<&chi_symbolic_rules>;
     t.service[svc::eng_symbolic_rules] = plug<&eng_symbolic_rules>;
+    // Until the root-stress patterns are written, the default alone.
+    t.service[svc::default_stress] = plug<&interim_root_stress>;
     // Text front end II: the user-dictionary volumes the rules look up
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;

@@ -13,4 +13,26 @@ int init_eng_vars(Rulix_This_Struct *self);
 // and stress, between its left and right sync.
 int eng_symbolic_rules(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
+// Syllables (pronunciation/syllables.cpp): the word's phones cut into
+// syllable tokens morph group by morph group, counted in syll_count; the
+// syllable count of a spelling, added to count.
+int create_eng_syllables(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+int break_into_eng_syllables(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
+int assign_eng_syll_init_con(Rulix_This_Struct *self, VarStruct *vowel, VarStruct *onset);
+int estimate_eng_nsylls(Rulix_This_Struct *self, VarStruct *count, VarStruct *left,
+                        VarStruct *right);
+
+// Lexical stress (pronunciation/stress.cpp): the word's syllables given
+// their stress, root by root, after its prefixes and suffixes.
+int assign_eng_stress(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+int set_extrametrical_syll(Rulix_This_Struct *self, VarStruct *root_end);
+int assign_prefix_stress(Rulix_This_Struct *self, VarStruct *first_prefix, VarStruct *root);
+int assign_suffix_stress(Rulix_This_Struct *self, VarStruct *word_end);
+int assign_root_stress(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+int insert_stressval(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, VarStruct *value);
+int test_lex_pre(Rulix_This_Struct *self);
+// What a root gets until its stress patterns are written: the primary
+// stress on the first syllable of two, on the antepenult of more.
+int interim_root_stress(Rulix_This_Struct *self);
+
 #endif
