@@ -10,6 +10,7 @@
 #include <rules_universal/front_procs.h>
 #include <rules_universal/phrasing_procs.h>
 #include <rules_universal/procedures.h>
+#include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 
 #include "annotation_procs.h"
