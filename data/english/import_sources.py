@@ -334,6 +334,8 @@ def main():
     print("CMU 0.7: %d words; SCOWL a-z: %d; held-out before the closed class: %d, after: %d, "
           "with festlex-cmu syllables: %d" % (len(cmu), len(scowl), len(picked), len(heldout),
                                               with_syllables))
+    missing = sorted(w for w in closed if w not in cmu)
+    print("closed-class words CMU 0.7 lacks: %s" % (" ".join(missing) or "none"))
     print("gloss examples: %d distinct, %d held out, %d word tokens" %
           (len(examples), len(sentences), tokens))
 
