@@ -93,6 +93,9 @@ Verdict syllableBoundaries(const WordRow &row, const Printed &p, const Alphabet 
     if (row.syllables.empty()) return Verdict{};
     if (p.first.size() != 1)
         return miss("printed " + std::to_string(p.first.size()) + " English groups");
+    // Printed syllables open with "."; without one the word has none, not one.
+    if (p.first[0].empty() || p.first[0][0] != '.')
+        return miss("[" + p.first[0] + "] has no syllables");
     std::vector<Syllable> printed = parseNotation(p.first[0], a);
     std::vector<Syllable> wanted = parseNotation(row.syllables, a);
     std::vector<Phone> pf = flatten(printed), wf = flatten(wanted);

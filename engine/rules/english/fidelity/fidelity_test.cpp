@@ -229,6 +229,12 @@ TEST(FidelityFigures, SyllableBoundaryVerdicts) {
     Verdict phones = f->judge(row, {V{".0x.1bAn.0dxn"}, V{}}, a);
     EXPECT_FALSE(phones.hit);
     EXPECT_NE(phones.detail.find("other phones"), std::string::npos);
+    // A group without syllables is a miss even where festlex-cmu has one.
+    WordRow cat{"cat", {{"K", "AE1", "T"}}, "k1At", ".1kAt"};
+    EXPECT_TRUE(f->judge(cat, {V{".1kAt"}, V{}}, a).hit);
+    Verdict none = f->judge(cat, {V{"kAt"}, V{}}, a);
+    EXPECT_FALSE(none.hit);
+    EXPECT_NE(none.detail.find("no syllables"), std::string::npos);
     row.syllables.clear();
     EXPECT_FALSE(f->judge(row, {V{".0x.1bAn.0txn"}, V{}}, a).counted);
 }
