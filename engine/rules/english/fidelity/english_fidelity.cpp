@@ -28,7 +28,7 @@
 #include <string>
 #include <vector>
 
-#include "fidelity.h"
+#include <english_fidelity/fidelity.h>
 #include "mandarin_say.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "fidelity.h"
+#include <english_fidelity/fidelity.h>
 
 #include <algorithm>
 #include <cstdio>

@@ -12,7 +12,7 @@
 
 #include <ulxfuzz.h>
 
-#include "fidelity.h"
+#include <english_fidelity/fidelity.h>
 
 namespace {
 

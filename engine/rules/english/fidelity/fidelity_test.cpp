@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "fidelity.h"
+#include <english_fidelity/fidelity.h>
 
 namespace {
 
