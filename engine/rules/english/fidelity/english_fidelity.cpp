@@ -18,7 +18,7 @@
 // back through arpabet.tsv and aligned with the word's CMU pronunciation.
 // One line per figure: "<figure> <hits>/<count> <percent>% target <t>%".
 // Exit 0 when every judged figure reaches its target, 1 when one falls
-// short, 2 on a usage or load error.
+// short or the engine refuses a word, 2 on a usage or load error.
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -49,6 +49,13 @@ int loadError(const std::string &what) {
     return 2;
 }
 
+// The module loaded and started, but failed on the words: a failed
+// measurement, not a usage error.
+int engineError(const std::string &what) {
+    std::fprintf(stderr, "english_fidelity: %s\n", what.c_str());
+    return 1;
+}
+
 bool readFile(const std::string &path, std::string *text) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
@@ -73,7 +80,15 @@ bool transcribe(const std::string &module, const std::vector<std::string> &lines
     o.module = module;
     o.phonemes = true;
     out->clear();
-    if (!mandarin_say::run(o, lines, out, err)) return false;
+    if (!mandarin_say::run(o, lines, out, err)) {
+        // Name the line the engine refused ("... refused line N").
+        size_t at = err->rfind("line ");
+        if (at != std::string::npos) {
+            size_t n = std::strtoul(err->c_str() + at + 5, nullptr, 10);
+            if (n >= 1 && n <= lines.size()) *err += ": " + lines[n - 1];
+        }
+        return false;
+    }
     if (out->size() != lines.size()) {
         *err = "the engine printed " + std::to_string(out->size()) + " lines for " +
                std::to_string(lines.size());
@@ -101,7 +116,7 @@ int countPinyin(const std::string &module, const std::string &data,
     std::vector<std::string> spellings, printed;
     for (const WordRow &r : rows) spellings.push_back(r.word);
     std::string err;
-    if (!transcribe(module, spellings, &printed, &err)) return loadError(err);
+    if (!transcribe(module, spellings, &printed, &err)) return engineError(err);
     int taken = 0;
     for (size_t i = 0; i < rows.size(); i++) {
         if (pinyinGroups(printed[i]) == 0) continue;
@@ -127,7 +142,7 @@ int countPinyin(const std::string &module, const std::string &data,
             counts[it->str()]++;
     std::vector<std::string> distinct;
     for (const auto &[word, n] : counts) distinct.push_back(word);
-    if (!transcribe(module, distinct, &printed, &err)) return loadError(err);
+    if (!transcribe(module, distinct, &printed, &err)) return engineError(err);
     for (size_t i = 0; i < distinct.size(); i++) {
         if (pinyinGroups(printed[i]) == 0) continue;
         pinyin += counts[distinct[i]];
@@ -192,18 +207,20 @@ int main(int argc, char **argv) {
                              " is none of its CMU pronunciations");
     rows = sample(rows, whole);
     if (rows.empty()) return loadError(wordsFile + " holds no words");
+    std::vector<std::string> none;
+    if (!transcribe(module, {}, &none, &err)) return loadError(err);
     if (pinyin) return countPinyin(module, data, rows, whole, show);
 
     // The given notation, then what was printed, read back.
     std::vector<std::string> lines, first, again;
     for (const WordRow &r : rows) lines.push_back(notationLine(r.notation));
-    if (!transcribe(module, lines, &first, &err)) return loadError(err);
+    if (!transcribe(module, lines, &first, &err)) return engineError(err);
     std::vector<Printed> printed(rows.size());
     for (size_t i = 0; i < rows.size(); i++) {
         printed[i].first = englishGroups(first[i]);
         lines[i] = notationLine(printed[i].first.size() == 1 ? printed[i].first[0] : rows[i].notation);
     }
-    if (!transcribe(module, lines, &again, &err)) return loadError(err);
+    if (!transcribe(module, lines, &again, &err)) return engineError(err);
     for (size_t i = 0; i < rows.size(); i++) printed[i].again = englishGroups(again[i]);
 
     int status = 0;
