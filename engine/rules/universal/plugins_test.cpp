@@ -43,8 +43,8 @@ std::vector<Named> chineseHooks() {
     return out;
 }
 
-// The English rules are not part of the product: their services stay
-// empty (an English word is silent).
+// The English rules are part of the product only as far as they are
+// built (the foundation, below): their other services stay empty.
 bool english(const std::string &name) {
     for (const char *n :
          {"register_eng_phones", "set_eng_global_constants", "convert_eng_phone_number"})
@@ -74,4 +74,16 @@ TEST(ModulePlugins, EveryServiceAndChineseHookTheProductUsesIsFilled) {
     }
     EXPECT_EQ(empty, "");
     EXPECT_GT(checked, 80);
+}
+
+// The English foundation: its constants, variable set-up, inventory, word
+// pipeline, the notation's three hooks and the syllable estimate.
+TEST(ModulePlugins, TheEnglishFoundationIsFilled) {
+    const RulePlugins *t = modulePlugins();
+    for (int s : {svc::set_eng_global_constants, svc::init_eng_vars, svc::register_eng_phones,
+                  svc::eng_symbolic_rules})
+        EXPECT_NE(t->service[s], nullptr) << s;
+    for (int h : {hook::insert_spr_phone, hook::lang_specific_SPR, hook::print_lang_espr_phone,
+                  hook::estimate_lang_nsylls})
+        EXPECT_NE(t->hook[h].eng, nullptr) << h;
 }
