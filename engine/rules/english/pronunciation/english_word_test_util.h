@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -22,8 +23,8 @@ namespace english_test {
 struct Morph {
     const char *name;     // pre, root or suf
     const char *letters;  // at least as many letters as phones
-    const char *phones;   // phone names separated by blanks
-    int stress = -1;      // phone.stress of the vowels (notation), -1 none
+    const char *phones;   // phone names separated by blanks, a stress digit after
+                          // a vowel written in notation (b a1 t o0)
     bool notation = false;
 };
 
@@ -53,17 +54,21 @@ struct EnglishWord : univ_test::TextRig {
             for (size_t j = 0; j < ph.size(); j++) {
                 const int a = at0 + static_cast<int>(j);
                 const int b = j + 1 == ph.size() ? at0 + k : a + 1;
+                std::string name = ph[j];
+                int stress = -1;
+                if (name.size() > 1 && isdigit(static_cast<unsigned char>(name.back()))) {
+                    stress = name.back() - '0';
+                    name.pop_back();
+                }
                 unsigned char bytes[8] = {
-                    static_cast<unsigned char>(chartValueIndex(stm::phone, 0, ph[j].c_str()))};
+                    static_cast<unsigned char>(chartValueIndex(stm::phone, 0, name.c_str()))};
                 EXPECT_NE(bytes[0], 0) << ph[j];
                 TokenValue tv{bytes, VK_SYM8, 1};
                 vdef_proj(rx, at(a), stm::phone);
                 vdef_proj(rx, at(b), stm::phone);
                 EXPECT_EQ(vins_tok(rx, stm::phone, at(a), at(b), &tv), 1);
                 RObj o = rxRightOf(rx, at(a), stm::phone);
-                if (m.stress >= 0 &&
-                    rulixGetField(stm::phone, fld::phone::class_, TFLDS(o)) == val::phone_class::vow)
-                    rulixPutField(stm::phone, fld::phone::stress, TFLDS(o), m.stress);
+                if (stress >= 0) rulixPutField(stm::phone, fld::phone::stress, TFLDS(o), stress);
             }
             const std::string name = m.name;
             unsigned char bytes[8] = {static_cast<unsigned char>(
