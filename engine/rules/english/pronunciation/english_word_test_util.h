@@ -42,7 +42,9 @@ struct EnglishWord : univ_test::TextRig {
         for (const Morph &m : ms) s += m.letters;
         return s;
     }
-    explicit EnglishWord(const std::vector<Morph> &ms) : TextRig(spelling(ms)) {
+    // tail: text after the word.
+    explicit EnglishWord(const std::vector<Morph> &ms, const std::string &tail = "")
+        : TextRig(spelling(ms) + tail) {
         RuleGlobals &gl = g();
         univ::setShort(gl.current_language, gl.lang_english.sval);
         int at0 = 0, prefixes = 0, suffixes = 0;

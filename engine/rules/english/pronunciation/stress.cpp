@@ -56,20 +56,22 @@ auto pattern() {
     return call(callServiceProc<Which>);
 }
 
-// The prefix's stressable vowel, between from and the prefix's end: its
-// first full vowel, else the last reduced one. Fails, writing nothing,
-// when the prefix has no vowel.
-int prefixVowel(Rulix_This_Struct *self, SV *from_arg, SV *start_arg, SV *end_arg) {
+// The prefix's stressable vowel, between from and the prefix's end to:
+// its first full vowel, else the last reduced one. Fails, writing nothing,
+// when the prefix has no vowel. (The scan's first step leaves the morph
+// sync at from; the prefix's end stops it.)
+int prefixVowel(Rulix_This_Struct *self, SV *from_arg, SV *to_arg, SV *start_arg, SV *end_arg) {
     Proc p(self, {kMorph});
-    Ptr from(p, from_arg), s(p);
+    Ptr from(p, from_arg), to(p, to_arg), s(p);
     InOut start(p, start_arg), end(p, end_arg);
     return p.run(
-        test(left_at(from), scan_right_fenced(kPhone),
-             many(0, -1, seq(no(fullVowel()), pass_token())), scan_position(s), fullVowel(),
-             pass_token(), set(start, s), scan_position(end), succeed()),
+        test(no_token_between(kPhone, from, to), fail()),
+        test(scan_from(from, kPhone), many(0, -1, seq(no(fullVowel()), pass_token())),
+             scan_position(s), fullVowel(), pass_token(), set(start, s), scan_position(end),
+             succeed()),
         // many() gives tokens back from the far end: the last one first.
-        test(left_at(from), scan_right_fenced(kPhone), many(0, -1, pass_token()), scan_position(s),
-             reducedVowel(), pass_token(), set(start, s), scan_position(end), succeed()));
+        test(scan_from(from, kPhone), many(0, -1, pass_token()), scan_position(s), reducedVowel(),
+             pass_token(), set(start, s), scan_position(end), succeed()));
 }
 
 // One root: notation stress, a dictionary pattern, one syllable, or the
@@ -147,7 +149,7 @@ int assign_prefix_stress(Rulix_This_Struct *self, SV *p_arg, SV *r_arg) {
         for_(i, 1, &g->prefix_count, 1,
              or_break(scan_from(cur, kMorph), pass_token(), scan_position(curEnd)),
              action(set_i(found, 0), set_i(value, 2)),
-             test(call(prefixVowel, cur, vowelStart, vowelEnd), set_i(found, 1)),
+             test(call(prefixVowel, cur, curEnd, vowelStart, vowelEnd), set_i(found, 1)),
              test(scan_from(cur, kInp), alt(lit(L::P1), lit(L::P2)), at_end(curEnd), set_i(value, 1)),
              test(is_eq(found, 1), scan_from(vowelStart, kPhone), reduced(), set_i(value, 0)),
              test(is_eq(found, 1), scan_from(vowelStart, kPhone), no(reduced()),
