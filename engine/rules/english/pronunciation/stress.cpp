@@ -17,26 +17,22 @@
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
+#include "chart_tests.h"
 #include "english_literals.h"
 
 using namespace rk;
+using namespace english_rules;
 
 namespace {
 
-constexpr int kInp = stm::inp;
-constexpr int kPhone = stm::phone;
-constexpr int kMorph = stm::morph;
-constexpr int kSyll = stm::syllable;
-constexpr int kWord = stm::word;
-
 auto isRoot() {
-    return field_is(kMorph, fld::morph::name, val::morph_name::root);
+    return morphName(val::morph_name::root);
 }
 auto vowel() {
-    return field_is(kPhone, fld::phone::class_, val::phone_class::vow);
+    return phoneClass(val::phone_class::vow);
 }
 auto reduced() {
-    return field_is(kPhone, fld::phone::manner_of_artic, val::phone_manner_of_artic::red);
+    return manner(val::phone_manner_of_artic::red);
 }
 // A vowel that is not reduced, and one that is.
 auto fullVowel() {
@@ -46,7 +42,7 @@ auto reducedVowel() {
     return seq(vowel(), reduced());
 }
 auto consonantLetter() {
-    return field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con);
+    return letterType(val::inp_letter_type::con);
 }
 
 // A root-stress pattern of the plug-in table (it reads the root's

@@ -11,29 +11,14 @@
 #include <rulix/rulekit_time.h>
 #include <rulix/rulekit_tokens.h>
 
+#include "chart_tests.h"
 #include "english_literals.h"
 
 using namespace rk;
+using namespace english_rules;
 
 namespace {
 
-constexpr int kInp = stm::inp;
-constexpr int kPhone = stm::phone;
-constexpr int kMorph = stm::morph;
-constexpr int kSyll = stm::syllable;
-
-auto phoneClass(int c) {
-    return field_is(kPhone, fld::phone::class_, c);
-}
-auto manner(int m) {
-    return field_is(kPhone, fld::phone::manner_of_artic, m);
-}
-auto morphName(int n) {
-    return field_is(kMorph, fld::morph::name, n);
-}
-auto letterType(int t) {
-    return field_is(kInp, fld::inp::letter_type, t);
-}
 // The consonant phone ahead, passed.
 auto consonant() {
     return seq(phoneClass(val::phone_class::con), pass_token());
