@@ -26,6 +26,22 @@ using namespace system_speaker;
 constexpr double kDevOverallFloor = 98.5;
 constexpr double kDevClassFloor = 95.0;
 
+// An English word's group is no pinyin: its phones are not read as
+// syllables, and a foreign word of the reading stands for it.
+TEST(PinyinCompare, EnglishGroupsAreNoSyllables) {
+    struct Case {
+        const char *notation, *syllables;
+    } cases[] = {
+        {"`2 `[+.ni3] `[.1hE.0lo] `2 `[+.hao3].", "ni3 hao3"},
+        {"`[.1kat] `[.0ba.1to]", ""},
+        {"`[.1man]", ""},
+    };
+    for (const Case &c : cases) EXPECT_EQ(spell(engineSyllables(c.notation)), c.syllables) << c.notation;
+    Score s = compare(syllablesOf("ni3 [hello] hao3"), engineSyllables(cases[0].notation));
+    EXPECT_EQ(2, s.syllables);
+    EXPECT_EQ(2, s.tonesRight);
+}
+
 TEST(PinyinCompare, AlignsSpellingsSandhiAndForeignWords) {
     // ü in every spelling, the neutral tone without a digit, erhua joined.
     auto got = engineSyllables("`2 `[+.nu:3.er2] `[+.lv4.luu4.de] `2 `[+.wan2er].");

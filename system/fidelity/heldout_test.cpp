@@ -169,7 +169,9 @@ TEST(Heldout, NoSentenceAppearsElsewhere) {
 }
 
 // No script or program of the tree reads the table but this directory's
-// scorer, its tests and the peer comparison.
+// scorer, its tests and the peer comparison. The table is found by its file
+// name: the English held-out lists (data/english) have their own readers
+// and their own leak test.
 TEST(Heldout, NoScriptReadsIt) {
     const fs::path mine = fs::canonical(kSourceDir);
     std::string readers;

@@ -70,7 +70,9 @@ inline std::vector<Syllable> syllablesOf(const std::string &reading) {
 
 // The syllables of the engine's phonetic notation: the pinyin of each
 // override "`[+.ni3.hao3]", syllables after "." or a tone digit ("wan2er":
-// wan2, er), no digit for the neutral tone. Other annotations and the
+// wan2, er), no digit for the neutral tone. Only a group that opens with
+// "+" is pinyin: an English word's group ("`[.1hE.0lo]") carries English
+// phones, not syllables of the reading. Other annotations and the
 // punctuation carry no syllables.
 inline std::vector<Syllable> engineSyllables(const std::string &notation) {
     std::vector<Syllable> out;
@@ -78,6 +80,10 @@ inline std::vector<Syllable> engineSyllables(const std::string &notation) {
     while ((at = notation.find("`[", at)) != std::string::npos) {
         size_t end = notation.find(']', at);
         if (end == std::string::npos) break;
+        if (notation.compare(at + 2, 1, "+") != 0) {
+            at = end + 1;
+            continue;
+        }
         std::string body = notation.substr(at + 2, end - at - 2), syl;
         auto flush = [&] {
             Syllable s;

@@ -13,6 +13,7 @@
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
 
+#include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 
 using namespace rk;

@@ -182,14 +182,14 @@ TEST(MandarinSay, PhoneticOutputIsAFixedPoint) {
     }
 }
 
-// Input that is not phonetic notation, or notation the engine refuses (no
-// English phone rules are in this module), is read as text: nothing hangs,
+// Input that is not phonetic notation, or notation the engine refuses (a
+// symbol of no phone, stress above 2, no vowel ...), is read as text: nothing hangs,
 // and the Chinese after it is spoken and transcribed as Chinese.
 TEST(MandarinSay, RejectedNotationIsReadAsText) {
     const std::string reference = transcribe({"ni3hao3."})[0];
     const size_t alone = speak({"ni3hao3."}).size();
     for (const char *bad :
-         {"`[+.ni3.hao3", "`[].", "`[k1at].", "`[k3at].", "`[b1'Aa n].", "`[bt]."}) {
+         {"`[+.ni3.hao3", "`[].", "`[k1aqt].", "`[k3at].", "`[b1'Aa n].", "`[bt]."}) {
         SCOPED_TRACE(bad);
         const std::string line = std::string(bad) + " ni3hao3.";
         std::vector<std::string> out = transcribe({line});

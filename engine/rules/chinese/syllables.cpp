@@ -8,6 +8,7 @@
 #include <mandarin/engine_instance.h>
 #include <rules_chinese/procedures.h>
 #include <rules_universal/plugins.h>
+#include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_pick.h>
 #include <rulix/rulekit_scan.h>

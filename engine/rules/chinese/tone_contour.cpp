@@ -40,7 +40,9 @@ int insertF0Token(Rulix_This_Struct *self, VarStruct *at_arg, VarStruct *value_a
     Proc p(self, {});
     Ptr at(p, at_arg), end(p);
     Short value(p, value_arg);
-    return p.run(test(alt(seq(left_at(at), scan_right(stm::F0)), seq(left_at(at), project(stm::F0))),
+    // No position (a syllable without a nucleus, as an English one before
+    // its durations): no target, and the syllable's rule fails.
+    return p.run(test(not_null(at), alt(seq(left_at(at), scan_right(stm::F0)), seq(left_at(at), project(stm::F0))),
                       left_at(at), insert_after(stm::F0, value), store_right(end), left_at(end),
                       project(stm::Ms), succeed()));
 }

@@ -261,8 +261,7 @@ Fixture mixedPhrase() {
 
 // A switch of language closes the sub-phrase with the fixed pause and
 // hands it over; the sub-phrases are numbered from 1; the foreign word
-// carries "+ " and no tones (its phones are the English rules', not in
-// this module); a stop's burst apart from its duration, a transition
+// carries "+ " and no tones, its phones the English names; a stop's burst apart from its duration, a transition
 // after its phone; F0 values in tens
 // of hertz, halves going up, at times from the sub-phrase's start.
 TEST(EnhancedSprChart, MixedPhraseGivesOneSubPhrasePerLanguage) {
@@ -272,7 +271,7 @@ TEST(EnhancedSprChart, MixedPhraseGivesOneSubPhrasePerLanguage) {
     EXPECT_EQ(r.run(0, 8), 0);
     const std::vector<std::string> want = {
         "{, 1 <undef,1 [.1 _n(p30) _i3(p40,t5) ] w0>  #(p60,t1) w0 } (0,12) % ni3 %",
-        "{, 2 <+ undef,1 [.1 (p50) (p12,b8) ] w0>  #(p60,t1) w0 } (0,13) % ok %",
+        "{, 2 <+ undef,1 [.1 _o(p50) _k(p12,b8) ] w0>  #(p60,t1) w0 } (0,13) % ok %",
         "{, 3 <undef,1 [.1 _h(p30) _W3(p60) ] w0> #(p200) w0 } (30,118)  % hao3 %",
     };
     EXPECT_EQ(r.calls, want);

@@ -116,7 +116,11 @@ int handle_SPR(Rulix_This_Struct *self, SV *p_arg, SV *q_arg, SV *source_arg) {
         action(left_at(start), project(kPhone), left_at(q), project(kPhone), put_i(stress, -1),
                put_i(tone, -1), put_i(primary, 0), set(l, s)),
         while_(left_of(l, e, kInp), action(set_i(done, 0)),
-               test(scan_from(l, kInp), lit(L::sep), scan_position(n), set_i(done, 1)),
+               // Separators: the blank's, and the dot the phonetic output
+               // writes before each syllable (the syllables are the
+               // language's rules' to find).
+               test(scan_from(l, kInp), alt(lit(L::sep), lit(L::syllable_dot)), scan_position(n),
+                    set_i(done, 1)),
                // A stress digit for the next vowel, at most spr_max_stress.
                test(is_eq(done, 0), scan_from(l, kInp),
                     field_is(kInp, fld::inp::character_type, val::inp_character_type::digit),
@@ -206,7 +210,8 @@ int assign_user_stress(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr cur(p, a_arg), b(p, b_arg), next(p), v(p);
     Short stress(p);
-    VarStruct *count = &g->syllable_count;
+    // The English word's syllable count (the phrase's is syllable_count).
+    VarStruct *count = &g->syll_count;
     return p.run(
         while_(seq(left_of(cur, b, stm::syllable), scan_from(cur, stm::syllable), pass_token(),
                    scan_position(next)),

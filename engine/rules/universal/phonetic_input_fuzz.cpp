@@ -1,8 +1,8 @@
 // Bytes as phonetic notation: wrapped as "`[...]" in engine text, read by
 // the whole front end, and as a user-dictionary translation read by the
-// notation reader alone. An English phone target that makes one phone per
-// letter stands in for the English rules, so accepted notation reaches
-// the word rules too. In the whole front end the first byte, also read as
+// notation reader alone, with the module's English rules: accepted
+// notation goes on through the English word pipeline, its diaphones and
+// the notation writers. In the whole front end the first byte, also read as
 // notation, chooses speech (samples to a checking callback) or the
 // phonetic text. No call may end in a rule error, the chart stays sound,
 // every sample fits 16 bits, and rejected notation leaves its characters
@@ -30,26 +30,6 @@ void check(Rulix_This_Struct *rx, const char *what) {
     if (!chart_check(rx, msg, sizeof msg)) ulxfuzz::fail("phonetic_input", msg);
 }
 
-int onePhonePerLetter(Rulix_This_Struct *rx, VarStruct *const *args) {
-    RObj a = univ::ptrOf(*args[0]), b = univ::ptrOf(*args[1]);
-    std::string name;
-    RObj x = univ::settleRight(rx, a);
-    while (x && univ::leftOfPosition(rx, x, b) && name.size() < 8) {
-        RObj after = nullptr;
-        RObj t = univ::inpRight(rx, x, &after);
-        if (!t) break;
-        name += vstmtbl[stm::inp].fields[0].values[univ::inpSymbol(t)];
-        x = univ::settleRight(rx, after);
-    }
-    const int code = chartValueIndex(stm::phone, 0, name.c_str());
-    if (name.empty() || code <= 0) return 94;
-    unsigned char bytes[8] = {static_cast<unsigned char>(code)};
-    TokenValue tv{bytes, VK_SYM8, 1};
-    vdef_proj(rx, a, stm::phone);
-    vdef_proj(rx, b, stm::phone);
-    return vins_tok(rx, stm::phone, a, b, &tv) == 1 ? 0 : 94;
-}
-
 struct Engine {
     RulePlugins plugins = *modulePlugins();
     Rulix_This_Struct *rx = rulix_new();
@@ -59,7 +39,6 @@ struct Engine {
         rx->link->procs = universalEntryProcs();
         rx->link->plugins = &plugins;
         fuzz_output::toCallback(rx, samples);
-        plugins.hook[hook::insert_spr_phone].eng = onePhonePerLetter;
         if (!normalise)
             plugins.service[svc::normalize_text] = [](Rulix_This_Struct *, VarStruct *const *) {
                 return 0;

@@ -142,6 +142,10 @@ TEST(PhoneticInput, EnglishNotationBecomesOneWordOfPhones) {
         {"`[b0a t1o]", {{"b", 0}, {"a", 0}, {"t", 0}, {"o", 1}}},
         // A quoted name of several characters is one phone.
         {"`[b1'Aa'n]", {{"b", 0}, {"Aa", 1}, {"n", 0}}},
+        // The phonetic output's dot before each syllable separates, as a
+        // blank does: printed notation reads back.
+        {"`[.1hE.0lo]", {{"h", 0}, {"E", 1}, {"l", 0}, {"o", 0}}},
+        {"`[.0ba.1to]", {{"b", 0}, {"a", 0}, {"t", 0}, {"o", 1}}},
     };
     for (const Case &c : cases) {
         Notation r(c.text);
@@ -183,6 +187,7 @@ TEST(PhoneticInput, RejectedNotationLeavesTheText) {
     }
     // Without an English phone target every English notation is refused.
     Notation none("`[k1at]", false);
+    none.plugins.hook[hook::insert_spr_phone].eng = nullptr;
     EXPECT_EQ(none.read(), 94);
     EXPECT_EQ(none.language(), none.g().lang_chinese.sval);
 }
@@ -215,7 +220,9 @@ TEST(PhoneticInput, QuotePairs) {
 
 // The stress of phonetic input goes from each syllable's first vowel to
 // the syllable: a lone syllable of stress 1 keeps its value, a lone one
-// otherwise takes the stress, several take a stress above 0 only.
+// otherwise takes the stress, several take a stress above 0 only. The
+// count is the English word's (syll_count); the phrase's syllable_count,
+// set here to the other count, is not read.
 TEST(PhoneticInput, UserStressToSyllables) {
     struct Case {
         int count;
@@ -247,7 +254,8 @@ TEST(PhoneticInput, UserStressToSyllables) {
             vdef_proj(r.rx, r.at(i + 2), stm::syllable);
             ASSERT_EQ(vins_tok(r.rx, stm::syllable, r.at(i), r.at(i + 2), &tv), 1);
         }
-        univ::setShort(r.g().syllable_count, c.count);
+        univ::setShort(r.g().syll_count, c.count);
+        univ::setShort(r.g().syllable_count, c.count == 1 ? 2 : 1);
         r.range(0, n);
         EXPECT_EQ(assign_user_stress(r.rx, &r.a, &r.b), 0);
         std::vector<int> names;

@@ -10,6 +10,7 @@
 #include <rules_universal/front_procs.h>
 #include <rules_universal/phrasing_procs.h>
 #include <rules_universal/procedures.h>
+#include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 
 #include "annotation_procs.h"
@@ -52,12 +53,10 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::set_chi_global_constants] = plug<&set_chi_global_constants>;
     t.service[svc::init_chi_vars] = plug<&init_chi_vars>;
     t.service[svc::init_chi_eng_vars] = plug<&init_chi_eng_vars>;
-    t.service[svc::init_eng_vars] = plug<&init_eng_vars>;
     t.service[svc::reset_chi_sent_vars] = plug<&reset_chi_sent_vars>;
     t.service[svc::register_chi_phones] = plug<&register_chi_phones>;
     t.service[svc::create_chi_syllables] = plug<&create_chi_syllables>;
     t.service[svc::chi_symbolic_rules] = plug<&chi_symbolic_rules>;
-    t.service[svc::eng_symbolic_rules] = plug<&eng_symbolic_rules>;
     // Text front end II: the user-dictionary volumes the rules look up
     // (0 tokens, 1 roots, 2 abbreviations), set at start.
     t.service[svc::init_user_dicts] = plug<&init_user_dicts>;
@@ -149,6 +148,19 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::reset_endptr] = plug<&reset_endptr>;
     t.service[svc::is_spr] = plug<&is_spr>;
     t.service[svc::insert_non_phrase_pause] = plug<&insert_non_phrase_pause>;
+    // The English foundation: the constants, the variable set-up the
+    // Chinese one calls, the inventory, the word pipeline, the notation
+    // and the syllables a spelling suggests.
+    t.service[svc::set_eng_global_constants] = plug<&set_eng_global_constants>;
+    t.service[svc::init_eng_vars] = plug<&init_eng_vars>;
+    t.service[svc::register_eng_phones] = plug<&register_eng_phones>;
+    t.service[svc::eng_symbolic_rules] = plug<&eng_symbolic_rules>;
+    // Until the root-stress patterns are written, the default alone.
+    t.service[svc::default_stress] = plug<&interim_root_stress>;
+    t.hook[hook::insert_spr_phone].eng = plug<&insert_eng_spr_phone>;
+    t.hook[hook::lang_specific_SPR].eng = plug<&print_eng_SPR>;
+    t.hook[hook::print_lang_espr_phone].eng = plug<&print_eng_espr_phone>;
+    t.hook[hook::estimate_lang_nsylls].eng = plug<&estimate_eng_nsylls>;
     return t;
 }
 

@@ -28,6 +28,7 @@ std::vector<Named> services() {
     UNIV_CHI_CONS_SERVICES(PLUGINS_TEST_SVC)
     UNIV_PHRASING_SERVICES(PLUGINS_TEST_SVC)
     UNIV_TONE_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_ENG_STRESS_SERVICES(PLUGINS_TEST_SVC)
 #undef PLUGINS_TEST_SVC
     return out;
 }
@@ -42,11 +43,16 @@ std::vector<Named> chineseHooks() {
     return out;
 }
 
-// The English rules are not part of the product: their services stay
-// empty (an English word is silent).
+// The English rules are part of the product only as far as they are
+// built (the foundation, below): their other services stay empty.
 bool english(const std::string &name) {
     for (const char *n :
          {"register_eng_phones", "set_eng_global_constants", "convert_eng_phone_number"})
+        if (name == n) return true;
+    // The root-stress patterns not written yet (the default is filled).
+    for (const char *n : {"exceptional_stress_from_dict", "apply_spanish_stress",
+                          "penult_one_two_longalt", "final_one", "penult_one", "final_two",
+                          "antepenult_one", "penult_two", "special_cases", "two_stress_begin"})
         if (name == n) return true;
     return name.compare(0, 4, "eng_") == 0;
 }
@@ -68,4 +74,16 @@ TEST(ModulePlugins, EveryServiceAndChineseHookTheProductUsesIsFilled) {
     }
     EXPECT_EQ(empty, "");
     EXPECT_GT(checked, 80);
+}
+
+// The English foundation: its constants, variable set-up, inventory, word
+// pipeline, the notation's three hooks and the syllable estimate.
+TEST(ModulePlugins, TheEnglishFoundationIsFilled) {
+    const RulePlugins *t = modulePlugins();
+    for (int s : {svc::set_eng_global_constants, svc::init_eng_vars, svc::register_eng_phones,
+                  svc::eng_symbolic_rules})
+        EXPECT_NE(t->service[s], nullptr) << s;
+    for (int h : {hook::insert_spr_phone, hook::lang_specific_SPR, hook::print_lang_espr_phone,
+                  hook::estimate_lang_nsylls})
+        EXPECT_NE(t->hook[h].eng, nullptr) << h;
 }

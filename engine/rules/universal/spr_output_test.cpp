@@ -90,7 +90,7 @@ TEST(PhoneticNotation, Sentences) {
              .gap(" ")
              .word({{{{"hel", "h E l"}}, {{"lo", "o"}}}, 2, true, {}, {0, 1}})
              .phrase(),
-         "`2 `[+.ni3.hao3] `2 `[.0.1]"},
+         "`2 `[+.ni3.hao3] `2 `[.0hEl.1o]"},
     };
     for (const Case &c : cases) EXPECT_EQ(transcribe(c.s), c.out) << c.what;
 }
@@ -108,7 +108,7 @@ TEST(PhoneticNotation, ChineseAfterForeignLastWord) {
     Rig r;
     Sentence s;
     s.word(nihao(2)).gap(" ").word({{{{"ok", "o k"}}}, 2, true, {}, {1}}).phrase();
-    EXPECT_EQ(transcribe(s, &r), "`2 `[+.ni3.hao3] `2 `[.1]");
+    EXPECT_EQ(transcribe(s, &r), "`2 `[+.ni3.hao3] `2 `[.1ok]");
     EXPECT_EQ(r.g().current_language.sval, r.g().lang_chinese.sval);
     EXPECT_EQ(r.g().current_dialect.sval, r.g().dialect_ga.sval);
     univ::setShort(r.g().chi_decimal_point_seen, 1);

@@ -13,6 +13,7 @@
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
+#include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 #include <rules_universal/front_procs.h>
 #include "structure_literals.h"

@@ -194,6 +194,28 @@ TEST(RuleKitLoops, BreakLeavesTheInnermostLoop) {
     EXPECT_TRUE(emptyRulixStack(k.rx));
 }
 
+// A loop inside a statement's elements (its choice points kept below a
+// marker) calling a procedure whose own loop clears the stack back at each
+// step: the callee clears back to its own frame, not to the caller's
+// marker, and returns as it entered.
+int loopingCallee(Self *self) {
+    Proc p(self, {});
+    Long i(p);
+    return p.run(for_(i, 1, 3, 1, test(alt(is_eq(i, 9), is_eq(i, 2)))), action(succeed()));
+}
+TEST(RuleKitLoops, ACalleesLoopInsideAClosedLoop) {
+    Kit k;
+    Proc p(k.rx, {});
+    Long j(p);
+    int calls = 0;
+    int r = p.run(test(for_(j, 1, 3, 1,
+                            action(call(loopingCallee), run([&] { ++calls; }))),
+                       succeed()));
+    EXPECT_EQ(r, 0);
+    EXPECT_EQ(calls, 3);
+    EXPECT_TRUE(emptyRulixStack(k.rx));
+}
+
 // A loop left by break_loop inside a pattern keeps the statement's
 // alternatives (the next one runs when the rest fails) and is not entered
 // again; outside any loop break_loop fails the procedure.

@@ -77,12 +77,6 @@ int copy_stress_to_phones(Rulix_This_Struct *self, SV *a, SV *b);
 int estimate_nsylls(Rulix_This_Struct *self, SV *a, SV *b, SV *n);
 int mark_h(Rulix_This_Struct *self, SV *a, SV *b);
 
-// Until the English rules arrive: their variable set-up as far as the
-// Chinese set-up needs it, and a word pipeline that does nothing
-// (english_placeholder.cpp).
-int init_eng_vars(Rulix_This_Struct *self);
-int eng_symbolic_rules(Rulix_This_Struct *self, SV *a, SV *b);
-
 // Phonetic notation input (phonetic_input.cpp).
 int handle_SPR(Rulix_This_Struct *self, SV *p, SV *q, SV *source);
 // The normaliser's token class for pinyin in phonetic notation at cur: the

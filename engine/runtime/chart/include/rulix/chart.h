@@ -481,12 +481,13 @@ inline void rxClearStackBack(Rulix_This_Struct *self) {
     RulixChartState *cs = self->chart;
     if (!cs->stack_seg) return;
     unsigned char *bottom = rxStackBottom(cs);
-    if (cs->vbot && cs->vbot != bottom) {
-        rxMoveStackTop(cs, cs->vbot);
-    } else {
-        unsigned char *frame = self->ccode ? self->ccode->current_frame : nullptr;
-        rxMoveStackTop(cs, frame ? frame : bottom);
-    }
+    unsigned char *frame = self->ccode ? self->ccode->current_frame : nullptr;
+    // The nearer of the bottom marker and the current frame record: a
+    // marker a caller set (a loop inside one of its statements) lies below
+    // the frame of the procedure it called, whose own loops must keep it.
+    unsigned char *to = frame ? frame : bottom;
+    if (cs->vbot && cs->vbot != bottom && (!frame || cs->vbot <= frame)) to = cs->vbot;
+    rxMoveStackTop(cs, to);
 }
 
 // A token variable's field area: after its value word come two link words,
