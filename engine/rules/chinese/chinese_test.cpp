@@ -24,6 +24,8 @@
 #include <rulix/chart.h>
 #include <rulix/rulix_scan.h>
 
+#include "ini_test_util.h"
+
 namespace {
 
 struct Rig {
@@ -72,30 +74,8 @@ TEST(ChineseConstants, InForceAfterStartAndReinitialisation) {
 
 // ---- registration ------------------------------------------------------------
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/ulx_chi_XXXXXX";
-        path = mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
-// The Phoneme keys of section [6.0].
-std::map<std::string, std::string> phonemeKeys(const std::string &dir) {
-    std::ifstream in(dir + "/ulx.ini");
-    std::map<std::string, std::string> out;
-    std::string line;
-    bool inSection = false;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line[0] == '[') inSection = line == "[6.0]";
-        if (inSection && line.rfind("Phoneme", 0) == 0) {
-            size_t eq = line.find('=');
-            out[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-    }
-    return out;
-}
+using univ_test::phonemeKeys;
+using univ_test::TempDir;
 
 void expectInventory(const std::map<std::string, std::string> &keys) {
     ASSERT_EQ(keys.size(), 88u);

@@ -2,9 +2,6 @@
 // the per-word origin, and the phoneme inventory written at registration.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <map>
 #include <string>
 
 #include <mandarin/module_registration.h>
@@ -12,6 +9,7 @@
 #include <rules_universal/entry_table.h>
 #include <rules_universal/plugins.h>
 
+#include "ini_test_util.h"
 #include "spr_test_util.h"
 
 namespace {
@@ -115,23 +113,8 @@ TEST(EnglishVariables, OriginOfTheWord) {
 
 namespace {
 
-struct TempDir {
-    std::string path;
-    TempDir() {
-        char tmpl[] = "/tmp/ulx_eng_XXXXXX";
-        path = mkdtemp(tmpl) ? tmpl : "";
-    }
-    ~TempDir() { std::system(("rm -rf '" + path + "'").c_str()); }
-};
-
-std::map<std::string, std::string> phonemeKeys(const std::string &dir) {
-    std::ifstream in(dir + "/ulx.ini");
-    std::map<std::string, std::string> out;
-    std::string line;
-    while (std::getline(in, line))
-        if (line.rfind("Phoneme", 0) == 0) out[line.substr(0, line.find('='))] = line.substr(line.find('=') + 1);
-    return out;
-}
+using univ_test::phonemeKeys;
+using univ_test::TempDir;
 
 // The module's registration with the Chinese inventory left out.
 RulePlugins englishOnly() {
