@@ -155,6 +155,8 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::init_eng_vars] = plug<&init_eng_vars>;
     t.service[svc::register_eng_phones] = plug<&register_eng_phones>;
     t.service[svc::eng_symbolic_rules] = plug<&eng_symbolic_rules>;
+    // Until the root-stress patterns are written, the default alone.
+    t.service[svc::default_stress] = plug<&interim_root_stress>;
     t.hook[hook::insert_spr_phone].eng = plug<&insert_eng_spr_phone>;
     t.hook[hook::lang_specific_SPR].eng = plug<&print_eng_SPR>;
     t.hook[hook::print_lang_espr_phone].eng = plug<&print_eng_espr_phone>;

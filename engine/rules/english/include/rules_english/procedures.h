@@ -53,4 +53,19 @@ int insert_eng_spr_phone(Rulix_This_Struct *self, VarStruct *from, VarStruct *to
 int print_eng_SPR(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
 int print_eng_espr_phone(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
 
+// Syllables and stress, the rest of them: one morph group cut into
+// syllables; the stress of a root's end, prefixes, suffix and root
+// patterns, the store every pattern uses, and the lexical-prefix test of
+// the letter rules.
+int break_into_eng_syllables(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
+int set_extrametrical_syll(Rulix_This_Struct *self, VarStruct *root_end);
+int assign_prefix_stress(Rulix_This_Struct *self, VarStruct *first_prefix, VarStruct *root);
+int assign_suffix_stress(Rulix_This_Struct *self, VarStruct *word_end);
+int assign_root_stress(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+int insert_stressval(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, VarStruct *value);
+int test_lex_pre(Rulix_This_Struct *self);
+// What a root gets until its stress patterns are written: the primary
+// stress on the first syllable of two, on the antepenult of more.
+int interim_root_stress(Rulix_This_Struct *self);
+
 #endif

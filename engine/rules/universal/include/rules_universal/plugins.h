@@ -76,6 +76,22 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
 // The Chinese tone contour: the pitch code's levels, a service of the
 // tone-sandhi rules.
 #define UNIV_TONE_SERVICES(S) S(get_tone_level)
+// English root stress: the pattern procedures the root-stress dispatcher
+// tries in order (the exceptions, the patterns by ending, the default,
+// then the secondary stress at the root's start). An entry the English
+// rules do not fill stays empty and fails.
+#define UNIV_ENG_STRESS_SERVICES(S)                                                               \
+    S(exceptional_stress_from_dict)                                                                \
+    S(apply_spanish_stress)                                                                        \
+    S(penult_one_two_longalt)                                                                      \
+    S(final_one)                                                                                   \
+    S(penult_one)                                                                                  \
+    S(final_two)                                                                                   \
+    S(antepenult_one)                                                                              \
+    S(penult_two)                                                                                  \
+    S(special_cases)                                                                               \
+    S(default_stress)                                                                              \
+    S(two_stress_begin)
 
 // Services by name: svc::normalize_text ...
 namespace svc {
@@ -89,6 +105,7 @@ enum : int {
     UNIV_CHI_CONS_SERVICES(UNIV_SVC_ENUM)
     UNIV_PHRASING_SERVICES(UNIV_SVC_ENUM)
     UNIV_TONE_SERVICES(UNIV_SVC_ENUM)
+    UNIV_ENG_STRESS_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };

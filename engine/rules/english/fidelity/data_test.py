@@ -1,0 +1,186 @@
+"""Checks of data/english: the held-out lists are what their rules select, and no held-out
+word leaks into a file the rules may read.
+
+    ENGLISH_DATA_DIR=data/english python3 -m unittest -v data_test
+"""
+
+import hashlib
+import os
+import re
+import shutil
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", "..", "..", ".."))
+DATA = os.environ.get("ENGLISH_DATA_DIR", os.path.join(ROOT, "data", "english"))
+sys.path.insert(0, os.path.join(ROOT, "data", "english"))
+import import_sources  # noqa: E402
+
+
+def rows(path):
+    """The data rows of a TSV file: no comments, blank lines or header."""
+    out, header = [], True
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            line = line.rstrip("\n")
+            if not line or line.startswith("#"):
+                continue
+            if header:
+                header = False
+                continue
+            out.append(line.split("\t"))
+    return out
+
+
+def hash_mod(text, modulus):
+    return int.from_bytes(hashlib.sha256(text.encode("utf-8")).digest(), "big") % modulus
+
+
+def sources_table(text, heading):
+    """The first column of the table under a "## heading" of SOURCES.md."""
+    section = text.split("## " + heading + "\n", 1)
+    if len(section) < 2:
+        return None
+    names = []
+    for line in section[1].split("\n## ", 1)[0].splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if line.startswith("|") and cells[0] not in ("file", "") and not set(cells[0]) <= set("-"):
+            names.append(cells[0])
+    return names
+
+
+def leaks(data_dir):
+    """(held-out word, file) for each held-out word that is a key of a file the rules
+    may read: every TSV of the folder not listed as evaluation only, and every
+    dictionary SOURCES.md lists as derived from these sources."""
+    with open(os.path.join(data_dir, "SOURCES.md"), encoding="utf-8") as f:
+        sources = f.read()
+    exempt = set(sources_table(sources, "Evaluation only") or [])
+    derived = sources_table(sources, "Dictionaries derived from these sources")
+    if derived is None:
+        raise AssertionError("SOURCES.md lists no derived dictionaries table")
+    heldout = {r[0] for r in rows(os.path.join(data_dir, "heldout_words.tsv"))}
+    keyed = [os.path.join(data_dir, n) for n in sorted(os.listdir(data_dir))
+             if n.endswith(".tsv") and n not in exempt]
+    keyed += [os.path.normpath(os.path.join(ROOT, n)) for n in derived
+              if os.path.normpath(os.path.join(ROOT, n)) not in keyed]
+    found = []
+    for path in keyed:
+        for r in rows(path):
+            if r[0].lower() in heldout:
+                found.append((r[0], os.path.basename(path)))
+    return found
+
+
+class HeldOutWords(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.rows = rows(os.path.join(DATA, "heldout_words.tsv"))
+        cls.closed = {r[0] for r in rows(os.path.join(DATA, "closed_class.tsv"))}
+        cls.own = {r[0]: r[1] for r in rows(os.path.join(DATA, "arpabet.tsv"))
+                   if r[2] in ("vowel", "consonant")}
+
+    def test_every_row_is_selected_by_its_hash(self):
+        self.assertGreater(len(self.rows), 2000)
+        for r in self.rows:
+            self.assertEqual(len(r), 4, r)
+            self.assertRegex(r[0], "^[a-z]+$")
+            self.assertEqual(hash_mod(r[0], 12), 0, r[0])
+            self.assertNotIn(r[0], self.closed)
+        words = [r[0] for r in self.rows]
+        self.assertEqual(words, sorted(set(words), key=lambda w: w.encode()))
+
+    def test_notation_and_syllables_are_a_cmu_pronunciation(self):
+        for word, cmu, notation, syllables in self.rows:
+            prons = [p.split() for p in cmu.split(" | ")]
+            written = [import_sources.notation_of(" ".join(p), self.own) for p in prons]
+            self.assertIn(notation, written, word)
+            if syllables:
+                # The same phones and stresses, cut into syllables with one vowel each.
+                self.assertEqual(syllables[0], ".", word)
+                self.assertEqual(re.sub(r"\.(\d)", "", syllables).replace(".", ""),
+                                 re.sub(r"\d", "", notation), word)
+                digits = re.findall(r"\d", notation)
+                self.assertEqual(re.findall(r"\.(\d)", syllables), digits, word)
+
+    def test_most_words_have_syllables(self):
+        with_syllables = sum(1 for r in self.rows if r[3])
+        self.assertGreater(with_syllables, 0.85 * len(self.rows))
+
+
+class RunningText(unittest.TestCase):
+    def test_every_sentence_is_selected_by_its_hash(self):
+        text = rows(os.path.join(DATA, "running_text.tsv"))
+        self.assertGreater(len(text), 900)
+        self.assertEqual([r[0] for r in text], [str(i + 1) for i in range(len(text))])
+        sentences = [r[1] for r in text]
+        self.assertEqual(sentences, sorted(set(sentences), key=lambda s: s.encode()))
+        for s in sentences:
+            self.assertEqual(hash_mod(s, 50), 0, s)
+            self.assertEqual(s, s.strip())
+
+
+class ComparisonAlphabet(unittest.TestCase):
+    def test_symbols_are_engine_phones(self):
+        chart = {r[0] for r in rows(os.path.join(ROOT, "data", "chart", "phone_features.tsv"))}
+        for arpa, symbol, cls in rows(os.path.join(DATA, "arpabet.tsv")):
+            self.assertIn(symbol, chart, arpa)
+            self.assertIn(cls, ("vowel", "consonant", "reduced", "flap", "glottal"))
+
+    def test_ipa_is_read_pair_first(self):
+        table = import_sources.read_ipa_table()
+        for ipa, notation in (("tʃ", "C"), ("dʒ", "J"), ("aɪ", "Y"), ("aʊ", "W"), ("ɔɪ", "O"),
+                              ("oʊ", "o"), ("eɪ", "e"), ("ə", "x"), ("ɚ", "R"), ("ʌ", "H"),
+                              ("ts", "ts")):
+            self.assertEqual(import_sources.ipa_to_notation(table, ipa), notation, ipa)
+        with self.assertRaises(SystemExit):
+            import_sources.ipa_to_notation(table, "ǃ")
+
+
+class Leaks(unittest.TestCase):
+    def test_no_heldout_word_is_a_key_elsewhere(self):
+        self.assertEqual(leaks(DATA), [])
+
+    def test_a_planted_word_is_found(self):
+        """The check itself: a held-out word added to a key file, or to a derived
+        dictionary SOURCES.md lists, is reported; an evaluation-only file is not."""
+        word = rows(os.path.join(DATA, "heldout_words.tsv"))[0][0]
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in os.listdir(DATA):
+                if name.endswith((".tsv", ".md")):
+                    shutil.copy(os.path.join(DATA, name), tmp)
+            with open(os.path.join(tmp, "closed_class.tsv"), "a", encoding="utf-8") as f:
+                f.write(word + "\tplanted\n")
+            with open(os.path.join(tmp, "tagged_sample.tsv"), "w", encoding="utf-8") as f:
+                f.write("word\ttag\n%s\tNN\n" % word)
+            os.mkdir(os.path.join(tmp, "dicts"))
+            derived = os.path.join(tmp, "dicts", "derived.tsv")
+            with open(derived, "w", encoding="utf-8") as f:
+                f.write("word\tpron\n%s\tx\n" % word.upper())
+            with open(os.path.join(tmp, "SOURCES.md"), "a", encoding="utf-8") as f:
+                f.write("| %s | test |\n" % os.path.relpath(derived, ROOT))
+            with open(os.path.join(tmp, "SOURCES.md"), encoding="utf-8") as f:
+                text = f.read()
+            text = text.replace("| arpabet.tsv |", "| tagged_sample.tsv | a test |\n| arpabet.tsv |")
+            with open(os.path.join(tmp, "SOURCES.md"), "w", encoding="utf-8") as f:
+                f.write(text)
+            found = sorted(leaks(tmp))
+        self.assertEqual(found, sorted([(word, "closed_class.tsv"), (word.upper(), "derived.tsv")]))
+
+
+class Sources(unittest.TestCase):
+    def test_every_file_has_a_row(self):
+        with open(os.path.join(DATA, "SOURCES.md"), encoding="utf-8") as f:
+            text = f.read()
+        listed = {c.split(",")[0] for c in sources_table(text, "Files")}
+        for name in os.listdir(DATA):
+            if name.endswith(".tsv"):
+                self.assertIn(name, listed)
+        for name in os.listdir(os.path.join(DATA, "licences")):
+            self.assertIn("licences/" + name, text)
+
+
+if __name__ == "__main__":
+    unittest.main()

@@ -1,0 +1,346 @@
+#include <english_fidelity/fidelity.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <sstream>
+
+namespace english_fidelity {
+
+namespace {
+
+std::vector<std::string> split(const std::string &s, char sep) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (;;) {
+        size_t end = s.find(sep, start);
+        out.push_back(s.substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) return out;
+        start = end + 1;
+    }
+}
+
+std::vector<std::string> words(const std::string &s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// The data lines of a TSV text with their line numbers: no comments, no
+// blank lines, no header (the first data line when it opens with `header`).
+std::vector<std::pair<int, std::string>> dataLines(const std::string &text,
+                                                   const std::string &header) {
+    std::vector<std::pair<int, std::string>> out;
+    std::istringstream in(text);
+    int number = 0;
+    bool first = true;
+    for (std::string line; std::getline(in, line);) {
+        number++;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (first && line.compare(0, header.size(), header) == 0) {
+            first = false;
+            continue;
+        }
+        first = false;
+        out.emplace_back(number, line);
+    }
+    return out;
+}
+
+bool isStressed(const std::string &arpabet) {
+    return !arpabet.empty() && arpabet.back() >= '0' && arpabet.back() <= '9';
+}
+
+bool matches(const std::string &reference, const Phone &printed, const Alphabet &a) {
+    auto it = a.matches.find(reference);
+    if (it == a.matches.end()) return false;
+    if (std::find(it->second.begin(), it->second.end(), printed.symbol) == it->second.end())
+        return false;
+    return !isStressed(reference) || printed.stress == reference.back() - '0';
+}
+
+std::string show(const Phone &p) {
+    return p.stress < 0 ? p.symbol : p.symbol + std::to_string(p.stress);
+}
+
+Verdict miss(std::string detail) {
+    Verdict v;
+    v.counted = true;
+    v.detail = std::move(detail);
+    return v;
+}
+
+// Printed phones and stresses are those given, and the printed group read
+// back prints itself.
+Verdict roundTrip(const WordRow &row, const Printed &p, const Alphabet &a) {
+    if (p.first.size() != 1)
+        return miss("printed " + std::to_string(p.first.size()) + " English groups");
+    const std::vector<std::string> *ref = referenceOf(row, a);
+    if (!ref) return miss("the notation is none of the CMU pronunciations");
+    Alignment al = align(*ref, flatten(parseNotation(p.first[0], a)), a);
+    if (al.distance != 0) return miss("[" + p.first[0] + "] " + al.diff);
+    if (p.again.size() != 1 || p.again[0] != p.first[0])
+        return miss("[" + p.first[0] + "] reprinted as [" +
+                    (p.again.empty() ? std::string() : p.again[0]) + "]");
+    Verdict v;
+    v.counted = v.hit = true;
+    return v;
+}
+
+// The syllables printed for the given phones are festlex-cmu's.
+Verdict syllableBoundaries(const WordRow &row, const Printed &p, const Alphabet &a) {
+    if (row.syllables.empty()) return Verdict{};
+    if (p.first.size() != 1)
+        return miss("printed " + std::to_string(p.first.size()) + " English groups");
+    // Printed syllables open with "."; without one the word has none, not one.
+    if (p.first[0].empty() || p.first[0][0] != '.')
+        return miss("[" + p.first[0] + "] has no syllables");
+    std::vector<Syllable> printed = parseNotation(p.first[0], a);
+    std::vector<Syllable> wanted = parseNotation(row.syllables, a);
+    std::vector<Phone> pf = flatten(printed), wf = flatten(wanted);
+    bool same = pf.size() == wf.size();
+    for (size_t i = 0; same && i < pf.size(); i++) same = pf[i].symbol == wf[i].symbol;
+    if (!same) return miss("[" + p.first[0] + "] has other phones than [" + row.syllables + "]");
+    bool cut = printed.size() == wanted.size();
+    for (size_t i = 0; cut && i < printed.size(); i++) cut = printed[i].size() == wanted[i].size();
+    if (!cut) return miss("[" + p.first[0] + "] against [" + row.syllables + "]");
+    Verdict v;
+    v.counted = v.hit = true;
+    return v;
+}
+
+}  // namespace
+
+bool Alphabet::isVowel(const std::string &symbol) const {
+    return std::find(vowels.begin(), vowels.end(), symbol) != vowels.end();
+}
+
+bool parseAlphabet(const std::string &text, Alphabet *out, std::string *err) {
+    Alphabet a;
+    for (const auto &[number, line] : dataLines(text, "arpabet\t")) {
+        std::vector<std::string> f = split(line, '\t');
+        std::string where = "line " + std::to_string(number) + ": ";
+        if (f.size() != 3 || f[0].empty() || f[1].empty() || f[2].empty()) {
+            *err = where + "needs arpabet, notation and class";
+            return false;
+        }
+        const std::string &cls = f[2];
+        if (cls == "vowel" || cls == "consonant") {
+            if (!a.own.emplace(f[0], f[1]).second) {
+                *err = where + f[0] + " has two symbols of its own";
+                return false;
+            }
+        }
+        if ((cls == "vowel" || cls == "reduced") != isStressed(f[0])) {
+            *err = where + "a vowel row takes a stress digit, a consonant row none";
+            return false;
+        }
+        if (cls == "vowel" || cls == "reduced") a.vowels.push_back(f[1]);
+        a.matches[f[0]].push_back(f[1]);
+        a.symbols.push_back(f[1]);
+    }
+    for (const auto &[arpabet, symbols] : a.matches) {
+        if (!a.own.count(arpabet)) {
+            *err = arpabet + " has no symbol of its own";
+            return false;
+        }
+        (void)symbols;
+    }
+    if (a.own.empty()) {
+        *err = "no rows";
+        return false;
+    }
+    auto byLength = [](const std::string &x, const std::string &y) {
+        return x.size() != y.size() ? x.size() > y.size() : x < y;
+    };
+    std::sort(a.symbols.begin(), a.symbols.end(), byLength);
+    a.symbols.erase(std::unique(a.symbols.begin(), a.symbols.end()), a.symbols.end());
+    std::sort(a.vowels.begin(), a.vowels.end());
+    a.vowels.erase(std::unique(a.vowels.begin(), a.vowels.end()), a.vowels.end());
+    *out = std::move(a);
+    return true;
+}
+
+bool parseWords(const std::string &text, std::vector<WordRow> *out, std::string *err) {
+    std::vector<WordRow> rows;
+    for (const auto &[number, line] : dataLines(text, "word\tcmu\t")) {
+        std::vector<std::string> f = split(line, '\t');
+        std::string where = "line " + std::to_string(number) + ": ";
+        if (f.size() < 3 || f.size() > 4 || f[0].empty() || f[2].empty()) {
+            *err = where + "needs word, cmu, notation and syllables";
+            return false;
+        }
+        WordRow row;
+        row.word = f[0];
+        for (const std::string &pron : split(f[1], '|')) {
+            row.cmu.push_back(words(pron));
+            if (row.cmu.back().empty()) {
+                *err = where + "an empty CMU pronunciation";
+                return false;
+            }
+        }
+        row.notation = f[2];
+        if (f.size() == 4) row.syllables = f[3];
+        rows.push_back(std::move(row));
+    }
+    *out = std::move(rows);
+    return true;
+}
+
+std::vector<Syllable> parseNotation(const std::string &text, const Alphabet &a) {
+    std::vector<Syllable> out;
+    int pending = -1;
+    for (size_t i = 0; i < text.size();) {
+        char c = text[i];
+        if (c == '.') {
+            out.emplace_back();
+            pending = -1;
+            i++;
+            continue;
+        }
+        if (c >= '0' && c <= '9') {
+            pending = c - '0';
+            i++;
+            continue;
+        }
+        if (c == ' ') {
+            i++;
+            continue;
+        }
+        std::string symbol;
+        for (const std::string &s : a.symbols)
+            if (text.compare(i, s.size(), s) == 0) {
+                symbol = s;
+                break;
+            }
+        if (symbol.empty()) {  // one UTF-8 character
+            size_t n = 1;
+            while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80)
+                n++;
+            symbol = text.substr(i, n);
+        }
+        i += symbol.size();
+        if (out.empty()) out.emplace_back();
+        Phone p;
+        p.symbol = symbol;
+        if (a.isVowel(symbol)) {
+            p.stress = pending;
+            pending = -1;
+        }
+        out.back().push_back(p);
+    }
+    return out;
+}
+
+std::vector<Phone> flatten(const std::vector<Syllable> &syllables) {
+    std::vector<Phone> out;
+    for (const Syllable &s : syllables) out.insert(out.end(), s.begin(), s.end());
+    return out;
+}
+
+namespace {
+
+template <typename Take>
+void groups(const std::string &line, Take take) {
+    for (size_t open = line.find('['); open != std::string::npos;) {
+        size_t close = line.find(']', open + 1);
+        if (close == std::string::npos) return;
+        take(line.substr(open + 1, close - open - 1));
+        open = line.find('[', close + 1);
+    }
+}
+
+}  // namespace
+
+std::vector<std::string> englishGroups(const std::string &line) {
+    std::vector<std::string> out;
+    groups(line, [&](const std::string &g) {
+        if (g.empty() || g[0] != '+') out.push_back(g);
+    });
+    return out;
+}
+
+int pinyinGroups(const std::string &line) {
+    int n = 0;
+    groups(line, [&](const std::string &g) { n += !g.empty() && g[0] == '+'; });
+    return n;
+}
+
+const std::vector<std::string> *referenceOf(const WordRow &row, const Alphabet &a) {
+    for (const auto &pron : row.cmu)
+        if (notationOf(pron, a) == row.notation) return &pron;
+    return nullptr;
+}
+
+std::string notationOf(const std::vector<std::string> &pron, const Alphabet &a) {
+    std::string out;
+    for (const std::string &p : pron) {
+        auto it = a.own.find(p);
+        if (it == a.own.end()) return std::string();
+        if (isStressed(p)) out += p.back();
+        out += it->second;
+    }
+    return out;
+}
+
+Alignment align(const std::vector<std::string> &reference, const std::vector<Phone> &printed,
+                const Alphabet &a) {
+    const size_t n = reference.size(), m = printed.size();
+    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1, 0));
+    for (size_t i = 0; i <= n; i++) d[i][0] = static_cast<int>(i);
+    for (size_t j = 0; j <= m; j++) d[0][j] = static_cast<int>(j);
+    for (size_t i = 1; i <= n; i++)
+        for (size_t j = 1; j <= m; j++)
+            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                                d[i - 1][j - 1] + (matches(reference[i - 1], printed[j - 1], a) ? 0 : 1)});
+    Alignment al;
+    al.distance = d[n][m];
+    std::vector<std::string> edits;
+    for (size_t i = n, j = m; i > 0 || j > 0;) {
+        bool same = i > 0 && j > 0 && matches(reference[i - 1], printed[j - 1], a);
+        if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (same ? 0 : 1)) {
+            if (!same) edits.push_back(reference[i - 1] + ">" + show(printed[j - 1]));
+            i--, j--;
+        } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
+            edits.push_back(reference[i - 1] + ">-");
+            i--;
+        } else {
+            edits.push_back("->" + show(printed[j - 1]));
+            j--;
+        }
+    }
+    for (auto it = edits.rbegin(); it != edits.rend(); ++it)
+        al.diff += (al.diff.empty() ? "" : " ") + *it;
+    return al;
+}
+
+// Each issue that measures a figure from the phonetic output adds its row.
+const std::vector<Figure> &figures() {
+    static const std::vector<Figure> all = {
+        {"round_trip", 100, roundTrip},
+        {"syllable_boundaries", 80, syllableBoundaries},
+    };
+    return all;
+}
+
+const Figure *findFigure(const std::string &name) {
+    for (const Figure &f : figures())
+        if (name == f.name) return &f;
+    return nullptr;
+}
+
+std::string figureLine(const Figure &f, int hits, int count) {
+    // Tenths rounded down, so a figure short of its target never reads as it.
+    long tenths = count > 0 ? static_cast<long>(hits) * 1000 / count : 0;
+    char buf[160];
+    std::snprintf(buf, sizeof buf, "%s %d/%d %ld.%ld%% target %d%%", f.name, hits, count,
+                  tenths / 10, tenths % 10, f.target);
+    return buf;
+}
+
+bool reached(const Figure &f, int hits, int count) {
+    return count > 0 && static_cast<long>(hits) * 100 >= static_cast<long>(f.target) * count;
+}
+
+}  // namespace english_fidelity

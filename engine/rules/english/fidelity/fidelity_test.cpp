@@ -1,0 +1,259 @@
+// The harness's readers, alignment and verdicts on small fixtures.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <english_fidelity/fidelity.h>
+
+namespace {
+
+using namespace english_fidelity;
+
+const char *const kAlphabet =
+    "# comment\n"
+    "arpabet\tnotation\tclass\n"
+    "AE1\tA\tvowel\n"
+    "AE2\tA\tvowel\n"
+    "AH0\tx\tvowel\n"
+    "AH0\tX\treduced\n"
+    "AH1\tH\tvowel\n"
+    "IH0\tI\tvowel\n"
+    "IH0\tX\treduced\n"
+    "IH1\tI\tvowel\n"
+    "B\tb\tconsonant\n"
+    "CH\tC\tconsonant\n"
+    "K\tk\tconsonant\n"
+    "N\tn\tconsonant\n"
+    "T\tt\tconsonant\n"
+    "T\tF\tflap\n"
+    "T\t?\tglottal\n";
+
+Alphabet alphabet() {
+    Alphabet a;
+    std::string err;
+    EXPECT_TRUE(parseAlphabet(kAlphabet, &a, &err)) << err;
+    return a;
+}
+
+std::string phonesOf(const std::vector<Phone> &phones) {
+    std::string out;
+    for (const Phone &p : phones)
+        out += (out.empty() ? "" : " ") + p.symbol + (p.stress < 0 ? "" : std::to_string(p.stress));
+    return out;
+}
+
+TEST(FidelityAlphabet, RefusesMalformedTables) {
+    struct Case {
+        const char *text;
+        const char *error;
+    } cases[] = {
+        {"T\tt\n", "needs arpabet, notation and class"},
+        {"T\tt\tconsonant\nT\td\tconsonant\n", "two symbols of its own"},
+        {"AE\tA\tvowel\n", "stress digit"},
+        {"T1\tt\tconsonant\n", "stress digit"},
+        {"T\tF\tflap\n", "T has no symbol of its own"},
+        {"# only a comment\n", "no rows"},
+    };
+    for (const Case &c : cases) {
+        Alphabet a;
+        std::string err;
+        EXPECT_FALSE(parseAlphabet(c.text, &a, &err)) << c.text;
+        EXPECT_NE(err.find(c.error), std::string::npos) << c.text << " gave " << err;
+    }
+}
+
+TEST(FidelityAlphabet, ShippedTableGivesEveryCmuPhoneASymbol) {
+    std::ifstream in(ULX_SOURCE_DIR "/data/english/arpabet.tsv");
+    std::ostringstream s;
+    s << in.rdbuf();
+    Alphabet a;
+    std::string err;
+    ASSERT_TRUE(parseAlphabet(s.str(), &a, &err)) << err;
+    for (const char *vowel : {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY",
+                              "OW", "OY", "UH", "UW"})
+        for (char stress : {'0', '1', '2'})
+            EXPECT_EQ(a.own.count(std::string(vowel) + stress), 1u) << vowel << stress;
+    for (const char *con : {"B", "CH", "D", "DH", "F", "G", "HH", "JH", "K", "L", "M", "N", "NG",
+                            "P", "R", "S", "SH", "T", "TH", "V", "W", "Y", "Z", "ZH"})
+        EXPECT_EQ(a.own.count(con), 1u) << con;
+    // Symbols the issue fixes: the diphthongs and affricates as one symbol.
+    EXPECT_EQ(a.own["AY1"], "Y");
+    EXPECT_EQ(a.own["AW1"], "W");
+    EXPECT_EQ(a.own["OY1"], "O");
+    EXPECT_EQ(a.own["CH"], "C");
+    EXPECT_EQ(a.own["JH"], "J");
+    EXPECT_EQ(a.own["AH0"], "x");
+    EXPECT_EQ(a.own["AH1"], "H");
+}
+
+TEST(FidelityWords, ReadsRowsAndRefusesBadOnes) {
+    std::vector<WordRow> rows;
+    std::string err;
+    ASSERT_TRUE(parseWords("# c\nword\tcmu\tnotation\tsyllables\n"
+                           "cat\tK AE1 T | K AE2 T\tk1At\t.1kAt\n"
+                           "tab\tT AE1 B\tt1Ab\n",
+                           &rows, &err))
+        << err;
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].word, "cat");
+    ASSERT_EQ(rows[0].cmu.size(), 2u);
+    EXPECT_EQ(rows[0].cmu[1], (std::vector<std::string>{"K", "AE2", "T"}));
+    EXPECT_EQ(rows[0].syllables, ".1kAt");
+    EXPECT_EQ(rows[1].syllables, "");
+    for (const char *bad : {"cat\tK AE1 T\n", "cat\tK AE1 T | \tk1At\n", "\tK AE1 T\tk1At\n",
+                            "cat\tK AE1 T\t\t\n", "cat\tK\tk\t.k\textra\n"}) {
+        EXPECT_FALSE(parseWords(bad, &rows, &err)) << bad;
+        EXPECT_EQ(err.rfind("line 1: ", 0), 0u) << err;
+    }
+}
+
+TEST(FidelityNotation, ReadsGivenAndPrintedForms) {
+    Alphabet a = alphabet();
+    struct Case {
+        const char *text;
+        const char *phones;
+        std::vector<size_t> syllables;
+    } cases[] = {
+        {"0xb1And0xn", "x0 b A1 n d x0 n", {7}},      // given: digits before vowels
+        {".0x.1bAn.0dxn", "x0 b A1 n d x0 n", {1, 3, 3}},  // printed
+        {".1kAt", "k A1 t", {3}},                    // the syllable's digit reaches its vowel
+        {".1kt.0A", "k t A0", {2, 1}},               // a digit lost on a syllable without a vowel
+        {"kAt", "k A t", {3}},                       // a vowel without a digit
+        {".1C\xc3\xa9t", "C \xc3\xa9 t", {3}},       // an unknown character is one symbol
+        {"b0a t1o", "b a t o", {4}},                 // blanks are nothing; unknown vowels unstressed
+    };
+    for (const Case &c : cases) {
+        std::vector<Syllable> s = parseNotation(c.text, a);
+        EXPECT_EQ(phonesOf(flatten(s)), c.phones) << c.text;
+        std::vector<size_t> sizes;
+        for (const Syllable &syl : s) sizes.push_back(syl.size());
+        EXPECT_EQ(sizes, c.syllables) << c.text;
+    }
+}
+
+TEST(FidelityNotation, FindsEnglishAndPinyinGroups) {
+    struct Case {
+        const char *line;
+        std::vector<std::string> english;
+        int pinyin;
+    } cases[] = {
+        {"`2 `[+.ni3] `[.1kat] `[+.hao3].", {".1kat"}, 2},
+        {"`[.0ba.1to] `[.1hE.0lo]", {".0ba.1to", ".1hE.0lo"}, 0},
+        {"`[+.ha1.lou1]", {}, 1},
+        {"", {}, 0},
+        {"`[.1kat", {}, 0},  // an unclosed group is no group
+        {"`[]", {""}, 0},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(englishGroups(c.line), c.english) << c.line;
+        EXPECT_EQ(pinyinGroups(c.line), c.pinyin) << c.line;
+    }
+}
+
+TEST(FidelityAlign, MatchesThroughTheAlphabet) {
+    Alphabet a = alphabet();
+    using V = std::vector<std::string>;
+    struct Case {
+        V reference;
+        const char *printed;
+        int distance;
+        const char *diff;
+    } cases[] = {
+        {V{"K", "AE1", "T"}, "k1At", 0, ""},
+        {V{"K", "AE1", "T"}, "k1AF", 0, ""},       // a flap counts as t
+        {V{"K", "AE1", "T"}, "k1A?", 0, ""},       // and a glottal stop
+        {V{"B", "IH0", "T"}, "b0Xt", 0, ""},       // X for an unstressed IH
+        {V{"B", "IH1", "T"}, "b1Xt", 1, "IH1>X1"},  // but not for a stressed one
+        {V{"K", "AE1", "T"}, "k2At", 1, "AE1>A2"},  // the stress is compared
+        {V{"K", "AE1", "T"}, "k1A", 1, "T>-"},
+        {V{"K", "AE1", "T"}, "k1Att", 1, "->t"},
+        {V{"CH", "AE1", "T"}, "t1At", 1, "CH>t"},
+        {V{}, "", 0, ""},
+    };
+    for (const Case &c : cases) {
+        Alignment al = align(c.reference, flatten(parseNotation(c.printed, a)), a);
+        EXPECT_EQ(al.distance, c.distance) << c.printed;
+        EXPECT_EQ(al.diff, c.diff) << c.printed;
+    }
+}
+
+TEST(FidelityFigures, RoundTripVerdicts) {
+    Alphabet a = alphabet();
+    WordRow row{"cat", {{"K", "AE2", "T"}, {"K", "AE1", "T"}}, "k1At", ""};
+    ASSERT_NE(referenceOf(row, a), nullptr);
+    EXPECT_EQ(*referenceOf(row, a), row.cmu[1]);
+    const Figure *f = findFigure("round_trip");
+    ASSERT_NE(f, nullptr);
+    using V = std::vector<std::string>;
+    struct Case {
+        Printed printed;
+        bool hit;
+        const char *detail;
+    } cases[] = {
+        {{V{".1kAt"}, V{".1kAt"}}, true, ""},
+        {{V{".1kAF"}, V{".1kAF"}}, true, ""},
+        {{V{}, V{}}, false, "printed 0 English groups"},
+        {{V{".1kAt", ".1kAt"}, V{}}, false, "printed 2 English groups"},
+        {{V{".2kAt"}, V{".2kAt"}}, false, "AE1>A2"},
+        {{V{".1kAt"}, V{".1k.0At"}}, false, "reprinted as [.1k.0At]"},
+        {{V{".1kAt"}, V{}}, false, "reprinted as []"},
+    };
+    for (const Case &c : cases) {
+        Verdict v = f->judge(row, c.printed, a);
+        EXPECT_TRUE(v.counted);
+        EXPECT_EQ(v.hit, c.hit) << v.detail;
+        EXPECT_NE(v.detail.find(c.detail), std::string::npos) << v.detail;
+    }
+    WordRow stray{"cat", {{"K", "AE1", "T"}}, "k2At", ""};
+    EXPECT_FALSE(f->judge(stray, {V{".2kAt"}, V{".2kAt"}}, a).hit);
+}
+
+TEST(FidelityFigures, SyllableBoundaryVerdicts) {
+    Alphabet a = alphabet();
+    const Figure *f = findFigure("syllable_boundaries");
+    ASSERT_NE(f, nullptr);
+    WordRow row{"abandon", {{"AH0", "B", "AE1", "N", "T", "AH0", "N"}}, "0xb1Ant0xn",
+                ".0x.1bAn.0txn"};
+    using V = std::vector<std::string>;
+    EXPECT_TRUE(f->judge(row, {V{".0x.1bAn.0txn"}, V{}}, a).hit);
+    // Stress is not this figure's: only where the cuts fall.
+    EXPECT_TRUE(f->judge(row, {V{".1x.0bAn.0txn"}, V{}}, a).hit);
+    Verdict cut = f->judge(row, {V{".0xb.1An.0txn"}, V{}}, a);
+    EXPECT_TRUE(cut.counted);
+    EXPECT_FALSE(cut.hit);
+    Verdict one = f->judge(row, {V{".0xb1Ant0xn"}, V{}}, a);
+    EXPECT_FALSE(one.hit);
+    Verdict phones = f->judge(row, {V{".0x.1bAn.0dxn"}, V{}}, a);
+    EXPECT_FALSE(phones.hit);
+    EXPECT_NE(phones.detail.find("other phones"), std::string::npos);
+    // A group without syllables is a miss even where festlex-cmu has one.
+    WordRow cat{"cat", {{"K", "AE1", "T"}}, "k1At", ".1kAt"};
+    EXPECT_TRUE(f->judge(cat, {V{".1kAt"}, V{}}, a).hit);
+    Verdict none = f->judge(cat, {V{"kAt"}, V{}}, a);
+    EXPECT_FALSE(none.hit);
+    EXPECT_NE(none.detail.find("no syllables"), std::string::npos);
+    row.syllables.clear();
+    EXPECT_FALSE(f->judge(row, {V{".0x.1bAn.0txn"}, V{}}, a).counted);
+}
+
+TEST(FidelityFigures, LineAndTarget) {
+    const Figure *round = findFigure("round_trip");
+    const Figure *syll = findFigure("syllable_boundaries");
+    ASSERT_TRUE(round && syll);
+    EXPECT_EQ(findFigure("no_such_figure"), nullptr);
+    EXPECT_EQ(figureLine(*round, 135, 135), "round_trip 135/135 100.0% target 100%");
+    // One miss in 2,689 must not print as 100.0%.
+    EXPECT_EQ(figureLine(*round, 2688, 2689), "round_trip 2688/2689 99.9% target 100%");
+    EXPECT_FALSE(reached(*round, 2688, 2689));
+    EXPECT_TRUE(reached(*round, 3, 3));
+    EXPECT_TRUE(reached(*syll, 4, 5));
+    EXPECT_FALSE(reached(*syll, 79, 100));
+    // Nothing measured is no success.
+    EXPECT_EQ(figureLine(*syll, 0, 0), "syllable_boundaries 0/0 0.0% target 80%");
+    EXPECT_FALSE(reached(*syll, 0, 0));
+}
+
+}  // namespace

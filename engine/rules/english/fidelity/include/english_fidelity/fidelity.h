@@ -1,0 +1,106 @@
+// The English fidelity harness's measures: the comparison alphabet, the
+// word lists, the reading of an English group of the phonetic output, the
+// alignment of printed phones with a reference pronunciation, and the
+// figures judged on them. The engine runs are english_fidelity.cpp's.
+#ifndef ENGLISH_FIDELITY_FIDELITY_H
+#define ENGLISH_FIDELITY_FIDELITY_H
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace english_fidelity {
+
+// arpabet.tsv: which printed notation symbols match each ARPAbet phone
+// (with its stress digit for a vowel); the row of class vowel or consonant
+// gives the phone's own symbol.
+struct Alphabet {
+    std::map<std::string, std::vector<std::string>> matches;
+    std::map<std::string, std::string> own;
+    std::vector<std::string> symbols;  // every notation symbol, longest first
+    std::vector<std::string> vowels;   // the symbols that carry a stress
+
+    bool isVowel(const std::string &symbol) const;
+};
+
+bool parseAlphabet(const std::string &text, Alphabet *out, std::string *err);
+
+// One row of a word list: word, CMU pronunciations (phones), notation,
+// syllables (empty when the list has none for the word).
+struct WordRow {
+    std::string word;
+    std::vector<std::vector<std::string>> cmu;
+    std::string notation;
+    std::string syllables;
+};
+
+bool parseWords(const std::string &text, std::vector<WordRow> *out, std::string *err);
+
+// A printed or given phone; stress is the digit of a vowel, -1 otherwise.
+struct Phone {
+    std::string symbol;
+    int stress = -1;
+};
+using Syllable = std::vector<Phone>;
+
+// Reads notation without its brackets: "." opens a syllable, a digit is the
+// stress of the next vowel. Text before the first "." is a syllable too (a
+// given notation has none). A character the alphabet lacks becomes a symbol
+// of its own, which matches no phone.
+std::vector<Syllable> parseNotation(const std::string &text, const Alphabet &a);
+std::vector<Phone> flatten(const std::vector<Syllable> &syllables);
+
+// The English groups of one line of the phonetic output: the text inside
+// each "[...]" that does not open with "+" (a pinyin group).
+std::vector<std::string> englishGroups(const std::string &line);
+// How many pinyin groups ("[+...]") the line holds.
+int pinyinGroups(const std::string &line);
+
+// A CMU pronunciation in the notation the lists give: own symbols, each
+// vowel's stress digit before it. Empty when a phone has no row.
+std::string notationOf(const std::vector<std::string> &pron, const Alphabet &a);
+// The CMU pronunciation whose notation the row gives; null when none is.
+const std::vector<std::string> *referenceOf(const WordRow &row, const Alphabet &a);
+
+// Edit distance of printed phones from a reference pronunciation, a printed
+// phone matching when arpabet.tsv pairs it with the reference phone and, for
+// a vowel, its stress is the reference's. `diff` lists the edits ("AE1>a",
+// "T>-", "->t").
+struct Alignment {
+    int distance = 0;
+    std::string diff;
+};
+Alignment align(const std::vector<std::string> &reference, const std::vector<Phone> &printed,
+                const Alphabet &a);
+
+// What the engine printed for one word: the group for the given notation,
+// and the group for that group read back.
+struct Printed {
+    std::vector<std::string> first;
+    std::vector<std::string> again;
+};
+
+struct Verdict {
+    bool counted = false;  // the word belongs to the figure's list
+    bool hit = false;
+    std::string detail;  // why it missed
+};
+
+struct Figure {
+    const char *name;
+    int target;  // percent
+    Verdict (*judge)(const WordRow &, const Printed &, const Alphabet &);
+};
+
+// Every figure this harness judges from the phonetic output.
+const std::vector<Figure> &figures();
+const Figure *findFigure(const std::string &name);
+
+// "<figure> <hits>/<count> <percent>% target <target>%"
+std::string figureLine(const Figure &f, int hits, int count);
+// A figure reaches its target only when it measured something.
+bool reached(const Figure &f, int hits, int count);
+
+}  // namespace english_fidelity
+
+#endif

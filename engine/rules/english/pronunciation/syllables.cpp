@@ -1,0 +1,183 @@
+// English syllables: a word's phones cut into syllable tokens, each
+// prefix on its own and each root with the suffixes after it, the onset
+// of every syllable as long as English lets a syllable begin; and the
+// syllable count of a word that has no phones yet, from its spelling.
+#include <mandarin/engine_instance.h>
+#include <rules_english/procedures.h>
+#include <rules_universal/structure_procs.h>
+#include <rulix/rulekit_place.h>
+#include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
+#include <rulix/rulekit_tokens.h>
+
+#include "english_literals.h"
+
+using namespace rk;
+
+namespace {
+
+constexpr int kInp = stm::inp;
+constexpr int kPhone = stm::phone;
+constexpr int kMorph = stm::morph;
+constexpr int kSyll = stm::syllable;
+
+auto phoneClass(int c) {
+    return field_is(kPhone, fld::phone::class_, c);
+}
+auto manner(int m) {
+    return field_is(kPhone, fld::phone::manner_of_artic, m);
+}
+auto morphName(int n) {
+    return field_is(kMorph, fld::morph::name, n);
+}
+auto letterType(int t) {
+    return field_is(kInp, fld::inp::letter_type, t);
+}
+// The consonant phone ahead, passed.
+auto consonant() {
+    return seq(phoneClass(val::phone_class::con), pass_token());
+}
+auto bump(VarStruct *v) {
+    return run([v] { setShort(*v, v->sval + 1.0); });
+}
+
+}  // namespace
+
+int create_eng_syllables(Rulix_This_Struct *self, SV *left_arg, SV *right_arg) {
+    namespace L = english::L::create_eng_syllables;
+    Proc p(self, {stm::word});
+    RuleGlobals *g = ruleGlobals(self);
+    Ptr left(p, left_arg), right(p, right_arg), cur(p, left_arg), next(p), end(p);
+    VarStruct *root = &g->root_start;
+    return p.run(
+        // The prefixes count from the word's start: a root of the word
+        // before must not decide their onsets.
+        action(put_i(&g->syll_count, 0), put(root, left)),
+        each_token(cur, next, right, tokens_right(kMorph),
+                   test(is_ne(&g->prefix_count, 0), scan_from(cur, kMorph), lit(L::M1),
+                        call_ignoring(break_into_eng_syllables, cur, next))),
+        // Each root with the suffixes that follow it.
+        action(set(cur, left)),
+        each_token(cur, next, right, tokens_right(kMorph),
+                   test(scan_from(cur, kMorph), morphName(val::morph_name::root), put(root, cur),
+                        scan_from(next, kMorph),
+                        many(0, -1, seq(morphName(val::morph_name::suf), pass_token())),
+                        scan_position(end), call_ignoring(break_into_eng_syllables, cur, end),
+                        set(next, end))),
+        action(succeed()));
+}
+
+int break_into_eng_syllables(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
+    Proc p(self, {});
+    RuleGlobals *g = ruleGlobals(self);
+    Ptr from(p, from_arg), to(p, to_arg), cur(p), next(p), lim(p), onset(p), x(p, to_arg), y(p);
+    Short value(p);
+    return p.run(
+        // The onset found for one vowel stays for the next. (The loops
+        // here are statements: a loop inside a test statement breaks the
+        // return of a procedure it calls that keeps a choice point.)
+        action(set(cur, to), set(lim, to)),
+        test(sync_at_or_right(from, kPhone, cur), sync_at_or_right(to, kPhone, lim)),
+        each_token(cur, next, lim, tokens_right(kPhone),
+                   test(scan_from(cur, kPhone), phoneClass(val::phone_class::vow),
+                        call_ignoring(assign_eng_syll_init_con, cur, onset),
+                        opt(project_into(onset, {kSyll})), bump(&g->syll_count))),
+        // The group's own ends bound its syllables: a group without a
+        // vowel is one syllable, never joined to what lies left of it.
+        action(opt(project_into(to, {kSyll})), opt(project_into(from, {kSyll}))),
+        test(is_eq(&g->syll_count, 1), set_i(value, 1)),
+        until_(no(left_of(from, x)),
+               test(scan_left_from(x, kSyll), advance(), scan_position(y),
+                    no(no_token_between(kPhone, y, x)), call(insert_stress, y, x, value)),
+               or_break(scan_left_from(x, kSyll), alt(advance(), pass_token()), scan_position(x))),
+        action(succeed()));
+}
+
+int assign_eng_syll_init_con(Rulix_This_Struct *self, SV *vowel_arg, SV *onset_arg) {
+    namespace L = english::L::assign_eng_syll_init_con;
+    namespace F = english::F::assign_eng_syll_init_con;
+    Proc p(self, {stm::word});
+    RuleGlobals *g = ruleGlobals(self);
+    Ptr vowel(p, vowel_arg), prefixEnd(p), first(p);
+    InOut onset(p, onset_arg);
+    // Only consonants from the scan's start up to the vowel.
+    auto reaches = [&] { return seq(many(0, -1, consonant()), at_end(vowel)); };
+    auto liquidOrW = alt(seq(manner(val::phone_manner_of_artic::liq), pass_token()), lit(L::Z1));
+    auto voiceless = no(field_is(kPhone, fld::phone::voicing, val::phone_voicing::voic));
+    auto stop = manner(val::phone_manner_of_artic::stop);
+    return p.run(
+        // A syllabic nasal or liquid (button, bottle) begins its syllable
+        // itself: the consonant before it closes the syllable before.
+        test(scan_from(vowel, kPhone),
+             alt(manner(val::phone_manner_of_artic::nas), manner(val::phone_manner_of_artic::liq)),
+             set(onset, vowel), succeed()),
+        // The consonants that begin a root all begin its first syllable.
+        test(scan_from(&g->root_start, kPhone), reaches(), set(onset, &g->root_start), succeed()),
+        // Consonants after a prefix belong to the syllable after it.
+        test(scan_from(&g->word_start, kMorph), many(0, -1, pass_token()),
+             morphName(val::morph_name::pre), pass_token(), scan_position(prefixEnd),
+             scan_from(prefixEnd, kPhone), reaches(), set(onset, prefixEnd), succeed()),
+        // The longest onset read leftward from the vowel that English
+        // allows.
+        test(left_at(vowel), scan_left_fenced(kPhone),
+             alt(seq(liquidOrW, stop, voiceless, pass_token(), lit(L::Q1)),
+                 seq(liquidOrW, manner(val::phone_manner_of_artic::fric), voiceless, pass_token()),
+                 seq(liquidOrW, stop, pass_token()),
+                 seq(lit(L::Q2), no(manner(val::phone_manner_of_artic::liq)), consonant()),
+                 consonant()),
+             scan_position(first), scan_from(first, kPhone), no(first_match(F::banned)),
+             set(onset, first), succeed()),
+        // None: the syllable begins with its vowel (after a vowel, or after
+        // a consonant no syllable begins with).
+        action(set(onset, vowel), succeed()));
+}
+
+int estimate_eng_nsylls(Rulix_This_Struct *self, SV *count_arg, SV *left_arg, SV *right_arg) {
+    namespace L = english::L::estimate_eng_nsylls;
+    namespace F = english::F::estimate_eng_nsylls;
+    Proc p(self, {stm::word});
+    InOutShort count(p, count_arg);
+    Ptr cur(p, left_arg), right(p, right_arg), next(p), x(p);
+    auto counted = [&] { return bump(count); };
+    auto vowelLetter = [] { return letterType(val::inp_letter_type::vow); };
+    auto consonantLetter = [] { return letterType(val::inp_letter_type::con); };
+    // The letters left of the current one, nearest first.
+    auto before = [&](auto... e) { return seq(left_at(cur), scan_left_fenced(kInp), e...); };
+    auto vowelEarlier =
+        before(many(0, -1, seq(no(vowelLetter()), pass_token())), vowelLetter());
+    auto atWordEnd = at_end(right);
+    // The letters from cur, by case; the first that applies.
+    auto letter = alt(
+        consonantLetter(),
+        // e: sounded in -le, -les, -led after a consonant; then the end.
+        seq(lit(L::A1), alt(atWordEnd, seq(alt(lit(L::B3), lit(L::B4)), atWordEnd)),
+            before(lit(L::B2), no(lit(L::B2)), consonantLetter()), counted(), break_loop()),
+        // A final e after a vowel is silent, and so is -ed or -es after
+        // all but the letters that sound it.
+        seq(lit(L::A1), atWordEnd, vowelEarlier, break_loop()),
+        seq(lit(L::A1), lit(L::B3), atWordEnd, vowelEarlier,
+            opt(alt(before(lit(L::B6)), before(lit(L::B5), lit(L::B6)),
+                    before(alt(lit(L::B3), lit(L::B7)))),
+                counted()),
+            break_loop()),
+        seq(lit(L::A1), lit(L::B4), atWordEnd, vowelEarlier,
+            opt(alt(before(one_of_lit(L::B8)), before(lit(L::B4)),
+                    before(lit(L::H1), one_of_lit(L::H2))),
+                counted()),
+            break_loop()),
+        // -tion: the i belongs to the o.
+        seq(lit(L::IO), scan_position(x), before(one_of_lit(L::IO1)), set(next, x), counted()),
+        // A vowel pair spelling one vowel, unless -ing follows its first
+        // letter (being, going).
+        seq(not_ahead(seq(pass_token(), lit(L::ING))), first_match(F::vowel_pairs), scan_position(x),
+            set(next, x), counted()),
+        seq(vowelLetter(), counted()),
+        // w and y: vowels at the end, before a final e, and y after a
+        // consonant.
+        seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter), pass_token(),
+            alt(atWordEnd, seq(lit(L::A1), scan_position(x), atWordEnd, set(next, x))), counted()),
+        seq(lit(L::Y1), before(consonantLetter()), counted()));
+    return p.run(each_token(cur, next, right, tokens_right(kInp), test(scan_from(cur, kInp), letter)),
+                 action(succeed()));
+}
