@@ -46,9 +46,12 @@ std::string namesOf(const std::vector<Phone> &phones) {
     return out;
 }
 
-// The word's phones after break_into_phones under the dialect, each
-// phone given stress 1 first.
-std::vector<Phone> broken(const std::vector<std::string> &phones, bool ga) {
+using Pass = int (*)(Rulix_This_Struct *, VarStruct *, VarStruct *);
+
+// The word's phones after the pass (break_into_phones, or the whole
+// pipeline) under the dialect, each phone given stress 1 first.
+std::vector<Phone> broken(const std::vector<std::string> &phones, bool ga,
+                          Pass pass = break_into_phones) {
     Rig r;
     EXPECT_TRUE(r.started);
     EXPECT_TRUE(r.load(wordOf(phones))) << r.error;
@@ -59,7 +62,7 @@ std::vector<Phone> broken(const std::vector<std::string> &phones, bool ga) {
     RObj w = r.rx->chart->left_boundary;
     RObj t = rxRightOf(r.rx, w, stm::word);
     VarStruct a = r.P(w), b = r.P(rxRightOf(r.rx, t, stm::word));
-    EXPECT_EQ(break_into_phones(r.rx, &a, &b), 0);
+    EXPECT_EQ(pass(r.rx, &a, &b), 0);
     char msg[256] = "";
     EXPECT_TRUE(chart_check(r.rx, msg, sizeof msg)) << msg;
     univ::setPtr(r.rx, a, nullptr);
@@ -127,13 +130,14 @@ TEST(BreakIntoPhones, ReplacementsKeepTheStress) {
     }
 }
 
-// Every phone the notation reads and every diaphone, in one word: under
-// General American only final phones are left, and none of Q, L, @.
+// Every phone the notation reads and every diaphone, in one word: after
+// the pipeline under General American only final phones are left, and
+// none of Q, L, @.
 TEST(BreakIntoPhones, NoDiaphoneIsLeft) {
     const std::vector<std::string> all = split(
         "i I e E R F A H a u U o c X x Y W O p b t d k g ? f v T D s z S Z C J h m n G l r y w "
         "c@ a@ Aa H@ Xx");
-    for (const Phone &p : broken(all, true))
+    for (const Phone &p : broken(all, true, eng_symbolic_rules))
         for (const char *left : {"c@", "a@", "Aa", "H@", "Xx", "Y", "W", "O", "C", "J", "Q", "L", "@"})
             EXPECT_NE(p.name, left);
 }

@@ -142,6 +142,10 @@ TEST(PhoneticInput, EnglishNotationBecomesOneWordOfPhones) {
         {"`[b0a t1o]", {{"b", 0}, {"a", 0}, {"t", 0}, {"o", 1}}},
         // A quoted name of several characters is one phone.
         {"`[b1'Aa'n]", {{"b", 0}, {"Aa", 1}, {"n", 0}}},
+        // The phonetic output's dot before each syllable separates, as a
+        // blank does: printed notation reads back.
+        {"`[.1hE.0lo]", {{"h", 0}, {"E", 1}, {"l", 0}, {"o", 0}}},
+        {"`[.0ba.1to]", {{"b", 0}, {"a", 0}, {"t", 0}, {"o", 1}}},
     };
     for (const Case &c : cases) {
         Notation r(c.text);

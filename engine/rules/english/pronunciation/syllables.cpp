@@ -54,10 +54,9 @@ int create_eng_syllables(Rulix_This_Struct *self, SV *left_arg, SV *right_arg) {
         // The prefixes count from the word's start: a root of the word
         // before must not decide their onsets.
         action(put_i(&g->syll_count, 0), put(root, left)),
-        test(is_ne(&g->prefix_count, 0),
-             each_token(cur, next, right, tokens_right(kMorph),
-                        test(scan_from(cur, kMorph), lit(L::M1),
-                             call_ignoring(break_into_eng_syllables, cur, next)))),
+        each_token(cur, next, right, tokens_right(kMorph),
+                   test(is_ne(&g->prefix_count, 0), scan_from(cur, kMorph), lit(L::M1),
+                        call_ignoring(break_into_eng_syllables, cur, next))),
         // Each root with the suffixes that follow it.
         action(set(cur, left)),
         each_token(cur, next, right, tokens_right(kMorph),
@@ -75,12 +74,15 @@ int break_into_eng_syllables(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) 
     Ptr from(p, from_arg), to(p, to_arg), cur(p), next(p), lim(p), onset(p), x(p, to_arg), y(p);
     Short value(p);
     return p.run(
-        // The onset found for one vowel stays for the next.
-        test(sync_at_or_right(from, kPhone, cur), sync_at_or_right(to, kPhone, lim),
-             each_token(cur, next, lim, tokens_right(kPhone),
-                        test(scan_from(cur, kPhone), phoneClass(val::phone_class::vow),
-                             call_ignoring(assign_eng_syll_init_con, cur, onset),
-                             opt(project_into(onset, {kSyll})), bump(&g->syll_count)))),
+        // The onset found for one vowel stays for the next. (The loops
+        // here are statements: a loop inside a test statement breaks the
+        // return of a procedure it calls that keeps a choice point.)
+        action(set(cur, to), set(lim, to)),
+        test(sync_at_or_right(from, kPhone, cur), sync_at_or_right(to, kPhone, lim)),
+        each_token(cur, next, lim, tokens_right(kPhone),
+                   test(scan_from(cur, kPhone), phoneClass(val::phone_class::vow),
+                        call_ignoring(assign_eng_syll_init_con, cur, onset),
+                        opt(project_into(onset, {kSyll})), bump(&g->syll_count))),
         // The group's own ends bound its syllables: a group without a
         // vowel is one syllable, never joined to what lies left of it.
         action(opt(project_into(to, {kSyll})), opt(project_into(from, {kSyll}))),
@@ -105,6 +107,11 @@ int assign_eng_syll_init_con(Rulix_This_Struct *self, SV *vowel_arg, SV *onset_a
     auto voiceless = no(field_is(kPhone, fld::phone::voicing, val::phone_voicing::voic));
     auto stop = manner(val::phone_manner_of_artic::stop);
     return p.run(
+        // A syllabic nasal or liquid (button, bottle) begins its syllable
+        // itself: the consonant before it closes the syllable before.
+        test(scan_from(vowel, kPhone),
+             alt(manner(val::phone_manner_of_artic::nas), manner(val::phone_manner_of_artic::liq)),
+             set(onset, vowel), succeed()),
         // The consonants that begin a root all begin its first syllable.
         test(scan_from(&g->root_start, kPhone), reaches(), set(onset, &g->root_start), succeed()),
         // Consonants after a prefix belong to the syllable after it.

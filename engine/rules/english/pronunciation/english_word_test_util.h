@@ -1,0 +1,133 @@
+// Test rig of the English syllables and stress: a word built in the chart
+// from its morphs, each with its letters and phones (a phone over one
+// letter, the last over the rest), one word token over them; the
+// syllables read back as phones with "." between syllables.
+#ifndef ENGLISH_WORD_TEST_UTIL_H
+#define ENGLISH_WORD_TEST_UTIL_H
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <rules_english/procedures.h>
+#include <rulix/chart.h>
+#include <rulix/chart_schema.h>
+
+#include "front_test_util.h"
+
+namespace english_test {
+
+struct Morph {
+    const char *name;     // pre, root or suf
+    const char *letters;  // at least as many letters as phones
+    const char *phones;   // phone names separated by blanks
+    int stress = -1;      // phone.stress of the vowels (notation), -1 none
+    bool notation = false;
+};
+
+inline std::vector<std::string> words(const std::string &s) {
+    std::vector<std::string> out;
+    std::istringstream in(s);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+struct EnglishWord : univ_test::TextRig {
+    VarStruct left{}, right{};
+    static std::string spelling(const std::vector<Morph> &ms) {
+        std::string s;
+        for (const Morph &m : ms) s += m.letters;
+        return s;
+    }
+    explicit EnglishWord(const std::vector<Morph> &ms) : TextRig(spelling(ms)) {
+        RuleGlobals &gl = g();
+        univ::setShort(gl.current_language, gl.lang_english.sval);
+        int at0 = 0, prefixes = 0, suffixes = 0;
+        const int n = static_cast<int>(spelling(ms).size());
+        for (const Morph &m : ms) {
+            const int k = static_cast<int>(std::string(m.letters).size());
+            const std::vector<std::string> ph = words(m.phones);
+            EXPECT_LE(ph.size(), static_cast<size_t>(k)) << m.letters;
+            for (size_t j = 0; j < ph.size(); j++) {
+                const int a = at0 + static_cast<int>(j);
+                const int b = j + 1 == ph.size() ? at0 + k : a + 1;
+                unsigned char bytes[8] = {
+                    static_cast<unsigned char>(chartValueIndex(stm::phone, 0, ph[j].c_str()))};
+                EXPECT_NE(bytes[0], 0) << ph[j];
+                TokenValue tv{bytes, VK_SYM8, 1};
+                vdef_proj(rx, at(a), stm::phone);
+                vdef_proj(rx, at(b), stm::phone);
+                EXPECT_EQ(vins_tok(rx, stm::phone, at(a), at(b), &tv), 1);
+                RObj o = rxRightOf(rx, at(a), stm::phone);
+                if (m.stress >= 0 &&
+                    rulixGetField(stm::phone, fld::phone::class_, TFLDS(o)) == val::phone_class::vow)
+                    rulixPutField(stm::phone, fld::phone::stress, TFLDS(o), m.stress);
+            }
+            const std::string name = m.name;
+            unsigned char bytes[8] = {static_cast<unsigned char>(
+                name == "pre" ? val::morph_name::pre
+                              : name == "suf" ? val::morph_name::suf : val::morph_name::root)};
+            TokenValue tv{bytes, VK_SYM8, 1};
+            vdef_proj(rx, at(at0), stm::morph);
+            vdef_proj(rx, at(at0 + k), stm::morph);
+            EXPECT_EQ(vins_tok(rx, stm::morph, at(at0), at(at0 + k), &tv), 1);
+            if (m.notation)
+                rulixPutField(stm::morph, fld::morph::phonesAssigned,
+                              TFLDS(rxRightOf(rx, at(at0), stm::morph)),
+                              val::morph_phonesAssigned::spr);
+            prefixes += name == "pre";
+            suffixes += name == "suf";
+            at0 += k;
+        }
+        unsigned char bytes[8] = {};
+        TokenValue tv{bytes, vstmtbl[stm::word].fields[0].kind, 2};
+        vdef_proj(rx, at(0), stm::word);
+        vdef_proj(rx, at(n), stm::word);
+        EXPECT_EQ(vins_tok(rx, stm::word, at(0), at(n), &tv), 1);
+        univ::setPtr(rx, left, at(0));
+        univ::setPtr(rx, right, at(n));
+        univ::setPtr(rx, gl.word_start, at(0));
+        univ::setPtr(rx, gl.word_end, at(n));
+        univ::setShort(gl.prefix_count, prefixes);
+        univ::setShort(gl.suffix_count, suffixes);
+    }
+    ~EnglishWord() {
+        for (VarStruct *v : {&left, &right, &g().word_start, &g().word_end, &g().root_start,
+                             &g().root_end, &g().last_syll_end, &g().stress_vowel_start,
+                             &g().stress_vowel_end})
+            univ::setPtr(rx, *v, nullptr);
+    }
+    int syllabify() { return create_eng_syllables(rx, &left, &right); }
+    int stress() { return assign_eng_stress(rx, &left, &right); }
+    // The phones, "." where a syllable begins inside the word.
+    std::string syllables() {
+        std::string out;
+        RObj end = univ::ptrOf(right);
+        for (RObj o = univ::ptrOf(left); o && o != end; o = rxRightOf(rx, o, stm::phone)) {
+            if (rxIsSync(o)) {
+                if (!out.empty() && rxMember(rx, o, stm::syllable)) out += " .";
+                continue;
+            }
+            const int v = rulixGetField(stm::phone, 0, TFLDS(o));
+            out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
+        }
+        // Dots of syncs that stand together: one.
+        for (size_t i; (i = out.find(". .")) != std::string::npos;) out.erase(i, 2);
+        return out;
+    }
+    // The syllable tokens' values, left to right.
+    std::vector<int> values() {
+        std::vector<int> out;
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::syllable); o;
+             o = rxRightOf(rx, o, stm::syllable))
+            if (!rxIsSync(o)) out.push_back(rulixGetField(stm::syllable, fld::syllable::name, TFLDS(o)));
+        return out;
+    }
+    std::string error() { return rx->ccode->rule_error_what ? rx->ccode->rule_error_what : ""; }
+};
+
+}  // namespace english_test
+
+#endif
