@@ -157,7 +157,8 @@ TEST(EnglishNotation, TranscriptionsThroughTheModule) {
 }
 
 // Printed notation read back gives itself: every symbol in a word (a
-// vowel alone, a consonant after a), and words of several syllables.
+// vowel alone, a consonant after a; h, which ends no syllable, before it),
+// and words of several syllables.
 TEST(EnglishNotation, PrintedNotationIsAFixedPoint) {
     std::vector<std::string> words;
     for (char c : usEnglishSymbols()) {
@@ -166,10 +167,12 @@ TEST(EnglishNotation, PrintedNotationIsAFixedPoint) {
             words.push_back("`[.1ta.0" + s + "]");
         else if (std::string("iIeERAHauUocXxYWO").find(c) != std::string::npos)
             words.push_back("`[.1" + s + "]");
+        else if (c == 'h')
+            words.push_back("`[.1ha]");
         else
             words.push_back("`[.1a" + s + "]");
     }
-    for (const char *w : {"`[.1hE.0lo]", "`[.0ba.1to]", "`[.1bAt.0N]", "`[.2C.0x.1JO]"})
+    for (const char *w : {"`[.1hE.0lo]", "`[.0ba.1to]", "`[.1bAt.0N]", "`[.2Cx.1JO]", "`[.1tY.0W]"})
         words.push_back(w);
     std::vector<std::string> lines;
     for (const std::string &w : words) lines.push_back(w + ".");
