@@ -17,8 +17,12 @@
 // dictionaries exist); the English group of the phonetic output is read
 // back through arpabet.tsv and aligned with the word's CMU pronunciation.
 // One line per figure: "<figure> <hits>/<count> <percent>% target <t>%".
-// Exit 0 when every judged figure reaches its target, 1 when one falls
-// short or the engine refuses a word, 2 on a usage or load error.
+// A word the engine refuses is a miss. Exit 0 when every judged figure
+// reaches its target, 1 when one falls short, 2 on a usage or load error.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -73,28 +77,129 @@ std::vector<T> sample(const std::vector<T> &all, bool whole) {
     return out;
 }
 
-// The phonetic output of each line, one engine for all of them.
+// One engine run in a child process, so that an engine crash costs only
+// the run: the child sends back whether the run succeeded, its message and
+// every line it transcribed.
+enum class RunResult { ok, failed, crashed };
+
+bool writeAll(int fd, const std::string &s) {
+    for (size_t done = 0; done < s.size();) {
+        ssize_t n = write(fd, s.data() + done, s.size() - done);
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
+std::string packed(const std::string &s) { return std::to_string(s.size()) + ":" + s; }
+
+bool unpack(const std::string &in, size_t *at, std::string *s) {
+    size_t colon = in.find(':', *at);
+    if (colon == std::string::npos) return false;
+    size_t n = std::strtoul(in.c_str() + *at, nullptr, 10);
+    if (colon + 1 + n > in.size()) return false;
+    *s = in.substr(colon + 1, n);
+    *at = colon + 1 + n;
+    return true;
+}
+
+RunResult runInChild(const mandarin_say::Options &o, const std::vector<std::string> &lines,
+                     std::vector<std::string> *got, std::string *err) {
+    int fds[2];
+    if (pipe(fds) != 0) {
+        *err = "no pipe";
+        return RunResult::failed;
+    }
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid < 0) {
+        close(fds[0]);
+        close(fds[1]);
+        *err = "no child process";
+        return RunResult::failed;
+    }
+    if (pid == 0) {
+        close(fds[0]);
+        std::vector<std::string> out;
+        std::string message;
+        bool ok = mandarin_say::run(o, lines, &out, &message);
+        std::string reply = packed(ok ? "1" : "0") + packed(message);
+        for (const std::string &line : out) reply += packed(line);
+        _exit(writeAll(fds[1], reply) ? 0 : 3);
+    }
+    close(fds[1]);
+    std::string reply;
+    char buf[65536];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) != 0;) {
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) break;
+        reply.append(buf, static_cast<size_t>(n));
+    }
+    close(fds[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return RunResult::crashed;
+    size_t at = 0;
+    std::string ok, line;
+    if (!unpack(reply, &at, &ok) || !unpack(reply, &at, err)) return RunResult::crashed;
+    got->clear();
+    while (at < reply.size() && unpack(reply, &at, &line)) got->push_back(line);
+    return ok == "1" ? RunResult::ok : RunResult::failed;
+}
+
+// Transcribes lines [from, to): a line the engine refuses or crashes on is
+// marked, and the lines after it go to a new engine; a crash is narrowed
+// down by halves. False when the module cannot be run at all.
+bool transcribeRange(const mandarin_say::Options &o, const std::vector<std::string> &lines,
+                     size_t from, size_t to, std::vector<std::string> *out,
+                     std::vector<bool> *refused, std::string *err) {
+    static const std::string kRefused = "the engine refused line ";
+    while (from < to) {
+        std::vector<std::string> part(lines.begin() + from, lines.begin() + to), got;
+        RunResult r = runInChild(o, part, &got, err);
+        if (r == RunResult::crashed) {
+            if (to - from == 1) {
+                (*refused)[from] = true;
+                return true;
+            }
+            size_t mid = from + (to - from) / 2;
+            return transcribeRange(o, lines, from, mid, out, refused, err) &&
+                   transcribeRange(o, lines, mid, to, out, refused, err);
+        }
+        size_t n = part.size() + 1;  // the refused line, counted from 1
+        if (r == RunResult::failed && err->rfind(kRefused, 0) == 0)
+            n = std::strtoul(err->c_str() + kRefused.size(), nullptr, 10);
+        if (r == RunResult::failed && (n < 1 || n > part.size())) return false;
+        size_t printed = r == RunResult::ok ? part.size() : n - 1;
+        if (got.size() != printed) {
+            *err = "the engine printed " + std::to_string(got.size()) + " lines for " +
+                   std::to_string(printed);
+            return false;
+        }
+        std::copy(got.begin(), got.end(), out->begin() + static_cast<long>(from));
+        if (r == RunResult::ok) return true;
+        (*refused)[from + n - 1] = true;
+        from += n;
+    }
+    return true;
+}
+
+// The phonetic output of each line, one engine for all of them where it
+// can. A line the engine refuses (or crashes on) is marked in `refused`,
+// its output empty; false when the module cannot be loaded and started.
 bool transcribe(const std::string &module, const std::vector<std::string> &lines,
-                std::vector<std::string> *out, std::string *err) {
+                std::vector<std::string> *out, std::vector<bool> *refused, std::string *err) {
     mandarin_say::Options o;
     o.module = module;
     o.phonemes = true;
-    out->clear();
-    if (!mandarin_say::run(o, lines, out, err)) {
-        // Name the line the engine refused ("... refused line N").
-        size_t at = err->rfind("line ");
-        if (at != std::string::npos) {
-            size_t n = std::strtoul(err->c_str() + at + 5, nullptr, 10);
-            if (n >= 1 && n <= lines.size()) *err += ": " + lines[n - 1];
-        }
-        return false;
+    out->assign(lines.size(), std::string());
+    refused->assign(lines.size(), false);
+    if (lines.empty()) {
+        std::vector<std::string> none;
+        return runInChild(o, lines, &none, err) == RunResult::ok;
     }
-    if (out->size() != lines.size()) {
-        *err = "the engine printed " + std::to_string(out->size()) + " lines for " +
-               std::to_string(lines.size());
-        return false;
-    }
-    return true;
+    return transcribeRange(o, lines, 0, lines.size(), out, refused, err);
 }
 
 std::string notationLine(const std::string &notation) { return "`[" + notation + "]"; }
@@ -114,16 +219,21 @@ bool readSentences(const std::string &text, std::vector<std::string> *out) {
 int countPinyin(const std::string &module, const std::string &data,
                 const std::vector<WordRow> &rows, bool whole, bool show) {
     std::vector<std::string> spellings, printed;
+    std::vector<bool> refused;
     for (const WordRow &r : rows) spellings.push_back(r.word);
     std::string err;
-    if (!transcribe(module, spellings, &printed, &err)) return engineError(err);
-    int taken = 0;
+    if (!transcribe(module, spellings, &printed, &refused, &err)) return engineError(err);
+    int taken = 0, failed = 0;
     for (size_t i = 0; i < rows.size(); i++) {
+        if (refused[i]) {
+            failed++;
+            if (show) std::printf("refused word %s\n", rows[i].word.c_str());
+        }
         if (pinyinGroups(printed[i]) == 0) continue;
         taken++;
         if (show) std::printf("pinyin word %s: %s\n", rows[i].word.c_str(), printed[i].c_str());
     }
-    std::printf("pinyin_words %d/%zu\n", taken, rows.size());
+    std::printf("pinyin_words %d/%zu (refused %d)\n", taken, rows.size(), failed);
 
     std::string text;
     std::vector<std::string> sentences;
@@ -142,15 +252,20 @@ int countPinyin(const std::string &module, const std::string &data,
             counts[it->str()]++;
     std::vector<std::string> distinct;
     for (const auto &[word, n] : counts) distinct.push_back(word);
-    if (!transcribe(module, distinct, &printed, &err)) return engineError(err);
+    if (!transcribe(module, distinct, &printed, &refused, &err)) return engineError(err);
+    long refusedTokens = 0;
     for (size_t i = 0; i < distinct.size(); i++) {
+        if (refused[i]) {
+            refusedTokens += counts[distinct[i]];
+            if (show) std::printf("refused token %s\n", distinct[i].c_str());
+        }
         if (pinyinGroups(printed[i]) == 0) continue;
         pinyin += counts[distinct[i]];
         if (show)
             std::printf("pinyin token %s (%ld): %s\n", distinct[i].c_str(), counts[distinct[i]],
                         printed[i].c_str());
     }
-    std::printf("pinyin_tokens %ld/%ld\n", pinyin, tokens);
+    std::printf("pinyin_tokens %ld/%ld (refused %ld)\n", pinyin, tokens, refusedTokens);
     return 0;
 }
 
@@ -208,20 +323,25 @@ int main(int argc, char **argv) {
     rows = sample(rows, whole);
     if (rows.empty()) return loadError(wordsFile + " holds no words");
     std::vector<std::string> none;
-    if (!transcribe(module, {}, &none, &err)) return loadError(err);
+    std::vector<bool> refused, againRefused;
+    if (!transcribe(module, {}, &none, &refused, &err)) return loadError(err);
     if (pinyin) return countPinyin(module, data, rows, whole, show);
 
     // The given notation, then what was printed, read back.
     std::vector<std::string> lines, first, again;
     for (const WordRow &r : rows) lines.push_back(notationLine(r.notation));
-    if (!transcribe(module, lines, &first, &err)) return engineError(err);
+    if (!transcribe(module, lines, &first, &refused, &err)) return engineError(err);
     std::vector<Printed> printed(rows.size());
     for (size_t i = 0; i < rows.size(); i++) {
         printed[i].first = englishGroups(first[i]);
         lines[i] = notationLine(printed[i].first.size() == 1 ? printed[i].first[0] : rows[i].notation);
     }
-    if (!transcribe(module, lines, &again, &err)) return engineError(err);
-    for (size_t i = 0; i < rows.size(); i++) printed[i].again = englishGroups(again[i]);
+    if (!transcribe(module, lines, &again, &againRefused, &err)) return engineError(err);
+    for (size_t i = 0; i < rows.size(); i++) {
+        printed[i].again = englishGroups(again[i]);
+        printed[i].refused = refused[i];
+        printed[i].againRefused = againRefused[i];
+    }
 
     int status = 0;
     for (const Figure *f : judged) {

@@ -74,12 +74,14 @@ Verdict miss(std::string detail) {
 // Printed phones and stresses are those given, and the printed group read
 // back prints itself.
 Verdict roundTrip(const WordRow &row, const Printed &p, const Alphabet &a) {
+    if (p.refused) return miss("the engine refused it");
     if (p.first.size() != 1)
         return miss("printed " + std::to_string(p.first.size()) + " English groups");
     const std::vector<std::string> *ref = referenceOf(row, a);
     if (!ref) return miss("the notation is none of the CMU pronunciations");
     Alignment al = align(*ref, flatten(parseNotation(p.first[0], a)), a);
     if (al.distance != 0) return miss("[" + p.first[0] + "] " + al.diff);
+    if (p.againRefused) return miss("[" + p.first[0] + "] read back was refused");
     if (p.again.size() != 1 || p.again[0] != p.first[0])
         return miss("[" + p.first[0] + "] reprinted as [" +
                     (p.again.empty() ? std::string() : p.again[0]) + "]");
@@ -91,6 +93,7 @@ Verdict roundTrip(const WordRow &row, const Printed &p, const Alphabet &a) {
 // The syllables printed for the given phones are festlex-cmu's.
 Verdict syllableBoundaries(const WordRow &row, const Printed &p, const Alphabet &a) {
     if (row.syllables.empty()) return Verdict{};
+    if (p.refused) return miss("the engine refused it");
     if (p.first.size() != 1)
         return miss("printed " + std::to_string(p.first.size()) + " English groups");
     // Printed syllables open with "."; without one the word has none, not one.

@@ -207,6 +207,12 @@ TEST(FidelityFigures, RoundTripVerdicts) {
         EXPECT_EQ(v.hit, c.hit) << v.detail;
         EXPECT_NE(v.detail.find(c.detail), std::string::npos) << v.detail;
     }
+    Printed refused{V{}, V{}};
+    refused.refused = true;
+    EXPECT_EQ(f->judge(row, refused, a).detail, "the engine refused it");
+    Printed back{V{".1kAt"}, V{}};
+    back.againRefused = true;
+    EXPECT_NE(f->judge(row, back, a).detail.find("read back was refused"), std::string::npos);
     WordRow stray{"cat", {{"K", "AE1", "T"}}, "k2At", ""};
     EXPECT_FALSE(f->judge(stray, {V{".2kAt"}, V{".2kAt"}}, a).hit);
 }
@@ -235,6 +241,11 @@ TEST(FidelityFigures, SyllableBoundaryVerdicts) {
     Verdict none = f->judge(cat, {V{"kAt"}, V{}}, a);
     EXPECT_FALSE(none.hit);
     EXPECT_NE(none.detail.find("no syllables"), std::string::npos);
+    Printed refused{V{}, V{}};
+    refused.refused = true;
+    Verdict r = f->judge(row, refused, a);
+    EXPECT_TRUE(r.counted);
+    EXPECT_FALSE(r.hit);
     row.syllables.clear();
     EXPECT_FALSE(f->judge(row, {V{".0x.1bAn.0txn"}, V{}}, a).counted);
 }

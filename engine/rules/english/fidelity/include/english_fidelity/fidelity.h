@@ -78,6 +78,8 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
 struct Printed {
     std::vector<std::string> first;
     std::vector<std::string> again;
+    bool refused = false;       // the engine refused the given notation
+    bool againRefused = false;  // or the printed group read back
 };
 
 struct Verdict {
