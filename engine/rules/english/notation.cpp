@@ -73,9 +73,9 @@ int print_eng_phones(Rulix_This_Struct *self, VarStruct *from_arg, VarStruct *to
                  seq(field_at(mid, kPhone, fld::phone::class_, cls),
                      is_eq(cls, val::phone_class::glide))),
              set(to, after), print_choice(File, kPairTexts, k), succeed()),
-        test(syllabicNasal(from, name, cls, val::phone_name::n), print_text(File, "N"),
+        test(syllabicNasal(from, name, cls, val::phone_name::n), print_text(File, L::text_N),
              succeed()),
-        test(syllabicNasal(from, name, cls, val::phone_name::m), print_text(File, "M"),
+        test(syllabicNasal(from, name, cls, val::phone_name::m), print_text(File, L::text_M),
              succeed()),
         test(range(from, to), print_between(File, kPhone, fld::phone::name)),
         action(succeed()));
@@ -115,7 +115,7 @@ int print_eng_SPR(Rulix_This_Struct *self, VarStruct *from_arg, VarStruct *to_ar
     InOut to(p, to_arg);
     Short after(p);
     return p.run(test(field_at(from, kPhone, fld::phone::after, after),
-                      is_eq(after, val::phone_after::h), print_text(kSprout, "h")),
+                      is_eq(after, val::phone_after::h), print_text(kSprout, L::text_h)),
                  action(call(print_eng_phones<kSprout>, from, to), succeed()));
 }
 
