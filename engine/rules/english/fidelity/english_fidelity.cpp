@@ -27,7 +27,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +35,29 @@
 #include "mandarin_say.h"
 
 namespace {
+
+// The runs of ASCII letters of a sentence, with an apostrophe joining two
+// runs (don't, o'clock): the tokens of the running text.
+std::vector<std::string> letterTokens(const std::string &s) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (!letter(s[i])) {
+            i++;
+            continue;
+        }
+        size_t j = i;
+        while (j < s.size() && letter(s[j])) j++;
+        while (j + 1 < s.size() && s[j] == '\'' && letter(s[j + 1])) {
+            j++;
+            while (j < s.size() && letter(s[j])) j++;
+        }
+        out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
 
 using namespace english_fidelity;
 
@@ -243,13 +265,13 @@ int countPinyin(const std::string &module, const std::string &data,
     // Each distinct word of the sentences alone, as the words above: numbers
     // and the backquote (an annotation to the engine) are Chinese for other
     // reasons than pinyin.
-    static const std::regex token("[A-Za-z]+('[A-Za-z]+)*");
     std::map<std::string, long> counts;
     long tokens = 0, pinyin = 0;
     for (const std::string &s : sentences)
-        for (auto it = std::sregex_iterator(s.begin(), s.end(), token);
-             it != std::sregex_iterator(); ++it, ++tokens)
-            counts[it->str()]++;
+        for (const std::string &word : letterTokens(s)) {
+            counts[word]++;
+            tokens++;
+        }
     std::vector<std::string> distinct;
     for (const auto &[word, n] : counts) distinct.push_back(word);
     if (!transcribe(module, distinct, &printed, &refused, &err)) return engineError(err);
