@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that the two list generators refuse faulty lists.
+"""Checks that the list and dictionary generators refuse faulty lists.
 
 Usage: gen_lists_check.py SOURCE_DIR
 """
@@ -44,6 +44,47 @@ def keys(count, length):
 
 def action_file(entries):
     return ''.join('%s\t-\t-\t%d\n' % e for e in entries)
+
+
+# English readings for the action generator: (file text, a phrase of the
+# refusal, or None for a good file).
+READINGS = {
+    'good readings': ('herb\t-\t-\t1\tE r b\tdialect\t-\n'
+                      'route\t-\t-\t2\tr u t | r aU t\tplain\t-\n'
+                      'valley\t-\t-\t3\tv @ l i\tplain\t10\n'
+                      'vale\t-\t-\t3\tv @ l i\tplain\t10\n', None),
+    'no phone': ('herb\t-\t-\t1\t \tplain\t-\n', 'of 0 phones'),
+    'sixteen phones': ('herb\t-\t-\t1\t%s\tplain\t-\n' % ' '.join(['b'] * 16), 'of 16 phones'),
+    'empty second string': ('herb\t-\t-\t1\tE r b | \tplain\t-\n', 'of 0 phones'),
+    'three strings': ('herb\t-\t-\t1\tb | b | b\tplain\t-\n', 'more than two'),
+    'pattern not digits': ('herb\t-\t-\t1\tb\tplain\t1x\n', 'stress pattern'),
+    'pattern 0': ('herb\t-\t-\t1\tb\tplain\t0\n', 'stress pattern'),
+    'pattern beyond 32 bits': ('herb\t-\t-\t1\tb\tplain\t2147483648\n', 'stress pattern'),
+    'two readings of one action': ('herb\t-\t-\t1\tb\tplain\t-\nerb\t-\t-\t1\tE r b\tplain\t-\n',
+                                   'two readings'),
+    'one action, two patterns': ('herb\t-\t-\t1\tb i\tplain\t10\nerb\t-\t-\t1\tb i\tplain\t01\n',
+                                 'two readings'),
+    'bad shape name': ('herb\t-\t-\t1\tb\tcode-1\t-\n', 'unknown kind'),
+    'both forms in one file': ('herb\t-\t-\t1\tb\tplain\t-\nair\t-\t-\t2\tx\n', 'one file'),
+}
+
+
+def check_readings(src, tmp, failures):
+    script = os.path.join(src, 'engine', 'rules', 'chinese', 'gen_chi_dicts.py')
+    path = os.path.join(tmp, 'roots1a.tsv')
+    for name, (text, phrase) in READINGS.items():
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+        rc, err = run(script, [os.path.join(tmp, 'r.lit'), os.path.join(tmp, 'r.h'), path])
+        if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
+            failures.append('gen_chi_dicts.py: %s answered %d %s' % (name, rc, err.strip()))
+    # The good file: one literal per string, the pattern kept once per action.
+    lit = open(os.path.join(tmp, 'r.lit')).read() if not failures else ''
+    hdr = open(os.path.join(tmp, 'r.h')).read() if not failures else ''
+    for want in ('roots1a  B2  phone  "r aU t"  3', 'ROOTS1A_PATTERNS(X) X(3, 10)\n',
+                 'ROOTS1A_DIALECT(X) X(1)\n', 'ROOTS1A_PLAIN(X) X(2) X(3)\n'):
+        if not failures and want not in lit + hdr:
+            failures.append('gen_chi_dicts.py: good readings lack %r' % want)
 
 
 def lines_with(lines, name, change):
@@ -134,6 +175,7 @@ def main(src):
             elif phrase not in err:
                 failures.append('%s: %s refused for another fault: %s'
                                 % (script, name, err.strip()))
+        check_readings(src, tmp, failures)
     for f in failures:
         print(f)
     return 1 if failures else 0
