@@ -69,6 +69,20 @@ READINGS = {
 }
 
 
+# A dictionary against its shape (one patterned action, 82 tests its suffix).
+SHAPES = 'roots2\t1\t82:suffix\n'
+SHAPED = {
+    'good shape': ('cone\t-\t-\t82\tk @U n\tsuffix\t-\nvalley\t-\t-\t1\tv @ l i\tplain\t10\n', None),
+    'patterns short': ('cone\t-\t-\t82\tk @U n\tsuffix\t-\nvalley\t-\t-\t1\tv @ l i\tplain\t-\n',
+                       '0 patterned actions'),
+    'fixed action made plain': ('cone\t-\t-\t82\tk @U n\tplain\t-\nvalley\t-\t-\t1\tv i\tplain\t10\n',
+                                'action 82 is plain'),
+    'plain action of a shape': ('cone\t-\t-\t82\tk @U n\tsuffix\t-\nvalley\t-\t-\t1\tv i\tsuffix\t10\n',
+                                'action 1 is suffix'),
+    'fixed action unused': ('valley\t-\t-\t1\tv @ l i\tplain\t10\n', 'fixed action 82'),
+}
+
+
 def check_readings(src, tmp, failures):
     script = os.path.join(src, 'engine', 'rules', 'chinese', 'gen_chi_dicts.py')
     path = os.path.join(tmp, 'roots1a.tsv')
@@ -78,6 +92,26 @@ def check_readings(src, tmp, failures):
         rc, err = run(script, [os.path.join(tmp, 'r.lit'), os.path.join(tmp, 'r.h'), path])
         if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
             failures.append('gen_chi_dicts.py: %s answered %d %s' % (name, rc, err.strip()))
+    shapes = os.path.join(tmp, 'shapes.tsv')
+    with open(shapes, 'w', encoding='utf-8') as f:
+        f.write(SHAPES)
+    path2 = os.path.join(tmp, 'roots2.tsv')
+    for name, (text, phrase) in SHAPED.items():
+        with open(path2, 'w', encoding='utf-8') as f:
+            f.write(text)
+        rc, err = run(script, ['--shapes', shapes, os.path.join(tmp, 's.lit'),
+                               os.path.join(tmp, 's.h'), path2])
+        if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
+            failures.append('gen_chi_dicts.py: %s answered %d %s' % (name, rc, err.strip()))
+    # The landed shape table reads, and leaves a dictionary it does not list alone.
+    real = os.path.join(src, 'engine', 'rules', 'english', 'lexicon', 'shapes.tsv')
+    unlisted = os.path.join(tmp, 'suffixes.tsv')
+    with open(unlisted, 'w', encoding='utf-8') as f:
+        f.write(READINGS['good readings'][0])
+    rc, err = run(script, ['--shapes', real, os.path.join(tmp, 's.lit'), os.path.join(tmp, 's.h'),
+                           unlisted])
+    if rc:
+        failures.append('gen_chi_dicts.py: the shape table answered %d %s' % (rc, err.strip()))
     # The good file: one literal per string, the pattern kept once per action.
     lit = open(os.path.join(tmp, 'r.lit')).read() if not failures else ''
     hdr = open(os.path.join(tmp, 'r.h')).read() if not failures else ''
