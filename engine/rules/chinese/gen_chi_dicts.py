@@ -25,11 +25,13 @@ SHAPES.tsv gives per English dictionary (NAME PATTERNED FIXED) the count
 of patterned actions and the actions fixed to a shape (ACTION:KIND, comma-
 separated, or "-"); every other action of a listed dictionary is plain.
 
-Stops with FILE:LINE: what on a difference from SHAPES.tsv, a string of no phone or more than 15, a
-pattern that is no digits or beyond 32 bits, a file mixing both forms, an expansion of a special action, a plain
-action without one, two expansions for one action, a character outside the
-engine's code set, an expansion beside nothing, a special action that
-no key uses, or a chi_words expansion that ends in a separator.
+Stops with FILE:LINE: what on a difference from SHAPES.tsv, a string of
+no phone or more than 15, a pattern that is no digits or beyond 32 bits,
+a file mixing both forms, two readings for one action, an expansion of a
+special action, a plain action without one, two expansions for one
+action, a character outside the engine's code set, an expansion beside
+nothing, a special action that no key uses, or a chi_words expansion that
+ends in a separator.
 """
 import os
 import sys
