@@ -1,13 +1,17 @@
 #!/usr/bin/env python3
 """Generates the set and action dictionary descriptor tables.
 
-Usage: gen_dict_tables.py DICTIONARIES_TSV DICT_DIR INP_CHARS_TSV OUT_CPP [PREFIX]
+Usage: gen_dict_tables.py [--fixture] DICTIONARIES_TSV DICT_DIR INP_CHARS_TSV OUT_CPP [PREFIX]
        gen_dict_tables.py --numbers DICTIONARIES_TSV OUT_H
 
 Reads the manifest (number, name, kind, and for an action dictionary its
 two generated words) and writes vsetdtbl_glob, vactdtbl_glob and the key
 blobs, one per dictionary, named NAME_setentries / NAME_actentries. Numbers
-must run from 0 without gaps in each kind and names must be unique.
+must run from 0 without gaps in each kind and names must be unique. An
+action dictionary may give its shape after the generated words: ENTRIES,
+ACTIONS, KEY_MIN and KEY_MAX. A file of such a dictionary must hold exactly
+ENTRIES keys, use every action number from 1 to ACTIONS and no other, and
+keep every key's length in KEY_MIN..KEY_MAX symbols.
 
 A dictionary's keys come from DICT_DIR/NAME.tsv when that file exists (one
 without a file has no keys). Keys are written as characters, each one an
@@ -21,8 +25,11 @@ are skipped: a "#" followed by anything else begins a key ("#<TAB>..." is
 the key "#"). Keys are ordered by
 their symbol codes taken as unsigned bytes, a prefix first. A character
 outside the inp table, a key longer than a lookup reads, a split beyond
-its key or an action number below 1 stops the build, as does any fault of
-the manifest. PREFIX is put before every generated name (test tables).
+its key, an action number below 1 or a key listed twice in an action
+dictionary (the search would reach only one of its entries) stops the
+build, as does any fault of the manifest or of a shape. PREFIX is put
+before every generated name (test tables). --fixture leaves keys listed
+twice and the shapes unchecked: the lookup tests' fixtures need both.
 
 With --numbers it writes the header of the dictionaries' numbers instead:
 dict_no::set::NAME and dict_no::action::NAME, the number a rule names a
@@ -69,15 +76,16 @@ def read_manifest(path):
                     raise ManifestError(where + ': a set dictionary has no generated words')
                 target, entry = sets, name
             elif kind == 'action':
-                if len(cols) != 5:
-                    raise ManifestError(where + ': an action dictionary needs GEN_A and GEN_B')
+                if len(cols) not in (5, 9):
+                    raise ManifestError(where + ': an action dictionary needs GEN_A and GEN_B'
+                                        ' and, with a shape, ENTRIES ACTIONS KEY_MIN KEY_MAX')
                 try:
                     gen = (int(cols[3]), int(cols[4]))
                 except ValueError:
                     raise ManifestError(where + ': bad generated word')
                 if not all(-32768 <= g <= 32767 for g in gen):
                     raise ManifestError(where + ': generated word out of 16-bit range')
-                target, entry = acts, (name, gen)
+                target, entry = acts, (name, gen, read_shape(cols[5:], where))
             else:
                 raise ManifestError(where + ': unknown kind ' + repr(kind))
             if number != len(target):
@@ -87,6 +95,36 @@ def read_manifest(path):
         raise ManifestError(path + ': %d set and %d action dictionaries, expected %d and %d'
                             % (len(sets), len(acts), SET_COUNT, ACT_COUNT))
     return sets, acts
+
+
+def read_shape(cols, where):
+    """ENTRIES, ACTIONS, KEY_MIN, KEY_MAX, or None when the line gives none."""
+    if not cols:
+        return None
+    if not all(c.isdigit() for c in cols):
+        raise ManifestError(where + ': bad shape ' + repr(cols))
+    entries, actions, key_min, key_max = (int(c) for c in cols)
+    if not (1 <= actions <= entries and 1 <= key_min <= key_max <= KEY_MAX):
+        raise ManifestError(where + ': shape %r out of range' % cols)
+    return entries, actions, key_min, key_max
+
+
+def check_shape(path, entries, shape):
+    """A dictionary's file against its manifest shape."""
+    count, actions, key_min, key_max = shape
+    if len(entries) != count:
+        raise ManifestError(path + ': %d entries, expected %d' % (len(entries), count))
+    used = {e[3] for e in entries}
+    missing = sorted(set(range(1, actions + 1)) - used)
+    if missing:
+        raise ManifestError(path + ': action %d unused' % missing[0])
+    beyond = sorted(used - set(range(1, actions + 1)))
+    if beyond:
+        raise ManifestError(path + ': action %d beyond the %d actions' % (beyond[0], actions))
+    for key, _, _, _, where in entries:
+        if not key_min <= len(key) <= key_max:
+            raise ManifestError(where + ': key of %d symbols outside %d..%d'
+                                % (len(key), key_min, key_max))
 
 
 def read_inp_codes(path):
@@ -140,7 +178,7 @@ def read_set(path, codes):
     return sorted(keys)
 
 
-def read_actions(path, codes):
+def read_actions(path, codes, loose=False):
     entries = []
     for where, line in data_lines(path):
         cols = line.split('\t')
@@ -162,9 +200,14 @@ def read_actions(path, codes):
             raise ManifestError(where + ': bad action number ' + repr(cols[3]))
         if not 1 <= action <= 32767:
             raise ManifestError(where + ': action number %d outside 1..32767' % action)
-        entries.append((key, splits[0], splits[1], action))
-    # Stable: a key listed twice keeps its order.
-    return sorted(entries, key=lambda e: e[0])
+        entries.append((key, splits[0], splits[1], action, where))
+    # Stable: a key listed twice (fixtures only) keeps its order.
+    entries.sort(key=lambda e: e[0])
+    if not loose:
+        for a, b in zip(entries, entries[1:]):
+            if a[0] == b[0]:
+                raise ManifestError(b[4] + ': key listed twice (first at %s)' % a[4])
+    return entries
 
 
 def set_blob(keys):
@@ -174,7 +217,7 @@ def set_blob(keys):
 def action_blob(entries, where):
     area = b''
     offsets = []
-    for key, left, right, action in entries:
+    for key, left, right, action, _ in entries:
         offsets.append(len(area))
         area += key + b'\0' + bytes([left, right, action & 0xff, action >> 8])
     if offsets and offsets[-1] > 0xffff:
@@ -189,7 +232,7 @@ def c_bytes(data):
     return rows
 
 
-def generate(sets, acts, dict_dir, codes, out_cpp, prefix):
+def generate(sets, acts, dict_dir, codes, out_cpp, prefix, loose=False):
     c = ['// Generated by gen_dict_tables.py from data/rules/dictionaries.tsv and the',
          '// dictionaries\' data files; do not edit.',
          '#include <mandarin/dict_tables.h>', '',
@@ -208,9 +251,12 @@ def generate(sets, acts, dict_dir, codes, out_cpp, prefix):
             c += c_bytes(blob) + ['};']
         set_desc.append((ref, len(keys), len(blob), offset))
         offset += len(blob)
-    for name, gen in acts:
+    for name, gen, shape in acts:
         path = os.path.join(dict_dir, name + '.tsv')
-        entries = read_actions(path, codes) if os.path.exists(path) else []
+        entries = read_actions(path, codes, loose) if os.path.exists(path) else []
+        # A dictionary without a file stays empty until its data lands.
+        if entries and shape and not loose:
+            check_shape(path, entries, shape)
         blob = action_blob(entries, path)
         ref = 'kEmptyBlob'
         if entries:
@@ -225,13 +271,13 @@ def generate(sets, acts, dict_dir, codes, out_cpp, prefix):
     c += ['    %s,  // %s_setentries' % (d[0], n) for d, n in zip(set_desc, sets)]
     c.append('};')
     c.append('extern const unsigned char *const %skActEntryBlobs[%d] = {' % (prefix, ACT_COUNT))
-    c += ['    %s,  // %s_actentries' % (d[0], a) for d, (a, _) in zip(act_desc, acts)]
+    c += ['    %s,  // %s_actentries' % (d[0], a[0]) for d, a in zip(act_desc, acts)]
     c.append('};')
     c.append('extern const char *const %skSetDictNames[%d] = {' % (prefix, SET_COUNT))
     c += ['    "%s",' % s for s in sets]
     c.append('};')
     c.append('extern const char *const %skActDictNames[%d] = {' % (prefix, ACT_COUNT))
-    c += ['    "%s",' % a for a, _ in acts]
+    c += ['    "%s",' % a[0] for a in acts]
     c.append('};')
     # name, words, stream (inp), count, length, data offset, width, blank key
     c.append('extern const SetDictStruct %svsetdtbl_glob[%d] = {' % (prefix, SET_COUNT))
@@ -253,7 +299,7 @@ def write_numbers(sets, acts, out_h):
          'namespace dict_no {', 'namespace set {']
     h += ['constexpr int %s = %d;' % (name, i) for i, name in enumerate(sets)]
     h += ['}  // namespace set', 'namespace action {']
-    h += ['constexpr int %s = %d;' % (name, i) for i, (name, _) in enumerate(acts)]
+    h += ['constexpr int %s = %d;' % (a[0], i) for i, a in enumerate(acts)]
     h += ['}  // namespace action', '}  // namespace dict_no', '', '#endif', '']
     with open(out_h, 'w', encoding='utf-8') as f:
         f.write('\n'.join(h))
@@ -268,6 +314,9 @@ def main(argv):
             sys.stderr.write('gen_dict_tables.py: %s\n' % e)
             return 1
         return 0
+    loose = len(argv) > 1 and argv[1] == '--fixture'
+    if loose:
+        argv = argv[:1] + argv[2:]
     if len(argv) not in (5, 6):
         sys.stderr.write(__doc__)
         return 2
@@ -277,7 +326,7 @@ def main(argv):
         return 2
     try:
         sets, acts = read_manifest(argv[1])
-        generate(sets, acts, argv[2], read_inp_codes(argv[3]), argv[4], prefix)
+        generate(sets, acts, argv[2], read_inp_codes(argv[3]), argv[4], prefix, loose)
     except (ManifestError, OSError) as e:
         sys.stderr.write('gen_dict_tables.py: %s\n' % e)
         return 1

@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Checks that the two list generators refuse faulty lists.
+"""Checks that the list and dictionary generators refuse faulty lists.
 
 Usage: gen_lists_check.py SOURCE_DIR
 """
@@ -27,7 +27,107 @@ BAD_VARS = {
 
 
 def run(script, args):
-    return subprocess.run([sys.executable, script] + args, capture_output=True).returncode
+    done = subprocess.run([sys.executable, script] + args, capture_output=True)
+    return done.returncode, done.stderr.decode('utf-8', 'replace')
+
+
+def keys(count, length):
+    """COUNT distinct keys of LENGTH letters."""
+    out = []
+    for n in range(count):
+        key = ''
+        for _ in range(length):
+            key, n = chr(ord('a') + n % 26) + key, n // 26
+        out.append(key)
+    return out
+
+
+def action_file(entries):
+    return ''.join('%s\t-\t-\t%d\n' % e for e in entries)
+
+
+# English readings for the action generator: (file text, a phrase of the
+# refusal, or None for a good file).
+READINGS = {
+    'good readings': ('herb\t-\t-\t1\tE r b\tdialect\t-\n'
+                      'route\t-\t-\t2\tr u t | r aU t\tplain\t-\n'
+                      'valley\t-\t-\t3\tv @ l i\tplain\t10\n'
+                      'vale\t-\t-\t3\tv @ l i\tplain\t10\n', None),
+    'no phone': ('herb\t-\t-\t1\t \tplain\t-\n', 'of 0 phones'),
+    'sixteen phones': ('herb\t-\t-\t1\t%s\tplain\t-\n' % ' '.join(['b'] * 16), 'of 16 phones'),
+    'empty second string': ('herb\t-\t-\t1\tE r b | \tplain\t-\n', 'of 0 phones'),
+    'three strings': ('herb\t-\t-\t1\tb | b | b\tplain\t-\n', 'more than two'),
+    'pattern not digits': ('herb\t-\t-\t1\tb\tplain\t1x\n', 'stress pattern'),
+    'pattern 0': ('herb\t-\t-\t1\tb\tplain\t0\n', 'stress pattern'),
+    'pattern beyond 32 bits': ('herb\t-\t-\t1\tb\tplain\t2147483648\n', 'stress pattern'),
+    'two readings of one action': ('herb\t-\t-\t1\tb\tplain\t-\nerb\t-\t-\t1\tE r b\tplain\t-\n',
+                                   'two readings'),
+    'one action, two patterns': ('herb\t-\t-\t1\tb i\tplain\t10\nerb\t-\t-\t1\tb i\tplain\t01\n',
+                                 'two readings'),
+    'bad shape name': ('herb\t-\t-\t1\tb\tcode-1\t-\n', 'unknown kind'),
+    'both forms in one file': ('herb\t-\t-\t1\tb\tplain\t-\nair\t-\t-\t2\tx\n', 'one file'),
+}
+
+
+# A dictionary against its shape (one patterned action, 82 tests its suffix).
+SHAPES = 'roots2\t1\t82:suffix\n'
+SHAPED = {
+    'good shape': ('cone\t-\t-\t82\tk @U n\tsuffix\t-\nvalley\t-\t-\t1\tv @ l i\tplain\t10\n', None),
+    'patterns short': ('cone\t-\t-\t82\tk @U n\tsuffix\t-\nvalley\t-\t-\t1\tv @ l i\tplain\t-\n',
+                       '0 patterned actions'),
+    'fixed action made plain': ('cone\t-\t-\t82\tk @U n\tplain\t-\nvalley\t-\t-\t1\tv i\tplain\t10\n',
+                                'action 82 is plain'),
+    'plain action of a shape': ('cone\t-\t-\t82\tk @U n\tsuffix\t-\nvalley\t-\t-\t1\tv i\tsuffix\t10\n',
+                                'action 1 is suffix'),
+    'fixed action unused': ('valley\t-\t-\t1\tv @ l i\tplain\t10\n', 'fixed action 82'),
+}
+
+
+def check_readings(src, tmp, failures):
+    script = os.path.join(src, 'engine', 'rules', 'chinese', 'gen_chi_dicts.py')
+    path = os.path.join(tmp, 'roots1a.tsv')
+    for name, (text, phrase) in READINGS.items():
+        with open(path, 'w', encoding='utf-8') as f:
+            f.write(text)
+        rc, err = run(script, [os.path.join(tmp, 'r.lit'), os.path.join(tmp, 'r.h'), path])
+        if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
+            failures.append('gen_chi_dicts.py: %s answered %d %s' % (name, rc, err.strip()))
+    shapes = os.path.join(tmp, 'shapes.tsv')
+    with open(shapes, 'w', encoding='utf-8') as f:
+        f.write(SHAPES)
+    path2 = os.path.join(tmp, 'roots2.tsv')
+    for name, (text, phrase) in SHAPED.items():
+        with open(path2, 'w', encoding='utf-8') as f:
+            f.write(text)
+        rc, err = run(script, ['--shapes', shapes, os.path.join(tmp, 's.lit'),
+                               os.path.join(tmp, 's.h'), path2])
+        if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
+            failures.append('gen_chi_dicts.py: %s answered %d %s' % (name, rc, err.strip()))
+    # The landed shape table reads, and leaves a dictionary it does not list alone.
+    real = os.path.join(src, 'engine', 'rules', 'english', 'lexicon', 'shapes.tsv')
+    unlisted = os.path.join(tmp, 'suffixes.tsv')
+    with open(unlisted, 'w', encoding='utf-8') as f:
+        f.write(READINGS['good readings'][0])
+    rc, err = run(script, ['--shapes', real, os.path.join(tmp, 's.lit'), os.path.join(tmp, 's.h'),
+                           unlisted])
+    if rc:
+        failures.append('gen_chi_dicts.py: the shape table answered %d %s' % (rc, err.strip()))
+    # The good file: one literal per string, the pattern kept once per action.
+    lit = open(os.path.join(tmp, 'r.lit')).read() if not failures else ''
+    hdr = open(os.path.join(tmp, 'r.h')).read() if not failures else ''
+    for want in ('roots1a  B2  phone  "r aU t"  3', 'ROOTS1A_PATTERNS(X) X(3, 10)\n',
+                 'ROOTS1A_DIALECT(X) X(1)\n', 'ROOTS1A_PLAIN(X) X(2) X(3)\n'):
+        if not failures and want not in lit + hdr:
+            failures.append('gen_chi_dicts.py: good readings lack %r' % want)
+
+
+def lines_with(lines, name, change):
+    """The manifest with the columns of NAME's line changed."""
+    out = []
+    for line in lines:
+        cols = line.split('\t')
+        out.append('\t'.join(change(cols)) if cols[1] == name else line)
+    return '\n'.join(out)
 
 
 def main(src):
@@ -41,16 +141,41 @@ def main(src):
         'duplicate name': '\n'.join(lines[:1] + [lines[0].replace('0\t', '1\t', 1)] + lines[2:]),
         'action without words': '\n'.join(lines[:-1] + [lines[-1].rsplit('\t', 2)[0]]),
     }
-    # Data files of the dictionaries: (file, text) pairs beside the good manifest.
+    # Data files of the dictionaries beside the good manifest: (file, text,
+    # a phrase of the refusal, so that each file is refused for its own fault).
+    # chi_words has no shape; compounds (280 entries, one action, keys of 4
+    # to 12) and clitics (4 entries, 4 actions, keys of 2 or 3) have one.
+    compounds = [(k, 1) for k in keys(280, 4)]
+    clitics = [('ab', 1), ('abc', 2), ('ad', 3), ('ae', 4)]
     bad_data = {
-        'character outside inp': ('air2.tsv', 'air\n\u4e2d\n'),
-        'control character': ('air2.tsv', 'a\x01b\n'),
-        'key beyond 254 symbols': ('air2.tsv', 'a' * 255 + '\n'),
-        'split beyond its key': ('compounds.tsv', 'air\t4\t-\t1\n'),
-        'action number 0': ('compounds.tsv', 'air\t-\t-\t0\n'),
-        'missing action': ('compounds.tsv', 'air\t1\t2\n'),
+        'character outside inp': ('air2.tsv', 'air\n\u4e2d\n', 'not an inp symbol'),
+        'control character': ('air2.tsv', 'a\x01b\n', 'not an inp symbol'),
+        'key beyond 254 symbols': ('air2.tsv', 'a' * 255 + '\n', 'longer than'),
+        'split beyond its key': ('chi_words.tsv', 'air\t4\t-\t1\n', 'beyond the key'),
+        'action number 0': ('chi_words.tsv', 'air\t-\t-\t0\n', 'outside 1..32767'),
+        'missing action': ('chi_words.tsv', 'air\t1\t2\n', 'expected KEY'),
+        'key listed twice': ('chi_words.tsv', 'air\t3\t-\t1\nair\t0\t1\t2\n', 'listed twice'),
+        'key twice in a shaped file': ('clitics.tsv', action_file(clitics[:3] + [('ab', 4)]),
+                                       'listed twice'),
+        'entry short of the count': ('compounds.tsv', action_file(compounds[1:]), '279 entries'),
+        'action number left unused': ('clitics.tsv', action_file(clitics[:3] + [('ae', 3)]),
+                                      'action 4 unused'),
+        'action beyond the count': ('clitics.tsv', action_file(clitics[:3] + [('ae', 5)]),
+                                    'action 4 unused'),
+        'key shorter than the range': ('compounds.tsv', action_file(compounds[1:] + [('zzz', 1)]),
+                                       'outside 4..12'),
+        'key longer than the range': ('clitics.tsv', action_file(clitics[:3] + [('abcd', 4)]),
+                                      'outside 2..3'),
     }
-    good_data = ('compounds.tsv', 'air\t3\t-\t1\nair\t0\t1\t2\n')
+    good_data = [('chi_words.tsv', 'air\t3\t-\t1\nairs\t0\t1\t2\n'),
+                 ('compounds.tsv', action_file(compounds)),
+                 ('clitics.tsv', action_file(clitics))]
+    bad_shapes = {
+        'shape short of a column': lines_with(lines, 'clitics', lambda c: c[:-1]),
+        'shape not numbers': lines_with(lines, 'clitics', lambda c: c[:-1] + ['x']),
+        'key range reversed': lines_with(lines, 'clitics', lambda c: c[:-2] + ['3', '2']),
+        'more actions than entries': lines_with(lines, 'clitics', lambda c: c[:5] + ['4', '5'] + c[7:]),
+    }
     inp_chars = os.path.join(src, 'data', 'chart', 'inp_chars.tsv')
     failures = []
     with tempfile.TemporaryDirectory() as tmp:
@@ -59,25 +184,32 @@ def main(src):
         out_h, out_cpp, lst = (os.path.join(tmp, n) for n in ('v.h', 'v.cpp', 'list.tsv'))
         ok = {'variables': (HEAD + 'x\tshort\t-\tcur,seg\nt\ttoken\tinp\tvoice\n', 'gen_rule_vars.py'),
               'manifest': (manifest, 'gen_dict_tables.py')}
-        cases = [(k, v, 'gen_rule_vars.py', 1) for k, v in BAD_VARS.items()]
-        cases += [(k, v, 'gen_dict_tables.py', 1) for k, v in bad_dicts.items()]
-        cases += [(k, v[0], v[1], 0) for k, v in ok.items()]
-        cases += [(k, (manifest, v), 'gen_dict_tables.py', 1) for k, v in bad_data.items()]
-        cases += [('data file', (manifest, good_data), 'gen_dict_tables.py', 0)]
-        for name, text, script, want in cases:
+        cases = [(k, v, 'gen_rule_vars.py', 1, '') for k, v in BAD_VARS.items()]
+        cases += [(k, v, 'gen_dict_tables.py', 1, '') for k, v in bad_dicts.items()]
+        cases += [(k, v, 'gen_dict_tables.py', 1, 'shape') for k, v in bad_shapes.items()]
+        cases += [(k, v[0], v[1], 0, '') for k, v in ok.items()]
+        cases += [(k, (manifest, [v[:2]]), 'gen_dict_tables.py', 1, v[2])
+                  for k, v in bad_data.items()]
+        cases += [('data files', (manifest, good_data), 'gen_dict_tables.py', 0, '')]
+        for name, text, script, want, phrase in cases:
             for old in os.listdir(data_dir):
                 os.remove(os.path.join(data_dir, old))
             if isinstance(text, tuple):
-                text, (data_name, data) = text
-                with open(os.path.join(data_dir, data_name), 'w', encoding='utf-8') as f:
-                    f.write(data)
+                text, files = text
+                for data_name, data in files:
+                    with open(os.path.join(data_dir, data_name), 'w', encoding='utf-8') as f:
+                        f.write(data)
             with open(lst, 'w') as f:
                 f.write(text + '\n')
             args = ([lst, schema, out_h, out_cpp] if script == 'gen_rule_vars.py'
                     else [lst, data_dir, inp_chars, out_cpp])
-            rc = run(os.path.join(here, script), args)
+            rc, err = run(os.path.join(here, script), args)
             if (rc == 0) != (want == 0):
-                failures.append('%s: %s answered %d' % (script, name, rc))
+                failures.append('%s: %s answered %d %s' % (script, name, rc, err.strip()))
+            elif phrase not in err:
+                failures.append('%s: %s refused for another fault: %s'
+                                % (script, name, err.strip()))
+        check_readings(src, tmp, failures)
     for f in failures:
         print(f)
     return 1 if failures else 0

@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
-"""Turns the expansions of the Chinese action dictionaries into literals.
+"""Turns the expansions and readings of the action dictionaries into literals.
 
-Usage: gen_chi_dicts.py OUT_LIT OUT_H DICT.tsv[:SPECIAL,SPECIAL...] ...
+Usage: gen_chi_dicts.py [--shapes SHAPES.tsv] OUT_LIT OUT_H DICT.tsv[:SPECIAL,SPECIAL...] ...
 
 Each DICT.tsv (data/rules/dictionaries/) has the action-dictionary lines
 KEY<TAB>LEFT<TAB>RIGHT<TAB>ACTION<TAB>EXPANSION[<TAB>KIND]. An action with
@@ -13,16 +13,90 @@ plain action (scope: the dictionary, label A<number>), which the literal
 generator then checks; OUT_H gets an X-macro per dictionary listing its
 action numbers of each kind (CHI_CHAR_NAME_PLAIN(X) X(2) X(3) ...).
 
-Stops with FILE:LINE: what on an expansion of a special action, a plain
-action without one, two expansions for one action, a character outside the
-engine's code set, an expansion beside nothing, a special action that
-no key uses, or a chi_words expansion that ends in a separator.
+An English dictionary's lines have one column more:
+KEY<TAB>LEFT<TAB>RIGHT<TAB>ACTION<TAB>PHONES<TAB>KIND<TAB>PATTERN. PHONES
+are phone names with blanks, a second string after " | "; KIND names the
+action's shape (plain, origin, dialect, ...); PATTERN is the stress
+pattern's digits or "-". Each string is a phone literal (label A<number>,
+the second B<number>), OUT_H gets NAME_PATTERNS(X) X(action, pattern) for
+the patterned actions and an X-macro per shape present.
+
+SHAPES.tsv gives per English dictionary (NAME PATTERNED FIXED) the count
+of patterned actions and the actions fixed to a shape (ACTION:KIND, comma-
+separated, or "-"); every other action of a listed dictionary is plain.
+
+Stops with FILE:LINE: what on a difference from SHAPES.tsv, a string of
+no phone or more than 15, a pattern that is no digits or beyond 32 bits,
+a file mixing both forms, two readings for one action, an expansion of a
+special action, a plain action without one, two expansions for one
+action, a character outside the engine's code set, an expansion beside
+nothing, a special action that no key uses, or a chi_words expansion that
+ends in a separator.
 """
 import os
 import sys
 
 
 KINDS = ('plain', 'title', 'state')
+PHONES_MAX = 15
+PATTERN_MAX = 2 ** 31 - 1
+
+
+def phone_strings(text, where):
+    """The one or two phone strings of an English reading."""
+    out = []
+    for part in text.split(' | '):
+        names = part.split()
+        if not 1 <= len(names) <= PHONES_MAX:
+            raise DictError(where + ': a phone string of %d phones (1 to %d)'
+                            % (len(names), PHONES_MAX))
+        out.append(' '.join(names))
+    if len(out) > 2:
+        raise DictError(where + ': more than two phone strings')
+    return tuple(out)
+
+
+def read_shapes(path):
+    shapes = {}
+    with open(path, encoding='utf-8') as f:
+        for n, raw in enumerate(f, 1):
+            line = raw.rstrip('\r\n')
+            if not line or line.startswith('#'):
+                continue
+            where = '%s:%d' % (path, n)
+            cols = line.split('\t')
+            if len(cols) != 3 or not cols[1].isdigit() or cols[0] in shapes:
+                raise DictError(where + ': expected NAME PATTERNED FIXED, each name once')
+            fixed = {}
+            for item in ([] if cols[2] == '-' else cols[2].split(',')):
+                action, _, kind = item.partition(':')
+                if not action.isdigit() or not kind.isidentifier():
+                    raise DictError(where + ': bad fixed action ' + repr(item))
+                fixed[int(action)] = kind
+            shapes[cols[0]] = (int(cols[1]), fixed)
+    return shapes
+
+
+def check_shape(name, plain, special, shape, where):
+    patterned, fixed = shape
+    have = sum(1 for e in plain.values() if e[2])
+    if have != patterned:
+        raise DictError(where + ': %d patterned actions, expected %d' % (have, patterned))
+    for action, entry in sorted(plain.items()):
+        want = fixed.get(action, 'plain')
+        if entry[1] != want:
+            raise DictError(entry[3] + ': action %d is %s, expected %s' % (action, entry[1], want))
+    missing = sorted(set(fixed) - set(plain) - special)
+    if missing:
+        raise DictError(where + ': fixed action %d used by no key' % missing[0])
+
+
+def read_pattern(text, where):
+    if text == '-':
+        return 0
+    if not text.isdigit() or int(text) == 0 or int(text) > PATTERN_MAX:
+        raise DictError(where + ': bad stress pattern ' + repr(text))
+    return int(text)
 
 
 class DictError(Exception):
@@ -47,7 +121,7 @@ def lit_text(exp, where):
 
 def read(path, special):
     name = os.path.splitext(os.path.basename(path))[0]
-    plain, used = {}, set()
+    plain, used, forms = {}, set(), set()
     with open(path, encoding='utf-8') as f:
         for n, raw in enumerate(f, 1):
             line = raw.rstrip('\r\n')
@@ -57,10 +131,15 @@ def read(path, special):
                 continue
             where = '%s:%d' % (path, n)
             cols = line.split('\t')
-            if len(cols) not in (5, 6):
-                raise DictError(where + ': expected KEY LEFT RIGHT ACTION EXPANSION [KIND]')
-            kind = cols[5] if len(cols) == 6 else 'plain'
-            if kind not in KINDS:
+            if len(cols) not in (5, 6, 7):
+                raise DictError(where + ': expected KEY LEFT RIGHT ACTION EXPANSION [KIND]'
+                                ' or KEY LEFT RIGHT ACTION PHONES KIND PATTERN')
+            english = len(cols) == 7
+            forms.add(english)
+            if len(forms) > 1:
+                raise DictError(where + ': readings and expansions in one file')
+            kind = cols[5] if len(cols) >= 6 else 'plain'
+            if not (kind.isidentifier() if english else kind in KINDS):
                 raise DictError(where + ': unknown kind ' + repr(kind))
             try:
                 action = int(cols[3])
@@ -74,6 +153,12 @@ def read(path, special):
                 continue
             if exp in ('', '-'):
                 raise DictError(where + ': plain action %d without an expansion' % action)
+            if english:
+                entry = (phone_strings(exp, where), kind, read_pattern(cols[6], where))
+                if action in plain and plain[action][:3] != entry:
+                    raise DictError(where + ': action %d has two readings' % action)
+                plain.setdefault(action, entry + (where,))
+                continue
             # A backslash-x escape stands for one byte (the token separator).
             exp = exp.replace('\\x1f', '\x1f')
             # chi_words replaces a word already built: a separator at its
@@ -87,10 +172,27 @@ def read(path, special):
     missing = sorted(special - used)
     if missing:
         raise DictError(path + ': special actions %s used by no key' % missing)
-    return name, plain
+    return name, plain, True in forms
+
+
+def write_readings(name, plain, special, lit, hdr):
+    """An English dictionary: phone literals, its patterns, a macro per shape."""
+    for action in sorted(plain):
+        for label, phones in zip('AB', plain[action][0]):
+            lit.append('%s  %s%d  phone  "%s"  %d'
+                       % (name, label, action, phones, len(phones.split())))
+    hdr.append('#define %s_ACTIONS %d' % (name.upper(), max(list(plain) + list(special)) + 1))
+    patterns = ' '.join('X(%d, %d)' % (a, plain[a][2]) for a in sorted(plain) if plain[a][2])
+    hdr.append('#define %s_PATTERNS(X) %s' % (name.upper(), patterns))
+    for kind in sorted({e[1] for e in plain.values()}):
+        macro = ' '.join('X(%d)' % a for a in sorted(plain) if plain[a][1] == kind)
+        hdr.append('#define %s_%s(X) %s' % (name.upper(), kind.upper(), macro))
 
 
 def main(argv):
+    shapes_path = None
+    if len(argv) > 2 and argv[1] == '--shapes':
+        shapes_path, argv = argv[2], argv[:1] + argv[3:]
     if len(argv) < 4:
         sys.stderr.write(__doc__)
         return 2
@@ -98,10 +200,16 @@ def main(argv):
     hdr = ['// Generated by gen_chi_dicts.py; do not edit.', '#ifndef CHIDICT_ACTIONS_H',
            '#define CHIDICT_ACTIONS_H']
     try:
+        shapes = read_shapes(shapes_path) if shapes_path else {}
         for spec in argv[3:]:
             path, _, sp = spec.partition(':')
             special = {int(x) for x in sp.split(',') if x}
-            name, plain = read(path, special)
+            name, plain, english = read(path, special)
+            if english and name in shapes:
+                check_shape(name, plain, special, shapes[name], path)
+            if english:
+                write_readings(name, plain, special, lit, hdr)
+                continue
             for action in sorted(plain):
                 exp, _, where = plain[action]
                 lit.append('%s  A%d  inp  "%s"  %d' % (name, action, lit_text(exp, where), len(exp)))
