@@ -299,17 +299,21 @@ struct Slot {
             if (!waited) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (manual) ulxSetParam(hh, ulxSynthMode, 0);
-        // Stopped or deleted meanwhile (odd: a stop or delete under way).
-        if (epoch.load() != before || before % 2 != 0) return;
-        note(ok && waited, "synthesis");
-        note(ulxGetIndex(hh) == round, "last index " + std::to_string(ulxGetIndex(hh)) + " of " +
-                                           std::to_string(round) + (manual ? " manual" : "") +
-                                           " wait " + std::to_string(how));
+        // What the synthesis left is read before the epoch is checked: a
+        // delete that begins after the check makes the handle stale, and
+        // a stale handle's index reads 0.
+        const int index = ulxGetIndex(hh);
         std::string characters;  // blanks make no samples
         for (char c : text)
             if (c != ' ') characters += c;
-        if (!device)
-            note(l->heardSamples() == fakeSamples(characters), "samples of \"" + text + "\"");
+        const bool samplesRight = device || l->heardSamples() == fakeSamples(characters);
+        // Stopped or deleted meanwhile (odd: a stop or delete under way).
+        if (epoch.load() != before || before % 2 != 0) return;
+        note(ok && waited, "synthesis");
+        note(index == round, "last index " + std::to_string(index) + " of " +
+                                 std::to_string(round) + (manual ? " manual" : "") + " wait " +
+                                 std::to_string(how));
+        note(samplesRight, "samples of \"" + text + "\"");
         ++whole;
     }
 
