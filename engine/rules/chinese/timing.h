@@ -3,6 +3,6 @@
 #define RULES_CHINESE_TIMING_H
 
 #include "chinese_literals.h"
-#include "timing_kit.h"
+#include <rules_chinese/timing_kit.h>
 
 #endif
