@@ -68,4 +68,18 @@ int test_lex_pre(Rulix_This_Struct *self);
 // stress on the first syllable of two, on the antepenult of more.
 int interim_root_stress(Rulix_This_Struct *self);
 
+
+// Consonant durations (synthesis/stop_durations.cpp): the Ms units of the
+// consonants between from and to, and the closure (seg_duration) and
+// release (burst_dur) of each stop.
+int eng_cons_durs(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
+int eng_ph_p_dur(Rulix_This_Struct *self);
+int eng_ph_t_dur(Rulix_This_Struct *self);
+int eng_ph_k_dur(Rulix_This_Struct *self);
+int eng_ph_b_dur(Rulix_This_Struct *self);
+int eng_ph_d_dur(Rulix_This_Struct *self);
+int eng_ph_g_dur(Rulix_This_Struct *self);
+int eng_ph_F_dur(Rulix_This_Struct *self);
+int eng_ph_glot_dur(Rulix_This_Struct *self);
+
 #endif

@@ -1,0 +1,313 @@
+// English consonant durations: the onset or coda consonants of a syllable
+// each get a closure from their consonant's first-match list (the stops
+// also a release) and are laid into the Ms stream. Values in ms; the
+// contexts are the edurs literals of english.lit.
+#include <rulix/rulekit_pick.h>
+
+#include <rules_english/procedures.h>
+
+#include <rules_chinese/timing_kit.h>
+#include "english_literals.h"
+
+using namespace rk;
+using namespace chitime;
+
+namespace {
+
+namespace L = english::L::edurs;
+namespace F = english::F::edurs;
+
+constexpr int kMorph = stm::morph;
+constexpr int kManner = fld::phone::manner_of_artic;
+constexpr int kClass = fld::phone::class_;
+constexpr int kStress = fld::phone::stress;
+
+// One row's value: the closure / the release.
+auto dur(RuleGlobals &g, double ms) {
+    return put_d(&g.seg_duration, ms);
+}
+auto rel(RuleGlobals &g, int ms) {
+    return put_i(&g.burst_dur, ms);
+}
+// The scan at N (rightward from the phone) / at P (leftward).
+auto at_n(RuleGlobals &g) {
+    return scan_from(&g.seg_end, kPhone);
+}
+auto at_p(RuleGlobals &g) {
+    return scan_left_from(&g.seg_start, kPhone);
+}
+auto n_is(RuleGlobals &g, const Lit &l) {
+    return right_is(&g.seg_end, l);
+}
+auto p_is(RuleGlobals &g, const Lit &l) {
+    return left_is(&g.seg_start, l);
+}
+auto n_has(RuleGlobals &g, int field, int v) {
+    return right_has(&g.seg_end, field, v);
+}
+auto p_has(RuleGlobals &g, int field, int v) {
+    return left_has(&g.seg_start, field, v);
+}
+auto n_manner(RuleGlobals &g, int m) {
+    return n_has(g, kManner, m);
+}
+auto p_manner(RuleGlobals &g, int m) {
+    return p_has(g, kManner, m);
+}
+// The phone the scan stands before: its class / stress, and it passed.
+auto with(int field, int v) {
+    return pass_with(kPhone, field, v);
+}
+// A sync of s at the phone's right / left edge (syncs with no phone
+// between are one place); tmp holds it.
+auto right_edge(RuleGlobals &g, VarStruct *tmp, int s) {
+    return seq(snap_right(&g.seg_end, s, tmp), no_token_between(kPhone, &g.seg_end, tmp));
+}
+auto left_edge(RuleGlobals &g, VarStruct *tmp, int s) {
+    return seq(snap_left(&g.seg_start, s, tmp), no_token_between(kPhone, tmp, &g.seg_start));
+}
+auto first_of_sentence(RuleGlobals &g) {
+    return no_token_between(kPhone, &g.chart_start, &g.seg_start);
+}
+auto reduced_word(RuleGlobals &g) {
+    return is_lt(&g.word_stress_level, 0);
+}
+auto own_stress(RuleGlobals &g, int v) {
+    return right_has(&g.seg_start, kStress, v);
+}
+// P is a nasal, or P is one of two stops with a nasal before it.
+auto after_nasal(RuleGlobals &g) {
+    return alt(p_manner(g, man::nas),
+               seq(at_p(g), alt(lit(L::C13), lit(L::C11)), field_is(kPhone, kManner, man::nas)));
+}
+auto stop_or_fric_before(RuleGlobals &g) {
+    return alt(p_manner(g, man::stop), p_manner(g, man::fric));
+}
+auto voiceless_stop_next(RuleGlobals &g) {
+    return seq(at_n(g), field_is(kPhone, kManner, man::stop),
+               pass_without(kPhone, fld::phone::voicing, val::phone_voicing::voic));
+}
+
+}  // namespace
+
+int eng_ph_p_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr e(p);
+    return p.run(
+        test(alt(seq(first_of_sentence(g), dur(g, 5)), seq(reduced_word(g), dur(g, 50)),
+                 seq(n_is(g, L::C1), dur(g, 115)),
+                 seq(at_p(g), pass_without(kPhone, kManner, man::nas), right_edge(g, e, kWord),
+                     n_manner(g, man::fric), dur(g, 110)),
+                 seq(no(right_edge(g, e, kSyll)), n_is(g, L::C2),
+                     alt(seq(at_p(g), pass_without(kPhone, kManner, man::nas), n_is(g, L::C3),
+                             dur(g, 120)),
+                         dur(g, 90))),
+                 seq(p_manner(g, man::nas), n_manner(g, man::stop), dur(g, 30)),
+                 seq(alt(p_has(g, kClass, cls::vow),
+                         seq(at_p(g), alt(lit(L::C4), lit(L::C5)), field_is(kPhone, kClass, cls::vow))),
+                     right_edge(g, e, kSyll), dur(g, 80)),
+                 seq(left_edge(g, e, kSyll), p_manner(g, man::nas), own_stress(g, 0), dur(g, 45)),
+                 dur(g, 70))),
+        test(no(reduced_word(g)),
+             alt(seq(alt(n_is(g, L::C6), n_is(g, L::C7), n_is(g, L::C8)), rel(g, 3)), rel(g, 5))),
+        succeed());
+}
+
+int eng_ph_t_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr e(p);
+    return p.run(
+        test(alt(
+            seq(first_of_sentence(g), dur(g, 5)),
+            seq(alt(p_is(g, L::C9), p_is(g, L::C10)),
+                no(seq(right_edge(g, e, kWord), n_has(g, kClass, cls::con))), dur(g, 25)),
+            seq(n_is(g, L::C11), dur(g, 30)),
+            seq(no(right_edge(g, e, kSyll)), n_is(g, L::C12), no(lit(L::Q5)), pass_token(),
+                dur(g, 40)),
+            seq(is_eq(&g.syll_unstressed, 1),
+                alt(seq(in_stream(&g.seg_end, kWord), dur(g, 70)),
+                    seq(no(left_edge(g, e, kWord)), at_p(g), pass_without(kPhone, kStress, 0),
+                        own_stress(g, 0), dur(g, 60)),
+                    dur(g, 50))),
+            seq(p_manner(g, man::fric),
+                alt(seq(p_is(g, L::C2), alt(voiceless_stop_next(g), n_is(g, L::C9)), dur(g, 30)),
+                    seq(no(left_edge(g, e, kWord)), no(right_edge(g, e, kWord)),
+                        n_manner(g, man::fric), dur(g, 25)),
+                    dur(g, 50))),
+            seq(n_manner(g, man::fric),
+                alt(seq(p_manner(g, man::stop), n_is(g, L::C2), dur(g, 20)), dur(g, 60))),
+            seq(n_manner(g, man::nas), dur(g, 75)), dur(g, 60))),
+        test(alt(seq(alt(n_is(g, L::C11), n_is(g, L::C13), n_is(g, L::C9)), rel(g, 0)),
+                 seq(no(right_edge(g, e, kSyll)), n_is(g, L::C4), rel(g, 15)),
+                 seq(alt(n_is(g, L::C6), n_is(g, L::C14), n_is(g, L::C7), n_is(g, L::C15),
+                         n_is(g, L::C2), n_is(g, L::C12)),
+                     rel(g, 5)),
+                 rel(g, 10))),
+        succeed());
+}
+
+int eng_ph_k_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr e(p);
+    return p.run(
+        test(alt(
+            seq(first_of_sentence(g), dur(g, 5)), seq(p_is(g, L::C10), dur(g, 30)),
+            seq(reduced_word(g), dur(g, 40)),
+            seq(is_eq(&g.syll_stress, 0),
+                alt(seq(alt(n_is(g, L::C1), seq(n_is(g, L::C2), lit(L::C1))), dur(g, 70)),
+                    dur(g, 60))),
+            seq(p_manner(g, man::nas), dur(g, 60)),
+            seq(n_has(g, kClass, cls::con),
+                alt(seq(no(right_edge(g, e, kSyll)),
+                        alt(n_manner(g, man::liq), n_manner(g, man::glid)), dur(g, 60)),
+                    seq(no(right_edge(g, e, kWord)), n_manner(g, man::stop), dur(g, 60)),
+                    seq(n_manner(g, man::fric),
+                        alt(seq(in_stream(&g.seg_end, kWord), dur(g, 100)),
+                            seq(n_is(g, L::C3), dur(g, 75)), dur(g, 60))),
+                    dur(g, 80))),
+            seq(stop_or_fric_before(g), dur(g, 50)),
+            seq(no(right_edge(g, e, kSyll)), at_n(g), field_is(kPhone, kClass, cls::vow),
+                with(kStress, 2), dur(g, 50)),
+            dur(g, 80))),
+        test(alt(seq(alt(n_is(g, L::C14), n_is(g, L::C15)), rel(g, 0)),
+                 seq(is_gt(&g.word_stress_level, 0), no(right_edge(g, e, kSyll)),
+                     alt(n_is(g, L::C5), n_is(g, L::C4)), rel(g, 25)),
+                 seq(is_eq(&g.syll_unstressed, 0), no(right_edge(g, e, kSyll)),
+                     alt(n_has(g, kClass, cls::vow), n_manner(g, man::glid)), rel(g, 15)),
+                 seq(left_edge(g, e, kSyll), at_p(g), field_is(kPhone, kClass, cls::vow),
+                     with(kStress, 1), rel(g, 15)),
+                 seq(no(right_edge(g, e, kWord)), n_manner(g, man::nas), rel(g, 15)),
+                 seq(own_stress(g, 1), right_edge(g, e, kWord), n_has(g, kClass, cls::vow),
+                     rel(g, 15)),
+                 rel(g, 10))),
+        succeed());
+}
+
+int eng_ph_b_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr e(p);
+    return p.run(
+        test(alt(seq(is_eq(&g.syll_stress, 0), alt(seq(after_nasal(g), dur(g, 25)), dur(g, 50))),
+                 seq(is_eq(&g.syll_stress, 2), dur(g, 65)), seq(after_nasal(g), dur(g, 45)),
+                 seq(stop_or_fric_before(g),
+                     alt(seq(left_edge(g, e, kWord), p_manner(g, man::fric), dur(g, 80)),
+                         dur(g, 50))),
+                 seq(no(left_edge(g, e, kWord)), at_p(g), field_is(kPhone, kClass, cls::vow),
+                     with(kStress, 0), dur(g, 60)),
+                 seq(no(right_edge(g, e, kWord)), n_is(g, L::C16), dur(g, 60)), dur(g, 90))),
+        test(alt(seq(alt(n_is(g, L::C6), n_is(g, L::C7), n_is(g, L::C8)), rel(g, 3)), rel(g, 5))),
+        succeed());
+}
+
+int eng_ph_d_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr e(p), w(p);
+    return p.run(
+        test(alt(
+            seq(p_manner(g, man::nas),
+                alt(seq(reduced_word(g), in_stream(&g.seg_end, kWord), at_p(g), pass_token(),
+                        lit(L::C17), scan_position(w), same_position(w, &g.word_start, kPhone),
+                        dur(g, 15)),
+                    dur(g, 25))),
+            seq(p_is(g, L::C5), no(n_is(g, L::C1)), dur(g, 40)),
+            seq(at_p(g), pass_without(kPhone, kClass, cls::con), p_has(g, kStress, 1),
+                at_n(g), field_is(kPhone, kClass, cls::vow), pass_without(kPhone, kStress, 1),
+                dur(g, 25)),
+            seq(p_manner(g, man::stop),
+                alt(seq(no(left_edge(g, e, kWord)), p_is(g, L::C13),
+                        field_is(kPhone, kManner, man::nas), dur(g, 15)),
+                    dur(g, 45))),
+            seq(alt(is_le(&g.word_stress_level, 0), no(is_eq(&g.syll_stress, 1))), dur(g, 45)),
+            seq(voiceless_stop_next(g), dur(g, 45)),
+            seq(alt(right_edge(g, e, kSyll),
+                    seq(at_n(g), with(kClass, cls::con), scan_position(w), in_stream(w, kSyll))),
+                dur(g, 55)),
+            seq(n_is(g, L::C18), dur(g, 50)), dur(g, 70))),
+        test(alt(seq(at_p(g), field_is(kPhone, fld::phone::voicing, val::phone_voicing::voic),
+                     with(fld::phone::sonority, val::phone_sonority::not_son),
+                     at_n(g), field_is(kPhone, kManner, man::stop),
+                     pass_without(kPhone, fld::phone::place_of_artic, place::alv), rel(g, 15)),
+                 seq(alt(n_is(g, L::C11), n_is(g, L::C13), n_is(g, L::C9)), rel(g, 3)),
+                 rel(g, 10))),
+        succeed());
+}
+
+int eng_ph_g_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr e(p);
+    return p.run(
+        test(alt(seq(p_manner(g, man::nas), dur(g, 25)),
+                 seq(is_eq(&g.syll_unstressed, 1), no(n_is(g, L::C1)), dur(g, 50)),
+                 seq(p_manner(g, man::stop), dur(g, 55)),
+                 seq(own_stress(g, 2), no(right_edge(g, e, kWord)), n_has(g, kClass, cls::con),
+                     dur(g, 50)),
+                 seq(no(right_edge(g, e, kSyll)), n_manner(g, man::stop), dur(g, 60)),
+                 dur(g, 70))),
+        test(alt(seq(alt(n_is(g, L::C14), n_is(g, L::C15)), rel(g, 3)),
+                 seq(at_n(g), field_is(kPhone, fld::phone::place_of_artic, place::high),
+                     field_is(kPhone, kManner, man::tense), with(kStress, 1), rel(g, 25)),
+                 seq(no(right_edge(g, e, kSyll)), n_is(g, L::C5), rel(g, 20)), rel(g, 15))),
+        succeed());
+}
+
+int eng_ph_F_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    return p.run(action(dur(g, 20), rel(g, 5)), succeed());
+}
+
+int eng_ph_glot_dur(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr e(p);
+    return p.run(test(alt(seq(is_ge(&g.word_stress_level, 0), dur(g, 90)),
+                          seq(right_edge(g, e, kWord), n_manner(g, man::glid), dur(g, 1)),
+                          dur(g, 60))),
+                 succeed());
+}
+
+// ---- the walk ----------------------------------------------------------------
+
+namespace {
+
+using ConsProc = int (*)(Rulix_This_Struct *);
+// In the order of the consonants table; the fricatives, nasals and
+// approximants have no procedure of their own yet, so they keep the
+// value before them.
+constexpr ConsProc kConsonants[] = {
+    eng_ph_p_dur, eng_ph_t_dur, eng_ph_k_dur, eng_ph_b_dur, eng_ph_d_dur, eng_ph_g_dur,
+    eng_ph_F_dur, nullptr,      nullptr,      nullptr,      nullptr,      nullptr,
+    nullptr,      nullptr,      nullptr,      nullptr,      nullptr,      nullptr,
+    eng_ph_glot_dur, nullptr,   nullptr,      nullptr,      nullptr,
+};
+static_assert(sizeof kConsonants / sizeof kConsonants[0] == 23, "one row per consonant");
+
+int consonant_dur(Rulix_This_Struct *self, VarStruct *which) {
+    int i = which->sval;
+    return i >= 0 && i < 23 && kConsonants[i] ? kConsonants[i](self) : 0;
+}
+
+}  // namespace
+
+int eng_cons_durs(Rulix_This_Struct *self, VarStruct *from, VarStruct *to) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr a(p, from), b(p, to), x(p), e(p);
+    Short row(p);
+    return p.run(
+        action(next_start(a, kPhone, x)),
+        while_(seq(not_null(x), left_of(x, b), token_at(x, kPhone, e)),
+               action(put(&g.seg_start, x), put(&g.seg_end, e), put_i(&g.burst_dur, 0)),
+               test(scan_from(x, kPhone), first_symbol<F::consonants>(row),
+                    call_ignoring(consonant_dur, row)),
+               action(call_ignoring(insert_dur, &g.seg_duration, x, e, &g.dur_kind_pause)),
+               test(is_ne(&g.burst_dur, 0), call_ignoring(insert_burst_dur)),
+               action(next_start(e, kPhone, x))),
+        succeed());
+}
