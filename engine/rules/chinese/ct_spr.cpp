@@ -9,6 +9,8 @@
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
+#include <rules_universal/spr_streams.h>
+
 #include "chinese_literals.h"
 
 using namespace rk;
@@ -19,12 +21,12 @@ namespace {
 namespace L = chinese::L::ct_spr;
 namespace F = chinese::F::ct_spr;
 
-constexpr int kSprout = 8;     // the logical file sprout
-constexpr int kConsprout = 9;  // and consprout
-constexpr int kInp = stm::inp;
-constexpr int kPhone = stm::phone;
-constexpr int kSyll = stm::syllable;
-constexpr int kWord = stm::word;
+using spr_streams::kInp;
+using spr_streams::kPhone;
+using spr_streams::kSprout;
+using spr_streams::kSyll;
+using spr_streams::kWord;
+constexpr int kConsprout = spr_streams::kCon;
 
 // What each input sequence of the pinyin table is written as.
 constexpr const char *kPinyin[] = {"lue", "nue", "ue", "u:", "a", "b", "c", "d", "e",

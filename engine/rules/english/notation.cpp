@@ -13,6 +13,8 @@
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
+#include <rules_universal/spr_streams.h>
+
 #include "english_literals.h"
 
 using namespace rk;
@@ -22,11 +24,11 @@ namespace {
 namespace L = english::L::notation;
 namespace F = english::F::notation;
 
-constexpr int kSprout = 8;     // the logical file sprout
-constexpr int kConsprout = 9;  // and consprout
-constexpr int kInp = stm::inp;
-constexpr int kPhone = stm::phone;
-constexpr int kSyll = stm::syllable;
+using spr_streams::kInp;
+using spr_streams::kPhone;
+using spr_streams::kSprout;
+using spr_streams::kSyll;
+constexpr int kConsprout = spr_streams::kCon;
 
 // The phone each row of the symbol table reads (by row, from 1); the
 // syllabic n and m rows make theirs apart.

@@ -22,7 +22,7 @@
 
 #include "enhanced_spr_procs.h"
 #include "speech_passes.h"
-#include "spr_streams.h"
+#include <rules_universal/spr_streams.h>
 #include "structure_literals.h"
 
 using namespace rk;

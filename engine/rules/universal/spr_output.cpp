@@ -15,7 +15,7 @@
 #include <rulix/rulekit_time.h>
 #include <rulix/rulekit_tokens.h>
 
-#include "spr_streams.h"
+#include <rules_universal/spr_streams.h>
 #include "structure_literals.h"
 
 using namespace rk;
