@@ -374,39 +374,59 @@ TEST(IniFileReader, HeaderIndexAnswersAsTheSearch) {
 }
 
 // Start-up enumerates every section and reads its keys: with 10,000
-// sections that took minutes while each lookup rescanned the file.
+// sections that took minutes while each lookup rescanned the file. The
+// cost is judged by its growth, not by a clock limit: five times the
+// sections may cost about five times as much (a rescan per lookup made it
+// twenty-five), whatever else the machine is doing.
 TEST(IniFileReader, TenThousandSectionsReadInLinearTime) {
-    const int kSections = 10000;
-    std::string text;
-    for (int i = 0; i < kSections; ++i)
-        text += "[" + std::to_string(i) + ".0]\nVoice1=" + std::to_string(i) + "\nPath=/p\n\n";
-    TempDir d;
-    writeFile(d.file("cfg.ini"), text);
-    Setting s;
-    s.setIni = true;
-    s.ulxini = d.file("cfg.ini");
-    std::string got = inChild(s, [&](IniFileReader &r) {
-        struct timespec t0, t1;
-        clock_gettime(CLOCK_MONOTONIC, &t0);
-        std::vector<std::string> names;
-        for (const char *h = r.getFirstSection(); h; h = r.getNextSection())
-            names.push_back(std::string(h + 1, strlen(h) - 2));
-        long sum = 0, found = 0;
-        for (const std::string &n : names) {
-            for (int k = 1; k <= 32; ++k) {
-                const char *v = r.getString(n.c_str(), k == 1 ? "Voice1" : "Voice2");
-                if (v) {
-                    sum += atol(v);
-                    ++found;
+    auto readAll = [](int sections, double *best) {
+        std::string text;
+        for (int i = 0; i < sections; ++i)
+            text += "[" + std::to_string(i) + ".0]\nVoice1=" + std::to_string(i) + "\nPath=/p\n\n";
+        TempDir d;
+        writeFile(d.file("cfg.ini"), text);
+        Setting s;
+        s.setIni = true;
+        s.ulxini = d.file("cfg.ini");
+        std::string got = inChild(s, [&](IniFileReader &r) {
+            struct timespec t0, t1;
+            clock_gettime(CLOCK_MONOTONIC, &t0);
+            std::vector<std::string> names;
+            for (const char *h = r.getFirstSection(); h; h = r.getNextSection())
+                names.push_back(std::string(h + 1, strlen(h) - 2));
+            long sum = 0, found = 0;
+            for (const std::string &n : names) {
+                for (int k = 1; k <= 32; ++k) {
+                    const char *v = r.getString(n.c_str(), k == 1 ? "Voice1" : "Voice2");
+                    if (v) {
+                        sum += atol(v);
+                        ++found;
+                    }
                 }
             }
-        }
-        clock_gettime(CLOCK_MONOTONIC, &t1);
-        double seconds = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
-        return std::to_string(names.size()) + " " + std::to_string(found) + " " +
-               std::to_string(sum) + (seconds < 1.0 ? " fast" : " slow " + std::to_string(seconds));
-    });
-    EXPECT_EQ(got, "10000 10000 49995000 fast");
+            clock_gettime(CLOCK_MONOTONIC, &t1);
+            double seconds = (t1.tv_sec - t0.tv_sec) + (t1.tv_nsec - t0.tv_nsec) / 1e9;
+            return std::to_string(names.size()) + " " + std::to_string(found) + " " +
+                   std::to_string(sum) + " " + std::to_string(seconds);
+        });
+        std::istringstream in(got);
+        std::string counts[3];
+        double seconds = -1;
+        in >> counts[0] >> counts[1] >> counts[2] >> seconds;
+        if (seconds >= 0 && (*best < 0 || seconds < *best)) *best = seconds;
+        return counts[0] + " " + counts[1] + " " + counts[2];
+    };
+    // The best of a few runs of each size, so that a busy moment of the
+    // machine does not count.
+    double small = -1, large = -1;
+    std::string got;
+    for (int run = 0; run < 2; ++run) {
+        readAll(2000, &small);
+        got = readAll(10000, &large);
+    }
+    EXPECT_EQ(got, "10000 10000 49995000");
+    ASSERT_GT(small, 0);
+    EXPECT_LT(large / small, 12.0) << "2,000 sections " << small << " s, 10,000 sections " << large << " s";
 }
 
 // ./ulx.ini names modules to load: a file anyone else could have put or
