@@ -161,6 +161,10 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::lang_specific_SPR].eng = plug<&print_eng_SPR>;
     t.hook[hook::print_lang_espr_phone].eng = plug<&print_eng_espr_phone>;
     t.hook[hook::estimate_lang_nsylls].eng = plug<&estimate_eng_nsylls>;
+    // English vowel targets: the General American nucleus values and the
+    // nucleus amplitude.
+    t.hook[hook::nucleus_vals].eng = plug<&GA_vals>;
+    t.hook[hook::get_nuc_AV].eng = plug<&get_GA_nuc_AV>;
     return t;
 }
 

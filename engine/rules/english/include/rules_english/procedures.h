@@ -82,4 +82,18 @@ int eng_ph_g_dur(Rulix_This_Struct *self);
 int eng_ph_F_dur(Rulix_This_Struct *self);
 int eng_ph_glot_dur(Rulix_This_Struct *self);
 
+// General American nucleus targets (synthesis/vowel_targets.cpp): the
+// nucleus hook's English target, one procedure per nucleus phone (the two
+// reduced vowels among them), a female voice's breathiness, and the
+// nucleus amplitude with its cut for weak and phrase-final syllables.
+int GA_vals(Rulix_This_Struct *self);
+#define ENG_GA_NUCLEI(V) \
+    V(i) V(I) V(e) V(E) V(A) V(H) V(X) V(a) V(u) V(U) V(o) V(c) V(R) V(y) V(w) V(l) V(r) V(n) V(m)
+#define ENG_GA_DECL(v) int ga_ph_##v(Rulix_This_Struct *self);
+ENG_GA_NUCLEI(ENG_GA_DECL)
+#undef ENG_GA_DECL
+int eng_ph_x(Rulix_This_Struct *self);
+int adjust_eng_female_breathiness(Rulix_This_Struct *self);
+int get_GA_nuc_AV(Rulix_This_Struct *self);
+int adjust_nuc_AV_for_unstr(Rulix_This_Struct *self);
 #endif
