@@ -165,6 +165,28 @@ constexpr RulePlugins makeModuleTable() {
     // nucleus amplitude.
     t.hook[hook::nucleus_vals].eng = plug<&GA_vals>;
     t.hook[hook::get_nuc_AV].eng = plug<&get_GA_nuc_AV>;
+    // English intonation: the accents, the anchors, the phrase-initial
+    // target, the phrase and boundary tones, and the first target after
+    // the nucleus.
+    t.hook[hook::prenucl_f0].eng = plug<&eng_prenucl_f0>;
+    t.hook[hook::postnucl_f0].eng = plug<&eng_postnucl_f0>;
+    t.hook[hook::high_tone].eng = plug<&eng_high_tone>;
+    t.hook[hook::low_tone].eng = plug<&eng_low_tone>;
+    t.hook[hook::low_high_star_tone].eng = plug<&eng_low_high_star_tone>;
+    t.hook[hook::low_star_high_tone].eng = plug<&eng_low_star_high_tone>;
+    t.hook[hook::high_low_star_tone].eng = plug<&eng_high_low_star_tone>;
+    t.hook[hook::high_star_low_tone].eng = plug<&eng_high_star_low_tone>;
+    t.hook[hook::nucl_high_tone].eng = plug<&eng_nucl_high_tone>;
+    t.hook[hook::nucl_low_tone].eng = plug<&eng_nucl_low_tone>;
+    t.hook[hook::nucl_low_high_star_tone].eng = plug<&eng_nucl_low_high_star_tone>;
+    t.hook[hook::nucl_low_star_high_tone].eng = plug<&eng_nucl_low_star_high_tone>;
+    t.hook[hook::nucl_high_low_star_tone].eng = plug<&eng_nucl_high_low_star_tone>;
+    t.hook[hook::nucl_high_star_low_tone].eng = plug<&eng_nucl_high_star_low_tone>;
+    t.hook[hook::phr_initial_F0].eng = plug<&eng_phr_initial_F0>;
+    t.hook[hook::position_t_ptrs].eng = plug<&eng_position_t_ptrs>;
+    t.hook[hook::phrase_tone].eng = plug<&eng_phrase_tone>;
+    t.hook[hook::boundary_tone].eng = plug<&eng_boundary_tone>;
+    t.service[svc::eng_first_postnucl_accent] = plug<&eng_first_postnucl_accent>;
     return t;
 }
 

@@ -88,3 +88,18 @@ TEST(ModulePlugins, TheEnglishFoundationIsFilled) {
                   hook::estimate_lang_nsylls})
         EXPECT_NE(t->hook[h].eng, nullptr) << h;
 }
+
+// English vowel targets and intonation: the nucleus hooks (GA) and every
+// tone hook (TONE) have their English targets, and the first target after
+// the nucleus its service.
+TEST(ModulePlugins, TheEnglishVowelsAndIntonationAreFilled) {
+    const RulePlugins *t = modulePlugins();
+    std::string empty;
+#define PLUGINS_TEST_ENG(n, a, b, c, ct, ca, et, ea, flags)                              \
+    if (std::strstr(#flags, "TONE") || std::strstr(#flags, "GA"))                         \
+        if (!t->hook[hook::n].eng) empty += " " #n;
+    UNIV_HOOKS(PLUGINS_TEST_ENG)
+#undef PLUGINS_TEST_ENG
+    EXPECT_EQ(empty, "");
+    EXPECT_NE(t->service[svc::eng_first_postnucl_accent], nullptr);
+}

@@ -96,4 +96,32 @@ int eng_ph_x(Rulix_This_Struct *self);
 int adjust_eng_female_breathiness(Rulix_This_Struct *self);
 int get_GA_nuc_AV(Rulix_This_Struct *self);
 int adjust_nuc_AV_for_unstr(Rulix_This_Struct *self);
+// English intonation (synthesis/intonation.cpp): the anchors of an
+// accent, the prenuclear and nuclear accents, the accents and level after
+// the nucleus, the phrase-initial target, the phrase and boundary tones.
+int eng_position_t_ptrs(Rulix_This_Struct *self);
+int eng_prenucl_f0(Rulix_This_Struct *self);
+int eng_high_tone(Rulix_This_Struct *self);
+int eng_low_tone(Rulix_This_Struct *self);
+int eng_low_high_star_tone(Rulix_This_Struct *self);
+int eng_low_star_high_tone(Rulix_This_Struct *self);
+int eng_high_low_star_tone(Rulix_This_Struct *self);
+int eng_high_star_low_tone(Rulix_This_Struct *self);
+int eng_nucl_high_tone(Rulix_This_Struct *self);
+int eng_nucl_low_tone(Rulix_This_Struct *self);
+int eng_nucl_low_high_star_tone(Rulix_This_Struct *self);
+int eng_nucl_low_star_high_tone(Rulix_This_Struct *self);
+int eng_nucl_high_low_star_tone(Rulix_This_Struct *self);
+int eng_nucl_high_star_low_tone(Rulix_This_Struct *self);
+int nucl_acc_t1pos(Rulix_This_Struct *self, VarStruct *time);
+int starTone_continuation_phr(Rulix_This_Struct *self, VarStruct *time, VarStruct *f0);
+int postnucl_high_tone(Rulix_This_Struct *self);
+int eng_postnucl_f0(Rulix_This_Struct *self);
+int eng_phr_initial_F0(Rulix_This_Struct *self);
+int eng_first_postnucl_accent(Rulix_This_Struct *self);
+int set_first_postnuc_value(Rulix_This_Struct *self, VarStruct *value);
+int no_acc_in_continuation_phr(Rulix_This_Struct *self);
+int continuation_phr_phrase_tone(Rulix_This_Struct *self);
+int eng_phrase_tone(Rulix_This_Struct *self);
+int eng_boundary_tone(Rulix_This_Struct *self);
 #endif
