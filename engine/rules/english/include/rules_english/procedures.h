@@ -81,5 +81,21 @@ int eng_ph_d_dur(Rulix_This_Struct *self);
 int eng_ph_g_dur(Rulix_This_Struct *self);
 int eng_ph_F_dur(Rulix_This_Struct *self);
 int eng_ph_glot_dur(Rulix_This_Struct *self);
+// The fricatives, nasals and approximants (synthesis/continuant_durations.cpp).
+int eng_ph_f_dur(Rulix_This_Struct *self);
+int eng_ph_v_dur(Rulix_This_Struct *self);
+int eng_ph_s_dur(Rulix_This_Struct *self);
+int eng_ph_z_dur(Rulix_This_Struct *self);
+int eng_ph_S_dur(Rulix_This_Struct *self);
+int eng_ph_Z_dur(Rulix_This_Struct *self);
+int eng_ph_T_dur(Rulix_This_Struct *self);
+int eng_ph_D_dur(Rulix_This_Struct *self);
+int eng_ph_n_dur(Rulix_This_Struct *self);
+int eng_ph_m_dur(Rulix_This_Struct *self);
+int eng_ph_G_dur(Rulix_This_Struct *self);
+int eng_ph_w_dur(Rulix_This_Struct *self);
+int eng_ph_y_dur(Rulix_This_Struct *self);
+int eng_ph_l_dur(Rulix_This_Struct *self);
+int eng_ph_r_dur(Rulix_This_Struct *self);
 
 #endif
