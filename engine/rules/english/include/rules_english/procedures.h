@@ -97,5 +97,18 @@ int eng_ph_w_dur(Rulix_This_Struct *self);
 int eng_ph_y_dur(Rulix_This_Struct *self);
 int eng_ph_l_dur(Rulix_This_Struct *self);
 int eng_ph_r_dur(Rulix_This_Struct *self);
+// Nucleus durations (synthesis/nucleus_durations.cpp): the nucleus bounds
+// (nucleus_start, nucleus_end) and its duration (nucleus_dur), spread over
+// the acoustic nucleus.
+int find_eng_nucleus(Rulix_This_Struct *self);
+int assign_eng_nuc_durs(Rulix_This_Struct *self);
+int start_dur(Rulix_This_Struct *self);
+int phrase_medial_dur(Rulix_This_Struct *self);
+int pre_voice_lengthening(Rulix_This_Struct *self);
+int word_final_lengthening(Rulix_This_Struct *self);
+int phrase_final_dur(Rulix_This_Struct *self);
+int pf_word_final_syll(Rulix_This_Struct *self);
+int pf_non_final_1stress_syll(Rulix_This_Struct *self);
+int dur_adjustments(Rulix_This_Struct *self);
 
 #endif
