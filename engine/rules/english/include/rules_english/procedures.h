@@ -110,5 +110,15 @@ int phrase_final_dur(Rulix_This_Struct *self);
 int pf_word_final_syll(Rulix_This_Struct *self);
 int pf_non_final_1stress_syll(Rulix_This_Struct *self);
 int dur_adjustments(Rulix_This_Struct *self);
+// Transition durations (synthesis/transition_durations.cpp): the
+// transition after the phone ending at seg_end, in ms (in/out), and the
+// release mark of that phone.
+int get_eng_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
+int eng_trans_features(Rulix_This_Struct *self);
+int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
+int get_eng_nas_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
+int get_eng_fric_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
+int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
+int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 
 #endif
