@@ -161,6 +161,11 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::lang_specific_SPR].eng = plug<&print_eng_SPR>;
     t.hook[hook::print_lang_espr_phone].eng = plug<&print_eng_espr_phone>;
     t.hook[hook::estimate_lang_nsylls].eng = plug<&estimate_eng_nsylls>;
+    // English durations: the transitions, the nucleus, the consonants.
+    t.hook[hook::get_trans_dur].eng = plug<&get_eng_trans_dur>;
+    t.hook[hook::find_nucleus].eng = plug<&find_eng_nucleus>;
+    t.hook[hook::assign_cons_durs].eng = plug<&eng_cons_durs>;
+    t.hook[hook::assign_nuc_durs].eng = plug<&assign_eng_nuc_durs>;
     // English vowel targets: the General American nucleus values and the
     // nucleus amplitude.
     t.hook[hook::nucleus_vals].eng = plug<&GA_vals>;

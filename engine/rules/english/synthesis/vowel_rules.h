@@ -28,7 +28,7 @@ namespace gavow {
 
 using namespace rk;
 namespace L = english::L::ga;
-namespace Q = english::L::gaq;
+namespace Q = english::L::eq;  // the English phone table Q1 to Q21
 namespace F = english::F::ga;
 namespace place = val::phone_place_of_artic;
 namespace manner = val::phone_manner_of_artic;

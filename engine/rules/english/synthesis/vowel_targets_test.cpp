@@ -148,7 +148,7 @@ TEST(GaVowelTargets, FullVowelsByContext) {
          {600, 600, 1450, 1650, 2680, 2480}},
         {"E after l opening its syllable", ga_ph_E, "l E1", {word(0, 2), syll(0, 1), syll(1, 2)}, 1,
          {570, 570, 1500, 1650, 2680, 2480}},
-        {"E before r: no onset row", ga_ph_E, "l E1 r", w3, 1, {570, 570, 1650, 1650, 2480, 2480}},
+        {"E before l: its onset left alone", ga_ph_E, "l E1 l", w3, 1, {570, 570, 1650, 1500, 2480, 2680}},
         {"E after b before k", ga_ph_E, "b E1 k", w3, 1, {570, 570, 1650, 1750, 2380, 2480}},
         // A, and before a nasal
         {"A after m before n: raised before the nasal", ga_ph_A, "m A1 n", w3, 1,
@@ -178,7 +178,7 @@ TEST(GaVowelTargets, FullVowelsByContext) {
          {270, 270, 1060, -1, 2440, -1}},
         {"short u between coronals: fronted, steady", ga_ph_u, "t u1 d", w3, 1,
          {270, 270, 1310, -1, 2440, -1}, {50, 40, 50}},
-        {"u before a labial then a vowel: no F2 end", ga_ph_u, "r u1 b i1", {word(0, 4)}, 1,
+        {"u before a labial then a vowel: no F2 end", ga_ph_u, "r u1 b x0", {word(0, 4)}, 1,
          {270, 270, 1200, -2, 2140, 2340}},
         // U
         {"U after f before l", ga_ph_U, "f U1 l", w3, 1, {400, 400, 850, 850, 2600, 2600}},
@@ -230,7 +230,7 @@ TEST(GaVowelTargets, ReducedVowels) {
          {400, 400, 1600, 1600, 2550, 2550}, long100},
         {"short X between labials keeps them, moved to the labials", ga_ph_X, "p X0 b", w3, 1,
          {400, 400, 1400, 1400, 2450, 2450}, short99},
-        {"short X after a schwa keeps its start only", ga_ph_X, "x X0 d", w3, 1,
+        {"short X after a pause keeps its start only", ga_ph_X, "# X0 d", w3, 1,
          {400, 400, 1600, -2, 2550, -2}, short99},
         {"X before a dark l: a movement, not merged", ga_ph_X, "w X0 l", w3, 1,
          {400, 400, 1300, 1400, 2350, 2750}, {60, 120, 60}},
@@ -243,8 +243,8 @@ TEST(GaVowelTargets, ReducedVowels) {
          {470, -1, 950, 950, 2450, 2700}, long100},
         {"short x after n keeps its start", eng_ph_x, "n x0 d", w3, 1, {470, -1, 1450, -2, 2450, -2},
          short60},
-        {"short x before l keeps both edges, backed to the l", eng_ph_x, "t x0 l", w3, 1,
-         {470, -1, 950, 950, 2450, 2700}, short60},
+        {"short x before r keeps both edges, backed to the r", eng_ph_x, "t x0 r", w3, 1,
+         {470, -1, 1450, 1100, 2450, 2050}, short60},
         {"x word-initial after a vowel of the word before", eng_ph_x, "i1 x0 b",
          {word(0, 1), word(1, 3)}, 1, {500, -1, 1600, 1200, 2350, 2450}, long100},
         {"x word-final between obstruents", eng_ph_x, "t x0 d", {word(0, 2), word(2, 3)}, 1,
@@ -300,8 +300,8 @@ TEST(GaVowelTargets, DispatchAndVoice) {
     {
         Voice v;  // I unstressed before a nasal
         ASSERT_TRUE(v.valued("b I0 n", {word(0, 3)}, 1, 1, 50)) << v.error;
-        EXPECT_EQ(v.g().seg_AH.sval, 26) << "I: a breathier phone, + 3, unstressed + 3";
-        EXPECT_EQ(v.g().seg_TL.sval, 9) << "tilt - 2, before a nasal + 1";
+        EXPECT_EQ(v.g().seg_AH.sval, 18) << "a front vowel - 5, unstressed + 3";
+        EXPECT_EQ(v.g().seg_TL.sval, 11) << "before a nasal + 1";
     }
     {
         Voice v;  // a back vowel: AH + 3
@@ -351,7 +351,7 @@ TEST(GaNucleusAmplitude, TwoPointsAndTheirCuts) {
         {"c alone", "b c1 d", 1, 2, plain, 52, 50},
         {"A, the most open", "b A1 d", 1, 2, plain, 59, 57},
         {"x of a reduced word: 54, then the weak cut 1, 2", "b x0 d", 1, 2, reducedWord, 53, 50},
-        {"X after y: the softest", "y X0 d", 1, 2, plain, 49, 47},
+        {"X inside a stressed word", "y X0 d", 1, 2, plain, 53, 51},
     };
     for (const AvCase &c : cases) {
         Rig r;

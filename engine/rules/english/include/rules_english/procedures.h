@@ -81,6 +81,45 @@ int eng_ph_d_dur(Rulix_This_Struct *self);
 int eng_ph_g_dur(Rulix_This_Struct *self);
 int eng_ph_F_dur(Rulix_This_Struct *self);
 int eng_ph_glot_dur(Rulix_This_Struct *self);
+// The fricatives, nasals and approximants (synthesis/continuant_durations.cpp).
+int eng_ph_f_dur(Rulix_This_Struct *self);
+int eng_ph_v_dur(Rulix_This_Struct *self);
+int eng_ph_s_dur(Rulix_This_Struct *self);
+int eng_ph_z_dur(Rulix_This_Struct *self);
+int eng_ph_S_dur(Rulix_This_Struct *self);
+int eng_ph_Z_dur(Rulix_This_Struct *self);
+int eng_ph_T_dur(Rulix_This_Struct *self);
+int eng_ph_D_dur(Rulix_This_Struct *self);
+int eng_ph_n_dur(Rulix_This_Struct *self);
+int eng_ph_m_dur(Rulix_This_Struct *self);
+int eng_ph_G_dur(Rulix_This_Struct *self);
+int eng_ph_w_dur(Rulix_This_Struct *self);
+int eng_ph_y_dur(Rulix_This_Struct *self);
+int eng_ph_l_dur(Rulix_This_Struct *self);
+int eng_ph_r_dur(Rulix_This_Struct *self);
+// Nucleus durations (synthesis/nucleus_durations.cpp): the nucleus bounds
+// (nucleus_start, nucleus_end) and its duration (nucleus_dur), spread over
+// the acoustic nucleus.
+int find_eng_nucleus(Rulix_This_Struct *self);
+int assign_eng_nuc_durs(Rulix_This_Struct *self);
+int start_dur(Rulix_This_Struct *self);
+int phrase_medial_dur(Rulix_This_Struct *self);
+int pre_voice_lengthening(Rulix_This_Struct *self);
+int word_final_lengthening(Rulix_This_Struct *self);
+int phrase_final_dur(Rulix_This_Struct *self);
+int pf_word_final_syll(Rulix_This_Struct *self);
+int pf_non_final_1stress_syll(Rulix_This_Struct *self);
+int dur_adjustments(Rulix_This_Struct *self);
+// Transition durations (synthesis/transition_durations.cpp): the
+// transition after the phone ending at seg_end, in ms (in/out), and the
+// release mark of that phone.
+int get_eng_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
+int eng_trans_features(Rulix_This_Struct *self);
+int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
+int get_eng_nas_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
+int get_eng_fric_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
+int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
+int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 
 // General American nucleus targets (synthesis/vowel_targets.cpp): the
 // nucleus hook's English target, one procedure per nucleus phone (the two
