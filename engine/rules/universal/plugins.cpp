@@ -192,6 +192,14 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::phrase_tone].eng = plug<&eng_phrase_tone>;
     t.hook[hook::boundary_tone].eng = plug<&eng_boundary_tone>;
     t.service[svc::eng_first_postnucl_accent] = plug<&eng_first_postnucl_accent>;
+    // English consonant values: the consonant hook, the aspiration before
+    // an h, and the approximant loci the nucleus values share.
+    t.hook[hook::con_vals].eng = plug<&eng_con_vals>;
+    t.hook[hook::do_h_amps].eng = plug<&do_eng_h_amps>;
+    t.service[svc::eng_ret_Fv] = plug<&eng_ret_Fv>;
+    t.service[svc::eng_lat_Fv] = plug<&eng_lat_Fv>;
+    t.service[svc::eng_bilab_Fv] = plug<&eng_bilab_Fv>;
+    t.service[svc::eng_high_pal_Fv] = plug<&eng_high_pal_Fv>;
     return t;
 }
 

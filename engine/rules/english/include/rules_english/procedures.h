@@ -121,6 +121,19 @@ int get_eng_fric_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
 
+// Consonant values (synthesis/consonant_values.cpp and the two files of
+// the obstruents and sonorants): the consonant hook's English target, and
+// the aspiration before a phone marked after h, at the right edge `at` of
+// the segment whose values are reset.
+int eng_con_vals(Rulix_This_Struct *self);
+int do_eng_h_amps(Rulix_This_Struct *self, VarStruct *at);
+// The approximant loci, which the General American nucleus values reach
+// through the plug-in table's services.
+int eng_ret_Fv(Rulix_This_Struct *self);
+int eng_lat_Fv(Rulix_This_Struct *self);
+int eng_bilab_Fv(Rulix_This_Struct *self);
+int eng_high_pal_Fv(Rulix_This_Struct *self);
+
 // General American nucleus targets (synthesis/vowel_targets.cpp): the
 // nucleus hook's English target, one procedure per nucleus phone (the two
 // reduced vowels among them), a female voice's breathiness, and the
