@@ -306,11 +306,10 @@ TEST(Durations, SyllableTimesAndTheWholePass) {
     univ::setDouble(g.time_ref_ms, 500);
     univ::setShort(g.foreign_unit, 1);
     EXPECT_EQ(generate_durations(r.rx), 0);
-    // Transitions of the minimum length after each phone (no language
-    // rules yet), the language back to Chinese.
-    std::vector<int> ms = r.msTokens();
-    ASSERT_FALSE(ms.empty());
-    for (int v : ms) EXPECT_EQ(v, 1);
+    // The foreign unit timed by the English rules: t's closure (the
+    // sentence's first phone) and release, its transition, the vowel's
+    // share of the nucleus, its transition; the language back to Chinese.
+    EXPECT_EQ(r.msTokens(), (std::vector<int>{5, 10, 30, 75, 30}));
     EXPECT_EQ(g.current_language.sval, g.lang_chinese.sval);
     EXPECT_DOUBLE_EQ(g.syll_start_time.value.d, 500);
     EXPECT_GT(g.syll_end_time.value.d, 500);

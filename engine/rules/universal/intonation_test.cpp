@@ -318,7 +318,9 @@ TEST(Intonation, AMidlineChangeAcrossAPausePlacesTwoTargetsInIt) {
     univ::setShort(g.phrase_syll_count, 1);
     univ::setShort(g.word_syll_count, 1);
     univ::setShort(g.word_final_syll, g.rule_true.sval);
-    univ::setShort(g.current_language, g.lang_english.sval);
+    // A language without tone rules: only the voice change places targets
+    // (the English rules would add the phrase's own).
+    univ::setShort(g.current_language, g.lang_code_2.sval);
     EXPECT_EQ(generate_intonation(r.rx), 0);
     univ::setShort(g.last_f0_level, 40);
     EXPECT_EQ(add_f0_for_next_voice(r.rx), 0);

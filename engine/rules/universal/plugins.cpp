@@ -161,6 +161,45 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::lang_specific_SPR].eng = plug<&print_eng_SPR>;
     t.hook[hook::print_lang_espr_phone].eng = plug<&print_eng_espr_phone>;
     t.hook[hook::estimate_lang_nsylls].eng = plug<&estimate_eng_nsylls>;
+    // English durations: the transitions, the nucleus, the consonants.
+    t.hook[hook::get_trans_dur].eng = plug<&get_eng_trans_dur>;
+    t.hook[hook::find_nucleus].eng = plug<&find_eng_nucleus>;
+    t.hook[hook::assign_cons_durs].eng = plug<&eng_cons_durs>;
+    t.hook[hook::assign_nuc_durs].eng = plug<&assign_eng_nuc_durs>;
+    // English vowel targets: the General American nucleus values and the
+    // nucleus amplitude.
+    t.hook[hook::nucleus_vals].eng = plug<&GA_vals>;
+    t.hook[hook::get_nuc_AV].eng = plug<&get_GA_nuc_AV>;
+    // English intonation: the accents, the anchors, the phrase-initial
+    // target, the phrase and boundary tones, and the first target after
+    // the nucleus.
+    t.hook[hook::prenucl_f0].eng = plug<&eng_prenucl_f0>;
+    t.hook[hook::postnucl_f0].eng = plug<&eng_postnucl_f0>;
+    t.hook[hook::high_tone].eng = plug<&eng_high_tone>;
+    t.hook[hook::low_tone].eng = plug<&eng_low_tone>;
+    t.hook[hook::low_high_star_tone].eng = plug<&eng_low_high_star_tone>;
+    t.hook[hook::low_star_high_tone].eng = plug<&eng_low_star_high_tone>;
+    t.hook[hook::high_low_star_tone].eng = plug<&eng_high_low_star_tone>;
+    t.hook[hook::high_star_low_tone].eng = plug<&eng_high_star_low_tone>;
+    t.hook[hook::nucl_high_tone].eng = plug<&eng_nucl_high_tone>;
+    t.hook[hook::nucl_low_tone].eng = plug<&eng_nucl_low_tone>;
+    t.hook[hook::nucl_low_high_star_tone].eng = plug<&eng_nucl_low_high_star_tone>;
+    t.hook[hook::nucl_low_star_high_tone].eng = plug<&eng_nucl_low_star_high_tone>;
+    t.hook[hook::nucl_high_low_star_tone].eng = plug<&eng_nucl_high_low_star_tone>;
+    t.hook[hook::nucl_high_star_low_tone].eng = plug<&eng_nucl_high_star_low_tone>;
+    t.hook[hook::phr_initial_F0].eng = plug<&eng_phr_initial_F0>;
+    t.hook[hook::position_t_ptrs].eng = plug<&eng_position_t_ptrs>;
+    t.hook[hook::phrase_tone].eng = plug<&eng_phrase_tone>;
+    t.hook[hook::boundary_tone].eng = plug<&eng_boundary_tone>;
+    t.service[svc::eng_first_postnucl_accent] = plug<&eng_first_postnucl_accent>;
+    // English consonant values: the consonant hook, the aspiration before
+    // an h, and the approximant loci the nucleus values share.
+    t.hook[hook::con_vals].eng = plug<&eng_con_vals>;
+    t.hook[hook::do_h_amps].eng = plug<&do_eng_h_amps>;
+    t.service[svc::eng_ret_Fv] = plug<&eng_ret_Fv>;
+    t.service[svc::eng_lat_Fv] = plug<&eng_lat_Fv>;
+    t.service[svc::eng_bilab_Fv] = plug<&eng_bilab_Fv>;
+    t.service[svc::eng_high_pal_Fv] = plug<&eng_high_pal_Fv>;
     return t;
 }
 

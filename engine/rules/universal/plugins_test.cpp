@@ -29,6 +29,7 @@ std::vector<Named> services() {
     UNIV_PHRASING_SERVICES(PLUGINS_TEST_SVC)
     UNIV_TONE_SERVICES(PLUGINS_TEST_SVC)
     UNIV_ENG_STRESS_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_ENG_LOCI_SERVICES(PLUGINS_TEST_SVC)
 #undef PLUGINS_TEST_SVC
     return out;
 }
@@ -86,4 +87,19 @@ TEST(ModulePlugins, TheEnglishFoundationIsFilled) {
     for (int h : {hook::insert_spr_phone, hook::lang_specific_SPR, hook::print_lang_espr_phone,
                   hook::estimate_lang_nsylls})
         EXPECT_NE(t->hook[h].eng, nullptr) << h;
+}
+
+// English vowel targets and intonation: the nucleus hooks (GA) and every
+// tone hook (TONE) have their English targets, and the first target after
+// the nucleus its service.
+TEST(ModulePlugins, TheEnglishVowelsAndIntonationAreFilled) {
+    const RulePlugins *t = modulePlugins();
+    std::string empty;
+#define PLUGINS_TEST_ENG(n, a, b, c, ct, ca, et, ea, flags)                              \
+    if (std::strstr(#flags, "TONE") || std::strstr(#flags, "GA"))                         \
+        if (!t->hook[hook::n].eng) empty += " " #n;
+    UNIV_HOOKS(PLUGINS_TEST_ENG)
+#undef PLUGINS_TEST_ENG
+    EXPECT_EQ(empty, "");
+    EXPECT_NE(t->service[svc::eng_first_postnucl_accent], nullptr);
 }

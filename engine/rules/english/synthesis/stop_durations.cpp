@@ -2,79 +2,16 @@
 // each get a closure from their consonant's first-match list (the stops
 // also a release) and are laid into the Ms stream. Values in ms; the
 // contexts are the edurs literals of english.lit.
-#include <rulix/rulekit_pick.h>
+#include "consonant_context.h"
 
-#include <rules_english/procedures.h>
-
-#include <rules_chinese/timing_kit.h>
-#include "english_literals.h"
-
-using namespace rk;
-using namespace chitime;
+using namespace engcons;
 
 namespace {
 
 namespace L = english::L::edurs;
 namespace F = english::F::edurs;
+namespace Q = english::L::eq;
 
-constexpr int kMorph = stm::morph;
-constexpr int kManner = fld::phone::manner_of_artic;
-constexpr int kClass = fld::phone::class_;
-constexpr int kStress = fld::phone::stress;
-
-// One row's value: the closure / the release.
-auto dur(RuleGlobals &g, double ms) {
-    return put_d(&g.seg_duration, ms);
-}
-auto rel(RuleGlobals &g, int ms) {
-    return put_i(&g.burst_dur, ms);
-}
-// The scan at N (rightward from the phone) / at P (leftward).
-auto at_n(RuleGlobals &g) {
-    return scan_from(&g.seg_end, kPhone);
-}
-auto at_p(RuleGlobals &g) {
-    return scan_left_from(&g.seg_start, kPhone);
-}
-auto n_is(RuleGlobals &g, const Lit &l) {
-    return right_is(&g.seg_end, l);
-}
-auto p_is(RuleGlobals &g, const Lit &l) {
-    return left_is(&g.seg_start, l);
-}
-auto n_has(RuleGlobals &g, int field, int v) {
-    return right_has(&g.seg_end, field, v);
-}
-auto p_has(RuleGlobals &g, int field, int v) {
-    return left_has(&g.seg_start, field, v);
-}
-auto n_manner(RuleGlobals &g, int m) {
-    return n_has(g, kManner, m);
-}
-auto p_manner(RuleGlobals &g, int m) {
-    return p_has(g, kManner, m);
-}
-// The phone the scan stands before: its class / stress, and it passed.
-auto with(int field, int v) {
-    return pass_with(kPhone, field, v);
-}
-// A sync of s at the phone's right / left edge (syncs with no phone
-// between are one place); tmp holds it.
-auto right_edge(RuleGlobals &g, VarStruct *tmp, int s) {
-    return seq(snap_right(&g.seg_end, s, tmp), no_token_between(kPhone, &g.seg_end, tmp));
-}
-auto left_edge(RuleGlobals &g, VarStruct *tmp, int s) {
-    return seq(snap_left(&g.seg_start, s, tmp), no_token_between(kPhone, tmp, &g.seg_start));
-}
-auto first_of_sentence(RuleGlobals &g) {
-    return no_token_between(kPhone, &g.chart_start, &g.seg_start);
-}
-auto reduced_word(RuleGlobals &g) {
-    return is_lt(&g.word_stress_level, 0);
-}
-auto own_stress(RuleGlobals &g, int v) {
-    return right_has(&g.seg_start, kStress, v);
-}
 // P is a nasal, or P is one of two stops with a nasal before it.
 auto after_nasal(RuleGlobals &g) {
     return alt(p_manner(g, man::nas),
@@ -124,7 +61,7 @@ int eng_ph_t_dur(Rulix_This_Struct *self) {
             seq(alt(p_is(g, L::C9), p_is(g, L::C10)),
                 no(seq(right_edge(g, e, kWord), n_has(g, kClass, cls::con))), dur(g, 25)),
             seq(n_is(g, L::C11), dur(g, 30)),
-            seq(no(right_edge(g, e, kSyll)), n_is(g, L::C12), no(lit(L::Q5)), pass_token(),
+            seq(no(right_edge(g, e, kSyll)), n_is(g, L::C12), no(lit(Q::Q5)), pass_token(),
                 dur(g, 40)),
             seq(is_eq(&g.syll_unstressed, 1),
                 alt(seq(in_stream(&g.seg_end, kWord), dur(g, 70)),
@@ -277,14 +214,12 @@ int eng_ph_glot_dur(Rulix_This_Struct *self) {
 namespace {
 
 using ConsProc = int (*)(Rulix_This_Struct *);
-// In the order of the consonants table; the fricatives, nasals and
-// approximants have no procedure of their own yet, so they keep the
-// value before them.
+// In the order of the consonants table.
 constexpr ConsProc kConsonants[] = {
-    eng_ph_p_dur, eng_ph_t_dur, eng_ph_k_dur, eng_ph_b_dur, eng_ph_d_dur, eng_ph_g_dur,
-    eng_ph_F_dur, nullptr,      nullptr,      nullptr,      nullptr,      nullptr,
-    nullptr,      nullptr,      nullptr,      nullptr,      nullptr,      nullptr,
-    eng_ph_glot_dur, nullptr,   nullptr,      nullptr,      nullptr,
+    eng_ph_p_dur, eng_ph_t_dur, eng_ph_k_dur, eng_ph_b_dur,    eng_ph_d_dur, eng_ph_g_dur,
+    eng_ph_F_dur, eng_ph_f_dur, eng_ph_v_dur, eng_ph_s_dur,    eng_ph_z_dur, eng_ph_S_dur,
+    eng_ph_Z_dur, eng_ph_T_dur, eng_ph_D_dur, eng_ph_n_dur,    eng_ph_m_dur, eng_ph_G_dur,
+    eng_ph_glot_dur, eng_ph_w_dur, eng_ph_y_dur, eng_ph_l_dur, eng_ph_r_dur,
 };
 static_assert(sizeof kConsonants / sizeof kConsonants[0] == 23, "one row per consonant");
 

@@ -93,6 +93,13 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
     S(default_stress)                                                                              \
     S(two_stress_begin)
 
+// The English approximant loci (retroflex, lateral, labial-velar and
+// palatal), which the General American nuclei r, R, l, w and y take their
+// F2 and F3 from. They belong to the English consonant values; until
+// those fill them the entries stay empty, the call fails and the nucleus
+// keeps the targets it set itself.
+#define UNIV_ENG_LOCI_SERVICES(S) S(eng_ret_Fv) S(eng_lat_Fv) S(eng_bilab_Fv) S(eng_high_pal_Fv)
+
 // Services by name: svc::normalize_text ...
 namespace svc {
 enum : int {
@@ -106,6 +113,7 @@ enum : int {
     UNIV_PHRASING_SERVICES(UNIV_SVC_ENUM)
     UNIV_TONE_SERVICES(UNIV_SVC_ENUM)
     UNIV_ENG_STRESS_SERVICES(UNIV_SVC_ENUM)
+    UNIV_ENG_LOCI_SERVICES(UNIV_SVC_ENUM)
 #undef UNIV_SVC_ENUM
         kCount
 };

@@ -127,6 +127,14 @@ inline auto scan_from(VarStruct *ptr, int s) {
 inline auto scan_left_from(VarStruct *ptr, int s) {
     return seq(T(lpta_loadp, ptr), T(setscan_l, s));
 }
+// The same, with the procedure's fences checked from the first step: a
+// pointer on a fence sees nothing beyond it.
+inline auto scan_from_fenced(VarStruct *ptr, int s) {
+    return seq(T(lpta_loadp, ptr), T(setscan_nof_r, s));
+}
+inline auto scan_left_from_fenced(VarStruct *ptr, int s) {
+    return seq(T(lpta_loadp, ptr), T(setscan_nof_l, s));
+}
 // One scan step to the next sync of the scan stream (not over a token) /
 // over the next token; fences stop both.
 inline auto advance() {
