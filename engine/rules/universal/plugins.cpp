@@ -10,6 +10,7 @@
 #include <rules_universal/front_procs.h>
 #include <rules_universal/phrasing_procs.h>
 #include <rules_universal/procedures.h>
+#include <rules_english/lexicon.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 
@@ -161,6 +162,12 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::lang_specific_SPR].eng = plug<&print_eng_SPR>;
     t.hook[hook::print_lang_espr_phone].eng = plug<&print_eng_espr_phone>;
     t.hook[hook::estimate_lang_nsylls].eng = plug<&estimate_eng_nsylls>;
+    // The English dictionaries: the word and root look-up chains the user
+    // dictionary's rules reach, and (until the word classes land) the
+    // word-class pass of the morph analysis from the content-word hook.
+    t.service[svc::eng_words_dict_lookup] = plug<&eng_words_dict_lookup>;
+    t.service[svc::eng_internal_dict_lookup] = plug<&eng_internal_dict_lookup>;
+    t.hook[hook::mark_content_word].eng = plug<&mark_eng_content_word>;
     return t;
 }
 
