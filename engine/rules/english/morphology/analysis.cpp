@@ -165,9 +165,12 @@ int one_eng_syllable(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg
         test(scan_from(a, kInp), consonants(0), lit(S::S1), alt(lit(S::S2), lit(S::S3), lit(S::S4)),
              reachesEnd(), fail()),
         test(scan_from(a, kInp), lit(S::S5), fail()),
-        test(scan_left_from(e, kInp), lit(S::S6), alt(lit(S::S7), lit(S::S3)),
+        // Read rightward: letters, one that is no consonant, the run, the
+        // ending at the span's end.
+        test(scan_from(a, kInp), many(0, 254, pass_char(val::inp_character_type::letter)),
+             no(consonant()), pass_char(val::inp_character_type::letter),
              many(1, 254, seq(no(alt(lit(S::keep1), lit(S::keep2))), consonant())),
-             no(consonant()), pass_char(val::inp_character_type::letter), fail()),
+             alt(lit(S::S7), lit(S::S3)), lit(S::S6), reachesEnd(), fail()),
         test(scan_from(a, kInp), consonants(0), nucleus(), consonants(0), opt(lit(S::S6)),
              reachesEnd(), succeed()),
         action(fail()));
@@ -209,13 +212,17 @@ int analyze_morphs1(Rulix_This_Struct *self) {
     Proc p(self, {kWord});
     RuleGlobals &g = *ruleGlobals(self);
     VarStruct *ws = &g.word_start, *we = &g.word_end, *a = &g.root_start, *e = &g.root_end;
-    Ptr kept(p);
+    Ptr kept(p), x(p);
     // The word ends in -ing, -est, -ed, or in a dropped g before the mark
-    // that follows the word (the root ends at the word's sync).
+    // that follows the word (the root ends at the word's sync). Read
+    // rightward from the root's start, the ending reaching its end.
+    auto endsIn = [&](auto... ending) {
+        return seq(scan_from(a, kInp), many(0, 254, pass_char(val::inp_character_type::letter)),
+                   ending..., search(x), same_place(kInp, x, e));
+    };
     auto decomposable = [&] {
-        return alt(seq(scan_left_from(e, kInp), alt(lit(E::E1), seq(lit(E::E2), lit(E::E4)),
-                                                     seq(lit(E::E3), lit(E::E4)))),
-                   seq(scan_left_from(e, kInp), lit(E::E5), scan_from(e, kInp), lit(E::E6)));
+        return alt(endsIn(lit(E::E1)), endsIn(lit(E::E4), lit(E::E2)), endsIn(lit(E::E4), lit(E::E3)),
+                   seq(endsIn(lit(E::E5)), scan_from(e, kInp), lit(E::E6)));
     };
     return p.run(
         action(call_ignoring(init_eng_morph_vars)),
