@@ -168,6 +168,7 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::eng_words_dict_lookup] = plug<&eng_words_dict_lookup>;
     t.service[svc::eng_internal_dict_lookup] = plug<&eng_internal_dict_lookup>;
     t.hook[hook::mark_content_word].eng = plug<&mark_eng_content_word>;
+    t.hook[hook::strip_clitics].eng = plug<&strip_eng_clitics>;
     return t;
 }
 

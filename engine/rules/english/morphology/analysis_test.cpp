@@ -298,3 +298,31 @@ TEST(EnglishMorphs, OneSyllable) {
     w.range(0, 6);
     EXPECT_EQ(one_eng_syllable(w.rx, &w.a, &w.b), 94);
 }
+
+// Clitics: a possessive or up to two contractions become clitic morphs
+// with their phones; the stem's end moves left of them. The host decides
+// the short or the long form.
+TEST(EnglishClitics, StrippedByTheirHost) {
+    struct Case {
+        const char *word;
+        int stem;  // letters left of the clitics
+        const char *morphs, *phones;
+    } cases[] = {
+        {"alan's", 4, "suf:undef", "z"},     {"boys'", 4, "suf:undef", "z"},
+        {"i'll", 1, "suf:undef", "l"},       {"it'll", 2, "suf:undef", "x l"},
+        {"they're", 4, "suf:undef", "r"},    {"you're", 3, "suf:undef", "R"},
+        {"who'd", 3, "suf:undef", "d"},      {"could've", 5, "suf:undef", "x v"},
+        {"you'd've", 3, "suf:undef suf:undef", "d x v"},
+        {"'ll", 3, "", ""},                  {"2's", 3, "", ""},
+    };
+    for (const Case &c : cases) {
+        Word w(c.word);
+        VarStruct stem{};
+        univ::setPtr(w.rx, stem, w.at(w.n));
+        EXPECT_EQ(strip_eng_clitics(w.rx, &w.a, &stem, &w.b), 0) << c.word;
+        EXPECT_EQ(univ::ptrOf(stem), w.at(c.stem)) << c.word;
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+        EXPECT_EQ(w.phones(), c.phones) << c.word;
+        univ::setPtr(w.rx, stem, nullptr);
+    }
+}

@@ -21,6 +21,23 @@ int pnames(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int places(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int eng_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
+// The morph dictionaries (lexicon/morph_dictionaries.cpp): a contraction
+// (left, right) after its host (host the word's start, word_end its end):
+// phones, a clitic morph, and when right is word_end the word's
+// contraction and subcategory.
+int clitics(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, VarStruct *host,
+            VarStruct *word_end);
+
+// Clitic stripping (morphology/clitics.cpp), the strip_clitics hook's
+// English target: stem_end (in and out) moves left of a possessive or of up
+// to two contractions.
+int strip_eng_clitics(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_end,
+                      VarStruct *word_right);
+int strip_possessive(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_end,
+                     VarStruct *word_right);
+int strip_contractions(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_end,
+                       VarStruct *word_right);
+
 // The look-up chains and root morphs (morphology/analysis.cpp). kind is
 // dict_source_root or dict_source_word (16-bit).
 int eng_words_dict_lookup(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
