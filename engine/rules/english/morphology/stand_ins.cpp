@@ -6,6 +6,7 @@
 // until the word classes are written: that pass is what lets the
 // pronunciation pass find a word's dictionary hits.
 #include <mandarin/engine_instance.h>
+#include <rules_english/affixes.h>
 #include <rules_english/lexicon.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
@@ -20,21 +21,29 @@ int notYet(Rulix_This_Struct *self) {
 }
 }  // namespace
 
-int strip_s(Rulix_This_Struct *self) {
+// The derivational strippers, the suffixes dictionary (a miss: root_end
+// still moves and the spelling is restored, but the suffix's letters get
+// no morph) and the lexical-prefix test, until they land.
+#define ENG_NOT_YET(name) \
+    int name(Rulix_This_Struct *self) { return notYet(self); }
+ENG_NOT_YET(strip_ly_suffix)
+ENG_NOT_YET(strip_outer_suffix)
+ENG_NOT_YET(strip_pname_suffixes)
+ENG_NOT_YET(strip_noun_verb_suffix)
+ENG_NOT_YET(strip_inner_adj_suffix)
+ENG_NOT_YET(strip_medial_noun_suffix)
+ENG_NOT_YET(strip_inner_noun_suffix)
+ENG_NOT_YET(strip_ation)
+ENG_NOT_YET(strip_nounadj_suffix)
+ENG_NOT_YET(strip_ize)
+#undef ENG_NOT_YET
+int suffixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
-int strip_ambig_suffix(Rulix_This_Struct *self) {
+int has_lex_prefix(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
-int strip_suffixes(Rulix_This_Struct *self) {
-    return notYet(self);
-}
-int strip_er(Rulix_This_Struct *self) {
-    return notYet(self);
-}
-int strip_ing(Rulix_This_Struct *self) {
-    return notYet(self);
-}
+
 int strip_nonlex_prefixes(Rulix_This_Struct *self) {
     return notYet(self);
 }
