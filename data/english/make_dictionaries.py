@@ -294,6 +294,158 @@ def write(name, rows):
             f.write("\t".join(row) + "\n")
 
 
+# ---- Compounds ---------------------------------------------------------------
+
+CONSONANTS = set("bcdfghjklmnpqrstvxz")
+VOWELS = set("aeiou")
+NO_VOWEL_LETTER = "w"  # counts with the consonants in the splitter's vowel tests
+ONE_SYLLABLE = re.compile(
+    r"^[bcdfghjklmnpqrstvxz]*(?:[aeiou]y|[aeiou]|y|oo|[eo]a(?!te)|ai|ou|[ei]e)"
+    r"[bcdfghjklmnpqrstvxz]*e?$")
+
+
+def one_syllable(w):
+    """As the rules' one-syllable test (english.lit, one_eng_syllable)."""
+    if re.match(r"^[bcdfghjklmnpqrstvxz]*ua(?:d|l|ls)$", w) or w.startswith("ia"):
+        return False
+    if re.match(r"^.*[aeiouwy][bcdfghjkmnpqstvxz]+[rl]e$", w):
+        return False
+    return bool(ONE_SYLLABLE.match(w))
+
+
+def no_vowel(part):
+    return all(c in CONSONANTS or c == NO_VOWEL_LETTER for c in part)
+
+
+def split_point(w, final, initial, compounds, not_compound):
+    """Where the rules split a word no dictionary holds, or None."""
+    if len(w) < 5 or one_syllable(w) or w in not_compound:
+        return None
+    if w in compounds:
+        return compounds[w]
+    for t in range(3, len(w) - 2):
+        if w[t:] in final:
+            return None if no_vowel(w[:t]) else t
+    for t in range(len(w) - 3, 2, -1):
+        rest = w[t:]
+        if w[:t] in initial and any(c in VOWELS or c in "wy" for c in rest):
+            return t
+    return None
+
+
+def stressless(pron):
+    return re.sub(r"\d", "", pron)
+
+
+def oracle_compounds(words, cmu):
+    """word -> split: the letters are two SCOWL 10-35 words A + B (A of two letters or
+    more, B of three or more) and CMU's reading without stress is A's then B's."""
+    out = {}
+    for w in sorted(words):
+        if w not in cmu:
+            continue
+        whole = stressless(cmu[w][0])
+        for t in range(2, len(w) - 2):
+            a, b = w[:t], w[t:]
+            if a in words and b in words and a in cmu and b in cmu and \
+                    whole == stressless(cmu[a][0]) + " " + stressless(cmu[b][0]):
+                out[w] = t
+                break
+    return out
+
+
+def inflected(w, words):
+    for ending in ("s", "es", "ed", "ing", "er", "est"):
+        if w.endswith(ending) and (w[:-len(ending)] in words or w[:-len(ending)] + "e" in words):
+            return True
+    return False
+
+
+def make_compounds(scowl, cmu, heldout, lemmas, counts, keys, shape, write_set):
+    """The compound sets and dictionary, and the held-out compounds (evaluation).
+    scowl: SCOWL english-words 10 to 50, word -> class."""
+    common = {w: c for w, c in scowl.items() if c <= 35}
+    words = {w for w in common if re.fullmatch("[a-z]+", w)}
+    oracle = oracle_compounds(words, cmu)
+    training = {w: t for w, t in oracle.items() if w not in heldout}
+    ends, begins = {}, {}
+    for w, t in training.items():
+        ends[w[t:]] = ends.get(w[t:], 0) + 1
+        begins[w[:t]] = begins.get(w[:t], 0) + 1
+    final = {b for b, n in ends.items() if n >= 2 and len(b) >= 3 and b not in heldout}
+    initial = {a for a, n in begins.items() if n >= 2 and len(a) >= 3 and a not in heldout}
+    # The splitter over the training words no dictionary holds, the file empty.
+    pool = [w for w in scowl if re.fullmatch("[a-z]+", w) and w not in heldout and w not in keys]
+    not_compound, missed = set(), []
+    for w in sorted(pool):
+        t = split_point(w, final, initial, {}, set())
+        if w in training:
+            if t != training[w]:
+                missed.append(w)
+        elif t is not None and w not in oracle:
+            not_compound.add(w)
+    # The dictionary: missed compounds that are nouns or adjectives, first part 2 to
+    # 7 letters, by frequency within each first-part length.
+    entries, key_min, key_max = shape[0], shape[2], shape[3]
+    want = {2: 33, 3: 60, 4: 85, 5: 71, 6: 23, 7: 8}
+    nominal = lemmas["noun"] | lemmas["adj"]
+    chosen = []
+    missed_set = set(missed)
+    for n, count in sorted(want.items()):
+        fits = [w for w in training if training[w] == n and w in nominal
+                and key_min <= len(w) <= key_max]
+        # The ones the splitter misses first; too few of them: the compounds it
+        # splits, most frequent first, keep the count (SOURCES.md).
+        cands = by_frequency([w for w in fits if w in missed_set], common, counts, []) + \
+            by_frequency([w for w in fits if w not in missed_set], common, counts, [])
+        chosen += [(w, n) for w in cands[:count]]
+        if len(cands) < count:
+            raise SystemExit("compounds: %d of %d with a first part of %d letters"
+                             % (len(cands), count, n))
+    with open(os.path.join(OUT, "compounds.tsv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write((HEADER % "Compounds, split after their first part (LEFT letters).").replace(
+            " PHONES KIND PATTERN", ""))
+        for w, n in sorted(chosen):
+            f.write("%s\t%d\t-\t1\n" % (w, n))
+    write_set("final_compound_word", final, "Words that end two training compounds.")
+    write_set("initial_compound_word", initial, "Words that begin two training compounds.")
+    write_set("not_compound", not_compound, "Words the splitter splits that are no compound.")
+    lengths = {}
+    for _, n in chosen:
+        lengths[n] = lengths.get(n, 0) + 1
+    print("compounds: %d oracle, %d training, %d missed; sets %d final, %d initial, "
+          "%d not_compound; dictionary %d (%d missed), first parts %s"
+          % (len(oracle), len(training), len(missed), len(final), len(initial),
+             len(not_compound), len(chosen), len([w for w, _ in chosen if w in missed_set]),
+             sorted(lengths.items())))
+    held = sorted((w, t) for w, t in oracle.items() if w in heldout)
+    with open(os.path.join(HERE, "heldout_compounds.tsv"), "w", encoding="utf-8",
+              newline="\n") as f:
+        f.write(HELDOUT_COMPOUNDS_HEADER)
+        for w, t in held:
+            f.write("%s\t%d\t%s\n" % (w, t, "inflected" if inflected(w, words) else "plain"))
+
+
+HELDOUT_COMPOUNDS_HEADER = """\
+# Generated by make_dictionaries.py; do not edit (see SOURCES.md).  Held out: never read to
+# write or tune a rule.
+# word: a held-out word (heldout_words.tsv) whose letters are two SCOWL 10-35 words A + B,
+#   A of two letters or more and B of three or more, and whose CMU 0.7 reading without
+#   stress is A's then B's.
+# split: the letters of A.  form: inflected when the word is a listed word plus -s, -es,
+#   -ed, -ing, -er or -est, else plain.
+word\tsplit\tform
+"""
+
+
+def write_set_file(name, members, text):
+    with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("# Generated by data/english/make_dictionaries.py; do not edit "
+                "(see data/english/SOURCES.md).\n# %s\n" % text)
+        for w in sorted(members):
+            f.write(w + "\n")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--packages", help="folder holding the package files already fetched")
@@ -399,6 +551,13 @@ def main():
     d.take_sharers(d.take_readings(stream))
     d.check()
     write("GAroots", d.rows())
+
+    keys = set()
+    for name in ROOT_CHAIN + ("eng_words", "pnames", "places", "GAroots"):
+        with open(os.path.join(OUT, name + ".tsv"), encoding="utf-8") as f:
+            keys.update(line.split("\t")[0] for line in f if not line.startswith("#"))
+    make_compounds(words, cmu, heldout, lemmas, counts, keys, shapes["compounds"],
+                   write_set_file)
 
     write("clitics", [(k, "-", "-", str(a), p, "clitic", "-") for k, a, p in
                       sorted(CLITICS, key=lambda c: c[0].encode("cp1252"))])

@@ -1,4 +1,5 @@
-// The morph dictionaries the strippers call. clitics: a contraction after
+// The morph dictionaries the strippers call. compounds: a listed compound
+// split at its entry's point. clitics: a contraction after
 // its host, its phones by the host (the short form after a pronoun), a
 // clitic morph, and for the word's last clitic the word's contraction and
 // subcategory. The readings come from data/rules/dictionaries/clitics.tsv.
@@ -8,6 +9,7 @@
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_time.h>
 #include <rulix/rulekit_tokens.h>
 
 #include "engdict_literals.h"
@@ -70,4 +72,14 @@ int clitics(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg, 
         action_(2, phones(C::A2, C::B2, is_eq(hostClass, kHostShort)), sc::modal),
         action_(3, phones(C::A3, C::B3, seq(is_eq(hostClass, kHostShort), is_null(longHost))), sc::be),
         action_(4, phones(C::A4, C::B4, is_eq(hostClass, kHostShort)), sc::hav), action(fail()));
+}
+
+// A listed compound: split after its first part, as many letters as the
+// entry's left count.
+int compounds(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg) {
+    Proc p(self, {kMorph});
+    Ptr left(p, left_arg), right(p, right_arg), split(p);
+    return p.run(test(range(left, right),
+                      alt(in_actions(dict_no::action::compounds, split.v(), nullptr), fail())),
+                 action(call_ignoring(insert_compound, split), succeed()));
 }

@@ -326,3 +326,50 @@ TEST(EnglishClitics, StrippedByTheirHost) {
         univ::setPtr(w.rx, stem, nullptr);
     }
 }
+
+// Compounds: split at a word that ends many compounds, else at one that
+// begins many (the longest first part), else before an inner capital;
+// each part a root looked up, the final part first. A span of four
+// letters, one syllable or a listed non-compound is never split, nor one
+// whose first part has no vowel.
+TEST(EnglishCompounds, SplitIntoTwoRoots) {
+    struct Case {
+        const char *word, *morphs;
+    } cases[] = {
+        {"football", "root:dict root:dict"},  // foot + ball: ball ends compounds
+        {"backpack", "root:dict root:no"},    // back begins compounds
+        {"zorpwork", "root:no root:dict"},
+        {"zorpQuix", "root:no root:no"},      // an inner capital
+        {"area", "root:no"},                  // four letters
+        {"strengths", "root:no"},             // one syllable
+        {"brwwork", "root:no"},               // no vowel before work
+        {"abalone", "root:no"},               // listed as no compound
+    };
+    for (const Case &c : cases) {
+        Word w(c.word);
+        w.asWord();
+        init_eng_morph_vars(w.rx);
+        univ::setShort(w.g().gcat_code, 2);
+        EXPECT_EQ(break_into_morphs(w.rx), 0) << c.word;
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+    }
+    // After a suffix stripper has cleared it, nothing is split.
+    Word w("football");
+    w.asWord();
+    init_eng_morph_vars(w.rx);
+    univ::setShort(w.g().compound_split_allowed, 0);
+    EXPECT_EQ(split_final_compound(w.rx), 94);
+    EXPECT_EQ(split_initial_compound(w.rx), 94);
+}
+
+// A listed compound splits at its entry's point, the second part to the
+// span's end.
+TEST(EnglishCompounds, TheDictionarySplitsAtItsEntry) {
+    Word w("adventure");
+    w.asWord();
+    init_eng_morph_vars(w.rx);
+    univ::setShort(w.g().gcat_code, 2);
+    EXPECT_EQ(compounds(w.rx, &w.a, &w.b), 0);
+    EXPECT_EQ(w.morphs(), "root:no root:no");
+    EXPECT_EQ(univ::ptrOf(w.g().root_end), w.at(2));
+}

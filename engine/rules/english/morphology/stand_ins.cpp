@@ -1,5 +1,5 @@
 // What the morph analysis calls before the work it belongs to lands. The
-// affix and compound strippers fail, so the analysis keeps the root as it
+// affix strippers fail, so the analysis keeps the root as it
 // stands and looks it up whole; English affix stripping replaces them
 // (the README of this folder says what they may rely on). The content-word
 // hook's English target runs only the word-class pass of the analysis,
@@ -48,12 +48,6 @@ int strip_nonlex_prefixes(Rulix_This_Struct *self) {
     return notYet(self);
 }
 int strip_inner_prefix(Rulix_This_Struct *self) {
-    return notYet(self);
-}
-int split_final_compound(Rulix_This_Struct *self) {
-    return notYet(self);
-}
-int split_initial_compound(Rulix_This_Struct *self) {
     return notYet(self);
 }
 

@@ -64,9 +64,20 @@ int find_root(Rulix_This_Struct *self, VarStruct *result, VarStruct *from);
 int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_start,
                           VarStruct *stem_end, VarStruct *word_right);
 
-// The affix and compound strippers the analysis calls
-// (morphology/strippers.cpp): stand-ins that fail until English affix
-// stripping, so the analysis takes the root as it stands.
+// Compound splitting (morphology/compounds.cpp): the span root_start ..
+// root_end split into two root morphs; insert_compound at a split point.
+int potential_compound(Rulix_This_Struct *self);
+int split_final_compound(Rulix_This_Struct *self);
+int split_initial_compound(Rulix_This_Struct *self);
+int splitCompoundAtUppercase(Rulix_This_Struct *self, VarStruct *split);
+int insert_compound(Rulix_This_Struct *self, VarStruct *split);
+// The compounds dictionary (lexicon/morph_dictionaries.cpp): a listed
+// compound split at its entry's point.
+int compounds(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+
+// The affix strippers the analysis calls (morphology/stand_ins.cpp):
+// stand-ins that fail until English affix stripping, so the analysis
+// takes the root as it stands.
 int strip_s(Rulix_This_Struct *self);
 int strip_ambig_suffix(Rulix_This_Struct *self);
 int strip_suffixes(Rulix_This_Struct *self);
@@ -74,7 +85,5 @@ int strip_er(Rulix_This_Struct *self);
 int strip_ing(Rulix_This_Struct *self);
 int strip_nonlex_prefixes(Rulix_This_Struct *self);
 int strip_inner_prefix(Rulix_This_Struct *self);
-int split_final_compound(Rulix_This_Struct *self);
-int split_initial_compound(Rulix_This_Struct *self);
 
 #endif
