@@ -115,8 +115,9 @@ def check_readings(src, tmp, failures):
     # The good file: one literal per string, the pattern kept once per action.
     lit = open(os.path.join(tmp, 'r.lit')).read() if not failures else ''
     hdr = open(os.path.join(tmp, 'r.h')).read() if not failures else ''
-    for want in ('roots1a  B2  phone  "r aU t"  3', 'ROOTS1A_PATTERNS(X) X(3, 10)\n',
-                 'ROOTS1A_DIALECT(X) X(1)\n', 'ROOTS1A_PLAIN(X) X(2) X(3)\n'):
+    for want in ('roots1a  B2  phone  "r aU t"  3', 'ROOTS1A_PATTERNS(X) X(roots1a, 3, 10)\n',
+                 'ROOTS1A_DIALECT(X) X(roots1a, 1)\n',
+                 'ROOTS1A_PLAIN(X) X(roots1a, 2) X(roots1a, 3)\n'):
         if not failures and want not in lit + hdr:
             failures.append('gen_chi_dicts.py: good readings lack %r' % want)
 

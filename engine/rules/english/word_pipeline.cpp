@@ -27,7 +27,12 @@ constexpr int kWord = stm::word;
 
 int eng_symbolic_rules(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg) {
     Proc p(self, {kWord});
+    RuleGlobals &g = *ruleGlobals(self);
     Ptr left(p, left_arg), right(p, right_arg);
+    // The morph analysis makes the word's syncs the current word's; the
+    // caller's loop (the Chinese word-level rules step by them) gets its
+    // own back.
+    Ptr callerStart(p, &g.word_start), callerEnd(p, &g.word_end);
     // Every pass runs on what the chart holds, whatever the one before
     // answered.
     return p.run(action(call_ignoring(init_eng_symbolic_vars),
@@ -37,7 +42,8 @@ int eng_symbolic_rules(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *
                         call_ignoring(create_eng_syllables, left, right),
                         call_ignoring(assign_eng_stress, left, right),
                         call_ignoring(post_syll_adjustments, left, right),
-                        call_ignoring(break_into_phones, left, right), succeed()));
+                        call_ignoring(break_into_phones, left, right), put(&g.word_start, callerStart),
+                        put(&g.word_end, callerEnd), succeed()));
 }
 
 int break_into_phones(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg) {

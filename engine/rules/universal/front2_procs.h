@@ -54,13 +54,13 @@ int insert_single_digit(Rulix_This_Struct *self, FV *start, FV *end);
 int convert_1_or_2_digits(Rulix_This_Struct *self, FV *start, FV *end);
 int process_trailing_letters(Rulix_This_Struct *self, FV *start, FV *digits_end, FV *end);
 
-// User-dictionary look-ups (user_dict_rules.cpp).
-int user_rootdict(Rulix_This_Struct *self, FV *left, FV *right);
+// User-dictionary look-ups (user_dict_rules.cpp; user_rootdict and
+// internal_dict_lookup, which the English morph analysis calls, in
+// rules_universal/front_procs.h).
 int insert_userdict_root(Rulix_This_Struct *self, FV *left, FV *right);
 int user_dict_error(Rulix_This_Struct *self, FV *left, FV *right, FV *volume);
 int isLegalWord(Rulix_This_Struct *self, FV *left, FV *right);
 int user_abbr_dict(Rulix_This_Struct *self, FV *left, FV *right);
-int internal_dict_lookup(Rulix_This_Struct *self, FV *left, FV *right);
 
 namespace front2 {
 

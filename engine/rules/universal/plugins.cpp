@@ -10,6 +10,7 @@
 #include <rules_universal/front_procs.h>
 #include <rules_universal/phrasing_procs.h>
 #include <rules_universal/procedures.h>
+#include <rules_english/lexicon.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 
@@ -200,6 +201,13 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::eng_lat_Fv] = plug<&eng_lat_Fv>;
     t.service[svc::eng_bilab_Fv] = plug<&eng_bilab_Fv>;
     t.service[svc::eng_high_pal_Fv] = plug<&eng_high_pal_Fv>;
+    // The English dictionaries: the word and root look-up chains the user
+    // dictionary's rules reach, and (until the word classes land) the
+    // word-class pass of the morph analysis from the content-word hook.
+    t.service[svc::eng_words_dict_lookup] = plug<&eng_words_dict_lookup>;
+    t.service[svc::eng_internal_dict_lookup] = plug<&eng_internal_dict_lookup>;
+    t.hook[hook::mark_content_word].eng = plug<&mark_eng_content_word>;
+    t.hook[hook::strip_clitics].eng = plug<&strip_eng_clitics>;
     return t;
 }
 

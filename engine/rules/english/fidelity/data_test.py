@@ -19,9 +19,10 @@ sys.path.insert(0, os.path.join(ROOT, "data", "english"))
 import import_sources  # noqa: E402
 
 
-def rows(path):
-    """The data rows of a TSV file: no comments, blank lines or header."""
-    out, header = [], True
+def rows(path, header=True):
+    """The data rows of a TSV file: no comments, blank lines or header (the
+    action dictionaries' files have none)."""
+    out = []
     with open(path, encoding="utf-8") as f:
         for line in f:
             line = line.rstrip("\n")
@@ -64,11 +65,11 @@ def leaks(data_dir):
     heldout = {r[0] for r in rows(os.path.join(data_dir, "heldout_words.tsv"))}
     keyed = [os.path.join(data_dir, n) for n in sorted(os.listdir(data_dir))
              if n.endswith(".tsv") and n not in exempt]
-    keyed += [os.path.normpath(os.path.join(ROOT, n)) for n in derived
-              if os.path.normpath(os.path.join(ROOT, n)) not in keyed]
+    dictionaries = [os.path.normpath(os.path.join(ROOT, n)) for n in derived
+                    if os.path.normpath(os.path.join(ROOT, n)) not in keyed]
     found = []
-    for path in keyed:
-        for r in rows(path):
+    for path in keyed + dictionaries:
+        for r in rows(path, header=path not in dictionaries):
             if r[0].lower() in heldout:
                 found.append((r[0], os.path.basename(path)))
     return found
@@ -158,7 +159,7 @@ class Leaks(unittest.TestCase):
             os.mkdir(os.path.join(tmp, "dicts"))
             derived = os.path.join(tmp, "dicts", "derived.tsv")
             with open(derived, "w", encoding="utf-8") as f:
-                f.write("word\tpron\n%s\tx\n" % word.upper())
+                f.write("# KEY LEFT RIGHT ACTION\n%s\t-\t-\t1\n" % word.upper())
             with open(os.path.join(tmp, "SOURCES.md"), "a", encoding="utf-8") as f:
                 f.write("| %s | test |\n" % os.path.relpath(derived, ROOT))
             with open(os.path.join(tmp, "SOURCES.md"), encoding="utf-8") as f:

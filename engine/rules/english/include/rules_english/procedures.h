@@ -32,6 +32,13 @@ int analyze_morphs2(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int generate_diaphones(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int pre_syll_phone_adjustments(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int post_syll_adjustments(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The four adjustments of pass 4 over one morph (m_left .. m_right): 94
+// when the morph is not of their kind. The plural one may hand m_left
+// back moved to m_right (a possessive dropped after a plural).
+int adjust_plur_poss_pronunc(Rulix_This_Struct *self, VarStruct *m_left, VarStruct *m_right);
+int adjust_past_tense_pronunc(Rulix_This_Struct *self, VarStruct *m_left, VarStruct *m_right);
+int adjust_final_y(Rulix_This_Struct *self, VarStruct *m_right);
+int adjust_mc_prefix(Rulix_This_Struct *self, VarStruct *m_right);
 
 // Syllables (pronunciation/syllables.cpp): the word's syllable tokens and
 // syll_count; the onset of the vowel at `vowel` (onset in and out); the

@@ -8,6 +8,11 @@
 
 using FV = VarStruct;
 
+// The user's root dictionary, and the built-in dictionaries for a word
+// or root (user_dict_rules.cpp): the English morph analysis calls both.
+int user_rootdict(Rulix_This_Struct *self, FV *left, FV *right);
+int internal_dict_lookup(Rulix_This_Struct *self, FV *left, FV *right);
+
 // Driver (normalize.cpp).
 int normalize_text(Rulix_This_Struct *self, FV *start, FV *end);
 int reset_token_vars(Rulix_This_Struct *self, FV *cur);

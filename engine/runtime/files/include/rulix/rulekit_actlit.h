@@ -6,6 +6,7 @@
 #define RULIX_RULEKIT_ACTLIT_H
 
 #include <rulix/rulekit_dict.h>
+#include <rulix/rulix_vars.h>
 
 namespace rk {
 
@@ -46,6 +47,25 @@ struct HasActionLiteral : Elem {
 template <int N>
 HasActionLiteral has_action_literal(const Lit *const (&table)[N]) {
     return {{}, table, N};
+}
+
+// v := the table's number for the matched action, a direct store that
+// backtracking keeps; an action whose number is 0 leaves v as it was.
+// Always holds. (A dictionary's stress patterns by action: 32 bits.)
+struct PutActionNumber : Elem {
+    const int32_t *table;
+    int count;
+    VarStruct *v;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        int action = rulixMatchedAction(p.self());
+        if (action > 0 && action < count && table[action] != 0) move_lng(p.self(), v, table[action]);
+        return k();
+    }
+};
+template <int N>
+PutActionNumber put_action_number(const int32_t (&table)[N], VarStruct *v) {
+    return {{}, table, N, v};
 }
 
 }  // namespace rk

@@ -1,0 +1,569 @@
+#!/usr/bin/env python3
+"""Derives the English pronunciation dictionaries from the reference packages.  Run by
+hand; the build reads only the checked-in files.
+
+    python3 data/english/make_dictionaries.py [--packages DIR] [--order FILE]
+
+Fetches and checks the packages as import_sources.py does (the same pinned SHA-256s) and
+writes, in data/rules/dictionaries/, one file per dictionary in the action-dictionary
+form KEY LEFT RIGHT ACTION PHONES KIND PATTERN:
+
+  roots1a .. roots5  WordNet 3.0 lemmas of one token in SCOWL english-words 10 to 50 and
+                     in CMU 0.7, by frequency, dealt out in the order of the root chain
+  eng_words          the inflected forms of noun.exc, verb.exc and adj.exc in SCOWL
+                     english-words 10 to 50 and CMU 0.7, by frequency
+  pnames             SCOWL english- and american-proper-names 10 to 50 in CMU 0.7, less
+                     the noun.location lemmas, by SCOWL class and spelling
+  places             capitalised one-token noun.location lemmas in CMU 0.7, by frequency
+  GAroots            GA_ROOTS below, chosen by hand, with their CMU readings
+  clitics            the contraction clitics, by hand (CLITICS below)
+
+Frequency is the SCOWL class (10 first), then WordNet's tag count summed over the
+lemma's senses (cntlist.rev; an inflected form counts its lemma's), then spelling.
+--order FILE puts the keys it lists (one a line) first, in its order: the stress and
+pronunciation fidelity work re-selects by pipeline error through it.
+
+Each dictionary's shape (entries E, actions A, key lengths) is its row of
+data/rules/dictionaries.tsv and its patterned-action count P the row of
+engine/rules/english/lexicon/shapes.tsv.  The first A distinct readings by frequency
+each take an action, in that order; then the E - A most frequent remaining keys that
+read like one of them share its action; the first P actions of two or more syllables
+carry CMU's stress digits as their pattern.  No word of heldout_words.tsv is ever a key.
+"""
+
+import argparse
+import os
+import re
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
+OUT = os.path.join(ROOT, "data", "rules", "dictionaries")
+sys.path.insert(0, HERE)
+import import_sources  # noqa: E402
+
+SCOWL = os.path.join("usr", "share", "dict", "scowl")
+WORDNET = os.path.join("usr", "share", "wordnet")
+CLASSES = ("10", "20", "35", "40", "50")
+LOCATION_LEXFILE = 15  # noun.location
+PHONES_MAX = 15
+
+# The root chain's order: a key is offered to each dictionary in turn.
+ROOT_CHAIN = ("roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5")
+
+# Roots that General American reads otherwise than the other dialect: the -ile
+# adjectives (schwa or syllabic l, against the other dialect's -ile rhyming with
+# mile), h-less herb, route with the vowel of boot, schedule with sk-, lieutenant
+# with loo-, leisure with the vowel of seize, and the stressed or reduced vowels
+# of vitamin, privacy, laboratory, controversy, garage, ballet, either, lever,
+# dynasty, progress, process, patriot.  hostel shares hostile's reading.
+GA_ROOTS = """fertile hostile hostel mobile missile fragile futile sterile virile docile
+juvenile versatile volatile agile tactile servile puerile reptile nubile senile ductile
+fissile erectile mercantile prehensile projectile herb route schedule lieutenant leisure
+vitamin privacy laboratory controversy garage ballet either neither lever dynasty
+progress process patriot""".split()
+
+# A French name and a French place for action 139, which also sets the word's
+# origin: the first of each list in its dictionary's population is taken.
+FRENCH_NAMES = ["Jacques", "Pierre", "Jean", "Rene", "Andre", "Claude", "Michel",
+                "Marcel", "Jules", "Antoine"]
+FRENCH_PLACES = ["Versailles", "Marseille", "Calais", "Toulouse", "Bordeaux", "Lyon",
+                 "Rheims", "Nantes", "Grenoble", "Dijon"]
+ORIGIN_ACTION = 139
+
+# roots2 action 82: a root whose vowel is laxed before -ity and -ic (sane, sanity),
+# the laxed reading first (taken before those suffixes), the free one second.
+ROOTS2_SUFFIX_ACTION = 82
+ROOTS2_SUFFIX_ROOT = ("sane", "s A n", "s e n")
+
+# The contraction clitics: key (the mark and the ending), action, the phones when
+# the host class allows the short form | the phones otherwise (see english.lit).
+CLITICS = [
+    ("'d", 1, "d | x d"),    # I'd, who'd against it'd
+    ("'ll", 2, "l | x l"),   # I'll, you'll against it'll
+    ("'re", 3, "r | R"),     # we're, they're against you're
+    ("'ve", 4, "v | x v"),   # I've against could've
+]
+
+
+def read_shape_rows():
+    """name -> (entries, actions, key min, key max) from the manifest."""
+    shapes = {}
+    with open(os.path.join(ROOT, "data", "rules", "dictionaries.tsv"), encoding="utf-8") as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            if len(cols) == 9 and cols[2] == "action":
+                shapes[cols[1]] = tuple(int(c) for c in cols[5:9])
+    return shapes
+
+
+def read_patterned():
+    patterned = {}
+    path = os.path.join(ROOT, "engine", "rules", "english", "lexicon", "shapes.tsv")
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            if line.strip() and not line.startswith("#"):
+                cols = line.rstrip("\n").split("\t")
+                patterned[cols[0]] = int(cols[1])
+    return patterned
+
+
+def read_scowl_classes(pkg, kinds, levels=CLASSES):
+    """word -> lowest SCOWL class among the lists of the given kinds, 10 to 50."""
+    classes = {}
+    for kind in kinds:
+        for level in levels:
+            path = os.path.join(pkg, SCOWL, "%s.%s" % (kind, level))
+            if not os.path.exists(path):
+                continue
+            with open(path, encoding="latin-1") as f:
+                for w in f.read().split():
+                    classes[w] = min(classes.get(w, 100), int(level))
+    return classes
+
+
+def read_wordnet(pkg):
+    """(one-token lemmas by part of speech, noun.location lemmas as written, tag counts)."""
+    lemmas, locations = {}, set()
+    for pos in ("noun", "verb", "adj", "adv"):
+        lemmas[pos] = set()
+        with open(os.path.join(pkg, WORDNET, "data." + pos), encoding="utf-8") as f:
+            for line in f:
+                if line.startswith("  "):
+                    continue
+                cols = line.split(" ")
+                lexfile, count = int(cols[1]), int(cols[3], 16)
+                for i in range(count):
+                    word = re.sub(r"\(.*\)$", "", cols[4 + 2 * i])
+                    if "_" in word or "-" in word:
+                        continue
+                    lemmas[pos].add(word.lower())
+                    if pos == "noun" and lexfile == LOCATION_LEXFILE:
+                        locations.add(word)
+    counts = {}
+    with open(os.path.join(pkg, WORDNET, "cntlist.rev"), encoding="utf-8") as f:
+        for line in f:
+            key, _, count = line.split()
+            lemma = key.split("%")[0]
+            counts[lemma] = counts.get(lemma, 0) + int(count)
+    return lemmas, locations, counts
+
+
+def read_exceptions(pkg):
+    """inflected form -> its first lemma, from noun.exc, verb.exc and adj.exc."""
+    forms = {}
+    for pos in ("noun", "verb", "adj"):
+        with open(os.path.join(pkg, WORDNET, pos + ".exc"), encoding="utf-8") as f:
+            for line in f:
+                cols = line.split()
+                if len(cols) >= 2 and cols[0] != cols[1]:
+                    forms.setdefault(cols[0], cols[1])
+    return forms
+
+
+def phone_map():
+    symbol = {}
+    with open(os.path.join(HERE, "arpabet.tsv"), encoding="utf-8") as f:
+        for line in f:
+            cols = line.rstrip("\n").split("\t")
+            if len(cols) == 3 and cols[2] in ("vowel", "consonant"):
+                symbol[cols[0]] = cols[1]
+    return symbol
+
+
+def reading(pron, symbol):
+    """CMU phones as engine phone names, and the stress digits of its vowels."""
+    names, digits = [], ""
+    for p in pron.split():
+        names.append(symbol[p])
+        if p[-1].isdigit():
+            digits += p[-1]
+    return " ".join(names), digits
+
+
+class Deal:
+    """One dictionary's entries, taken from a stream of candidates."""
+
+    def __init__(self, name, shape, patterned):
+        self.name = name
+        self.entries, self.actions, self.key_min, self.key_max = shape
+        self.patterned = patterned
+        self.readings = []   # (phones, digits) by action number - 1
+        self.keys = []       # (key, action)
+        self.fixed = {}      # action -> (kind, phone text)
+
+    def fits(self, key, phones):
+        if key.lower() in {k.lower() for k, _ in self.keys}:
+            return False
+        return self.key_min <= len(key) <= self.key_max and \
+            1 <= len(phones.split()) <= PHONES_MAX
+
+    def take_readings(self, candidates):
+        """The first A distinct readings; what is not taken goes on down the chain."""
+        left, seen = [], {r for r in self.readings}
+        for key, read in candidates:
+            free = sum(1 for r in self.readings if r) + len(self.fixed) < self.actions
+            if free and read not in seen and self.fits(key, read[0]):
+                while len(self.readings) + 1 in self.fixed:
+                    self.readings.append(None)
+                self.readings.append(read)
+                seen.add(read)
+                self.keys.append((key, len(self.readings)))
+            else:
+                left.append((key, read))
+        while len(self.readings) < self.actions and len(self.readings) + 1 in self.fixed:
+            self.readings.append(None)
+        return left
+
+    def take_sharers(self, candidates):
+        left, action_of = [], {r: i + 1 for i, r in enumerate(self.readings) if r}
+        for key, read in candidates:
+            if len(self.keys) < self.entries and read in action_of and self.fits(key, read[0]):
+                self.keys.append((key, action_of[read]))
+            else:
+                left.append((key, read))
+        return left
+
+    def fix(self, action, key, kind, phones):
+        self.fixed[action] = (kind, phones)
+        self.keys.append((key, action))
+
+    def check(self):
+        if len(self.keys) != self.entries or len(self.readings) != self.actions or \
+                len([r for r in self.readings if r]) + len(self.fixed) != self.actions:
+            raise SystemExit("%s: %d keys and %d actions, expected %d and %d"
+                             % (self.name, len(self.keys), len(self.readings), self.entries,
+                                self.actions))
+
+    def rows(self):
+        patterns, left = {}, self.patterned
+        for i, read in enumerate(self.readings):
+            if read and left and len(read[1]) >= 2 and int(read[1]) > 0:
+                patterns[i + 1] = int(read[1])
+                left -= 1
+        # Too few readings of two syllables (the irregular forms are mostly of
+        # one): the first one-syllable ones make up the count, pattern 1.
+        for i, read in enumerate(self.readings):
+            if read and left and i + 1 not in patterns and int(read[1] or 0) > 0:
+                patterns[i + 1] = int(read[1])
+                left -= 1
+        if left:
+            raise SystemExit("%s: %d patterned actions short" % (self.name, left))
+        out = []
+        # The text front end lowers a word's letters before the English rules
+        # read them: every key is written in lower case.
+        for key, action in sorted(((k.lower(), a) for k, a in self.keys),
+                                  key=lambda k: k[0].encode("cp1252")):
+            if action in self.fixed:
+                kind, phones = self.fixed[action]
+            else:
+                kind, phones = "plain", self.readings[action - 1][0]
+            pattern = str(patterns[action]) if action in patterns else "-"
+            out.append((key, "-", "-", str(action), phones, kind, pattern))
+        return out
+
+
+def by_frequency(words, scowl, counts, order):
+    rank = {w: i for i, w in enumerate(order)}
+    return sorted(words, key=lambda w: (rank.get(w, len(rank)), scowl.get(w.lower(), 100),
+                                        -counts.get(w.lower(), 0), w))
+
+
+HEADER = """\
+# Generated by data/english/make_dictionaries.py; do not edit (see data/english/SOURCES.md).
+# %s
+# KEY LEFT RIGHT ACTION PHONES KIND PATTERN
+"""
+
+DESCRIPTIONS = {
+    "roots1a": "Roots: WordNet 3.0 lemmas in SCOWL 10-50 and CMU 0.7, the most frequent first.",
+    "eng_words": "Whole words: the irregular inflected forms of WordNet's exception lists.",
+    "pnames": "Personal names: SCOWL proper names 10-50 in CMU 0.7; 139 a French name.",
+    "places": "Place names: noun.location lemmas of WordNet 3.0 in CMU 0.7; 139 French.",
+    "GAroots": "Roots read otherwise in General American, by hand, with CMU 0.7 readings.",
+    "clitics": "Contraction clitics: the short form after a pronoun host | the long one.",
+}
+
+
+def write(name, rows):
+    text = DESCRIPTIONS.get(name, DESCRIPTIONS["roots1a"])
+    with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(HEADER % text)
+        for row in rows:
+            f.write("\t".join(row) + "\n")
+
+
+# ---- Compounds ---------------------------------------------------------------
+
+CONSONANTS = set("bcdfghjklmnpqrstvxz")
+VOWELS = set("aeiou")
+NO_VOWEL_LETTER = "w"  # counts with the consonants in the splitter's vowel tests
+ONE_SYLLABLE = re.compile(
+    r"^[bcdfghjklmnpqrstvxz]*(?:[aeiou]y|[aeiou]|y|oo|[eo]a(?!te)|ai|ou|[ei]e)"
+    r"[bcdfghjklmnpqrstvxz]*e?$")
+
+
+def one_syllable(w):
+    """As the rules' one-syllable test (english.lit, one_eng_syllable)."""
+    if re.match(r"^[bcdfghjklmnpqrstvxz]*ua(?:d|l|ls)$", w) or w.startswith("ia"):
+        return False
+    if re.match(r"^.*[aeiouwy][bcdfghjkmnpqstvxz]+[rl]e$", w):
+        return False
+    return bool(ONE_SYLLABLE.match(w))
+
+
+def no_vowel(part):
+    return all(c in CONSONANTS or c == NO_VOWEL_LETTER for c in part)
+
+
+def split_point(w, final, initial, compounds, not_compound):
+    """Where the rules split a word no dictionary holds, or None."""
+    if len(w) < 5 or one_syllable(w) or w in not_compound:
+        return None
+    if w in compounds:
+        return compounds[w]
+    for t in range(3, len(w) - 2):
+        if w[t:] in final:
+            return None if no_vowel(w[:t]) else t
+    for t in range(len(w) - 3, 2, -1):
+        rest = w[t:]
+        if w[:t] in initial and any(c in VOWELS or c in "wy" for c in rest):
+            return t
+    return None
+
+
+def stressless(pron):
+    return re.sub(r"\d", "", pron)
+
+
+def oracle_compounds(words, cmu):
+    """word -> split: the letters are two SCOWL 10-35 words A + B (A of two letters or
+    more, B of three or more) and CMU's reading without stress is A's then B's."""
+    out = {}
+    for w in sorted(words):
+        if w not in cmu:
+            continue
+        whole = stressless(cmu[w][0])
+        for t in range(2, len(w) - 2):
+            a, b = w[:t], w[t:]
+            if a in words and b in words and a in cmu and b in cmu and \
+                    whole == stressless(cmu[a][0]) + " " + stressless(cmu[b][0]):
+                out[w] = t
+                break
+    return out
+
+
+def inflected(w, words):
+    for ending in ("s", "es", "ed", "ing", "er", "est"):
+        if w.endswith(ending) and (w[:-len(ending)] in words or w[:-len(ending)] + "e" in words):
+            return True
+    return False
+
+
+def make_compounds(scowl, cmu, heldout, lemmas, counts, keys, shape, write_set):
+    """The compound sets and dictionary, and the held-out compounds (evaluation).
+    scowl: SCOWL english-words 10 to 50, word -> class."""
+    common = {w: c for w, c in scowl.items() if c <= 35}
+    words = {w for w in common if re.fullmatch("[a-z]+", w)}
+    oracle = oracle_compounds(words, cmu)
+    training = {w: t for w, t in oracle.items() if w not in heldout}
+    ends, begins = {}, {}
+    for w, t in training.items():
+        ends[w[t:]] = ends.get(w[t:], 0) + 1
+        begins[w[:t]] = begins.get(w[:t], 0) + 1
+    final = {b for b, n in ends.items() if n >= 2 and len(b) >= 3 and b not in heldout}
+    initial = {a for a, n in begins.items() if n >= 2 and len(a) >= 3 and a not in heldout}
+    # The splitter over the training words no dictionary holds, the file empty.
+    pool = [w for w in scowl if re.fullmatch("[a-z]+", w) and w not in heldout and w not in keys]
+    not_compound, missed = set(), []
+    for w in sorted(pool):
+        t = split_point(w, final, initial, {}, set())
+        if w in training:
+            if t != training[w]:
+                missed.append(w)
+        elif t is not None and w not in oracle:
+            not_compound.add(w)
+    # The dictionary: missed compounds that are nouns or adjectives, first part 2 to
+    # 7 letters, by frequency within each first-part length.
+    entries, key_min, key_max = shape[0], shape[2], shape[3]
+    want = {2: 33, 3: 60, 4: 85, 5: 71, 6: 23, 7: 8}
+    nominal = lemmas["noun"] | lemmas["adj"]
+    chosen = []
+    missed_set = set(missed)
+    for n, count in sorted(want.items()):
+        fits = [w for w in training if training[w] == n and w in nominal
+                and key_min <= len(w) <= key_max]
+        # The ones the splitter misses first; too few of them: the compounds it
+        # splits, most frequent first, keep the count (SOURCES.md).
+        cands = by_frequency([w for w in fits if w in missed_set], common, counts, []) + \
+            by_frequency([w for w in fits if w not in missed_set], common, counts, [])
+        chosen += [(w, n) for w in cands[:count]]
+        if len(cands) < count:
+            raise SystemExit("compounds: %d of %d with a first part of %d letters"
+                             % (len(cands), count, n))
+    with open(os.path.join(OUT, "compounds.tsv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write((HEADER % "Compounds, split after their first part (LEFT letters).").replace(
+            " PHONES KIND PATTERN", ""))
+        for w, n in sorted(chosen):
+            f.write("%s\t%d\t-\t1\n" % (w, n))
+    write_set("final_compound_word", final, "Words that end two training compounds.")
+    write_set("initial_compound_word", initial, "Words that begin two training compounds.")
+    write_set("not_compound", not_compound, "Words the splitter splits that are no compound.")
+    lengths = {}
+    for _, n in chosen:
+        lengths[n] = lengths.get(n, 0) + 1
+    print("compounds: %d oracle, %d training, %d missed; sets %d final, %d initial, "
+          "%d not_compound; dictionary %d (%d missed), first parts %s"
+          % (len(oracle), len(training), len(missed), len(final), len(initial),
+             len(not_compound), len(chosen), len([w for w, _ in chosen if w in missed_set]),
+             sorted(lengths.items())))
+    held = sorted((w, t) for w, t in oracle.items() if w in heldout)
+    with open(os.path.join(HERE, "heldout_compounds.tsv"), "w", encoding="utf-8",
+              newline="\n") as f:
+        f.write(HELDOUT_COMPOUNDS_HEADER)
+        for w, t in held:
+            f.write("%s\t%d\t%s\n" % (w, t, "inflected" if inflected(w, words) else "plain"))
+
+
+HELDOUT_COMPOUNDS_HEADER = """\
+# Generated by make_dictionaries.py; do not edit (see SOURCES.md).  Held out: never read to
+# write or tune a rule.
+# word: a held-out word (heldout_words.tsv) whose letters are two SCOWL 10-35 words A + B,
+#   A of two letters or more and B of three or more, and whose CMU 0.7 reading without
+#   stress is A's then B's.
+# split: the letters of A.  form: inflected when the word is a listed word plus -s, -es,
+#   -ed, -ing, -er or -est, else plain.
+word\tsplit\tform
+"""
+
+
+def write_set_file(name, members, text):
+    with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write("# Generated by data/english/make_dictionaries.py; do not edit "
+                "(see data/english/SOURCES.md).\n# %s\n" % text)
+        for w in sorted(members):
+            f.write(w + "\n")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
+    ap.add_argument("--packages", help="folder holding the package files already fetched")
+    ap.add_argument("--order", help="keys to take first, one a line")
+    args = ap.parse_args()
+    order = []
+    if args.order:
+        with open(args.order, encoding="utf-8") as f:
+            order = [w.strip() for w in f if w.strip() and not w.startswith("#")]
+    shapes, patterned = read_shape_rows(), read_patterned()
+    heldout = {line.split("\t")[0] for line in open(os.path.join(HERE, "heldout_words.tsv"),
+                                                    encoding="utf-8")
+               if not line.startswith("#")}
+    with tempfile.TemporaryDirectory() as tmp:
+        pkg = import_sources.fetch(tmp, args.packages)
+        cmu = import_sources.read_cmu(pkg["cmu"])
+        words = read_scowl_classes(pkg["scowl"], ["english-words"])
+        proper = read_scowl_classes(pkg["scowl"],
+                                    ["english-proper-names", "american-proper-names"])
+        anywhere = read_scowl_classes(pkg["scowl"], ["english-words", "american-words",
+                                                     "english-proper-names",
+                                                     "american-proper-names", "english-upper",
+                                                     "american-upper"])
+        rare_names = read_scowl_classes(pkg["scowl"], ["english-proper-names",
+                                                       "american-proper-names", "english-upper",
+                                                       "american-upper"],
+                                        CLASSES + ("60", "70", "80", "95"))
+        lemmas, locations, counts = read_wordnet(pkg["wordnet"])
+        exceptions = read_exceptions(pkg["wordnet"])
+    symbol = phone_map()
+
+    def usable(key):
+        return key.lower() not in heldout and key.lower() in cmu and \
+            re.fullmatch("[A-Za-z]+", key)
+
+    def read_of(key):
+        return reading(cmu[key.lower()][0], symbol)
+
+    def deal(name):
+        return Deal(name, shapes[name], patterned.get(name, 0))
+
+    # Roots, dealt out along the chain.
+    all_lemmas = set().union(*lemmas.values())
+    pool = by_frequency([w for w in all_lemmas if w in words and usable(w)], words, counts,
+                        order)
+    suffix_key, laxed, free = ROOTS2_SUFFIX_ROOT
+    assert usable(suffix_key)
+    stream = [(w, read_of(w)) for w in pool if w != suffix_key]
+    roots = []
+    for name in ROOT_CHAIN:
+        d = deal(name)
+        if name == "roots2":
+            d.fix(ROOTS2_SUFFIX_ACTION, suffix_key, "suffix", "%s | %s" % (laxed, free))
+        stream = d.take_readings(stream)
+        roots.append(d)
+    # Homophones among the lemmas run short for roots2: other SCOWL words of the
+    # same reading (inflected forms: knows beside nose) may share after them.
+    others = by_frequency([w for w in words if w not in all_lemmas and usable(w)], words,
+                          counts, order)
+    stream += [(w, read_of(w)) for w in others]
+    for d in roots:
+        stream = d.take_sharers(stream)
+    for d in roots:
+        d.check()
+        write(d.name, d.rows())
+
+    # Whole words: the irregular forms.
+    d = deal("eng_words")
+    forms = [f for f in exceptions if f in words and usable(f)]
+    counts_of = {f: counts.get(exceptions[f], 0) for f in forms}
+    stream = [(f, read_of(f)) for f in by_frequency(forms, words, counts_of, order)]
+    d.take_sharers(d.take_readings(stream))
+    d.check()
+    write("eng_words", d.rows())
+
+    # Names and places, each with its French action.
+    located = {w.lower() for w in locations}
+    for name, population, french in (
+            ("pnames", [w for w in proper if w[:1].isupper() and w.lower() not in located],
+             FRENCH_NAMES),
+            ("places", [w for w in locations if w[:1].isupper()], FRENCH_PLACES)):
+        d = deal(name)
+        population = [w for w in population if usable(w)]
+        if name == "pnames":
+            ranked = sorted(population, key=lambda w: (proper[w], w))
+        else:
+            ranked = by_frequency(population, anywhere, counts, order)
+        chosen = next(w for w in french if w in population)
+        ranked.remove(chosen)
+        d.fix(ORIGIN_ACTION, chosen, "origin", read_of(chosen)[0])
+        stream = d.take_readings([(w, read_of(w)) for w in ranked])
+        # Too few homophones in the population: the names of all SCOWL's classes
+        # (for places any capitalised word) may share after them.
+        stream += [(w, read_of(w)) for w in sorted(rare_names, key=lambda w: (rare_names[w], w))
+                   if w[:1].isupper() and usable(w) and w not in population
+                   and (name == "places" or w.lower() not in located)]
+        d.take_sharers(stream)
+        d.check()
+        write(name, d.rows())
+
+    d = deal("GAroots")
+    stream = [(w, read_of(w)) for w in GA_ROOTS if usable(w)]
+    d.take_sharers(d.take_readings(stream))
+    d.check()
+    write("GAroots", d.rows())
+
+    keys = set()
+    for name in ROOT_CHAIN + ("eng_words", "pnames", "places", "GAroots"):
+        with open(os.path.join(OUT, name + ".tsv"), encoding="utf-8") as f:
+            keys.update(line.split("\t")[0] for line in f if not line.startswith("#"))
+    make_compounds(words, cmu, heldout, lemmas, counts, keys, shapes["compounds"],
+                   write_set_file)
+
+    write("clitics", [(k, "-", "-", str(a), p, "clitic", "-") for k, a, p in
+                      sorted(CLITICS, key=lambda c: c[0].encode("cp1252"))])
+    print("written: %s" % " ".join(ROOT_CHAIN + ("eng_words", "pnames", "places", "GAroots",
+                                                 "clitics")))
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,112 @@
+// Every entry of the ten pronunciation dictionaries, alone, through the
+// module as the host drives it: the word is read as its entry says, with
+// the entry's stress pattern where it has one. The expected reading is that
+// of the first dictionary in the look-up order that holds the key (whole
+// words, then under General American GAroots, then the roots, names and
+// places), realised as the last pipeline pass realises phones before r.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mandarin_say.h"
+
+namespace {
+
+struct Entry {
+    std::string dict, phones, pattern;
+};
+
+const char *const kOrder[] = {"eng_words", "GAroots", "roots1a", "roots1b", "roots2",
+                              "roots3",    "roots4",  "roots5",  "pnames",  "places"};
+
+std::map<std::string, Entry> firstEntries() {
+    std::map<std::string, Entry> out;
+    for (const char *d : kOrder) {
+        std::ifstream in(std::string(ENGLISH_DICTIONARIES) + "/" + d + ".tsv");
+        EXPECT_TRUE(in) << d;
+        for (std::string line; std::getline(in, line);) {
+            if (line.empty() || line[0] == '#') continue;
+            std::vector<std::string> c;
+            std::istringstream cols(line);
+            for (std::string f; std::getline(cols, f, '\t');) c.push_back(f);
+            if (c.size() != 7) continue;
+            // The choosing root's reading without a suffix is its second.
+            std::string phones = c[4];
+            const size_t bar = phones.find(" | ");
+            if (bar != std::string::npos) phones = phones.substr(bar + 3);
+            out.emplace(c[0], Entry{d, phones, c[6]});
+        }
+    }
+    return out;
+}
+
+// The phones as General American realises them before an r of the same
+// morph (A and e as E, o as c, u as U), as printed notation symbols.
+std::string realised(const std::string &phones) {
+    std::vector<std::string> p;
+    std::istringstream in(phones);
+    for (std::string s; in >> s;) p.push_back(s);
+    std::string out;
+    for (size_t i = 0; i < p.size(); i++) {
+        std::string s = p[i];
+        if (i + 1 < p.size() && p[i + 1] == "r") {
+            if (s == "A" || s == "e") s = "E";
+            if (s == "o") s = "c";
+            if (s == "u") s = "U";
+        }
+        out += s;
+    }
+    return out;
+}
+
+const std::string kVowels = "iIeERAHauUocXxYWONM";
+
+}  // namespace
+
+TEST(EnglishDictionaries, EveryEntryAloneGivesItsReadingAndPattern) {
+    const std::map<std::string, Entry> entries = firstEntries();
+    ASSERT_GT(entries.size(), 1500u);
+    std::vector<std::string> lines, keys;
+    for (const auto &e : entries) {
+        keys.push_back(e.first);
+        lines.push_back(e.first + ".");
+    }
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    std::vector<std::string> out;
+    std::string err;
+    ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    ASSERT_EQ(out.size(), lines.size());
+    int wrong = 0;
+    for (size_t i = 0; i < keys.size() && wrong < 20; i++) {
+        const Entry &e = entries.at(keys[i]);
+        // `[.1pi.0pxl]. -> phones "pipxl", stresses "10".
+        std::string phones, stresses;
+        for (char c : out[i]) {
+            if (c >= '0' && c <= '9')
+                stresses += c;
+            else if (c != '`' && c != '[' && c != ']' && c != '.')
+                phones += c;
+        }
+        const bool ok = phones == realised(e.phones);
+        bool stressOk = true;
+        if (e.pattern != "-") {
+            // The pattern's digits, a dropped leading 0 given back.
+            size_t vowels = 0;
+            for (char c : phones) vowels += kVowels.find(c) != std::string::npos;
+            std::string want = e.pattern;
+            while (want.size() < vowels) want = "0" + want;
+            stressOk = stresses == want;
+        }
+        if (!ok || !stressOk) {
+            wrong++;
+            ADD_FAILURE() << keys[i] << " (" << e.dict << "): " << out[i] << ", expected "
+                          << realised(e.phones) << " " << e.pattern;
+        }
+    }
+}

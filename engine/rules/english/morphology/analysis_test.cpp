@@ -1,0 +1,375 @@
+// The pronunciation dictionaries and the morph analysis on words read
+// into the chart: what a hit writes and what it leaves, the dictionaries'
+// edge cases, and both passes of the analysis.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <rules_english/lexicon.h>
+#include <rules_english/procedures.h>
+#include <rulix/chart.h>
+#include <rulix/chart_schema.h>
+
+#include "english_word_test_util.h"
+#include "front_test_util.h"
+
+namespace {
+
+using univ_test::TextRig;
+namespace pa = val::morph_phonesAssigned;
+
+struct Word : TextRig {
+    int n;
+    explicit Word(const std::string &w) : TextRig(w), n(static_cast<int>(w.size())) {
+        univ::setShort(g().current_language, g().lang_english.sval);
+        univ::setShort(g().current_dialect, g().dialect_ga.sval);
+        range(0, n);
+    }
+    ~Word() {
+        for (VarStruct *v : {&g().word_start, &g().word_end, &g().root_start, &g().root_end})
+            univ::setPtr(rx, *v, nullptr);
+    }
+    // The phone names between the positions after i and j letters.
+    std::string phones(int i, int j) {
+        std::string out;
+        RObj end = at(j);
+        for (RObj o = at(i); o && o != end; o = rxRightOf(rx, o, stm::phone)) {
+            if (rxIsSync(o)) continue;
+            const int v = rulixGetField(stm::phone, 0, TFLDS(o));
+            out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
+        }
+        return out;
+    }
+    std::string phones() { return phones(0, n); }
+    // Each morph token: name and phonesAssigned, "root:dict suf:no".
+    std::string morphs() {
+        std::string out;
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::morph); o;
+             o = rxRightOf(rx, o, stm::morph)) {
+            if (rxIsSync(o)) continue;
+            const auto &f = vstmtbl[stm::morph].fields;
+            out += (out.empty() ? "" : " ") +
+                   std::string(f[fld::morph::name].values[rulixGetField(stm::morph, fld::morph::name, TFLDS(o))]) +
+                   ":" +
+                   f[fld::morph::phonesAssigned]
+                       .values[rulixGetField(stm::morph, fld::morph::phonesAssigned, TFLDS(o))];
+        }
+        return out;
+    }
+    // The word's syncs as the word-level rules set them.
+    void asWord() {
+        for (VarStruct *v : {&g().word_start, &g().root_start}) univ::setPtr(rx, *v, at(0));
+        for (VarStruct *v : {&g().word_end, &g().root_end}) univ::setPtr(rx, *v, at(n));
+    }
+    void wordClassPass(bool on) {
+        univ::setShort(g().gcat_pass, on ? 1 : 0);
+        univ::setShort(g().gcat_code, on ? 1 : 2);
+    }
+    int pass1() {
+        asWord();
+        wordClassPass(true);
+        const int r = analyze_morphs1(rx);
+        wordClassPass(false);
+        return r;
+    }
+    int pass2() {
+        init_eng_morph_vars(rx);
+        return analyze_morphs2(rx, &a, &b);
+    }
+};
+
+// A morph token over letters i..j (the names of the test rig).
+void addMorph(Word &w, int i, int j, int name, int type = 0) {
+    unsigned char bytes[8] = {static_cast<unsigned char>(name)};
+    TokenValue tv{bytes, VK_SYM8, 1};
+    vdef_proj(w.rx, w.at(i), stm::morph);
+    vdef_proj(w.rx, w.at(j), stm::morph);
+    ASSERT_EQ(vins_tok(w.rx, stm::morph, w.at(i), w.at(j), &tv), 1);
+    if (type) rulixPutField(stm::morph, fld::morph::type, TFLDS(rxRightOf(w.rx, w.at(i), stm::morph)), type);
+}
+
+}  // namespace
+
+// A hit puts the entry's reading over the letters and its pattern in
+// dict_stress_pattern; an action without a pattern leaves the one stored
+// before; a miss changes nothing.
+TEST(EnglishDictionaries, AHitWritesItsReadingAndPattern) {
+    struct Case {
+        const char *word;
+        int (*dict)(Rulix_This_Struct *, VarStruct *, VarStruct *);
+        const char *phones;
+        int32_t pattern;  // 777: left as it was
+    } cases[] = {
+        {"again", roots1a, "x g E n", 1},
+        {"action", roots1a, "A k S x n", 777},
+        {"went", eng_words, "w E n t", 777},
+        {"paris", places, "p E r I s", 777},
+        {"alan", pnames, "A l x n", 10},
+        {"fertile", GAroots, "f R t x l", 10},
+    };
+    for (const Case &c : cases) {
+        Word w(c.word);
+        w.g().dict_stress_pattern.value.l = 777;
+        EXPECT_EQ(c.dict(w.rx, &w.a, &w.b), 0) << c.word;
+        EXPECT_EQ(w.phones(), c.phones) << c.word;
+        EXPECT_EQ(w.g().dict_stress_pattern.value.l, c.pattern) << c.word;
+    }
+    Word w("zorpel");
+    w.g().dict_stress_pattern.value.l = 777;
+    EXPECT_EQ(roots1a(w.rx, &w.a, &w.b), 94);
+    EXPECT_EQ(w.phones(), "");
+    EXPECT_EQ(w.g().dict_stress_pattern.value.l, 777);
+}
+
+// While the word classes are marked a hit answers 0 and writes nothing.
+TEST(EnglishDictionaries, WhileWordClassesAreMarkedAHitOnlyAnswers) {
+    Word w("again");
+    w.wordClassPass(true);
+    EXPECT_EQ(roots1a(w.rx, &w.a, &w.b), 0);
+    EXPECT_EQ(w.phones(), "");
+    EXPECT_EQ(w.g().dict_stress_pattern.value.l, 0);
+}
+
+// Only the whole range is a key: part of a word, an empty range, a range
+// beyond the 254 symbols a look-up compares, each answers 94.
+TEST(EnglishDictionaries, OnlyTheWholeRangeMatches) {
+    Word w("against");
+    w.range(0, 5);
+    EXPECT_EQ(roots1a(w.rx, &w.a, &w.b), 0);  // "again"
+    w.range(0, 7);
+    EXPECT_EQ(roots1a(w.rx, &w.a, &w.b), 94);
+    w.range(2, 2);
+    EXPECT_EQ(roots1a(w.rx, &w.a, &w.b), 94);
+    Word longWord("again" + std::string(300, 'a'));
+    longWord.range(0, 305);
+    EXPECT_EQ(roots1a(longWord.rx, &longWord.a, &longWord.b), 94);
+}
+
+// The root laxed before a suffix: the first reading only when a suffix
+// morph follows that begins with one of the laxing suffixes' letters.
+TEST(EnglishDictionaries, Roots2ChoosesByTheSuffix) {
+    struct Case {
+        const char *text;
+        bool suffix;
+        const char *phones;
+    } cases[] = {{"saneity", true, "s A n"}, {"saneic", true, "s A n"}, {"saneify", true, "s A n"},
+                 {"saneous", true, "s e n"}, {"saneity", false, "s e n"}, {"sane", false, "s e n"}};
+    for (const Case &c : cases) {
+        Word w(c.text);
+        addMorph(w, 0, 4, val::morph_name::root);
+        if (c.suffix) addMorph(w, 4, w.n, val::morph_name::suf);
+        w.range(0, 4);
+        EXPECT_EQ(roots2(w.rx, &w.a, &w.b), 0) << c.text;
+        EXPECT_EQ(w.phones(0, 4), c.phones) << c.text << (c.suffix ? " suffix" : "");
+    }
+}
+
+// French origin: the names' and places' action 139 sets it.
+TEST(EnglishDictionaries, TheFrenchNameSetsTheOrigin) {
+    for (auto dict : {pnames, places}) {
+        Word w(dict == pnames ? "jacques" : "versailles");
+        univ::setShort(w.g().origin_language, 0);
+        EXPECT_EQ(dict(w.rx, &w.a, &w.b), 0);
+        EXPECT_EQ(w.g().origin_language.sval, w.g().lang_code_3.sval);
+    }
+    Word w("alan");
+    univ::setShort(w.g().origin_language, 0);
+    EXPECT_EQ(pnames(w.rx, &w.a, &w.b), 0);
+    EXPECT_EQ(w.g().origin_language.sval, 0);
+}
+
+// GAroots is consulted under General American only: another dialect
+// leaves a root only it holds to the letter rules.
+TEST(EnglishDictionaries, GaRootsOnlyUnderGeneralAmerican) {
+    Word ga("herb");
+    init_eng_morph_vars(ga.rx);
+    EXPECT_EQ(eng_internal_dict_lookup(ga.rx, &ga.a, &ga.b), 0);
+    EXPECT_EQ(ga.phones(), "R b");
+    Word other("herb");
+    univ::setShort(other.g().current_dialect, other.g().dialect_alt.sval);
+    init_eng_morph_vars(other.rx);
+    EXPECT_EQ(eng_internal_dict_lookup(other.rx, &other.a, &other.b), 94);
+    EXPECT_EQ(other.phones(), "");
+}
+
+// A word found whole in the word-class pass: one worddict root and no
+// phones; the pronunciation pass looks it up again and makes it dict. A
+// root found: rootdict, then dict. A one-syllable word no dictionary
+// knows: undef, then no.
+TEST(EnglishMorphs, BothPassesOfAWord) {
+    struct Case {
+        const char *word, *first, *second, *phones;
+    } cases[] = {
+        {"went", "root:worddict", "root:dict", "w E n t"},
+        {"again", "root:rootdict", "root:dict", "x g E n"},
+        {"zorp", "root:undef", "root:no", ""},
+    };
+    for (const Case &c : cases) {
+        Word w(c.word);
+        EXPECT_EQ(w.pass1(), 0) << c.word;
+        EXPECT_EQ(w.morphs(), c.first) << c.word;
+        EXPECT_EQ(w.phones(), "") << c.word;
+        EXPECT_EQ(w.pass2(), 0) << c.word;
+        EXPECT_EQ(w.morphs(), c.second) << c.word;
+        EXPECT_EQ(w.phones(), c.phones) << c.word;
+    }
+}
+
+// A word of more syllables no dictionary knows, without an ending that
+// asks for decomposition, has no morphs after the word-class pass; the
+// pronunciation pass decomposes it: one root left to the letter rules.
+TEST(EnglishMorphs, AnUnknownWordIsDecomposedInThePronunciationPass) {
+    Word w("zorpelin");
+    EXPECT_EQ(w.pass1(), 0);
+    EXPECT_EQ(w.morphs(), "");
+    EXPECT_EQ(w.pass2(), 0);
+    EXPECT_EQ(w.morphs(), "root:no");
+    // One ending in -ing is decomposed in the word-class pass already.
+    Word ing("zorpeling");
+    EXPECT_EQ(ing.pass1(), 0);
+    EXPECT_EQ(ing.morphs(), "root:no");
+}
+
+// With root_lookup_needed 0 the root look-up consults nothing, even for
+// a root a dictionary holds.
+TEST(EnglishMorphs, NoRootLookupUntilTheSpanChanges) {
+    Word w("again");
+    init_eng_morph_vars(w.rx);
+    univ::setShort(w.g().root_lookup_needed, 0);
+    EXPECT_EQ(eng_roots_dict_lookup(w.rx, &w.a, &w.b), 94);
+    EXPECT_EQ(w.phones(), "");
+    univ::setShort(w.g().root_lookup_needed, 1);
+    EXPECT_EQ(eng_roots_dict_lookup(w.rx, &w.a, &w.b), 0);
+    EXPECT_EQ(w.phones(), "x g E n");
+    EXPECT_EQ(w.g().root_lookup_needed.sval, 0);
+}
+
+// The morphs of the word-class pass are reused: the root is looked up
+// and suffix_count is 1 however many suffixes follow the last root.
+TEST(EnglishMorphs, ThePronunciationPassReusesTheMorphs) {
+    Word w("againsss");
+    addMorph(w, 0, 5, val::morph_name::root);
+    rulixPutField(stm::morph, fld::morph::phonesAssigned, TFLDS(rxRightOf(w.rx, w.at(0), stm::morph)),
+                  pa::rootdict);
+    addMorph(w, 5, 6, val::morph_name::suf, val::morph_type::s);
+    addMorph(w, 6, 7, val::morph_name::suf, val::morph_type::s);
+    addMorph(w, 7, 8, val::morph_name::suf, val::morph_type::clitic);
+    EXPECT_EQ(w.pass2(), 0);
+    EXPECT_EQ(w.morphs(), "root:dict suf:undef suf:undef suf:undef");
+    EXPECT_EQ(w.phones(0, 5), "x g E n");
+    EXPECT_EQ(w.g().suffix_count.sval, 1);
+}
+
+// find_root passes every clitic and at most one suffix.
+TEST(EnglishMorphs, FindRootPassesCliticsAndOneSuffix) {
+    Word w("rootssxy");
+    addMorph(w, 0, 4, val::morph_name::root);
+    addMorph(w, 4, 5, val::morph_name::suf, val::morph_type::s);
+    addMorph(w, 5, 6, val::morph_name::suf, val::morph_type::s);
+    addMorph(w, 6, 7, val::morph_name::suf, val::morph_type::clitic);
+    addMorph(w, 7, 8, val::morph_name::suf, val::morph_type::clitic);
+    VarStruct result{}, from{};
+    univ::setPtr(w.rx, result, nullptr);
+    univ::setPtr(w.rx, from, w.at(8));
+    EXPECT_EQ(find_root(w.rx, &result, &from), 0);
+    EXPECT_EQ(univ::ptrOf(result), w.at(5));
+    univ::setPtr(w.rx, result, nullptr);
+    univ::setPtr(w.rx, from, nullptr);
+}
+
+// One syllable: one nucleus between consonant runs, a silent final e.
+TEST(EnglishMorphs, OneSyllable) {
+    struct Case {
+        const char *word;
+        int result;
+    } cases[] = {{"cat", 0},    {"strengths", 0}, {"boat", 0}, {"day", 0},    {"gym", 0},
+                 {"made", 0},   {"field", 0},     {"tie", 0},  {"food", 0},   {"table", 94},
+                 {"acre", 94},  {"belle", 0},     {"create", 94}, {"dual", 94}, {"iamb", 94},
+                 {"nth", 94},   {"again", 94},    {"eaten", 94}};
+    for (const Case &c : cases) {
+        Word w(c.word);
+        EXPECT_EQ(one_eng_syllable(w.rx, &w.a, &w.b), c.result) << c.word;
+    }
+    // A morph boundary inside the span: the scans cannot pass it.
+    Word w("catdog");
+    addMorph(w, 0, 3, val::morph_name::root);
+    addMorph(w, 3, 6, val::morph_name::root);
+    w.range(0, 6);
+    EXPECT_EQ(one_eng_syllable(w.rx, &w.a, &w.b), 94);
+}
+
+// Clitics: a possessive or up to two contractions become clitic morphs
+// with their phones; the stem's end moves left of them. The host decides
+// the short or the long form.
+TEST(EnglishClitics, StrippedByTheirHost) {
+    struct Case {
+        const char *word;
+        int stem;  // letters left of the clitics
+        const char *morphs, *phones;
+    } cases[] = {
+        {"alan's", 4, "suf:undef", "z"},     {"boys'", 4, "suf:undef", "z"},
+        {"i'll", 1, "suf:undef", "l"},       {"it'll", 2, "suf:undef", "x l"},
+        {"they're", 4, "suf:undef", "r"},    {"you're", 3, "suf:undef", "R"},
+        {"who'd", 3, "suf:undef", "d"},      {"could've", 5, "suf:undef", "x v"},
+        {"you'd've", 3, "suf:undef suf:undef", "d x v"},
+        {"'ll", 3, "", ""},                  {"2's", 3, "", ""},
+    };
+    for (const Case &c : cases) {
+        Word w(c.word);
+        VarStruct stem{};
+        univ::setPtr(w.rx, stem, w.at(w.n));
+        EXPECT_EQ(strip_eng_clitics(w.rx, &w.a, &stem, &w.b), 0) << c.word;
+        EXPECT_EQ(univ::ptrOf(stem), w.at(c.stem)) << c.word;
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+        EXPECT_EQ(w.phones(), c.phones) << c.word;
+        univ::setPtr(w.rx, stem, nullptr);
+    }
+}
+
+// Compounds: split at a word that ends many compounds, else at one that
+// begins many (the longest first part), else before an inner capital;
+// each part a root looked up, the final part first. A span of four
+// letters, one syllable or a listed non-compound is never split, nor one
+// whose first part has no vowel.
+TEST(EnglishCompounds, SplitIntoTwoRoots) {
+    struct Case {
+        const char *word, *morphs;
+    } cases[] = {
+        {"football", "root:dict root:dict"},  // foot + ball: ball ends compounds
+        {"backpack", "root:dict root:no"},    // back begins compounds
+        {"zorpwork", "root:no root:dict"},
+        {"zorpQuix", "root:no root:no"},      // an inner capital
+        {"area", "root:no"},                  // four letters
+        {"strengths", "root:no"},             // one syllable
+        {"brwwork", "root:no"},               // no vowel before work
+        {"abalone", "root:no"},               // listed as no compound
+    };
+    for (const Case &c : cases) {
+        Word w(c.word);
+        w.asWord();
+        init_eng_morph_vars(w.rx);
+        univ::setShort(w.g().gcat_code, 2);
+        EXPECT_EQ(break_into_morphs(w.rx), 0) << c.word;
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+    }
+    // After a suffix stripper has cleared it, nothing is split.
+    Word w("football");
+    w.asWord();
+    init_eng_morph_vars(w.rx);
+    univ::setShort(w.g().compound_split_allowed, 0);
+    EXPECT_EQ(split_final_compound(w.rx), 94);
+    EXPECT_EQ(split_initial_compound(w.rx), 94);
+}
+
+// A listed compound splits at its entry's point, the second part to the
+// span's end.
+TEST(EnglishCompounds, TheDictionarySplitsAtItsEntry) {
+    Word w("adventure");
+    w.asWord();
+    init_eng_morph_vars(w.rx);
+    univ::setShort(w.g().gcat_code, 2);
+    EXPECT_EQ(compounds(w.rx, &w.a, &w.b), 0);
+    EXPECT_EQ(w.morphs(), "root:no root:no");
+    EXPECT_EQ(univ::ptrOf(w.g().root_end), w.at(2));
+}

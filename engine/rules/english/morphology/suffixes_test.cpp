@@ -1,0 +1,290 @@
+// The suffix strippers and the root's spelling on words read into the
+// chart: what each word's morphs are after the analysis (each morph's
+// name, letters and type), the edge cases of the common step, and the
+// spelling rules alone.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <mandarin/dict_numbers.h>
+#include <rules_english/affixes.h>
+#include <rules_english/lexicon.h>
+#include <rules_english/procedures.h>
+#include <rulix/chart.h>
+#include <rulix/chart_schema.h>
+#include <rulix/rulix_dict.h>
+
+#include "front_test_util.h"
+
+namespace {
+
+using univ_test::TextRig;
+
+struct Analysed : TextRig {
+    int n;
+    // A blank and a word after it: the word does not end the chart, as in
+    // text (a scan held at the chart's end could not read back from it).
+    // The word is its first `letters` characters (all when 0).
+    explicit Analysed(const std::string &w, int letters = 0)
+        : TextRig(w + " x"), n(letters ? letters : static_cast<int>(w.size())) {
+        univ::setShort(g().current_language, g().lang_english.sval);
+        univ::setShort(g().current_dialect, g().dialect_ga.sval);
+        range(0, n);
+        init_eng_symbolic_vars(rx);
+        for (VarStruct *v : {&g().word_start, &g().root_start}) univ::setPtr(rx, *v, at(0));
+        for (VarStruct *v : {&g().word_end, &g().root_end}) univ::setPtr(rx, *v, at(n));
+        unsigned char bytes[8] = {};
+        TokenValue tv{bytes, vstmtbl[stm::word].fields[0].kind, 2};
+        vdef_proj(rx, at(0), stm::word);
+        vdef_proj(rx, at(n), stm::word);
+        EXPECT_EQ(vins_tok(rx, stm::word, at(0), at(n), &tv), 1);
+    }
+    ~Analysed() {
+        for (VarStruct *v : {&g().word_start, &g().word_end, &g().root_start, &g().root_end})
+            univ::setPtr(rx, *v, nullptr);
+    }
+    // Both passes of the morph analysis, as the word classes and the word
+    // pipeline run them.
+    void analyse() {
+        univ::setShort(g().gcat_pass, 1);
+        univ::setShort(g().gcat_code, 1);
+        analyze_morphs1(rx);
+        univ::setShort(g().gcat_pass, 0);
+        univ::setShort(g().gcat_code, 2);
+        init_eng_morph_vars(rx);
+        analyze_morphs2(rx, &a, &b);
+    }
+    static std::string letters(Rulix_This_Struct *rx, RObj l, RObj r) {
+        std::string out;
+        if (l == r) return out;
+        for (RObj o = rxRightOf(rx, l, stm::inp); o && o != r; o = rxRightOf(rx, o, stm::inp))
+            if (!rxIsSync(o)) out += vstmtbl[stm::inp].fields[0].values[univ::inpSymbol(o)];
+        return out;
+    }
+    // Each morph: name(letters), and :type for a suffix that has one;
+    // letters in no morph as [letters].
+    std::string morphs() {
+        std::string out;
+        const auto &f = vstmtbl[stm::morph].fields;
+        auto add = [&](const std::string &m) { out += (out.empty() ? "" : " ") + m; };
+        RObj last = at(0), end = univ::ptrOf(g().word_end);
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::morph); o; o = rxRightOf(rx, o, stm::morph)) {
+            if (rxIsSync(o)) continue;
+            RObj l = rxLeftOf(rx, o, stm::morph), r = rxRightOf(rx, o, stm::morph);
+            const std::string gap = letters(rx, last, l);
+            if (!gap.empty()) add("[" + gap + "]");
+            std::string m = f[fld::morph::name].values[rulixGetField(stm::morph, fld::morph::name, TFLDS(o))];
+            m += "(" + letters(rx, l, r) + ")";
+            const int type = rulixGetField(stm::morph, fld::morph::type, TFLDS(o));
+            if (type) m += std::string(":") + f[fld::morph::type].values[type];
+            add(m);
+            last = r;
+        }
+        const std::string rest = letters(rx, last, end);
+        if (!rest.empty()) add("[" + rest + "]");
+        return out;
+    }
+    std::string error() { return rx->ccode->rule_error_what ? rx->ccode->rule_error_what : ""; }
+    std::string word() { return letters(rx, at(0), univ::ptrOf(g().word_end)); }
+    int origin() {
+        RObj w = rxRightOf(rx, at(0), stm::word);
+        while (w && rxIsSync(w)) w = rxRightOf(rx, w, stm::word);
+        return w ? rulixGetField(stm::word, fld::word::origin, TFLDS(w)) : -1;
+    }
+};
+
+// A set of the test's own, its keys the words given (inp symbols), put
+// in place of a set dictionary for the test's life.
+struct TestSet {
+    Rulix_This_Struct *rx;
+    int n;
+    SetDictStruct kept;
+    std::vector<unsigned char> keys;
+    TestSet(Analysed &w, int set, std::vector<std::string> words) : rx(w.rx), n(set), kept(rx->set_dict_table[set]) {
+        std::sort(words.begin(), words.end());
+        for (const std::string &word : words) {
+            for (char c : word) keys.push_back(static_cast<unsigned char>(chartValueIndex(stm::inp, 0, std::string(1, c).c_str())));
+            keys.push_back(0);
+        }
+        SetDictStruct &s = rx->set_dict_table[set];
+        s.words = keys.data();
+        s.count = static_cast<int32_t>(words.size());
+        s.length = static_cast<int32_t>(keys.size());
+        s.width = 1;
+    }
+    ~TestSet() { rx->set_dict_table[n] = kept; }
+};
+
+struct ClassCase {
+    const char *word, *morphs;
+};
+void analyseAll(const std::vector<ClassCase> &cases) {
+    for (const ClassCase &c : cases) {
+        Analysed w(c.word);
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+        EXPECT_EQ(w.error(), "") << c.word;
+    }
+}
+
+}  // namespace
+
+// Plurals: the root as it is spelled (y back, f kept, e kept or not) and
+// an s morph over the ending; a double s, a French or listed word, a
+// word whose i or u ending is no plural keep theirs.
+TEST(EnglishSuffixes, Plurals) {
+    analyseAll({
+        {"cities", "root(city) suf(s):s"},
+        {"boxes", "root(box) suf(es):s"},
+        {"churches", "root(church) suf(es):s"},
+        {"glasses", "root(glass) suf(es):s"},
+        {"viruses", "root(virus) suf(es):s"},
+        {"houses", "root(house) suf(s):s"},
+        {"heroes", "root(hero) suf(es):s"},
+        {"shoes", "root(shoe) suf(s):s"},
+        {"horses", "root(horse) suf(s):s"},
+        {"prizes", "root(prize) suf(s):s"},
+        {"wolves", "root(wolve) suf(s):s"},
+        {"tables", "root(table) suf(s):s"},
+        {"dogs", "root(dog) suf(s):s"},
+        {"menus", "root(menu) suf(s):s"},
+        {"glass", "root(glass)"},
+        {"analysis", "root(analysis)"},
+        {"axis", "root(axis)"},
+    });
+}
+
+// -ed, -ing, -est, -er on e-final, doubled and y-final roots: the root's
+// spelling restored (the suffixes' letters in no morph while their
+// dictionary is not there).
+TEST(EnglishSuffixes, InflectionsRestoreTheRoot) {
+    analyseAll({
+        {"making", "root(make) [ing]"},
+        {"hoped", "root(hope) [ed]"},
+        {"stopped", "root(stop) [ed]"},
+        {"running", "root(run) [ing]"},
+        {"happiest", "root(happy) [est]"},
+        {"copied", "root(copy) [ed]"},
+        {"buried", "root(bury) [ed]"},
+        {"hopping", "root(hop) [ing]"},
+        {"judging", "root(judge) [ing]"},
+        {"solving", "root(solve) [ing]"},
+        {"handling", "root(handle) [ing]"},
+        {"agreed", "root(agree) [ed]"},
+        {"using", "root(use) [ing]"},
+        {"visiting", "root(visit) [ing]"},
+        {"thinnest", "root(thin) [est]"},
+        {"walking", "root(walk) [ing]"},
+        {"calling", "root(call) [ing]"},
+        {"playing", "root(play) [ing]"},
+    });
+}
+
+// The dropped g before the mark that follows the word (goin').
+TEST(EnglishSuffixes, DroppedG) {
+    Analysed w("goin'", 4);
+    w.analyse();
+    EXPECT_EQ(w.morphs(), "root(go) [in]");
+}
+
+// The common step's edge cases: too little root left, no vowel before
+// the ending, a word listed whole (and one of French origin, which is
+// marked so), the requests cleared after a strip whether or not it was
+// taken.
+TEST(EnglishSuffixes, WhatMayBeASuffix) {
+    analyseAll({
+        {"sing", "root(sing)"},
+        {"shhing", "root(shhing)"},
+    });
+    {
+        Analysed w("wanted");
+        TestSet set(w, dict_no::set::no_suffix_strip, {"wanted"});
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(wanted)");
+    }
+    {
+        Analysed w("gateaued");
+        TestSet set(w, dict_no::set::no_suffix_strip_french, {"gateaued"});
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(gateaued)");
+        EXPECT_EQ(w.g().origin_language.sval, w.g().lang_code_3.sval);
+        EXPECT_EQ(w.g().final_e_mode.sval + w.g().undouble_allowed.sval + w.g().i_to_y_allowed.sval, 0);
+    }
+}
+
+// A word the word classes mark as a plural loses its s without the later
+// tests; French origin keeps it; listed words decide -oes and -ies.
+TEST(EnglishSuffixes, PluralsByMarkAndSet) {
+    struct Case {
+        const char *word;
+        int set;  // -1: the word marked instead (plural s, origin French); -2 neither
+        int field, value;
+        const char *morphs;
+        const char *member = nullptr;  // the set's member when not the word
+    } cases[] = {
+        {"zorbis", -1, fld::word::plural, val::word_plural::s, "root(zorbi) suf(s):s"},
+        {"glass", -1, fld::word::plural, val::word_plural::es, "root(glass)"},
+        {"dogs", -1, fld::word::origin, val::word_origin::frnch, "root(dogs)"},
+        {"potatoes", dict_no::set::plural_s_after_oe, 0, 0, "root(potatoe) suf(s):s"},
+        {"potatoes", dict_no::set::not_plural_other, 0, 0, "root(potatoes)"},
+        {"movies", dict_no::set::no_ie_to_y_before_s, 0, 0, "root(movie) suf(s):s", "movie"},
+        {"movies", -2, 0, 0, "root(movy) suf(s):s"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) {
+            set.reset(new TestSet(w, c.set, {c.member ? c.member : c.word}));
+        } else if (c.set == -1) {
+            RObj t = rxRightOf(w.rx, w.at(0), stm::word);
+            while (t && rxIsSync(t)) t = rxRightOf(w.rx, t, stm::word);
+            rulixPutField(stm::word, c.field, TFLDS(t), c.value);
+        }
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+    }
+}
+
+// The spelling alone, on a root before a cut-off suffix: the e inserted
+// always in mode 2 (even for a known root), a listed doubled letter kept
+// or undone, i left where listed.
+TEST(EnglishSpelling, TheRequestsOfOneStrip) {
+    struct Case {
+        const char *text;  // root + suffix
+        int root;          // letters of the root
+        int mode, undouble, iy;
+        int set;  // a set holding the root, or -1
+        int result;
+        const char *letters;
+    } cases[] = {
+        {"staration", 4, 2, 0, 0, -1, 0, "stare"},
+        {"stopation", 4, 2, 0, 0, -1, 0, "stope"},
+        {"stoping", 4, 1, 0, 0, -1, 0, "stop"},
+        {"makeing", 3, 1, 0, 0, -1, 0, "make"},
+        {"calling", 4, 0, 1, 0, -1, 0, "call"},
+        {"zelling", 4, 0, 1, 0, -1, 0, "zell"},
+        {"zelling", 4, 0, 1, 0, dict_no::set::do_two_to_one, 0, "zel"},
+        {"hopping", 4, 0, 1, 0, -1, 0, "hop"},
+        {"hopping", 4, 0, 1, 0, dict_no::set::no_two_to_one, 0, "hopp"},
+        {"copied", 4, 0, 0, 1, -1, 0, "copy"},
+        {"copied", 4, 0, 0, 1, dict_no::set::no_i_to_y, 94, "copi"},
+        {"walked", 4, 0, 0, 0, -1, 0, "walk"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.text);
+        init_eng_morph_vars(w.rx);
+        std::unique_ptr<TestSet> set;
+        std::string root(c.text, c.root);
+        if (c.set == dict_no::set::do_two_to_one) root.pop_back();
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {root}));
+        univ::setPtr(w.rx, w.g().root_end, w.at(c.root));
+        univ::setShort(w.g().final_e_mode, c.mode);
+        univ::setShort(w.g().undouble_allowed, c.undouble);
+        univ::setShort(w.g().i_to_y_allowed, c.iy);
+        EXPECT_EQ(adjust_root(w.rx), c.result) << c.text << " " << c.set;
+        EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.letters) << c.text << " " << c.set;
+    }
+}
