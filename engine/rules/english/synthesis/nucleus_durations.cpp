@@ -88,9 +88,11 @@ int find_eng_nucleus(Rulix_This_Struct *self) {
                    put(&g.nucleus_end, e));
     };
     return p.run(
-        // A word before a pause is phrase-final for the nucleus timing.
+        // A word before a pause is phrase-final for the nucleus timing: the
+        // word set-up tested the phone after it (before the transitions,
+        // which may put a transition phone there at the sentence's end).
         action(put_i(&g.dur_phrase_final, 0),
-               opt(right_is(&g.word_end, L::final_phone), put_i(&g.dur_phrase_final, 1)),
+               opt(equal(&g.next_phone_match, &g.rule_true), put_i(&g.dur_phrase_final, 1)),
                next_start(&g.syll_start, kPhone, x)),
         while_(seq(inSyllable(), no(phone_is(kClass, cls::vow))), action(next_start(e, kPhone, x))),
         // No vowel (a consonant-only word): no nucleus to time, both
@@ -198,7 +200,7 @@ int word_final_lengthening(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(
-        test(no(same_position(&g.nucleus_end, &g.word_end, kPhone)), fail()),
+        test(no(same_position(&g.nucleus_end, &g.syll_word_end, kPhone)), fail()),
         test(last_has(g, kManner, man::tense),
              alt(seq(last_has(g, kStress, 0), times(g, 12, 10)),
                  seq(last_has(g, kStress, 2), last_is(g, Q::Q17), times(g, 12, 10)),

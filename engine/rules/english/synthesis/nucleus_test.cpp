@@ -39,6 +39,7 @@ struct Rig : acoustic_test::Rig {
         RuleGlobals &r = g();
         ptr(r.word_start, at[0]);
         ptr(r.word_end, at.back());
+        ptr(r.syll_word_end, at.back());
         ptr(r.syll_start, at[0]);
         ptr(r.syll_end, at.back());
         univ::setDouble(r.word_speed, 100);
