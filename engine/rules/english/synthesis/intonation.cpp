@@ -16,6 +16,7 @@
 #include <rulix/rulekit_time.h>
 
 #include "english_literals.h"
+#include "vowel_rules.h"
 
 // What the tone rules use of the intonation pass.
 int insert_f0(Rulix_This_Struct *self, VarStruct *p, VarStruct *pos, VarStruct *level);
@@ -192,8 +193,11 @@ int eng_position_t_ptrs(Rulix_This_Struct *self) {
                     is_le(stress, 0))),
              succeed()),
         action(put(cand, &g.nucleus_end)),
-        test(no(same_position(&g.nucleus_end, &g.word_end, kWord)), token_at(cand, kPhone, step),
-             field_is(kPhone, fld::phone::manner_of_artic, man::nas), put(cand, step)),
+        // Past a nasal inside the word (over the transition before it), then
+        // over the transition after it.
+        test(no(gavow::boundary_at(&g.nucleus_end, kWord)), scan_from(cand, kPhone),
+             field_is(kPhone, fld::phone::manner_of_artic, man::nas),
+             next_token(cand, kPhone, nullptr, step), put(cand, step)),
         test(empty_step(cand, kPhone, step), put(cand, step)),
         test(t.exclamation(),
              alt(t.nuclear_word(),
