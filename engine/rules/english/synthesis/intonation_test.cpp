@@ -386,6 +386,16 @@ TEST(EnglishPhraseTones, PhraseAndBoundaryTones) {
         EXPECT_EQ(run(ph, {eng_phrase_tone, eng_boundary_tone}), c.want) << c.what;
     }
     {
+        // A question after any other nuclear accent ends at 150.
+        Phrase ph({{0, 1}, {1, 2}}, {1, 1});
+        RuleGlobals &g = ph.g();
+        ph.nuclear(1);
+        ph.at_syllable(1, 1, true);
+        univ::setShort(g.nuclear_tone_code, g.tone_low.sval);
+        univ::setShort(g.phrase_inton_class, g.phr_interrogative.sval);
+        EXPECT_EQ(run(ph, {eng_boundary_tone}), Points({{299, 150}}));
+    }
+    {
         // A high phrase tone after a nuclear L* on its stressed syllable.
         Phrase ph({{0, 1}, {1, 2}}, {1, 1});
         RuleGlobals &g = ph.g();
