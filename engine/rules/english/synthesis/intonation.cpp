@@ -49,11 +49,10 @@ auto compute(VarStruct *v, F f) {
 struct Tones {
     RuleGlobals &g;
     Short T1, F1, T2, F2, T3, F3;
-    Short n;
-    Ptr a, b, c;
+    Short n;  // a count
 
     Tones(Proc &p, RuleGlobals &globals)
-        : g(globals), T1(p), F1(p), T2(p), F2(p), T3(p), F3(p), n(p), a(p), b(p), c(p) {}
+        : g(globals), T1(p), F1(p), T2(p), F2(p), T3(p), F3(p), n(p) {}
 
     auto init(int t1, int f1, int t2, int f2) {
         return seq(let(T1, t1), let(F1, f1), let(T2, t2), let(F2, f2));
@@ -368,7 +367,6 @@ int eng_nucl_low_tone(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Tones t(p, g);
-    (void)g;
     return p.run_through(
         action(t.init(10, 50, 20, 25), call_ignoring(nucl_acc_t1pos, t.T1), t.insert(t.t1(), t.T1, t.F1)),
         test(t.initial_word(), alt(seq(t.final_word(), let(t.T2, 60)), let(t.T2, 15))),
@@ -379,7 +377,6 @@ int eng_nucl_low_star_high_tone(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Tones t(p, g);
-    (void)g;
     return p.run_through(
         action(t.init(10, 50, 20, 25), let(t.T3, 99), let(t.F3, 100),
                call_ignoring(nucl_acc_t1pos, t.T1), t.insert(t.t1(), t.T1, t.F1)),
@@ -424,7 +421,6 @@ int eng_nucl_high_low_star_tone(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Tones t(p, g);
-    (void)g;
     return p.run_through(
         action(t.init(100, 95, 20, 25), call_ignoring(nucl_acc_t1pos, t.T1)),
         test(same_sync(t.t1(), t.t2()), let(t.F1, 98)), action(t.insert(t.t1(), t.T1, t.F1)),
@@ -435,7 +431,6 @@ int eng_nucl_high_star_low_tone(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Tones t(p, g);
-    (void)g;
     return p.run_through(
         action(t.init(10, 50, 40, 100), call_ignoring(nucl_acc_t1pos, t.T1)),
         test(same_sync(t.t1(), t.t2()), let(t.F1, 98)), action(t.insert(t.t1(), t.T1, t.F1)),
