@@ -140,6 +140,25 @@ TEST(EnglishTransitions, ByClassPair) {
     }
 }
 
+// A vowel that ends the sentence before the pause: 60 ms, up to the pause;
+// the same vowel before a pause inside the sentence falls to its class.
+TEST(EnglishTransitions, TheSentencesLastVowel) {
+    for (bool atEnd : {true, false}) {
+        Rig r;
+        ASSERT_TRUE(r.chart("A #", {word(0, 1)})) << r.error;
+        RuleGlobals &g = r.g();
+        r.ptr(g.seg_start, r.at[0]);
+        r.ptr(g.seg_end, r.at[1]);
+        r.ptr(g.next_seg_end, r.at[1]);
+        r.ptr(g.sentence_end, r.at[atEnd ? 1 : 2]);
+        VarStruct d{};
+        univ::setShort(d, 0);
+        get_eng_trans_dur(r.rx, &d);
+        EXPECT_EQ(d.sval, atEnd ? 60 : 30) << atEnd;
+        EXPECT_EQ(univ::ptrOf(g.next_seg_end), r.at[1]);
+    }
+}
+
 TEST(EnglishTransitions, ReleaseMarks) {
     namespace tr = val::phone_transition;
     struct M {
