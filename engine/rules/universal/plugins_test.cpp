@@ -87,3 +87,10 @@ TEST(ModulePlugins, TheEnglishFoundationIsFilled) {
                   hook::estimate_lang_nsylls})
         EXPECT_NE(t->hook[h].eng, nullptr) << h;
 }
+
+// The English durations: the four duration hooks.
+TEST(ModulePlugins, TheEnglishDurationsAreFilled) {
+    const RulePlugins *t = modulePlugins();
+    for (int h : {hook::get_trans_dur, hook::find_nucleus, hook::assign_cons_durs, hook::assign_nuc_durs})
+        EXPECT_NE(t->hook[h].eng, nullptr) << h;
+}
