@@ -1,4 +1,6 @@
-// The module's plug-in table and the call of a service.
+// The module's plug-in table: the one place where the rule layers and the
+// languages meet.
+#include <mandarin_module/tables.h>
 #include <rules_universal/plugins.h>
 
 #include <mandarin/engine_calls.h>
@@ -85,6 +87,7 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::input_type_anno] = plug<&input_type_anno>;
     t.hook[hook::lang_specific_SPR].chi = plug<&print_chi_SPR>;
     t.hook[hook::print_lang_espr_phone].chi = plug<&print_chi_espr_phone>;
+    t.service[svc::print_chi_espr_tone] = plug<&print_chi_espr_tone>;
     t.hook[hook::insert_spr_phone].chi = plug<&insert_chi_spr_phone>;
     // The Chinese word pipeline: letters to phones, adjustments, stress,
     // tone sandhi; the Chinese phrase-level rules (none).
@@ -170,15 +173,4 @@ constexpr RulePlugins kModule = makeModuleTable();
 
 const RulePlugins *modulePlugins() {
     return &kModule;
-}
-
-const RulePlugins *rulePlugins(Rulix_This_Struct *self) {
-    if (self && self->link && self->link->plugins) return self->link->plugins;
-    return &kModule;
-}
-
-int callService(Rulix_This_Struct *self, int which, std::initializer_list<VarStruct *> args) {
-    PlugFn fn = rulePlugins(self)->service[which];
-    if (!fn) return 94;
-    return fn(self, args.begin());
 }

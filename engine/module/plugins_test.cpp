@@ -2,6 +2,7 @@
 // the product uses is filled. An empty entry fails quietly (the caller's
 // step does nothing), so a procedure built but never entered here is lost
 // without a word; the tests' own tables would not show it.
+#include <mandarin_module/tables.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -23,6 +24,7 @@ std::vector<Named> services() {
     UNIV_SERVICES(PLUGINS_TEST_SVC)
     UNIV_SPEECH_SERVICES(PLUGINS_TEST_SVC)
     UNIV_ANNO_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_NOTATION_SERVICES(PLUGINS_TEST_SVC)
     UNIV_STRUCTURE_SERVICES(PLUGINS_TEST_SVC)
     UNIV_FRONT2_SERVICES(PLUGINS_TEST_SVC)
     UNIV_CHI_CONS_SERVICES(PLUGINS_TEST_SVC)

@@ -13,7 +13,7 @@
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
-#include <rules_universal/entry_table.h>
+#include <mandarin_module/tables.h>
 #include <ulxfuzz.h>
 
 #include "fuzz_output.h"
@@ -108,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static Rulix_This_Struct *const rx = [] {
         Rulix_This_Struct *r = rulix_new();
         if (!r) ulxfuzz::fail("annotation", "no instance");
-        r->link->procs = universalEntryProcs();
+        r->link->procs = moduleEntryProcs();
         engsynRegisterAnnoCallback(r, annoSeen, nullptr);
         engsynRegisterVoiceCallback(r, voiceSeen, nullptr);
         static fuzz_output::Samples samples{"annotation"};

@@ -11,7 +11,7 @@
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
-#include <rules_universal/entry_table.h>
+#include <mandarin_module/tables.h>
 #include <ulxfuzz.h>
 
 #include "fuzz_output.h"
@@ -29,7 +29,7 @@ void check(Rulix_This_Struct *rx, const char *what) {
 Rulix_This_Struct *started() {
     Rulix_This_Struct *rx = rulix_new();
     if (!rx) ulxfuzz::fail("engine_text", "no instance");
-    rx->link->procs = universalEntryProcs();
+    rx->link->procs = moduleEntryProcs();
     static fuzz_output::Samples samples{"engine_text"};
     fuzz_output::toCallback(rx, samples);
     if (engsynStart(rx) != 0) ulxfuzz::fail("engine_text", "start failed");

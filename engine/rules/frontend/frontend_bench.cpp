@@ -9,7 +9,7 @@
 #include <benchmark/benchmark.h>
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
-#include <rules_universal/entry_table.h>
+#include <mandarin_module/tables.h>
 #include <rules_universal/plugins.h>
 #include <rulix/rulix_io.h>
 #include <rulix/rulix_logio.h>
@@ -40,7 +40,7 @@ struct Instance {
     RulePlugins plugins = *modulePlugins();
     Rulix_This_Struct *rx = rulix_new();
     explicit Instance(bool frontEndOnly = false) {
-        rx->link->procs = universalEntryProcs();
+        rx->link->procs = moduleEntryProcs();
         if (frontEndOnly) {
             for (int s : {svc::create_chi_syllables, svc::word_level_rules, svc::phrase_level_rules,
                           svc::generate_durations, svc::generate_intonation,

@@ -13,7 +13,7 @@
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
-#include <rules_universal/entry_table.h>
+#include <mandarin_module/tables.h>
 #include <rules_universal/structure_procs.h>
 #include <ulxfuzz.h>
 
@@ -36,7 +36,7 @@ struct Engine {
     fuzz_output::Samples samples{"phonetic_input"};
     explicit Engine(bool normalise) {
         if (!rx) return;
-        rx->link->procs = universalEntryProcs();
+        rx->link->procs = moduleEntryProcs();
         rx->link->plugins = &plugins;
         fuzz_output::toCallback(rx, samples);
         if (!normalise)

@@ -13,7 +13,6 @@
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
-#include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 #include <rules_universal/front_procs.h>
 #include "structure_literals.h"
@@ -142,7 +141,9 @@ int word_level_rules(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                test(isLang(g, &g.lang_chinese),
                     opt(call(callServiceProc<svc::chi_symbolic_rules, VarStruct, VarStruct>, start,
                              end))),
-               test(isLang(g, &g.lang_english), opt(call(eng_symbolic_rules, start, end))),
+               test(isLang(g, &g.lang_english),
+                    opt(call(callServiceProc<svc::eng_symbolic_rules, VarStruct, VarStruct>, start,
+                             end))),
                action(put_i(&g.spr_input_word, 0)),
                test(set(start, end), settleOn(start, stm::word))),
         action(set(a, b), succeed()));

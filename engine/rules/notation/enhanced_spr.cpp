@@ -11,7 +11,6 @@
 // driver's), the input read so far ends at `first_input_ptr`.
 #include <mandarin/engine_calls.h>
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/procedures.h>
 #include <rules_universal/procedures.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>
@@ -242,7 +241,7 @@ int print_phone(Rulix_This_Struct *self, V *p_arg, V *q_arg, V *next_arg) {
     return p.run(
         action(call_ignoring(print_h_and_glot, at, unused),
                // The hook may take Q over a second phone it wrote with this one.
-               call_ignoring(print_lang_espr_phone, at, q), call_ignoring(print_chi_espr_tone, at, q),
+               call_ignoring(print_lang_espr_phone, at, q), call_ignoring(callServiceProc<svc::print_chi_espr_tone, VarStruct, VarStruct>, at, q),
                print_text(kCon, ET::lpar_p), opt(length_along(kMs, at, q, d)),
                opt(token_left_of(q, kPhone),
                    field_is(kPhone, fld::phone::manner_of_artic, val::phone_manner_of_artic::stop),

@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <mandarin/module_registration.h>
-#include <rules_universal/entry_table.h>
+#include <mandarin_module/tables.h>
 
 namespace {
 
 std::string registerInto(const std::string &dir, const std::string &path) {
-    if (unixRegister(path.c_str(), dir.c_str(), universalEntryProcs()) != 0) return "<failed>";
+    if (unixRegister(path.c_str(), dir.c_str(), moduleEntryProcs()) != 0) return "<failed>";
     std::ifstream in(dir + "/ulx.ini");
     std::stringstream s;
     s << in.rdbuf();

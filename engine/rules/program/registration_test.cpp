@@ -13,7 +13,7 @@
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/module_registration.h>
-#include <rules_universal/entry_table.h>
+#include <mandarin_module/tables.h>
 
 #include "universal_procs.h"
 
@@ -71,13 +71,13 @@ const char kSection[] =
 
 TEST(Registration, WritesTheLanguageAndEightVoices) {
     TempDir d;
-    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), universalEntryProcs()), 0);
+    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), moduleEntryProcs()), 0);
     int phonemes = 0;
     const std::string first = readFile(d.ini());
     EXPECT_EQ(withoutPhonemes(first, &phonemes), kSection);
     EXPECT_EQ(phonemes, 88);
     // Registering again rewrites the same entries.
-    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), universalEntryProcs()), 0);
+    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), moduleEntryProcs()), 0);
     EXPECT_EQ(readFile(d.ini()), first);
 }
 
@@ -86,7 +86,7 @@ TEST(Registration, NullDirectoryIsTheWorkingDirectory) {
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(d.path.c_str()), 0);
-    int r = unixRegister("/opt/ulx/mandarin.so", nullptr, universalEntryProcs());
+    int r = unixRegister("/opt/ulx/mandarin.so", nullptr, moduleEntryProcs());
     ASSERT_EQ(chdir(old), 0);
     EXPECT_EQ(r, 0);
     EXPECT_EQ(withoutPhonemes(readFile(d.ini())), kSection);
@@ -102,7 +102,7 @@ TEST(Registration, WorkingDirectoryBeyond255BytesFails) {
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
     ASSERT_EQ(chdir(deep.c_str()), 0);
-    int r = unixRegister("/opt/ulx/mandarin.so", nullptr, universalEntryProcs());
+    int r = unixRegister("/opt/ulx/mandarin.so", nullptr, moduleEntryProcs());
     ASSERT_EQ(chdir(old), 0);
     EXPECT_EQ(r, -1);
     EXPECT_EQ(readFile(deep + "/ulx.ini"), "<none>");
@@ -112,15 +112,15 @@ TEST(Registration, FailedWriteLatchesForTheWholeLoad) {
     TempDir bad, good;
     // A directory where the file should be: every write fails.
     ASSERT_EQ(mkdir(bad.ini().c_str(), 0700), 0);
-    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", bad.path.c_str(), universalEntryProcs()), -1);
-    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", good.path.c_str(), universalEntryProcs()), -1);
+    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", bad.path.c_str(), moduleEntryProcs()), -1);
+    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", good.path.c_str(), moduleEntryProcs()), -1);
     EXPECT_EQ(readFile(good.ini()), "<none>");
 }
 
 TEST(Registration, ModulePathIsCutTo254Characters) {
     TempDir d;
     std::string path = "/" + std::string(299, 'p');
-    EXPECT_EQ(unixRegister(path.c_str(), d.path.c_str(), universalEntryProcs()), 0);
+    EXPECT_EQ(unixRegister(path.c_str(), d.path.c_str(), moduleEntryProcs()), 0);
     EXPECT_EQ(std::string(getFullPathName()), path.substr(0, 254));
     EXPECT_NE(readFile(d.ini()).find("Path=" + path.substr(0, 254) + "\n"), std::string::npos);
 }
@@ -195,11 +195,11 @@ namespace {
 
 TEST(Registration, UnregisterDeletesTheSection) {
     TempDir d;
-    ASSERT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), universalEntryProcs()), 0);
-    EXPECT_EQ(unreg(d.path.c_str(), universalEntryProcs()), 1);
+    ASSERT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), moduleEntryProcs()), 0);
+    EXPECT_EQ(unreg(d.path.c_str(), moduleEntryProcs()), 1);
     EXPECT_EQ(readFile(d.ini()).find("[6.0]"), std::string::npos) << readFile(d.ini());
     // From then on a registration only learns the language.
-    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), universalEntryProcs()), 0);
+    EXPECT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), moduleEntryProcs()), 0);
     EXPECT_EQ(readFile(d.ini()).find("[6.0]"), std::string::npos);
 }
 

@@ -8,7 +8,6 @@
 #include <rulix/rulekit_text.h>
 #include <speech_literals.h>
 
-#include <rules_chinese/procedures.h>
 
 #include "speech_passes.h"
 
@@ -136,6 +135,11 @@ int insert_burst_dur(Rulix_This_Struct *self) {
                               range(&g.seg_start, &g.seg_end),
                               mark(kPhone, fld::phone::duration, &g.burst_dur))),
                       succeed()));
+}
+
+void scaleNucleusDur(RuleGlobals &g, double f, double limit) {
+    const double d = g.nucleus_dur.value.d * f;
+    setDouble(g.nucleus_dur, f < 1.0 ? std::fmax(d, limit) : std::fmin(d, limit));
 }
 
 int setdur(Rulix_This_Struct *self, V *factor, V *limit) {

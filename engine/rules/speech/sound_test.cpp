@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "../../frame/vowel_analysis_test_util.h"
+#include "vowel_analysis_test_util.h"
 #include "sound_test_util.h"
 
 using namespace sound_test;

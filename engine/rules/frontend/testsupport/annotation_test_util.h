@@ -6,6 +6,8 @@
 #ifndef UNIVERSAL_ANNOTATION_TEST_UTIL_H
 #define UNIVERSAL_ANNOTATION_TEST_UTIL_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 

@@ -4,8 +4,12 @@
 #ifndef UNIVERSAL_FRONT2_TEST_UTIL_H
 #define UNIVERSAL_FRONT2_TEST_UTIL_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
+
+#include <mandarin_module/tables.h>
 
 #include "driver_test_util.h"
 #include "front2_procs.h"

@@ -4,6 +4,8 @@
 #ifndef UNIVERSAL_PHRASING_TEST_UTIL_H
 #define UNIVERSAL_PHRASING_TEST_UTIL_H
 
+#include <gtest/gtest.h>
+
 #include <string>
 #include <vector>
 

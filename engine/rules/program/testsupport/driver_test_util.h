@@ -8,7 +8,7 @@
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
-#include <rules_universal/entry_table.h>
+#include <mandarin_module/tables.h>
 #include <rules_universal/plugins.h>
 #include <rulix/chart_text.h>
 
@@ -21,7 +21,7 @@ struct Rig {
     Rulix_This_Struct *rx = rulix_new();
     explicit Rig(bool start = true) {
         if (!rx) return;
-        rx->link->procs = universalEntryProcs();
+        rx->link->procs = moduleEntryProcs();
         rx->link->plugins = &plugins;
         if (start) started = engsynStart(rx) == 0;
     }

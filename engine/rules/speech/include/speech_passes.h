@@ -31,6 +31,11 @@ int scale_word_final_trans(Rulix_This_Struct *self);
 int assign_phone_durs(Rulix_This_Struct *self);
 int distribute_nucdur(Rulix_This_Struct *self);
 int setdur(Rulix_This_Struct *self, V *factor, V *limit);
+// nucleus_dur := nucleus_dur * f, no shorter than the limit where f
+// shortens it, no longer where f lengthens it (the Chinese nucleus
+// adjusters among them):
+// setdur's scaling without a frame.
+void scaleNucleusDur(RuleGlobals &g, double f, double limit);
 int apply_min_durs(Rulix_This_Struct *self, V *from, V *to);
 int set_syll_offset_vals(Rulix_This_Struct *self);
 int set_end_of_pause_trans(Rulix_This_Struct *self, V *p, V *end);

@@ -43,6 +43,8 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
 // Text front end III: the annotation reader (the driver's class 2) and
 // the Chinese procedures it calls.
 #define UNIV_ANNO_SERVICES(S) S(process_annotation) S(input_type_anno) S(chi_word_cat_anno)
+// The Chinese tone mark the enhanced notation writes after each phone.
+#define UNIV_NOTATION_SERVICES(S) S(print_chi_espr_tone)
 // The services of the Chinese syllables and word pipeline and of the
 // English word rules that word building and its drivers call.
 #define UNIV_STRUCTURE_SERVICES(S)                                                                 \
@@ -100,6 +102,7 @@ enum : int {
     UNIV_SERVICES(UNIV_SVC_ENUM)
     UNIV_SPEECH_SERVICES(UNIV_SVC_ENUM)
     UNIV_ANNO_SERVICES(UNIV_SVC_ENUM)
+    UNIV_NOTATION_SERVICES(UNIV_SVC_ENUM)
     UNIV_STRUCTURE_SERVICES(UNIV_SVC_ENUM)
     UNIV_FRONT2_SERVICES(UNIV_SVC_ENUM)
     UNIV_CHI_CONS_SERVICES(UNIV_SVC_ENUM)
@@ -131,10 +134,10 @@ struct RulePlugins {
     HookTargets hook[hook::kCount];
 };
 
-// The table an instance uses (never null).
+// The table an instance uses (never null): its engine-link state's, else
+// its entry table's, else an empty one. The module fills the table
+// (engine/module), so no layer of the rules names a language.
 const RulePlugins *rulePlugins(Rulix_This_Struct *self);
-// The module's table.
-const RulePlugins *modulePlugins();
 // Calls a service: 94 when its entry is empty.
 int callService(Rulix_This_Struct *self, int which, std::initializer_list<VarStruct *> args = {});
 

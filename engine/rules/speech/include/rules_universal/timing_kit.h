@@ -2,13 +2,12 @@
 // position in the phone stream, the weight and tone of the current
 // syllable, and scaling of a duration variable. Compositions of the kit's
 // elements; each holds when what its name says is true.
-#ifndef RULES_CHINESE_TIMING_KIT_H
-#define RULES_CHINESE_TIMING_KIT_H
+#ifndef RULES_UNIVERSAL_TIMING_KIT_H
+#define RULES_UNIVERSAL_TIMING_KIT_H
 
 #include <cmath>
 
 #include <mandarin/engine_instance.h>
-#include <rules_chinese/procedures.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_elems.h>
@@ -23,6 +22,8 @@ int insert_dur(Rulix_This_Struct *self, VarStruct *dur, VarStruct *from, VarStru
                VarStruct *kind);
 int insert_burst_dur(Rulix_This_Struct *self);
 int setdur(Rulix_This_Struct *self, VarStruct *factor, VarStruct *limit);
+// setdur's scaling without a frame (nucleus_dur := nucleus_dur * f, bounded).
+void scaleNucleusDur(RuleGlobals &g, double f, double limit);
 int distribute_nucdur(Rulix_This_Struct *self);
 int get_h_dur(Rulix_This_Struct *self, VarStruct *p, VarStruct *q, VarStruct *dur);
 int get_pause_trans_dur(Rulix_This_Struct *self, VarStruct *dur);
