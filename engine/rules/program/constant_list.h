@@ -4,6 +4,8 @@
 #ifndef UNIVERSAL_CONSTANT_LIST_H
 #define UNIVERSAL_CONSTANT_LIST_H
 
+// clang-format off
+// Lists of names: the formatter reads them as nested calls.
 // Track numbers, track codes, language codes.
 #define UNIV_TRACK_CONSTANTS(X)                                                                 \
     X(track_F0, 0)                                                                              \
@@ -146,5 +148,6 @@
 #define UNIV_DOUBLE_CONSTANTS(X)      \
     X(pitch_base_coef_a, 351.1023877) \
     X(pitch_base_coef_b, 0.06306456) X(pitch_base_coef_c, 48.89761232) X(volume_coef, 2.7)
+// clang-format on
 
 #endif

@@ -10,6 +10,8 @@
 #ifndef UNIVERSAL_HOOK_LIST_H
 #define UNIVERSAL_HOOK_LIST_H
 
+// clang-format off
+// One hook a row: the formatter would split the rows of this list.
 #define UNIV_HOOKS(HOOK)                                                                          \
     /* text front end */                                                                          \
     HOOK(tok_dict, 2, 0, 0, chi_tok_dict, 3, eng_tok_dict, 3, PASSED)                             \
@@ -83,5 +85,6 @@
     HOOK(phrase_tone, 0, 0, 0, NONE, 0, eng_phrase_tone, 0, TONE)                                 \
     HOOK(position_t_ptrs, 0, 0, 0, NONE, 0, eng_position_t_ptrs, 0, TONE)                         \
     HOOK(boundary_tone, 0, 0, 0, NONE, 0, eng_boundary_tone, 0, TONE)
+// clang-format on
 
 #endif

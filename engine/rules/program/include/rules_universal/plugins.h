@@ -17,6 +17,8 @@
 
 using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
 
+// clang-format off
+// Lists of names: the formatter reads them as nested calls.
 #define UNIV_SERVICES(S)                                                                           \
     S(normalize_text)                                                                              \
     S(potential_sent_end)                                                                          \
@@ -94,6 +96,7 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
     S(special_cases)                                                                               \
     S(default_stress)                                                                              \
     S(two_stress_begin)
+// clang-format on
 
 // Services by name: svc::normalize_text ...
 namespace svc {
