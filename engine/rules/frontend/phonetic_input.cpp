@@ -27,18 +27,11 @@ namespace L = structure::L::handle_SPR;
 
 constexpr int kInp = stm::inp;
 constexpr int kPhone = stm::phone;
+namespace ct = val::inp_character_type;
 
 // The callers pass misc_code_1 for a translation of the user dictionary.
 constexpr int kSourceDictionary = 1;
 
-auto letter() {
-    return seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
-               pass_token());
-}
-auto digit() {
-    return seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::digit),
-               pass_token());
-}
 auto vowelPhone() {
     return field_is(kPhone, fld::phone::class_, val::phone_class::vow);
 }
@@ -71,12 +64,15 @@ int rewrite_spr_pinyin(Rulix_This_Struct *self, SV *p_arg) {
                replaced(L::u_upper, L::v_upper, L::umlaut_upper),
                // A syllable that ends at a separator or the next syllable's
                // dot without its digit.
-               test(at_l(), letter(), scan_position(m),
+               test(at_l(), pass_char(ct::letter), scan_position(m),
                     ahead(alt(lit(L::sep), lit(L::syllable_dot))), left_at(m),
                     insert_after(L::tone0), set(l, m), set_i(done, 1)),
-               test(at_l(), alt(letter(), digit()), scan_position(l), set_i(done, 1)),
+               test(at_l(), alt(pass_char(ct::letter), pass_char(ct::digit)), scan_position(l),
+                    set_i(done, 1)),
                test(at_l(), lit(L::close), scan_position(m), range(l, m), erase(kInp), range(l, m),
-                    insert(L::sep), opt(scan_left_from(l, kInp), letter(), left_at(l), insert_after(L::tone0)),
+                    insert(L::sep),
+                    opt(scan_left_from(l, kInp), pass_char(ct::letter), left_at(l),
+                        insert_after(L::tone0)),
                     break_loop()),
                // Any other character goes; the walk stays where it was.
                test(at_l(), pass_token(), scan_position(m), range(l, m), erase(kInp),
@@ -91,7 +87,7 @@ int rewrite_spr_pinyin(Rulix_This_Struct *self, SV *p_arg) {
 
 int handle_SPR(Rulix_This_Struct *self, SV *p_arg, SV *q_arg, SV *source_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals *g = &G(self);
     Ptr start(p, p_arg), s(p), e(p), l(p), m(p), n(p), x(p), first(p), after(p);
     InOut q(p, q_arg);
     Short source(p, source_arg), stress(p), tone(p), primary(p), done(p), checked(p), given(p);
@@ -123,8 +119,8 @@ int handle_SPR(Rulix_This_Struct *self, SV *p_arg, SV *q_arg, SV *source_arg) {
                     set_i(done, 1)),
                // A stress digit for the next vowel, at most spr_max_stress.
                test(is_eq(done, 0), scan_from(l, kInp),
-                    field_is(kInp, fld::inp::character_type, val::inp_character_type::digit),
-                    pass_token(), save_token(g->spr_digit_token.ptr()), scan_position(n), set_i(done, 1),
+                    pass_char(ct::digit), save_token(g->spr_digit_token.ptr()), scan_position(n),
+                    set_i(done, 1),
                     call(token_to_number, g->spr_digit_token.ptr(), &g->spr_digit),
                     alt(seq(when([g] { return g->spr_digit.sval > g->spr_max_stress.sval; }),
                             reject()),
@@ -165,7 +161,7 @@ int handle_SPR(Rulix_This_Struct *self, SV *p_arg, SV *q_arg, SV *source_arg) {
 
 int spr_pinyin_input(Rulix_This_Struct *self, SV *cur_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals *g = &G(self);
     Ptr cur(p, cur_arg), q(p);
     // Only the Chinese-word stretch: English notation is the backquote
     // class's, and so is a stretch that is refused.
@@ -176,7 +172,7 @@ int spr_pinyin_input(Rulix_This_Struct *self, SV *cur_arg) {
 
 int delete_invalid_SPR(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals *g = &G(self);
     Ptr a(p, a_arg), b(p, b_arg);
     return p.run(test(range(a, b), erase(kPhone), put(&g->current_language, &g->lang_chinese),
                       succeed()),
@@ -207,7 +203,7 @@ int mark_spr_syll_vals(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *stress
 
 int assign_user_stress(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
-    RuleGlobals *g = ruleGlobals(self);
+    RuleGlobals *g = &G(self);
     Ptr cur(p, a_arg), b(p, b_arg), next(p), v(p);
     Short stress(p);
     // The English word's syllable count (the phrase's is syllable_count).
