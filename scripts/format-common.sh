@@ -14,12 +14,13 @@ if ! "$CLANG_FORMAT" --version | grep -q "version $CLANG_FORMAT_VERSION\."; then
   exit 2
 fi
 
-# sources [file...]: the given files, or every tracked C and C++ source,
-# separated by NULs.
+# sources [file...]: the given files, or every tracked C and C++ source
+# outside testdata/ folders (fixtures are data: a check reads their lines
+# as written), separated by NULs.
 sources() {
   if (($#)); then
     printf '%s\0' "$@"
   else
-    git ls-files -z -- '*.c' '*.h' '*.cpp' '*.cc' '*.hpp'
+    git ls-files -z -- '*.c' '*.h' '*.cpp' '*.cc' '*.hpp' ':!:**/testdata/**'
   fi
 }
