@@ -93,7 +93,7 @@ int print_word_stress(Rulix_This_Struct *self, V *p);
 int spell_out_anno(Rulix_This_Struct *self, V *cur, V *next);
 
 // Speech passes II services that the language consonant rules call
-// (engine/rules/universal/segment_values.cpp, value_insertion.cpp,
+// (engine/rules/speech/segment_values.cpp, value_insertion.cpp,
 // track_filters.cpp).
 int insert_acoustic_vals(Rulix_This_Struct *self);
 int modulate_noise(Rulix_This_Struct *self);
