@@ -19,7 +19,6 @@ using namespace univ;
 namespace {
 
 // The printout goes to the phonetic-notation output.
-constexpr const char *kOut = "sprout";
 namespace PT = phrasing::L::category_text;
 
 }  // namespace
@@ -88,10 +87,10 @@ int print_normalized_inp(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
         while_(seq(left_of(w, to, stm::word), next_token(w, stm::word, ws, we)),
                action(left_at(ws), opt(left_move_l(stm::word)), store_left(lm),
                       call_ignoring(print_interword_chars, lm, ws)),
-               test(range(ws, we), print_tokens(kOut, stm::inp, "")), action(put(w, we))),
+               test(range(ws, we), print_tokens(PT::sprout, stm::inp)), action(put(w, we))),
         test(same_sync(to, &g.sentence_last_word_end),
              call_ignoring(print_interword_chars, &g.sentence_last_word_end, &g.sentence_end),
-             print_text(kOut, PT::two_spaces)),
+             print_text(PT::sprout, PT::two_spaces)),
         action(succeed()));
 }
 
@@ -101,7 +100,7 @@ int print_interword_chars(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
     Short printed(p), type(p);
     RuleGlobals &g = G(self);
     namespace CT = val::inp_character_type;
-    auto show = seq(range(c, ce), print_tokens(kOut, stm::inp, ""), put_i(printed, 1));
+    auto show = seq(range(c, ce), print_tokens(PT::sprout, stm::inp), put_i(printed, 1));
     return p.run(
         action(put(c, from)),
         while_(seq(left_of(c, to, stm::inp), next_token(c, stm::inp, c, ce)),
@@ -117,6 +116,7 @@ int print_interword_chars(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
                     scan_from(c, stm::inp), first_match(phrasing::F::print_interword_chars::shown),
                     show),
                action(put(c, ce))),
-        test(is_eq(printed, 0), no(same_sync(to, &g.sentence_start)), print_text(kOut, PT::space)),
+        test(is_eq(printed, 0), no(same_sync(to, &g.sentence_start)),
+             print_text(PT::sprout, PT::space)),
         action(succeed()));
 }

@@ -35,6 +35,7 @@ using namespace rk;
 namespace {
 
 namespace L = universal::L::input;
+namespace EF = universal::L::engine_files;
 namespace N = val::inp_name;
 constexpr int kSeparator = literalSymbol(L::separator);
 constexpr int kWideGap = literalSymbol(L::wide_gap);
@@ -248,8 +249,8 @@ int gettok(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Short lf(p), escape(p), first(p), entry(p), outcome(p), carried(p);
     return p.run(
-        action(T(findFile, lf, "wordsin"), put(entry, &g.input_char_count), put_i(first, 1),
-               put_i(&g.token_cut, 0), put_i(&g.delimiter_run_seen, 0),
+        action(T(findFile, lf, EF::wordsin.name()), put(entry, &g.input_char_count),
+               put_i(first, 1), put_i(&g.token_cut, 0), put_i(&g.delimiter_run_seen, 0),
                put(&g.read_end_mark, &g.input_end_ptr)),
         test(no_token_between(stm::inp, &g.sentence_start, &g.chart_last), step(print_prompt)),
         // The letters a cut left over begin this piece, still where the cut

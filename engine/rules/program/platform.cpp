@@ -9,12 +9,15 @@
 #include <rulix/rulix_io.h>
 #include <rulix/rulix_logio.h>
 
+#include "literals.h"
 #include "rule_support.h"
 
 using namespace univ;
 using namespace rk;
 
 namespace {
+
+namespace EF = universal::L::engine_files;
 
 // Opens a logical file of the engine by name; a rule error when it cannot.
 void openEngineFile(Rulix_This_Struct *self, const char *name, int input) {
@@ -32,7 +35,7 @@ void escapeByByte(Rulix_This_Struct *self, const char *name) {
 // stays for later.
 void dropCurrentLine(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
-    int lf = vffind_lf(self, "wordsin");
+    int lf = vffind_lf(self, EF::wordsin.name());
     g.input_char.var.kind = stm::inp;
     if (lf < 0) return;
     DynaBuf *line = logicalFileInputBuffer(self, lf);
@@ -53,9 +56,11 @@ int init_platform(Rulix_This_Struct *self) {
     return p.run(action(call(initializeIO), step(turnLazyWriteOn), put_i(count, 2),
                         put_i(inp, stm::inp), put_i(cc, stm::char_count),
                         T(setNonSequential, count, inp, cc, static_cast<VarStruct *>(nullptr)),
-                        T(openEngineFile, "wordsin", 1), T(escapeByByte, "wordsin"),
-                        T(openEngineFile, "sprout", 0), T(openEngineFile, "errorout", 0),
-                        T(openEngineFile, "consprout", 0), succeed()));
+                        T(openEngineFile, EF::wordsin.name(), 1),
+                        T(escapeByByte, EF::wordsin.name()),
+                        T(openEngineFile, EF::sprout.name(), 0),
+                        T(openEngineFile, EF::errorout.name(), 0),
+                        T(openEngineFile, EF::consprout.name(), 0), succeed()));
 }
 
 int close_platform(Rulix_This_Struct *self) {
