@@ -17,7 +17,7 @@
 #include <mandarin/engsyn.h>
 #include <mandarin/module_registration.h>
 #include <rules_chinese/procedures.h>
-#include <rules_universal/entry_table.h>
+#include <mandarin_module/tables.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/procedures.h>
 #include <rules_universal/structure_procs.h>
@@ -32,7 +32,7 @@ struct Rig {
     RulePlugins plugins = *modulePlugins();
     Rulix_This_Struct *rx = rulix_new();
     Rig() {
-        rx->link->procs = universalEntryProcs();
+        rx->link->procs = moduleEntryProcs();
         rx->link->plugins = &plugins;
     }
     ~Rig() { rulix_delete(rx); }
@@ -99,7 +99,7 @@ void expectInventory(const std::map<std::string, std::string> &keys) {
 // The registration run with the inventory after it, as the skeleton's
 // registration procedure calls it (language 6, dialect 0).
 int registerWithInventory(Rulix_This_Struct *self) {
-    if (universalEntryProcs()->register_languages(self) != 0) return 94;
+    if (moduleEntryProcs()->register_languages(self) != 0) return 94;
     VarStruct language{}, dialect{};
     language.kind = dialect.kind = VK_SHORT;
     language.sval = 6;
@@ -108,7 +108,7 @@ int registerWithInventory(Rulix_This_Struct *self) {
 
 TEST(ChinesePhonemes, RegisteredAsEightyEightEntriesAndAgainTheSame) {
     TempDir d;
-    EngineEntryProcs procs = *universalEntryProcs();
+    EngineEntryProcs procs = *moduleEntryProcs();
     procs.register_languages = registerWithInventory;
     ASSERT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), &procs), 0);
     auto first = phonemeKeys(d.path);

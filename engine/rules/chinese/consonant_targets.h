@@ -1,6 +1,6 @@
 // The Chinese consonant target procedures and the elements they share: the
 // segment's neighbouring phones, their fields, and the target slots of the
-// acoustic pass (engine/rules/universal/segment_values.cpp) the rules fill.
+// acoustic pass (engine/rules/speech/segment_values.cpp) the rules fill.
 //
 // Names: the slots are the acoustic pass's own (seg_F2_start is a
 // consonant's F2 onset, con_AV its voicing, fric_AF its frication,

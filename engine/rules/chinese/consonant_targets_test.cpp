@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "../universal/acoustic_test_util.h"
+#include "acoustic_test_util.h"
 #include "consonant_targets.h"
 
 using namespace acoustic_test;

@@ -10,10 +10,10 @@
 // potential break, chi_dun_class the code of the enumeration comma.
 #include <mandarin/engine_instance.h>
 #include <rules_chinese/procedures.h>
+#include <rules_universal/plugins.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
 
-#include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 
 using namespace rk;
@@ -38,7 +38,8 @@ int init_chi_vars(Rulix_This_Struct *self) {
 
 int init_chi_eng_vars(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return p.run(action(opt(call(init_eng_vars)), opt(call(init_chi_vars)), succeed()));
+    return p.run(action(opt(call(callServiceProc<svc::init_eng_vars>)), opt(call(init_chi_vars)),
+                        succeed()));
 }
 
 int reset_chi_sent_vars(Rulix_This_Struct *self) {

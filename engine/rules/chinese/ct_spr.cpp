@@ -28,13 +28,14 @@ using spr_streams::kSyll;
 using spr_streams::kWord;
 constexpr int kConsprout = spr_streams::kCon;
 
-// What each input sequence of the pinyin table is written as.
-constexpr const char *kPinyin[] = {"lue", "nue", "ue", "u:", "a", "b", "c", "d", "e",
-                                   "f",   "g",   "h",  "i",  "j", "k", "l", "m", "n",
-                                   "o",   "p",   "q",  "r",  "s", "t", "u", "v", "w",
-                                   "x",   "y",   "z",  "1",  "2", "3", "4"};
-// The affricates of the affricate table.
-constexpr const char *kAffricates[] = {"_ts", "_dz", "_TS", "_DZ", "_qx", "_jX"};
+// What each row of the pinyin table writes, and the affricates' names: the
+// output texts of chinese.lit, by the index each table gives.
+constexpr const Lit *kPinyin[] = {
+    &L::W1, &L::W2, &L::W3, &L::W4, &L::W5, &L::W6, &L::W7, &L::W8, &L::W9, &L::W10, &L::W11,
+    &L::W12, &L::W13, &L::W14, &L::W15, &L::W16, &L::W17, &L::W18, &L::W19, &L::W20, &L::W21,
+    &L::W22, &L::W23, &L::W24, &L::W25, &L::W26, &L::W27, &L::W28, &L::W29, &L::W30, &L::W31,
+    &L::W32, &L::W33, &L::W34};
+constexpr const Lit *kAffricates[] = {&L::N1, &L::N2, &L::N3, &L::N4, &L::N5, &L::N6};
 
 
 }  // namespace

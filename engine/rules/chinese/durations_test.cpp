@@ -12,7 +12,7 @@
 
 #include <rules_chinese/procedures.h>
 
-#include "../universal/acoustic_test_util.h"
+#include "acoustic_test_util.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <rules_universal/plugins.h>
 
 #include <rules_chinese/procedures.h>
-#include "../../frame/vowel_analysis_test_util.h"
+#include "vowel_analysis_test_util.h"
 #include "driver_test_util.h"
 #include "mandarin_say.h"
 

@@ -18,18 +18,16 @@ namespace {
 namespace L = chiforms::L::letters;
 namespace F = chiforms::F::letters;
 
+namespace ct = val::inp_character_type;
+
 constexpr CharSet kWordBreak{val::inp_name::blank, val::inp_name::separator};
 
-auto letter() {
-    return seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
-               pass_token());
-}
 auto vowel() {
-    return seq(field_is(kInp, fld::inp::letter_type, val::inp_letter_type::vow), pass_token());
+    return pass_with(kInp, fld::inp::letter_type, val::inp_letter_type::vow);
 }
 // A romanised syllable: letters round a vowel, closed by its tone digit.
 auto syllable() {
-    return seq(many(0, 32, letter()), vowel(), many(0, 32, letter()),
+    return seq(many(0, 32, pass_char(ct::letter)), vowel(), many(0, 32, pass_char(ct::letter)),
                alt(lit(L::L36), lit(L::L37), lit(L::L38), lit(L::L39), lit(L::L40)));
 }
 
@@ -37,7 +35,7 @@ auto syllable() {
 
 int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     Ptr a(p, a_arg), x(p);
     VarStruct *word = g.word_vals.ptr();
     auto english = [&] { return put(&g.current_language, &g.lang_english); };
@@ -57,10 +55,10 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
         // A special token of Chinese text (PRC, C++) is read by the Chinese
         // token dictionary, not as a foreign word.
         test(scan_from(a, kInp),
-             field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
+             char_is(ct::letter),
              many(1, -1, none_of(kWordBreak)), scan_position(x), range(a, x), in_actions(dict_no::action::chi_tok_dict),
              call(end_of_word, x), succeed()),
-        test(scan_from(a, kInp), opt(lit(L::L41)), no(lit(L::excluded)), letter(),
+        test(scan_from(a, kInp), opt(lit(L::L41)), no(lit(L::excluded)), pass_char(ct::letter),
              no(seq(scan_from(a, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::not_yes))),
              put_field_to(word, fld::word::forgn, val::word_forgn::yes), english(), succeed()),
         action(succeed()));
@@ -93,7 +91,7 @@ int chi_acrotest(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
 
 int chi_hyphen_between_nums(Rulix_This_Struct *self, CV *, CV *, CV *, CV *) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
+    RuleGlobals &g = G(self);
     return p.run(action(put(&g.hyphen_number_reading, &g.hyph_code_1), succeed()));
 }
 

@@ -60,11 +60,6 @@ int get_stanchi_non_vowels(Rulix_This_Struct *self) {
 
 // ---- the adjustment chain ----------------------------------------------------
 
-void scaleNucleusDur(RuleGlobals &g, double f, double limit) {
-    const double d = g.nucleus_dur.value.d * f;
-    setDouble(g.nucleus_dur, f < 1.0 ? std::fmax(d, limit) : std::fmin(d, limit));
-}
-
 namespace {
 
 // nucleus_dur := nucleus_dur * f, bounded by the bound (a short), as setdur

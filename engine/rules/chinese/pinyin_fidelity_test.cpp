@@ -11,7 +11,7 @@
 
 #include "acoustic_test_util.h"
 #include "pinyin_speech.h"
-#include "../../frame/vowel_analysis_test_util.h"
+#include "vowel_analysis_test_util.h"
 #include "vowel_rules.h"
 
 namespace {

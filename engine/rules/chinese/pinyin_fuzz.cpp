@@ -15,7 +15,7 @@
 
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
-#include <rules_universal/entry_table.h>
+#include <mandarin_module/tables.h>
 #include <ulxfuzz.h>
 
 #include "spr_syllables.h"
@@ -70,7 +70,7 @@ Rulix_This_Struct *instance() {
     static Rulix_This_Struct *rx = [] {
         Rulix_This_Struct *r = rulix_new();
         if (!r) ulxfuzz::fail("pinyin", "no instance");
-        r->link->procs = universalEntryProcs();
+        r->link->procs = moduleEntryProcs();
         if (engsynStart(r) != 0) ulxfuzz::fail("pinyin", "start failed");
         return r;
     }();

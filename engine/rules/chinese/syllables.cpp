@@ -8,7 +8,6 @@
 #include <mandarin/engine_instance.h>
 #include <rules_chinese/procedures.h>
 #include <rules_universal/plugins.h>
-#include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_pick.h>
 #include <rulix/rulekit_scan.h>
@@ -250,7 +249,7 @@ int chi_symbolic_rules(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     return p.run(
         // A foreign word goes to the English rules.
         test(scan_from(w, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::yes),
-             put(&g.current_language, &g.lang_english), opt(call(eng_symbolic_rules, w, w2)),
+             put(&g.current_language, &g.lang_english), service<svc::eng_symbolic_rules>(w, w2),
              opt(call(add_tone_to_foreign_word, w, w2)),
              put(&g.current_language, &g.lang_chinese), succeed()),
         // Letters to phones, adjustments and stress, unless the phones came

@@ -3,6 +3,7 @@
 #define RULES_CHINESE_TIMING_H
 
 #include "chinese_literals.h"
-#include <rules_chinese/timing_kit.h>
+#include <rules_chinese/procedures.h>
+#include <rules_universal/timing_kit.h>
 
 #endif

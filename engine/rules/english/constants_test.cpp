@@ -6,7 +6,7 @@
 
 #include <mandarin/module_registration.h>
 #include <rules_english/procedures.h>
-#include <rules_universal/entry_table.h>
+#include <mandarin_module/tables.h>
 #include <rules_universal/plugins.h>
 
 #include "ini_test_util.h"
@@ -126,14 +126,14 @@ const RulePlugins kEnglishOnly = englishOnly();
 
 int registerEnglishOnly(Rulix_This_Struct *self) {
     self->link->plugins = &kEnglishOnly;
-    return universalEntryProcs()->register_languages(self);
+    return moduleEntryProcs()->register_languages(self);
 }
 
 }  // namespace
 
 TEST(EnglishPhonemes, AloneTheFortyThreeRecords) {
     TempDir d;
-    EngineEntryProcs procs = *universalEntryProcs();
+    EngineEntryProcs procs = *moduleEntryProcs();
     procs.register_languages = registerEnglishOnly;
     ASSERT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), &procs), 0);
     const auto keys = phonemeKeys(d.path);
@@ -157,7 +157,7 @@ TEST(EnglishPhonemes, AloneTheFortyThreeRecords) {
 // With the Chinese inventory after it, its 88 records are what is left.
 TEST(EnglishPhonemes, TheChineseInventoryWritesOverIt) {
     TempDir d;
-    ASSERT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), universalEntryProcs()), 0);
+    ASSERT_EQ(unixRegister("/opt/ulx/mandarin.so", d.path.c_str(), moduleEntryProcs()), 0);
     const auto keys = phonemeKeys(d.path);
     EXPECT_EQ(keys.size(), 88u);
     EXPECT_EQ(keys.at("Phoneme0"), "65 0 0 0 0 0 0 75 150 128 100 130 175 200 125");

@@ -7,6 +7,7 @@ namespace rk {
 namespace detail {
 
 bool printTextNamed(Self *self, const char *file, const char *text) {
+    if (!file) rulixRaiseError(self, "print_text: not a file literal");
     if (!text) rulixRaiseError(self, "print_text: not an output text literal");
     int lf = vffind_lf(self, file);
     if (lf < 0) return false;
@@ -15,6 +16,8 @@ bool printTextNamed(Self *self, const char *file, const char *text) {
 }
 
 bool printTokensNamed(Self *self, const char *file, int s, const char *sep) {
+    if (!file) rulixRaiseError(self, "print_tokens: not a file literal");
+    if (!sep) rulixRaiseError(self, "print_tokens: the separator is not an output text literal");
     int lf = vffind_lf(self, file);
     if (lf < 0) return false;
     print_stream(self, lf, s, 0, sep);

@@ -41,4 +41,31 @@ TEST(KitPrinting, TextAndTokensToTheNamedFile) {
     EXPECT_EQ(IoChart::str(out), "<ni>");
 }
 
+// The same by file literals, the separator given or none; a literal that
+// is not a file's name is a rule error.
+int printByLiterals(Self *self, VarStruct *a_arg, VarStruct *b_arg, const Lit &file) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), b(p, b_arg);
+    return p.run(test(print_text(file, T::lt), range(a, b), print_tokens(file, stm::inp),
+                      print_tokens(file, stm::inp, T::bar), print_text(file, T::gt), succeed()));
+}
+
+TEST(KitPrinting, FilesNamedByLiterals) {
+    IoChart c;
+    DynaBuf *out = nullptr;
+    c.output("sprout", &out);
+    auto syncs = c.fill(stm::inp, {ch('n'), ch('i'), ch('3')});
+    VarStruct a{}, b{};
+    a.kind = b.kind = VK_POINTER;
+    a.value.p = rxAddr(syncs[0]);
+    b.value.p = rxAddr(syncs[2]);
+    EXPECT_EQ(printByLiterals(c.rx, &a, &b, T::sprout), 0);
+    // The run time takes the last separator back on the output itself
+    // (a backspace and a blank).
+    EXPECT_EQ(IoChart::str(out), "<nin|i|\b >");
+    EXPECT_EQ(printByLiterals(c.rx, &a, &b, T::nowhere), 94);
+    EXPECT_EQ(printByLiterals(c.rx, &a, &b, T::lt), 94);
+    EXPECT_EQ(IoChart::str(out), "<nin|i|\b >");
+}
+
 }  // namespace

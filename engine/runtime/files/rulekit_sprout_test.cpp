@@ -58,7 +58,32 @@ int writeSymbols(Self *self, int lf) {
                         succeed()));
 }
 
+// A choice over the family's literals: the texts by index, nothing out of
+// range; a literal of symbols among them is a rule error when chosen.
+const Lit *const kLitTexts[] = {&T::open, &T::bar, &toylit::L::initial_cluster::ch};
+
+int chooseLits(Self *self, int lf, int last) {
+    Proc p(self, {});
+    Short k(p);
+    return p.run(action(set_i(k, 1), print_choice(lf, kLitTexts, k), set_i(k, 0),
+                        print_choice(lf, kLitTexts, k), set_i(k, 3), print_choice(lf, kLitTexts, k),
+                        set_i(k, last), print_choice(lf, kLitTexts, k), succeed()));
+}
+
 }  // namespace
+
+TEST(KitOutput, ChoiceOfLiteralTexts) {
+    {
+        Sink o;
+        EXPECT_EQ(chooseLits(o.in.rx, o.lf, 1), 0);
+        EXPECT_EQ(o.text(), "|[|");
+    }
+    {
+        Sink o;
+        EXPECT_EQ(chooseLits(o.in.rx, o.lf, 2), 94);
+        EXPECT_EQ(o.text(), "|[");
+    }
+}
 
 TEST(KitOutput, WritesInOrder) {
     Sink o;

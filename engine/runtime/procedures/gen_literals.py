@@ -28,6 +28,9 @@ INT_STREAM = 'int'
 # byte 0 is no type of a sequence: such a literal is never matched or
 # inserted.
 TEXT_STREAM, TEXT_KIND, TEXT_NUMBER = 'text', 0, -2
+# The name of one of the engine's logical files (the files rules open, read
+# and print to), held as a text is.
+FILE_STREAM, FILE_NUMBER = 'file', -3
 
 
 class LitError(Exception):
@@ -91,14 +94,16 @@ def load_streams(data_dir):
 
 def encode_literal(streams, stream, text, where):
     """(stream number or -1, type byte, values) of a literal's text."""
-    if stream == TEXT_STREAM:
+    if stream in (TEXT_STREAM, FILE_STREAM):
         try:
             raw = text.encode('cp1252')
         except UnicodeEncodeError:
             raise LitError(where + 'a character of "%s" is not in the output code set' % text)
         if 0 in raw:
             raise LitError(where + 'output text "%s" holds a 0 byte' % text)
-        return TEXT_NUMBER, TEXT_KIND, list(raw)
+        if stream == FILE_STREAM and not raw:
+            raise LitError(where + 'a file name is not empty')
+        return (TEXT_NUMBER if stream == TEXT_STREAM else FILE_NUMBER), TEXT_KIND, list(raw)
     if stream == INT_STREAM:
         number, kind = -1, 'short'
         key = None

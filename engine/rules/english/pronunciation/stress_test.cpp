@@ -2,6 +2,7 @@
 // words, notation stress, dictionary patterns, one-syllable roots,
 // prefixes, suffixes and compounds, with a stand-in for the root-stress
 // patterns that stores primary stress on the root's last syllable.
+#include <mandarin_module/tables.h>
 #include <mandarin/dict_numbers.h>
 #include <rulix/rulix_dict.h>
 

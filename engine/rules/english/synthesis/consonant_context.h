@@ -10,7 +10,7 @@
 
 #include <rules_english/procedures.h>
 
-#include <rules_chinese/timing_kit.h>
+#include <rules_universal/timing_kit.h>
 #include "english_literals.h"
 
 namespace engcons {

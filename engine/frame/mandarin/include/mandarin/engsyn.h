@@ -17,6 +17,9 @@ struct EngineEntryProcs {
     RuleProcedure end;
     RuleProcedure flush;
     RuleProcedure register_languages;
+    // The rule program's plug-in table, which the module wires (null: every
+    // service and hook empty); an engine-link state may name its own.
+    const struct RulePlugins *plugins = nullptr;
 };
 // The module's table (entries stay null until their rules exist).
 const EngineEntryProcs *engineEntryProcs();

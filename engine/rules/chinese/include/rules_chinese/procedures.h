@@ -7,11 +7,6 @@
 
 struct RuleGlobals;
 
-// nucleus_dur := nucleus_dur * f, no shorter than the limit where f
-// shortens it, no longer where f lengthens it (nucleus_durations.cpp):
-// setdur's scaling, which the nucleus adjusters apply without a frame.
-void scaleNucleusDur(RuleGlobals &g, double f, double limit);
-
 // Constants and variables (constants.cpp).
 int set_chi_global_constants(Rulix_This_Struct *self);
 int init_chi_vars(Rulix_This_Struct *self);

@@ -26,6 +26,18 @@ inline Ask<const char *, int, const char *> print_tokens(const char *file, int s
                                                           const char *sep) {
     return {{}, detail::printTokensNamed, {file, s, sep}};
 }
+// The same to the file a literal of the family's file names (pseudo-stream
+// `file`; any other literal is a rule error), with sep an output text or
+// nothing between the names.
+inline Ask<const char *, const char *> print_text(const Lit &file, const Lit &text) {
+    return {{}, detail::printTextNamed, {file.name(), text.chars()}};
+}
+inline Ask<const char *, int, const char *> print_tokens(const Lit &file, int s, const Lit &sep) {
+    return {{}, detail::printTokensNamed, {file.name(), s, sep.chars()}};
+}
+inline Ask<const char *, int, const char *> print_tokens(const Lit &file, int s) {
+    return {{}, detail::printTokensNamed, {file.name(), s, ""}};
+}
 
 }  // namespace rk
 

@@ -15,6 +15,7 @@ void printText(Self *self, int lf, const char *text);
 void printValue(Self *self, int lf, VarStruct *v);
 void printBetween(Self *self, int lf, int s, int field);
 void printChoice(Self *self, int lf, const char *const *texts, int count, VarStruct *index);
+void printChoiceLit(Self *self, int lf, const Lit *const *texts, int count, VarStruct *index);
 }  // namespace detail
 
 // Writes an output text of the family's literal file (stream `text`); any
@@ -37,6 +38,12 @@ inline auto print_between(int lf, int s, int field) {
 template <size_t N, class V>
 auto print_choice(int lf, const char *const (&texts)[N], V &&index) {
     return T(detail::printChoice, lf, &texts[0], static_cast<int>(N), std::forward<V>(index));
+}
+// The same over output texts of the family's file (another literal is a
+// rule error, as for print_text).
+template <size_t N, class V>
+auto print_choice(int lf, const Lit *const (&texts)[N], V &&index) {
+    return T(detail::printChoiceLit, lf, &texts[0], static_cast<int>(N), std::forward<V>(index));
 }
 
 }  // namespace rk

@@ -15,6 +15,8 @@ constexpr int kIntegers = -1;
 // The "stream" of an output text: characters a rule writes to a file (type
 // byte 0, the characters, a 0 byte), never matched or inserted.
 constexpr int kOutputText = -2;
+// The stream number of a logical file's name (the pseudo-stream `file`).
+constexpr int kLogicalFile = -3;
 
 // One literal: its index in the family, its stream, how many values it
 // holds, and the type-coded bytes (a type byte, 199 for 8-bit symbols or
@@ -31,10 +33,13 @@ struct Lit {
     // The values without the type byte (test_string_s/_i, insert_2pt_s/_i,
     // ins_tokens_s/_i) and their byte length.
     constexpr const uint8_t *bytes() const { return typed_bytes + 1; }
-    constexpr int byte_len() const { return symbols() || text() ? count : 2 * count; }
+    constexpr int byte_len() const { return symbols() || text() || file() ? count : 2 * count; }
     // An output text, and its characters (0-terminated).
     constexpr bool text() const { return stream == kOutputText && type == 0; }
     const char *chars() const { return text() ? reinterpret_cast<const char *>(bytes()) : nullptr; }
+    // A logical file's name, and its characters (0-terminated).
+    constexpr bool file() const { return stream == kLogicalFile && type == 0; }
+    const char *name() const { return file() ? reinterpret_cast<const char *>(bytes()) : nullptr; }
     // With the type byte (insert_2pt, insert_l, insert_r, ins_tokens).
     constexpr const uint8_t *typed() const { return typed_bytes; }
     constexpr int typed_len() const { return byte_len() + 1; }

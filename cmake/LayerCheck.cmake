@@ -1,0 +1,201 @@
+# The rules' layers point one way (CTest, plain build):
+#
+#   rules.layers   each layer library of the universal rules (the global
+#                  property ULX_RULE_LAYERS, in the pipeline's order) names
+#                  no language library, no module library and no later
+#                  layer on its link line; its sources and headers (tests
+#                  excepted) include no header of a language, of the module
+#                  or of a later layer, generated literal headers included;
+#                  and its archive needs no symbol that only a later layer
+#                  or a language defines (a call through a declaration that
+#                  a lower header holds)
+#   rules.layers.catches_a_planted_violation
+#                  the same script over cmake/testdata/layers, a layer that
+#                  links and includes a language: it must fail, naming both
+#
+# Included at the end of the top-level CMakeLists.txt, after every library
+# is defined. The same file is the script the tests run (cmake -P).
+
+if(CMAKE_SCRIPT_MODE_FILE)
+  # ---- script mode ------------------------------------------------------
+  cmake_policy(VERSION 3.25)
+  # LIST: lines "layer|<name>|<source dir>|<binary dir>|<archive>|<links>"
+  # and "upper|<name>|<source dir>|<binary dir>|<archive>" (a language or
+  # the module), the layers in their order; <links> joined by ",". An
+  # archive that does not exist is not read (the fixture has none).
+  file(STRINGS "${LIST}" lines)
+  set(failures "")
+  set(names "")
+  foreach(line IN LISTS lines)
+    string(REPLACE "|" ";" parts "${line}")
+    list(GET parts 0 kind)
+    list(GET parts 1 name)
+    list(GET parts 2 src_${name})
+    list(GET parts 3 bin_${name})
+    list(GET parts 4 archive_${name})
+    set(kind_${name} ${kind})
+    set(links_${name} "")
+    if(kind STREQUAL "layer")
+      list(LENGTH parts n)
+      if(n GREATER 5)
+        list(GET parts 5 l)
+        string(REPLACE "," ";" links_${name} "${l}")
+      endif()
+    endif()
+    list(APPEND names ${name})
+  endforeach()
+
+  # The headers each library offers: its include/ folder and what the build
+  # generated for it (literal headers, tables), by the name a user writes.
+  foreach(name IN LISTS names)
+    set(headers_${name} "")
+    if(IS_DIRECTORY "${src_${name}}/include")
+      file(GLOB_RECURSE hs RELATIVE "${src_${name}}/include" "${src_${name}}/include/*.h")
+      list(APPEND headers_${name} ${hs})
+    endif()
+    if(IS_DIRECTORY "${bin_${name}}")
+      file(GLOB_RECURSE hs "${bin_${name}}/*.h")
+      foreach(h IN LISTS hs)
+        get_filename_component(base "${h}" NAME)
+        list(APPEND headers_${name} ${base})
+      endforeach()
+    endif()
+  endforeach()
+
+  set(later "")
+  set(order "")
+  foreach(name IN LISTS names)
+    if(kind_${name} STREQUAL "layer")
+      list(APPEND order ${name})
+    endif()
+  endforeach()
+  list(REVERSE order)
+  # Walk from the last layer down: "later" holds every library a layer may
+  # not reach (the languages and the module first).
+  foreach(name IN LISTS names)
+    if(kind_${name} STREQUAL "upper")
+      list(APPEND later ${name})
+    endif()
+  endforeach()
+  foreach(name IN LISTS order)
+    # The link line.
+    foreach(l IN LISTS links_${name})
+      if(l IN_LIST later)
+        list(APPEND failures "${name}: links ${l}, a language, the module or a later layer")
+      endif()
+    endforeach()
+    # The includes of its sources and headers (tests, fuzz targets and
+    # benchmarks excepted: they may run the whole program).
+    file(GLOB_RECURSE files "${src_${name}}/*.cpp" "${src_${name}}/*.h")
+    foreach(f IN LISTS files)
+      file(RELATIVE_PATH rel "${src_${name}}" "${f}")
+      if(rel MATCHES "(_test|_mt_test|_fuzz|_bench)\\.cpp$" OR rel MATCHES "^(testsupport|testdata)/")
+        continue()
+      endif()
+      file(STRINGS "${f}" incs REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"][^>\"]+[>\"]")
+      foreach(inc IN LISTS incs)
+        string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*[<\"]([^>\"]+)[>\"].*" "\\1" h "${inc}")
+        foreach(u IN LISTS later)
+          if(h IN_LIST headers_${u})
+            list(APPEND failures "${name}: ${rel} includes ${h} of ${u}")
+          endif()
+        endforeach()
+      endforeach()
+    endforeach()
+    list(APPEND later ${name})
+  endforeach()
+
+  # Symbols: what a layer's archive leaves undefined that a later library
+  # defines and neither it nor a layer below does (an inline function or a
+  # template instance defined on both sides is no arrow).
+  set(tmp "${CMAKE_CURRENT_BINARY_DIR}/layercheck_syms")
+  file(MAKE_DIRECTORY "${tmp}")
+  set(above "")
+  foreach(name IN LISTS names)
+    if(kind_${name} STREQUAL "upper" AND EXISTS "${archive_${name}}")
+      list(APPEND above "${archive_${name}}")
+    endif()
+  endforeach()
+  foreach(name IN LISTS order)
+    set(below "")
+    set(past FALSE)
+    foreach(b IN LISTS order)
+      if(past AND EXISTS "${archive_${b}}")
+        list(APPEND below "${archive_${b}}")
+      endif()
+      if(b STREQUAL name)
+        set(past TRUE)
+        if(EXISTS "${archive_${b}}")
+          list(APPEND below "${archive_${b}}")
+        endif()
+      endif()
+    endforeach()
+    if(EXISTS "${archive_${name}}" AND above)
+      string(REPLACE ";" " " a "${above}")
+      string(REPLACE ";" " " b "${below}")
+      execute_process(COMMAND sh -c "
+        nm -u '${archive_${name}}' | awk 'NF == 2 {print $2}' | sort -u > '${tmp}/u'
+        for f in ${a}; do nm -g --defined-only \"$f\" 2>/dev/null; done |
+          awk 'NF == 3 && $2 ~ /[TDBRVW]/ {print $3}' | sort -u > '${tmp}/above'
+        for f in ${b}; do nm -g --defined-only \"$f\" 2>/dev/null; done |
+          awk 'NF == 3 && $2 ~ /[TDBRVWw]/ {print $3}' | sort -u > '${tmp}/below'
+        comm -12 '${tmp}/u' '${tmp}/above' | comm -23 - '${tmp}/below' | c++filt"
+        OUTPUT_VARIABLE needs)
+      string(REGEX MATCHALL "[^\n]+" needs "${needs}")
+      foreach(n IN LISTS needs)
+        list(APPEND failures "${name}: needs ${n}, which only a later library defines")
+      endforeach()
+    endif()
+    list(APPEND above "${archive_${name}}")
+  endforeach()
+
+  if(failures)
+    string(REPLACE ";" "\n" text "${failures}")
+    message(FATAL_ERROR "${text}")
+  endif()
+  return()
+endif()
+
+# ---- configure mode -------------------------------------------------------
+if(NOT ULX_SANITIZE STREQUAL "")
+  return()
+endif()
+get_property(_ulx_layers GLOBAL PROPERTY ULX_RULE_LAYERS)
+if(NOT _ulx_layers)
+  return()
+endif()
+set(_ulx_layer_lines "")
+foreach(lib IN LISTS _ulx_layers)
+  get_target_property(src ${lib} SOURCE_DIR)
+  get_target_property(bin ${lib} BINARY_DIR)
+  get_target_property(links ${lib} LINK_LIBRARIES)
+  if(NOT links)
+    set(links "")
+  endif()
+  string(REPLACE ";" "," links "${links}")
+  string(APPEND _ulx_layer_lines "layer|${lib}|${src}|${bin}|$<TARGET_FILE:${lib}>|${links}\n")
+endforeach()
+foreach(lib rules_chinese rules_english mandarin_rules)
+  if(TARGET ${lib})
+    get_target_property(src ${lib} SOURCE_DIR)
+    get_target_property(bin ${lib} BINARY_DIR)
+    string(APPEND _ulx_layer_lines "upper|${lib}|${src}|${bin}|$<TARGET_FILE:${lib}>\n")
+  endif()
+endforeach()
+file(GENERATE OUTPUT "${PROJECT_BINARY_DIR}/layercheck/layers.list" CONTENT "${_ulx_layer_lines}")
+add_test(NAME rules.layers
+         COMMAND "${CMAKE_COMMAND}" -DLIST=${PROJECT_BINARY_DIR}/layercheck/layers.list
+                 -P "${CMAKE_CURRENT_LIST_FILE}")
+set_tests_properties(rules.layers PROPERTIES LABELS "unit;headers")
+
+# The fixture: a layer that links a language and includes its header.
+set(_ulx_fixture "${PROJECT_SOURCE_DIR}/cmake/testdata/layers")
+file(WRITE "${PROJECT_BINARY_DIR}/layercheck/planted.list"
+     "layer|rules_low|${_ulx_fixture}/low|${_ulx_fixture}/none|none.a|\n"
+     "layer|rules_high|${_ulx_fixture}/high|${_ulx_fixture}/none|none.a|rules_low,rules_lang\n"
+     "upper|rules_lang|${_ulx_fixture}/lang|${_ulx_fixture}/none|none.a\n")
+add_test(NAME rules.layers.catches_a_planted_violation
+         COMMAND "${CMAKE_COMMAND}" -DLIST=${PROJECT_BINARY_DIR}/layercheck/planted.list
+                 -P "${CMAKE_CURRENT_LIST_FILE}")
+set_tests_properties(rules.layers.catches_a_planted_violation PROPERTIES LABELS "unit;headers"
+  PASS_REGULAR_EXPRESSION "rules_high: links rules_lang.*rules_high: high.cpp includes rules_lang/lang_procs.h of rules_lang.*rules_low: low.cpp includes high_procs.h of rules_high")

@@ -1,0 +1,2 @@
+// The later layer's procedures.
+int high();

@@ -1,0 +1,2 @@
+// A language's procedures.
+int lang();

@@ -1,0 +1,114 @@
+// The module's plug-in table: every service and every Chinese hook target
+// the product uses is filled. An empty entry fails quietly (the caller's
+// step does nothing), so a procedure built but never entered here is lost
+// without a word; the tests' own tables would not show it.
+#include <mandarin_module/tables.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include <rules_universal/plugins.h>
+
+namespace {
+
+struct Named {
+    const char *name;
+    int index;
+};
+
+std::vector<Named> services() {
+    std::vector<Named> out;
+#define PLUGINS_TEST_SVC(n) out.push_back({#n, svc::n});
+    UNIV_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_SPEECH_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_ANNO_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_NOTATION_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_STRUCTURE_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_FRONT2_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_CHI_CONS_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_PHRASING_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_TONE_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_ENG_STRESS_SERVICES(PLUGINS_TEST_SVC)
+    UNIV_ENG_LOCI_SERVICES(PLUGINS_TEST_SVC)
+#undef PLUGINS_TEST_SVC
+    return out;
+}
+
+// The hooks with a Chinese target (the list names it, or NONE).
+std::vector<Named> chineseHooks() {
+    std::vector<Named> out;
+#define PLUGINS_TEST_HOOK(n, a, b, c, chi, ...) \
+    if (std::strcmp(#chi, "NONE") != 0) out.push_back({#n, hook::n});
+    UNIV_HOOKS(PLUGINS_TEST_HOOK)
+#undef PLUGINS_TEST_HOOK
+    return out;
+}
+
+// The English rules are part of the product only as far as they are
+// built (the foundation, below): their other services stay empty.
+bool english(const std::string &name) {
+    for (const char *n :
+         {"register_eng_phones", "set_eng_global_constants", "convert_eng_phone_number"})
+        if (name == n) return true;
+    // The root-stress patterns not written yet (the default is filled).
+    for (const char *n : {"exceptional_stress_from_dict", "apply_spanish_stress",
+                          "penult_one_two_longalt", "final_one", "penult_one", "final_two",
+                          "antepenult_one", "penult_two", "special_cases", "two_stress_begin"})
+        if (name == n) return true;
+    return name.compare(0, 4, "eng_") == 0;
+}
+
+}  // namespace
+
+TEST(ModulePlugins, EveryServiceAndChineseHookTheProductUsesIsFilled) {
+    const RulePlugins *t = modulePlugins();
+    std::string empty;
+    int checked = 0;
+    for (const Named &s : services()) {
+        if (english(s.name)) continue;
+        checked++;
+        if (!t->service[s.index]) empty += std::string(" service ") + s.name;
+    }
+    for (const Named &h : chineseHooks()) {
+        checked++;
+        if (!t->hook[h.index].chi) empty += std::string(" hook ") + h.name;
+    }
+    EXPECT_EQ(empty, "");
+    EXPECT_GT(checked, 80);
+}
+
+// The English foundation: its constants, variable set-up, inventory, word
+// pipeline, the notation's three hooks and the syllable estimate.
+TEST(ModulePlugins, TheEnglishFoundationIsFilled) {
+    const RulePlugins *t = modulePlugins();
+    for (int s : {svc::set_eng_global_constants, svc::init_eng_vars, svc::register_eng_phones,
+                  svc::eng_symbolic_rules})
+        EXPECT_NE(t->service[s], nullptr) << s;
+    for (int h : {hook::insert_spr_phone, hook::lang_specific_SPR, hook::print_lang_espr_phone,
+                  hook::estimate_lang_nsylls})
+        EXPECT_NE(t->hook[h].eng, nullptr) << h;
+}
+
+// The English durations: the four duration hooks.
+TEST(ModulePlugins, TheEnglishDurationsAreFilled) {
+    const RulePlugins *t = modulePlugins();
+    for (int h : {hook::get_trans_dur, hook::find_nucleus, hook::assign_cons_durs, hook::assign_nuc_durs})
+        EXPECT_NE(t->hook[h].eng, nullptr) << h;
+}
+
+// English vowel targets and intonation: the nucleus hooks (GA) and every
+// tone hook (TONE) have their English targets, and the first target after
+// the nucleus its service.
+TEST(ModulePlugins, TheEnglishVowelsAndIntonationAreFilled) {
+    const RulePlugins *t = modulePlugins();
+    std::string empty;
+#define PLUGINS_TEST_ENG(n, a, b, c, ct, ca, et, ea, flags)                              \
+    if (std::strstr(#flags, "TONE") || std::strstr(#flags, "GA"))                         \
+        if (!t->hook[hook::n].eng) empty += " " #n;
+    UNIV_HOOKS(PLUGINS_TEST_ENG)
+#undef PLUGINS_TEST_ENG
+    EXPECT_EQ(empty, "");
+    EXPECT_NE(t->service[svc::eng_first_postnucl_accent], nullptr);
+}

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Checks that the tree's C and C++ sources are as the pinned clang-format
+# writes them (.clang-format); lists every file that is not and exits 1.
+# scripts/format.sh formats them.
+# Usage: scripts/check-format.sh [file...]   (default: every tracked source)
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+# shellcheck source=scripts/format-common.sh
+. "$root/scripts/format-common.sh"
+cd "$root"
+# Batches of files (one at a time, so that their messages do not mix); the
+# formatter names each place that differs as
+# "<file>:<line>:<col>: error: code should be clang-formatted".
+bad="$(sources "$@" | xargs -0 -r -n 40 "$CLANG_FORMAT" --style=file --dry-run --Werror 2>&1 |
+  sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)" || true
+if [ -n "$bad" ]; then
+  sed 's/^/not formatted: /' <<<"$bad"
+  echo "check-format: $(wc -l <<<"$bad") file(s) differ from $CLANG_FORMAT" \
+    "(scripts/format.sh formats them)" >&2
+  exit 1
+fi
+echo "check-format: every file as $CLANG_FORMAT writes it"
