@@ -10,7 +10,7 @@
 #include <rules_english/procedures.h>
 #include <rules_universal/plugins.h>
 
-#include "../../universal/acoustic_test_util.h"
+#include "acoustic_test_util.h"
 #include "consonant_values.h"
 
 // A namespace of its own: the suite is built as one unit with the others.

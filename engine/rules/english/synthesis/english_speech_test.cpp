@@ -16,7 +16,7 @@
 
 #include <rules_english/procedures.h>
 
-#include "../../../frame/vowel_analysis_test_util.h"
+#include "vowel_analysis_test_util.h"
 #include "acoustic_test_util.h"
 #include "mandarin_say.h"
 #include "pinyin_speech.h"

@@ -12,7 +12,7 @@
 
 #include <rules_english/procedures.h>
 
-#include "../../universal/speech_test_util.h"
+#include "speech_test_util.h"
 
 namespace eng_tones_test {
 

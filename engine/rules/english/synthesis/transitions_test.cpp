@@ -8,7 +8,7 @@
 
 #include <rules_english/procedures.h>
 
-#include "../../universal/acoustic_test_util.h"
+#include "acoustic_test_util.h"
 
 // A namespace of its own: the test sources compile together.
 namespace transition_fixture {
