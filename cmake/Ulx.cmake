@@ -23,6 +23,20 @@ set(ULX_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING
 # edit of one test recompiles only that file.
 option(ULX_UNITY_TESTS "Compile the test sources of an executable in batches" OFF)
 set(ULX_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+# Precompiled header of the test executables: every test source (every
+# unity batch, every file compiled on its own) parsed GoogleTest and the
+# standard headers before a line of its own, about a second of each
+# compile and a fifth of the tests' compile time. With ULX_PCH they are
+# parsed once a build, in one header every test executable shares.
+# (The rule kit, precompiled for the rule libraries, saved about as much
+# as making the header cost: its procedures' time is in their own code.)
+# scripts/test.sh turns it on; off, a test file that forgets an include
+# still fails to compile.
+option(ULX_PCH "Precompile the headers the test executables share" OFF)
+set(ULX_TEST_PCH_HEADERS
+    <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio>
+    <cstdlib> <cstring> <fstream> <functional> <map> <memory> <mutex> <set> <sstream>
+    <string> <thread> <vector>)
 # One CTest test per GoogleTest suite (<dir>.<Suite>, its cases in one
 # process) instead of one per case: most cases take milliseconds, and a
 # process start with its static set-up (under the sanitizers, their
@@ -118,6 +132,22 @@ endif()
 
 add_custom_target(ulx_tests)
 add_custom_target(ulx_fuzz)
+
+# The test executables' shared precompiled header, made by a target of
+# their kind (an executable: position-independent as they are) and their
+# compile options; gcc refuses a header made with other ones (an error
+# here, with -Winvalid-pch and -Werror).
+if(ULX_PCH AND BUILD_TESTING AND NOT ULX_FUZZ)
+  set(pch_main ${PROJECT_BINARY_DIR}/ulx_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${pch_main} CONTENT "int main() { return 0; }\n")
+  add_executable(ulx_test_pch EXCLUDE_FROM_ALL ${pch_main})
+  target_link_libraries(ulx_test_pch PRIVATE GTest::gtest)
+  target_compile_options(ulx_test_pch PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
+  if(ULX_UNITY_TESTS)
+    target_compile_options(ulx_test_pch PRIVATE -Wno-subobject-linkage)
+  endif()
+  target_precompile_headers(ulx_test_pch PRIVATE ${ULX_TEST_PCH_HEADERS})
+endif()
 
 # Fuzz replay driver for the gcc builds: runs LLVMFuzzerTestOneInput over
 # every file of the directories (or files) it is given. Compiled once, for
@@ -215,6 +245,9 @@ macro(_ulx_test_executable target labels sources)
         set_source_files_properties(${src} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
       endif()
     endforeach()
+  endif()
+  if(TARGET ulx_test_pch)
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ulx_test_pch)
   endif()
   add_dependencies(ulx_tests ${target})
   if(ULX_CTEST_SUITES)
