@@ -7,8 +7,10 @@
 #                  ASan + UBSan (scripts/fuzz.sh); tests are not built.
 #
 # Aggregate targets: `ulx_tests` builds every test and fuzz-replay
-# executable with what they depend on (the sanitizer builds of
-# scripts/test.sh build only it); `ulx_fuzz` builds every fuzz target.
+# executable with what they depend on (the address build of
+# scripts/test.sh builds only it); `ulx_threaded_tests` the threaded test
+# executables with what they run (the ThreadSanitizer build builds only
+# it); `ulx_fuzz` builds every fuzz target.
 option(ULX_WERROR "Treat compiler warnings as errors" OFF)
 option(ULX_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 # Test and fuzz-replay sources are most of the build, and at -O2 -g they
@@ -131,7 +133,25 @@ if(ULX_FUZZ)
 endif()
 
 add_custom_target(ulx_tests)
+add_custom_target(ulx_threaded_tests)
 add_custom_target(ulx_fuzz)
+
+# Programs a directory adds to ulx_tests for its unit tests only: the
+# threaded tests run none of them, so the ThreadSanitizer build leaves
+# them out. Everything else a directory adds to ulx_tests (modules, the
+# build tree's ini, helper programs) the threaded tests get too.
+set(ULX_UNIT_ONLY_PROGRAMS english_fidelity mandarin_say ulxspeak)
+# Called at the end of the top-level CMakeLists.txt, once every directory
+# (and its deferred calls) added what it needs to ulx_tests.
+function(ulx_threaded_tests_dependencies)
+  get_property(deps TARGET ulx_tests PROPERTY MANUALLY_ADDED_DEPENDENCIES)
+  foreach(dep ${deps})
+    get_target_property(labels ${dep} ULX_TEST_LABELS)
+    if(NOT dep IN_LIST ULX_UNIT_ONLY_PROGRAMS AND NOT labels STREQUAL "unit")
+      add_dependencies(ulx_threaded_tests ${dep})
+    endif()
+  endforeach()
+endfunction()
 
 # The test executables' shared precompiled header, made by a target of
 # their kind (an executable: position-independent as they are) and their
@@ -250,6 +270,7 @@ macro(_ulx_test_executable target labels sources)
     set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ulx_test_pch)
   endif()
   add_dependencies(ulx_tests ${target})
+  set_target_properties(${target} PROPERTIES ULX_TEST_LABELS ${labels})
   if(ULX_CTEST_SUITES)
     # Listed when CTest starts, as the discovery below does, and again
     # only when the executable or a script is newer than its list.

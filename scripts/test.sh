@@ -110,5 +110,5 @@ run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_
 # time, is checked just as fully, and the plain build still compiles it
 # optimised for the warnings that need it. The libraries stay at -O1.
 run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1"
-run tsan thread ulx_tests -- -L threaded
+run tsan thread ulx_threaded_tests -- -L threaded
 echo "all test builds passed"
