@@ -7,8 +7,10 @@
 #                  ASan + UBSan (scripts/fuzz.sh); tests are not built.
 #
 # Aggregate targets: `ulx_tests` builds every test and fuzz-replay
-# executable with what they depend on (the sanitizer builds of
-# scripts/test.sh build only it); `ulx_fuzz` builds every fuzz target.
+# executable with what they depend on (the address build of
+# scripts/test.sh builds only it); `ulx_threaded_tests` the threaded test
+# executables with what they run (the ThreadSanitizer build builds only
+# it); `ulx_fuzz` builds every fuzz target.
 option(ULX_WERROR "Treat compiler warnings as errors" OFF)
 option(ULX_FUZZ "Build the fuzz targets with libFuzzer (clang only)" OFF)
 # Test and fuzz-replay sources are most of the build, and at -O2 -g they
@@ -23,6 +25,20 @@ set(ULX_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING
 # edit of one test recompiles only that file.
 option(ULX_UNITY_TESTS "Compile the test sources of an executable in batches" OFF)
 set(ULX_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+# Precompiled header of the test executables: every test source (every
+# unity batch, every file compiled on its own) parsed GoogleTest and the
+# standard headers before a line of its own, about a second of each
+# compile and a fifth of the tests' compile time. With ULX_PCH they are
+# parsed once a build, in one header every test executable shares.
+# (The rule kit, precompiled for the rule libraries, saved about as much
+# as making the header cost: its procedures' time is in their own code.)
+# scripts/test.sh turns it on; off, a test file that forgets an include
+# still fails to compile.
+option(ULX_PCH "Precompile the headers the test executables share" OFF)
+set(ULX_TEST_PCH_HEADERS
+    <gtest/gtest.h> <algorithm> <array> <atomic> <chrono> <cmath> <cstdint> <cstdio>
+    <cstdlib> <cstring> <fstream> <functional> <map> <memory> <mutex> <set> <sstream>
+    <string> <thread> <vector>)
 # One CTest test per GoogleTest suite (<dir>.<Suite>, its cases in one
 # process) instead of one per case: most cases take milliseconds, and a
 # process start with its static set-up (under the sanitizers, their
@@ -117,7 +133,41 @@ if(ULX_FUZZ)
 endif()
 
 add_custom_target(ulx_tests)
+add_custom_target(ulx_threaded_tests)
 add_custom_target(ulx_fuzz)
+
+# Programs a directory adds to ulx_tests for its unit tests only: the
+# threaded tests run none of them, so the ThreadSanitizer build leaves
+# them out. Everything else a directory adds to ulx_tests (modules, the
+# build tree's ini, helper programs) the threaded tests get too.
+set(ULX_UNIT_ONLY_PROGRAMS english_fidelity mandarin_say ulxspeak)
+# Called at the end of the top-level CMakeLists.txt, once every directory
+# (and its deferred calls) added what it needs to ulx_tests.
+function(ulx_threaded_tests_dependencies)
+  get_property(deps TARGET ulx_tests PROPERTY MANUALLY_ADDED_DEPENDENCIES)
+  foreach(dep ${deps})
+    get_target_property(labels ${dep} ULX_TEST_LABELS)
+    if(NOT dep IN_LIST ULX_UNIT_ONLY_PROGRAMS AND NOT labels STREQUAL "unit")
+      add_dependencies(ulx_threaded_tests ${dep})
+    endif()
+  endforeach()
+endfunction()
+
+# The test executables' shared precompiled header, made by a target of
+# their kind (an executable: position-independent as they are) and their
+# compile options; gcc refuses a header made with other ones (an error
+# here, with -Winvalid-pch and -Werror).
+if(ULX_PCH AND BUILD_TESTING AND NOT ULX_FUZZ)
+  set(pch_main ${PROJECT_BINARY_DIR}/ulx_test_pch.cpp)
+  file(CONFIGURE OUTPUT ${pch_main} CONTENT "int main() { return 0; }\n")
+  add_executable(ulx_test_pch EXCLUDE_FROM_ALL ${pch_main})
+  target_link_libraries(ulx_test_pch PRIVATE GTest::gtest)
+  target_compile_options(ulx_test_pch PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
+  if(ULX_UNITY_TESTS)
+    target_compile_options(ulx_test_pch PRIVATE -Wno-subobject-linkage)
+  endif()
+  target_precompile_headers(ulx_test_pch PRIVATE ${ULX_TEST_PCH_HEADERS})
+endif()
 
 # Fuzz replay driver for the gcc builds: runs LLVMFuzzerTestOneInput over
 # every file of the directories (or files) it is given. Compiled once, for
@@ -216,7 +266,11 @@ macro(_ulx_test_executable target labels sources)
       endif()
     endforeach()
   endif()
+  if(TARGET ulx_test_pch)
+    set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM ulx_test_pch)
+  endif()
   add_dependencies(ulx_tests ${target})
+  set_target_properties(${target} PROPERTIES ULX_TEST_LABELS ${labels})
   if(ULX_CTEST_SUITES)
     # Listed when CTest starts, as the discovery below does, and again
     # only when the executable or a script is newer than its list.

@@ -8,10 +8,11 @@
 # processes it ran: the figure that tells what a 2-core machine needs) and
 # the total.
 # Usage: scripts/test.sh [build-root]   (default: ./build)
+# ULX_JOBS=N: parallel compile and test jobs (default: the processors).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 out="${1:-$root/build}"
-jobs="$(nproc)"
+jobs="${ULX_JOBS:-$(nproc)}"
 
 phase_names=()
 phase_times=()
@@ -66,12 +67,15 @@ if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
   # Hits across checkouts in other folders.
   export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$root}"
+  # Hits for the sources compiled over the precompiled header too.
+  export CCACHE_SLOPPINESS="${CCACHE_SLOPPINESS:-pch_defines,time_macros}"
 fi
 
 # What makes the three builds cheaper, on a clean machine as well: the
-# test sources of an executable compile in batches, and lld links (the
-# test executables link the same large static libraries many times).
-common=(-DULX_WERROR=ON -DULX_UNITY_TESTS=ON -DULX_CTEST_SUITES=ON)
+# test sources of an executable compile in batches over one precompiled
+# GoogleTest and standard library, and lld links (the test executables
+# link the same large static libraries many times).
+common=(-DULX_WERROR=ON -DULX_UNITY_TESTS=ON -DULX_PCH=ON -DULX_CTEST_SUITES=ON)
 if command -v ld.lld >/dev/null; then
   common+=(-DULX_LINKER=lld)
 fi
@@ -106,5 +110,5 @@ run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_
 # time, is checked just as fully, and the plain build still compiles it
 # optimised for the warnings that need it. The libraries stay at -O1.
 run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1"
-run tsan thread ulx_tests -- -L threaded
+run tsan thread ulx_threaded_tests -- -L threaded
 echo "all test builds passed"
