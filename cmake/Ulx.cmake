@@ -50,7 +50,6 @@ set(ULX_SUITE_TESTS_SCRIPT ${CMAKE_CURRENT_LIST_DIR}/SuiteTests.cmake)
 # Suites whose cases each need a process of their own (process-wide state
 # that a case leaves behind): declared case by case in that mode too.
 set(ULX_CTEST_CASE_SUITES
-    engine_rules_universal.Registration  # the module-wide error latch
 )
 # Test files compiled on their own in the unity build: each has a
 # file-local name (a fixture, helper or constant) that another test file
@@ -61,16 +60,12 @@ set(ULX_UNITY_SEPARATE
     engine/rules/chinese/mandarin_say_test.cpp
     engine/rules/chinese/pinyin_fidelity_test.cpp
     engine/rules/chinese/pinyin_sweep_test.cpp
-    engine/rules/universal/spr_output_test.cpp
     engine/rules/chinese/consonant_targets_test.cpp
     engine/rules/chinese/durations_test.cpp
     engine/rules/chinese/forms_test.cpp
     engine/rules/chinese/nucleus_amplitude_test.cpp
     engine/rules/chinese/tone_contour_test.cpp
     engine/rules/chinese/vowel_targets_test.cpp
-    engine/rules/universal/chinese_breaks_test.cpp
-    engine/rules/universal/durations_test.cpp
-    engine/rules/universal/intonation_test.cpp
     api/dict_test.cpp
     api/filter_mt_test.cpp
     api/filter_test.cpp
@@ -78,15 +73,6 @@ set(ULX_UNITY_SEPARATE
     engine/frame/engsyn_mt_test.cpp
     engine/frame/module_registration_test.cpp
     engine/frame/vowels_test.cpp
-    engine/rules/universal/chart_print_test.cpp
-    engine/rules/universal/driver_test.cpp
-    engine/rules/universal/front2_classes_test.cpp
-    engine/rules/universal/front2_test.cpp
-    engine/rules/universal/hooks_test.cpp
-    engine/rules/universal/segment_values_test.cpp
-    engine/rules/universal/setup_test.cpp
-    engine/rules/universal/structure_test.cpp
-    engine/rules/universal/track_filters_test.cpp
     engine/runtime/files/rulix_logio_test.cpp
     engine/runtime/procedures/rulekit_elems_test.cpp
     engine/runtime/procedures/rulekit_fields_test.cpp
