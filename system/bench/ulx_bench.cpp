@@ -9,6 +9,15 @@
 //                     chars_per_second (Chinese characters of the text per
 //                     CPU second; the pinyin stands for the same ones),
 //                     ms_per_paragraph (flat in N when cost is linear)
+//   BM_English/N      N paragraphs of English sentences in phonetic
+//                     notation (the romanizer left out, as for pinyin)
+//   BM_Mixed/N        the Chinese paragraphs with English notation words
+//                     in them (characters, through the romanizer)
+//                     (the system ini lets no annotation of the
+//                     application's text through: the notation words go
+//                     as SSML phoneme elements, through the SSML filter)
+//                     (the four speaking cases have the same counters; the
+//                     English ones count no Chinese characters)
 //   BM_FirstBlock/0,1 ulxSynthesize to the first sample block of a
 //                     ten-character sentence: 0 on a fresh instance, 1 on
 //                     one that spoke it before
@@ -36,6 +45,17 @@ const char *const kParagraphPinyin =
     "jin1tian1 tian1qi4 hen3 hao3, wo3men0 yi4qi3 qu4 gong1yuan2 san4bu4. "
     "gong1yuan2 li3 you3 hen3 duo1 ren2, hai2zi0men0 zai4 cao3di4 shang4 wan2, "
     "lao3ren2men0 zai4 shu4 xia4 xia4qi2.";
+// English sentences in notation: a paragraph of about the pinyin one's
+// length in speech.
+const char *const kParagraphEnglish =
+    "`[D0x] `[k1At] `[s1At] `[1cn] `[D0x] `[m1At]. `[w0i] `[w1Ent] `[t0u] `[D0x] `[p1ark] "
+    "`[t0x.d1e]. `[D0x] `[s1Hn] `[w0Hz] `[br1Yt], `[x0nd] `[D0x] `[tr1iz] `[w0R] `[gr1in]. "
+    "`[k1Idz] `[pl1ed] `[1cn] `[D0x] `[gr1As], `[x0nd] `[1old] `[p1i.0pxl] `[s1At] `[1In] "
+    "`[D0x] `[S1ed].";
+// The Chinese paragraph with English words in notation in it.
+const char *const kParagraphMixed =
+    "今天天气很好，我们一起去`[p1ark]散步。公园里有很多人，孩子们在`[gr1As]上玩，"
+    "老人们在树下下`[C1Es]。";
 // Ten characters and a full stop.
 const char *const kSentence = "今天我们去北京看朋友。";
 
@@ -58,11 +78,34 @@ std::string paragraphs(const char *one, int n) {
     return text;
 }
 
-void speak(benchmark::State &state, ULXLanguageDialect language, const char *paragraph) {
+// The text as one SSML document, each notation word `[...] a phoneme
+// element of the notation's alphabet.
+std::string ssml(const std::string &text) {
+    std::string out = "<speak>";
+    for (size_t i = 0; i < text.size();) {
+        size_t at = text.find("`[", i);
+        size_t end = at == std::string::npos ? at : text.find(']', at);
+        if (end == std::string::npos) {
+            out += text.substr(i);
+            break;
+        }
+        out += text.substr(i, at - i) + "<phoneme alphabet=\"nuv\" ph=\"" +
+               text.substr(at + 2, end - at - 2) + "\">w</phoneme>";
+        i = end + 1;
+    }
+    return out + "</speak>";
+}
+
+// The counters' characters are those of the paragraph the text stands
+// for (chars), none for English.
+void speak(benchmark::State &state, ULXLanguageDialect language, const char *paragraph,
+           const char *chars = kParagraph) {
     Speaker s(language, kRate);
     const int n = static_cast<int>(state.range(0));
-    speaker_bench::speak(state, s, paragraphs(paragraph, n), kRate, n, "paragraph",
-                         static_cast<double>(hanzi(paragraphs(kParagraph, n))));
+    std::string text = paragraphs(paragraph, n);
+    if (text.find("`[") != std::string::npos) text = ssml(text);
+    speaker_bench::speak(state, s, text, kRate, n, "paragraph",
+                         chars ? static_cast<double>(hanzi(paragraphs(chars, n))) : 0.0);
 }
 
 void BM_Characters(benchmark::State &state) {
@@ -71,6 +114,14 @@ void BM_Characters(benchmark::State &state) {
 
 void BM_Pinyin(benchmark::State &state) {
     speak(state, system_speaker::kPinyin, kParagraphPinyin);
+}
+
+void BM_English(benchmark::State &state) {
+    speak(state, system_speaker::kPinyin, kParagraphEnglish, nullptr);
+}
+
+void BM_Mixed(benchmark::State &state) {
+    speak(state, system_speaker::kCharacters, kParagraphMixed, kParagraphMixed);
 }
 
 std::unique_ptr<Speaker> characterSpeaker() {
@@ -93,6 +144,8 @@ void BM_KlattAlone(benchmark::State &state) {
 
 BENCHMARK(BM_Characters)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pinyin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_English)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Mixed)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstanceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_KlattAlone)->Unit(benchmark::kMillisecond);

@@ -66,7 +66,8 @@ struct Speech {
 // The build tree's ulx.ini unless ULXINI is set already (CTest sets it:
 // libulx reads the voices when it loads, the language sections when an
 // instance is made), and the emulated device.
-inline system_speaker::Setup buildSetup(int rate = 0, bool female = false, int buffer = 0) {
+inline system_speaker::Setup buildSetup(int rate = 0, bool female = false, int buffer = 0,
+                                        int voice = 1) {
     system_speaker::Setup s;
     s.language = kMandarin;
 #ifdef ULX_BINARY_DIR
@@ -75,7 +76,7 @@ inline system_speaker::Setup buildSetup(int rate = 0, bool female = false, int b
     s.buffer = buffer;
     s.rate = rate;
     s.phonemeIndices = true;
-    s.copyVoice = 1;
+    s.copyVoice = voice;
     s.female = female;
     s.record = true;
     s.keepSamples = true;
@@ -91,11 +92,12 @@ inline void useBuildIni() {
 }
 
 // One instance speaking into its own buffer. Voice 0 starts as standard
-// voice 1; `female` gives it vocal tract 1 and changes nothing else.
+// voice `voice` (1 unless given); `female` gives it vocal tract 1 and
+// changes nothing else.
 class Speaker : public system_speaker::Speaker {
 public:
-    explicit Speaker(int rate, bool female = false, int bufferSamples = 4096)
-        : system_speaker::Speaker(buildSetup(rate, female, bufferSamples)) {}
+    explicit Speaker(int rate, bool female = false, int bufferSamples = 4096, int voice = 1)
+        : system_speaker::Speaker(buildSetup(rate, female, bufferSamples, voice)) {}
 
     // Speaks text to its end.
     Speech say(const std::string &text) {

@@ -16,6 +16,7 @@
 #include <rulix/rulekit_time.h>
 
 #include "english_literals.h"
+#include "vowel_rules.h"
 
 // What the tone rules use of the intonation pass.
 int insert_f0(Rulix_This_Struct *self, VarStruct *p, VarStruct *pos, VarStruct *level);
@@ -48,11 +49,10 @@ auto compute(VarStruct *v, F f) {
 struct Tones {
     RuleGlobals &g;
     Short T1, F1, T2, F2, T3, F3;
-    Short n;
-    Ptr a, b, c;
+    Short n;  // a count
 
     Tones(Proc &p, RuleGlobals &globals)
-        : g(globals), T1(p), F1(p), T2(p), F2(p), T3(p), F3(p), n(p), a(p), b(p), c(p) {}
+        : g(globals), T1(p), F1(p), T2(p), F2(p), T3(p), F3(p), n(p) {}
 
     auto init(int t1, int f1, int t2, int f2) {
         return seq(let(T1, t1), let(F1, f1), let(T2, t2), let(F2, f2));
@@ -192,8 +192,11 @@ int eng_position_t_ptrs(Rulix_This_Struct *self) {
                     is_le(stress, 0))),
              succeed()),
         action(put(cand, &g.nucleus_end)),
-        test(no(same_position(&g.nucleus_end, &g.word_end, kWord)), token_at(cand, kPhone, step),
-             field_is(kPhone, fld::phone::manner_of_artic, man::nas), put(cand, step)),
+        // Past a nasal inside the word (over the transition before it), then
+        // over the transition after it.
+        test(no(gavow::boundary_at(&g.nucleus_end, kWord)), scan_from(cand, kPhone),
+             field_is(kPhone, fld::phone::manner_of_artic, man::nas),
+             next_token(cand, kPhone, nullptr, step), put(cand, step)),
         test(empty_step(cand, kPhone, step), put(cand, step)),
         test(t.exclamation(),
              alt(t.nuclear_word(),
@@ -364,7 +367,6 @@ int eng_nucl_low_tone(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Tones t(p, g);
-    (void)g;
     return p.run_through(
         action(t.init(10, 50, 20, 25), call_ignoring(nucl_acc_t1pos, t.T1), t.insert(t.t1(), t.T1, t.F1)),
         test(t.initial_word(), alt(seq(t.final_word(), let(t.T2, 60)), let(t.T2, 15))),
@@ -375,7 +377,6 @@ int eng_nucl_low_star_high_tone(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Tones t(p, g);
-    (void)g;
     return p.run_through(
         action(t.init(10, 50, 20, 25), let(t.T3, 99), let(t.F3, 100),
                call_ignoring(nucl_acc_t1pos, t.T1), t.insert(t.t1(), t.T1, t.F1)),
@@ -420,7 +421,6 @@ int eng_nucl_high_low_star_tone(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Tones t(p, g);
-    (void)g;
     return p.run_through(
         action(t.init(100, 95, 20, 25), call_ignoring(nucl_acc_t1pos, t.T1)),
         test(same_sync(t.t1(), t.t2()), let(t.F1, 98)), action(t.insert(t.t1(), t.T1, t.F1)),
@@ -431,7 +431,6 @@ int eng_nucl_high_star_low_tone(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Tones t(p, g);
-    (void)g;
     return p.run_through(
         action(t.init(10, 50, 40, 100), call_ignoring(nucl_acc_t1pos, t.T1)),
         test(same_sync(t.t1(), t.t2()), let(t.F1, 98)), action(t.insert(t.t1(), t.T1, t.F1)),

@@ -386,6 +386,16 @@ TEST(EnglishPhraseTones, PhraseAndBoundaryTones) {
         EXPECT_EQ(run(ph, {eng_phrase_tone, eng_boundary_tone}), c.want) << c.what;
     }
     {
+        // A question after any other nuclear accent ends at 150.
+        Phrase ph({{0, 1}, {1, 2}}, {1, 1});
+        RuleGlobals &g = ph.g();
+        ph.nuclear(1);
+        ph.at_syllable(1, 1, true);
+        univ::setShort(g.nuclear_tone_code, g.tone_low.sval);
+        univ::setShort(g.phrase_inton_class, g.phr_interrogative.sval);
+        EXPECT_EQ(run(ph, {eng_boundary_tone}), Points({{299, 150}}));
+    }
+    {
         // A high phrase tone after a nuclear L* on its stressed syllable.
         Phrase ph({{0, 1}, {1, 2}}, {1, 1});
         RuleGlobals &g = ph.g();
@@ -409,5 +419,37 @@ TEST(EnglishPhraseTones, PhraseAndBoundaryTones) {
         EXPECT_EQ(g.preset_tone_level.sval, 25);
         insert_preset_phrase_tone(ph.rx);
         EXPECT_EQ(ph.points(), Points({{270, 25}}));
+    }
+}
+
+// The deferred target's place passes a nasal that closes the syllable
+// inside the word (banner: after the n), and stays at the nucleus's end
+// when the nasal begins the next word.
+TEST(EnglishAccents, TheDeferredTargetPassesANasalInsideTheWord) {
+    for (bool oneWord : {true, false}) {
+        Speech r;
+        RuleGlobals &g = r.g();
+        r.phones({{pn::b, 50}, {pn::a, 100}, {pn::n, 50}, {pn::b, 50}, {pn::a, 100}});
+        r.token(stm::syllable, 0, 3, 1);
+        r.token(stm::syllable, 3, 5, 0);
+        std::vector<std::pair<int, int>> words = oneWord ? std::vector<std::pair<int, int>>{{0, 5}}
+                                                         : std::vector<std::pair<int, int>>{{0, 2}, {2, 5}};
+        for (auto w : words) r.field(stm::word, r.token(stm::word, w.first, w.second), fld::word::stress_level, 1);
+        r.token(stm::inton_phr, 0, 5);
+        for (VarStruct *v : {&g.phrase_start, &g.sentence_start, &g.syll_start, &g.word_start}) r.ptr(*v, r.at[0]);
+        r.ptr(g.phrase_end, r.at[5]);
+        r.ptr(g.syll_end, r.at[3]);
+        r.ptr(g.word_end, r.at[words[0].second]);
+        r.ptr(g.nucleus_start, r.at[1]);
+        r.ptr(g.nucleus_end, r.at[2]);
+        r.ptr(g.nuc_word_start, r.at[5]);
+        univ::setShort(g.word_stress_level, 1);
+        univ::setShort(g.nuclear_tone_code, g.tone_high.sval);
+        univ::setShort(g.phrase_inton_class, g.phr_statement.sval);
+        EXPECT_EQ(eng_position_t_ptrs(r.rx), 0);
+        int found = -1;
+        for (size_t k = 0; k < r.at.size(); k++)
+            if (r.at[k] == ptrOf(g.target_ptr)) found = static_cast<int>(k);
+        EXPECT_EQ(found, oneWord ? 3 : 2) << (oneWord ? "one word" : "two words");
     }
 }

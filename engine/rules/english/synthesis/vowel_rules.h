@@ -1,7 +1,8 @@
 // The General American vowel targets and the nucleus amplitude: the
-// elements their context rows are written with. The segment is the phone
-// between seg_start and seg_end; its neighbours are the phones beside it
-// (a scan past the edge of a procedure's scope, or of the chart, fails).
+// elements their context rows are written with (the intonation rules use
+// the boundary test too). The segment is the phone between seg_start and
+// seg_end; its neighbours are the phones beside it (a scan past the edge
+// of a procedure's scope, or of the chart, fails).
 #ifndef ENGLISH_VOWEL_RULES_H
 #define ENGLISH_VOWEL_RULES_H
 
@@ -38,6 +39,12 @@ constexpr int kPlace = fld::phone::place_of_artic;
 constexpr int kManner = fld::phone::manner_of_artic;
 constexpr int kBack = fld::phone::backness;
 constexpr int kClass = fld::phone::class_;
+
+// A sync of s stands at p: the walk passes the syncs of p's point both
+// ways, never a phone.
+inline auto boundary_at(VarStruct *p, int s) {
+    return alt(seq(scan_from(p, kPhone), synch({s})), seq(scan_left_from(p, kPhone), synch({s})));
+}
 
 struct Ctx {
     RuleGlobals &g;
@@ -90,11 +97,7 @@ struct Ctx {
     auto next_labial() { return next_place(place::lab); }
     auto next_nasal() { return next_is(kManner, manner::nas); }
 
-    // A sync of s stands at p: the walk passes the syncs of p's point both
-    // ways, never a phone.
-    auto boundary_at(VarStruct *p, int s) {
-        return alt(seq(scan_from(p, kPhone), synch({s})), seq(scan_left_from(p, kPhone), synch({s})));
-    }
+    auto boundary_at(VarStruct *p, int s) { return gavow::boundary_at(p, s); }
     auto word_final() { return boundary_at(end, stm::word); }
     auto word_initial() { return boundary_at(at, stm::word); }
     auto syll_final() { return boundary_at(end, stm::syllable); }
