@@ -74,7 +74,8 @@ std::vector<Planned> planned(const std::string &line) {
             while (k < l.size() && l[k] != ')') {
                 char key = l[k++];
                 int n = 0;
-                while (k < l.size() && std::isdigit(static_cast<unsigned char>(l[k]))) n = n * 10 + (l[k++] - '0');
+                while (k < l.size() && std::isdigit(static_cast<unsigned char>(l[k])))
+                    n = n * 10 + (l[k++] - '0');
                 v[key] = n;
                 if (k < l.size() && l[k] == ',') k++;
             }
@@ -141,7 +142,8 @@ TEST(EnglishSpeech, TheFlapIsShorterThanT) {
 
 // Each phone heard lasts what the rules chose for it (its -e total).
 TEST(EnglishSpeech, EveryPhoneLastsItsPlannedTotal) {
-    for (const char *line : {"`[b1Ed] `[b1Et].", "`[st1Ap] `[gr1in] `[sk1in].", "`[b1EFx] `[T1Ent] `[y1u]."}) {
+    for (const char *line :
+         {"`[b1Ed] `[b1Et].", "`[st1Ap] `[gr1in] `[sk1in].", "`[b1EFx] `[T1Ent] `[y1u]."}) {
         pinyin_speech::Speech s = say(line);
         std::vector<Planned> plan = planned(line);
         ASSERT_FALSE(plan.empty()) << line;
@@ -163,8 +165,8 @@ TEST(EnglishSpeech, EveryPhoneLastsItsPlannedTotal) {
 // Every consonant between vowels and at a word's edges gets a duration,
 // and the sentence speaks without a rule error.
 TEST(EnglishSpeech, EveryConsonantIsTimed) {
-    for (const char *c : {"p", "t", "k", "b", "d", "g", "F", "f", "v", "s", "z", "S", "Z", "T", "D", "n",
-                          "m", "G", "?", "w", "y", "l", "r"}) {
+    for (const char *c : {"p", "t", "k", "b", "d", "g", "F", "f", "v", "s", "z", "S",
+                          "Z", "T", "D", "n", "m", "G", "?", "w", "y", "l", "r"}) {
         std::string line = std::string("`[") + c + "1A] `[A1" + c + "A] `[A1" + c + "].";
         if (std::string(c) == "G" || std::string(c) == "F" || std::string(c) == "?")
             line = std::string("`[A1") + c + "A] `[A1" + c + "].";
@@ -462,6 +464,10 @@ TEST(EnglishSpeech, AQuestionEndsAboveItsLastAccent) {
     for (auto &p : track)
         if (p.first <= mid) peak = std::max(peak, p.second);
     ASSERT_GT(peak, 0) << phoneList(s);
+    // A last frame an octave off the one before it is a misreading of the
+    // final d's weak voiced release, not the contour: it is dropped.
+    while (track.size() > 3 && std::fabs(semitones(track[track.size() - 2].second, track.back().second)) > 12)
+        track.pop_back();
     const double up = semitones(peak, track.back().second);
     EXPECT_GE(up, 2.0) << "peak " << peak << " last " << track.back().second;
     std::printf("question: last accent's peak %.1f Hz, last voiced frame %.1f Hz: %+.1f semitones\n",

@@ -118,49 +118,48 @@ int start_dur(Rulix_This_Struct *self) {
         // One vowel: its class.
         test(token_at(&g.nucleus_start, kPhone, e), phone_is(kClass, cls::vow),
              same_sync(e, &g.nucleus_end), made([&] {
-                 return alt(
-                     seq(alt(first_is(g, L::L1), first_is(g, L::L2)), start(g, 70)),
-                     seq(scan_from(&g.nucleus_start, kPhone), no(tense()),
-                         alt(seq(phone_is(kPlace, place::high), start(g, 75)),
-                             seq(phone_is(kPlace, place::mid), start(g, 85)))),
-                     seq(alt(seq(scan_from(&g.nucleus_start, kPhone), tense(),
-                                 phone_is(kPlace, place::high)),
-                             seq(first_is(g, Q::Q13), scan_left_from(&g.nucleus_end, kPhone),
-                                 phone_is(kStress, 0))),
-                         start(g, 100)),
-                     seq(scan_from(&g.nucleus_start, kPhone), tense(), phone_is(kPlace, place::mid),
-                         start(g, 120)),
-                     seq(first_has(g, kPlace, place::low), start(g, 130)),
-                     seq(alt(first_is(g, L::L3), first_is(g, L::L4)),
-                         alt(seq(no(boundary_after(g, tmp, kWord)), after_is(g, L::L3),
-                                 start(g, 40)),
-                             start(g, 100))));
+                 return alt(seq(alt(first_is(g, L::L1), first_is(g, L::L2)), start(g, 70)),
+                            seq(scan_from(&g.nucleus_start, kPhone), no(tense()),
+                                alt(seq(phone_is(kPlace, place::high), start(g, 75)),
+                                    seq(phone_is(kPlace, place::mid), start(g, 85)))),
+                            seq(alt(seq(scan_from(&g.nucleus_start, kPhone), tense(),
+                                        phone_is(kPlace, place::high)),
+                                    seq(first_is(g, Q::Q13), scan_left_from(&g.nucleus_end, kPhone),
+                                        phone_is(kStress, 0))),
+                                start(g, 100)),
+                            seq(scan_from(&g.nucleus_start, kPhone), tense(),
+                                phone_is(kPlace, place::mid), start(g, 120)),
+                            seq(first_has(g, kPlace, place::low), start(g, 130)),
+                            seq(alt(first_is(g, L::L3), first_is(g, L::L4)),
+                                alt(seq(no(boundary_after(g, tmp, kWord)), after_is(g, L::L3),
+                                        start(g, 40)),
+                                    start(g, 100))));
              }),
              succeed()),
         // Otherwise the first of: a vowel and a glide; three phones (the
         // middle one 10 ms); a final r, a final l (by the vowel before it).
-        test(alt(
-            seq(phones(g, w, 2), at_last(g), phone_is(kManner, man::glid), pass_token(),
-                scan_position(at),
-                alt(seq(no(last_is(g, L::L5)), start(g, 130), glide_part(10)),
-                    seq(start(g, 140), glide_part(20)))),
-            seq(phones(g, w, 3), at_last(g), pass_token(), scan_position(at),
-                prev_token(at, kPhone, q1, q2), put_d(md, 10),
-                call(insert_dur, md.v(), q1.v(), q2.v(), kind), start(g, 180), glide_part(40)),
-            seq(last_is(g, L::L6), scan_position(at), glide_part(40),
-                alt(seq(alt(first_is(g, L::L7), first_is(g, L::L8)), start(g, 125)),
-                    seq(alt(first_is(g, L::L9), first_is(g, L::L1), first_is(g, L::L2),
-                            first_is(g, L::L10)),
-                        start(g, 130)),
-                    seq(first_is(g, L::L11), start(g, 165)),
-                    seq(alt(first_is(g, L::L12), first_is(g, L::L13)), start(g, 160)),
-                    start(g, 150))),
-            seq(last_is(g, L::L14), scan_position(at), glide_part(30),
-                alt(seq(alt(first_is(g, L::L12), first_is(g, L::L10)), start(g, 160)),
-                    seq(alt(first_is(g, L::L15), first_is(g, L::L8)), start(g, 130)),
-                    start(g, 140))))),
+        test(alt(seq(phones(g, w, 2), at_last(g), phone_is(kManner, man::glid), pass_token(),
+                     scan_position(at),
+                     alt(seq(no(last_is(g, L::L5)), start(g, 130), glide_part(10)),
+                         seq(start(g, 140), glide_part(20)))),
+                 seq(phones(g, w, 3), at_last(g), pass_token(), scan_position(at),
+                     prev_token(at, kPhone, q1, q2), put_d(md, 10),
+                     call(insert_dur, md.v(), q1.v(), q2.v(), kind), start(g, 180), glide_part(40)),
+                 seq(last_is(g, L::L6), scan_position(at), glide_part(40),
+                     alt(seq(alt(first_is(g, L::L7), first_is(g, L::L8)), start(g, 125)),
+                         seq(alt(first_is(g, L::L9), first_is(g, L::L1), first_is(g, L::L2),
+                                 first_is(g, L::L10)),
+                             start(g, 130)),
+                         seq(first_is(g, L::L11), start(g, 165)),
+                         seq(alt(first_is(g, L::L12), first_is(g, L::L13)), start(g, 160)),
+                         start(g, 150))),
+                 seq(last_is(g, L::L14), scan_position(at), glide_part(30),
+                     alt(seq(alt(first_is(g, L::L12), first_is(g, L::L10)), start(g, 160)),
+                         seq(alt(first_is(g, L::L15), first_is(g, L::L8)), start(g, 130)),
+                         start(g, 140))))),
         // The glide or liquid that ends the nucleus lasts its part.
-        test(when([&] { return gd.value() != 0; }), call_ignoring(insert_dur, gd.v(), at.v(), &g.nucleus_end, kind)),
+        test(when([&] { return gd.value() != 0; }),
+             call_ignoring(insert_dur, gd.v(), at.v(), &g.nucleus_end, kind)),
         action(succeed()));
 }
 
@@ -178,21 +177,22 @@ int pre_voice_lengthening(Rulix_This_Struct *self) {
              alt(last_is(g, Q::Q16), last_has(g, kPlace, place::low), seq(at_last(g), no(vowel()))),
              times(g, 12, 10), succeed()),
         // A coda follows the nucleus.
-        test(no(boundary_after(g, tmp, kSyll)),
-             alt(seq(is_ne(&g.syll_stress, 1), times(g, 13, 10)),
-                 seq(is_le(&g.word_stress_level, 0), right_is(&g.nucleus_start, L::L16),
-                     scan_position(w), same_position(w, &g.nucleus_end, kPhone), times(g, 12, 10)),
-                 seq(at_after(g), phone_is(kManner, man::nas), pass_token(), scan_position(w),
-                     no(edge_right(w, tmp, kWord)), voiceless_con(),
-                     alt(seq(last_has(g, kManner, man::tense), times(g, 13, 10)), times(g, 12, 10))),
-                 seq(last_is(g, L::L11), after_has(g, kManner, man::nas), times(g, 14, 10)),
-                 times(g, 15, 10)),
-             succeed()),
+        test(
+            no(boundary_after(g, tmp, kSyll)),
+            alt(seq(is_ne(&g.syll_stress, 1), times(g, 13, 10)),
+                seq(is_le(&g.word_stress_level, 0), right_is(&g.nucleus_start, L::L16),
+                    scan_position(w), same_position(w, &g.nucleus_end, kPhone), times(g, 12, 10)),
+                seq(at_after(g), phone_is(kManner, man::nas), pass_token(), scan_position(w),
+                    no(edge_right(w, tmp, kWord)), voiceless_con(),
+                    alt(seq(last_has(g, kManner, man::tense), times(g, 13, 10)), times(g, 12, 10))),
+                seq(last_is(g, L::L11), after_has(g, kManner, man::nas), times(g, 14, 10)),
+                times(g, 15, 10)),
+            succeed()),
         // The nucleus ends the syllable: a stressed open syllable of one
         // lax vowel lengthens most.
         test(scan_from(&g.syll_start, kPhone), phone_is(kStress, 1), no(tense()), no(low()),
-             pass_token(), scan_position(w), same_position(w, &g.syll_end, kPhone), times(g, 12, 10),
-             succeed()),
+             pass_token(), scan_position(w), same_position(w, &g.syll_end, kPhone),
+             times(g, 12, 10), succeed()),
         action(times(g, 11, 10), succeed()));
 }
 
@@ -243,7 +243,10 @@ int pf_word_final_syll(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Ptr w(p), tmp(p), at(p);
     Double fifty(p);
-    auto one_lax = [&] { return seq(phones(g, w, 1), first_has(g, kClass, cls::vow), no(seq(scan_from(&g.nucleus_start, kPhone), tense()))); };
+    auto one_lax = [&] {
+        return seq(phones(g, w, 1), first_has(g, kClass, cls::vow),
+                   no(seq(scan_from(&g.nucleus_start, kPhone), tense())));
+    };
     return p.run(
         test(is_eq(&g.word_final_syll, 0), fail()),
         test(is_eq(&g.syll_stress, 0),
@@ -253,8 +256,9 @@ int pf_word_final_syll(Rulix_This_Struct *self) {
                      times(g, 16, 10)),
                  times(g, 14, 10)),
              // A final r of a longer nucleus keeps 50 ms of it.
-             opt(last_is(g, L::L6), scan_position(at), no(same_position(at, &g.nucleus_start, kPhone)),
-                 put_d(fifty, 50), stretch_to(stm::Ms, at, &g.nucleus_end, fifty)),
+             opt(last_is(g, L::L6), scan_position(at),
+                 no(same_position(at, &g.nucleus_start, kPhone)), put_d(fifty, 50),
+                 stretch_to(stm::Ms, at, &g.nucleus_end, fifty)),
              succeed()),
         test(alt(
             seq(reduced_word(g),
@@ -263,8 +267,8 @@ int pf_word_final_syll(Rulix_This_Struct *self) {
                 times(g, 17, 10)),
             seq(alt(seq(at_after(g), voiceless_con()),
                     seq(at_after(g), phone_is(kManner, man::nas), pass_token(), voiceless_con())),
-                alt(seq(phones(g, w, 1), scan_from(&g.nucleus_start, kPhone), no(tense()), no(low()),
-                        times(g, 18, 10)),
+                alt(seq(phones(g, w, 1), scan_from(&g.nucleus_start, kPhone), no(tense()),
+                        no(low()), times(g, 18, 10)),
                     times(g, 16, 10))),
             seq(alt(last_is(g, L::L6), last_is(g, L::L14)), alt(phones(g, w, 2), phones(g, w, 3)),
                 alt(seq(phones(g, w, 2), last_is(g, L::L6),
@@ -274,9 +278,9 @@ int pf_word_final_syll(Rulix_This_Struct *self) {
                         alt(seq(scan_from(&g.nucleus_start, kPhone), low(),
                                 no(phone_is(kBack, bk::front)), times(g, 20, 10)),
                             times(g, 19, 10))),
-                    seq(last_is(g, L::L14), alt(seq(at_last(g), pass_token(), phone_is(kStress, 1),
-                                                    tense()),
-                                                seq(at_last(g), pass_token(), low())),
+                    seq(last_is(g, L::L14),
+                        alt(seq(at_last(g), pass_token(), phone_is(kStress, 1), tense()),
+                            seq(at_last(g), pass_token(), low())),
                         times(g, 18, 10)),
                     times(g, 17, 10))),
             seq(scan_from(&g.nucleus_start, kPhone), no(tense()), no(low()),
@@ -292,27 +296,28 @@ int pf_non_final_1stress_syll(Rulix_This_Struct *self) {
     Ptr w(p), w2(p), tmp(p);
     return p.run(
         test(is_ne(&g.syll_stress, 1), fail()),
-        test(alt(
-            seq(phones(g, w, 1), scan_from(&g.nucleus_start, kPhone), no(tense()),
-                no(phone_is(kBack, bk::cent)), no(low()),
-                alt(seq(two_more(g, w2, tmp), times(g, 13, 10)), times(g, 14, 10))),
-            seq(scan_from(&g.nucleus_start, kPhone), pass_token(), alt(lit(L::L6), lit(L::L14), lit(L::L5)),
-                alt(seq(first_has(g, kStress, 1), two_more(g, w2, tmp)), times(g, 12, 10))),
-            seq(last_is(g, L::L18),
-                alt(seq(after_has(g, kVoicing, kVoic), times(g, 14, 10)), times(g, 11, 10))),
-            seq(phones(g, w, 1), first_has(g, kPlace, place::low), no(after_has(g, kVoicing, kVoic)),
-                times(g, 12, 10)),
-            seq(at_last(g), phone_is(kPlace, place::mid), tense(), times(g, 12, 10)),
-            seq(at_last(g), alt(tense(), low()), two_more(g, w2, tmp), times(g, 11, 10)),
-            seq(phones(g, w, 3), times(g, 12, 10)), times(g, 14, 10))),
+        test(alt(seq(phones(g, w, 1), scan_from(&g.nucleus_start, kPhone), no(tense()),
+                     no(phone_is(kBack, bk::cent)), no(low()),
+                     alt(seq(two_more(g, w2, tmp), times(g, 13, 10)), times(g, 14, 10))),
+                 seq(scan_from(&g.nucleus_start, kPhone), pass_token(),
+                     alt(lit(L::L6), lit(L::L14), lit(L::L5)),
+                     alt(seq(first_has(g, kStress, 1), two_more(g, w2, tmp)), times(g, 12, 10))),
+                 seq(last_is(g, L::L18),
+                     alt(seq(after_has(g, kVoicing, kVoic), times(g, 14, 10)), times(g, 11, 10))),
+                 seq(phones(g, w, 1), first_has(g, kPlace, place::low),
+                     no(after_has(g, kVoicing, kVoic)), times(g, 12, 10)),
+                 seq(at_last(g), phone_is(kPlace, place::mid), tense(), times(g, 12, 10)),
+                 seq(at_last(g), alt(tense(), low()), two_more(g, w2, tmp), times(g, 11, 10)),
+                 seq(phones(g, w, 3), times(g, 12, 10)), times(g, 14, 10))),
         action(succeed()));
 }
 
 int phrase_final_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(test(is_eq(&g.dur_phrase_final, 0), fail()), test(call(pf_word_final_syll), succeed()),
-                 test(call(pf_non_final_1stress_syll), succeed()), action(times(g, 11, 10), succeed()));
+    return p.run(
+        test(is_eq(&g.dur_phrase_final, 0), fail()), test(call(pf_word_final_syll), succeed()),
+        test(call(pf_non_final_1stress_syll), succeed()), action(times(g, 11, 10), succeed()));
 }
 
 int dur_adjustments(Rulix_This_Struct *self) {
@@ -348,7 +353,9 @@ int assign_eng_nuc_durs(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     return p.run(
         // No vowel: nothing to time.
-        test(alt(is_null(&g.nucleus_start), same_sync(&g.nucleus_start, &g.nucleus_end)), succeed()),
-        action(call_ignoring(start_dur), alt(call(phrase_medial_dur), call_ignoring(phrase_final_dur)),
+        test(alt(is_null(&g.nucleus_start), same_sync(&g.nucleus_start, &g.nucleus_end)),
+             succeed()),
+        action(call_ignoring(start_dur),
+               alt(call(phrase_medial_dur), call_ignoring(phrase_final_dur)),
                call_ignoring(dur_adjustments), call_ignoring(distribute_nucdur), succeed()));
 }

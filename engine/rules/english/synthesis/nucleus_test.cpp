@@ -58,17 +58,18 @@ struct Rig : acoustic_test::Rig {
     }
     std::vector<int> units() {
         std::vector<int> out;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::Ms); o; o = rxRightOf(rx, o, stm::Ms))
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::Ms); o;
+             o = rxRightOf(rx, o, stm::Ms))
             if (!rxIsSync(o)) out.push_back(rulixTokenDuration(rx, stm::Ms, o));
         return out;
     }
 };
 
 struct Ctx {
-    int level = 1;        // the word's stress level
-    int syll_stress = 1;  // of the syllable
-    int word_final = 1;   // the syllable ends its word
-    int phrase_final = 0; // dur_phrase_final
+    int level = 1;         // the word's stress level
+    int syll_stress = 1;   // of the syllable
+    int word_final = 1;    // the syllable ends its word
+    int phrase_final = 0;  // dur_phrase_final
 };
 
 using Proc0 = int (*)(Rulix_This_Struct *);
@@ -122,8 +123,8 @@ TEST(EnglishNucleus, FoundUnderGeneralAmericanOnly) {
         const char *phones;
         std::vector<Span> spans;
         bool ga;
-        int from, to;   // the nucleus found
-        int s_end = -1; // the syllable's end, when not the last phone's
+        int from, to;    // the nucleus found
+        int s_end = -1;  // the syllable's end, when not the last phone's
     };
     const F cases[] = {
         {"a vowel", "b E d", {word(0, 3), syll(0, 3)}, true, 1, 2},
@@ -131,8 +132,13 @@ TEST(EnglishNucleus, FoundUnderGeneralAmericanOnly) {
         {"vowel, glide and liquid", "b a y r d", {word(0, 5), syll(0, 5)}, true, 1, 4},
         {"vowel and two liquids", "b E r l", {word(0, 4), syll(0, 4)}, true, 1, 4},
         {"vowel and liquid", "k a r", {word(0, 3), syll(0, 3)}, true, 1, 3},
-        {"the liquid of the next syllable stays out", "k a r A", {word(0, 4), syll(0, 2), syll(2, 4)},
-         true, 1, 2, 2},
+        {"the liquid of the next syllable stays out",
+         "k a r A",
+         {word(0, 4), syll(0, 2), syll(2, 4)},
+         true,
+         1,
+         2,
+         2},
         {"the other dialect: the vowel alone", "b a y r d", {word(0, 5), syll(0, 5)}, false, 1, 2},
         {"no vowel: both at the syllable's start", "s t", {word(0, 2), syll(0, 2)}, true, 0, 0},
     };
@@ -192,7 +198,8 @@ TEST(EnglishNucleus, StartValues) {
         // The syllabic nasals are vowels.
         for (int i = c.from; i < c.to; i++) {
             std::string n(1, c.phones[2 * i]);
-            if (i == c.from && (n == "n" || n == "m")) r.field(i, fld::phone::class_, val::phone_class::vow);
+            if (i == c.from && (n == "n" || n == "m"))
+                r.field(i, fld::phone::class_, val::phone_class::vow);
         }
         EXPECT_EQ(start_dur(r.rx), 0);
         EXPECT_DOUBLE_EQ(r.g().nucleus_dur.value.d, c.expect) << c.what;
@@ -243,20 +250,62 @@ TEST(EnglishNucleus, PhraseMedialFactors) {
         // pre_voice_lengthening
         {"lax vowel before a voiced coda", "b E d", {word(0, 3), syll(0, 3)}, 1, 2, 150},
         {"before a voiceless coda: nothing", "b E t", {word(0, 3), syll(0, 3)}, 1, 2, 100},
-        {"the A of a reduced word before a voiced consonant, then the reduction", "A n d",
-         {word(0, 3), syll(0, 3)}, 0, 1, 75, reduced1},
-        {"o of a syllable inside the word", "b o d A", {word(0, 4), syll(0, 2), syll(2, 4)}, 1, 2, 120,
+        {"the A of a reduced word before a voiced consonant, then the reduction",
+         "A n d",
+         {word(0, 3), syll(0, 3)},
+         0,
+         1,
+         75,
+         reduced1},
+        {"o of a syllable inside the word",
+         "b o d A",
+         {word(0, 4), syll(0, 2), syll(2, 4)},
+         1,
+         2,
+         120,
          nonfinal},
-        {"a low vowel inside the word", "b A d A", {word(0, 4), syll(0, 2), syll(2, 4)}, 1, 2, 120,
+        {"a low vowel inside the word",
+         "b A d A",
+         {word(0, 4), syll(0, 2), syll(2, 4)},
+         1,
+         2,
+         120,
          nonfinal},
-        {"a voiced coda in a syllable of stress 2", "b E d", {word(0, 3), syll(0, 3)}, 1, 2, 130, secondary},
-        {"destressed c r before a voiced coda", "f c r d", {word(0, 4), syll(0, 4)}, 1, 3, 120, destressed},
+        {"a voiced coda in a syllable of stress 2",
+         "b E d",
+         {word(0, 3), syll(0, 3)},
+         1,
+         2,
+         130,
+         secondary},
+        {"destressed c r before a voiced coda",
+         "f c r d",
+         {word(0, 4), syll(0, 4)},
+         1,
+         3,
+         120,
+         destressed},
         {"lax vowel before n t", "b E n t", {word(0, 4), syll(0, 4)}, 1, 2, 120},
         {"tense vowel before n t", "b e n t", {word(0, 4), syll(0, 4)}, 1, 2, 130},
         {"A before a nasal", "b A n d", {word(0, 4), syll(0, 4)}, 1, 2, 140},
-        {"open syllable of one stressed lax vowel", "E1 d A", {word(0, 3), syll(0, 1), syll(1, 3)}, 0, 1,
-         120, nonfinal, 0, 1},
-        {"open syllable", "b E d A", {word(0, 4), syll(0, 2), syll(2, 4)}, 1, 2, 110, {1, 1, 0, 0}, 0, 2},
+        {"open syllable of one stressed lax vowel",
+         "E1 d A",
+         {word(0, 3), syll(0, 1), syll(1, 3)},
+         0,
+         1,
+         120,
+         nonfinal,
+         0,
+         1},
+        {"open syllable",
+         "b E d A",
+         {word(0, 4), syll(0, 2), syll(2, 4)},
+         1,
+         2,
+         110,
+         {1, 1, 0, 0},
+         0,
+         2},
         // word_final_lengthening
         {"word-final stressed tense vowel", "b i1", {word(0, 2)}, 1, 2, 140},
         {"word-final unstressed tense vowel", "b i0", {word(0, 2)}, 1, 2, 120, weak},
@@ -303,27 +352,115 @@ TEST(EnglishNucleus, PhraseFinalFactors) {
         {"tense vowel before d, stress 2", "b i d", {word(0, 3)}, 1, 2, 190, pfSecondary},
         {"tense vowel before d", "b i d", {word(0, 3)}, 1, 2, 200, pf},
         // a stressed syllable inside the word
-        {"lax vowel, two syllables more", "b E t x t A", {word(0, 6), syll(0, 2), syll(2, 4), syll(4, 6)}, 1,
-         2, 130, inside, 0, 2},
-        {"lax vowel, one syllable more", "b E t x", {word(0, 4), syll(0, 2), syll(2, 4)}, 1, 2, 140, inside,
-         0, 2},
-        {"a r, one syllable more", "b a1 r t x", {word(0, 5), syll(0, 3), syll(3, 5)}, 1, 3, 120, inside, 0,
+        {"lax vowel, two syllables more",
+         "b E t x t A",
+         {word(0, 6), syll(0, 2), syll(2, 4), syll(4, 6)},
+         1,
+         2,
+         130,
+         inside,
+         0,
+         2},
+        {"lax vowel, one syllable more",
+         "b E t x",
+         {word(0, 4), syll(0, 2), syll(2, 4)},
+         1,
+         2,
+         140,
+         inside,
+         0,
+         2},
+        {"a r, one syllable more",
+         "b a1 r t x",
+         {word(0, 5), syll(0, 3), syll(3, 5)},
+         1,
+         3,
+         120,
+         inside,
+         0,
          3},
-        {"a r, two syllables more", "b a1 r t x t A",
-         {word(0, 7), syll(0, 3), syll(3, 5), syll(5, 7)}, 1, 3, 100, inside, 0, 3},
-        {"a y before a voiced consonant", "b a y d x", {word(0, 5), syll(0, 3), syll(3, 5)}, 1, 3, 140,
-         inside, 0, 3},
-        {"a y before t", "b a y t x", {word(0, 5), syll(0, 3), syll(3, 5)}, 1, 3, 110, inside, 0, 3},
-        {"a low vowel before t", "b A t x", {word(0, 4), syll(0, 2), syll(2, 4)}, 1, 2, 120, inside, 0, 2},
-        {"a tense mid vowel", "b e t x", {word(0, 4), syll(0, 2), syll(2, 4)}, 1, 2, 120, inside, 0, 2},
-        {"a tense high vowel, two syllables more", "b i t x t A",
-         {word(0, 6), syll(0, 2), syll(2, 4), syll(4, 6)}, 1, 2, 110, inside, 0, 2},
-        {"three phones", "b a y r t x", {word(0, 6), syll(0, 4), syll(4, 6)}, 1, 4, 120, inside, 0, 4},
-        {"a tense high vowel, one syllable more", "b i t x", {word(0, 4), syll(0, 2), syll(2, 4)}, 1, 2,
-         140, inside, 0, 2},
+        {"a r, two syllables more",
+         "b a1 r t x t A",
+         {word(0, 7), syll(0, 3), syll(3, 5), syll(5, 7)},
+         1,
+         3,
+         100,
+         inside,
+         0,
+         3},
+        {"a y before a voiced consonant",
+         "b a y d x",
+         {word(0, 5), syll(0, 3), syll(3, 5)},
+         1,
+         3,
+         140,
+         inside,
+         0,
+         3},
+        {"a y before t",
+         "b a y t x",
+         {word(0, 5), syll(0, 3), syll(3, 5)},
+         1,
+         3,
+         110,
+         inside,
+         0,
+         3},
+        {"a low vowel before t",
+         "b A t x",
+         {word(0, 4), syll(0, 2), syll(2, 4)},
+         1,
+         2,
+         120,
+         inside,
+         0,
+         2},
+        {"a tense mid vowel",
+         "b e t x",
+         {word(0, 4), syll(0, 2), syll(2, 4)},
+         1,
+         2,
+         120,
+         inside,
+         0,
+         2},
+        {"a tense high vowel, two syllables more",
+         "b i t x t A",
+         {word(0, 6), syll(0, 2), syll(2, 4), syll(4, 6)},
+         1,
+         2,
+         110,
+         inside,
+         0,
+         2},
+        {"three phones",
+         "b a y r t x",
+         {word(0, 6), syll(0, 4), syll(4, 6)},
+         1,
+         4,
+         120,
+         inside,
+         0,
+         4},
+        {"a tense high vowel, one syllable more",
+         "b i t x",
+         {word(0, 4), syll(0, 2), syll(2, 4)},
+         1,
+         2,
+         140,
+         inside,
+         0,
+         2},
         // neither word-final nor stressed
-        {"an unstressed syllable inside the word", "b E t x", {word(0, 4), syll(0, 2), syll(2, 4)}, 1, 2,
-         110, insideWeak, 0, 2},
+        {"an unstressed syllable inside the word",
+         "b E t x",
+         {word(0, 4), syll(0, 2), syll(2, 4)},
+         1,
+         2,
+         110,
+         insideWeak,
+         0,
+         2},
     };
     for (const Case &c : cases) run(phrase_final_dur, c);
 }
@@ -332,8 +469,15 @@ TEST(EnglishNucleus, Adjustments) {
     const Case cases[] = {
         {"stressed before a voiced fricative coda", "b E z", {word(0, 3), syll(0, 3)}, 1, 2, 110},
         {"two phones, the first of stress 2", "b a2 y", {word(0, 3)}, 1, 3, 90},
-        {"unstressed low vowel before 1 0 and more", "b A0 t E1 t x t A",
-         {word(0, 8), syll(0, 2, 0), syll(2, 4, 1), syll(4, 6, 0), syll(6, 8, 1)}, 1, 2, 90, {1, 0}, 0, 2},
+        {"unstressed low vowel before 1 0 and more",
+         "b A0 t E1 t x t A",
+         {word(0, 8), syll(0, 2, 0), syll(2, 4, 1), syll(4, 6, 0), syll(6, 8, 1)},
+         1,
+         2,
+         90,
+         {1, 0},
+         0,
+         2},
         {"stressed vowel before an unstressed one", "b E1 A0", {word(0, 3)}, 1, 2, 120},
         {"u before an unstressed vowel", "t u0 A0", {word(0, 3)}, 1, 2, 110},
         {"E l before an unstressed vowel", "b E1 l1 A0", {word(0, 4)}, 1, 3, 110},

@@ -41,8 +41,8 @@ int eng_ph_p_dur(Rulix_This_Struct *self) {
                              dur(g, 120)),
                          dur(g, 90))),
                  seq(p_manner(g, man::nas), n_manner(g, man::stop), dur(g, 30)),
-                 seq(alt(p_has(g, kClass, cls::vow),
-                         seq(at_p(g), alt(lit(L::C4), lit(L::C5)), field_is(kPhone, kClass, cls::vow))),
+                 seq(alt(p_has(g, kClass, cls::vow), seq(at_p(g), alt(lit(L::C4), lit(L::C5)),
+                                                         field_is(kPhone, kClass, cls::vow))),
                      right_edge(g, e, kSyll), dur(g, 80)),
                  seq(left_edge(g, e, kSyll), p_manner(g, man::nas), own_stress(g, 0), dur(g, 45)),
                  dur(g, 70))),
@@ -101,25 +101,24 @@ int eng_ph_k_dur(Rulix_This_Struct *self) {
                 alt(seq(no(right_edge(g, e, kSyll)),
                         alt(n_manner(g, man::liq), n_manner(g, man::glid)), dur(g, 60)),
                     seq(no(right_edge(g, e, kWord)), n_manner(g, man::stop), dur(g, 60)),
-                    seq(n_manner(g, man::fric),
-                        alt(seq(in_stream(&g.seg_end, kWord), dur(g, 100)),
-                            seq(n_is(g, L::C3), dur(g, 75)), dur(g, 60))),
+                    seq(n_manner(g, man::fric), alt(seq(in_stream(&g.seg_end, kWord), dur(g, 100)),
+                                                    seq(n_is(g, L::C3), dur(g, 75)), dur(g, 60))),
                     dur(g, 80))),
             seq(stop_or_fric_before(g), dur(g, 50)),
             seq(no(right_edge(g, e, kSyll)), at_n(g), field_is(kPhone, kClass, cls::vow),
                 with(kStress, 2), dur(g, 50)),
             dur(g, 80))),
-        test(alt(seq(alt(n_is(g, L::C14), n_is(g, L::C15)), rel(g, 0)),
-                 seq(is_gt(&g.word_stress_level, 0), no(right_edge(g, e, kSyll)),
-                     alt(n_is(g, L::C5), n_is(g, L::C4)), rel(g, 25)),
-                 seq(is_eq(&g.syll_unstressed, 0), no(right_edge(g, e, kSyll)),
-                     alt(n_has(g, kClass, cls::vow), n_manner(g, man::glid)), rel(g, 15)),
-                 seq(left_edge(g, e, kSyll), at_p(g), field_is(kPhone, kClass, cls::vow),
-                     with(kStress, 1), rel(g, 15)),
-                 seq(no(right_edge(g, e, kWord)), n_manner(g, man::nas), rel(g, 15)),
-                 seq(own_stress(g, 1), right_edge(g, e, kWord), n_has(g, kClass, cls::vow),
-                     rel(g, 15)),
-                 rel(g, 10))),
+        test(alt(
+            seq(alt(n_is(g, L::C14), n_is(g, L::C15)), rel(g, 0)),
+            seq(is_gt(&g.word_stress_level, 0), no(right_edge(g, e, kSyll)),
+                alt(n_is(g, L::C5), n_is(g, L::C4)), rel(g, 25)),
+            seq(is_eq(&g.syll_unstressed, 0), no(right_edge(g, e, kSyll)),
+                alt(n_has(g, kClass, cls::vow), n_manner(g, man::glid)), rel(g, 15)),
+            seq(left_edge(g, e, kSyll), at_p(g), field_is(kPhone, kClass, cls::vow),
+                with(kStress, 1), rel(g, 15)),
+            seq(no(right_edge(g, e, kWord)), n_manner(g, man::nas), rel(g, 15)),
+            seq(own_stress(g, 1), right_edge(g, e, kWord), n_has(g, kClass, cls::vow), rel(g, 15)),
+            rel(g, 10))),
         succeed());
 }
 
@@ -128,14 +127,14 @@ int eng_ph_b_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Ptr e(p);
     return p.run(
-        test(alt(seq(is_eq(&g.syll_stress, 0), alt(seq(after_nasal(g), dur(g, 25)), dur(g, 50))),
-                 seq(is_eq(&g.syll_stress, 2), dur(g, 65)), seq(after_nasal(g), dur(g, 45)),
-                 seq(stop_or_fric_before(g),
-                     alt(seq(left_edge(g, e, kWord), p_manner(g, man::fric), dur(g, 80)),
-                         dur(g, 50))),
-                 seq(no(left_edge(g, e, kWord)), at_p(g), field_is(kPhone, kClass, cls::vow),
-                     with(kStress, 0), dur(g, 60)),
-                 seq(no(right_edge(g, e, kWord)), n_is(g, L::C16), dur(g, 60)), dur(g, 90))),
+        test(alt(
+            seq(is_eq(&g.syll_stress, 0), alt(seq(after_nasal(g), dur(g, 25)), dur(g, 50))),
+            seq(is_eq(&g.syll_stress, 2), dur(g, 65)), seq(after_nasal(g), dur(g, 45)),
+            seq(stop_or_fric_before(g),
+                alt(seq(left_edge(g, e, kWord), p_manner(g, man::fric), dur(g, 80)), dur(g, 50))),
+            seq(no(left_edge(g, e, kWord)), at_p(g), field_is(kPhone, kClass, cls::vow),
+                with(kStress, 0), dur(g, 60)),
+            seq(no(right_edge(g, e, kWord)), n_is(g, L::C16), dur(g, 60)), dur(g, 90))),
         test(alt(seq(alt(n_is(g, L::C6), n_is(g, L::C7), n_is(g, L::C8)), rel(g, 3)), rel(g, 5))),
         succeed());
 }
@@ -146,19 +145,16 @@ int eng_ph_d_dur(Rulix_This_Struct *self) {
     Ptr e(p), w(p);
     return p.run(
         test(alt(
-            seq(p_manner(g, man::nas),
-                alt(seq(reduced_word(g), in_stream(&g.seg_end, kWord), at_p(g), pass_token(),
-                        lit(L::C17), scan_position(w), same_position(w, &g.word_start, kPhone),
-                        dur(g, 15)),
-                    dur(g, 25))),
+            seq(p_manner(g, man::nas), alt(seq(reduced_word(g), in_stream(&g.seg_end, kWord),
+                                               at_p(g), pass_token(), lit(L::C17), scan_position(w),
+                                               same_position(w, &g.word_start, kPhone), dur(g, 15)),
+                                           dur(g, 25))),
             seq(p_is(g, L::C5), no(n_is(g, L::C1)), dur(g, 40)),
-            seq(at_p(g), pass_without(kPhone, kClass, cls::con), p_has(g, kStress, 1),
-                at_n(g), field_is(kPhone, kClass, cls::vow), pass_without(kPhone, kStress, 1),
-                dur(g, 25)),
-            seq(p_manner(g, man::stop),
-                alt(seq(no(left_edge(g, e, kWord)), p_is(g, L::C13),
-                        field_is(kPhone, kManner, man::nas), dur(g, 15)),
-                    dur(g, 45))),
+            seq(at_p(g), pass_without(kPhone, kClass, cls::con), p_has(g, kStress, 1), at_n(g),
+                field_is(kPhone, kClass, cls::vow), pass_without(kPhone, kStress, 1), dur(g, 25)),
+            seq(p_manner(g, man::stop), alt(seq(no(left_edge(g, e, kWord)), p_is(g, L::C13),
+                                                field_is(kPhone, kManner, man::nas), dur(g, 15)),
+                                            dur(g, 45))),
             seq(alt(is_le(&g.word_stress_level, 0), no(is_eq(&g.syll_stress, 1))), dur(g, 45)),
             seq(voiceless_stop_next(g), dur(g, 45)),
             seq(alt(right_edge(g, e, kSyll),
@@ -166,8 +162,8 @@ int eng_ph_d_dur(Rulix_This_Struct *self) {
                 dur(g, 55)),
             seq(n_is(g, L::C18), dur(g, 50)), dur(g, 70))),
         test(alt(seq(at_p(g), field_is(kPhone, fld::phone::voicing, val::phone_voicing::voic),
-                     with(fld::phone::sonority, val::phone_sonority::not_son),
-                     at_n(g), field_is(kPhone, kManner, man::stop),
+                     with(fld::phone::sonority, val::phone_sonority::not_son), at_n(g),
+                     field_is(kPhone, kManner, man::stop),
                      pass_without(kPhone, fld::phone::place_of_artic, place::alv), rel(g, 15)),
                  seq(alt(n_is(g, L::C11), n_is(g, L::C13), n_is(g, L::C9)), rel(g, 3)),
                  rel(g, 10))),
@@ -184,8 +180,7 @@ int eng_ph_g_dur(Rulix_This_Struct *self) {
                  seq(p_manner(g, man::stop), dur(g, 55)),
                  seq(own_stress(g, 2), no(right_edge(g, e, kWord)), n_has(g, kClass, cls::con),
                      dur(g, 50)),
-                 seq(no(right_edge(g, e, kSyll)), n_manner(g, man::stop), dur(g, 60)),
-                 dur(g, 70))),
+                 seq(no(right_edge(g, e, kSyll)), n_manner(g, man::stop), dur(g, 60)), dur(g, 70))),
         test(alt(seq(alt(n_is(g, L::C14), n_is(g, L::C15)), rel(g, 3)),
                  seq(at_n(g), field_is(kPhone, fld::phone::place_of_artic, place::high),
                      field_is(kPhone, kManner, man::tense), with(kStress, 1), rel(g, 25)),
@@ -203,10 +198,10 @@ int eng_ph_glot_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr e(p);
-    return p.run(test(alt(seq(is_ge(&g.word_stress_level, 0), dur(g, 90)),
-                          seq(right_edge(g, e, kWord), n_manner(g, man::glid), dur(g, 1)),
-                          dur(g, 60))),
-                 succeed());
+    return p.run(
+        test(alt(seq(is_ge(&g.word_stress_level, 0), dur(g, 90)),
+                 seq(right_edge(g, e, kWord), n_manner(g, man::glid), dur(g, 1)), dur(g, 60))),
+        succeed());
 }
 
 // ---- the walk ----------------------------------------------------------------
@@ -216,9 +211,9 @@ namespace {
 using ConsProc = int (*)(Rulix_This_Struct *);
 // In the order of the consonants table.
 constexpr ConsProc kConsonants[] = {
-    eng_ph_p_dur, eng_ph_t_dur, eng_ph_k_dur, eng_ph_b_dur,    eng_ph_d_dur, eng_ph_g_dur,
-    eng_ph_F_dur, eng_ph_f_dur, eng_ph_v_dur, eng_ph_s_dur,    eng_ph_z_dur, eng_ph_S_dur,
-    eng_ph_Z_dur, eng_ph_T_dur, eng_ph_D_dur, eng_ph_n_dur,    eng_ph_m_dur, eng_ph_G_dur,
+    eng_ph_p_dur,    eng_ph_t_dur, eng_ph_k_dur, eng_ph_b_dur, eng_ph_d_dur, eng_ph_g_dur,
+    eng_ph_F_dur,    eng_ph_f_dur, eng_ph_v_dur, eng_ph_s_dur, eng_ph_z_dur, eng_ph_S_dur,
+    eng_ph_Z_dur,    eng_ph_T_dur, eng_ph_D_dur, eng_ph_n_dur, eng_ph_m_dur, eng_ph_G_dur,
     eng_ph_glot_dur, eng_ph_w_dur, eng_ph_y_dur, eng_ph_l_dur, eng_ph_r_dur,
 };
 static_assert(sizeof kConsonants / sizeof kConsonants[0] == 23, "one row per consonant");
@@ -235,14 +230,13 @@ int eng_cons_durs(Rulix_This_Struct *self, VarStruct *from, VarStruct *to) {
     RuleGlobals &g = G(self);
     Ptr a(p, from), b(p, to), x(p), e(p);
     Short row(p);
-    return p.run(
-        action(next_start(a, kPhone, x)),
-        while_(seq(not_null(x), left_of(x, b), token_at(x, kPhone, e)),
-               action(put(&g.seg_start, x), put(&g.seg_end, e), put_i(&g.burst_dur, 0)),
-               test(scan_from(x, kPhone), first_symbol<F::consonants>(row),
-                    call_ignoring(consonant_dur, row)),
-               action(call_ignoring(insert_dur, &g.seg_duration, x, e, &g.dur_kind_pause)),
-               test(is_ne(&g.burst_dur, 0), call_ignoring(insert_burst_dur)),
-               action(next_start(e, kPhone, x))),
-        succeed());
+    return p.run(action(next_start(a, kPhone, x)),
+                 while_(seq(not_null(x), left_of(x, b), token_at(x, kPhone, e)),
+                        action(put(&g.seg_start, x), put(&g.seg_end, e), put_i(&g.burst_dur, 0)),
+                        test(scan_from(x, kPhone), first_symbol<F::consonants>(row),
+                             call_ignoring(consonant_dur, row)),
+                        action(call_ignoring(insert_dur, &g.seg_duration, x, e, &g.dur_kind_pause)),
+                        test(is_ne(&g.burst_dur, 0), call_ignoring(insert_burst_dur)),
+                        action(next_start(e, kPhone, x))),
+                 succeed());
 }

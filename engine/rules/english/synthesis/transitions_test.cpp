@@ -41,7 +41,8 @@ struct Rig : acoustic_test::Rig {
         rulixPutField(stm::phone, f, TFLDS(rxRightOf(rx, at[phone], stm::phone)), v);
     }
     int mark(size_t phone) {
-        return rulixGetField(stm::phone, fld::phone::transition, TFLDS(rxRightOf(rx, at[phone], stm::phone)));
+        return rulixGetField(stm::phone, fld::phone::transition,
+                             TFLDS(rxRightOf(rx, at[phone], stm::phone)));
     }
 };
 
@@ -65,12 +66,20 @@ TEST(EnglishTransitions, ByClassPair) {
     const Case cases[] = {
         // after a vowel
         {"back vowel, velar of its syllable", "u k", {word(0, 2), syll(0, 2)}, 0, 40},
-        {"back vowel, stop of the next syllable", "u k", {word(0, 2), syll(0, 1), syll(1, 2)}, 0, 20},
+        {"back vowel, stop of the next syllable",
+         "u k",
+         {word(0, 2), syll(0, 1), syll(1, 2)},
+         0,
+         20},
         {"front vowel, stop", "E t", {word(0, 2)}, 0, 25},
         {"vowel, vowel", "u A1", {word(0, 2)}, 0, 65},
         {"front vowel, unstressed vowel", "E A0", {word(0, 2)}, 0, 30},
         {"front vowel, stressed vowel", "E A1", {word(0, 2)}, 0, 65},
-        {"lax front vowel, l of the next syllable", "E l", {word(0, 2), syll(0, 1), syll(1, 2)}, 0, 45},
+        {"lax front vowel, l of the next syllable",
+         "E l",
+         {word(0, 2), syll(0, 1), syll(1, 2)},
+         0,
+         45},
         {"tense front vowel, l of its syllable", "i l", {word(0, 2), syll(0, 2)}, 0, 60},
         {"e, l of its syllable", "e l", {word(0, 2), syll(0, 2)}, 0, 80},
         {"A, l", "A l", {word(0, 2), syll(0, 2)}, 0, 55},
@@ -140,6 +149,25 @@ TEST(EnglishTransitions, ByClassPair) {
     }
 }
 
+// A vowel that ends the sentence before the pause: 60 ms, up to the pause;
+// the same vowel before a pause inside the sentence falls to its class.
+TEST(EnglishTransitions, TheSentencesLastVowel) {
+    for (bool atEnd : {true, false}) {
+        Rig r;
+        ASSERT_TRUE(r.chart("A #", {word(0, 1)})) << r.error;
+        RuleGlobals &g = r.g();
+        r.ptr(g.seg_start, r.at[0]);
+        r.ptr(g.seg_end, r.at[1]);
+        r.ptr(g.next_seg_end, r.at[1]);
+        r.ptr(g.sentence_end, r.at[atEnd ? 1 : 2]);
+        VarStruct d{};
+        univ::setShort(d, 0);
+        get_eng_trans_dur(r.rx, &d);
+        EXPECT_EQ(d.sval, atEnd ? 60 : 30) << atEnd;
+        EXPECT_EQ(univ::ptrOf(g.next_seg_end), r.at[1]);
+    }
+}
+
 TEST(EnglishTransitions, ReleaseMarks) {
     namespace tr = val::phone_transition;
     struct M {
@@ -148,14 +176,14 @@ TEST(EnglishTransitions, ReleaseMarks) {
         int left, mark;
     };
     const M cases[] = {
-        {"t #", {word(0, 1)}, 0, tr::asp},            // a voiceless stop before the pause
-        {"A t s", {word(0, 3)}, 1, tr::undefined},    // two voiceless consonants
-        {"A d", {word(0, 2)}, 0, tr::tvoic},          // a vowel before a voiced phone
-        {"p A1", {word(0, 2), syll(0, 2)}, 0, tr::asp},  // a stop opening its syllable
-        {"s p l", {word(0, 3), syll(0, 3)}, 1, tr::asp}, // s p into l
-        {"s t r", {word(0, 3), syll(0, 3)}, 1, tr::asp}, // s t into r
-        {"n m", {word(0, 2)}, 0, tr::undefined},      // two nasals
-        {"n d", {word(0, 2)}, 0, tr::tvoic},          // a nasal before a voiced stop
+        {"t #", {word(0, 1)}, 0, tr::asp},                // a voiceless stop before the pause
+        {"A t s", {word(0, 3)}, 1, tr::undefined},        // two voiceless consonants
+        {"A d", {word(0, 2)}, 0, tr::tvoic},              // a vowel before a voiced phone
+        {"p A1", {word(0, 2), syll(0, 2)}, 0, tr::asp},   // a stop opening its syllable
+        {"s p l", {word(0, 3), syll(0, 3)}, 1, tr::asp},  // s p into l
+        {"s t r", {word(0, 3), syll(0, 3)}, 1, tr::asp},  // s t into r
+        {"n m", {word(0, 2)}, 0, tr::undefined},          // two nasals
+        {"n d", {word(0, 2)}, 0, tr::tvoic},              // a nasal before a voiced stop
     };
     for (const M &c : cases) {
         Rig r;
