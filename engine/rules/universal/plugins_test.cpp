@@ -89,6 +89,13 @@ TEST(ModulePlugins, TheEnglishFoundationIsFilled) {
         EXPECT_NE(t->hook[h].eng, nullptr) << h;
 }
 
+// The English durations: the four duration hooks.
+TEST(ModulePlugins, TheEnglishDurationsAreFilled) {
+    const RulePlugins *t = modulePlugins();
+    for (int h : {hook::get_trans_dur, hook::find_nucleus, hook::assign_cons_durs, hook::assign_nuc_durs})
+        EXPECT_NE(t->hook[h].eng, nullptr) << h;
+}
+
 // English vowel targets and intonation: the nucleus hooks (GA) and every
 // tone hook (TONE) have their English targets, and the first target after
 // the nucleus its service.
@@ -111,11 +118,4 @@ TEST(ModulePlugins, TheEnglishConsonantValuesAreFilled) {
     for (int h : {hook::con_vals, hook::do_h_amps}) EXPECT_NE(t->hook[h].eng, nullptr) << h;
     for (int s : {svc::eng_ret_Fv, svc::eng_lat_Fv, svc::eng_bilab_Fv, svc::eng_high_pal_Fv})
         EXPECT_NE(t->service[s], nullptr) << s;
-}
-
-// The English durations: the four duration hooks.
-TEST(ModulePlugins, TheEnglishDurationsAreFilled) {
-    const RulePlugins *t = modulePlugins();
-    for (int h : {hook::get_trans_dur, hook::find_nucleus, hook::assign_cons_durs, hook::assign_nuc_durs})
-        EXPECT_NE(t->hook[h].eng, nullptr) << h;
 }
