@@ -112,3 +112,12 @@ TEST(ModulePlugins, TheEnglishVowelsAndIntonationAreFilled) {
     EXPECT_EQ(empty, "");
     EXPECT_NE(t->service[svc::eng_first_postnucl_accent], nullptr);
 }
+
+// The English consonant values: the consonant and h hooks, and the
+// approximant loci the nucleus values reach as services.
+TEST(ModulePlugins, TheEnglishConsonantValuesAreFilled) {
+    const RulePlugins *t = modulePlugins();
+    for (int h : {hook::con_vals, hook::do_h_amps}) EXPECT_NE(t->hook[h].eng, nullptr) << h;
+    for (int s : {svc::eng_ret_Fv, svc::eng_lat_Fv, svc::eng_bilab_Fv, svc::eng_high_pal_Fv})
+        EXPECT_NE(t->service[s], nullptr) << s;
+}

@@ -380,10 +380,17 @@ int do_voice_bar(Rulix_This_Struct *self) {
     Ptr x(p);
     Short nasal_before(p);
     return p.run_through(
+        // After a fricative or a voiceless stop the closure is silent. After
+        // a vowel or another sonorant an English voiced stop's voicing goes
+        // on into its closure (a b, d, g between vowels); a Chinese stop
+        // voiced there (a neutral syllable's) keeps a silent closure.
         test(scan_left_from(&g.seg_start, stm::phone),
              alt(field_is(stm::phone, fld::phone::manner_of_artic, man::fric),
-                 field_is(stm::phone, fld::phone::sonority, val::phone_sonority::son),
-                 field_is(stm::phone, fld::phone::manner_of_artic, man::stop)),
+                 seq(no(equal(&g.current_language, &g.lang_english)),
+                     alt(field_is(stm::phone, fld::phone::sonority, val::phone_sonority::son),
+                         field_is(stm::phone, fld::phone::manner_of_artic, man::stop))),
+                 seq(field_is(stm::phone, fld::phone::manner_of_artic, man::stop),
+                     no(field_is(stm::phone, fld::phone::voicing, val::phone_voicing::voic)))),
              succeed()),
         test(scan_from(&g.seg_end, stm::phone),
              field_is(stm::phone, fld::phone::manner_of_artic, man::fric), succeed()),

@@ -92,6 +92,7 @@ struct Rig : acoustic_test::Rig {
         RuleGlobals &r = g();
         shortVar(r.num_formants, v.formants);
         shortVar(r.word_TL, v.tilt);
+        shortVar(r.current_language, r.lang_english.sval);
         shortVar(r.current_dialect, 0);
         shortVar(r.dialect_ga, 0);
         // The word and syllable around the segment.
@@ -366,9 +367,12 @@ TEST(EnglishConsonantValues, VoicelessStopsReleaseAndAspiration) {
 TEST(EnglishConsonantValues, VoicedStopsAndFlap) {
     const std::vector<Span> w = {};
     const ValueCase cases[] = {
-        // The voice bar: after a vowel the universal writer leaves it to the
-        // vowel's voicing; after a nasal 35, after a fricative none.
-        {"b after a vowel", eng_ph_b, "a1 b a1", w, 1, {{F1s, 200}, {BAF, 56}, {BAB, 70}, {AV, 0}}},
+        // The voice bar: 20 after a vowel, 35 after a nasal, none after a
+        // fricative or a voiceless stop.
+        {"b after a vowel", eng_ph_b, "a1 b a1", w, 1, {{F1s, 200}, {BAF, 56}, {BAB, 70}, {AV, 20}, {TL, 35}}},
+        {"b after d", eng_ph_b, "a1 d b a1", w, 2, {{AV, 20}}},
+        {"b after t", eng_ph_b, "a1 t b a1", w, 2, {{AV, 0}}},
+        {"b after a pause: none", eng_ph_b, "# b a1", w, 1, {{AV, 0}}},
         {"b after m: voice bar 35", eng_ph_b, "m b a1", w, 1, {{AV, 35}, {TL, 35}}},
         {"b after s: none", eng_ph_b, "s b a1", w, 1, {{AV, 0}, {TL, 0}}},
         {"b at the start: voice bar 20", eng_ph_b, "b a1", w, 0, {{AV, 20}, {TL, 35}}},
@@ -377,7 +381,7 @@ TEST(EnglishConsonantValues, VoicedStopsAndFlap) {
         {"b before m: no burst", eng_ph_b, "a1 b m", w, 1, {{BAF, 0}}},
         {"b before two weak syllables", eng_ph_b, "a1 b x0 l x0", {syll(0, 2), syll(2, 4, 0), syll(4, 5, 0)}, 1,
          {{BAF, 43}}},
-        {"d after a vowel, stressed", eng_ph_d, "a1 d a1", {word(0, 3)}, 1, {{BAF, 53}}},
+        {"d after a vowel, stressed", eng_ph_d, "a1 d a1", {word(0, 3)}, 1, {{BAF, 53}, {AV, 20}}},
         {"d word-final before a vowel", eng_ph_d, "a1 d a1", {word(0, 2), word(2, 3)}, 1, {{BAF, 55}}},
         {"d before t: none", eng_ph_d, "a1 d t", w, 1, {{BAF, 0}}},
         {"d after n before k: none (sonorant before? n is not)", eng_ph_d, "n d k", w, 1, {{BAF, 52}, {BA2, 60}}},
@@ -392,6 +396,16 @@ TEST(EnglishConsonantValues, VoicedStopsAndFlap) {
         {"flap", eng_ph_F, "a1 F x0", w, 1, {{AV, 35}, {TL, 35}, {BAF, 48}, {F1s, 300}}},
     };
     for (const ValueCase &c : cases) checkValues(c);
+}
+
+TEST(EnglishConsonantValues, TheVoiceBarAfterAVowelIsEnglish) {
+    // Under Chinese a stop after a vowel keeps a silent closure.
+    Rig r;
+    ASSERT_TRUE(r.chart("a1 b a1", {}, 1));
+    r.shortVar(r.g().current_language, r.g().lang_chinese.sval);
+    eng_ph_b(r.rx);
+    EXPECT_EQ(r.v(AV), 0);
+    EXPECT_EQ(r.v(TL), 0);
 }
 
 TEST(EnglishConsonantValues, Fricatives) {

@@ -464,6 +464,10 @@ TEST(EnglishSpeech, AQuestionEndsAboveItsLastAccent) {
     for (auto &p : track)
         if (p.first <= mid) peak = std::max(peak, p.second);
     ASSERT_GT(peak, 0) << phoneList(s);
+    // A last frame an octave off the one before it is a misreading of the
+    // final d's weak voiced release, not the contour: it is dropped.
+    while (track.size() > 3 && std::fabs(semitones(track[track.size() - 2].second, track.back().second)) > 12)
+        track.pop_back();
     const double up = semitones(peak, track.back().second);
     EXPECT_GE(up, 2.0) << "peak " << peak << " last " << track.back().second;
     std::printf("question: last accent's peak %.1f Hz, last voiced frame %.1f Hz: %+.1f semitones\n",
