@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "../../frame/vowel_analysis_test_util.h"
+#include "vowel_analysis_test_util.h"
 #include "mandarin_say.h"
 #include "pinyin_speech.h"
 
