@@ -6,7 +6,7 @@
 
 #include <algorithm>
 
-#include "ipatables.h"
+#include <ssmlcore/ipatables.h>
 
 namespace {
 

@@ -29,7 +29,7 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
-IPA_TABLES = os.path.join(ROOT, "ssmlfilter", "ipatables.h")
+IPA_TABLES = os.path.join(ROOT, "ssmlfilter", "include", "ssmlcore", "ipatables.h")
 
 # (fetch command, file it leaves, SHA-256 of that file)
 PACKAGES = {

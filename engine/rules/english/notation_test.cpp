@@ -12,7 +12,7 @@
 #include <rules_english/procedures.h>
 
 #include "front_test_util.h"
-#include "ipatables.h"
+#include <ssmlcore/ipatables.h>
 #include "mandarin_say.h"
 
 namespace {
