@@ -23,7 +23,8 @@ int notYet(Rulix_This_Struct *self) {
 
 // The derivational strippers, the suffixes dictionary (a miss: root_end
 // still moves and the spelling is restored, but the suffix's letters get
-// no morph) and the lexical-prefix test, until they land.
+// no morph), the prefix strippers but the scientific one and the prefix
+// dictionary (a miss), until they land.
 #define ENG_NOT_YET(name) \
     int name(Rulix_This_Struct *self) { return notYet(self); }
 ENG_NOT_YET(strip_ly_suffix)
@@ -36,17 +37,18 @@ ENG_NOT_YET(strip_inner_noun_suffix)
 ENG_NOT_YET(strip_ation)
 ENG_NOT_YET(strip_nounadj_suffix)
 ENG_NOT_YET(strip_ize)
-#undef ENG_NOT_YET
 int suffixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
-int has_lex_prefix(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
+ENG_NOT_YET(strip_single_nonlex_prefix)
+ENG_NOT_YET(strip_pname_prefix)
+ENG_NOT_YET(strip_outer_prefixes)
+ENG_NOT_YET(strip_medial_prefix)
+int nonlex_prefixes(Rulix_This_Struct *self, VarStruct *, VarStruct *, VarStruct *) {
     return notYet(self);
 }
+#undef ENG_NOT_YET
 
-int strip_nonlex_prefixes(Rulix_This_Struct *self) {
-    return notYet(self);
-}
 int strip_inner_prefix(Rulix_This_Struct *self) {
     return notYet(self);
 }

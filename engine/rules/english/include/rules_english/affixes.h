@@ -47,7 +47,20 @@ int isolate_es_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *left, V
                     VarStruct *right);
 int isolate_e_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *ending, VarStruct *e_pos,
                    VarStruct *suffix_start);
-// The lexical prefix test (a stand-in that fails until prefix stripping).
+// Prefix stripping (morphology/prefixes.cpp): the strippers of the
+// non-lexical prefixes (all but the scientific ones stand in, failing);
+// whether a root can begin at q; whether the span is listed with a
+// lexical prefix.
+int strip_single_nonlex_prefix(Rulix_This_Struct *self);
+int strip_scientific_prefixes(Rulix_This_Struct *self);
+int strip_pname_prefix(Rulix_This_Struct *self);
+int strip_outer_prefixes(Rulix_This_Struct *self);
+int strip_medial_prefix(Rulix_This_Struct *self);
+int potential_prefix(Rulix_This_Struct *self, VarStruct *q);
+int legal_initial_consonants(Rulix_This_Struct *self, VarStruct *q);
 int has_lex_prefix(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+// The prefix dictionary (a stand-in that misses until it lands): start
+// (in and out), end, a 16-bit value passed to insert_prefix.
+int nonlex_prefixes(Rulix_This_Struct *self, VarStruct *start, VarStruct *end, VarStruct *value);
 
 #endif

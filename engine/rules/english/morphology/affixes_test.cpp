@@ -1,7 +1,7 @@
-// The suffix strippers and the root's spelling on words read into the
+// The affix strippers and the root's spelling on words read into the
 // chart: what each word's morphs are after the analysis (each morph's
-// name, letters and type), the edge cases of the common step, and the
-// spelling rules alone.
+// name, letters and type), the edge cases of the common step, the
+// spelling rules alone, and the prefix tests.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -288,4 +288,87 @@ TEST(EnglishSpelling, TheRequestsOfOneStrip) {
         EXPECT_EQ(adjust_root(w.rx), c.result) << c.text << " " << c.set;
         EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.letters) << c.text << " " << c.set;
     }
+}
+
+// Whether a root can begin after a prefix: two letters before the next
+// morph boundary, a vowel or glide, and no consonants but a cluster that
+// begins English words.
+TEST(EnglishPrefixes, WhatMayFollowAPrefix) {
+    struct Case {
+        const char *text;
+        int q;  // letters of the prefix
+        int legal, potential;
+    } cases[] = {
+        {"unable", 2, 0, 0},    {"unstring", 2, 0, 0}, {"unsplit", 2, 0, 0}, {"unschool", 2, 0, 0},
+        {"unshrink", 2, 0, 0},  {"unthrow", 2, 0, 0},  {"unchrome", 2, 0, 0}, {"unphrase", 2, 0, 0},
+        {"unbright", 2, 0, 0},  {"untwist", 2, 0, 0},  {"unsphere", 2, 0, 0}, {"unknown", 2, 0, 0},
+        {"unwrap", 2, 0, 0},    {"unwhite", 2, 0, 0},  {"unpsalm", 2, 0, 0},  {"untie", 2, 0, 0},
+        {"unrtie", 2, 94, 94},  {"unstlam", 2, 94, 94}, {"unshlap", 2, 94, 94}, {"unkpan", 2, 94, 94},
+        {"unsprl", 2, 94, 94},  {"uns", 2, 0, 94},      {"unst", 2, 0, 94},   {"unzz", 2, 94, 94},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.text);
+        VarStruct q{};
+        univ::setPtr(w.rx, q, w.at(c.q));
+        EXPECT_EQ(legal_initial_consonants(w.rx, &q), c.legal) << c.text;
+        EXPECT_EQ(potential_prefix(w.rx, &q), c.potential) << c.text;
+        univ::setPtr(w.rx, q, nullptr);
+    }
+    // A morph boundary two letters on: too little before it.
+    Analysed w("unabduct");
+    unsigned char bytes[8] = {static_cast<unsigned char>(val::morph_name::root)};
+    TokenValue tv{bytes, VK_SYM8, 1};
+    vdef_proj(w.rx, w.at(3), stm::morph);
+    vdef_proj(w.rx, w.at(8), stm::morph);
+    ASSERT_EQ(vins_tok(w.rx, stm::morph, w.at(3), w.at(8), &tv), 1);
+    VarStruct q{};
+    univ::setPtr(w.rx, q, w.at(2));
+    EXPECT_EQ(potential_prefix(w.rx, &q), 94);
+    univ::setPtr(w.rx, q, nullptr);
+}
+
+// The scientific prefixes: a pattern that the prefix dictionary does not
+// hold (here none is held yet) leaves root_start where it was, and the
+// loop ends there instead of finding the same prefix again; a word listed
+// as no scientific prefix, or whose rest cannot begin a root, keeps it.
+TEST(EnglishPrefixes, TheScientificLoopEndsOnAMiss) {
+    for (const char *word : {"hydroplane", "deoxyribose", "thermoelectric", "polyglot", "hydrxx"}) {
+        Analysed w(word);
+        init_eng_morph_vars(w.rx);
+        univ::setShort(w.g().root_lookup_needed, 0);
+        EXPECT_EQ(strip_scientific_prefixes(w.rx), 94) << word;
+        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0)) << word;
+        EXPECT_EQ(w.morphs(), "[" + std::string(word) + "]") << word;
+        EXPECT_EQ(w.error(), "") << word;
+    }
+    // Through the driver, which then tries the other strippers.
+    Analysed w("microwave");
+    init_eng_morph_vars(w.rx);
+    EXPECT_EQ(strip_nonlex_prefixes(w.rx), 94);
+    EXPECT_EQ(w.g().root_lookup_needed.sval, 0);
+}
+
+// has_lex_prefix: re- words from their own set, others from lex_prefix;
+// once found it holds for the rest of the word.
+TEST(EnglishPrefixes, ListedLexicalPrefix) {
+    struct Case {
+        const char *word;
+        int set, result;
+    } cases[] = {
+        {"receive", dict_no::set::lex_prefix_re, 0},
+        {"receive", dict_no::set::lex_prefix, 94},
+        {"compose", dict_no::set::lex_prefix, 0},
+        {"compose", dict_no::set::lex_prefix_re, 94},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        init_eng_morph_vars(w.rx);
+        TestSet set(w, c.set, {c.word});
+        EXPECT_EQ(has_lex_prefix(w.rx, &w.a, &w.b), c.result) << c.word;
+        EXPECT_EQ(w.g().lex_prefix_found.sval, c.result == 0 ? 1 : 0) << c.word;
+    }
+    Analysed w("zorp");
+    init_eng_morph_vars(w.rx);
+    univ::setShort(w.g().lex_prefix_found, 1);
+    EXPECT_EQ(has_lex_prefix(w.rx, &w.a, &w.b), 0);
 }
