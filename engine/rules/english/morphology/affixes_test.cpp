@@ -372,3 +372,105 @@ TEST(EnglishPrefixes, ListedLexicalPrefix) {
     univ::setShort(w.g().lex_prefix_found, 1);
     EXPECT_EQ(has_lex_prefix(w.rx, &w.a, &w.b), 0);
 }
+
+// -er: the comparative or agent after the root's spelling is restored;
+// kept where its letters are the root's (feather, whether, career,
+// chamber, master).
+TEST(EnglishSuffixes, Er) {
+    analyseAll({
+        {"thinner", "root(thin) [er]"},
+        {"zarker", "root(zark) [er]"},
+        {"feather", "root(feather)"},
+        {"whether", "root(whether)"},
+        {"career", "root(career)"},
+        {"chamber", "root(chamber)"},
+        {"master", "root(master)"},
+    });
+}
+
+// -man and -men where no listed word or roman says otherwise; -land and
+// -mouth only for the words listed; where the ending is refused the
+// compound splitter takes the word; nothing in the word-class pass.
+TEST(EnglishSuffixes, EndingsThatAlsoEndCompounds) {
+    struct Case {
+        const char *word;
+        int set;  // a set holding the stem (the word without its ending), or -1
+        const char *stem, *morphs;
+    } cases[] = {
+        {"zorkmen", -1, nullptr, "root(zork) [men]"},
+        {"zorkman", dict_no::set::man_compounds, "zork", "root(zork) root(man)"},
+        {"zoroman", -1, nullptr, "root(zoro) root(man)"},
+        {"zorkland", -1, nullptr, "root(zork) root(land)"},
+        {"zorkland", dict_no::set::land_suffix, "zork", "root(zork) [land]"},
+        {"zorkmouth", dict_no::set::mouth_suffix, "zork", "root(zork) [mouth]"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.stem}));
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+    }
+    Analysed w("zorkmen");
+    init_eng_morph_vars(w.rx);
+    univ::setShort(w.g().gcat_code, 1);
+    EXPECT_EQ(strip_ambig_suffix(w.rx), 94);
+    EXPECT_EQ(w.morphs(), "[zorkmen]");
+}
+
+// insert_e's order: a listed root takes the e before the dictionary is
+// asked; a known root is accepted before the refusal list; a word of
+// marked origin never gets it from the letter rules.
+TEST(EnglishSpelling, InsertEOrder) {
+    struct Case {
+        const char *text;
+        int root, set, origin;
+        int result;
+        const char *letters;
+    } cases[] = {
+        {"againing", 5, dict_no::set::do_insert_e, 0, 0, "againe"},
+        {"againing", 5, dict_no::set::no_insert_e, 0, 0, "again"},
+        {"zokeing", 3, dict_no::set::no_insert_e, 0, 94, "zok"},
+        {"zoking", 3, -1, 0, 0, "zoke"},
+        {"zoking", 3, -1, val::word_origin::spnsh, 94, "zok"},
+        {"zoking", 3, -1, val::word_origin::frnch, 94, "zok"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.text);
+        init_eng_morph_vars(w.rx);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {std::string(c.text, c.root)}));
+        if (c.origin) {
+            RObj t = rxRightOf(w.rx, w.at(0), stm::word);
+            while (t && rxIsSync(t)) t = rxRightOf(w.rx, t, stm::word);
+            rulixPutField(stm::word, fld::word::origin, TFLDS(t), c.origin);
+        }
+        univ::setPtr(w.rx, w.g().root_end, w.at(c.root));
+        univ::setShort(w.g().final_e_mode, 1);
+        EXPECT_EQ(insert_e(w.rx), c.result) << c.text;
+        EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.letters) << c.text;
+    }
+}
+
+// -izes: the e is the suffix's for a word listed in iz_words, and a word
+// of more syllables so spelled is marked Spanish; -eeze keeps its e.
+TEST(EnglishSpelling, ZEndings) {
+    {
+        Analysed w("breezes");
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(breeze) suf(s):s");
+    }
+    {
+        Analysed w("rodriguezes");
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(rodriguez) suf(es):s");
+        EXPECT_EQ(w.origin(), val::word_origin::spnsh);
+    }
+    {
+        Analysed w("frizes");
+        TestSet set(w, dict_no::set::iz_words, {"friz"});
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(friz) suf(es):s");
+        EXPECT_EQ(w.origin(), val::word_origin::undfn);
+    }
+}
