@@ -474,3 +474,23 @@ TEST(EnglishSpelling, ZEndings) {
         EXPECT_EQ(w.origin(), val::word_origin::undfn);
     }
 }
+
+// -ation after -ize or -ise takes its e back whatever the dictionaries
+// say, then -ize goes too; -ise becomes -ize unless listed as American
+// -ise (advertise) or with a lexical prefix; after a vowel, u or w the
+// ending stays; -ation elsewhere stays.
+TEST(EnglishSuffixes, AtionAndIze) {
+    analyseAll({
+        {"organization", "root(organ) [izeation]"},
+        {"zorkization", "root(zork) [izeation]"},
+        {"zorkisation", "root(zork) [izeation]"},
+        {"zorkize", "root(zork) [ize]"},
+        {"zorkise", "root(zork) [ize]"},
+        {"zorkwise", "root(zork) root(wise)"},
+        {"zorkation", "root(zorkation)"},
+    });
+    Analysed w("zorkise");
+    TestSet set(w, dict_no::set::amer_ise_words, {"zorkise"});
+    w.analyse();
+    EXPECT_EQ(w.morphs(), "root(zorkise)");
+}

@@ -34,9 +34,7 @@ ENG_NOT_YET(strip_noun_verb_suffix)
 ENG_NOT_YET(strip_inner_adj_suffix)
 ENG_NOT_YET(strip_medial_noun_suffix)
 ENG_NOT_YET(strip_inner_noun_suffix)
-ENG_NOT_YET(strip_ation)
 ENG_NOT_YET(strip_nounadj_suffix)
-ENG_NOT_YET(strip_ize)
 int suffixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }

@@ -25,9 +25,13 @@ int strip_noun_verb_suffix(Rulix_This_Struct *self);
 int strip_inner_adj_suffix(Rulix_This_Struct *self);
 int strip_medial_noun_suffix(Rulix_This_Struct *self);
 int strip_inner_noun_suffix(Rulix_This_Struct *self);
-int strip_ation(Rulix_This_Struct *self);
 int strip_nounadj_suffix(Rulix_This_Struct *self);
+// -ation after -ize or -ise, and -ize and -ise (morphology/derivations.cpp);
+// ise_to_ize spells the s between the positions z unless the root is
+// listed with a lexical prefix or in amer_ise_words.
+int strip_ation(Rulix_This_Struct *self);
 int strip_ize(Rulix_This_Struct *self);
+int ise_to_ize(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
 // The suffixes dictionary (a stand-in that misses until it lands).
 int suffixes(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
