@@ -1,0 +1,69 @@
+// Mixed sentences, pinyin with English words, through the module: the
+// output recorded before the English dictionaries (testdata/
+// mixed_sentences.tsv, column before) and now (column now). The test holds
+// the output to now, and before and now to differ only in English groups
+// (a group not opened by "+"): the Chinese text around the words is read
+// as it was.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mandarin_say.h"
+
+namespace {
+
+// The output without its English groups (with what is written after one)
+// and the stress mark before one ("`0 `[.1Ak.0Sxn]").
+std::string chineseOnly(const std::string &line) {
+    std::istringstream in(line);
+    std::vector<std::string> kept;
+    for (std::string w; in >> w;) {
+        if (w.rfind("`[", 0) == 0 && w.rfind("`[+", 0) != 0) {
+            if (!kept.empty() && kept.back().size() == 2 && kept.back()[0] == '`' &&
+                isdigit(static_cast<unsigned char>(kept.back()[1])))
+                kept.pop_back();
+            continue;
+        }
+        kept.push_back(w);
+    }
+    std::string out;
+    for (const std::string &w : kept) out += (out.empty() ? "" : " ") + w;
+    // The sentence's closing mark follows its last word, which may be an
+    // English one: it is no part of the Chinese groups.
+    while (!out.empty() && (out.back() == '.' || out.back() == '?' || out.back() == '!'))
+        out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+TEST(MixedSentences, OnlyTheEnglishGroupsChange) {
+    std::ifstream in(ENGLISH_TESTDATA "/mixed_sentences.tsv");
+    ASSERT_TRUE(in);
+    std::vector<std::string> lines, before, now;
+    for (std::string row; std::getline(in, row);) {
+        if (row.empty() || row[0] == '#') continue;
+        std::vector<std::string> c;
+        std::istringstream cols(row);
+        for (std::string f; std::getline(cols, f, '\t');) c.push_back(f);
+        ASSERT_EQ(c.size(), 3u) << row;
+        lines.push_back(c[0]);
+        before.push_back(c[1]);
+        now.push_back(c[2]);
+    }
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    std::vector<std::string> out;
+    std::string err;
+    ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    ASSERT_EQ(out.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); i++) {
+        EXPECT_EQ(out[i], now[i]) << lines[i];
+        EXPECT_EQ(chineseOnly(before[i]), chineseOnly(now[i])) << lines[i];
+    }
+}

@@ -1,0 +1,113 @@
+// English words through the word pipeline as built: the word-class pass of
+// the morph analysis, then eng_symbolic_rules (the pronunciation pass, the
+// dictionaries' phones, syllables, stress), over words read into one chart:
+// half of them dictionary hits (roots, whole words, names), half misses
+// (made-up words the letter rules will sound out). BM_Words/N runs N
+// sentences of 20 words (1x, 10x, 100x), each in a chart of its own (the
+// test rig reads one sentence at a time): words_per_s flat in N when the
+// cost is linear. Beside it
+// BM_BareLookups: the same words' bare actd_lookup calls (the root and
+// word dictionaries), the floor under any analysis.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <benchmark/benchmark.h>
+#include <mandarin/dict_numbers.h>
+#include <rules_english/lexicon.h>
+#include <rules_english/procedures.h>
+#include <rulix/rulix_dict.h>
+#include <rulix/rulix_scan.h>
+
+#include "front_test_util.h"
+
+namespace {
+
+const char *const kWords[] = {"again",  "zorpel",   "action", "blicket", "went",   "quandle",
+                              "paris",  "frobnitz", "people", "snarvel", "fertile", "glimbox",
+                              "alan",   "tremble",  "children", "zavoom", "answer", "wibbly",
+                              "football", "plorkish"};
+constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
+
+std::string text(int n) {
+    std::string t;
+    for (int i = 0; i < n; i++) t += std::string(i ? " " : "") + kWords[i % kWordCount];
+    return t;
+}
+
+// The chart positions of each word's letters.
+struct Words : univ_test::TextRig {
+    std::vector<std::pair<int, int>> spans;
+    std::vector<VarStruct> ends;
+    explicit Words(int n) : TextRig(text(n)) {
+        RuleGlobals &g = this->g();
+        univ::setShort(g.current_language, g.lang_english.sval);
+        univ::setShort(g.current_dialect, g.dialect_ga.sval);
+        int at0 = 0;
+        for (int i = 0; i < n; i++) {
+            const int k = static_cast<int>(std::string(kWords[i % kWordCount]).size());
+            spans.emplace_back(at0, at0 + k);
+            at0 += k + 1;
+        }
+    }
+};
+
+// The words of one sentence in its chart (the rig reads one sentence of
+// kWordCount words; 10x and 100x are 10 and 100 such sentences).
+void analyse(Words &w) {
+    RuleGlobals &g = w.g();
+    for (const auto &s : w.spans) {
+        w.range(s.first, s.second);
+        for (VarStruct *v : {&g.word_start, &g.root_start}) univ::setPtr(w.rx, *v, univ::ptrOf(w.a));
+        for (VarStruct *v : {&g.word_end, &g.root_end}) univ::setPtr(w.rx, *v, univ::ptrOf(w.b));
+        univ::setShort(g.gcat_pass, 1);
+        univ::setShort(g.gcat_code, 1);
+        analyze_morphs1(w.rx);
+        univ::setShort(g.gcat_pass, 0);
+        univ::setShort(g.gcat_code, 2);
+        eng_symbolic_rules(w.rx, &w.a, &w.b);
+    }
+    for (VarStruct *v : {&g.word_start, &g.word_end, &g.root_start, &g.root_end})
+        univ::setPtr(w.rx, *v, nullptr);
+}
+
+void BM_Words(benchmark::State &state) {
+    const int sentences = static_cast<int>(state.range(0));
+    int64_t words = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<Words>> charts;
+        for (int i = 0; i < sentences; i++) charts.push_back(std::make_unique<Words>(kWordCount));
+        state.ResumeTiming();
+        for (auto &w : charts) analyse(*w);
+        words += static_cast<int64_t>(sentences) * kWordCount;
+        state.PauseTiming();
+        charts.clear();
+        state.ResumeTiming();
+    }
+    state.counters["words_per_s"] = benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
+}
+
+void BM_BareLookups(benchmark::State &state) {
+    const int sentences = static_cast<int>(state.range(0));
+    Words w(kWordCount);
+    int64_t words = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < sentences; i++)
+            for (const auto &s : w.spans) {
+                w.range(s.first, s.second);
+                lpta_rpta_loadp(w.rx, &w.a, &w.b);
+                benchmark::DoNotOptimize(actd_lookup(w.rx, dict_no::action::eng_words, nullptr, nullptr));
+                lpta_rpta_loadp(w.rx, &w.a, &w.b);
+                benchmark::DoNotOptimize(actd_lookup(w.rx, dict_no::action::roots1a, nullptr, nullptr));
+            }
+        words += static_cast<int64_t>(sentences) * kWordCount;
+    }
+    state.counters["words_per_s"] = benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
+}
+
+}  // namespace
+
+BENCHMARK(BM_Words)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareLookups)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK_MAIN();
