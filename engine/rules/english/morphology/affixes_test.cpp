@@ -341,10 +341,12 @@ TEST(EnglishPrefixes, TheScientificLoopEndsOnAMiss) {
         EXPECT_EQ(w.morphs(), "[" + std::string(word) + "]") << word;
         EXPECT_EQ(w.error(), "") << word;
     }
-    // Through the driver, which then tries the other strippers.
+    // Through the driver, which then tries the other strippers: the outer
+    // one ends it, having found no un-, dis- or re-.
     Analysed w("microwave");
     init_eng_morph_vars(w.rx);
-    EXPECT_EQ(strip_nonlex_prefixes(w.rx), 94);
+    EXPECT_EQ(strip_nonlex_prefixes(w.rx), 0);
+    EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0));
     EXPECT_EQ(w.g().root_lookup_needed.sval, 0);
 }
 
@@ -493,4 +495,56 @@ TEST(EnglishSuffixes, AtionAndIze) {
     TestSet set(w, dict_no::set::amer_ise_words, {"zorkise"});
     w.analyse();
     EXPECT_EQ(w.morphs(), "root(zorkise)");
+}
+
+// The outer prefixes (the dictionary holds none yet, so a strip answers
+// without moving root_start): un- kept in under-, uni- as its sets say,
+// nothing where the rest cannot begin a root; re- after it, not before
+// -ali nor on a root the dictionaries know whole.
+TEST(EnglishPrefixes, OuterPrefixes) {
+    struct Case {
+        const char *word;
+        int set;
+        int result;
+    } cases[] = {
+        {"undergo", -1, 0},  {"unhappy", -1, 0}, {"unrtx", -1, 94},
+        {"union", dict_no::set::strip_uni_not_un, 0}, {"unify", dict_no::set::no_uni_strip, 94},
+        {"unkind", dict_no::set::no_outer_prefix_strip, 94}, {"disagree", -1, 0},
+        {"redo", -1, 0},     {"real", -1, 94},    {"realizor", -1, 0},  {"rexx", -1, 94},
+        {"rework", dict_no::set::no_re_strip, 94}, {"zorp", -1, 0},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        init_eng_morph_vars(w.rx);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.word}));
+        EXPECT_EQ(strip_outer_prefixes(w.rx), c.result) << c.word;
+        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0)) << c.word;
+        EXPECT_EQ(w.error(), "") << c.word;
+    }
+}
+
+// The lexical prefixes: a- before one syllable that begins with an
+// English cluster (asleep; not atomic, abbey), be- and en- where listed,
+// circum- before what may begin a root; none for a word listed with its
+// prefix.
+TEST(EnglishPrefixes, LexicalPrefixes) {
+    struct Case {
+        const char *word;
+        int set;
+        int result;
+    } cases[] = {
+        {"asleep", -1, 0},  {"atomic", -1, 94}, {"abbey", -1, 94},
+        {"atom", dict_no::set::no_a_strip, 94},  {"anew", dict_no::set::strip_unstressed_a_prefix, 0},
+        {"become", dict_no::set::lex_prefix_strip, 0}, {"become", -1, 94},
+        {"enjoy", dict_no::set::lex_prefix_strip, 0},  {"circumvent", -1, 0},
+        {"circumvent", dict_no::set::no_lex_prefix_strip, 94}, {"asleep", dict_no::set::lex_prefix, 94},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        init_eng_morph_vars(w.rx);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.word}));
+        EXPECT_EQ(strip_inner_prefix(w.rx), c.result) << c.word << " " << c.set;
+    }
 }

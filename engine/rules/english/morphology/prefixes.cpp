@@ -2,9 +2,11 @@
 // morph (phones from the prefix dictionaries), root_start moves right
 // over it, and the rest is looked up again; a prefix is taken only where
 // what follows it can begin a root. Here the driver of the non-lexical
-// prefixes, the scientific prefixes (several in a row), the test of what
-// may follow a prefix and the lexical-prefix test; the other strippers
-// stand in, failing (stand_ins.cpp).
+// prefixes, the scientific prefixes (several in a row), the outer ones
+// (un-, dis-, then re-), the lexical ones near the end of the analysis
+// (a-, be-, en-, circum-), the test of what may follow a prefix and the
+// lexical-prefix test; the single, name and medial prefixes stand in,
+// failing (stand_ins.cpp).
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/affixes.h>
@@ -109,4 +111,57 @@ int has_lex_prefix(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) 
     return p.run(test(is_eq(&g.lex_prefix_found, 1), succeed()),
                  test(scan_from(a, kInp), lit(P::E1), alt(listed(st::lex_prefix_re), fail())),
                  test(listed(st::lex_prefix)), action(fail()));
+}
+
+int strip_outer_prefixes(Rulix_This_Struct *self) {
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    Ptr q(p), u(p), un(p);
+    Short zero(p), first(p);
+    return p.run(
+        // The first outer prefix: un-, else dis-.
+        test(scan_from(a, kInp), alt(seq(lit(P::D1), scan_position(q), set(un, q)), seq(lit(P::D2), scan_position(q))),
+             set_i(first, 1)),
+        test(not_null(un), scan_from(q, kInp), lit(P::D3), succeed()),
+        test(not_null(un), scan_from(q, kInp), lit(P::D4),
+             alt(seq(setTest(a, q, 3, u, st::strip_uni_not_un), succeed()),
+                 seq(setTest(a, q, 2, u, st::no_uni_strip), fail()))),
+        test(is_eq(first, 1), no(call(potential_prefix, q)), fail()),
+        test(is_eq(first, 1), setTest(a, q, 2, u, st::no_outer_prefix_strip), fail()),
+        test(is_eq(first, 1), call_ignoring(nonlex_prefixes, a, q, zero)),
+        // A second one, re-, at the (perhaps moved) root start.
+        action(put_null(q)),
+        test(scan_from(a, kInp), lit(P::E1), scan_position(q)),
+        test(is_null(q), succeed()),
+        test(call(eng_roots_dict_lookup, a, e), fail()),
+        test(scan_from(q, kInp), lit(P::E2), succeed()),
+        test(range(a, e), in_set(st::no_re_strip_root, kInp), succeed()),
+        test(no(call(potential_prefix, q)), fail()),
+        test(alt(setTest(a, q, 2, u, st::lex_prefix_re), setTest(a, q, 2, u, st::no_re_strip)), fail()),
+        action(call_ignoring(nonlex_prefixes, a, q, zero), succeed()));
+}
+
+int strip_inner_prefix(Rulix_This_Struct *self) {
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    Ptr q(p), x(p);
+    Short kind(p);
+    auto strip = [&] { return seq(call_ignoring(lex_prefixes, a, q), succeed()); };
+    auto listed = [&](int set) { return seq(range(a, e), in_set(set, kInp)); };
+    return p.run(
+        test(call(has_lex_prefix, a, e), fail()),
+        test(scan_from(a, kInp), lit(P::A1), scan_position(q), set_i(kind, 1)),
+        test(is_eq(kind, 0), scan_from(a, kInp), alt(lit(P::L1), seq(lit(P::C3), alt(lit(P::B5), lit(P::B6)))),
+             scan_position(q), set_i(kind, 2)),
+        test(is_eq(kind, 0), scan_from(a, kInp), lit(P::L2), scan_position(q), set_i(kind, 3)),
+        // An unstressed a- (asleep): listed, or before one syllable that
+        // begins with a consonant cluster of English.
+        test(is_eq(kind, 1), listed(st::strip_unstressed_a_prefix), strip()),
+        test(is_eq(kind, 1), scan_from(q, kInp), consonant(), letter(), letter(), no(listed(st::no_a_strip)),
+             call(legal_initial_consonants, q), call(one_eng_syllable, q, e), strip()),
+        test(is_eq(kind, 2), listed(st::lex_prefix_strip), strip()),
+        test(is_eq(kind, 3), call(potential_prefix, q), no(listed(st::no_lex_prefix_strip)), strip()),
+        action(fail()));
 }

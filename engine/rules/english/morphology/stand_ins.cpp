@@ -40,16 +40,15 @@ int suffixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
 }
 ENG_NOT_YET(strip_single_nonlex_prefix)
 ENG_NOT_YET(strip_pname_prefix)
-ENG_NOT_YET(strip_outer_prefixes)
 ENG_NOT_YET(strip_medial_prefix)
 int nonlex_prefixes(Rulix_This_Struct *self, VarStruct *, VarStruct *, VarStruct *) {
     return notYet(self);
 }
-#undef ENG_NOT_YET
-
-int strip_inner_prefix(Rulix_This_Struct *self) {
+int lex_prefixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
+#undef ENG_NOT_YET
+
 
 int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_start,
                           VarStruct *stem_end, VarStruct *word_right) {

@@ -66,5 +66,6 @@ int has_lex_prefix(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 // The prefix dictionary (a stand-in that misses until it lands): start
 // (in and out), end, a 16-bit value passed to insert_prefix.
 int nonlex_prefixes(Rulix_This_Struct *self, VarStruct *start, VarStruct *end, VarStruct *value);
+int lex_prefixes(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 
 #endif
