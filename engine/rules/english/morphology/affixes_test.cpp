@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
 #include <memory>
 #include <string>
 #include <vector>
@@ -547,4 +551,53 @@ TEST(EnglishPrefixes, LexicalPrefixes) {
         if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.word}));
         EXPECT_EQ(strip_inner_prefix(w.rx), c.result) << c.word << " " << c.set;
     }
+}
+
+// An indicative inflection figure while the held-out lemma lists are to
+// come: the held-out words in -s, -es, -ed, -ing whose lemma (the word
+// without the ending, with its e, y or single consonant back) is a
+// held-out word or a dictionary key, analysed into a root that spells
+// that lemma. Printed as a harness line.
+TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
+    const std::string dir = ENGLISH_DATA;
+    auto keys = [](const std::string &path) {
+        std::set<std::string> out;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#') out.insert(line.substr(0, line.find('\t')));
+        return out;
+    };
+    std::set<std::string> held = keys(dir + "/heldout_words.tsv"), known = held;
+    for (const char *d : {"roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5", "eng_words"}) {
+        const auto k = keys(dir + "/../rules/dictionaries/" + d + ".tsv");
+        known.insert(k.begin(), k.end());
+    }
+    int right = 0, counted = 0;
+    for (const std::string &w : held) {
+        std::string lemma;
+        for (const char *end : {"ing", "ed", "es", "s", "d"}) {
+            const size_t n = std::string(end).size();
+            if (w.size() <= n + 2 || w.compare(w.size() - n, n, end) != 0) continue;
+            const std::string stem = w.substr(0, w.size() - n);
+            for (const std::string &l : {stem, stem + "e", stem.back() == 'i' ? stem.substr(0, stem.size() - 1) + "y" : "",
+                                         stem.size() > 2 && stem.back() == stem[stem.size() - 2]
+                                             ? stem.substr(0, stem.size() - 1)
+                                             : ""})
+                if (!l.empty() && l != w && known.count(l)) {
+                    lemma = l;
+                    break;
+                }
+            if (!lemma.empty()) break;
+        }
+        if (lemma.empty()) continue;
+        Analysed a(w);
+        a.analyse();
+        const std::string m = a.morphs();
+        counted++;
+        right += m.rfind("root(" + lemma + ")", 0) == 0;
+        if (getenv("ULX_ENGLISH_FIDELITY_SHOW") && m.rfind("root(" + lemma + ")", 0) != 0) std::printf("%s %s: %s\n", w.c_str(), lemma.c_str(), m.c_str());
+    }
+    ASSERT_GT(counted, 0);
+    std::printf("inflection_lemmas (indicative) %d/%d %.1f %% (target 90 %%)\n", right, counted,
+                100.0 * right / counted);
 }
