@@ -601,3 +601,40 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
     std::printf("inflection_lemmas (indicative) %d/%d %.1f %% (target 90 %%)\n", right, counted,
                 100.0 * right / counted);
 }
+
+// The single prefixes (the dictionary holds none yet: a strip answers 0
+// without moving root_start): an- before a vowel, a- before a listed
+// stem (else the stripper fails and the next is tried), the name
+// prefixes, Mac- before a capital whatever follows, not in machine nor
+// before k, a, e or r, and not where its rest cannot begin a root.
+TEST(EnglishPrefixes, SinglePrefixes) {
+    struct Case {
+        const char *word;
+        int set;
+        const char *member;
+        int result;
+    } cases[] = {
+        {"anaerobic", -1, nullptr, 0},
+        {"amoral", dict_no::set::strip_neg_a_prefix, "moral", 0},
+        {"amazing", -1, nullptr, 94},
+        {"fitzgerald", -1, nullptr, 0},
+        {"mcdonald", -1, nullptr, 0},
+        {"o'brien", -1, nullptr, 0},
+        {"macArthur", -1, nullptr, 0},
+        {"macHine", -1, nullptr, 0},
+        {"machine", -1, nullptr, 94},
+        {"mackerel", -1, nullptr, 0},
+        {"macro", -1, nullptr, 0},
+        {"macdonald", dict_no::set::no_mac_strip, "macdo", 0},
+        {"zorp", -1, nullptr, 94},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        init_eng_morph_vars(w.rx);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.member}));
+        EXPECT_EQ(strip_single_nonlex_prefix(w.rx), c.result) << c.word;
+        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0)) << c.word;
+        EXPECT_EQ(w.error(), "") << c.word;
+    }
+}

@@ -3,10 +3,10 @@
 // over it, and the rest is looked up again; a prefix is taken only where
 // what follows it can begin a root. Here the driver of the non-lexical
 // prefixes, the scientific prefixes (several in a row), the outer ones
-// (un-, dis-, then re-), the lexical ones near the end of the analysis
-// (a-, be-, en-, circum-), the test of what may follow a prefix and the
-// lexical-prefix test; the single, name and medial prefixes stand in,
-// failing (stand_ins.cpp).
+// (un-, dis-, then re-), the single ones (an-, a-, Fitz-, Mac-, Mc-, O'),
+// the lexical ones near the end of the analysis (a-, be-, en-, circum-),
+// the test of what may follow a prefix and the lexical-prefix test; the
+// name and medial prefixes stand in, failing (stand_ins.cpp).
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/affixes.h>
@@ -164,4 +164,39 @@ int strip_inner_prefix(Rulix_This_Struct *self) {
         test(is_eq(kind, 2), listed(st::lex_prefix_strip), strip()),
         test(is_eq(kind, 3), call(potential_prefix, q), no(listed(st::no_lex_prefix_strip)), strip()),
         action(fail()));
+}
+
+int strip_single_nonlex_prefix(Rulix_This_Struct *self) {
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start;
+    Ptr q(p), u(p), x(p), mac(p);
+    Short zero(p), kind(p);
+    auto strip = [&] { return seq(call_ignoring(nonlex_prefixes, a, q, zero), succeed()); };
+    auto caseIs = [](int c) { return field_is(kInp, fld::inp::letcase, c); };
+    return p.run(
+        test(scan_from(a, kInp), lit(P::A1), lit(P::n), scan_position(q), strip()),
+        // a- before a listed stem of five letters or more that begins
+        // with a consonant (amoral, atypical).
+        test(scan_from(a, kInp), lit(P::A1), scan_position(q),
+             alt(seq(scan_from(q, kInp), consonant(), many(4, 254, letter()), scan_position(u),
+                     range(q, u), in_set(st::strip_neg_a_prefix, kInp), strip()),
+                 fail())),
+        test(scan_from(a, kInp),
+             alt(seq(lit(P::B1), scan_position(q)), seq(lit(P::B2), scan_position(q), set(mac, q)),
+                 seq(lit(P::B3), scan_position(q)), seq(lit(P::B4), scan_position(q))),
+             set_i(kind, 1)),
+        test(is_eq(kind, 0), fail()),
+        test(no(call(potential_prefix, q)), succeed()),
+        test(is_null(mac), strip()),
+        // Mac-: before a capital (MacArthur), before a listed stem; not
+        // in machine, mackerel, macabre, mace, macro, nor where listed.
+        test(scan_from(q, kInp), letter(), scan_position(x), scan_left_from(x, kInp), many(0, 254, letter()),
+             caseIs(val::inp_letcase::upper), letter(), caseIs(val::inp_letcase::lower), strip()),
+        test(setTest(q, q, 3, u, st::strip_mac), strip()),
+        test(scan_from(q, kInp), lit(P::C1), fail()),
+        test(scan_from(q, kInp), alt(lit(P::C2), lit(P::A1), lit(P::C3), lit(P::C4)), succeed()),
+        test(scan_from(q, kInp), no(letter()), strip()),
+        test(setTest(a, q, 2, u, st::no_mac_strip), succeed()),
+        action(strip()));
 }

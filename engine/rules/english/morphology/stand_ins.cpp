@@ -38,7 +38,6 @@ ENG_NOT_YET(strip_nounadj_suffix)
 int suffixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
-ENG_NOT_YET(strip_single_nonlex_prefix)
 ENG_NOT_YET(strip_pname_prefix)
 ENG_NOT_YET(strip_medial_prefix)
 int nonlex_prefixes(Rulix_This_Struct *self, VarStruct *, VarStruct *, VarStruct *) {
