@@ -21,10 +21,10 @@ int notYet(Rulix_This_Struct *self) {
 }
 }  // namespace
 
-// The derivational strippers, the suffixes dictionary (a miss: root_end
-// still moves and the spelling is restored, but the suffix's letters get
-// no morph), the prefix strippers but the scientific one and the prefix
-// dictionary (a miss), until they land.
+// The derivational strippers but -ation and -ize, the suffixes dictionary
+// (a miss: root_end still moves and the spelling is restored, but the
+// suffix's letters get no morph), the name and medial prefix strippers
+// and the prefix dictionaries (a miss: root_start stays), until they land.
 #define ENG_NOT_YET(name) \
     int name(Rulix_This_Struct *self) { return notYet(self); }
 ENG_NOT_YET(strip_ly_suffix)
