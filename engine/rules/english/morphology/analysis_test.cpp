@@ -340,7 +340,7 @@ TEST(EnglishCompounds, SplitIntoTwoRoots) {
         {"backpack", "root:dict root:no"},    // back begins compounds
         {"zorpwork", "root:no root:dict"},
         {"zorpQuix", "root:no root:no"},      // an inner capital
-        {"area", "root:no"},                  // four letters
+        {"zoba", "root:no"},                  // four letters
         {"strengths", "root:no"},             // one syllable
         {"brwwork", "root:no"},               // no vowel before work
         {"abalone", "root:no"},               // listed as no compound

@@ -28,10 +28,17 @@ const char *const kWords[] = {"again",  "zorpel",   "action", "blicket", "went",
                               "alan",   "tremble",  "children", "zavoom", "answer", "wibbly",
                               "football", "plorkish"};
 constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
+// Inflected, derived and prefixed words (BM_AffixedWords): plurals,
+// -ing, -ed, -est, -er with the root's spelling restored, -ation and
+// -ize, scientific prefixes, made-up roots among them.
+const char *const kAffixed[kWordCount] = {
+    "cities",   "boxes",      "heroes",      "making",     "stopped",   "happiest",  "thinner",
+    "zorkmen",  "organization", "zorkisation", "hydroplane", "copied",   "judging",   "glasses",
+    "agreed",   "prizes",     "running",     "thermostat", "zorblings", "handling"};
 
-std::string text(int n) {
+std::string text(int n, const char *const *list) {
     std::string t;
-    for (int i = 0; i < n; i++) t += std::string(i ? " " : "") + kWords[i % kWordCount];
+    for (int i = 0; i < n; i++) t += std::string(i ? " " : "") + list[i % kWordCount];
     return t;
 }
 
@@ -39,13 +46,13 @@ std::string text(int n) {
 struct Words : univ_test::TextRig {
     std::vector<std::pair<int, int>> spans;
     std::vector<VarStruct> ends;
-    explicit Words(int n) : TextRig(text(n)) {
+    explicit Words(int n, const char *const *list = kWords) : TextRig(text(n, list)) {
         RuleGlobals &g = this->g();
         univ::setShort(g.current_language, g.lang_english.sval);
         univ::setShort(g.current_dialect, g.dialect_ga.sval);
         int at0 = 0;
         for (int i = 0; i < n; i++) {
-            const int k = static_cast<int>(std::string(kWords[i % kWordCount]).size());
+            const int k = static_cast<int>(std::string(list[i % kWordCount]).size());
             spans.emplace_back(at0, at0 + k);
             at0 += k + 1;
         }
@@ -56,7 +63,10 @@ struct Words : univ_test::TextRig {
 // kWordCount words; 10x and 100x are 10 and 100 such sentences).
 void analyse(Words &w) {
     RuleGlobals &g = w.g();
-    for (const auto &s : w.spans) {
+    // From the last word back: a root's spelling restored (an e put back)
+    // moves the letters after it, never those before.
+    for (auto it = w.spans.rbegin(); it != w.spans.rend(); ++it) {
+        const auto &s = *it;
         w.range(s.first, s.second);
         for (VarStruct *v : {&g.word_start, &g.root_start}) univ::setPtr(w.rx, *v, univ::ptrOf(w.a));
         for (VarStruct *v : {&g.word_end, &g.root_end}) univ::setPtr(w.rx, *v, univ::ptrOf(w.b));
@@ -71,13 +81,13 @@ void analyse(Words &w) {
         univ::setPtr(w.rx, *v, nullptr);
 }
 
-void BM_Words(benchmark::State &state) {
+void runWords(benchmark::State &state, const char *const *list) {
     const int sentences = static_cast<int>(state.range(0));
     int64_t words = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::unique_ptr<Words>> charts;
-        for (int i = 0; i < sentences; i++) charts.push_back(std::make_unique<Words>(kWordCount));
+        for (int i = 0; i < sentences; i++) charts.push_back(std::make_unique<Words>(kWordCount, list));
         state.ResumeTiming();
         for (auto &w : charts) analyse(*w);
         words += static_cast<int64_t>(sentences) * kWordCount;
@@ -86,6 +96,12 @@ void BM_Words(benchmark::State &state) {
         state.ResumeTiming();
     }
     state.counters["words_per_s"] = benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
+}
+void BM_Words(benchmark::State &state) {
+    runWords(state, kWords);
+}
+void BM_AffixedWords(benchmark::State &state) {
+    runWords(state, kAffixed);
 }
 
 void BM_BareLookups(benchmark::State &state) {
@@ -109,5 +125,6 @@ void BM_BareLookups(benchmark::State &state) {
 }  // namespace
 
 BENCHMARK(BM_Words)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AffixedWords)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLookups)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

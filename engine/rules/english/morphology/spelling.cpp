@@ -94,7 +94,7 @@ int insert_e(Rulix_This_Struct *self) {
              alt(seq(is_eq(flagged, 1), decide(kRefuse)), decide(kInsert))),
         test(open(), endsIn(E::ight), notAtRootStart(x), decide(kRefuse)),
         test(open(), endsIn(C::letter1), suffixBegins(E::ed), decide(kInsert)),
-        test(open(), endsIn(E::udg), decide(kInsert)),
+        test(open(), endsIn(E::erg), decide(kInsert)),
         test(open(), alt(endsIn(E::y), endsIn(E::w)), suffixBegins(E::in), decide(kRefuse)),
         // -er: none (offering), but adhering.
         test(open(), endsIn(E::er),
@@ -119,7 +119,7 @@ int insert_e(Rulix_This_Struct *self) {
                  seq(lit(E::h), alt(lit(E::t), lit(E::c), lit(E::p)))),
              no(consonant()), letter(), consonant(), decide(kInsert)),
         test(open(), alt(endsIn(C::letter8), endsIn(E::th), endsIn(E::v)), vowelBefore(x), decide(kInsert)),
-        test(open(), alt(endsIn(E::dg), endsIn(E::st)),
+        test(open(), endsIn(E::dg),
              alt(letterBefore(x, C::letter1), letterBefore(x, C::letter6), letterBefore(x, C::letter2),
                  seq(letterBefore(x, C::letter5), opt(letterBefore(y, C::letter7), set(y, t)))),
              consonantBefore(y), decide(kInsert)),

@@ -21,9 +21,10 @@ int notYet(Rulix_This_Struct *self) {
 }
 }  // namespace
 
-// The derivational strippers, the suffixes dictionary (a miss: root_end
-// still moves and the spelling is restored, but the suffix's letters get
-// no morph) and the lexical-prefix test, until they land.
+// The derivational strippers but -ation and -ize, the suffixes dictionary
+// (a miss: root_end still moves and the spelling is restored, but the
+// suffix's letters get no morph), the name and medial prefix strippers
+// and the prefix dictionaries (a miss: root_start stays), until they land.
 #define ENG_NOT_YET(name) \
     int name(Rulix_This_Struct *self) { return notYet(self); }
 ENG_NOT_YET(strip_ly_suffix)
@@ -33,23 +34,20 @@ ENG_NOT_YET(strip_noun_verb_suffix)
 ENG_NOT_YET(strip_inner_adj_suffix)
 ENG_NOT_YET(strip_medial_noun_suffix)
 ENG_NOT_YET(strip_inner_noun_suffix)
-ENG_NOT_YET(strip_ation)
 ENG_NOT_YET(strip_nounadj_suffix)
-ENG_NOT_YET(strip_ize)
-#undef ENG_NOT_YET
 int suffixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
-int has_lex_prefix(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
+ENG_NOT_YET(strip_pname_prefix)
+ENG_NOT_YET(strip_medial_prefix)
+int nonlex_prefixes(Rulix_This_Struct *self, VarStruct *, VarStruct *, VarStruct *) {
     return notYet(self);
 }
+int lex_prefixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
+    return notYet(self);
+}
+#undef ENG_NOT_YET
 
-int strip_nonlex_prefixes(Rulix_This_Struct *self) {
-    return notYet(self);
-}
-int strip_inner_prefix(Rulix_This_Struct *self) {
-    return notYet(self);
-}
 
 int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_start,
                           VarStruct *stem_end, VarStruct *word_right) {

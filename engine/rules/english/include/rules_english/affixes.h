@@ -25,9 +25,13 @@ int strip_noun_verb_suffix(Rulix_This_Struct *self);
 int strip_inner_adj_suffix(Rulix_This_Struct *self);
 int strip_medial_noun_suffix(Rulix_This_Struct *self);
 int strip_inner_noun_suffix(Rulix_This_Struct *self);
-int strip_ation(Rulix_This_Struct *self);
 int strip_nounadj_suffix(Rulix_This_Struct *self);
+// -ation after -ize or -ise, and -ize and -ise (morphology/derivations.cpp);
+// ise_to_ize spells the s between the positions z unless the root is
+// listed with a lexical prefix or in amer_ise_words.
+int strip_ation(Rulix_This_Struct *self);
 int strip_ize(Rulix_This_Struct *self);
+int ise_to_ize(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
 // The suffixes dictionary (a stand-in that misses until it lands).
 int suffixes(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
@@ -47,7 +51,21 @@ int isolate_es_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *left, V
                     VarStruct *right);
 int isolate_e_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *ending, VarStruct *e_pos,
                    VarStruct *suffix_start);
-// The lexical prefix test (a stand-in that fails until prefix stripping).
+// Prefix stripping (morphology/prefixes.cpp): the strippers of the
+// non-lexical prefixes (all but the scientific ones stand in, failing);
+// whether a root can begin at q; whether the span is listed with a
+// lexical prefix.
+int strip_single_nonlex_prefix(Rulix_This_Struct *self);
+int strip_scientific_prefixes(Rulix_This_Struct *self);
+int strip_pname_prefix(Rulix_This_Struct *self);
+int strip_outer_prefixes(Rulix_This_Struct *self);
+int strip_medial_prefix(Rulix_This_Struct *self);
+int potential_prefix(Rulix_This_Struct *self, VarStruct *q);
+int legal_initial_consonants(Rulix_This_Struct *self, VarStruct *q);
 int has_lex_prefix(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+// The prefix dictionary (a stand-in that misses until it lands): start
+// (in and out), end, a 16-bit value passed to insert_prefix.
+int nonlex_prefixes(Rulix_This_Struct *self, VarStruct *start, VarStruct *end, VarStruct *value);
+int lex_prefixes(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 
 #endif

@@ -1,0 +1,640 @@
+// The affix strippers and the root's spelling on words read into the
+// chart: what each word's morphs are after the analysis (each morph's
+// name, letters and type), the edge cases of the common step, the
+// spelling rules alone, and the prefix tests.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <mandarin/dict_numbers.h>
+#include <rules_english/affixes.h>
+#include <rules_english/lexicon.h>
+#include <rules_english/procedures.h>
+#include <rulix/chart.h>
+#include <rulix/chart_schema.h>
+#include <rulix/rulix_dict.h>
+
+#include "front_test_util.h"
+
+namespace {
+
+using univ_test::TextRig;
+
+struct Analysed : TextRig {
+    int n;
+    // A blank and a word after it: the word does not end the chart, as in
+    // text (a scan held at the chart's end could not read back from it).
+    // The word is its first `letters` characters (all when 0).
+    explicit Analysed(const std::string &w, int letters = 0)
+        : TextRig(w + " x"), n(letters ? letters : static_cast<int>(w.size())) {
+        univ::setShort(g().current_language, g().lang_english.sval);
+        univ::setShort(g().current_dialect, g().dialect_ga.sval);
+        range(0, n);
+        init_eng_symbolic_vars(rx);
+        for (VarStruct *v : {&g().word_start, &g().root_start}) univ::setPtr(rx, *v, at(0));
+        for (VarStruct *v : {&g().word_end, &g().root_end}) univ::setPtr(rx, *v, at(n));
+        unsigned char bytes[8] = {};
+        TokenValue tv{bytes, vstmtbl[stm::word].fields[0].kind, 2};
+        vdef_proj(rx, at(0), stm::word);
+        vdef_proj(rx, at(n), stm::word);
+        EXPECT_EQ(vins_tok(rx, stm::word, at(0), at(n), &tv), 1);
+    }
+    ~Analysed() {
+        for (VarStruct *v : {&g().word_start, &g().word_end, &g().root_start, &g().root_end})
+            univ::setPtr(rx, *v, nullptr);
+    }
+    // Both passes of the morph analysis, as the word classes and the word
+    // pipeline run them.
+    void analyse() {
+        univ::setShort(g().gcat_pass, 1);
+        univ::setShort(g().gcat_code, 1);
+        analyze_morphs1(rx);
+        univ::setShort(g().gcat_pass, 0);
+        univ::setShort(g().gcat_code, 2);
+        init_eng_morph_vars(rx);
+        analyze_morphs2(rx, &a, &b);
+    }
+    static std::string letters(Rulix_This_Struct *rx, RObj l, RObj r) {
+        std::string out;
+        if (l == r) return out;
+        for (RObj o = rxRightOf(rx, l, stm::inp); o && o != r; o = rxRightOf(rx, o, stm::inp))
+            if (!rxIsSync(o)) out += vstmtbl[stm::inp].fields[0].values[univ::inpSymbol(o)];
+        return out;
+    }
+    // Each morph: name(letters), and :type for a suffix that has one;
+    // letters in no morph as [letters].
+    std::string morphs() {
+        std::string out;
+        const auto &f = vstmtbl[stm::morph].fields;
+        auto add = [&](const std::string &m) { out += (out.empty() ? "" : " ") + m; };
+        RObj last = at(0), end = univ::ptrOf(g().word_end);
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::morph); o; o = rxRightOf(rx, o, stm::morph)) {
+            if (rxIsSync(o)) continue;
+            RObj l = rxLeftOf(rx, o, stm::morph), r = rxRightOf(rx, o, stm::morph);
+            const std::string gap = letters(rx, last, l);
+            if (!gap.empty()) add("[" + gap + "]");
+            std::string m = f[fld::morph::name].values[rulixGetField(stm::morph, fld::morph::name, TFLDS(o))];
+            m += "(" + letters(rx, l, r) + ")";
+            const int type = rulixGetField(stm::morph, fld::morph::type, TFLDS(o));
+            if (type) m += std::string(":") + f[fld::morph::type].values[type];
+            add(m);
+            last = r;
+        }
+        const std::string rest = letters(rx, last, end);
+        if (!rest.empty()) add("[" + rest + "]");
+        return out;
+    }
+    std::string error() { return rx->ccode->rule_error_what ? rx->ccode->rule_error_what : ""; }
+    std::string word() { return letters(rx, at(0), univ::ptrOf(g().word_end)); }
+    int origin() {
+        RObj w = rxRightOf(rx, at(0), stm::word);
+        while (w && rxIsSync(w)) w = rxRightOf(rx, w, stm::word);
+        return w ? rulixGetField(stm::word, fld::word::origin, TFLDS(w)) : -1;
+    }
+};
+
+// A set of the test's own, its keys the words given (inp symbols), put
+// in place of a set dictionary for the test's life.
+struct TestSet {
+    Rulix_This_Struct *rx;
+    int n;
+    SetDictStruct kept;
+    std::vector<unsigned char> keys;
+    TestSet(Analysed &w, int set, std::vector<std::string> words) : rx(w.rx), n(set), kept(rx->set_dict_table[set]) {
+        std::sort(words.begin(), words.end());
+        for (const std::string &word : words) {
+            for (char c : word) keys.push_back(static_cast<unsigned char>(chartValueIndex(stm::inp, 0, std::string(1, c).c_str())));
+            keys.push_back(0);
+        }
+        SetDictStruct &s = rx->set_dict_table[set];
+        s.words = keys.data();
+        s.count = static_cast<int32_t>(words.size());
+        s.length = static_cast<int32_t>(keys.size());
+        s.width = 1;
+    }
+    ~TestSet() { rx->set_dict_table[n] = kept; }
+};
+
+struct ClassCase {
+    const char *word, *morphs;
+};
+void analyseAll(const std::vector<ClassCase> &cases) {
+    for (const ClassCase &c : cases) {
+        Analysed w(c.word);
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+        EXPECT_EQ(w.error(), "") << c.word;
+    }
+}
+
+}  // namespace
+
+// Plurals: the root as it is spelled (y back, f kept, e kept or not) and
+// an s morph over the ending; a double s, a French or listed word, a
+// word whose i or u ending is no plural keep theirs.
+TEST(EnglishSuffixes, Plurals) {
+    analyseAll({
+        {"cities", "root(city) suf(s):s"},
+        {"boxes", "root(box) suf(es):s"},
+        {"churches", "root(church) suf(es):s"},
+        {"glasses", "root(glass) suf(es):s"},
+        {"viruses", "root(virus) suf(es):s"},
+        {"houses", "root(house) suf(s):s"},
+        {"heroes", "root(hero) suf(es):s"},
+        {"shoes", "root(shoe) suf(s):s"},
+        {"horses", "root(horse) suf(s):s"},
+        {"prizes", "root(prize) suf(s):s"},
+        {"wolves", "root(wolve) suf(s):s"},
+        {"tables", "root(table) suf(s):s"},
+        {"dogs", "root(dog) suf(s):s"},
+        {"menus", "root(menu) suf(s):s"},
+        {"glass", "root(glass)"},
+        {"analysis", "root(analysis)"},
+        {"axis", "root(axis)"},
+    });
+}
+
+// -ed, -ing, -est, -er on e-final, doubled and y-final roots: the root's
+// spelling restored (the suffixes' letters in no morph while their
+// dictionary is not there).
+TEST(EnglishSuffixes, InflectionsRestoreTheRoot) {
+    analyseAll({
+        {"making", "root(make) [ing]"},
+        {"hoped", "root(hope) [ed]"},
+        {"stopped", "root(stop) [ed]"},
+        {"running", "root(run) [ing]"},
+        {"happiest", "root(happy) [est]"},
+        {"copied", "root(copy) [ed]"},
+        {"buried", "root(bury) [ed]"},
+        {"hopping", "root(hop) [ing]"},
+        {"judging", "root(judge) [ing]"},
+        {"solving", "root(solve) [ing]"},
+        {"handling", "root(handle) [ing]"},
+        {"agreed", "root(agree) [ed]"},
+        {"using", "root(use) [ing]"},
+        {"visiting", "root(visit) [ing]"},
+        {"thinnest", "root(thin) [est]"},
+        {"walking", "root(walk) [ing]"},
+        {"calling", "root(call) [ing]"},
+        {"playing", "root(play) [ing]"},
+    });
+}
+
+// The dropped g before the mark that follows the word (goin').
+TEST(EnglishSuffixes, DroppedG) {
+    Analysed w("goin'", 4);
+    w.analyse();
+    EXPECT_EQ(w.morphs(), "root(go) [in]");
+}
+
+// The common step's edge cases: too little root left, no vowel before
+// the ending, a word listed whole (and one of French origin, which is
+// marked so), the requests cleared after a strip whether or not it was
+// taken.
+TEST(EnglishSuffixes, WhatMayBeASuffix) {
+    analyseAll({
+        {"sing", "root(sing)"},
+        {"shhing", "root(shhing)"},
+    });
+    {
+        Analysed w("wanted");
+        TestSet set(w, dict_no::set::no_suffix_strip, {"wanted"});
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(wanted)");
+    }
+    {
+        Analysed w("gateaued");
+        TestSet set(w, dict_no::set::no_suffix_strip_french, {"gateaued"});
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(gateaued)");
+        EXPECT_EQ(w.g().origin_language.sval, w.g().lang_code_3.sval);
+        EXPECT_EQ(w.g().final_e_mode.sval + w.g().undouble_allowed.sval + w.g().i_to_y_allowed.sval, 0);
+    }
+}
+
+// A word the word classes mark as a plural loses its s without the later
+// tests; French origin keeps it; listed words decide -oes and -ies.
+TEST(EnglishSuffixes, PluralsByMarkAndSet) {
+    struct Case {
+        const char *word;
+        int set;  // -1: the word marked instead (plural s, origin French); -2 neither
+        int field, value;
+        const char *morphs;
+        const char *member = nullptr;  // the set's member when not the word
+    } cases[] = {
+        {"zorbis", -1, fld::word::plural, val::word_plural::s, "root(zorbi) suf(s):s"},
+        {"glass", -1, fld::word::plural, val::word_plural::es, "root(glass)"},
+        {"dogs", -1, fld::word::origin, val::word_origin::frnch, "root(dogs)"},
+        {"canoes", dict_no::set::plural_s_after_oe, 0, 0, "root(canoe) suf(s):s"},
+        {"canoes", -2, 0, 0, "root(cano) suf(es):s"},
+        {"potatoes", dict_no::set::not_plural_other, 0, 0, "root(potatoes)"},
+        {"movies", dict_no::set::no_ie_to_y_before_s, 0, 0, "root(movie) suf(s):s", "movie"},
+        {"movies", -2, 0, 0, "root(movy) suf(s):s"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) {
+            set.reset(new TestSet(w, c.set, {c.member ? c.member : c.word}));
+        } else if (c.set == -1) {
+            RObj t = rxRightOf(w.rx, w.at(0), stm::word);
+            while (t && rxIsSync(t)) t = rxRightOf(w.rx, t, stm::word);
+            rulixPutField(stm::word, c.field, TFLDS(t), c.value);
+        }
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+    }
+}
+
+// The spelling alone, on a root before a cut-off suffix: the e inserted
+// always in mode 2 (even for a known root), a listed doubled letter kept
+// or undone, i left where listed.
+TEST(EnglishSpelling, TheRequestsOfOneStrip) {
+    struct Case {
+        const char *text;  // root + suffix
+        int root;          // letters of the root
+        int mode, undouble, iy;
+        int set;  // a set holding the root, or -1
+        int result;
+        const char *letters;
+    } cases[] = {
+        {"staration", 4, 2, 0, 0, -1, 0, "stare"},
+        {"stopation", 4, 2, 0, 0, -1, 0, "stope"},
+        {"stoping", 4, 1, 0, 0, -1, 0, "stop"},
+        {"makeing", 3, 1, 0, 0, -1, 0, "make"},
+        {"calling", 4, 0, 1, 0, -1, 0, "call"},
+        {"zelling", 4, 0, 1, 0, -1, 0, "zell"},
+        {"zelling", 4, 0, 1, 0, dict_no::set::do_two_to_one, 0, "zel"},
+        {"hopping", 4, 0, 1, 0, -1, 0, "hop"},
+        {"hopping", 4, 0, 1, 0, dict_no::set::no_two_to_one, 0, "hopp"},
+        {"copied", 4, 0, 0, 1, -1, 0, "copy"},
+        {"copied", 4, 0, 0, 1, dict_no::set::no_i_to_y, 94, "copi"},
+        {"walked", 4, 0, 0, 0, -1, 0, "walk"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.text);
+        init_eng_morph_vars(w.rx);
+        std::unique_ptr<TestSet> set;
+        std::string root(c.text, c.root);
+        if (c.set == dict_no::set::do_two_to_one) root.pop_back();
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {root}));
+        univ::setPtr(w.rx, w.g().root_end, w.at(c.root));
+        univ::setShort(w.g().final_e_mode, c.mode);
+        univ::setShort(w.g().undouble_allowed, c.undouble);
+        univ::setShort(w.g().i_to_y_allowed, c.iy);
+        EXPECT_EQ(adjust_root(w.rx), c.result) << c.text << " " << c.set;
+        EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.letters) << c.text << " " << c.set;
+    }
+}
+
+// Whether a root can begin after a prefix: two letters before the next
+// morph boundary, a vowel or glide, and no consonants but a cluster that
+// begins English words.
+TEST(EnglishPrefixes, WhatMayFollowAPrefix) {
+    struct Case {
+        const char *text;
+        int q;  // letters of the prefix
+        int legal, potential;
+    } cases[] = {
+        {"unable", 2, 0, 0},    {"unstring", 2, 0, 0}, {"unsplit", 2, 0, 0}, {"unschool", 2, 0, 0},
+        {"unshrink", 2, 0, 0},  {"unthrow", 2, 0, 0},  {"unchrome", 2, 0, 0}, {"unphrase", 2, 0, 0},
+        {"unbright", 2, 0, 0},  {"untwist", 2, 0, 0},  {"unsphere", 2, 0, 0}, {"unknown", 2, 0, 0},
+        {"unwrap", 2, 0, 0},    {"unwhite", 2, 0, 0},  {"unpsalm", 2, 0, 0},  {"untie", 2, 0, 0},
+        {"unrtie", 2, 94, 94},  {"unstlam", 2, 94, 94}, {"unshlap", 2, 94, 94}, {"unkpan", 2, 94, 94},
+        {"unsprl", 2, 94, 94},  {"uns", 2, 0, 94},      {"unst", 2, 0, 94},   {"unzz", 2, 94, 94},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.text);
+        VarStruct q{};
+        univ::setPtr(w.rx, q, w.at(c.q));
+        EXPECT_EQ(legal_initial_consonants(w.rx, &q), c.legal) << c.text;
+        EXPECT_EQ(potential_prefix(w.rx, &q), c.potential) << c.text;
+        univ::setPtr(w.rx, q, nullptr);
+    }
+    // A morph boundary two letters on: too little before it.
+    Analysed w("unabduct");
+    unsigned char bytes[8] = {static_cast<unsigned char>(val::morph_name::root)};
+    TokenValue tv{bytes, VK_SYM8, 1};
+    vdef_proj(w.rx, w.at(3), stm::morph);
+    vdef_proj(w.rx, w.at(8), stm::morph);
+    ASSERT_EQ(vins_tok(w.rx, stm::morph, w.at(3), w.at(8), &tv), 1);
+    VarStruct q{};
+    univ::setPtr(w.rx, q, w.at(2));
+    EXPECT_EQ(potential_prefix(w.rx, &q), 94);
+    univ::setPtr(w.rx, q, nullptr);
+}
+
+// The scientific prefixes: a pattern that the prefix dictionary does not
+// hold (here none is held yet) leaves root_start where it was, and the
+// loop ends there instead of finding the same prefix again; a word listed
+// as no scientific prefix, or whose rest cannot begin a root, keeps it.
+TEST(EnglishPrefixes, TheScientificLoopEndsOnAMiss) {
+    for (const char *word : {"hydroplane", "deoxyribose", "thermoelectric", "polyglot", "hydrxx"}) {
+        Analysed w(word);
+        init_eng_morph_vars(w.rx);
+        univ::setShort(w.g().root_lookup_needed, 0);
+        EXPECT_EQ(strip_scientific_prefixes(w.rx), 94) << word;
+        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0)) << word;
+        EXPECT_EQ(w.morphs(), "[" + std::string(word) + "]") << word;
+        EXPECT_EQ(w.error(), "") << word;
+    }
+    // Through the driver, which then tries the other strippers: the outer
+    // one ends it, having found no un-, dis- or re-.
+    Analysed w("microwave");
+    init_eng_morph_vars(w.rx);
+    EXPECT_EQ(strip_nonlex_prefixes(w.rx), 0);
+    EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0));
+    EXPECT_EQ(w.g().root_lookup_needed.sval, 0);
+}
+
+// has_lex_prefix: re- words from their own set, others from lex_prefix;
+// once found it holds for the rest of the word.
+TEST(EnglishPrefixes, ListedLexicalPrefix) {
+    struct Case {
+        const char *word;
+        int set, result;
+    } cases[] = {
+        {"receive", dict_no::set::lex_prefix_re, 0},
+        {"receive", dict_no::set::lex_prefix, 94},
+        {"compose", dict_no::set::lex_prefix, 0},
+        {"compose", dict_no::set::lex_prefix_re, 94},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        init_eng_morph_vars(w.rx);
+        TestSet set(w, c.set, {c.word});
+        EXPECT_EQ(has_lex_prefix(w.rx, &w.a, &w.b), c.result) << c.word;
+        EXPECT_EQ(w.g().lex_prefix_found.sval, c.result == 0 ? 1 : 0) << c.word;
+    }
+    Analysed w("zorp");
+    init_eng_morph_vars(w.rx);
+    univ::setShort(w.g().lex_prefix_found, 1);
+    EXPECT_EQ(has_lex_prefix(w.rx, &w.a, &w.b), 0);
+}
+
+// -er: the comparative or agent after the root's spelling is restored;
+// kept where its letters are the root's (feather, whether, career,
+// chamber, master).
+TEST(EnglishSuffixes, Er) {
+    analyseAll({
+        {"thinner", "root(thin) [er]"},
+        {"zarker", "root(zark) [er]"},
+        {"feather", "root(feather)"},
+        {"whether", "root(whether)"},
+        {"career", "root(career)"},
+        {"chamber", "root(chamber)"},
+        {"master", "root(master)"},
+    });
+}
+
+// -man and -men where no listed word or roman says otherwise; -land and
+// -mouth only for the words listed; where the ending is refused the
+// compound splitter takes the word; nothing in the word-class pass.
+TEST(EnglishSuffixes, EndingsThatAlsoEndCompounds) {
+    struct Case {
+        const char *word;
+        int set;  // a set holding the stem (the word without its ending), or -1
+        const char *stem, *morphs;
+    } cases[] = {
+        {"zorkmen", -1, nullptr, "root(zork) [men]"},
+        {"zorkman", dict_no::set::man_compounds, "zork", "root(zork) root(man)"},
+        {"zoroman", -1, nullptr, "root(zoro) root(man)"},
+        {"zorkland", -1, nullptr, "root(zork) root(land)"},
+        {"zorkland", dict_no::set::land_suffix, "zork", "root(zork) [land]"},
+        {"zorkmouth", dict_no::set::mouth_suffix, "zork", "root(zork) [mouth]"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.stem}));
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+    }
+    Analysed w("zorkmen");
+    init_eng_morph_vars(w.rx);
+    univ::setShort(w.g().gcat_code, 1);
+    EXPECT_EQ(strip_ambig_suffix(w.rx), 94);
+    EXPECT_EQ(w.morphs(), "[zorkmen]");
+}
+
+// insert_e's order: a listed root takes the e before the dictionary is
+// asked; a known root is accepted before the refusal list; a word of
+// marked origin never gets it from the letter rules.
+TEST(EnglishSpelling, InsertEOrder) {
+    struct Case {
+        const char *text;
+        int root, set, origin;
+        int result;
+        const char *letters;
+    } cases[] = {
+        {"againing", 5, dict_no::set::do_insert_e, 0, 0, "againe"},
+        {"againing", 5, dict_no::set::no_insert_e, 0, 0, "again"},
+        {"zokeing", 3, dict_no::set::no_insert_e, 0, 94, "zok"},
+        {"zoking", 3, -1, 0, 0, "zoke"},
+        {"zoking", 3, -1, val::word_origin::spnsh, 94, "zok"},
+        {"zoking", 3, -1, val::word_origin::frnch, 94, "zok"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.text);
+        init_eng_morph_vars(w.rx);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {std::string(c.text, c.root)}));
+        if (c.origin) {
+            RObj t = rxRightOf(w.rx, w.at(0), stm::word);
+            while (t && rxIsSync(t)) t = rxRightOf(w.rx, t, stm::word);
+            rulixPutField(stm::word, fld::word::origin, TFLDS(t), c.origin);
+        }
+        univ::setPtr(w.rx, w.g().root_end, w.at(c.root));
+        univ::setShort(w.g().final_e_mode, 1);
+        EXPECT_EQ(insert_e(w.rx), c.result) << c.text;
+        EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.letters) << c.text;
+    }
+}
+
+// -izes: the e is the suffix's for a word listed in iz_words, and a word
+// of more syllables so spelled is marked Spanish; -eeze keeps its e.
+TEST(EnglishSpelling, ZEndings) {
+    {
+        Analysed w("breezes");
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(breeze) suf(s):s");
+    }
+    {
+        Analysed w("rodriguezes");
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(rodriguez) suf(es):s");
+        EXPECT_EQ(w.origin(), val::word_origin::spnsh);
+    }
+    {
+        Analysed w("frizes");
+        TestSet set(w, dict_no::set::iz_words, {"friz"});
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(friz) suf(es):s");
+        EXPECT_EQ(w.origin(), val::word_origin::undfn);
+    }
+}
+
+// -ation after -ize or -ise takes its e back whatever the dictionaries
+// say, then -ize goes too; -ise becomes -ize unless listed as American
+// -ise (advertise) or with a lexical prefix; after a vowel, u or w the
+// ending stays; -ation elsewhere stays.
+TEST(EnglishSuffixes, AtionAndIze) {
+    analyseAll({
+        {"organization", "root(organ) [izeation]"},
+        {"zorkization", "root(zork) [izeation]"},
+        {"zorkisation", "root(zork) [izeation]"},
+        {"zorkize", "root(zork) [ize]"},
+        {"zorkise", "root(zork) [ize]"},
+        {"zorkwise", "root(zork) root(wise)"},
+        {"zorkation", "root(zorkation)"},
+    });
+    Analysed w("zorkise");
+    TestSet set(w, dict_no::set::amer_ise_words, {"zorkise"});
+    w.analyse();
+    EXPECT_EQ(w.morphs(), "root(zorkise)");
+}
+
+// The outer prefixes (the dictionary holds none yet, so a strip answers
+// without moving root_start): un- kept in under-, uni- as its sets say,
+// nothing where the rest cannot begin a root; re- after it, not before
+// -ali nor on a root the dictionaries know whole.
+TEST(EnglishPrefixes, OuterPrefixes) {
+    struct Case {
+        const char *word;
+        int set;
+        int result;
+    } cases[] = {
+        {"undergo", -1, 0},  {"unhappy", -1, 0}, {"unrtx", -1, 94},
+        {"union", dict_no::set::strip_uni_not_un, 0}, {"unify", dict_no::set::no_uni_strip, 94},
+        {"unkind", dict_no::set::no_outer_prefix_strip, 94}, {"disagree", -1, 0},
+        {"redo", -1, 0},     {"real", -1, 94},    {"realizor", -1, 0},  {"rexx", -1, 94},
+        {"rework", dict_no::set::no_re_strip, 94}, {"zorp", -1, 0},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        init_eng_morph_vars(w.rx);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.word}));
+        EXPECT_EQ(strip_outer_prefixes(w.rx), c.result) << c.word;
+        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0)) << c.word;
+        EXPECT_EQ(w.error(), "") << c.word;
+    }
+}
+
+// The lexical prefixes: a- before one syllable that begins with an
+// English cluster (asleep; not atomic, abbey), be- and en- where listed,
+// circum- before what may begin a root; none for a word listed with its
+// prefix.
+TEST(EnglishPrefixes, LexicalPrefixes) {
+    struct Case {
+        const char *word;
+        int set;
+        int result;
+    } cases[] = {
+        {"asleep", -1, 0},  {"atomic", -1, 94}, {"abbey", -1, 94},
+        {"atom", dict_no::set::no_a_strip, 94},  {"anew", dict_no::set::strip_unstressed_a_prefix, 0},
+        {"become", dict_no::set::lex_prefix_strip, 0}, {"become", -1, 94},
+        {"enjoy", dict_no::set::lex_prefix_strip, 0},  {"circumvent", -1, 0},
+        {"circumvent", dict_no::set::no_lex_prefix_strip, 94}, {"asleep", dict_no::set::lex_prefix, 94},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        init_eng_morph_vars(w.rx);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.word}));
+        EXPECT_EQ(strip_inner_prefix(w.rx), c.result) << c.word << " " << c.set;
+    }
+}
+
+// An indicative inflection figure while the held-out lemma lists are to
+// come: the held-out words in -s, -es, -ed, -ing whose lemma (the word
+// without the ending, with its e, y or single consonant back) is a
+// held-out word or a dictionary key, analysed into a root that spells
+// that lemma. Printed as a harness line.
+TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
+    const std::string dir = ENGLISH_DATA;
+    auto keys = [](const std::string &path) {
+        std::set<std::string> out;
+        std::ifstream in(path);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#') out.insert(line.substr(0, line.find('\t')));
+        return out;
+    };
+    std::set<std::string> held = keys(dir + "/heldout_words.tsv"), known = held;
+    for (const char *d : {"roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5", "eng_words"}) {
+        const auto k = keys(dir + "/../rules/dictionaries/" + d + ".tsv");
+        known.insert(k.begin(), k.end());
+    }
+    int right = 0, counted = 0;
+    for (const std::string &w : held) {
+        std::string lemma;
+        for (const char *end : {"ing", "ed", "es", "s", "d"}) {
+            const size_t n = std::string(end).size();
+            if (w.size() <= n + 2 || w.compare(w.size() - n, n, end) != 0) continue;
+            const std::string stem = w.substr(0, w.size() - n);
+            for (const std::string &l : {stem, stem + "e", stem.back() == 'i' ? stem.substr(0, stem.size() - 1) + "y" : "",
+                                         stem.size() > 2 && stem.back() == stem[stem.size() - 2]
+                                             ? stem.substr(0, stem.size() - 1)
+                                             : ""})
+                if (!l.empty() && l != w && known.count(l)) {
+                    lemma = l;
+                    break;
+                }
+            if (!lemma.empty()) break;
+        }
+        if (lemma.empty()) continue;
+        Analysed a(w);
+        a.analyse();
+        const std::string m = a.morphs();
+        counted++;
+        right += m.rfind("root(" + lemma + ")", 0) == 0;
+        if (getenv("ULX_ENGLISH_FIDELITY_SHOW") && m.rfind("root(" + lemma + ")", 0) != 0) std::printf("%s %s: %s\n", w.c_str(), lemma.c_str(), m.c_str());
+    }
+    ASSERT_GT(counted, 0);
+    std::printf("inflection_lemmas (indicative) %d/%d %.1f %% (target 90 %%)\n", right, counted,
+                100.0 * right / counted);
+}
+
+// The single prefixes (the dictionary holds none yet: a strip answers 0
+// without moving root_start): an- before a vowel, a- before a listed
+// stem (else the stripper fails and the next is tried), the name
+// prefixes, Mac- before a capital whatever follows, not in machine nor
+// before k, a, e or r, and not where its rest cannot begin a root.
+TEST(EnglishPrefixes, SinglePrefixes) {
+    struct Case {
+        const char *word;
+        int set;
+        const char *member;
+        int result;
+    } cases[] = {
+        {"anaerobic", -1, nullptr, 0},
+        {"amoral", dict_no::set::strip_neg_a_prefix, "moral", 0},
+        {"amazing", -1, nullptr, 94},
+        {"fitzgerald", -1, nullptr, 0},
+        {"mcdonald", -1, nullptr, 0},
+        {"o'brien", -1, nullptr, 0},
+        {"macArthur", -1, nullptr, 0},
+        {"macHine", -1, nullptr, 0},
+        {"machine", -1, nullptr, 94},
+        {"mackerel", -1, nullptr, 0},
+        {"macro", -1, nullptr, 0},
+        {"macdonald", dict_no::set::no_mac_strip, "macdo", 0},
+        {"zorp", -1, nullptr, 94},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        init_eng_morph_vars(w.rx);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.member}));
+        EXPECT_EQ(strip_single_nonlex_prefix(w.rx), c.result) << c.word;
+        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0)) << c.word;
+        EXPECT_EQ(w.error(), "") << c.word;
+    }
+}
