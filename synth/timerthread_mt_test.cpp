@@ -143,7 +143,9 @@ TEST(TimerThread, SetAndKillFromManyThreads) {
     for (auto &t : threads) t.join();
     EXPECT_EQ(failures.load(), 0);
     EXPECT_EQ(timer.timerCount(), 0u);
-    EXPECT_TRUE(eventually([&] { return taskCount() == base; }));
+    // At most as many threads as before: one the last test joined can
+    // still have been listed when the count was taken.
+    EXPECT_TRUE(eventually([&] { return taskCount() <= base; }));
     targets.clear();
     EXPECT_EQ(g_alive.load(), 0);
 }
