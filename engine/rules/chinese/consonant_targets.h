@@ -31,9 +31,12 @@ int chi_pal_vals(Rulix_This_Struct *self);
 int chi_velar_vals(Rulix_This_Struct *self);
 
 // One procedure per consonant (stops.cpp, fricatives.cpp, sonorants.cpp).
+// The formatter moves one more name a pass in this list: kept as written.
+// clang-format off
 #define CHI_CONSONANTS(C)                                                                     \
     C(p) C(b) C(t) C(d) C(T) C(D) C(q) C(j) C(k) C(g) C(f) C(v) C(s) C(z) C(S) C(Z) C(x) C(X) \
         C(h) C(m) C(n) C(G) C(l) C(r) C(H) C(y) C(w)
+// clang-format on
 #define CHI_CONS_DECL(c) int chi_ph_##c(Rulix_This_Struct *self);
 CHI_CONSONANTS(CHI_CONS_DECL)
 #undef CHI_CONS_DECL

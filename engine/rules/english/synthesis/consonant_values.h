@@ -132,8 +132,11 @@ int eng_alv_Fv(Rulix_This_Struct *self);
 int eng_intd_Fv(Rulix_This_Struct *self);
 int eng_pal_Fv(Rulix_This_Struct *self);
 int eng_vel_Fv(Rulix_This_Struct *self);
+// The formatter moves one more name a pass in this list: kept as written.
+// clang-format off
 #define ENG_CONSONANTS(C) \
     C(p) C(t) C(k) C(b) C(d) C(g) C(F) C(f) C(v) C(T) C(D) C(s) C(z) C(S) C(Z) C(m) C(n) C(G) C(l) C(r) C(w) C(y)
+// clang-format on
 #define ENG_CON_DECL(c) int eng_ph_##c(Rulix_This_Struct *self);
 ENG_CONSONANTS(ENG_CON_DECL)
 #undef ENG_CON_DECL
