@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (int k = 0; k < kVoiceParams; ++k) v1.params[k] = kVoiceMin[k];
     Voice v2 = v1;
     const Environment before = env1;
-    processAnnotations(&v1, &env1, second ? &v2 : nullptr, second ? &env2 : nullptr, units,
-                       text.data());
+    processAnnotations(
+        &v1, &env1, second ? &v2 : nullptr, second ? &env2 : nullptr, units, text.data());
     if (strlen(text.data()) > length) ulxfuzz::fail("annotations", "the text grew");
     checkRanges(env1, before, v1);
     if (second) checkRanges(env2, before, v2);

@@ -193,17 +193,38 @@ TEST(Api, NullAndDeletedHandles) {
         EXPECT_EQ(-3, ulxSaveDictVolume2(h, dict, 0, file));
         EXPECT_EQ(-3, ulxLookupDict2(h, dict, 0, "k", 1, &translation, &translationSize, 0));
         EXPECT_EQ(-3, ulxUpdateDict2(h, dict, 0, "k", 1, "t", 1, 0));
-        EXPECT_EQ(-3, ulxFindFirstDictEntry2(h, dict, 0, &key, &keySize, &translation,
-                                             &translationSize, 0));
-        EXPECT_EQ(-3, ulxFindNextDictEntry2(h, dict, 0, &key, &keySize, &translation,
-                                            &translationSize, 0));
+        EXPECT_EQ(
+            -3,
+            ulxFindFirstDictEntry2(h, dict, 0, &key, &keySize, &translation, &translationSize, 0));
+        EXPECT_EQ(
+            -3,
+            ulxFindNextDictEntry2(h, dict, 0, &key, &keySize, &translation, &translationSize, 0));
         EXPECT_EQ(-3, ulxUpdateDictExt2(h, dict, 0, "k", 1, "t", 1, 0, 0, kFixtureLanguage));
-        EXPECT_EQ(-3, ulxLookupDictExt2(h, dict, 0, "k", 1, &translation, &translationSize, &pos,
-                                        kFixtureLanguage));
-        EXPECT_EQ(-3, ulxFindFirstDictEntryExt2(h, dict, 0, &key, &keySize, &translation,
-                                                &translationSize, 0, &pos, kFixtureLanguage));
-        EXPECT_EQ(-3, ulxFindNextDictEntryExt2(h, dict, 0, &key, &keySize, &translation,
-                                               &translationSize, 0, &pos, kFixtureLanguage));
+        EXPECT_EQ(-3,
+                  ulxLookupDictExt2(
+                      h, dict, 0, "k", 1, &translation, &translationSize, &pos, kFixtureLanguage));
+        EXPECT_EQ(-3,
+                  ulxFindFirstDictEntryExt2(h,
+                                            dict,
+                                            0,
+                                            &key,
+                                            &keySize,
+                                            &translation,
+                                            &translationSize,
+                                            0,
+                                            &pos,
+                                            kFixtureLanguage));
+        EXPECT_EQ(-3,
+                  ulxFindNextDictEntryExt2(h,
+                                           dict,
+                                           0,
+                                           &key,
+                                           &keySize,
+                                           &translation,
+                                           &translationSize,
+                                           0,
+                                           &pos,
+                                           kFixtureLanguage));
         EXPECT_EQ(-3, ulxNewFilter2(h, 0, 1, &filter));
         EXPECT_EQ(-3, ulxDeleteFilter2(h, filter));
         EXPECT_EQ(-3, ulxActivateFilter2(h, filter));
@@ -237,8 +258,19 @@ TEST(Api, OutOfRangeValues) {
     EXPECT_EQ(-1, ulxGetDefaultParam(static_cast<ULXParam>(18)));
     EXPECT_EQ(-1, ulxSetDefaultParam(static_cast<ULXParam>(18), 0));
     EXPECT_EQ(-1, ulxSetDefaultParam(ulxTextMode, 4));
-    const int beyond[][2] = {{0, 2},  {1, -1}, {2, 4},  {3, 2},  {5, 3},   {7, 2},   {8, -5},
-                             {9, -1}, {10, 2}, {12, 2}, {13, 1}, {14, 15}, {16, 219}};
+    const int beyond[][2] = {{0, 2},
+                             {1, -1},
+                             {2, 4},
+                             {3, 2},
+                             {5, 3},
+                             {7, 2},
+                             {8, -5},
+                             {9, -1},
+                             {10, 2},
+                             {12, 2},
+                             {13, 1},
+                             {14, 15},
+                             {16, 219}};
     for (auto &b : beyond)
         EXPECT_EQ(-1, ulxSetParam(h, static_cast<ULXParam>(b[0]), b[1])) << b[0] << "=" << b[1];
     EXPECT_EQ(-1, _ulxSetParam(h, ulxNumDeviceBlocks, 10));
@@ -411,8 +443,8 @@ TEST(Api, SpeechIntoASampleBufferWithIndices) {
     l.heard.clear();
     ASSERT_TRUE(s.say("e.")) << std::hex << ulxProgStatus(s.h) << " " << errorText(s.h);
     EXPECT_EQ(0, l.count(ulxSampleMessage));
-    if (std::none_of(heard.begin(), heard.end(),
-                     [](auto &m) { return m.first == ulxIndexMessage; }))
+    if (std::none_of(
+            heard.begin(), heard.end(), [](auto &m) { return m.first == ulxIndexMessage; }))
         GTEST_SKIP() << "no index routing in the synthesis thread";
     EXPECT_EQ(7, index);
     // The index comes after the samples of "ab." and before those of "cd.".
@@ -635,9 +667,10 @@ TEST(Api, ReadFilePieces) {
     fd::TempDir dir;
     std::string path = dir / "le.txt";
     // FF FE, then "ab" little-endian; the bytes of FE FF files are swapped.
-    fd::writeFile(path, std::string("\xFF\xFE"
-                                    "a\0b\0",
-                                    6));
+    fd::writeFile(path,
+                  std::string("\xFF\xFE"
+                              "a\0b\0",
+                              6));
     FILE *f = fopen(path.c_str(), "rb");
     ASSERT_TRUE(f);
     std::vector<UInt16> buffer(ULX_READ_FILE_SIZE);
@@ -740,7 +773,8 @@ TEST(Api, StartUpWithTenThousandSections) {
         std::string ini = "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() +
                           "\nVoice1=0 50 40 50 0 0 50 80\n\n";
         for (int i = 0; i < sections; ++i)
-            ini += "[x" + std::to_string(i) + "]\nVoice1=0 50 69 30 0 0 50 92\nPath=/nowhere/x.so\n\n";
+            ini +=
+                "[x" + std::to_string(i) + "]\nVoice1=0 50 69 30 0 0 50 92\nPath=/nowhere/x.so\n\n";
         const auto start = std::chrono::steady_clock::now();
         const auto v = runChild(ini, {"voices"});
         const double seconds =
@@ -755,7 +789,8 @@ TEST(Api, StartUpWithTenThousandSections) {
         EXPECT_EQ("1", v.at("created"));
         EXPECT_EQ("50", v.at("voice1.6"));
     }
-    EXPECT_LT(large / small, 12.0) << "2,000 sections " << small << " s, 10,000 sections " << large << " s";
+    EXPECT_LT(large / small, 12.0)
+        << "2,000 sections " << small << " s, 10,000 sections " << large << " s";
 }
 
 // Rate code 2 for a sound file: a linear wav gets 22050 Hz, the types
@@ -788,9 +823,10 @@ TEST(Api, RateCode2InSoundFiles) {
 // calls' failed creation, each at its level and with its own text.
 TEST(Api, TextAndOneShotLogLines) {
     const std::string fake = "Path=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() + "\n\n";
-    auto v = runChild("[0.5]\nVersion=1.0\n\n[6.0]\n" + fake +
-                          "[LanguageIndependent]\nLogPath=.\nLogLevel=3\n\n",
-                      {"textlog"}, true);
+    auto v = runChild(
+        "[0.5]\nVersion=1.0\n\n[6.0]\n" + fake + "[LanguageIndependent]\nLogPath=.\nLogLevel=3\n\n",
+        {"textlog"},
+        true);
     ASSERT_EQ("1", v["created"]);
     const std::string &out = v["output"];
     struct Line {
@@ -798,8 +834,8 @@ TEST(Api, TextAndOneShotLogLines) {
         const char *function;
         const char *text;
     } lines[] = {
-        {"T", "ulxAddText", "Returning true."},      // queued in manual mode
-        {"T", "ulxAddText", "Returning true"},       // sent in automatic mode
+        {"T", "ulxAddText", "Returning true."},  // queued in manual mode
+        {"T", "ulxAddText", "Returning true"},   // sent in automatic mode
         {"W", "ulxSpeakText", "ulxNewEx failed.  Returning false."},
         {"W", "ulxSpeakTextEx", "ulxNew failed.  Returning false"},
     };
@@ -807,11 +843,11 @@ TEST(Api, TextAndOneShotLogLines) {
         SCOPED_TRACE(l.text);
         bool found = false;
         for (const std::string &line : fd::splitLines(out))
-            found = found || (line.rfind(std::string("log=") + l.level + " ", 0) == 0 &&
-                              line.size() > strlen(l.text) &&
-                              line.compare(line.size() - strlen(l.text), std::string::npos,
-                                           l.text) == 0 &&
-                              line.find(std::string(" ") + l.function + " ") != std::string::npos);
+            found = found ||
+                    (line.rfind(std::string("log=") + l.level + " ", 0) == 0 &&
+                     line.size() > strlen(l.text) &&
+                     line.compare(line.size() - strlen(l.text), std::string::npos, l.text) == 0 &&
+                     line.find(std::string(" ") + l.function + " ") != std::string::npos);
         EXPECT_TRUE(found) << out;
     }
 }

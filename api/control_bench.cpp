@@ -109,7 +109,8 @@ void BM_StopSampleBuffer(benchmark::State &state) {
                 ulxSynthesize(s.h);
                 ulxSynchronize(s.h);
             });
-            while (s.samples.first.load() == 0) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            while (s.samples.first.load() == 0)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
             auto t0 = Clock::now();
             ulxStop(s.h);

@@ -22,7 +22,8 @@
 
 namespace {
 
-::testing::Environment *const g_controlDevice = ::testing::AddGlobalTestEnvironment(new EmulatedDevice);
+::testing::Environment *const g_controlDevice =
+    ::testing::AddGlobalTestEnvironment(new EmulatedDevice);
 
 using Clock = std::chrono::steady_clock;
 
@@ -195,7 +196,8 @@ TEST(ControlThreads, DeleteAndResetFromAnotherThread) {
 // The process returns from main while its instance speaks to the device:
 // every run ends cleanly (under the race checker: without a report).
 TEST(ControlExit, ReturningFromMainWhileSpeaking) {
-    const std::string ini = "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() + "\n\n";
+    const std::string ini =
+        "[6.0]\nPath=" + fakeEngine() + "\nPath_Rom=" + fakeRomanizer() + "\n\n";
     for (int run = 0; run < 50; ++run) {
         const int ms = run * 6;
         auto v = runChild(ini, {"exitlive", std::to_string(ms)}, true);
@@ -310,9 +312,9 @@ struct Slot {
         // Stopped or deleted meanwhile (odd: a stop or delete under way).
         if (epoch.load() != before || before % 2 != 0) return;
         note(ok && waited, "synthesis");
-        note(index == round, "last index " + std::to_string(index) + " of " +
-                                 std::to_string(round) + (manual ? " manual" : "") + " wait " +
-                                 std::to_string(how));
+        note(index == round,
+             "last index " + std::to_string(index) + " of " + std::to_string(round) +
+                 (manual ? " manual" : "") + " wait " + std::to_string(how));
         note(samplesRight, "samples of \"" + text + "\"");
         ++whole;
     }

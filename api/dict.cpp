@@ -40,8 +40,8 @@ ULXDictError dictError(int32_t r) {
 enum Route { kPlain, kExtended, kNotOffered };
 
 Route route(int32_t packed, ULXDictVolume volume) {
-    static const int32_t kGroupA[] = {0x60000, 0x60001, 0x60100, 0x60101, 0x60201,
-                                      0x60800, 0x60801, 0xA0000, 0xA0800};
+    static const int32_t kGroupA[] = {
+        0x60000, 0x60001, 0x60100, 0x60101, 0x60201, 0x60800, 0x60801, 0xA0000, 0xA0800};
     bool a = false;
     for (int32_t v : kGroupA) a = a || v == packed;
     bool b = packed == 0x80000 || packed == 0x80800;
@@ -117,7 +117,10 @@ ULXDictError finishSearch(InstanceRecord *rec, int32_t r, const void **key,
     if (r == 0) {
         ULXDictError e = handOut(rec, rec->dictKey, rec->dictKeySize, &rec->keyCopy, key);
         if (e != 0) return e;
-        e = handOut(rec, rec->dictTranslation, rec->dictTranslationSize, &rec->translationCopy,
+        e = handOut(rec,
+                    rec->dictTranslation,
+                    rec->dictTranslationSize,
+                    &rec->translationCopy,
                     translation);
         if (e != 0) {
             *key = nullptr;
@@ -137,20 +140,44 @@ ULXDictError search(InstanceRecord *rec, void *dict, ULXDictVolume volume, bool 
     int32_t r;
     if (route(language(rec), volume) == kExtended) {
         int32_t lang = language(rec);
-        r = first ? ulxFindFirstDictEntryExt2(hand(rec), d, 3, &rec->dictKey, &rec->dictKeySize,
-                                              &rec->dictTranslation, &rec->dictTranslationSize, 0,
+        r = first ? ulxFindFirstDictEntryExt2(hand(rec),
+                                              d,
+                                              3,
+                                              &rec->dictKey,
+                                              &rec->dictKeySize,
+                                              &rec->dictTranslation,
+                                              &rec->dictTranslationSize,
+                                              0,
                                               &rec->partOfSpeech,
                                               static_cast<ULXLanguageDialect>(lang))
-                  : ulxFindNextDictEntryExt2(hand(rec), d, 3, &rec->dictKey, &rec->dictKeySize,
-                                             &rec->dictTranslation, &rec->dictTranslationSize, 0,
+                  : ulxFindNextDictEntryExt2(hand(rec),
+                                             d,
+                                             3,
+                                             &rec->dictKey,
+                                             &rec->dictKeySize,
+                                             &rec->dictTranslation,
+                                             &rec->dictTranslationSize,
+                                             0,
                                              &rec->partOfSpeech,
                                              static_cast<ULXLanguageDialect>(lang));
     } else {
         int32_t cs = codeSetOf(rec, dict);
-        r = first ? ulxFindFirstDictEntry2(hand(rec), d, volume, &rec->dictKey, &rec->dictKeySize,
-                                           &rec->dictTranslation, &rec->dictTranslationSize, cs)
-                  : ulxFindNextDictEntry2(hand(rec), d, volume, &rec->dictKey, &rec->dictKeySize,
-                                          &rec->dictTranslation, &rec->dictTranslationSize, cs);
+        r = first ? ulxFindFirstDictEntry2(hand(rec),
+                                           d,
+                                           volume,
+                                           &rec->dictKey,
+                                           &rec->dictKeySize,
+                                           &rec->dictTranslation,
+                                           &rec->dictTranslationSize,
+                                           cs)
+                  : ulxFindNextDictEntry2(hand(rec),
+                                          d,
+                                          volume,
+                                          &rec->dictKey,
+                                          &rec->dictKeySize,
+                                          &rec->dictTranslation,
+                                          &rec->dictTranslationSize,
+                                          cs);
     }
     *key = *translation = nullptr;
     ULXDictError e = finishSearch(rec, r, key, translation);
@@ -163,8 +190,11 @@ ULXDictError search(InstanceRecord *rec, void *dict, ULXDictVolume volume, bool 
 ULXDictError findEntry(const char *name, ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                        bool first, const void **key, const void **translation,
                        ULXPartOfSpeech *partOfSpeech) {
-    TRACE("%s: executing: ulxHandle=%p, dictHand=%p, volume=%d", name, static_cast<void *>(h),
-          static_cast<void *>(dict), static_cast<int>(volume));
+    TRACE("%s: executing: ulxHandle=%p, dictHand=%p, volume=%d",
+          name,
+          static_cast<void *>(h),
+          static_cast<void *>(dict),
+          static_cast<int>(volume));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || !key || !translation) return DictAccessError;
@@ -181,8 +211,11 @@ ULXDictError findEntry(const char *name, ULXHand h, ULXDictHand dict, ULXDictVol
 
 ULXDictError update(const char *name, ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                     const void *key, const void *translation, ULXPartOfSpeech partOfSpeech) {
-    TRACE("%s: executing: ulxHandle=%p, dictHand=%p, volume=%d", name, static_cast<void *>(h),
-          static_cast<void *>(dict), static_cast<int>(volume));
+    TRACE("%s: executing: ulxHandle=%p, dictHand=%p, volume=%d",
+          name,
+          static_cast<void *>(h),
+          static_cast<void *>(dict),
+          static_cast<int>(volume));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return DictAccessError;
@@ -203,12 +236,25 @@ ULXDictError update(const char *name, ULXHand h, ULXDictHand dict, ULXDictVolume
     }
     const char *tp = translationNull ? nullptr : t.c_str();
     int32_t tn = static_cast<int32_t>(translationNull ? 0 : t.size());
-    int32_t result =
-        r == kPlain ? ulxUpdateDict2(hand(rec), static_cast<ULXdictHand>(d), volume, k.c_str(),
-                                     static_cast<int32_t>(k.size()), tp, tn, codeSetOf(rec, d))
-                    : ulxUpdateDictExt2(hand(rec), static_cast<ULXdictHand>(d), 3, k.c_str(),
-                                        static_cast<int32_t>(k.size()), tp, tn, 0, partOfSpeech,
-                                        static_cast<ULXLanguageDialect>(language(rec)));
+    int32_t result = r == kPlain
+                         ? ulxUpdateDict2(hand(rec),
+                                          static_cast<ULXdictHand>(d),
+                                          volume,
+                                          k.c_str(),
+                                          static_cast<int32_t>(k.size()),
+                                          tp,
+                                          tn,
+                                          codeSetOf(rec, d))
+                         : ulxUpdateDictExt2(hand(rec),
+                                             static_cast<ULXdictHand>(d),
+                                             3,
+                                             k.c_str(),
+                                             static_cast<int32_t>(k.size()),
+                                             tp,
+                                             tn,
+                                             0,
+                                             partOfSpeech,
+                                             static_cast<ULXLanguageDialect>(language(rec)));
     ULXDictError e = dictError(result);
     TRACE("%s: returning: %d", name, static_cast<int>(e));
     return e;
@@ -226,9 +272,14 @@ const void *plainLookup(InstanceRecord *rec, void *d, ULXDictVolume volume, cons
     if (keyNull) return nullptr;
     rec->dictTranslation = nullptr;
     rec->dictTranslationSize = 0;
-    int32_t r = ulxLookupDict2(hand(rec), static_cast<ULXdictHand>(d), volume, k.c_str(),
-                               static_cast<int32_t>(k.size()), &rec->dictTranslation,
-                               &rec->dictTranslationSize, codeSetOf(rec, d));
+    int32_t r = ulxLookupDict2(hand(rec),
+                               static_cast<ULXdictHand>(d),
+                               volume,
+                               k.c_str(),
+                               static_cast<int32_t>(k.size()),
+                               &rec->dictTranslation,
+                               &rec->dictTranslationSize,
+                               codeSetOf(rec, d));
     if (r < 0) {
         WARN("returning: NULL");
         return nullptr;
@@ -257,9 +308,14 @@ ULXDictError extendedLookup(InstanceRecord *rec, void *d, const void *key, const
     rec->dictTranslation = nullptr;
     rec->dictTranslationSize = 0;
     ULXPartOfSpeech found = 0;
-    int32_t r = ulxLookupDictExt2(hand(rec), static_cast<ULXdictHand>(d), 3, k.c_str(),
-                                  static_cast<int32_t>(k.size()), &rec->dictTranslation,
-                                  &rec->dictTranslationSize, &found,
+    int32_t r = ulxLookupDictExt2(hand(rec),
+                                  static_cast<ULXdictHand>(d),
+                                  3,
+                                  k.c_str(),
+                                  static_cast<int32_t>(k.size()),
+                                  &rec->dictTranslation,
+                                  &rec->dictTranslationSize,
+                                  &found,
                                   static_cast<ULXLanguageDialect>(language(rec)));
     if (r == 5) {
         if (partOfSpeech) *partOfSpeech = 0;
@@ -271,7 +327,10 @@ ULXDictError extendedLookup(InstanceRecord *rec, void *d, const void *key, const
         TRACE("size is 0.  Returning DictNoEntry");
         return DictNoEntry;
     }
-    if (handOut(rec, rec->dictTranslation, rec->dictTranslationSize, &rec->translationCopy,
+    if (handOut(rec,
+                rec->dictTranslation,
+                rec->dictTranslationSize,
+                &rec->translationCopy,
                 translation) != 0)
         return 3;
     if (partOfSpeech) *partOfSpeech = found;
@@ -281,8 +340,11 @@ ULXDictError extendedLookup(InstanceRecord *rec, void *d, const void *key, const
 ULXDictError volumeFile(bool load, ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                         const void *fileName) {
     const char *name = load ? "ulxLoadDict" : "ulxSaveDict";
-    TRACE("%s: executing: ulxHandle=%p, dictHand=%p, volume=%d", name, static_cast<void *>(h),
-          static_cast<void *>(dict), static_cast<int>(volume));
+    TRACE("%s: executing: ulxHandle=%p, dictHand=%p, volume=%d",
+          name,
+          static_cast<void *>(h),
+          static_cast<void *>(dict),
+          static_cast<int>(volume));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return DictAccessError;
@@ -415,8 +477,8 @@ ULX_API ULXDictHand ulxGetDict(ULXHand h) try {
 }
 
 ULX_API ULXDictError ulxSetDict(ULXHand h, ULXDictHand dict) try {
-    TRACE("executing: ulxHandle=%p, dictHand=%p", static_cast<void *>(h),
-          static_cast<void *>(dict));
+    TRACE(
+        "executing: ulxHandle=%p, dictHand=%p", static_cast<void *>(h), static_cast<void *>(dict));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -446,8 +508,8 @@ ULX_API ULXDictError ulxSetDict(ULXHand h, ULXDictHand dict) try {
 }
 
 ULX_API ULXDictHand ulxDeleteDict(ULXHand h, ULXDictHand dict) try {
-    TRACE("executing: ulxHandle=%p, dictHand=%p", static_cast<void *>(h),
-          static_cast<void *>(dict));
+    TRACE(
+        "executing: ulxHandle=%p, dictHand=%p", static_cast<void *>(h), static_cast<void *>(dict));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) {
@@ -531,8 +593,10 @@ ULX_API ULXDictError ulxDictFindNextA(ULXHand h, ULXDictHand dict, ULXDictVolume
 
 ULX_API ULXInputText ulxDictLookup(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                                    ULXInputText key) try {
-    TRACE("executing: ulxHandle=%p, dictHand=%p, volume=%d", static_cast<void *>(h),
-          static_cast<void *>(dict), static_cast<int>(volume));
+    TRACE("executing: ulxHandle=%p, dictHand=%p, volume=%d",
+          static_cast<void *>(h),
+          static_cast<void *>(dict),
+          static_cast<int>(volume));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || rec->unicode()) return nullptr;
@@ -550,8 +614,10 @@ ULX_API ULXInputText ulxDictLookup(ULXHand h, ULXDictHand dict, ULXDictVolume vo
 ULX_API ULXDictError ulxDictLookupA(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                                     const void *key, const void **translation,
                                     ULXPartOfSpeech *partOfSpeech) try {
-    TRACE("executing: ulxHandle=%p, dictHand=%p, volume=%d", static_cast<void *>(h),
-          static_cast<void *>(dict), static_cast<int>(volume));
+    TRACE("executing: ulxHandle=%p, dictHand=%p, volume=%d",
+          static_cast<void *>(h),
+          static_cast<void *>(dict),
+          static_cast<int>(volume));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec || !translation) return DictAccessError;

@@ -35,7 +35,8 @@ TEST(Dict, GroupsOfferTheirVolumesAndLanguageOneEditsVolumeZero) {
     auto v =
         runChild("[1.0]\nPath=" + fakeEngine() + "\n" + kVoices + "\n[8.0]\nPath=" + fakeEngine() +
                      "\nPath_Rom=" + fakeRomanizer() + "\n" + kVoices + "\n",
-                 {"dictgroups", saved}, true);
+                 {"dictgroups", saved},
+                 true);
     ASSERT_EQ("0", v["status"]);
     // 8.0 (volume 3 only): every other volume is not offered.
     EXPECT_EQ("1", v["b.created"]);

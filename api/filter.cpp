@@ -32,7 +32,9 @@ void *findFilter(InstanceRecord *rec, ULXFilterHand filter) {
 // Activation and deactivation: an unknown filter changes nothing, and the
 // answer of the layer below is not reported.
 int switchFilter(const char *name, ULXHand h, ULXFilterHand filter, bool on) {
-    TRACE("%s: executing: ulxHandle=%p, filterHand=%p", name, static_cast<void *>(h),
+    TRACE("%s: executing: ulxHandle=%p, filterHand=%p",
+          name,
+          static_cast<void *>(h),
           static_cast<void *>(filter));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
@@ -108,7 +110,8 @@ ULX_API ULXFilterHand ulxNewFilter(ULXHand h, unsigned int n) try {
 }
 
 ULX_API ULXFilterHand ulxDeleteFilter(ULXHand h, ULXFilterHand filter) try {
-    TRACE("executing: ulxHandle=%p, filterHand=%p", static_cast<void *>(h),
+    TRACE("executing: ulxHandle=%p, filterHand=%p",
+          static_cast<void *>(h),
           static_cast<void *>(filter));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
@@ -157,7 +160,8 @@ ULX_API int ulxDeactivateFilter(ULXHand h, ULXFilterHand filter) try {
 
 ULX_API int ulxUpdateFilter(ULXHand h, ULXFilterHand filter, ULXInputText key,
                             ULXInputText translation) try {
-    TRACE("executing: ulxHandle=%p, filterHand=%p", static_cast<void *>(h),
+    TRACE("executing: ulxHandle=%p, filterHand=%p",
+          static_cast<void *>(h),
           static_cast<void *>(filter));
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
@@ -187,9 +191,13 @@ ULX_API int ulxUpdateFilter(ULXHand h, ULXFilterHand filter, ULXInputText key,
         t = converted;
     }
     ULX_LOG_DEBUG(kComponent, "key=\"%s\", translation=\"%s\"", k.c_str(), t.c_str());
-    ulxUpdateFilter2(hand(rec), static_cast<ULXfilterHand>(f), key ? k.c_str() : nullptr,
-                     static_cast<ULXint32>(k.size()), translation ? t.c_str() : nullptr,
-                     static_cast<ULXint32>(t.size()), language);
+    ulxUpdateFilter2(hand(rec),
+                     static_cast<ULXfilterHand>(f),
+                     key ? k.c_str() : nullptr,
+                     static_cast<ULXint32>(k.size()),
+                     translation ? t.c_str() : nullptr,
+                     static_cast<ULXint32>(t.size()),
+                     language);
     TRACE("returning: FilterNoError");
     return FilterNoError;
 } catch (...) {
@@ -205,8 +213,8 @@ ULX_API int ulxGetAvailableFilters(ULXHand h, unsigned int *list, unsigned int *
     InstanceRecord *rec = held.get();
     if (!rec) return 0;
     int n = *count > 20u ? 20 : static_cast<int>(*count);
-    if (ulxGetAvailableFilters2(hand(rec), rec->envGet(ulxLanguageDialect),
-                                reinterpret_cast<int *>(list), &n) == 0)
+    if (ulxGetAvailableFilters2(
+            hand(rec), rec->envGet(ulxLanguageDialect), reinterpret_cast<int *>(list), &n) == 0)
         *count = static_cast<unsigned int>(n);
     return 0;
 } catch (...) {
@@ -220,8 +228,9 @@ ULX_API int ulxGetFilterDescription(ULXHand h, unsigned int n, void *text) try {
     RecordHold held(number(h));
     InstanceRecord *rec = held.get();
     if (!rec) return 0;
-    if (n > 0x7fffffffu || ulxGetFilterDescription2(hand(rec), rec->envGet(ulxLanguageDialect),
-                                                    static_cast<ULXint32>(n), description) != 0)
+    if (n > 0x7fffffffu ||
+        ulxGetFilterDescription2(
+            hand(rec), rec->envGet(ulxLanguageDialect), static_cast<ULXint32>(n), description) != 0)
         snprintf(description, sizeof description, "%s", "Unknown Filter");
     description[sizeof description - 1] = 0;
     return copyOut(rec, description, text, sizeof description) ? 0 : 1;

@@ -190,7 +190,8 @@ TEST(Filter, HandlesTheInstanceDoesNotHold) {
     const Stale cases[] = {
         {"deleted", deletedDict, deletedFilter},
         {"another instance's", othersDict, othersFilter},
-        {"made up", reinterpret_cast<ULXDictHand>(0x7ffff001),
+        {"made up",
+         reinterpret_cast<ULXDictHand>(0x7ffff001),
          reinterpret_cast<ULXFilterHand>(0x7ffff002)},
     };
     for (const Stale &c : cases) {

@@ -98,7 +98,8 @@ TEST(NoMemory, EveryEntryPointGivesItsNoResourcesAnswer) {
              if (made) ulxDelete(made);
              return reinterpret_cast<long>(made);
          },
-         0, false},
+         0,
+         false},
         {"ulxNewEx",
          [](ULXHand) {
              ULXHand made = ulxNewEx(kFixtureLanguage);
@@ -106,7 +107,8 @@ TEST(NoMemory, EveryEntryPointGivesItsNoResourcesAnswer) {
              if (made) ulxDelete(made);
              return reinterpret_cast<long>(made);
          },
-         0, false},
+         0,
+         false},
         {"ulxNew2",
          [](ULXHand) {
              ULXhand made = nullptr;
@@ -115,7 +117,8 @@ TEST(NoMemory, EveryEntryPointGivesItsNoResourcesAnswer) {
              if (made) ulxDelete2(made);
              return r;
          },
-         -2, false},
+         -2,
+         false},
         {"ulxNewDict", [](ULXHand h) { return reinterpret_cast<long>(ulxNewDict(h)); }, 0, false},
         {"ulxNewDict2",
          [](ULXHand h) {
@@ -124,9 +127,12 @@ TEST(NoMemory, EveryEntryPointGivesItsNoResourcesAnswer) {
              return static_cast<long>(
                  ulxNewDict2(ulxapi::toHand(rec->handle), kFixtureLanguage, &d));
          },
-         -2, false},
+         -2,
+         false},
         {"ulxAddText", [](ULXHand h) { return static_cast<long>(ulxAddText(h, "abc.")); }, 0, true},
-        {"ulxInsertIndex", [](ULXHand h) { return static_cast<long>(ulxInsertIndex(h, 3)); }, 0,
+        {"ulxInsertIndex",
+         [](ULXHand h) { return static_cast<long>(ulxInsertIndex(h, 3)); },
+         0,
          true},
         {"ulxReset", [](ULXHand h) { return static_cast<long>(ulxReset(h)); }, 0, false},
     };

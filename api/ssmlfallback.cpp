@@ -156,8 +156,7 @@ char *ssmlWithoutFilter(InstanceRecord *rec, const char *text) {
     // The filter's text would have been UTF-8 turned into the language's
     // code set after it: so is this one.
     const uint32_t language = static_cast<uint32_t>(rec->environment.v[ulxLanguageDialect]);
-    if (!rec->romanizerManager || !rec->romanizerManager->getRom(language))
-        return stripped;
+    if (!rec->romanizerManager || !rec->romanizerManager->getRom(language)) return stripped;
     unsigned short *wide = toUcs2(stripped);
     char *converted = nullptr;
     if (wide && rec->romanizerManager->UnicodeToMBCS(language | 0x800u, wide, &converted, 1) == 0 &&

@@ -330,7 +330,9 @@ bool ucsHolds(const unsigned short *text, std::initializer_list<const char *> st
 }
 
 // "<speak" or "<?xml" in UCS-2 text.
-bool ucsHoldsMarkup(const unsigned short *text) { return ucsHolds(text, {"<speak", "<?xml"}); }
+bool ucsHoldsMarkup(const unsigned short *text) {
+    return ucsHolds(text, {"<speak", "<?xml"});
+}
 
 // UCS-2 to UTF-8 (a surrogate becomes U+FFFD); malloc'ed, null when out of
 // memory.
@@ -369,7 +371,9 @@ int UnicodeConverter(InstanceRecord *rec, const void *in, const char **out, int 
     if (!rec->romanizerManager ||
         rec->romanizerManager->UnicodeToMBCS(
             static_cast<uint32_t>(rec->environment.v[ulxLanguageDialect]),
-            static_cast<const unsigned short *>(in), &result, convertBackslashes) != 0 ||
+            static_cast<const unsigned short *>(in),
+            &result,
+            convertBackslashes) != 0 ||
         result == nullptr) {
         rec->setError(ULX_ROMANIZERERROR);
         free(result);
@@ -475,8 +479,8 @@ bool sendChangedEnvironment(InstanceRecord *rec, const Environment &env, bool se
         rec->sendDefaults = false;
     }
     // (old-API parameter, state parameter) in sending order; 9 twice.
-    const int order[9][2] = {{9, 2}, {17, 16}, {2, 0},  {3, 3},  {11, 13},
-                             {7, 4}, {9, 2},   {10, 1}, {12, 14}};
+    const int order[9][2] = {
+        {9, 2}, {17, 16}, {2, 0}, {3, 3}, {11, 13}, {7, 4}, {9, 2}, {10, 1}, {12, 14}};
     bool firstNine = true;
     for (auto &o : order) {
         int p = o[0];
@@ -546,8 +550,12 @@ QueueElement *createTextElement(InstanceRecord *rec, const char *text, size_t le
     }
     memcpy(e->text, text, length);
     if (interpretAnnotations == 1)
-        processAnnotations(&e->voice, &e->environment, nullptr, nullptr,
-                           e->environment.v[ulxRealWorldUnits], e->text);
+        processAnnotations(&e->voice,
+                           &e->environment,
+                           nullptr,
+                           nullptr,
+                           e->environment.v[ulxRealWorldUnits],
+                           e->text);
     return e;
 }
 
@@ -581,12 +589,12 @@ bool processManualQueue(InstanceRecord *rec) {
         if (ok && e->kind == 0) {
             int annotations = e->environment.v[ulxAnnotationsInText] == 1;
             if (annotations)
-                processAnnotations(&rec->sentVoice, &rec->sentEnvironment, nullptr, nullptr, 0,
-                                   e->text);
-            int32_t r =
-                setULXerror(ulxAddText2(hand(rec), e->text, static_cast<int32_t>(strlen(e->text)),
-                                        0, annotations, 0),
-                            rec);
+                processAnnotations(
+                    &rec->sentVoice, &rec->sentEnvironment, nullptr, nullptr, 0, e->text);
+            int32_t r = setULXerror(
+                ulxAddText2(
+                    hand(rec), e->text, static_cast<int32_t>(strlen(e->text)), 0, annotations, 0),
+                rec);
             ok = r == 0 || r == -14;
         } else if (ok) {
             ok = setULXerror(ulxInsertIndex2(hand(rec), e->index), rec) == 0;
@@ -633,8 +641,8 @@ bool getDefaultActiveVoice(InstanceRecord *rec, bool checkSpeaking) {
         rec->envSet(ulxActiveVoiceNumber, v);
         rec->sentEnvironment.v[ulxActiveVoiceNumber] = v;
     }
-    const Voice *source = chooseStandardVoice(v, rec->environment.v[ulxLanguageDialect],
-                                              rec->environment.v[ulxSampleRate]);
+    const Voice *source = chooseStandardVoice(
+        v, rec->environment.v[ulxLanguageDialect], rec->environment.v[ulxSampleRate]);
     if (source)
         rec->activeVoice = *source;
     else
@@ -842,8 +850,8 @@ Voice *writableVoice(InstanceRecord *rec, int voice) {
 
 const Voice *readableVoice(InstanceRecord *rec, int voice) {
     if (voice >= 1 && voice <= 8)
-        return chooseStandardVoice(voice, rec->environment.v[ulxLanguageDialect],
-                                   rec->environment.v[ulxSampleRate]);
+        return chooseStandardVoice(
+            voice, rec->environment.v[ulxLanguageDialect], rec->environment.v[ulxSampleRate]);
     return writableVoice(rec, voice);
 }
 
@@ -1221,8 +1229,11 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
             memcpy(copy, out, length);
             {
                 std::lock_guard<std::mutex> hold(rec->m_lock);
-                processAnnotations(&rec->activeVoice, &rec->environment, &rec->sentVoice,
-                                   &rec->sentEnvironment, rec->environment.v[ulxRealWorldUnits],
+                processAnnotations(&rec->activeVoice,
+                                   &rec->environment,
+                                   &rec->sentVoice,
+                                   &rec->sentEnvironment,
+                                   rec->environment.v[ulxRealWorldUnits],
                                    copy);
             }
             r = ulxAddText2(hand(rec), copy, static_cast<int32_t>(strlen(copy)), 0, 1, 0);
@@ -1469,7 +1480,8 @@ int speakOnce(ULXInputText text, Boolean annotations, ULXLanguageDialect value) 
 
 }  // namespace
 
-ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) try {
+ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations,
+                               ULXLanguageDialect value) try {
     int r = speakOnce(text, annotations, value);
     if (r < 0) WARN("ulxNew failed.  Returning false");
     if (r == 0) WARN("ulxAddText failed.  Returning false");
@@ -1599,8 +1611,8 @@ ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) try {
         }
         int list[50];
         int count = 50;
-        if (ulxGetAvailableFilters2(hand(rec), rec->environment.v[ulxLanguageDialect], list,
-                                    &count) == 0)
+        if (ulxGetAvailableFilters2(
+                hand(rec), rec->environment.v[ulxLanguageDialect], list, &count) == 0)
             for (int i = 0; i < count && i < 50; ++i)
                 if (ulxIsFilterActive2(hand(rec), list[i])) filtered = i != closedFilter;
         if (!filtered && (strstr(text, "<speak") || strstr(text, "<?xml"))) filtered = true;
@@ -1695,8 +1707,10 @@ ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) try {
         return 0;
     }
     return changeOutput(
-        rec, [&] { snprintf(rec->destination, sizeof rec->destination, "%s", name); },
-        [&] { return reopenDevice(rec); }, "setOutputToDevice failed.  Returning false.");
+        rec,
+        [&] { snprintf(rec->destination, sizeof rec->destination, "%s", name); },
+        [&] { return reopenDevice(rec); },
+        "setOutputToDevice failed.  Returning false.");
 } catch (...) {
     return failedEntry<Boolean>(h, 0, 0);
 }
@@ -1763,8 +1777,8 @@ ULX_API void ulxErrorMessage(ULXHand h, void *buffer) try {
     if (!buffer) return;
     RecordHold rec(number(h));
     if (!rec) {
-        snprintf(static_cast<char *>(buffer), ULX_ERROR_MESSAGE_SIZE, "%s",
-                 "System resources are low.");
+        snprintf(
+            static_cast<char *>(buffer), ULX_ERROR_MESSAGE_SIZE, "%s", "System resources are low.");
         return;
     }
     const char *text = "";

@@ -283,8 +283,8 @@ ULX_API ULXresult ulxCheckSynthesizing2(ULXhand h) {
 
 ULX_API ULXresult ulxGetParam2(ULXhand h, ULXparameterType type, ULXparameter param,
                                ULXint32 *value) {
-    return withInstance(h, "ulxGetParam2",
-                        [&](ULXinstance *i) { return i->m_state.getParam(type, param, value); });
+    return withInstance(
+        h, "ulxGetParam2", [&](ULXinstance *i) { return i->m_state.getParam(type, param, value); });
 }
 
 ULX_API ULXresult ulxSetParam2(ULXhand h, ULXparameterType type, ULXparameter param,
@@ -326,13 +326,13 @@ ULX_API ULXresult ulxInsertIndex2(ULXhand h, ULXint32 index) {
 }
 
 ULX_API ULXresult ulxSynthesize2(ULXhand h) {
-    return withInstance(h, "ulxSynthesize2",
-                        [](ULXinstance *i) { return i->m_pSynthThread->synthesize(); });
+    return withInstance(
+        h, "ulxSynthesize2", [](ULXinstance *i) { return i->m_pSynthThread->synthesize(); });
 }
 
 ULX_API ULXresult ulxSynchronize2(ULXhand h) {
-    return withInstance(h, "ulxSynchronize2",
-                        [](ULXinstance *i) { return i->m_pSynthThread->synchronize(); });
+    return withInstance(
+        h, "ulxSynchronize2", [](ULXinstance *i) { return i->m_pSynthThread->synchronize(); });
 }
 
 ULX_API ULXresult ulxPoll2(ULXhand h) {
@@ -340,12 +340,13 @@ ULX_API ULXresult ulxPoll2(ULXhand h) {
 }
 
 int32_t ulxapi::pollWait2(ULXhand h, int32_t ms) {
-    return withInstance(h, "ulxPoll2", [&](ULXinstance *i) { return i->m_pSynthThread->pollWait(ms); });
+    return withInstance(
+        h, "ulxPoll2", [&](ULXinstance *i) { return i->m_pSynthThread->pollWait(ms); });
 }
 
 ULX_API ULXresult ulxPause2(ULXhand h, ULXboolean on) {
-    return withInstance(h, "ulxPause2",
-                        [&](ULXinstance *i) { return i->m_pSynthThread->pause(on ? 1 : 0); });
+    return withInstance(
+        h, "ulxPause2", [&](ULXinstance *i) { return i->m_pSynthThread->pause(on ? 1 : 0); });
 }
 
 ULX_API ULXresult ulxRegisterSampleBuffer2(ULXhand h, ULXint16 *buffer, ULXint32 size,
@@ -366,14 +367,15 @@ ULX_API ULXresult ulxRegisterPhonemeBuffer2(ULXhand h, ULXinputText buffer, ULXi
 ULX_API ULXresult ulxRegisterCallback2(ULXhand h, ULXcallbackHandle callback, void *data,
                                        ULXint16 message, void *window) {
     return withInstance(h, "ulxRegisterCallback2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->registerCallback(reinterpret_cast<void *>(i->m_self), callback,
-                                                   data, message, window);
+        return i->m_pSynthThread->registerCallback(
+            reinterpret_cast<void *>(i->m_self), callback, data, message, window);
     });
 }
 
 ULX_API ULXresult ulxDeleteAudioFormat2(ULXhand h) {
-    return withInstance(h, "ulxDeleteAudioFormat2",
-                        [](ULXinstance *i) { return i->m_pSynthThread->deleteAudioFormat(); });
+    return withInstance(h, "ulxDeleteAudioFormat2", [](ULXinstance *i) {
+        return i->m_pSynthThread->deleteAudioFormat();
+    });
 }
 
 ULX_API ULXresult ulxNewAudioFormat2(ULXhand h, ULXaudioFormat *format) {
@@ -388,13 +390,13 @@ ULX_API ULXresult ulxBlock2(ULXhand h) {
 }
 
 ULX_API ULXresult ulxUnblock2(ULXhand h) {
-    return withInstance(h, "ulxUnblock2",
-                        [](ULXinstance *i) { return i->m_pSynthThread->unblock(); });
+    return withInstance(
+        h, "ulxUnblock2", [](ULXinstance *i) { return i->m_pSynthThread->unblock(); });
 }
 
 ULX_API ULXresult ulxClearErrors2(ULXhand h) {
-    return withInstance(h, "ulxClearErrors2",
-                        [](ULXinstance *i) { return i->m_pSynthThread->clearErrors(); });
+    return withInstance(
+        h, "ulxClearErrors2", [](ULXinstance *i) { return i->m_pSynthThread->clearErrors(); });
 }
 
 // Dictionaries and filters go to the synthesis thread's operations.
@@ -413,8 +415,8 @@ ULX_API ULXresult ulxNewDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
     });
 }
 ULX_API ULXresult ulxDeleteDict2(ULXhand h, ULXdictHand dict) {
-    return withInstance(h, "ulxDeleteDict2",
-                        [&](ULXinstance *i) { return i->m_pSynthThread->deleteDict(dict); });
+    return withInstance(
+        h, "ulxDeleteDict2", [&](ULXinstance *i) { return i->m_pSynthThread->deleteDict(dict); });
 }
 ULX_API ULXresult ulxGetActiveDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
     return withInstance(h, "ulxGetActiveDict2", [&](ULXinstance *i) {
@@ -422,12 +424,14 @@ ULX_API ULXresult ulxGetActiveDict2(ULXhand h, ULXint32 language, ULXdictHand *o
     });
 }
 ULX_API ULXresult ulxActivateDict2(ULXhand h, ULXdictHand dict) {
-    return withInstance(h, "ulxActivateDict2",
-                        [&](ULXinstance *i) { return i->m_pSynthThread->activateDict(dict); });
+    return withInstance(h, "ulxActivateDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->activateDict(dict);
+    });
 }
 ULX_API ULXresult ulxDeactivateDict2(ULXhand h, ULXdictHand dict) {
-    return withInstance(h, "ulxDeactivateDict2",
-                        [&](ULXinstance *i) { return i->m_pSynthThread->deactivateDict(dict); });
+    return withInstance(h, "ulxDeactivateDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->deactivateDict(dict);
+    });
 }
 ULX_API ULXresult ulxGetDictLanguage2(ULXhand h, ULXdictHand dict, ULXint32 *language) {
     return withInstance(h, "ulxGetDictLanguage2", [&](ULXinstance *i) {
@@ -450,16 +454,16 @@ ULX_API ULXresult ulxLookupDict2(ULXhand h, ULXdictHand dict, ULXdictVolume volu
                                  ULXinputText key, ULXint32 keySize, ULXinputText *translation,
                                  ULXint32 *translationSize, ULXcodeSet codeSet) {
     return withInstance(h, "ulxLookupDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->lookupDict(dict, volume, v(key), keySize, vv(translation),
-                                             translationSize, codeSet);
+        return i->m_pSynthThread->lookupDict(
+            dict, volume, v(key), keySize, vv(translation), translationSize, codeSet);
     });
 }
 ULX_API ULXresult ulxUpdateDict2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
                                  ULXinputText key, ULXint32 keySize, ULXinputText translation,
                                  ULXint32 translationSize, ULXcodeSet codeSet) {
     return withInstance(h, "ulxUpdateDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->updateDict(dict, volume, v(key), keySize, v(translation),
-                                             translationSize, codeSet);
+        return i->m_pSynthThread->updateDict(
+            dict, volume, v(key), keySize, v(translation), translationSize, codeSet);
     });
 }
 ULX_API ULXresult ulxFindFirstDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
@@ -467,8 +471,8 @@ ULX_API ULXresult ulxFindFirstDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVol
                                          ULXinputText *translation, ULXint32 *translationSize,
                                          ULXcodeSet codeSet) {
     return withInstance(h, "ulxFindFirstDictEntry2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findFirstDictEntry(dict, volume, vv(key), keySize,
-                                                     vv(translation), translationSize, codeSet);
+        return i->m_pSynthThread->findFirstDictEntry(
+            dict, volume, vv(key), keySize, vv(translation), translationSize, codeSet);
     });
 }
 ULX_API ULXresult ulxFindNextDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
@@ -476,8 +480,8 @@ ULX_API ULXresult ulxFindNextDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVolu
                                         ULXinputText *translation, ULXint32 *translationSize,
                                         ULXcodeSet codeSet) {
     return withInstance(h, "ulxFindNextDictEntry2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findNextDictEntry(dict, volume, vv(key), keySize, vv(translation),
-                                                    translationSize, codeSet);
+        return i->m_pSynthThread->findNextDictEntry(
+            dict, volume, vv(key), keySize, vv(translation), translationSize, codeSet);
     });
 }
 ULX_API ULXresult ulxUpdateDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
@@ -485,8 +489,8 @@ ULX_API ULXresult ulxUpdateDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume v
                                     ULXint32 translationSize, ULXcodeSet,
                                     ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language) {
     return withInstance(h, "ulxUpdateDictExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->updateDictExt(dict, volume, v(key), keySize, v(translation),
-                                                translationSize, partOfSpeech, language);
+        return i->m_pSynthThread->updateDictExt(
+            dict, volume, v(key), keySize, v(translation), translationSize, partOfSpeech, language);
     });
 }
 ULX_API ULXresult ulxLookupDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
@@ -494,8 +498,14 @@ ULX_API ULXresult ulxLookupDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume v
                                     ULXint32 *translationSize, ULXPartOfSpeech *partOfSpeech,
                                     ULXLanguageDialect language) {
     return withInstance(h, "ulxLookupDictExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->lookupDictExt(dict, volume, v(key), keySize, vv(translation),
-                                                translationSize, partOfSpeech, language);
+        return i->m_pSynthThread->lookupDictExt(dict,
+                                                volume,
+                                                v(key),
+                                                keySize,
+                                                vv(translation),
+                                                translationSize,
+                                                partOfSpeech,
+                                                language);
     });
 }
 ULX_API ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
@@ -504,9 +514,14 @@ ULX_API ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdict
                                             ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
                                             ULXLanguageDialect language) {
     return withInstance(h, "ulxFindFirstDictEntryExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findFirstDictEntryExt(dict, volume, vv(key), keySize,
-                                                        vv(translation), translationSize,
-                                                        partOfSpeech, language);
+        return i->m_pSynthThread->findFirstDictEntryExt(dict,
+                                                        volume,
+                                                        vv(key),
+                                                        keySize,
+                                                        vv(translation),
+                                                        translationSize,
+                                                        partOfSpeech,
+                                                        language);
     });
 }
 ULX_API ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
@@ -515,9 +530,14 @@ ULX_API ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictV
                                            ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
                                            ULXLanguageDialect language) {
     return withInstance(h, "ulxFindNextDictEntryExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findNextDictEntryExt(dict, volume, vv(key), keySize,
-                                                       vv(translation), translationSize,
-                                                       partOfSpeech, language);
+        return i->m_pSynthThread->findNextDictEntryExt(dict,
+                                                       volume,
+                                                       vv(key),
+                                                       keySize,
+                                                       vv(translation),
+                                                       translationSize,
+                                                       partOfSpeech,
+                                                       language);
     });
 }
 
@@ -534,8 +554,9 @@ ULX_API ULXresult ulxNewFilter2(ULXhand h, ULXint32 language, ULXint32 filter, U
 }
 
 ULX_API ULXresult ulxDeleteFilter2(ULXhand h, ULXfilterHand filter) {
-    return withInstance(h, "ulxDeleteFilter2",
-                        [&](ULXinstance *i) { return i->m_pSynthThread->deleteFilter(filter); });
+    return withInstance(h, "ulxDeleteFilter2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->deleteFilter(filter);
+    });
 }
 
 ULX_API ULXresult ulxActivateFilter2(ULXhand h, ULXfilterHand filter) {
@@ -580,8 +601,8 @@ ULX_API ULXresult ulxGetFilterDescription2(ULXhand h, ULXint32 language, ULXint3
                                            char *description) {
     InstanceHold held(fromHand(h));
     if (!held || description == nullptr || filter < 0) return -3;
-    held->m_pSynthThread->getFilterDescription(language, static_cast<unsigned int>(filter),
-                                               description);
+    held->m_pSynthThread->getFilterDescription(
+        language, static_cast<unsigned int>(filter), description);
     return 0;
 }
 
@@ -595,14 +616,15 @@ ULX_API ULXresult ulxUpdateFilter2(ULXhand h, ULXfilterHand filter, ULXinputText
                                    ULXint32 keySize, ULXinputText value, ULXint32 valueSize,
                                    ULXcodeSet codeSet) {
     return withInstance(h, "ulxUpdateFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->updateFilter(filter, v(key), keySize, v(value), valueSize,
-                                               codeSet);
+        return i->m_pSynthThread->updateFilter(
+            filter, v(key), keySize, v(value), valueSize, codeSet);
     });
 }
 
 ULX_API ULXresult ulxRegisterVoice2(ULXhand h, int voice, void *data, ULXVoiceAttrib *attributes) {
     return withInstance(
-        h, "ulxRegisterVoice2",
+        h,
+        "ulxRegisterVoice2",
         [&](ULXinstance *i) { return i->m_pSynthThread->registerVoice(voice, attributes, data); },
         -22);
 }
@@ -610,7 +632,8 @@ ULX_API ULXresult ulxRegisterVoice2(ULXhand h, int voice, void *data, ULXVoiceAt
 ULX_API ULXresult ulxUnregisterVoice2(ULXhand h, int voice, ULXVoiceAttrib *attributes,
                                       void **data) {
     return withInstance(
-        h, "ulxUnregisterVoice2",
+        h,
+        "ulxUnregisterVoice2",
         [&](ULXinstance *i) { return i->m_pSynthThread->unregisterVoice(voice, attributes, data); },
         -22);
 }

@@ -20,17 +20,37 @@
 namespace ulxapi {
 
 const int32_t kParamMin[kParams] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 2, 16, 0, 220, 0};
-const int32_t kParamMax[kParams] = {1,   1,          3,          1,          100,        2,
-                                    100, 1,          1,          2147483647, 1,          1,
-                                    1,   2147483647, 2147483647, 2147483647, 2147483647, 0};
+const int32_t kParamMax[kParams] = {1,
+                                    1,
+                                    3,
+                                    1,
+                                    100,
+                                    2,
+                                    100,
+                                    1,
+                                    1,
+                                    2147483647,
+                                    1,
+                                    1,
+                                    1,
+                                    2147483647,
+                                    2147483647,
+                                    2147483647,
+                                    2147483647,
+                                    0};
 const int32_t kVoiceMin[kVoiceParams] = {0, 0, 0, 0, 0, 0, 0, 0};
 const int32_t kVoiceMax[kVoiceParams] = {1, 100, 100, 100, 100, 100, 250, 100};
 
 namespace {
 
-const char *const kStandardNames[kStandardVoices] = {
-    "Adult Male 1", "Adult Female 1", "Child 1",          "Adult Male 2",
-    "Adult Male 3", "Adult Female 2", "Elderly Female 1", "Elderly Male 1"};
+const char *const kStandardNames[kStandardVoices] = {"Adult Male 1",
+                                                     "Adult Female 1",
+                                                     "Child 1",
+                                                     "Adult Male 2",
+                                                     "Adult Male 3",
+                                                     "Adult Female 2",
+                                                     "Elderly Female 1",
+                                                     "Elderly Male 1"};
 const int kRateHz[kRates] = {8000, 11025, 22050};
 
 VoiceSet g_standard[kLanguages][kDialects];
@@ -86,8 +106,12 @@ void loadStandardConcatenativeVoice(const char *name, IniFileReader *reader) {
     for (int n = 1; n <= kStandardVoices; ++n)
         for (int r = 0; r < kRates; ++r) {
             char key[64];
-            snprintf(key, sizeof key, "Voice%uDataset%u.%u.%u", static_cast<unsigned>(n),
-                     static_cast<unsigned>(l), static_cast<unsigned>(d),
+            snprintf(key,
+                     sizeof key,
+                     "Voice%uDataset%u.%u.%u",
+                     static_cast<unsigned>(n),
+                     static_cast<unsigned>(l),
+                     static_cast<unsigned>(d),
                      static_cast<unsigned>(kRateHz[r]));
             const char *value = reader->getString(name, key);
             Voice &voice = g_concatenative[l - 1][d][r].voices[n - 1];

@@ -54,15 +54,16 @@ static const char kUsage[] =
     "\n"
     "Without -o, speech goes to the sound device (/dev/dsp); where there is none,\n"
     "ULX_AUDIO_EMULATION=speed=100 gives an emulated one. The configuration is\n"
-    "the file ULXINI names, else ./ulx.ini, else " ULX_CONFIG_DIR "ulx.ini.\n"
+    "the file ULXINI names, else ./ulx.ini, else " ULX_CONFIG_DIR
+    "ulx.ini.\n"
     "Exit status: 0 done, 1 failed (one line on standard error says why),\n"
     "2 bad usage.\n";
 
 typedef struct Options {
-    const char *file;      /* -o */
-    const char *input;     /* -f */
-    const char *language;  /* -l */
-    const char *voice;     /* -v */
+    const char *file;     /* -o */
+    const char *input;    /* -f */
+    const char *language; /* -l */
+    const char *voice;    /* -v */
     long rate, pitch, volume, sampleRate;
     int hasRate, hasPitch, hasVolume, phonemes, listVoices;
     char **words;
@@ -72,13 +73,16 @@ typedef struct Options {
 /* The instance and what this program knows about it. */
 typedef struct Speaker {
     ULXHand h;
-    int ucs;                  /* the instance's strings are 16-bit units */
-    const char *file;         /* -o, or null for the device */
-    char languageName[32];    /* "6.0" */
+    int ucs;               /* the instance's strings are 16-bit units */
+    const char *file;      /* -o, or null for the device */
+    char languageName[32]; /* "6.0" */
 } Speaker;
 
 static int usage(const char *what, const char *arg) {
-    fprintf(stderr, "ulxspeak: %s%s%s\nTry 'ulxspeak --help'.\n", what, arg ? ": " : "",
+    fprintf(stderr,
+            "ulxspeak: %s%s%s\nTry 'ulxspeak --help'.\n",
+            what,
+            arg ? ": " : "",
             arg ? arg : "");
     return EXIT_USAGE;
 }
@@ -121,10 +125,13 @@ static const char *configFile(void) {
 
 static int noConfiguration(void) {
     const char *env = getenv("ULXINI");
-    fprintf(stderr,
-            "ulxspeak: starting: no configuration file: ULXINI %s%s%s, no ./ulx.ini, no "
-            ULX_CONFIG_DIR "ulx.ini\n",
-            env ? "names \"" : "is not set", env ? env : "", env ? "\", which does not exist" : "");
+    fprintf(
+        stderr,
+        "ulxspeak: starting: no configuration file: ULXINI %s%s%s, no ./ulx.ini, no " ULX_CONFIG_DIR
+        "ulx.ini\n",
+        env ? "names \"" : "is not set",
+        env ? env : "",
+        env ? "\", which does not exist" : "");
     return EXIT_FAILED;
 }
 
@@ -138,7 +145,7 @@ static int hasSoundDevice(void) {
  * library has only its general one. */
 /* The library's message, in UTF-8. */
 static void libraryMessage(const Speaker *s, char *message, size_t size) {
-    union {  /* one unit more than the library fills: always ended */
+    union { /* one unit more than the library fills: always ended */
         char bytes[ULX_ERROR_MESSAGE_SIZE * 2 + 2];
         UInt16 units[ULX_ERROR_MESSAGE_SIZE + 1];
     } buffer;
@@ -154,15 +161,19 @@ static int failBecause(const Speaker *s, const char *step, const char *cause) {
     if (message[0] != 0 && strcmp(message, "System resources are low.") != 0)
         fprintf(stderr, "ulxspeak: %s: %s\n", step, message);
     else if (!s->file && !hasSoundDevice())
-        fprintf(stderr,
-                "ulxspeak: %s: there is no sound device (/dev/dsp, /dev/dsp1 or /dev/dsp2): write "
-                "a file with -o FILE, or set ULX_AUDIO_EMULATION=speed=100 for an emulated device\n",
-                step);
+        fprintf(
+            stderr,
+            "ulxspeak: %s: there is no sound device (/dev/dsp, /dev/dsp1 or /dev/dsp2): write "
+            "a file with -o FILE, or set ULX_AUDIO_EMULATION=speed=100 for an emulated device\n",
+            step);
     else if (cause)
         fprintf(stderr, "ulxspeak: %s: %s\n", step, cause);
     else
-        fprintf(stderr, "ulxspeak: %s: the engine or romanizer of language %s that %s names "
-                "could not be loaded (System resources are low.)\n", step, s->languageName,
+        fprintf(stderr,
+                "ulxspeak: %s: the engine or romanizer of language %s that %s names "
+                "could not be loaded (System resources are low.)\n",
+                step,
+                s->languageName,
                 ini ? ini : "ulx.ini");
     return EXIT_FAILED;
 }
@@ -242,7 +253,8 @@ static int parse(int argc, char **argv, Options *o) {
     }
     if (o->sampleRate && o->sampleRate != 8000 && o->sampleRate != 11025 && o->sampleRate != 22050)
         return usage("the sample rate is 8000, 11025 or 22050", NULL);
-    if (o->input && o->wordCount > 0) return usage("give the text either as arguments or with -f", NULL);
+    if (o->input && o->wordCount > 0)
+        return usage("give the text either as arguments or with -f", NULL);
     if (o->file) {
         static const char *const kTypes[] = {"wav", "au", "snd", "ral", "rau"};
         const char *dot = strrchr(o->file, '.');
@@ -251,8 +263,10 @@ static int parse(int argc, char **argv, Options *o) {
         for (k = 0; k < sizeof kTypes / sizeof kTypes[0]; ++k)
             if (dot && strchr(dot, '/') == NULL && strcasecmp(dot + 1, kTypes[k]) == 0) known = 1;
         if (!known) {
-            fprintf(stderr, "ulxspeak: %s: the extension gives the sound file's type: wav, au, "
-                    "snd, ral or rau\n", o->file);
+            fprintf(stderr,
+                    "ulxspeak: %s: the extension gives the sound file's type: wav, au, "
+                    "snd, ral or rau\n",
+                    o->file);
             return EXIT_USAGE;
         }
     }
@@ -294,7 +308,9 @@ static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *
     snprintf(name, room, "%u.%u", (unsigned)(*language >> 16 & 0xff), (unsigned)(*language & 0xff));
     for (k = 0; k < count; ++k)
         if (list[k] == (*language & 0xff00ffu)) return 0;
-    fprintf(stderr, "ulxspeak: language %s is not configured in %s; configured:", name,
+    fprintf(stderr,
+            "ulxspeak: language %s is not configured in %s; configured:",
+            name,
             configFile() ? configFile() : "ulx.ini");
     for (k = 0; k < count; ++k)
         fprintf(stderr, " %u.%u", (unsigned)(list[k] >> 16 & 0xff), (unsigned)(list[k] & 0xff));
@@ -376,7 +392,7 @@ static Boolean setOutputFile(ULXHand h, const void *name) {
 }
 
 static int voiceName(const Speaker *s, int voice, char *out, size_t room) {
-    union {  /* one unit more than the library fills: always ended */
+    union { /* one unit more than the library fills: always ended */
         char bytes[ULX_VOICE_NAME_SIZE * 2 + 2];
         UInt16 units[ULX_VOICE_NAME_SIZE + 1];
     } name;
@@ -393,7 +409,8 @@ static int chooseVoice(const Speaker *s, const char *voice) {
         for (n = 1; n <= 8; ++n)
             if (voiceName(s, (int)n, name, sizeof name) && strcmp(name, voice) == 0) break;
         if (n > 8) {
-            fprintf(stderr, "ulxspeak: voice \"%s\" is not a standard voice: see ulxspeak --voices\n",
+            fprintf(stderr,
+                    "ulxspeak: voice \"%s\" is not a standard voice: see ulxspeak --voices\n",
                     voice);
             return EXIT_FAILED;
         }
@@ -475,7 +492,8 @@ static int speak(const Options *o, Speaker *s, const char *text) {
         return 0;
     }
     for (k = 0; k < 3; ++k)
-        if (o->sampleRate == kRateCodes[k][0] && ulxSetParam(s->h, ulxSampleRate, kRateCodes[k][1]) < 0)
+        if (o->sampleRate == kRateCodes[k][0] &&
+            ulxSetParam(s->h, ulxSampleRate, kRateCodes[k][1]) < 0)
             return fail(s, "sample rate");
     if (o->voice && (status = chooseVoice(s, o->voice)) != 0) return status;
     if (o->hasRate && (status = setVoiceParam(s, ulxSpeed, o->rate, "speed")) != 0) return status;
@@ -490,8 +508,8 @@ static int speak(const Options *o, Speaker *s, const char *text) {
     }
     if (!withText(s, text, addText) || !ulxSynthesize(s->h) || !ulxSynchronize(s->h))
         return fail(s, "speaking");
-    if (ulxProgStatus(s->h) & (ULX_SYSTEMERROR | ULX_NORESOURCES | ULX_ENGINEERROR | ULX_AUDIOERROR |
-                               ULX_PARAMETERERROR | ULX_ROMANIZERERROR))
+    if (ulxProgStatus(s->h) & (ULX_SYSTEMERROR | ULX_NORESOURCES | ULX_ENGINEERROR |
+                               ULX_AUDIOERROR | ULX_PARAMETERERROR | ULX_ROMANIZERERROR))
         return fail(s, "speaking");
     if (ulxProgStatus(s->h) & ULX_MARKUPERROR) {
         /* Spoken with its text kept; the user learns what the markup lost. */
@@ -522,16 +540,16 @@ static int writeEmptyFile(const Options *o, const char *file) {
         put32(header + 4, 36, 0);
         memcpy(header + 8, "WAVEfmt ", 8);
         put32(header + 16, 16, 0);
-        put32(header + 20, 1 | 1ul << 16, 0);  /* PCM, one channel */
+        put32(header + 20, 1 | 1ul << 16, 0); /* PCM, one channel */
         put32(header + 24, rate, 0);
         put32(header + 28, rate * 2, 0);
-        put32(header + 32, 2 | 16ul << 16, 0);  /* two bytes a frame, 16 bits */
+        put32(header + 32, 2 | 16ul << 16, 0); /* two bytes a frame, 16 bits */
         memcpy(header + 36, "data", 4);
         size = 44;
     } else if (strcasecmp(type, "au") == 0 || strcasecmp(type, "snd") == 0) {
         memcpy(header, ".snd", 4);
         put32(header + 4, 24, 1);
-        put32(header + 12, 1, 1);  /* mu-law */
+        put32(header + 12, 1, 1); /* mu-law */
         put32(header + 16, rate == 22050 ? 8000 : rate, 1);
         put32(header + 20, 1, 1);
         size = 24;

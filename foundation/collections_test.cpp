@@ -50,9 +50,14 @@ TEST(IndexQueue, LeadTimeSteps) {
         {'R', 0, 0, 150, 0},     // nothing taken
         {'R', 130, 100, 50, 1},  // capped at the head's 100: index 1 due
         {'R', 30, 0, 50, 1},     // the head has nothing left to give
-        {'X', 0, 1, 50, 0},     {'R', 30, 30, 20, 0}, {'I', 5, -1, 25, 0}, {'W', 0, 25, 0, 1},
-        {'X', 0, 2, 0, 0},      {'R', 10, 0, 0, 0},  // empty queue takes nothing
-        {'W', 0, 0, 0, 0},      {'I', 5, -1, 0, 0},  // nothing on an empty queue
+        {'X', 0, 1, 50, 0},
+        {'R', 30, 30, 20, 0},
+        {'I', 5, -1, 25, 0},
+        {'W', 0, 25, 0, 1},
+        {'X', 0, 2, 0, 0},
+        {'R', 10, 0, 0, 0},  // empty queue takes nothing
+        {'W', 0, 0, 0, 0},
+        {'I', 5, -1, 0, 0},  // nothing on an empty queue
         {'X', 0, -1, 0, 0},
     };
     for (const auto &s : steps) {

@@ -171,8 +171,14 @@ TEST(DynaBuf, ExtractIsBounded) {
         int pos;
         int n;
         const char *want;
-    } cases[] = {{2, 3, "cde"}, {0, 6, "abcdef"}, {4, 10, "ef"},   {6, 5, ""},
-                 {1, 0, ""},    {1, -2, ""},      {7, 1, nullptr}, {-1, 1, nullptr}};
+    } cases[] = {{2, 3, "cde"},
+                 {0, 6, "abcdef"},
+                 {4, 10, "ef"},
+                 {6, 5, ""},
+                 {1, 0, ""},
+                 {1, -2, ""},
+                 {7, 1, nullptr},
+                 {-1, 1, nullptr}};
     for (const auto &c : cases) {
         char out[16];
         memset(out, '#', sizeof out);

@@ -194,19 +194,37 @@ struct IniSectionIndex {
 // ---------------------------------------------------------------- reader
 
 IniFileReader::IniFileReader()
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1),
+    : m_text(nullptr),
+      m_capacity(0),
+      m_path(nullptr),
+      m_cursor(0),
+      m_length(0),
+      m_endFrom(-1),
+      m_endAt(-1),
       m_index(nullptr) {
     load(ULX_CONFIG_DIR);
 }
 
 IniFileReader::IniFileReader(const char *fallbackDirectory)
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1),
+    : m_text(nullptr),
+      m_capacity(0),
+      m_path(nullptr),
+      m_cursor(0),
+      m_length(0),
+      m_endFrom(-1),
+      m_endAt(-1),
       m_index(nullptr) {
     load(fallbackDirectory ? fallbackDirectory : ULX_CONFIG_DIR);
 }
 
 IniFileReader::IniFileReader(IniFilePath file)
-    : m_text(nullptr), m_capacity(0), m_path(nullptr), m_cursor(0), m_length(0), m_endFrom(-1), m_endAt(-1),
+    : m_text(nullptr),
+      m_capacity(0),
+      m_path(nullptr),
+      m_cursor(0),
+      m_length(0),
+      m_endFrom(-1),
+      m_endAt(-1),
       m_index(nullptr) {
     if (!file.path) return;
     char *path = vukStrDup(file.path);
@@ -331,7 +349,8 @@ const char *IniFileReader::getPath() const {
 long IniFileReader::sectionEnd(long from) const {
     if (from == m_endFrom) return m_endAt;
     long at = -1;
-    for (long p = lineEnd(m_text, from, m_length); p < m_length; p = lineEnd(m_text, p + 1, m_length)) {
+    for (long p = lineEnd(m_text, from, m_length); p < m_length;
+         p = lineEnd(m_text, p + 1, m_length)) {
         if (m_text[p + 1] == '\n' || static_cast<unsigned char>(m_text[p + 1]) == kEndMark) {
             at = p + 1;
             break;

@@ -178,10 +178,16 @@ TEST(IniFileReader, LookupTable) {
         {"prefix of a later key", kTwoSections, "1.0", "Path", "/a"},
         {"missing key", kTwoSections, "1.0", "Voice", nullptr},
         {"missing section", kTwoSections, "3.0", "Path", nullptr},
-        {"last section without final LF", "[1.0]\nPath=/a\n\n[2.0]\nPath=/c", "2.0", "Path",
+        {"last section without final LF",
+         "[1.0]\nPath=/a\n\n[2.0]\nPath=/c",
+         "2.0",
+         "Path",
          nullptr},
         {"earlier section, no final LF", "[1.0]\nPath=/a\n\n[2.0]\nPath=/c", "1.0", "Path", "/a"},
-        {"header without empty line before", "[1.0]\nPath=/a\n[2.0]\nPath=/c\n", "2.0", "Path",
+        {"header without empty line before",
+         "[1.0]\nPath=/a\n[2.0]\nPath=/c\n",
+         "2.0",
+         "Path",
          "/c"},
         {"longer key first", "[1.0]\nPath_Rom=/b\nPath=/a\n", "1.0", "Path", "/a"},
         {"Voice1 against Voice10", "[1.0]\nVoice10=a\nVoice1=b\n", "1.0", "Voice1", "b"},
@@ -202,7 +208,10 @@ TEST(IniFileReader, LookupTable) {
         {"CR at the end is no line end", "[1.0]\nA=1\n\n[2.0]\nB=2\r", "2.0", "B", nullptr},
         {"byte-order mark before the header", "\xEF\xBB\xBF[1.0]\nPath=/a\n", "1.0", "Path", "/a"},
         {"two byte-order marks", "\xEF\xBB\xBF\xEF\xBB\xBF[1.0]\nPath=/a\n", "1.0", "Path", "/a"},
-        {"byte-order mark only at the start", "[1.0]\n\xEF\xBB\xBFPath=/a\n", "1.0", "Path",
+        {"byte-order mark only at the start",
+         "[1.0]\n\xEF\xBB\xBFPath=/a\n",
+         "1.0",
+         "Path",
          nullptr},
         {"; line is an ordinary line", "[1.0]\n;Path=/z\nPath=/a\n", "1.0", "Path", "/a"},
         {"# line keeps section open", "[1.0]\nA=1\n# note\nB=2\n", "1.0", "B", "2"},
@@ -212,7 +221,10 @@ TEST(IniFileReader, LookupTable) {
         {"case matters in key", "[1.0]\nPath=/a\n", "1.0", "path", nullptr},
         {"first duplicate key wins", "[1.0]\nPath=/a\nPath=/b\n", "1.0", "Path", "/a"},
         {"first duplicate section wins", "[1.0]\nA=1\n\n[1.0]\nA=2\nB=3\n", "1.0", "B", nullptr},
-        {"lines after empty line are outside", "[1.0]\nA=1\n\nB=2\n[2.0]\nC=3\n", "1.0", "B",
+        {"lines after empty line are outside",
+         "[1.0]\nA=1\n\nB=2\n[2.0]\nC=3\n",
+         "1.0",
+         "B",
          nullptr},
         {"0xFF ends the text", "[1.0]\nA=1\n\xff\n[2.0]\nB=2\n", "2.0", "B", nullptr},
         {"before 0xFF still read", "[1.0]\nA=1\n\xff\n[2.0]\nB=2\n", "1.0", "A", "1"},
@@ -240,7 +252,8 @@ TEST(IniFileReader, ManyLookupsAnswerAsFreshReaders) {
         "x=1\n[a]\n\n[b]\nk=\nk=2\n\r\nm=3\n\xff[c]\nk=4\n",
     };
     const char *sections[] = {"1.0", "2.0", "3.0", "a", "b", "c", "2.0] x"};
-    const char *keys[] = {"Path", "Path_Rom", "Key", "Bare", "Voice1", "A", "B", "C", "D", "k", "m"};
+    const char *keys[] = {
+        "Path", "Path_Rom", "Key", "Bare", "Voice1", "A", "B", "C", "D", "k", "m"};
     TempDir d;
     const std::string file = d.file("cfg.ini");
     for (const std::string &text : texts) {
@@ -282,7 +295,8 @@ TEST(IniFileReader, EnumerationTable) {
         {"two sections", kTwoSections, "[1.0]|[2.0]|<end>"},
         {"no empty line between", "[1.0]\nPath=/a\n[2.0]\nPath=/c\n", "[1.0]|<end>"},
         {"last without final LF", "[1.0]\nA=1\n\n[2.0]\nB=2", "[1.0]|[2.0]|<end>"},
-        {"stray lines and several empty lines", "x=1\n[a]\nk=1\n\n\njunk\n[b]\nk=2\n",
+        {"stray lines and several empty lines",
+         "x=1\n[a]\nk=1\n\n\njunk\n[b]\nk=2\n",
          "[a]|[b]|<end>"},
         {"duplicates both listed", "[a]\nk=1\n\n[a]\nk=2\n", "[a]|[a]|<end>"},
         {"empty section", "[a]\n\n[b]\nk=1\n", "[a]|[b]|<end>"},
@@ -426,7 +440,8 @@ TEST(IniFileReader, TenThousandSectionsReadInLinearTime) {
     }
     EXPECT_EQ(got, "10000 10000 49995000");
     ASSERT_GT(small, 0);
-    EXPECT_LT(large / small, 12.0) << "2,000 sections " << small << " s, 10,000 sections " << large << " s";
+    EXPECT_LT(large / small, 12.0)
+        << "2,000 sections " << small << " s, 10,000 sections " << large << " s";
 }
 
 // ./ulx.ini names modules to load: a file anyone else could have put or

@@ -21,10 +21,21 @@ struct Codes {
 // for every dialect.
 const Codes kCodes[] = {
     {"", "", ""},  // 0: none
-    {"En", "US", "GB"}, {"Es", "ES", "MX"}, {"Fr", "FR", "CA"}, {"De", "DE", "DE"},
-    {"It", "IT", "IT"}, {"Zh", "CN", "TW"}, {"Pt", "BR", "BR"}, {"Ja", "JP", "JP"},
-    {"Fn", "FN", "FN"}, {"Ko", "KR", "KR"}, {"Ct", "CN", "HK"}, {"Nl", "BE", "BE"},
-    {"No", "NO", "NO"}, {"Sv", "SE", "SE"}, {"Da", "DK", "DK"},
+    {"En", "US", "GB"},
+    {"Es", "ES", "MX"},
+    {"Fr", "FR", "CA"},
+    {"De", "DE", "DE"},
+    {"It", "IT", "IT"},
+    {"Zh", "CN", "TW"},
+    {"Pt", "BR", "BR"},
+    {"Ja", "JP", "JP"},
+    {"Fn", "FN", "FN"},
+    {"Ko", "KR", "KR"},
+    {"Ct", "CN", "HK"},
+    {"Nl", "BE", "BE"},
+    {"No", "NO", "NO"},
+    {"Sv", "SE", "SE"},
+    {"Da", "DK", "DK"},
 };
 const unsigned kLanguages = sizeof kCodes / sizeof kCodes[0];
 
@@ -35,8 +46,22 @@ struct Named {
 
 // "Gr" and "Fi" are accepted as well as the codes setString writes.
 const Named kLanguageCodes[] = {
-    {"En", 1}, {"Es", 2}, {"Fr", 3},  {"De", 4},  {"Gr", 4},  {"It", 5},  {"Zh", 6},  {"Pt", 7},
-    {"Ja", 8}, {"Fi", 9}, {"Ko", 10}, {"Ct", 11}, {"Nl", 12}, {"No", 13}, {"Sv", 14}, {"Da", 15},
+    {"En", 1},
+    {"Es", 2},
+    {"Fr", 3},
+    {"De", 4},
+    {"Gr", 4},
+    {"It", 5},
+    {"Zh", 6},
+    {"Pt", 7},
+    {"Ja", 8},
+    {"Fi", 9},
+    {"Ko", 10},
+    {"Ct", 11},
+    {"Nl", 12},
+    {"No", 13},
+    {"Sv", 14},
+    {"Da", 15},
 };
 
 const char *const kSecondEnglish[] = {"GB", "UK", "VG", "IO", "IE", "ZA", "IN", "AU", "CA"};
@@ -242,11 +267,19 @@ int splitLanguageString(const char *text, unsigned char *language, unsigned char
     if (dialect) *dialect = dial;
     if (codeSet) *codeSet = cs;
     if (ulxLog.enabledLevel() >= UlxLog::LOG_DEBUG)
-        ulxLog.log(UlxLog::LOG_DEBUG, "vukdev",
+        ulxLog.log(UlxLog::LOG_DEBUG,
+                   "vukdev",
                    "splitLanguageString(char *, unsigned char *, "
                    "unsigned char *, unsigned char *)",
-                   "langid", __LINE__, 1, "text=%s language=%u dialect=%u codeSet=%u count=%d",
-                   text ? text : "(null)", unsigned(lang), unsigned(dial), unsigned(cs), count);
+                   "langid",
+                   __LINE__,
+                   1,
+                   "text=%s language=%u dialect=%u codeSet=%u count=%d",
+                   text ? text : "(null)",
+                   unsigned(lang),
+                   unsigned(dial),
+                   unsigned(cs),
+                   count);
     return count;
 }
 
@@ -256,13 +289,25 @@ extern "C" int ulxGetAvailableLanguages2(ULXLanguageDialect *list, int *count) {
         "int *nLanguages)";
     static const char kSource[] = "ulxgetlangs";
     if (ulxLog.enabledLevel() >= UlxLog::LOG_TRACE)
-        ulxLog.log(UlxLog::LOG_TRACE, "vukdev", kFunction, kSource, __LINE__, 1,
-                   "executing: aLanguages=%p, nLanguages=%p", static_cast<void *>(list),
+        ulxLog.log(UlxLog::LOG_TRACE,
+                   "vukdev",
+                   kFunction,
+                   kSource,
+                   __LINE__,
+                   1,
+                   "executing: aLanguages=%p, nLanguages=%p",
+                   static_cast<void *>(list),
                    static_cast<void *>(count));
     if (!count || *count < 0 || (!list && *count != 0)) {
         if (ulxLog.enabledLevel() >= UlxLog::LOG_WARNING)
-            ulxLog.log(UlxLog::LOG_WARNING, "vukdev", kFunction, kSource, __LINE__, 1,
-                       "returning: ULX_PARAMETERERROR=%d", kParameterError);
+            ulxLog.log(UlxLog::LOG_WARNING,
+                       "vukdev",
+                       kFunction,
+                       kSource,
+                       __LINE__,
+                       1,
+                       "returning: ULX_PARAMETERERROR=%d",
+                       kParameterError);
         return kParameterError;
     }
     const bool filling = *count > 0;

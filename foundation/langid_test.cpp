@@ -63,13 +63,20 @@ TEST(LanguageId, FromCodes) {
 
 TEST(LanguageId, FromPackedValue) {
     const Expect cases[] = {
-        {0x00000, "0.0", "", ""},      {0x10000, "1.0", "En", "US"}, {0x10001, "1.1", "En", "GB"},
+        {0x00000, "0.0", "", ""},
+        {0x10000, "1.0", "En", "US"},
+        {0x10001, "1.1", "En", "GB"},
         {0x10002, "1.2", "En", ""},    // two regions, dialect 2: none
         {0x10100, "1.0", "En", "US"},  // code set leaves codes alone
         {0x40007, "4.7", "De", "DE"},  // one region for every dialect
-        {0x70003, "7.3", "Pt", "BR"},  {0x60001, "6.1", "Zh", "TW"}, {0xB0000, "11.0", "Ct", "CN"},
-        {0xB0001, "11.1", "Zh", "HK"}, {0xB0002, "11.2", "", ""},    {0xF0001, "15.1", "Da", "DK"},
-        {0x100000, "16.0", "", ""},    {0x1010000, "1.0", "", ""},  // language 257 is not English
+        {0x70003, "7.3", "Pt", "BR"},
+        {0x60001, "6.1", "Zh", "TW"},
+        {0xB0000, "11.0", "Ct", "CN"},
+        {0xB0001, "11.1", "Zh", "HK"},
+        {0xB0002, "11.2", "", ""},
+        {0xF0001, "15.1", "Da", "DK"},
+        {0x100000, "16.0", "", ""},
+        {0x1010000, "1.0", "", ""},  // language 257 is not English
         {0xFF00FF, "255.255", "", ""},
     };
     for (const Expect &e : cases) {

@@ -23,8 +23,10 @@ const int64_t HeaderRecord = 6 * 4 + SkipList::HeaderPointers * 4;
 
 int writeInt32(FILE *file, int32_t value) {
     uint32_t v = static_cast<uint32_t>(value);
-    unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                          static_cast<unsigned char>(v >> 16), static_cast<unsigned char>(v >> 24)};
+    unsigned char b[4] = {static_cast<unsigned char>(v),
+                          static_cast<unsigned char>(v >> 8),
+                          static_cast<unsigned char>(v >> 16),
+                          static_cast<unsigned char>(v >> 24)};
     return fwrite(b, 1, 4, file) == 4;
 }
 

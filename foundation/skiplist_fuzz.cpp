@@ -50,9 +50,12 @@ std::vector<Entry> entries(SkipList &list) {
         if (!k || !t) fail("walk gave no entry");
         if (previous && !previous->lessthan(k, 0)) fail("keys out of order");
         previous = k;
-        out.push_back({text(k->bytes, k->length), text(t->first, t->firstLength),
-                       text(t->second, t->secondLength), text(t->third, t->thirdLength),
-                       t->partOfSpeech, t->valid});
+        out.push_back({text(k->bytes, k->length),
+                       text(t->first, t->firstLength),
+                       text(t->second, t->secondLength),
+                       text(t->third, t->thirdLength),
+                       t->partOfSpeech,
+                       t->valid});
         if (out.size() > kMaxInput) fail("walk does not end");
     }
     if (static_cast<int>(out.size()) != list.getCount() - 1) fail("count does not match walk");

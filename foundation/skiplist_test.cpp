@@ -159,12 +159,13 @@ Record entryRecord(const std::string &key, const std::string &a, const std::stri
 
 // "aa" (level 1), "ab" (level 0), "b" (level 1): list level 1.
 FileSpec threeEntries() {
-    return FileSpec{
-        4,
-        1,
-        {headerRecord({1, 1}), entryRecord("aa", "x1", "aa", "x1", 3, {2, 3}),
-         entryRecord("ab", "x2", "ab", "x2", 4, {3}), entryRecord("b", "x3", "b", "x3", 5, {0, 0})},
-        {}};
+    return FileSpec{4,
+                    1,
+                    {headerRecord({1, 1}),
+                     entryRecord("aa", "x1", "aa", "x1", 3, {2, 3}),
+                     entryRecord("ab", "x2", "ab", "x2", 4, {3}),
+                     entryRecord("b", "x3", "b", "x3", 5, {0, 0})},
+                    {}};
 }
 
 void expectEmpty(SkipList &list) {
@@ -190,12 +191,16 @@ TEST(Key, OrderIsBytesOverTheShorterLengthThenLength) {
         int match;
     } cases[] = {
         {"ab", 2, "abc", 3, 0, 1, 0},  // prefix sorts first
-        {"abc", 3, "ab", 2, 0, 0, 0},     {"abd", 3, "abc", 3, 0, 0, 0},
-        {"abc", 3, "abd", 3, 0, 1, 0},    {"abc", 3, "abc", 3, 0, 0, 1},
+        {"abc", 3, "ab", 2, 0, 0, 0},
+        {"abd", 3, "abc", 3, 0, 0, 0},
+        {"abc", 3, "abd", 3, 0, 1, 0},
+        {"abc", 3, "abc", 3, 0, 0, 1},
         {"ab", 2, "abcd", 4, 2, 0, 1},  // against the first 2 bytes only
-        {"abc", 3, "abcd", 4, 2, 0, 0},   {"aa", 2, "abcd", 4, 2, 1, 0},
+        {"abc", 3, "abcd", 4, 2, 0, 0},
+        {"aa", 2, "abcd", 4, 2, 1, 0},
         {"\xe4\xb8", 2, "a", 1, 0, 0, 0},  // bytes compare unsigned
-        {"", 0, "a", 1, 0, 1, 0},         {"", 0, "", 0, 0, 0, 1},
+        {"", 0, "a", 1, 0, 1, 0},
+        {"", 0, "", 0, 0, 0, 1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b << " n " << c.n);
@@ -447,12 +452,13 @@ TEST(SkipListFile, LevelsAndPositionsAreWrittenAndReadBack) {
     ASSERT_TRUE(insertEntry(list, "b", "x3", "b", "x3", 5));
     ASSERT_TRUE(insertEntry(list, "ab", "x2", "ab", "x2", 4));
     // "b" asked for level 0 and got 0, "ab" asked for 1.
-    FileSpec spec{
-        4,
-        1,
-        {headerRecord({1, 1}), entryRecord("aa", "x1", "aa", "x1", 3, {2, 2}),
-         entryRecord("ab", "x2", "ab", "x2", 4, {3, 0}), entryRecord("b", "x3", "b", "x3", 5, {0})},
-        {}};
+    FileSpec spec{4,
+                  1,
+                  {headerRecord({1, 1}),
+                   entryRecord("aa", "x1", "aa", "x1", 3, {2, 2}),
+                   entryRecord("ab", "x2", "ab", "x2", 4, {3, 0}),
+                   entryRecord("b", "x3", "b", "x3", 5, {0})},
+                  {}};
     std::string name = dir.file("three.dic");
     EXPECT_EQ(list.save(name.c_str()), 4);
     EXPECT_EQ(readFile(name), build(spec));

@@ -526,9 +526,15 @@ void UlxLog::log(LogLevel level, const char *component, const char *function, co
         struct tm tmv;
         time_t secs = tv.tv_sec;
         localtime_r(&secs, &tmv);
-        out.add("%02d/%02d/%02d-%02d:%02d:%02d.%03d%s", tmv.tm_mon + 1, tmv.tm_mday,
-                (tmv.tm_year + 1900 - 2000) % 100, tmv.tm_hour, tmv.tm_min, tmv.tm_sec,
-                (int)(tv.tv_usec / 1000), " ");
+        out.add("%02d/%02d/%02d-%02d:%02d:%02d.%03d%s",
+                tmv.tm_mon + 1,
+                tmv.tm_mday,
+                (tmv.tm_year + 1900 - 2000) % 100,
+                tmv.tm_hour,
+                tmv.tm_min,
+                tmv.tm_sec,
+                (int)(tv.tv_usec / 1000),
+                " ");
     }
     if (m_filter & FILTER_COMPONENT) out.add("%.3s%s", component, " ");
     if (m_filter & FILTER_PROCESS) out.add("% 5d%s", (int)getpid(), " ");

@@ -20,7 +20,8 @@ TEST(UlxLogThreads, ConcurrentFirstCallsGiveOneHeaderAndWholeLines) {
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=PT"}));
     const int threads = 8, count = 100, len = 3000;
     fd::Child c =
-        fd::start(dir.path(), dir / "ulx.ini",
+        fd::start(dir.path(),
+                  dir / "ulx.ini",
                   {"threads", std::to_string(threads), std::to_string(count), std::to_string(len)});
     pid_t pid = c.pid;
     fd::Result r = fd::finish(c);

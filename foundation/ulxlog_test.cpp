@@ -126,7 +126,8 @@ TEST(UlxLogSettings, FileNameAndSharedNameFollowTheIni) {
     // process is in at its first line.
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogLevel=1"}));
     mkdir((dir / "sub").c_str(), 0755);
-    fd::Result r = fd::run(dir.path(), dir / "ulx.ini",
+    fd::Result r = fd::run(dir.path(),
+                           dir / "ulx.ini",
                            {"show", "chdir", "sub", "log", "1", "ulx", "f", "s", "1", "1", "here"});
     EXPECT_EQ(r.values()["file"], "tts.log");
     EXPECT_FALSE(fd::exists(dir / "tts.log"));
@@ -152,9 +153,24 @@ TEST(UlxLogLines, HeaderAndAllFieldsWithKernelThreadId) {
     TempDir dir;
     fd::writeFile(dir / "ulx.ini",
                   fd::iniText({"LogLevel=4", "LogFilter=DCPTFIL", "LogPath=" + dir.path()}));
-    fd::Child c = fd::start(dir.path(), dir / "ulx.ini",
-                            {"log", "4", "sound", "Snd::run", "snd.cpp", "12", "1", "hello world",
-                             "log", "2", "ulxdesk", "ulxNew", "api.cpp", "7", "1", "100% sure %d"});
+    fd::Child c = fd::start(dir.path(),
+                            dir / "ulx.ini",
+                            {"log",
+                             "4",
+                             "sound",
+                             "Snd::run",
+                             "snd.cpp",
+                             "12",
+                             "1",
+                             "hello world",
+                             "log",
+                             "2",
+                             "ulxdesk",
+                             "ulxNew",
+                             "api.cpp",
+                             "7",
+                             "1",
+                             "100% sure %d"});
     pid_t pid = c.pid;
     fd::Result r = fd::finish(c);
     ASSERT_EQ(r.status, 0) << r.err;
@@ -181,7 +197,8 @@ TEST(UlxLogLines, FieldSelectionTable) {
         const char *header;
         const char *line;  // fd::matches pattern
     } cases[] = {
-        {nullptr, "S|------ Date-Time-----|Com|-Function-|-Message--->",
+        {nullptr,
+         "S|------ Date-Time-----|Com|-Function-|-Message--->",
          "E %2/%2/%2-%2:%2:%2.%3 abc fn msg text"},
         {"pt", "S|-PID-|-Thd-|-Message--->", "E %s%d %s%d msg text"},
         {"IL", "S|-FileName-|-Line#-|-Message--->", "E src.c 42 msg text"},
@@ -194,7 +211,8 @@ TEST(UlxLogLines, FieldSelectionTable) {
         std::vector<std::string> entries = {"LogLevel=1"};
         if (c.filter) entries.push_back(std::string("LogFilter=") + c.filter);
         fd::writeFile(dir / "ulx.ini", fd::iniText(entries));
-        fd::Result r = fd::run(dir.path(), dir / "ulx.ini",
+        fd::Result r = fd::run(dir.path(),
+                               dir / "ulx.ini",
                                {"log", "1", "abcdef", "fn", "src.c", "42", "1", "msg text"});
         ASSERT_EQ(r.status, 0) << r.err;
         auto lines = fd::splitLines(fd::readFile(dir / "tts.log"));
@@ -207,19 +225,21 @@ TEST(UlxLogLines, FieldSelectionTable) {
 TEST(UlxLogLines, LevelsPerComponent) {
     TempDir dir;
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogLevel=2", "LogComp=sound:4", "LogFilter=C"}));
-    fd::Result r = fd::run(dir.path(), dir / "ulx.ini",
-                           {"log", "4", "sound",   "f", "s", "1", "1", "sound debug",
-                            "log", "4", "sounder", "f", "s", "1", "1", "sounder debug",
-                            "log", "4", "ulxdesk", "f", "s", "1", "1", "desk debug",
-                            "log", "3", "ulxdesk", "f", "s", "1", "1", "desk trace",
-                            "log", "2", "ulxdesk", "f", "s", "1", "1", "desk warning",
-                            "log", "1", "vukdev",  "f", "s", "1", "1", "vuk error",
-                            "log", "0", "vukdev",  "f", "s", "1", "1", "level zero",
-                            "log", "3", "sem",     "f", "s", "1", "0", "sem trace"});
+    fd::Result r = fd::run(
+        dir.path(), dir / "ulx.ini", {"log", "4", "sound",   "f", "s", "1", "1", "sound debug",
+                                      "log", "4", "sounder", "f", "s", "1", "1", "sounder debug",
+                                      "log", "4", "ulxdesk", "f", "s", "1", "1", "desk debug",
+                                      "log", "3", "ulxdesk", "f", "s", "1", "1", "desk trace",
+                                      "log", "2", "ulxdesk", "f", "s", "1", "1", "desk warning",
+                                      "log", "1", "vukdev",  "f", "s", "1", "1", "vuk error",
+                                      "log", "0", "vukdev",  "f", "s", "1", "1", "level zero",
+                                      "log", "3", "sem",     "f", "s", "1", "0", "sem trace"});
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = fd::splitLines(fd::readFile(dir / "tts.log"));
-    std::vector<std::string> expected = {"S|Com|-Message--->", "D sou sound debug",
-                                         "D sou sounder debug", "W ulx desk warning",
+    std::vector<std::string> expected = {"S|Com|-Message--->",
+                                         "D sou sound debug",
+                                         "D sou sounder debug",
+                                         "W ulx desk warning",
                                          "E vuk vuk error"};
     EXPECT_EQ(lines, expected);
 }
@@ -227,9 +247,24 @@ TEST(UlxLogLines, LevelsPerComponent) {
 TEST(UlxLogLines, NoLogLevelWritesOnlyErrors) {
     TempDir dir;
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=x"}));
-    fd::run(dir.path(), dir / "ulx.ini",
-            {"log", "2", "ulxdesk", "f", "s", "1", "1", "warning", "log", "1", "ulxdesk", "f", "s",
-             "1", "1", "error"});
+    fd::run(dir.path(),
+            dir / "ulx.ini",
+            {"log",
+             "2",
+             "ulxdesk",
+             "f",
+             "s",
+             "1",
+             "1",
+             "warning",
+             "log",
+             "1",
+             "ulxdesk",
+             "f",
+             "s",
+             "1",
+             "1",
+             "error"});
     EXPECT_EQ(fd::readFile(dir / "tts.log"), "S|-Message--->\nE error\n");
 }
 
@@ -237,8 +272,8 @@ TEST(UlxLogLines, LongNamesAndMessagesDoNotOverflow) {
     TempDir dir;
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=CFIL"}));
     std::string fn(3000, 'f'), src(3000, 's'), msg(20000, 'm');
-    fd::Result r = fd::run(dir.path(), dir / "ulx.ini",
-                           {"log", "1", std::string(500, 'c'), fn, src, "99", "1", msg});
+    fd::Result r = fd::run(
+        dir.path(), dir / "ulx.ini", {"log", "1", std::string(500, 'c'), fn, src, "99", "1", msg});
     ASSERT_EQ(r.status, 0) << r.err;
     auto lines = fd::splitLines(fd::readFile(dir / "tts.log"));
     ASSERT_EQ(lines.size(), 2u);
@@ -263,8 +298,17 @@ TEST(UlxLogLines, OneHeaderWhenManyProcessesCreateTheFile) {
         fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=x"}));
         std::vector<fd::Child> children;
         for (int i = 0; i < 8; ++i)
-            children.push_back(fd::start(dir.path(), dir / "ulx.ini",
-                                         {"gate", dir / "go", "log", "1", "a", "f", "s", "1", "1",
+            children.push_back(fd::start(dir.path(),
+                                         dir / "ulx.ini",
+                                         {"gate",
+                                          dir / "go",
+                                          "log",
+                                          "1",
+                                          "a",
+                                          "f",
+                                          "s",
+                                          "1",
+                                          "1",
                                           "line " + std::to_string(i)}));
         fd::writeFile(dir / "go", "");
         for (const fd::Child &c : children) ASSERT_EQ(fd::finish(c).status, 0);
@@ -280,7 +324,8 @@ TEST(UlxLogLines, UnopenableFileReportsOnStandardErrorEveryTime) {
     // A missing directory: the file cannot be created.
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogPath=" + (dir / "nodir")}));
     fd::Result r = fd::run(
-        dir.path(), dir / "ulx.ini",
+        dir.path(),
+        dir / "ulx.ini",
         {"log", "1", "a", "f", "s", "1", "1", "one", "log", "1", "a", "f", "s", "1", "1", "two"});
     EXPECT_EQ(r.status, 0);
     std::string expected =
@@ -339,10 +384,18 @@ TEST(UlxLogProcesses, LongLinesOfTwoProcessesStayWhole) {
     std::vector<fd::Child> children;
     for (char letter : {'A', 'B'}) {
         std::string l(1, letter);
-        children.push_back(
-            fd::start(dir.path(), dir / "ulx.ini",
-                      {"gate", dir / "go", "flood", std::to_string(count), std::to_string(len), l,
-                       "touch", dir / ("done" + l), "gate", dir / "finish"}));
+        children.push_back(fd::start(dir.path(),
+                                     dir / "ulx.ini",
+                                     {"gate",
+                                      dir / "go",
+                                      "flood",
+                                      std::to_string(count),
+                                      std::to_string(len),
+                                      l,
+                                      "touch",
+                                      dir / ("done" + l),
+                                      "gate",
+                                      dir / "finish"}));
     }
     fd::writeFile(dir / "go", "");
     for (const char *done : {"doneA", "doneB"}) {
@@ -384,9 +437,20 @@ TEST(UlxLogProcesses, LockIsRecreatedAfterItsCreatorEnds) {
     TempDir dir;
     fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=x"}));
     key_t key = UlxSemaphoreBase::makeKey((dir / "ulx.ini").c_str(), "log");
-    fd::Child first = fd::start(dir.path(), dir / "ulx.ini",
-                                {"log", "1", "a", "f", "s", "1", "1", "first creates", "touch",
-                                 dir / "firstready", "gate", dir / "firstgo"});
+    fd::Child first = fd::start(dir.path(),
+                                dir / "ulx.ini",
+                                {"log",
+                                 "1",
+                                 "a",
+                                 "f",
+                                 "s",
+                                 "1",
+                                 "1",
+                                 "first creates",
+                                 "touch",
+                                 dir / "firstready",
+                                 "gate",
+                                 dir / "firstgo"});
     fd::Child second = fd::start(dir.path(), dir / "ulx.ini", {"gate",  dir / "firstready",
                                                                "log",   "1",
                                                                "a",     "f",
@@ -424,9 +488,24 @@ TEST(UlxLogProcesses, LineWaitsForTheHeldLock) {
     for (int i = 0; i < 30000 && !fd::exists(dir / "held"); ++i) usleep(1000);
     struct timespec t0, t1;
     clock_gettime(CLOCK_MONOTONIC, &t0);
-    fd::Result r = fd::run(dir.path(), dir / "ulx.ini",
-                           {"log", "1", "a", "f", "s", "1", "1", "waited", "log", "1", "a", "f",
-                            "s", "1", "0", "unlocked"});
+    fd::Result r = fd::run(dir.path(),
+                           dir / "ulx.ini",
+                           {"log",
+                            "1",
+                            "a",
+                            "f",
+                            "s",
+                            "1",
+                            "1",
+                            "waited",
+                            "log",
+                            "1",
+                            "a",
+                            "f",
+                            "s",
+                            "1",
+                            "0",
+                            "unlocked"});
     clock_gettime(CLOCK_MONOTONIC, &t1);
     fd::Result h = fd::finish(holder);
     ASSERT_EQ(h.status, 0);
@@ -444,7 +523,8 @@ TEST(UlxTrace, StartTraceAndEndLines) {
     TempDir dir;
     fd::writeFile(dir / "ulx.ini", fd::iniText({"Path_Trace=" + (dir / "t.dbg"), "TraceLevel=1"}));
     fd::Child c = fd::start(
-        dir.path(), dir / "ulx.ini",
+        dir.path(),
+        dir / "ulx.ini",
         {"show",   "trace", "one line",  "tracenull", "ulxlog",    "0", "here", "kind0",
          "ulxlog", "1",     "here",      "kind1",     "ulxlog",    "2", "here", "kind2",
          "ulxlog", "3",     "here",      "kind3",     "tracetext", "0", "raw",  "tracetext",
@@ -480,13 +560,19 @@ TEST(UlxTrace, TraceLevelDecidesOnce) {
     struct Case {
         const char *level;
         bool on;
-    } cases[] = {{"1", true},  {"9", true},   {"x", true}, {"00", true},
-                 {"0", false}, {"-1", false}, {"", false}};
+    } cases[] = {{"1", true},
+                 {"9", true},
+                 {"x", true},
+                 {"00", true},
+                 {"0", false},
+                 {"-1", false},
+                 {"", false}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.level);
         TempDir dir;
-        fd::writeFile(dir / "ulx.ini", fd::iniText({"Path_Trace=" + (dir / "t.dbg"),
-                                                    std::string("TraceLevel=") + c.level}));
+        fd::writeFile(
+            dir / "ulx.ini",
+            fd::iniText({"Path_Trace=" + (dir / "t.dbg"), std::string("TraceLevel=") + c.level}));
         fd::Result r = fd::run(dir.path(), dir / "ulx.ini", {"show", "trace", "x"});
         EXPECT_EQ(r.values()["trace"], c.on ? "1" : "0");
         EXPECT_EQ(fd::exists(dir / "t.dbg"), c.on);

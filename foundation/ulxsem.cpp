@@ -104,7 +104,10 @@ key_t UlxSemaphoreBase::makeKey(const char *baseName, const char *extension) {
     key_t key = ftok(baseName, id);
     if (key == (key_t)-1)
         SEM_ERROR("UlxSemaphoreBase::makeKey(const char *, const char *)",
-                  "ftok failed.  name = \"%s\".  id = %d.  errno = %d", baseName, id, errno);
+                  "ftok failed.  name = \"%s\".  id = %d.  errno = %d",
+                  baseName,
+                  id,
+                  errno);
     return key;
 }
 
@@ -219,10 +222,12 @@ void UlxSemaphoreBase::logOwner(const char *fn) {
         SEM_ERROR(
             fn,
             "semaphore: owner ID = %d, owner group = %d, permission bits = %o, creator's ID = %d",
-            (int)ds.sem_perm.uid, (int)ds.sem_perm.gid, (unsigned)ds.sem_perm.mode & 0777u,
+            (int)ds.sem_perm.uid,
+            (int)ds.sem_perm.gid,
+            (unsigned)ds.sem_perm.mode & 0777u,
             (int)ds.sem_perm.cuid);
-    SEM_ERROR(fn, "processs: real user ID = %d, effective user ID = %d", (int)getuid(),
-              (int)geteuid());
+    SEM_ERROR(
+        fn, "processs: real user ID = %d, effective user ID = %d", (int)getuid(), (int)geteuid());
 }
 
 int UlxSemaphoreBase::take(const char *fn, long ms) {
@@ -356,12 +361,16 @@ int UlxSemaphoreBase::removeSet(const char *fn) {
 
 UlxMutexSemaphore::UlxMutexSemaphore(const char *baseName, const char *extension,
                                      UlxSemaphoreState state) {
-    initNamed("UlxMutexSemaphore::UlxMutexSemaphore(char *, char *, UlxSemaphoreState)", baseName,
-              extension, state);
+    initNamed("UlxMutexSemaphore::UlxMutexSemaphore(char *, char *, UlxSemaphoreState)",
+              baseName,
+              extension,
+              state);
 }
 
 UlxMutexSemaphore::UlxMutexSemaphore(const char *baseName, const char *extension) {
-    initNamed("UlxMutexSemaphore::UlxMutexSemaphore(char *, char *)", baseName, extension,
+    initNamed("UlxMutexSemaphore::UlxMutexSemaphore(char *, char *)",
+              baseName,
+              extension,
               ULX_SEM_RELEASED);
 }
 
@@ -399,12 +408,16 @@ int UlxMutexSemaphore::release() {
 
 UlxEventSemaphore::UlxEventSemaphore(const char *baseName, const char *extension,
                                      UlxSemaphoreState state) {
-    initNamed("UlxEventSemaphore::UlxEventSemaphore(char *, char *, UlxSemaphoreState)", baseName,
-              extension, state);
+    initNamed("UlxEventSemaphore::UlxEventSemaphore(char *, char *, UlxSemaphoreState)",
+              baseName,
+              extension,
+              state);
 }
 
 UlxEventSemaphore::UlxEventSemaphore(const char *baseName, const char *extension) {
-    initNamed("UlxEventSemaphore::UlxEventSemaphore(char *, char *)", baseName, extension,
+    initNamed("UlxEventSemaphore::UlxEventSemaphore(char *, char *)",
+              baseName,
+              extension,
               ULX_SEM_RELEASED);
 }
 

@@ -28,13 +28,18 @@ TEST(Units, EdgeValues) {
         int v;
         int expected;
     } cases[] = {
-        {ulxPitchBaseline, 0, 40},   {ulxPitchBaseline, 50, 78},
-        {ulxPitchBaseline, 69, 134}, {ulxPitchBaseline, 100, 422},
+        {ulxPitchBaseline, 0, 40},
+        {ulxPitchBaseline, 50, 78},
+        {ulxPitchBaseline, 69, 134},
+        {ulxPitchBaseline, 100, 422},
         {ulxPitchBaseline, 73, 154},  // 153.9997: the 0.01 nudge counts
         {ulxPitchBaseline, 85, 236},  // 235.9988
-        {ulxSpeed, 0, 70},           {ulxSpeed, 50, 176},
-        {ulxSpeed, 100, 351},        {ulxSpeed, 250, 1297},
-        {ulxVolume, 0, 1},           {ulxVolume, 50, 255},
+        {ulxSpeed, 0, 70},
+        {ulxSpeed, 50, 176},
+        {ulxSpeed, 100, 351},
+        {ulxSpeed, 250, 1297},
+        {ulxVolume, 0, 1},
+        {ulxVolume, 50, 255},
         {ulxVolume, 100, 65535},  // single precision would give 65534
     };
     for (const auto &c : cases)

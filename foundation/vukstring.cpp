@@ -420,22 +420,33 @@ unsigned long addressOf(const void *p) {
 
 void *vukmalloc(size_t size, const char *file, int line) {
     void *p = malloc(size);
-    debugPrint("malloc(%u) at %s line %i returns %lu", static_cast<unsigned>(size), file, line,
+    debugPrint("malloc(%u) at %s line %i returns %lu",
+               static_cast<unsigned>(size),
+               file,
+               line,
                addressOf(p));
     return p;
 }
 
 void *vukcalloc(size_t count, size_t size, const char *file, int line) {
     void *p = calloc(count, size);
-    debugPrint("calloc(%u, %u) at %s line %i returns %lu", static_cast<unsigned>(count),
-               static_cast<unsigned>(size), file, line, addressOf(p));
+    debugPrint("calloc(%u, %u) at %s line %i returns %lu",
+               static_cast<unsigned>(count),
+               static_cast<unsigned>(size),
+               file,
+               line,
+               addressOf(p));
     return p;
 }
 
 void *vukrealloc(void *old, size_t size, const char *file, int line) {
     void *p = realloc(old, size);
-    debugPrint("realloc(%lu, %u) at %s line %i returns %lu", addressOf(old),
-               static_cast<unsigned>(size), file, line, addressOf(p));
+    debugPrint("realloc(%lu, %u) at %s line %i returns %lu",
+               addressOf(old),
+               static_cast<unsigned>(size),
+               file,
+               line,
+               addressOf(p));
     return p;
 }
 

@@ -88,11 +88,20 @@ TEST(VukString, CaseCompareAnswersMinusOneZeroOne) {
     const struct {
         const char *a, *b;
         int want;
-    } cases[] = {{"abc", "ABCD", -1}, {"B", "a", 1},        {"ABC", "abc", 0},
-                 {"", "", 0},         {"", "a", -1},        {"a", "", 1},
-                 {"abd", "ABC", 1},   {"Zeta", "alpha", 1}, {"speak", "SPEAK", 0},
-                 {"a", "\xE4", -1},   {"\xE4", "a", 1},     {nullptr, "a", -1},
-                 {"a", nullptr, 1},   {nullptr, nullptr, 0}};
+    } cases[] = {{"abc", "ABCD", -1},
+                 {"B", "a", 1},
+                 {"ABC", "abc", 0},
+                 {"", "", 0},
+                 {"", "a", -1},
+                 {"a", "", 1},
+                 {"abd", "ABC", 1},
+                 {"Zeta", "alpha", 1},
+                 {"speak", "SPEAK", 0},
+                 {"a", "\xE4", -1},
+                 {"\xE4", "a", 1},
+                 {nullptr, "a", -1},
+                 {"a", nullptr, 1},
+                 {nullptr, nullptr, 0}};
     for (const auto &c : cases) {
         EXPECT_EQ(c.want, vukStrCaseCmp(c.a, c.b))
             << (c.a ? c.a : "(null)") << " vs " << (c.b ? c.b : "(null)");
@@ -209,9 +218,14 @@ TEST(VukString, StrncpyWithEllipsisShowsTruncation) {
         const char *src;
         unsigned n;
         const char *want;
-    } cases[] = {
-        {"abcdefgh", 6, "abc..."}, {"abcdef", 6, "abcdef"}, {"abc", 6, "abc"},   {"abcd", 2, ".."},
-        {"abcdefg", 3, "..."},     {"abcdefg", 0, ""},      {"abcd", 4, "abcd"}, {"", 3, ""}};
+    } cases[] = {{"abcdefgh", 6, "abc..."},
+                 {"abcdef", 6, "abcdef"},
+                 {"abc", 6, "abc"},
+                 {"abcd", 2, ".."},
+                 {"abcdefg", 3, "..."},
+                 {"abcdefg", 0, ""},
+                 {"abcd", 4, "abcd"},
+                 {"", 3, ""}};
     for (const auto &c : cases) {
         char buf[16];
         memset(buf, '#', sizeof buf);
@@ -225,9 +239,15 @@ TEST(VukString, FileNameHelpers) {
     const struct {
         const char *name, *ext;
         int want;
-    } ext[] = {{"a.b.c", "b.c", 1}, {"a.b.c", "c", 0},   {"abc", "", 1},
-               {"abc", nullptr, 1}, {"a.b", "", 0},      {"a.", "", 1},
-               {"x.wav", "wav", 1}, {"x.wav", "WAV", 0}, {nullptr, "a", 0}};
+    } ext[] = {{"a.b.c", "b.c", 1},
+               {"a.b.c", "c", 0},
+               {"abc", "", 1},
+               {"abc", nullptr, 1},
+               {"a.b", "", 0},
+               {"a.", "", 1},
+               {"x.wav", "wav", 1},
+               {"x.wav", "WAV", 0},
+               {nullptr, "a", 0}};
     for (const auto &c : ext)
         EXPECT_EQ(c.want, hasExtension(c.name, c.ext))
             << (c.name ? c.name : "(null)") << " " << (c.ext ? c.ext : "(null)");

@@ -1,8 +1,8 @@
 #include <vukdev/vukthread.h>
 
 #include <errno.h>
-#include <linux/futex.h>
 #include <limits.h>
+#include <linux/futex.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
@@ -254,7 +254,12 @@ bool spinForSignal(const int *word, const struct timespec &start, long ns) {
 // monotonic deadline (none when null).  -1 with errno on a time-out, a
 // changed word or a signal.
 long futexWait(int *word, int expected, const struct timespec *deadline) {
-    return syscall(SYS_futex, word, FUTEX_WAIT_BITSET_PRIVATE, expected, deadline, nullptr,
+    return syscall(SYS_futex,
+                   word,
+                   FUTEX_WAIT_BITSET_PRIVATE,
+                   expected,
+                   deadline,
+                   nullptr,
                    FUTEX_BITSET_MATCH_ANY);
 }
 
@@ -294,8 +299,7 @@ int VUKEvent::wait(long ms) {
     struct timespec start;
     clock_gettime(CLOCK_MONOTONIC, &start);
     if (spinForSignal(&m_signalled, start, spin)) {
-        if (payoff < kPayoffMax)
-            m_payoff.store(payoffAfter(payoff, 0), std::memory_order_relaxed);
+        if (payoff < kPayoffMax) m_payoff.store(payoffAfter(payoff, 0), std::memory_order_relaxed);
         return 1;
     }
     struct timespec deadline;

@@ -467,8 +467,7 @@ ULXDictError ulxUpdateDict(ULXHand instance, ULXDictHand dict, ULXDictVolume vol
 /* As ulxUpdateDict with a part of speech for volume 3 (ignored for the
  * others). */
 ULXDictError ulxUpdateDictA(ULXHand instance, ULXDictHand dict, ULXDictVolume volume,
-                            const void *key, const void *translation,
-                            ULXPartOfSpeech partOfSpeech);
+                            const void *key, const void *translation, ULXPartOfSpeech partOfSpeech);
 /* The first entry of a volume: *key and *translation receive texts in
  * the instance's code set, valid until the next search or lookup.
  * DictNoEntry (both null) when the volume is empty. */
@@ -641,8 +640,8 @@ ULXresult ulxRegisterPhonemeBuffer2(ULXhand h, ULXinputText buffer, ULXint32 siz
 /* Stores the callback for the messages of the instance (the handle it
  * receives is the instance's own); it runs on the thread inside
  * ulxSynchronize2 or ulxPoll2. 0 or negative. */
-ULXresult ulxRegisterCallback2(ULXhand h, ULXcallbackHandle callback, void *data,
-                               ULXint16 message, void *window);
+ULXresult ulxRegisterCallback2(ULXhand h, ULXcallbackHandle callback, void *data, ULXint16 message,
+                               void *window);
 /* Closes the audio output (a sound file is then complete); 0 or
  * negative. */
 ULXresult ulxDeleteAudioFormat2(ULXhand h);
@@ -706,22 +705,19 @@ ULXresult ulxUpdateDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume, U
 /* As ulxLookupDict2 with the part of speech, for the romanizer's volume of
  * a language; 0 or negative. */
 ULXresult ulxLookupDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume, ULXinputText key,
-                            ULXint32 keySize, ULXinputText *translation,
-                            ULXint32 *translationSize, ULXPartOfSpeech *partOfSpeech,
-                            ULXLanguageDialect language);
+                            ULXint32 keySize, ULXinputText *translation, ULXint32 *translationSize,
+                            ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
 /* As ulxFindFirstDictEntry2 with the part of speech, for a language;
  * 0 or negative. */
 ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
-                                    ULXinputText *key, ULXint32 *keySize,
-                                    ULXinputText *translation, ULXint32 *translationSize,
-                                    ULXcodeSet codeSet, ULXPartOfSpeech *partOfSpeech,
-                                    ULXLanguageDialect language);
+                                    ULXinputText *key, ULXint32 *keySize, ULXinputText *translation,
+                                    ULXint32 *translationSize, ULXcodeSet codeSet,
+                                    ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
 /* As ulxFindNextDictEntry2 with the part of speech; 0 or negative. */
 ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
-                                   ULXinputText *key, ULXint32 *keySize,
-                                   ULXinputText *translation, ULXint32 *translationSize,
-                                   ULXcodeSet codeSet, ULXPartOfSpeech *partOfSpeech,
-                                   ULXLanguageDialect language);
+                                   ULXinputText *key, ULXint32 *keySize, ULXinputText *translation,
+                                   ULXint32 *translationSize, ULXcodeSet codeSet,
+                                   ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
 /* Loads filter number filter of a language into *out (-3 for a negative
  * number); 0 or negative. */
 ULXresult ulxNewFilter2(ULXhand h, ULXint32 language, ULXint32 filter, ULXfilterHand *out);

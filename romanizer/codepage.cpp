@@ -231,8 +231,8 @@ int UnicodeConverter::MBCSToUCS2(const char *text, unsigned short **out) {
             *o++ = p[0] <= 0x80 ? p[0] : '?';
         } else if (len == 2) {
             // Only bytes above 0x3F form double-byte codes; 81 30 alone does not.
-            *o++ = p[1] > 0x3F ? gbBlockLookup(romcp::kDoubleIndex, 32,
-                                               (p[0] - 0x81) * 192u + (p[1] - 0x40))
+            *o++ = p[1] > 0x3F ? gbBlockLookup(
+                                     romcp::kDoubleIndex, 32, (p[0] - 0x81) * 192u + (p[1] - 0x40))
                                : '?';
         } else {
             uint32_t n = (p[0] - 0x81) * 12600u + (p[1] - 0x30) * 1260u + (p[2] - 0x81) * 10u +

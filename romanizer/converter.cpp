@@ -241,8 +241,8 @@ int ConverterInterface::trans2defaultCodeset(const void *text, int length,
 }
 
 int ConverterInterface::addText(const char *text, int length, int annotationsInText) {
-    romTrace("ConverterInterface::addText, length = %d, annotations = %d", length,
-             annotationsInText);
+    romTrace(
+        "ConverterInterface::addText, length = %d, annotations = %d", length, annotationsInText);
     if (!text || length <= 0) return 1;
     m_param->setInputType(annotationsInText);
     ULXLanguageDialect codeSet = m_param->getCodeSet();
@@ -407,7 +407,8 @@ int ConverterInterface::updateDictExt(void *dict, int32_t, void *key, int32_t ke
                                       void *translation, int32_t translationLength,
                                       ULXPartOfSpeech partOfSpeech, ULXLanguageDialect codeSet) {
     romTrace("ConverterInterface::updateDictExt, key length = %d, translation length = %d",
-             keyLength, translationLength);
+             keyLength,
+             translationLength);
     if (!dict) return -1;
     if (m_userDict) ++m_userDict->generation;
     char *bytes = nullptr;

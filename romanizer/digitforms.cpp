@@ -4,14 +4,25 @@
 
 namespace digitforms {
 
-const char *const kPhoneWords[PhoneWordCount] = {
-    "\xBA\xC5\xC2\xEB" /* 号码 */, "\xB5\xE7\xBB\xB0" /* 电话 */, "\xCA\xD6\xBB\xFA" /* 手机 */,
-    "\xBA\xF4\xBB\xFA" /* 呼机 */, "\xC8\xC8\xCF\xDF" /* 热线 */, "\xB4\xAB\xD5\xE6" /* 传真 */};
+const char *const kPhoneWords[PhoneWordCount] = {"\xBA\xC5\xC2\xEB" /* 号码 */,
+                                                 "\xB5\xE7\xBB\xB0" /* 电话 */,
+                                                 "\xCA\xD6\xBB\xFA" /* 手机 */,
+                                                 "\xBA\xF4\xBB\xFA" /* 呼机 */,
+                                                 "\xC8\xC8\xCF\xDF" /* 热线 */,
+                                                 "\xB4\xAB\xD5\xE6" /* 传真 */};
 
-const char *const kNoPhoneAfter[NoPhoneAfterCount] = {
-    "\xC4\xEA" /* 年 */, "\xD4\xC2" /* 月 */, "\xC8\xD5" /* 日 */, "\xBA\xC5" /* 号 */,
-    "\xD4\xAA" /* 元 */, "\xBF\xE9" /* 块 */, "\xBD\xC7" /* 角 */, "\xC3\xAB" /* 毛 */,
-    "\xB8\xF6" /* 个 */, "\xB4\xCE" /* 次 */, "\xCB\xEA" /* 岁 */, "\xC8\xCB" /* 人 */};
+const char *const kNoPhoneAfter[NoPhoneAfterCount] = {"\xC4\xEA" /* 年 */,
+                                                      "\xD4\xC2" /* 月 */,
+                                                      "\xC8\xD5" /* 日 */,
+                                                      "\xBA\xC5" /* 号 */,
+                                                      "\xD4\xAA" /* 元 */,
+                                                      "\xBF\xE9" /* 块 */,
+                                                      "\xBD\xC7" /* 角 */,
+                                                      "\xC3\xAB" /* 毛 */,
+                                                      "\xB8\xF6" /* 个 */,
+                                                      "\xB4\xCE" /* 次 */,
+                                                      "\xCB\xEA" /* 岁 */,
+                                                      "\xC8\xCB" /* 人 */};
 
 namespace {
 

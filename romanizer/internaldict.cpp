@@ -99,8 +99,8 @@ bool InternalDict::attachBy(ChiSpecTable which, const char *key, int bytes, Word
 
 bool InternalDict::processChiSpec7(WordProperty *node) {
     if (node->m_nChars < 1 || node->m_nChars > 2) return false;
-    return attachBy(node->m_nChars == 1 ? ChiSpec71 : ChiSpec72, node->m_pSrc, node->m_nChiBytes,
-                    node);
+    return attachBy(
+        node->m_nChars == 1 ? ChiSpec71 : ChiSpec72, node->m_pSrc, node->m_nChiBytes, node);
 }
 
 bool InternalDict::processChiSpec70(WordProperty *node) {
@@ -199,8 +199,8 @@ bool InternalDict::bracketedPhone(WordProperty *number) {
     };
     auto phone = [](const char *area, const char *local) {
         return area && local &&
-               digitforms::isBracketedPhone(area, static_cast<int>(strlen(area)), local,
-                                            static_cast<int>(strlen(local)));
+               digitforms::isBracketedPhone(
+                   area, static_cast<int>(strlen(area)), local, static_cast<int>(strlen(local)));
     };
     WordProperty *prev = m_words->getPrev(number);
     WordProperty *next = m_words->getNext(number);

@@ -9,8 +9,8 @@
 #include <romtables/chdict.h>
 
 #include "outputbuffer.h"
-#include "rominstparam.h"
 #include "readingrules.h"
+#include "rominstparam.h"
 #include "wordlist.h"
 
 class InternalDict {

@@ -18,8 +18,8 @@ const char *const kSpec8[] = {
     "zi0"};
 // Full-width backquote and double vertical bar: their readings are escaped.
 const char *const kChiSpecialChars[] = {"\xA3\xE0", "\xA1\xAC"};
-const char *const kDigitPinyin[] = {"ling2", "yi1",  "er4", "san1", "si4",
-                                    "wu3",   "liu4", "qi1", "ba1",  "jiu3"};
+const char *const kDigitPinyin[] = {
+    "ling2", "yi1", "er4", "san1", "si4", "wu3", "liu4", "qi1", "ba1", "jiu3"};
 
 bool isTypeSymbol(int t) {
     return t == CT_CHISYMB || t == CT_PUNCT;
@@ -327,7 +327,8 @@ bool Romanizer::expandGCatandStress() {
                 char pattern[16] = {0};
                 // A group joined at run time (相处得) has more syllables than its
                 // word's pattern: the pattern follows its readings.
-                if (!tones.empty() && tones.size() <= 8) CHDict::groupStress(pattern, code, tones.c_str());
+                if (!tones.empty() && tones.size() <= 8)
+                    CHDict::groupStress(pattern, code, tones.c_str());
                 // A pattern that does not fit the syllables written is left out.
                 if (pattern[0]) out += pattern;
                 ++i;

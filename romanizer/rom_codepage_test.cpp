@@ -89,12 +89,18 @@ TEST(RomCodePage, KnownConversions) {
         unsigned short ucs;
         const char *gb;
     } forward[] = {
-        {0x554A, "\xB0\xA1"}, {0x20AC, "\xA2\xE3"},
-        {0x00A4, "\xA1\xE8"}, {0x0081, "\x81\x30\x81\x31"},
-        {0x0080, "\x80"},     {0xD800, "?"},
-        {0xDFFF, "?"},        {0xE816, "\xFE\x51"},
-        {0xE78D, "\xA6\xD9"}, {0xFE10, "\x84\x31\x82\x36"},
-        {0x1E3F, "\xA8\xBC"}, {0xFFFF, "\x84\x31\xA4\x39"},
+        {0x554A, "\xB0\xA1"},
+        {0x20AC, "\xA2\xE3"},
+        {0x00A4, "\xA1\xE8"},
+        {0x0081, "\x81\x30\x81\x31"},
+        {0x0080, "\x80"},
+        {0xD800, "?"},
+        {0xDFFF, "?"},
+        {0xE816, "\xFE\x51"},
+        {0xE78D, "\xA6\xD9"},
+        {0xFE10, "\x84\x31\x82\x36"},
+        {0x1E3F, "\xA8\xBC"},
+        {0xFFFF, "\x84\x31\xA4\x39"},
         {0x0041, "A"},
     };
     for (const auto &f : forward) EXPECT_EQ(f.gb, toGb(c, {f.ucs})) << std::hex << f.ucs;
@@ -180,8 +186,10 @@ TEST(RomCodePage, WholeMappingAgreesWithTheDataFile) {
             if (!reverse.count(b) && toUcs(c, b) != std::vector<unsigned short>{'?'}) ++unlisted;
         }
     for (int n = 0; n < 4 * 12600; ++n) {
-        std::string b{static_cast<char>(0x81 + n / 12600), static_cast<char>(0x30 + n / 1260 % 10),
-                      static_cast<char>(0x81 + n / 10 % 126), static_cast<char>(0x30 + n % 10)};
+        std::string b{static_cast<char>(0x81 + n / 12600),
+                      static_cast<char>(0x30 + n / 1260 % 10),
+                      static_cast<char>(0x81 + n / 10 % 126),
+                      static_cast<char>(0x30 + n % 10)};
         if (!reverse.count(b) && toUcs(c, b) != std::vector<unsigned short>{'?'}) ++unlisted;
     }
     EXPECT_EQ(0, unlisted);

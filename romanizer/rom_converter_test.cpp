@@ -45,11 +45,15 @@ TEST_F(RomConverter, EscapeTable) {
         int annotations;
         const char *out;
     } rows[] = {
-        {"\\", 0, "  \\\\\\\\ "}, {"\\`g", 0, "  \\\\\\\\  \\\\ \\\\`g"},
-        {"`p5", 0, "  \\\\`p5"},  {"`p5", 1, " `p5"},  // the caller's own annotation stays
-        {"`g1", 1, "  \\\\`g1"},                       // the romanizer's annotations are escaped
-        {"`i", 1, "  \\\\`i"},    {"`ui", 1, "  \\\\`ui"},
-        {"`u", 1, " `u"},         {"ni3 hao3", 0, " ni3 hao3"},
+        {"\\", 0, "  \\\\\\\\ "},
+        {"\\`g", 0, "  \\\\\\\\  \\\\ \\\\`g"},
+        {"`p5", 0, "  \\\\`p5"},
+        {"`p5", 1, " `p5"},       // the caller's own annotation stays
+        {"`g1", 1, "  \\\\`g1"},  // the romanizer's annotations are escaped
+        {"`i", 1, "  \\\\`i"},
+        {"`ui", 1, "  \\\\`ui"},
+        {"`u", 1, " `u"},
+        {"ni3 hao3", 0, " ni3 hao3"},
     };
     for (const auto &r : rows) {
         int rc;

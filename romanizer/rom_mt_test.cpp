@@ -95,14 +95,20 @@ TEST(RomThreads, DictionaryUpdatesStopAndResumeWhileConverting) {
         int n = 0;
         while (!done) {
             std::string key = "k" + std::to_string(n % 50);
-            if (rom->updateDictExt(dict, 3, &key[0], (int32_t)key.size(), const_cast<char *>("ke1"),
-                                   3, 1, 0x60000) != 0)
+            if (rom->updateDictExt(dict,
+                                   3,
+                                   &key[0],
+                                   (int32_t)key.size(),
+                                   const_cast<char *>("ke1"),
+                                   3,
+                                   1,
+                                   0x60000) != 0)
                 ++wrong;
             void *tr = nullptr;
             int32_t len = 0;
             ULXPartOfSpeech pos = 0;
-            if (rom->lookupDictExt(dict, 3, &key[0], (int32_t)key.size(), &tr, &len, &pos,
-                                   0x60000) != 0)
+            if (rom->lookupDictExt(
+                    dict, 3, &key[0], (int32_t)key.size(), &tr, &len, &pos, 0x60000) != 0)
                 ++wrong;
             rom->setParam(14, n & 1);
             if (++n % 7 == 0) {

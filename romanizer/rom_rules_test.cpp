@@ -9,11 +9,11 @@
 #include <gtest/gtest.h>
 
 #include "internaldict.h"
+#include "readingrules.h"
 #include "romanizer.h"
 #include "rominstance.h"
 #include "rommodule.h"
 #include "rule_fixture.h"
-#include "readingrules.h"
 #include "utf8text.h"
 
 namespace {
@@ -103,8 +103,12 @@ TEST_F(RomRules, AndOrGroupToTheRightAndStopEarly) {
     struct {
         const char *prev, *next;
         bool holds;
-    } rows[] = {{"Na", "Vu", true},  {"Na", "Au", true},  {"Na", "Du", false},
-                {"Vu", "Vu", false}, {"Vu", "Au", false}, {"Nb", "Vz", true}};
+    } rows[] = {{"Na", "Vu", true},
+                {"Na", "Au", true},
+                {"Na", "Du", false},
+                {"Vu", "Vu", false},
+                {"Vu", "Au", false},
+                {"Nb", "Vz", true}};
     for (const auto &r : rows)
         EXPECT_EQ(r.holds, cond("甲", {{"书", r.prev, C}, {"好", "Au", C}, {"看", r.next, C}}, 1))
             << r.prev << " " << r.next;
@@ -380,8 +384,13 @@ TEST_F(RomRules, ToneSandhi) {
 TEST_F(RomRules, ParticleA) {
     struct {
         const char *before, *reading;
-    } rows[] = {{"ta1", "ya0"}, {"hao3", "wa0"}, {"zou3", "wa0"},    {"kan4", "na0"},
-                {"qu4", "wa0"}, {"nuu3", "ya0"}, {"Zhang1", nullptr}};
+    } rows[] = {{"ta1", "ya0"},
+                {"hao3", "wa0"},
+                {"zou3", "wa0"},
+                {"kan4", "na0"},
+                {"qu4", "wa0"},
+                {"nuu3", "ya0"},
+                {"Zhang1", nullptr}};
     for (const auto &r : rows) {
         WordProperty *w = list({{"他", "Ru", C}, {"啊", "Yu", C}}, 1);
         OutputBuffer out;
@@ -502,8 +511,14 @@ TEST_F(RomAttach, MeasureWordsAndNumbers) {
     struct {
         const char *brand, *digits;
         int link;
-    } brands[] = {{"波音", "747", 7}, {"波音", "757", 7}, {"波音", "746", 0}, {"波音", "77", 0},
-                  {"视窗", "98", 7},  {"视窗", "100", 0}, {"奔腾", "586", 7}, {"奔腾", "4", 0}};
+    } brands[] = {{"波音", "747", 7},
+                  {"波音", "757", 7},
+                  {"波音", "746", 0},
+                  {"波音", "77", 0},
+                  {"视窗", "98", 7},
+                  {"视窗", "100", 0},
+                  {"奔腾", "586", 7},
+                  {"奔腾", "4", 0}};
     for (const auto &b : brands) {
         WordProperty *n = list({{b.brand, "Nu", C}, {b.digits, "", D}}, 0);
         EXPECT_EQ(b.link == 7, names.processInternalDict(n));
@@ -568,9 +583,12 @@ TEST_F(RomAttach, Endings) {
         int link, erhua;
         const char *before, *after;
     } rows[] = {
-        {"玩", 5, 0, "wan2", "wan2"},    {"玩", 5, 1, "wan2", "wan2er0"},
-        {"玩", 6, 1, "wan2", "wan2er0"}, {"们", 4, 0, "men2", "men0"},
-        {"们", 2, 1, "men2", "men2"},    {"儿儿", 5, 1, "er2er0", "er2er0"},
+        {"玩", 5, 0, "wan2", "wan2"},
+        {"玩", 5, 1, "wan2", "wan2er0"},
+        {"玩", 6, 1, "wan2", "wan2er0"},
+        {"们", 4, 0, "men2", "men0"},
+        {"们", 2, 1, "men2", "men2"},
+        {"儿儿", 5, 1, "er2er0", "er2er0"},
         {"们", 0, 1, "men2", "men2"},
     };
     for (const auto &r : rows) {

@@ -60,9 +60,15 @@ protected:
             ASSERT_EQ(1, rom->setParam(3, 1) >= 0);
         }
         std::string key = gbText(keyUtf8);
-        ASSERT_EQ(0, rom->updateDictExt(dict, 3, &key[0], static_cast<int32_t>(key.size()),
-                                        const_cast<char *>(translation),
-                                        static_cast<int32_t>(strlen(translation)), 0, 0x60000));
+        ASSERT_EQ(0,
+                  rom->updateDictExt(dict,
+                                     3,
+                                     &key[0],
+                                     static_cast<int32_t>(key.size()),
+                                     const_cast<char *>(translation),
+                                     static_cast<int32_t>(strlen(translation)),
+                                     0,
+                                     0x60000));
     }
     RomInstance *rom = nullptr;
     void *dict = nullptr;

@@ -168,10 +168,11 @@ TEST(RomTextProcess, Readings) {
 // Bytes the UTF-8 table cannot hold: the single-byte euro sign.
 TEST(RomTextProcess, EuroSign) {
     TextProcess tp(0x60000);
-    EXPECT_EQ("五欧元", utf8Text(normalise(tp,
-                                           "\x80"
-                                           "5")
-                                     .c_str()));
+    EXPECT_EQ("五欧元",
+              utf8Text(normalise(tp,
+                                 "\x80"
+                                 "5")
+                           .c_str()));
     EXPECT_EQ("欧元符号", utf8Text(normalise(tp, "\x80").c_str()));
     EXPECT_EQ(gbText("负五欧元"), normalise(tp, "\x80-5"));
     // A trail byte and the next character spell 电话 only across a character
@@ -341,9 +342,10 @@ TEST_F(RomNormalisedSentence, SpokenAsItsReading) {
         EXPECT_EQ(reading, spoken) << c.in;
     }
     // The euro sign is one byte the UTF-8 table cannot hold.
-    EXPECT_EQ(convert(gbText("五欧元"), 0), convert("\x80"
-                                                    "5",
-                                                    1));
+    EXPECT_EQ(convert(gbText("五欧元"), 0),
+              convert("\x80"
+                      "5",
+                      1));
 }
 
 // The mode word lives in the instance's normaliser, from text to text.

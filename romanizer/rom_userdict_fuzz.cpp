@@ -35,7 +35,8 @@ std::vector<Entry> walk(RomInstance *rom, void *dict) {
          rc = rom->findNextDictEntryExt(dict, 3, &key, &keyLength, &tr, &trLength, &pos, 0)) {
         check(rc == 0 && key && tr && keyLength >= 0 && trLength >= 0, "bad walk result");
         all.emplace_back(std::string(static_cast<char *>(key), keyLength),
-                         std::string(static_cast<char *>(tr), trLength), pos);
+                         std::string(static_cast<char *>(tr), trLength),
+                         pos);
     }
     check(!tr && !trLength && !pos, "walk end leaves outputs set");
     return all;
@@ -77,8 +78,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             void *tr = nullptr;
             int32_t trLength = 0;
             ULXPartOfSpeech pos = 0;
-            check(rom->lookupDictExt(dict, 3, const_cast<char *>(key.data()), (int32_t)key.size(),
-                                     &tr, &trLength, &pos, 0x60000) == 0 &&
+            check(rom->lookupDictExt(dict,
+                                     3,
+                                     const_cast<char *>(key.data()),
+                                     (int32_t)key.size(),
+                                     &tr,
+                                     &trLength,
+                                     &pos,
+                                     0x60000) == 0 &&
                       std::string(static_cast<char *>(tr), trLength) == std::get<1>(e) &&
                       pos == std::get<2>(e),
                   "lookup disagrees with the walk");
@@ -106,9 +113,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         rom->setDict(nullptr);
         // An update, then the saved file holds exactly the same entries.
         std::string key = "\xFE\xFE" + std::to_string(size);
-        check(rom->updateDictExt(dict, 3, &key[0], (int32_t)key.size(), const_cast<char *>("fu4"),
-                                 3, 7, 0x60000) == 0,
-              "update failed");
+        check(
+            rom->updateDictExt(
+                dict, 3, &key[0], (int32_t)key.size(), const_cast<char *>("fu4"), 3, 7, 0x60000) ==
+                0,
+            "update failed");
         std::vector<Entry> updated = walk(rom, dict);
         check(rom->saveDict(dict, 3, out.c_str()) == 0, "save failed");
         void *fresh = rom->newDict();

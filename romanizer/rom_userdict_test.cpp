@@ -48,8 +48,14 @@ protected:
         EXPECT_EQ(0, system(cmd.c_str()));
     }
     int update(void *d, const char *key, const char *tr, int pos, ULXLanguageDialect cs = 0x60000) {
-        return rom->updateDictExt(d, 3, const_cast<char *>(key), (int32_t)strlen(key),
-                                  const_cast<char *>(tr), tr ? (int32_t)strlen(tr) : 0, pos, cs);
+        return rom->updateDictExt(d,
+                                  3,
+                                  const_cast<char *>(key),
+                                  (int32_t)strlen(key),
+                                  const_cast<char *>(tr),
+                                  tr ? (int32_t)strlen(tr) : 0,
+                                  pos,
+                                  cs);
     }
     // Key text, translation text and part of speech of every entry, in order.
     std::vector<std::string> walk(void *d) {
@@ -99,13 +105,15 @@ TEST_F(RomUserDictTest, UpdateSaveLoadWalkLookup) {
     void *tr = nullptr;
     int32_t trLength = -1;
     ULXPartOfSpeech pos = -1;
-    EXPECT_EQ(0, rom->lookupDictExt(fresh, 3, const_cast<char *>(kZhongguo), 4, &tr, &trLength,
-                                    &pos, 0x60000));
+    EXPECT_EQ(0,
+              rom->lookupDictExt(
+                  fresh, 3, const_cast<char *>(kZhongguo), 4, &tr, &trLength, &pos, 0x60000));
     EXPECT_EQ("zhong1guo2", std::string(static_cast<char *>(tr), trLength));
     EXPECT_EQ(3, pos);
     // Only the given key length counts: "中" alone is not an entry.
-    EXPECT_EQ(5, rom->lookupDictExt(fresh, 3, const_cast<char *>(kZhongguo), 2, &tr, &trLength,
-                                    &pos, 0x60000));
+    EXPECT_EQ(5,
+              rom->lookupDictExt(
+                  fresh, 3, const_cast<char *>(kZhongguo), 2, &tr, &trLength, &pos, 0x60000));
     EXPECT_EQ(nullptr, tr);
     EXPECT_EQ(0, trLength);
     EXPECT_EQ(0, pos);

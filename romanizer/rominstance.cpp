@@ -149,16 +149,16 @@ int RomInstanceImpl::lookupDictExt(void *dict, int32_t volume, void *key, int32_
                                    void **translation, int32_t *translationLength,
                                    ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect codeSet) {
     Guard guard(m_lock);
-    return m_converter->lookupDictExt(dict, volume, key, keyLength, translation, translationLength,
-                                      partOfSpeech, codeSet);
+    return m_converter->lookupDictExt(
+        dict, volume, key, keyLength, translation, translationLength, partOfSpeech, codeSet);
 }
 
 int RomInstanceImpl::updateDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
                                    void *translation, int32_t translationLength,
                                    ULXPartOfSpeech partOfSpeech, ULXLanguageDialect codeSet) {
     Guard guard(m_lock);
-    return m_converter->updateDictExt(dict, volume, key, keyLength, translation, translationLength,
-                                      partOfSpeech, codeSet);
+    return m_converter->updateDictExt(
+        dict, volume, key, keyLength, translation, translationLength, partOfSpeech, codeSet);
 }
 
 int RomInstanceImpl::findFirstDictEntryExt(void *dict, int32_t volume, void **key,
@@ -167,8 +167,8 @@ int RomInstanceImpl::findFirstDictEntryExt(void *dict, int32_t volume, void **ke
                                            ULXPartOfSpeech *partOfSpeech,
                                            ULXLanguageDialect codeSet) {
     Guard guard(m_lock);
-    return m_converter->findFirstDictEntryExt(dict, volume, key, keyLength, translation,
-                                              translationLength, partOfSpeech, codeSet);
+    return m_converter->findFirstDictEntryExt(
+        dict, volume, key, keyLength, translation, translationLength, partOfSpeech, codeSet);
 }
 
 int RomInstanceImpl::findNextDictEntryExt(void *dict, int32_t volume, void **key,
@@ -176,8 +176,8 @@ int RomInstanceImpl::findNextDictEntryExt(void *dict, int32_t volume, void **key
                                           int32_t *translationLength, ULXPartOfSpeech *partOfSpeech,
                                           ULXLanguageDialect codeSet) {
     Guard guard(m_lock);
-    return m_converter->findNextDictEntryExt(dict, volume, key, keyLength, translation,
-                                             translationLength, partOfSpeech, codeSet);
+    return m_converter->findNextDictEntryExt(
+        dict, volume, key, keyLength, translation, translationLength, partOfSpeech, codeSet);
 }
 
 int RomInstanceImpl::addParam(const char *text, int length) {

@@ -11,9 +11,18 @@
 namespace {
 
 const char kNumberChars[] = ",.+-*/:=Xx";
-const char *const kChiSeparators[] = {"\xA1\xA3", "\xA3\xBF", "\xA6\xF7", "\xA3\xA1",
-                                      "\xA3\xBB", "\xA1\xB0", "\xA1\xB1", "\xA1\xA2",
-                                      "\xA1\xAD", "\xA3\xBA", "\xA3\xAC", "\xA3\xAE"};
+const char *const kChiSeparators[] = {"\xA1\xA3",
+                                      "\xA3\xBF",
+                                      "\xA6\xF7",
+                                      "\xA3\xA1",
+                                      "\xA3\xBB",
+                                      "\xA1\xB0",
+                                      "\xA1\xB1",
+                                      "\xA1\xA2",
+                                      "\xA1\xAD",
+                                      "\xA3\xBA",
+                                      "\xA3\xAC",
+                                      "\xA3\xAE"};
 
 // POSIX-locale classes, whatever locale the application set.
 bool isAlpha(unsigned char c) {

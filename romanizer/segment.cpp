@@ -13,7 +13,8 @@ namespace {
 const char *const kSpecABA[] = {
     "\xB2\xBB"
     "42*bu0",
-    "\xC1\xCB*le0", "\xD2\xBB*yi0"};
+    "\xC1\xCB*le0",
+    "\xD2\xBB*yi0"};
 // Characters that never open an ABA word.
 const char *const kABAException[] = {"\xB5\xC4", "\xCA\xFD"};
 // Words that look like a doubled character but are read from the dictionary.
@@ -52,12 +53,24 @@ std::string Romanizer::defaultReading(const char *text) const {
 // ending in a numeral character: the 一 is the last digit of the number
 // before (二零零一年, 十一次), read as a digit, not as the word's yi4 or yi2.
 bool Romanizer::yiEndsNumber(const char *text, const WordProperty *node, uint8_t gcat) {
-    static const char *const kNumerals[] = {
-        "\xC1\xE3" /* 零 */, "\xA9\x96" /* 〇 */, "\xD2\xBB" /* 一 */, "\xB6\xFE" /* 二 */,
-        "\xC8\xFD" /* 三 */, "\xCB\xC4" /* 四 */, "\xCE\xE5" /* 五 */, "\xC1\xF9" /* 六 */,
-        "\xC6\xDF" /* 七 */, "\xB0\xCB" /* 八 */, "\xBE\xC5" /* 九 */, "\xCA\xAE" /* 十 */,
-        "\xB0\xD9" /* 百 */, "\xC7\xA7" /* 千 */, "\xCD\xF2" /* 万 */, "\xD2\xDA" /* 亿 */,
-        "\xC1\xBD" /* 两 */, "\xE7\xDB" /* 幺 */};
+    static const char *const kNumerals[] = {"\xC1\xE3" /* 零 */,
+                                            "\xA9\x96" /* 〇 */,
+                                            "\xD2\xBB" /* 一 */,
+                                            "\xB6\xFE" /* 二 */,
+                                            "\xC8\xFD" /* 三 */,
+                                            "\xCB\xC4" /* 四 */,
+                                            "\xCE\xE5" /* 五 */,
+                                            "\xC1\xF9" /* 六 */,
+                                            "\xC6\xDF" /* 七 */,
+                                            "\xB0\xCB" /* 八 */,
+                                            "\xBE\xC5" /* 九 */,
+                                            "\xCA\xAE" /* 十 */,
+                                            "\xB0\xD9" /* 百 */,
+                                            "\xC7\xA7" /* 千 */,
+                                            "\xCD\xF2" /* 万 */,
+                                            "\xD2\xDA" /* 亿 */,
+                                            "\xC1\xBD" /* 两 */,
+                                            "\xE7\xDB" /* 幺 */};
     if (memcmp(text, kYi, 2) != 0 || majorClass(gcat) != 'M') return false;
     const WordProperty *prev = m_words.getPrev(const_cast<WordProperty *>(node));
     if (!prev || prev->m_eType != CT_CHICHAR || prev->m_nChiBytes < 2 ||
@@ -91,8 +104,8 @@ int Romanizer::wordSegmentation(const char *text, int chars, WordProperty *node)
     if (chars >= 4 && eq(0, 1) && eq(2, 3)) {
         uint8_t gb = charGcat(at(2));
         if (ga == gb && ga != 0 && ga != 120)
-            return setWord(4, CHDict::GetCombinedGCat(ga, ga, ga, ga),
-                           CHDict::getStress(nullptr, 4));
+            return setWord(
+                4, CHDict::GetCombinedGCat(ga, ga, ga, ga), CHDict::getStress(nullptr, 4));
     }
     // ABAC
     if (chars >= 4 && eq(0, 2) && ga != 120 && m_chDict && len[1] == 2 && len[3] == 2) {
@@ -102,8 +115,8 @@ int Romanizer::wordSegmentation(const char *text, int chars, WordProperty *node)
         const CHSpecDictStruct *t = m_chDict->spec(ChiSpec21);
         if (t && t->find(key)) {
             uint8_t gb = charGcat(at(1)), gc = charGcat(at(3));
-            return setWord(4, CHDict::GetCombinedGCat(ga, gb, ga, gc),
-                           CHDict::getStress(nullptr, 4));
+            return setWord(
+                4, CHDict::GetCombinedGCat(ga, gb, ga, gc), CHDict::getStress(nullptr, 4));
         }
     }
     // ABA with 不, 了 or 一 in the middle
@@ -127,7 +140,8 @@ int Romanizer::wordSegmentation(const char *text, int chars, WordProperty *node)
                     }
                 std::string reading = a + b + a;
                 m_words.setPinyin(node, reading.c_str());
-                return setWord(3, CHDict::GetCombinedGCat(ga, charGcat(at(1)), ga, 0),
+                return setWord(3,
+                               CHDict::GetCombinedGCat(ga, charGcat(at(1)), ga, 0),
                                CHDict::getStress(nullptr, 3));
             }
         }

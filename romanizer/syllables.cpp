@@ -61,7 +61,8 @@ bool isSyllable(const char *s, size_t n) {
     for (size_t i = 0; i < n; ++i)
         buf[i] = static_cast<char>(s[i] >= 'A' && s[i] <= 'Z' ? s[i] + 32 : s[i]);
     buf[n] = 0;
-    return std::binary_search(std::begin(kSyllables), std::end(kSyllables),
+    return std::binary_search(std::begin(kSyllables),
+                              std::end(kSyllables),
                               static_cast<const char *>(buf),
                               [](const char *a, const char *b) { return strcmp(a, b) < 0; });
 }

@@ -15,9 +15,15 @@
 
 namespace {
 
-const char *const kDigitName[10] = {"\xC1\xE3" /* 零 */, "\xD2\xBB" /* 一 */, "\xB6\xFE" /* 二 */,
-                                    "\xC8\xFD" /* 三 */, "\xCB\xC4" /* 四 */, "\xCE\xE5" /* 五 */,
-                                    "\xC1\xF9" /* 六 */, "\xC6\xDF" /* 七 */, "\xB0\xCB" /* 八 */,
+const char *const kDigitName[10] = {"\xC1\xE3" /* 零 */,
+                                    "\xD2\xBB" /* 一 */,
+                                    "\xB6\xFE" /* 二 */,
+                                    "\xC8\xFD" /* 三 */,
+                                    "\xCB\xC4" /* 四 */,
+                                    "\xCE\xE5" /* 五 */,
+                                    "\xC1\xF9" /* 六 */,
+                                    "\xC6\xDF" /* 七 */,
+                                    "\xB0\xCB" /* 八 */,
                                     "\xBE\xC5" /* 九 */};
 const char kYao[] = "\xE7\xDB" /* 幺 */;
 const char kQian[] = "\xC7\xA7" /* 千 */;
@@ -55,11 +61,18 @@ const char kFouBool[] = "\xB7\xF1" /* 否 */;
 const char kCentury19[] = "\xD2\xBB\xBE\xC5" /* 一九 */;
 const char kCentury20[] = "\xB6\xFE\xC1\xE3" /* 二零 */;
 
-const char *const kDigitWords[] = {
-    "\xC4\xEA\xB3\xF5" /* 年初 */, "\xC4\xEA\xC4\xA9" /* 年末 */, "\xC4\xEA\xD6\xD5" /* 年终 */,
-    "\xC4\xEA\xB5\xD7" /* 年底 */, "\xBC\xB1\xBE\xC8" /* 急救 */, "\xB2\xBF\xB6\xD3" /* 部队 */,
-    "\xB7\xBF\xBC\xE4" /* 房间 */, "\xCA\xD2" /* 室 */,           "\xBD\xEC" /* 届 */,
-    "\xC2\xA5" /* 楼 */,           "\xBC\xB6\xB5\xC4" /* 级的 */, "\xD5\xF3\xD0\xCD" /* 阵型 */};
+const char *const kDigitWords[] = {"\xC4\xEA\xB3\xF5" /* 年初 */,
+                                   "\xC4\xEA\xC4\xA9" /* 年末 */,
+                                   "\xC4\xEA\xD6\xD5" /* 年终 */,
+                                   "\xC4\xEA\xB5\xD7" /* 年底 */,
+                                   "\xBC\xB1\xBE\xC8" /* 急救 */,
+                                   "\xB2\xBF\xB6\xD3" /* 部队 */,
+                                   "\xB7\xBF\xBC\xE4" /* 房间 */,
+                                   "\xCA\xD2" /* 室 */,
+                                   "\xBD\xEC" /* 届 */,
+                                   "\xC2\xA5" /* 楼 */,
+                                   "\xBC\xB6\xB5\xC4" /* 级的 */,
+                                   "\xD5\xF3\xD0\xCD" /* 阵型 */};
 const char *const kBusWords[] = {"\xC2\xB7\xB3\xB5" /* 路车 */,
                                  "\xC2\xB7\xB9\xAB\xB9\xB2\xC6\xFB\xB3\xB5" /* 路公共汽车 */};
 // Longer runs are no phone numbers; the bound keeps long digit runs linear.
@@ -78,8 +91,8 @@ const char *const kWeekday[7] = {"\xD0\xC7\xC6\xDA\xD2\xBB" /* 星期一 */,
                                  "\xD0\xC7\xC6\xDA\xC1\xF9" /* 星期六 */,
                                  "\xD0\xC7\xC6\xDA\xC8\xD5" /* 星期日 */};
 const char *const kWeekShort[7] = {"Mon", "Tue", "Wed", "Thu", "Fri", "Sat", "Sun"};
-const char *const kWeekLong[7] = {"Monday", "Tuesday",  "Wednesday", "Thursday",
-                                  "Friday", "Saturday", "Sunday"};
+const char *const kWeekLong[7] = {
+    "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday"};
 
 struct Currency {
     const char *code;
@@ -825,8 +838,8 @@ int TextProcess::processPYRules() {
         m_afterNumber = false;
         return 1;
     }
-    if (wordBefore(digitforms::kPhoneWords, digitforms::PhoneWordCount,
-                   digitforms::PhoneWordWindow)) {
+    if (wordBefore(
+            digitforms::kPhoneWords, digitforms::PhoneWordCount, digitforms::PhoneWordWindow)) {
         m_mode |= TpPhoneContext;
         int rc = attempt(&TextProcess::processPhone);
         m_mode &= ~0xffffu;
@@ -874,8 +887,8 @@ int TextProcess::processBracketedPhone() {
     while (spaceAt(local)) ++local;
     int end = local;
     while ((digitAt(end) || at(end) == '-') && end - local <= kMaxPhone) ++end;
-    if (!digitforms::isBracketedPhone(m_w.data() + area, areaEnd - area, m_w.data() + local,
-                                      end - local))
+    if (!digitforms::isBracketedPhone(
+            m_w.data() + area, areaEnd - area, m_w.data() + local, end - local))
         return 0;
     return phoneWithoutKeyword();
 }
@@ -965,7 +978,8 @@ int TextProcess::processPhone() {
     bool okAfter = end >= m_len || c >= 0x80 || isSpace(c) || (c && strchr(";,.?!/xX", c));
     if (!okAfter) return 0;
     if (end < m_len && c && strchr(";,.?!", c) && digitAt(end + 1)) return 0;
-    if (end >= 0 && end < m_len && digitforms::noPhoneAfter(m_w.data() + end, m_len - end)) return 0;
+    if (end >= 0 && end < m_len && digitforms::noPhoneAfter(m_w.data() + end, m_len - end))
+        return 0;
     // Extension.
     int extFrom = -1, extTo = -1;
     int remain = m_len - end;
@@ -1554,8 +1568,14 @@ int TextProcess::processAnnotation() {
         const char *name;
         bool one;  // exactly one digit
     };
-    static const Value kValues[] = {{"`vb", false}, {"`vv", false}, {"`vs", false},  {"`ty", true},
-                                    {"`ts", true},  {"`cr", true},  {"`epf", false}, {"`p", false}};
+    static const Value kValues[] = {{"`vb", false},
+                                    {"`vv", false},
+                                    {"`vs", false},
+                                    {"`ty", true},
+                                    {"`ts", true},
+                                    {"`cr", true},
+                                    {"`epf", false},
+                                    {"`p", false}};
     for (const Value &v : kValues) {
         int n = static_cast<int>(strlen(v.name));
         if (!startsWith(i, v.name) || m_len - i < n + (v.name[1] == 'p' && n == 2 ? 2 : 1))

@@ -25,7 +25,8 @@ int main(int argc, char **argv) {
     sdulx::Config config;
     if (argc > 1) {
         std::string error;
-        if (!config.read(argv[1], &error)) fprintf(stderr, "sd_ulx: %s (defaults used)\n", error.c_str());
+        if (!config.read(argv[1], &error))
+            fprintf(stderr, "sd_ulx: %s (defaults used)\n", error.c_str());
     }
     // libulx reads its standard voices from ULXINI as it loads, before
     // main: an ini named by the configuration needs a fresh start.

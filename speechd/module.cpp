@@ -49,7 +49,9 @@ int clampTo(double v, int lo, int hi) {
 }
 
 // Words per minute of an internal speed value (libulx's table) and back.
-double wordsPerMinute(double v) { return 70.25 + 1.406 * v + 0.014 * v * v; }
+double wordsPerMinute(double v) {
+    return 70.25 + 1.406 * v + 0.014 * v * v;
+}
 double speedOf(double wpm) {
     if (wpm <= 70.25) return 0;
     return (-1.406 + sqrt(1.406 * 1.406 + 4 * 0.014 * (wpm - 70.25))) / (2 * 0.014);
@@ -58,22 +60,29 @@ double speedOf(double wpm) {
 // A level -100..100 moved from the voice's own value v0 toward the end of
 // the range [lo, hi]: 100 reaches hi, -100 reaches lo.
 int toward(int v0, int level, int lo, int hi) {
-    return clampTo(level >= 0 ? v0 + (hi - v0) * level / 100.0 : v0 + (v0 - lo) * level / 100.0,
-                   lo, hi);
+    return clampTo(
+        level >= 0 ? v0 + (hi - v0) * level / 100.0 : v0 + (v0 - lo) * level / 100.0, lo, hi);
 }
 
-bool isCapital(const std::string &c) { return c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z'; }
+bool isCapital(const std::string &c) {
+    return c.size() == 1 && c[0] >= 'A' && c[0] <= 'Z';
+}
 
 }  // namespace
 
 std::string xmlText(const std::string &s) {
     std::string out;
     for (char c : s) {
-        if (c == '&') out += "&amp;";
-        else if (c == '<') out += "&lt;";
-        else if (c == '>') out += "&gt;";
-        else if (c == '"') out += "&quot;";
-        else out += c;
+        if (c == '&')
+            out += "&amp;";
+        else if (c == '<')
+            out += "&lt;";
+        else if (c == '>')
+            out += "&gt;";
+        else if (c == '"')
+            out += "&quot;";
+        else
+            out += c;
     }
     return out;
 }
@@ -87,7 +96,8 @@ bool Config::read(const std::string &path, std::string *error) {
     char line[4096];
     while (fgets(line, sizeof line, f)) {
         std::string l(line);
-        while (!l.empty() && (l.back() == '\n' || l.back() == '\r' || l.back() == ' ')) l.pop_back();
+        while (!l.empty() && (l.back() == '\n' || l.back() == '\r' || l.back() == ' '))
+            l.pop_back();
         size_t start = l.find_first_not_of(" \t");
         if (start == std::string::npos || l[start] == '#') continue;
         size_t space = l.find_first_of(" \t", start);
@@ -164,8 +174,9 @@ void Module::inputClosed() {
 
 void Module::handle(const Event &e) {
     if (trace())
-        log(0, (e.kind == Event::data ? "data of " : "") + e.command.substr(0, 80) +
-                   (e.kind == Event::data ? ": " + e.text.substr(0, 200) : std::string()));
+        log(0,
+            (e.kind == Event::data ? "data of " : "") + e.command.substr(0, 80) +
+                (e.kind == Event::data ? ": " + e.text.substr(0, 200) : std::string()));
     if (e.kind == Event::start) return startBlock(e);
     if (e.kind == Event::data) return finishBlock(e);
     const std::string &c = e.command;
@@ -201,9 +212,12 @@ void Module::startBlock(const Event &e) {
         write("202 OK RECEIVING MESSAGE\n");
         break;
     case Block::settings:
-        if (e.command == "AUDIO") write("207 OK RECEIVING AUDIO SETTINGS\n");
-        else if (e.command == "LOGLEVEL") write("207 OK RECEIVING LOGLEVEL SETTINGS\n");
-        else write("203 OK RECEIVING SETTINGS\n");
+        if (e.command == "AUDIO")
+            write("207 OK RECEIVING AUDIO SETTINGS\n");
+        else if (e.command == "LOGLEVEL")
+            write("207 OK RECEIVING LOGLEVEL SETTINGS\n");
+        else
+            write("203 OK RECEIVING SETTINGS\n");
         break;
     case Block::none:
         break;
@@ -276,9 +290,11 @@ void Module::finishBlock(const Event &e) {
     KeyText key;
     if (c == "SPEAK") {
         parts.push_back({ssmlOfMessage(text), false});
-    } else if ((c == "CHAR" && text == "space") || (c == "KEY" && keyText(text, settings_.reading, &key))) {
+    } else if ((c == "CHAR" && text == "space") ||
+               (c == "KEY" && keyText(text, settings_.reading, &key))) {
         if (c == "CHAR") keyText(text, settings_.reading, &key);
-        if (!key.words.empty()) parts.push_back({"<speak>" + xmlText(key.words) + "</speak>", false});
+        if (!key.words.empty())
+            parts.push_back({"<speak>" + xmlText(key.words) + "</speak>", false});
         if (!key.spell.empty()) addSpelt(key.spell, &parts);
     } else if (c == "CHAR" && !text.empty() && utf8Length(text, 0) == text.size()) {
         addSpelt(text, &parts);
@@ -308,7 +324,8 @@ bool Module::init(std::string *error) {
     if (!ok) {
         char message[ULX_ERROR_MESSAGE_SIZE * 2] = {};
         ulxErrorMessage(h_, message);
-        *error = std::string("instance set-up failed: ") + fromUnits(message, ULX_ERROR_MESSAGE_SIZE);
+        *error =
+            std::string("instance set-up failed: ") + fromUnits(message, ULX_ERROR_MESSAGE_SIZE);
         ulxDelete(h_);
         h_ = NULL_ULX_HAND;
         return false;
@@ -316,7 +333,8 @@ bool Module::init(std::string *error) {
     voiceNames_.clear();
     for (int v = 1; v <= 8; ++v) {
         unsigned char name[ULX_VOICE_NAME_SIZE * 2 + 2] = {};
-        std::string n = ulxGetVoiceName(h_, v, name) ? fromUnits(name, ULX_VOICE_NAME_SIZE) : std::string();
+        std::string n =
+            ulxGetVoiceName(h_, v, name) ? fromUnits(name, ULX_VOICE_NAME_SIZE) : std::string();
         voiceNames_.push_back(n.empty() ? "Voice " + std::to_string(v) : n);
     }
     return true;
@@ -328,8 +346,8 @@ void Module::listVoices() {
         return;
     }
     // The variant: the symbolic voice that chooses it (the eighth has none).
-    static const char *const kVariant[8] = {"male1",   "female1", "child_female", "male2",
-                                            "male3",   "female2", "female3",      "none"};
+    static const char *const kVariant[8] = {
+        "male1", "female1", "child_female", "male2", "male3", "female2", "female3", "none"};
     std::string out;
     for (size_t v = 0; v < voiceNames_.size() && v < 8; ++v)
         out += "200-" + voiceNames_[v] + "\tzh\t" + kVariant[v] + "\n";
@@ -343,19 +361,24 @@ bool Module::applyVoice() {
             if (strcasecmp(voiceNames_[v].c_str(), settings_.synthesisVoice.c_str()) == 0)
                 voice = static_cast<int>(v) + 1;
     if (!ulxCopyVoice(h_, voice, 0)) return false;
-    if (settings_.childMale && settings_.synthesisVoice.empty()) ulxSetVoiceParam(h_, 0, ulxGender, 0);
+    if (settings_.childMale && settings_.synthesisVoice.empty())
+        ulxSetVoiceParam(h_, 0, ulxGender, 0);
     const int speed = ulxGetVoiceParam(h_, 0, ulxSpeed);
     const int pitch = ulxGetVoiceParam(h_, 0, ulxPitchBaseline);
     const int range = ulxGetVoiceParam(h_, 0, ulxPitchFluctuation);
     const int volume = ulxGetVoiceParam(h_, 0, ulxVolume);
     // Rate: up to three times the voice's words per minute, down to half.
-    const double wpm = wordsPerMinute(speed) * pow(settings_.rate >= 0 ? 3.0 : 2.0, settings_.rate / 100.0);
+    const double wpm =
+        wordsPerMinute(speed) * pow(settings_.rate >= 0 ? 3.0 : 2.0, settings_.rate / 100.0);
     // Pitch: an octave either way (15.86 steps of the baseline make one).
     const double octave = 1.0 / 0.06306456;
     return ulxSetVoiceParam(h_, 0, ulxSpeed, clampTo(speedOf(wpm), 0, 250)) >= 0 &&
-           ulxSetVoiceParam(h_, 0, ulxPitchBaseline,
+           ulxSetVoiceParam(h_,
+                            0,
+                            ulxPitchBaseline,
                             clampTo(pitch + octave * settings_.pitch / 100.0, 0, 100)) >= 0 &&
-           ulxSetVoiceParam(h_, 0, ulxPitchFluctuation, toward(range, settings_.pitchRange, 0, 100)) >= 0 &&
+           ulxSetVoiceParam(
+               h_, 0, ulxPitchFluctuation, toward(range, settings_.pitchRange, 0, 100)) >= 0 &&
            ulxSetVoiceParam(h_, 0, ulxVolume, toward(volume, settings_.volume, 0, 100)) >= 0 &&
            ulxSetParam(h_, ulxTextMode, settings_.spelling ? 2 : 0) >= 0;
 }
@@ -384,8 +407,9 @@ std::string Module::ssmlOfMessage(const std::string &text) const {
     if (in.find("<speak") == std::string::npos) in = "<speak>" + xmlText(in) + "</speak>";
     // Spelling reads the punctuation already.
     if (settings_.punctuation == Punctuation::none || settings_.spelling) return in;
-    const std::string &listed = settings_.punctuation == Punctuation::some ? settings_.punctuationSome
-                                : settings_.punctuationMost;
+    const std::string &listed = settings_.punctuation == Punctuation::some
+                                    ? settings_.punctuationSome
+                                    : settings_.punctuationMost;
     std::string out;
     out.reserve(in.size() * 2);
     bool tag = false;
@@ -404,7 +428,8 @@ std::string Module::ssmlOfMessage(const std::string &text) const {
             static const struct {
                 const char *ref;
                 unsigned u;
-            } kRefs[] = {{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+            } kRefs[] = {
+                {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
             for (const auto &r : kRefs)
                 if (in.compare(i, strlen(r.ref), r.ref) == 0) n = strlen(r.ref), u = r.u;
         }
@@ -412,12 +437,16 @@ std::string Module::ssmlOfMessage(const std::string &text) const {
         // wide ones but the pauses of a sentence), "all" every mark named.
         const char *name = symbolName(u, settings_.reading);
         bool read = false;
-        if (name && settings_.punctuation == Punctuation::all) read = true;
-        else if (name && u < 0x80) read = listed.find(static_cast<char>(u)) != std::string::npos;
+        if (name && settings_.punctuation == Punctuation::all)
+            read = true;
+        else if (name && u < 0x80)
+            read = listed.find(static_cast<char>(u)) != std::string::npos;
         else if (name && settings_.punctuation == Punctuation::most)
             read = u != 0x3001 && u != 0x3002 && u != 0xFF0C;
-        if (read) out += std::string(" ") + name + " ";
-        else out.append(in, i, n);
+        if (read)
+            out += std::string(" ") + name + " ";
+        else
+            out.append(in, i, n);
         i += n;
     }
     return out;

@@ -167,8 +167,14 @@ int standardVoice(const std::string &name, bool *childMale) {
     static const struct {
         const char *name;
         int voice;
-    } kVoices[] = {{"male1", 1},   {"male2", 4},   {"male3", 5},      {"female1", 2},
-                   {"female2", 6}, {"female3", 7}, {"child_male", 3}, {"child_female", 3}};
+    } kVoices[] = {{"male1", 1},
+                   {"male2", 4},
+                   {"male3", 5},
+                   {"female1", 2},
+                   {"female2", 6},
+                   {"female3", 7},
+                   {"child_male", 3},
+                   {"child_female", 3}};
     const std::string l = lower(name);
     for (const auto &v : kVoices)
         if (l == v.name) {
@@ -243,22 +249,34 @@ bool applySettings(const std::string &block, const std::vector<std::string> &voi
             ok = null || languageReading(value, &next.reading);
         } else if (name == "punctuation_mode") {
             const std::string l = lower(value);
-            if (l == "none") next.punctuation = Punctuation::none;
-            else if (l == "some") next.punctuation = Punctuation::some;
-            else if (l == "most") next.punctuation = Punctuation::most;
-            else if (l == "all") next.punctuation = Punctuation::all;
-            else ok = null;
+            if (l == "none")
+                next.punctuation = Punctuation::none;
+            else if (l == "some")
+                next.punctuation = Punctuation::some;
+            else if (l == "most")
+                next.punctuation = Punctuation::most;
+            else if (l == "all")
+                next.punctuation = Punctuation::all;
+            else
+                ok = null;
         } else if (name == "spelling_mode") {
             const std::string l = lower(value);
-            if (l == "on") next.spelling = true;
-            else if (l == "off") next.spelling = false;
-            else ok = null;
+            if (l == "on")
+                next.spelling = true;
+            else if (l == "off")
+                next.spelling = false;
+            else
+                ok = null;
         } else if (name == "cap_let_recogn") {
             const std::string l = lower(value);
-            if (l == "none") next.capitals = CapitalLetters::none;
-            else if (l == "spell") next.capitals = CapitalLetters::spell;
-            else if (l == "icon") next.capitals = CapitalLetters::icon;
-            else ok = null;
+            if (l == "none")
+                next.capitals = CapitalLetters::none;
+            else if (l == "spell")
+                next.capitals = CapitalLetters::spell;
+            else if (l == "icon")
+                next.capitals = CapitalLetters::icon;
+            else
+                ok = null;
         } else if (name == "punctuation_some") {
             if (!null) next.punctuationSome = value;
         } else if (name == "punctuation_most") {
@@ -297,10 +315,14 @@ size_t utf8Length(const std::string &s, size_t i) {
     size_t n;
     unsigned min;
     if (c < 0x80) return 1;
-    if ((c & 0xE0) == 0xC0) n = 2, min = 0x80;
-    else if ((c & 0xF0) == 0xE0) n = 3, min = 0x800;
-    else if ((c & 0xF8) == 0xF0 && c <= 0xF4) n = 4, min = 0x10000;
-    else return 0;
+    if ((c & 0xE0) == 0xC0)
+        n = 2, min = 0x80;
+    else if ((c & 0xF0) == 0xE0)
+        n = 3, min = 0x800;
+    else if ((c & 0xF8) == 0xF0 && c <= 0xF4)
+        n = 4, min = 0x10000;
+    else
+        return 0;
     if (i + n > s.size()) return 0;
     unsigned u = c & (0x7F >> n);
     for (size_t k = 1; k < n; ++k) {
@@ -336,7 +358,9 @@ bool keyText(const std::string &key, Reading reading, KeyText *out) {
             kKeys, end, name, [](const KeyName &a, const std::string &b) { return a.key < b; });
         return k != end && name == k->key ? k : nullptr;
     };
-    auto word = [&](const KeyName *k) { return reading == Reading::chinese ? k->chinese : k->english; };
+    auto word = [&](const KeyName *k) {
+        return reading == Reading::chinese ? k->chinese : k->english;
+    };
     // Modifiers and their underscores first; the last part is the key (an
     // underscore key itself is named "underscore").
     std::string rest = key;

@@ -22,10 +22,10 @@ enum class Block { none, message, oneLine, settings };
 // message blocks undone). `line` is a command without a block.
 struct Event {
     enum Kind { line, start, data } kind = line;
-    std::string command;   // the command line, without its LF
+    std::string command;  // the command line, without its LF
     Block block = Block::none;
-    std::string text;      // the block (kind data)
-    size_t lines = 0;      // lines in the block
+    std::string text;        // the block (kind data)
+    size_t lines = 0;        // lines in the block
     bool truncated = false;  // the block was longer than the limit: text dropped
 };
 

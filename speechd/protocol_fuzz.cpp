@@ -41,7 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         i += n;
     }
     require(a.size() == b.size(), "split input gave another number of events");
-    for (size_t i = 0; i < a.size(); ++i) require(same(a[i], b[i]), "split input gave another event");
+    for (size_t i = 0; i < a.size(); ++i)
+        require(same(a[i], b[i]), "split input gave another event");
     require(whole.midMessage() == pieces.midMessage(), "split input ended in another state");
     bool open = false;
     sdulx::Settings settings;
@@ -77,9 +78,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         }
         // The escaping of any bytes round-trips and holds no LF.
         std::string escaped, back;
-        sdulx::escapeAudio(reinterpret_cast<const uint8_t *>(e.text.data()), e.text.size(), escaped);
+        sdulx::escapeAudio(
+            reinterpret_cast<const uint8_t *>(e.text.data()), e.text.size(), escaped);
         require(escaped.find('\n') == std::string::npos, "an escaped payload holds LF");
-        require(sdulx::unescapeAudio(escaped, back) && back == e.text, "escaping did not round-trip");
+        require(sdulx::unescapeAudio(escaped, back) && back == e.text,
+                "escaping did not round-trip");
     }
     require(!open || whole.midMessage(), "an open block without the parser inside it");
     return 0;

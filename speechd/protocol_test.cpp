@@ -21,14 +21,18 @@ std::vector<std::string> events(const std::string &in, size_t maxData = 1024, si
     if (step == 0) {
         p.feed(in.data(), in.size(), out);
     } else {
-        for (size_t i = 0; i < in.size(); i += step) p.feed(in.data() + i, std::min(step, in.size() - i), out);
+        for (size_t i = 0; i < in.size(); i += step)
+            p.feed(in.data() + i, std::min(step, in.size() - i), out);
     }
     std::vector<std::string> s;
     for (const Event &e : out) {
-        if (e.kind == Event::line) s.push_back("line " + e.command);
-        else if (e.kind == Event::start) s.push_back("start " + e.command);
-        else s.push_back("data " + e.command + "|" + e.text + "|" + std::to_string(e.lines) +
-                         (e.truncated ? "|truncated" : ""));
+        if (e.kind == Event::line)
+            s.push_back("line " + e.command);
+        else if (e.kind == Event::start)
+            s.push_back("start " + e.command);
+        else
+            s.push_back("data " + e.command + "|" + e.text + "|" + std::to_string(e.lines) +
+                        (e.truncated ? "|truncated" : ""));
     }
     return s;
 }
@@ -47,7 +51,8 @@ TEST(Parser, CutsCommandsAndBlocks) {
         // The doubled dot of a message line is undone; a SET line is kept.
         {"SPEAK\n..\n...x\n.\n", {"start SPEAK", "data SPEAK|.\n..x|2"}},
         {"SET\nrate=1\n..\n.\n", {"start SET", "data SET|rate=1\n..|2"}},
-        {"CHAR\na\n.\nKEY\nshift_a\n.\n", {"start CHAR", "data CHAR|a|1", "start KEY", "data KEY|shift_a|1"}},
+        {"CHAR\na\n.\nKEY\nshift_a\n.\n",
+         {"start CHAR", "data CHAR|a|1", "start KEY", "data KEY|shift_a|1"}},
         {"SPEAK\n.\n", {"start SPEAK", "data SPEAK||0"}},
         // CR before LF is dropped; an empty line is a command of its own.
         {"STOP\r\n\nPAUSE\n", {"line STOP", "line ", "line PAUSE"}},
@@ -64,10 +69,12 @@ TEST(Parser, CutsCommandsAndBlocks) {
 }
 
 TEST(Parser, LongBlockIsReadToItsEndAndDropped) {
-    std::string in = "SPEAK\n" + std::string(600, 'a') + "\n" + std::string(600, 'b') + "\n.\nQUIT\n";
+    std::string in =
+        "SPEAK\n" + std::string(600, 'a') + "\n" + std::string(600, 'b') + "\n.\nQUIT\n";
     EXPECT_EQ((V{"start SPEAK", "data SPEAK||2|truncated", "line QUIT"}), events(in, 1000));
     EXPECT_EQ((V{"start SPEAK", "data SPEAK||2|truncated", "line QUIT"}), events(in, 1000, 5));
-    EXPECT_EQ(V({"start SPEAK", "data SPEAK|" + std::string(600, 'a') + "\n" + std::string(600, 'b') + "|2",
+    EXPECT_EQ(V({"start SPEAK",
+                 "data SPEAK|" + std::string(600, 'a') + "\n" + std::string(600, 'b') + "|2",
                  "line QUIT"}),
               events(in, 1201));
 }
@@ -96,19 +103,22 @@ TEST(Audio, EscapingOfLfAndTheEscapeByte) {
     EXPECT_FALSE(unescapeAudio("ab\x7D", back));
     // Samples little-endian, the count and format in the head lines.
     const int16_t samples[] = {0x0A7D, -1};
-    const char want[] = "705-bits=16\n705-num_channels=1\n705-sample_rate=22050\n705-num_samples=2\n"
-                        "705-big_endian=0\n705-AUDIO\0\x7D\x5D\x7D\x2A\xFF\xFF\n705 AUDIO\n";
+    const char want[] =
+        "705-bits=16\n705-num_channels=1\n705-sample_rate=22050\n705-num_samples=2\n"
+        "705-big_endian=0\n705-AUDIO\0\x7D\x5D\x7D\x2A\xFF\xFF\n705 AUDIO\n";
     EXPECT_EQ(std::string(want, sizeof want - 1), audioEvent(samples, 2, 22050));
 }
 
 TEST(Settings, AppliedWholeOrNotAtAll) {
     const std::vector<std::string> names = {"Adult Male 1", "Elderly Male 1"};
     Settings s;
-    ASSERT_TRUE(applySettings("rate=20\npitch=-10\npitch_range=50\nvolume=100\nvoice=FEMALE2\n"
-                              "language=en-GB\npunctuation_mode=most\nspelling_mode=on\n"
-                              "cap_let_recogn=spell\nsynthesis_voice=elderly male 1\n"
-                              "punctuation_some=NULL\npunctuation_most=,.",
-                              names, s));
+    ASSERT_TRUE(
+        applySettings("rate=20\npitch=-10\npitch_range=50\nvolume=100\nvoice=FEMALE2\n"
+                      "language=en-GB\npunctuation_mode=most\nspelling_mode=on\n"
+                      "cap_let_recogn=spell\nsynthesis_voice=elderly male 1\n"
+                      "punctuation_some=NULL\npunctuation_most=,.",
+                      names,
+                      s));
     EXPECT_EQ(20, s.rate);
     EXPECT_EQ(-10, s.pitch);
     EXPECT_EQ(50, s.pitchRange);
@@ -121,7 +131,8 @@ TEST(Settings, AppliedWholeOrNotAtAll) {
     EXPECT_EQ("elderly male 1", s.synthesisVoice);
     EXPECT_EQ(",.", s.punctuationMost);
     // NULL keeps what is set (synthesis_voice: back to the symbolic voice).
-    ASSERT_TRUE(applySettings("rate=NULL\nvoice=NULL\nsynthesis_voice=NULL\nlanguage=NULL", names, s));
+    ASSERT_TRUE(
+        applySettings("rate=NULL\nvoice=NULL\nsynthesis_voice=NULL\nlanguage=NULL", names, s));
     EXPECT_EQ(20, s.rate);
     EXPECT_EQ(6, s.voice);
     EXPECT_EQ("", s.synthesisVoice);
@@ -150,7 +161,8 @@ TEST(Settings, VoicesAndLanguages) {
         EXPECT_TRUE(languageReading(en, &r)) << en;
         EXPECT_EQ(Reading::english, r) << en;
     }
-    for (const char *other : {"", "zh-", "zh--cn", "en US", "-en", "1en", "zh\n"}) EXPECT_FALSE(languageReading(other, &r)) << other;
+    for (const char *other : {"", "zh-", "zh--cn", "en US", "-en", "1en", "zh\n"})
+        EXPECT_FALSE(languageReading(other, &r)) << other;
 }
 
 TEST(Keys, NamesInBothReadings) {
@@ -192,9 +204,13 @@ TEST(Keys, NamesInBothReadings) {
 }
 
 TEST(Utf8, BrokenSequencesBecomeTheReplacementCharacter) {
-    EXPECT_EQ("a\xEF\xBF\xBD" "b", validUtf8("a\xFF" "b"));
-    EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD", validUtf8("\xC0\xAF"));          // overlong
+    EXPECT_EQ(
+        "a\xEF\xBF\xBD"
+        "b",
+        validUtf8("a\xFF"
+                  "b"));
+    EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD", validUtf8("\xC0\xAF"));                  // overlong
     EXPECT_EQ("\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD", validUtf8("\xED\xA0\x80"));  // surrogate
-    EXPECT_EQ("中\xEF\xBF\xBD\xEF\xBF\xBD", validUtf8("中\xE4\xB8"));  // cut short
+    EXPECT_EQ("中\xEF\xBF\xBD\xEF\xBF\xBD", validUtf8("中\xE4\xB8"));              // cut short
     EXPECT_EQ("中文", validUtf8("中文"));
 }

@@ -137,22 +137,34 @@ int main(int argc, char **argv) {
     for (int i = 0; i < 40; ++i) text += "今天天气很好，我们去公园散步吧。This is a sentence. ";
     text += "</speak>";
     const std::string ini = getenv("ULXINI") ? getenv("ULXINI") : ULX_SYSTEM_INI;
-    const std::string base = "rate=0\npitch=0\npitch_range=0\nvolume=0\npunctuation_mode=none\n"
-                             "spelling_mode=off\ncap_let_recogn=none\nvoice=male1\nsynthesis_voice=NULL\n";
+    const std::string base =
+        "rate=0\npitch=0\npitch_range=0\nvolume=0\npunctuation_mode=none\n"
+        "spelling_mode=off\ncap_let_recogn=none\nvoice=male1\nsynthesis_voice=NULL\n";
     struct Row {
         const char *name;
         Figures f;
     } rows[] = {
-        {"sd_ulx", measure({SD_ULX}, {"ULXINI=" + ini, "ULX_AUDIO_EMULATION=1"},
-                           base + "language=zh\n", text, rounds)},
-        {"sd_espeak-ng", measure({"/usr/lib/speech-dispatcher-modules/sd_espeak-ng",
-                                  "/etc/speech-dispatcher/modules/espeak-ng.conf"},
-                                 {}, base + "language=zh\n", text, rounds)},
+        {"sd_ulx",
+         measure({SD_ULX},
+                 {"ULXINI=" + ini, "ULX_AUDIO_EMULATION=1"},
+                 base + "language=zh\n",
+                 text,
+                 rounds)},
+        {"sd_espeak-ng",
+         measure({"/usr/lib/speech-dispatcher-modules/sd_espeak-ng",
+                  "/etc/speech-dispatcher/modules/espeak-ng.conf"},
+                 {},
+                 base + "language=zh\n",
+                 text,
+                 rounds)},
     };
     printf("%d rounds, milliseconds        median    worst\n", rounds);
     for (const Row &r : rows) {
-        printf("%-13s STOP to 703      %s   (audio after it: %d, failures: %d)\n", r.name,
-               statistics(r.f.stop).c_str(), r.f.audioAfterStop, r.f.failures);
+        printf("%-13s STOP to 703      %s   (audio after it: %d, failures: %d)\n",
+               r.name,
+               statistics(r.f.stop).c_str(),
+               r.f.audioAfterStop,
+               r.f.failures);
         printf("%-13s KEY to 705       %s\n", r.name, statistics(r.f.key).c_str());
         printf("%-13s CHAR to 705      %s\n", r.name, statistics(r.f.character).c_str());
     }

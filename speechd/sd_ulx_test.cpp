@@ -11,8 +11,8 @@
 
 #include <system_speaker.h>
 
-#include "modulechild.h"
 #include "module.h"
+#include "modulechild.h"
 
 using namespace sdulx;
 
@@ -99,7 +99,8 @@ public:
     }
     static size_t numSamples(const Reply &r) {
         for (const std::string &l : r.lines)
-            if (l.compare(0, 16, "705-num_samples=") == 0) return strtoul(l.c_str() + 16, nullptr, 10);
+            if (l.compare(0, 16, "705-num_samples=") == 0)
+                return strtoul(l.c_str() + 16, nullptr, 10);
         return 0;
     }
     ModuleChild m;
@@ -124,8 +125,8 @@ const char kMarked[] =
 
 // Sentences, each followed by a mark __spd_1 ... __spd_n.
 std::string longText(int sentences) {
-    const char *const phrases[] = {"今天天气很好，", "我们去公园散步吧。", "这里有很多人。",
-                                   "他们在唱歌，", "孩子们在玩。"};
+    const char *const phrases[] = {
+        "今天天气很好，", "我们去公园散步吧。", "这里有很多人。", "他们在唱歌，", "孩子们在玩。"};
     std::string s = "<speak>";
     for (int i = 0; i < sentences; ++i)
         s += std::string(phrases[i % 5]) + "<mark name=\"__spd_" + std::to_string(i + 1) + "\"/>";
@@ -141,7 +142,8 @@ TEST(SdUlx, InitAudioLogLevelListVoicesQuit) {
     EXPECT_EQ("299-", r.lines[0].substr(0, 4));
     EXPECT_EQ("299 OK LOADED SUCCESSFULLY", r.lines[1]);
     EXPECT_EQ("207 OK RECEIVING AUDIO SETTINGS", c.ask("AUDIO\n").last());
-    EXPECT_EQ("203 OK AUDIO INITIALIZED", c.ask("audio_output_method=server\naudio_pulse_device=default\n.\n").last());
+    EXPECT_EQ("203 OK AUDIO INITIALIZED",
+              c.ask("audio_output_method=server\naudio_pulse_device=default\n.\n").last());
     EXPECT_EQ("207 OK RECEIVING LOGLEVEL SETTINGS", c.ask("LOGLEVEL\n").last());
     EXPECT_EQ("203 OK LOGLEVEL SET", c.ask("log_level=4\n.\n").last());
     r = c.ask("LIST VOICES\n");
@@ -164,7 +166,8 @@ TEST(SdUlx, SpeakSendsTheAudioAndTheMarksInOrder) {
     const size_t want = ref.samplesOf(kMarked);
     std::vector<size_t> wantBefore;
     for (const auto &msg : ref.messages())
-        if (msg.message == ulxStringIndexMessage) wantBefore.push_back(static_cast<size_t>(msg.samples));
+        if (msg.message == ulxStringIndexMessage)
+            wantBefore.push_back(static_cast<size_t>(msg.samples));
     ASSERT_GT(want, 10000u);
     ASSERT_EQ(3u, wantBefore.size());
 
@@ -212,7 +215,8 @@ TEST(SdUlx, PauseStopsAtTheNextMark) {
     ref.samplesOf(text);
     std::vector<size_t> before;
     for (const auto &msg : ref.messages())
-        if (msg.message == ulxStringIndexMessage) before.push_back(static_cast<size_t>(msg.samples));
+        if (msg.message == ulxStringIndexMessage)
+            before.push_back(static_cast<size_t>(msg.samples));
     ASSERT_EQ(12u, before.size());
 
     Child c;
@@ -240,16 +244,23 @@ TEST(SdUlx, CharKeyAndSoundIcon) {
     const struct {
         const char *command, *data;
         bool audio;  // the engine reads no lone Latin letter today: no audio
-    } rows[] = {{"CHAR", "中", true},         {"CHAR", "a", false},
-                {"CHAR", "space", true},      {"CHAR", "&", true},
-                {"CHAR", "，", true},         {"KEY", "shift_a", true},
-                {"KEY", "control_alt_delete", true}, {"KEY", "underscore", true},
-                {"KEY", "kp-enter", true},    {"KEY", "ú", false},
-                {"KEY", "_", true},           {"KEY", "shift_中", true}};
+    } rows[] = {{"CHAR", "中", true},
+                {"CHAR", "a", false},
+                {"CHAR", "space", true},
+                {"CHAR", "&", true},
+                {"CHAR", "，", true},
+                {"KEY", "shift_a", true},
+                {"KEY", "control_alt_delete", true},
+                {"KEY", "underscore", true},
+                {"KEY", "kp-enter", true},
+                {"KEY", "ú", false},
+                {"KEY", "_", true},
+                {"KEY", "shift_中", true}};
     for (const auto &row : rows) {
         Spoken s = c.speak(row.command, row.data);
         EXPECT_EQ("702", s.final) << row.command << " " << row.data;
-        EXPECT_EQ(row.audio, s.samples > 1000u) << row.command << " " << row.data << " " << s.samples;
+        EXPECT_EQ(row.audio, s.samples > 1000u)
+            << row.command << " " << row.data << " " << s.samples;
     }
     // A capital letter announced (the letter itself has no audio today).
     EXPECT_EQ("203", c.ask("SET\ncap_let_recogn=spell\n.\n", 2).code());
@@ -278,7 +289,8 @@ TEST(SdUlx, SetChangesTheSpeech) {
     Child c;
     const Spoken plain = c.speak("SPEAK", text);
     auto with = [&](const std::string &setting) {
-        EXPECT_EQ("203 OK SETTINGS RECEIVED", c.ask("SET\n" + setting + "\n.\n", 2).last()) << setting;
+        EXPECT_EQ("203 OK SETTINGS RECEIVED", c.ask("SET\n" + setting + "\n.\n", 2).last())
+            << setting;
         Spoken s = c.speak("SPEAK", text);
         c.ask(kSettings, 2);
         return s;
@@ -296,15 +308,26 @@ TEST(SdUlx, SetChangesTheSpeech) {
         return fabs(s.loudness() / plain.loudness() - 1) > 0.05 ||
                fabs(s.brightness() / plain.brightness() - 1) > 0.02;
     };
-    for (const char *other : {"voice=female1", "voice=child_female", "voice=child_male",
-                              "pitch_range=100", "synthesis_voice=Elderly Male 1"})
+    for (const char *other : {"voice=female1",
+                              "voice=child_female",
+                              "voice=child_male",
+                              "pitch_range=100",
+                              "synthesis_voice=Elderly Male 1"})
         EXPECT_TRUE(differs(with(other))) << other;
     const Spoken same = with("pitch=0\nvolume=0\nlanguage=cmn\nvoice=MALE1");
     EXPECT_EQ(plain.samples, same.samples);
     // Refused whole: the good line before the bad one is not taken either.
-    const char *const bad[] = {"rate=101", "rate=-101", "rate=fast", "rate=", "pitch=1.5",
-                               "volume=1000000000000", "voice=robot", "language=de DE",
-                               "punctuation_mode=loud", "synthesis_voice=nobody", "nosuch=1",
+    const char *const bad[] = {"rate=101",
+                               "rate=-101",
+                               "rate=fast",
+                               "rate=",
+                               "pitch=1.5",
+                               "volume=1000000000000",
+                               "voice=robot",
+                               "language=de DE",
+                               "punctuation_mode=loud",
+                               "synthesis_voice=nobody",
+                               "nosuch=1",
                                "rate"};
     for (const char *b : bad) {
         EXPECT_EQ("303", c.ask(std::string("SET\nrate=100\n") + b + "\n.\n", 2).code()) << b;
@@ -359,8 +382,11 @@ TEST(SdUlx, BadInputGetsAnErrorAndTheModuleGoesOn) {
     EXPECT_EQ((std::vector<std::string>{"202", "301"}), replies);
     EXPECT_EQ("702", s.final);
     // Invalid UTF-8 and broken SSML: the text around is still spoken.
-    for (const char *text : {"<speak>你好\xff\xfe\x80世界</speak>", "<speak>你好<mark 世界",
-                             "<speak>你好</voice>世界。</speak>", "你好世界", "你好\xc3"}) {
+    for (const char *text : {"<speak>你好\xff\xfe\x80世界</speak>",
+                             "<speak>你好<mark 世界",
+                             "<speak>你好</voice>世界。</speak>",
+                             "你好世界",
+                             "你好\xc3"}) {
         Spoken t = c.speak("SPEAK", text);
         EXPECT_EQ("702", t.final) << text;
         EXPECT_GT(t.samples, 1000u) << text;
@@ -403,7 +429,8 @@ TEST(SdUlx, TenMegabytes) {
 // Standard input closed in the middle of a message, or while speaking:
 // the module exits cleanly.
 TEST(SdUlx, InputClosedMidMessage) {
-    for (const char *tail : {"SPEAK\n<speak>你好", "SET\nrate=1", "SPEAK\n<speak>你好</speak>\n.\n"}) {
+    for (const char *tail :
+         {"SPEAK\n<speak>你好", "SET\nrate=1", "SPEAK\n<speak>你好</speak>\n.\n"}) {
         Child c;
         c.m.send(tail);
         c.m.closeInput();

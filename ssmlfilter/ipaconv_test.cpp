@@ -86,10 +86,22 @@ TEST(IpaConv, DispatchByPackedLanguage) {
         int language;
         const char *spr;
     } cases[] = {
-        {0x10000, "lka"}, {0x30000, "lka"},  {0x30001, "lkA"},  {0x40000, "lkA"},
-        {0x50000, "rka"}, {0x60000, "rka"},  {0x60801, "rka"},  {0x70000, "rka"},
-        {0x80000, "rka"}, {0x80800, "lkka"}, {0x90000, "lkka"}, {0xa0000, "lkka"},
-        {0x20000, ""},    {0x20001, ""},     {0xb0001, ""},     {0x10100, ""},
+        {0x10000, "lka"},
+        {0x30000, "lka"},
+        {0x30001, "lkA"},
+        {0x40000, "lkA"},
+        {0x50000, "rka"},
+        {0x60000, "rka"},
+        {0x60801, "rka"},
+        {0x70000, "rka"},
+        {0x80000, "rka"},
+        {0x80800, "lkka"},
+        {0x90000, "lkka"},
+        {0xa0000, "lkka"},
+        {0x20000, ""},
+        {0x20001, ""},
+        {0xb0001, ""},
+        {0x10100, ""},
     };
     for (const Case &c : cases) {
         Notation n = convert("lka", c.language);

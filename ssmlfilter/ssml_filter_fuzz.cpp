@@ -163,7 +163,6 @@ bool mentions(const std::string &input, const char *word) {
     return lower.find(word) != std::string::npos;
 }
 
-
 bool tagNameChar(char c) {
     return isalnum(static_cast<unsigned char>(c)) || c == ':' || c == '_' || c == '-' || c == '?';
 }
@@ -354,9 +353,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string output(out);
     require((status == 0) == (filter->report()[0] == '\0') || status > 1,
             "a repair without report, or a report of none");
-    require(status != 1 || (filter->repairCount() > 0 &&
-                            strncmp(filter->report(), "SSML: ", 6) == 0),
-            "status 1 without its repairs");
+    require(
+        status != 1 || (filter->repairCount() > 0 && strncmp(filter->report(), "SSML: ", 6) == 0),
+        "status 1 without its repairs");
     if (status != 2)
         require(holdsInOrder(output, textContent(input)), "text content lost or out of order");
     const bool inputValid = SSMLValidUTF8(input.data(), input.size());

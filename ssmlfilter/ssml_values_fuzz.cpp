@@ -32,8 +32,20 @@ bool numberAfter(const char *s, const char *prefix, long *value, const char *suf
     return end != s + strlen(prefix) && strcmp(end, suffix) == 0;
 }
 
-const int kLanguages[] = {0x10000, 0x10001, 0x30000, 0x30001, 0x40000, 0x50000, 0x60000,
-                          0x70000, 0x80000, 0x80800, 0x90000, 0xa0000, 0x20000, 0xb0001};
+const int kLanguages[] = {0x10000,
+                          0x10001,
+                          0x30000,
+                          0x30001,
+                          0x40000,
+                          0x50000,
+                          0x60000,
+                          0x70000,
+                          0x80000,
+                          0x80800,
+                          0x90000,
+                          0xa0000,
+                          0x20000,
+                          0xb0001};
 
 // A buffer of exactly the size the handlers give (the value plus 50), so
 // that the sanitizer sees any write past it.

@@ -37,9 +37,11 @@ size_t writeEscape(unsigned char byte, char *out) {
     if (!out) return byte >= 100 ? 5 : byte >= 10 ? 4 : 3;
     if (byte >= 100) {
         // Every byte of a multi-byte character: always five bytes.
-        const char e[5] = {kSSMLEscape, static_cast<char>('0' + byte / 100),
+        const char e[5] = {kSSMLEscape,
+                           static_cast<char>('0' + byte / 100),
                            static_cast<char>('0' + byte / 10 % 10),
-                           static_cast<char>('0' + byte % 10), kSSMLEscape};
+                           static_cast<char>('0' + byte % 10),
+                           kSSMLEscape};
         memcpy(out, e, sizeof e);
         return sizeof e;
     }
@@ -75,8 +77,8 @@ size_t numericReference(const unsigned char *s, uint32_t *codePoint) {
 // and everything beyond U+10FFFF (and the delimiter of the escapes).
 bool refusedCodePoint(uint32_t c) {
     if (c < 0x20) return c != '\t' && c != '\n' && c != '\r';
-    return (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE ||
-           c == 0xFFFF || c >= kSaturated;
+    return (c >= 0x7F && c <= 0x9F) || (c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF ||
+           c >= kSaturated;
 }
 
 // One well-formed sequence of n bytes at s, surrogates refused.
@@ -131,8 +133,10 @@ int escape(const char *input, char *escaped, size_t *length, SSMLRepairs *repair
             if (s[i + 1] == '#' && (n = numericReference(s + i, &cp)) > 0) {
                 if (refusedCodePoint(cp)) {
                     if (repairs)
-                        repairs->note(i, "character reference %.*s dropped",
-                                      static_cast<int>(n < 24 ? n : 24), input + i);
+                        repairs->note(i,
+                                      "character reference %.*s dropped",
+                                      static_cast<int>(n < 24 ? n : 24),
+                                      input + i);
                     result = kEscapeIllFormed;
                     out += writeNothing(escaped ? escaped + out : nullptr);
                 } else if (cp < 0x80 && (isAlnum(static_cast<unsigned char>(cp)) || isWhite(cp))) {
@@ -159,7 +163,12 @@ int escape(const char *input, char *escaped, size_t *length, SSMLRepairs *repair
         if (n < 0 || !validSequence(s + i, n)) {
             // The byte becomes nothing; the text goes on after it.
             if (escaped && ulxLog.enabledLevel() >= UlxLog::LOG_WARNING)
-                ulxLog.log(UlxLog::LOG_WARNING, kComponent, "Mbcs2Sbcs", __FILE__, __LINE__, 1,
+                ulxLog.log(UlxLog::LOG_WARNING,
+                           kComponent,
+                           "Mbcs2Sbcs",
+                           __FILE__,
+                           __LINE__,
+                           1,
                            "Error: Ill formed UTF-8 character:`%c`.  Dropped, processing goes on",
                            c);
             if (repairs) repairs->note(i, "ill-formed UTF-8 byte 0x%02X dropped", c);

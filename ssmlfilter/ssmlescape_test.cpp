@@ -86,16 +86,16 @@ TEST(SSMLEscape, IllFormedBytesBecomeNothingAndTheTextGoesOn) {
         const char *escaped;
         size_t dropped;
     } cases[] = {
-        {"ab\xc3", "ab\a\a", 1},                 // the input ends inside a character
-        {"a\x80z", "a\a\az", 1},                 // a continuation byte
-        {"a\xc3<b", "a\a\a<b", 1},               // a lead byte before "<": no "<" hidden in an escape
-        {"a\xe2\x82`", "a\a\a\a\a`", 2},             // nor a backquote
-        {"a\xc0\xafz", "a\a\a\a\az", 2},             // overlong
-        {"a\xed\xa0\x80z", "a\a\a\a\a\a\az", 3},         // surrogate
-        {"a\xf4\x90\x80\x80z", "a\a\a\a\a\a\a\a\az", 4},     // beyond U+10FFFF
+        {"ab\xc3", "ab\a\a", 1},          // the input ends inside a character
+        {"a\x80z", "a\a\az", 1},          // a continuation byte
+        {"a\xc3<b", "a\a\a<b", 1},        // a lead byte before "<": no "<" hidden in an escape
+        {"a\xe2\x82`", "a\a\a\a\a`", 2},  // nor a backquote
+        {"a\xc0\xafz", "a\a\a\a\az", 2},  // overlong
+        {"a\xed\xa0\x80z", "a\a\a\a\a\a\az", 3},          // surrogate
+        {"a\xf4\x90\x80\x80z", "a\a\a\a\a\a\a\a\az", 4},  // beyond U+10FFFF
         {"a\xff\xfez", "a\a\a\a\az", 2},
         {"a\xf8\x88\x80\x80\x80z", "a\a\a\a\a\a\a\a\a\a\az", 5},  // a five-byte lead
-        {"x\ay", "x\a\ay", 1},                   // the escapes' delimiter
+        {"x\ay", "x\a\ay", 1},                                    // the escapes' delimiter
         {"x&#7;y&#0;&#x1F;&#127;&#x9F;z", "x\a\ay\a\a\a\a\a\a\a\az", 5},
         {"&#xD800;&#57343;&#xFFFE;&#1114112;&#99999999999999;", "\a\a\a\a\a\a\a\a\a\a", 5},
     };
@@ -170,7 +170,8 @@ TEST_F(SSMLFilterText, NumericReferences) {
         // Nor do other references to punctuation: a quote ends no value, a
         // "&" makes no named reference, "-->" ends no comment.
         {"<audio src=\"a&#34; b\">x</audio>",
-         " `aud\"BEGIN_AUDIO:a\" b\" x `aud\"CLOSE_AUDIO:a\" b\" ", 0},
+         " `aud\"BEGIN_AUDIO:a\" b\" x `aud\"CLOSE_AUDIO:a\" b\" ",
+         0},
         {"&#38;lt;", "&lt;", 0},
         {"<!-- &#45;&#45;&#62; -->z", "z", 0},
         {"&#9;&#10;&#32;", "\t\n ", 0},
@@ -257,14 +258,18 @@ TEST_F(SSMLFilterText, TheReportNamesTheEarliestRepairAtItsInputByte) {
         size_t repairs;
     } cases[] = {
         {"<speak><s>\xe4\xbd\xa0\xe5\xa5\xbd</p>\xe4\xb8\x96</speak>",
-         "SSML: mismatched end tag </p> at byte 16", 2},
+         "SSML: mismatched end tag </p> at byte 16",
+         2},
         {"<speak>\xe4\xbd\xa0\xff\xe5\xa5\xbd</p></speak>",
-         "SSML: ill-formed UTF-8 byte 0xFF dropped at byte 10", 2},
+         "SSML: ill-formed UTF-8 byte 0xFF dropped at byte 10",
+         2},
         {"<speak>a&#7;</p></speak>", "SSML: character reference &#7; dropped at byte 8", 2},
         {"<speak>\xe4\xbd\xa0<break time=\"400s\"/></speak>",
-         "SSML: break time 400s clipped to 300000 ms at byte 10", 1},
+         "SSML: break time 400s clipped to 300000 ms at byte 10",
+         1},
         {"<speak>&#233;<s xml:lang=\"fr-FR\">a</s></speak>",
-         "SSML: xml:lang=\"fr-FR\" has no engine, read in the current language at byte 13", 1},
+         "SSML: xml:lang=\"fr-FR\" has no engine, read in the current language at byte 13",
+         1},
         {"<speak>ok</speak>", "", 0},
     };
     for (const auto &c : cases) {
@@ -306,8 +311,13 @@ TEST_F(SSMLFilterText, LargeInputsStayBounded) {
     const struct {
         const std::string *input;
         int status;
-    } cases[] = {{&text, 0},   {&adjacent, 0}, {&references, 1}, {&quotes, 0},
-                 {&values, 1}, {&unclosed, 1}, {&opens, 1}};
+    } cases[] = {{&text, 0},
+                 {&adjacent, 0},
+                 {&references, 1},
+                 {&quotes, 0},
+                 {&values, 1},
+                 {&unclosed, 1},
+                 {&opens, 1}};
     for (const auto &c : cases) {
         std::string out;
         EXPECT_EQ(c.status, filter(*c.input, &out)) << c.input->substr(0, 20);

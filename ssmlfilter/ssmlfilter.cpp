@@ -109,7 +109,8 @@ void SSMLFilter::summarise(const char *input, const SSMLRepairs &dropped) {
     const SSMLRepairs &read = m_state->repairs();
     m_repairCount = dropped.count + read.count;
     if (m_repairCount == 0) return;
-    const size_t readAt = read.count > 0 ? SSMLInputOffset(input, read.firstAt) : SSMLRepairs::kNone;
+    const size_t readAt =
+        read.count > 0 ? SSMLInputOffset(input, read.firstAt) : SSMLRepairs::kNone;
     // Positions count from the document's first byte that is not white
     // space: a holder may have put blanks before it.
     const size_t lead = strspn(input, " \t\r\n");
@@ -117,8 +118,12 @@ void SSMLFilter::summarise(const char *input, const SSMLRepairs &dropped) {
         SSMLRepairMessage(dropped, dropped.firstAt - lead, m_report, sizeof m_report);
     else
         SSMLRepairMessage(read, readAt - lead, m_report, sizeof m_report);
-    FILTER_LOG(UlxLog::LOG_WARNING, kFilterText, __FILE__, "%zu repairs, the first: %s",
-               m_repairCount, m_report);
+    FILTER_LOG(UlxLog::LOG_WARNING,
+               kFilterText,
+               __FILE__,
+               "%zu repairs, the first: %s",
+               m_repairCount,
+               m_report);
     if (m_status == kFilterOk) m_status = kFilterRepaired;
 }
 
@@ -146,12 +151,16 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
             SSMLRepairs dropped;
             const int escaping = Mbcs2Sbcs(input, work, &escapedLength, &dropped);
             if (escaping == kEscapeIllFormed)
-                FILTER_LOG(UlxLog::LOG_WARNING, kFilterText, __FILE__,
+                FILTER_LOG(UlxLog::LOG_WARNING,
+                           kFilterText,
+                           __FILE__,
                            "Input is not UTF-8 characters, those bytes were dropped");
             if (!m_state) {
                 m_status = kFilterNoMemory;
             } else if (!m_state->resetFilterState()) {
-                FILTER_LOG(UlxLog::LOG_ERROR, kFilterText, __FILE__,
+                FILTER_LOG(UlxLog::LOG_ERROR,
+                           kFilterText,
+                           __FILE__,
                            "Unable to set initial filter environment, ulx environment not "
                            "available");
                 m_status = kFilterError;
@@ -164,7 +173,9 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
                     m_status = kFilterNoMemory;
                     *output = nullptr;
                 } else if (Sbcs2Mbcs(text, m_output, &restored) != 0) {
-                    FILTER_LOG(UlxLog::LOG_WARNING, kFilterText, __FILE__,
+                    FILTER_LOG(UlxLog::LOG_WARNING,
+                               kFilterText,
+                               __FILE__,
                                "Unrecoverable Error in converting back to multi byte "
                                "characters, returning input string unprocessed");
                     m_status = kFilterError;
@@ -173,7 +184,9 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
                     *output = m_output;
                 }
             } else if (m_status != kFilterOk) {
-                FILTER_LOG(UlxLog::LOG_WARNING, kFilterText, __FILE__,
+                FILTER_LOG(UlxLog::LOG_WARNING,
+                           kFilterText,
+                           __FILE__,
                            "Internal error detected, returning the input text");
                 copyInput(input, output);
             } else {
@@ -185,10 +198,9 @@ int SSMLFilter::filterText(const char *input, char **output, bool force) {
             free(work);
         }
     }
-    if (m_status != kFilterOk && m_environment)
-        m_environment->filterReport(m_status, m_report);
-    FILTER_LOG(UlxLog::LOG_TRACE, kFilterText, __FILE__, "filtered text: %s",
-               *output ? *output : "");
+    if (m_status != kFilterOk && m_environment) m_environment->filterReport(m_status, m_report);
+    FILTER_LOG(
+        UlxLog::LOG_TRACE, kFilterText, __FILE__, "filtered text: %s", *output ? *output : "");
     return m_status;
 }
 
@@ -220,24 +232,30 @@ const char *SSMLFilter::filterSSMLText(const char *escapedText, size_t length) {
         break;
     default:
         m_status = kFilterError;
-        FILTER_LOG(UlxLog::LOG_ERROR, kFilterSSMLText, "ssmltok",
+        FILTER_LOG(UlxLog::LOG_ERROR,
+                   kFilterSSMLText,
+                   "ssmltok",
                    "Internal filter error detected by parser");
         return nullptr;
     }
     if (m_state->getErrorSyntax()) {
-        FILTER_LOG(UlxLog::LOG_WARNING, kFilterSSMLText, "ssmltok",
+        FILTER_LOG(UlxLog::LOG_WARNING,
+                   kFilterSSMLText,
+                   "ssmltok",
                    "Unmatched tag encountered by internal state processor");
         m_status = kFilterError;
         return m_state->getFilteredText();
     }
     if (m_state->getErrorMalloc()) {
-        FILTER_LOG(UlxLog::LOG_ERROR, kFilterSSMLText, "ssmltok",
-                   "Error in filter allocating memory");
+        FILTER_LOG(
+            UlxLog::LOG_ERROR, kFilterSSMLText, "ssmltok", "Error in filter allocating memory");
         m_status = kFilterNoMemory;
         return m_state->getFilteredText();
     }
     if (m_state->getErrorPhoneme()) {
-        FILTER_LOG(UlxLog::LOG_WARNING, kFilterSSMLText, "ssmltok",
+        FILTER_LOG(UlxLog::LOG_WARNING,
+                   kFilterSSMLText,
+                   "ssmltok",
                    "Filter encountered an unknown phoneme alphabet");
         m_status = kFilterError;
     }

@@ -71,8 +71,8 @@ TEST(SSMLModule, ExportsOnlyItsEntryPoints) {
     std::set<std::string> symbols;
     std::vector<std::string> needed;
     dynamicSymbols(readFile(SSMLFILTER_MODULE), &symbols, &needed);
-    const std::set<std::string> entries = {"getObject", "getVersion", "UnixReg",
-                                           "DllUnregisterServer"};
+    const std::set<std::string> entries = {
+        "getObject", "getVersion", "UnixReg", "DllUnregisterServer"};
     EXPECT_EQ(entries, symbols);
     for (const std::string &lib : needed) EXPECT_EQ(std::string::npos, lib.find("ulxsynth"));
 }

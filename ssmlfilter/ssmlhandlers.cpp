@@ -44,11 +44,11 @@ const char kOpenProsody[] = "ssmlprocessor::openProsody";
 const char kCloseProsody[] = "ssmlprocessor::closeProsody";
 
 const ULXLanguageDialect kIpaLanguages[] = {0x10000, 0x10001, 0x30000, 0x40000, 0x80000, 0xA0000};
-const ULXLanguageDialect kSayAsLanguages[] = {0x10000, 0x10001, 0x30000, 0x40000,
-                                              0xA0000, 0x80000, 0x60000};
+const ULXLanguageDialect kSayAsLanguages[] = {
+    0x10000, 0x10001, 0x30000, 0x40000, 0xA0000, 0x80000, 0x60000};
 const ULXLanguageDialect kProsodyLanguages[] = {0x10000, 0x10001, 0x30000, 0x40000};
-const ULXLanguageDialect kEmphasisLanguages[] = {0x10000, 0x10001, 0x30000, 0x40000, 0x20000,
-                                                 0x50000, 0x70000, 0x90000, 0x20001, 0x30001};
+const ULXLanguageDialect kEmphasisLanguages[] = {
+    0x10000, 0x10001, 0x30000, 0x40000, 0x20000, 0x50000, 0x70000, 0x90000, 0x20001, 0x30001};
 
 // Whole packed values: a language with a code-set byte is in no set.
 template <size_t N>
@@ -79,7 +79,8 @@ size_t blankBackquotes(const char *in, size_t n, char *out) {
         } else if (in[i] == '\a') {
             // A whole escape (the empty one too): only one of "96" is a backquote.
             const void *close = memchr(in + i + 1, '\a', n - i - 1);
-            const size_t end = close ? static_cast<size_t>(static_cast<const char *>(close) - in) : n - 1;
+            const size_t end =
+                close ? static_cast<size_t>(static_cast<const char *>(close) - in) : n - 1;
             if (end - i == 3 && memcmp(in + i, "\a96", 3) == 0) {
                 out[o++] = ' ';
             } else {
@@ -133,8 +134,8 @@ void appendQuoted(SSMLState *s, const char *function, const char *prefix, const 
 
 void languageSwitch(SSMLState *s, const LanguageId &language, bool trailingSpace) {
     char annotation[32];
-    snprintf(annotation, sizeof annotation, " `l%s%s", language.getString(),
-             trailingSpace ? " " : "");
+    snprintf(
+        annotation, sizeof annotation, " `l%s%s", language.getString(), trailingSpace ? " " : "");
     append(s, annotation);
 }
 
@@ -208,7 +209,8 @@ void writePhoneme(SSMLState *s, const char *name, const char **atts) {
         free(annotation);
     } else if (named(alphabet, "IPA")) {
         if (!ipaLanguage)
-            HWARN(kStart, "IPA phoneme alphabet not supported for current active language %s",
+            HWARN(kStart,
+                  "IPA phoneme alphabet not supported for current active language %s",
                   language.getString());
         else if (ph)
             ipaPhonemeConvert(s, const_cast<char *>(ph));
@@ -296,15 +298,24 @@ struct ProsodyQuantity {
 };
 
 const ProsodyQuantity kQuantities[] = {
-    {"PITCH", mapToNUVvukPitch, "<prosody> tag with pitch=%s",
+    {"PITCH",
+     mapToNUVvukPitch,
+     "<prosody> tag with pitch=%s",
      "<prosody> tag with pitch=%s may be unsuported, pitch change ignored",
-     "<prosody pitch=%s> not supported by current language %s", &SSMLState::pushVoicePitch},
-    {"RANGE", mapToNUVvukRange, "<prosody> tag with range=%s",
+     "<prosody pitch=%s> not supported by current language %s",
+     &SSMLState::pushVoicePitch},
+    {"RANGE",
+     mapToNUVvukRange,
+     "<prosody> tag with range=%s",
      "<prosody> tag with range=%s may be unsuported, range change ignored",
-     "<prosody range=%s> not supported by current language %s", &SSMLState::pushVoiceRange},
-    {"RATE", mapToNUVvukSpeed, "<prosody> tag with rate=%s",
+     "<prosody range=%s> not supported by current language %s",
+     &SSMLState::pushVoiceRange},
+    {"RATE",
+     mapToNUVvukSpeed,
+     "<prosody> tag with rate=%s",
      "<prosody> tag with rate=%s may be unsuported, rate change ignored",
-     "<prosody rate=%s> not supported by current language %s", &SSMLState::pushVoiceSpeed},
+     "<prosody rate=%s> not supported by current language %s",
+     &SSMLState::pushVoiceSpeed},
 };
 
 struct ProsodyRestore {
@@ -319,16 +330,30 @@ struct ProsodyRestore {
 };
 
 const ProsodyRestore kRestores[] = {
-    {" `vbmed ", "Reseting pitch prosody with annotation %s", "Adding previous pitch change %s",
-     "Unable to obtain previous prosody pitch value", &SSMLState::isEmptyVoicePitch,
-     &SSMLState::popVoicePitch, &SSMLState::sizeVoicePitch, &SSMLState::peekVoicePitch},
-    {" `vfmed ", "Reseting pitch fluctuation range with annotation %s",
-     "Adding previous range change %s", "Unable to obtain previous prosody range value",
-     &SSMLState::isEmptyVoiceRange, &SSMLState::popVoiceRange, &SSMLState::sizeVoiceRange,
+    {" `vbmed ",
+     "Reseting pitch prosody with annotation %s",
+     "Adding previous pitch change %s",
+     "Unable to obtain previous prosody pitch value",
+     &SSMLState::isEmptyVoicePitch,
+     &SSMLState::popVoicePitch,
+     &SSMLState::sizeVoicePitch,
+     &SSMLState::peekVoicePitch},
+    {" `vfmed ",
+     "Reseting pitch fluctuation range with annotation %s",
+     "Adding previous range change %s",
+     "Unable to obtain previous prosody range value",
+     &SSMLState::isEmptyVoiceRange,
+     &SSMLState::popVoiceRange,
+     &SSMLState::sizeVoiceRange,
      &SSMLState::peekVoiceRange},
-    {" `vsmed ", "Reseting rate with annotation %s", "Adding previous rate change %s",
-     "Unable to obtain previous prosody rate value", &SSMLState::isEmptyVoiceSpeed,
-     &SSMLState::popVoiceSpeed, &SSMLState::sizeVoiceSpeed, &SSMLState::peekVoiceSpeed},
+    {" `vsmed ",
+     "Reseting rate with annotation %s",
+     "Adding previous rate change %s",
+     "Unable to obtain previous prosody rate value",
+     &SSMLState::isEmptyVoiceSpeed,
+     &SSMLState::popVoiceSpeed,
+     &SSMLState::sizeVoiceSpeed,
+     &SSMLState::peekVoiceSpeed},
 };
 
 // Say-as text modes: the transformed text of one run, written into out
@@ -407,22 +432,26 @@ bool langSupportEmphasis(LanguageId language) {
 
 // A language the filter cannot speak: its content is read in the current one.
 static void keepCurrentLanguage(SSMLState *s, const char *value) {
-    s->repairs().note(s->tokenAt(), "xml:lang=\"%.16s\" has no engine, read in the current language",
-                      value);
+    s->repairs().note(
+        s->tokenAt(), "xml:lang=\"%.16s\" has no engine, read in the current language", value);
     pushCurrentLanguage(s);
 }
 
 void xmllangOpen(SSMLState *s, char *value) {
     const size_t length = strlen(value);
     if (length < 2 || length > 5) {
-        HWARN(kLangOpen, "Unknown or unsupported xml:lang value of %s, read in the current language", value);
+        HWARN(kLangOpen,
+              "Unknown or unsupported xml:lang value of %s, read in the current language",
+              value);
         keepCurrentLanguage(s, value);
         return;
     }
     LanguageId language(
         static_cast<ULXLanguageDialect>(mapToNUVlang(value, static_cast<int>(length))));
     if (language.getPackedInt() == 0 || !s->isLanguageAvailable(language)) {
-        HWARN(kLangOpen, "Unknown or unavailable xml:lang value of %s, read in the current language", value);
+        HWARN(kLangOpen,
+              "Unknown or unavailable xml:lang value of %s, read in the current language",
+              value);
         keepCurrentLanguage(s, value);
         return;
     }
@@ -481,14 +510,19 @@ void ipaPhonemeConvert(SSMLState *s, char *ph) {
                 HDEBUG(kIpa,
                        "IPA mapping function sent in ph=%.*s, returned SPR = %s, retval=%d, and "
                        "SPR length=%d",
-                       static_cast<int>(end - i), utf8 + i, spr, result,
+                       static_cast<int>(end - i),
+                       utf8 + i,
+                       spr,
+                       result,
                        static_cast<int>(available));
                 switch (result) {
                 case 0: {
                     size_t escapedLength = 0;
                     if (available == 0 || spr[0] == '\0')
-                        HWARN(kIpa, "IPA input %.*s cannot be converted to NUV SPR",
-                              static_cast<int>(end - i), utf8 + i);
+                        HWARN(kIpa,
+                              "IPA input %.*s cannot be converted to NUV SPR",
+                              static_cast<int>(end - i),
+                              utf8 + i);
                     else if (Mbcs2Sbcs(spr, escaped, &escapedLength) != kEscapeDone)
                         HWARN(kIpa, "Error converting the returned string from SPR mapping");
                     else {
@@ -553,9 +587,16 @@ void openSayAs(SSMLState *s, const char **atts) {
         s->setSpellOut();
         return;
     }
-    static const char *const kKnown[] = {
-        "DATE",      "ORDINAL",       "CARDINAL",   "NUMBER",    "VXML:BOOLEAN",
-        "VXML:DATE", "VXML:CURRENCY", "VXML:PHONE", "VXML:TIME", "VXML:NUMBER"};
+    static const char *const kKnown[] = {"DATE",
+                                         "ORDINAL",
+                                         "CARDINAL",
+                                         "NUMBER",
+                                         "VXML:BOOLEAN",
+                                         "VXML:DATE",
+                                         "VXML:CURRENCY",
+                                         "VXML:PHONE",
+                                         "VXML:TIME",
+                                         "VXML:NUMBER"};
     bool known = false;
     for (const char *k : kKnown) known = known || named(as, k);
     if (!known) {
@@ -564,7 +605,9 @@ void openSayAs(SSMLState *s, const char **atts) {
     }
     const LanguageId language = s->peekLang();
     if (!inSet(kSayAsLanguages, language)) {
-        HDEBUG(kOpenSayAs, "<say-as interpret-as=%s> not supported by current language %s", as,
+        HDEBUG(kOpenSayAs,
+               "<say-as interpret-as=%s> not supported by current language %s",
+               as,
                language.getString());
         return;
     }
@@ -622,9 +665,10 @@ void openSayAs(SSMLState *s, const char **atts) {
         append(s, " `cur[");
         s->setSayAsVXMLcurrency();
     } else {
-        append(s, named(as, "VXML:PHONE")  ? " `telpunc["
-                  : named(as, "VXML:TIME") ? " `time["
-                                           : " `card[");
+        append(s,
+               named(as, "VXML:PHONE")  ? " `telpunc["
+               : named(as, "VXML:TIME") ? " `time["
+                                        : " `card[");
         s->setSayAsNumber();
     }
 }
@@ -763,7 +807,8 @@ void openProsody(SSMLState *s, const char **atts) {
         const int next = mapToNUVvukVolume(volume, annotation, size, current);
         if (next == -1) {
             HWARN(kOpenProsody,
-                  "<prosody> tag with volume=%s may be unsuported, volume change ignored", volume);
+                  "<prosody> tag with volume=%s may be unsuported, volume change ignored",
+                  volume);
             s->pushVoiceVolume(current);
         } else {
             if (next != current) {
@@ -910,8 +955,10 @@ void charData(void *state, char *text, size_t length) {
     const bool modes = s->isSpellOut() || s->isSayAsNumber() || s->isSayAsVXMLdate() ||
                        s->isSayAsBoolean() || s->isSayAsVXMLcurrency() || s->isSayAsDate();
     if (!modes) {
-        HDEBUG(kCharData, "Adding unmarked text: %.*s",
-               static_cast<int>(length > INT_MAX ? INT_MAX : length), text);
+        HDEBUG(kCharData,
+               "Adding unmarked text: %.*s",
+               static_cast<int>(length > INT_MAX ? INT_MAX : length),
+               text);
         appendAsText(s, text, length);
         return;
     }

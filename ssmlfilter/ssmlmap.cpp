@@ -73,12 +73,20 @@ bool readDigits(const char *text, int *value) {
 }
 
 const Word kPitchWords[] = {
-    {"x-high", " `vbst+12 "}, {"high", " `vbst+6 "},   {"medium", " `vbmed "},
-    {"low", " `vbst-6 "},     {"x-low", " `vbst-12 "}, {"default", " `vbmed "},
+    {"x-high", " `vbst+12 "},
+    {"high", " `vbst+6 "},
+    {"medium", " `vbmed "},
+    {"low", " `vbst-6 "},
+    {"x-low", " `vbst-12 "},
+    {"default", " `vbmed "},
 };
 const Word kRangeWords[] = {
-    {"x-high", " `vfst+12 "}, {"high", " `vfst+6 "},   {"medium", " `vfmed "},
-    {"low", " `vfst-6 "},     {"x-low", " `vfst-12 "}, {"default", " `vfmed "},
+    {"x-high", " `vfst+12 "},
+    {"high", " `vfst+6 "},
+    {"medium", " `vfmed "},
+    {"low", " `vfst-6 "},
+    {"x-low", " `vfst-12 "},
+    {"default", " `vfmed "},
 };
 
 // Pitch and range share their forms; only the letters and the bounds of
@@ -142,8 +150,12 @@ int getNumber(const char *text, char *sign, int *consumed) {
 
 bool mapToNUVtime(const char *value, char *out, size_t outSize) {
     static const Word kWords[] = {
-        {"none", " `p0"},     {"X-small", " `p1"},  {"Small", " `p250"},
-        {"Medium", " `p500"}, {"Large", " `p1000"}, {"X-Large", " `p1500"},
+        {"none", " `p0"},
+        {"X-small", " `p1"},
+        {"Small", " `p250"},
+        {"Medium", " `p500"},
+        {"Large", " `p1000"},
+        {"X-Large", " `p1500"},
     };
     if (!out || outSize == 0) return false;
     out[0] = '\0';
@@ -192,8 +204,12 @@ int mapToNUVvukRange(const char *value, char *out, size_t outSize) {
 
 int mapToNUVvukSpeed(const char *value, char *out, size_t outSize) {
     static const Word kWords[] = {
-        {"x-fast", " `vs%+50 "}, {"fast", " `vs%+25 "},   {"medium", " `vsmed "},
-        {"slow", " `vs%-25 "},   {"x-slow", " `vs%-50 "}, {"default", " `vsmed "},
+        {"x-fast", " `vs%+50 "},
+        {"fast", " `vs%+25 "},
+        {"medium", " `vsmed "},
+        {"slow", " `vs%-25 "},
+        {"x-slow", " `vs%-50 "},
+        {"default", " `vsmed "},
     };
     if (!value) return -1;
     if (const char *text = lookup(kWords, value)) return emitText(out, outSize, text) ? 0 : -1;
@@ -222,8 +238,13 @@ int mapToNUVvukVolume(const char *value, char *out, size_t outSize, int current)
     static const struct {
         const char *word;
         int volume;
-    } kWords[] = {{"x-loud", 100}, {"loud", 90},  {"medium", 80}, {"soft", 50},
-                  {"x-soft", 30},  {"silent", 0}, {"default", 92}};
+    } kWords[] = {{"x-loud", 100},
+                  {"loud", 90},
+                  {"medium", 80},
+                  {"soft", 50},
+                  {"x-soft", 30},
+                  {"silent", 0},
+                  {"default", 92}};
     if (!value) return -1;
     int volume = -1;
     bool known = false;
@@ -331,8 +352,14 @@ int getVoiceGender(int voice) {
 
 int mapToNUVdate(const char *format, char *out, size_t outSize) {
     static const Word kWords[] = {
-        {"mdy", " `datemdy["}, {"ymd", " `dateymd["}, {"dmy", " `datedmy["}, {"ydm", " `dateydm["},
-        {"my", " `datemy["},   {"md", " `datemd["},   {"dm", " `datedm["},   {"ym", " `dateym["},
+        {"mdy", " `datemdy["},
+        {"ymd", " `dateymd["},
+        {"dmy", " `datedmy["},
+        {"ydm", " `dateydm["},
+        {"my", " `datemy["},
+        {"md", " `datemd["},
+        {"dm", " `datedm["},
+        {"ym", " `dateym["},
     };
     const char *text = format ? lookup(kWords, format) : nullptr;
     if (!text || !out || strlen(text) >= outSize) return -1;
@@ -357,8 +384,14 @@ int mapToNUVvxmldate(const char *text, char *out, int length, size_t outSize) {
     char dayPart[4] = "", yearPart[6] = "";
     if (day) snprintf(dayPart, sizeof dayPart, "/%.2s", d + 6);
     if (year) snprintf(yearPart, sizeof yearPart, "/%.4s", d);
-    return emit(out, outSize, " `datem%s%s[%.2s%s%s]", day ? "d" : "", year ? "y" : "", d + 4,
-                dayPart, yearPart)
+    return emit(out,
+                outSize,
+                " `datem%s%s[%.2s%s%s]",
+                day ? "d" : "",
+                year ? "y" : "",
+                d + 4,
+                dayPart,
+                yearPart)
                ? 0
                : -1;
 }

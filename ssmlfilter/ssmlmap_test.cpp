@@ -127,26 +127,47 @@ void expectTexts(int (*map)(const char *, char *, size_t), const TextCase *cases
 
 TEST(SsmlMap, PitchAndRange) {
     const TextCase pitch[] = {
-        {"x-high", 0, " `vbst+12 "}, {"Low", 0, " `vbst-6 "},  {"default", 0, " `vbmed "},
-        {"500Hz", 0, " `vbhz422 "},  {"30Hz", 0, " `vbhz40 "}, {"200hz", 0, " `vbhz200 "},
-        {"+10Hz", 0, " `vbhz+10 "},  {"-2st", 0, " `vbst-2 "}, {"2st", -1, ""},
-        {"-20%", 0, " `vb%-20 "},    {"20%", 0, " `vb%+20 "},  {"20", -1, ""},
-        {"20 Hz", -1, ""},           {"loudish", -1, ""},
+        {"x-high", 0, " `vbst+12 "},
+        {"Low", 0, " `vbst-6 "},
+        {"default", 0, " `vbmed "},
+        {"500Hz", 0, " `vbhz422 "},
+        {"30Hz", 0, " `vbhz40 "},
+        {"200hz", 0, " `vbhz200 "},
+        {"+10Hz", 0, " `vbhz+10 "},
+        {"-2st", 0, " `vbst-2 "},
+        {"2st", -1, ""},
+        {"-20%", 0, " `vb%-20 "},
+        {"20%", 0, " `vb%+20 "},
+        {"20", -1, ""},
+        {"20 Hz", -1, ""},
+        {"loudish", -1, ""},
     };
     expectTexts(mapToNUVvukPitch, pitch, sizeof pitch / sizeof pitch[0]);
     const TextCase range[] = {
-        {"x-low", 0, " `vfst-12 "}, {"medium", 0, " `vfmed "}, {"500Hz", 0, " `vfhz500 "},
-        {"10Hz", 0, " `vfhz10 "},   {"-3st", 0, " `vfst-3 "},  {"+5%", 0, " `vf%+5 "},
+        {"x-low", 0, " `vfst-12 "},
+        {"medium", 0, " `vfmed "},
+        {"500Hz", 0, " `vfhz500 "},
+        {"10Hz", 0, " `vfhz10 "},
+        {"-3st", 0, " `vfst-3 "},
+        {"+5%", 0, " `vf%+5 "},
     };
     expectTexts(mapToNUVvukRange, range, sizeof range / sizeof range[0]);
 }
 
 TEST(SsmlMap, Rate) {
     const TextCase rate[] = {
-        {"150", 0, " `vs40 "},     {"50", 0, " `vs0 "},       {"2000", 0, " `vs250 "},
-        {"+20", 0, " `vswpm+20 "}, {"-20", 0, " `vswpm-20 "}, {"x-fast", 0, " `vs%+50 "},
-        {"slow", 0, " `vs%-25 "},  {"medium", 0, " `vsmed "}, {"30%", 0, " `vs%+30 "},
-        {"-30%", 0, " `vs%-30 "},  {"150wpm", -1, ""},        {"fastest", -1, ""},
+        {"150", 0, " `vs40 "},
+        {"50", 0, " `vs0 "},
+        {"2000", 0, " `vs250 "},
+        {"+20", 0, " `vswpm+20 "},
+        {"-20", 0, " `vswpm-20 "},
+        {"x-fast", 0, " `vs%+50 "},
+        {"slow", 0, " `vs%-25 "},
+        {"medium", 0, " `vsmed "},
+        {"30%", 0, " `vs%+30 "},
+        {"-30%", 0, " `vs%-30 "},
+        {"150wpm", -1, ""},
+        {"fastest", -1, ""},
     };
     expectTexts(mapToNUVvukSpeed, rate, sizeof rate / sizeof rate[0]);
 }
@@ -193,15 +214,29 @@ TEST(SsmlMap, VoiceAttributes) {
     struct {
         const char *age;
         int gender, voice;
-    } ages[] = {{"14", 0, 3}, {"15", 0, 1}, {"60", 1, 7}, {"6a", 0, -1},
-                {"59", 1, 2}, {"60", 0, 8}, {"", 0, 3},   {"99999999999", 1, 7}};
+    } ages[] = {{"14", 0, 3},
+                {"15", 0, 1},
+                {"60", 1, 7},
+                {"6a", 0, -1},
+                {"59", 1, 2},
+                {"60", 0, 8},
+                {"", 0, 3},
+                {"99999999999", 1, 7}};
     for (const auto &c : ages) EXPECT_EQ(c.voice, mapToNUVage(c.age, c.gender)) << c.age;
 
     struct {
         const char *variant;
         int voice, result;
-    } variants[] = {{"2", 1, 5}, {"2", 2, 2}, {"x", 4, 4}, {"1", 4, 1},   {"2", 5, 4},
-                    {"1", 2, 6}, {"1", 6, 2}, {"1", 3, 3}, {"1", -1, -1}, {"3", 1, 1}};
+    } variants[] = {{"2", 1, 5},
+                    {"2", 2, 2},
+                    {"x", 4, 4},
+                    {"1", 4, 1},
+                    {"2", 5, 4},
+                    {"1", 2, 6},
+                    {"1", 6, 2},
+                    {"1", 3, 3},
+                    {"1", -1, -1},
+                    {"3", 1, 1}};
     for (const auto &c : variants)
         EXPECT_EQ(c.result, mapToNUVvariant(c.variant, c.voice)) << c.variant << " " << c.voice;
 
@@ -254,9 +289,16 @@ TEST(SsmlMap, RomanNumerals) {
         int result;
         const char *out;
     } cases[] = {
-        {"XIV", 0, "14"},       {" 42 ", 1, "42"}, {"12a", -1, "12a"},     {"XIZ", -1, "XIZ"},
-        {"IIII", 0, "4"},       {"IC", 0, "99"},   {"mcmxcix", 0, "1999"}, {" \t\n", 0, "0"},
-        {" 1 2 ", -1, " 1 2 "}, {"", 0, ""},
+        {"XIV", 0, "14"},
+        {" 42 ", 1, "42"},
+        {"12a", -1, "12a"},
+        {"XIZ", -1, "XIZ"},
+        {"IIII", 0, "4"},
+        {"IC", 0, "99"},
+        {"mcmxcix", 0, "1999"},
+        {" \t\n", 0, "0"},
+        {" 1 2 ", -1, " 1 2 "},
+        {"", 0, ""},
     };
     for (const Case &c : cases) {
         char out[64] = "keep";
@@ -281,11 +323,21 @@ TEST(SsmlMap, LanguageCodes) {
         const char *code;
         int value;
     } cases[] = {
-        {"en-gb", 0x10001}, {"EN-US", 0x10000}, {"en_GB", 0},
-        {"zh-hk", 0xb0001}, {"pt-BR", 0x70000}, {"", 0},
-        {"-", 0},           {"fr-ca", 0x30001}, {"es-MX", 0x20001},
-        {"zh-TW", 0x60001}, {"th", 0x110000},   {"en-au-x", 0x10001},
-        {"en-", 0x10000},   {"eng", 0},         {"de-at", 0x40000},
+        {"en-gb", 0x10001},
+        {"EN-US", 0x10000},
+        {"en_GB", 0},
+        {"zh-hk", 0xb0001},
+        {"pt-BR", 0x70000},
+        {"", 0},
+        {"-", 0},
+        {"fr-ca", 0x30001},
+        {"es-MX", 0x20001},
+        {"zh-TW", 0x60001},
+        {"th", 0x110000},
+        {"en-au-x", 0x10001},
+        {"en-", 0x10000},
+        {"eng", 0},
+        {"de-at", 0x40000},
         {"xx-gb", 0},
     };
     for (const Case &c : cases)

@@ -74,8 +74,13 @@ bool SSMLState::isLanguageAvailable(const LanguageId &language) {
         }
         if (asked == 128 || count < 0) {
             if (ulxLog.isEnabled(UlxLog::LOG_WARNING))
-                ulxLog.log(UlxLog::LOG_WARNING, "ssmlfilter", "ssmlprocessor::isLanguageAvailable",
-                           __FILE__, __LINE__, 1, "Error getting the languages installed");
+                ulxLog.log(UlxLog::LOG_WARNING,
+                           "ssmlfilter",
+                           "ssmlprocessor::isLanguageAvailable",
+                           __FILE__,
+                           __LINE__,
+                           1,
+                           "Error getting the languages installed");
             count = 0;
         }
         m_languageCount = count;

@@ -65,7 +65,11 @@ struct NamedReference {
 };
 
 const NamedReference kNamedReferences[] = {
-    {"&gt;", 4, '>'}, {"&amp;", 5, '&'}, {"&lt;", 4, '<'}, {"&apos;", 6, '\''}, {"&quot;", 6, '"'},
+    {"&gt;", 4, '>'},
+    {"&amp;", 5, '&'},
+    {"&lt;", 4, '<'},
+    {"&apos;", 6, '\''},
+    {"&quot;", 6, '"'},
 };
 
 }  // namespace
@@ -340,7 +344,9 @@ int SSMLTokenizer::lexStartTag() {
     m_tagName = at;
     if (m_tagCount >= kSSMLMaxOpen) {
         // Its text is read; its markup is not.
-        repair(m_pos, "element <%.32s> nested deeper than %d, its markup ignored", m_text + at,
+        repair(m_pos,
+               "element <%.32s> nested deeper than %d, its markup ignored",
+               m_text + at,
                kSSMLMaxOpen);
         m_skipTag = true;
     } else if (PushTag(s + 1, end - 1) < 0) {
@@ -433,8 +439,8 @@ int SSMLTokenizer::ampersand() {
     if (e < left && (isalpha(static_cast<unsigned char>(s[e])) || s[e] == '_' || s[e] == ':'))
         while (e < left && (isNameChar(s[e]) || s[e] == '.')) ++e;
     if (e > 1 && e < left && s[e] == ';') {
-        repair(m_pos, "entity &%.*s; not expanded", static_cast<int>(e - 1 < 32 ? e - 1 : 32),
-               s + 1);
+        repair(
+            m_pos, "entity &%.*s; not expanded", static_cast<int>(e - 1 < 32 ? e - 1 : 32), s + 1);
         m_pos += e + 1;
         return 0;
     }
@@ -516,8 +522,10 @@ int SSMLTokenizer::lexInTag() {
             m_start = ATT_VALUE;
             return 0;
         }
-        repair(m_pos, "attribute %.*s without value ignored",
-               static_cast<int>(end < 32 ? end : 32), s);
+        repair(m_pos,
+               "attribute %.*s without value ignored",
+               static_cast<int>(end < 32 ? end : 32),
+               s);
         m_pos += end;
         return 0;
     }
@@ -577,8 +585,7 @@ int SSMLTokenizer::lexAttValue() {
         if (found && !memchr(s + 1, '<', close - 1)) {
             const size_t t = close + 1;
             if (t < left && !isWhite(s[t]) && s[t] != '>' && s[t] != '/')
-                repair(m_pos + t, "no white space after an attribute value in <%.32s>",
-                       tagLabel());
+                repair(m_pos + t, "no white space after an attribute value in <%.32s>", tagLabel());
             m_pos += t;
             return takeValue(s + 1, close - 1, true);
         }
@@ -793,8 +800,8 @@ int SSMLRunTokens(const char *text, size_t length, SSMLState *state, const SSMLH
                 TOK_LOG(UlxLog::LOG_DEBUG, "Found unmatched open tags.");
                 if (state)
                     for (int i = tok.openCount() - 1; i >= 0; --i)
-                        state->repairs().note(length, "element <%.32s> not closed",
-                                              tok.openName(i));
+                        state->repairs().note(
+                            length, "element <%.32s> not closed", tok.openName(i));
                 closeAll(tok, handlers, data, false);
             }
             return END;

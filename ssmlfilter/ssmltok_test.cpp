@@ -82,8 +82,10 @@ TEST(SSMLTokens, StreamsOfTheMarkup) {
         {"a\"&gt;\"b \"&amp;\" &nbsp;.", "'a>b & .' | END #1"},
         {"&lt;b&gt;", "'<b>' | END #0"},
         // Single- and double-quoted values; white space around "=".
-        {"<audio src='x.wav' title=\"t\">y</audio>", "<audio src=x.wav title=t> | 'y' | </audio> | END #0"},
-        {"<voice gender = \"female\">v</voice>", "<voice gender =female> | 'v' | </voice> | END #0"},
+        {"<audio src='x.wav' title=\"t\">y</audio>",
+         "<audio src=x.wav title=t> | 'y' | </audio> | END #0"},
+        {"<voice gender = \"female\">v</voice>",
+         "<voice gender =female> | 'v' | </voice> | END #0"},
         {"<a b='it\"s'>", "<a b=it\"s> | </a> | END #1"},
         // Values run to their closing quote; no white space after one, an
         // unquoted value and one never closed are mended.
@@ -97,7 +99,8 @@ TEST(SSMLTokens, StreamsOfTheMarkup) {
         // A mismatched end tag closes up to the element it names, or is
         // ignored when none does.
         {"<speak><s>x</p>y</speak>", "<speak> | <s> | 'x' | 'y' | </s> | </speak> | END #2"},
-        {"<speak><p><s>x</speak>y", "<speak> | <p> | <s> | 'x' | </s> | </p> | </speak> | 'y' | END #1"},
+        {"<speak><p><s>x</speak>y",
+         "<speak> | <p> | <s> | 'x' | </s> | </p> | </speak> | 'y' | END #1"},
         {"</speak>", "END #1"},
         {"x</speak>", "'x' | END #1"},
         {"<s>x</s y", "<s> | 'x' | </s> | ' y' | END #1"},
@@ -170,7 +173,8 @@ TEST(SSMLTokens, AttributesSurviveTheStoreMoving) {
 
 size_t count(const std::string &events, const std::string &what) {
     size_t n = 0;
-    for (size_t at = events.find(what); at != std::string::npos; at = events.find(what, at + 1)) ++n;
+    for (size_t at = events.find(what); at != std::string::npos; at = events.find(what, at + 1))
+        ++n;
     return n;
 }
 
@@ -208,8 +212,10 @@ TEST(SSMLTokens, OverlongNamesAndValuesAreIgnoredNotTheText) {
         {"<" + m + ">t</" + m + ">", ""},
         {"<" + n + " a=\"1\">t</" + n + ">", "'t' | END #2"},
         {"<a " + n + "=\"v\" b=\"w\">t</a>", "<a b=w> | 't' | </a> | END #1"},
-        {"<a b=\"" + std::string(max, 'v') + "\">t</a>", "<a b=" + std::string(max, 'v') + "> | 't' | </a> | END #0"},
-        {"<a b=\"" + std::string(max + 1, 'v') + "\" c=\"w\">t</a>", "<a c=w> | 't' | </a> | END #1"},
+        {"<a b=\"" + std::string(max, 'v') + "\">t</a>",
+         "<a b=" + std::string(max, 'v') + "> | 't' | </a> | END #0"},
+        {"<a b=\"" + std::string(max + 1, 'v') + "\" c=\"w\">t</a>",
+         "<a c=w> | 't' | </a> | END #1"},
         // Text, comments and declarations have no such limit.
         {"<!--" + std::string(3 * max, 'c') + "-->t", "(nul 0) | 't' | END #0"},
         {"<!" + std::string(3 * max, 'd') + ">t", "(nul 0) | 't' | END #0"},
@@ -231,8 +237,8 @@ void raiseSyntax(void *data, const char *, const char **) {
 
 TEST(SSMLTokens, TheStateErrorStopsTheLoop) {
     SSMLState state;
-    static const SSMLHandlers handlers = {raiseSyntax, [](void *, const char *) {},
-                                          [](void *, char *, size_t) { FAIL(); }};
+    static const SSMLHandlers handlers = {
+        raiseSyntax, [](void *, const char *) {}, [](void *, char *, size_t) { FAIL(); }};
     const std::string doc = "<a>text";
     EXPECT_EQ(kLoopStateError, SSMLRunTokens(doc.data(), doc.size(), &state, handlers, &state));
 }

@@ -41,8 +41,15 @@ TEST(AudioConverter, DoublingMatchesWorkedValues) {
     ASSERT_NE(r, nullptr);
     ASSERT_EQ(r->length, 8u * 20);
     std::vector<int32_t> out = output<int32_t>(r);
-    const int32_t want[9][2] = {{0, 0},       {-7, 0},     {30, 0},     {-106, 0},  {473, 1000},
-                                {1052, 1000}, {916, 1000}, {953, 1000}, {946, 1000}};
+    const int32_t want[9][2] = {{0, 0},
+                                {-7, 0},
+                                {30, 0},
+                                {-106, 0},
+                                {473, 1000},
+                                {1052, 1000},
+                                {916, 1000},
+                                {953, 1000},
+                                {946, 1000}};
     for (int k = 0; k < 20; k++) {
         int w = k < 9 ? k : 8;
         EXPECT_EQ(out[2 * k], want[w][0]) << k;
@@ -229,7 +236,8 @@ TEST(AudioConverter, SixteenBitPaths) {
         std::vector<unsigned char> bytes = {128, 127};
         ASSERT_EQ(c.convertSamples(block(bytes), &r), 0);
         std::vector<unsigned char> o = output<unsigned char>(r);
-        std::vector<unsigned char> want = {(unsigned char)lin16ToMu(0), (unsigned char)lin16ToMu(0),
+        std::vector<unsigned char> want = {(unsigned char)lin16ToMu(0),
+                                           (unsigned char)lin16ToMu(0),
                                            (unsigned char)lin8ToMu(-1),
                                            (unsigned char)lin8ToMu(-1)};
         EXPECT_EQ(o, want);
@@ -291,10 +299,25 @@ TEST(AudioConverter, ByteRateBeyond32BitsIsRefused) {
 // The low 16 bits of every sample, whatever the length (the vector bodies
 // of sixteen and eight, and the tail) and whatever the high bits hold.
 TEST(AudioConverter, NarrowingKeepsTheLow16Bits) {
-    std::vector<int32_t> in = {
-        0,     1,          -1,  32767, -32768,     32768, -32769, 0x12345678, (int32_t)0x8000FFFF,
-        65535, 0x7FFF8000, 123, -456,  0x00018001, 9,     10,     11,         12,
-        13};
+    std::vector<int32_t> in = {0,
+                               1,
+                               -1,
+                               32767,
+                               -32768,
+                               32768,
+                               -32769,
+                               0x12345678,
+                               (int32_t)0x8000FFFF,
+                               65535,
+                               0x7FFF8000,
+                               123,
+                               -456,
+                               0x00018001,
+                               9,
+                               10,
+                               11,
+                               12,
+                               13};
     for (int k = 0; k < 24; k++) in.push_back((int32_t)(0x9E3779B9u * (uint32_t)(k + 1)));
     for (size_t n = 0; n <= in.size(); n++) {
         std::vector<short> out(n + 1, 77);

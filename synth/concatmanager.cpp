@@ -242,8 +242,17 @@ char *ConcatenationManager::getDataSetName(const char *section, unsigned char vo
         return nullptr;
     }
     char key[96];
-    snprintf(key, sizeof key, "%s%d%s%d%s%d%s%d", "Voice", voice, "Dataset", language, ".", dialect,
-             ".", rate);
+    snprintf(key,
+             sizeof key,
+             "%s%d%s%d%s%d%s%d",
+             "Voice",
+             voice,
+             "Dataset",
+             language,
+             ".",
+             dialect,
+             ".",
+             rate);
     ULX_LOG_DEBUG(kComponent, "Searching for dual language INI entry \"%s\"", key);
     const char *value = getString(section, key);
     if (value == nullptr) return nullptr;
@@ -303,7 +312,12 @@ int ConcatenationManager::mapSampleRate(unsigned int rate) {
 char *ConcatenationManager::constructVoiceDescriptor(int voice, int rateCode,
                                                      ULXLanguageDialect language) {
     char text[64];
-    snprintf(text, sizeof text, "%d.%d.%u.%u", voice, rateCode, (language >> 16) & 0xff,
+    snprintf(text,
+             sizeof text,
+             "%d.%d.%u.%u",
+             voice,
+             rateCode,
+             (language >> 16) & 0xff,
              language & 0xff);
     return strdup(text);
 }
@@ -352,8 +366,8 @@ void ConcatenationManager::setAudioCacheFile(ZembrelWrap *object, unsigned char 
     char section[16];
     char key[64];
     languageSection(section, sizeof section);
-    snprintf(key, sizeof key, "%s%d%s%d", dual ? "Cache_Path_Dual" : "Cache_Path_", voice, "at",
-             rate);
+    snprintf(
+        key, sizeof key, "%s%d%s%d", dual ? "Cache_Path_Dual" : "Cache_Path_", voice, "at", rate);
     const char *path = getString(section, key);
     object->setParameter(17, static_cast<double>(reinterpret_cast<uintptr_t>(path)));
 }
@@ -391,7 +405,8 @@ ZembrelWrap *ConcatenationManager::setActiveLanguage(unsigned char language, uns
     char *dualPath = nullptr;
     if (language == 6 || language == 11) {
         dualPath = getDataSetName(section, voice, rate, 1, 0, 1);
-        ULX_LOG_DEBUG(kComponent, "dualLanguageDataSetFullPath = \"%s\"",
+        ULX_LOG_DEBUG(kComponent,
+                      "dualLanguageDataSetFullPath = \"%s\"",
                       dualPath != nullptr ? dualPath : "");
     }
     int code = mapSampleRate(rate);
@@ -465,19 +480,22 @@ int ConcatenationManager::setParam(int32_t id, int32_t value, int) {
     switch (id) {
     case 2:
         setActiveLanguage(static_cast<unsigned char>(v >> 16 & 0xff),
-                          static_cast<unsigned char>(v & 0xff), static_cast<unsigned char>(m_voice),
+                          static_cast<unsigned char>(v & 0xff),
+                          static_cast<unsigned char>(m_voice),
                           m_sampleRate);
         break;
     case 16:
         if (value >= 1 && value <= 8)
             setActiveLanguage(static_cast<unsigned char>(m_language),
                               static_cast<unsigned char>(m_dialect),
-                              static_cast<unsigned char>(value), m_sampleRate);
+                              static_cast<unsigned char>(value),
+                              m_sampleRate);
         break;
     case 17:
         setActiveLanguage(static_cast<unsigned char>(m_language),
                           static_cast<unsigned char>(m_dialect),
-                          static_cast<unsigned char>(m_voice), v);
+                          static_cast<unsigned char>(m_voice),
+                          v);
         break;
     default:
         break;
@@ -507,8 +525,11 @@ int ConcatenationManager::usingConcatenativeEngine() {
     char *descriptor = constructVoiceDescriptor(
         m_voice, code, static_cast<ULXLanguageDialect>(m_language) << 16 | m_dialect);
     bool registered = isVoiceInTable(descriptor, nullptr);
-    ULX_LOG_DEBUG(kComponent, "dataset=%p, voice=%d, rate=%d, descriptor=%s",
-                  static_cast<void *>(m_activeDataset), m_voice, m_sampleRate,
+    ULX_LOG_DEBUG(kComponent,
+                  "dataset=%p, voice=%d, rate=%d, descriptor=%s",
+                  static_cast<void *>(m_activeDataset),
+                  m_voice,
+                  m_sampleRate,
                   descriptor != nullptr ? descriptor : "");
     free(descriptor);
     int using_ = m_activeDataset != nullptr && (named || registered);
@@ -525,7 +546,8 @@ int ConcatenationManager::voiceIsConcatenative(int32_t voice) {
     if (voice < 1 || voice > 8) return m_activeDataset != nullptr;
     return setActiveLanguage(static_cast<unsigned char>(m_language),
                              static_cast<unsigned char>(m_dialect),
-                             static_cast<unsigned char>(voice), m_sampleRate) != nullptr;
+                             static_cast<unsigned char>(voice),
+                             m_sampleRate) != nullptr;
 }
 
 void ConcatenationManager::registerSampleCallback(void *callback, void *data) {
@@ -668,8 +690,8 @@ void ConcatenationManager::encryptSPR(const char *) {
         DataEncryption scrambler(kDumpSeed);
         scrambler.Encrypt(copy, n);
         if (fwrite(copy, 1, n, m_dumpFile) != n || fflush(m_dumpFile) != 0)
-            ULX_LOG_ERROR(kComponent, "unable to write ESPR to file: eXsXpXr.dbg  errno = %d\n",
-                          errno);
+            ULX_LOG_ERROR(
+                kComponent, "unable to write ESPR to file: eXsXpXr.dbg  errno = %d\n", errno);
     }
     for (size_t i = 0; i < n; ++i)
         copy[i] = static_cast<char>((static_cast<unsigned char>(m_sprBuffer[i]) ^ kLogMask) | 0x80);

@@ -134,9 +134,10 @@ TEST(ConcatLibrary, ReadsTheEnginesEnhancedText) {
     } cases[] = {
         {"{. 1$ <undef,1 [.3 _n(p60,t12) _i2(p120,t20) .1 h(p5) _W3(p180,b8,t15) ] w3> "
          "#(p200,t4) w0 } (0,12)(45,13)  % ni3hao3 %",
-         {72, 140, 203}, {5, 204}, 0},
-        {"{, 2 <undef,1 [.1 (p50) (p12,b8) ] w0>  #(p60,t1) w0 } (0,13) % ok %",
-         {50, 20}, {61}, 0},
+         {72, 140, 203},
+         {5, 204},
+         0},
+        {"{, 2 <undef,1 [.1 (p50) (p12,b8) ] w0>  #(p60,t1) w0 } (0,13) % ok %", {50, 20}, {61}, 0},
         {"{. 0 #(p500) w0 } (0,0) % % ui ", {}, {500}, 1},
         {"{. 0 #(p300,t4) w0 } (0,0) % % {. 0 #(p20) w0 } (0,0) % % ui ui ", {}, {304, 20}, 2},
         // Characters that look like the marks: one phrase, no index.

@@ -132,9 +132,22 @@ TEST(EngineList, EntriesAreStoredReplacedAndRemoved) {
 TEST(EngineList, CallbackFlagAndCorporaTexts) {
     // CallbackFlag reads as "%10x" does; the C library's reading of the
     // same texts is the reference.
-    const char *flags[] = {"300", "0x33f",    "0X33F",       "0x3f", "0x",           "+ff",
-                           "-1",  "  12",     "12345678901", "0",    "0x0000000012", "-0x10",
-                           "1 2", "7fffffff", "ffffffffff",  "+0x1"};
+    const char *flags[] = {"300",
+                           "0x33f",
+                           "0X33F",
+                           "0x3f",
+                           "0x",
+                           "+ff",
+                           "-1",
+                           "  12",
+                           "12345678901",
+                           "0",
+                           "0x0000000012",
+                           "-0x10",
+                           "1 2",
+                           "7fffffff",
+                           "ffffffffff",
+                           "+0x1"};
     for (const char *text : flags) {
         unsigned expected = 0;
         ASSERT_EQ(sscanf(text, "%10x", &expected), 1) << text;

@@ -68,9 +68,22 @@ void checkRecordParse(const char *text) {
     int name[4] = {0, 0, 0, 0};
     short values[3] = {0, 0, 0};
     long attributes[8] = {0, 0, 0, 0, 0, 0, 0, 0};
-    sscanf(text, "%d %d %d %d %hd %hd %hd %ld %ld %ld %ld %ld %ld %ld %ld", &name[0], &name[1],
-           &name[2], &name[3], &values[0], &values[1], &values[2], &attributes[0], &attributes[1],
-           &attributes[2], &attributes[3], &attributes[4], &attributes[5], &attributes[6],
+    sscanf(text,
+           "%d %d %d %d %hd %hd %hd %ld %ld %ld %ld %ld %ld %ld %ld",
+           &name[0],
+           &name[1],
+           &name[2],
+           &name[3],
+           &values[0],
+           &values[1],
+           &values[2],
+           &attributes[0],
+           &attributes[1],
+           &attributes[2],
+           &attributes[3],
+           &attributes[4],
+           &attributes[5],
+           &attributes[6],
            &attributes[7]);
     PhonemeRecord r;
     memset(&r, 0, sizeof r);

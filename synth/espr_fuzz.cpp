@@ -205,7 +205,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     while (start <= phrases.size()) {
         size_t end = phrases.find('\n', start);
         if (end == std::string::npos) end = phrases.size();
-        checkPhrase(cm, active, dual, hasDual, chinese, factor, version,
+        checkPhrase(cm,
+                    active,
+                    dual,
+                    hasDual,
+                    chinese,
+                    factor,
+                    version,
                     phrases.substr(start, end - start));
         start = end + 1;
     }

@@ -202,9 +202,14 @@ TEST_F(FakeEngine, ReportsIndicesAnnotationsAndPhonemes) {
     rec.clear();
     ASSERT_EQ(engine->processRemaining("`v1 `ts0 `da1 `ty1 `pp1 `espr0 `esp1 `nor"), 0);
     ASSERT_EQ(engine->processSentences("x`vs200 y`ui z`vg1 `vsfast ."), 0);
-    expected = {{'a', 16, 1, 0},          {'a', 0, 0, 0},          {'a', 3, 1, 0},
-                {'a', 1, 1, 0},           {'a', 13, 1, 0},         {'a', 11, 200, perChar},
-                {'u', 0, 0, 2 * perChar}, {'a', 5, 1, 3 * perChar}};
+    expected = {{'a', 16, 1, 0},
+                {'a', 0, 0, 0},
+                {'a', 3, 1, 0},
+                {'a', 1, 1, 0},
+                {'a', 13, 1, 0},
+                {'a', 11, 200, perChar},
+                {'u', 0, 0, 2 * perChar},
+                {'a', 5, 1, 3 * perChar}};
     EXPECT_EQ(rec.marks(), expected);
     EXPECT_EQ(rec.total('s'), 4 * perChar);
 

@@ -50,7 +50,8 @@ void NUVULXEnvironment::filterReport(int, const char *message) {
 void FilterReports::note(uint32_t bits, const char *message) {
     {
         std::lock_guard<std::mutex> hold(m_lock);
-        if (m_message[0] == '\0' && message != nullptr) snprintf(m_message, sizeof m_message, "%s", message);
+        if (m_message[0] == '\0' && message != nullptr)
+            snprintf(m_message, sizeof m_message, "%s", message);
     }
     m_pending.fetch_or(bits);
 }
@@ -77,7 +78,10 @@ int FilterManager::runFilter(FilterRecord *record, const char *text, char **out,
     const int status = record->filter->filterText(text, out, force);
     if (status != 0) {
         if (m_heard[0] == '\0')
-            snprintf(m_heard, sizeof m_heard, "Text filter %u answered status %d", record->number,
+            snprintf(m_heard,
+                     sizeof m_heard,
+                     "Text filter %u answered status %d",
+                     record->number,
                      status);
         ULX_LOG_WARNING(kComponent, "Filter %u: %s", record->number, m_heard);
         m_reports.note(FilterReports::kMarkup, m_heard);

@@ -20,8 +20,10 @@ namespace {
 const int32_t kLang1 = 0x10000;
 
 std::string filterIni(const std::string &path = fakeFilterPath()) {
-    return fakeSection("9.0") + fakeSection("1.0", "Path_Filter0=" + path + "\nPath_Filter3=" + path +
-                                  "\nPath_Filter7=" + path + "\nDesc_Filter0=Zero\n") +
+    return fakeSection("9.0") +
+           fakeSection("1.0",
+                       "Path_Filter0=" + path + "\nPath_Filter3=" + path +
+                           "\nPath_Filter7=" + path + "\nDesc_Filter0=Zero\n") +
            "[LanguageIndependent]\nPath_Filter1=" + path + "\n";
 }
 
@@ -63,14 +65,20 @@ TEST(FilterManager, ListsAndDescribes) {
         unsigned room;
         std::vector<unsigned> listed;
     } cases[] = {
-        {kLang1, 2, {0, 3}},   {kLang1, 4, {0, 3, 7}}, {0x90000, 4, {}}, {kLang1, 1, {0}},
-        {0, 4, {1}},           {kLang1, 0, {}},        {kLang1, 4, {0, 3, 7}},
+        {kLang1, 2, {0, 3}},
+        {kLang1, 4, {0, 3, 7}},
+        {0x90000, 4, {}},
+        {kLang1, 1, {0}},
+        {0, 4, {1}},
+        {kLang1, 0, {}},
+        {kLang1, 4, {0, 3, 7}},
     };
     for (const auto &c : cases) {
         unsigned list[5] = {99, 99, 99, 99, 99};
         unsigned count = c.room;
         r.fm.getAvailableFilters(c.language, list, &count);
-        EXPECT_EQ(std::vector<unsigned>(list, list + count), c.listed) << c.language << " " << c.room;
+        EXPECT_EQ(std::vector<unsigned>(list, list + count), c.listed)
+            << c.language << " " << c.room;
         EXPECT_EQ(list[count], 99u);
     }
     unsigned count = 4;

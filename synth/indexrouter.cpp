@@ -12,8 +12,7 @@ struct UserIndex {
 };
 }  // namespace
 
-IndexRouter::IndexRouter()
-    : m_charsAtLastIndex(0), m_userQueue(new (std::nothrow) VUKqueue(512)) {}
+IndexRouter::IndexRouter() : m_charsAtLastIndex(0), m_userQueue(new (std::nothrow) VUKqueue(512)) {}
 
 IndexRouter::~IndexRouter() {
     dropUser();
@@ -46,9 +45,9 @@ void IndexRouter::reclaimAll() {
 }
 
 bool IndexRouter::waitForChars(uint32_t handle, int32_t inEngine) {
-    const bool queued = m_waiting.addOffsetFromLast(
-                            static_cast<int>(handle),
-                            static_cast<uint32_t>(inEngine - m_charsAtLastIndex)) != 0;
+    const bool queued =
+        m_waiting.addOffsetFromLast(static_cast<int>(handle),
+                                    static_cast<uint32_t>(inEngine - m_charsAtLastIndex)) != 0;
     m_charsAtLastIndex = inEngine;
     return queued;
 }

@@ -228,7 +228,8 @@ int LinuxAudio::setSampleRate() {
     }
     if (rate != m_soundFile->rate) {
         SOUND_ERROR("ioctl SNDCTL_DSP_SPEED could not set rate to %d, card may be locked at %d",
-                    (int)m_soundFile->rate, rate);
+                    (int)m_soundFile->rate,
+                    rate);
         return 0;
     }
     return 1;
@@ -463,8 +464,8 @@ int LinuxAudio::isWriteBlocking(uint32_t bytes) {
         if (info.bytes >= 0 && (uint32_t)info.bytes >= bytes) return 0;
         if (info.fragstotal > 0 && info.fragsize > 0 &&
             (uint64_t)info.fragstotal * (uint32_t)info.fragsize < bytes) {
-            SOUND_ERROR("device buffer of %d bytes cannot take %u", info.fragstotal * info.fragsize,
-                        bytes);
+            SOUND_ERROR(
+                "device buffer of %d bytes cannot take %u", info.fragstotal * info.fragsize, bytes);
             return 1;
         }
         if (info.bytes > lastFree) {
@@ -575,7 +576,9 @@ int LinuxAudio::hold(int flag) {
         m_holdPlayBlock = m_replayCount > 0 && m_replay[0].block >= 0 ? m_replay[0].block : 0;
         m_holdWriteBlock = (int32_t)(m_writeOffset / m_blockSize);
         SOUND_DEBUG("hold: play block %d, write block %d, %d pieces to play again",
-                    (int)m_holdPlayBlock, (int)m_holdWriteBlock, m_replayCount);
+                    (int)m_holdPlayBlock,
+                    (int)m_holdWriteBlock,
+                    m_replayCount);
         m_held = 1;
         if (!releaseAudioDevice()) {
             // The device keeps what it holds: nothing is to be written again.

@@ -415,8 +415,8 @@ TEST_F(DeviceOutput, LargeDeviceBufferKeepsTheRingIntact) {
 // one that stops playing, and one whose writes fail.
 TEST_F(DeviceOutput, WritesFailInsteadOfWaitingForever) {
     std::vector<int32_t> s = ramp(9000);
-    const char *switches[] = {"virtual,fragments=1", "virtual,fragments=2,stall",
-                              "virtual,failwrite"};
+    const char *switches[] = {
+        "virtual,fragments=1", "virtual,fragments=2,stall", "virtual,failwrite"};
     for (const char *sw : switches) {
         SCOPED_TRACE(sw);
         ASSERT_EQ(dspEmuConfigure(sw), 1);
@@ -433,8 +433,10 @@ TEST_F(DeviceOutput, DevicesThatRefuse) {
         const char *switches;
         int rate, width, encoding;
     } cases[] = {
-        {"virtual,rate=8000", 11025, 16, 2}, {"virtual,nomulaw", 8000, 8, 3},
-        {"virtual,noalaw", 11025, 8, 4},     {"virtual,noopen", 11025, 16, 2},
+        {"virtual,rate=8000", 11025, 16, 2},
+        {"virtual,nomulaw", 8000, 8, 3},
+        {"virtual,noalaw", 11025, 8, 4},
+        {"virtual,noopen", 11025, 16, 2},
         {"virtual,busy=0:1:2", 8000, 16, 2},
     };
     for (const Case &c : cases) {
@@ -453,8 +455,11 @@ TEST_F(DeviceOutput, WhichDeviceOpens) {
         const char *switches;
         int device, opened;
     } cases[] = {
-        {"virtual", 0, 0},  {"virtual,busy=0", 0, 1}, {"virtual", 7, 2},
-        {"virtual", -3, 0}, {"virtual,busy=2", 2, 0},
+        {"virtual", 0, 0},
+        {"virtual,busy=0", 0, 1},
+        {"virtual", 7, 2},
+        {"virtual", -3, 0},
+        {"virtual,busy=2", 2, 0},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.switches) + " device " + std::to_string(c.device));

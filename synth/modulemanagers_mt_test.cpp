@@ -119,7 +119,8 @@ TEST(ModuleManagersThreads, ConversionsOfOneRomanizerOnTwoThreads) {
             free(out);
         }
     };
-    std::thread a(converter, std::vector<unsigned short>{'a', 'b', 'c', 0x4e2d},
+    std::thread a(converter,
+                  std::vector<unsigned short>{'a', 'b', 'c', 0x4e2d},
                   std::string("abc\xe4\xb8\xad"));
     std::thread b(converter, std::vector<unsigned short>(300, 0xe9), [] {
         std::string s;

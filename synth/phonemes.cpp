@@ -74,8 +74,9 @@ PhonemeData::PhonemeData(const LangIdentifier *language, IniFileReader &config, 
         record->language = packed;
         ++m_count;
     }
-    std::sort(m_records, m_records + m_count,
-              [](const PhonemeRecord &a, const PhonemeRecord &b) { return compare(&a, &b) < 0; });
+    std::sort(m_records, m_records + m_count, [](const PhonemeRecord &a, const PhonemeRecord &b) {
+        return compare(&a, &b) < 0;
+    });
 }
 
 PhonemeData::~PhonemeData() {

@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     // One byte of slack, checked, so that an overrun is a finding of its own.
     std::vector<char> room(static_cast<size_t>(length + extra) + 2, '\x5a');
     std::vector<char> walked = converted;
-    int written = PlainTextPath::walk(walked.data(), length, annotations, room.data(),
-                                      stop ? StopAt::probe : nullptr, &at);
+    int written = PlainTextPath::walk(
+        walked.data(), length, annotations, room.data(), stop ? StopAt::probe : nullptr, &at);
     if (room.back() != '\x5a') ulxfuzz::fail(kTarget, "the walk wrote past its room");
     if (stop && at.position < length) {
         if (written != -1 || room[0] != 0) ulxfuzz::fail(kTarget, "a stop left text");

@@ -30,8 +30,23 @@ constexpr Table makeTable() {
     for (int i = 0; i < 0x20; ++i)
         if (i != 0x0a) t.b[i] = ' ';
     t.b[0x7f] = ' ';
-    const unsigned char blank[] = {0x81, 0x82, 0x83, 0x84, 0x86, 0x87, 0x88, 0x89, 0x8b,
-                                   0x8d, 0x8e, 0x8f, 0x90, 0x9b, 0x9d, 0x9e, 0x9f};
+    const unsigned char blank[] = {0x81,
+                                   0x82,
+                                   0x83,
+                                   0x84,
+                                   0x86,
+                                   0x87,
+                                   0x88,
+                                   0x89,
+                                   0x8b,
+                                   0x8d,
+                                   0x8e,
+                                   0x8f,
+                                   0x90,
+                                   0x9b,
+                                   0x9d,
+                                   0x9e,
+                                   0x9f};
     for (unsigned char c : blank) t.b[c] = ' ';
     t.b[0x91] = '\'';
     t.b[0x92] = '\'';
@@ -53,8 +68,22 @@ bool escapedBackquote(const unsigned char *p, int annotations) {
 const unsigned char PlainTextPath::ConversionTable[256] = {
 #define R(i) kTable.b[i], kTable.b[i + 1], kTable.b[i + 2], kTable.b[i + 3]
 #define R16(i) R(i), R(i + 4), R(i + 8), R(i + 12)
-    R16(0),   R16(16),  R16(32),  R16(48),  R16(64),  R16(80),  R16(96), R16(112), R16(128),
-    R16(144), R16(160), R16(176), R16(192), R16(208), R16(224), R16(240)
+    R16(0),
+    R16(16),
+    R16(32),
+    R16(48),
+    R16(64),
+    R16(80),
+    R16(96),
+    R16(112),
+    R16(128),
+    R16(144),
+    R16(160),
+    R16(176),
+    R16(192),
+    R16(208),
+    R16(224),
+    R16(240)
 #undef R16
 #undef R
 };
@@ -318,8 +347,8 @@ int RomanizerManager::processText(char **text, unsigned long length, int annotat
     m_processedText = static_cast<char *>(malloc(length + extra + 1));
     if (m_processedText == nullptr) return -2;
     m_processedText[0] = 0;
-    PlainTextPath::walk(*text, static_cast<int>(length), annotations, m_processedText, stopProbe,
-                        this);
+    PlainTextPath::walk(
+        *text, static_cast<int>(length), annotations, m_processedText, stopProbe, this);
     *text = m_processedText;
     return 0;
 }

@@ -35,8 +35,7 @@ TEST(SampleGatherer, FramesBecomeWholeBlocksInOrder) {
     EXPECT_EQ(g.gathered(), 1000);
     g.flush(write);
     EXPECT_EQ(out.sizes, (std::vector<int32_t>{4000, 4000, 1000}));
-    for (size_t i = 0; i < out.samples.size(); ++i)
-        ASSERT_EQ(out.samples[i], frame[i % 300]) << i;
+    for (size_t i = 0; i < out.samples.size(); ++i) ASSERT_EQ(out.samples[i], frame[i % 300]) << i;
     g.flush(write);  // nothing gathered: nothing written
     EXPECT_EQ(out.sizes.size(), 3u);
 }

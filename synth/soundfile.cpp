@@ -111,8 +111,12 @@ int initializeSoundFormats() {
     static bool done = false;
     if (done) return 1;
     done = true;
-    SoundFormatStruct *all[] = {&waveSoundFormat,    &sunSoundFormat,   &nextSoundFormat,
-                                &rawALawSoundFormat, &rawmuSoundFormat, &LinuxOssSoundFormat};
+    SoundFormatStruct *all[] = {&waveSoundFormat,
+                                &sunSoundFormat,
+                                &nextSoundFormat,
+                                &rawALawSoundFormat,
+                                &rawmuSoundFormat,
+                                &LinuxOssSoundFormat};
     int ok = 1;
     for (SoundFormatStruct *f : all)
         if (!registerSoundFormat(f)) ok = 0;

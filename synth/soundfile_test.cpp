@@ -127,11 +127,16 @@ TEST(SoundFileChoice, ExtensionPicksTheFormat) {
         const char *name;
         SoundFormatStruct *format;
     } cases[] = {
-        {"x.wav", &waveSoundFormat},     {"x.WAV", &waveSoundFormat},
-        {"x.out", &waveSoundFormat},     {"noextension", &waveSoundFormat},
-        {"x.wav.tmp", &waveSoundFormat}, {"a.b/c", &waveSoundFormat},
-        {"x.au", &sunSoundFormat},       {"x.AU", &sunSoundFormat},
-        {"x.snd", &nextSoundFormat},     {"x.ral", &rawALawSoundFormat},
+        {"x.wav", &waveSoundFormat},
+        {"x.WAV", &waveSoundFormat},
+        {"x.out", &waveSoundFormat},
+        {"noextension", &waveSoundFormat},
+        {"x.wav.tmp", &waveSoundFormat},
+        {"a.b/c", &waveSoundFormat},
+        {"x.au", &sunSoundFormat},
+        {"x.AU", &sunSoundFormat},
+        {"x.snd", &nextSoundFormat},
+        {"x.ral", &rawALawSoundFormat},
         {"x.rau", &rawmuSoundFormat},
     };
     for (const Case &c : cases) {
@@ -154,13 +159,20 @@ TEST(SoundFileChoice, DefaultsAndRefusals) {
         int encoding, rate, width;
         int accepted, wantEncoding, wantRate, wantWidth;
     } cases[] = {
-        {"a.wav", 0, 0, 0, 1, 2, 11025, 16},    {"a.wav", 3, 0, 0, 1, 3, 11025, 8},
-        {"a.wav", 2, 22050, 8, 1, 2, 22050, 8}, {"a.wav", 3, 22050, 8, 0, 3, 22050, 8},
-        {"a.wav", 4, 8000, 16, 0, 4, 8000, 16}, {"a.wav", 1, 8000, 16, 0, 1, 8000, 16},
-        {"a.au", 0, 0, 0, 1, 3, 8000, 8},       {"a.au", 4, 8000, 8, 0, 4, 8000, 8},
-        {"a.snd", 2, 0, 0, 1, 2, 8000, 16},     {"a.au", 2, 22050, 16, 0, 2, 22050, 16},
-        {"a.ral", 0, 0, 0, 1, 4, 8000, 8},      {"a.ral", 3, 8000, 8, 0, 3, 8000, 8},
-        {"a.rau", 0, 11025, 0, 1, 3, 11025, 8}, {"a.rau", 3, 8000, 16, 0, 3, 8000, 16},
+        {"a.wav", 0, 0, 0, 1, 2, 11025, 16},
+        {"a.wav", 3, 0, 0, 1, 3, 11025, 8},
+        {"a.wav", 2, 22050, 8, 1, 2, 22050, 8},
+        {"a.wav", 3, 22050, 8, 0, 3, 22050, 8},
+        {"a.wav", 4, 8000, 16, 0, 4, 8000, 16},
+        {"a.wav", 1, 8000, 16, 0, 1, 8000, 16},
+        {"a.au", 0, 0, 0, 1, 3, 8000, 8},
+        {"a.au", 4, 8000, 8, 0, 4, 8000, 8},
+        {"a.snd", 2, 0, 0, 1, 2, 8000, 16},
+        {"a.au", 2, 22050, 16, 0, 2, 22050, 16},
+        {"a.ral", 0, 0, 0, 1, 4, 8000, 8},
+        {"a.ral", 3, 8000, 8, 0, 3, 8000, 8},
+        {"a.rau", 0, 11025, 0, 1, 3, 11025, 8},
+        {"a.rau", 3, 8000, 16, 0, 3, 8000, 16},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.name) + " enc " + std::to_string(c.encoding));
@@ -449,9 +461,16 @@ TEST(SoundFileAppend, MismatchIsRefusedAndFileUntouched) {
         std::string file;
         int encoding, rate, width;
     } cases[] = {
-        {wav, 2, 8000, 16},  {wav, 2, 11025, 8},     {wav, 3, 11025, 8}, {muwav, 4, 8000, 8},
-        {muwav, 2, 8000, 8}, {muwav, 3, 11025, 8},   {au, 2, 8000, 8},   {au, 2, 8000, 16},
-        {au, 3, 11025, 8},   {auAsWav, 0, 8000, 16},
+        {wav, 2, 8000, 16},
+        {wav, 2, 11025, 8},
+        {wav, 3, 11025, 8},
+        {muwav, 4, 8000, 8},
+        {muwav, 2, 8000, 8},
+        {muwav, 3, 11025, 8},
+        {au, 2, 8000, 8},
+        {au, 2, 8000, 16},
+        {au, 3, 11025, 8},
+        {auAsWav, 0, 8000, 16},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file + " enc " + std::to_string(c.encoding) + " rate " +

@@ -32,8 +32,10 @@ int writeLittleEnd16(FILE *stream, int value) {
 }
 
 int writeLittleEnd32(FILE *stream, uint32_t value) {
-    unsigned char b[4] = {(unsigned char)value, (unsigned char)(value >> 8),
-                          (unsigned char)(value >> 16), (unsigned char)(value >> 24)};
+    unsigned char b[4] = {(unsigned char)value,
+                          (unsigned char)(value >> 8),
+                          (unsigned char)(value >> 16),
+                          (unsigned char)(value >> 24)};
     return putBytes(stream, b, 4);
 }
 
@@ -92,8 +94,10 @@ int readBigEnd16(FILE *stream, int16_t *value) {
 }
 
 int writeBigEnd32(FILE *stream, uint32_t value) {
-    unsigned char b[4] = {(unsigned char)(value >> 24), (unsigned char)(value >> 16),
-                          (unsigned char)(value >> 8), (unsigned char)value};
+    unsigned char b[4] = {(unsigned char)(value >> 24),
+                          (unsigned char)(value >> 16),
+                          (unsigned char)(value >> 8),
+                          (unsigned char)value};
     return putBytes(stream, b, 4);
 }
 
@@ -371,25 +375,25 @@ int waveAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32
     int ok;
     if (st->formatTag == 7 || st->formatTag == 6) {
         bool mu = st->formatTag == 7;
-        ok = writeEncoded(file->stream, samples, count, 1, &written,
-                          [&](int32_t v, unsigned char *b) {
-                              int x = (int16_t)toRange(range, &kLinear16, v);
-                              b[0] = (unsigned char)(mu ? lin16ToMu(x) : lin16ToALaw(x));
-                          });
+        ok = writeEncoded(
+            file->stream, samples, count, 1, &written, [&](int32_t v, unsigned char *b) {
+                int x = (int16_t)toRange(range, &kLinear16, v);
+                b[0] = (unsigned char)(mu ? lin16ToMu(x) : lin16ToALaw(x));
+            });
     } else if (st->bits == 8) {
-        ok = writeEncoded(file->stream, samples, count, 1, &written,
-                          [&](int32_t v, unsigned char *b) {
-                              b[0] = (unsigned char)toRange(range, &kUnsigned8, v);
-                          });
+        ok = writeEncoded(
+            file->stream, samples, count, 1, &written, [&](int32_t v, unsigned char *b) {
+                b[0] = (unsigned char)toRange(range, &kUnsigned8, v);
+            });
     } else if (sameRange(range, &kLinear16)) {
         ok = writeLinear16(file->stream, samples, count, &written);
     } else {
-        ok = writeEncoded(file->stream, samples, count, 2, &written,
-                          [&](int32_t v, unsigned char *b) {
-                              int32_t x = toRange(range, &kLinear16, v);
-                              b[0] = (unsigned char)x;
-                              b[1] = (unsigned char)(x >> 8);
-                          });
+        ok = writeEncoded(
+            file->stream, samples, count, 2, &written, [&](int32_t v, unsigned char *b) {
+                int32_t x = toRange(range, &kLinear16, v);
+                b[0] = (unsigned char)x;
+                b[1] = (unsigned char)(x >> 8);
+            });
     }
     st->position += written;
     if (st->position > st->total) st->total = st->position;
@@ -411,8 +415,9 @@ int waveGetSamples(SoundFile *file, const SampleFormatStruct *range, int32_t *ou
             return toRange(&kLinear16, range, mu ? muToLin16(b[0]) : aLawToLin16(b[0]));
         });
     } else if (st->bits == 8) {
-        n = readDecoded(file->stream, out, count, 1,
-                        [&](const unsigned char *b) { return toRange(&kUnsigned8, range, b[0]); });
+        n = readDecoded(file->stream, out, count, 1, [&](const unsigned char *b) {
+            return toRange(&kUnsigned8, range, b[0]);
+        });
     } else {
         n = readDecoded(file->stream, out, count, 2, [&](const unsigned char *b) {
             return toRange(&kLinear16, range, (int16_t)(b[0] | (b[1] << 8)));
@@ -627,24 +632,24 @@ int sunAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_
     int ok;
     switch (st->sunEncoding) {
     case SUN_MULAW_8:
-        ok = writeEncoded(file->stream, samples, count, 1, &written,
-                          [&](int32_t v, unsigned char *b) {
-                              b[0] = (unsigned char)lin16ToMu(toRange(range, &kLinear16, v));
-                          });
+        ok = writeEncoded(
+            file->stream, samples, count, 1, &written, [&](int32_t v, unsigned char *b) {
+                b[0] = (unsigned char)lin16ToMu(toRange(range, &kLinear16, v));
+            });
         break;
     case SUN_LINEAR_8:
-        ok = writeEncoded(file->stream, samples, count, 1, &written,
-                          [&](int32_t v, unsigned char *b) {
-                              b[0] = (unsigned char)toRange(range, &kSigned8, v);
-                          });
+        ok = writeEncoded(
+            file->stream, samples, count, 1, &written, [&](int32_t v, unsigned char *b) {
+                b[0] = (unsigned char)toRange(range, &kSigned8, v);
+            });
         break;
     default:
-        ok = writeEncoded(file->stream, samples, count, 2, &written,
-                          [&](int32_t v, unsigned char *b) {
-                              int32_t x = toRange(range, &kLinear16, v);
-                              b[0] = (unsigned char)(x >> 8);
-                              b[1] = (unsigned char)x;
-                          });
+        ok = writeEncoded(
+            file->stream, samples, count, 2, &written, [&](int32_t v, unsigned char *b) {
+                int32_t x = toRange(range, &kLinear16, v);
+                b[0] = (unsigned char)(x >> 8);
+                b[1] = (unsigned char)x;
+            });
     }
     st->position += written;
     if (st->position > st->samples) st->samples = st->position;

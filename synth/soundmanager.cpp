@@ -41,9 +41,13 @@ AudioFormat::~AudioFormat() {
 
 int AudioFormat::isSupported() {
     if (m_soundThread == nullptr) return 0;
-    return m_soundThread->setup(m_name, &m_format.sampleRate, &m_format.bitsPerSample,
-                                &m_format.encoding, &m_format.numDeviceBlocks,
-                                &m_format.sizeDeviceBlocks, &m_format.numPrerollDeviceBlocks,
+    return m_soundThread->setup(m_name,
+                                &m_format.sampleRate,
+                                &m_format.bitsPerSample,
+                                &m_format.encoding,
+                                &m_format.numDeviceBlocks,
+                                &m_format.sizeDeviceBlocks,
+                                &m_format.numPrerollDeviceBlocks,
                                 &m_format.sizePrerollDeviceBlocks) == 1;
 }
 

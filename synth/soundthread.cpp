@@ -219,8 +219,14 @@ public:
           m_numPrerollBlocks(numPrerollBlocks),
           m_sizePrerollBlocks(sizePrerollBlocks) {}
     int32_t run() override {
-        return result = m_output->setup(m_name, m_rate, m_width, m_encoding, m_numBlocks,
-                                        m_sizeBlocks, m_numPrerollBlocks, m_sizePrerollBlocks);
+        return result = m_output->setup(m_name,
+                                        m_rate,
+                                        m_width,
+                                        m_encoding,
+                                        m_numBlocks,
+                                        m_sizeBlocks,
+                                        m_numPrerollBlocks,
+                                        m_sizePrerollBlocks);
     }
 
 private:
@@ -448,7 +454,14 @@ int32_t SoundThread::setup(char *name, int32_t *rate, int32_t *width, int32_t *e
             }
             return r == 0 ? 0 : r == 2 ? 4 : m->result == 1 ? 1 : 5;
         },
-        &m_output, name, rate, width, encoding, numBlocks, sizeBlocks, numPrerollBlocks,
+        &m_output,
+        name,
+        rate,
+        width,
+        encoding,
+        numBlocks,
+        sizeBlocks,
+        numPrerollBlocks,
         sizePrerollBlocks);
 }
 
@@ -473,7 +486,10 @@ int32_t SoundThread::write(const int32_t *samples, uint32_t count) {
         return r;
     }
     return withMessage<VUKmsgSoundFileWrite>(
-        0, [this](VUKmsgSoundFileWrite *m) { return retrying(m, &m->result); }, &m_output, samples,
+        0,
+        [this](VUKmsgSoundFileWrite *m) { return retrying(m, &m->result); },
+        &m_output,
+        samples,
         count);
 }
 
@@ -538,7 +554,8 @@ int32_t SoundThread::insertIndex(int32_t index) {
             int32_t r = postMessage(m);
             return (int32_t)(r == 1 || r == 2);
         },
-        this, index);
+        this,
+        index);
 }
 
 int32_t SoundThread::getStatus() {
@@ -553,8 +570,11 @@ int32_t SoundThread::getStatus() {
 
 int32_t SoundThread::setIndexCallback(SoundIndexCallback callback, void *data) {
     return withMessage<VUKmsgSoundFileSetIndexCallback>(
-        0, [this](VUKmsgSoundFileSetIndexCallback *m) { return asFlag(m, &m->result); }, this,
-        callback, data);
+        0,
+        [this](VUKmsgSoundFileSetIndexCallback *m) { return asFlag(m, &m->result); },
+        this,
+        callback,
+        data);
 }
 
 int32_t SoundThread::startUpHere(SoundIndexCallback callback, void *data, int32_t *opened) {
@@ -586,7 +606,9 @@ int32_t SoundThread::startUp(SoundIndexCallback callback, void *data, int32_t *o
             if (r == 1) *opened = m->opened;
             return r == 0 ? 5 : r == 2 ? 4 : m->result;
         },
-        this, callback, data);
+        this,
+        callback,
+        data);
 }
 
 // The status, and when the output is open and index is not 0 the marker,
@@ -654,7 +676,9 @@ int32_t SoundThread::drainFile(int32_t index, bool close, int32_t *failed) {
             if (r == 1) *failed = m->failed;
             return r == 0 ? 5 : r == 2 ? 4 : m->result;
         },
-        this, index, close);
+        this,
+        index,
+        close);
 }
 
 void SoundThread::runMessage(VUKmessage *message) {

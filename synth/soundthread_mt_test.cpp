@@ -252,12 +252,18 @@ TEST_F(SoundThreadTest, SetupChoosesDeviceOrFile) {
         int device;        // the device chosen, or -2 for a file
         const char *format;
     } cases[] = {
-        {"0", 0, "dev"},      {"1", 1, "dev"},
-        {"-1", -1, "dev"},    {nullptr, -1, "dev"},
-        {"00", -2, "wav"},    {"01", -2, "wav"},
-        {" 1", -2, "wav"},    {"x", -2, "wav"},
-        {"1.wav", -2, "wav"}, {"a.au", -2, "au"},
-        {"b.ral", -2, "ral"}, {"c.dev", -2, "wav"},  // a file name never reaches the speaker
+        {"0", 0, "dev"},
+        {"1", 1, "dev"},
+        {"-1", -1, "dev"},
+        {nullptr, -1, "dev"},
+        {"00", -2, "wav"},
+        {"01", -2, "wav"},
+        {" 1", -2, "wav"},
+        {"x", -2, "wav"},
+        {"1.wav", -2, "wav"},
+        {"a.au", -2, "au"},
+        {"b.ral", -2, "ral"},
+        {"c.dev", -2, "wav"},  // a file name never reaches the speaker
 
     };
     for (const Case &c : cases) {

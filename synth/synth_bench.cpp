@@ -7,9 +7,9 @@
 // samples through the sound thread into a wav file.  BM_WavCycle* are the
 // floor of one synthesis into a wav file.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <fcntl.h>
 #include <string.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -163,9 +163,9 @@ void BM_WavCycleSyscalls(benchmark::State &state) {
             state.SkipWithError("cannot open");
             break;
         }
-        bool ok = info.st_size < 44 ? write(fd, header, 44) == 44
-                                    : pread(fd, header, 44, 0) == 44 &&
-                                          lseek(fd, 0, SEEK_END) == info.st_size;
+        bool ok = info.st_size < 44
+                      ? write(fd, header, 44) == 44
+                      : pread(fd, header, 44, 0) == 44 && lseek(fd, 0, SEEK_END) == info.st_size;
         const ssize_t bytes = static_cast<ssize_t>(samples.size() * sizeof(short));
         ok = ok && write(fd, samples.data(), static_cast<size_t>(bytes)) == bytes &&
              pwrite(fd, header, 44, 0) == 44;

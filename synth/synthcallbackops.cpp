@@ -93,8 +93,11 @@ char *SynthThread::filterText(const char *text, int32_t packedLanguage) {
 // ---------------------------------------------------------------- voices
 
 int32_t SynthThread::registerVoice(int voice, ULXVoiceAttrib *attributes, void *voiceData) {
-    ULX_LOG_DEBUG(kComponent, "executing: voiceNumber=%d, vAttrib=%p, vData=%p", voice,
-                  static_cast<void *>(attributes), voiceData);
+    ULX_LOG_DEBUG(kComponent,
+                  "executing: voiceNumber=%d, vAttrib=%p, vData=%p",
+                  voice,
+                  static_cast<void *>(attributes),
+                  voiceData);
     int32_t r = m_pConcatManager != nullptr
                     ? m_pConcatManager->registerVoice(voice, attributes, voiceData)
                     : -22;
@@ -104,8 +107,11 @@ int32_t SynthThread::registerVoice(int voice, ULXVoiceAttrib *attributes, void *
 }
 
 int32_t SynthThread::unregisterVoice(int voice, ULXVoiceAttrib *attributes, void **voiceData) {
-    ULX_LOG_DEBUG(kComponent, "executing: voiceNumber=%d, vAttrib=%p, vData=%p", voice,
-                  static_cast<void *>(attributes), voiceData != nullptr ? *voiceData : nullptr);
+    ULX_LOG_DEBUG(kComponent,
+                  "executing: voiceNumber=%d, vAttrib=%p, vData=%p",
+                  voice,
+                  static_cast<void *>(attributes),
+                  voiceData != nullptr ? *voiceData : nullptr);
     int32_t r = m_pConcatManager != nullptr
                     ? m_pConcatManager->unregisterVoice(voice, attributes, voiceData)
                     : -22;
@@ -174,18 +180,18 @@ void SynthThread::voiceChangeCallback(int32_t voice, int16_t *isConcatenative,
         return;
     }
     m_pConcatManager->registerSampleCallback(reinterpret_cast<void *>(staticSynthCallback), this);
-    m_pConcatManager->registerCallback(3, reinterpret_cast<void *>(staticZembrelPhonemeCallback),
-                                       this);
+    m_pConcatManager->registerCallback(
+        3, reinterpret_cast<void *>(staticZembrelPhonemeCallback), this);
     if (m_callbackFlag & kCallbackUserIndex)
-        m_pConcatManager->registerCallback(4, reinterpret_cast<void *>(staticUserIndexCallback),
-                                           this);
+        m_pConcatManager->registerCallback(
+            4, reinterpret_cast<void *>(staticUserIndexCallback), this);
     else if (m_callbackFlag & kCallbackWord)
         m_pConcatManager->registerCallback(1, reinterpret_cast<void *>(staticWordCallback), this);
     if (m_callbackFlag & kCallbackWordIndex)
-        m_pConcatManager->registerCallback(2, reinterpret_cast<void *>(staticWordIndexCallback),
-                                           this);
-    m_pConcatManager->registerCallback(5, reinterpret_cast<void *>(staticSynthesisBreakCallback),
-                                       this);
+        m_pConcatManager->registerCallback(
+            2, reinterpret_cast<void *>(staticWordIndexCallback), this);
+    m_pConcatManager->registerCallback(
+        5, reinterpret_cast<void *>(staticSynthesisBreakCallback), this);
     if (isConcatenative != nullptr) *isConcatenative = 1;
     if (pitchBaseline != nullptr) *pitchBaseline = m_pConcatManager->getPitchBaseline();
     if (pitchFluctuation != nullptr) *pitchFluctuation = m_pConcatManager->getPitchFluctuation();

@@ -321,16 +321,32 @@ int32_t SynthThread::findFirstDictEntry(void *dict, int32_t volume, void **key, 
                                         void **translation, int32_t *translationLength,
                                         int32_t codeSet) {
     HeldDict held(m_dicts, dict);
-    return findDictEntry(held.d, volume, key, keyLength, translation, translationLength,
-                         codeSet, true, &m_dictResults[1], &m_dictResults[2]);
+    return findDictEntry(held.d,
+                         volume,
+                         key,
+                         keyLength,
+                         translation,
+                         translationLength,
+                         codeSet,
+                         true,
+                         &m_dictResults[1],
+                         &m_dictResults[2]);
 }
 
 int32_t SynthThread::findNextDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
                                        void **translation, int32_t *translationLength,
                                        int32_t codeSet) {
     HeldDict held(m_dicts, dict);
-    return findDictEntry(held.d, volume, key, keyLength, translation, translationLength,
-                         codeSet, false, &m_dictResults[1], &m_dictResults[2]);
+    return findDictEntry(held.d,
+                         volume,
+                         key,
+                         keyLength,
+                         translation,
+                         translationLength,
+                         codeSet,
+                         false,
+                         &m_dictResults[1],
+                         &m_dictResults[2]);
 }
 
 namespace {
@@ -345,8 +361,13 @@ int32_t SynthThread::updateDictExt(void *dict, int32_t volume, void *key, int32_
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (!extUsable(d, volume) || key == nullptr) return -3;
-    return d->getRomanizer()->updateDictExt(d->getDictRomHandle(), volume, key, keyLength,
-                                            translation, translationLength, partOfSpeech,
+    return d->getRomanizer()->updateDictExt(d->getDictRomHandle(),
+                                            volume,
+                                            key,
+                                            keyLength,
+                                            translation,
+                                            translationLength,
+                                            partOfSpeech,
                                             language) == 0
                ? 0
                : -15;
@@ -358,8 +379,13 @@ int32_t SynthThread::lookupDictExt(void *dict, int32_t volume, void *key, int32_
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (!extUsable(d, volume) || key == nullptr) return -3;
-    return d->getRomanizer()->lookupDictExt(d->getDictRomHandle(), volume, key, keyLength,
-                                            translation, translationLength, partOfSpeech,
+    return d->getRomanizer()->lookupDictExt(d->getDictRomHandle(),
+                                            volume,
+                                            key,
+                                            keyLength,
+                                            translation,
+                                            translationLength,
+                                            partOfSpeech,
                                             language) == 0
                ? 0
                : 5;
@@ -373,8 +399,13 @@ int32_t SynthThread::findFirstDictEntryExt(void *dict, int32_t volume, void **ke
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (!extUsable(d, volume)) return -3;
-    return d->getRomanizer()->findFirstDictEntryExt(d->getDictRomHandle(), volume, key, keyLength,
-                                                    translation, translationLength, partOfSpeech,
+    return d->getRomanizer()->findFirstDictEntryExt(d->getDictRomHandle(),
+                                                    volume,
+                                                    key,
+                                                    keyLength,
+                                                    translation,
+                                                    translationLength,
+                                                    partOfSpeech,
                                                     language) == 0
                ? 0
                : 5;
@@ -387,8 +418,13 @@ int32_t SynthThread::findNextDictEntryExt(void *dict, int32_t volume, void **key
     HeldDict held(m_dicts, dict);
     DictData *d = held.d;
     if (!extUsable(d, volume)) return -3;
-    return d->getRomanizer()->findNextDictEntryExt(d->getDictRomHandle(), volume, key, keyLength,
-                                                   translation, translationLength, partOfSpeech,
+    return d->getRomanizer()->findNextDictEntryExt(d->getDictRomHandle(),
+                                                   volume,
+                                                   key,
+                                                   keyLength,
+                                                   translation,
+                                                   translationLength,
+                                                   partOfSpeech,
                                                    language) == 0
                ? 0
                : 5;

@@ -33,14 +33,23 @@ struct DictRig {
         EXPECT_EQ(rig.state.setInitialState(&rig.thread, language), 0);
     }
     int32_t update(void *d, int volume, const std::string &key, const char *translation) {
-        return t.updateDict(d, volume, const_cast<char *>(key.data()),
-                            static_cast<int32_t>(key.size()), const_cast<char *>(translation),
-                            translation ? static_cast<int32_t>(strlen(translation)) : 0, 0);
+        return t.updateDict(d,
+                            volume,
+                            const_cast<char *>(key.data()),
+                            static_cast<int32_t>(key.size()),
+                            const_cast<char *>(translation),
+                            translation ? static_cast<int32_t>(strlen(translation)) : 0,
+                            0);
     }
     int32_t lookup(void *d, int volume, const std::string &key, std::string *out, int32_t *length) {
         void *translation = &engine;
-        int32_t r = t.lookupDict(d, volume, const_cast<char *>(key.data()),
-                                 static_cast<int32_t>(key.size()), &translation, length, 0);
+        int32_t r = t.lookupDict(d,
+                                 volume,
+                                 const_cast<char *>(key.data()),
+                                 static_cast<int32_t>(key.size()),
+                                 &translation,
+                                 length,
+                                 0);
         *out = translation ? static_cast<const char *>(translation) : "<null>";
         return r;
     }

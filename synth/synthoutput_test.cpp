@@ -510,7 +510,8 @@ TEST_F(SynthDevice, PauseHoldsTheDeviceAndPlaysOnWhereItWas) {
     size_t prefix = 0;
     while (prefix < expected.size() && played[prefix] == expected[prefix]) ++prefix;
     ASSERT_GE(prefix, again);
-    EXPECT_TRUE(std::equal(played.begin() + static_cast<long>(prefix), played.end(),
+    EXPECT_TRUE(std::equal(played.begin() + static_cast<long>(prefix),
+                           played.end(),
                            expected.begin() + static_cast<long>(prefix - again)));
 }
 

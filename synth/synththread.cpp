@@ -279,12 +279,12 @@ int SynthThread::engineInitialize(EngineWrapper *engine) {
     if (engine == nullptr) return 0;
     if (m_callbackFlag & kCallbackUserIndex) {
         engine->registerUserIndexCallback(staticUserIndexCallback, this);
-        m_pConcatManager->registerCallback(4, reinterpret_cast<void *>(staticUserIndexCallback),
-                                           this);
+        m_pConcatManager->registerCallback(
+            4, reinterpret_cast<void *>(staticUserIndexCallback), this);
     } else if (m_callbackFlag & kCallbackWord) {
         engine->registerWordCallback(staticWordCallback, this);
-        m_pConcatManager->registerCallback(2, reinterpret_cast<void *>(staticWordIndexCallback),
-                                           this);
+        m_pConcatManager->registerCallback(
+            2, reinterpret_cast<void *>(staticWordIndexCallback), this);
     }
     if (m_callbackFlag & kCallbackWordIndex) engine->registerWordIndexCallback(nullptr, this);
     engine->registerIndexCallback(staticSynthIndexCallback, this);
@@ -417,8 +417,13 @@ int32_t SynthThread::changeVoice(int32_t voice) {
 
 int32_t SynthThread::changeFilter(int32_t param, int32_t filter, int32_t on,
                                   bool languageIndependent) {
-    return POST_ALWAYS(VUKmsgChangeFilter, 1, this, static_cast<uint32_t>(param),
-                       static_cast<uint32_t>(filter), static_cast<uint32_t>(on), n,
+    return POST_ALWAYS(VUKmsgChangeFilter,
+                       1,
+                       this,
+                       static_cast<uint32_t>(param),
+                       static_cast<uint32_t>(filter),
+                       static_cast<uint32_t>(on),
+                       n,
                        languageIndependent);
 }
 
@@ -716,11 +721,19 @@ void SynthThread::routeIndex(int32_t kind, intptr_t value, const char *shown) {
         if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
     }
     if (shown != nullptr)
-        ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%s,%u)",
-                      inEngine, atLast, shown, h);
+        ULX_LOG_DEBUG(kComponent,
+                      "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%s,%u)",
+                      inEngine,
+                      atLast,
+                      shown,
+                      h);
     else
-        ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%d,%u)",
-                      inEngine, atLast, static_cast<int>(value), h);
+        ULX_LOG_DEBUG(kComponent,
+                      "m_uiCharsInEngine = %d, m_iCharsAtLastIndex = %d: (%d,%u)",
+                      inEngine,
+                      atLast,
+                      static_cast<int>(value),
+                      h);
 }
 
 void SynthThread::insertIndexRun(int32_t index, int32_t number) {
@@ -1011,8 +1024,8 @@ int32_t SynthThread::newAudioFormat(ULXaudioFormat *format) {
         result = -15;
     }
     indexCallbacksOn();
-    m_pConcatManager->registerCallback(5, reinterpret_cast<void *>(staticSynthesisBreakCallback),
-                                       this);
+    m_pConcatManager->registerCallback(
+        5, reinterpret_cast<void *>(staticSynthesisBreakCallback), this);
     if (m_pConcatManager->setParam(17, rate, 0) == -1) result = -15;
     const bool concat = m_pConcatManager->usingConcatenativeEngine() != 0;
     if (result != 0 || rate != 22050) {
@@ -1030,14 +1043,14 @@ int32_t SynthThread::newAudioFormat(ULXaudioFormat *format) {
     if (concat) {
         m_pConcatManager->registerCallback(0, reinterpret_cast<void *>(staticSynthCallback), this);
         if (m_callbackFlag & kCallbackUserIndex)
-            m_pConcatManager->registerCallback(4, reinterpret_cast<void *>(staticUserIndexCallback),
-                                               this);
+            m_pConcatManager->registerCallback(
+                4, reinterpret_cast<void *>(staticUserIndexCallback), this);
         m_pConcatManager->registerCallback(
             3, reinterpret_cast<void *>(staticZembrelPhonemeCallback), this);
         if (sendEngineAnnotation("`esp2") != 0) postEngineError();
         if (m_callbackFlag & kCallbackWord)
-            m_pConcatManager->registerCallback(1, reinterpret_cast<void *>(staticWordCallback),
-                                               this);
+            m_pConcatManager->registerCallback(
+                1, reinterpret_cast<void *>(staticWordCallback), this);
         m_pConcatManager->registerCallback(
             5, reinterpret_cast<void *>(staticSynthesisBreakCallback), this);
     } else if (sendEngineAnnotation(kFormantOutput) != 0) {
@@ -1147,7 +1160,9 @@ void SynthThread::writeGathered() {
 }
 
 void SynthThread::deliverBlock(int32_t *samples, int32_t count) {
-    ULX_LOG_DEBUG(kComponent, "executing: iSampleCount = %d, pSamples=%p", count,
+    ULX_LOG_DEBUG(kComponent,
+                  "executing: iSampleCount = %d, pSamples=%p",
+                  count,
                   static_cast<void *>(samples));
     if (m_pSoundThread != nullptr && !m_soundError.load() &&
         m_pSoundThread->writeBlock(samples, static_cast<uint32_t>(count)) == 0)
@@ -1483,14 +1498,14 @@ void SynthThread::shutDownSound() {
     // (it reports the marker as it is inserted); a device, whose writes may
     // have to wait for room and whose marker comes once played, one by one.
     // Samples still gathered go out first, only to an output found open.
-    const bool oneMessage = m_gatherer.gathered() == 0 && !m_soundError.load() && m_pSoundThread->writesFile();
+    const bool oneMessage =
+        m_gatherer.gathered() == 0 && !m_soundError.load() && m_pSoundThread->writesFile();
     uint32_t h = 0;
     int32_t failed = 0;
     int32_t status;
     if (oneMessage) {
         h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
-        status =
-            m_pSoundThread->drainFile(static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
+        status = m_pSoundThread->drainFile(static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
         if (!isOpenStatus(status) && h != 0) {
             m_indices.discard(h);
             h = 0;
@@ -1511,9 +1526,9 @@ void SynthThread::shutDownSound() {
             postSoundError();
         } else {
             static const int32_t kSilence[1] = {0};
-            if (oneMessage ? failed == 2
-                           : m_pSoundThread->write(kSilence, 1) == 0 ||
-                                 m_pSoundThread->flush() == 0) {
+            if (oneMessage
+                    ? failed == 2
+                    : m_pSoundThread->write(kSilence, 1) == 0 || m_pSoundThread->flush() == 0) {
                 // The close of the sound error delivers or drops the marker.
                 postSoundError();
             } else {

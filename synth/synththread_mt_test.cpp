@@ -173,7 +173,7 @@ TEST(SynthThreadStop, BlockDroppedByAStopHoldsTheNextBatch) {
     FakeEngineModule &fake = b.fake;
     fake.set("slow", 20);
     rig.say("abcdefghijklmnop.");
-    VUKThread::sleep(40);      // the text runs; the block waits behind it
+    VUKThread::sleep(40);  // the text runs; the block waits behind it
     EXPECT_EQ(rig.thread.block(), 0);
     withinASecond("stop", [&] { EXPECT_EQ(rig.thread.stop(), 0); });
     rig.thread.unblock();

@@ -17,8 +17,8 @@ namespace {
 // Languages whose text is double-byte: a byte above 0x80 leads a pair, so
 // its trail byte is never taken for a backquote.
 bool isDoubleByteLanguage(uint32_t packed) {
-    static const uint32_t kDoubleByte[] = {0x60000, 0x60001, 0x60800, 0x60801, 0x80000,
-                                           0x80800, 0xb0000, 0xb0001, 0xb0800, 0xb0801};
+    static const uint32_t kDoubleByte[] = {
+        0x60000, 0x60001, 0x60800, 0x60801, 0x80000, 0x80800, 0xb0000, 0xb0001, 0xb0800, 0xb0801};
     for (uint32_t l : kDoubleByte)
         if (l == packed) return true;
     return false;
@@ -175,9 +175,10 @@ LangIdentifier *TextFilter::processLanguageAnnotation(const char *text, int *len
             end = p;
         }
     }
-    LangIdentifier *id = new (std::nothrow) LangIdentifier(
-        static_cast<unsigned char>(language & 0xff), static_cast<unsigned char>(dialect & 0xff),
-        static_cast<unsigned char>(codeSet & 0xff));
+    LangIdentifier *id =
+        new (std::nothrow) LangIdentifier(static_cast<unsigned char>(language & 0xff),
+                                          static_cast<unsigned char>(dialect & 0xff),
+                                          static_cast<unsigned char>(codeSet & 0xff));
     if (id != nullptr) *length = static_cast<int>(end - text);
     return id;
 }
@@ -261,8 +262,9 @@ long TextFilter::processGlobalFilters(char *text, long length, long annotations)
                     if (done && result != 0) return result;
                 }
                 start = i;
-                if (m_pState->setParam(0, 20, static_cast<long>(value), m_pThread,
-                                       static_cast<int32_t>(extra)) == 0) {
+                if (m_pState->setParam(
+                        0, 20, static_cast<long>(value), m_pThread, static_cast<int32_t>(extra)) ==
+                    0) {
                     memset(text + i, ' ', static_cast<size_t>(len));
                     i += len;
                     continue;
@@ -288,7 +290,8 @@ long TextFilter::processText(char *text, unsigned long length, long annotations)
     unsigned long start = 0;
     bool stopped = false;
     auto flush = [&](unsigned long at) {
-        if (at > start && m_pThread->addText(text + start, static_cast<uint32_t>(at - start),
+        if (at > start && m_pThread->addText(text + start,
+                                             static_cast<uint32_t>(at - start),
                                              static_cast<int>(annotations)) != 0)
             stopped = true;
         start = at;
@@ -358,8 +361,8 @@ long TextFilter::processText(char *text, unsigned long length, long annotations)
         if (language != nullptr) {
             flush(i);
             if (!stopped) {
-                result = m_pState->setParam(0, 2, static_cast<intptr_t>(language->getPackedInt()),
-                                            m_pThread, 0);
+                result = m_pState->setParam(
+                    0, 2, static_cast<intptr_t>(language->getPackedInt()), m_pThread, 0);
                 if (result == 0) {
                     blank(i, len);
                     delete language;
@@ -372,8 +375,8 @@ long TextFilter::processText(char *text, unsigned long length, long annotations)
     }
     if (i > length) i = length;
     if (!stopped && i > start) {
-        long r = m_pThread->addText(text + start, static_cast<uint32_t>(i - start),
-                                    static_cast<int>(annotations));
+        long r = m_pThread->addText(
+            text + start, static_cast<uint32_t>(i - start), static_cast<int>(annotations));
         if (r != 0) result = r;
     }
     return result;

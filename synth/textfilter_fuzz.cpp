@@ -71,8 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     SynthRig &rig = *speakers.rigs[which];
     const std::string original = text;
     TextFilter filter;
-    filter.addText(&text[0], static_cast<long>(text.size()), 0, annotations, 0, &rig.state,
-                   &rig.thread);
+    filter.addText(
+        &text[0], static_cast<long>(text.size()), 0, annotations, 0, &rig.state, &rig.thread);
     if (text != original) ulxfuzz::fail(kTarget, "the caller's text was written");
     rig.thread.synthesize();
     if (rig.thread.synchronize() != 4) ulxfuzz::fail(kTarget, "the synthesis did not end");

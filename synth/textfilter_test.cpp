@@ -42,24 +42,66 @@ TEST(TextFilter, CutsTextIntoRequests) {
     IniFixture ini(kIni);
     FakeEngineModule fake;
     const Case cases[] = {
-        {"annotations off: one request, backquotes included", "ab `vs200 cd", 0, 0x10000, 0, 0, 1,
-         12, nullptr},
-        {"a backslash keeps the annotation as text", "ab \\`vs200 cd", 1, 0x10000, 0, 0, 1, 13,
+        {"annotations off: one request, backquotes included",
+         "ab `vs200 cd",
+         0,
+         0x10000,
+         0,
+         0,
+         1,
+         12,
+         nullptr},
+        {"a backslash keeps the annotation as text",
+         "ab \\`vs200 cd",
+         1,
+         0x10000,
+         0,
+         0,
+         1,
+         13,
          nullptr},
         // "ab " (3), the speed change (1), its annotation "`vs200" (6), then
         // "`vs200 cd" (9).
         {"a speed annotation between two words", "ab `vs200 cd", 1, 0x10000, 0, 0, 4, 19, "abcd"},
         // "ab " (3), the index (1), the annotation as blanks and " cd" (12).
         {"a string index in the middle", "ab `ui\"mark\" cd", 1, 0x10000, 0, 0, 3, 16, "abcd"},
-        {"an index without its closing quote is text", "ab `ui\"mark cd", 1, 0x10000, 0, 0, 1, 14,
+        {"an index without its closing quote is text",
+         "ab `ui\"mark cd",
+         1,
+         0x10000,
+         0,
+         0,
+         1,
+         14,
          nullptr},
-        {"a language without an engine stays in the text", "ab `l2 cd", 1, 0x10000, 0, -14, 2, 9,
+        {"a language without an engine stays in the text",
+         "ab `l2 cd",
+         1,
+         0x10000,
+         0,
+         -14,
+         2,
+         9,
          "abcd"},
         {"a lead byte before a backquote byte", "a\x90`vs200 cd", 1, 0x60000, 0, 0, 1, 11, nullptr},
-        {"the same bytes in a single-byte language", "a\x90`vs200 cd", 1, 0x10000, 0, 0, 4, 18,
+        {"the same bytes in a single-byte language",
+         "a\x90`vs200 cd",
+         1,
+         0x10000,
+         0,
+         0,
+         4,
+         18,
          nullptr},
         {"synthesis mode 1", "ab cd", 1, 0x10000, 1, -8, 0, 0, nullptr},
-        {"a language-independent filter switch is blanked", "ab `gfa3cd", 1, 0x10000, 0, 0, 2, 10,
+        {"a language-independent filter switch is blanked",
+         "ab `gfa3cd",
+         1,
+         0x10000,
+         0,
+         0,
+         2,
+         10,
          "abcd"},
         {"the walk ends at the length", "ab cd", 1, 0x10000, 0, 0, 1, 3, "ab"},
     };
@@ -77,8 +119,13 @@ TEST(TextFilter, CutsTextIntoRequests) {
                           : static_cast<long>(c.text.size());
         // A literal in read-only memory: the filter must never write to it.
         std::string copy = c.text;
-        EXPECT_EQ(filter.addText(const_cast<char *>(copy.c_str()), length, 0, c.annotations, c.mode,
-                                 &rig.state, &rig.thread),
+        EXPECT_EQ(filter.addText(const_cast<char *>(copy.c_str()),
+                                 length,
+                                 0,
+                                 c.annotations,
+                                 c.mode,
+                                 &rig.state,
+                                 &rig.thread),
                   c.result);
         EXPECT_EQ(copy, c.text);
         EXPECT_EQ(rig.app.getSynthNumber() - before, c.requests);
@@ -100,8 +147,8 @@ TEST(TextFilter, LeavesReadOnlyTextAlone) {
     ASSERT_EQ(rig.useBuffer(40000), 0);
     static const char kText[] = "ab `gfa3cd `ui\"m\" ef";  // in read-only memory
     TextFilter filter;
-    EXPECT_EQ(filter.addText(const_cast<char *>(kText), sizeof kText - 1, 0, 1, 0, &rig.state,
-                             &rig.thread),
+    EXPECT_EQ(filter.addText(
+                  const_cast<char *>(kText), sizeof kText - 1, 0, 1, 0, &rig.state, &rig.thread),
               0);
     EXPECT_EQ(rig.thread.synthesize(), 0);
     EXPECT_EQ(rig.thread.synchronize(), 4);
@@ -124,14 +171,21 @@ TEST(TextFilter, ReadsAnnotations) {
         int length;
         const char *word;
     } cases[] = {
-        {"`1x", 0, 13, 0, 0, 2, nullptr},        {"`00", 0, 13, 0, 0, 3, nullptr},
-        {"`fa12 x", 0, 19, 12, 1, 5, nullptr},   {"`fd", 0, 19, 0, 0, 3, nullptr},
-        {"`fx1", -1, 0, 0, 0, 0, nullptr},       {"`gfa7", 0, 20, 7, 1, 5, nullptr},
-        {"`gf", -1, 0, 0, 0, 0, nullptr},        {"`v3", 0, 16, 3, 0, 3, nullptr},
-        {"`vv80", 0, 12, 80, 0, 5, nullptr},     {"`vvloud", -1, 0, 0, 0, 0, nullptr},
+        {"`1x", 0, 13, 0, 0, 2, nullptr},
+        {"`00", 0, 13, 0, 0, 3, nullptr},
+        {"`fa12 x", 0, 19, 12, 1, 5, nullptr},
+        {"`fd", 0, 19, 0, 0, 3, nullptr},
+        {"`fx1", -1, 0, 0, 0, 0, nullptr},
+        {"`gfa7", 0, 20, 7, 1, 5, nullptr},
+        {"`gf", -1, 0, 0, 0, 0, nullptr},
+        {"`v3", 0, 16, 3, 0, 3, nullptr},
+        {"`vv80", 0, 12, 80, 0, 5, nullptr},
+        {"`vvloud", -1, 0, 0, 0, 0, nullptr},
         {"`vs-20", 0, 11, -20, 0, 3, nullptr},  // the sign stays in the text
-        {"`vsfast now", 0, 30, 0, 0, 3, "fast"}, {"`vbhigh", 0, 31, 0, 0, 3, "high"},
-        {"`vf150", 0, 8, 150, 0, 6, nullptr},    {"`vx", 0, 0, 0, 0, 2, nullptr},
+        {"`vsfast now", 0, 30, 0, 0, 3, "fast"},
+        {"`vbhigh", 0, 31, 0, 0, 3, "high"},
+        {"`vf150", 0, 8, 150, 0, 6, nullptr},
+        {"`vx", 0, 0, 0, 0, 2, nullptr},
         {"`q", 0, 0, 0, 0, 0, nullptr},
     };
     for (const auto &c : cases) {
@@ -155,8 +209,11 @@ TEST(TextFilter, ReadsAnnotations) {
         uint32_t packed;
         int length;
     } languages[] = {
-        {"`l6 x", true, 0x60003, 3}, {"`l6.1", true, 0x60001, 5}, {"`l11.0.8x", true, 0xb0800, 8},
-        {"`l0.1", true, 0x00003, 3}, {"`lx", false, 0, 0},
+        {"`l6 x", true, 0x60003, 3},
+        {"`l6.1", true, 0x60001, 5},
+        {"`l11.0.8x", true, 0xb0800, 8},
+        {"`l0.1", true, 0x00003, 3},
+        {"`lx", false, 0, 0},
     };
     for (const auto &c : languages) {
         SCOPED_TRACE(c.text);

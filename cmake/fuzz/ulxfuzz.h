@@ -66,10 +66,10 @@ inline void defaultFlags(int *argc, char ***argv, std::initializer_list<const ch
 // coverage has some 200,000 features. The entropic schedule updates its
 // per-feature frequencies at every input, which took nine tenths of the
 // time there; the plain schedule is used instead.
-#define ULXFUZZ_RULE_TARGET_FLAGS                                      \
-    extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) {     \
-        ulxfuzz::defaultFlags(argc, argv, {"-entropic=0"});            \
-        return 0;                                                      \
+#define ULXFUZZ_RULE_TARGET_FLAGS                                  \
+    extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv) { \
+        ulxfuzz::defaultFlags(argc, argv, {"-entropic=0"});        \
+        return 0;                                                  \
     }
 
 inline std::string scratchFile(const char *name) {

@@ -157,8 +157,14 @@ TEST(DictTables, FilledTestDictionariesAreFoundByTheLookups) {
         const char *text;
         bool found;
     };
-    const SetCase sets[] = {{"air", true}, {"Air", true},       {"airbus", true}, {"airline", true},
-                            {"ai", false}, {"airlines", false}, {"aIr", false},   {"cafe", false}};
+    const SetCase sets[] = {{"air", true},
+                            {"Air", true},
+                            {"airbus", true},
+                            {"airline", true},
+                            {"ai", false},
+                            {"airlines", false},
+                            {"aIr", false},
+                            {"cafe", false}};
     for (const SetCase &c : sets) {
         ASSERT_TRUE(t.put(c.text)) << c.text;
         EXPECT_EQ(setd_lookup(rx, stm::inp, kAir2) == 0, c.found) << c.text;

@@ -32,8 +32,8 @@ int32_t ruleArgValue(const VarStruct *v) {
     case VK_LONG:
         return v->value.l;
     case VK_DOUBLE:
-        return rulix::toInteger<int32_t>(v->value.d, rulix::Rounding::Truncate,
-                                         rulix::OutOfRange::Saturate);
+        return rulix::toInteger<int32_t>(
+            v->value.d, rulix::Rounding::Truncate, rulix::OutOfRange::Saturate);
     default:
         return 0;
     }
@@ -90,8 +90,8 @@ int voiceChangeCallback(Rulix_This_Struct *self, VarStruct *voice, VarStruct *p1
                         VarStruct *p3, VarStruct *p4, VarStruct *p5) {
     EngineLinkState *st = linkOf(self);
     if (!st || !st->voice.fn || !p1 || !p2 || !p3 || !p4 || !p5) return 0;
-    st->voice.fn(ruleArgValue(voice), &p1->sval, &p2->sval, &p3->sval, &p4->sval, &p5->sval,
-                 st->voice.data);
+    st->voice.fn(
+        ruleArgValue(voice), &p1->sval, &p2->sval, &p3->sval, &p4->sval, &p5->sval, st->voice.data);
     return 0;
 }
 

@@ -11,9 +11,18 @@
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_start.h>
 
-const char *const vlfnames_glob[kProgramFileCount] = {
-    "pgmin",   "pgmout",  "cmdin",  "cmdout",    "prompt",   "prmout",
-    "wordsin", "cmdfile", "sprout", "consprout", "execfile", "errorout"};
+const char *const vlfnames_glob[kProgramFileCount] = {"pgmin",
+                                                      "pgmout",
+                                                      "cmdin",
+                                                      "cmdout",
+                                                      "prompt",
+                                                      "prmout",
+                                                      "wordsin",
+                                                      "cmdfile",
+                                                      "sprout",
+                                                      "consprout",
+                                                      "execfile",
+                                                      "errorout"};
 
 namespace {
 
@@ -146,8 +155,8 @@ Rulix_This_Struct *rulix_new() {
     self->n_short_vars = kRuleShortVarCount;
     self->n_double_vars = kRuleDoubleVarCount;
     self->n_pointer_vars = kRulePointerVarCount;
-    bool ok = (self->pointer_vars = scalarTable(e, kRulePointerVarOffsets, kRulePointerVarCount,
-                                                VK_POINTER)) != nullptr;
+    bool ok = (self->pointer_vars = scalarTable(
+                   e, kRulePointerVarOffsets, kRulePointerVarCount, VK_POINTER)) != nullptr;
     if (ok) {
         self->token_vars =
             new (std::nothrow) RulixTokenVarEntry[kRuleTokenVarCount > 0 ? kRuleTokenVarCount : 1];
@@ -164,8 +173,8 @@ Rulix_This_Struct *rulix_new() {
                     scalarTable(e, kRuleLongVarOffsets, kRuleLongVarCount, VK_LONG)) != nullptr;
     ok = ok && (self->short_vars =
                     scalarTable(e, kRuleShortVarOffsets, kRuleShortVarCount, VK_SHORT)) != nullptr;
-    ok = ok && (self->double_vars = scalarTable(e, kRuleDoubleVarOffsets, kRuleDoubleVarCount,
-                                                VK_DOUBLE)) != nullptr;
+    ok = ok && (self->double_vars = scalarTable(
+                    e, kRuleDoubleVarOffsets, kRuleDoubleVarCount, VK_DOUBLE)) != nullptr;
     if (ok) {
         self->left_boundary_var = self->pointer_vars[1];
         self->right_boundary_var = self->pointer_vars[2];

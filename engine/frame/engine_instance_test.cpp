@@ -80,8 +80,18 @@ TEST(EngineInstance, HeaderConstantsAndOwnDictionaryCopies) {
     EXPECT_EQ(rx->set_dict_count, 515);
     EXPECT_EQ(rx->act_dict_count, 28);
     ASSERT_EQ(rx->program_file_count, 12);
-    const char *names[] = {"pgmin",   "pgmout",  "cmdin",  "cmdout",    "prompt",   "prmout",
-                           "wordsin", "cmdfile", "sprout", "consprout", "execfile", "errorout"};
+    const char *names[] = {"pgmin",
+                           "pgmout",
+                           "cmdin",
+                           "cmdout",
+                           "prompt",
+                           "prmout",
+                           "wordsin",
+                           "cmdfile",
+                           "sprout",
+                           "consprout",
+                           "execfile",
+                           "errorout"};
     for (int i = 0; i < 12; i++) EXPECT_STREQ(rx->program_files[i], names[i]);
     EXPECT_GE(rx->frame_record_length, kFrameRecordSize);
     ASSERT_NE(rx->set_dict_table, vsetdtbl_glob);

@@ -20,12 +20,22 @@ void deleteLink(UlxLink *&link) {
 
 }  // namespace
 
-const PhysicalFileClassStruct ulxLinkFileClass_glob = {
-    nullptr,         nullptr,          nullptr,        ulxLinkFileOpen,
-    ulxLinkFileRead, ulxLinkFileWrite, ulxLinkFileEof, ulxLinkFileClose};
-const PhysicalFileClassStruct dialogFileClass_glob = {
-    nullptr,        nullptr,         nullptr,       dialogFileOpen,
-    dialogFileRead, dialogFileWrite, dialogFileEof, dialogFileClose};
+const PhysicalFileClassStruct ulxLinkFileClass_glob = {nullptr,
+                                                       nullptr,
+                                                       nullptr,
+                                                       ulxLinkFileOpen,
+                                                       ulxLinkFileRead,
+                                                       ulxLinkFileWrite,
+                                                       ulxLinkFileEof,
+                                                       ulxLinkFileClose};
+const PhysicalFileClassStruct dialogFileClass_glob = {nullptr,
+                                                      nullptr,
+                                                      nullptr,
+                                                      dialogFileOpen,
+                                                      dialogFileRead,
+                                                      dialogFileWrite,
+                                                      dialogFileEof,
+                                                      dialogFileClose};
 
 UlxLink *ulxLinkNew() {
     UlxLink *link = new (std::nothrow) UlxLink{dynaBufNew(0), dynaBufNew(0)};
@@ -182,8 +192,11 @@ int initializeIO(Rulix_This_Struct *self) {
     if (!st || !self->chart || !self->ccode) return 1;
     bool ok = true;
     bool firstTime = !st->io_set_up;
-    auto bind = [&](const char *lf, const char *name, const PhysicalFileClassStruct *cls,
-                    void *handle, int mode) {
+    auto bind = [&](const char *lf,
+                    const char *name,
+                    const PhysicalFileClassStruct *cls,
+                    void *handle,
+                    int mode) {
         if (!ok) return;
         int n = vffind_lf(self, lf);
         ok = n >= 0 && logicalFileAddPhysical(self, n, name, cls, handle, mode) != 0;
@@ -202,8 +215,8 @@ int initializeIO(Rulix_This_Struct *self) {
             ok = st->con_link && st->main_link && st->error_link;
             if (!ok) ulxLinkCleanup(self);
         }
-        bind("consprout", "Concatenative ULX Output", &st->link_class, st->con_link,
-             LF_MODE_OUTPUT);
+        bind(
+            "consprout", "Concatenative ULX Output", &st->link_class, st->con_link, LF_MODE_OUTPUT);
         bind("wordsin", "ULXinput", &st->link_class, st->main_link, LF_MODE_INPUT);
         bind("sprout", "ULXoutput", &st->link_class, st->main_link, LF_MODE_OUTPUT);
         // Output files are shared by name: the error link needs a name of its

@@ -33,8 +33,12 @@ std::string drain(EngineWrapper *o) {
 }
 
 bool driveOneObject() {
-    EngineEntryProcs procs{engsyn_test::succeed, engsyn_test::copyLine, engsyn_test::copyAll,
-                           engsyn_test::succeed, engsyn_test::succeed,  engsyn_test::succeed};
+    EngineEntryProcs procs{engsyn_test::succeed,
+                           engsyn_test::copyLine,
+                           engsyn_test::copyAll,
+                           engsyn_test::succeed,
+                           engsyn_test::succeed,
+                           engsyn_test::succeed};
     EngineWrapper *o = engineObjectNew(&procs);
     if (!o) return false;
     bool ok = o->start() == 0;

@@ -19,8 +19,14 @@ void expect(const char *table, int index, long got, long want) {
 }
 
 void emit(FILE *out, const char *type, const char *name, const std::vector<long> &v) {
-    std::fprintf(out, "extern const %s %s[%zu];\nconst %s %s[%zu] = {", type, name, v.size(), type,
-                 name, v.size());
+    std::fprintf(out,
+                 "extern const %s %s[%zu];\nconst %s %s[%zu] = {",
+                 type,
+                 name,
+                 v.size(),
+                 type,
+                 name,
+                 v.size());
     for (size_t i = 0; i < v.size(); ++i)
         std::fprintf(out, "%s%ld", i == 0 ? "\n    " : i % 12 ? ", " : ",\n    ", v[i]);
     std::fprintf(out, "};\n\n");

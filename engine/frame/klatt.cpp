@@ -129,8 +129,8 @@ enum { FL_TILT = 0, FL_NZ = 1, FL_TZ = 2, FL_NP = 3, FL_TP = 4, FL_CASC = 5, FL_
 // or below -INT_MAX is -2^31 itself): the samples take that road.
 inline int truncInt(float v) {
     if (v > -2147483648.0f && v < 2147483648.0f) return static_cast<int>(v);
-    return rulix::toInteger<int>(v, rulix::Rounding::Truncate,
-                                 rulix::OutOfRange::SaturateSymmetric);
+    return rulix::toInteger<int>(
+        v, rulix::Rounding::Truncate, rulix::OutOfRange::SaturateSymmetric);
 }
 
 // dB sums of amplitudes and gains: huge gains from the rules must not
@@ -141,7 +141,6 @@ inline int dbSum(int64_t a, int64_t b, int64_t c = 0, int64_t d = 0) {
     if (s < -100000) return -100000;
     return (int)s;
 }
-
 
 inline bool active(const filter_parms &f) {
     return f.activeTime > 0.0f;
@@ -503,7 +502,8 @@ int KlattOpen(KlattHandle *h) {
     if (!verifyKlattHandle(h)) return 0;
     if (!h->constantsSet) {
         if (h->cp.errorCallback)
-            h->cp.errorCallback(h->owner, " KlattOpen error",
+            h->cp.errorCallback(h->owner,
+                                " KlattOpen error",
                                 "Call KlattSetConstParms at least once before KlattOpen!");
         return 0;
     }
@@ -992,8 +992,12 @@ __attribute__((target("avx2"))) void resonatorsSkewed(filter_parms *const *fs, i
         lanes[3][j] = h1[j];
         lanes[4][j] = h2[j];
     }
-    SkewedLanes r{_mm256_load_ps(lanes[0]), _mm256_load_ps(lanes[1]), _mm256_load_ps(lanes[2]),
-                  _mm256_load_ps(lanes[3]), _mm256_load_ps(lanes[4]), _mm256_setzero_ps(),
+    SkewedLanes r{_mm256_load_ps(lanes[0]),
+                  _mm256_load_ps(lanes[1]),
+                  _mm256_load_ps(lanes[2]),
+                  _mm256_load_ps(lanes[3]),
+                  _mm256_load_ps(lanes[4]),
+                  _mm256_setzero_ps(),
                   _mm256_setzero_ps()};
     const __m256i twice = _mm256_setr_epi32(0, 2, 4, 6, 8, 10, 12, 14),
                   last = _mm256_set1_epi32(k - 1);
@@ -1080,8 +1084,8 @@ void cascade_filter(filter_parms *const *all, int nf, float *buf, int count, boo
         resonatorsSkewed(fs, k, buf, n, count, h1, h2);
     else
 #endif
-        resonatorsSteadyOf(k, fs, buf, n, count, h1, h2,
-                           std::make_integer_sequence<int, kMaxResonators>{});
+        resonatorsSteadyOf(
+            k, fs, buf, n, count, h1, h2, std::make_integer_sequence<int, kMaxResonators>{});
     for (int j = 0; j < k; ++j) {
         fs[j]->h1 = h1[j];
         fs[j]->h2 = h2[j];

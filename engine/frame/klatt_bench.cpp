@@ -16,8 +16,8 @@ int sink(void *, KlattSamplesStruct *s) {
 
 KlattHandle *openHandle() {
     KlattHandle *h = klatt_new(nullptr);
-    KlattSetConstParms(h, 1.0f, 22050.0f, 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2,
-                       sink);
+    KlattSetConstParms(
+        h, 1.0f, 22050.0f, 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2, sink);
     KlattOpen(h);
     return h;
 }

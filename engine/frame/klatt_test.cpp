@@ -40,8 +40,24 @@ struct Klatt : ::testing::Test {
     void TearDown() override { klatt_delete(h); }
     void setUp(float rate, int formants = 5, int sourceOnly = 0, float voicing = 0,
                float overall = 0) {
-        ASSERT_EQ(KlattSetConstParms(h, 1.0f, rate, 16, formants, 8, 1, 0, sourceOnly, voicing, 0,
-                                     0, overall, 0, 0, recordError, 2, capture),
+        ASSERT_EQ(KlattSetConstParms(h,
+                                     1.0f,
+                                     rate,
+                                     16,
+                                     formants,
+                                     8,
+                                     1,
+                                     0,
+                                     sourceOnly,
+                                     voicing,
+                                     0,
+                                     0,
+                                     overall,
+                                     0,
+                                     0,
+                                     recordError,
+                                     2,
+                                     capture),
                   1);
         ASSERT_EQ(KlattOpen(h), 1);
     }
@@ -198,8 +214,8 @@ TEST_F(Klatt, VolumeTruncatesTowardZeroAndOptionZeroKeepsSamples) {
 // 0, then clipped to 16 bits, wherever it sits in the block and whatever
 // its neighbours are (whole groups of samples are taken at once).
 TEST_F(Klatt, VolumeAndClippingHoldForEverySampleOfABlock) {
-    const int32_t in[] = {-3, 7, 40000, -40000, INT32_MAX, INT32_MIN, 12345,
-                          -1, 0, 32767, -32768, 32768,     -32769};
+    const int32_t in[] = {
+        -3, 7, 40000, -40000, INT32_MAX, INT32_MIN, 12345, -1, 0, 32767, -32768, 32768, -32769};
     const float volumes[] = {1.0f, 0.5f, -0.7f, 3e5f, NAN, INFINITY};
     auto expected = [](int32_t v, float volume) -> int32_t {
         if (volume == 1.0f) return std::clamp(v, -32768, 32767);
@@ -251,9 +267,15 @@ TEST_F(Klatt, HostileTrackValuesStayBounded) {
     EXPECT_EQ(h->nCascade, 8);
     const float bad[][5] = {
         // f0, oq, di, tl, fl
-        {-500, 50, 0, 0, 0},       {1000, 250, 0, 0, 0},    {1000, -40, 0, 0, 0},
-        {1000, 50, 400, 0, 0},     {1000, 50, -30, 0, 0},   {1000, 50, 0, -9, 0},
-        {1e9f, 50, 0, 0, 0},       {1000, 50, 0, 0, -3000}, {1000, 100, 100, 99, 100},
+        {-500, 50, 0, 0, 0},
+        {1000, 250, 0, 0, 0},
+        {1000, -40, 0, 0, 0},
+        {1000, 50, 400, 0, 0},
+        {1000, 50, -30, 0, 0},
+        {1000, 50, 0, -9, 0},
+        {1e9f, 50, 0, 0, 0},
+        {1000, 50, 0, 0, -3000},
+        {1000, 100, 100, 99, 100},
         {NAN, NAN, NAN, NAN, NAN},
     };
     for (auto &b : bad) {
@@ -388,11 +410,10 @@ TEST_F(Klatt, FricationRingsOutOverRemainingTime) {
 // eight and four and the tail alike, on the plain path and the wide one,
 // for every length of a short block.
 TEST(KlattVectors, MixingAddsTheProductToEverySample) {
-    const int16_t ints[] = {-32768, 32767, -1,   0, 1,  12345, -23456, 7,      99, -3,
-                            5,      -32767, 2,   8, -9, 31000, -31000, 16384, -7, 1};
-    const float floats[] = {-1e30f, 3.5f, -0.25f, 0.0f,  1e-30f, 7.75f, -2.5f,
-                            1e6f,   0.1f, -7.0f,  33.0f, 0.5f,   -1e-3f, 2.0f,
-                            -0.0f,  9.0f, 1e20f,  -4.5f, 6.25f,  -8.0f};
+    const int16_t ints[] = {-32768, 32767,  -1, 0, 1,  12345, -23456, 7,     99, -3,
+                            5,      -32767, 2,  8, -9, 31000, -31000, 16384, -7, 1};
+    const float floats[] = {-1e30f, 3.5f, -0.25f, 0.0f, 1e-30f, 7.75f, -2.5f, 1e6f,  0.1f,  -7.0f,
+                            33.0f,  0.5f, -1e-3f, 2.0f, -0.0f,  9.0f,  1e20f, -4.5f, 6.25f, -8.0f};
     const int kN = 20;
     for (float k : {1.0f, -0.3f, 1e-3f}) {
         for (int count = 0; count <= kN; ++count) {
@@ -420,8 +441,8 @@ TEST(KlattVectors, MixingAddsTheProductToEverySample) {
 
 // Widening touches exactly count samples, each converted exactly.
 TEST(KlattVectors, WideningEverySample) {
-    const int16_t ints[] = {-32768, 32767, -1,   0, 1,  12345, -23456, 7,     99, -3,
-                            5,      -32767, 2,   8, -9, 31000, -31000, 16384, -7, 1};
+    const int16_t ints[] = {-32768, 32767,  -1, 0, 1,  12345, -23456, 7,     99, -3,
+                            5,      -32767, 2,  8, -9, 31000, -31000, 16384, -7, 1};
     const int kN = 20;
     for (int count = 0; count <= kN; ++count) {
         float f[kN];
@@ -483,9 +504,18 @@ TEST(KlattVectors, TransitionSetsInLanesMatchThePlainOnes) {
 // every length, with a value that does not convert plainly (or clips) at
 // every place of a block.
 TEST(KlattVectors, SampleStagesAreTheSameOnBothPaths) {
-    const float odd[] = {NAN,       INFINITY,       -INFINITY,     2147483648.0f, -2147483648.0f,
-                         3e9f,      -2147483520.0f, 2147483520.0f, -0.0f,         32767.9f,
-                         -32768.9f, 1e-40f};
+    const float odd[] = {NAN,
+                         INFINITY,
+                         -INFINITY,
+                         2147483648.0f,
+                         -2147483648.0f,
+                         3e9f,
+                         -2147483520.0f,
+                         2147483520.0f,
+                         -0.0f,
+                         32767.9f,
+                         -32768.9f,
+                         1e-40f};
     const float volumes[] = {1.0f, 0.75f, -1.0f, 3e5f, NAN};
     for (float v : odd) {
         for (int count = 0; count <= 27; ++count) {
@@ -786,14 +816,15 @@ TEST(KlattFilters, AntiResonatorUsesInputHistory) {
 
 TEST(KlattSetup, SeedIsTheLowHalfSignExtended) {
     KlattHandle *h = klatt_new(nullptr);
-    ASSERT_EQ(KlattSetConstParms(h, 1, 8000, 16, 5, 0x18008, 1, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 errorKlattIgnore, 2, nullptr),
-              1);
+    ASSERT_EQ(
+        KlattSetConstParms(
+            h, 1, 8000, 16, 5, 0x18008, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2, nullptr),
+        1);
     EXPECT_EQ(h->aspSeed, -32760);
     EXPECT_EQ(h->fricSeed, -32760);
     // A rate without samples cannot be opened.
-    ASSERT_EQ(KlattSetConstParms(h, 1, 0, 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2,
-                                 nullptr),
+    ASSERT_EQ(KlattSetConstParms(
+                  h, 1, 0, 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2, nullptr),
               1);
     EXPECT_EQ(KlattOpen(h), 0);
     klatt_delete(h);

@@ -28,7 +28,7 @@ const char *LanguageID::getDialectString() {
 }
 
 const char *LanguageID::getLanguageDialectString() {
-    std::snprintf(m_languageDialectText, sizeof m_languageDialectText, "%d.%d", m_language,
-                  m_dialect);
+    std::snprintf(
+        m_languageDialectText, sizeof m_languageDialectText, "%d.%d", m_language, m_dialect);
     return m_languageDialectText;
 }

@@ -163,10 +163,18 @@ int registerVoice(Rulix_This_Struct *, VarStruct *language, VarStruct *dialect, 
     if (s.justGetLanguage || s.regError) return 0;
     LanguageID id(value8(language), value8(dialect));
     char key[16], text[101];
-    bool ok = format(key, sizeof key, "Voice%d", value16(voice)) &&
-              format(text, sizeof text, "%d %d %d %d %d %d %d %d", value16(vocalTract),
-                     value16(headSize), value16(pitchBaseline), value16(pitchFluctuation),
-                     value16(roughness), value16(breathiness), value16(speed), value16(volume));
+    bool ok =
+        format(key, sizeof key, "Voice%d", value16(voice)) && format(text,
+                                                                     sizeof text,
+                                                                     "%d %d %d %d %d %d %d %d",
+                                                                     value16(vocalTract),
+                                                                     value16(headSize),
+                                                                     value16(pitchBaseline),
+                                                                     value16(pitchFluctuation),
+                                                                     value16(roughness),
+                                                                     value16(breathiness),
+                                                                     value16(speed),
+                                                                     value16(volume));
     return writeEntry(s, id, key, text, ok);
 }
 
@@ -179,10 +187,25 @@ int registerPhoneme(Rulix_This_Struct *, VarStruct *language, VarStruct *dialect
     int v[15] = {};
     for (int i = 0; i < 15; i++) v[i] = values ? value16(values[i]) : 0;
     char key[16], text[101];
-    bool ok =
-        format(key, sizeof key, "Phoneme%d", value16(phoneme)) &&
-        format(text, sizeof text, "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d", v[0], v[1], v[2],
-               v[3], v[4], v[5], v[6], v[7], v[8], v[9], v[10], v[11], v[12], v[13], v[14]);
+    bool ok = format(key, sizeof key, "Phoneme%d", value16(phoneme)) &&
+              format(text,
+                     sizeof text,
+                     "%d %d %d %d %d %d %d %d %d %d %d %d %d %d %d",
+                     v[0],
+                     v[1],
+                     v[2],
+                     v[3],
+                     v[4],
+                     v[5],
+                     v[6],
+                     v[7],
+                     v[8],
+                     v[9],
+                     v[10],
+                     v[11],
+                     v[12],
+                     v[13],
+                     v[14]);
     return writeEntry(s, id, key, text, ok);
 }
 

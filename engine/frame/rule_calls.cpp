@@ -23,8 +23,8 @@ double asDouble(const VarStruct *v) {
 
 // Truncated; out of range pinned to the nearer end, NaN 0.
 int32_t asLong(const VarStruct *v) {
-    return rulix::toInteger<int32_t>(asDouble(v), rulix::Rounding::Truncate,
-                                     rulix::OutOfRange::Saturate);
+    return rulix::toInteger<int32_t>(
+        asDouble(v), rulix::Rounding::Truncate, rulix::OutOfRange::Saturate);
 }
 
 // 16-bit argument: a short variable's value; other kinds truncated and
@@ -84,8 +84,8 @@ int addStreamArrayPtValC(Rulix_This_Struct *self, VarStruct *track, VarStruct *v
 int addStreamArraySsValC(Rulix_This_Struct *self, VarStruct *track, VarStruct *value,
                          VarStruct *start, VarStruct *end) {
     if (!track || !value || !start || !end) return 1;
-    return addStreamArraySsVal(dlangOf(self), asShort(track), asShort(value), asMs(start),
-                               asMs(end));
+    return addStreamArraySsVal(
+        dlangOf(self), asShort(track), asShort(value), asMs(start), asMs(end));
 }
 
 int resetStreamArrayC(Rulix_This_Struct *self) {
@@ -208,8 +208,9 @@ int calcIntoniCh(Rulix_This_Struct *, VarStruct *value, VarStruct *x, VarStruct 
 
 int scaleValue100i(VarStruct *minimum, VarStruct *maximum, VarStruct *percent, VarStruct *value) {
     if (!minimum || !maximum || !percent || !value) return 1;
-    store(value, klconv::scaleValue100i(asShort(minimum), asShort(maximum), asShort(percent),
-                                        asShort(value)));
+    store(value,
+          klconv::scaleValue100i(
+              asShort(minimum), asShort(maximum), asShort(percent), asShort(value)));
     return 0;
 }
 

@@ -496,8 +496,8 @@ int synthesize(DlangState *s, int mode, int32_t start, int32_t end, int32_t hold
         final = 1;
     }
     klattSetVolumeMultiplier(s->klatt, volume);
-    int result = sendArrayParameters(s, start, end, dev->lazyWrite, fresh, final, period,
-                                     s->assignments, statics);
+    int result = sendArrayParameters(
+        s, start, end, dev->lazyWrite, fresh, final, period, s->assignments, statics);
     if (interrupted(s)) dev->remainingHold = 0;
     if (dev->remainingHold > span)
         dev->remainingHold = (int32_t)(dev->remainingHold - span);
@@ -533,8 +533,21 @@ int callSynthesizeArray(DlangState *s, const SynthArg *args, int nargs) {
         const SynthArg &v = args[i + 1];
         statics[num - 1] = v.kind == -5 ? (float)v.value : (float)argShort(v);
     }
-    return synthesize(s, 1, start, end, hold, announce, rate, period, formants, overall, asp, fric,
-                      voicing, volume, statics)
+    return synthesize(s,
+                      1,
+                      start,
+                      end,
+                      hold,
+                      announce,
+                      rate,
+                      period,
+                      formants,
+                      overall,
+                      asp,
+                      fric,
+                      voicing,
+                      volume,
+                      statics)
                ? 0
                : 1;
 }
@@ -594,8 +607,15 @@ int closeOpenSynthesis(DlangState *s) {
     int ok = 1;
     if (dev->lazyWrite && dev->klattOpen && s->assignments && s->last &&
         s->requestedEnd > s->synthesizedTo)
-        ok = sendArrayParameters(s, s->synthesizedTo, s->requestedEnd, 1, 0, 1, s->framePeriod,
-                                 s->assignments, s->last->statics);
+        ok = sendArrayParameters(s,
+                                 s->synthesizedTo,
+                                 s->requestedEnd,
+                                 1,
+                                 0,
+                                 1,
+                                 s->framePeriod,
+                                 s->assignments,
+                                 s->last->statics);
     dev->remainingHold = 0;
     finishSynthesis(s);
     return ok;

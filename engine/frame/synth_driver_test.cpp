@@ -156,8 +156,20 @@ TEST_F(Driver, InterpolationAtWideSpans) {
     ValueSet *vs = valueSetNew(st, 0, 2000000001);
     ASSERT_TRUE(vs);
     for (const Segment &s : segments) {
-        for (int32_t t : {1, 3, 7, 16383, 16384, 32767, 32768, 32769, 39999, 40000, 99999, 100000,
-                          1999999999, 2000000000}) {
+        for (int32_t t : {1,
+                          3,
+                          7,
+                          16383,
+                          16384,
+                          32767,
+                          32768,
+                          32769,
+                          39999,
+                          40000,
+                          99999,
+                          100000,
+                          1999999999,
+                          2000000000}) {
             if (t > s.at) break;
             int32_t want = s.from + (int32_t)((int64_t)t * (s.to - s.from) / s.at);
             EXPECT_EQ(valueSetValue(st, vs, s.track, t), want) << s.track << " at " << t;
@@ -173,9 +185,22 @@ TEST_F(Driver, RefusedRanges) {
     EXPECT_EQ(range(0, 10, 0, 0), 1);  // no rate: nothing can be synthesized
     EXPECT_EQ(synthDevicePlaying(st), 0);
     // Parameter numbers outside 1..62 are refused before anything runs.
-    std::vector<SynthArg> a = {{-4, 1}, {-5, 0},  {-5, 10}, {-5, 0}, {-5, 0}, {-4, 8000},
-                               {-4, 5}, {-4, 5},  {-5, 0},  {-5, 0}, {-5, 0}, {-5, 0},
-                               {-5, 1}, {-4, 63}, {-5, 1},  {-4, 0}};
+    std::vector<SynthArg> a = {{-4, 1},
+                               {-5, 0},
+                               {-5, 10},
+                               {-5, 0},
+                               {-5, 0},
+                               {-4, 8000},
+                               {-4, 5},
+                               {-4, 5},
+                               {-5, 0},
+                               {-5, 0},
+                               {-5, 0},
+                               {-5, 0},
+                               {-5, 1},
+                               {-4, 63},
+                               {-5, 1},
+                               {-4, 0}};
     EXPECT_EQ(callSynthesizeArray(st, a.data(), (int)a.size()), 1);
     a[13] = {-4, -2};
     EXPECT_EQ(callSynthesizeArray(st, a.data(), (int)a.size()), 1);
@@ -201,9 +226,20 @@ TEST_F(Driver, HoldAnnouncesDuration) {
     setSynthDurationCallback(st, onDuration, &host);
     defineAll(0);
     defineAll(100);
-    std::vector<SynthArg> a = {{-4, 1},     {-5, 0}, {-5, 50}, {-5, 80}, {-5, 20},
-                               {-4, 11025}, {-4, 5}, {-4, 5},  {-5, 0},  {-5, 0},
-                               {-5, 0},     {-5, 0}, {-5, 1},  {-4, 0}};
+    std::vector<SynthArg> a = {{-4, 1},
+                               {-5, 0},
+                               {-5, 50},
+                               {-5, 80},
+                               {-5, 20},
+                               {-4, 11025},
+                               {-4, 5},
+                               {-4, 5},
+                               {-5, 0},
+                               {-5, 0},
+                               {-5, 0},
+                               {-5, 0},
+                               {-5, 1},
+                               {-4, 0}};
     ASSERT_EQ(callSynthesizeArray(st, a.data(), (int)a.size()), 0);
     ASSERT_EQ(host.durations.size(), 1u);
     EXPECT_EQ(host.durations[0].first, 11025 * 80 / 1000);
@@ -440,8 +476,24 @@ TEST_F(Driver, FramesFollowEveryTrackWhateverItsSegments) {
     ASSERT_EQ(assignParameters(ref, 1, &as), 1);
     ValueSet *vs = valueSetNew(ref, 0, end);
     KlattHandle *h = klatt_new(&want);
-    ASSERT_EQ(KlattSetConstParms(h, 1.0f, 8000.0f, 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0,
-                                 errorKlattIgnore, 2, keepKlattSamples),
+    ASSERT_EQ(KlattSetConstParms(h,
+                                 1.0f,
+                                 8000.0f,
+                                 16,
+                                 5,
+                                 8,
+                                 1,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 0,
+                                 errorKlattIgnore,
+                                 2,
+                                 keepKlattSamples),
               1);
     ASSERT_EQ(KlattOpen(h), 1);
     KlattFrameParms f;

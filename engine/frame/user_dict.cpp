@@ -261,8 +261,8 @@ int UserDict::saveDictionary(const char *name) const {
             chain.clear();
             for (const HashEntry *e = m_table->buckets[b]; e; e = e->next) chain.push_back(e);
             for (auto it = chain.rbegin(); it != chain.rend() && ok; ++it)
-                ok = std::fprintf(f, "%s\t%s\n", (*it)->key.s,
-                                  static_cast<const char *>((*it)->value)) >= 0;
+                ok = std::fprintf(
+                         f, "%s\t%s\n", (*it)->key.s, static_cast<const char *>((*it)->value)) >= 0;
         }
     }
     if (std::fclose(f) != 0) ok = false;

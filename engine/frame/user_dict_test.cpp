@@ -182,8 +182,12 @@ TEST(UserDict, WhatIsNoDictionaryFileIsRefused) {
         std::string path;
         int result;
     } cases[] = {
-        {"a directory", t.path, 1}, {"/dev/zero", "/dev/zero", 1}, {"/dev/null", "/dev/null", 1},
-        {"a pipe", fifo, 1},       {"2 GB of zeros", zeros, 2},   {"1 MB of zeros", mb, 1},
+        {"a directory", t.path, 1},
+        {"/dev/zero", "/dev/zero", 1},
+        {"/dev/null", "/dev/null", 1},
+        {"a pipe", fifo, 1},
+        {"2 GB of zeros", zeros, 2},
+        {"1 MB of zeros", mb, 1},
         {"over the bound", big, 2},
         {"a zero byte in its first block", nul, 1},
     };

@@ -100,8 +100,16 @@ bool parse(FILE *in, Script &sc, std::string &err) {
             ok = std::sscanf(line, "%*s %d", &s.ms) == 1 && s.ms > 0;
             sc.segs.push_back(s);
         } else if (!std::strcmp(word, "vowel")) {
-            int k = std::sscanf(line, "%*s %31s %d %d %d %d %d %d %d", name, &v[0], &v[1], &v[2],
-                                &v[3], &v[4], &v[5], &v[6]);
+            int k = std::sscanf(line,
+                                "%*s %31s %d %d %d %d %d %d %d",
+                                name,
+                                &v[0],
+                                &v[1],
+                                &v[2],
+                                &v[3],
+                                &v[4],
+                                &v[5],
+                                &v[6]);
             Segment s;
             ok = k >= 4 && v[0] > 0;
             if (ok) {

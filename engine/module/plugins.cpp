@@ -9,11 +9,11 @@
 #include <rules_chinese/forms.h>
 #include <rules_chinese/phrase_breaks.h>
 #include <rules_chinese/procedures.h>
+#include <rules_english/lexicon.h>
+#include <rules_english/procedures.h>
 #include <rules_universal/front_procs.h>
 #include <rules_universal/phrasing_procs.h>
 #include <rules_universal/procedures.h>
-#include <rules_english/lexicon.h>
-#include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 
 #include "annotation_procs.h"

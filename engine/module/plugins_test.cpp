@@ -2,8 +2,8 @@
 // the product uses is filled. An empty entry fails quietly (the caller's
 // step does nothing), so a procedure built but never entered here is lost
 // without a word; the tests' own tables would not show it.
-#include <mandarin_module/tables.h>
 #include <gtest/gtest.h>
+#include <mandarin_module/tables.h>
 
 #include <cstring>
 #include <string>
@@ -53,9 +53,16 @@ bool english(const std::string &name) {
          {"register_eng_phones", "set_eng_global_constants", "convert_eng_phone_number"})
         if (name == n) return true;
     // The root-stress patterns not written yet (the default is filled).
-    for (const char *n : {"exceptional_stress_from_dict", "apply_spanish_stress",
-                          "penult_one_two_longalt", "final_one", "penult_one", "final_two",
-                          "antepenult_one", "penult_two", "special_cases", "two_stress_begin"})
+    for (const char *n : {"exceptional_stress_from_dict",
+                          "apply_spanish_stress",
+                          "penult_one_two_longalt",
+                          "final_one",
+                          "penult_one",
+                          "final_two",
+                          "antepenult_one",
+                          "penult_two",
+                          "special_cases",
+                          "two_stress_begin"})
         if (name == n) return true;
     return name.compare(0, 4, "eng_") == 0;
 }
@@ -83,10 +90,14 @@ TEST(ModulePlugins, EveryServiceAndChineseHookTheProductUsesIsFilled) {
 // pipeline, the notation's three hooks and the syllable estimate.
 TEST(ModulePlugins, TheEnglishFoundationIsFilled) {
     const RulePlugins *t = modulePlugins();
-    for (int s : {svc::set_eng_global_constants, svc::init_eng_vars, svc::register_eng_phones,
+    for (int s : {svc::set_eng_global_constants,
+                  svc::init_eng_vars,
+                  svc::register_eng_phones,
                   svc::eng_symbolic_rules})
         EXPECT_NE(t->service[s], nullptr) << s;
-    for (int h : {hook::insert_spr_phone, hook::lang_specific_SPR, hook::print_lang_espr_phone,
+    for (int h : {hook::insert_spr_phone,
+                  hook::lang_specific_SPR,
+                  hook::print_lang_espr_phone,
                   hook::estimate_lang_nsylls})
         EXPECT_NE(t->hook[h].eng, nullptr) << h;
 }
@@ -94,7 +105,8 @@ TEST(ModulePlugins, TheEnglishFoundationIsFilled) {
 // The English durations: the four duration hooks.
 TEST(ModulePlugins, TheEnglishDurationsAreFilled) {
     const RulePlugins *t = modulePlugins();
-    for (int h : {hook::get_trans_dur, hook::find_nucleus, hook::assign_cons_durs, hook::assign_nuc_durs})
+    for (int h :
+         {hook::get_trans_dur, hook::find_nucleus, hook::assign_cons_durs, hook::assign_nuc_durs})
         EXPECT_NE(t->hook[h].eng, nullptr) << h;
 }
 
@@ -104,8 +116,8 @@ TEST(ModulePlugins, TheEnglishDurationsAreFilled) {
 TEST(ModulePlugins, TheEnglishVowelsAndIntonationAreFilled) {
     const RulePlugins *t = modulePlugins();
     std::string empty;
-#define PLUGINS_TEST_ENG(n, a, b, c, ct, ca, et, ea, flags)                              \
-    if (std::strstr(#flags, "TONE") || std::strstr(#flags, "GA"))                         \
+#define PLUGINS_TEST_ENG(n, a, b, c, ct, ca, et, ea, flags)       \
+    if (std::strstr(#flags, "TONE") || std::strstr(#flags, "GA")) \
         if (!t->hook[hook::n].eng) empty += " " #n;
     UNIV_HOOKS(PLUGINS_TEST_ENG)
 #undef PLUGINS_TEST_ENG

@@ -27,9 +27,18 @@ struct FuzzChart {
 
     FuzzChart(const char *targetName, int nonseq = 1)
         : rx(rulixChartInstanceNew(nonseq)), target(targetName) {
-        static const char *const names[] = {"pgmin",  "pgmout",    "cmdin",    "cmdout",
-                                            "prompt", "prmout",    "wordsin",  "cmdfile",
-                                            "sprout", "consprout", "execfile", "errorout"};
+        static const char *const names[] = {"pgmin",
+                                            "pgmout",
+                                            "cmdin",
+                                            "cmdout",
+                                            "prompt",
+                                            "prmout",
+                                            "wordsin",
+                                            "cmdfile",
+                                            "sprout",
+                                            "consprout",
+                                            "execfile",
+                                            "errorout"};
         if (!rx || logio_new(rx) != 0 || rulixLogioStart(rx, names, 12, 4) != 1)
             fail("no chart instance");
         rx->chart->verify_order = 1;  // check() reports a spine question answered wrongly
@@ -59,8 +68,8 @@ struct FuzzChart {
         DynaBuf *b = buffer(data, size);
         int lf = addLogicalFile(rx, name.c_str());
         if (lf < 0 ||
-            logicalFileAddPhysical(rx, lf, name.c_str(), &dynaBufFileClass_glob, b,
-                                   LF_MODE_INPUT) != 1 ||
+            logicalFileAddPhysical(
+                rx, lf, name.c_str(), &dynaBufFileClass_glob, b, LF_MODE_INPUT) != 1 ||
             logicalFileOpen(rx, name.c_str(), LF_MODE_INPUT) != 1)
             fail("no input file");
         return lf;
@@ -71,8 +80,8 @@ struct FuzzChart {
         if (lf < 0) lf = addLogicalFile(rx, name.c_str());
         std::string phys = name + ".buf";
         if (lf < 0 ||
-            logicalFileAddPhysical(rx, lf, phys.c_str(), &dynaBufFileClass_glob, b,
-                                   LF_MODE_OUTPUT) != 1 ||
+            logicalFileAddPhysical(
+                rx, lf, phys.c_str(), &dynaBufFileClass_glob, b, LF_MODE_OUTPUT) != 1 ||
             logicalFileOpen(rx, name.c_str(), LF_MODE_OUTPUT) != 1)
             fail("no output file");
         *out = b;

@@ -22,8 +22,8 @@ int m_TBCounter = 0;
 CHSpecDictStruct *m_spec[ChiSpecTableCount] = {};
 CHDictData m_data;
 
-const char *const DefStressTable[8] = {"3",     "23",     "323",     "3223",
-                                       "32323", "212123", "2121213", "21212123"};
+const char *const DefStressTable[8] = {
+    "3", "23", "323", "3223", "32323", "212123", "2121213", "21212123"};
 
 struct GrammarRow {
     char name[3];

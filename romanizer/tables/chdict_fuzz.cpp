@@ -1,8 +1,8 @@
 // Fuzz target: arbitrary bytes as romanizer text through the table look-ups
 // and the in-place simplification, and as pinyin codes and stress codes.
 #include <stdint.h>
-#include <algorithm>
 #include <string.h>
+#include <algorithm>
 
 #include <string>
 #include <vector>

@@ -54,8 +54,12 @@ TEST(PinYinTest, Code2PinyinWritesInitialFinalAndTone) {
         const char *text;
     } cases[] = {
         {255, 181, "a3"},  // no initial: final and tone only
-        {4, 81, "ba1"},     {10, 178, "nuu3"}, {1, 59, "zhong1"},
-        {11, 163, "luue3"}, {255, 17, "er0"},  {22, 235, "yu4"},
+        {4, 81, "ba1"},
+        {10, 178, "nuu3"},
+        {1, 59, "zhong1"},
+        {11, 163, "luue3"},
+        {255, 17, "er0"},
+        {22, 235, "yu4"},
     };
     for (const auto &c : cases) {
         uint8_t code[3] = {c.ini, c.fin, 0};
@@ -161,19 +165,19 @@ TEST(StressTest, GroupsJoinedAtRunTime) {
     struct {
         const char *pattern, *tones, *want;
     } cases[] = {
-        {"23", "230", "230"},        // 相处 + 得
-        {"3", "30", "30"},           // 你 + 的
-        {"30", "300", "300"},        // 朋友 + 们
-        {"23", "23", "23"},          // the word alone keeps its pattern
+        {"23", "230", "230"},  // 相处 + 得
+        {"3", "30", "30"},     // 你 + 的
+        {"30", "300", "300"},  // 朋友 + 们
+        {"23", "23", "23"},    // the word alone keeps its pattern
         {"23", "20", "23"},
-        {"3", "330", "320"},         // 站 + 起来: a toned syllable joined
-        {"3", "32", "23"},           // 老 + 王: no neutral syllable
-        {"23", "030", "030"},        // a neutral syllable of the word itself
-        {"2", "20", "20"},           // a weak word stays weak
+        {"3", "330", "320"},   // 站 + 起来: a toned syllable joined
+        {"3", "32", "23"},     // 老 + 王: no neutral syllable
+        {"23", "030", "030"},  // a neutral syllable of the word itself
+        {"2", "20", "20"},     // a weak word stays weak
         {"3", "300", "300"},
         {"3", "00", "00"},
         {"23", "23000000", "23000000"},
-        {"", "30", "23"},            // no pattern of its own: the default
+        {"", "30", "23"},  // no pattern of its own: the default
     };
     for (const auto &c : cases) {
         char out[16];
@@ -346,8 +350,13 @@ TEST(FanJianTest, SimplifiesInPlace) {
 TEST(SurnameTest, ReadingsCapitalised) {
     struct {
         const char *ch, *py;
-    } cases[] = {{"单", "Shan4"}, {"曾", "Zeng1"}, {"仇", "Qiu2"}, {"解", "Xie4"},
-                 {"区", "Ou1"},   {"朴", "Piao2"}, {"王", "Wang2"}};
+    } cases[] = {{"单", "Shan4"},
+                 {"曾", "Zeng1"},
+                 {"仇", "Qiu2"},
+                 {"解", "Xie4"},
+                 {"区", "Ou1"},
+                 {"朴", "Piao2"},
+                 {"王", "Wang2"}};
     for (const auto &c : cases) {
         std::string s = gbText(c.ch);
         const char *py = CHDict::GetSurNamePY(s.c_str(), 2);
@@ -373,10 +382,21 @@ TEST_F(ChDictTest, SharedHeaderAndSpecialTables) {
     const struct {
         ChiSpecTable t;
         int key, entry;
-    } shapes[] = {{ChiSpec10, 1, 3}, {ChiSpec11, 2, 2}, {ChiSpec12, 3, 3},  {ChiSpec21, 4, 4},
-                  {ChiSpec31, 2, 4}, {ChiSpec41, 3, 3}, {ChiSpec51, 2, 4},  {ChiSpec52, 4, 6},
-                  {ChiSpec61, 2, 4}, {ChiSpec62, 4, 6}, {ChiSpec63, 6, 8},  {ChiSpec70, 1, 3},
-                  {ChiSpec71, 2, 4}, {ChiSpec72, 4, 6}, {ChiSpec81, 13, 15}};
+    } shapes[] = {{ChiSpec10, 1, 3},
+                  {ChiSpec11, 2, 2},
+                  {ChiSpec12, 3, 3},
+                  {ChiSpec21, 4, 4},
+                  {ChiSpec31, 2, 4},
+                  {ChiSpec41, 3, 3},
+                  {ChiSpec51, 2, 4},
+                  {ChiSpec52, 4, 6},
+                  {ChiSpec61, 2, 4},
+                  {ChiSpec62, 4, 6},
+                  {ChiSpec63, 6, 8},
+                  {ChiSpec70, 1, 3},
+                  {ChiSpec71, 2, 4},
+                  {ChiSpec72, 4, 6},
+                  {ChiSpec81, 13, 15}};
     for (const auto &s : shapes) {
         const CHSpecDictStruct *r = dict.spec(s.t);
         ASSERT_NE(r, nullptr);

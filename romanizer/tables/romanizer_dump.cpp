@@ -64,9 +64,16 @@ int checkAll(CHDict &d) {
     bad += report("stress", CHDict::stressTableSize(), sok);
     bad += report("surnames", CHDict::surnameCount(), CHDict::surnameCount() > 0);
     bad += report("fanjian", CHDict::fanJianCount(), CHDict::fanJianCount() > 0);
-    static const char *const lists[NameListCount] = {
-        "surname3", "surname2", "surname1", "double-surname", "middle3",
-        "middle2",  "middle1",  "final3",   "final2",         "final1"};
+    static const char *const lists[NameListCount] = {"surname3",
+                                                     "surname2",
+                                                     "surname1",
+                                                     "double-surname",
+                                                     "middle3",
+                                                     "middle2",
+                                                     "middle1",
+                                                     "final3",
+                                                     "final2",
+                                                     "final1"};
     for (int i = 0; i < NameListCount; ++i) {
         const char *l = CHDict::nameList(static_cast<ChiNameList>(i));
         long n = static_cast<long>(strlen(l)) / (i == NameDoubleSurname ? 5 : 2);

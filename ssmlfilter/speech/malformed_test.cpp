@@ -114,7 +114,8 @@ TEST(MalformedSSML, EveryCaseReadsAsItsTwin) {
         EXPECT_EQ(twin.syllables, heard.syllables) << c.name;
         EXPECT_EQ(c.name == "empty-document", twin.syllables.empty()) << c.name;
         EXPECT_EQ(0, twin.status & ULX_MARKUPERROR) << c.name << ": " << twin.message;
-        EXPECT_EQ(c.repaired, (heard.status & ULX_MARKUPERROR) != 0) << c.name << ": " << heard.message;
+        EXPECT_EQ(c.repaired, (heard.status & ULX_MARKUPERROR) != 0)
+            << c.name << ": " << heard.message;
         if (c.repaired) {
             EXPECT_EQ(0u, heard.message.find("SSML: ")) << c.name << ": " << heard.message;
         }

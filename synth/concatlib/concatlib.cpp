@@ -409,8 +409,12 @@ ULX_MODULE_ENTRY long concatLibStats(const char *key) {
         std::atomic<long> *value;
     };
     const Named named[] = {
-        {"objects", &g_stats.objects}, {"live", &g_stats.live},   {"inits", &g_stats.inits},
-        {"phrases", &g_stats.phrases}, {"stars", &g_stats.stars}, {"samples", &g_stats.samples},
+        {"objects", &g_stats.objects},
+        {"live", &g_stats.live},
+        {"inits", &g_stats.inits},
+        {"phrases", &g_stats.phrases},
+        {"stars", &g_stats.stars},
+        {"samples", &g_stats.samples},
     };
     if (strcmp(key, "reset") == 0) {
         for (const Named &n : named)
@@ -432,8 +436,8 @@ ULX_MODULE_ENTRY long concatLibStats(const char *key) {
 ULX_MODULE_ENTRY int concatLibLastText(char *buffer, int size) {
     if (buffer == nullptr || size <= 0) return 0;
     std::lock_guard<std::mutex> lock(g_lastLock);
-    snprintf(buffer, static_cast<size_t>(size), "%s",
-             g_texts.empty() ? "" : g_texts.back().c_str());
+    snprintf(
+        buffer, static_cast<size_t>(size), "%s", g_texts.empty() ? "" : g_texts.back().c_str());
     return 1;
 }
 

@@ -69,7 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const long items = occurrences(text, "(");
     const long bound = items * 10000L * voice.sampleRate / 1000;
     if (heard.samples > bound) ulxfuzz::fail(kTarget, "more samples than the items allow");
-    if (heard.indices > occurrences(text, "ui")) ulxfuzz::fail(kTarget, "more user indices than items");
+    if (heard.indices > occurrences(text, "ui"))
+        ulxfuzz::fail(kTarget, "more user indices than items");
     if (!text.empty() && text[0] == '*' && (heard.samples != 0 || heard.indices != 0))
         ulxfuzz::fail(kTarget, "a star command spoken");
     return 0;

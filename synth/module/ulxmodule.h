@@ -37,8 +37,8 @@ public:
     typedef void (*AnnoCallback)(int32_t parameter, int32_t value, void *data);
     // User indices and enhanced phonetic text ready.
     typedef void (*UserIndexCallback)(void *data);
-    typedef void (*VoiceCallback)(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
-                                  int16_t *p4, int16_t *p5, void *data);
+    typedef void (*VoiceCallback)(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3, int16_t *p4,
+                                  int16_t *p5, void *data);
 
     virtual int start() = 0;
     virtual int end() = 0;
@@ -73,8 +73,7 @@ public:
     virtual int updateDict(void *set, int volume, const char *key, const char *translation) = 0;
     virtual int dictFindFirst(void *set, int volume, const char **key,
                               const char **translation) = 0;
-    virtual int dictFindNext(void *set, int volume, const char **key,
-                             const char **translation) = 0;
+    virtual int dictFindNext(void *set, int volume, const char **key, const char **translation) = 0;
     virtual const char *dictLookup(void *set, int volume, const char *key) = 0;
     virtual void registerWordIndexCallback(IndexCallback callback, void *data) = 0;
     virtual void registerUserIndexCallback(UserIndexCallback callback, void *data) = 0;
@@ -124,8 +123,7 @@ public:
                                       ULXLanguageDialect codeSet) = 0;
     virtual int findNextDictEntryExt(void *dict, int32_t volume, void **key, int32_t *keyLength,
                                      void **translation, int32_t *translationLength,
-                                     ULXPartOfSpeech *partOfSpeech,
-                                     ULXLanguageDialect codeSet) = 0;
+                                     ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect codeSet) = 0;
     virtual int addParam(const char *text, int length) = 0;
     virtual int isValidUserDictEntry(const char *text, int32_t a, int32_t b) = 0;
     virtual int mbcs2Rom(const char *text, char **out) = 0;

@@ -104,7 +104,12 @@ void speak(benchmark::State &state, ULXLanguageDialect language, const char *par
     const int n = static_cast<int>(state.range(0));
     std::string text = paragraphs(paragraph, n);
     if (text.find("`[") != std::string::npos) text = ssml(text);
-    speaker_bench::speak(state, s, text, kRate, n, "paragraph",
+    speaker_bench::speak(state,
+                         s,
+                         text,
+                         kRate,
+                         n,
+                         "paragraph",
                          chars ? static_cast<double>(hanzi(paragraphs(chars, n))) : 0.0);
 }
 

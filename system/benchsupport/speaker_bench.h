@@ -109,8 +109,7 @@ inline void firstBlock(benchmark::State &state, const MakeSpeaker &make, const c
 // Resident memory per added instance that has spoken sentence:
 // MiB_per_instance. What the process loads once (libraries, modules,
 // tables) is paid by a first instance and not counted.
-inline void instanceMemory(benchmark::State &state, const MakeSpeaker &make,
-                           const char *sentence) {
+inline void instanceMemory(benchmark::State &state, const MakeSpeaker &make, const char *sentence) {
     const int added = 8;
     double perInstance = 0;
     for (auto _ : state) {
@@ -139,8 +138,8 @@ inline int sink(void *, KlattSamplesStruct *s) {
 // steady vowel at rate: realtime_factor (CPU) and realtime_factor_wall.
 inline void klattAlone(benchmark::State &state, int rate) {
     KlattHandle *h = klatt_new(nullptr);
-    KlattSetConstParms(h, 1.0f, float(rate), 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0,
-                       errorKlattIgnore, 2, sink);
+    KlattSetConstParms(
+        h, 1.0f, float(rate), 16, 5, 8, 1, 0, 0, 0, 0, 0, 0, 0, 0, errorKlattIgnore, 2, sink);
     KlattOpen(h);
     KlattFrameParms f;
     std::memcpy(f.v, parmDefaults, sizeof(f.v));

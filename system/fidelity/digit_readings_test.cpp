@@ -35,18 +35,21 @@ const DigitRow kDigitRows[] = {
     {"传真：81234567", "chuan2 zhen1 ba1 yao1 er4 san1 si4 wu3 liu4 qi1", nullptr},
     // Without a keyword: a mobile number standing alone, two groups with an
     // area code, three groups.
-    {"请联系13812345678。", "qing3 lian2 xi4 yao1 san1 ba1 yao1 er4 san1 si4 wu3 liu4 qi1 ba1",
+    {"请联系13812345678。",
+     "qing3 lian2 xi4 yao1 san1 ba1 yao1 er4 san1 si4 wu3 liu4 qi1 ba1",
      nullptr},
     {"13812345678", "yao1 san1 ba1 yao1 er4 san1 si4 wu3 liu4 qi1 ba1", nullptr},
     {"有事请打021-87654321找我。",
-     "you3 shi4 qing3 da3 ling2 er4 yao1 ba1 qi1 liu4 wu3 si4 san1 er4 yao1 zhao3 wo3", nullptr},
+     "you3 shi4 qing3 da3 ling2 er4 yao1 ba1 qi1 liu4 wu3 si4 san1 er4 yao1 zhao3 wo3",
+     nullptr},
     {"010-12345678", "ling2 yao1 ling2 yao1 er4 san1 si4 wu3 liu4 qi1 ba1", nullptr},
     {"号是12-345-678", "hao4 shi4 yao1 er4 san1 si4 wu3 liu4 qi1 ba1", nullptr},
     // The area code in brackets, half or full width, a space or a hyphen
     // after it: the brackets cut the number in two, and both halves are
     // the telephone number's.
     {"请拨打(021)87654321。",
-     "qing3 bo1 da3 ling2 er4 yao1 ba1 qi1 liu4 wu3 si4 san1 er4 yao1", nullptr},
+     "qing3 bo1 da3 ling2 er4 yao1 ba1 qi1 liu4 wu3 si4 san1 er4 yao1",
+     nullptr},
     {"（0571）8888-6666", "ling2 wu3 qi1 yao1 ba1 ba1 ba1 ba1 liu4 liu4 liu4 liu4", nullptr},
     {"(010) 12345678", "ling2 yao1 ling2 yao1 er4 san1 si4 wu3 liu4 qi1 ba1", nullptr},
     // A brand's number.
@@ -76,8 +79,8 @@ void expectReading(const DigitRow &r, const std::vector<Syllable> &got, const ch
     std::vector<Syllable> want = syllablesOf(r.pinyin);
     Score s = compare(want, got);
     EXPECT_TRUE(s.syllables == static_cast<int>(want.size()) && s.tonesRight == s.syllables)
-        << r.text << " through " << path << ", annotations " << annotations << ": want "
-        << r.pinyin << ", got " << spell(got) << " (" << raw << ")";
+        << r.text << " through " << path << ", annotations " << annotations << ": want " << r.pinyin
+        << ", got " << spell(got) << " (" << raw << ")";
 }
 
 TEST(DigitReadings, RomanizerAloneInBothModes) {

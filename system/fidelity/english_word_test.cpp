@@ -39,10 +39,9 @@ double rms(const std::vector<short> &x, size_t from, size_t to) {
     return to > from ? std::sqrt(e / (to - from)) : 0;
 }
 
-
-
 TEST(EnglishInChinese, TheReadmeWordIsHeard) {
-    const std::string with = "<speak>我用<phoneme alphabet=\"nuv\" ph=\"1Y.2fon\">phone</phoneme>打电话。</speak>";
+    const std::string with =
+        "<speak>我用<phoneme alphabet=\"nuv\" ph=\"1Y.2fon\">phone</phoneme>打电话。</speak>";
     const std::string without = "<speak>我用打电话。</speak>";
     Spoken a = speak(with), b = speak(without);
     ASSERT_FALSE(a.samples.empty());
@@ -61,8 +60,12 @@ TEST(EnglishInChinese, TheReadmeWordIsHeard) {
     ASSERT_GT(after, first) << "no Chinese phone after the word";
     const double word = rms(a.samples, static_cast<size_t>(first), static_cast<size_t>(after));
     const double whole = rms(a.samples, 0, a.samples.size());
-    std::printf("with the word %.2f s longer; its stretch %.0f ms at rms %.0f (the sentence %.0f)\n", longer,
-                (after - first) * 1000.0 / kRate, word, whole);
+    std::printf(
+        "with the word %.2f s longer; its stretch %.0f ms at rms %.0f (the sentence %.0f)\n",
+        longer,
+        (after - first) * 1000.0 / kRate,
+        word,
+        whole);
     RecordProperty("longer_s", std::to_string(longer));
     RecordProperty("word_rms", std::to_string(word));
     EXPECT_GE(longer, 0.2);

@@ -38,28 +38,37 @@ inline std::vector<Row> readTable(const std::string &path) {
     return rows;
 }
 
-inline double percent(int part, int whole) { return whole ? 100.0 * part / whole : 0.0; }
+inline double percent(int part, int whole) {
+    return whole ? 100.0 * part / whole : 0.0;
+}
 
 // The code points of UTF-8 text (a broken sequence gives U+FFFD per byte).
 inline std::vector<unsigned> codePoints(const std::string &s) {
     std::vector<unsigned> out;
     for (size_t i = 0; i < s.size();) {
         unsigned char c = static_cast<unsigned char>(s[i]);
-        size_t len = c < 0x80 ? 1 : (c & 0xE0) == 0xC0 ? 2 : (c & 0xF0) == 0xE0 ? 3 : (c & 0xF8) == 0xF0 ? 4 : 0;
+        size_t len = c < 0x80             ? 1
+                     : (c & 0xE0) == 0xC0 ? 2
+                     : (c & 0xF0) == 0xE0 ? 3
+                     : (c & 0xF8) == 0xF0 ? 4
+                                          : 0;
         if (len == 0 || i + len > s.size()) {
             out.push_back(0xFFFD);
             ++i;
             continue;
         }
         unsigned u = len == 1 ? c : c & (0x7Fu >> len);
-        for (size_t k = 1; k < len; ++k) u = u << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
+        for (size_t k = 1; k < len; ++k)
+            u = u << 6 | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
         out.push_back(u);
         i += len;
     }
     return out;
 }
 
-inline bool isHan(unsigned u) { return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF); }
+inline bool isHan(unsigned u) {
+    return (u >= 0x4E00 && u <= 0x9FFF) || (u >= 0x3400 && u <= 0x4DBF);
+}
 
 // A row of Chinese characters and punctuation only: no digit, no Latin
 // letter. Its n-th character is its n-th syllable.
@@ -86,9 +95,18 @@ struct ScoredClass {
     const char *name;
 };
 constexpr ScoredClass kClasses[] = {
-    {0x8FD8, "还"}, {0x4E3A, "为"}, {0x7684, "的"}, {0x884C, "行"}, {0x957F, "长"},
-    {0x8C03, "调"}, {0x7A7A, "空"}, {0x66F4, "更"}, {0x5904, "处"}, {0x5047, "假"},
-    {0x5B50, "word-final 子"}, {0x513F, "word-final 儿"},
+    {0x8FD8, "还"},
+    {0x4E3A, "为"},
+    {0x7684, "的"},
+    {0x884C, "行"},
+    {0x957F, "长"},
+    {0x8C03, "调"},
+    {0x7A7A, "空"},
+    {0x66F4, "更"},
+    {0x5904, "处"},
+    {0x5047, "假"},
+    {0x5B50, "word-final 子"},
+    {0x513F, "word-final 儿"},
 };
 constexpr size_t kClassCount = sizeof kClasses / sizeof kClasses[0];
 
@@ -126,16 +144,30 @@ struct Tally {
     std::string lines(const std::string &path, const char *table = "heldout") const {
         std::string out;
         char buf[256];
-        std::snprintf(buf, sizeof buf, "%s %s: %d sentences, %d syllables: %.1f %% syllables right, %.1f %% with their tones\n",
-                      table, path.c_str(), sentences, all.syllables, percent(all.lettersRight, all.syllables),
+        std::snprintf(buf,
+                      sizeof buf,
+                      "%s %s: %d sentences, %d syllables: %.1f %% syllables right, %.1f %% with "
+                      "their tones\n",
+                      table,
+                      path.c_str(),
+                      sentences,
+                      all.syllables,
+                      percent(all.lettersRight, all.syllables),
                       percent(all.tonesRight, all.syllables));
         out += buf;
         for (size_t k = 0; k < kClassCount; ++k) {
             const Score &c = classes[k];
             if (!c.syllables) continue;
-            std::snprintf(buf, sizeof buf, "%s %s, %s: %d occurrences: %.1f %% syllables right, %.1f %% with their tones\n",
-                          table, path.c_str(), kClasses[k].name, c.syllables, percent(c.lettersRight, c.syllables),
-                          percent(c.tonesRight, c.syllables));
+            std::snprintf(
+                buf,
+                sizeof buf,
+                "%s %s, %s: %d occurrences: %.1f %% syllables right, %.1f %% with their tones\n",
+                table,
+                path.c_str(),
+                kClasses[k].name,
+                c.syllables,
+                percent(c.lettersRight, c.syllables),
+                percent(c.tonesRight, c.syllables));
             out += buf;
         }
         return out;
@@ -146,7 +178,8 @@ struct Tally {
     std::string missed(double overall, double perClass) const {
         std::string out;
         auto check = [&](const Score &s, double target, const char *what) {
-            if (percent(s.lettersRight, s.syllables) < target || percent(s.tonesRight, s.syllables) < target)
+            if (percent(s.lettersRight, s.syllables) < target ||
+                percent(s.tonesRight, s.syllables) < target)
                 out += std::string(out.empty() ? "" : ", ") + what;
         };
         check(all, overall, "overall");

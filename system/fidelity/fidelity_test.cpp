@@ -36,7 +36,8 @@ TEST(PinyinCompare, EnglishGroupsAreNoSyllables) {
         {"`[.1kat] `[.0ba.1to]", ""},
         {"`[.1man]", ""},
     };
-    for (const Case &c : cases) EXPECT_EQ(spell(engineSyllables(c.notation)), c.syllables) << c.notation;
+    for (const Case &c : cases)
+        EXPECT_EQ(spell(engineSyllables(c.notation)), c.syllables) << c.notation;
     Score s = compare(syllablesOf("ni3 [hello] hao3"), engineSyllables(cases[0].notation));
     EXPECT_EQ(2, s.syllables);
     EXPECT_EQ(2, s.tonesRight);
@@ -92,18 +93,24 @@ TEST(Fidelity, SentencesAreReadAsTheTableSays) {
         rom += sr;
         if (s.tonesRight != s.syllables || sr.tonesRight != sr.syllables)
             wrong += r.group + " " + r.text + "\n  want   " + spell(want) + "\n  system " +
-                     spell(got) + "   (" + notation + ")\n  romanizer " + spell(romGot) +
-                     "   (" + c.out + ")\n";
+                     spell(got) + "   (" + notation + ")\n  romanizer " + spell(romGot) + "   (" +
+                     c.out + ")\n";
     }
     double letters = percent(whole.lettersRight, whole.syllables);
     double tones = percent(whole.tonesRight, whole.syllables);
-    std::printf("fidelity: %zu sentences, %d syllables: %.1f %% syllables right, %.1f %% with "
-                "their tones (romanizer alone %.1f %%, %.1f %%)\n",
-                rows.size(), whole.syllables, letters, tones,
-                percent(rom.lettersRight, rom.syllables), percent(rom.tonesRight, rom.syllables));
+    std::printf(
+        "fidelity: %zu sentences, %d syllables: %.1f %% syllables right, %.1f %% with "
+        "their tones (romanizer alone %.1f %%, %.1f %%)\n",
+        rows.size(),
+        whole.syllables,
+        letters,
+        tones,
+        percent(rom.lettersRight, rom.syllables),
+        percent(rom.tonesRight, rom.syllables));
     EXPECT_GE(letters, 95.0) << wrong;
     EXPECT_GE(tones, 95.0) << wrong;
-    if (const char *all = getenv("ULX_FIDELITY_SHOW"); all && *all) std::printf("%s", wrong.c_str());
+    if (const char *all = getenv("ULX_FIDELITY_SHOW"); all && *all)
+        std::printf("%s", wrong.c_str());
 }
 
 // An English word inside Chinese text: the engine has no English rules yet,
@@ -135,7 +142,8 @@ TEST(Fidelity, ALongTextComesWholeThroughThePhonemeBuffer) {
         EXPECT_EQ(want.size(), got.size()) << bytes << " bytes";
         EXPECT_EQ(want, got) << bytes << " bytes";
         // The text after it has its own notation alone.
-        EXPECT_EQ("ni3 hao3 shi4 jie4", spell(engineSyllables(speaker.phonemes("你好世界。", bytes))))
+        EXPECT_EQ("ni3 hao3 shi4 jie4",
+                  spell(engineSyllables(speaker.phonemes("你好世界。", bytes))))
             << bytes << " bytes";
     }
 }
@@ -229,7 +237,8 @@ TEST(Fidelity, DevelopmentPolyphonesKeepTheirFloor) {
             std::vector<Syllable> want = syllablesOf(r.pinyin);
             Score s = compare(want, got);
             if (s.tonesRight != s.syllables)
-                wrong += r.group + " " + r.text + "\n  want " + spell(want) + "\n  got  " + spell(got) + "   (" + c.out + ")\n";
+                wrong += r.group + " " + r.text + "\n  want " + spell(want) + "\n  got  " +
+                         spell(got) + "   (" + c.out + ")\n";
             t.add(r, got);
         }
         std::printf("%s", t.lines("romanizer alone, " + mode, "development").c_str());

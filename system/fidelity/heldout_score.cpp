@@ -39,11 +39,14 @@ int main(int argc, char **argv) {
         Tally chinese, all;
         for (const Row &r : rows) {
             auto it = readings.find(r.text);
-            std::vector<Syllable> got = syllablesOf(it == readings.end() ? std::string() : it->second);
+            std::vector<Syllable> got =
+                syllablesOf(it == readings.end() ? std::string() : it->second);
             all.add(r, got);
             if (chineseOnly(r.text)) chinese.add(r, got);
         }
-        std::printf("%s%s", chinese.lines(argv[a]).c_str(), all.lines(std::string(argv[a]) + ", all rows").c_str());
+        std::printf("%s%s",
+                    chinese.lines(argv[a]).c_str(),
+                    all.lines(std::string(argv[a]) + ", all rows").c_str());
     }
     return 0;
 }

@@ -35,7 +35,9 @@ namespace fs = std::filesystem;
 const std::string kSourceDir = TEST_SOURCE_DIR;
 const std::string kHeldout = kSourceDir + "/heldout.tsv";
 
-std::vector<Row> heldoutRows() { return readTable(kHeldout); }
+std::vector<Row> heldoutRows() {
+    return readTable(kHeldout);
+}
 
 TEST(Heldout, TableKeepsItsConventions) {
     std::vector<Row> rows = heldoutRows();
@@ -57,7 +59,8 @@ TEST(Heldout, TableKeepsItsConventions) {
         // Chinese rows (prose, news) read one syllable per character; the
         // rows with digits are the others.
         bool chinese = chineseOnly(r.text);
-        if (chinese != (r.group == "prose" || r.group == "news")) wrong += r.text + ": group of its text\n";
+        if (chinese != (r.group == "prose" || r.group == "news"))
+            wrong += r.text + ": group of its text\n";
         if (!chinese) continue;
         std::vector<unsigned> han = hanOf(r.text);
         if (han.size() != want.size()) wrong += r.text + ": characters and syllables differ\n";
@@ -98,10 +101,13 @@ bool skipped(const fs::path &dir) {
     return name == ".git" || name == "node_modules" || fs::exists(dir / "CMakeCache.txt");
 }
 
-template <class F> void eachFile(const fs::path &root, F f) {
+template <class F>
+void eachFile(const fs::path &root, F f) {
     std::error_code ec;
-    for (auto it = fs::recursive_directory_iterator(root, fs::directory_options::skip_permission_denied, ec);
-         it != fs::recursive_directory_iterator(); it.increment(ec)) {
+    for (auto it = fs::recursive_directory_iterator(
+             root, fs::directory_options::skip_permission_denied, ec);
+         it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
         if (ec) break;
         if (it->is_directory(ec)) {
             if (skipped(it->path())) it.disable_recursion_pending();
@@ -177,8 +183,8 @@ TEST(Heldout, NoScriptReadsIt) {
     std::string readers;
     eachFile(mine.parent_path().parent_path(), [&](const fs::path &p) {
         std::string ext = p.extension().string(), name = p.filename().string();
-        if (ext != ".py" && ext != ".sh" && ext != ".js" && ext != ".cmake" && ext != ".cpp" && ext != ".h" &&
-            ext != ".c" && name != "CMakeLists.txt")
+        if (ext != ".py" && ext != ".sh" && ext != ".js" && ext != ".cmake" && ext != ".cpp" &&
+            ext != ".h" && ext != ".c" && name != "CMakeLists.txt")
             return;
         std::error_code ec;
         if (fs::equivalent(p.parent_path(), mine, ec)) return;
@@ -209,7 +215,9 @@ TEST(Heldout, Figures) {
         ASSERT_EQ(0, ulxSetParam(speaker.h, ulxAnnotationsInText, annotations));
         for (const Row &r : rows) {
             if (chineseOnly(r.text))
-                alone.add(r, romanizerSyllables(romConvertText(romanizer.rom, r.text.c_str(), annotations, 0).out));
+                alone.add(r,
+                          romanizerSyllables(
+                              romConvertText(romanizer.rom, r.text.c_str(), annotations, 0).out));
             whole.add(r, engineSyllables(speaker.phonemes(r.text)));
             // A sentence the engine refuses counts its syllables as wrong.
             ulxClearErrors(speaker.h);
@@ -217,11 +225,15 @@ TEST(Heldout, Figures) {
         report += alone.lines("romanizer alone, " + mode) + whole.lines("whole path, " + mode);
         for (const Tally *t : {&alone, &whole})
             if (std::string m = t->missed(98.5, 95.0); !m.empty())
-                below += std::string("heldout targets missed, ") + (t == &alone ? "romanizer alone, " : "whole path, ") +
-                         mode + ": " + m + "\n";
+                below += std::string("heldout targets missed, ") +
+                         (t == &alone ? "romanizer alone, " : "whole path, ") + mode + ": " + m +
+                         "\n";
     }
     std::printf("%s", report.c_str());
-    std::printf("%sheldout targets %s\n", below.c_str(), targetsOn() ? "checked (ULX_HELDOUT_TARGETS)" : "not checked (ULX_HELDOUT_TARGETS=1 checks them)");
+    std::printf("%sheldout targets %s\n",
+                below.c_str(),
+                targetsOn() ? "checked (ULX_HELDOUT_TARGETS)"
+                            : "not checked (ULX_HELDOUT_TARGETS=1 checks them)");
     if (targetsOn()) {
         EXPECT_EQ("", below);
     }

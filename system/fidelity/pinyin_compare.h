@@ -111,9 +111,9 @@ inline std::string spell(const std::vector<Syllable> &s) {
 }
 
 struct Score {
-    int syllables = 0;      // expected syllables and extra ones produced
-    int lettersRight = 0;   // aligned with the same letters
-    int tonesRight = 0;     // and the same tone
+    int syllables = 0;     // expected syllables and extra ones produced
+    int lettersRight = 0;  // aligned with the same letters
+    int tonesRight = 0;    // and the same tone
     Score &operator+=(const Score &o) {
         syllables += o.syllables;
         lettersRight += o.lettersRight;
@@ -151,7 +151,8 @@ inline Score compare(const std::vector<Syllable> &want, const std::vector<Syllab
             if (f) {
                 d[i][j] = std::min(d[i - 1][j], d[i][j - 1]);
             } else {
-                d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
+                d[i][j] = std::min({d[i - 1][j] + 1,
+                                    d[i][j - 1] + 1,
                                     d[i - 1][j - 1] + (same(i - 1, j - 1) ? 0 : 1)});
             }
         }

@@ -43,7 +43,8 @@ inline std::vector<Syllable> romanizerSyllables(const std::string &out) {
             }
         }
         Syllable s;
-        if (!syl.empty() && parseSyllable(syl, &s) && syl.find_first_of(".,!?") == std::string::npos)
+        if (!syl.empty() && parseSyllable(syl, &s) &&
+            syl.find_first_of(".,!?") == std::string::npos)
             all.push_back(s);
     }
     return all;

@@ -17,7 +17,9 @@ namespace {
 
 using namespace system_speaker;
 
-double semitones(double from, double to) { return 12.0 * std::log2(to / from); }
+double semitones(double from, double to) {
+    return 12.0 * std::log2(to / from);
+}
 
 struct Contour {
     std::vector<double> f0;  // voiced frames, in order
@@ -82,8 +84,14 @@ TEST(Tones, FourTonesOfMaHaveTheirShapes) {
         ASSERT_LT(at[i], at[i + 1]) << "tone " << i + 1 << " has no samples";
         c[i] = measure(x, static_cast<size_t>(at[i]), static_cast<size_t>(at[i + 1]), rate);
         ASSERT_GE(c[i].f0.size(), 5u) << "tone " << i + 1 << ": too few voiced frames";
-        std::printf("tone %d: %.0f -> %.0f Hz (low %.0f, high %.0f, mean %.0f), %zu frames\n", i + 1,
-                    c[i].start(), c[i].end(), c[i].low(), c[i].high(), c[i].mean(), c[i].f0.size());
+        std::printf("tone %d: %.0f -> %.0f Hz (low %.0f, high %.0f, mean %.0f), %zu frames\n",
+                    i + 1,
+                    c[i].start(),
+                    c[i].end(),
+                    c[i].low(),
+                    c[i].high(),
+                    c[i].mean(),
+                    c[i].f0.size());
     }
     // 1: level, high.
     EXPECT_LT(std::fabs(semitones(c[0].start(), c[0].end())), 2.0);

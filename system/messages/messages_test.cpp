@@ -130,12 +130,14 @@ TEST(Messages, IndexAfterExactlyTheSamplesBeforeItIntoTheBuffer) {
 // Samples of a sound file written by the system: the data after its header.
 long fileSamples(const std::string &path, const std::string &format) {
     std::ifstream in(path, std::ios::binary);
-    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)),
+                                 std::istreambuf_iterator<char>());
     auto be32 = [&](size_t at) {
         return static_cast<long>(b[at] << 24 | b[at + 1] << 16 | b[at + 2] << 8 | b[at + 3]);
     };
     auto le32 = [&](size_t at) {
-        return static_cast<long>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<unsigned>(b[at + 3]) << 24);
+        return static_cast<long>(b[at] | b[at + 1] << 8 | b[at + 2] << 16 |
+                                 static_cast<unsigned>(b[at + 3]) << 24);
     };
     if (format == "wav") {
         for (size_t at = 12; at + 8 <= b.size(); at += 8 + static_cast<size_t>(le32(at + 4)))

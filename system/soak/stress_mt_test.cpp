@@ -93,7 +93,8 @@ void work(Worker &w, unsigned seed, Clock::time_point until) {
             break;
         case 2:  // stop part way
             w.phase = 3;
-            if (!s->add(text()) || !ulxSynthesize(s->handle())) fault(w, "speaking before a stop", *s);
+            if (!s->add(text()) || !ulxSynthesize(s->handle()))
+                fault(w, "speaking before a stop", *s);
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(30)));
             if (!ulxStop(s->handle())) fault(w, "stop", *s);
             if (ulxSpeaking(s->handle())) fault(w, "still speaking after a stop", *s);
@@ -101,12 +102,14 @@ void work(Worker &w, unsigned seed, Clock::time_point until) {
             break;
         case 3:  // pause, resume, finish
             w.phase = 4;
-            if (!s->add(text()) || !ulxSynthesize(s->handle())) fault(w, "speaking before a pause", *s);
+            if (!s->add(text()) || !ulxSynthesize(s->handle()))
+                fault(w, "speaking before a pause", *s);
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(10)));
             ulxPause(s->handle(), 1);
             std::this_thread::sleep_for(std::chrono::milliseconds(pick(20)));
             ulxPause(s->handle(), 0);
-            if (!ulxSynchronize(s->handle()) || (s->status() & kFaults)) fault(w, "resumed speech", *s);
+            if (!ulxSynchronize(s->handle()) || (s->status() & kFaults))
+                fault(w, "resumed speech", *s);
             ulxClearErrors(s->handle());
             w.pauses++;
             break;
@@ -167,8 +170,13 @@ TEST(Stress, EightInstancesOnEightThreads) {
         const Worker &w = workers[i];
         ops += w.ops;
         for (const std::string &f : w.faults) ADD_FAILURE() << "thread " << i << ": " << f;
-        printf("thread %zu: %d syntheses, %d stops, %d pauses, %d voices, %d deletes\n", i,
-               w.syntheses, w.stops, w.pauses, w.voices, w.deletes);
+        printf("thread %zu: %d syntheses, %d stops, %d pauses, %d voices, %d deletes\n",
+               i,
+               w.syntheses,
+               w.stops,
+               w.pauses,
+               w.voices,
+               w.deletes);
     }
     EXPECT_GT(ops, static_cast<int>(workers.size()));
 }

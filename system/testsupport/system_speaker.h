@@ -124,9 +124,9 @@ struct Setup {
     int rate = 0;    // samples per second; 0: the instance's default
     bool wordIndices = false;
     bool phonemeIndices = false;
-    int copyVoice = 0;    // standard voice copied into voice 0; 0: none
-    bool female = false;  // vocal tract 1 for voice 0
-    bool record = false;  // keep every message (messages())
+    int copyVoice = 0;         // standard voice copied into voice 0; 0: none
+    bool female = false;       // vocal tract 1 for voice 0
+    bool record = false;       // keep every message (messages())
     bool keepSamples = false;  // keep the samples (samples())
 };
 
@@ -183,8 +183,12 @@ public:
     Speaker(const Speaker &) = delete;
     Speaker &operator=(const Speaker &) = delete;
 
-    bool ok() const { return ok_; }
-    ULXHand handle() const { return h; }
+    bool ok() const {
+        return ok_;
+    }
+    ULXHand handle() const {
+        return h;
+    }
     bool ucs2() const {
         unsigned set = setup_.language >> 8 & 0xff;
         return set >= 8 && set <= 10;
@@ -212,7 +216,9 @@ public:
     }
     // speak(), and the status is clean afterwards (a module that cannot
     // load aside).
-    bool say(const std::string &text) { return speak(text) && status() == 0; }
+    bool say(const std::string &text) {
+        return speak(text) && status() == 0;
+    }
 
     // The engine's phonetic notation of the text (manual mode, the phoneme
     // messages' text, through a phoneme buffer of the given bytes); the mode
@@ -231,7 +237,9 @@ public:
         return out;
     }
 
-    int32_t status() const { return h ? ulxProgStatus(h) & ~ULX_CANNOTLOADMODULE : -1; }
+    int32_t status() const {
+        return h ? ulxProgStatus(h) & ~ULX_CANNOTLOADMODULE : -1;
+    }
     std::string error() const {
         char message[ULX_ERROR_MESSAGE_SIZE * 2] = {};
         if (h) ulxErrorMessage(h, message);
@@ -253,7 +261,9 @@ public:
         samples_.clear();
         phonemes_.clear();
     }
-    void keepSamples(bool keep) { setup_.keepSamples = keep; }
+    void keepSamples(bool keep) {
+        setup_.keepSamples = keep;
+    }
 
     ULXHand h = NULL_ULX_HAND;
     Heard heard;
@@ -280,7 +290,8 @@ private:
         } else if (message == ulxWordIndexMessage) {
             ++self->heard.words;
         }
-        if (self->setup_.record || self->setup_.keepSamples) self->keep(message, param, before, block);
+        if (self->setup_.record || self->setup_.keepSamples)
+            self->keep(message, param, before, block);
         if (self->onMessage) self->onMessage(message);
         return ulxProcessed;
     }

@@ -118,8 +118,8 @@ TEST(Dbgcfg, Cases) {
     // A rewrite that fails leaves neither key.
     Case c = {
         "rewrite fails", {"1", "/tmp/t.dbg", "$D/ulx.ini"}, {}, kLi, kSame, "", kWriteFailed, 255};
-    tooltest::check(TOOL_PATH, c,
-                    [](const std::string &dir) { mkdir((dir + "/ulx.ini.bak").c_str(), 0755); });
+    tooltest::check(
+        TOOL_PATH, c, [](const std::string &dir) { mkdir((dir + "/ulx.ini.bak").c_str(), 0755); });
 }
 
 TEST(Dbgcfg, FixedFile) {

@@ -320,17 +320,22 @@ TEST(Jotcfg, WriteFailures) {
               "",
               writeFailed("$D/"),
               255};
-    tooltest::check(TOOL_PATH, c,
-                    [](const std::string &dir) { mkdir((dir + "/ulx.ini.bak").c_str(), 0755); });
+    tooltest::check(
+        TOOL_PATH, c, [](const std::string &dir) { mkdir((dir + "/ulx.ini.bak").c_str(), 0755); });
 }
 
 TEST(Jotcfg, FixedDirectory) {
     struct stat st;
     if (stat(ULX_CONFIG_DIR, &st) == 0) GTEST_SKIP() << "the fixed directory exists here";
     // ULXINI naming no file: the fixed directory, which is missing here.
-    Case c = {
-        "fixed directory missing",   {"-l", "2"}, {{"ULXINI", "$D/missing.ini"}}, kLi, kSame, "",
-        writeFailed(ULX_CONFIG_DIR), 255};
+    Case c = {"fixed directory missing",
+              {"-l", "2"},
+              {{"ULXINI", "$D/missing.ini"}},
+              kLi,
+              kSame,
+              "",
+              writeFailed(ULX_CONFIG_DIR),
+              255};
     run(c);
 }
 

@@ -236,7 +236,8 @@ TEST(Plugset, DisableAndDisplay) {
     for (size_t i = 0; i + 1 < sizeof cases / sizeof cases[0]; ++i) run(cases[i]);
     // A read-only ulx.ini.bak stand-in cannot be made as root; a backup
     // that cannot be written (a directory in its place) fails the rewrite.
-    tooltest::check(TOOL_PATH, cases[sizeof cases / sizeof cases[0] - 1],
+    tooltest::check(TOOL_PATH,
+                    cases[sizeof cases / sizeof cases[0] - 1],
                     [](const std::string &dir) { mkdir((dir + "/ulx.ini.bak").c_str(), 0755); });
 }
 

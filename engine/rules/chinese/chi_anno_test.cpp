@@ -13,8 +13,8 @@ namespace {
 // The word the annotation went to, as the reader left it.
 int wordField(AnnoRig &r, int f) {
     const AnnoSnapshot s = r.snap();
-    return f == fld::word::category ? s.category
-           : f == fld::word::subcat ? s.subcat
+    return f == fld::word::category     ? s.category
+           : f == fld::word::subcat     ? s.subcat
            : f == fld::word::str_patten ? s.pattern
                                         : s.foreign;
 }
@@ -32,13 +32,13 @@ TEST(ChineseAnnotations, WordCategory) {
         {"`gNa23.2_ ni3", wc::noun, ws::ani, 21, 0},
         {"`gMm.4_ ni3", wc::numb, ws::digit, 0, 0},
         {"`gAs.2_ ni3", wc::adj, ws::status, 0, 0},
-        {"`gVl13.2_ ni3", wc::verb, 0, 31, 0},   // no verb subcategory "l": passed over
+        {"`gVl13.2_ ni3", wc::verb, 0, 31, 0},  // no verb subcategory "l": passed over
         {"`gQt2.2_ ni3", wc::quant, ws::tq, 2, 0},
         {"`gDt.2_ ni3", wc::adv, ws::dtime, 0, 0},
         {"`gDm.2_ ni3", wc::adv, ws::dtime, 0, 0},
         {"`gNt.2_ ni3", wc::noun, ws::title, 0, 0},
         {"`gRi.2_ ni3", wc::pro, ws::pque, 0, 0},
-        {"`gV.2_ ni3", wc::verb, 0, 0, 0},       // a category letter alone
+        {"`gV.2_ ni3", wc::verb, 0, 0, 0},        // a category letter alone
         {"`gCu213.2_ ni3", wc::conj, 0, 231, 0},  // no subcategories at all
         // The foreign letter keeps the category.
         {"`gFu.5_ ni3", 0, 0, 0, 1},

@@ -38,7 +38,8 @@ struct Breaks : Words {
     // The level the finder gives back, 0 when it fails.
     int level(int (*finder)(Rulix_This_Struct *, VarStruct *, VarStruct *, VarStruct *), int at) {
         int n = static_cast<int>(words.size());
-        VarStruct pos = ptr(at < n ? start(at) : end(n - 1)), e = ptr(at < n ? end(at) : end(n - 1));
+        VarStruct pos = ptr(at < n ? start(at) : end(n - 1)),
+                  e = ptr(at < n ? end(at) : end(n - 1));
         VarStruct lv = num(0);
         int r = finder(rx, &pos, &e, &lv);
         univ::setPtr(rx, pos, nullptr);
@@ -70,50 +71,66 @@ TEST(ChineseBreaks, PotentialBreakLevels) {
         int at, level;
     } cases[] = {
         // de0: a verb, a noun and "de" before a verb.
-        {{{"mai3", C::verb, kNon, 1}, {"shu1", C::noun, kNon, 1}, {"de0", C::undef, S::de, 1},
+        {{{"mai3", C::verb, kNon, 1},
+          {"shu1", C::noun, kNon, 1},
+          {"de0", C::undef, S::de, 1},
           {"zou3", C::verb, kNon, 1}},
-         3, 4},
+         3,
+         4},
         // le0: strict syllable counts for the verb before the aspect mark.
         {{{"xue2xi2", C::verb, kNon, 2}, {"le0", C::tense, kNon, 1}, {"shu1", C::noun, kNon, 1}},
-         2, 7},
+         2,
+         7},
         {{{"xue2", C::verb, kNon, 1}, {"le0", C::tense, kNon, 1}, {"shu1", C::noun, kNon, 1}},
-         2, 0},
+         2,
+         0},
         {{{"xue2xi2", C::verb, kNon, 2}, {"le0", C::tense, kNon, 1}, {"zou3", C::verb, kNon, 1}},
-         2, 0},
+         2,
+         0},
         // A phrase before a word of more than three syllables.
         {{{"zhe4ge4", C::phrase, kNon, 2}, {"xi1hong2shi4", C::verb, kNon, 3}}, 1, 0},
         {{{"zhe4ge4", C::phrase, kNon, 2}, {"ma3ma0ma3ma0", C::verb, kNon, 4}}, 1, 5},
         // A title and a given name before a verb.
-        {{{"lao3shi1", C::undef, S::title, 2}, {"wang2", C::undef, S::fname, 1},
+        {{{"lao3shi1", C::undef, S::title, 2},
+          {"wang2", C::undef, S::fname, 1},
           {"shuo1", C::verb, kNon, 1}},
-         2, 6},
+         2,
+         6},
         // Before the be-word, which needs one more word that is not "de".
         {{{"ta1", C::noun, kNon, 1}, {"shi4", C::undef, S::be, 1}}, 1, 0},
-        {{{"ta1", C::noun, kNon, 1}, {"ye3", C::adv, kNon, 1}, {"shi4", C::undef, S::be, 1},
+        {{{"ta1", C::noun, kNon, 1},
+          {"ye3", C::adv, kNon, 1},
+          {"shi4", C::undef, S::be, 1},
           {"ren2", C::noun, kNon, 1}},
-         1, 5},
+         1,
+         5},
         {{{"ta1", C::noun, kNon, 1}, {"shi4", C::undef, S::be, 1}, {"de0", C::undef, S::de, 1}},
-         1, 0},
+         1,
+         0},
         // The earlier rule wins: "de", a three-syllable noun, an auxiliary
         // give 5 (the noun-phrase rule), not 7 (the auxiliary rule).
-        {{{"de0", C::undef, S::de, 1}, {"zhong1guo2ren2", C::noun, kNon, 3},
+        {{{"de0", C::undef, S::de, 1},
+          {"zhong1guo2ren2", C::noun, kNon, 3},
           {"hui4", C::aux, kNon, 1}},
-         2, 5},
+         2,
+         5},
         // The auxiliary rule: more than two syllables before it; an adverb
         // may stand between.
         {{{"zhong1guo2", C::noun, kNon, 2}, {"hui4", C::aux, kNon, 1}}, 1, 0},
         {{{"zhong1guo2ren2", C::noun, kNon, 3}, {"hui4", C::aux, kNon, 1}}, 1, 7},
-        {{{"zhong1guo2ren2", C::noun, kNon, 3}, {"ye3", C::adv, kNon, 1}, {"hui4", C::aux, kNon, 1}},
-         1, 7},
+        {{{"zhong1guo2ren2", C::noun, kNon, 3},
+          {"ye3", C::adv, kNon, 1},
+          {"hui4", C::aux, kNon, 1}},
+         1,
+         7},
         // A noun before a long conjunction or preposition.
         {{{"ren2", C::noun, kNon, 1}, {"yin1wei4ru2guo3", C::conj, kNon, 4}}, 1, 7},
         // After a time expression.
-        {{{"ji3", C::numb, kNon, 1}, {"tian1", C::quant, kNon, 1}, {"wo3", C::pro, kNon, 1}},
-         2, 5},
+        {{{"ji3", C::numb, kNon, 1}, {"tian1", C::quant, kNon, 1}, {"wo3", C::pro, kNon, 1}}, 2, 5},
         {{{"ji3", C::numb, kNon, 1}, {"tian1", C::quant, kNon, 1}, {"san1", C::numb, kNon, 1}},
-         2, 0},
-        {{{"wu3", C::numb, kNon, 1}, {"tian1", C::quant, kNon, 1}, {"wo3", C::pro, kNon, 1}},
-         2, 0},
+         2,
+         0},
+        {{{"wu3", C::numb, kNon, 1}, {"tian1", C::quant, kNon, 1}, {"wo3", C::pro, kNon, 1}}, 2, 0},
         // Nothing before the position.
         {{{"ta1", C::noun, kNon, 1}}, 0, 0},
     };
@@ -127,7 +144,8 @@ TEST(ChineseBreaks, FewestSyllablesAndTheCommaHooks) {
     Words r("ni3hao3");
     struct Case {
         int level, before, after;
-    } cases[] = {{1, 9, 9}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 5}, {7, 7, 5}, {8, 9, 9}};
+    } cases[] = {
+        {1, 9, 9}, {2, 2, 2}, {3, 3, 3}, {4, 4, 4}, {5, 5, 5}, {6, 6, 5}, {7, 7, 5}, {8, 9, 9}};
     for (const Case &c : cases) {
         VarStruct lv = Words::num(c.level), b = Words::num(9), a = Words::num(9);
         EXPECT_EQ(set_chi_min_syll_vals(r.rx, &lv, &b, &a), 0);
@@ -146,7 +164,8 @@ TEST(ChineseBreaks, FewestSyllablesAndTheCommaHooks) {
 // the unpunctuated phrases and their pauses.
 struct Sentence : Breaks {
     int mark;
-    explicit Sentence(const std::vector<W> &ws) : Breaks(withPeriod(ws)), mark(static_cast<int>(join(ws).size())) {}
+    explicit Sentence(const std::vector<W> &ws)
+        : Breaks(withPeriod(ws)), mark(static_cast<int>(join(ws).size())) {}
     static std::vector<W> withPeriod(std::vector<W> ws) {
         ws.back().text = strdupPeriod(ws.back().text);
         return ws;
@@ -191,7 +210,8 @@ TEST(ChineseBreaks, UnpunctuatedPhrasesAndTheirPauses) {
     }
     // Too few syllables before the break for its level: none.
     {
-        Sentence r({{"zhong1guo2ren2", C::noun, kNon, 3}, {"hui4", C::aux, kNon, 1},
+        Sentence r({{"zhong1guo2ren2", C::noun, kNon, 3},
+                    {"hui4", C::aux, kNon, 1},
                     {"fa1zhan3jing1ji4", C::verb, kNon, 4}});
         ASSERT_EQ(r.close(), 0);
         EXPECT_EQ(phrases(r.rx), "1 . H l lb 2 0");
@@ -209,8 +229,9 @@ TEST(ChineseBreaks, WithoutPhrasePredictionOnlyCommasBreak) {
         univ::setShort(g.phrase_prediction, predict ? g.rule_yes.sval : g.rule_no.sval);
         ASSERT_TRUE(univ::makePosition(r.rx, stm::inton_phr, r.end(0)));
         ASSERT_EQ(r.close(), 0);
-        EXPECT_EQ(phrases(r.rx), predict ? "1 , H l lb 1 0 | 2 , H l lb 1 0 | 3 . H l lb 2 0"
-                                         : "1 , H l lb 1 0 | 2 . H l lb 2 0");
+        EXPECT_EQ(phrases(r.rx),
+                  predict ? "1 , H l lb 1 0 | 2 , H l lb 1 0 | 3 . H l lb 2 0"
+                          : "1 , H l lb 1 0 | 2 . H l lb 2 0");
         EXPECT_EQ(pauses(r.rx), predict ? "300 100 500" : "300 500");
     }
 }

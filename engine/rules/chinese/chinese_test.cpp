@@ -16,8 +16,8 @@
 #include <mandarin/engine_instance.h>
 #include <mandarin/engsyn.h>
 #include <mandarin/module_registration.h>
-#include <rules_chinese/procedures.h>
 #include <mandarin_module/tables.h>
+#include <rules_chinese/procedures.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/procedures.h>
 #include <rules_universal/structure_procs.h>

@@ -56,8 +56,10 @@ auto done() {
 int chi_ph_p_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 50, 6), test(next(g, L::K21), put_i(&g.burst_dur, 10)),
-                 test(no(initial_weight1(g)), give(g, 25)), done());
+    return p.run(start(g, 50, 6),
+                 test(next(g, L::K21), put_i(&g.burst_dur, 10)),
+                 test(no(initial_weight1(g)), give(g, 25)),
+                 done());
 }
 
 int chi_ph_b_dur(Rulix_This_Struct *self) {
@@ -69,8 +71,10 @@ int chi_ph_b_dur(Rulix_This_Struct *self) {
 int chi_ph_t_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 50, 10), test(prev(g, L::K15), give(g, 10)),
-                 test(no(initial_weight1(g)), give(g, 20)), done());
+    return p.run(start(g, 50, 10),
+                 test(prev(g, L::K15), give(g, 10)),
+                 test(no(initial_weight1(g)), give(g, 20)),
+                 done());
 }
 
 int chi_ph_d_dur(Rulix_This_Struct *self) {
@@ -78,7 +82,8 @@ int chi_ph_d_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     return p.run(start(g, 40, 10),
                  test(no(ends_syll(g)), next(g, L::K9), put_i(&g.burst_dur, 20), give(g, 10)),
-                 test(prev(g, L::K15), give(g, 10)), test(no(initial_weight1(g)), give(g, 20)),
+                 test(prev(g, L::K15), give(g, 10)),
+                 test(no(initial_weight1(g)), give(g, 20)),
                  done());
 }
 
@@ -115,8 +120,8 @@ int chi_ph_q_dur(Rulix_This_Struct *self) {
 int chi_ph_j_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 20, 10), test(begins_phrase(g), put_i(&g.burst_dur, 20), give(g, 25)),
-                 done());
+    return p.run(
+        start(g, 20, 10), test(begins_phrase(g), put_i(&g.burst_dur, 20), give(g, 25)), done());
 }
 
 int chi_ph_f_dur(Rulix_This_Struct *self) {
@@ -136,7 +141,8 @@ int chi_ph_s_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     return p.run(start(g, 90),
                  test(prev(g, L::K2), alt(seq(next(g, L::K23), give(g, 25)), give(g, 45))),
-                 test(alt(next(g, L::K20), next(g, L::K23)), give(g, 80)), done());
+                 test(alt(next(g, L::K20), next(g, L::K23)), give(g, 80)),
+                 done());
 }
 
 int chi_ph_z_dur(Rulix_This_Struct *self) {
@@ -153,7 +159,8 @@ int chi_ph_S_dur(Rulix_This_Struct *self) {
                  test(next(g, L::K24), alt(seq(prev(g, L::K3), give(g, 50)), give(g, 80))),
                  test(prev(g, L::K3), alt(seq(next(g, L::K25), give(g, 70)), give(g, 50))),
                  test(next(g, L::K26), boundary_here(at), give(g, 90)),
-                 test(next(g, L::K25), boundary_here(at), give(g, 100)), done());
+                 test(next(g, L::K25), boundary_here(at), give(g, 100)),
+                 done());
 }
 
 int chi_ph_Z_dur(Rulix_This_Struct *self) {
@@ -171,17 +178,24 @@ int chi_ph_x_dur(Rulix_This_Struct *self) {
         start(g, 100),
         // The frication of q.
         test(prev(g, L::K6),
-             alt(seq(next(g, L::K27), nasal(), give(g, 50)), seq(next(g, L::K28), nasal(), give(g, 50)),
+             alt(seq(next(g, L::K27), nasal(), give(g, 50)),
+                 seq(next(g, L::K28), nasal(), give(g, 50)),
                  seq(next(g, L::K29), nasal(), give(g, 50)),
-                 seq(next(g, L::K19), phone_is(fld::phone::class_, cls::vow), skip_phone(), nasal(),
+                 seq(next(g, L::K19),
+                     phone_is(fld::phone::class_, cls::vow),
+                     skip_phone(),
+                     nasal(),
                      give(g, 40)),
                  seq(next(g, L::K30), alt(seq(boundary_here(at), give(g, 60)), give(g, 40))),
                  give(g, 65))),
-        test(next(g, L::K31), give(g, 100)), test(next(g, L::K32), give(g, 70)),
-        test(next(g, L::K28), alt(lit(L::K15), lit(L::K14)),
+        test(next(g, L::K31), give(g, 100)),
+        test(next(g, L::K32), give(g, 70)),
+        test(next(g, L::K28),
+             alt(lit(L::K15), lit(L::K14)),
              alt(seq(in_stream(&g.seg_start, kWord), give(g, 100)), give(g, 80))),
         test(next(g, L::K18), boundary_here(at), give(g, 105)),
-        test(next(g, L::K19), boundary_later(at), give(g, 70)), done());
+        test(next(g, L::K19), boundary_later(at), give(g, 70)),
+        done());
 }
 
 int chi_ph_X_dur(Rulix_This_Struct *self) {
@@ -211,8 +225,10 @@ int chi_ph_n_dur(Rulix_This_Struct *self) {
     return p.run(
         start(g, 30),
         test(is_eq(&g.chi_single_syll_sentence, 1),
-             alt(seq(ends_syll(g), alt(prev(g, L::K30), prev(g, L::K28)), give(g, 80)), give(g, 40))),
-        test(token_field_is(g.word_klatt.ptr(), fld::klatt::vocal_tract, 1), begins_syll(g),
+             alt(seq(ends_syll(g), alt(prev(g, L::K30), prev(g, L::K28)), give(g, 80)),
+                 give(g, 40))),
+        test(token_field_is(g.word_klatt.ptr(), fld::klatt::vocal_tract, 1),
+             begins_syll(g),
              give(g, 25)),
         test(next(g, L::K17), boundary_here(at), give(g, 5)),
         test(scan_from(&g.seg_end, kPhone),
@@ -220,10 +236,15 @@ int chi_ph_n_dur(Rulix_This_Struct *self) {
              give(g, 40)),
         test(begins_phrase(g), alt(seq(beforeSyllable(), give(g, 25)), give(g, 40))),
         test(beforeSyllable(), give(g, 20)),
-        test(scan_left_from(&g.seg_start, kPhone), phone_is(fld::phone::class_, cls::vow),
-             skip_phone(), manner(man::nas), give(g, 45)),
-        test(prev(g, L::K23), give(g, 25)), test(prev(g, L::K37), give(g, 50)),
-        test(prev(g, L::K30), give(g, 60)), done());
+        test(scan_left_from(&g.seg_start, kPhone),
+             phone_is(fld::phone::class_, cls::vow),
+             skip_phone(),
+             manner(man::nas),
+             give(g, 45)),
+        test(prev(g, L::K23), give(g, 25)),
+        test(prev(g, L::K37), give(g, 50)),
+        test(prev(g, L::K30), give(g, 60)),
+        done());
 }
 
 int chi_ph_G_dur(Rulix_This_Struct *self) {
@@ -233,40 +254,47 @@ int chi_ph_G_dur(Rulix_This_Struct *self) {
     Ptr at(p);
     auto fric = [] { return phone_is(fld::phone::manner_of_artic, man::fric); };
     return p.run(start(g, 50),
-                 test(next(g, L::K17), boundary_here(at),
+                 test(next(g, L::K17),
+                      boundary_here(at),
                       alt(seq(prev(g, L::K28), give(g, 45)), give(g, 25))),
                  test(prev(g, L::K38), give(g, 35)),
                  test(prev(g, L::K37), alt(seq(fric(), lit(L::K10), give(g, 30)), give(g, 40))),
                  test(prev(g, L::K39), give(g, 60)),
                  test(prev(g, L::K28), alt(seq(fric(), give(g, 30)), give(g, 60))),
-                 test(prev(g, L::K22), give(g, 60)), done());
+                 test(prev(g, L::K22), give(g, 60)),
+                 done());
 }
 
 int chi_ph_l_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 30), test(alt(next(g, L::K18), next(g, L::K30)), give(g, 50)),
-                 test(alt(next(g, L::K19), next(g, L::K20)), give(g, 25)), done());
+    return p.run(start(g, 30),
+                 test(alt(next(g, L::K18), next(g, L::K30)), give(g, 50)),
+                 test(alt(next(g, L::K19), next(g, L::K20)), give(g, 25)),
+                 done());
 }
 
 int chi_ph_r_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(start(g, 25), test(ends_syll(g), give(g, 5)),
+    return p.run(start(g, 25),
+                 test(ends_syll(g), give(g, 5)),
                  test(alt(next(g, L::K26), next(g, L::K39)), give(g, 20)),
-                 test(next(g, L::K23), give(g, 45)), done());
+                 test(next(g, L::K23), give(g, 45)),
+                 done());
 }
 
 int chi_ph_H_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr at(p);
-    return p.run(start(g, 25),
-                 test(begins_syll(g),
-                      alt(seq(next(g, L::K30), boundary_here(at), give(g, 5)), give(g, 40))),
-                 test(next(g, L::K23), give(g, 35)),
-                 test(next(g, L::K22), alt(seq(begins_syll(g), give(g, 60)), give(g, 40))),
-                 test(prev(g, L::K21), give(g, 20)), done());
+    return p.run(
+        start(g, 25),
+        test(begins_syll(g), alt(seq(next(g, L::K30), boundary_here(at), give(g, 5)), give(g, 40))),
+        test(next(g, L::K23), give(g, 35)),
+        test(next(g, L::K22), alt(seq(begins_syll(g), give(g, 60)), give(g, 40))),
+        test(prev(g, L::K21), give(g, 20)),
+        done());
 }
 
 int chi_ph_y_dur(Rulix_This_Struct *self) {
@@ -281,8 +309,10 @@ int chi_ph_y_dur(Rulix_This_Struct *self) {
                  test(alt(next(g, L::K21), next(g, L::K30)), give(g, 10)),
                  test(prev(g, L::K30), give(g, 10)),
                  test(alt(prev(g, L::K12), prev(g, L::K13)), vowelNext(), give(g, 1)),
-                 test(no(begins_syll(g)), left_has(&g.seg_start, fld::phone::class_, cls::con),
-                      vowelNext(), give(g, 10)),
+                 test(no(begins_syll(g)),
+                      left_has(&g.seg_start, fld::phone::class_, cls::con),
+                      vowelNext(),
+                      give(g, 10)),
                  done());
 }
 
@@ -295,10 +325,12 @@ int chi_ph_w_dur(Rulix_This_Struct *self) {
                  test(next(g, L::K41),
                       alt(seq(prev(g, L::K10), give(g, 20)),
                           seq(alt(prev(g, L::K4), prev(g, L::K5)), give(g, 30)),
-                          seq(begins_syll(g), give(g, 30)), seq(prev(g, L::K16), give(g, 20)),
+                          seq(begins_syll(g), give(g, 30)),
+                          seq(prev(g, L::K16), give(g, 20)),
                           give(g, 40))),
                  test(prev(g, L::K11), next(g, L::K23), give(g, 30)),
-                 test(no(begins_syll(g)), give(g, 20)), done());
+                 test(no(begins_syll(g)), give(g, 20)),
+                 done());
 }
 
 // ---- the adjustments ---------------------------------------------------------
@@ -319,12 +351,15 @@ int accent_con_adjust(Rulix_This_Struct *self) {
     VarStruct *d = &g.seg_duration;
     return p.run(
         // A coda nasal.
-        test(is_this(g, fld::phone::manner_of_artic, man::nas), ends_syll(g),
-             opt(alt(seq(weight_is(g, 0), scale(d, 15, 20)), seq(weight_is(g, 3), scale(d, 16, 20)),
+        test(is_this(g, fld::phone::manner_of_artic, man::nas),
+             ends_syll(g),
+             opt(alt(seq(weight_is(g, 0), scale(d, 15, 20)),
+                     seq(weight_is(g, 3), scale(d, 16, 20)),
                      seq(weight_is(g, 2), scale(d, 17, 20)))),
              succeed()),
         test(no(is_this(g, fld::phone::manner_of_artic, man::stop)),
-             alt(weight_is(g, 0), weight_is(g, 2), weight_is(g, 3)), scale(d, 18, 20)),
+             alt(weight_is(g, 0), weight_is(g, 2), weight_is(g, 3)),
+             scale(d, 18, 20)),
         done());
 }
 
@@ -350,9 +385,12 @@ int syll_chi_con_tone_adjust(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     VarStruct *d = &g.seg_duration;
     return p.run(test(is_this(g, fld::phone::manner_of_artic, man::fric),
-                      right_has(&g.seg_end, fld::phone::place_of_artic, place::high), tone_is(g, 0),
+                      right_has(&g.seg_end, fld::phone::place_of_artic, place::high),
+                      tone_is(g, 0),
                       alt(seq(right_is(&g.seg_start, L::K10), begins_syll(g), next(g, L::K26)),
-                          seq(right_is(&g.seg_start, L::K7), begins_syll(g), next(g, L::K25),
+                          seq(right_is(&g.seg_start, L::K7),
+                              begins_syll(g),
+                              next(g, L::K25),
                               scale(d, 36, 20)),
                           scale(d, 26, 20))),
                  done());
@@ -389,22 +427,27 @@ int chi_cons_durs(Rulix_This_Struct *self, VarStruct *from, VarStruct *to) {
     VarStruct *d = &g.seg_duration, *single = &g.chi_single_syll_sentence;
     return p.run(
         // A measure word after a number is no phrase of its own.
-        test(is_eq(single, 1), scan_left_from(&g.syll_end, kInp), lit(L::K1),
+        test(is_eq(single, 1),
+             scan_left_from(&g.syll_end, kInp),
+             lit(L::K1),
              char_is(val::inp_character_type::digit),
              put_i(single, 0)),
         action(put_i(kind, 0), next_start(a, kPhone, x)),
         while_(seq(not_null(x), left_of(x, b), token_at(x, kPhone, e)),
                action(put(&g.seg_start, x), put(&g.seg_end, e), put_i(&g.burst_dur, 0)),
-               test(scan_from(x, kPhone), first_symbol<F::consonants>(row),
+               test(scan_from(x, kPhone),
+                    first_symbol<F::consonants>(row),
                     call_ignoring(consonant_dur, row)),
-               action(call_ignoring(question_con_adjust_dur), call_ignoring(accent_con_adjust),
+               action(call_ignoring(question_con_adjust_dur),
+                      call_ignoring(accent_con_adjust),
                       call_ignoring(word_con_stress_adjust_dur),
                       call_ignoring(syll_chi_con_tone_adjust)),
                test(is_eq(single, 1),
                     alt(seq(right_has(x, fld::phone::manner_of_artic, man::fric), scale(d, 22, 20)),
                         scale(d, 26, 20))),
                // A stop after a phrase boundary: its closure is silence anyway.
-               test(in_stream(x, kPhr), right_has(x, fld::phone::manner_of_artic, man::stop),
+               test(in_stream(x, kPhr),
+                    right_has(x, fld::phone::manner_of_artic, man::stop),
                     put_d(d, 15)),
                action(scale(d, 21, 20), call_ignoring(insert_dur, d, x, e, kind)),
                test(is_ne(&g.burst_dur, 0), call_ignoring(insert_burst_dur)),

@@ -128,13 +128,13 @@ inline auto reaches(VarStruct *p, int s) {
 
 // Formant n (1 to 5) at the segment's start and end.
 inline VarStruct *onset(RuleGlobals &g, int n) {
-    VarStruct *const on[] = {&g.seg_F1_start, &g.seg_F2_start, &g.seg_F3_start, &g.seg_F4_start,
-                             &g.seg_F5_start};
+    VarStruct *const on[] = {
+        &g.seg_F1_start, &g.seg_F2_start, &g.seg_F3_start, &g.seg_F4_start, &g.seg_F5_start};
     return on[n - 1];
 }
 inline VarStruct *offset(RuleGlobals &g, int n) {
-    VarStruct *const off[] = {&g.seg_F1_end, &g.seg_F2_end, &g.seg_F3_end, &g.seg_F4_end,
-                              &g.seg_F5_end};
+    VarStruct *const off[] = {
+        &g.seg_F1_end, &g.seg_F2_end, &g.seg_F3_end, &g.seg_F4_end, &g.seg_F5_end};
     return off[n - 1];
 }
 // fn a/b: onset := a, offset := b.
@@ -171,9 +171,7 @@ inline auto voicing_point(RuleGlobals &g, double ms_from_start) {
     });
 }
 inline auto voicing_point_mid(RuleGlobals &g) {
-    return run([&g] {
-        setDouble(g.voicing_end_time, num(g.seg_start_time) + num(g.seg_dur) / 2);
-    });
+    return run([&g] { setDouble(g.voicing_end_time, num(g.seg_start_time) + num(g.seg_dur) / 2); });
 }
 // The frication as a contour over the segment, which is then not written
 // again.
@@ -185,8 +183,10 @@ inline auto noise(RuleGlobals &g) {
 // unset, when both are positive.
 inline auto mean_onset(RuleGlobals &g, int n) {
     VarStruct *a = onset(g, n), *b = offset(g, n);
-    return seq(is_gt(a, 0), is_gt(b, 0),
-               run([=] { setShort(*a, (a->sval + b->sval) / 2); }), put_i(b, -1));
+    return seq(is_gt(a, 0),
+               is_gt(b, 0),
+               run([=] { setShort(*a, (a->sval + b->sval) / 2); }),
+               put_i(b, -1));
 }
 
 }  // namespace chicons

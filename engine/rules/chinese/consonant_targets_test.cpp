@@ -40,9 +40,11 @@ struct Con : Rig {
         set_word_default_acoustic_vals(rx);
         double start = 0;
         for (int i = 0; i < at - 1; i++) start += phones[i].ms;
-        segment(at, start, start + phones[at - 1].ms,
-                at < static_cast<int>(phones.size()) ? start + phones[at - 1].ms + phones[at].ms
-                                                    : -1);
+        segment(
+            at,
+            start,
+            start + phones[at - 1].ms,
+            at < static_cast<int>(phones.size()) ? start + phones[at - 1].ms + phones[at].ms : -1);
         doubleVar(g().voicing_end_time, 0);
         EXPECT_EQ(set_seg_default_acoustic_vals(rx), 0);
     }
@@ -63,14 +65,22 @@ std::string slotName(Slot s) {
         Slot s;
         const char *n;
     } names[] = {
-        {&RuleGlobals::seg_F1_start, "F1 onset"}, {&RuleGlobals::seg_F1_end, "F1 offset"},
-        {&RuleGlobals::seg_F2_start, "F2 onset"}, {&RuleGlobals::seg_F2_end, "F2 offset"},
-        {&RuleGlobals::seg_F3_start, "F3 onset"}, {&RuleGlobals::seg_F3_end, "F3 offset"},
-        {&RuleGlobals::seg_F4_start, "F4 onset"}, {&RuleGlobals::seg_F4_end, "F4 offset"},
-        {&RuleGlobals::seg_F5_start, "F5 onset"}, {&RuleGlobals::seg_F5_end, "F5 offset"},
-        {&RuleGlobals::con_AV, "AV"},             {&RuleGlobals::fric_AF, "AF"},
-        {&RuleGlobals::aspiration_amp, "release AH"}, {&RuleGlobals::burst_AF, "burst AF"},
-        {&RuleGlobals::seg_TL, "TL"},             {&RuleGlobals::nasal_flag, "no steady AV"},
+        {&RuleGlobals::seg_F1_start, "F1 onset"},
+        {&RuleGlobals::seg_F1_end, "F1 offset"},
+        {&RuleGlobals::seg_F2_start, "F2 onset"},
+        {&RuleGlobals::seg_F2_end, "F2 offset"},
+        {&RuleGlobals::seg_F3_start, "F3 onset"},
+        {&RuleGlobals::seg_F3_end, "F3 offset"},
+        {&RuleGlobals::seg_F4_start, "F4 onset"},
+        {&RuleGlobals::seg_F4_end, "F4 offset"},
+        {&RuleGlobals::seg_F5_start, "F5 onset"},
+        {&RuleGlobals::seg_F5_end, "F5 offset"},
+        {&RuleGlobals::con_AV, "AV"},
+        {&RuleGlobals::fric_AF, "AF"},
+        {&RuleGlobals::aspiration_amp, "release AH"},
+        {&RuleGlobals::burst_AF, "burst AF"},
+        {&RuleGlobals::seg_TL, "TL"},
+        {&RuleGlobals::nasal_flag, "no steady AV"},
     };
     for (const N &n : names)
         if (n.s == s) return n.n;
@@ -166,10 +176,28 @@ TEST(ConsonantTargets, AnotherPhoneKeepsTheDefaults) {
     Con r(around(nullptr, "m", "a"), 2);
     ASSERT_TRUE(r.ok) << r.error;
     std::vector<Want> defaults;
-    for (Slot s : {F1s, F1e, F2s, F2e, F3s, F3e, F4s, F4e, F5s, AV, AF, AH, BAF, TL,
-                   &RuleGlobals::seg_FNP, &RuleGlobals::seg_FNZ, &RuleGlobals::seg_B1,
-                   &RuleGlobals::seg_B2, &RuleGlobals::seg_B3, &RuleGlobals::seg_B4,
-                   &RuleGlobals::nasal_flag, &RuleGlobals::noise_flag})
+    for (Slot s : {F1s,
+                   F1e,
+                   F2s,
+                   F2e,
+                   F3s,
+                   F3e,
+                   F4s,
+                   F4e,
+                   F5s,
+                   AV,
+                   AF,
+                   AH,
+                   BAF,
+                   TL,
+                   &RuleGlobals::seg_FNP,
+                   &RuleGlobals::seg_FNZ,
+                   &RuleGlobals::seg_B1,
+                   &RuleGlobals::seg_B2,
+                   &RuleGlobals::seg_B3,
+                   &RuleGlobals::seg_B4,
+                   &RuleGlobals::nasal_flag,
+                   &RuleGlobals::noise_flag})
         defaults.push_back({s, r.v(s)});
     EXPECT_EQ(chi_con_vals(r.rx), 0);
     expectSlots(r, defaults, "m");
@@ -184,8 +212,11 @@ TEST(ConsonantTargets, ARoundedConsonantOfAMaleVoiceTiltsMore) {
         Voice voice;
         bool more;
     } cases[] = {
-        {"_w", "_a", kMale, true},  {"_H", "_E", kMale, true}, {"_w", "_a", kFemale, false},
-        {"_H", "_E", kFemale, false}, {"_l", "_a", kMale, false},
+        {"_w", "_a", kMale, true},
+        {"_H", "_E", kMale, true},
+        {"_w", "_a", kFemale, false},
+        {"_H", "_E", kFemale, false},
+        {"_l", "_a", kMale, false},
     };
     for (const Case &c : cases) {
         Con r(around(nullptr, c.name, c.after), 2, {}, c.voice);
@@ -229,7 +260,10 @@ TEST(PlaceTargets, DentalAndRetroflexChainsStopAtTheirFirstRule) {
         {nullptr, "_s", "_a", chi_dental_vals, {{F2s, 1400}, {F2e, -1}}},
         {nullptr, "_s", "_a", chi_dental_vals, {{F2s, 1400}, {F2e, 1400}}, true},
         // After a retroflex phone: no offsets, even before _w.
-        {"_S", "_T", "_w", chi_retro_vals,
+        {"_S",
+         "_T",
+         "_w",
+         chi_retro_vals,
          {{F2s, -2}, {F3s, -2}, {F4s, -2}, {F2e, 1700}, {F3e, 2100}}},
         {"_a", "_T", "_w", chi_retro_vals, {{F2s, 1700}, {F2e, 1550}, {F4s, 2800}}},
         {"_B", "_T", "_u", chi_retro_vals, {{F2s, 1900}, {F3s, 2800}, {F2e, 1700}}},
@@ -246,7 +280,8 @@ TEST(PlaceTargets, DentalAndRetroflexChainsStopAtTheirFirstRule) {
         Con r(around(c.before, c.c, c.after), at, spans);
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(c.proc(r.rx), 0);
-        expectSlots(r, c.want,
+        expectSlots(r,
+                    c.want,
                     std::string(c.before ? c.before : "") + " " + c.c + " " + c.after +
                         (c.phrase_end ? " |" : ""));
     }
@@ -258,7 +293,11 @@ TEST(PlaceTargets, LabialPalatalAndVelarChains) {
         Proc0 proc;
         std::vector<Want> want;
     } cases[] = {
-        {nullptr, "_b", "_a", chi_labial_vals, {{F2s, 1000}, {F2e, 1000}, {F3s, 2200}, {F3e, 2250}}},
+        {nullptr,
+         "_b",
+         "_a",
+         chi_labial_vals,
+         {{F2s, 1000}, {F2e, 1000}, {F3s, 2200}, {F3e, 2250}}},
         {"_m", "_b", "_V", chi_labial_vals, {{F2s, -2}, {F2e, 1000}}},
         {"_a", "_b", "_b", chi_labial_vals, {{F2s, 1100}, {F2e, -2}}},
         {"_@", "_p", "_a", chi_labial_vals, {{F2s, 1200}}},
@@ -287,8 +326,7 @@ TEST(PlaceTargets, LabialPalatalAndVelarChains) {
         Con r(around(c.before, c.c, c.after), position(c.before));
         ASSERT_TRUE(r.ok) << r.error;
         EXPECT_EQ(c.proc(r.rx), 0);
-        expectSlots(r, c.want,
-                    std::string(c.before ? c.before : "") + " " + c.c + " " + c.after);
+        expectSlots(r, c.want, std::string(c.before ? c.before : "") + " " + c.c + " " + c.after);
     }
 }
 
@@ -322,21 +360,21 @@ void runCases(Proc0 proc, const char *name,
 
 TEST(StopTargets, ReleaseAspirationAndBurst) {
     Voice male8k{0, 8000};
-    runCases(chi_ph_t, "_t",
+    runCases(chi_ph_t,
+             "_t",
              {
                  {{around(nullptr, "_t", "_a"), 2}, {{AH, 40}, {BAF, 55}, {F5s, 4300}}},
                  {{around(nullptr, "_t", "_a"), 2, {}, kFemale}, {{AH, 35}}},
                  {{{{"#", 100}, {"_t", 40}, {"_s", 80}, {"_a", 150}}, 2}, {{AH, 0}, {BAF, 48}}},
-                 {{{{"#", 100}, {"_t", 40}, {"_s", 80}, {"_a", 150}}, 2, {}, kFemale},
-                  {{AH, -5}}},
+                 {{{{"#", 100}, {"_t", 40}, {"_s", 80}, {"_a", 150}}, 2, {}, kFemale}, {{AH, -5}}},
                  {{{{"#", 100}, {"_t", 40}, {"_s", 80}, {"_c", 150}}, 2}, {{AH, 48}}},
-                 {{{{"#", 100}, {"_t", 40}, {"_s", 80}, {"_c", 150}}, 2, {}, kFemale},
-                  {{AH, 43}}},
+                 {{{{"#", 100}, {"_t", 40}, {"_s", 80}, {"_c", 150}}, 2, {}, kFemale}, {{AH, 43}}},
                  {{{{"#", 100}, {"_t", 40}, {"_w", 80}, {"_o", 150}}, 2},
                   {{BAF, 50}, {&RuleGlobals::burst_A5F, 50}, {F2s, 1200}, {F4s, 4000}}},
                  {{around(nullptr, "_t", "_a"), 2, {}, male8k}, {{F5s, 3700}, {F4s, 3500}}},
              });
-    runCases(chi_ph_T, "_T",
+    runCases(chi_ph_T,
+             "_T",
              {
                  {{around(nullptr, "_T", "_a"), 2}, {{AH, 47}}},
                  {{{{"#", 100}, {"_T", 40}, {"_S", 80}, {"_R", 150}}, 2},
@@ -344,14 +382,16 @@ TEST(StopTargets, ReleaseAspirationAndBurst) {
                  {{{{"#", 100}, {"_T", 40}, {"_S", 80}, {"_w", 150}}, 2},
                   {{F2s, 1500}, {F3s, 2400}, {F4s, 3000}}},
              });
-    runCases(chi_ph_p, "_p",
+    runCases(chi_ph_p,
+             "_p",
              {
                  {{around(nullptr, "_p", "_a"), 2}, {{BAF, 50}, {AH, 45}}},
                  {{around(nullptr, "_p", "_a"), 2, {}, kFemale}, {{BAF, 60}}},
                  {{around(nullptr, "_p", "_i"), 2}, {{AH, 50}, {F2s, 1200}, {F2e, 1200}}},
                  {{around(nullptr, "_p", "_o"), 2}, {{F2s, 800}, {F2e, 800}}},
              });
-    runCases(chi_ph_D, "_D",
+    runCases(chi_ph_D,
+             "_D",
              {
                  // Without _Z after it: the retroflex F2, then its own F1, F3 and F4.
                  {{around(nullptr, "_D", "_a"), 2},
@@ -361,7 +401,8 @@ TEST(StopTargets, ReleaseAspirationAndBurst) {
                  {{{{"#", 100}, {"_D", 40}, {"_Z", 80}, {"_V", 150}}, 2},
                   {{F2s, 1800}, {F2e, -2}, {F3s, 2200}, {F4s, 3200}}},
              });
-    runCases(chi_ph_j, "_j",
+    runCases(chi_ph_j,
+             "_j",
              {
                  {{{{"#", 100}, {"_j", 40}, {"_X", 80}, {"_H", 60}, {"_E", 150}}, 2},
                   {{F2s, 1900}, {F3s, 2600}}},
@@ -381,8 +422,12 @@ TEST(FricativeTargets, VoicingPointOfV) {
         int ms;
         double point;  // after the segment start; 0: none
     } cases[] = {
-        {"_a", "_a", 80, 40}, {"_a", "_a", 81, 41}, {"_a", "_t", 81, 40},
-        {"_t", "_a", 81, 41}, {"_t", "_t", 81, 0},  {"_t", "_t", 60, 30},
+        {"_a", "_a", 80, 40},
+        {"_a", "_a", 81, 41},
+        {"_a", "_t", 81, 40},
+        {"_t", "_a", 81, 41},
+        {"_t", "_t", 81, 0},
+        {"_t", "_t", 60, 30},
     };
     for (const Case &c : cases) {
         Con r(around(c.before, "_v", c.after, c.ms), 3);
@@ -399,9 +444,12 @@ TEST(FricativeTargets, SByRateVoiceAndTheStopBeforeIt) {
     Voice male8k{0, 8000}, small8k{1, 8000, 20}, female8k{1, 8000};
     Slot B2 = &RuleGlobals::seg_B2, B3 = &RuleGlobals::seg_B3, B4 = &RuleGlobals::seg_B4;
     Slot A4F = &RuleGlobals::fric_A4F, A2F = &RuleGlobals::fric_A2F;
-    auto aspirated = [](Con &r) { r.phoneField(3, fld::phone::transition, val::phone_transition::asp); };
+    auto aspirated = [](Con &r) {
+        r.phoneField(3, fld::phone::transition, val::phone_transition::asp);
+    };
     std::vector<Phone> ts = {{"#", 100}, {"_t", 40}, {"_s", 80}, {"_a", 150}, {"#", 100}};
-    runCases(chi_ph_s, "_s",
+    runCases(chi_ph_s,
+             "_s",
              {
                  {{around(nullptr, "_s", "_a"), 2, {}, male8k},
                   {{F4s, 3400}, {B2, 450}, {B3, 450}, {B4, 450}, {AF, 60}}},
@@ -428,7 +476,8 @@ TEST(FricativeTargets, SByRateVoiceAndTheStopBeforeIt) {
 }
 
 TEST(FricativeTargets, HKeepsItsMaleFricationAndOtherChains) {
-    runCases(chi_ph_h, "_h",
+    runCases(chi_ph_h,
+             "_h",
              {
                  {{around(nullptr, "_h", "_w"), 2}, {{AF, 48}}},
                  {{around(nullptr, "_h", "_a"), 2}, {{AF, 50}, {F1e, 700}}},
@@ -439,23 +488,24 @@ TEST(FricativeTargets, HKeepsItsMaleFricationAndOtherChains) {
                  // Between voiced phones F2 runs on at both ends.
                  {{around("_a", "_h", "_a"), 3}, {{F2s, -2}, {F2e, -2}, {F1s, 700}}},
              });
-    runCases(chi_ph_Z, "_Z",
-             {
-                 // After anything but _D: the retroflex values and its own.
-                 {{around("_a", "_Z", "_V"), 3},
-                  {{F1s, 400}, {F2s, 1700}, {F2e, 1700}, {F3s, -2}, {F3e, 2300}, {F4s, 3100}}},
-                 {{{{"#", 100}, {"_D", 40}, {"_Z", 80}, {"_V", 150}}, 3},
-                  {{F2s, -2}, {F2e, 1800}, {F3e, 2200}, {F4s, 3200}}},
-                 {{{{"_u", 100}, {"_D", 40}, {"_Z", 80}, {"_V", 150}}, 3}, {{F2e, 1800}}},
-                 {{{{"_u", 100}, {"_D", 40}, {"_Z", 80}, {"_a", 150}}, 3}, {{F2s, -2}, {F2e, 1250}}},
-             });
+    runCases(
+        chi_ph_Z,
+        "_Z",
+        {
+            // After anything but _D: the retroflex values and its own.
+            {{around("_a", "_Z", "_V"), 3},
+             {{F1s, 400}, {F2s, 1700}, {F2e, 1700}, {F3s, -2}, {F3e, 2300}, {F4s, 3100}}},
+            {{{{"#", 100}, {"_D", 40}, {"_Z", 80}, {"_V", 150}}, 3},
+             {{F2s, -2}, {F2e, 1800}, {F3e, 2200}, {F4s, 3200}}},
+            {{{{"_u", 100}, {"_D", 40}, {"_Z", 80}, {"_V", 150}}, 3}, {{F2e, 1800}}},
+            {{{{"_u", 100}, {"_D", 40}, {"_Z", 80}, {"_a", 150}}, 3}, {{F2s, -2}, {F2e, 1250}}},
+        });
 }
 
 TEST(SonorantTargets, NasalVoicing) {
-    auto stressed = [](int i) {
-        return [i](Con &r) { r.phoneField(i, fld::phone::stress, 1); };
-    };
-    runCases(chi_ph_m, "_m",
+    auto stressed = [](int i) { return [i](Con &r) { r.phoneField(i, fld::phone::stress, 1); }; };
+    runCases(chi_ph_m,
+             "_m",
              {
                  // After a sonorant of stress 0.
                  {{around("_a", "_m", "_n"), 3}, {{AV, 0}}},
@@ -470,13 +520,20 @@ TEST(SonorantTargets, NasalVoicing) {
                  {{around(nullptr, "_m", "_i"), 2}, {{AV, 50}}},
                  {{around(nullptr, "_m", "_i"), 2, {}, kMale, stressed(3)}, {{AV, 51}}},
              });
-    runCases(chi_ph_G, "_G",
+    runCases(chi_ph_G,
+             "_G",
              {
                  {{around("_a", "_G", "_t"), 3}, {{AV, 42}}},
-                 {{around("_a", "_G", "_t"), 3, {}, kMale,
+                 {{around("_a", "_G", "_t"),
+                   3,
+                   {},
+                   kMale,
                    [](Con &r) { r.shortVar(r.g().chi_single_syll_sentence, 1); }},
                   {{AV, 43}}},
-                 {{around("_a", "_G", "_r"), 3, {}, kMale,
+                 {{around("_a", "_G", "_r"),
+                   3,
+                   {},
+                   kMale,
                    [](Con &r) { r.shortVar(r.g().chi_single_syll_sentence, 1); }},
                   {{AV, 48}}},
                  {{around("_a", "_G", "_a"), 3}, {{&RuleGlobals::nasal_flag, 1}, {AV, 43}}},
@@ -485,17 +542,20 @@ TEST(SonorantTargets, NasalVoicing) {
 
 TEST(SonorantTargets, NasalFormantMeansAndTilt) {
     Voice tilted{1, 11025, 50};
-    runCases(chi_ph_m, "_m",
-             {
-                 // F3 always settles on its mean; F2 only before an obstruent.
-                 {{around("_a", "_m", "_i"), 3}, {{F2s, 1000}, {F2e, 1000}, {F3s, 2175}, {F3e, -1}}},
-                 // Before _a its F3 onset is 2600 first.
-                 {{around("_a", "_m", "_a"), 3}, {{F3s, 2425}, {F3e, -1}}},
-                 {{around("_a", "_m", "_t"), 3}, {{F2s, 1000}, {F2e, -1}, {F3s, 2175}}},
-                 {{around("_E", "_m", "_t"), 3}, {{F2s, 1050}, {F2e, -1}}},
-                 {{around("_E", "_m", "_a"), 3}, {{F2s, 1100}, {F2e, 1000}}},
-             });
-    runCases(chi_ph_n, "_n",
+    runCases(
+        chi_ph_m,
+        "_m",
+        {
+            // F3 always settles on its mean; F2 only before an obstruent.
+            {{around("_a", "_m", "_i"), 3}, {{F2s, 1000}, {F2e, 1000}, {F3s, 2175}, {F3e, -1}}},
+            // Before _a its F3 onset is 2600 first.
+            {{around("_a", "_m", "_a"), 3}, {{F3s, 2425}, {F3e, -1}}},
+            {{around("_a", "_m", "_t"), 3}, {{F2s, 1000}, {F2e, -1}, {F3s, 2175}}},
+            {{around("_E", "_m", "_t"), 3}, {{F2s, 1050}, {F2e, -1}}},
+            {{around("_E", "_m", "_a"), 3}, {{F2s, 1100}, {F2e, 1000}}},
+        });
+    runCases(chi_ph_n,
+             "_n",
              {
                  // No F3 offset: no mean.
                  {{around("_a", "_n", "_a"), 3}, {{F3s, 2600}, {F3e, -1}}},
@@ -518,21 +578,27 @@ TEST(SonorantTargets, NasalFormantMeansAndTilt) {
 
 TEST(SonorantTargets, RAtASyllableEndAndElsewhere) {
     std::vector<Span> syll = {{"syllable", 1, 3, 1}};
-    runCases(chi_ph_r, "_r",
-             {
-                 {{around("_a", "_r", "_a"), 3, syll},
-                  {{AV, 40}, {F4s, 3400}, {F1s, 600}, {F1e, 600}, {F2s, 1330}, {F3s, 1700},
-                   {AF, 0}}},
-                 {{around("_G", "_r", "_a"), 3, syll}, {{F1s, 550}, {F1e, 550}, {F2s, 1300}}},
-                 {{{{"#", 100}, {"_y", 60}, {"_a", 100}, {"_r", 60}, {"#", 100}}, 4,
-                   {{"syllable", 1, 4, 1}}},
-                  {{F1s, 600}, {F1e, 350}, {F2s, 1400}, {F3s, 1750}}},
-                 {{around("_@", "_r", "_A"), 3, syll}, {{F1s, 700}, {F1e, 700}, {F2s, 1300}}},
-                 // Syllable-initial: a voiced fricative.
-                 {{around(nullptr, "_r", "_a"), 2},
-                  {{AV, 25}, {AF, 55}, {&RuleGlobals::fric_A3F, 55}, {&RuleGlobals::fric_A4F, 30},
-                   {F1s, 250}, {F1e, 350}}},
-             });
+    runCases(
+        chi_ph_r,
+        "_r",
+        {
+            {{around("_a", "_r", "_a"), 3, syll},
+             {{AV, 40}, {F4s, 3400}, {F1s, 600}, {F1e, 600}, {F2s, 1330}, {F3s, 1700}, {AF, 0}}},
+            {{around("_G", "_r", "_a"), 3, syll}, {{F1s, 550}, {F1e, 550}, {F2s, 1300}}},
+            {{{{"#", 100}, {"_y", 60}, {"_a", 100}, {"_r", 60}, {"#", 100}},
+              4,
+              {{"syllable", 1, 4, 1}}},
+             {{F1s, 600}, {F1e, 350}, {F2s, 1400}, {F3s, 1750}}},
+            {{around("_@", "_r", "_A"), 3, syll}, {{F1s, 700}, {F1e, 700}, {F2s, 1300}}},
+            // Syllable-initial: a voiced fricative.
+            {{around(nullptr, "_r", "_a"), 2},
+             {{AV, 25},
+              {AF, 55},
+              {&RuleGlobals::fric_A3F, 55},
+              {&RuleGlobals::fric_A4F, 30},
+              {F1s, 250},
+              {F1e, 350}}},
+        });
 }
 
 TEST(SonorantTargets, WAfterAConsonantOfItsSyllableHasNoF1Unless) {
@@ -540,7 +606,8 @@ TEST(SonorantTargets, WAfterAConsonantOfItsSyllableHasNoF1Unless) {
     auto cv = [](const char *c, const char *v) {
         return std::vector<Phone>{{"#", 100}, {c, 60}, {"_w", 50}, {v, 150}, {"#", 100}};
     };
-    runCases(chi_ph_w, "_w",
+    runCases(chi_ph_w,
+             "_w",
              {
                  {{cv("_g", "_a"), 3, syll}, {{F1s, -1}, {F1e, -2}, {F2s, 800}, {F2e, -2}}},
                  {{cv("_k", "_o"), 3, syll}, {{F1s, -1}, {F2s, 850}, {AV, 54}}},
@@ -560,8 +627,17 @@ TEST(SonorantTargets, YVoicingByTheVowelAfterIt) {
     struct Case {
         const char *after;
         int av;
-    } cases[] = {{"_u", 49}, {"_a", 49}, {"_I", 50}, {"_E", 49}, {"_W", 50}, {"_Y", 52},
-                 {"_O", 52}, {"_e", 52}, {"_V", 53}, {"_A", 48}, {"_i", 50}};
+    } cases[] = {{"_u", 49},
+                 {"_a", 49},
+                 {"_I", 50},
+                 {"_E", 49},
+                 {"_W", 50},
+                 {"_Y", 52},
+                 {"_O", 52},
+                 {"_e", 52},
+                 {"_V", 53},
+                 {"_A", 48},
+                 {"_i", 50}};
     for (const Case &c : cases) {
         Con r(around(nullptr, "_y", c.after), 2);
         ASSERT_TRUE(r.ok) << r.error;

@@ -15,23 +15,34 @@ namespace L = chiforms::L::num;
 namespace D = chiforms::L::date;
 
 auto month() {
-    return alt(seq(lit(L::L46), lit(L::L42)), seq(lit(L::L46), lit(L::L46)),
-               seq(lit(L::L46), lit(L::L47)), seq(lit(L::L42), pass_char(ct::digit)), pass_char(ct::digit));
+    return alt(seq(lit(L::L46), lit(L::L42)),
+               seq(lit(L::L46), lit(L::L46)),
+               seq(lit(L::L46), lit(L::L47)),
+               seq(lit(L::L42), pass_char(ct::digit)),
+               pass_char(ct::digit));
 }
 auto day() {
-    return alt(seq(lit(L::L42), pass_char(ct::digit)), pass_char(ct::digit), seq(lit(L::L46), pass_char(ct::digit)),
-               seq(lit(L::L47), pass_char(ct::digit)), seq(lit(L::L48), lit(L::L42)),
+    return alt(seq(lit(L::L42), pass_char(ct::digit)),
+               pass_char(ct::digit),
+               seq(lit(L::L46), pass_char(ct::digit)),
+               seq(lit(L::L47), pass_char(ct::digit)),
+               seq(lit(L::L48), lit(L::L42)),
                seq(lit(L::L48), lit(L::L46)));
 }
 auto yearDigits() {
-    return alt(seq(pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit)), seq(pass_char(ct::digit), pass_char(ct::digit)));
+    return alt(
+        seq(pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit)),
+        seq(pass_char(ct::digit), pass_char(ct::digit)));
 }
 auto dateSeparator() {
     return alt(lit(L::L43), lit(L::L44), lit(L::L45));
 }
 // A month or day of one digit is read by its name, of two as a number.
 auto readPart(VarStruct *from, VarStruct *to, VarStruct *here) {
-    return alt(seq(scan_from(from, kInp), pass_token(), pass_token(), at_position(to, here),
+    return alt(seq(scan_from(from, kInp),
+                   pass_token(),
+                   pass_token(),
+                   at_position(to, here),
                    call_ignoring(convert_chi_double, from, to)),
                call_ignoring(single_chars, from, to));
 }
@@ -44,9 +55,19 @@ auto replaceBy(VarStruct *from, VarStruct *to, const Lit &l) {
 int chi_hyphen_date(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), e(p);
-    return p.run(test(scan_from(a, kInp), no(lit(L::L42)), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit),
-                      lit(L::L45), month(), lit(L::L45), day(), scan_position(e),
-                      call(end_of_word, e), succeed()));
+    return p.run(test(scan_from(a, kInp),
+                      no(lit(L::L42)),
+                      pass_char(ct::digit),
+                      pass_char(ct::digit),
+                      pass_char(ct::digit),
+                      pass_char(ct::digit),
+                      lit(L::L45),
+                      month(),
+                      lit(L::L45),
+                      day(),
+                      scan_position(e),
+                      call(end_of_word, e),
+                      succeed()));
 }
 
 int convert_chi_date(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
@@ -56,25 +77,61 @@ int convert_chi_date(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     InOut end(p, p_arg);
     // Month, day, year: the separators are one and the same.
     auto mdy = [&](const Lit &sep) {
-        return seq(scan_from(a, kInp), month(), scan_position(me), lit(sep), scan_position(ds), day(),
-                   scan_position(de), lit(sep), scan_position(ys), yearDigits(), scan_position(y),
-                   no(char_is(ct::digit)), call(end_of_word, y));
+        return seq(scan_from(a, kInp),
+                   month(),
+                   scan_position(me),
+                   lit(sep),
+                   scan_position(ds),
+                   day(),
+                   scan_position(de),
+                   lit(sep),
+                   scan_position(ys),
+                   yearDigits(),
+                   scan_position(y),
+                   no(char_is(ct::digit)),
+                   call(end_of_word, y));
     };
-    return p.run(
-        test(scan_from(a, kInp), yearDigits(), scan_position(y), dateSeparator(), scan_position(ms),
-             month(), scan_position(me), dateSeparator(), scan_position(ds), day(),
-             scan_position(de), call(end_of_word, de), put(&g.number_format, &g.numf_date),
-             call_ignoring(single_chars, a, y), replaceBy(y, ms, D::W11), readPart(ms, me, h),
-             replaceBy(me, ds, D::W12), readPart(ds, de, h), right_at(de), insert_before(D::W14),
-             set(end, de), succeed()),
-        // Read in place, then the year's reading moved in front of the month.
-        test(alt(mdy(L::L44), mdy(L::L45)), put(&g.number_format, &g.numf_date), readPart(a, me, h),
-             right_at(me), insert_before(D::W12), readPart(ds, de, h), right_at(de),
-             insert_before(D::W15), call_ignoring(single_chars, ys, y), right_at(y),
-             insert_before(D::W11), left_at(a), new_sync_after(kInp), store_right(n),
-             call_ignoring(copy_string, ys, y, c, n),
-             call_ignoring(delete_inp_from_left, ys, y), set(end, y),
-             succeed()));
+    return p.run(test(scan_from(a, kInp),
+                      yearDigits(),
+                      scan_position(y),
+                      dateSeparator(),
+                      scan_position(ms),
+                      month(),
+                      scan_position(me),
+                      dateSeparator(),
+                      scan_position(ds),
+                      day(),
+                      scan_position(de),
+                      call(end_of_word, de),
+                      put(&g.number_format, &g.numf_date),
+                      call_ignoring(single_chars, a, y),
+                      replaceBy(y, ms, D::W11),
+                      readPart(ms, me, h),
+                      replaceBy(me, ds, D::W12),
+                      readPart(ds, de, h),
+                      right_at(de),
+                      insert_before(D::W14),
+                      set(end, de),
+                      succeed()),
+                 // Read in place, then the year's reading moved in front of the month.
+                 test(alt(mdy(L::L44), mdy(L::L45)),
+                      put(&g.number_format, &g.numf_date),
+                      readPart(a, me, h),
+                      right_at(me),
+                      insert_before(D::W12),
+                      readPart(ds, de, h),
+                      right_at(de),
+                      insert_before(D::W15),
+                      call_ignoring(single_chars, ys, y),
+                      right_at(y),
+                      insert_before(D::W11),
+                      left_at(a),
+                      new_sync_after(kInp),
+                      store_right(n),
+                      call_ignoring(copy_string, ys, y, c, n),
+                      call_ignoring(delete_inp_from_left, ys, y),
+                      set(end, y),
+                      succeed()));
 }
 
 int convert_chi_year(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
@@ -86,31 +143,58 @@ int convert_chi_year(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     namespace T = val::inp_character_type;
     auto yearWord = [] { return alt(lit(D::L58), lit(D::L59)); };
     auto range2 = [&] {
-        return seq(scan_from(y, kInp), lit(L::L45), scan_position(r), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit),
-                   pass_char(ct::digit), scan_position(e), opt(lit(L::L50)), lit(D::L58), call(end_of_word, e));
+        return seq(scan_from(y, kInp),
+                   lit(L::L45),
+                   scan_position(r),
+                   pass_char(ct::digit),
+                   pass_char(ct::digit),
+                   pass_char(ct::digit),
+                   pass_char(ct::digit),
+                   scan_position(e),
+                   opt(lit(L::L50)),
+                   lit(D::L58),
+                   call(end_of_word, e));
     };
     return p.run(
         test(is_eq(&g.year_mode, 0), fail()),
         // Two digits before the year word; not a decade ("80 nian2dai4"),
         // not after an adverb or verb, and from a decade a year is taken.
-        test(scan_from(a, kInp), pass_char(ct::digit), pass_char(ct::digit), scan_position(e), opt(lit(L::L50)),
+        test(scan_from(a, kInp),
+             pass_char(ct::digit),
+             pass_char(ct::digit),
+             scan_position(e),
+             opt(lit(L::L50)),
              opt(seq(pass_token(), lit(D::L57), opt(seq(lit(L::L43), pass_token())), lit(L::L50))),
-             yearWord(), no(lit(D::L60)), must(sync_at_or_left(a, kWord, w)),
-             must(no(seq(scan_left_from(w, kWord), alt(field_is(kWord, fld::word::category, C::adv),
-                                                       field_is(kWord, fld::word::category, C::verb))))),
-             must(scan_from(a, kInp),
-                  alt(lit(D::Y0), lit(D::Y1), lit(D::Y8), lit(D::Y9))),
-             call_ignoring(single_chars, a, e), set(end, e), succeed()),
+             yearWord(),
+             no(lit(D::L60)),
+             must(sync_at_or_left(a, kWord, w)),
+             must(no(seq(scan_left_from(w, kWord),
+                         alt(field_is(kWord, fld::word::category, C::adv),
+                             field_is(kWord, fld::word::category, C::verb))))),
+             must(scan_from(a, kInp), alt(lit(D::Y0), lit(D::Y1), lit(D::Y8), lit(D::Y9))),
+             call_ignoring(single_chars, a, e),
+             set(end, e),
+             succeed()),
         // Four digits that end a word and open their phrase; a range of two.
-        test(scan_from(a, kInp), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), pass_char(ct::digit), scan_position(y),
+        test(scan_from(a, kInp),
+             pass_char(ct::digit),
+             pass_char(ct::digit),
+             pass_char(ct::digit),
+             pass_char(ct::digit),
+             scan_position(y),
              alt(seq(range2(), put_i(ph, 0)),
-                 seq(scan_from(y, kInp), no(alt(char_is(T::symbol),
-                                               char_is(T::punct))),
-                     call(end_of_word, y), set(e, y), put_null(r))),
-             sync_at_or_left(a, stm::inton_phr, ph), no_token_between(kWord, ph, a),
-             put(&g.number_format, &g.numf_year), call_ignoring(single_chars, a, y),
+                 seq(scan_from(y, kInp),
+                     no(alt(char_is(T::symbol), char_is(T::punct))),
+                     call(end_of_word, y),
+                     set(e, y),
+                     put_null(r))),
+             sync_at_or_left(a, stm::inton_phr, ph),
+             no_token_between(kWord, ph, a),
+             put(&g.number_format, &g.numf_year),
+             call_ignoring(single_chars, a, y),
              opt(not_null(r), replaceBy(y, r, D::W16), call_ignoring(single_chars, r, e)),
-             set(end, e), succeed()));
+             set(end, e),
+             succeed()));
 }
 
 int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
@@ -120,7 +204,9 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     InOut end(p, p_arg);
     Short hour(p), minutes(p), mark(p);
     auto hours = [] {
-        return alt(seq(one_of_lit(D::H01), pass_char(ct::digit)), seq(lit(L::L47), one_of_lit(D::H04)), pass_char(ct::digit));
+        return alt(seq(one_of_lit(D::H01), pass_char(ct::digit)),
+                   seq(lit(L::L47), one_of_lit(D::H04)),
+                   pass_char(ct::digit));
     };
     auto sixty = [] { return seq(one_of_lit(D::M05), pass_char(ct::digit)); };
     // A part-of-day mark after the hours ("8 a.m", "8 pm", "8pm"). The
@@ -132,36 +218,67 @@ int convert_chi_time(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
         auto rest = [&] {
             return seq(opt(lit(L::L43)), lit(D::L63), scan_position(x), call(end_of_word, x));
         };
-        return seq(greedy(0, lit(L::L50)), scan_position(s),
+        return seq(greedy(0, lit(L::L50)),
+                   scan_position(s),
                    alt(seq(lit(D::L61), rest(), set_i(mark, 1)),
                        seq(lit(D::L62), rest(), set_i(mark, 2))));
     };
     // A part-of-day word after the time ("8:30 pm", "8:30pm").
     auto suffix = [&](const Lit &l) {
-        return seq(scan_from(end, kInp), greedy(0, lit(L::L50)), scan_position(s),
-                   opt(seq(lit(D::L65), pass_token(), pass_token())), lit(l), scan_position(x),
-                   call(end_of_word, x), set(end, x));
+        return seq(scan_from(end, kInp),
+                   greedy(0, lit(L::L50)),
+                   scan_position(s),
+                   opt(seq(lit(D::L65), pass_token(), pass_token())),
+                   lit(l),
+                   scan_position(x),
+                   call(end_of_word, x),
+                   set(end, x));
     };
     auto partOfDay = [&](const Lit &word) {
-        return seq(left_at(a), insert_after(word), call_ignoring(mark_non_letter, s, end),
+        return seq(left_at(a),
+                   insert_after(word),
+                   call_ignoring(mark_non_letter, s, end),
                    call_ignoring(process_trailing_period, s, end, &g.null_ptr));
     };
-    return p.run(
-        test(scan_from(a, kInp), hours(), scan_position(h),
-             alt(seq(lit(L::L49), scan_position(m), sixty(), scan_position(e), set(end, e),
-                     set_i(minutes, 1), opt(lit(L::L49), sixty()), no(char_is(ct::digit))),
-                 seq(hourMark(), set(end, x)))),
-        test(is_eq(minutes, 0), is_eq(mark, 0), fail()),
-        action(put(&g.number_format, &g.numf_time), call_ignoring(string_to_short, a, h, hour),
-               call_ignoring(convert_1_or_2_digits, a, h), right_at(h), insert_before(D::W17)),
-        test(is_eq(minutes, 1), call_ignoring(convert_chi_double, m, end),
-             no(seq(scan_from(end, kInp), lit(D::L64))), right_at(end), insert_before(D::W18)),
-        test(is_eq(minutes, 1), scan_from(end, kInp), lit(L::L49), scan_position(m), pass_char(ct::digit),
-             pass_char(ct::digit), scan_position(e), set(end, e), call_ignoring(convert_chi_double, m, end),
-             right_at(end), insert_before(D::W19)),
-        test(alt(seq(is_eq(mark, 2)), seq(is_eq(mark, 0), suffix(D::L66))),
-             alt(seq(is_le(hour, 6), partOfDay(D::W20)), partOfDay(D::W21)), succeed()),
-        test(alt(seq(is_eq(mark, 1)), seq(is_eq(mark, 0), suffix(D::L67))), partOfDay(D::W22),
-             succeed()),
-        action(succeed()));
+    return p.run(test(scan_from(a, kInp),
+                      hours(),
+                      scan_position(h),
+                      alt(seq(lit(L::L49),
+                              scan_position(m),
+                              sixty(),
+                              scan_position(e),
+                              set(end, e),
+                              set_i(minutes, 1),
+                              opt(lit(L::L49), sixty()),
+                              no(char_is(ct::digit))),
+                          seq(hourMark(), set(end, x)))),
+                 test(is_eq(minutes, 0), is_eq(mark, 0), fail()),
+                 action(put(&g.number_format, &g.numf_time),
+                        call_ignoring(string_to_short, a, h, hour),
+                        call_ignoring(convert_1_or_2_digits, a, h),
+                        right_at(h),
+                        insert_before(D::W17)),
+                 test(is_eq(minutes, 1),
+                      call_ignoring(convert_chi_double, m, end),
+                      no(seq(scan_from(end, kInp), lit(D::L64))),
+                      right_at(end),
+                      insert_before(D::W18)),
+                 test(is_eq(minutes, 1),
+                      scan_from(end, kInp),
+                      lit(L::L49),
+                      scan_position(m),
+                      pass_char(ct::digit),
+                      pass_char(ct::digit),
+                      scan_position(e),
+                      set(end, e),
+                      call_ignoring(convert_chi_double, m, end),
+                      right_at(end),
+                      insert_before(D::W19)),
+                 test(alt(seq(is_eq(mark, 2)), seq(is_eq(mark, 0), suffix(D::L66))),
+                      alt(seq(is_le(hour, 6), partOfDay(D::W20)), partOfDay(D::W21)),
+                      succeed()),
+                 test(alt(seq(is_eq(mark, 1)), seq(is_eq(mark, 0), suffix(D::L67))),
+                      partOfDay(D::W22),
+                      succeed()),
+                 action(succeed()));
 }

@@ -54,8 +54,8 @@ struct Rig : acoustic_test::Rig {
         if (!ok) return false;
         at.erase(at.begin());
         RuleGlobals &r = g();
-        for (VarStruct *v : {&r.sentence_start, &r.word_start, &r.syll_start, &r.nucleus_start,
-                             &r.phrase_start})
+        for (VarStruct *v :
+             {&r.sentence_start, &r.word_start, &r.syll_start, &r.nucleus_start, &r.phrase_start})
             ptr(*v, at[0]);
         for (VarStruct *v : {&r.syll_end, &r.word_end, &r.phrase_end, &r.nucleus_end})
             ptr(*v, at.back());
@@ -109,25 +109,88 @@ TEST(ChineseConsonants, UnitsAndWhatReachesInsertDur) {
         std::vector<Span> spans;  // besides a word over all the phones
         int from, to;             // the range timed
         int weight, tone, level, single;
-        double reaching;        // seg_duration handed to insert_dur for the last phone
+        double reaching;         // seg_duration handed to insert_dur for the last phone
         std::vector<int> units;  // Ms units after the call
     } cases[] = {
-        {"p word-initial, weight 1: 50", {{"_p"}, {"_a"}}, {}, 0, 1, 1, 1, 2, 0, 50 * 1.05, {53, 6}},
-        {"p word-initial, weight 0: 25", {{"_p"}, {"_a"}}, {}, 0, 1, 0, 1, 2, 0, 25 * 1.05, {26, 6}},
-        {"p inside the word: 25", {{"_a"}, {"_p"}, {"_a"}}, {}, 1, 2, 1, 1, 2, 0, 25 * 1.05, {26, 6}},
+        {"p word-initial, weight 1: 50",
+         {{"_p"}, {"_a"}},
+         {},
+         0,
+         1,
+         1,
+         1,
+         2,
+         0,
+         50 * 1.05,
+         {53, 6}},
+        {"p word-initial, weight 0: 25",
+         {{"_p"}, {"_a"}},
+         {},
+         0,
+         1,
+         0,
+         1,
+         2,
+         0,
+         25 * 1.05,
+         {26, 6}},
+        {"p inside the word: 25",
+         {{"_a"}, {"_p"}, {"_a"}},
+         {},
+         1,
+         2,
+         1,
+         1,
+         2,
+         0,
+         25 * 1.05,
+         {26, 6}},
         {"p before i: burst 10", {{"_p"}, {"_i"}}, {}, 0, 1, 1, 1, 2, 0, 50 * 1.05, {53, 10}},
         {"g word-initial: burst 15", {{"_g"}, {"_a"}}, {}, 0, 1, 1, 1, 2, 0, 45 * 1.05, {47, 15}},
-        {"g inside the word: burst 15", {{"_a"}, {"_g"}, {"_a"}}, {}, 1, 2, 1, 1, 2, 0, 21, {21, 15}},
+        {"g inside the word: burst 15",
+         {{"_a"}, {"_g"}, {"_a"}},
+         {},
+         1,
+         2,
+         1,
+         1,
+         2,
+         0,
+         21,
+         {21, 15}},
         {"a stop beginning a phrase: 15, whatever else",
          {{"_k"}, {"_a"}},
          {{"inton_phr", 0, 2, 1}},
-         0, 1, 0, 3, 7, 1, 15 * 1.05, {16, 14}},
+         0,
+         1,
+         0,
+         3,
+         7,
+         1,
+         15 * 1.05,
+         {16, 14}},
         {"f of a one-syllable phrase at its start: 90 x 22/20",
          {{"_f"}, {"_a"}},
          {{"inton_phr", 0, 2, 1}},
-         0, 1, 1, 1, 2, 1, 103.95, {104}},
-        {"y inside its syllable: 32", {{"_a"}, {"_y"}, {"_a"}}, {{"syllable", 0, 3, 1}}, 1, 2, 1, 1, 2, 0,
-         32 * 1.05, {34}},
+         0,
+         1,
+         1,
+         1,
+         2,
+         1,
+         103.95,
+         {104}},
+        {"y inside its syllable: 32",
+         {{"_a"}, {"_y"}, {"_a"}},
+         {{"syllable", 0, 3, 1}},
+         1,
+         2,
+         1,
+         1,
+         2,
+         0,
+         32 * 1.05,
+         {34}},
         {"stress level 7: 24/20", {{"_s"}, {"_a"}}, {}, 0, 1, 1, 1, 7, 0, 90 * 1.2 * 1.05, {113}},
         {"stress level -3: 12/20", {{"_s"}, {"_a"}}, {}, 0, 1, 1, 1, -3, 0, 90 * 0.6 * 1.05, {57}},
         // s 90 x 18/20; the vowel keeps that value and is scaled again; the
@@ -135,8 +198,25 @@ TEST(ChineseConsonants, UnitsAndWhatReachesInsertDur) {
         {"weight 0: a fricative 18/20, a coda nasal 15/20",
          {{"_s"}, {"_a"}, {"_n"}},
          {{"syllable", 0, 3, 1}},
-         0, 3, 0, 1, 2, 0, 30 * 0.75 * 1.05, {85, 80, 24}},
-        {"question-final, tone 3: 15/10", {{"_s"}, {"_a"}}, {}, 0, 1, 1, 3, 2, 0, 90 * 1.5 * 1.05, {142}},
+         0,
+         3,
+         0,
+         1,
+         2,
+         0,
+         30 * 0.75 * 1.05,
+         {85, 80, 24}},
+        {"question-final, tone 3: 15/10",
+         {{"_s"}, {"_a"}},
+         {},
+         0,
+         1,
+         1,
+         3,
+         2,
+         0,
+         90 * 1.5 * 1.05,
+         {142}},
     };
     for (const Case &c : cases) {
         Rig r;
@@ -243,7 +323,8 @@ TEST(ChineseNucleus, StartValues) {
     };
     for (const Case &c : cases) {
         Rig r;
-        ASSERT_TRUE(r.chart(c.phones, {{"syllable", 0, c.nucleus + 1, 1}, {"word", 0, c.nucleus + 1, 1}}))
+        ASSERT_TRUE(
+            r.chart(c.phones, {{"syllable", 0, c.nucleus + 1, 1}, {"word", 0, c.nucleus + 1, 1}}))
             << c.what;
         r.syllable(1, c.tone);
         r.ptr(r.g().nucleus_start, r.at[c.nucleus]);
@@ -279,8 +360,8 @@ TEST(ChineseNucleus, TheChain) {
     // Tone: falling 42 -> 40 (bounded below), rising 190 -> 200 (above).
     // A code of one digit is its last level, the first 0 (the tone rules'
     // get_tone_level): 7 rises.
-    for (auto [f0, from, want] : {std::tuple{31, 42.0, 40.0}, {35, 190.0, 200.0}, {33, 100.0, 100.0},
-                                  {7, 100.0, 110.0}}) {
+    for (auto [f0, from, want] :
+         {std::tuple{31, 42.0, 40.0}, {35, 190.0, 200.0}, {33, 100.0, 100.0}, {7, 100.0, 110.0}}) {
         Rig r;
         ASSERT_TRUE(r.chart({{"_a"}}, {}));
         r.syllable(1, 1, f0);
@@ -311,9 +392,9 @@ TEST(ChineseNucleus, TheChain) {
 TEST(ChineseNucleus, AFamilyNameBeforeAOneSyllableTitle) {
     Rig r;
     // Two one-syllable words: a family name, then a title.
-    ASSERT_TRUE(r.chart({{"_l"}, {"_i"}, {"_w"}, {"_a"}, {"_G"}},
-                        {{"syllable", 0, 2, 1}, {"syllable", 2, 5, 2}, {"word", 0, 2, 1},
-                         {"word", 2, 5, 2}}));
+    ASSERT_TRUE(r.chart(
+        {{"_l"}, {"_i"}, {"_w"}, {"_a"}, {"_G"}},
+        {{"syllable", 0, 2, 1}, {"syllable", 2, 5, 2}, {"word", 0, 2, 1}, {"word", 2, 5, 2}}));
     RuleGlobals &g = r.g();
     r.field(stm::word, 0, fld::word::subcat, val::word_subcat::fname);
     r.field(stm::word, 2, fld::word::subcat, val::word_subcat::title);
@@ -342,16 +423,16 @@ TEST(ChineseNucleus, OneExclamationStretchAWord) {
 TEST(ChineseNucleus, AVowelLessSyllableIsAllOnset) {
     Rig r;
     // "m" alone, then the next syllable's "a" (not yet timed).
-    ASSERT_TRUE(r.chart({{"_m"}, {"_a"}}, {{"syllable", 0, 1, 1}, {"syllable", 1, 2, 2},
-                                           {"word", 0, 2, 1}}));
+    ASSERT_TRUE(r.chart({{"_m"}, {"_a"}},
+                        {{"syllable", 0, 1, 1}, {"syllable", 1, 2, 2}, {"word", 0, 2, 1}}));
     RuleGlobals &g = r.g();
     r.syllable(1, 1);
     r.level(2);
     r.ptr(g.syll_end, r.at[1]);
     ASSERT_EQ(find_chi_nucleus(r.rx), 0);
     EXPECT_EQ(univ::ptrOf(g.nucleus_start), r.at[1]);
-    VarStruct a = P(r, 0), ns = r.P(univ::ptrOf(g.nucleus_start)), ne = r.P(univ::ptrOf(g.nucleus_end)),
-              e = P(r, 1);
+    VarStruct a = P(r, 0), ns = r.P(univ::ptrOf(g.nucleus_start)),
+              ne = r.P(univ::ptrOf(g.nucleus_end)), e = P(r, 1);
     EXPECT_EQ(chi_cons_durs(r.rx, &a, &ns), 0);
     EXPECT_EQ(chi_cons_durs(r.rx, &ne, &e), 0);
     r.setNucleus(0);
@@ -449,8 +530,8 @@ TEST(ChinesePitch, BaseAtTheShortLimitsSaturates) {
         RuleGlobals &g = r.g();
         ASSERT_TRUE(r.chart({{"_a"}}, {{"word", 0, 1, 1}}));
         univ::setShort(g.phrase_inton_class, g.phr_statement.sval);
-        rulixPutFieldDouble(stm::klatt, fld::klatt::Midline, rxTokenVarArea(&g.word_klatt.var),
-                            mid);
+        rulixPutFieldDouble(
+            stm::klatt, fld::klatt::Midline, rxTokenVarArea(&g.word_klatt.var), mid);
         const int b = mid > 0 ? 32767 : -32768;
         EXPECT_EQ(r.base(), b);
         EXPECT_EQ(g.bdecln_level.sval, -50 * b / 100);
@@ -484,8 +565,11 @@ TEST(ChinesePitch, BaseAndDeclination) {
         // A second dun phrase starts from 0.8 of the base.
         Pitch r(0);
         RuleGlobals &g = r.g();
-        ASSERT_TRUE(r.chart({{"_a"}, {"_a"}}, {{"inton_phr", 0, 1, 1}, {"inton_phr", 1, 2, 2},
-                                               {"word", 0, 1, 1}, {"word", 1, 2, 2}}));
+        ASSERT_TRUE(r.chart({{"_a"}, {"_a"}},
+                            {{"inton_phr", 0, 1, 1},
+                             {"inton_phr", 1, 2, 2},
+                             {"word", 0, 1, 1},
+                             {"word", 1, 2, 2}}));
         r.field(stm::inton_phr, 0, fld::inton_phr::type, val::inton_phr_type::dun);
         r.ptr(g.word_start, r.at[1]);
         univ::setShort(g.phrase_inton_class, g.chi_dun_class.sval);
@@ -520,7 +604,8 @@ TEST(ChinesePitch, BaseAndDeclination) {
 TEST(ChinesePitch, EveryWordClearsTheStretchAndCountsThePhrase) {
     Pitch r(0);
     RuleGlobals &g = r.g();
-    ASSERT_TRUE(r.chart({{"_a"}, {"_a"}, {"_a"}}, {{"word", 0, 1, 1}, {"word", 1, 2, 2}, {"word", 2, 3, 3}}));
+    ASSERT_TRUE(r.chart({{"_a"}, {"_a"}, {"_a"}},
+                        {{"word", 0, 1, 1}, {"word", 1, 2, 2}, {"word", 2, 3, 3}}));
     univ::setShort(g.phrase_initial_word, 0);
     univ::setShort(g.exclaim_stretch_done, 1);
     univ::setDouble(g.f0_baseline, 900);
@@ -546,7 +631,9 @@ TEST(ChinesePitch, PureEnglish) {
         for (int i = 0; i < c.words; i++) spans.push_back({"word", i, i + 1, i + 1});
         ASSERT_TRUE(r.chart({{"_a"}, {"_a"}, {"_a"}}, spans)) << c.what;
         for (int i = 0; i < c.words; i++)
-            r.field(stm::word, i, fld::word::forgn,
+            r.field(stm::word,
+                    i,
+                    fld::word::forgn,
                     i == c.chinese ? val::word_forgn::not_yes : val::word_forgn::yes);
         EXPECT_EQ(pure_english_check(r.rx), c.want) << c.what;
     }

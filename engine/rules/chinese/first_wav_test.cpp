@@ -13,14 +13,14 @@
 #include <rules_universal/plugins.h>
 
 #include <rules_chinese/procedures.h>
-#include "vowel_analysis_test_util.h"
 #include "driver_test_util.h"
 #include "mandarin_say.h"
+#include "vowel_analysis_test_util.h"
 
 namespace {
 
 struct Contour {
-    std::vector<double> hz;  // F0 of each voiced 20 ms step
+    std::vector<double> hz;    // F0 of each voiced 20 ms step
     std::vector<size_t> step;  // the step's number from the start
 };
 
@@ -119,13 +119,19 @@ TEST(FirstWav, LaterSentencesKeepTheirTones) {
             const std::vector<double> m(hz.begin() + cut, hz.end() - cut);
             auto [lo, hi] = std::minmax_element(m.begin(), m.end());
             switch (c.shapes[i]) {
-                case level: EXPECT_LT(semitones(*lo, *hi), 1.0); break;
-                case rising: EXPECT_GE(semitones(m.front(), *hi), 2.0); break;
-                case falling: EXPECT_GE(semitones(m.back(), *hi), 3.0); break;
-                case dipping:
-                    EXPECT_GE(semitones(*lo, m.front()), 0.5);
-                    EXPECT_GE(semitones(*lo, m.back()), 0.5);
-                    break;
+            case level:
+                EXPECT_LT(semitones(*lo, *hi), 1.0);
+                break;
+            case rising:
+                EXPECT_GE(semitones(m.front(), *hi), 2.0);
+                break;
+            case falling:
+                EXPECT_GE(semitones(m.back(), *hi), 3.0);
+                break;
+            case dipping:
+                EXPECT_GE(semitones(*lo, m.front()), 0.5);
+                EXPECT_GE(semitones(*lo, m.back()), 0.5);
+                break;
             }
         }
     }
@@ -226,7 +232,8 @@ int keepF0Stream(Rulix_This_Struct *rx, VarStruct *const *a) {
     if (!f0Stream) return r;
     std::vector<int> values;
     RObj last = nullptr;
-    for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::F0); o; o = rxRightOf(rx, o, stm::F0)) {
+    for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::F0); o;
+         o = rxRightOf(rx, o, stm::F0)) {
         if (!rxIsSync(o)) {
             values.push_back(rulixGetField(stm::F0, 0, TFLDS(o)));
             continue;

@@ -36,8 +36,8 @@ TEST(ForeignWord, AtTheSentenceEndKeepsTheFinalPause) {
     const int rate = mandarin_say::Options().rate;
     const Heard plain = say({"wo3 you3."});
     ASSERT_GT(plain.trailingSilence, static_cast<size_t>(rate) * 4 / 10);
-    for (const char *text : {"wo3 you3 `gF email.", "wo3 you3 `gF e `gF mail.",
-                             "wo3 you3 `gFu.5_email."}) {
+    for (const char *text :
+         {"wo3 you3 `gF email.", "wo3 you3 `gF e `gF mail.", "wo3 you3 `gFu.5_email."}) {
         const Heard h = say({text});
         // The last spoken syllable is not the sentence's last word: it
         // loses its final lengthening, a few tens of ms, nothing more.

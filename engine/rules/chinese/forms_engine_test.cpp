@@ -47,8 +47,7 @@ TEST(ChineseFormsEngine, Numbers) {
         // Opening its phrase before a blank, four digits are a year.
         {"2000 nian2.", "`2 `[+.er4.ling2.ling2.ling2] `2 `[+.nian2]"},
         // Fourteen digits: one by one.
-        {"12345678901234.",
-         "`[+.yi1.er4.san1.si4.wu3.liu4.qi1.ba1.jiu3.ling2.yi1.er4.san1.si4]"},
+        {"12345678901234.", "`[+.yi1.er4.san1.si4.wu3.liu4.qi1.ba1.jiu3.ling2.yi1.er4.san1.si4]"},
         // The romanizer's annotation of a digit group changes nothing.
         {"`gMm.3_123.", "`2 `[+.yi4.bai3] `2 `[+.er4.shi2.san1]"},
     };
@@ -90,9 +89,15 @@ TEST(ChineseFormsEngine, FractionsPercentDegreesAndMoney) {
         {"30\xb0.", "`2 `[+.san1.shi2] `2 `[+.du4]"},
         // The amount, then the currency.
         {"you3 $5.", "`2 `[+.you3] `2 `[+.wu3.mei3.yuan2]"},
-        {"\x80" "3.5.", "`2 `[+.san1.dian3] `2 `[+.wu3.ou1.yuan2]"},
-        {"\xa3" "20.", "`[+.er4.shi2.ying1.bang4]"},
-        {"\xa5" "50.", "`[+.wu3.shi2.yuan2]"},
+        {"\x80"
+         "3.5.",
+         "`2 `[+.san1.dian3] `2 `[+.wu3.ou1.yuan2]"},
+        {"\xa3"
+         "20.",
+         "`[+.er4.shi2.ying1.bang4]"},
+        {"\xa5"
+         "50.",
+         "`[+.wu3.shi2.yuan2]"},
     };
     expectTable(cases, std::size(cases));
 }
@@ -129,15 +134,41 @@ TEST(ChineseFormsEngine, LettersAcronymsAndPlainForms) {
         {"xing2hao4 XYZ.", "`2 `[+.xing2.hao4] `2 `[+.ai2.ke4.si1] `2 `[+.wai1] `2 `[+.zei4]"},
         {"xing2hao4 A.", "`2 `[+.xing2.hao4] `2 `[+.ei1]"},
         // Rows 1, 3 with 10 and 11, 4 to 8 and 12 of the letter table.
-        {"m\xe0""1 m\xe1""1 m\xe2""1 m\xe3""1 m\xe4""1 m\xe5""1.",
+        {"m\xe0"
+         "1 m\xe1"
+         "1 m\xe2"
+         "1 m\xe3"
+         "1 m\xe4"
+         "1 m\xe5"
+         "1.",
          "`2 `[+.ma1] `2 `[+.ma1] `2 `[+.ma1] `2 `[+.ma1] `2 `[+.ma1] `2 `[+.ma1]"},
         {"\xfdi1 \xffi1 \xddi1.", "`2 `[+.yi1] `2 `[+.yi1] `2 `[+.yi1]"},
         {"\xe7i1 \xf1i3.", "`2 `[+.ci1] `2 `[+.ni3]"},
-        {"m\xe8""1 m\xea""1 m\xeb""1.", "`2 `[+.me1] `2 `[+.me1] `2 `[+.me1]"},
-        {"n\xec""1 n\xed""1 n\xee""1 n\xef""1.", "`2 `[+.ni1] `2 `[+.ni1] `2 `[+.ni1] `2 `[+.ni1]"},
-        {"w\xf2""1 w\xf3""1 w\xf4""1 w\xf5""1 w\xf6""1 w\xf8""1.",
+        {"m\xe8"
+         "1 m\xea"
+         "1 m\xeb"
+         "1.",
+         "`2 `[+.me1] `2 `[+.me1] `2 `[+.me1]"},
+        {"n\xec"
+         "1 n\xed"
+         "1 n\xee"
+         "1 n\xef"
+         "1.",
+         "`2 `[+.ni1] `2 `[+.ni1] `2 `[+.ni1] `2 `[+.ni1]"},
+        {"w\xf2"
+         "1 w\xf3"
+         "1 w\xf4"
+         "1 w\xf5"
+         "1 w\xf6"
+         "1 w\xf8"
+         "1.",
          "`2 `[+.wo1] `2 `[+.wo1] `2 `[+.wo1] `2 `[+.wo1] `2 `[+.wo1] `2 `[+.wo1]"},
-        {"l\xf9""4 l\xfa""4 l\xfb""4 l\xfc""4.", "`2 `[+.lu4] `2 `[+.lu4] `2 `[+.lu4] `2 `[+.lu4]"},
+        {"l\xf9"
+         "4 l\xfa"
+         "4 l\xfb"
+         "4 l\xfc"
+         "4.",
+         "`2 `[+.lu4] `2 `[+.lu4] `2 `[+.lu4] `2 `[+.lu4]"},
     };
     expectTable(cases, std::size(cases));
     // Outside such a context a letter word, even a listed acronym or a

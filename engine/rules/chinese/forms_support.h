@@ -3,16 +3,16 @@
 #ifndef CHINESE_FORMS_SUPPORT_H
 #define CHINESE_FORMS_SUPPORT_H
 
-#include <mandarin/engine_instance.h>
 #include <mandarin/dict_numbers.h>
+#include <mandarin/engine_instance.h>
 #include <rules_chinese/forms.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
 
-#include "chiforms_literals.h"
 #include <rules_universal/front_procs.h>
+#include "chiforms_literals.h"
 
 // Of the number classes (their header brings kit elements of its own).
 int count_digits(Rulix_This_Struct *self, FV *start, FV *end);
@@ -25,7 +25,6 @@ namespace ct = val::inp_character_type;
 constexpr int kWord = stm::word;
 // The special tokens of Chinese text.
 constexpr int kTokDict = dict_no::action::chi_tok_dict;
-
 
 // The scan stands at p's position (at_end also holds where nothing
 // follows: a number's last digits before the text's end); here a scratch

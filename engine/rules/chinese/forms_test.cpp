@@ -133,7 +133,8 @@ TEST(ChineseNumbers, ReadWithTheirMagnitudes) {
         ASSERT_TRUE(r.started);
         r.word(0, 4);
         // The front end hands over the digits before a decimal point.
-        const size_t digits = number.find('.') == std::string::npos ? number.size() : number.find('.');
+        const size_t digits =
+            number.find('.') == std::string::npos ? number.size() : number.find('.');
         EXPECT_EQ(r.digits(5, 5 + static_cast<int>(digits)), 0) << c.text;
         EXPECT_EQ(heard(r.rx), std::string("you3 ") + c.heard + " ge4") << c.text;
     }
@@ -305,8 +306,12 @@ TEST(ChineseNumberForms, FractionsPercentDegreesAndMoney) {
         {"3/4", "si4 fen1 zhi1 san1"},
         {"50%", "bai3 fen1 zhi1 wu3 shi2"},
         {"30\xb0", "san1 shi2 du4"},
-        {"30\xb0" "C", "she4 shi4 san1 shi2 du4"},
-        {"98\xb0" "F", "hua2 shi4 jiu3 shi2 ba1 du4"},
+        {"30\xb0"
+         "C",
+         "she4 shi4 san1 shi2 du4"},
+        {"98\xb0"
+         "F",
+         "hua2 shi4 jiu3 shi2 ba1 du4"},
     };
     for (const Case &c : cases) {
         const std::string text = c.text;
@@ -328,9 +333,18 @@ TEST(ChineseNumberForms, FractionsPercentDegreesAndMoney) {
     const Money money[] = {
         {"$5", 1, "wu3 mei3 yuan2"},
         {"$50", 1, "wu3 shi2 mei3 yuan2"},
-        {"\x80" "3.5", 7, "san1 dian3 wu3 ou1 yuan2"},
-        {"\xa3" "20", 4, "er4 shi2 ying1 bang4"},
-        {"\xa5" "50", 2, "wu3 shi2 yuan2"},
+        {"\x80"
+         "3.5",
+         7,
+         "san1 dian3 wu3 ou1 yuan2"},
+        {"\xa3"
+         "20",
+         4,
+         "er4 shi2 ying1 bang4"},
+        {"\xa5"
+         "50",
+         2,
+         "wu3 shi2 yuan2"},
     };
     for (const Money &m : money) {
         Rig r(std::string(m.text) + " ba0");
@@ -429,10 +443,18 @@ TEST(ChineseDictionaries, ContextNames) {
         const char *heard;
     };
     const Sign signs[] = {
-        {"3+4=7", 1, 0, "jia1"},    {"a+b", 1, 0, "a jia1 hao4 b"}, {"3.5", 1, 0, "dian3"},
-        {"end.", 3, 0, "end ju4 hao4"}, {"12,345", 2, 0, ""},       {"a,b", 1, 0, "a dou4 hao4 b"},
-        {"3*4=", 1, 0, "cheng2"},   {"a*b", 1, 0, "a xing1 hao4 b"}, {"3-4=", 1, 0, "jian3"},
-        {"3-4", 1, 1, "dao4"},      {"-5", 0, 0, "fu4"},             {"a-b", 1, 0, "a lian2 jie1 hao4 b"},
+        {"3+4=7", 1, 0, "jia1"},
+        {"a+b", 1, 0, "a jia1 hao4 b"},
+        {"3.5", 1, 0, "dian3"},
+        {"end.", 3, 0, "end ju4 hao4"},
+        {"12,345", 2, 0, ""},
+        {"a,b", 1, 0, "a dou4 hao4 b"},
+        {"3*4=", 1, 0, "cheng2"},
+        {"a*b", 1, 0, "a xing1 hao4 b"},
+        {"3-4=", 1, 0, "jian3"},
+        {"3-4", 1, 1, "dao4"},
+        {"-5", 0, 0, "fu4"},
+        {"a-b", 1, 0, "a lian2 jie1 hao4 b"},
     };
     for (const Sign &c : signs) {
         Rig r(c.text);
@@ -449,17 +471,27 @@ TEST(ChineseLetters, ForeignWordsPlainFormsAndAcronyms) {
         bool english;
     };
     const Foreign foreign[] = {
-        {"ni3hao3 ma", false}, {"hello", true}, {"\"hello", true}, {"\xdf" "ab", false},
-        {"www.abc", false},    {"xing2hao4 A380", false},
+        {"ni3hao3 ma", false},
+        {"hello", true},
+        {"\"hello", true},
+        {"\xdf"
+         "ab",
+         false},
+        {"www.abc", false},
+        {"xing2hao4 A380", false},
         // The special tokens of Chinese text, not a word that begins with one.
-        {"PRC", false},        {"C++ hao3", false}, {"O.K.", false},
-        {"OKAY", true},        {"PRCs", true},
+        {"PRC", false},
+        {"C++ hao3", false},
+        {"O.K.", false},
+        {"OKAY", true},
+        {"PRCs", true},
     };
     for (const Foreign &f : foreign) {
         const std::string text = f.text;
         Rig r(text);
         setWordVal(r.rx, fld::word::forgn, val::word_forgn::not_yes);
-        const int at = text.rfind(' ') == std::string::npos ? 0 : static_cast<int>(text.rfind(' ')) + 1;
+        const int at =
+            text.rfind(' ') == std::string::npos ? 0 : static_cast<int>(text.rfind(' ')) + 1;
         r.range(text[0] == 'x' ? at : 0, 0);
         EXPECT_EQ(set_foreign_word_vals(r.rx, &r.a), 0) << f.text;
         EXPECT_EQ(r.g().current_language.sval == r.g().lang_english.sval, f.english) << f.text;
@@ -494,7 +526,8 @@ TEST(ChineseLetters, ForeignWordsPlainFormsAndAcronyms) {
     EXPECT_EQ(univ_test::inpText(p.rx).substr(0, 10), "aaeyyyuuc\xdf");
 
     // The acronym test sees the capitals lower-cased by the letter rules.
-    const std::pair<const char *, int> acronyms[] = {{"gdp", 0}, {"ceo", 0}, {"xyz", 94}, {"abq", 94}};
+    const std::pair<const char *, int> acronyms[] = {
+        {"gdp", 0}, {"ceo", 0}, {"xyz", 94}, {"abq", 94}};
     for (const auto &[text, result] : acronyms) {
         Rig r(text);
         r.range(0, 3);
@@ -522,10 +555,22 @@ TEST(ChineseDictionaries, DataLengthsAndSizes) {
     EXPECT_EQ(titles, 31);
     namespace C = chiforms::L::char_name;
     const std::pair<const rk::Lit *, int> lengths[] = {
-        {&C::comma, 8},  {&C::times, 6},    {&C::star, 9},        {&C::minus, 5},
-        {&C::to, 4},     {&C::negative, 3}, {&C::hyphen, 13},     {&C::point, 5},
-        {&C::stop, 7},   {&C::plus, 4},     {&C::plus_sign, 17},  {&C::D2_2, 6},
-        {&C::D1_1, 3},   {&C::D2_5, 3},     {&C::no_space, 7},    {&C::open_bracket, 13},
+        {&C::comma, 8},
+        {&C::times, 6},
+        {&C::star, 9},
+        {&C::minus, 5},
+        {&C::to, 4},
+        {&C::negative, 3},
+        {&C::hyphen, 13},
+        {&C::point, 5},
+        {&C::stop, 7},
+        {&C::plus, 4},
+        {&C::plus_sign, 17},
+        {&C::D2_2, 6},
+        {&C::D1_1, 3},
+        {&C::D2_5, 3},
+        {&C::no_space, 7},
+        {&C::open_bracket, 13},
     };
     for (const auto &l : lengths) EXPECT_EQ(l.first->count, l.second);
 }
@@ -557,10 +602,10 @@ TEST(ChineseDictionaries, EveryInputCharacterHasAName) {
         if (byte < 0x20 || byte == 0x20) continue;
         characters++;
         // The key as the file writes it: the character in UTF-8.
-        static const char16_t k80[32] = {0x20AC, 0, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                         0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0, 0x017D, 0,
-                                         0, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                         0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0, 0x017E, 0x0178};
+        static const char16_t k80[32] = {
+            0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+            0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+            0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
         const unsigned cp = byte >= 0x80 && byte < 0xA0 ? k80[byte - 0x80] : byte;
         std::string key;
         if (cp < 0x80)
@@ -568,7 +613,8 @@ TEST(ChineseDictionaries, EveryInputCharacterHasAName) {
         else if (cp < 0x800)
             key = {static_cast<char>(0xC0 | cp >> 6), static_cast<char>(0x80 | (cp & 0x3F))};
         else
-            key = {static_cast<char>(0xE0 | cp >> 12), static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
+            key = {static_cast<char>(0xE0 | cp >> 12),
+                   static_cast<char>(0x80 | (cp >> 6 & 0x3F)),
                    static_cast<char>(0x80 | (cp & 0x3F))};
         if (!names.count(key)) missing += " " + hex;
     }

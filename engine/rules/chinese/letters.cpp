@@ -4,8 +4,8 @@
 // change nothing in Chinese.
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_dict.h>
-#include <rulix/rulekit_place.h>
 #include <rulix/rulekit_pick.h>
+#include <rulix/rulekit_place.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
@@ -27,7 +27,9 @@ auto vowel() {
 }
 // A romanised syllable: letters round a vowel, closed by its tone digit.
 auto syllable() {
-    return seq(many(0, 32, pass_char(ct::letter)), vowel(), many(0, 32, pass_char(ct::letter)),
+    return seq(many(0, 32, pass_char(ct::letter)),
+               vowel(),
+               many(0, 32, pass_char(ct::letter)),
                alt(lit(L::L36), lit(L::L37), lit(L::L38), lit(L::L39), lit(L::L40)));
 }
 
@@ -50,17 +52,31 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
         // Romanised syllables, also after the neutral quote that opens them:
         // the quote would otherwise make the word foreign (below), and a
         // foreign word of pinyin is silent.
-        test(scan_from(a, kInp), opt(lit(L::L41)), greedy(1, syllable()), scan_position(x),
-             call(end_of_word, x), succeed()),
+        test(scan_from(a, kInp),
+             opt(lit(L::L41)),
+             greedy(1, syllable()),
+             scan_position(x),
+             call(end_of_word, x),
+             succeed()),
         // A special token of Chinese text (PRC, C++) is read by the Chinese
         // token dictionary, not as a foreign word.
         test(scan_from(a, kInp),
              char_is(ct::letter),
-             many(1, -1, none_of(kWordBreak)), scan_position(x), range(a, x), in_actions(dict_no::action::chi_tok_dict),
-             call(end_of_word, x), succeed()),
-        test(scan_from(a, kInp), opt(lit(L::L41)), no(lit(L::excluded)), pass_char(ct::letter),
-             no(seq(scan_from(a, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::not_yes))),
-             put_field_to(word, fld::word::forgn, val::word_forgn::yes), english(), succeed()),
+             many(1, -1, none_of(kWordBreak)),
+             scan_position(x),
+             range(a, x),
+             in_actions(dict_no::action::chi_tok_dict),
+             call(end_of_word, x),
+             succeed()),
+        test(scan_from(a, kInp),
+             opt(lit(L::L41)),
+             no(lit(L::excluded)),
+             pass_char(ct::letter),
+             no(seq(scan_from(a, kWord),
+                    field_is(kWord, fld::word::forgn, val::word_forgn::not_yes))),
+             put_field_to(word, fld::word::forgn, val::word_forgn::yes),
+             english(),
+             succeed()),
         action(succeed()));
 }
 
@@ -69,15 +85,22 @@ int normalize_chi_letters(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Ptr a(p, a_arg), end(p, p_arg), x(p, a_arg), y(p);
     Short w(p);
     auto plain = [&](int n, const Lit &l) { return seq(is_eq(w, n), range(x, y), insert(l)); };
-    return p.run(
-        test(alt(is_null(x), is_null(end)), succeed()),
-        while_(seq(scan_from(x, kInp), no(at_end(end)), pass_token(), scan_position(y)),
-               test(scan_from(x, kInp), first_symbol<F::plain_form>(w),
-                    alt(plain(1, L::W1), plain(2, L::W2), plain(3, L::W3), plain(4, L::W4),
-                        plain(5, L::W5), plain(6, L::W6), plain(7, L::W7), plain(8, L::W8),
-                        plain(9, L::W9), plain(10, L::W10))),
-               action(set(x, y))),
-        action(succeed()));
+    return p.run(test(alt(is_null(x), is_null(end)), succeed()),
+                 while_(seq(scan_from(x, kInp), no(at_end(end)), pass_token(), scan_position(y)),
+                        test(scan_from(x, kInp),
+                             first_symbol<F::plain_form>(w),
+                             alt(plain(1, L::W1),
+                                 plain(2, L::W2),
+                                 plain(3, L::W3),
+                                 plain(4, L::W4),
+                                 plain(5, L::W5),
+                                 plain(6, L::W6),
+                                 plain(7, L::W7),
+                                 plain(8, L::W8),
+                                 plain(9, L::W9),
+                                 plain(10, L::W10))),
+                        action(set(x, y))),
+                 action(succeed()));
 }
 
 int chi_acrotest(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
@@ -85,8 +108,12 @@ int chi_acrotest(Rulix_This_Struct *self, CV *a_arg, CV *p_arg) {
     Ptr a(p, a_arg), end(p, p_arg);
     // A listed acronym is spelled; any other all-capital token is read as
     // a word.
-    return p.run(test(not_null(a), not_null(end), left_of(a, end, kInp), range(a, end),
-                      in_set(dict_no::set::chi_acronyms, kInp), succeed()));
+    return p.run(test(not_null(a),
+                      not_null(end),
+                      left_of(a, end, kInp),
+                      range(a, end),
+                      in_set(dict_no::set::chi_acronyms, kInp),
+                      succeed()));
 }
 
 int chi_hyphen_between_nums(Rulix_This_Struct *self, CV *, CV *, CV *, CV *) {

@@ -57,8 +57,8 @@ TEST(MandarinSay, ALongLineHasTheSyllablesOfItsPiecesAlone) {
     struct Case {
         const char *piece;
         int times;
-    } cases[] = {{"ni3hao3 zhong1guo2 ", 80}, {"12 ", 200}, {"3 45 ", 120},
-                 {"ni3hao3 zhong1guo2 ", 500}};
+    } cases[] = {
+        {"ni3hao3 zhong1guo2 ", 80}, {"12 ", 200}, {"3 45 ", 120}, {"ni3hao3 zhong1guo2 ", 500}};
     for (const Case &c : cases) {
         std::string line;
         for (int i = 0; i < c.times; i++) line += c.piece;
@@ -105,13 +105,13 @@ TEST(MandarinSay, SoundFile) {
         EXPECT_EQ(head.substr(0, 4), "RIFF");
         EXPECT_EQ(head.substr(8, 4), "WAVE");
         auto u16 = [&](int at) {
-            return static_cast<unsigned char>(head[at]) |
-                   static_cast<unsigned char>(head[at + 1]) << 8;
+            return static_cast<unsigned char>(head[at]) | static_cast<unsigned char>(head[at + 1])
+                                                              << 8;
         };
         auto u32 = [&](int at) {
             return static_cast<uint32_t>(u16(at)) | static_cast<uint32_t>(u16(at + 2)) << 16;
         };
-        EXPECT_EQ(u16(22), 1);   // mono
+        EXPECT_EQ(u16(22), 1);  // mono
         EXPECT_EQ(u32(24), static_cast<uint32_t>(rate));
         EXPECT_EQ(u16(34), 16);  // bits per sample
         // Two syllables and the pause after them: most of a second.
@@ -168,8 +168,13 @@ std::vector<std::string> prosody(const std::string &line) {
 // text it came from, sample for sample (the bracket read back ends the last
 // word at a separator before the mark).
 TEST(MandarinSay, PhoneticOutputIsAFixedPoint) {
-    for (const char *text : {"ni3hao3.", "ma1ma0.", "ni3hao3 zhong1guo2.", "zhong1guo2 ren2.",
-                             "ni3hao3, zhong1guo2 ren2.", "ni3hao3?", "ni3 hao3 ma0?",
+    for (const char *text : {"ni3hao3.",
+                             "ma1ma0.",
+                             "ni3hao3 zhong1guo2.",
+                             "zhong1guo2 ren2.",
+                             "ni3hao3, zhong1guo2 ren2.",
+                             "ni3hao3?",
+                             "ni3 hao3 ma0?",
                              "xie4xie0ni3."}) {
         SCOPED_TRACE(text);
         std::vector<std::string> s1 = transcribe({text});
@@ -333,5 +338,7 @@ TEST(MandarinSay, BlanksSpeakAsThePlainForm) {
 // A word whose last letters make no phone (the soft hyphen before a tone
 // digit) still has its pause and its end spoken.
 TEST(MandarinSay, LettersWithoutAPhoneBeforeTheMarkKeepThePause) {
-    EXPECT_EQ(speak({"ma1ma\xad" "0."}), speak({"ma1ma0."}));
+    EXPECT_EQ(speak({"ma1ma\xad"
+                     "0."}),
+              speak({"ma1ma0."}));
 }

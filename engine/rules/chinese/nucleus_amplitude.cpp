@@ -54,7 +54,8 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
         /* Y */ [&] { return alt(seq(c.prev(L::P18), c.toned(), av(g, 58)), av(g, 55)); },
         /* i */
         [&] {
-            return alt(seq(stop_asp(), av(g, 54)), seq(c.prev_is(kManner, manner::fric), av(g, 54)),
+            return alt(seq(stop_asp(), av(g, 54)),
+                       seq(c.prev_is(kManner, manner::fric), av(g, 54)),
                        av(g, 52));
         },
         /* I */
@@ -76,12 +77,14 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
         },
         /* A */
         [&] {
-            return alt(seq(c.tract(1), c.prev(L::P13), av(g, 51)), seq(c.prev(L::P30), av(g, 52)),
+            return alt(seq(c.tract(1), c.prev(L::P13), av(g, 51)),
+                       seq(c.prev(L::P30), av(g, 52)),
                        seq(alt(c.prev(L::P4), c.prev(L::P32)), av(g, 53)),
                        seq(alt(c.prev(L::P7), c.prev(L::P22)), av(g, 51)),
                        seq(alt(c.prev(L::P24), c.prev(L::P33), voiceless_stop(), c.prev(L::P34)),
                            av(g, 50)),
-                       seq(c.prev(L::P11), av(g, 51)), av(g, 49));
+                       seq(c.prev(L::P11), av(g, 51)),
+                       av(g, 49));
         },
         /* u */
         [&] {
@@ -94,7 +97,8 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
         /* U */
         [&] {
             return alt(seq(alt(c.prev(L::P30), c.prev(L::P9)), av(g, 54)),
-                       seq(c.prev(L::P13), av(g, 54)), av(g, 52));
+                       seq(c.prev(L::P13), av(g, 54)),
+                       av(g, 52));
         },
         /* o */
         [&] {
@@ -105,7 +109,8 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
         [&] {
             return alt(seq(c.boundary_start(), after_vowel(L::P11), av(g, 50)),
                        seq(alt(c.prev(L::P26), c.prev(L::P11), c.prev(L::P31)), av(g, 53)),
-                       seq(alt(c.prev(L::P15), voiceless_stop()), av(g, 54)), av(g, 52));
+                       seq(alt(c.prev(L::P15), voiceless_stop()), av(g, 54)),
+                       av(g, 52));
         },
         /* V */ [&] { return alt(seq(c.prev_voiceless(), av(g, 54)), av(g, 53)); },
         /* c */ [&] { return av(g, 55); },
@@ -125,7 +130,8 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
                                    seq(c.prev_is(kManner, manner::fric),
                                        c.prev2_is(kManner, manner::stop)),
                                    seq(c.prev_is(fld::phone::class_, val::phone_class::glide),
-                                       c.prev2_is(kManner, manner::fric), pass_token(),
+                                       c.prev2_is(kManner, manner::fric),
+                                       pass_token(),
                                        field_is(kPhone, kManner, manner::stop))),
                                av(g, 50)),
                            av(g, 49)),
@@ -140,7 +146,8 @@ int get_stanchi_nuc_AV(Rulix_This_Struct *self) {
         // of more than one word; a non-final E after y or u-umlaut stays level.
         action(alt(seq(equal(&g.phrase_final_syll, &g.pf_syll_1),
                        alt(seq(equal(&g.phrase_inton_class, &g.phr_statement),
-                               no(seq(scan_from(&g.chart_start, stm::word), pass_token(),
+                               no(seq(scan_from(&g.chart_start, stm::word),
+                                      pass_token(),
                                       at_end(&g.chart_end))),
                                end_below(g, 5)),
                            end_below(g, 2))),
@@ -154,14 +161,15 @@ int accent_amp_adjust(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Short name(p);
-    return p.run_through(
-        test(is_eq(&g.word_stress_level, 0), lower_both(g, 3), succeed()),
-        // The particle ma of a question keeps its amplitude.
-        test(no(seq(scan_from(&g.syll_start, kPhone), lit(L::P36),
-                    equal(&g.phrase_inton_class, &g.phr_interrogative))),
-             get_field(name, g.chi_syll_token.ptr(), fld::syllable::name),
-             alt(seq(is_eq(name, 0), lower_both(g, 3)), seq(is_eq(name, 3), lower_both(g, 2)),
-                 seq(is_eq(name, 2), lower_both(g, 1)))));
+    return p.run_through(test(is_eq(&g.word_stress_level, 0), lower_both(g, 3), succeed()),
+                         // The particle ma of a question keeps its amplitude.
+                         test(no(seq(scan_from(&g.syll_start, kPhone),
+                                     lit(L::P36),
+                                     equal(&g.phrase_inton_class, &g.phr_interrogative))),
+                              get_field(name, g.chi_syll_token.ptr(), fld::syllable::name),
+                              alt(seq(is_eq(name, 0), lower_both(g, 3)),
+                                  seq(is_eq(name, 3), lower_both(g, 2)),
+                                  seq(is_eq(name, 2), lower_both(g, 1)))));
 }
 
 int nasalize_chi_vow(Rulix_This_Struct *self) {
@@ -170,8 +178,11 @@ int nasalize_chi_vow(Rulix_This_Struct *self) {
     Ctx c(p, g, &g.seg_start, &g.seg_end);
     return p.run_through(test(
         no(seq(scan_left_from(&g.nucleus_end, kPhone), field_is(kPhone, kManner, manner::nas))),
-        no(c.boundary_at(&g.nucleus_end, stm::word)), scan_from(&g.nucleus_end, kPhone),
-        field_is(kPhone, kManner, manner::nas), scan_from(&g.seg_start, kPhone), lit(L::a),
+        no(c.boundary_at(&g.nucleus_end, stm::word)),
+        scan_from(&g.nucleus_end, kPhone),
+        field_is(kPhone, kManner, manner::nas),
+        scan_from(&g.seg_start, kPhone),
+        lit(L::a),
         c.TL(3)));
 }
 
@@ -181,13 +192,16 @@ int adjust_chi_male_AH(Rulix_This_Struct *self) {
     Ctx c(p, g, &g.seg_start, &g.seg_end);
     RuleGlobals *gp = &g;
     // With a word aspiration of 20 dB or less the segment's is 0 dB.
-    return p.run_through(
-        test(c.tract(0), alt(seq(c.prev(L::P9), scan_from(&g.seg_start, kPhone), lit(L::P38),
-                                 opt(is_gt(&g.word_AH, 20),
-                                     run([gp] { setShort(gp->seg_AH, gp->word_AH.sval - 10); })),
-                                 put_i(&g.seg_AH_set, 1)),
-                             seq(run([gp] { setShort(gp->seg_AH, gp->word_AH.sval + 4); }),
-                                 put_i(&g.seg_AH_set, 1)))));
+    return p.run_through(test(c.tract(0),
+                              alt(seq(c.prev(L::P9),
+                                      scan_from(&g.seg_start, kPhone),
+                                      lit(L::P38),
+                                      opt(is_gt(&g.word_AH, 20), run([gp] {
+                                              setShort(gp->seg_AH, gp->word_AH.sval - 10);
+                                          })),
+                                      put_i(&g.seg_AH_set, 1)),
+                                  seq(run([gp] { setShort(gp->seg_AH, gp->word_AH.sval + 4); }),
+                                      put_i(&g.seg_AH_set, 1)))));
 }
 
 int adjust_chi_female_voice(Rulix_This_Struct *self) {
@@ -198,29 +212,33 @@ int adjust_chi_female_voice(Rulix_This_Struct *self) {
     RuleGlobals *gp = &g;
     auto vowel = [&](const Lit &l) { return seq(scan_from(&g.seg_start, kPhone), lit(l)); };
     auto tl_above = [&](int limit, int k) { return opt(is_gt(&g.word_TL, limit), c.TL(k)); };
-    return p.run_through(test(c.tract(1), no(c.boundary_start()),
-                              alt(seq(alt(c.prev(L::P10), c.prev(L::P9)), vowel(L::a), c.TL(2)),
-                                  seq(c.prev(L::P15), vowel(L::o), tl_above(10, -3)),
-                                  seq(c.prev(L::P4), vowel(L::A), c.TL(4)),
-                                  seq(c.prev(L::P37), vowel(L::B), tl_above(10, -4)),
-                                  seq(c.prev(L::P4), vowel(L::I), c.TL(5)),
-                                  seq(c.prev(L::P11), vowel(L::ac), tl_above(10, -2)),
-                                  seq(c.prev(L::P1), vowel(L::i),
-                                      opt(is_gt(&g.word_AH, 20), run([gp] {
-                                              setShort(gp->seg_AH, gp->word_AH.sval - 10);
-                                          }),
-                                          put_i(&g.seg_AH_set, 1))),
-                                  seq(c.prev(L::P5), vowel(L::I), tl_above(20, -2)))));
+    return p.run_through(
+        test(c.tract(1),
+             no(c.boundary_start()),
+             alt(seq(alt(c.prev(L::P10), c.prev(L::P9)), vowel(L::a), c.TL(2)),
+                 seq(c.prev(L::P15), vowel(L::o), tl_above(10, -3)),
+                 seq(c.prev(L::P4), vowel(L::A), c.TL(4)),
+                 seq(c.prev(L::P37), vowel(L::B), tl_above(10, -4)),
+                 seq(c.prev(L::P4), vowel(L::I), c.TL(5)),
+                 seq(c.prev(L::P11), vowel(L::ac), tl_above(10, -2)),
+                 seq(c.prev(L::P1),
+                     vowel(L::i),
+                     opt(is_gt(&g.word_AH, 20),
+                         run([gp] { setShort(gp->seg_AH, gp->word_AH.sval - 10); }),
+                         put_i(&g.seg_AH_set, 1))),
+                 seq(c.prev(L::P5), vowel(L::I), tl_above(20, -2)))));
 }
 
 int adjust_chi_male_tl(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ctx c(p, g, &g.seg_start, &g.seg_end);
-    return p.run_through(test(
-        c.tract(0), alt(seq(c.boundary_start(), c.TL(2)),
-                        seq(c.has_prev(), no(field_is(kPhone, kManner, manner::fric)), c.TL(2)),
-                        seq(c.prev(L::P29), c.TL(3)), seq(c.prev(L::P37), c.TL(2)))));
+    return p.run_through(
+        test(c.tract(0),
+             alt(seq(c.boundary_start(), c.TL(2)),
+                 seq(c.has_prev(), no(field_is(kPhone, kManner, manner::fric)), c.TL(2)),
+                 seq(c.prev(L::P29), c.TL(3)),
+                 seq(c.prev(L::P37), c.TL(2)))));
 }
 
 int pre_nasal(Rulix_This_Struct *self) {

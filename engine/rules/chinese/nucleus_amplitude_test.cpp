@@ -38,10 +38,12 @@ struct Nucleus : Rig {
     }
     bool ok = false;
     void name(int n) {
-        rulixPutField(stm::syllable, fld::syllable::name, rxTokenVarArea(g().chi_syll_token.ptr()), n);
+        rulixPutField(
+            stm::syllable, fld::syllable::name, rxTokenVarArea(g().chi_syll_token.ptr()), n);
     }
     void tone(int t) {
-        rulixPutField(stm::syllable, fld::syllable::tone, TFLDS(tokenRight(rx, at[0], stm::syllable)), t);
+        rulixPutField(
+            stm::syllable, fld::syllable::tone, TFLDS(tokenRight(rx, at[0], stm::syllable)), t);
     }
     std::pair<int, int> av() {
         EXPECT_EQ(get_stanchi_nuc_AV(rx), 0);

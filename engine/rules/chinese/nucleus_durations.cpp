@@ -26,19 +26,26 @@ int find_chi_nucleus(Rulix_This_Struct *self) {
     Proc p(self, {kSyll});
     RuleGlobals &g = G(self);
     Ptr x(p), e(p);
-    auto inSyllable = [&] { return seq(not_null(x), left_of(x, &g.syll_end), token_at(x, kPhone, e)); };
+    auto inSyllable = [&] {
+        return seq(not_null(x), left_of(x, &g.syll_end), token_at(x, kPhone, e));
+    };
     return p.run(
         action(next_start(&g.syll_start, kPhone, x)),
         while_(seq(inSyllable(), no(phone_is(kClass, cls::vow))), action(next_start(e, kPhone, x))),
         // No vowel: the onset covers the syllable and the nucleus is empty.
-        test(no(inSyllable()), put(&g.nucleus_start, &g.syll_end),
-             put(&g.nucleus_end, &g.syll_end), succeed()),
+        test(no(inSyllable()),
+             put(&g.nucleus_start, &g.syll_end),
+             put(&g.nucleus_end, &g.syll_end),
+             succeed()),
         // The nucleus runs over the vowel and the sonorants after it (not
         // nasals), across the transitions between them; e is read afresh
         // here, a failed loop test having given back its binding.
-        action(put(&g.nucleus_start, x), token_at(x, kPhone, e), put(&g.nucleus_end, e),
+        action(put(&g.nucleus_start, x),
+               token_at(x, kPhone, e),
+               put(&g.nucleus_end, e),
                next_start(e, kPhone, x)),
-        while_(seq(inSyllable(), phone_is(fld::phone::sonority, val::phone_sonority::son),
+        while_(seq(inSyllable(),
+                   phone_is(fld::phone::sonority, val::phone_sonority::son),
                    no(phone_is(kManner, mn::nas))),
                action(put(&g.nucleus_end, e), next_start(e, kPhone, x))),
         action(succeed()));
@@ -50,12 +57,12 @@ int get_stanchi_non_vowels(Rulix_This_Struct *self) {
     Ptr l1(p);
     Short kind(p);
     VarStruct *d = &g.seg_duration;
-    return p.run(
-        test(no(left_is(&g.nucleus_end, L::K51)), succeed()),
-        action(put_i(kind, 0), token_left_of(&g.nucleus_end, kPhone, l1)),
-        test(alt(seq(left_is(l1, L::K104), put_d(d, 10)),
-                 seq(in_stream(&g.nucleus_end, kSyll), put_d(d, 55)), put_d(d, 45))),
-        action(call_ignoring(insert_dur, d, l1, &g.nucleus_end, kind), succeed()));
+    return p.run(test(no(left_is(&g.nucleus_end, L::K51)), succeed()),
+                 action(put_i(kind, 0), token_left_of(&g.nucleus_end, kPhone, l1)),
+                 test(alt(seq(left_is(l1, L::K104), put_d(d, 10)),
+                          seq(in_stream(&g.nucleus_end, kSyll), put_d(d, 55)),
+                          put_d(d, 45))),
+                 action(call_ignoring(insert_dur, d, l1, &g.nucleus_end, kind), succeed()));
 }
 
 // ---- the adjustment chain ----------------------------------------------------
@@ -93,7 +100,11 @@ constexpr int kCat = fld::word::category, kSub = fld::word::subcat;
 // A word category of those whose words name nothing.
 template <class W>
 auto excluded(W word) {
-    return alt(word(cat::verb), word(cat::aux), word(cat::par), word(cat::adv), word(cat::conj),
+    return alt(word(cat::verb),
+               word(cat::aux),
+               word(cat::par),
+               word(cat::adv),
+               word(cat::conj),
                word(cat::tense));
 }
 
@@ -110,12 +121,17 @@ int stanchi_adjust_for_tone(Rulix_This_Struct *self) {
     return p.run(
         action(var_field(g.chi_syll_token.ptr(), kSyll, fld::syllable::f0level, code)),
         test(is_gt(code, 100),
-             opt(equal(&g.phrase_final_syll, &g.pf_syll_1), k.by(1.2, 200)), succeed()),
-        action(must(call(callServiceProc<svc::get_tone_level, VarStruct, VarStruct, VarStruct,
-                                         VarStruct>,
-                         code, first, middle, last))),
+             opt(equal(&g.phrase_final_syll, &g.pf_syll_1), k.by(1.2, 200)),
+             succeed()),
+        action(must(
+            call(callServiceProc<svc::get_tone_level, VarStruct, VarStruct, VarStruct, VarStruct>,
+                 code,
+                 first,
+                 middle,
+                 last))),
         test(when([&] { return last.value() > first.value(); }), k.by(1.1, 200)),
-        test(when([&] { return last.value() < first.value(); }), k.by(0.9, 40)), action(succeed()));
+        test(when([&] { return last.value() < first.value(); }), k.by(0.9, 40)),
+        action(succeed()));
 }
 
 int accent_adjust(Rulix_This_Struct *self, VarStruct *floor_arg) {
@@ -123,11 +139,12 @@ int accent_adjust(Rulix_This_Struct *self, VarStruct *floor_arg) {
     RuleGlobals &g = G(self);
     Scaler k{g};
     Short floor(p, floor_arg);
-    return p.run(test(weight_is(g, 0), alt(seq(right_is(&g.nucleus_start, L::K45),
-                                              k.by_var(0.75, floor.v())),
-                                          k.by_var(0.8, floor.v()))),
+    return p.run(test(weight_is(g, 0),
+                      alt(seq(right_is(&g.nucleus_start, L::K45), k.by_var(0.75, floor.v())),
+                          k.by_var(0.8, floor.v()))),
                  test(weight_is(g, 3), k.by_var(0.85, floor.v())),
-                 test(weight_is(g, 2), k.by_var(0.9, floor.v())), action(succeed()));
+                 test(weight_is(g, 2), k.by_var(0.9, floor.v())),
+                 action(succeed()));
 }
 
 int specialword_adjust(Rulix_This_Struct *self) {
@@ -135,15 +152,22 @@ int specialword_adjust(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Scaler k{g};
     Ptr tmp(p);
-    return p.run(
-        test(left_is(&g.syll_end, L::K51), k.by(1.3, 250)),
-        test(left_is(&g.syll_end, L::K106), boundary_here(tmp, kPhr), right_is(&g.syll_end, L::K107),
-             boundary_here(tmp, kWord), cur_word(g, kCat, cat::prep), k.by(1.2, 250)),
-        // A verb before a particle, a word two or more syllables on.
-        test(cur_word(g, kCat, cat::verb), next_word(g, kCat, cat::par),
-             scan_from(&g.word_end, kSyll), pass_token(), pass_token(), boundary_later(tmp, kWord),
-             k.by(0.9, 40)),
-        action(succeed()));
+    return p.run(test(left_is(&g.syll_end, L::K51), k.by(1.3, 250)),
+                 test(left_is(&g.syll_end, L::K106),
+                      boundary_here(tmp, kPhr),
+                      right_is(&g.syll_end, L::K107),
+                      boundary_here(tmp, kWord),
+                      cur_word(g, kCat, cat::prep),
+                      k.by(1.2, 250)),
+                 // A verb before a particle, a word two or more syllables on.
+                 test(cur_word(g, kCat, cat::verb),
+                      next_word(g, kCat, cat::par),
+                      scan_from(&g.word_end, kSyll),
+                      pass_token(),
+                      pass_token(),
+                      boundary_later(tmp, kWord),
+                      k.by(0.9, 40)),
+                 action(succeed()));
 }
 
 int stanchi_phrase_final_dur(Rulix_This_Struct *self) {
@@ -186,15 +210,17 @@ int multisyllword_adjust(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Scaler k{g};
     VarStruct *n = &g.word_syll_total, *fl = &g.nucleus_dur_floor;
-    return p.run(test(is_eq(n, 2),
-                      opt(no(in_stream(&g.syll_end, kWord)),
-                          seq(scan_from(&g.syll_end, kSyll),
-                              field_is(kSyll, fld::syllable::tone, 0)),
-                          no(right_is(&g.syll_end, L::K105)), k.by_var(0.9, fl)),
-                      succeed()),
-                 test(is_gt(n, 3), cur_word(g, kCat, cat::numb), k.by_var(0.9, fl), succeed()),
-                 test(alt(is_eq(n, 5), is_eq(n, 6)), k.by_var(0.9, fl), succeed()),
-                 test(alt(is_eq(n, 7), is_eq(n, 8)), k.by_var(0.85, fl)), action(succeed()));
+    return p.run(
+        test(is_eq(n, 2),
+             opt(no(in_stream(&g.syll_end, kWord)),
+                 seq(scan_from(&g.syll_end, kSyll), field_is(kSyll, fld::syllable::tone, 0)),
+                 no(right_is(&g.syll_end, L::K105)),
+                 k.by_var(0.9, fl)),
+             succeed()),
+        test(is_gt(n, 3), cur_word(g, kCat, cat::numb), k.by_var(0.9, fl), succeed()),
+        test(alt(is_eq(n, 5), is_eq(n, 6)), k.by_var(0.9, fl), succeed()),
+        test(alt(is_eq(n, 7), is_eq(n, 8)), k.by_var(0.85, fl)),
+        action(succeed()));
 }
 
 int fname_adjust_dur(Rulix_This_Struct *self) {
@@ -209,19 +235,25 @@ int fname_adjust_dur(Rulix_This_Struct *self) {
     auto prev2 = [&](int f, int v) {
         return seq(scan_left_from(&g.word_start, kWord), pass_token(), field_is(kWord, f, v));
     };
-    return p.run(
-        test(is_ne(&g.word_syll_total, 1), succeed()),
-        // A family name before its given name or title.
-        test(cur_word(g, kSub, sub::fname), no(excluded(nxt)),
-             opt(next_word(g, kSub, sub::title), k.by(0.7, 30)),
-             opt(scan_from(&g.word_end, kWord), read_field(kWord, fld::word::sylls, sylls),
-                 is_eq(sylls, 1), k.by(0.8, 30)),
-             succeed()),
-        test(prev_word(g, kSub, sub::fname), no(excluded(cur)), k.by(0.8, 30), succeed()),
-        test(scan_left_from(&g.word_start, kWord), read_field(kWord, fld::word::sylls, sylls),
-             is_eq(sylls, 1), no(excluded(prv)), prev2(kSub, sub::fname), no(excluded(cur)),
-             k.by(0.8, 30)),
-        action(succeed()));
+    return p.run(test(is_ne(&g.word_syll_total, 1), succeed()),
+                 // A family name before its given name or title.
+                 test(cur_word(g, kSub, sub::fname),
+                      no(excluded(nxt)),
+                      opt(next_word(g, kSub, sub::title), k.by(0.7, 30)),
+                      opt(scan_from(&g.word_end, kWord),
+                          read_field(kWord, fld::word::sylls, sylls),
+                          is_eq(sylls, 1),
+                          k.by(0.8, 30)),
+                      succeed()),
+                 test(prev_word(g, kSub, sub::fname), no(excluded(cur)), k.by(0.8, 30), succeed()),
+                 test(scan_left_from(&g.word_start, kWord),
+                      read_field(kWord, fld::word::sylls, sylls),
+                      is_eq(sylls, 1),
+                      no(excluded(prv)),
+                      prev2(kSub, sub::fname),
+                      no(excluded(cur)),
+                      k.by(0.8, 30)),
+                 action(succeed()));
 }
 
 int stanchi_gram_adjust_dur(Rulix_This_Struct *self) {
@@ -229,20 +261,30 @@ int stanchi_gram_adjust_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Scaler k{g};
     auto endsWord = [&] { return in_stream(&g.syll_end, kWord); };
-    return p.run(
-        test(is_eq(&g.word_syll_total, 1), cur_word(g, kSub, sub::act),
-             alt(next_word(g, kSub, sub::de), prev_word(g, kCat, cat::verb),
-                 prev_word(g, kCat, cat::aux), next_word(g, kSub, sub::act)),
-             k.by(0.9, 50)),
-        test(endsWord(), cur_word(g, kCat, cat::numb), next_word(g, kCat, cat::quant),
-             k.by(0.9, 50)),
-        test(endsWord(), cur_word(g, kCat, cat::intj),
-             alt(seq(is_eq(&g.chi_phrase_sylls, 1), k.by(1.2, 300)), k.by(0.8, 50))),
-        test(endsWord(), cur_word(g, kSub, sub::nobjs),
-             no(alt(next_word(g, kSub, sub::de), next_word(g, kSub, sub::dee))), k.by(1.1, 300)),
-        test(endsWord(), cur_word(g, kSub, sub::vobjs), no(next_word(g, kCat, cat::tense)),
-             no(right_is(&g.syll_end, L::K107)), k.by(1.1, 300)),
-        action(succeed()));
+    return p.run(test(is_eq(&g.word_syll_total, 1),
+                      cur_word(g, kSub, sub::act),
+                      alt(next_word(g, kSub, sub::de),
+                          prev_word(g, kCat, cat::verb),
+                          prev_word(g, kCat, cat::aux),
+                          next_word(g, kSub, sub::act)),
+                      k.by(0.9, 50)),
+                 test(endsWord(),
+                      cur_word(g, kCat, cat::numb),
+                      next_word(g, kCat, cat::quant),
+                      k.by(0.9, 50)),
+                 test(endsWord(),
+                      cur_word(g, kCat, cat::intj),
+                      alt(seq(is_eq(&g.chi_phrase_sylls, 1), k.by(1.2, 300)), k.by(0.8, 50))),
+                 test(endsWord(),
+                      cur_word(g, kSub, sub::nobjs),
+                      no(alt(next_word(g, kSub, sub::de), next_word(g, kSub, sub::dee))),
+                      k.by(1.1, 300)),
+                 test(endsWord(),
+                      cur_word(g, kSub, sub::vobjs),
+                      no(next_word(g, kCat, cat::tense)),
+                      no(right_is(&g.syll_end, L::K107)),
+                      k.by(1.1, 300)),
+                 action(succeed()));
 }
 
 int title_adjust_dur(Rulix_This_Struct *self) {
@@ -260,7 +302,9 @@ int stanchi_obj_adjust_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Scaler k{g};
     return p.run(test(alt(next_word(g, kSub, sub::obj), next_word(g, kSub, sub::de)),
-                      scan_left_from(&g.syll_end, kSyll), lit(kSyll, L::K108), k.by(0.9, 50)),
+                      scan_left_from(&g.syll_end, kSyll),
+                      lit(kSyll, L::K108),
+                      k.by(0.9, 50)),
                  action(succeed()));
 }
 
@@ -268,9 +312,12 @@ int stanchi_beforezerotone_adjust_dur(Rulix_This_Struct *self) {
     Proc p(self, {kWord});
     RuleGlobals &g = G(self);
     Scaler k{g};
-    return p.run(test(is_eq(&g.word_syll_total, 2), in_stream(&g.syll_start, kWord),
-                      cur_word(g, kCat, cat::noun), scan_from(&g.syll_end, kSyll),
-                      field_is(kSyll, fld::syllable::tone, 0), k.by(1.1, 300)),
+    return p.run(test(is_eq(&g.word_syll_total, 2),
+                      in_stream(&g.syll_start, kWord),
+                      cur_word(g, kCat, cat::noun),
+                      scan_from(&g.syll_end, kSyll),
+                      field_is(kSyll, fld::syllable::tone, 0),
+                      k.by(1.1, 300)),
                  action(succeed()));
 }
 
@@ -279,8 +326,10 @@ int stanchi_exclaim_adjust_dur(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Scaler k{g};
     return p.run(test(equal(&g.phrase_inton_class, &g.phr_exclamative),
-                      is_eq(&g.exclaim_stretch_done, 0), in_stream(&g.syll_start, kWord),
-                      cur_word(g, kCat, cat::adv), k.by(1.2, 300),
+                      is_eq(&g.exclaim_stretch_done, 0),
+                      in_stream(&g.syll_start, kWord),
+                      cur_word(g, kCat, cat::adv),
+                      k.by(1.2, 300),
                       put_i(&g.exclaim_stretch_done, 1)),
                  action(succeed()));
 }
@@ -289,18 +338,26 @@ int assign_chi_nuc_durs(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Scaler k{g};
-    return p.run(
-        action(put_i(&g.nucleus_dur_limit, 250), put_i(&g.nucleus_dur_floor, 30)),
-        // A syllable without a vowel: its phones are all onset, nothing to
-        // spread (it would land on the next syllable's first phone).
-        test(alt(is_null(&g.nucleus_start), same_sync(&g.nucleus_start, &g.nucleus_end)), succeed()),
-        action(call_ignoring(assign_stanchi_start_dur), call_ignoring(stanchi_adjust_for_tone),
-               call_ignoring(accent_adjust, &g.nucleus_dur_floor), call_ignoring(specialword_adjust),
-               call_ignoring(stanchi_phrase_final_dur), call_ignoring(word_stress_adjust_dur),
-               call_ignoring(stanchi_shorten_after_asp), call_ignoring(multisyllword_adjust),
-               call_ignoring(fname_adjust_dur), call_ignoring(stanchi_gram_adjust_dur),
-               call_ignoring(title_adjust_dur), call_ignoring(stanchi_obj_adjust_dur),
-               call_ignoring(stanchi_beforezerotone_adjust_dur),
-               call_ignoring(stanchi_exclaim_adjust_dur), k.by(1.2, 300),
-               call_ignoring(distribute_nucdur), succeed()));
+    return p.run(action(put_i(&g.nucleus_dur_limit, 250), put_i(&g.nucleus_dur_floor, 30)),
+                 // A syllable without a vowel: its phones are all onset, nothing to
+                 // spread (it would land on the next syllable's first phone).
+                 test(alt(is_null(&g.nucleus_start), same_sync(&g.nucleus_start, &g.nucleus_end)),
+                      succeed()),
+                 action(call_ignoring(assign_stanchi_start_dur),
+                        call_ignoring(stanchi_adjust_for_tone),
+                        call_ignoring(accent_adjust, &g.nucleus_dur_floor),
+                        call_ignoring(specialword_adjust),
+                        call_ignoring(stanchi_phrase_final_dur),
+                        call_ignoring(word_stress_adjust_dur),
+                        call_ignoring(stanchi_shorten_after_asp),
+                        call_ignoring(multisyllword_adjust),
+                        call_ignoring(fname_adjust_dur),
+                        call_ignoring(stanchi_gram_adjust_dur),
+                        call_ignoring(title_adjust_dur),
+                        call_ignoring(stanchi_obj_adjust_dur),
+                        call_ignoring(stanchi_beforezerotone_adjust_dur),
+                        call_ignoring(stanchi_exclaim_adjust_dur),
+                        k.by(1.2, 300),
+                        call_ignoring(distribute_nucdur),
+                        succeed()));
 }

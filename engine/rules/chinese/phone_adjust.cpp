@@ -25,13 +25,20 @@ int adjust_phones(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     return p.run(
         test(in_stream(v, kPhone),
              forall_to(
-                 v, end, rightward_over(kPhone),
+                 v,
+                 end,
+                 rightward_over(kPhone),
                  test(scan_left_from(v, kPhone),
-                      field_is(kPhone, fld::phone::manner_of_artic,
-                               val::phone_manner_of_artic::stop),
+                      field_is(
+                          kPhone, fld::phone::manner_of_artic, val::phone_manner_of_artic::stop),
                       no(field_is(kPhone, fld::phone::transition, val::phone_transition::asp)),
-                      pass_token(), scan_position(l), sonorant(), scan_from(v, kPhone), sonorant(),
-                      range(l, v), mark(kPhone, fld::phone::voicing, val::phone_voicing::voic)))),
+                      pass_token(),
+                      scan_position(l),
+                      sonorant(),
+                      scan_from(v, kPhone),
+                      sonorant(),
+                      range(l, v),
+                      mark(kPhone, fld::phone::voicing, val::phone_voicing::voic)))),
         action(succeed()));
 }
 

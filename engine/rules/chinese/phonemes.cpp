@@ -7,6 +7,5 @@
 #include "chinese_phonemes.h"
 
 int register_chi_phones(Rulix_This_Struct *self, VarStruct *language, VarStruct *dialect) {
-    return univ::registerPhonemeTable<chi::kPhonemes, chi::kPhonemeCount>(self, language,
-                                                                          dialect);
+    return univ::registerPhonemeTable<chi::kPhonemes, chi::kPhonemeCount>(self, language, dialect);
 }

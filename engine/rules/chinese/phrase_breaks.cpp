@@ -104,8 +104,13 @@ int set_chi_min_syll_vals(Rulix_This_Struct *self, CV *level_arg, CV *before_arg
     auto row = [&](int l, int b, int a) {
         return test(is_eq(lv, l), put_i(fewest_before, b), put_i(fewest_after, a), succeed());
     };
-    return p.run(row(2, 2, 2), row(3, 3, 3), row(4, 4, 4), row(5, 5, 5), row(6, 6, 5),
-                 row(7, 7, 5), action(succeed()));
+    return p.run(row(2, 2, 2),
+                 row(3, 3, 3),
+                 row(4, 4, 4),
+                 row(5, 5, 5),
+                 row(6, 6, 5),
+                 row(7, 7, 5),
+                 action(succeed()));
 }
 
 // Chinese commas are all phrase breaks: the comma hooks decline.
@@ -128,25 +133,41 @@ int phrase_break_on_shortphrase(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
     InOutShort lv(p, level_arg);
-    return p.run(test(before(pos), word(sub(S::ip)), after(pos), no(word(sub(S::de))),
-                      level(lv, 1), succeed()));
+    return p.run(test(
+        before(pos), word(sub(S::ip)), after(pos), no(word(sub(S::de))), level(lv, 1), succeed()));
 }
 
 int phrase_break_on_de0(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
     InOutShort lv(p, level_arg);
-    return p.run(test(
-        alt(seq(before(pos), word(sub(S::de)),
-                word(alt(cat(C::phrase), sub(S::nobjw), sub(S::nobjs), cat(C::noun))),
-                word(alt(cat(C::verb), sub(S::nv))), after(pos), word(verbs()), level(lv, 4)),
-            seq(before(pos), word(sub(S::nv)), word(sub(S::de)), after(pos), word(verbs()),
-                level(lv, 6)),
-            seq(before(pos), word(alt(cat(C::noun), cat(C::phrase))), word(sub(S::de)),
-                after(pos), word(cat(C::adj)), word(cat(C::verb)), level(lv, 5)),
-            seq(before(pos), word(sub(S::de)), word(alt(cat(C::verb), sub(S::nv))), after(pos),
-                word(verbs()), level(lv, 6))),
-        succeed()));
+    return p.run(test(alt(seq(before(pos),
+                              word(sub(S::de)),
+                              word(alt(cat(C::phrase), sub(S::nobjw), sub(S::nobjs), cat(C::noun))),
+                              word(alt(cat(C::verb), sub(S::nv))),
+                              after(pos),
+                              word(verbs()),
+                              level(lv, 4)),
+                          seq(before(pos),
+                              word(sub(S::nv)),
+                              word(sub(S::de)),
+                              after(pos),
+                              word(verbs()),
+                              level(lv, 6)),
+                          seq(before(pos),
+                              word(alt(cat(C::noun), cat(C::phrase))),
+                              word(sub(S::de)),
+                              after(pos),
+                              word(cat(C::adj)),
+                              word(cat(C::verb)),
+                              level(lv, 5)),
+                          seq(before(pos),
+                              word(sub(S::de)),
+                              word(alt(cat(C::verb), sub(S::nv))),
+                              after(pos),
+                              word(verbs()),
+                              level(lv, 6))),
+                      succeed()));
 }
 
 int phrase_break_on_le0(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
@@ -155,10 +176,17 @@ int phrase_break_on_le0(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_ar
     InOutShort lv(p, level_arg);
     Short n(p);
     // The verb before the aspect particle has more than one syllable.
-    return p.run(test(before(pos), word(cat(C::tense)), scan_position(w1),
-                      word(alt(cat(C::verb), sub(S::nv))), scan_position(w2),
-                      call(estimate_numsylls, w2, w1, n), is_gt(n, 1), after(pos),
-                      no(word(cat(C::verb))), level(lv, 7), succeed()));
+    return p.run(test(before(pos),
+                      word(cat(C::tense)),
+                      scan_position(w1),
+                      word(alt(cat(C::verb), sub(S::nv))),
+                      scan_position(w2),
+                      call(estimate_numsylls, w2, w1, n),
+                      is_gt(n, 1),
+                      after(pos),
+                      no(word(cat(C::verb))),
+                      level(lv, 7),
+                      succeed()));
 }
 
 int phrase_break_on_phrase(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *n_arg, CV *level_arg) {
@@ -166,13 +194,15 @@ int phrase_break_on_phrase(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *n_arg
     Ptr pos(p, pos_arg);
     Short n(p, n_arg);
     InOutShort lv(p, level_arg);
-    return p.run(test(
-        before(pos),
-        word(alt(cat(C::phrase), sub(S::nobjw), sub(S::vobjw), sub(S::nobjs), sub(S::vobjs))),
-        after(pos),
-        no(word(alt(cat(C::par), sub(S::dee), sub(S::de), sub(S::objc), cat(C::intj),
-                    cat(C::tense)))),
-        is_gt(n, 3), level(lv, 5), succeed()));
+    return p.run(
+        test(before(pos),
+             word(alt(cat(C::phrase), sub(S::nobjw), sub(S::vobjw), sub(S::nobjs), sub(S::vobjs))),
+             after(pos),
+             no(word(alt(
+                 cat(C::par), sub(S::dee), sub(S::de), sub(S::objc), cat(C::intj), cat(C::tense)))),
+             is_gt(n, 3),
+             level(lv, 5),
+             succeed()));
 }
 
 int phrase_break_after_name(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
@@ -182,13 +212,13 @@ int phrase_break_after_name(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *leve
     auto name = [&](auto title) {
         return seq(beforeFenced(pos), word(sub(S::fname)), word(title), afterFenced(pos));
     };
-    return p.run(test(
-        alt(seq(name(sub(S::title)), word(cat(C::verb))),
-            seq(name(alt(cat(C::noun), sub(S::title))),
-                word(alt(sub(S::fname), cat(C::noun), cat(C::pro)))),
-            seq(name(alt(cat(C::noun), sub(S::title), cat(C::phrase))),
-                word(alt(cat(C::conj), cat(C::prep), cat(C::aux))))),
-        level(lv, 6), succeed()));
+    return p.run(test(alt(seq(name(sub(S::title)), word(cat(C::verb))),
+                          seq(name(alt(cat(C::noun), sub(S::title))),
+                              word(alt(sub(S::fname), cat(C::noun), cat(C::pro)))),
+                          seq(name(alt(cat(C::noun), sub(S::title), cat(C::phrase))),
+                              word(alt(cat(C::conj), cat(C::prep), cat(C::aux))))),
+                      level(lv, 6),
+                      succeed()));
 }
 
 int phrase_break_before_shi4(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
@@ -200,7 +230,8 @@ int phrase_break_before_shi4(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *lev
     return p.run(test(no(seq(beforeFenced(pos), word(alt(functionWord, cat(C::pro))))),
                       afterFenced(pos),
                       closing_first(functionWord, seq(word(sub(S::be)), word(no(sub(S::de))))),
-                      level(lv, 5), succeed()));
+                      level(lv, 5),
+                      succeed()));
 }
 
 namespace {
@@ -218,51 +249,73 @@ auto deNoun(VarStruct *pos) {
     return seq(before(pos), word(cat(C::noun)), word(sub(S::de)));
 }
 auto widerPhrase(VarStruct *pos) {
-    auto wider = alt(cat(C::noun), cat(C::adj), cat(C::conj), cat(C::par), cat(C::numb),
-                     cat(C::quant), sub(S::nv));
-    return seq(before(pos), word(alt(cat(C::noun), cat(C::par), cat(C::phrase))),
+    auto wider = alt(cat(C::noun),
+                     cat(C::adj),
+                     cat(C::conj),
+                     cat(C::par),
+                     cat(C::numb),
+                     cat(C::quant),
+                     sub(S::nv));
+    return seq(before(pos),
+               word(alt(cat(C::noun), cat(C::par), cat(C::phrase))),
                closing_first(wider, opener()));
 }
 
 int apDeNounPronoun(Rulix_This_Struct *self, CV *pos_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
-    return p.run(test(deNoun(pos), after(pos), word(alt(cat(C::pro), cat(C::aux), cat(C::adv))),
-                      succeed()));
+    return p.run(
+        test(deNoun(pos), after(pos), word(alt(cat(C::pro), cat(C::aux), cat(C::adv))), succeed()));
 }
 int apDeNounVerb(Rulix_This_Struct *self, CV *pos_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
-    return p.run(test(deNoun(pos), after(pos), word(cat(C::verb)),
-                      no(word(alt(cat(C::noun), cat(C::pro)))), succeed()));
+    return p.run(test(deNoun(pos),
+                      after(pos),
+                      word(cat(C::verb)),
+                      no(word(alt(cat(C::noun), cat(C::pro)))),
+                      succeed()));
 }
 int apNounsBeforeNv(Rulix_This_Struct *self, CV *pos_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
-    return p.run(test(before(pos), word(cat(C::noun)), closing_first(nominal(), opener()),
-                      after(pos), word(sub(S::nv)), word(cat(C::prep)), succeed()));
+    return p.run(test(before(pos),
+                      word(cat(C::noun)),
+                      closing_first(nominal(), opener()),
+                      after(pos),
+                      word(sub(S::nv)),
+                      word(cat(C::prep)),
+                      succeed()));
 }
 int apBeforeAux(Rulix_This_Struct *self, CV *pos_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
     // The variant without the verb before the position is tried first.
-    return p.run(test(before(pos),
-                      alt(closing_first(nominal(), opener()),
-                          seq(word(alt(cat(C::verb), sub(S::nv))), closing_first(nominal(), opener()))),
-                      after(pos), word(alt(cat(C::aux), sub(S::be))), succeed()));
+    return p.run(
+        test(before(pos),
+             alt(closing_first(nominal(), opener()),
+                 seq(word(alt(cat(C::verb), sub(S::nv))), closing_first(nominal(), opener()))),
+             after(pos),
+             word(alt(cat(C::aux), sub(S::be))),
+             succeed()));
 }
 int apWiderBeforeAdverb(Rulix_This_Struct *self, CV *pos_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
-    return p.run(test(widerPhrase(pos), after(pos),
-                      word(alt(cat(C::adv), cat(C::aux), sub(S::be))), no(word(cat(C::adj))),
+    return p.run(test(widerPhrase(pos),
+                      after(pos),
+                      word(alt(cat(C::adv), cat(C::aux), sub(S::be))),
+                      no(word(cat(C::adj))),
                       succeed()));
 }
 int apWiderBeforeVerb(Rulix_This_Struct *self, CV *pos_arg) {
     Proc p(self, {stm::inton_phr});
     Ptr pos(p, pos_arg);
-    return p.run(test(widerPhrase(pos), after(pos), word(cat(C::verb)),
-                      no(word(alt(cat(C::noun), cat(C::pro)))), succeed()));
+    return p.run(test(widerPhrase(pos),
+                      after(pos),
+                      word(cat(C::verb)),
+                      no(word(alt(cat(C::noun), cat(C::pro)))),
+                      succeed()));
 }
 
 }  // namespace
@@ -271,10 +324,14 @@ int phrase_break_on_AP(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg
     Proc p(self, {});
     Ptr pos(p, pos_arg);
     InOutShort lv(p, level_arg);
-    return p.run(test(alt(call(apDeNounPronoun, pos), call(apDeNounVerb, pos),
-                          call(apNounsBeforeNv, pos), call(apBeforeAux, pos),
-                          call(apWiderBeforeAdverb, pos), call(apWiderBeforeVerb, pos)),
-                      level(lv, 5), succeed()));
+    return p.run(test(alt(call(apDeNounPronoun, pos),
+                          call(apDeNounVerb, pos),
+                          call(apNounsBeforeNv, pos),
+                          call(apBeforeAux, pos),
+                          call(apWiderBeforeAdverb, pos),
+                          call(apWiderBeforeVerb, pos)),
+                      level(lv, 5),
+                      succeed()));
 }
 
 int phrase_break_on_conj_prep(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *n_arg,
@@ -283,8 +340,12 @@ int phrase_break_on_conj_prep(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *n_
     Ptr pos(p, pos_arg);
     Short n(p, n_arg);
     InOutShort lv(p, level_arg);
-    return p.run(test(before(pos), word(alt(cat(C::phrase), cat(C::noun))), after(pos),
-                      word(alt(cat(C::conj), cat(C::prep))), is_gt(n, 3), level(lv, 7),
+    return p.run(test(before(pos),
+                      word(alt(cat(C::phrase), cat(C::noun))),
+                      after(pos),
+                      word(alt(cat(C::conj), cat(C::prep))),
+                      is_gt(n, 3),
+                      level(lv, 7),
                       succeed()));
 }
 
@@ -293,10 +354,15 @@ int phrase_break_on_aux(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_ar
     Ptr pos(p, pos_arg), w1(p);
     InOutShort lv(p, level_arg);
     Short n(p);
-    return p.run(test(before(pos), word(alt(cat(C::phrase), cat(C::noun))), scan_position(w1),
-                      call(estimate_numsylls, w1, pos, n), is_gt(n, 2), after(pos),
+    return p.run(test(before(pos),
+                      word(alt(cat(C::phrase), cat(C::noun))),
+                      scan_position(w1),
+                      call(estimate_numsylls, w1, pos, n),
+                      is_gt(n, 2),
+                      after(pos),
                       alt(word(cat(C::aux)), seq(word(cat(C::adv)), word(cat(C::aux)))),
-                      level(lv, 7), succeed()));
+                      level(lv, 7),
+                      succeed()));
 }
 
 int phrase_break_after_time(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
@@ -307,18 +373,29 @@ int phrase_break_after_time(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *leve
     Short c(p);
     // W-2 reads the number, W-1 the measure word of one time expression.
     auto reads = [&](const Lit &number, const Lit &measure) {
-        return seq(scan_from(l2, stm::inp), lit(number), at_end(e2), scan_from(l1, stm::inp),
-                   lit(measure), at_end(e1));
+        return seq(scan_from(l2, stm::inp),
+                   lit(number),
+                   at_end(e2),
+                   scan_from(l1, stm::inp),
+                   lit(measure),
+                   at_end(e1));
     };
-    return p.run(test(
-        prev_token(pos, kWord, l1, e1), field_at(l1, kWord, fld::word::category, c),
-        is_eq(c, C::quant), prev_token(l1, kWord, l2, e2),
-        field_at(l2, kWord, fld::word::category, c), is_eq(c, C::numb),
-        alt(reads(L::N1, L::M1), reads(L::N2, L::M2), reads(L::N3, L::M3), reads(L::N4, L::M4),
-            reads(L::N5, L::M5)),
-        after(pos),
-        no(word(alt(cat(C::numb), cat(C::quant), sub(S::de), cat(C::par), sub(S::dee)))),
-        level(lv, 5), succeed()));
+    return p.run(
+        test(prev_token(pos, kWord, l1, e1),
+             field_at(l1, kWord, fld::word::category, c),
+             is_eq(c, C::quant),
+             prev_token(l1, kWord, l2, e2),
+             field_at(l2, kWord, fld::word::category, c),
+             is_eq(c, C::numb),
+             alt(reads(L::N1, L::M1),
+                 reads(L::N2, L::M2),
+                 reads(L::N3, L::M3),
+                 reads(L::N4, L::M4),
+                 reads(L::N5, L::M5)),
+             after(pos),
+             no(word(alt(cat(C::numb), cat(C::quant), sub(S::de), cat(C::par), sub(S::dee)))),
+             level(lv, 5),
+             succeed()));
 }
 
 int phrase_break_before_dun(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *level_arg) {
@@ -326,21 +403,26 @@ int phrase_break_before_dun(Rulix_This_Struct *self, CV *pos_arg, CV *, CV *leve
     Ptr pos(p, pos_arg), start(p);
     InOutShort lv(p, level_arg);
     Short type(p);
-    return p.run(
-        test(no(seq(sync_at_or_left(pos, stm::inton_phr, start), token_left_of(start, stm::inton_phr),
-                    read_field(stm::inton_phr, fld::inton_phr::type, type),
-                    is_eq(type, val::inton_phr_type::dun))),
-             fail()),
-        test(before(pos), word(alt(cat(C::noun), cat(C::adj))), after(pos), word(verbs()),
-             level(lv, 1)),
-        action(succeed()));
+    return p.run(test(no(seq(sync_at_or_left(pos, stm::inton_phr, start),
+                             token_left_of(start, stm::inton_phr),
+                             read_field(stm::inton_phr, fld::inton_phr::type, type),
+                             is_eq(type, val::inton_phr_type::dun))),
+                      fail()),
+                 test(before(pos),
+                      word(alt(cat(C::noun), cat(C::adj))),
+                      after(pos),
+                      word(verbs()),
+                      level(lv, 1)),
+                 action(succeed()));
 }
 
 int dunhao_phrase(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(test(equal(&g.phrase_break_pending, &g.chi_dun_class),
-                      put_var_field(g.cur_phrase_token.ptr(), stm::inton_phr,
-                                    fld::inton_phr::type, val::inton_phr_type::dun),
+                      put_var_field(g.cur_phrase_token.ptr(),
+                                    stm::inton_phr,
+                                    fld::inton_phr::type,
+                                    val::inton_phr_type::dun),
                       succeed()));
 }

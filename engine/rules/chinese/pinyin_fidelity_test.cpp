@@ -145,7 +145,8 @@ struct Targets : acoustic_test::Rig {
             if (p[i].first <= t && t <= p[i + 1].first) {
                 double d = p[i + 1].first - p[i].first;
                 double w = d > 0 ? (t - p[i].first) / d : 0;
-                return static_cast<int>(std::lround(p[i].second + w * (p[i + 1].second - p[i].second)));
+                return static_cast<int>(
+                    std::lround(p[i].second + w * (p[i + 1].second - p[i].second)));
             }
         return p.empty() ? 0 : p.back().second;
     }
@@ -169,7 +170,8 @@ TEST(PinyinFidelity, FourTonesOfMa) {
     }
     if (!measured) return;
     const auto &t1 = tone[0], &t2 = tone[1], &t4 = tone[2], &t3 = tone[3];
-    double lo1 = *std::min_element(t1.begin(), t1.end()), hi1 = *std::max_element(t1.begin(), t1.end());
+    double lo1 = *std::min_element(t1.begin(), t1.end()),
+           hi1 = *std::max_element(t1.begin(), t1.end());
     EXPECT_LE(semitones(lo1, hi1), 1.0) << "tone 1: " << track(t1);
     EXPECT_GE(semitones(t2.front(), t2.back()), 2.0) << "tone 2: " << track(t2);
     EXPECT_GE(semitones(t4.back(), t4.front()), 3.0) << "tone 4: " << track(t4);
@@ -255,5 +257,6 @@ TEST(PinyinFidelity, FemaleBaseIsHigher) {
     std::vector<double> tm = syllableF0(m, "_a", 1), tf = syllableF0(f, "_a", 1);
     ASSERT_FALSE(tm.empty()) << phoneList(m);
     ASSERT_FALSE(tf.empty()) << phoneList(f);
-    EXPECT_GT(semitones(mean(tm), mean(tf)), 0.5) << "male " << track(tm) << "\nfemale " << track(tf);
+    EXPECT_GT(semitones(mean(tm), mean(tf)), 0.5)
+        << "male " << track(tm) << "\nfemale " << track(tf);
 }

@@ -37,8 +37,22 @@ const std::vector<std::string> &syllables() {
 
 // What may stand between two syllables (four bits of the input choose):
 // most often nothing or a blank.
-const char *const kJoiners[16] = {"",  "",  " ", " ",  "\"", "\" ", "'",           " (",
-                                  ")", "/", "-", ". ", ".",  " \"", " `gNu23.2_ ", " `p40 "};
+const char *const kJoiners[16] = {"",
+                                  "",
+                                  " ",
+                                  " ",
+                                  "\"",
+                                  "\" ",
+                                  "'",
+                                  " (",
+                                  ")",
+                                  "/",
+                                  "-",
+                                  ". ",
+                                  ".",
+                                  " \"",
+                                  " `gNu23.2_ ",
+                                  " `p40 "};
 
 // The syllable as the phonetic output writes it: u-umlaut as "u:" ("ue"
 // before e), the neutral tone without a digit.
@@ -122,8 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     for (const std::string &s : out)
         if (k < all.size() && s == all[k]) k++;
     if (k != all.size()) {
-        fprintf(stderr, "pinyin: %s\n%s\nlost from syllable %zu (%s)\n", text.c_str(), said.c_str(),
-                k, k < all.size() ? all[k].c_str() : "");
+        fprintf(stderr,
+                "pinyin: %s\n%s\nlost from syllable %zu (%s)\n",
+                text.c_str(),
+                said.c_str(),
+                k,
+                k < all.size() ? all[k].c_str() : "");
         ulxfuzz::fail("pinyin", "a syllable given was not spoken");
     }
     if (engsynClearInput(rx) != 0) ulxfuzz::fail("pinyin", "the flush failed");

@@ -54,8 +54,9 @@ TEST(PinyinThreads, FourInstancesGiveWhatEachGivesAlone) {
         for (std::thread &t : threads) t.join();
         for (int i = 0; i < 4; i++) {
             EXPECT_EQ(status[i], 0) << kTexts[i];
-            EXPECT_TRUE(got[i] == want[i]) << kTexts[i] << ": " << got[i].size() << " samples against "
-                                           << want[i].size() << " alone (round " << round << ")";
+            EXPECT_TRUE(got[i] == want[i])
+                << kTexts[i] << ": " << got[i].size() << " samples against " << want[i].size()
+                << " alone (round " << round << ")";
         }
     }
 }

@@ -92,7 +92,8 @@ std::vector<std::string> sweepTexts() {
     for (const Syllable &c : chosen) wanted.insert(c.pinyin);
     std::vector<std::string> texts;
     for (size_t k = 0; k < all.size(); k++)
-        if (wanted.count(all[k].pinyin)) texts.push_back(all[k].pinyin + std::to_string(k % 4 + 1) + ".");
+        if (wanted.count(all[k].pinyin))
+            texts.push_back(all[k].pinyin + std::to_string(k % 4 + 1) + ".");
     texts.push_back("ng2.");
     return texts;
 }
@@ -111,7 +112,9 @@ std::string sweep(std::string (*check)(const pinyin_speech::Speech &), bool with
     }
     std::string list;
     for (const std::string &f : failed) list += "\n  " + f;
-    return failed.empty() ? "" : std::to_string(failed.size()) + " of " + std::to_string(texts.size()) + ":" + list;
+    return failed.empty()
+               ? ""
+               : std::to_string(failed.size()) + " of " + std::to_string(texts.size()) + ":" + list;
 }
 
 std::string ruleError(const pinyin_speech::Speech &s) {

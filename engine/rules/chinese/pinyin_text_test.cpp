@@ -15,7 +15,8 @@ namespace {
 long wavDataBytes(const std::string &path) {
     std::ifstream f(path, std::ios::binary);
     std::string all((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (all.size() < 12 || all.compare(0, 4, "RIFF") != 0 || all.compare(8, 4, "WAVE") != 0) return -1;
+    if (all.size() < 12 || all.compare(0, 4, "RIFF") != 0 || all.compare(8, 4, "WAVE") != 0)
+        return -1;
     size_t data = all.find("data", 12);
     if (data == std::string::npos || data + 8 > all.size()) return -1;
     return static_cast<long>(all.size() - data - 8);

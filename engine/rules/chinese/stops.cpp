@@ -20,12 +20,14 @@ int chi_ph_p(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     return p.run(
         action(on(g, 1, 300), call_ignoring(chi_labial_vals)),
-        test(next(g), alt(seq(lit(L::lit1), fm(g, 2, 800, 800)),
-                          seq(lit(L::p_y), fm(g, 2, 1700, 1700)),
-                          seq(alt(lit(L::lit2), lit(L::lit3)), fm(g, 2, 1200, 1200)))),
+        test(next(g),
+             alt(seq(lit(L::lit1), fm(g, 2, 800, 800)),
+                 seq(lit(L::p_y), fm(g, 2, 1700, 1700)),
+                 seq(alt(lit(L::lit2), lit(L::lit3)), fm(g, 2, 1200, 1200)))),
         action(put_i(&g.burst_AF, 50), put_i(&g.burst_AB, 70), put_i(&g.aspiration_amp, 45)),
         test(next(g), lit(L::lit2), put_i(&g.aspiration_amp, 50)),
-        test(female(g), add(&g.burst_AF, 10)), action(succeed()));
+        test(female(g), add(&g.burst_AF, 10)),
+        action(succeed()));
 }
 
 int chi_ph_b(Rulix_This_Struct *self) {
@@ -41,7 +43,8 @@ int chi_ph_b(Rulix_This_Struct *self) {
                  seq(lit(L::lit6), on(g, 2, 800), on(g, 3, 2700)),
                  seq(lit(L::p_y), on(g, 2, 2000), off(g, 2, -2)))),
         action(put_i(&g.burst_AF, 56), put_i(&g.burst_AB, 70)),
-        test(next(g), at_back(backness::front), put_i(&g.burst_AF, 55)), voice_bar(g),
+        test(next(g), at_back(backness::front), put_i(&g.burst_AF, 55)),
+        voice_bar(g),
         action(succeed()));
 }
 
@@ -51,16 +54,22 @@ int chi_ph_t(Rulix_This_Struct *self) {
     return p.run(
         action(on(g, 1, 300), on(g, 2, 1800), on(g, 3, 2600), on(g, 4, 3500), on(g, 5, 4300)),
         test(at_8k(g), on(g, 5, 3700)),
-        test(next(g), alt(seq(lit(L::pair1), on(g, 2, 1200), on(g, 4, 4000)),
-                          seq(lit(L::lit7), on(g, 2, 1450)), seq(lit(L::p_y), on(g, 2, 2100)))),
+        test(next(g),
+             alt(seq(lit(L::pair1), on(g, 2, 1200), on(g, 4, 4000)),
+                 seq(lit(L::lit7), on(g, 2, 1450)),
+                 seq(lit(L::p_y), on(g, 2, 2100)))),
         // Before _s (the affricate c) the release is the fricative's.
-        test(alt(seq(next(g), lit(L::p_s), put_i(&g.burst_AF, 48),
-                     opt(next2(g), lit(L::lit8), put_i(&g.aspiration_amp, 48))),
-                 seq(alt(seq(next(g), lit(L::pair1), put_i(&g.burst_AF, 50)),
-                         put_i(&g.burst_AF, 55)),
-                     put_i(&g.aspiration_amp, 40)))),
-        action(put_i(&g.burst_A5F, 55)), test(next(g), lit(L::p_w), put_i(&g.burst_A5F, 50)),
-        test(female(g), add(&g.aspiration_amp, -5)), action(succeed()));
+        test(alt(
+            seq(next(g),
+                lit(L::p_s),
+                put_i(&g.burst_AF, 48),
+                opt(next2(g), lit(L::lit8), put_i(&g.aspiration_amp, 48))),
+            seq(alt(seq(next(g), lit(L::pair1), put_i(&g.burst_AF, 50)), put_i(&g.burst_AF, 55)),
+                put_i(&g.aspiration_amp, 40)))),
+        action(put_i(&g.burst_A5F, 55)),
+        test(next(g), lit(L::p_w), put_i(&g.burst_A5F, 50)),
+        test(female(g), add(&g.aspiration_amp, -5)),
+        action(succeed()));
 }
 
 int chi_ph_d(Rulix_This_Struct *self) {
@@ -73,29 +82,35 @@ int chi_ph_d(Rulix_This_Struct *self) {
              alt(seq(lit(L::lit9), on(g, 2, 1600)),
                  seq(lit(L::p_w), on(g, 2, 1600), opt(lit(L::lit4), on(g, 3, 2300))),
                  seq(lit(L::lit2), fm(g, 2, 1850, 1850)),
-                 seq(lit(L::p_z), on(g, 2, 1700), off(g, 2, -2), on(g, 4, 3600), on(g, 5, 4100),
+                 seq(lit(L::p_z),
+                     on(g, 2, 1700),
+                     off(g, 2, -2),
+                     on(g, 4, 3600),
+                     on(g, 5, 4100),
                      opt(lit(L::lit10), on(g, 2, 1600))),
                  seq(lit(L::lit11), on(g, 2, 1600), on(g, 3, 2400)))),
-        action(put_i(&g.burst_AF, 51), put_i(&g.burst_A5F, 52)), voice_bar(g),
+        action(put_i(&g.burst_AF, 51), put_i(&g.burst_A5F, 52)),
+        voice_bar(g),
         action(succeed()));
 }
 
 int chi_ph_T(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(
-        action(on(g, 1, 300), call_ignoring(chi_retro_vals)),
-        // Before _S (the affricate ch) the targets run on into the fricative.
-        test(next(g), lit(L::p_S), off(g, 2, -2), off(g, 3, -2), off(g, 4, -2)),
-        test(next(g), lit(L::p_S), prev(g), lit(L::lit12), on(g, 2, 1700)),
-        test(next(g), lit(L::p_S),
-             alt(seq(lit(L::lit13), on(g, 3, 2500), on(g, 4, 3200)),
-                 seq(lit(L::pair1), on(g, 3, 2500), on(g, 4, 3600)),
-                 seq(lit(L::p_w), on(g, 2, 1500), on(g, 3, 2400), on(g, 4, 3000)),
-                 seq(lit(L::lit6), on(g, 2, 1700), on(g, 3, 2300)),
-                 seq(lit(L::lit11), on(g, 3, 2600), on(g, 4, 3700)))),
-        action(put_i(&g.burst_AF, 55), put_i(&g.burst_A5F, 56)),
-        test(no(seq(next(g), lit(L::p_S))), put_i(&g.aspiration_amp, 47)), action(succeed()));
+    return p.run(action(on(g, 1, 300), call_ignoring(chi_retro_vals)),
+                 // Before _S (the affricate ch) the targets run on into the fricative.
+                 test(next(g), lit(L::p_S), off(g, 2, -2), off(g, 3, -2), off(g, 4, -2)),
+                 test(next(g), lit(L::p_S), prev(g), lit(L::lit12), on(g, 2, 1700)),
+                 test(next(g),
+                      lit(L::p_S),
+                      alt(seq(lit(L::lit13), on(g, 3, 2500), on(g, 4, 3200)),
+                          seq(lit(L::pair1), on(g, 3, 2500), on(g, 4, 3600)),
+                          seq(lit(L::p_w), on(g, 2, 1500), on(g, 3, 2400), on(g, 4, 3000)),
+                          seq(lit(L::lit6), on(g, 2, 1700), on(g, 3, 2300)),
+                          seq(lit(L::lit11), on(g, 3, 2600), on(g, 4, 3700)))),
+                 action(put_i(&g.burst_AF, 55), put_i(&g.burst_A5F, 56)),
+                 test(no(seq(next(g), lit(L::p_S))), put_i(&g.aspiration_amp, 47)),
+                 action(succeed()));
 }
 
 int chi_ph_D(Rulix_This_Struct *self) {
@@ -104,10 +119,13 @@ int chi_ph_D(Rulix_This_Struct *self) {
     return p.run(
         action(call_ignoring(chi_retro_vals), on(g, 1, 400), fm(g, 3, 2300, -2), on(g, 4, 3100)),
         // Before _Z (the affricate zh).
-        test(next(g), lit(L::p_Z), prev(g),
+        test(next(g),
+             lit(L::p_Z),
+             prev(g),
              alt(seq(lit(L::lit6), on(g, 2, 1250), off(g, 2, -2)),
                  seq(lit(L::lit4), fm(g, 2, 2100, -2), fm(g, 3, 2800, -2)))),
-        test(next(g), lit(L::p_Z),
+        test(next(g),
+             lit(L::p_Z),
              alt(seq(lit(L::lit13), fm(g, 2, 1500, -2), fm(g, 3, 2400, -2)),
                  seq(lit(L::p_w), on(g, 1, 300), fm(g, 2, 1500, -2), fm(g, 3, 2600, -2)),
                  seq(lit(L::lit14), fm(g, 2, 1800, -2), fm(g, 3, 2200, -2), on(g, 4, 3200)),
@@ -123,29 +141,36 @@ int chi_ph_q(Rulix_This_Struct *self) {
     return p.run(
         action(on(g, 1, 200), call_ignoring(chi_pal_vals)),
         // Before _x (the affricate q).
-        test(next(g), lit(L::p_x),
-             alt(seq(lit(L::lit15), fm(g, 1, 340, -2), on(g, 2, 1930), on(g, 3, 2400),
+        test(next(g),
+             lit(L::p_x),
+             alt(seq(lit(L::lit15),
+                     fm(g, 1, 340, -2),
+                     on(g, 2, 1930),
+                     on(g, 3, 2400),
                      fm(g, 4, 3250, -2)),
                  seq(lit(L::p_H), fm(g, 1, 300, -2), fm(g, 3, 2600, -2), fm(g, 4, 3400, -2)),
                  fm(g, 3, 2600, -2))),
-        action(put_i(&g.burst_AF, 55), put_i(&g.burst_A3F, 55), put_i(&g.burst_A4F, 60),
-               put_i(&g.burst_A5F, 55), succeed()));
+        action(put_i(&g.burst_AF, 55),
+               put_i(&g.burst_A3F, 55),
+               put_i(&g.burst_A4F, 60),
+               put_i(&g.burst_A5F, 55),
+               succeed()));
 }
 
 int chi_ph_j(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(
-        action(on(g, 1, 200), call_ignoring(chi_pal_vals)),
-        test(prev(g), lit(L::lit14), on(g, 2, 1700)),
-        test(next(g), alt(seq(lit(L::triple1), on(g, 2, 1900), on(g, 3, 2600)),
+    return p.run(action(on(g, 1, 200), call_ignoring(chi_pal_vals)),
+                 test(prev(g), lit(L::lit14), on(g, 2, 1700)),
+                 test(next(g),
+                      alt(seq(lit(L::triple1), on(g, 2, 1900), on(g, 3, 2600)),
                           seq(lit(L::pair3), on(g, 2, 1900), on(g, 3, 2450)),
                           seq(alt(lit(L::triple2), lit(L::pair4)), on(g, 2, 2000)),
                           seq(lit(L::pair5), on(g, 1, 400)),
                           seq(lit(L::pair6), fm(g, 4, 3500, -2)))),
-        action(put_i(&g.burst_AF, 50), put_i(&g.burst_A5F, 55)),
-        test(female(g), is_ne(&g.small_head_female, 1), put_i(&g.burst_AF, 45)),
-        action(succeed()));
+                 action(put_i(&g.burst_AF, 50), put_i(&g.burst_A5F, 55)),
+                 test(female(g), is_ne(&g.small_head_female, 1), put_i(&g.burst_AF, 45)),
+                 action(succeed()));
 }
 
 int chi_ph_k(Rulix_This_Struct *self) {
@@ -153,10 +178,13 @@ int chi_ph_k(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     return p.run(action(on(g, 1, 300), call_ignoring(chi_velar_vals)),
                  test(prev(g), lit(L::p_G), on(g, 2, 1500)),
-                 test(next(g), alt(seq(lit(L::lit6), on(g, 2, 900), on(g, 3, 2000)),
-                                   seq(lit(L::lit13), on(g, 2, 1200), on(g, 3, 2000)))),
-                 action(put_i(&g.burst_AF, 58), put_i(&g.burst_A2F, 65),
-                        put_i(&g.aspiration_amp, 46), succeed()));
+                 test(next(g),
+                      alt(seq(lit(L::lit6), on(g, 2, 900), on(g, 3, 2000)),
+                          seq(lit(L::lit13), on(g, 2, 1200), on(g, 3, 2000)))),
+                 action(put_i(&g.burst_AF, 58),
+                        put_i(&g.burst_A2F, 65),
+                        put_i(&g.aspiration_amp, 46),
+                        succeed()));
 }
 
 int chi_ph_g(Rulix_This_Struct *self) {
@@ -168,5 +196,6 @@ int chi_ph_g(Rulix_This_Struct *self) {
         test(next(g), alt(seq(lit(L::p_w), fm(g, 2, 900, 900)), seq(lit(L::lit6), on(g, 2, 900)))),
         action(put_i(&g.burst_AF, 62), put_i(&g.burst_A2F, 62)),
         test(next(g), at_back(backness::front), at_place(place::high), put_i(&g.burst_A2F, 60)),
-        voice_bar(g), action(succeed()));
+        voice_bar(g),
+        action(succeed()));
 }

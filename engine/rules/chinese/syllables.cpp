@@ -9,12 +9,12 @@
 #include <rules_chinese/procedures.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/structure_procs.h>
-#include <rulix/rulekit_pick.h>
-#include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_pick.h>
+#include <rulix/rulekit_place.h>
+#include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
-#include <rulix/rulekit_place.h>
 
 #include "chinese_literals.h"
 
@@ -56,7 +56,9 @@ int insertSyllable(Rulix_This_Struct *self, SV *b_arg, SV *q_arg, SV *name_arg, 
     Short name(p, name_arg), tone(p, tone_arg);
     Token syll(p, kSyll);
     return p.run(test(set_field(syll, fld::syllable::name, name),
-                      set_field(syll, fld::syllable::tone, tone), range(b, q), insert(kSyll, syll),
+                      set_field(syll, fld::syllable::tone, tone),
+                      range(b, q),
+                      insert(kSyll, syll),
                       succeed()));
 }
 
@@ -76,36 +78,54 @@ int create_chi_syllables(Rulix_This_Struct *self) {
         // (quadratic in a long one), so the last one found is kept: when it
         // was a word sync further than the word after the last word's end,
         // and this word is that next word, it is this word's phrase end too.
-        test(not_null(lastEnd), not_null(lastPhrase), same_sync(upto, lastPhrase),
-             in_stream(upto, kWord), in_stream(upto, kPhr),
-             no_token_between(kWord, lastEnd, &g.word_start), set(e, upto), set_i(cached, 1)),
+        test(not_null(lastEnd),
+             not_null(lastPhrase),
+             same_sync(upto, lastPhrase),
+             in_stream(upto, kWord),
+             in_stream(upto, kPhr),
+             no_token_between(kWord, lastEnd, &g.word_start),
+             set(e, upto),
+             set_i(cached, 1)),
         test(is_eq(cached, 0), left_at(cwe), left_context_r(kPhr), store_left(e)),
         // A phrase that ends at most one word after the current word: up to
         // the end of the word-level range.
-        test(scan_from(cwe, kWord), alt(seq(pass_token(), search(x)), search(x)), equal(x, e),
-             set(e, &g.tm_next2_end), set_i(near, 1)),
+        test(scan_from(cwe, kWord),
+             alt(seq(pass_token(), search(x)), search(x)),
+             equal(x, e),
+             set(e, &g.tm_next2_end),
+             set_i(near, 1)),
         action(set(w, upto), settleOn(w, kWord)),
-        while_moves(
-            no(same_position(w, e, kWord)), seq(scan_from(w, kWord), pass_token(), scan_position(w2)),
-            // A word without phones yet may be a dictionary word.
-            test(scan_from(w, kPhone), no(seq(no(advance()), pass_token())),
-                 opt(call(chi_dict_lookup, w, w2))),
-            test(opt(call(is_foreign_word, w, w2))),
-            test(is_eq(&g.foreign_unit, 1), opt(call(estimate_engsylls, w, w2))),
-            test(is_eq(&g.foreign_unit, 0), scan_from(w, kWord),
-                 field_is(kWord, fld::word::category, val::word_category::spr),
-                 opt(call(break_spr_into_sylls, w, w2))),
-            test(is_eq(&g.foreign_unit, 0), scan_from(w, kWord),
-                 no(field_is(kWord, fld::word::category, val::word_category::spr)),
-                 opt(call(break_into_chi_syllables, w, w2))),
-            // The word closes a phrase: the phrase's count.
-            test(scan_left_from(w2, stm::inton_phr), no(advance()), pass_token(),
-                 scan_position(x), range(x, w2),
-                 mark(stm::inton_phr, fld::inton_phr::syll_num, &g.syllable_count),
-                 put_i(&g.syllable_count, 0)),
-            test(set(w, w2), settleOn(w, kWord))),
+        while_moves(no(same_position(w, e, kWord)),
+                    seq(scan_from(w, kWord), pass_token(), scan_position(w2)),
+                    // A word without phones yet may be a dictionary word.
+                    test(scan_from(w, kPhone),
+                         no(seq(no(advance()), pass_token())),
+                         opt(call(chi_dict_lookup, w, w2))),
+                    test(opt(call(is_foreign_word, w, w2))),
+                    test(is_eq(&g.foreign_unit, 1), opt(call(estimate_engsylls, w, w2))),
+                    test(is_eq(&g.foreign_unit, 0),
+                         scan_from(w, kWord),
+                         field_is(kWord, fld::word::category, val::word_category::spr),
+                         opt(call(break_spr_into_sylls, w, w2))),
+                    test(is_eq(&g.foreign_unit, 0),
+                         scan_from(w, kWord),
+                         no(field_is(kWord, fld::word::category, val::word_category::spr)),
+                         opt(call(break_into_chi_syllables, w, w2))),
+                    // The word closes a phrase: the phrase's count.
+                    test(scan_left_from(w2, stm::inton_phr),
+                         no(advance()),
+                         pass_token(),
+                         scan_position(x),
+                         range(x, w2),
+                         mark(stm::inton_phr, fld::inton_phr::syll_num, &g.syllable_count),
+                         put_i(&g.syllable_count, 0)),
+                    test(set(w, w2), settleOn(w, kWord))),
         action(put(upto, e), put_i(&g.foreign_unit, 0), put_null(lastEnd), put_null(lastPhrase)),
-        test(is_eq(near, 0), not_null(e), in_stream(e, kWord), in_stream(e, kPhr), put(lastEnd, cwe),
+        test(is_eq(near, 0),
+             not_null(e),
+             in_stream(e, kWord),
+             in_stream(e, kPhr),
+             put(lastEnd, cwe),
              put(lastPhrase, e)),
         action(succeed()));
 }
@@ -118,10 +138,16 @@ int break_into_chi_syllables(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
                              // A vowel letter: the syllable runs from the end of the one
                              // before through the vowel and its coda; counted even when
                              // the insertion is refused. Else the letter is passed.
-                             alt(seq(scan_from(cur, kInp), vowelLetter(), pass_token(), scan_position(q),
-                                     left_at(cur), left_context_l(kSyll), store_left(b),
+                             alt(seq(scan_from(cur, kInp),
+                                     vowelLetter(),
+                                     pass_token(),
+                                     scan_position(q),
+                                     left_at(cur),
+                                     left_context_l(kSyll),
+                                     store_left(b),
                                      opt(call(assign_chi_syll_coda, q)),
-                                     opt(call(insert_chi_syll, b, q)), bump(&g.syllable_count),
+                                     opt(call(insert_chi_syll, b, q)),
+                                     bump(&g.syllable_count),
                                      set(cur, q)),
                                  seq(scan_from(cur, kInp), pass_token(), scan_position(cur)))),
                  action(succeed()));
@@ -133,23 +159,31 @@ int assign_chi_syll_coda(Rulix_This_Struct *self, SV *q_arg) {
     auto left = [&](const Lit &l) {
         return seq(scan_left_from(q, kInp), lit(l), scan_from(q, kInp));
     };
-    auto consonant = seq(char_is(val::inp_character_type::letter),
-                         no(vowelLetter()), pass_token());
+    auto consonant = seq(char_is(val::inp_character_type::letter), no(vowelLetter()), pass_token());
     return p.run(
         // Vowel groups: the vowel just passed and what may follow it.
         test(alt(seq(left(L::K4), alt(lit(L::K3), lit(L::K5))),
                  seq(left(L::K2), alt(lit(L::K1), seq(lit(L::K2), lit(L::K1)))),
-                 seq(left(L::K5), lit(L::K2)), seq(left(L::K1), lit(L::K3)),
-                 seq(left(L::K3), alt(lit(L::K1), seq(lit(L::K4), lit(L::K5)), lit(L::K4),
-                                      lit(L::K2), lit(L::K5))),
+                 seq(left(L::K5), lit(L::K2)),
+                 seq(left(L::K1), lit(L::K3)),
+                 seq(left(L::K3),
+                     alt(lit(L::K1),
+                         seq(lit(L::K4), lit(L::K5)),
+                         lit(L::K4),
+                         lit(L::K2),
+                         lit(L::K5))),
                  seq(left(L::K2), alt(lit(L::K6), seq(vowelLetter(), pass_token())))),
              scan_position(q)),
         // The nasal coda n or ng.
         test(scan_from(q, kInp), lit(L::K7), opt(lit(L::K8)), scan_position(q)),
         // Consonant letters up to the tone digit (or the word end), and the digit.
-        test(scan_from(q, kInp), greedy(0, consonant), alt(pass_char(val::inp_character_type::digit), no(pass_token())), scan_position(q)),
+        test(scan_from(q, kInp),
+             greedy(0, consonant),
+             alt(pass_char(val::inp_character_type::digit), no(pass_token())),
+             scan_position(q)),
         // The erhua r, unless a vowel follows.
-        test(scan_from(q, kInp), lit(L::K9), no(vowelLetter()), scan_position(q)), action(succeed()));
+        test(scan_from(q, kInp), lit(L::K9), no(vowelLetter()), scan_position(q)),
+        action(succeed()));
 }
 
 int insert_chi_syll(Rulix_This_Struct *self, SV *b_arg, SV *q_arg) {
@@ -160,7 +194,9 @@ int insert_chi_syll(Rulix_This_Struct *self, SV *b_arg, SV *q_arg) {
     return p.run(
         // A foreign word's first syllable gets tone 1.
         test(is_ne(&g.foreign_unit, 0), scan_from(b, kWord), set_i(tone, 1)),
-        test(is_eq(&g.foreign_unit, 0), scan_left_from(q, kInp), opt(lit(L::K9)),
+        test(is_eq(&g.foreign_unit, 0),
+             scan_left_from(q, kInp),
+             opt(lit(L::K9)),
              first_symbol<F::tones>(tone)),
         test(is_ne(tone, 0), set_i(name, 1)),
         test(call(insertSyllable, b, q, name, tone), succeed()));
@@ -173,27 +209,37 @@ int break_spr_into_sylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Short stress(p), tone(p);
     auto consonant = seq(field_is(kPhone, fld::phone::class_, val::phone_class::con), pass_token());
     return p.run(
-        while_moves(not_equal(cur, end), alt(
-               seq(scan_from(cur, kPhone), read_field(kPhone, fld::phone::stress, stress), vowelPhone(),
-                    pass_token(), scan_position(q),
-                    // Only consonants to the word end; or the coda n or ng
-                    // before a consonant; or the erhua.
-                    opt(alt(seq(scan_from(q, kPhone), greedy(0, consonant), no(pass_token()),
-                                set(q, end)),
-                            seq(scan_from(q, kPhone), alt(lit(L::K14), lit(L::K15)), scan_position(x),
-                                no(vowelPhone()), pass_token(), set(q, x)),
-                            seq(scan_from(q, kPhone), lit(L::K16), scan_position(q)))),
-                    // Tone in the tens, stress in the units: 40 is tone 4 stress 1.
-                    run([&] {
-                        int v = stress.value(), t = v / 10;
-                        v -= 10 * t;
-                        if (v == 0 && t != 0) v = 1;
-                        stress.v()->sval = static_cast<int16_t>(v);
-                        tone.v()->sval = static_cast<int16_t>(t);
-                    }),
-                    opt(call(insertSyllable, s, q, stress, tone), bump(&g.syllable_count)),
-                    set(s, q), set(cur, q)),
-               seq(scan_from(cur, kPhone), pass_token(), scan_position(cur)))),
+        while_moves(not_equal(cur, end),
+                    alt(seq(scan_from(cur, kPhone),
+                            read_field(kPhone, fld::phone::stress, stress),
+                            vowelPhone(),
+                            pass_token(),
+                            scan_position(q),
+                            // Only consonants to the word end; or the coda n or ng
+                            // before a consonant; or the erhua.
+                            opt(alt(seq(scan_from(q, kPhone),
+                                        greedy(0, consonant),
+                                        no(pass_token()),
+                                        set(q, end)),
+                                    seq(scan_from(q, kPhone),
+                                        alt(lit(L::K14), lit(L::K15)),
+                                        scan_position(x),
+                                        no(vowelPhone()),
+                                        pass_token(),
+                                        set(q, x)),
+                                    seq(scan_from(q, kPhone), lit(L::K16), scan_position(q)))),
+                            // Tone in the tens, stress in the units: 40 is tone 4 stress 1.
+                            run([&] {
+                                int v = stress.value(), t = v / 10;
+                                v -= 10 * t;
+                                if (v == 0 && t != 0) v = 1;
+                                stress.v()->sval = static_cast<int16_t>(v);
+                                tone.v()->sval = static_cast<int16_t>(t);
+                            }),
+                            opt(call(insertSyllable, s, q, stress, tone), bump(&g.syllable_count)),
+                            set(s, q),
+                            set(cur, q)),
+                        seq(scan_from(cur, kPhone), pass_token(), scan_position(cur)))),
         action(succeed()));
 }
 
@@ -202,11 +248,14 @@ int estimate_engsylls(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     RuleGlobals &g = G(self);
     Ptr w(p, w_arg), w2(p, w2_arg);
     Short n(p);
-    return p.run(action(
-        put(&g.current_language, &g.lang_english), opt(call(estimate_nsylls, w, w2, n)), run([&] {
-            g.syllable_count.sval = static_cast<int16_t>(g.syllable_count.sval + n.value());
-        }),
-        put(&g.current_language, &g.lang_chinese), succeed()));
+    return p.run(action(put(&g.current_language, &g.lang_english),
+                        opt(call(estimate_nsylls, w, w2, n)),
+                        run([&] {
+                            g.syllable_count.sval =
+                                static_cast<int16_t>(g.syllable_count.sval + n.value());
+                        }),
+                        put(&g.current_language, &g.lang_chinese),
+                        succeed()));
 }
 
 int is_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
@@ -215,8 +264,10 @@ int is_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Ptr w(p, w_arg), w2(p, w2_arg);
     return p.run(
         action(put_i(&g.foreign_unit, 0)),
-        test(scan_from(w, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::yes),
-             put_i(&g.foreign_unit, 1), succeed()),
+        test(scan_from(w, kWord),
+             field_is(kWord, fld::word::forgn, val::word_forgn::yes),
+             put_i(&g.foreign_unit, 1),
+             succeed()),
         action(opt(range(w, w2), mark(kWord, fld::word::forgn, val::word_forgn::not_yes)), fail()));
 }
 
@@ -227,8 +278,10 @@ int add_tone_to_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     return p.run(
         action(settleOn(cur, kSyll)),
         while_moves(no(same_position(cur, end, kSyll)),
-                    seq(scan_from(cur, kSyll), read_field(kSyll, fld::syllable::name, name),
-                        pass_token(), scan_position(e)),
+                    seq(scan_from(cur, kSyll),
+                        read_field(kSyll, fld::syllable::name, name),
+                        pass_token(),
+                        scan_position(e)),
                     test(is_gt(name, 0), range(cur, e), mark(kSyll, fld::syllable::tone, 1)),
                     test(set(cur, e), settleOn(cur, kSyll))),
         action(succeed()));
@@ -248,15 +301,22 @@ int chi_symbolic_rules(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Token root(p, stm::morph);
     return p.run(
         // A foreign word goes to the English rules.
-        test(scan_from(w, kWord), field_is(kWord, fld::word::forgn, val::word_forgn::yes),
-             put(&g.current_language, &g.lang_english), service<svc::eng_symbolic_rules>(w, w2),
+        test(scan_from(w, kWord),
+             field_is(kWord, fld::word::forgn, val::word_forgn::yes),
+             put(&g.current_language, &g.lang_english),
+             service<svc::eng_symbolic_rules>(w, w2),
              opt(call(add_tone_to_foreign_word, w, w2)),
-             put(&g.current_language, &g.lang_chinese), succeed()),
+             put(&g.current_language, &g.lang_chinese),
+             succeed()),
         // Letters to phones, adjustments and stress, unless the phones came
         // as phonetic input or the word already has its morph.
-        test(is_eq(&g.spr_input_word, 0), set_field(root, fld::morph::name, val::morph_name::root),
-             range(w, w2), insert(stm::morph, root), service<svc::generate_chi_diaphons>(w, w2),
-             service<svc::adjust_phones>(w, w2), service<svc::assign_chi_stress>(w, w2)),
+        test(is_eq(&g.spr_input_word, 0),
+             set_field(root, fld::morph::name, val::morph_name::root),
+             range(w, w2),
+             insert(stm::morph, root),
+             service<svc::generate_chi_diaphons>(w, w2),
+             service<svc::adjust_phones>(w, w2),
+             service<svc::assign_chi_stress>(w, w2)),
         action(service<svc::tone_sandhi>(w, w2), service<svc::multisyll_sandhi>(w, w2), succeed()));
 }
 
@@ -266,30 +326,41 @@ int estimate_numsylls(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count_
     OutShort count(p, count_arg);
     Short n(p), inRun(p);
     auto forLetters = [&](auto body) {
-        return seq(set(c, w), set_i(inRun, 0),
-                   while_moves(not_equal(c, we),
-                               alt(seq(scan_from(c, kInp), body),
-                                   seq(scan_from(c, kInp), pass_token(), scan_position(c),
-                                       set_i(inRun, 0)))));
+        return seq(
+            set(c, w),
+            set_i(inRun, 0),
+            while_moves(
+                not_equal(c, we),
+                alt(seq(scan_from(c, kInp), body),
+                    seq(scan_from(c, kInp), pass_token(), scan_position(c), set_i(inRun, 0)))));
     };
     return p.run(
         action(settleOn(w, kWord)),
-        while_moves(no(same_position(w, end, kWord)),
-               seq(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
-                    scan_position(we)),
-               // One tone digit per syllable of a Chinese word.
-               test(is_eq(n, 0), scan_from(w, kWord),
-                    no(field_is(kWord, fld::word::forgn, val::word_forgn::yes)),
-                    forLetters(seq(
-                        char_is(val::inp_character_type::digit),
-                        pass_token(), scan_position(c), bump(n)))),
-               // Else the runs of vowel letters.
-               test(is_eq(n, 0),
-                    forLetters(seq(vowelLetter(), pass_token(), scan_position(c),
-                                   opt(is_eq(inRun, 0), bump(n)), set_i(inRun, 1)))),
-               test(opt(range(w, we), mark(kWord, fld::word::sylls, n.v())),
-                    run([&] { count.v()->sval = static_cast<int16_t>(count.value() + n.value()); }),
-                    set(w, we), settleOn(w, kWord))),
+        while_moves(
+            no(same_position(w, end, kWord)),
+            seq(scan_from(w, kWord),
+                read_field(kWord, fld::word::sylls, n),
+                pass_token(),
+                scan_position(we)),
+            // One tone digit per syllable of a Chinese word.
+            test(is_eq(n, 0),
+                 scan_from(w, kWord),
+                 no(field_is(kWord, fld::word::forgn, val::word_forgn::yes)),
+                 forLetters(seq(char_is(val::inp_character_type::digit),
+                                pass_token(),
+                                scan_position(c),
+                                bump(n)))),
+            // Else the runs of vowel letters.
+            test(is_eq(n, 0),
+                 forLetters(seq(vowelLetter(),
+                                pass_token(),
+                                scan_position(c),
+                                opt(is_eq(inRun, 0), bump(n)),
+                                set_i(inRun, 1)))),
+            test(opt(range(w, we), mark(kWord, fld::word::sylls, n.v())),
+                 run([&] { count.v()->sval = static_cast<int16_t>(count.value() + n.value()); }),
+                 set(w, we),
+                 settleOn(w, kWord))),
         action(succeed()));
 }
 
@@ -300,10 +371,13 @@ int num_sylls_in_range(Rulix_This_Struct *self, SV *r_arg, SV *r2_arg, SV *count
     Short n(p);
     return p.run(
         action(settleOn(w, kWord)),
-        while_moves(no(same_position(w, end, kWord)),
-                    seq(scan_from(w, kWord), read_field(kWord, fld::word::sylls, n), pass_token(),
-                        scan_position(w), settleOn(w, kWord), run([&] {
-                            count.v()->sval = static_cast<int16_t>(count.value() + n.value());
-                        }))),
+        while_moves(
+            no(same_position(w, end, kWord)),
+            seq(scan_from(w, kWord),
+                read_field(kWord, fld::word::sylls, n),
+                pass_token(),
+                scan_position(w),
+                settleOn(w, kWord),
+                run([&] { count.v()->sval = static_cast<int16_t>(count.value() + n.value()); }))),
         action(succeed()));
 }

@@ -173,8 +173,11 @@ TEST(TextFaults, ErhuaSyllablesKeepTheirTonesInTheEnhancedText) {
     struct Case {
         const char *in, *vowel;
     } cases[] = {
-        {"er4.", "_@4("},    {"huar1.", "_a1("},   {"wanr2.", "_A2("},
-        {"kongr4.", "_U4("}, {"hua1er0.", "_a1("},
+        {"er4.", "_@4("},
+        {"huar1.", "_a1("},
+        {"wanr2.", "_A2("},
+        {"kongr4.", "_U4("},
+        {"hua1er0.", "_a1("},
     };
     std::vector<std::string> in;
     for (const Case &c : cases) in.push_back(c.in);

@@ -2,8 +2,8 @@
 #ifndef RULES_CHINESE_TIMING_H
 #define RULES_CHINESE_TIMING_H
 
-#include "chinese_literals.h"
 #include <rules_chinese/procedures.h>
 #include <rules_universal/timing_kit.h>
+#include "chinese_literals.h"
 
 #endif

@@ -42,9 +42,15 @@ int insertF0Token(Rulix_This_Struct *self, VarStruct *at_arg, VarStruct *value_a
     Short value(p, value_arg);
     // No position (a syllable without a nucleus, as an English one before
     // its durations): no target, and the syllable's rule fails.
-    return p.run(test(not_null(at), alt(seq(left_at(at), scan_right(stm::F0)), seq(left_at(at), project(stm::F0))),
-                      left_at(at), insert_after(stm::F0, value), store_right(end), left_at(end),
-                      project(stm::Ms), succeed()));
+    return p.run(
+        test(not_null(at),
+             alt(seq(left_at(at), scan_right(stm::F0)), seq(left_at(at), project(stm::F0))),
+             left_at(at),
+             insert_after(stm::F0, value),
+             store_right(end),
+             left_at(end),
+             project(stm::Ms),
+             succeed()));
 }
 
 // No word of the sentence is Chinese.
@@ -58,9 +64,11 @@ int sentenceAllForeign(Rulix_This_Struct *self) {
                     field_is(stm::word, fld::word::forgn, val::word_forgn::not_yes),
                     put_i(chinese_word, 1));
     };
-    return p.run(action(put(w, &g.sentence_start), put_i(chinese_word, 0)), chinese_at(),
+    return p.run(action(put(w, &g.sentence_start), put_i(chinese_word, 0)),
+                 chinese_at(),
                  forall_to(w, &g.sentence_end, rightward(stm::word), chinese_at()),
-                 action(put(w, &g.sentence_end)), chinese_at(),
+                 action(put(w, &g.sentence_end)),
+                 chinese_at(),
                  test(is_eq(chinese_word, 0), succeed()));
 }
 
@@ -112,11 +120,17 @@ int do_f0_stmarray_insertion(Rulix_This_Struct *self, VarStruct *value, VarStruc
     // sync, where the time starts, is linked to the next sentence's first
     // phone at the same place with no Ms token between, and skipping the
     // point there lost every start target of a later sentence.
-    return p.run_through(action(put_l(d, 0), opt(length_along(stm::Ms, &g.f0_insert_ptr, at, d)),
+    return p.run_through(action(put_l(d, 0),
+                                opt(length_along(stm::Ms, &g.f0_insert_ptr, at, d)),
                                 run([&] { t.v()->value.d = g.f0_insert_time.value.d + d.value(); }),
-                                call_ignoring(addStreamArrayPtVal, &g.track_F0, v, t,
-                                              &g.track_code_1, static_cast<VarStruct *>(nullptr)),
-                                put(&g.f0_insert_time, t), put(&g.f0_insert_ptr, at)));
+                                call_ignoring(addStreamArrayPtVal,
+                                              &g.track_F0,
+                                              v,
+                                              t,
+                                              &g.track_code_1,
+                                              static_cast<VarStruct *>(nullptr)),
+                                put(&g.f0_insert_time, t),
+                                put(&g.f0_insert_ptr, at)));
 }
 
 int chi_word_stress_tone(Rulix_This_Struct *self, VarStruct *value) {
@@ -137,7 +151,8 @@ int chi_quest_syll_tone(Rulix_This_Struct *self, VarStruct *value) {
                               equal(&g.phrase_final_syll, &g.pf_syll_1),
                               no(seq(scan_from(&g.word_start, kPhone), lit(L::Q2))),
                               field_at(&g.syll_start, kSyll, fld::syllable::tone, tone),
-                              is_eq(tone, 3), run([&] { setShort(*value, value->sval - 150); })));
+                              is_eq(tone, 3),
+                              run([&] { setShort(*value, value->sval - 150); })));
 }
 
 int chi_exclaim_word_tone(Rulix_This_Struct *self, VarStruct *value) {
@@ -174,81 +189,124 @@ int generate_sc_tone(Rulix_This_Struct *self, VarStruct *base_arg, VarStruct *st
     auto h2 = [&] { return static_cast<int>(std::trunc(N.value() * 0.5)); };
     auto h4 = [&] { return static_cast<int>(std::trunc(N.value() * 0.25)); };
     auto scaled = [&](VarStruct *from, int num, int den) {
-        return run([&, from, num, den] { setShort(*T.v(), std::trunc(from->sval * num / double(den))); });
+        return run(
+            [&, from, num, den] { setShort(*T.v(), std::trunc(from->sval * num / double(den))); });
     };
     auto tract = [&](int v) {
         return when([&, v] { return voiceShort(g.word_klatt, fld::klatt::vocal_tract) == v; });
     };
     auto prev_tone = [&](int t) {
-        return seq(is_gt(&g.word_syll_count, 1), token_left_of(&g.syll_start, kSyll),
-                   read_field(kSyll, fld::syllable::tone, k), is_eq(k, t));
+        return seq(is_gt(&g.word_syll_count, 1),
+                   token_left_of(&g.syll_start, kSyll),
+                   read_field(kSyll, fld::syllable::tone, k),
+                   is_eq(k, t));
     };
     // The letters of the phrase up to the end of this syllable hold l; the
     // scan after it, x its end, y its start.
     auto letters_hold = [&](const Lit &l) {
-        return seq(scan_from(&g.phrase_start, stm::inp), find(l), scan_position(x),
+        return seq(scan_from(&g.phrase_start, stm::inp),
+                   find(l),
+                   scan_position(x),
                    alt(same_position(x, &g.syll_end, stm::inp), left_of(x, &g.syll_end, stm::inp)));
     };
     return p.run(
-        action(put_i(&g.tone_track_value, 0), put_i(Lm, 0), put_i(tone, 0), put_i(stress, 0),
-               put_i(code, 0), opt(field_at(&g.syll_start, kSyll, fld::syllable::tone, tone)),
+        action(put_i(&g.tone_track_value, 0),
+               put_i(Lm, 0),
+               put_i(tone, 0),
+               put_i(stress, 0),
+               put_i(code, 0),
+               opt(field_at(&g.syll_start, kSyll, fld::syllable::tone, tone)),
                opt(field_at(&g.syll_start, kSyll, fld::syllable::name, stress)),
-               opt(field_at(&g.syll_start, kSyll, fld::syllable::f0level, code)), run([&] {
+               opt(field_at(&g.syll_start, kSyll, fld::syllable::f0level, code)),
+               run([&] {
                    setShort(*S.v(), g.phrase_syll_count.sval - 1);
                    setShort(*N.v(), g.chi_phrase_sylls.sval);
                })),
         // A foreign word is raised, unless it is a phrase by itself or the
         // whole sentence is foreign.
         test(is_eq(&g.foreign_unit, 1),
-             no(seq(token_at(&g.word_start, stm::inton_phr, y), same_position(y, &g.word_end, kPhone))),
+             no(seq(token_at(&g.word_start, stm::inton_phr, y),
+                    same_position(y, &g.word_end, kPhone))),
              no(call(sentenceAllForeign)),
              run([&] { setShort(*top.v(), std::trunc(top.value() * 12 / 10.0)); })),
         // The kept base.
-        action(alt(seq(is_ge(&g.phrase_word_count, 5), is_le(&g.word_syll_total, 2),
-                       is_ge(&g.word_stress_level, 2), is_gt(&g.prev_syll_base, 0),
-                       is_gt(stress, 0), is_gt(tone, 0), is_gt(&g.word_syll_count, 1),
-                       alt(seq(alt(no(ends()), question()), put(T, &g.prev_syll_base)),
-                           base_at(dS))),
-                   seq(is_eq(&g.phrase_word_count, 1), is_le(&g.word_syll_total, 4),
-                       is_gt(&g.prev_syll_base, 0), is_eq(stress, 1), tone_is(1),
-                       put(T, &g.prev_syll_base)),
-                   base_at(dS))),
+        action(
+            alt(seq(is_ge(&g.phrase_word_count, 5),
+                    is_le(&g.word_syll_total, 2),
+                    is_ge(&g.word_stress_level, 2),
+                    is_gt(&g.prev_syll_base, 0),
+                    is_gt(stress, 0),
+                    is_gt(tone, 0),
+                    is_gt(&g.word_syll_count, 1),
+                    alt(seq(alt(no(ends()), question()), put(T, &g.prev_syll_base)), base_at(dS))),
+                seq(is_eq(&g.phrase_word_count, 1),
+                    is_le(&g.word_syll_total, 4),
+                    is_gt(&g.prev_syll_base, 0),
+                    is_eq(stress, 1),
+                    tone_is(1),
+                    put(T, &g.prev_syll_base)),
+                base_at(dS))),
         // Tone and position.
         test(alt(seq(tone_is(1), is_gt(stress, 0), open_end(), s_above(h2), base_at(dHalf)),
                  seq(tone_is(1), is_eq(stress, 0), s_below(h2), base_at(dHalf)),
                  seq(tone_is(3), is_eq(stress, 0), s_below(h4), base_at(dQuarter)),
                  seq(tone_is(3), is_gt(stress, 0), open_end(), s_below(h2), base_at(dHalf)),
-                 seq(tone_is(4), is_gt(stress, 0), is_gt(&g.word_stress_level, 1), is_le(top, 2699),
+                 seq(tone_is(4),
+                     is_gt(stress, 0),
+                     is_gt(&g.word_stress_level, 1),
+                     is_le(top, 2699),
                      opt(alt(seq(prev_tone(1), scaled(&g.prev_syll_base, 11, 10)),
                              seq(prev_tone(4), scaled(&g.prev_syll_base, 9, 10)),
                              seq(open_end(), s_above(h2), base_at(dQuarter))))),
-                 seq(is_eq(&g.foreign_unit, 1), is_gt(&g.word_stress_level, 0), no(ends()),
-                     s_above(h2), base_at(dHalf)))),
+                 seq(is_eq(&g.foreign_unit, 1),
+                     is_gt(&g.word_stress_level, 0),
+                     no(ends()),
+                     s_above(h2),
+                     base_at(dHalf)))),
         // Phrase-initial syllables start from the phrase's base.
         test(alt(is_eq(&g.chi_single_syll_sentence, 1),
-                 seq(is_eq(&g.phrase_word_count, 1), is_eq(&g.word_syll_total, 1),
-                     scan_left_from(&g.syll_end, kPhone), lit(L::N1)),
+                 seq(is_eq(&g.phrase_word_count, 1),
+                     is_eq(&g.word_syll_total, 1),
+                     scan_left_from(&g.syll_end, kPhone),
+                     lit(L::N1)),
                  seq(alt(tone_is(1), tone_is(3), tone_is(4)), is_eq(&g.phrase_syll_count, 1))),
              alt(seq(tract(1), alt(tone_is(1), tone_is(4)), scaled(top.v(), 7, 10)),
                  scaled(top.v(), 8, 10))),
         // Questions: a particle, a question word or pronoun, else the end.
         test(question(),
-             alt(seq(alt(seq(scan_left_from(&g.phrase_end, kPhone), pass_token(), pass_token(),
-                             pass_token(), pass_token(), scan_position(x), scan_from(x, kPhone),
-                             lit(L::Q1), scan_position(mid), lit(L::Q2), at_end(&g.phrase_end),
+             alt(seq(alt(seq(scan_left_from(&g.phrase_end, kPhone),
+                             pass_token(),
+                             pass_token(),
+                             pass_token(),
+                             pass_token(),
+                             scan_position(x),
+                             scan_from(x, kPhone),
+                             lit(L::Q1),
+                             scan_position(mid),
+                             lit(L::Q2),
+                             at_end(&g.phrase_end),
                              alt(same_position(mid, &g.syll_end, kPhone),
                                  left_of(mid, &g.syll_end, kPhone))),
-                         seq(scan_from(&g.syll_start, stm::inp), alt(lit(L::Q3), lit(L::Q4)),
+                         seq(scan_from(&g.syll_start, stm::inp),
+                             alt(lit(L::Q3), lit(L::Q4)),
                              at_end(&g.phrase_end))),
                      base_at(dThird)),
                  seq(ends(), letters_hold(L::Q5), base_at(dThird)),
-                 seq(ends(), letters_hold(L::Q6),
-                     opt(scan_left_from(x, stm::inp), pass_token(), pass_token(), pass_token(),
-                         pass_token(), pass_token(), scan_position(y), token_at(y, stm::word),
+                 seq(ends(),
+                     letters_hold(L::Q6),
+                     opt(scan_left_from(x, stm::inp),
+                         pass_token(),
+                         pass_token(),
+                         pass_token(),
+                         pass_token(),
+                         pass_token(),
+                         scan_position(y),
+                         token_at(y, stm::word),
                          read_field(stm::word, fld::word::category, cat),
-                         is_eq(cat, val::word_category::pro), base_at(dThird))),
-                 seq(ends(), alt(seq(tone_is(4), scaled(top.v(), 9, 10)),
-                                 scaled(top.v(), 75, 100))))),
+                         is_eq(cat, val::word_category::pro),
+                         base_at(dThird))),
+                 seq(ends(),
+                     alt(seq(tone_is(4), scaled(top.v(), 9, 10)), scaled(top.v(), 75, 100))))),
         // Extreme voices.
         test(when([&] {
                  return voiceDouble(g.voice_settings, fld::klatt::Midline) > 4000 &&
@@ -260,17 +318,21 @@ int generate_sc_tone(Rulix_This_Struct *self, VarStruct *base_arg, VarStruct *st
         // Anchors: the syllable's start where the voicing begins with it,
         // else the nucleus; the end after a nasal coda, else the nucleus end;
         // a glide before the start in the syllable joins it.
-        action(alt(seq(alt(seq(scan_from(&g.phrase_start, kPhone), first_symbol<F::initials>()),
-                           seq(scan_from(&g.syll_start, kPhone),
-                               field_is(kPhone, fld::phone::class_, val::phone_class::vow))),
-                       put(P1, &g.syll_start)),
-                   put(P1, &g.nucleus_start)),
-               alt(seq(left_of(&g.nucleus_end, &g.syll_end, kPhone), scan_from(&g.nucleus_end, kPhone),
-                       field_is(kPhone, fld::phone::manner_of_artic, val::phone_manner_of_artic::nas),
-                       put(P2, &g.syll_end)),
-                   put(P2, &g.nucleus_end))),
-        test(left_of(&g.syll_start, P1, kPhone), token_left_of(P1, kPhone, x),
-             field_is(kPhone, fld::phone::class_, val::phone_class::glide), put(P1, x)),
+        action(
+            alt(seq(alt(seq(scan_from(&g.phrase_start, kPhone), first_symbol<F::initials>()),
+                        seq(scan_from(&g.syll_start, kPhone),
+                            field_is(kPhone, fld::phone::class_, val::phone_class::vow))),
+                    put(P1, &g.syll_start)),
+                put(P1, &g.nucleus_start)),
+            alt(seq(left_of(&g.nucleus_end, &g.syll_end, kPhone),
+                    scan_from(&g.nucleus_end, kPhone),
+                    field_is(kPhone, fld::phone::manner_of_artic, val::phone_manner_of_artic::nas),
+                    put(P2, &g.syll_end)),
+                put(P2, &g.nucleus_end))),
+        test(left_of(&g.syll_start, P1, kPhone),
+             token_left_of(P1, kPhone, x),
+             field_is(kPhone, fld::phone::class_, val::phone_class::glide),
+             put(P1, x)),
         // Levels.
         action(opt(call(getToneLevel, code, Ls, Lm, Le))),
         test(is_eq(&g.foreign_unit, 1),
@@ -279,37 +341,49 @@ int generate_sc_tone(Rulix_This_Struct *self, VarStruct *base_arg, VarStruct *st
                  seq(put_i(Ls, 0), put_i(Lm, 0)))),
         // The start target: failing to place it fails the syllable.
         action(alt(seq(is_eq(Ls, 0), put(Fv, T)), call_ignoring(get_tone_value, Ls, T, S, Fv)),
-               call_ignoring(chi_word_stress_tone, Fv), call_ignoring(chi_quest_syll_tone, Fv),
+               call_ignoring(chi_word_stress_tone, Fv),
+               call_ignoring(chi_quest_syll_tone, Fv),
                call_ignoring(chi_exclaim_word_tone, Fv)),
         action(alt(call(insertF0Token, P1, Fv), fail()),
                call_ignoring(do_f0_stmarray_insertion, Fv, P1)),
         // The middle target, dropped when its offset is 0 or it cannot be placed.
-        test(alt(is_gt(code, 100), is_gt(Lm, 0)), call_ignoring(get_tone_value, Lm, T, S, Fv),
-             call_ignoring(chi_word_stress_tone, Fv), call_ignoring(chi_quest_syll_tone, Fv),
-             call_ignoring(chi_exclaim_word_tone, Fv), length_along(stm::Ms, P1, P2, d),
+        test(alt(is_gt(code, 100), is_gt(Lm, 0)),
+             call_ignoring(get_tone_value, Lm, T, S, Fv),
+             call_ignoring(chi_word_stress_tone, Fv),
+             call_ignoring(chi_quest_syll_tone, Fv),
+             call_ignoring(chi_exclaim_word_tone, Fv),
+             length_along(stm::Ms, P1, P2, d),
              // One offset, no alternatives to come back to when it is 0.
              run([&] {
-                 int tenths = Ls.value() == Lm.value()                ? 4
-                              : g.foreign_unit.sval == 1              ? 1
+                 int tenths = Ls.value() == Lm.value()               ? 4
+                              : g.foreign_unit.sval == 1             ? 1
                               : g.chi_single_syll_sentence.sval == 1 ? 6
-                                                                      : 7;
+                                                                     : 7;
                  off.v()->value.l = tenths * d.value() / 10;
              }),
-             is_gt(off, 0), point_along(stm::Ms, P1, off, Pm), call(insertF0Token, Pm, Fv),
+             is_gt(off, 0),
+             point_along(stm::Ms, P1, off, Pm),
+             call(insertF0Token, Pm, Fv),
              call_ignoring(do_f0_stmarray_insertion, Fv, Pm)),
         // The end target: a first tone rises a little past its last value
         // (more at the end of a question).
-        action(alt(seq(tone_is(1), is_eq(&g.foreign_unit, 0), put_i(&g.tone_track_value, 30),
-                       alt(seq(question(), ends(), run([&] { setShort(*Fv.v(), Fv.v()->sval + 150); })),
-                           run([&] { setShort(*Fv.v(), Fv.v()->sval + 50); }))),
-                   seq(alt(seq(is_eq(&g.foreign_unit, 0), call_ignoring(get_tone_value, Le, T, S, Fv)),
-                           put(Fv, T)),
-                       call_ignoring(chi_exclaim_word_tone, Fv),
-                       call_ignoring(chi_word_stress_tone, Fv)))),
-        action(alt(seq(length_along(stm::Ms, P1, P2, d), run([&] { off.v()->value.l = d.value() - 1; }),
-                       point_along(stm::Ms, P1, off, x), call(insertF0Token, x, Fv)),
+        action(alt(
+            seq(tone_is(1),
+                is_eq(&g.foreign_unit, 0),
+                put_i(&g.tone_track_value, 30),
+                alt(seq(question(), ends(), run([&] { setShort(*Fv.v(), Fv.v()->sval + 150); })),
+                    run([&] { setShort(*Fv.v(), Fv.v()->sval + 50); }))),
+            seq(alt(seq(is_eq(&g.foreign_unit, 0), call_ignoring(get_tone_value, Le, T, S, Fv)),
+                    put(Fv, T)),
+                call_ignoring(chi_exclaim_word_tone, Fv),
+                call_ignoring(chi_word_stress_tone, Fv)))),
+        action(alt(seq(length_along(stm::Ms, P1, P2, d),
+                       run([&] { off.v()->value.l = d.value() - 1; }),
+                       point_along(stm::Ms, P1, off, x),
+                       call(insertF0Token, x, Fv)),
                    fail()),
-               call_ignoring(do_f0_stmarray_insertion, Fv, P2), succeed()));
+               call_ignoring(do_f0_stmarray_insertion, Fv, P2),
+               succeed()));
 }
 
 int generateScToneEntry(Rulix_This_Struct *self) {

@@ -27,8 +27,12 @@ struct Tone : Rig {
         ok = load(phones, {{"syllable", 0, 2, 1}, {"word", 0, n, 1}});
         if (!ok) return;
         RuleGlobals &r = g();
-        for (VarStruct *v : {&r.syll_start, &r.word_start, &r.phrase_start, &r.sentence_start,
-                             &r.sentence_end, &r.f0_insert_ptr})
+        for (VarStruct *v : {&r.syll_start,
+                             &r.word_start,
+                             &r.phrase_start,
+                             &r.sentence_start,
+                             &r.sentence_end,
+                             &r.f0_insert_ptr})
             ptr(*v, at[0]);
         ptr(r.nucleus_start, at[1]);
         ptr(r.nucleus_end, at[2]);
@@ -46,8 +50,11 @@ struct Tone : Rig {
         doubleVar(r.f0_window, 400);  // R = 14 x 400 / 10 = 560
         doubleVar(r.tone_range_step, 0);
         doubleVar(r.f0_insert_time, 0);
-        for (VarStruct *v : {&r.phrase_syll_count, &r.chi_phrase_sylls, &r.word_syll_total,
-                             &r.word_syll_count, &r.phrase_word_count})
+        for (VarStruct *v : {&r.phrase_syll_count,
+                             &r.chi_phrase_sylls,
+                             &r.word_syll_total,
+                             &r.word_syll_count,
+                             &r.phrase_word_count})
             shortVar(*v, 1);
         shortVar(r.word_stress_level, 2);  // factor 100
         shortVar(r.foreign_unit, 0);
@@ -202,10 +209,15 @@ TEST(ToneContour, AStartAtTheFirstSyncOfTheTimeIsKept) {
     Tone t(script, 2);
     ASSERT_TRUE(t.ok) << t.error;
     RuleGlobals &g = t.g();
-    for (VarStruct *v : {&g.syll_start, &g.word_start, &g.phrase_start, &g.sentence_start,
-                         &g.sentence_end, &g.nucleus_start})
+    for (VarStruct *v : {&g.syll_start,
+                         &g.word_start,
+                         &g.phrase_start,
+                         &g.sentence_start,
+                         &g.sentence_end,
+                         &g.nucleus_start})
         t.ptr(*v, t.at[1]);
-    for (VarStruct *v : {&g.nucleus_end, &g.syll_end, &g.word_end, &g.phrase_end}) t.ptr(*v, t.at[2]);
+    for (VarStruct *v : {&g.nucleus_end, &g.syll_end, &g.word_end, &g.phrase_end})
+        t.ptr(*v, t.at[2]);
     t.ptr(g.f0_insert_ptr, t.at[0]);
     t.syllable(2, 35);
     ASSERT_EQ(t.run(), 0);

@@ -50,8 +50,12 @@ struct Sides {
     // The first line of the table whose phones stand from L on gives d, and
     // the procedure ends.
     auto LR(const FirstMatch &table) const {
-        return seq(scan_left_from(end(), kPhone), skip_phone(), scan_position(tmp),
-                   scan_from(tmp, kPhone), first_match(table, d), succeed());
+        return seq(scan_left_from(end(), kPhone),
+                   skip_phone(),
+                   scan_position(tmp),
+                   scan_from(tmp, kPhone),
+                   first_match(table, d),
+                   succeed());
     }
 };
 
@@ -72,7 +76,9 @@ int chi_trans_features(Rulix_This_Struct *self) {
         test(alt(seq(scan_left_from(s.end(), kPhone), first_symbol<TF::pause_or_z>()), s.R(T::T1)),
              succeed()),
         // The frication after an aspirated stop carries the aspiration.
-        test(s.Lp_has(kTrans, tr::asp), phone_is(kManner, man::stop), s.L_has(kManner, man::fric),
+        test(s.Lp_has(kTrans, tr::asp),
+             phone_is(kManner, man::stop),
+             s.L_has(kManner, man::fric),
              markL(tr::asp)),
         test(scan_left_from(s.end(), kPhone), first_symbol<TF::stops_kept>(), succeed()),
         action(markL(tr::tvoic)));
@@ -90,17 +96,21 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     return p.run(
         action(put_i(d, 50)),
         test(s.L_has(kPlace, pl::high), made([&] {
-                 return alt(s.LR(TF::vow_high), seq(s.L(T::T2), Rb(T::T8, 70)),
+                 return alt(s.LR(TF::vow_high),
+                            seq(s.L(T::T2), Rb(T::T8, 70)),
                             seq(s.L(T::T9), alt(Rb(T::T10, 40), R(T::T11, 80))),
-                            seq(s.L(T::T12), scan_from(s.end(), kPhone),
+                            seq(s.L(T::T12),
+                                scan_from(s.end(), kPhone),
                                 alt(phone_is(kManner, man::fric),
-                                    seq(phone_is(kManner, man::stop), skip_phone(),
+                                    seq(phone_is(kManner, man::stop),
+                                        skip_phone(),
                                         phone_is(kManner, man::fric))),
                                 s.v(55)),
                             s.v(50));
              })),
         test(s.L_has(kPlace, pl::mid), made([&] {
-                 return alt(s.LR(TF::vow_mid), seq(s.L(T::T25), alt(Rb(T::T8, 30), s.v(55))),
+                 return alt(s.LR(TF::vow_mid),
+                            seq(s.L(T::T25), alt(Rb(T::T8, 30), s.v(55))),
                             seq(s.L(T::T26), s.R_has(kPlace, pl::pal), s.v(45)),
                             seq(s.L(T::T28), alt(Rb(T::T8, 5), R(T::T11, 70), R(T::T29, 70))),
                             s.v(50));
@@ -108,7 +118,8 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
         test(s.L_has(kPlace, pl::low), made([&] {
                  return alt(s.LR(TF::vow_low),
                             seq(s.L(T::T32),
-                                alt(seq(alt(s.R(T::T33), s.R_has(kPlace, pl::dent),
+                                alt(seq(alt(s.R(T::T33),
+                                            s.R_has(kPlace, pl::dent),
                                             s.R_has(kPlace, pl::pal)),
                                         s.v(45)),
                                     R(T::T13, 50),
@@ -120,21 +131,34 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
         test(s.L_has(fld::phone::diphthong, val::phone_diphthong::diph), made([&] {
                  return alt(
                      s.LR(TF::vow_diph),
-                     seq(s.L(T::T36), alt(Rb(T::T8, 30), seq(s.R_has(kClass, cls::glide), s.v(45)),
-                                          R(T::T15, 40), R(T::T13, 30), R(T::T37, 30),
-                                          R(T::T29, 30), R(T::T28, 70), s.v(55))),
+                     seq(s.L(T::T36),
+                         alt(Rb(T::T8, 30),
+                             seq(s.R_has(kClass, cls::glide), s.v(45)),
+                             R(T::T15, 40),
+                             R(T::T13, 30),
+                             R(T::T37, 30),
+                             R(T::T29, 30),
+                             R(T::T28, 70),
+                             s.v(55))),
                      seq(s.L(T::T38),
                          alt(seq(s.R_has(kManner, man::stop),
                                  alt(seq(no(phone_is(kVoicing, val::phone_voicing::voic)), s.v(10)),
                                      s.v(30))),
                              R(T::T31, 10),
                              seq(s.R_has(kPlace, pl::dent), phone_is(kManner, man::fric), s.v(20)),
-                             R(T::T24, 60), s.v(50))),
-                     seq(s.L(T::T39), alt(seq(s.R_has(kManner, man::stop), s.v(20)), R(T::T4, 65),
-                                          R(T::T5, 25), s.v(50))),
-                     seq(s.L(T::T6), alt(seq(s.R_has(kPlace, pl::pal), phone_is(kManner, man::stop),
-                                             alt(seq(phone_is(kTrans, tr::asp), s.v(45)), s.v(30))),
-                                         seq(s.R_has(kPlace, pl::pal), s.v(45)), s.v(50))),
+                             R(T::T24, 60),
+                             s.v(50))),
+                     seq(s.L(T::T39),
+                         alt(seq(s.R_has(kManner, man::stop), s.v(20)),
+                             R(T::T4, 65),
+                             R(T::T5, 25),
+                             s.v(50))),
+                     seq(s.L(T::T6),
+                         alt(seq(s.R_has(kPlace, pl::pal),
+                                 phone_is(kManner, man::stop),
+                                 alt(seq(phone_is(kTrans, tr::asp), s.v(45)), s.v(30))),
+                             seq(s.R_has(kPlace, pl::pal), s.v(45)),
+                             s.v(50))),
                      s.v(50));
              })),
         action(succeed()));
@@ -151,36 +175,50 @@ int get_chi_son_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     return p.run(
         action(put_i(d, 50)),
         test(s.L(T::T4), made([&] {
-                 return alt(
-                     R(T::T40, 20), R(T::T4, 20), R(T::T6, 30),
-                     seq(s.R_vowel(),
-                         alt(R(T::T41, 60), R(T::T12, 60), R(T::T22, 50), R(T::T9, 60),
-                             seq(s.R_has(kPlace, pl::high), s.v(30)), R(T::T34, 60),
-                             seq(s.R(T::T32), alt(seq(Lp2(T::T42), s.v(40)), s.v(50))),
-                             R(T::T36, 50),
-                             seq(s.R(T::T30), alt(seq(Lp2(T::T43), s.v(30)), s.v(60))), s.v(50))),
-                     seq(s.R_has(kClass, cls::con), no(phone_is(kPlace, pl::lab)), s.v(10)),
-                     s.v(50));
+                 return alt(R(T::T40, 20),
+                            R(T::T4, 20),
+                            R(T::T6, 30),
+                            seq(s.R_vowel(),
+                                alt(R(T::T41, 60),
+                                    R(T::T12, 60),
+                                    R(T::T22, 50),
+                                    R(T::T9, 60),
+                                    seq(s.R_has(kPlace, pl::high), s.v(30)),
+                                    R(T::T34, 60),
+                                    seq(s.R(T::T32), alt(seq(Lp2(T::T42), s.v(40)), s.v(50))),
+                                    R(T::T36, 50),
+                                    seq(s.R(T::T30), alt(seq(Lp2(T::T43), s.v(30)), s.v(60))),
+                                    s.v(50))),
+                            seq(s.R_has(kClass, cls::con), no(phone_is(kPlace, pl::lab)), s.v(10)),
+                            s.v(50));
              })),
         test(s.L(T::T24), made([&] {
-                 return alt(
-                     R(T::T28, 30), seq(s.R(T::T39), alt(seq(s.L_initial(), s.v(60)), s.v(40))),
-                     seq(s.R(T::T25), alt(seq(s.L_initial(), s.v(60)), s.v(35))),
-                     seq(alt(s.R(T::T34), s.R(T::T32)),
-                         alt(seq(s.Lp(T::T8), s.boundary(), s.v(50)),
-                             seq(s.Lp(T::T31), s.boundary(), s.R(T::T32), s.v(90)),
-                             seq(Lp2(T::T44), s.v(40)), seq(Lp2(T::T45), s.v(25)),
-                             seq(s.Lp(T::T13), s.v(25)), seq(s.Lp(T::T7), s.v(25)),
-                             seq(s.L_initial(), s.v(60)), s.v(40))),
-                     seq(s.at_boundary(), s.R_has(kBack, bk::back), s.v(25)),
-                     seq(s.R_has(kManner, man::stop), phone_is(kPlace, pl::lab), s.v(45)), s.v(50));
+                 return alt(R(T::T28, 30),
+                            seq(s.R(T::T39), alt(seq(s.L_initial(), s.v(60)), s.v(40))),
+                            seq(s.R(T::T25), alt(seq(s.L_initial(), s.v(60)), s.v(35))),
+                            seq(alt(s.R(T::T34), s.R(T::T32)),
+                                alt(seq(s.Lp(T::T8), s.boundary(), s.v(50)),
+                                    seq(s.Lp(T::T31), s.boundary(), s.R(T::T32), s.v(90)),
+                                    seq(Lp2(T::T44), s.v(40)),
+                                    seq(Lp2(T::T45), s.v(25)),
+                                    seq(s.Lp(T::T13), s.v(25)),
+                                    seq(s.Lp(T::T7), s.v(25)),
+                                    seq(s.L_initial(), s.v(60)),
+                                    s.v(40))),
+                            seq(s.at_boundary(), s.R_has(kBack, bk::back), s.v(25)),
+                            seq(s.R_has(kManner, man::stop), phone_is(kPlace, pl::lab), s.v(45)),
+                            s.v(50));
              })),
         test(s.L(T::T40),
              made([&] { return alt(seq(s.before_Lp(), s.R(T::T30), s.v(20)), s.v(60)); })),
         test(s.L(T::T5), made([&] {
-                 return alt(R(T::T6, 45), R(T::T24, 20), R(T::T22, 20), R(T::T26, 20),
+                 return alt(R(T::T6, 45),
+                            R(T::T24, 20),
+                            R(T::T22, 20),
+                            R(T::T26, 20),
                             seq(s.R_has(fld::phone::rounding, val::phone_rounding::rounded),
-                                phone_is(kBack, bk::back), s.v(45)),
+                                phone_is(kBack, bk::back),
+                                s.v(45)),
                             s.v(40));
              })),
         action(succeed()));
@@ -197,18 +235,25 @@ int get_chi_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
         test(alt(
             seq(s.L(T::T46), made([&] { return alt(R(T::T38, 40), R(T::T46, 1), put_i(d, 25)); })),
             seq(s.L(T::T11), made([&] {
-                    return alt(R(T::T15, 40), R(T::T35, 40), R(T::T4, 30),
-                               seq(s.R(T::T8), s.boundary(), put_i(d, 30)), put_i(d, 25));
+                    return alt(R(T::T15, 40),
+                               R(T::T35, 40),
+                               R(T::T4, 30),
+                               seq(s.R(T::T8), s.boundary(), put_i(d, 30)),
+                               put_i(d, 25));
                 })),
             seq(s.L(T::T29), made([&] {
                     return alt(
-                        R(T::T12, 50), R(T::T34, 25),
-                        seq(s.R_has(kPlace, pl::high), phone_is(kBack, bk::front),
+                        R(T::T12, 50),
+                        R(T::T34, 25),
+                        seq(s.R_has(kPlace, pl::high),
+                            phone_is(kBack, bk::front),
                             no(phone_is(fld::phone::rounding, val::phone_rounding::rounded)),
                             put_i(d, 25)),
                         seq(s.R_has(kBack, bk::back), no(phone_is(kPlace, pl::low)), put_i(d, 25)),
-                        seq(no(s.at_boundary()), s.R(T::T32), put_i(d, 25)), R(T::T35, 35),
-                        R(T::T46, 40), put_i(d, 25));
+                        seq(no(s.at_boundary()), s.R(T::T32), put_i(d, 25)),
+                        R(T::T35, 35),
+                        R(T::T46, 40),
+                        put_i(d, 25));
                 })),
             seq(s.R_has(kManner, man::nas), put_i(d, 1)))),
         // The second chain overrides: the place of the next consonant.
@@ -216,7 +261,8 @@ int get_chi_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
         test(alt(s.R_has(kManner, man::stop),
                  seq(s.R_has(kManner, man::fric), no(s.R(T::T56)), no(s.R(T::T57)))),
              s.v(10)),
-        test(s.R(T::T5), s.v(10)), action(succeed()));
+        test(s.R(T::T5), s.v(10)),
+        action(succeed()));
 }
 
 int get_chi_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
@@ -229,30 +275,40 @@ int get_chi_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     auto voiceless = [&] { return s.L_has(kVoicing, val::phone_voicing::not_voic); };
     auto fricR = [&] { return s.R_has(kManner, man::fric); };
     return p.run(
-        action(put_i(d, 50)), test(s.L(T::T33), s.R(T::T47), s.v(2)),
+        action(put_i(d, 50)),
+        test(s.L(T::T33), s.R(T::T47), s.v(2)),
         test(voiceless(), no(asp()), no(s.at_boundary()), fricR(), s.v(10)),
         test(voiceless(), asp(), no(s.at_boundary()), fricR(), s.v(2)),
-        test(s.L_has(kPlace, pl::pal), s.R_has(fld::phone::sonority, val::phone_sonority::son),
+        test(s.L_has(kPlace, pl::pal),
+             s.R_has(fld::phone::sonority, val::phone_sonority::son),
              no(phone_is(kBack, bk::front)),
              made([&] { return alt(seq(asp(), s.v(45)), s.v(70)); })),
         test(no(asp()), made([&] {
-                 return alt(seq(s.L(T::T14), s.v(25)),
-                            seq(s.L(T::T18), alt(R(T::T6, 25), R(T::T24, 10), R(T::T12, 25),
-                                                 R(T::T26, 15), s.v(25))),
-                            seq(s.L(T::T7), alt(R(T::T6, 25), R(T::T12, 60), R(T::T2, 30),
-                                                R(T::T24, 30), s.v(50))),
-                            seq(no(s.at_boundary()), fricR(),
-                                phone_is(kVoicing, val::phone_voicing::voic), s.v(10)),
-                            seq(s.R_has(kClass, cls::glide), s.v(10)), s.v(30));
+                 return alt(
+                     seq(s.L(T::T14), s.v(25)),
+                     seq(s.L(T::T18),
+                         alt(R(T::T6, 25), R(T::T24, 10), R(T::T12, 25), R(T::T26, 15), s.v(25))),
+                     seq(s.L(T::T7),
+                         alt(R(T::T6, 25), R(T::T12, 60), R(T::T2, 30), R(T::T24, 30), s.v(50))),
+                     seq(no(s.at_boundary()),
+                         fricR(),
+                         phone_is(kVoicing, val::phone_voicing::voic),
+                         s.v(10)),
+                     seq(s.R_has(kClass, cls::glide), s.v(10)),
+                     s.v(30));
              })),
         test(asp(), made([&] {
                  return alt(seq(s.L(T::T48), s.v(70)),
                             seq(s.L(T::T49),
-                                alt(R(T::T24, 50), R(T::T4, 70),
+                                alt(R(T::T24, 50),
+                                    R(T::T4, 70),
                                     seq(s.R(T::T32), alt(seq(lit(T::T11), s.v(100)), s.v(60))),
-                                    seq(s.R_has(kBack, bk::back), s.v(50)), R(T::T34, 50),
-                                    R(T::T38, 70), s.v(60))),
-                            seq(s.L(T::T3), alt(R(T::T4, 70), R(T::T6, 80), s.v(60))), s.v(50));
+                                    seq(s.R_has(kBack, bk::back), s.v(50)),
+                                    R(T::T34, 50),
+                                    R(T::T38, 70),
+                                    s.v(60))),
+                            seq(s.L(T::T3), alt(R(T::T4, 70), R(T::T6, 80), s.v(60))),
+                            s.v(50));
              })),
         action(succeed()));
 }
@@ -264,7 +320,8 @@ int get_chi_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     Sides s{g, d, tmp.v()};
     // The rules that read Lp come before the table's lines of their L.
     return p.run(
-        action(put_i(d, 40)), test(s.L(T::T50), s.v(50)),
+        action(put_i(d, 40)),
+        test(s.L(T::T50), s.v(50)),
         test(s.L(T::T42),
              alt(seq(scan_from(s.end(), kPhone), first_match(TF::fric_after_jX, d), succeed()),
                  s.v(40))),
@@ -276,10 +333,14 @@ int get_chi_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
                             s.v(40));
              })),
         test(s.L(T::T44), made([&] {
-                 return alt(seq(s.R(T::T41), s.v(60)), seq(s.R(T::T26), s.v(60)),
-                            seq(s.R(T::T32), s.v(60)), seq(s.R(T::T24), s.v(20)), s.v(40));
+                 return alt(seq(s.R(T::T41), s.v(60)),
+                            seq(s.R(T::T26), s.v(60)),
+                            seq(s.R(T::T32), s.v(60)),
+                            seq(s.R(T::T24), s.v(20)),
+                            s.v(40));
              })),
-        test(s.L(T::T45), alt(seq(s.R(T::T24), s.v(25)), s.v(45))), action(succeed()));
+        test(s.L(T::T45), alt(seq(s.R(T::T24), s.v(25)), s.v(45))),
+        action(succeed()));
 }
 
 int get_chi_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
@@ -334,7 +395,9 @@ int accent_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
     };
     return p.run(
         test(weight_is(g, 0), alt(seq(right_is(&g.nucleus_start, T::T2), times(12)), times(16))),
-        test(weight_is(g, 3), times(17)), test(weight_is(g, 2), times(18)), action(succeed()));
+        test(weight_is(g, 3), times(17)),
+        test(weight_is(g, 2), times(18)),
+        action(succeed()));
 }
 
 int multisyllword_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
@@ -344,12 +407,18 @@ int multisyllword_adjust_trandur(Rulix_This_Struct *self, VarStruct *d) {
     auto times = [d](int k) {
         return run([d, k] { d->sval = static_cast<int16_t>(d->sval * k / 20); });
     };
-    return p.run(
-        test(is_eq(n, 2), no(in_stream(&g.syll_end, kWord)), scan_from(&g.syll_end, kSyll),
-             field_is(kSyll, fld::syllable::tone, 0), no(right_is(&g.syll_end, T::T54)), times(18),
-             succeed()),
-        test(is_gt(n, 3), word_has(&g.syll_end, fld::word::category, val::word_category::numb),
-             times(18), succeed()),
-        test(is_eq(n, 5), times(18), succeed()),
-        test(alt(is_eq(n, 6), is_eq(n, 7), is_eq(n, 8)), times(16)), action(succeed()));
+    return p.run(test(is_eq(n, 2),
+                      no(in_stream(&g.syll_end, kWord)),
+                      scan_from(&g.syll_end, kSyll),
+                      field_is(kSyll, fld::syllable::tone, 0),
+                      no(right_is(&g.syll_end, T::T54)),
+                      times(18),
+                      succeed()),
+                 test(is_gt(n, 3),
+                      word_has(&g.syll_end, fld::word::category, val::word_category::numb),
+                      times(18),
+                      succeed()),
+                 test(is_eq(n, 5), times(18), succeed()),
+                 test(alt(is_eq(n, 6), is_eq(n, 7), is_eq(n, 8)), times(16)),
+                 action(succeed()));
 }

@@ -26,26 +26,35 @@ int init_scvoice_vars(Rulix_This_Struct *self, VarStruct *tone_base) {
     Token phrase(p, kPhr);
     VarStruct *cur = g.word_klatt.ptr(), *prev = g.prev_word_klatt.ptr();
     VarStruct *dun = &g.prev_phrase_dunhao;
-    const int overrides[4] = {fld::klatt::BDeclnLevel, fld::klatt::BDeclnScale,
-                              fld::klatt::ADeclnLevel, fld::klatt::ADeclnScale};
+    const int overrides[4] = {fld::klatt::BDeclnLevel,
+                              fld::klatt::BDeclnScale,
+                              fld::klatt::ADeclnLevel,
+                              fld::klatt::ADeclnScale};
     VarStruct *decln[4] = {&g.bdecln_level, &g.bdecln_scale, &g.adecln_level, &g.adecln_scale};
     return p.run(
         action(put_i(&g.exclaim_stretch_done, 0), put_i(dun, 0)),
         // The word follows a dun phrase. Only a phrase sync can end one: the
         // search for the phrase before would walk back to the phrase start.
         test(in_stream(&g.word_start, kPhr),
-             prev_token(&g.word_start, kPhr, nullptr, end, phrase), same_sync(end, &g.word_start),
-             token_field_is(phrase, fld::inton_phr::type, val::inton_phr_type::dun), put_i(dun, 1)),
-        test(alt(not_equal(cur, prev), is_eq(dun, 1), is_eq(&g.phrase_initial_word, 1),
-                 when([&] { return g.f0_baseline.value.d == 0.0; })),
+             prev_token(&g.word_start, kPhr, nullptr, end, phrase),
+             same_sync(end, &g.word_start),
+             token_field_is(phrase, fld::inton_phr::type, val::inton_phr_type::dun),
+             put_i(dun, 1)),
+        test(alt(not_equal(cur, prev), is_eq(dun, 1), is_eq(&g.phrase_initial_word, 1), when([&] {
+                     return g.f0_baseline.value.d == 0.0;
+                 })),
              put_i(recompute, 1)),
-        test(is_eq(recompute, 1), call_ignoring(set_f0_wind_and_base),
-             put_i(&g.prev_f1_end, 0), put_i(&g.prev_f2_end, 0), put_i(&g.prev_f3_end, 0),
+        test(is_eq(recompute, 1),
+             call_ignoring(set_f0_wind_and_base),
+             put_i(&g.prev_f1_end, 0),
+             put_i(&g.prev_f2_end, 0),
+             put_i(&g.prev_f3_end, 0),
              var_field(cur, kKlatt, fld::klatt::vocal_tract, tract),
              var_field(cur, kKlatt, overrides[0], voice[0]),
              var_field(cur, kKlatt, overrides[1], voice[1]),
              var_field(cur, kKlatt, overrides[2], voice[2]),
-             var_field(cur, kKlatt, overrides[3], voice[3]), run([&] {
+             var_field(cur, kKlatt, overrides[3], voice[3]),
+             run([&] {
                  int b = toShort(g.f0_baseline.value.d + (tract.value() == 1 ? 150 : 100));
                  int cls = g.phrase_inton_class.sval;
                  bool exclaim = cls == g.phr_exclamative.sval;
@@ -73,14 +82,25 @@ int init_scvoice_vars(Rulix_This_Struct *self, VarStruct *tone_base) {
         // The tone contour reads them as tone_base_step and tone_range_step;
         // the voice's shared baseline_step and window_step hold them too.
         test(is_eq(&g.phrase_initial_word, 1),
-             call_ignoring(f0_step, &g.chi_phrase_sylls, base, &g.bdecln_level, &g.bdecln_scale,
+             call_ignoring(f0_step,
+                           &g.chi_phrase_sylls,
+                           base,
+                           &g.bdecln_level,
+                           &g.bdecln_scale,
                            &g.tone_base_step),
              run([&] { window.v()->sval = toShort(g.f0_window.value.d); }),
-             call_ignoring(f0_step, &g.chi_phrase_sylls, window, &g.adecln_level,
-                           &g.adecln_scale, &g.tone_range_step),
-             put(&g.baseline_step, &g.tone_base_step), put(&g.window_step, &g.tone_range_step)),
+             call_ignoring(f0_step,
+                           &g.chi_phrase_sylls,
+                           window,
+                           &g.adecln_level,
+                           &g.adecln_scale,
+                           &g.tone_range_step),
+             put(&g.baseline_step, &g.tone_base_step),
+             put(&g.window_step, &g.tone_range_step)),
         test(call(callServiceProc<svc::num_words_in_range, VarStruct, VarStruct, VarStruct>,
-                  &g.phrase_start, &g.phrase_end, words),
+                  &g.phrase_start,
+                  &g.phrase_end,
+                  words),
              put(&g.phrase_word_flag, words)),
         action(put(tone_base, base), succeed()));
 }
@@ -103,8 +123,10 @@ int pure_english_check(Rulix_This_Struct *self) {
                  while_(seq(not_null(x), not_equal(x, &g.chart_end)),
                         action(alt(seq(token_at(x, kWord, e),
                                        opt(read_field(kWord, fld::word::forgn, forgn),
-                                           is_eq(forgn, val::word_forgn::not_yes), fail()),
+                                           is_eq(forgn, val::word_forgn::not_yes),
+                                           fail()),
                                        set(x, e)),
-                                   next_sync(x, kWord, x), break_loop()))),
+                                   next_sync(x, kWord, x),
+                                   break_loop()))),
                  succeed());
 }

@@ -76,7 +76,8 @@ struct Ctx {
     // A sync of s stands at p: the walk passes the syncs of p's point both
     // ways, never a phone.
     auto boundary_at(VarStruct *p, int s = stm::syllable) {
-        return alt(seq(scan_from(p, kPhone), synch({s})), seq(scan_left_from(p, kPhone), synch({s})));
+        return alt(seq(scan_from(p, kPhone), synch({s})),
+                   seq(scan_left_from(p, kPhone), synch({s})));
     }
     // The same where the running scan stands (after a matched phone).
     auto boundary_here() { return seq(scan_position(mark), boundary_at(mark)); }
@@ -128,8 +129,8 @@ struct Ctx {
     auto high_baseline() {
         RuleGlobals *gp = &g;
         return when([gp] {
-            double midline = rulixGetFieldDouble(stm::klatt, fld::klatt::Midline,
-                                                 rxTokenVarArea(gp->voice_settings.ptr()));
+            double midline = rulixGetFieldDouble(
+                stm::klatt, fld::klatt::Midline, rxTokenVarArea(gp->voice_settings.ptr()));
             return gp->f0_baseline.value.d > 3000 || midline > 4000;
         });
     }

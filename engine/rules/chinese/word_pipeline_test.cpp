@@ -190,7 +190,8 @@ TEST(PinyinPhones, LettersTakenTogetherDigitsAndTheErhua) {
         {"yuan2", "_H _A _n", 1},
         {"n\xFC"
          "3",
-         "_n _Y", 1},
+         "_n _Y",
+         1},
         // Without tone digits the same phones.
         {"nihao", "_n _i _h _W", 2},
     };
@@ -206,8 +207,22 @@ TEST(PinyinPhones, LettersTakenTogetherDigitsAndTheErhua) {
 // Letters no syllable expects: the chart stays sound and each letter that
 // makes no phone leaves none.
 TEST(PinyinPhones, OddSpellingsKeepTheChartSound) {
-    const char *texts[] = {"ng2",  "m2", "x3",   "ssss4", "nnnn",     "r0r0", "uuuuue4", "yyy1",
-                           "0123", "er", "eer0", "n0r",   "a0er0er0", "hng",  "yu",      "ngng1"};
+    const char *texts[] = {"ng2",
+                           "m2",
+                           "x3",
+                           "ssss4",
+                           "nnnn",
+                           "r0r0",
+                           "uuuuue4",
+                           "yyy1",
+                           "0123",
+                           "er",
+                           "eer0",
+                           "n0r",
+                           "a0er0er0",
+                           "hng",
+                           "yu",
+                           "ngng1"};
     for (const char *t : texts) {
         Words r(std::string("ma1 ") + t + " ma1", kDot);
         r.run();

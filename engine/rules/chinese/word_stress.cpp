@@ -55,20 +55,30 @@ int chi_word_level(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg, SV *level_arg
     auto next = [&] { return scan_from(w2, kWord); };
     auto is = [&](int v) { return seq(set_i(level, v), succeed()); };
     return p.run(
-        test(self_(), subcat(S::be), next(),
-             alt(category(C::noun), category(C::adj), category(C::adv)), is(2)),
+        test(self_(),
+             subcat(S::be),
+             next(),
+             alt(category(C::noun), category(C::adj), category(C::adv)),
+             is(2)),
         test(next(), subcat(S::dee), is(2)),
-        test(self_(), alt(category(C::noun), category(C::verb), category(C::adj), category(C::adv)),
-             next(), subcat(S::de), is(2)),
-        test(self_(), category(C::par), is(0)), test(self_(), category(C::aux), is(1)),
+        test(self_(),
+             alt(category(C::noun), category(C::verb), category(C::adj), category(C::adv)),
+             next(),
+             subcat(S::de),
+             is(2)),
+        test(self_(), category(C::par), is(0)),
+        test(self_(), category(C::aux), is(1)),
         test(self_(), category(C::conj), no(seq(scan_from(w, kInp), lit(L::conj_stressed))), is(0)),
-        test(self_(), category(C::pro),
+        test(self_(),
+             category(C::pro),
              alt(seq(phraseBoundary(w, t), is(2)),
-                 seq(scan_from(w, kPhone), lit(L::weak_pronoun), is(0)), is(1))),
+                 seq(scan_from(w, kPhone), lit(L::weak_pronoun), is(0)),
+                 is(1))),
         test(self_(), category(C::quant), is(1)),
         test(self_(), alt(category(C::prep), category(C::tense)), is(1)),
         test(self_(), category(C::adv), is(1)),
-        test(self_(), subcat(S::be), no(phraseBoundary(w2, t)), is(1)), action(is(2)));
+        test(self_(), subcat(S::be), no(phraseBoundary(w2, t)), is(1)),
+        action(is(2)));
 }
 
 }  // namespace
@@ -82,48 +92,78 @@ int assign_chi_stress(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     VarStruct *dict = &g.dict_stress_pattern;
     namespace S = val::word_subcat;
     auto syllablesFromStart = [&] { return set(s, w); };
-    return p.run(
-        action(opt(call(count_sylls, w, w2, n)),
-               opt(scan_from(w, kWord), read_field(kWord, fld::word::str_patten, own)),
-               run([&] { dict->value.l = usablePattern(own.value()); })),
-        // The last syllable and its tone.
-        test(scan_left_from(w2, kSyll), read_field(kSyll, fld::syllable::tone, lastTone),
-             pass_token(), scan_position(last)),
-        // No pattern of its own and a toned last syllable: the default, or
-        // the first syllable's for object words; copulas inside a phrase
-        // and particles then lose their stress.
-        test(is_eq(dict, 0), is_ne(lastTone, 0), not_null(last), run([&] {
-                 int k = n.value();
-                 dict->value.l = k >= 1 && k <= 8 ? kDefaultPattern[k] : 0;
-             }),
-             set_i(pattern, 1)),
-        test(is_eq(pattern, 1), scan_from(w, kWord),
-             alt(subcat(S::objc), subcat(S::aobjw), subcat(S::bobjc), subcat(S::vobjw),
-                 subcat(S::nobjw)),
-             run([&] {
-                 int k = n.value();
-                 if (k >= 2 && k <= 5) dict->value.l = kObjectPattern[k];
-             })),
-        action(opt(call(insert_stress_pattern, w, w2))),
-        test(is_eq(pattern, 1), scan_from(w, kWord), subcat(S::be), no(phraseBoundary(w2, t)),
-             range(last, w2), mark(kSyll, fld::syllable::name, 0)),
-        test(is_eq(pattern, 1), scan_from(w, kWord), category(val::word_category::par),
-             range(w, w2), mark(kSyll, fld::syllable::name, 0)),
-        // The word's level, unless the user gave it.
-        test(scan_from(w, kWord), field_is(kWord, fld::word::annot, val::word_annot::none),
-             call(chi_word_level, w, w2, level), range(w, w2),
-             mark(kWord, fld::word::stress_level, level.v())),
-        // A "qian1" before a "ling2".
-        test(scan_from(w2, kInp), opt(alt(lit(L::blank), lit(L::separator))), lit(L::zero_next),
-             syllablesFromStart(),
-             eachSyllable(s, e, w2,
-                          seq(scan_left_from(e, kInp), lit(L::thousand_rev), range(s, e),
-                              mark(kSyll, fld::syllable::name, 3)))),
-        // After a decimal point: "bai3fen1".
-        test(is_eq(&g.chi_decimal_point_seen, 1), syllablesFromStart(),
-             eachSyllable(s, e, w2,
-                          seq(scan_left_from(e, kInp), lit(L::percent_rev), range(s, e),
-                              mark(kSyll, fld::syllable::name, 0), is_eq(lastTone, 1),
-                              range(last, w2), mark(kSyll, fld::syllable::name, 2)))),
-        action(succeed()));
+    return p.run(action(opt(call(count_sylls, w, w2, n)),
+                        opt(scan_from(w, kWord), read_field(kWord, fld::word::str_patten, own)),
+                        run([&] { dict->value.l = usablePattern(own.value()); })),
+                 // The last syllable and its tone.
+                 test(scan_left_from(w2, kSyll),
+                      read_field(kSyll, fld::syllable::tone, lastTone),
+                      pass_token(),
+                      scan_position(last)),
+                 // No pattern of its own and a toned last syllable: the default, or
+                 // the first syllable's for object words; copulas inside a phrase
+                 // and particles then lose their stress.
+                 test(is_eq(dict, 0),
+                      is_ne(lastTone, 0),
+                      not_null(last),
+                      run([&] {
+                          int k = n.value();
+                          dict->value.l = k >= 1 && k <= 8 ? kDefaultPattern[k] : 0;
+                      }),
+                      set_i(pattern, 1)),
+                 test(is_eq(pattern, 1),
+                      scan_from(w, kWord),
+                      alt(subcat(S::objc),
+                          subcat(S::aobjw),
+                          subcat(S::bobjc),
+                          subcat(S::vobjw),
+                          subcat(S::nobjw)),
+                      run([&] {
+                          int k = n.value();
+                          if (k >= 2 && k <= 5) dict->value.l = kObjectPattern[k];
+                      })),
+                 action(opt(call(insert_stress_pattern, w, w2))),
+                 test(is_eq(pattern, 1),
+                      scan_from(w, kWord),
+                      subcat(S::be),
+                      no(phraseBoundary(w2, t)),
+                      range(last, w2),
+                      mark(kSyll, fld::syllable::name, 0)),
+                 test(is_eq(pattern, 1),
+                      scan_from(w, kWord),
+                      category(val::word_category::par),
+                      range(w, w2),
+                      mark(kSyll, fld::syllable::name, 0)),
+                 // The word's level, unless the user gave it.
+                 test(scan_from(w, kWord),
+                      field_is(kWord, fld::word::annot, val::word_annot::none),
+                      call(chi_word_level, w, w2, level),
+                      range(w, w2),
+                      mark(kWord, fld::word::stress_level, level.v())),
+                 // A "qian1" before a "ling2".
+                 test(scan_from(w2, kInp),
+                      opt(alt(lit(L::blank), lit(L::separator))),
+                      lit(L::zero_next),
+                      syllablesFromStart(),
+                      eachSyllable(s,
+                                   e,
+                                   w2,
+                                   seq(scan_left_from(e, kInp),
+                                       lit(L::thousand_rev),
+                                       range(s, e),
+                                       mark(kSyll, fld::syllable::name, 3)))),
+                 // After a decimal point: "bai3fen1".
+                 test(is_eq(&g.chi_decimal_point_seen, 1),
+                      syllablesFromStart(),
+                      eachSyllable(s,
+                                   e,
+                                   w2,
+                                   seq(scan_left_from(e, kInp),
+                                       lit(L::percent_rev),
+                                       range(s, e),
+                                       mark(kSyll, fld::syllable::name, 0),
+                                       is_eq(lastTone, 1),
+                                       range(last, w2),
+                                       mark(kSyll, fld::syllable::name, 2)))),
+                 action(succeed()));
 }

@@ -22,27 +22,37 @@ constexpr int kDictSourceWord = 2;
 int set_eng_global_constants(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    return p.run(action(put_i(&g.dialect_ga, kDialectGa), put_i(&g.dialect_alt, kDialectAlt),
+    return p.run(action(put_i(&g.dialect_ga, kDialectGa),
+                        put_i(&g.dialect_alt, kDialectAlt),
                         put_i(&g.dict_source_root, kDictSourceRoot),
-                        put_i(&g.dict_source_word, kDictSourceWord), succeed()));
+                        put_i(&g.dict_source_word, kDictSourceWord),
+                        succeed()));
 }
 
 int init_eng_vars(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    return p.run(action(put_i(&g.abbr_block_next, 0), put_i(&g.abbr_block, 0),
-                        put_i(&g.gcat_pass, 0), put(&g.current_language, &g.lang_english),
-                        put(&g.current_dialect, &g.dialect_ga), succeed()));
+    return p.run(action(put_i(&g.abbr_block_next, 0),
+                        put_i(&g.abbr_block, 0),
+                        put_i(&g.gcat_pass, 0),
+                        put(&g.current_language, &g.lang_english),
+                        put(&g.current_dialect, &g.dialect_ga),
+                        succeed()));
 }
 
 int init_eng_morph_vars(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    return p.run(action(put_i(&g.prefix_count, 0), put_i(&g.suffix_count, 0),
-                        put_i(&g.morph_mode, 1), put_i(&g.root_lookup_needed, 1),
-                        put_i(&g.user_root_done, 0), put_i(&g.root_in_dict, 0),
-                        put_i(&g.lex_prefix_found, 0), put_i(&g.compound_split_allowed, 1),
-                        put_i(&g.suffix_pending, 0), succeed()));
+    return p.run(action(put_i(&g.prefix_count, 0),
+                        put_i(&g.suffix_count, 0),
+                        put_i(&g.morph_mode, 1),
+                        put_i(&g.root_lookup_needed, 1),
+                        put_i(&g.user_root_done, 0),
+                        put_i(&g.root_in_dict, 0),
+                        put_i(&g.lex_prefix_found, 0),
+                        put_i(&g.compound_split_allowed, 1),
+                        put_i(&g.suffix_pending, 0),
+                        succeed()));
 }
 
 int init_eng_symbolic_vars(Rulix_This_Struct *self) {
@@ -57,12 +67,13 @@ int init_eng_symbolic_vars(Rulix_This_Struct *self) {
     return p.run(action(opt(call(init_eng_morph_vars)), put_i(&g.classical_origin, 0)),
                  test(alt(originIs(val::word_origin::grk), originIs(val::word_origin::latin)),
                       put_i(&g.classical_origin, 1)),
-                 action(put_i(&g.suffix_stress_code, 0), put_i(&g.prefix_stress_flag, 0),
-                        put_l(&g.dict_stress_pattern, 0), put_i(&g.suffix_strip_flag, 0),
-                        put_i(&g.final_one_flag, 0), put_i(&g.origin_language, 0)),
-                 test(originIs(val::word_origin::spnsh),
-                      put(&g.origin_language, &g.lang_code_2)),
-                 test(originIs(val::word_origin::frnch),
-                      put(&g.origin_language, &g.lang_code_3)),
+                 action(put_i(&g.suffix_stress_code, 0),
+                        put_i(&g.prefix_stress_flag, 0),
+                        put_l(&g.dict_stress_pattern, 0),
+                        put_i(&g.suffix_strip_flag, 0),
+                        put_i(&g.final_one_flag, 0),
+                        put_i(&g.origin_language, 0)),
+                 test(originIs(val::word_origin::spnsh), put(&g.origin_language, &g.lang_code_2)),
+                 test(originIs(val::word_origin::frnch), put(&g.origin_language, &g.lang_code_3)),
                  action(succeed()));
 }

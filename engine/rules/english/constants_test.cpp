@@ -5,8 +5,8 @@
 #include <string>
 
 #include <mandarin/module_registration.h>
-#include <rules_english/procedures.h>
 #include <mandarin_module/tables.h>
+#include <rules_english/procedures.h>
 #include <rules_universal/plugins.h>
 
 #include "ini_test_util.h"
@@ -84,14 +84,18 @@ TEST(EnglishVariables, OriginOfTheWord) {
         int origin;  // -1: no word token at word_start
         int classical, language;
     } cases[] = {
-        {val::word_origin::undfn, 0, 0}, {val::word_origin::grk, 1, 0},
-        {val::word_origin::latin, 1, 0}, {val::word_origin::spnsh, 0, 2},
-        {val::word_origin::frnch, 0, 3}, {-1, 0, 0},
+        {val::word_origin::undfn, 0, 0},
+        {val::word_origin::grk, 1, 0},
+        {val::word_origin::latin, 1, 0},
+        {val::word_origin::spnsh, 0, 2},
+        {val::word_origin::frnch, 0, 3},
+        {-1, 0, 0},
     };
     for (const Case &c : cases) {
         Rig r;
         ASSERT_TRUE(r.started);
-        ASSERT_TRUE(r.load(Sentence().word({{{{"ab", "a b"}}}, 1, true, {}, {1}}).phrase())) << r.error;
+        ASSERT_TRUE(r.load(Sentence().word({{{{"ab", "a b"}}}, 1, true, {}, {1}}).phrase()))
+            << r.error;
         RObj left = r.rx->chart->left_boundary;
         RObj w = rxRightOf(r.rx, left, stm::word);
         RObj at = left;

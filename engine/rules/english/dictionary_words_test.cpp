@@ -20,8 +20,16 @@ struct Entry {
     std::string dict, phones, pattern;
 };
 
-const char *const kOrder[] = {"eng_words", "GAroots", "roots1a", "roots1b", "roots2",
-                              "roots3",    "roots4",  "roots5",  "pnames",  "places"};
+const char *const kOrder[] = {"eng_words",
+                              "GAroots",
+                              "roots1a",
+                              "roots1b",
+                              "roots2",
+                              "roots3",
+                              "roots4",
+                              "roots5",
+                              "pnames",
+                              "places"};
 
 std::map<std::string, Entry> firstEntries() {
     std::map<std::string, Entry> out;

@@ -55,8 +55,10 @@ const Lit &rowPhone(const VarStruct *row) {
 
 // The phone at p is the nasal `name` made a vowel by the notation.
 auto syllabicNasal(VarStruct *p, VarStruct *name, VarStruct *cls, int nasal) {
-    return seq(field_at(p, kPhone, fld::phone::name, name), is_eq(name, nasal),
-               field_at(p, kPhone, fld::phone::class_, cls), is_eq(cls, val::phone_class::vow));
+    return seq(field_at(p, kPhone, fld::phone::name, name),
+               is_eq(name, nasal),
+               field_at(p, kPhone, fld::phone::class_, cls),
+               is_eq(cls, val::phone_class::vow));
 }
 
 // What stands at from in the notation: a pair as one symbol, a syllabic
@@ -69,15 +71,24 @@ int print_eng_phones(Rulix_This_Struct *self, VarStruct *from_arg, VarStruct *to
     Short k(p), name(p), cls(p);
     return p.run(
         // A pair inside one syllable; a diphthong's second phone its offglide.
-        test(scan_from(from, kPhone), pass_token(), scan_position(mid), scan_from(from, kPhone),
-             first_match(F::pairs, k), scan_position(after), no(position_sync(mid, kPhone, kSyll)),
+        test(scan_from(from, kPhone),
+             pass_token(),
+             scan_position(mid),
+             scan_from(from, kPhone),
+             first_match(F::pairs, k),
+             scan_position(after),
+             no(position_sync(mid, kPhone, kSyll)),
              alt(is_lt(k, kFirstDiphthong),
                  seq(field_at(mid, kPhone, fld::phone::class_, cls),
                      is_eq(cls, val::phone_class::glide))),
-             set(to, after), print_choice(File, kPairTexts, k), succeed()),
-        test(syllabicNasal(from, name, cls, val::phone_name::n), print_text(File, L::text_N),
+             set(to, after),
+             print_choice(File, kPairTexts, k),
              succeed()),
-        test(syllabicNasal(from, name, cls, val::phone_name::m), print_text(File, L::text_M),
+        test(syllabicNasal(from, name, cls, val::phone_name::n),
+             print_text(File, L::text_N),
+             succeed()),
+        test(syllabicNasal(from, name, cls, val::phone_name::m),
+             print_text(File, L::text_M),
              succeed()),
         test(range(from, to), print_between(File, kPhone, fld::phone::name)),
         action(succeed()));
@@ -96,11 +107,15 @@ int insert_eng_spr_phone(Rulix_This_Struct *self, VarStruct *from_arg, VarStruct
         return seq(name_token(nasal, static_cast<int16_t>(name)),
                    put_var_field(nasal, kPhone, fld::phone::sonority, val::phone_sonority::son),
                    put_var_field(nasal, kPhone, fld::phone::class_, val::phone_class::vow),
-                   place(), range(from, to), insert(kPhone, nasal.v()));
+                   place(),
+                   range(from, to),
+                   insert(kPhone, nasal.v()));
     };
     return p.run(
         // One symbol from `from` to `to` exactly.
-        test(scan_from(from, kInp), first_match(F::symbols, row), scan_position(x),
+        test(scan_from(from, kInp),
+             first_match(F::symbols, row),
+             scan_position(x),
              same_position(x, to, kInp),
              no(seq(alt(is_eq(row, kRowR), is_eq(row, kRowF)),
                     no(equal(&g.current_dialect, &g.dialect_ga)))),
@@ -117,7 +132,8 @@ int print_eng_SPR(Rulix_This_Struct *self, VarStruct *from_arg, VarStruct *to_ar
     InOut to(p, to_arg);
     Short after(p);
     return p.run(test(field_at(from, kPhone, fld::phone::after, after),
-                      is_eq(after, val::phone_after::h), print_text(kSprout, L::text_h)),
+                      is_eq(after, val::phone_after::h),
+                      print_text(kSprout, L::text_h)),
                  action(call(print_eng_phones<kSprout>, from, to), succeed()));
 }
 

@@ -11,8 +11,8 @@
 #include <mandarin/engsyn.h>
 #include <rules_english/procedures.h>
 
-#include "front_test_util.h"
 #include <ssmlcore/ipatables.h>
+#include "front_test_util.h"
 #include "mandarin_say.h"
 
 namespace {

@@ -7,6 +7,5 @@
 #include "english_phonemes.h"
 
 int register_eng_phones(Rulix_This_Struct *self, VarStruct *language, VarStruct *dialect) {
-    return univ::registerPhonemeTable<eng::kPhonemes, eng::kPhonemeCount>(self, language,
-                                                                          dialect);
+    return univ::registerPhonemeTable<eng::kPhonemes, eng::kPhonemeCount>(self, language, dialect);
 }

@@ -42,8 +42,10 @@ int eng_symbolic_rules(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *
                         call_ignoring(create_eng_syllables, left, right),
                         call_ignoring(assign_eng_stress, left, right),
                         call_ignoring(post_syll_adjustments, left, right),
-                        call_ignoring(break_into_phones, left, right), put(&g.word_start, callerStart),
-                        put(&g.word_end, callerEnd), succeed()));
+                        call_ignoring(break_into_phones, left, right),
+                        put(&g.word_start, callerStart),
+                        put(&g.word_end, callerEnd),
+                        succeed()));
 }
 
 int break_into_phones(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg) {
@@ -56,47 +58,58 @@ int break_into_phones(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *r
     auto ga = [&] { return equal(&g.current_dialect, &g.dialect_ga); };
     // The phones of `with` in place of the token; they keep its stress.
     auto replace = [&](const Lit &with) {
-        return seq(range(ls, le), insert(with), range(ls, le),
-                   mark(kPhone, fld::phone::stress, stress));
+        return seq(
+            range(ls, le), insert(with), range(ls, le), mark(kPhone, fld::phone::stress, stress));
     };
     // A second token written: it is the next one examined.
     auto secondNext = [&] { return seq(scan_from(ls, kPhone), pass_token(), scan_position(le)); };
     // The vowel and its offglide: a glide token of its own directly before
     // the span's end, with the vowel's stress.
     auto withOffglide = [&](const Lit &vowel, int name) {
-        return seq(replace(vowel), name_token(glide, static_cast<int16_t>(name)),
-                   put_var_field(glide, kPhone, fld::phone::class_, val::phone_class::glide),
-                   put_var_field(glide, kPhone, fld::phone::place_of_artic,
-                                 val::phone_place_of_artic::undefined),
-                   put_var_field(glide, kPhone, fld::phone::stress, stress),
-                   insert_left_of(le, kPhone, glide, x), secondNext());
+        return seq(
+            replace(vowel),
+            name_token(glide, static_cast<int16_t>(name)),
+            put_var_field(glide, kPhone, fld::phone::class_, val::phone_class::glide),
+            put_var_field(
+                glide, kPhone, fld::phone::place_of_artic, val::phone_place_of_artic::undefined),
+            put_var_field(glide, kPhone, fld::phone::stress, stress),
+            insert_left_of(le, kPhone, glide, x),
+            secondNext());
     };
     // The token's end is no boundary of s, and the context phone follows.
     auto insideBeforeR = [&](int s) {
-        return seq(ga(), set(x, le), no(position_sync(x, kPhone, s)), scan_from(le, kPhone),
-                   lit(L::N));
+        return seq(
+            ga(), set(x, le), no(position_sync(x, kPhone, s)), scan_from(le, kPhone), lit(L::N));
     };
-    return p.run(
-        test(sync_at_or_right(left, kPhone, ls), sync_at_or_right(right, kPhone, end),
-             each_token(
-                 ls, le, end, tokens_right(kPhone),
-                 test(settle(ls, kPhone), scan_from(ls, kPhone), no(lit(L::skip)),
-                      first_match(F::rows, row), field_at(ls, kPhone, fld::phone::stress, stress),
-                      pick(row,
-                           // Rows 1 to 5: the dialect's vowel, under General
-                           // American; another dialect keeps the diaphone.
-                           opt(ga(), replace(L::R1)), opt(ga(), replace(L::R2)),
-                           opt(ga(), replace(L::R3)), opt(ga(), replace(L::R4)),
-                           opt(ga(), replace(L::R5)),
-                           // Rows 6 to 8: the diphthongs; 9 and 10: the
-                           // affricates.
-                           withOffglide(L::R6, val::phone_name::y),
-                           withOffglide(L::R1, val::phone_name::w),
-                           withOffglide(L::R2, val::phone_name::y),
-                           seq(replace(L::S9), secondNext()), seq(replace(L::S10), secondNext()),
-                           // Rows 11 to 13: vowels before r.
-                           seq(insideBeforeR(kWord), replace(L::R11)),
-                           seq(insideBeforeR(stm::morph), replace(L::R2)),
-                           seq(insideBeforeR(kWord), replace(L::R13)))))),
-        action(succeed()));
+    return p.run(test(sync_at_or_right(left, kPhone, ls),
+                      sync_at_or_right(right, kPhone, end),
+                      each_token(ls,
+                                 le,
+                                 end,
+                                 tokens_right(kPhone),
+                                 test(settle(ls, kPhone),
+                                      scan_from(ls, kPhone),
+                                      no(lit(L::skip)),
+                                      first_match(F::rows, row),
+                                      field_at(ls, kPhone, fld::phone::stress, stress),
+                                      pick(row,
+                                           // Rows 1 to 5: the dialect's vowel, under General
+                                           // American; another dialect keeps the diaphone.
+                                           opt(ga(), replace(L::R1)),
+                                           opt(ga(), replace(L::R2)),
+                                           opt(ga(), replace(L::R3)),
+                                           opt(ga(), replace(L::R4)),
+                                           opt(ga(), replace(L::R5)),
+                                           // Rows 6 to 8: the diphthongs; 9 and 10: the
+                                           // affricates.
+                                           withOffglide(L::R6, val::phone_name::y),
+                                           withOffglide(L::R1, val::phone_name::w),
+                                           withOffglide(L::R2, val::phone_name::y),
+                                           seq(replace(L::S9), secondNext()),
+                                           seq(replace(L::S10), secondNext()),
+                                           // Rows 11 to 13: vowels before r.
+                                           seq(insideBeforeR(kWord), replace(L::R11)),
+                                           seq(insideBeforeR(stm::morph), replace(L::R2)),
+                                           seq(insideBeforeR(kWord), replace(L::R13)))))),
+                 action(succeed()));
 }

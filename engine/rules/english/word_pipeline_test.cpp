@@ -32,9 +32,10 @@ std::vector<Phone> phonesOf(Rig &r) {
     for (RObj o = rxRightOf(r.rx, r.rx->chart->left_boundary, stm::phone); o;
          o = rxRightOf(r.rx, o, stm::phone))
         if (!rxIsSync(o))
-            out.push_back({vstmtbl[stm::phone].fields[0].values[rulixGetField(stm::phone, 0, TFLDS(o))],
-                           rulixGetField(stm::phone, fld::phone::class_, TFLDS(o)),
-                           rulixGetField(stm::phone, fld::phone::stress, TFLDS(o))});
+            out.push_back(
+                {vstmtbl[stm::phone].fields[0].values[rulixGetField(stm::phone, 0, TFLDS(o))],
+                 rulixGetField(stm::phone, fld::phone::class_, TFLDS(o)),
+                 rulixGetField(stm::phone, fld::phone::stress, TFLDS(o))});
     return out;
 }
 
@@ -126,7 +127,8 @@ TEST(BreakIntoPhones, EveryRowUnderBothDialects) {
 // an affricate too.
 TEST(BreakIntoPhones, ReplacementsKeepTheStress) {
     for (const char *in : {"p Y s", "C O", "h H@ r", "m A r i"}) {
-        for (const Phone &p : broken(split(in), true)) EXPECT_EQ(p.stress, 1) << in << " " << p.name;
+        for (const Phone &p : broken(split(in), true))
+            EXPECT_EQ(p.stress, 1) << in << " " << p.name;
     }
 }
 
@@ -138,7 +140,8 @@ TEST(BreakIntoPhones, NoDiaphoneIsLeft) {
         "i I e E R F A H a u U o c X x Y W O p b t d k g ? f v T D s z S Z C J h m n G l r y w "
         "c@ a@ Aa H@ Xx");
     for (const Phone &p : broken(all, true, eng_symbolic_rules))
-        for (const char *left : {"c@", "a@", "Aa", "H@", "Xx", "Y", "W", "O", "C", "J", "Q", "L", "@"})
+        for (const char *left :
+             {"c@", "a@", "Aa", "H@", "Xx", "Y", "W", "O", "C", "J", "Q", "L", "@"})
             EXPECT_NE(p.name, left);
 }
 

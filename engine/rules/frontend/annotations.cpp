@@ -15,7 +15,9 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     const int ct = fld::inp::character_type;
     return p.run(
         // The mark, not before a second backquote or phonetic input.
-        test(scan_from(cur, stm::inp), lit(L::anno::mark), search(code),
+        test(scan_from(cur, stm::inp),
+             lit(L::anno::mark),
+             search(code),
              no(first_match(F::anno::not_annotation))),
         test(equal(code, &g.null_ptr), fail()),
         // The romanizer's end mark: nothing to read.
@@ -25,24 +27,30 @@ int process_annotation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         // The kinds that end the procedure at once, without the end check.
         test(alt(equal(&g.current_language, &g.lang_chinese),
                  equal(&g.current_language, &g.lang_code_8)),
-             call(word_cat_anno, code, next), succeed()),
+             call(word_cat_anno, code, next),
+             succeed()),
         test(call(emphasis_anno, code, next), succeed()),
         test(call(phr_final_anno, cur, code, next), succeed()),
         // The run of letters and digits after the mark: where a kind's
         // code and value must lie.
         test(scan_from(code, stm::inp),
-             greedy(0, seq(alt(field_is(stm::inp, ct, val::inp_character_type::letter),
-                               field_is(stm::inp, ct, val::inp_character_type::digit)),
-                           pass_token())),
+             greedy(0,
+                    seq(alt(field_is(stm::inp, ct, val::inp_character_type::letter),
+                            field_is(stm::inp, ct, val::inp_character_type::digit)),
+                        pass_token())),
              search(next)),
         // Nothing of a code: the backquote alone, by its name.
         test(equal(next, code), opt(call(single_chars, cur, next))),
         // The kinds in order; what none reads is spelled out.
         test(not_equal(next, code),
-             alt(call(user_index_anno, code, next), call(phr_prediction_anno, cur, code, next),
-                 call(pause_anno, cur, code, next), call(voice_anno, cur, code, next),
-                 call(environment_anno, cur, code, next), call(textnorm_anno, cur, code, next),
-                 call(word_accent_anno, cur, code, next), call(abbr_dict_anno, cur, code, next),
+             alt(call(user_index_anno, code, next),
+                 call(phr_prediction_anno, cur, code, next),
+                 call(pause_anno, cur, code, next),
+                 call(voice_anno, cur, code, next),
+                 call(environment_anno, cur, code, next),
+                 call(textnorm_anno, cur, code, next),
+                 call(word_accent_anno, cur, code, next),
+                 call(abbr_dict_anno, cur, code, next),
                  call(corpora_anno, cur, code, next),
                  call(service3<svc::input_type_anno>, cur, code, next),
                  call(spell_out_anno, cur, next))),
@@ -61,9 +69,7 @@ int legal_end_of_anno(Rulix_This_Struct *self, FV *p_arg) {
     RuleGlobals &g = G(self);
     Ptr at(p, p_arg), x(p);
     return p.run(test(scan_from(at, stm::inp), lit(L::anno::terminator), succeed()),
-                 test(scan_from(at, stm::inp),
-                      char_is(val::inp_character_type::punct),
-                      succeed()),
+                 test(scan_from(at, stm::inp), char_is(val::inp_character_type::punct), succeed()),
                  test(scan_from(at, stm::inp), search(x), equal(x, &g.input_end_ptr), succeed()));
 }
 
@@ -84,8 +90,11 @@ int spell_out_anno(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
 int corpora_anno(Rulix_This_Struct *self, FV *, FV *code_arg, FV *next_arg) {
     Proc p(self, {});
     Ptr code(p, code_arg), next(p, next_arg), x(p);
-    return p.run(test(scan_from(code, stm::inp), lit(L::corpora_anno::code), search(x),
-                      equal(x, next), succeed()));
+    return p.run(test(scan_from(code, stm::inp),
+                      lit(L::corpora_anno::code),
+                      search(x),
+                      equal(x, next),
+                      succeed()));
 }
 
 int anno::onOffAnnotation(Rulix_This_Struct *self, FV *cur_arg, FV *at_arg, FV *next_arg,
@@ -98,7 +107,10 @@ int anno::onOffAnnotation(Rulix_This_Struct *self, FV *cur_arg, FV *at_arg, FV *
     return p.run(code_missing(at, code),
                  // The value ends at its last digit, read or spelled.
                  test(scan_from(at, stm::inp), lit(code), value_after(value, count, next)),
-                 test(is_eq(count, 1), is_le(value, 1), put(target, value), report(k, kind, value),
+                 test(is_eq(count, 1),
+                      is_le(value, 1),
+                      put(target, value),
+                      report(k, kind, value),
                       succeed()),
                  action(call(spell_out_anno, cur, next), succeed()));
 }

@@ -102,10 +102,14 @@ TEST(Annotations, UnusableValuesAreSpelledAndChangeNothing) {
     struct Case {
         const char *text, *names;
     } cases[] = {
-        {"`v0 ", "`:2 v:2 0:2"},           {"`ts4 ", "`:2 t:2 s:2 4:2"},
-        {"`vg2 ", "`:2 v:2 g:2 2:2"},      {"`xyz ", "`:2 x:2 y:2 z:2"},
-        {"`v22 ", "`:2 v:2 2:2 2:2"},      {"`pp2 ", "`:2 p:2 p:2 2:2"},
-        {"`esr3 ", "`:2 e:2 s:2 r:2 3:2"}, {"`ab ", "`:2 a:2 b:2"},
+        {"`v0 ", "`:2 v:2 0:2"},
+        {"`ts4 ", "`:2 t:2 s:2 4:2"},
+        {"`vg2 ", "`:2 v:2 g:2 2:2"},
+        {"`xyz ", "`:2 x:2 y:2 z:2"},
+        {"`v22 ", "`:2 v:2 2:2 2:2"},
+        {"`pp2 ", "`:2 p:2 p:2 2:2"},
+        {"`esr3 ", "`:2 e:2 s:2 r:2 3:2"},
+        {"`ab ", "`:2 a:2 b:2"},
     };
     for (const Case &c : cases)
         for (int mode : {0, 1}) {
@@ -358,11 +362,16 @@ TEST(Annotations, VoiceChangePause) {
         const char *anno;
         bool word, sameBefore, pause;
     } cases[] = {
-        {"`vh60", true, false, true},  {"`vh60", false, false, false},
-        {"`vh60", true, true, false},  {"`vb60", true, false, true},
-        {"`vf60", true, false, true},  {"`vr60", true, false, false},
-        {"`vy60", true, false, false}, {"`vv60", true, false, false},
-        {"`vs60", true, false, false}, {"`v3", true, false, true},
+        {"`vh60", true, false, true},
+        {"`vh60", false, false, false},
+        {"`vh60", true, true, false},
+        {"`vb60", true, false, true},
+        {"`vf60", true, false, true},
+        {"`vr60", true, false, false},
+        {"`vy60", true, false, false},
+        {"`vv60", true, false, false},
+        {"`vs60", true, false, false},
+        {"`v3", true, false, true},
     };
     for (const Case &c : cases) {
         const std::string text = std::string("ab ") + c.anno + " cd";

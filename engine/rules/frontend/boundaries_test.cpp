@@ -44,27 +44,41 @@ TEST(Boundaries, EndOfWord) {
         {"ab/c", 2, kEnglish, true},
         {"ab\x85"
          "c",
-         2, kEnglish, true},
+         2,
+         kEnglish,
+         true},
         {"ab's x", 2, kEnglish, true},
         // Q3 ends a word for Chinese and the codes 2, 3 and 5 only.
         {"ab\xb4"
          "c",
-         2, kEnglish, false},
+         2,
+         kEnglish,
+         false},
         {"ab\xb4"
          "c",
-         2, kChinese, true},
+         2,
+         kChinese,
+         true},
         {"ab\xb4"
          "c",
-         2, kCode2, true},
+         2,
+         kCode2,
+         true},
         {"ab\xb4"
          "c",
-         2, kCode3, true},
+         2,
+         kCode3,
+         true},
         {"ab\xb4"
          "c",
-         2, kCode5, true},
+         2,
+         kCode5,
+         true},
         {"ab\xb4"
          "c",
-         2, kCode4, false},
+         2,
+         kCode4,
+         false},
         {"ni hao", 2, kChinese, true},
         {"nihao", 2, kChinese, false},
     };
@@ -85,10 +99,14 @@ TEST(Boundaries, BegOfWord) {
         // The guillemet opens a word in the Chinese sets only.
         {"x \xab"
          "ab",
-         3, kChinese, true},
+         3,
+         kChinese,
+         true},
         {"x \xab"
          "ab",
-         3, kEnglish, false},
+         3,
+         kEnglish,
+         false},
         {"x [ab", 3, kCode7, true},
     };
     runPositions(cases, std::size(cases), beg_of_word, "beg_of_word");
@@ -146,8 +164,10 @@ TEST(Boundaries, EndOfSentence) {
 
 TEST(Boundaries, PotentialSentEndLooksAcrossClosingQuotes) {
     const PosCase cases[] = {
-        {"ok.\") x", 5, kEnglish, true},    {"ok?' x", 4, kEnglish, true},
-        {"ok\" x", 3, kEnglish, false},     {"hao.\xb4 x", 5, kChinese, true},
+        {"ok.\") x", 5, kEnglish, true},
+        {"ok?' x", 4, kEnglish, true},
+        {"ok\" x", 3, kEnglish, false},
+        {"hao.\xb4 x", 5, kChinese, true},
         {"hao.\xb4 x", 5, kEnglish, false},
     };
     for (const PosCase &c : cases) {

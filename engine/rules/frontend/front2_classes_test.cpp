@@ -130,15 +130,18 @@ TEST(Front2Sets, PerUnitWordsAndExtensions) {
         int set;
         const char *word;
         bool listed;
-    } cases[] = {{front2::kPerUnitWords, "h", true},    {front2::kPerUnitWords, "zz", false},
+    } cases[] = {{front2::kPerUnitWords, "h", true},
+                 {front2::kPerUnitWords, "zz", false},
                  {front2::kThreeLetterExtensions, "txt", true},
                  {front2::kThreeLetterExtensions, "qzx", false}};
     for (const Case &c : cases) {
         HandRig r(c.word);
         const SetDictStruct *d = &rxSetDicts(r.rx)[c.set];
-        EXPECT_EQ(setdlookup(r.rx, r.at(0), r.at(static_cast<int>(std::string(c.word).size())), d,
-                             stm::inp) != 0,
-                  c.listed)
+        EXPECT_EQ(
+            setdlookup(
+                r.rx, r.at(0), r.at(static_cast<int>(std::string(c.word).size())), d, stm::inp) !=
+                0,
+            c.listed)
             << c.word;
     }
 }
@@ -180,7 +183,8 @@ TEST(Front2Punctuation, CommaProjectsItsWordBoundary) {
         int k = 0;
         RuleGlobals &g = *ruleGlobals(rx);
         for (RObj o = rxRightOf(rx, univ::ptrOf(g.chart_first), stm::inp);
-             o && o != univ::ptrOf(*a[0]); o = rxRightOf(rx, o, stm::inp)) {
+             o && o != univ::ptrOf(*a[0]);
+             o = rxRightOf(rx, o, stm::inp)) {
             if (!rxIsSync(o)) {
                 k++;
                 continue;

@@ -39,13 +39,20 @@ TEST(FrontData, RolesHaveTheTypeTheirUseNeeds) {
         int value, type;
     };
     const Role roles[] = {
-        {"period", n::period, t::punct},         {"apostrophe", n::apostrophe, t::punct},
-        {"open_paren", n::open_paren, t::punct}, {"close_paren", n::close_paren, t::punct},
-        {"slash", n::slash, t::punct},           {"ellipsis_char", n::ellipsis_char, t::punct},
-        {"hyphen", n::hyphen, t::punct},         {"quote1", n::quote1, t::punct},
-        {"quote2", n::quote2, t::punct},         {"quote3", n::quote3, t::punct},
-        {"quote4", n::quote4, t::punct},         {"quote5", n::quote5, t::punct},
-        {"quote6", n::quote6, t::punct},         {"backquote", n::backquote, t::punct},
+        {"period", n::period, t::punct},
+        {"apostrophe", n::apostrophe, t::punct},
+        {"open_paren", n::open_paren, t::punct},
+        {"close_paren", n::close_paren, t::punct},
+        {"slash", n::slash, t::punct},
+        {"ellipsis_char", n::ellipsis_char, t::punct},
+        {"hyphen", n::hyphen, t::punct},
+        {"quote1", n::quote1, t::punct},
+        {"quote2", n::quote2, t::punct},
+        {"quote3", n::quote3, t::punct},
+        {"quote4", n::quote4, t::punct},
+        {"quote5", n::quote5, t::punct},
+        {"quote6", n::quote6, t::punct},
+        {"backquote", n::backquote, t::punct},
         {"spr_open", n::spr_open, t::punct},
     };
     for (const Role &r : roles)
@@ -74,20 +81,34 @@ TEST(FrontData, BoundaryRolesAndTheirTypes) {
         int value, type, letcase;
     };
     const Role roles[] = {
-        {"M1", n::M1, t::punct, -1},           {"M2", n::M2, t::punct, -1},
-        {"M3", n::M3, t::punct, -1},           {"M4", n::M4, t::punct, -1},
-        {"B1", n::B1, t::punct, -1},           {"B2", n::B2, t::punct, -1},
-        {"B3", n::B3, t::punct, -1},           {"B4", n::B4, t::punct, -1},
-        {"B5", n::B5, t::symbol, -1},          {"Q1", n::Q1, t::punct, -1},
-        {"Q2", n::Q2, t::punct, -1},           {"Q3", n::Q3, t::symbol, -1},
-        {"Q4", n::Q4, t::punct, -1},           {"Q5", n::Q5, t::punct, -1},
-        {"H1", n::H1, t::punct, -1},           {"H2", n::H2, t::punct, -1},
-        {"H3", n::H3, t::punct, -1},           {"H4", n::H4, t::symbol, -1},
-        {"L1", n::L1, t::letter, lc::lower},   {"L2", n::L2, t::letter, lc::upper},
-        {"L3", n::L3, t::letter, lc::lower},   {"L4", n::L4, t::letter, lc::lower},
-        {"W1", n::W1, t::symbol, -1},          {"W2", n::W2, t::symbol, -1},
-        {"W3", n::W3, t::symbol, -1},          {"W4", n::W4, t::symbol, -1},
-        {"W5", n::W5, t::symbol, -1},          {"W6", n::W6, t::symbol, -1},
+        {"M1", n::M1, t::punct, -1},
+        {"M2", n::M2, t::punct, -1},
+        {"M3", n::M3, t::punct, -1},
+        {"M4", n::M4, t::punct, -1},
+        {"B1", n::B1, t::punct, -1},
+        {"B2", n::B2, t::punct, -1},
+        {"B3", n::B3, t::punct, -1},
+        {"B4", n::B4, t::punct, -1},
+        {"B5", n::B5, t::symbol, -1},
+        {"Q1", n::Q1, t::punct, -1},
+        {"Q2", n::Q2, t::punct, -1},
+        {"Q3", n::Q3, t::symbol, -1},
+        {"Q4", n::Q4, t::punct, -1},
+        {"Q5", n::Q5, t::punct, -1},
+        {"H1", n::H1, t::punct, -1},
+        {"H2", n::H2, t::punct, -1},
+        {"H3", n::H3, t::punct, -1},
+        {"H4", n::H4, t::symbol, -1},
+        {"L1", n::L1, t::letter, lc::lower},
+        {"L2", n::L2, t::letter, lc::upper},
+        {"L3", n::L3, t::letter, lc::lower},
+        {"L4", n::L4, t::letter, lc::lower},
+        {"W1", n::W1, t::symbol, -1},
+        {"W2", n::W2, t::symbol, -1},
+        {"W3", n::W3, t::symbol, -1},
+        {"W4", n::W4, t::symbol, -1},
+        {"W5", n::W5, t::symbol, -1},
+        {"W6", n::W6, t::symbol, -1},
         {"currency_1", n::currency_1, t::symbol, -1},
         {"currency_4", n::currency_4, t::symbol, -1},
         {"currency_7", n::currency_7, t::symbol, -1},
@@ -100,8 +121,7 @@ TEST(FrontData, BoundaryRolesAndTheirTypes) {
         }
     }
     // The input reader's four sentence marks are among the period and M1 to M4.
-    for (int m : {n::sentence_mark_1, n::sentence_mark_2, n::sentence_mark_3,
-                  n::sentence_mark_4})
+    for (int m : {n::sentence_mark_1, n::sentence_mark_2, n::sentence_mark_3, n::sentence_mark_4})
         EXPECT_TRUE(m == n::period || m == n::M1 || m == n::M2 || m == n::M3 || m == n::M4) << m;
     // The gap follower is the end of a line, a character of no type.
     EXPECT_EQ(n::gap_follower, n::end_of_line);

@@ -19,8 +19,8 @@
 namespace {
 
 std::string text(size_t n) {
-    static const char *words[] = {"ni",    "hao", "shi", "jie", "wo",    "men",
-                                  "zhong", "guo", "ren", "de",  "hello", "world"};
+    static const char *words[] = {
+        "ni", "hao", "shi", "jie", "wo", "men", "zhong", "guo", "ren", "de", "hello", "world"};
     std::string t;
     for (size_t i = 0; t.size() < n; i++) {
         if (!t.empty()) t += ' ';
@@ -42,9 +42,13 @@ struct Instance {
     explicit Instance(bool frontEndOnly = false) {
         rx->link->procs = moduleEntryProcs();
         if (frontEndOnly) {
-            for (int s : {svc::create_chi_syllables, svc::word_level_rules, svc::phrase_level_rules,
-                          svc::generate_durations, svc::generate_intonation,
-                          svc::generate_acoustic_vals, svc::handle_pause})
+            for (int s : {svc::create_chi_syllables,
+                          svc::word_level_rules,
+                          svc::phrase_level_rules,
+                          svc::generate_durations,
+                          svc::generate_intonation,
+                          svc::generate_acoustic_vals,
+                          svc::handle_pause})
                 plugins.service[s] = nothing;
             rx->link->plugins = &plugins;
         }
@@ -112,8 +116,18 @@ BENCHMARK(BM_TokenReaderAlone)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchma
 // second. Target: at least 50,000 per second, per-character time at 100x
 // within 1.5 times that at 1x.
 std::string mixedText(size_t n) {
-    static const char *parts[] = {"ni3",  "hao3,",      "the",  "quick", "brown",  "fox",
-                                  "2026", "zhong1guo2", "(ok)", "3.14",  "wo3men", "test-case"};
+    static const char *parts[] = {"ni3",
+                                  "hao3,",
+                                  "the",
+                                  "quick",
+                                  "brown",
+                                  "fox",
+                                  "2026",
+                                  "zhong1guo2",
+                                  "(ok)",
+                                  "3.14",
+                                  "wo3men",
+                                  "test-case"};
     std::string t;
     for (size_t i = 0; t.size() < n; i++) {
         if (!t.empty()) t += ' ';
@@ -145,7 +159,11 @@ BENCHMARK(BM_NormaliseMixedText)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(bench
 void BM_FrontEndAloneMixedText(benchmark::State &state) {
     normaliseMixedText(state, true);
 }
-BENCHMARK(BM_FrontEndAloneMixedText)->Arg(2000)->Arg(20000)->Arg(200000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrontEndAloneMixedText)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
 // ---- end of the text front end block ----
 
 }  // namespace

@@ -19,17 +19,29 @@ TEST(Marks, InQuotesByLanguage) {
         {"'ab'", 1, 3, false, true},
         {"\x93"
          "ab\x94",
-         1, 3, false, true},
+         1,
+         3,
+         false,
+         true},
         {"\x94"
          "ab\x93",
-         1, 3, false, false},
+         1,
+         3,
+         false,
+         false},
         {"\"ab'", 1, 3, false, false},
         {"\xab"
          "ab\xbb",
-         1, 3, false, false},
+         1,
+         3,
+         false,
+         false},
         {"\xab"
          "ab\xbb",
-         1, 3, true, true},
+         1,
+         3,
+         true,
+         true},
         {"ab", 0, 2, false, false},
     };
     for (const Case &c : cases) {
@@ -79,8 +91,8 @@ TEST(Marks, LetterCase) {
         return univ::fieldOf(stm::inp, fld::inp::letcase, univ::inpRight(r.rx, r.at(k)));
     };
     namespace lc = val::inp_letcase;
-    const int expect[] = {lc::upper,     lc::lower,     lc::upper, lc::upper,
-                          lc::undefined, lc::undefined, lc::lower};
+    const int expect[] = {
+        lc::upper, lc::lower, lc::upper, lc::upper, lc::undefined, lc::undefined, lc::lower};
     for (int k = 0; k < 7; k++) EXPECT_EQ(letcase(k), expect[k]) << k;
     // The converted letters carry the fields of their lower-case character.
     EXPECT_EQ(univ::fieldOf(stm::inp, fld::inp::letter_type, univ::inpRight(r.rx, r.at(0))),

@@ -39,20 +39,31 @@ int emphasis_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
     VarStruct *lang = &g.current_language;
     return p.run(
         // A digit directly before the terminator: the stress level.
-        test(scan_from(code, stm::inp), value_after(level, count, next), is_eq(count, 1),
-             lit(L::anno::terminator), put_i(form, 1),
+        test(scan_from(code, stm::inp),
+             value_after(level, count, next),
+             is_eq(count, 1),
+             lit(L::anno::terminator),
+             put_i(form, 1),
              put_field(word, fld::word::stress_level, level)),
         // The reduced level.
-        test(is_eq(form, 0), scan_from(code, stm::inp), lit(L::emphasis_anno::reduced),
-             search(next), lit(L::anno::terminator), put_i(form, 2),
+        test(is_eq(form, 0),
+             scan_from(code, stm::inp),
+             lit(L::emphasis_anno::reduced),
+             search(next),
+             lit(L::anno::terminator),
+             put_i(form, 2),
              put_field(word, fld::word::stress_level, &g.stress_minus1)),
         test(is_eq(form, 0), fail()),
-        test(is_eq(form, 1), is_gt(level, 2),
+        test(is_eq(form, 1),
+             is_gt(level, 2),
              put_field_to(word, fld::word::d_step, val::word_d_step::down)),
-        test(is_eq(form, 1), is_gt(level, 3), not_equal(lang, &g.lang_code_3),
+        test(is_eq(form, 1),
+             is_gt(level, 3),
+             not_equal(lang, &g.lang_code_3),
              not_equal(lang, &g.lang_code_7),
              put_field_to(word, fld::word::acc_valu, val::word_acc_valu::lhs),
-             put_field_to(word, fld::word::annot, wv::str_acc), succeed()),
+             put_field_to(word, fld::word::annot, wv::str_acc),
+             succeed()),
         action(emphasisMark(word)));
 }
 
@@ -63,27 +74,41 @@ int phr_final_anno(Rulix_This_Struct *self, FV *, FV *code_arg, FV *next_arg) {
     Out next(p, next_arg);
     Short kind(p), form(p);
     auto punctNext = [&] {
-        return seq(scan_from(next, stm::inp),
-                   char_is(val::inp_character_type::punct));
+        return seq(scan_from(next, stm::inp), char_is(val::inp_character_type::punct));
     };
     return p.run(
         // One to three English marks: a kind before punctuation, in English.
-        test(scan_from(code, stm::inp), first_match(F::phr_final_anno::english, kind), search(next),
+        test(scan_from(code, stm::inp),
+             first_match(F::phr_final_anno::english, kind),
+             search(next),
              put_i(form, 1)),
-        test(is_eq(form, 1), equal(&g.current_language, &g.lang_english), punctNext(),
+        test(is_eq(form, 1),
+             equal(&g.current_language, &g.lang_english),
+             punctNext(),
              put(&g.pfa_kind, kind)),
         test(is_eq(form, 1), succeed()),
-        test(scan_from(code, stm::inp), lit(L::phr_final_anno::second), search(next),
+        test(scan_from(code, stm::inp),
+             lit(L::phr_final_anno::second),
+             search(next),
              put_i(form, 2)),
         test(is_eq(form, 2), punctNext(), put(&g.pfa_kind, &g.pfa_code_4)),
         test(is_eq(form, 2), succeed()),
         // Chinese: a pause of a comma, or with the suffix a statement's end.
-        test(equal(&g.current_language, &g.lang_chinese), scan_from(code, stm::inp),
-             lit(L::phr_final_anno::chi), lit(L::phr_final_anno::chi_suffix), search(next),
-             put_i(&g.pfa_kind, 51), put(&g.phrase_break_pending, &g.phr_statement), succeed()),
-        test(equal(&g.current_language, &g.lang_chinese), scan_from(code, stm::inp),
-             lit(L::phr_final_anno::chi), search(next), put(&g.pfa_kind, &g.chi_dun_class),
-             put(&g.phrase_break_pending, &g.phr_comma), succeed()));
+        test(equal(&g.current_language, &g.lang_chinese),
+             scan_from(code, stm::inp),
+             lit(L::phr_final_anno::chi),
+             lit(L::phr_final_anno::chi_suffix),
+             search(next),
+             put_i(&g.pfa_kind, 51),
+             put(&g.phrase_break_pending, &g.phr_statement),
+             succeed()),
+        test(equal(&g.current_language, &g.lang_chinese),
+             scan_from(code, stm::inp),
+             lit(L::phr_final_anno::chi),
+             search(next),
+             put(&g.pfa_kind, &g.chi_dun_class),
+             put(&g.phrase_break_pending, &g.phr_comma),
+             succeed()));
 }
 
 int pause_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg) {
@@ -103,24 +128,31 @@ int pause_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg)
         code_missing(code, L::pause_anno::code),
         test(scan_from(code, stm::inp), lit(L::pause_anno::code), value_after(n, count, next)),
         test(is_eq(count, 0), call(spell_out_anno, cur, next), succeed()),
-        test(is_le(n, 0), succeed()), test(is_gt(n, 327670), run([&] { n.v()->value.l = 327670; })),
+        test(is_le(n, 0), succeed()),
+        test(is_gt(n, 327670), run([&] { n.v()->value.l = 327670; })),
         test(when([&] { return g.speed_percent.value.d != 100.0; }), run([&] {
                  n.v()->value.l = rulixDoubleToLong(n.value() * g.speed_percent.value.d / 100.0);
              })),
         // The pause spans the annotation: one pause phone per piece, left to
         // right, then each piece's length in Ms.
-        action(range(cur, next), insert(stm::phone, L::pause_anno::phone),
+        action(range(cur, next),
+               insert(stm::phone, L::pause_anno::phone),
                mark(stm::phone, fld::phone::manner_of_artic, val::phone_manner_of_artic::AP),
-               put(rest, n), nextPiece()),
+               put(rest, n),
+               nextPiece()),
         while_(is_gt(rest, 0),
-               action(right_at(next), insert_before(stm::phone, L::pause_anno::phone),
+               action(right_at(next),
+                      insert_before(stm::phone, L::pause_anno::phone),
                       mark(stm::phone, fld::phone::manner_of_artic, val::phone_manner_of_artic::AP),
                       nextPiece())),
         action(put(rest, n), put(a, cur)),
-        while_(is_gt(rest, 0), action(nextPiece()),
+        while_(is_gt(rest, 0),
+               action(nextPiece()),
                test(scan_from(a, stm::phone), pass_token(), search(b)),
-               test(range(a, b), insert(stm::Ms, L::pause_anno::ms),
-                    mark(stm::Ms, fld::Ms::name, piece), put(a, b))),
+               test(range(a, b),
+                    insert(stm::Ms, L::pause_anno::ms),
+                    mark(stm::Ms, fld::Ms::name, piece),
+                    put(a, b))),
         action(succeed()));
 }
 
@@ -135,8 +167,10 @@ int environment_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *nex
     auto one = [&](int f, int v) { return seq(is_eq(form, f), is_eq(count, 1), is_eq(n, v)); };
     return p.run(
         code_missing(code, L::environment_anno::code),
-        test(scan_from(code, stm::inp), lit(L::environment_anno::code),
-             first_match(F::environment_anno::forms, form), value_after(n, count, next)),
+        test(scan_from(code, stm::inp),
+             lit(L::environment_anno::code),
+             first_match(F::environment_anno::forms, form),
+             value_after(n, count, next)),
         test(is_eq(count, 0), call(spell_out_anno, cur, next), succeed()),
         // SPR printing.
         test(is_eq(form, 1), is_eq(count, 1), is_le(n, 1), put(&g.print_spr_switch, n), succeed()),
@@ -144,7 +178,9 @@ int environment_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *nex
         test(is_eq(form, 2), is_ge(n, 0), is_le(n, 99), put(&g.pause_scale, n), succeed()),
         test(is_eq(form, 2), put_i(&g.pause_scale, 100), succeed()),
         // Output mode: only before the sentence's first word.
-        test(is_eq(form, 3), is_eq(count, 1), is_le(n, 2),
+        test(is_eq(form, 3),
+             is_eq(count, 1),
+             is_le(n, 2),
              opt(token_field_is(&g.word_vals.var, fld::word::name, 1), put(&g.output_mode, n)),
              succeed()),
         // Sample rate; 22050 for the host's third code, which the back end makes.
@@ -153,7 +189,9 @@ int environment_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *nex
         test(one(4, 2), put_field_to(vs, fld::klatt::sr, 22050), succeed()),
         // Text printing.
         test(one(5, 1), put_i(&g.print_text_level, 3), put(&g.output_mode, &g.rule_no), succeed()),
-        test(one(5, 0), put_i(&g.print_text_level, 0), put(&g.output_mode, &g.output_speech),
+        test(one(5, 0),
+             put_i(&g.print_text_level, 0),
+             put(&g.output_mode, &g.output_speech),
              succeed()),
         action(call(spell_out_anno, cur, next), succeed()));
 }
@@ -187,18 +225,17 @@ int spellout_mode_anno(Rulix_This_Struct *self, FV *cur_arg, FV *r_arg, FV *next
 }
 
 int year_mode_anno(Rulix_This_Struct *self, FV *cur, FV *r, FV *next) {
-    return onOffAnnotation(self, cur, r, next, L::textnorm_anno::year,
-                           &G(self).year_mode, 1);
+    return onOffAnnotation(self, cur, r, next, L::textnorm_anno::year, &G(self).year_mode, 1);
 }
 
 int phr_prediction_anno(Rulix_This_Struct *self, FV *cur, FV *code, FV *next) {
-    return onOffAnnotation(self, cur, code, next, L::phr_prediction_anno::code,
-                           &G(self).phrase_prediction, 13);
+    return onOffAnnotation(
+        self, cur, code, next, L::phr_prediction_anno::code, &G(self).phrase_prediction, 13);
 }
 
 int abbr_dict_anno(Rulix_This_Struct *self, FV *cur, FV *code, FV *next) {
-    return onOffAnnotation(self, cur, code, next, L::abbr_dict_anno::code,
-                           &G(self).abbr_dict_enabled, 3);
+    return onOffAnnotation(
+        self, cur, code, next, L::abbr_dict_anno::code, &G(self).abbr_dict_enabled, 3);
 }
 
 int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
@@ -207,31 +244,41 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
     Ptr code(p, code_arg), r(p), cur(p);
     InOut next(p, next_arg);
     Long n(p), count(p);
-    return p.run(code_missing(code, L::word_cat_anno::code),
-                 test(scan_from(code, stm::inp), lit(L::word_cat_anno::code), search(r)),
-                 // The category: the Chinese rules read it; until they are there,
-                 // the category and stress characters are passed over.
-                 test(equal(&g.current_language, &g.lang_chinese),
-                      alt(call(service2<svc::chi_word_cat_anno>, r, r),
-                          seq(scan_from(r, stm::inp),
-                              many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())),
-                              search(r), lit(L::word_cat_anno::sep)))),
-                 test(scan_from(r, stm::inp), lit(L::word_cat_anno::sep), search(r)),
-                 // The count of source characters, added up over the sentence.
-                 test(scan_from(r, stm::inp), value_after(n, count, next)),
-                 test(is_gt(count, 0), run([&] {
-                          univ::setShort(g.anno_word_cat,
-                                         g.anno_word_cat.sval + static_cast<int16_t>(n.value()));
-                      }),
-                      left_at(r), left_context_l(stm::char_count), right_at(next),
-                      right_context_r(stm::char_count),
-                      mark(stm::char_count, fld::char_count::orig, &g.anno_word_cat)),
-                 test(is_gt(count, 0), scan_from(next, stm::inp), lit(L::word_cat_anno::close),
-                      search(next)),
-                 test(is_gt(count, 0), succeed()),
-                 // No count: what was matched is spelled, and the text after it read.
-                 action(scan_left_from(code, stm::inp), pass_token(), search(cur), put(next, r),
-                        call(spell_out_anno, cur, next), call(separate_anno_end, next), succeed()));
+    return p.run(
+        code_missing(code, L::word_cat_anno::code),
+        test(scan_from(code, stm::inp), lit(L::word_cat_anno::code), search(r)),
+        // The category: the Chinese rules read it; until they are there,
+        // the category and stress characters are passed over.
+        test(equal(&g.current_language, &g.lang_chinese),
+             alt(call(service2<svc::chi_word_cat_anno>, r, r),
+                 seq(scan_from(r, stm::inp),
+                     many(1, 2, seq(no(lit(L::word_cat_anno::sep)), pass_token())),
+                     search(r),
+                     lit(L::word_cat_anno::sep)))),
+        test(scan_from(r, stm::inp), lit(L::word_cat_anno::sep), search(r)),
+        // The count of source characters, added up over the sentence.
+        test(scan_from(r, stm::inp), value_after(n, count, next)),
+        test(is_gt(count, 0),
+             run([&] {
+                 univ::setShort(g.anno_word_cat,
+                                g.anno_word_cat.sval + static_cast<int16_t>(n.value()));
+             }),
+             left_at(r),
+             left_context_l(stm::char_count),
+             right_at(next),
+             right_context_r(stm::char_count),
+             mark(stm::char_count, fld::char_count::orig, &g.anno_word_cat)),
+        test(
+            is_gt(count, 0), scan_from(next, stm::inp), lit(L::word_cat_anno::close), search(next)),
+        test(is_gt(count, 0), succeed()),
+        // No count: what was matched is spelled, and the text after it read.
+        action(scan_left_from(code, stm::inp),
+               pass_token(),
+               search(cur),
+               put(next, r),
+               call(spell_out_anno, cur, next),
+               call(separate_anno_end, next),
+               succeed()));
 }
 
 int user_index_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
@@ -239,12 +286,18 @@ int user_index_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
     RuleGlobals &g = G(self);
     Ptr code(p, code_arg), next(p, next_arg), x(p);
     Short n(p);
-    return p.run(
-        test(scan_from(code, stm::inp), lit(L::user_index_anno::code), search(x), equal(x, next),
-             run([&] { univ::setShort(*n.v(), g.anno_user_index.sval + 1); }), left_at(code),
-             left_context_l(stm::char_count), right_at(next), right_context_r(stm::char_count),
-             mark(stm::char_count, fld::char_count::usr_indx, n.v()), put(&g.anno_user_index, n),
-             succeed()));
+    return p.run(test(scan_from(code, stm::inp),
+                      lit(L::user_index_anno::code),
+                      search(x),
+                      equal(x, next),
+                      run([&] { univ::setShort(*n.v(), g.anno_user_index.sval + 1); }),
+                      left_at(code),
+                      left_context_l(stm::char_count),
+                      right_at(next),
+                      right_context_r(stm::char_count),
+                      mark(stm::char_count, fld::char_count::usr_indx, n.v()),
+                      put(&g.anno_user_index, n),
+                      succeed()));
 }
 
 int word_accent_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *next_arg) {
@@ -261,16 +314,23 @@ int word_accent_anno(Rulix_This_Struct *self, FV *cur_arg, FV *code_arg, FV *nex
     return p.run(
         test(no(seq(scan_from(code, stm::inp), first_match(F::word_accent_anno::letter))), fail()),
         // A letter directly before the terminator names the accent.
-        test(scan_from(code, stm::inp), first_match(F::word_accent_anno::letter),
+        test(scan_from(code, stm::inp),
+             first_match(F::word_accent_anno::letter),
              char_is(val::inp_character_type::letter),
-             first_match(F::word_accent_anno::accents, accent), search(next),
+             first_match(F::word_accent_anno::accents, accent),
+             search(next),
              lit(L::anno::terminator)),
-        test(is_eq(accent, 0), call(spell_out_anno, cur, next), succeed()), accentIs(1, av::l),
-        accentIs(2, av::h), accentIs(3, av::lsh), accentIs(4, av::lhs), accentIs(5, av::hls),
+        test(is_eq(accent, 0), call(spell_out_anno, cur, next), succeed()),
+        accentIs(1, av::l),
+        accentIs(2, av::h),
+        accentIs(3, av::lsh),
+        accentIs(4, av::lhs),
+        accentIs(5, av::hls),
         test(is_ge(accent, 3), put_field_to(word, fld::word::d_step, val::word_d_step::down)),
         // The accent mark.
         test(token_field_is(word, fld::word::annot, wv::none),
-             put_field_to(word, fld::word::annot, wv::acc), succeed()),
+             put_field_to(word, fld::word::annot, wv::acc),
+             succeed()),
         test(token_field_is(word, fld::word::annot, wv::str),
              put_field_to(word, fld::word::annot, wv::str_acc)),
         action(succeed()));

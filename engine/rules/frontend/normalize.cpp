@@ -8,9 +8,9 @@
 #include <mandarin/user_dict.h>
 #include <rulix/rulekit_anno.h>
 
-#include "front2_procs.h"
 #include <rules_universal/front_procs.h>
 #include <rules_universal/structure_procs.h>
+#include "front2_procs.h"
 #include "front_support.h"
 
 using namespace rk;
@@ -60,10 +60,10 @@ int offer_token(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     Ptr cur(p, cur_arg);
     InOut next(p, next_arg);
     Short row(p);
-    return p.run_through(
-        action(opt(first_proc(kClasses, kMaxRetries, cur, next, row))),
-        test(is_ne(row, kMiscRow), no(left_of(cur, next, stm::inp)),
-             opt(call(misc_chars, cur, next))));
+    return p.run_through(action(opt(first_proc(kClasses, kMaxRetries, cur, next, row))),
+                         test(is_ne(row, kMiscRow),
+                              no(left_of(cur, next, stm::inp)),
+                              opt(call(misc_chars, cur, next))));
 }
 
 // The blanks of a replacement become token separators, as the input
@@ -73,8 +73,13 @@ int replacement_blanks(Rulix_This_Struct *self, FV *start_arg, FV *end_arg) {
     Proc p(self, {});
     Ptr x(p, start_arg), y(p), end(p, end_arg);
     return p.run(while_(left_of(x, end, stm::inp),
-                        test(scan_from(x, stm::inp), is_char(n::blank), scan_position(y), range(x, y),
-                             erase(stm::inp), right_at(y), insert_before(front::L::separate_tokens::space)),
+                        test(scan_from(x, stm::inp),
+                             is_char(n::blank),
+                             scan_position(y),
+                             range(x, y),
+                             erase(stm::inp),
+                             right_at(y),
+                             insert_before(front::L::separate_tokens::space)),
                         action(scan_from(x, stm::inp), pass_token(), scan_position(x))),
                  action(succeed()));
 }
@@ -88,31 +93,41 @@ int normalize_text(Rulix_This_Struct *self, FV *start, FV *end) {
     return p.run(
         action(must(settle(cur, stm::inp))),
         // After the end of the input, an empty stretch ends the text.
-        test(is_eq(&g.input_exhausted, 1), scan_from(cur, stm::inp), at_end(stop),
-             opt(call(handle_end_of_rulix, stop)), succeed()),
+        test(is_eq(&g.input_exhausted, 1),
+             scan_from(cur, stm::inp),
+             at_end(stop),
+             opt(call(handle_end_of_rulix, stop)),
+             succeed()),
         action(put_i(&g.at_input_end, 0), opt(settle(stop, stm::inp))),
         while_(no(same_position(cur, stop, stm::inp)),
                test(scan_from(cur, stm::inp), no(pass_token()), succeed()),
-               action(opt(call(reset_token_vars, cur)), opt(call(merge_adjacent_spaces, cur)),
+               action(opt(call(reset_token_vars, cur)),
+                      opt(call(merge_adjacent_spaces, cur)),
                       call(offer_token, cur, next),
                       opt(call(init_ptr_end_reproc_string, cur, next))),
-               test(is_ge(&g.token_kind, 1), is_le(&g.token_kind, 9),
+               test(is_ge(&g.token_kind, 1),
+                    is_le(&g.token_kind, 9),
                     opt(service(svc::build_words, cur, next))),
                action(put(&g.normalized_end_ptr, next)),
                // The count is kept at char_count positions: the position's
                // sync of that stream; at the input end that is the input
                // end itself (chart_last shares its position, and a sentence
                // cut there would clear the input end away).
-               test(same_position(next, &g.input_end_ptr, stm::inp), put_i(&g.at_input_end, 1),
+               test(same_position(next, &g.input_end_ptr, stm::inp),
+                    put_i(&g.at_input_end, 1),
                     set(next, &g.input_end_ptr)),
                test(is_eq(&g.at_input_end, 0), position_sync(next, stm::inp, stm::char_count)),
                test(call(forced_synthesis, next), succeed()),
                test(is_ne(&g.phrase_break_pending, 0), opt(service(svc::build_phrases, cur, next))),
                // More input may follow: the next call goes on from here.
-               test(is_eq(&g.at_input_end, 1), is_eq(&g.input_exhausted, 0),
-                    opt(call(create_final_sync, &g.normalized_end_ptr, next)), succeed()),
-               test(is_eq(&g.at_input_end, 1), is_eq(&g.sentence_end_found, 0),
-                    opt(call(handle_end_of_rulix, next)), succeed()),
+               test(is_eq(&g.at_input_end, 1),
+                    is_eq(&g.input_exhausted, 0),
+                    opt(call(create_final_sync, &g.normalized_end_ptr, next)),
+                    succeed()),
+               test(is_eq(&g.at_input_end, 1),
+                    is_eq(&g.sentence_end_found, 0),
+                    opt(call(handle_end_of_rulix, next)),
+                    succeed()),
                test(is_eq(&g.at_input_end, 1), succeed()),
                test(is_eq(&g.sentence_end_found, 1), succeed()),
                // A class that consumed nothing (misc_chars at the chart's
@@ -126,15 +141,19 @@ int reset_token_vars(Rulix_This_Struct *self, FV *cur_arg) {
     Proc p(self, {});
     Ptr cur(p, cur_arg);
     RuleGlobals &g = G(self);
-    return p.run_through(
-        action(put_i(&g.single_digit_number, 0)),
-        test(is_ne(&g.token_kind, 0), put(&g.prev_token_kind, &g.token_kind)),
-        action(put_i(&g.token_kind, 0), put_i(&g.letter_token_type, 0), put_i(&g.abbr_type, 0),
-               put_i(&g.digit_count, 0), put_i(&g.number_format, 0),
-               put_i(&g.phrase_break_pending, 0), put_i(&g.hyphen_number_reading, 0),
-               put_i(&g.user_dict_undone, 0), put_i(&g.abbr_char_count, 0),
-               // The language of the token's own word.
-               opt(service(svc::set_foreign_word_vals, cur))));
+    return p.run_through(action(put_i(&g.single_digit_number, 0)),
+                         test(is_ne(&g.token_kind, 0), put(&g.prev_token_kind, &g.token_kind)),
+                         action(put_i(&g.token_kind, 0),
+                                put_i(&g.letter_token_type, 0),
+                                put_i(&g.abbr_type, 0),
+                                put_i(&g.digit_count, 0),
+                                put_i(&g.number_format, 0),
+                                put_i(&g.phrase_break_pending, 0),
+                                put_i(&g.hyphen_number_reading, 0),
+                                put_i(&g.user_dict_undone, 0),
+                                put_i(&g.abbr_char_count, 0),
+                                // The language of the token's own word.
+                                opt(service(svc::set_foreign_word_vals, cur))));
 }
 
 int merge_adjacent_spaces(Rulix_This_Struct *self, FV *cur_arg) {
@@ -142,9 +161,13 @@ int merge_adjacent_spaces(Rulix_This_Struct *self, FV *cur_arg) {
     Ptr cur(p, cur_arg), a(p), c(p);
     // Two spaces left of cur shrink to one; spaces that different input
     // characters made (a char_count position between them) both stay.
-    return p.run_through(test(scan_left_from(cur, stm::inp), is_char(n::separator),
-                              scan_position(a), is_char(n::separator), set(c, a),
-                              no(position_sync(c, stm::inp, stm::char_count)), range(a, cur),
+    return p.run_through(test(scan_left_from(cur, stm::inp),
+                              is_char(n::separator),
+                              scan_position(a),
+                              is_char(n::separator),
+                              set(c, a),
+                              no(position_sync(c, stm::inp, stm::char_count)),
+                              range(a, cur),
                               erase(stm::inp)));
 }
 
@@ -168,9 +191,13 @@ int backquote(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         // Doubled: consumed without output.
         test(scan_from(next, stm::inp), is_char(n::backquote), scan_position(next), succeed()),
         // Before the bracket: phonetic input up to its closing bracket.
-        test(scan_from(next, stm::inp), is_char(n::spr_open), scan_position(x),
-             service(svc::handle_SPR, cur, x, &g.misc_code_0), set(next, x),
-             set(&g.token_kind, &g.tok_letters), succeed()),
+        test(scan_from(next, stm::inp),
+             is_char(n::spr_open),
+             scan_position(x),
+             service(svc::handle_SPR, cur, x, &g.misc_code_0),
+             set(next, x),
+             set(&g.token_kind, &g.tok_letters),
+             succeed()),
         action(opt(call(spell_out_token, cur, next)), succeed()));
 }
 
@@ -178,9 +205,10 @@ int afterslash_char(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     Proc p(self, {});
     Ptr cur(p, cur_arg);
     InOut next(p, next_arg);
-    return p.run(
-        test(scan_from(cur, stm::inp), pass_with(stm::inp, fld::inp::afterslash, val::inp_afterslash::yes),
-             opt(call(single_chars_to_punct, cur, next)), succeed()));
+    return p.run(test(scan_from(cur, stm::inp),
+                      pass_with(stm::inp, fld::inp::afterslash, val::inp_afterslash::yes),
+                      opt(call(single_chars_to_punct, cur, next)),
+                      succeed()));
 }
 
 int interpret_single_char_modes(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
@@ -190,15 +218,19 @@ int interpret_single_char_modes(Rulix_This_Struct *self, FV *cur_arg, FV *next_a
     RuleGlobals &g = G(self);
     VarStruct *mode = &g.spellout_mode;
     return p.run(
-        test(is_eq(mode, 2), set(next, cur), opt(call(single_chars_token, cur, next)),
-             succeed()),
+        test(is_eq(mode, 2), set(next, cur), opt(call(single_chars_token, cur, next)), succeed()),
         // Modes 1 and 3: the run up to a space, a punctuation mark or the
         // input end; a space or a mark itself is left to its class.
-        test(alt(is_eq(mode, 1), is_eq(mode, 3)), scan_from(cur, stm::inp),
-             greedy(0, seq(no(at_end(&g.input_end_ptr)), no(is_char(n::separator)),
-                           pass_without(stm::inp, fld::inp::character_type, ct::punct))),
-             scan_position(next), left_of(cur, next, stm::inp),
-             opt(call(single_chars, cur, next)), succeed()));
+        test(alt(is_eq(mode, 1), is_eq(mode, 3)),
+             scan_from(cur, stm::inp),
+             greedy(0,
+                    seq(no(at_end(&g.input_end_ptr)),
+                        no(is_char(n::separator)),
+                        pass_without(stm::inp, fld::inp::character_type, ct::punct))),
+             scan_position(next),
+             left_of(cur, next, stm::inp),
+             opt(call(single_chars, cur, next)),
+             succeed()));
 }
 
 int init_ptr_end_reproc_string(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
@@ -210,9 +242,13 @@ int init_ptr_end_reproc_string(Rulix_This_Struct *self, FV *cur_arg, FV *next_ar
     // not a comparison of positions: the replacement moved and deleted
     // syncs round the token, and a position compared with a deleted one
     // is a rule error.
-    return p.run(test(equal(r, &g.null_ptr), fail()), action(left_at(cur), add_fence(stm::inton_phr)),
-                 test(scan_left_from(next, stm::inp), many(0, -1, advance()), scan_position(x),
-                      same_sync(x, r), put(r, &g.null_ptr)),
+    return p.run(test(equal(r, &g.null_ptr), fail()),
+                 action(left_at(cur), add_fence(stm::inton_phr)),
+                 test(scan_left_from(next, stm::inp),
+                      many(0, -1, advance()),
+                      scan_position(x),
+                      same_sync(x, r),
+                      put(r, &g.null_ptr)),
                  action(left_at(cur), remove_fence(stm::inton_phr), succeed()));
 }
 
@@ -223,32 +259,37 @@ int misc_chars(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     RuleGlobals &g = G(self);
     // A currency character: the amount after it read as money.
     auto money = [&](int c, VarStruct *code) {
-        return test(scan_from(cur, stm::inp), is_char(c),
-                    call(convert_monetary_exp, next, next, code, &g.misc_code_0), succeed());
+        return test(scan_from(cur, stm::inp),
+                    is_char(c),
+                    call(convert_monetary_exp, next, next, code, &g.misc_code_0),
+                    succeed());
     };
-    return p.run(
-        test(scan_from(cur, stm::inp), no(pass_token()), set(next, cur), succeed()),
-        action(scan_from(cur, stm::inp), pass_token(), scan_position(next)),
-        test(scan_from(cur, stm::inp), is_char(n::silent_char), succeed()),
-        money(n::currency_1, &g.currency_code_1), money(n::currency_7, &g.currency_code_7),
-        money(n::currency_2, &g.currency_code_2),
-        test(no(in_language(self, {&g.lang_code_5, &g.lang_code_9})),
-             scan_from(cur, stm::inp), is_char(n::currency_4),
-             call(convert_monetary_exp, next, next, &g.currency_code_4, &g.misc_code_0),
-             succeed()),
-        // Every other character is read by its name, so none is lost; as a
-        // token of spelled characters, so its words are built.
-        action(opt(call(single_chars, cur, next)), succeed()));
+    return p.run(test(scan_from(cur, stm::inp), no(pass_token()), set(next, cur), succeed()),
+                 action(scan_from(cur, stm::inp), pass_token(), scan_position(next)),
+                 test(scan_from(cur, stm::inp), is_char(n::silent_char), succeed()),
+                 money(n::currency_1, &g.currency_code_1),
+                 money(n::currency_7, &g.currency_code_7),
+                 money(n::currency_2, &g.currency_code_2),
+                 test(no(in_language(self, {&g.lang_code_5, &g.lang_code_9})),
+                      scan_from(cur, stm::inp),
+                      is_char(n::currency_4),
+                      call(convert_monetary_exp, next, next, &g.currency_code_4, &g.misc_code_0),
+                      succeed()),
+                 // Every other character is read by its name, so none is lost; as a
+                 // token of spelled characters, so its words are built.
+                 action(opt(call(single_chars, cur, next)), succeed()));
 }
 
 int handle_end_of_rulix(Rulix_This_Struct *self, FV *p_arg) {
     Proc p(self, {});
     Ptr at(p, p_arg);
     RuleGlobals &g = G(self);
-    return p.run_through(
-        test(is_sync(at, stm::word), scan_left_from(at, stm::word), pass_token(),
-             opt(service(svc::create_sentence, at)), succeed()),
-        action(put_i(&g.input_end_reached, 1)));
+    return p.run_through(test(is_sync(at, stm::word),
+                              scan_left_from(at, stm::word),
+                              pass_token(),
+                              opt(service(svc::create_sentence, at)),
+                              succeed()),
+                         action(put_i(&g.input_end_reached, 1)));
 }
 
 int tok_lookup(Rulix_This_Struct *self, FV *cur_arg) {
@@ -259,10 +300,13 @@ int tok_lookup(Rulix_This_Struct *self, FV *cur_arg) {
     return p.run(
         // No lookup starts inside a replacement still being read.
         test(not_equal(&g.current_language, &g.lang_code_5),
-             not_equal(&g.reproc_end_ptr, &g.null_ptr), fail()),
+             not_equal(&g.reproc_end_ptr, &g.null_ptr),
+             fail()),
         // The end: the last character before the separator that is neither
         // punctuation nor the separator.
-        action(must(scan_from(cur, stm::inp), many(1, -1, none_of(kSpace)), scan_position(end),
+        action(must(scan_from(cur, stm::inp),
+                    many(1, -1, none_of(kSpace)),
+                    scan_position(end),
                     scan_left_from(end, stm::inp),
                     pass_without(stm::inp, fld::inp::character_type, ct::punct)),
                set(k, end)),
@@ -270,17 +314,21 @@ int tok_lookup(Rulix_This_Struct *self, FV *cur_arg) {
         // characters that never make a word alone.
         while_(no(same_position(k, cur, stm::inp)),
                test(scan_left_from(k, stm::inp),
-                    pass_without(stm::inp, fld::inp::character_type, ct::punct), call(end_of_word, k),
+                    pass_without(stm::inp, fld::inp::character_type, ct::punct),
+                    call(end_of_word, k),
                     alt(seq(scan_from(cur, stm::inp),
-                            many(1, -1, one_of_lit(front::L::tok_lookup::no_lookup)), at_end(k),
+                            many(1, -1, one_of_lit(front::L::tok_lookup::no_lookup)),
+                            at_end(k),
                             fail()),
-                        seq(call(tok_dict_entry, cur, k), set(&g.reproc_end_ptr, k),
+                        seq(call(tok_dict_entry, cur, k),
+                            set(&g.reproc_end_ptr, k),
                             opt(call(replacement_blanks, cur, k)),
                             // The replacement is read in the language of
                             // its own text, not of the word it replaced.
                             get_field(forgn, g.default_word_token.ptr(), fld::word::forgn),
                             set_field(g.word_vals.ptr(), fld::word::forgn, forgn),
-                            opt(service(svc::set_foreign_word_vals, cur)), succeed()))),
+                            opt(service(svc::set_foreign_word_vals, cur)),
+                            succeed()))),
                action(scan_left_from(k, stm::inp), pass_token(), scan_position(k))),
         action(fail()));
 }

@@ -5,8 +5,8 @@
 #include <mandarin/engsyn.h>
 #include <mandarin/user_dict.h>
 
-#include "driver_test_util.h"
 #include <rules_universal/front_procs.h>
+#include "driver_test_util.h"
 #include "front_support.h"
 
 using namespace univ_test;
@@ -191,9 +191,11 @@ TEST(SingleChars, SeparationAndModes) {
         const char *inp;  // inp after spelling the first two characters
     };
     const Case cases[] = {
-        {"abc", 0, "ab_c"},  {"abc", 1, "abc"},  // part of a word of letters
-        {"123", 3, "123"},                       // digits one by one
-        {"ab c", 0, "ab_c"}, {"ab,", 0, "ab,"},
+        {"abc", 0, "ab_c"},
+        {"abc", 1, "abc"},  // part of a word of letters
+        {"123", 3, "123"},  // digits one by one
+        {"ab c", 0, "ab_c"},
+        {"ab,", 0, "ab,"},
     };
     for (const Case &c : cases) {
         FrontRig r;
@@ -218,8 +220,9 @@ TEST(SingleChars, SeparationAndModes) {
         EXPECT_EQ(inpText(r.rx).substr(0, std::string(c.inp).size()), c.inp) << c.text;
         EXPECT_EQ(g.token_kind.sval, g.tok_single_chars.sval);
         EXPECT_EQ(g.spellout_mode.sval, 0);
-        EXPECT_EQ(r.rec.calls, (std::vector<std::string>{std::string(1, c.text[0]) + ":2",
-                                                         std::string(1, c.text[1]) + ":2"}))
+        EXPECT_EQ(r.rec.calls,
+                  (std::vector<std::string>{std::string(1, c.text[0]) + ":2",
+                                            std::string(1, c.text[1]) + ":2"}))
             << c.text;
         univ::setPtr(r.rx, cur, nullptr);
         univ::setPtr(r.rx, next, nullptr);
@@ -356,15 +359,21 @@ TEST(Normalize, CurrencyCharactersReadTheirAmount) {
         {"$12 x", 6, "[x:0]", {1}},
         {"\x80"
          "5 x",
-         1, "[x:0]", {7}},
+         1,
+         "[x:0]",
+         {7}},
         {"\xa3"
          "5 x",
-         6, "[x:0]", {4}},
+         6,
+         "[x:0]",
+         {4}},
         // Code 5 has no character names of its own: nothing is named, and
         // the pound is not read as money.
         {"\xa3"
          "5 x",
-         5, "", {}},
+         5,
+         "",
+         {}},
         {"$ x", 6, "[$:0][x:0]", {1}},
     };
     for (const Case &c : cases) {

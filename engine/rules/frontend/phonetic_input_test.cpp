@@ -84,7 +84,8 @@ struct Notation : TextRig {
              o = rxRightOf(rx, o, stm::morph))
             if (!rxIsSync(o)) {
                 n++;
-                if (assigned) *assigned = rulixGetField(stm::morph, fld::morph::phonesAssigned, TFLDS(o));
+                if (assigned)
+                    *assigned = rulixGetField(stm::morph, fld::morph::phonesAssigned, TFLDS(o));
             }
         return n;
     }
@@ -94,7 +95,8 @@ struct Notation : TextRig {
         rk::Proc p(rx, {});
         rk::Short v(p);
         p.run(rk::action(rk::get_field(v, g().word_vals.ptr(), f),
-                         rk::run([&] { out = v.v()->sval; }), rk::succeed()));
+                         rk::run([&] { out = v.v()->sval; }),
+                         rk::succeed()));
         return out;
     }
 };
@@ -167,14 +169,14 @@ TEST(PhoneticInput, EnglishNotationBecomesOneWordOfPhones) {
 // as it was for the caller to read, and Chinese is current again.
 TEST(PhoneticInput, RejectedNotationLeavesTheText) {
     const char *cases[] = {
-        "`[]",          // not phonetic input
-        "`[k1at",       // no closing bracket
-        "`[k3at]",      // stress above 2
-        "`[b1'Aa n]",   // unclosed quote
-        "`[bt]",        // no vowel
-        "`[b0a t2o]",   // two vowels, no 1
-        "`[k1aq]",      // a character the phone target refuses
-        "`[k1at]x",     // text that goes on after the bracket
+        "`[]",         // not phonetic input
+        "`[k1at",      // no closing bracket
+        "`[k3at]",     // stress above 2
+        "`[b1'Aa n]",  // unclosed quote
+        "`[bt]",       // no vowel
+        "`[b0a t2o]",  // two vowels, no 1
+        "`[k1aq]",     // a character the phone target refuses
+        "`[k1at]x",    // text that goes on after the bracket
     };
     for (const char *text : cases) {
         Notation r(text);
@@ -228,8 +230,12 @@ TEST(PhoneticInput, UserStressToSyllables) {
         int count;
         std::vector<int> stresses, names;
     } cases[] = {
-        {1, {1}, {9}}, {1, {2}, {2}}, {1, {0}, {0}}, {0, {-1}, {-1}},
-        {2, {2, 0}, {2, 9}}, {2, {1, -1}, {1, 9}},
+        {1, {1}, {9}},
+        {1, {2}, {2}},
+        {1, {0}, {0}},
+        {0, {-1}, {-1}},
+        {2, {2, 0}, {2, 9}},
+        {2, {1, -1}, {1, 9}},
     };
     for (const Case &c : cases) {
         // "b" + vowel per syllable: consonant then vowel phones.
@@ -261,7 +267,8 @@ TEST(PhoneticInput, UserStressToSyllables) {
         std::vector<int> names;
         for (RObj o = rxRightOf(r.rx, r.rx->chart->left_boundary, stm::syllable); o;
              o = rxRightOf(r.rx, o, stm::syllable))
-            if (!rxIsSync(o)) names.push_back(rulixGetField(stm::syllable, fld::syllable::name, TFLDS(o)));
+            if (!rxIsSync(o))
+                names.push_back(rulixGetField(stm::syllable, fld::syllable::name, TFLDS(o)));
         EXPECT_EQ(names, c.names) << c.count << " " << c.stresses[0];
     }
 }

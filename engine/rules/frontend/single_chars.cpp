@@ -21,7 +21,8 @@ int spellInMode(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, int mode) {
     InOut next(p, next_arg);
     RuleGlobals &g = G(self);
     return p.run_through(action(put_i(&g.spellout_mode, static_cast<int16_t>(mode)),
-                                opt(call(Worker, cur, next)), put_i(&g.spellout_mode, 0)));
+                                opt(call(Worker, cur, next)),
+                                put_i(&g.spellout_mode, 0)));
 }
 
 }  // namespace
@@ -45,11 +46,12 @@ int single_chars(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
         // Kept apart from what follows, unless a space, punctuation or the
         // end follows, the range is part of a word of letters going on, or
         // digits were read one by one.
-        test(no(alt(is_eq(spelledCut, 1), equal(&g.token_kind, &g.tok_number),
+        test(no(alt(is_eq(spelledCut, 1),
+                    equal(&g.token_kind, &g.tok_number),
                     seq(scan_from(next, stm::inp),
-                        alt(char_or_end(n::separator, &g.input_end_ptr),
-                            pass_char(ct::punct))),
-                    seq(equal(&g.token_kind, &g.tok_letters), scan_from(next, stm::inp),
+                        alt(char_or_end(n::separator, &g.input_end_ptr), pass_char(ct::punct))),
+                    seq(equal(&g.token_kind, &g.tok_letters),
+                        scan_from(next, stm::inp),
                         pass_char(ct::letter)))),
              opt(call(separate_tokens, next))),
         action(set(&g.token_kind, &g.tok_single_chars), succeed()));
@@ -62,10 +64,10 @@ int single_chars_token(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     RuleGlobals &g = G(self);
     // The first position at or right of cur that the space follows or that
     // is the input end.
-    return p.run_through(
-        test(scan_from(cur, stm::inp),
-             greedy(0, seq(no(at_end(&g.input_end_ptr)), none_of(kSpace))), scan_position(next)),
-        action(opt(call(single_chars, cur, next))));
+    return p.run_through(test(scan_from(cur, stm::inp),
+                              greedy(0, seq(no(at_end(&g.input_end_ptr)), none_of(kSpace))),
+                              scan_position(next)),
+                         action(opt(call(single_chars, cur, next))));
 }
 
 int single_chars_to_punct(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
@@ -78,11 +80,12 @@ int single_chars_to_punct(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     // the punctuation class.
     return p.run_through(
         test(scan_from(cur, stm::inp),
-             greedy(0, seq(no(seq(opt(pass_char(ct::punct)),
-                                  char_or_end(n::separator, end))),
-                           pass_token())),
+             greedy(0,
+                    seq(no(seq(opt(pass_char(ct::punct)), char_or_end(n::separator, end))),
+                        pass_token())),
              scan_position(next)),
-        action(put_i(&g.spellout_mode, 2), opt(call(single_chars, cur, next)),
+        action(put_i(&g.spellout_mode, 2),
+               opt(call(single_chars, cur, next)),
                put_i(&g.spellout_mode, 0)));
 }
 
@@ -107,6 +110,7 @@ int single_chars_count_inp(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, F
     return p.run_through(
         action(put(n, &g.normalized_char_count),
                opt(service(svc::count_cumulative_chars, &g.count_start_ptr, cur, n)),
-               opt(sync_at_or_right(next, stm::char_count, x)), count_tokens(stm::inp, cur, x, m),
+               opt(sync_at_or_right(next, stm::char_count, x)),
+               count_tokens(stm::inp, cur, x, m),
                opt(call(count_unnormalized_inp, x, m))));
 }

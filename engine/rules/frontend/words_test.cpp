@@ -86,8 +86,9 @@ TEST(Words, FinalApostrophes) {
     const Case cases[] = {
         {"ab'' x", 4, kChinese, 2},   // two stripped one after the other
         {"cats' x", 5, kEnglish, 5},  // kept after L1 in English
-        {"dogs' x", 5, kChinese, 4}, {"goin' x", 5, kEnglish, 5},  // a listed word keeps it
-        {"ab'c x", 3, kEnglish, -1},                               // no word end: fails
+        {"dogs' x", 5, kChinese, 4},
+        {"goin' x", 5, kEnglish, 5},  // a listed word keeps it
+        {"ab'c x", 3, kEnglish, -1},  // no word end: fails
     };
     for (const Case &c : cases) {
         TextRig r(c.text, c.language);
@@ -111,9 +112,12 @@ TEST(Words, DelimiterMovers) {
         int after;
     };
     const Case cases[] = {
-        {"ab\")' x", 2, kEnglish, false, 5}, {"ab x", 2, kEnglish, false, 2},
-        {"ab\xb4 x", 2, kEnglish, false, 2}, {"ab\xb4 x", 2, kChinese, false, 3},
-        {"ab.,\" x", 2, kEnglish, true, 5},  {"ab.,\" x", 2, kEnglish, false, 2},
+        {"ab\")' x", 2, kEnglish, false, 5},
+        {"ab x", 2, kEnglish, false, 2},
+        {"ab\xb4 x", 2, kEnglish, false, 2},
+        {"ab\xb4 x", 2, kChinese, false, 3},
+        {"ab.,\" x", 2, kEnglish, true, 5},
+        {"ab.,\" x", 2, kEnglish, false, 2},
     };
     for (const Case &c : cases) {
         TextRig r(c.text, c.language);
@@ -211,10 +215,12 @@ TEST(Words, EndOfTokenInsideAReplacement) {
         bool reproc, holds;
     };
     const Case cases[] = {
-        {1, false, false}, {2, false, false},  // inside the word
-        {3, false, true},                      // past ".)" to the boundary
-        {5, false, true},  {3, true, true},    // the replacement's end itself
-        {5, true, false},                      // elsewhere while it is read
+        {1, false, false},
+        {2, false, false},  // inside the word
+        {3, false, true},   // past ".)" to the boundary
+        {5, false, true},
+        {3, true, true},   // the replacement's end itself
+        {5, true, false},  // elsewhere while it is read
     };
     for (const Case &c : cases) {
         univ::setPtr(r.rx, r.g().reproc_end_ptr, c.reproc ? r.at(3) : nullptr);

@@ -74,13 +74,18 @@ TEST(EnhancedSpr, OnePhraseOneCallback) {
     EXPECT_EQ(t.rfind("{. 1$ <", 0), 0u) << t;
     // Tone sandhi makes the first third tone a second one.
     // Each phone's duration, and the transition after it.
-    EXPECT_TRUE(matches(t, R"(\[\.3 _n\(p\d+,t\d+\) _i2\(p\d+,t\d+\) \.1 _h\(p\d+,t\d+\) _W3\(p\d+,t\d+\) \] w\d+> )")) << t;
+    EXPECT_TRUE(matches(
+        t,
+        R"(\[\.3 _n\(p\d+,t\d+\) _i2\(p\d+,t\d+\) \.1 _h\(p\d+,t\d+\) _W3\(p\d+,t\d+\) \] w\d+> )"))
+        << t;
     EXPECT_TRUE(matches(t, R"(> #\(p[1-9]\d*\) w0 \} )")) << t;
     EXPECT_TRUE(matches(t, R"(\} (\(-?\d+,\d+\))+  % ni3hao3 %$)")) << t;
     // The neutral tone is written as 0.
     calls = r.say("ma1ma0.");
     ASSERT_EQ(calls.size(), 1u);
-    EXPECT_TRUE(matches(calls[0], R"(\[\.1 _m\(p\d+,t\d+\) _a1\(p\d+,t\d+\) \.0 _m\(p\d+,t\d+\) _a0\(p\d+,t\d+\) \])"))
+    EXPECT_TRUE(matches(
+        calls[0],
+        R"(\[\.1 _m\(p\d+,t\d+\) _a1\(p\d+,t\d+\) \.0 _m\(p\d+,t\d+\) _a0\(p\d+,t\d+\) \])"))
         << calls[0];
 }
 
@@ -200,29 +205,40 @@ struct ChartRig : univ_test::Rig {
         }
         auto tokenAt = [&](int s, int i) { return rxRightOf(rx, b[i], s); };
         for (const Span &sp : f.sylls)
-            rulixPutField(stm::syllable, fld::syllable::tone, TFLDS(tokenAt(stm::syllable, sp.from)),
+            rulixPutField(stm::syllable,
+                          fld::syllable::tone,
+                          TFLDS(tokenAt(stm::syllable, sp.from)),
                           sp.extra);
         for (const Span &sp : f.words) {
             RObj w = tokenAt(stm::word, sp.from);
-            rulixPutField(stm::word, fld::word::forgn, TFLDS(w),
+            rulixPutField(stm::word,
+                          fld::word::forgn,
+                          TFLDS(w),
                           sp.extra ? val::word_forgn::yes : val::word_forgn::not_yes);
             rulixPutField(stm::word, fld::word::stress_level, TFLDS(w), 1);
         }
         for (int i = 0; i < n; i++)
             if (f.pieces[i].aspirated)
-                rulixPutField(stm::phone, fld::phone::after, TFLDS(tokenAt(stm::phone, i)),
+                rulixPutField(stm::phone,
+                              fld::phone::after,
+                              TFLDS(tokenAt(stm::phone, i)),
                               val::phone_after::h);
         for (int i = 0; i < n; i++)
             if (f.pieces[i].burst)
-                rulixPutField(stm::phone, fld::phone::duration, TFLDS(tokenAt(stm::phone, i)),
+                rulixPutField(stm::phone,
+                              fld::phone::duration,
+                              TFLDS(tokenAt(stm::phone, i)),
                               f.pieces[i].burst);
         if (n && f.userIndex)
-            rulixPutField(stm::char_count, fld::char_count::usr_indx,
-                          TFLDS(rxRightOf(rx, b[0], stm::char_count)), f.userIndex);
+            rulixPutField(stm::char_count,
+                          fld::char_count::usr_indx,
+                          TFLDS(rxRightOf(rx, b[0], stm::char_count)),
+                          f.userIndex);
         RuleGlobals &r = g();
         univ::setPtr(rx, r.chart_start, b[0]);
         univ::setPtr(rx, r.sentence_start, b[0]);
-        univ::setPtr(rx, r.sentence_last_word_end, f.words.empty() ? nullptr : b[f.words.back().to]);
+        univ::setPtr(
+            rx, r.sentence_last_word_end, f.words.empty() ? nullptr : b[f.words.back().to]);
         univ::setPtr(rx, r.first_input_ptr, b[n]);
         univ::setShort(r.input_end_reached, f.words.empty() ? 1 : 0);
         univ::setShort(r.reported_user_index, 0);
@@ -250,9 +266,15 @@ struct ChartRig : univ_test::Rig {
 // it; F0 points over the phones; a transition step after ni3.
 Fixture mixedPhrase() {
     Fixture f;
-    f.pieces = {{"n", "_n", 30, 123}, {"i3", "_i", 40},     {" ", "", 5},
-                {"o", "_o", 50, 125}, {"k", "_k", 20, -1, 8}, {" ", "", 0},
-                {"h", "_h", 30},      {"ao3", "_W", 60, 1184}, {".", "#", 200}};
+    f.pieces = {{"n", "_n", 30, 123},
+                {"i3", "_i", 40},
+                {" ", "", 5},
+                {"o", "_o", 50, 125},
+                {"k", "_k", 20, -1, 8},
+                {" ", "", 0},
+                {"h", "_h", 30},
+                {"ao3", "_W", 60, 1184},
+                {".", "#", 200}};
     f.sylls = {{0, 2, 1, 3}, {3, 5, 1}, {6, 8, 1, 3}};
     f.words = {{0, 2, 1}, {3, 5, 2, 1}, {6, 8, 3}};
     f.phrases = {{0, 8, 1}};
@@ -261,9 +283,9 @@ Fixture mixedPhrase() {
 
 // A switch of language closes the sub-phrase with the fixed pause and
 // hands it over; the sub-phrases are numbered from 1; the foreign word
-// carries "+ " and no tones, its phones the English names; a stop's burst apart from its duration, a transition
-// after its phone; F0 values in tens
-// of hertz, halves going up, at times from the sub-phrase's start.
+// carries "+ " and no tones, its phones the English names; a stop's burst apart from its duration,
+// a transition after its phone; F0 values in tens of hertz, halves going up, at times from the
+// sub-phrase's start.
 TEST(EnhancedSprChart, MixedPhraseGivesOneSubPhrasePerLanguage) {
     ChartRig r;
     ASSERT_TRUE(r.started);
@@ -289,11 +311,11 @@ TEST(EnhancedSprChart, AspirationBeforeAPhone) {
     ASSERT_TRUE(r.load(f)) << r.error;
     EXPECT_EQ(r.run(0, 8), 0);
     // F0 times from the end of the point before.
-    EXPECT_EQ(r.calls, std::vector<std::string>{
-                           "{. 1$ <undef,1 [.1 _n(p30) _i3(p40) ] w0> "
-                           "<undef,1 [.1 h(p5) _o(p50) _k(p12,b8) ] w0> "
-                           "<undef,1 [.1 _h(p30) _W3(p60) ] w0> #(p200) w0 } "
-                           "(0,12)(45,13)(50,118)  % ni3 ok hao3 %"});
+    EXPECT_EQ(r.calls,
+              std::vector<std::string>{"{. 1$ <undef,1 [.1 _n(p30) _i3(p40) ] w0> "
+                                       "<undef,1 [.1 h(p5) _o(p50) _k(p12,b8) ] w0> "
+                                       "<undef,1 [.1 _h(p30) _W3(p60) ] w0> #(p200) w0 } "
+                                       "(0,12)(45,13)(50,118)  % ni3 ok hao3 %"});
 }
 
 // A chart without words: each pause run in the empty-phrase items; the
@@ -326,8 +348,9 @@ TEST(EnhancedSprChart, ChartWithoutWords) {
     int n = 0;
     ASSERT_EQ(engsynReadConSprs(r.rx, buf, sizeof buf - 1, &n), 0);
     // (set_end_of_pause_trans takes T over a phone that follows directly.)
-    EXPECT_TRUE(matches(std::string(buf, n),
-                        R"(^\{\. 0 #\(p300(,t\d+)?\) w0 \} \(0,0\) % % \{\. 0 #\(p20\) w0 \} \(0,0\) % % $)"))
+    EXPECT_TRUE(matches(
+        std::string(buf, n),
+        R"(^\{\. 0 #\(p300(,t\d+)?\) w0 \} \(0,0\) % % \{\. 0 #\(p20\) w0 \} \(0,0\) % % $)"))
         << std::string(buf, n);
 }
 

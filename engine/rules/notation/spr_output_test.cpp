@@ -18,11 +18,12 @@ Word nihao(int level = 1) {
     return w;
 }
 Word zhongguo(int level = 1) {
-    return {{{{"zh", "_D _Z"}, {"o", "_U"}, {"ng1", "_G"}}, {{"g", "_g"}, {"u", "_w"}, {"o2", "_o"}}},
-            level,
-            false,
-            {1, 2},
-            {}};
+    return {
+        {{{"zh", "_D _Z"}, {"o", "_U"}, {"ng1", "_G"}}, {{"g", "_g"}, {"u", "_w"}, {"o2", "_o"}}},
+        level,
+        false,
+        {1, 2},
+        {}};
 }
 Word one(const Syllable &s, int level = 1, int tone = 0) {
     return {{s}, level, false, {tone}, {}};
@@ -47,9 +48,13 @@ TEST(PhoneticNotation, Sentences) {
         const char *out;
     } cases[] = {
         {"a word alone in its phrase has no mark",
-         Sentence().word(nihao(2)).phrase(), "`[+.ni3.hao3]"},
+         Sentence().word(nihao(2)).phrase(),
+         "`[+.ni3.hao3]"},
         {"a neutral syllable has no digit",
-         Sentence().word({{{{"m", "_m"}, {"a1", "_a"}}, {{"m", "_m"}, {"a0", "_a"}}}, 1, false, {1, 0}, {}}).phrase(),
+         Sentence()
+             .word(
+                 {{{{"m", "_m"}, {"a1", "_a"}}, {{"m", "_m"}, {"a0", "_a"}}}, 1, false, {1, 0}, {}})
+             .phrase(),
          "`[+.ma1.ma]"},
         {"two words of one phrase, a blank between",
          Sentence().word(nihao(2)).gap(" ").word(zhongguo(2)).phrase(),
@@ -58,7 +63,8 @@ TEST(PhoneticNotation, Sentences) {
          Sentence().word(nihao(0)).gap(" ").word(zhongguo(-1)).gap(" ").word(nihao(1)).phrase(),
          "`0 `[+.ni3.hao3] `00 `[+.zhong1.guo2] `[+.ni3.hao3]"},
         {"a pause phone is skipped; its period is written after the bracket",
-         Sentence().word(nihao(2)).gap(".", "#").phrase(), "`[+.ni3.hao3]."},
+         Sentence().word(nihao(2)).gap(".", "#").phrase(),
+         "`[+.ni3.hao3]."},
         {"a comma that made a pause is kept, one that made none is not",
          Sentence().word(nihao(2)).gap(",", "#").word(zhongguo(2)).gap(",").word(nihao(2)).phrase(),
          "`2 `[+.ni3.hao3], `2 `[+.zhong1.guo2] `2 `[+.ni3.hao3]"},
@@ -74,10 +80,13 @@ TEST(PhoneticNotation, Sentences) {
              .phrase(),
          "`2 `[+.nu:3] `2 `[+.lue4] `2 `[+.jue2] `2 `[+.lue4]"},
         {"the er suffix after a tone digit marks a syllable break",
-         Sentence().word(one({{"h", "_h"}, {"u", "_w"}, {"a1", "_a"}, {"er0", "_r"}}, 1, 1)).phrase(),
+         Sentence()
+             .word(one({{"h", "_h"}, {"u", "_w"}, {"a1", "_a"}, {"er0", "_r"}}, 1, 1))
+             .phrase(),
          "`[+.hua1.er]"},
         {"characters of no input sequence are not written",
-         Sentence().word(one({{"m", "_m"}, {"a1-", "_a"}}, 1, 1)).phrase(), "`[+.ma1]"},
+         Sentence().word(one({{"m", "_m"}, {"a1-", "_a"}}, 1, 1)).phrase(),
+         "`[+.ma1]"},
         {"a pause annotation between words is kept",
          Sentence().word(nihao(2)).gap(" ").gap("`p500", "#").gap(" ").word(zhongguo(2)).phrase(),
          "`2 `[+.ni3.hao3] `p500 `2 `[+.zhong1.guo2]"},
@@ -123,8 +132,8 @@ TEST(PhoneticNotation, PinyinOfOnePhone) {
     ASSERT_TRUE(r.load(Sentence().word(zhongguo()).phrase())) << r.error;
     r.sprout();
     RObj left = r.rx->chart->left_boundary;
-    RObj zh = rxRightOf(r.rx, left, stm::phone);      // _D
-    RObj mid = rxRightOf(r.rx, zh, stm::phone);       // between _D and _Z
+    RObj zh = rxRightOf(r.rx, left, stm::phone);  // _D
+    RObj mid = rxRightOf(r.rx, zh, stm::phone);   // between _D and _Z
     RObj afterZ = rxRightOf(r.rx, rxRightOf(r.rx, mid, stm::phone), stm::phone);
     VarStruct p = r.P(left), q = r.P(mid);
     EXPECT_EQ(print_chi_SPR(r.rx, &p, &q), 0);

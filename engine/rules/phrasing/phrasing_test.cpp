@@ -94,8 +94,7 @@ TEST(MajorPhrases, APendingMarkGoesAtTheNextSentence) {
     // sentence; the sentence set-up's reset drops it.
     ASSERT_EQ(r.close(13), 0);
     univ::setShort(g.pfa_kind, 2);
-    rulixPutField(stm::inton_phr, fld::inton_phr::name, rxTokenVarArea(&g.cur_phrase_token.var),
-                  4);
+    rulixPutField(stm::inton_phr, fld::inton_phr::name, rxTokenVarArea(&g.cur_phrase_token.var), 4);
     EXPECT_EQ(reset_phrase_vars(r.rx), 0);
     EXPECT_EQ(g.pfa_kind.sval, 2);
     EXPECT_EQ(g.phrase_count.sval, 4);
@@ -172,7 +171,8 @@ void annotationPause(Words &r, int i, int j, int ms) {
     TokenValue tv{&key, vstmtbl[stm::phone].fields[0].kind, 1};
     ASSERT_EQ(vins_tok(r.rx, stm::phone, x, y, &tv), 1);
     RObj t = rxRightOf(r.rx, x, stm::phone);
-    rulixPutField(stm::phone, fld::phone::manner_of_artic, TFLDS(t), val::phone_manner_of_artic::AP);
+    rulixPutField(
+        stm::phone, fld::phone::manner_of_artic, TFLDS(t), val::phone_manner_of_artic::AP);
     rulixPutField(stm::phone, fld::phone::duration, TFLDS(t), ms);
 }
 
@@ -239,11 +239,13 @@ struct Accents : Words {
     std::string accents() {
         std::string out;
         for (RObj w : words)
-            out += (out.empty() ? "" : " ") + phrasing_test::valueName(stm::word, fld::word::acc_valu, w);
+            out += (out.empty() ? "" : " ") +
+                   phrasing_test::valueName(stm::word, fld::word::acc_valu, w);
         return out;
     }
     std::string tone() {
-        return phrasing_test::valueName(stm::inton_phr, fld::inton_phr::nuc_tone,
+        return phrasing_test::valueName(stm::inton_phr,
+                                        fld::inton_phr::nuc_tone,
                                         phrasing_test::tokens(rx, stm::inton_phr).at(0));
     }
 };
@@ -252,7 +254,10 @@ TEST(NuclearAccents, OneWordPhrases) {
     namespace NT = val::inton_phr_nuc_tone;
     struct Case {
         int nuc, stress, after;
-    } cases[] = {{NT::none, -1, 0}, {NT::none, 1, 1}, {NT::none, 0, 0}, {NT::noneZero, 2, 0},
+    } cases[] = {{NT::none, -1, 0},
+                 {NT::none, 1, 1},
+                 {NT::none, 0, 0},
+                 {NT::noneZero, 2, 0},
                  {NT::noneZero, -2, 0}};
     for (const Case &c : cases) {
         Accents r("ni3hao3", {c.stress}, c.nuc);
@@ -382,8 +387,7 @@ TEST(PhrasingFlow, AMarkLeftFromEnglishTextDoesNotStopInnerCommas) {
     Flow r;
     univ::setShort(r.g().pfa_kind, 2);
     EXPECT_EQ(r.remaining("ni3hao3, zhong1guo2."), 0);
-    EXPECT_EQ(r.sentences,
-              (std::vector<std::string>{"1 , H l lb 1 0 | 2 . H l lb 2 0 / 300 500"}));
+    EXPECT_EQ(r.sentences, (std::vector<std::string>{"1 , H l lb 1 0 | 2 . H l lb 2 0 / 300 500"}));
     EXPECT_EQ(r.g().pfa_kind.sval, 0);
 }
 

@@ -29,33 +29,41 @@ int mark_word_categories(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     return p.run(
         action(call_ignoring(phrase_level_printouts),
-               put(&g.current_language, &g.lang_english), call_ignoring(init_gcat_vars),
+               put(&g.current_language, &g.lang_english),
+               call_ignoring(init_gcat_vars),
                put(w, &g.word_scan_start)),
         while_(seq(left_of(w, &g.major_phrase_end, stm::word), next_token(w, stm::word, ws, we)),
                test(token_at(ws, stm::word),
-                    field_is(stm::word, fld::word::forgn, val::word_forgn::yes), put(sa, ws),
-                    put(sb, we), call_ignoring(strip_clitics, ws, sa, sb, we),
+                    field_is(stm::word, fld::word::forgn, val::word_forgn::yes),
+                    put(sa, ws),
+                    put(sb, we),
+                    call_ignoring(strip_clitics, ws, sa, sb, we),
                     // A category given already stays; else the dictionary,
                     // the function words, the content words, first that
                     // claims the word.
                     opt(token_at(ws, stm::word),
                         field_is(stm::word, fld::word::category, val::word_category::undef),
-                        alt(seq(in_language(self, {&g.lang_english, &g.lang_code_4, &g.lang_code_7,
-                                                   &g.lang_code_9, &g.lang_code_3}),
+                        alt(seq(in_language(self,
+                                            {&g.lang_english,
+                                             &g.lang_code_4,
+                                             &g.lang_code_7,
+                                             &g.lang_code_9,
+                                             &g.lang_code_3}),
                                 call(gramm_cat_dict_lookup, ws, sa, sb, we)),
                             call(mark_function_word, ws, sa, sb, we),
                             call_ignoring(mark_content_word, ws, sa, sb, we))),
                     put_i(&g.spr_input_word, 0)),
                action(put(w, we))),
-        action(call_ignoring(reset_gcat_vars), put(&g.current_language, &g.lang_chinese),
-               succeed()));
+        action(
+            call_ignoring(reset_gcat_vars), put(&g.current_language, &g.lang_chinese), succeed()));
 }
 
 int init_gcat_vars(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(action(put_i(&g.disambig_pass, 0)),
-                 test(equal(&g.current_language, &g.lang_english), put_i(&g.gcat_code, 1),
+                 test(equal(&g.current_language, &g.lang_english),
+                      put_i(&g.gcat_code, 1),
                       put_i(&g.gcat_pass, 1)),
                  action(succeed()));
 }
@@ -63,19 +71,20 @@ int init_gcat_vars(Rulix_This_Struct *self) {
 int reset_gcat_vars(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(test(in_language(self, {&g.lang_english, &g.lang_code_3}),
-                      call_ignoring(init_word_ptrs)),
-                 test(equal(&g.current_language, &g.lang_english), put_i(&g.gcat_code, 2),
-                      put_i(&g.gcat_pass, 0)),
-                 action(succeed()));
+    return p.run(
+        test(in_language(self, {&g.lang_english, &g.lang_code_3}), call_ignoring(init_word_ptrs)),
+        test(equal(&g.current_language, &g.lang_english),
+             put_i(&g.gcat_code, 2),
+             put_i(&g.gcat_pass, 0)),
+        action(succeed()));
 }
 
 int phrase_level_printouts(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run_through(test(is_eq(&g.print_text_level, 3),
-                              call_ignoring(print_normalized_inp, &g.word_scan_start,
-                                            &g.major_phrase_end)));
+    return p.run_through(
+        test(is_eq(&g.print_text_level, 3),
+             call_ignoring(print_normalized_inp, &g.word_scan_start, &g.major_phrase_end)));
 }
 
 int print_normalized_inp(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
@@ -85,9 +94,12 @@ int print_normalized_inp(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
     return p.run(
         action(put(w, from)),
         while_(seq(left_of(w, to, stm::word), next_token(w, stm::word, ws, we)),
-               action(left_at(ws), opt(left_move_l(stm::word)), store_left(lm),
+               action(left_at(ws),
+                      opt(left_move_l(stm::word)),
+                      store_left(lm),
                       call_ignoring(print_interword_chars, lm, ws)),
-               test(range(ws, we), print_tokens(PT::sprout, stm::inp)), action(put(w, we))),
+               test(range(ws, we), print_tokens(PT::sprout, stm::inp)),
+               action(put(w, we))),
         test(same_sync(to, &g.sentence_last_word_end),
              call_ignoring(print_interword_chars, &g.sentence_last_word_end, &g.sentence_end),
              print_text(PT::sprout, PT::two_spaces)),
@@ -103,20 +115,23 @@ int print_interword_chars(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
     auto show = seq(range(c, ce), print_tokens(PT::sprout, stm::inp), put_i(printed, 1));
     return p.run(
         action(put(c, from)),
-        while_(seq(left_of(c, to, stm::inp), next_token(c, stm::inp, c, ce)),
-               action(field_at(c, stm::inp, fld::inp::character_type, type)),
-               // Punctuation that ends a phrase, unless a digit follows
-               // (a decimal point or a separator inside a number).
-               test(is_eq(type, CT::punct), sync_at_or_left(c, stm::word, q),
-                    position_sync(q, stm::word, stm::inton_phr),
-                    no(seq(scan_from(ce, stm::inp),
-                           pass_char(CT::digit))),
-                    show),
-               test(no(alt(is_eq(type, CT::letter), is_eq(type, CT::digit), is_eq(type, CT::punct))),
-                    scan_from(c, stm::inp), first_match(phrasing::F::print_interword_chars::shown),
-                    show),
-               action(put(c, ce))),
-        test(is_eq(printed, 0), no(same_sync(to, &g.sentence_start)),
+        while_(
+            seq(left_of(c, to, stm::inp), next_token(c, stm::inp, c, ce)),
+            action(field_at(c, stm::inp, fld::inp::character_type, type)),
+            // Punctuation that ends a phrase, unless a digit follows
+            // (a decimal point or a separator inside a number).
+            test(is_eq(type, CT::punct),
+                 sync_at_or_left(c, stm::word, q),
+                 position_sync(q, stm::word, stm::inton_phr),
+                 no(seq(scan_from(ce, stm::inp), pass_char(CT::digit))),
+                 show),
+            test(no(alt(is_eq(type, CT::letter), is_eq(type, CT::digit), is_eq(type, CT::punct))),
+                 scan_from(c, stm::inp),
+                 first_match(phrasing::F::print_interword_chars::shown),
+                 show),
+            action(put(c, ce))),
+        test(is_eq(printed, 0),
+             no(same_sync(to, &g.sentence_start)),
              print_text(PT::sprout, PT::space)),
         action(succeed()));
 }

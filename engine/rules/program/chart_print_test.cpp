@@ -21,8 +21,8 @@ std::string printInput(Rig &r) {
     // The program output gets a text buffer beside its null file.
     int lf = vffind_lf(r.rx, "pgmout");
     EXPECT_GE(lf, 0);
-    EXPECT_EQ(logicalFileAddPhysical(r.rx, lf, "listing.buf", &dynaBufFileClass_glob, out,
-                                     LF_MODE_OUTPUT),
+    EXPECT_EQ(logicalFileAddPhysical(
+                  r.rx, lf, "listing.buf", &dynaBufFileClass_glob, out, LF_MODE_OUTPUT),
               1);
     EXPECT_EQ(logicalFileOpen(r.rx, "pgmout", LF_MODE_OUTPUT), 1);
     const unsigned char spec[] = {2, stm::inp, 0, stm::char_count, 0};

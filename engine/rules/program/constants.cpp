@@ -47,22 +47,26 @@ auto put_constants(RuleGlobals &g, const Row (&rows)[N]) {
 int set_global_constants(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(
-        action(put_constants(g, kTrackConstants), step(set_voice_param_constants)),
-        // The input limits: half the forced cut, and a token read at most
-        // half of that.
-        action(put_i(&g.forced_synthesis_limit, 1200), run([&] {
-                   setShort(g.input_read_limit,
-                            static_cast<int>(g.forced_synthesis_limit.sval * 0.5));
-               }),
-               put_i(&g.token_read_limit, 100), run([&] {
-                   int half = static_cast<int>(g.input_read_limit.sval * 0.5);
-                   if (half < g.token_read_limit.sval) setShort(g.token_read_limit, half);
-               })),
-        action(put_constants(g, kOtherConstants), put_constants(g, kDoubleConstants),
-               put_l(&g.min_dur_long, 3), step(set_lang_global_constants), run([&] {
-                   setShort(g.min_phrase_tokens,
-                            g.min_phrase_tokens_a.sval + g.min_phrase_tokens_b.sval);
-               }),
-               succeed()));
+    return p.run(action(put_constants(g, kTrackConstants), step(set_voice_param_constants)),
+                 // The input limits: half the forced cut, and a token read at most
+                 // half of that.
+                 action(put_i(&g.forced_synthesis_limit, 1200),
+                        run([&] {
+                            setShort(g.input_read_limit,
+                                     static_cast<int>(g.forced_synthesis_limit.sval * 0.5));
+                        }),
+                        put_i(&g.token_read_limit, 100),
+                        run([&] {
+                            int half = static_cast<int>(g.input_read_limit.sval * 0.5);
+                            if (half < g.token_read_limit.sval) setShort(g.token_read_limit, half);
+                        })),
+                 action(put_constants(g, kOtherConstants),
+                        put_constants(g, kDoubleConstants),
+                        put_l(&g.min_dur_long, 3),
+                        step(set_lang_global_constants),
+                        run([&] {
+                            setShort(g.min_phrase_tokens,
+                                     g.min_phrase_tokens_a.sval + g.min_phrase_tokens_b.sval);
+                        }),
+                        succeed()));
 }

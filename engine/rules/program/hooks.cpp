@@ -107,7 +107,8 @@ int runHook(Rulix_This_Struct *self, int which, VarStruct *const *args) {
         if ((h.inout & (1u << i)) && args[i]) p.give_back(copies[i], args[i]);
     }
     return p.run(rk::action(rk::when([&] { return preconditionHolds(self, h); }),
-                            HookTarget{{}, which, copies}, rk::succeed()));
+                            HookTarget{{}, which, copies},
+                            rk::succeed()));
 }
 
 }  // namespace
@@ -142,7 +143,8 @@ UNIV_HOOKS(UNIV_HOOK_FN)
 int init_lang_vars(Rulix_This_Struct *self) {
     rk::Proc p(self, {});
     // The first set-up that a family provides.
-    return p.run(rk::action(rk::alt(service(svc::init_chi_eng_vars), service(svc::init_eng_vars),
+    return p.run(rk::action(rk::alt(service(svc::init_chi_eng_vars),
+                                    service(svc::init_eng_vars),
                                     service_step(svc::init_chi_vars)),
                             rk::succeed()));
 }
@@ -157,5 +159,6 @@ int reset_lang_sent_vars(Rulix_This_Struct *self) {
 int set_lang_global_constants(Rulix_This_Struct *self) {
     rk::Proc p(self, {});
     return p.run(rk::action(service_step(svc::set_eng_global_constants),
-                            service_step(svc::set_chi_global_constants), rk::succeed()));
+                            service_step(svc::set_chi_global_constants),
+                            rk::succeed()));
 }

@@ -53,14 +53,18 @@ void dropCurrentLine(Rulix_This_Struct *self) {
 int init_platform(Rulix_This_Struct *self) {
     Proc p(self, {});
     Short count(p), inp(p), cc(p);
-    return p.run(action(call(initializeIO), step(turnLazyWriteOn), put_i(count, 2),
-                        put_i(inp, stm::inp), put_i(cc, stm::char_count),
+    return p.run(action(call(initializeIO),
+                        step(turnLazyWriteOn),
+                        put_i(count, 2),
+                        put_i(inp, stm::inp),
+                        put_i(cc, stm::char_count),
                         T(setNonSequential, count, inp, cc, static_cast<VarStruct *>(nullptr)),
                         T(openEngineFile, EF::wordsin.name(), 1),
                         T(escapeByByte, EF::wordsin.name()),
                         T(openEngineFile, EF::sprout.name(), 0),
                         T(openEngineFile, EF::errorout.name(), 0),
-                        T(openEngineFile, EF::consprout.name(), 0), succeed()));
+                        T(openEngineFile, EF::consprout.name(), 0),
+                        succeed()));
 }
 
 int close_platform(Rulix_This_Struct *self) {
@@ -72,7 +76,8 @@ int read_end(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     // A character held back for the next read was of that line too.
-    return p.run(action(T(dropCurrentLine), put_i(&g.char_pushed_back, 0),
+    return p.run(action(T(dropCurrentLine),
+                        put_i(&g.char_pushed_back, 0),
                         name_token(g.input_char.ptr(), int16_t{val::inp_name::end_of_line}),
                         succeed()));
 }
@@ -98,14 +103,15 @@ int PhonemeIndex(Rulix_This_Struct *self, V *from_arg, V *to_arg) {
     // The phone that begins at from's position: a range starts with the
     // transition into its phone, an empty stretch of the phone stream, and
     // the phone is placed where it begins, after that transition.
-    return p.run(
-        action(var_field(g.voice_settings.ptr(), stm::klatt, fld::klatt::sr, rate), put(at, from),
-               opt(settle(at, stm::phone)), opt(copy_token_at(at, stm::phone, phone)),
-               opt(length_along(stm::Ms, from, at, lead), put(time, lead))),
-        action(service_step(svc::placePhoneme, phone, time, rate)),
-        // The last range: the end of the text too.
-        test(same_sync(to, &g.chart_end),
-             name_token(text, int16_t{val::inp_name::phone_text_end}),
-             service_step(svc::placePhonemeText, text, zero, rate)),
-        action(succeed()));
+    return p.run(action(var_field(g.voice_settings.ptr(), stm::klatt, fld::klatt::sr, rate),
+                        put(at, from),
+                        opt(settle(at, stm::phone)),
+                        opt(copy_token_at(at, stm::phone, phone)),
+                        opt(length_along(stm::Ms, from, at, lead), put(time, lead))),
+                 action(service_step(svc::placePhoneme, phone, time, rate)),
+                 // The last range: the end of the text too.
+                 test(same_sync(to, &g.chart_end),
+                      name_token(text, int16_t{val::inp_name::phone_text_end}),
+                      service_step(svc::placePhonemeText, text, zero, rate)),
+                 action(succeed()));
 }

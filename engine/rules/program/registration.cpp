@@ -64,9 +64,14 @@ struct VoiceLine {
 };
 namespace V = L::register_voices;
 const VoiceLine kVoiceLines[8] = {
-    {1, 1, V::V1a, V::V1b}, {2, 3, V::V2a, V::V2b}, {3, 4, V::V3a, V::V3b},
-    {7, 8, V::V7a, V::V7b}, {8, 9, V::V8a, V::V8b}, {4, 5, V::V4a, V::V4b},
-    {5, 6, V::V5a, V::V5b}, {6, 7, V::V6a, V::V6b},
+    {1, 1, V::V1a, V::V1b},
+    {2, 3, V::V2a, V::V2b},
+    {3, 4, V::V3a, V::V3b},
+    {7, 8, V::V7a, V::V7b},
+    {8, 9, V::V8a, V::V8b},
+    {4, 5, V::V4a, V::V4b},
+    {5, 6, V::V5a, V::V5b},
+    {6, 7, V::V6a, V::V6b},
 };
 
 }  // namespace
@@ -80,7 +85,8 @@ int set_voice_param_constants(Rulix_This_Struct *self) {
                                     for (int i = 0; i < 8; i++) group[i] = shortValue(vg.values[i]);
                                 }
                             }),
-                            rk::call(set_zembrel_voice_param_constants), rk::succeed()));
+                            rk::call(set_zembrel_voice_param_constants),
+                            rk::succeed()));
 }
 
 int set_zembrel_voice_param_constants(Rulix_This_Struct *self) {
@@ -97,7 +103,8 @@ int setup_lang_reg(Rulix_This_Struct *self, VarStruct *language, VarStruct *dial
     rk::Proc p(self, {});
     RuleGlobals *g = ruleGlobals(self);
     return p.run(rk::test(insertName(g, L::setup_lang_reg::S1),
-                          insertName(g, L::setup_lang_reg::S1), rk::run([language, dialect] {
+                          insertName(g, L::setup_lang_reg::S1),
+                          rk::run([language, dialect] {
                               if (language) *language = shortValue(6);
                               if (dialect) *dialect = shortValue(0);
                           }),
@@ -116,11 +123,29 @@ int register_voices(Rulix_This_Struct *self, VarStruct *language, VarStruct *dia
         VarStruct *v = kVoiceGroups[line.group].of(g);
         return rk::test(insertName(g, line.first),
                         insertName(g, line.second),
-                        rk::T(registerVoice, language, dialect, &numbers[i], &g->chart_first,
-                              &g->chart_last, &v[kTract], &v[kHead], &v[kBaseline], &v[kFluct],
-                              &v[kRough], &v[kBreath], &v[kSpeed], &v[kVolume]));
+                        rk::T(registerVoice,
+                              language,
+                              dialect,
+                              &numbers[i],
+                              &g->chart_first,
+                              &g->chart_last,
+                              &v[kTract],
+                              &v[kHead],
+                              &v[kBaseline],
+                              &v[kFluct],
+                              &v[kRough],
+                              &v[kBreath],
+                              &v[kSpeed],
+                              &v[kVolume]));
     };
-    return p.run(voice(0), voice(1), voice(2), voice(3), voice(4), voice(5), voice(6), voice(7),
+    return p.run(voice(0),
+                 voice(1),
+                 voice(2),
+                 voice(3),
+                 voice(4),
+                 voice(5),
+                 voice(6),
+                 voice(7),
                  rk::action(rk::succeed()));
 }
 
@@ -131,8 +156,13 @@ int register_SAPI_voices(Rulix_This_Struct *self) {
         int group;
         int16_t x, y, z;
     };
-    static const SapiCall kCalls[7] = {{0, 1, 30, 1}, {1, 1, 30, 2}, {2, 3, 30, 1}, {3, 1, 30, 1},
-                                       {4, 1, 6, 1},  {9, 1, 70, 1}, {8, 1, 70, 1}};
+    static const SapiCall kCalls[7] = {{0, 1, 30, 1},
+                                       {1, 1, 30, 2},
+                                       {2, 3, 30, 1},
+                                       {3, 1, 30, 1},
+                                       {4, 1, 6, 1},
+                                       {9, 1, 70, 1},
+                                       {8, 1, 70, 1}};
     VarStruct args[7][3];
     for (int i = 0; i < 7; i++) {
         args[i][0] = shortValue(kCalls[i].x);
@@ -141,12 +171,31 @@ int register_SAPI_voices(Rulix_This_Struct *self) {
     }
     auto call = [&](int i) {
         VarStruct *v = kVoiceGroups[kCalls[i].group].of(g);
-        return rk::T(registerSAPIVoice, &args[i][0], &g->chart_first, &g->chart_last, &v[kTract],
-                     &v[kHead], &v[kBaseline], &v[kFluct], &v[kRough], &v[kBreath], &v[kSpeed],
-                     &v[kVolume], &args[i][1], &args[i][2]);
+        return rk::T(registerSAPIVoice,
+                     &args[i][0],
+                     &g->chart_first,
+                     &g->chart_last,
+                     &v[kTract],
+                     &v[kHead],
+                     &v[kBaseline],
+                     &v[kFluct],
+                     &v[kRough],
+                     &v[kBreath],
+                     &v[kSpeed],
+                     &v[kVolume],
+                     &args[i][1],
+                     &args[i][2]);
     };
-    return p.run(rk::action(insertName(g, L::register_SAPI_voices::S1), call(0), call(1), call(2),
-                            call(3), call(4), call(5), call(6), reinitChart(), rk::succeed()));
+    return p.run(rk::action(insertName(g, L::register_SAPI_voices::S1),
+                            call(0),
+                            call(1),
+                            call(2),
+                            call(3),
+                            call(4),
+                            call(5),
+                            call(6),
+                            reinitChart(),
+                            rk::succeed()));
 }
 
 int RulixProc_registerLanguages(Rulix_This_Struct *self) {
@@ -157,16 +206,30 @@ int RulixProc_registerLanguages(Rulix_This_Struct *self) {
     VarStruct concat[2] = {shortValue(1), shortValue(0)};
     VarStruct one = shortValue(1);
     // Each step's result is passed over; a rule error still ends the run.
-    return p.run(rk::action(
-        rk::opt(rk::call(set_voice_param_constants)), rk::opt(rk::call(register_SAPI_voices)),
-        rk::opt(rk::call(setup_lang_reg, language, dialect)),
-        rk::opt(rk::T(registerLanguage, language.v(), dialect.v(), &version[0], &version[1],
-                      &concat[0], &concat[1], &g->chart_first, &g->chart_last, &one, &one, &one,
-                      &one, &one)),
-        reinitChart(),
-        rk::opt(rk::call(register_voices, language, dialect, &version[0], &version[1])),
-        // Both inventories under the same section, the Chinese one last so
-        // its records stand for the names the two share.
-        univ::service_step(svc::register_eng_phones, language, dialect),
-        univ::service_step(svc::register_chi_phones, language, dialect), reinitChart(), rk::succeed()));
+    return p.run(
+        rk::action(rk::opt(rk::call(set_voice_param_constants)),
+                   rk::opt(rk::call(register_SAPI_voices)),
+                   rk::opt(rk::call(setup_lang_reg, language, dialect)),
+                   rk::opt(rk::T(registerLanguage,
+                                 language.v(),
+                                 dialect.v(),
+                                 &version[0],
+                                 &version[1],
+                                 &concat[0],
+                                 &concat[1],
+                                 &g->chart_first,
+                                 &g->chart_last,
+                                 &one,
+                                 &one,
+                                 &one,
+                                 &one,
+                                 &one)),
+                   reinitChart(),
+                   rk::opt(rk::call(register_voices, language, dialect, &version[0], &version[1])),
+                   // Both inventories under the same section, the Chinese one last so
+                   // its records stand for the names the two share.
+                   univ::service_step(svc::register_eng_phones, language, dialect),
+                   univ::service_step(svc::register_chi_phones, language, dialect),
+                   reinitChart(),
+                   rk::succeed()));
 }

@@ -40,8 +40,15 @@ TEST(Constants, AfterStartTheChineseValuesAndTheLimits) {
 
 TEST(Initialisers, OutputFileNumber) {
     Rig r;
-    const int cases[][2] = {{0, 0},       {1, 2},       {998, 999},   {999, 999}, {1000, 1000},
-                            {1001, 1002}, {1998, 1999}, {1999, 1999}, {-5, -4}};
+    const int cases[][2] = {{0, 0},
+                            {1, 2},
+                            {998, 999},
+                            {999, 999},
+                            {1000, 1000},
+                            {1001, 1002},
+                            {1998, 1999},
+                            {1999, 1999},
+                            {-5, -4}};
     for (const auto &c : cases) {
         univ::setShort(r.g().output_file_number, c[0]);
         EXPECT_EQ(increment_output_file_number(r.rx), 0);
@@ -62,7 +69,8 @@ TEST(Initialisers, StartLeavesAnEmptyInputBeforeItsEnd) {
     EXPECT_EQ(g.output_mode.sval, g.output_speech.sval);
     EXPECT_EQ(rulixGetField(stm::klatt, fld::klatt::sr, rxTokenVarArea(&g.voice_settings.var)),
               11025);
-    EXPECT_EQ(rulixGetField(stm::inton_phr, fld::inton_phr::type,
+    EXPECT_EQ(rulixGetField(stm::inton_phr,
+                            fld::inton_phr::type,
                             rxTokenVarArea(&g.default_comma_phrase_token.var)),
               val::inton_phr_type::u_comma);
     EXPECT_DOUBLE_EQ(g.speed_percent.value.d, 100.0);
@@ -123,7 +131,9 @@ TEST(Initialisers, SyllableStressPositionAndNegativeWordStress) {
     // Syllables s0..s3 as four syncs; the most stressed starts at s2.
     RObj s[4];
     for (int i = 0; i < 4; i++)
-        s[i] = vins_sync(r.rx, stm::syllable, univ::ptrOf(g.chart_first),
+        s[i] = vins_sync(r.rx,
+                         stm::syllable,
+                         univ::ptrOf(g.chart_first),
                          i ? s[i - 1] : univ::ptrOf(g.input_end_ptr));
     std::reverse(s, s + 4);
     univ::setPtr(r.rx, g.most_stressed_syll, s[2]);
@@ -181,8 +191,10 @@ thread_local bool wanted = true;
 
 int place(Rulix_This_Struct *, VarStruct *const *a) {
     if (wanted && placements)
-        placements->push_back({a[0]->kind, rulixGetField(a[0]->kind, 0, rxTokenVarArea(a[0])),
-                               a[1]->sval, a[2]->sval});
+        placements->push_back({a[0]->kind,
+                               rulixGetField(a[0]->kind, 0, rxTokenVarArea(a[0])),
+                               a[1]->sval,
+                               a[2]->sval});
     return 0;
 }
 

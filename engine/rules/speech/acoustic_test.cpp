@@ -20,7 +20,8 @@ int testConVals(Rulix_This_Struct *self) {
                             univ::setShort(g.seg_F3_start, 2400);
                             univ::setShort(g.con_AV, 50);
                         }),
-                        call(insert_acoustic_vals), succeed()));
+                        call(insert_acoustic_vals),
+                        succeed()));
 }
 
 int testNucleusVals(Rulix_This_Struct *self) {
@@ -33,7 +34,8 @@ int testNucleusVals(Rulix_This_Struct *self) {
                             univ::setShort(g.nuc_AV, 60);
                             univ::setShort(g.nuc_end_AV, 55);
                         }),
-                        call(insert_acoustic_vals), succeed()));
+                        call(insert_acoustic_vals),
+                        succeed()));
 }
 
 // "#" 100 ms, "m" 60, "a" 200, "#" 100: one word and one syllable over
@@ -129,8 +131,8 @@ TEST(Acoustic, SilenceAtTheEndOfTheInput) {
     EXPECT_EQ(handle_pause(r.rx, &at), 0);
     struct Want {
         int track, value;
-    } want[] = {{1, 500}, {2, 1000}, {3, 1500}, {13, 500}, {14, 500},
-                {19, 0},  {20, 0},   {21, 0},   {27, 0}};
+    } want[] = {
+        {1, 500}, {2, 1000}, {3, 1500}, {13, 500}, {14, 500}, {19, 0}, {20, 0}, {21, 0}, {27, 0}};
     for (const Want &w : want) {
         Points p = r.track(w.track);
         ASSERT_GE(p.size(), 2u) << w.track;
@@ -166,16 +168,17 @@ TEST(Acoustic, AnHBeforeAWordInitialPhoneIsAspiratedOnly) {
     // "a" 100 ms, an h stretch of 40 ms (an empty step of phone), "a" 100 ms
     // marked after = h.
     Rig r;
-    ASSERT_TRUE(r.loadScript("rulix insert [%phone 'a' !s1 ] ^left...\n"
-                             "rulix insert [%phone !s2 ] s1...\n"
-                             "rulix insert [%phone 'a' !s3 ] s2...\n"
-                             "set ^_Ms = ^left\nrulix project Ms (.1) s1\n"
-                             "rulix insert [%Ms 100 ] ^left...s1\n"
-                             "set ^_Ms = s1\nrulix project Ms (.1) s2\n"
-                             "rulix insert [%Ms 40 ] s1...s2\n"
-                             "set ^_Ms = s2\nrulix project Ms (.1) s3\n"
-                             "rulix insert [%Ms 100 ] s2...s3\n",
-                             2))
+    ASSERT_TRUE(
+        r.loadScript("rulix insert [%phone 'a' !s1 ] ^left...\n"
+                     "rulix insert [%phone !s2 ] s1...\n"
+                     "rulix insert [%phone 'a' !s3 ] s2...\n"
+                     "set ^_Ms = ^left\nrulix project Ms (.1) s1\n"
+                     "rulix insert [%Ms 100 ] ^left...s1\n"
+                     "set ^_Ms = s1\nrulix project Ms (.1) s2\n"
+                     "rulix insert [%Ms 40 ] s1...s2\n"
+                     "set ^_Ms = s2\nrulix project Ms (.1) s3\n"
+                     "rulix insert [%Ms 100 ] s2...s3\n",
+                     2))
         << r.error;
     ASSERT_EQ(r.at.size(), 4u);
     RObj vowel = rxRightOf(r.rx, r.at[2], stm::phone);

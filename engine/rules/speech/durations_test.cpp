@@ -26,7 +26,13 @@ TEST(Durations, InsertDurRoundsThenRaisesToTheMinimumOfItsKind) {
         double dur;
         int kind, want;
     } cases[] = {
-        {0.3, 3, 1}, {0.3, 2, 3}, {2.6, 3, 3}, {2.6, 0, 3}, {2.6, 2, 3}, {2.4, 3, 2}, {59.5, 2, 60},
+        {0.3, 3, 1},
+        {0.3, 2, 3},
+        {2.6, 3, 3},
+        {2.6, 0, 3},
+        {2.6, 2, 3},
+        {2.4, 3, 2},
+        {59.5, 2, 60},
     };
     for (const Case &c : cases) {
         Speech r;

@@ -47,10 +47,12 @@ int set_num_formants(Rulix_This_Struct *self) {
     auto head = [&] { return klattField(g, fld::klatt::hed_size); };
     return p.run_through(
         test(is_ne(&g.formant_request, 0), put(&g.num_formants, &g.formant_request)),
-        test(is_eq(&g.formant_request, 0), when([&] { return tract() == 0; }),
-             run([&] { setShort(g.num_formants, head() <= 30 ? 4 : 5); })),
-        test(is_eq(&g.formant_request, 0), when([&] { return tract() == 1; }),
-             run([&] { setShort(g.num_formants, head() <= 40 ? 4 : 5); })),
+        test(is_eq(&g.formant_request, 0), when([&] { return tract() == 0; }), run([&] {
+                 setShort(g.num_formants, head() <= 30 ? 4 : 5);
+             })),
+        test(is_eq(&g.formant_request, 0), when([&] { return tract() == 1; }), run([&] {
+                 setShort(g.num_formants, head() <= 40 ? 4 : 5);
+             })),
         test(when([&] { return klattField(g, fld::klatt::sr) == 8000; }), run([&] {
                  int n = sv(g.num_formants);
                  setShort(g.num_formants, n > 2 ? n - 1 : 3);
@@ -71,7 +73,8 @@ int set_klattparms(Rulix_This_Struct *self) {
                  setShort(g.voice_sex, sv(g.sex_female));
                  if (klattField(g, fld::klatt::hed_size) < 30) setShort(g.small_head_female, 1);
              })),
-        test(call(set_num_formants)), action(run([&] {
+        test(call(set_num_formants)),
+        action(run([&] {
             setShort(g.synth_gain_factor, klattField(g, fld::klatt::gain_fac));
             for (const KlattRow &r : kKlattRows) {
                 if (!holds(g, r.cond)) continue;
@@ -89,8 +92,9 @@ int set_klattparms(Rulix_This_Struct *self) {
             int t = tract();
             setDouble(g.synth_voicing_gain, t == 1 ? -3 : -5);
             setDouble(g.synth_frication_gain, t == 0 || t == 2 ? 0 : t == 1 ? -7 : -10);
-            setDouble(g.synth_volume, rulixGetFieldDouble(stm::klatt, fld::klatt::PSgain,
-                                                          rxTokenVarArea(&g.word_klatt.var)));
+            setDouble(g.synth_volume,
+                      rulixGetFieldDouble(
+                          stm::klatt, fld::klatt::PSgain, rxTokenVarArea(&g.word_klatt.var)));
         })));
 }
 
@@ -102,14 +106,33 @@ int callInternalSynthesizer(Rulix_This_Struct *self, V *code, V *from, V *to, V 
     RuleGlobals &g = G(self);
     Double s(p, start), e(p, end);
     Num df1(12), btz(35), b3f(47), b4f(48), b5f(49), close(0);
-    return p.run(
-        test(equal(s, e), succeed()),
-        test(T(callSynthesizeArray, code, start, end, hold, &g.synth_range_time,
-               &g.synth_sample_rate, &g.synth_frame_period, &g.num_formants, &g.synth_overall_gain,
-               &g.synth_aspiration_gain, &g.synth_frication_gain, &g.synth_voicing_gain,
-               &g.synth_volume, df1.v(), &g.synth_df1, btz.v(), &g.synth_btz, b3f.v(), &g.synth_b3f,
-               b4f.v(), &g.synth_b4f, b5f.v(), &g.synth_b5f, close.v()),
-             succeed()));
+    return p.run(test(equal(s, e), succeed()),
+                 test(T(callSynthesizeArray,
+                        code,
+                        start,
+                        end,
+                        hold,
+                        &g.synth_range_time,
+                        &g.synth_sample_rate,
+                        &g.synth_frame_period,
+                        &g.num_formants,
+                        &g.synth_overall_gain,
+                        &g.synth_aspiration_gain,
+                        &g.synth_frication_gain,
+                        &g.synth_voicing_gain,
+                        &g.synth_volume,
+                        df1.v(),
+                        &g.synth_df1,
+                        btz.v(),
+                        &g.synth_btz,
+                        b3f.v(),
+                        &g.synth_b3f,
+                        b4f.v(),
+                        &g.synth_b4f,
+                        b5f.v(),
+                        &g.synth_b5f,
+                        close.v()),
+                      succeed()));
 }
 
 int synthesizeRange(Rulix_This_Struct *self, V *code, V *from, V *to, V *start, V *end, V *hold) {

@@ -42,10 +42,12 @@ RObj none() {
 // first): the declined baseline and window, narrowed by modulate_pwind.
 int16_t targetValue(RuleGlobals &g, int i, int level) {
     if (g.f0_window.value.d == 0.0) return toShort(std::trunc(g.f0_baseline.value.d));
-    setDouble(g.syll_baseline, g.f0_baseline.value.d / std::exp(i * g.baseline_step.value.d) *
-                                   factorOf(g.pwind_baseline_factor));
-    setDouble(g.syll_window, g.f0_window.value.d / std::exp(i * g.window_step.value.d) *
-                                 factorOf(g.pwind_window_factor));
+    setDouble(g.syll_baseline,
+              g.f0_baseline.value.d / std::exp(i * g.baseline_step.value.d) *
+                  factorOf(g.pwind_baseline_factor));
+    setDouble(g.syll_window,
+              g.f0_window.value.d / std::exp(i * g.window_step.value.d) *
+                  factorOf(g.pwind_window_factor));
     double value = std::trunc(g.syll_baseline.value.d + g.syll_window.value.d * level / 100.0);
     return toShort(value < g.f0_floor.sval ? g.f0_floor.sval : value);
 }
@@ -93,27 +95,37 @@ int init_voice_vars(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Short start(p);
-    return p.run(
-        action(call_ignoring(set_f0_wind_and_base), run([&] {
-                   TokenVar &k = g.word_klatt;
-                   setShort(g.f0_floor, toShort(midline(k) * 5.0 / 10.0));
-                   auto given = [&](int f, int otherwise) {
-                       int v = klattShort(k, f);
-                       return v != -9999 ? v : otherwise;
-                   };
-                   setShort(g.bdecln_level, given(fld::klatt::BDeclnLevel, -1));
-                   setShort(g.bdecln_scale, given(fld::klatt::BDeclnScale, 3 * g.phrase_nsylls.sval));
-                   if (g.f0_floor.sval < g.bdecln_scale.sval) setShort(g.bdecln_scale, g.f0_floor.sval);
-                   setShort(g.adecln_level, given(fld::klatt::ADeclnLevel, 0));
-                   setShort(g.adecln_scale, given(fld::klatt::ADeclnScale, 10));
-               })),
-        test(when([&] { return g.f0_window.value.d != 0.0; }), run([&] { setShort(*start.v(), toShort(g.f0_baseline.value.d)); }),
-             call_ignoring(f0_step, &g.phrase_nsylls, start, &g.bdecln_level, &g.bdecln_scale,
-                      &g.baseline_step),
-             run([&] { setShort(*start.v(), toShort(g.f0_window.value.d)); }),
-             call_ignoring(f0_step, &g.phrase_nsylls, start, &g.adecln_level, &g.adecln_scale,
-                      &g.window_step)),
-        succeed());
+    return p.run(action(call_ignoring(set_f0_wind_and_base), run([&] {
+                            TokenVar &k = g.word_klatt;
+                            setShort(g.f0_floor, toShort(midline(k) * 5.0 / 10.0));
+                            auto given = [&](int f, int otherwise) {
+                                int v = klattShort(k, f);
+                                return v != -9999 ? v : otherwise;
+                            };
+                            setShort(g.bdecln_level, given(fld::klatt::BDeclnLevel, -1));
+                            setShort(g.bdecln_scale,
+                                     given(fld::klatt::BDeclnScale, 3 * g.phrase_nsylls.sval));
+                            if (g.f0_floor.sval < g.bdecln_scale.sval)
+                                setShort(g.bdecln_scale, g.f0_floor.sval);
+                            setShort(g.adecln_level, given(fld::klatt::ADeclnLevel, 0));
+                            setShort(g.adecln_scale, given(fld::klatt::ADeclnScale, 10));
+                        })),
+                 test(when([&] { return g.f0_window.value.d != 0.0; }),
+                      run([&] { setShort(*start.v(), toShort(g.f0_baseline.value.d)); }),
+                      call_ignoring(f0_step,
+                                    &g.phrase_nsylls,
+                                    start,
+                                    &g.bdecln_level,
+                                    &g.bdecln_scale,
+                                    &g.baseline_step),
+                      run([&] { setShort(*start.v(), toShort(g.f0_window.value.d)); }),
+                      call_ignoring(f0_step,
+                                    &g.phrase_nsylls,
+                                    start,
+                                    &g.adecln_level,
+                                    &g.adecln_scale,
+                                    &g.window_step)),
+                 succeed());
 }
 
 int modulate_pwind(Rulix_This_Struct *self, V *kv) {
@@ -149,20 +161,25 @@ int set_f0_range_ptrs(Rulix_This_Struct *self, V *pv, V *Lv, V *Rv, V *nv) {
     return p.run(
         action(put_i(current, 1)),
         // The anchor t1 outside the current syllable: the previous one.
-        test(when([&] { return at.sync() != nullptr; }), equal(at, &g.t1_ptr),
+        test(when([&] { return at.sync() != nullptr; }),
+             equal(at, &g.t1_ptr),
              no(call(inSyllable, at, &g.syll_start, &g.syll_end)),
-             run([&] { setShort(*nv, nv->sval - 1); }), put_i(current, 0)),
-        test(token_at(at, stm::phone), field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
+             run([&] { setShort(*nv, nv->sval - 1); }),
+             put_i(current, 0)),
+        test(token_at(at, stm::phone),
+             field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
              alt(seq(is_eq(current, 1), set(l, &g.acoustic_nuc_start), set(r, &g.acoustic_nuc_end)),
                  seq(set(l, &g.prev_acoustic_nuc_start), set(r, &g.prev_acoustic_nuc_end))),
              // A nasal after the vowel carries its tone too.
-             opt(seq(not_equal(r, &g.chart_end), not_equal(r, &g.chart_last),
-                     token_at(r, stm::phone, nasalEnd),
-                     field_is(stm::phone, fld::phone::manner_of_artic,
-                              val::phone_manner_of_artic::nas),
-                     set(r, nasalEnd))),
+             opt(seq(
+                 not_equal(r, &g.chart_end),
+                 not_equal(r, &g.chart_last),
+                 token_at(r, stm::phone, nasalEnd),
+                 field_is(stm::phone, fld::phone::manner_of_artic, val::phone_manner_of_artic::nas),
+                 set(r, nasalEnd))),
              succeed()),
-        test(token_at(at, stm::phone, r), set(l, at)), succeed());
+        test(token_at(at, stm::phone, r), set(l, at)),
+        succeed());
 }
 
 int valid_f0_posn(Rulix_This_Struct *self, V *Lv, V *tv) {
@@ -171,16 +188,15 @@ int valid_f0_posn(Rulix_This_Struct *self, V *Lv, V *tv) {
     Ptr l(p, Lv);
     Short t(p, tv);
     Long lead(p);
-    return p.run(
-        action(opt(length_along(stm::Ms, &g.syll_start, l, lead)), run([&] {
-                   setDouble(g.f0_target_time,
-                             g.syll_start_time.value.d + lead.value() + t.value());
-               })),
-        test(when([&] {
-                 double time = g.f0_target_time.value.d, last = g.f0_insert_time.value.d;
-                 return time > last || (time == 0.0 && last == 0.0);
-             }),
-             succeed()));
+    return p.run(action(opt(length_along(stm::Ms, &g.syll_start, l, lead)), run([&] {
+                            setDouble(g.f0_target_time,
+                                      g.syll_start_time.value.d + lead.value() + t.value());
+                        })),
+                 test(when([&] {
+                          double time = g.f0_target_time.value.d, last = g.f0_insert_time.value.d;
+                          return time > last || (time == 0.0 && last == 0.0);
+                      }),
+                      succeed()));
 }
 
 int insert_f0(Rulix_This_Struct *self, V *pv, V *posv, V *levelv) {
@@ -198,9 +214,10 @@ int insert_f0(Rulix_This_Struct *self, V *pv, V *posv, V *levelv) {
                })),
         action(alt(call(set_f0_range_ptrs, at, l, r, n), fail())),
         action(run([&] { setShort(*value.v(), targetValue(g, n.value(), level.value())); }),
-               opt(length_along(stm::Ms, l, r, d)), run([&] {
-                   setShort(*t.v(), static_cast<int>(static_cast<int64_t>(pos.value()) *
-                                                     d.value() / 100));
+               opt(length_along(stm::Ms, l, r, d)),
+               run([&] {
+                   setShort(*t.v(),
+                            static_cast<int>(static_cast<int64_t>(pos.value()) * d.value() / 100));
                })),
         action(alt(call(valid_f0_posn, l, t), succeed())),
         // The target's point t ms into its stretch. Targets come in time
@@ -210,13 +227,23 @@ int insert_f0(Rulix_This_Struct *self, V *pv, V *posv, V *levelv) {
         // point inside the same Ms stretch lies right of it.
         test(point_along(stm::Ms, l, t, x),
              alt(seq(left_at(x), scan_right(stm::F0)),
-                 seq(empty_step(&g.f0_insert_ptr, stm::F0, spare), left_at(&g.f0_insert_ptr),
-                     right_at(x), project_right(stm::F0)),
+                 seq(empty_step(&g.f0_insert_ptr, stm::F0, spare),
+                     left_at(&g.f0_insert_ptr),
+                     right_at(x),
+                     project_right(stm::F0)),
                  seq(left_at(x), project(stm::F0))),
-             left_at(x), insert_after(stm::F0, value), store_right(end), left_at(end),
-             project(stm::Ms), put(&g.f0_insert_ptr, end),
-             call_ignoring(addStreamArrayPtVal, &g.track_F0, value, &g.f0_target_time, &g.track_code_1,
-                      static_cast<V *>(nullptr)),
+             left_at(x),
+             insert_after(stm::F0, value),
+             store_right(end),
+             left_at(end),
+             project(stm::Ms),
+             put(&g.f0_insert_ptr, end),
+             call_ignoring(addStreamArrayPtVal,
+                           &g.track_F0,
+                           value,
+                           &g.f0_target_time,
+                           &g.track_code_1,
+                           static_cast<V *>(nullptr)),
              run([&] { setDouble(g.f0_insert_time, g.f0_target_time.value.d); })),
         succeed());
 }
@@ -229,7 +256,8 @@ int shift_tone(Rulix_This_Struct *self, V *pos) {
     return p.run(
         // A word above stress 2 before the nuclear word.
         test(token_at(&g.word_start, stm::word, end),
-             read_field(stm::word, fld::word::stress_level, level), is_gt(level, 2),
+             read_field(stm::word, fld::word::stress_level, level),
+             is_gt(level, 2),
              alt(equal(end, &g.nuc_word_start), left_of(end, &g.nuc_word_start)),
              alt(seq(token_at(&g.phrase_start, stm::inton_phr),
                      field_is(stm::inton_phr, fld::inton_phr::type, val::inton_phr_type::u_qm),
@@ -252,24 +280,28 @@ int init_nuclwrd_vars(Rulix_This_Struct *self) {
         test(token_at(&g.phrase_start, stm::inton_phr),
              alt(field_is(stm::inton_phr, fld::inton_phr::nuc_tone, nt::none),
                  field_is(stm::inton_phr, fld::inton_phr::nuc_tone, nt::noneZero)),
-             put(&g.nuclear_tone_code, &g.phr_none), put(&g.syll_position, &g.position_after),
-             put(&g.nuc_word_position, &g.position_after), put(&g.nuc_word_start, &g.phrase_start),
+             put(&g.nuclear_tone_code, &g.phr_none),
+             put(&g.syll_position, &g.position_after),
+             put(&g.nuc_word_position, &g.position_after),
+             put(&g.nuc_word_start, &g.phrase_start),
              succeed()),
         action(put(&g.nuclear_tone_code, &g.tone_high)),
         // The nuclear word: the last of the phrase above stress 1; its accent
         // gives the nuclear tone (high when undefined).
-        while_(seq(not_equal(x, &g.phrase_start), token_left_of(x, stm::word, left),
-                   no(left_of(left, &g.phrase_start))),
-               test(read_field(stm::word, fld::word::stress_level, level), is_gt(level, 1),
-                    put(&g.nuc_word_start, left),
-                    opt(alt(seq(field_is(w, f, acc::l), put(&g.nuclear_tone_code, &g.tone_low)),
-                            seq(field_is(w, f, acc::lsh), put(&g.nuclear_tone_code, &g.tone_code_4)),
-                            seq(field_is(w, f, acc::lhs), put(&g.nuclear_tone_code, &g.tone_code_5)),
-                            seq(field_is(w, f, acc::hsl), put(&g.nuclear_tone_code, &g.tone_code_6)),
-                            seq(field_is(w, f, acc::hls),
-                                put(&g.nuclear_tone_code, &g.tone_code_7)))),
-                    succeed()),
-               action(set(x, left))),
+        while_(
+            seq(not_equal(x, &g.phrase_start),
+                token_left_of(x, stm::word, left),
+                no(left_of(left, &g.phrase_start))),
+            test(read_field(stm::word, fld::word::stress_level, level),
+                 is_gt(level, 1),
+                 put(&g.nuc_word_start, left),
+                 opt(alt(seq(field_is(w, f, acc::l), put(&g.nuclear_tone_code, &g.tone_low)),
+                         seq(field_is(w, f, acc::lsh), put(&g.nuclear_tone_code, &g.tone_code_4)),
+                         seq(field_is(w, f, acc::lhs), put(&g.nuclear_tone_code, &g.tone_code_5)),
+                         seq(field_is(w, f, acc::hsl), put(&g.nuclear_tone_code, &g.tone_code_6)),
+                         seq(field_is(w, f, acc::hls), put(&g.nuclear_tone_code, &g.tone_code_7)))),
+                 succeed()),
+            action(set(x, left))),
         succeed());
 }
 
@@ -278,13 +310,17 @@ int init_phrase_inton_vars(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     return p.run(
         action(put(&g.nuc_word_position, &g.position_before),
-               put(&g.syll_position, &g.position_before), put_i(&g.first_postnuc_value, -1),
-               put_i(&g.first_accent_flag, 1), put_i(&g.postnuc_level_scale, 25), run([&] {
+               put(&g.syll_position, &g.position_before),
+               put_i(&g.first_postnuc_value, -1),
+               put_i(&g.first_accent_flag, 1),
+               put_i(&g.postnuc_level_scale, 25),
+               run([&] {
                    setDouble(g.pwind_window_factor, 1.0);
                    setDouble(g.pwind_baseline_factor, 1.0);
                }),
                call_ignoring(estimateNsylls, &g.phrase_start, &g.phrase_end, &g.phrase_nsylls),
-               call_ignoring(init_voice_vars), call_ignoring(init_nuclwrd_vars)),
+               call_ignoring(init_voice_vars),
+               call_ignoring(init_nuclwrd_vars)),
         test(equal(&g.nuclear_tone_code, &g.phr_none),
              call_ignoring(numWordsInRange, &g.phrase_start, &g.phrase_end, &g.phrase_word_flag)),
         succeed());
@@ -299,10 +335,12 @@ int init_word_inton_vars(Rulix_This_Struct *self) {
                  equal(&g.current_language, &g.lang_code_4)),
              put_ptr(&g.target_ptr, none)),
         test(equal(&g.nuc_word_position, &g.position_at),
-             put(&g.nuc_word_position, &g.position_after), succeed()),
+             put(&g.nuc_word_position, &g.position_after),
+             succeed()),
         test(not_equal(&g.nuc_word_position, &g.position_after),
              when([&] { return ptrOf(g.word_start) != nullptr; }),
-             equal(&g.word_start, &g.nuc_word_start), put(&g.nuc_word_position, &g.position_at)),
+             equal(&g.word_start, &g.nuc_word_start),
+             put(&g.nuc_word_position, &g.position_at)),
         succeed());
 }
 
@@ -311,9 +349,11 @@ int init_syll_inton_vars(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     return p.run(action(put_ptr(&g.t1_ptr, none), put_ptr(&g.t2_ptr, none)),
                  test(equal(&g.syll_position, &g.position_at),
-                      put(&g.syll_position, &g.position_just_after), succeed()),
+                      put(&g.syll_position, &g.position_just_after),
+                      succeed()),
                  test(equal(&g.syll_position, &g.position_just_after),
-                      put(&g.syll_position, &g.position_after), succeed()),
+                      put(&g.syll_position, &g.position_after),
+                      succeed()),
                  test(equal(&g.nuc_word_position, &g.position_at),
                       equal(&g.word_stress_position, &g.position_at),
                       put(&g.syll_position, &g.position_at)),
@@ -338,18 +378,19 @@ int nucl_f0(Rulix_This_Struct *self) {
     auto tone = [&](VarStruct *c, int (*hook)(Rulix_This_Struct *)) {
         return seq(equal(code, c), call_ignoring(hook));
     };
-    return p.run(
-        test(not_equal(&g.syll_position, &g.position_at), fail()),
-        action(call_ignoring(position_t_ptrs)),
-        test(alt(tone(&g.tone_high, nucl_high_tone), tone(&g.tone_low, nucl_low_tone),
-                 tone(&g.tone_code_4, nucl_low_star_high_tone),
-                 tone(&g.tone_code_5, nucl_low_high_star_tone),
-                 tone(&g.tone_code_6, nucl_high_star_low_tone),
-                 tone(&g.tone_code_7, nucl_high_low_star_tone))),
-        test(token_at(&g.word_start, stm::word),
-             field_is(stm::word, fld::word::d_step, val::word_d_step::down), put_i(three, 3),
-             call_ignoring(modulate_pwind, three)),
-        action(put(&g.postnuc_ptr, &g.syll_end), succeed()));
+    return p.run(test(not_equal(&g.syll_position, &g.position_at), fail()),
+                 action(call_ignoring(position_t_ptrs)),
+                 test(alt(tone(&g.tone_high, nucl_high_tone),
+                          tone(&g.tone_low, nucl_low_tone),
+                          tone(&g.tone_code_4, nucl_low_star_high_tone),
+                          tone(&g.tone_code_5, nucl_low_high_star_tone),
+                          tone(&g.tone_code_6, nucl_high_star_low_tone),
+                          tone(&g.tone_code_7, nucl_high_low_star_tone))),
+                 test(token_at(&g.word_start, stm::word),
+                      field_is(stm::word, fld::word::d_step, val::word_d_step::down),
+                      put_i(three, 3),
+                      call_ignoring(modulate_pwind, three)),
+                 action(put(&g.postnuc_ptr, &g.syll_end), succeed()));
 }
 
 int realize_prenucl_tone(Rulix_This_Struct *self) {
@@ -359,9 +400,12 @@ int realize_prenucl_tone(Rulix_This_Struct *self) {
         return seq(field_is(stm::word, fld::word::acc_valu, value), call_ignoring(hook));
     };
     return p.run(test(token_at(&g.word_start, stm::word),
-                      alt(tone(acc::h, high_tone), tone(acc::l, low_tone),
-                          tone(acc::lsh, low_star_high_tone), tone(acc::lhs, low_high_star_tone),
-                          tone(acc::hsl, high_star_low_tone), tone(acc::hls, high_low_star_tone))),
+                      alt(tone(acc::h, high_tone),
+                          tone(acc::l, low_tone),
+                          tone(acc::lsh, low_star_high_tone),
+                          tone(acc::lhs, low_high_star_tone),
+                          tone(acc::hsl, high_star_low_tone),
+                          tone(acc::hls, high_low_star_tone))),
                  succeed());
 }
 
@@ -387,18 +431,25 @@ int insert_target_t3(Rulix_This_Struct *self) {
         // it, with a syllable before it, is too late for this target; any
         // other stays pending.
         test(no(call(inSyllable, &g.target_ptr, &g.syll_start, &g.syll_end)),
-             opt(seq(token_left_of(&g.syll_start, stm::phone, left), equal(left, &g.target_ptr),
-                     token_left_of(&g.syll_start, stm::syllable), clearTarget(g))),
+             opt(seq(token_left_of(&g.syll_start, stm::phone, left),
+                     equal(left, &g.target_ptr),
+                     token_left_of(&g.syll_start, stm::syllable),
+                     clearTarget(g))),
              succeed()),
         test(alt(equal(&g.phrase_final_syll, &g.pf_syll_1),
                  equal(&g.syll_position, &g.position_just_after)),
-             clearTarget(g), succeed()),
-        test(not_equal(&g.target_ptr, &g.chart_end), empty_step(&g.target_ptr, stm::phone, step),
+             clearTarget(g),
+             succeed()),
+        test(not_equal(&g.target_ptr, &g.chart_end),
+             empty_step(&g.target_ptr, stm::phone, step),
              put(&g.target_ptr, step)),
         test(equal(&g.syll_position, &g.position_after),
              put(&g.target_level, &g.first_postnuc_value)),
-        action(put(pos, &g.target_pos), put(level, &g.target_level),
-               call_ignoring(insert_f0, &g.target_ptr, pos, level), clearTarget(g), succeed()));
+        action(put(pos, &g.target_pos),
+               put(level, &g.target_level),
+               call_ignoring(insert_f0, &g.target_ptr, pos, level),
+               clearTarget(g),
+               succeed()));
 }
 
 int insert_preset_phrase_tone(Rulix_This_Struct *self) {
@@ -410,11 +461,15 @@ int insert_preset_phrase_tone(Rulix_This_Struct *self) {
         // Only in the syllable that begins at it (empty steps of syllable
         // between allowed).
         test(start_at_or_after(&g.preset_tone_ptr, stm::syllable, start),
-             equal(start, &g.syll_start), put(&g.preset_tone_ptr, &g.nucleus_start),
-             put(pos, &g.preset_tone_pos), put(level, &g.preset_tone_level),
+             equal(start, &g.syll_start),
+             put(&g.preset_tone_ptr, &g.nucleus_start),
+             put(pos, &g.preset_tone_pos),
+             put(level, &g.preset_tone_level),
              call_ignoring(insert_f0, &g.preset_tone_ptr, pos, level),
-             put_ptr(&g.preset_tone_ptr, none), put_i(&g.preset_tone_pos, 0),
-             put_i(&g.preset_tone_level, 0), succeed()));
+             put_ptr(&g.preset_tone_ptr, none),
+             put_i(&g.preset_tone_pos, 0),
+             put_i(&g.preset_tone_level, 0),
+             succeed()));
 }
 
 int insert_phrase_final_tones(Rulix_This_Struct *self) {
@@ -430,15 +485,15 @@ int find_most_stressed_syll(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr x(p, &g.syll_word_end), left(p);
-    return p.run(
-        action(put(&g.most_stressed_syll, &g.syll_word_start)),
-        // Leftward over the word's syllables, the first of the stress test
-        // string.
-        while_(seq(not_equal(x, &g.syll_word_start), token_left_of(x, stm::syllable, left),
-                   no(left_of(left, &g.syll_word_start))),
-               test(lit(Li::stressed), put(&g.most_stressed_syll, left), succeed()),
-               action(set(x, left))),
-        succeed());
+    return p.run(action(put(&g.most_stressed_syll, &g.syll_word_start)),
+                 // Leftward over the word's syllables, the first of the stress test
+                 // string.
+                 while_(seq(not_equal(x, &g.syll_word_start),
+                            token_left_of(x, stm::syllable, left),
+                            no(left_of(left, &g.syll_word_start))),
+                        test(lit(Li::stressed), put(&g.most_stressed_syll, left), succeed()),
+                        action(set(x, left))),
+                 succeed());
 }
 
 // ---- voice changes -----------------------------------------------------------
@@ -454,8 +509,12 @@ int add_f0_for_new_voice(Rulix_This_Struct *self) {
         action(call_ignoring(init_voice_vars)),
         // A target in the middle of the new voice's window at 95 % of the
         // pause before the word.
-        test(token_left_of(&g.syll_start, stm::phone, left), token_at(left, stm::phone, end),
-             equal(end, &g.syll_start), lit(Li::pause_phone), put_i(pos, 95), put_i(level, 50),
+        test(token_left_of(&g.syll_start, stm::phone, left),
+             token_at(left, stm::phone, end),
+             equal(end, &g.syll_start),
+             lit(Li::pause_phone),
+             put_i(pos, 95),
+             put_i(level, 50),
              call_ignoring(insert_f0, left, pos, level)),
         succeed());
 }
@@ -465,7 +524,8 @@ int add_f0_for_next_voice(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Short pos(p), level(p);
     return p.run(test(when([&] { return voiceDiffers(g.next_klatt, g.word_klatt); }),
-                      put_i(pos, 5), put(level, &g.last_f0_level),
+                      put_i(pos, 5),
+                      put(level, &g.last_f0_level),
                       call_ignoring(insert_f0, &g.syll_end, pos, level)),
                  succeed());
 }
@@ -489,7 +549,8 @@ int generate_intonation(Rulix_This_Struct *self) {
                      call_ignoring(postnucl_f0)),
                  seq(equal(at, &g.position_before), call_ignoring(prenucl_f0)),
                  call_ignoring(postnucl_f0))),
-        action(call_ignoring(first_postnucl_accent), call_ignoring(insert_target_t3),
+        action(call_ignoring(first_postnucl_accent),
+               call_ignoring(insert_target_t3),
                call_ignoring(insert_phrase_final_tones)),
         test(equal(&g.word_final_syll, &g.rule_true), call_ignoring(add_f0_for_next_voice)),
         succeed());

@@ -82,8 +82,12 @@ TEST(Intonation, TargetsOverThePhraseInTheChartAndTheTrack) {
     // Levels 0, 50, 100 at 20, 50 and 80 % of the first and the tenth vowel.
     struct Case {
         int syll, pos, level, value, time;
-    } cases[] = {{0, 20, 0, 984, 20},  {0, 50, 50, 1187, 50},  {0, 80, 100, 1389, 80},
-                 {9, 20, 0, 957, 920}, {9, 50, 50, 1160, 950}, {9, 80, 100, 1362, 980}};
+    } cases[] = {{0, 20, 0, 984, 20},
+                 {0, 50, 50, 1187, 50},
+                 {0, 80, 100, 1389, 80},
+                 {9, 20, 0, 957, 920},
+                 {9, 50, 50, 1160, 950},
+                 {9, 80, 100, 1362, 980}};
     std::vector<int> values;
     std::vector<std::pair<int, int>> points;
     for (const Case &c : cases) {
@@ -236,8 +240,10 @@ TEST(Intonation, NucleusAndSyllablePositions) {
         EXPECT_EQ(ptrOf(g.nuc_word_start), r.at[1]);
         EXPECT_EQ(g.nuclear_tone_code.sval, g.tone_code_6.sval);
         EXPECT_EQ(r.positions(),
-                  (std::vector<int>{g.position_before.sval, g.position_at.sval,
-                                    g.position_just_after.sval, g.position_after.sval}));
+                  (std::vector<int>{g.position_before.sval,
+                                    g.position_at.sval,
+                                    g.position_just_after.sval,
+                                    g.position_after.sval}));
     }
 }
 
@@ -325,7 +331,8 @@ TEST(Intonation, AMidlineChangeAcrossAPausePlacesTwoTargetsInIt) {
     univ::setShort(g.last_f0_level, 40);
     EXPECT_EQ(add_f0_for_next_voice(r.rx), 0);
     // The first syllable of the next word, in the new voice.
-    std::memcpy(rxTokenVarArea(&g.prev_word_klatt.var), rxTokenVarArea(&g.word_klatt.var),
+    std::memcpy(rxTokenVarArea(&g.prev_word_klatt.var),
+                rxTokenVarArea(&g.word_klatt.var),
                 vstmtbl[stm::klatt].token_size);
     std::memcpy(rxTokenVarArea(&g.word_klatt.var), next, vstmtbl[stm::klatt].token_size);
     r.ptr(g.syll_start, r.at[2]);

@@ -64,19 +64,23 @@ constexpr SlotFromWord kSlotsFromWord[] = {
 int set_seg_default_acoustic_vals(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run_through(
-        action(run([&] {
-                   for (const SlotDefault &d : kSlotDefaults) setShort(g.*d.slot, d.value);
-                   for (const SlotFromWord &d : kSlotsFromWord) setShort(g.*d.slot, sv(g.*d.word));
-                   setDouble(g.release_end_time, 0);
-                   setDouble(g.seg_dur, dv(g.time_ref_ms) - dv(g.seg_start_time));
-               }),
-               put(&g.val_start, &g.seg_start), put(&g.val_end, &g.seg_end),
-               put(&g.burst_start, &g.null_ptr), put_i(&g.aspiration_amp, 0)),
-        // An h after the segment inside the word: its aspiration.
-        test(no(scan_from(&g.seg_end, stm::word)), scan_from(&g.seg_end, stm::phone),
-             field_is(stm::phone, fld::phone::after, val::phone_after::h),
-             opt(call(do_h_amps, &g.seg_end))));
+    return p.run_through(action(run([&] {
+                                    for (const SlotDefault &d : kSlotDefaults)
+                                        setShort(g.*d.slot, d.value);
+                                    for (const SlotFromWord &d : kSlotsFromWord)
+                                        setShort(g.*d.slot, sv(g.*d.word));
+                                    setDouble(g.release_end_time, 0);
+                                    setDouble(g.seg_dur, dv(g.time_ref_ms) - dv(g.seg_start_time));
+                                }),
+                                put(&g.val_start, &g.seg_start),
+                                put(&g.val_end, &g.seg_end),
+                                put(&g.burst_start, &g.null_ptr),
+                                put_i(&g.aspiration_amp, 0)),
+                         // An h after the segment inside the word: its aspiration.
+                         test(no(scan_from(&g.seg_end, stm::word)),
+                              scan_from(&g.seg_end, stm::phone),
+                              field_is(stm::phone, fld::phone::after, val::phone_after::h),
+                              opt(call(do_h_amps, &g.seg_end))));
 }
 
 namespace univ {
@@ -135,7 +139,8 @@ namespace {
 template <class T1, class T2>
 auto own_or_word(RuleGlobals &g, VarStruct *track, VarStruct *seg, VarStruct *set, VarStruct *word,
                  T1 t1, T2 t2) {
-    return alt(seq(is_eq(set, 1), when([&g] {
+    return alt(seq(is_eq(set, 1),
+                   when([&g] {
                        int t = klattField(g, fld::klatt::vocal_tract);
                        return t == 0 || t == 1;
                    }),
@@ -160,11 +165,14 @@ int do_son_amps(Rulix_This_Struct *self) {
         // Outside the nucleus: the voiced stretch may reach back over a
         // voiced transition.
         test(when(outside), put(t0, sst), put(p0, &g.seg_start)),
-        test(when(outside), scan_left_from(&g.seg_start, stm::phone),
+        test(when(outside),
+             scan_left_from(&g.seg_start, stm::phone),
              field_is(stm::phone, fld::phone::class_, val::phone_class::con),
              field_is(stm::phone, fld::phone::transition, val::phone_transition::tvoic),
-             not_equal(&g.time_ref, &g.nucleus_end), not_equal(&g.time_ref, &g.prev_nucleus_end),
-             put(t0, &g.prev_time_ref_ms), put(p0, &g.time_ref)),
+             not_equal(&g.time_ref, &g.nucleus_end),
+             not_equal(&g.time_ref, &g.prev_nucleus_end),
+             put(t0, &g.prev_time_ref_ms),
+             put(p0, &g.time_ref)),
         test(when(outside), is_eq(&g.nasal_flag, 0), voicing_ss(&g.con_AV, t0, trm, p0)),
         test(when(outside),
              own_or_word(g, &g.track_TL, &g.seg_TL, &g.seg_TL_set, &g.word_TL, t0.v(), trm)),
@@ -172,7 +180,8 @@ int do_son_amps(Rulix_This_Struct *self) {
              own_or_word(g, &g.track_AH, &g.seg_AH, &g.seg_AH_set, &g.word_AH, t0.v(), trm)),
         // The first segment of the nucleus: the nucleus's voicing, tilt and
         // aspiration, from T1 to T2 over the acoustic nucleus.
-        test(when(inside), equal(&g.seg_start, &g.nucleus_start),
+        test(when(inside),
+             equal(&g.seg_start, &g.nucleus_start),
              opt(is_ne(&g.nuc_AV, 0), opt(call(get_nuc_AV))),
              alt(seq(equal(&g.prev_acoustic_nuc_end, &g.acoustic_nuc_start),
                      put(s, &g.nucleus_start)),
@@ -181,7 +190,8 @@ int do_son_amps(Rulix_This_Struct *self) {
                      field_is(stm::phone, fld::phone::class_, val::phone_class::vow),
                      put(e, &g.nucleus_end)),
                  put(e, &g.acoustic_nuc_end)),
-             length_along(stm::Ms, s, &g.seg_start, before), length_along(stm::Ms, s, e, span),
+             length_along(stm::Ms, s, &g.seg_start, before),
+             length_along(stm::Ms, s, e, span),
              run([&] {
                  setDouble(*t1.v(), dv(*sst) - before.value() + 1);
                  setDouble(*t2.v(), t1.value() + span.value() - 1);
@@ -195,13 +205,14 @@ int do_son_amps(Rulix_This_Struct *self) {
              alt(own_or_word(g, &g.track_AH, &g.seg_AH, &g.seg_AH_set, &g.word_AH, t1.v(), t2.v()),
                  track_ss(&g.track_AH, &g.word_AH, t1, t2))),
         // No frication in a sonorant.
-        test(frication_amps_ss(zero, zero, zero, zero, zero, zero, zero, sst, trm, &g.seg_start,
-                               &g.seg_end)),
+        test(frication_amps_ss(
+            zero, zero, zero, zero, zero, zero, zero, sst, trm, &g.seg_start, &g.seg_end)),
         test(alt(equal(&g.current_language, &g.lang_code_4),
                  equal(&g.current_language, &g.lang_english),
                  equal(&g.current_language, &g.lang_code_9)),
              scan_from(&g.seg_start, stm::phone),
-             field_is(stm::phone, fld::phone::after, val::phone_after::glot), call(do_glot_onset),
+             field_is(stm::phone, fld::phone::after, val::phone_after::glot),
+             call(do_glot_onset),
              succeed()),
         test(track_ss(&g.track_DI, diplo, sst, trm)),
         test(track_ss(&g.track_OQ, &g.word_OQ, sst, trm)));
@@ -228,28 +239,41 @@ int do_glot_onset(Rulix_This_Struct *self) {
         test(alt(seq(scan_from(&g.sentence_start, stm::phone), search(x), equal(x, &g.seg_start)),
                  seq(scan_left_from(&g.seg_start, stm::phone), lit(L::pause_phone))),
              put_i(after_pause, 1)),
-        test(is_eq(after_pause, 1), when([&] { return seg() > 50; }),
+        test(is_eq(after_pause, 1),
+             when([&] { return seg() > 50; }),
              run([&] { setDouble(*t.v(), dv(*sst) + 21); }),
-             track_ss(&g.track_DI, hundred, sst, sst), track_ss(&g.track_OQ, oq3, sst, sst),
-             track_ss(&g.track_DI, diplo, t, trm), track_ss(&g.track_OQ, &g.word_OQ, t, trm),
+             track_ss(&g.track_DI, hundred, sst, sst),
+             track_ss(&g.track_OQ, oq3, sst, sst),
+             track_ss(&g.track_DI, diplo, t, trm),
+             track_ss(&g.track_OQ, &g.word_OQ, t, trm),
              succeed()),
-        test(is_eq(after_pause, 1), when([&] { return reach() > 40; }),
+        test(is_eq(after_pause, 1),
+             when([&] { return reach() > 40; }),
              no(seq(scan_from(&g.seg_end, stm::phone),
                     field_is(stm::phone, fld::phone::after, val::phone_after::glot))),
              run([&] { setDouble(*t.v(), dv(*sst) + (reach() > 65 ? 21 : 16)); }),
-             track_ss(&g.track_DI, hundred, sst, sst), track_ss(&g.track_OQ, oq3, sst, sst),
-             track_ss(&g.track_DI, diplo, t, t), track_ss(&g.track_OQ, &g.word_OQ, t, t),
+             track_ss(&g.track_DI, hundred, sst, sst),
+             track_ss(&g.track_OQ, oq3, sst, sst),
+             track_ss(&g.track_DI, diplo, t, t),
+             track_ss(&g.track_OQ, &g.word_OQ, t, t),
              succeed()),
-        test(is_eq(after_pause, 1), track_ss(&g.track_DI, diplo, sst, trm),
-             track_ss(&g.track_OQ, &g.word_OQ, sst, trm), succeed()),
+        test(is_eq(after_pause, 1),
+             track_ss(&g.track_DI, diplo, sst, trm),
+             track_ss(&g.track_OQ, &g.word_OQ, sst, trm),
+             succeed()),
         // Elsewhere the onset lies in the empty stretch before the vowel.
-        test(end_at_or_before(&g.seg_start, stm::phone, h), put(&g.h_start, h),
-             length_along(stm::Ms, h, &g.seg_start, d), is_gt(d, 3), run([&] {
+        test(end_at_or_before(&g.seg_start, stm::phone, h),
+             put(&g.h_start, h),
+             length_along(stm::Ms, h, &g.seg_start, d),
+             is_gt(d, 3),
+             run([&] {
                  setDouble(*t1.v(), dv(*sst) - to16(d.value() * 66 / 100.0));
                  setDouble(*t2.v(), dv(*sst) - to16(d.value() * 33 / 100.0));
              }),
-             track_ss(&g.track_DI, hundred, t1, t2), track_ss(&g.track_OQ, oq3, t1, t2),
-             track_ss(&g.track_DI, diplo, sst, trm), track_ss(&g.track_OQ, &g.word_OQ, sst, trm)));
+             track_ss(&g.track_DI, hundred, t1, t2),
+             track_ss(&g.track_OQ, oq3, t1, t2),
+             track_ss(&g.track_DI, diplo, sst, trm),
+             track_ss(&g.track_OQ, &g.word_OQ, sst, trm)));
 }
 
 int do_fric_amps(Rulix_This_Struct *self, V *a1, V *a2, V *a3, V *a4, V *a5, V *ab, V *af, V *t1,
@@ -279,21 +303,41 @@ int do_non_son_amps(Rulix_This_Struct *self) {
     VarStruct *sst = &g.seg_start_time, *trm = &g.time_ref_ms;
     auto burst = [&] { return tokenField(*phone.v(), stm::phone, fld::phone::duration); };
     return p.run_through(
-        action(put(e, trm), put(pe, &g.seg_end),
-               run([&] { setShort(*diplo.v(), klattField(g, fld::klatt::diplo)); })),
+        action(put(e, trm), put(pe, &g.seg_end), run([&] {
+                   setShort(*diplo.v(), klattField(g, fld::klatt::diplo));
+               })),
         // The body ends where the burst that insert_burst_dur stored begins.
         test(is_ne(&g.burst_AF, 0),
-             alt(seq(scan_from(&g.seg_start, stm::phone), pass_token(), save_token(phone),
+             alt(seq(scan_from(&g.seg_start, stm::phone),
+                     pass_token(),
+                     save_token(phone),
                      when([&] { return burst() != 0; }),
                      run([&] { setDouble(*e.v(), dv(*sst) + dv(g.seg_dur) - burst()); })),
                  put_i(&g.burst_AF, 0))),
         test(is_ne(&g.edge_before_flag, -1),
-             frication_amps_ss(&g.edge_A1F, &g.edge_A2F, &g.edge_A3F, &g.edge_A4F, &g.edge_A5F,
-                               &g.edge_AB, &g.edge_AF, &g.prev_time_ref_ms, sst, &g.time_ref,
+             frication_amps_ss(&g.edge_A1F,
+                               &g.edge_A2F,
+                               &g.edge_A3F,
+                               &g.edge_A4F,
+                               &g.edge_A5F,
+                               &g.edge_AB,
+                               &g.edge_AF,
+                               &g.prev_time_ref_ms,
+                               sst,
+                               &g.time_ref,
                                &g.seg_start)),
         test(is_ne(&g.noise_flag, 1),
-             frication_amps_ss(&g.fric_A1F, &g.fric_A2F, &g.fric_A3F, &g.fric_A4F, &g.fric_A5F,
-                               &g.fric_AB, &g.fric_AF, sst, e, &g.seg_start, pe)),
+             frication_amps_ss(&g.fric_A1F,
+                               &g.fric_A2F,
+                               &g.fric_A3F,
+                               &g.fric_A4F,
+                               &g.fric_A5F,
+                               &g.fric_AB,
+                               &g.fric_AF,
+                               sst,
+                               e,
+                               &g.seg_start,
+                               pe)),
         test(is_eq(&g.nasal_flag, 0),
              alt(seq(when([&] { return dv(g.voicing_end_time) != 0; }), call(do_pt_voicing)),
                  voicing_ss(&g.con_AV, sst, e, &g.seg_start))),
@@ -304,14 +348,34 @@ int do_non_son_amps(Rulix_This_Struct *self) {
         test(alt(seq(is_eq(&g.seg_DI, -1), track_ss(&g.track_DI, diplo, sst, e)),
                  track_ss(&g.track_DI, &g.seg_DI, sst, e))),
         // The burst: its frication, no voicing, aspiration or tilt.
-        test(is_ne(&g.burst_AF, 0), is_ne(&g.noise_flag, 1),
-             frication_amps_ss(&g.burst_A1F, &g.burst_A2F, &g.burst_A3F, &g.burst_A4F, &g.burst_A5F,
-                               &g.burst_AB, &g.burst_AF, e, trm, &g.burst_start, &g.seg_end),
-             voicing_ss(zero, e, trm, &g.burst_start), track_ss(&g.track_AH, zero, e, trm),
+        test(is_ne(&g.burst_AF, 0),
+             is_ne(&g.noise_flag, 1),
+             frication_amps_ss(&g.burst_A1F,
+                               &g.burst_A2F,
+                               &g.burst_A3F,
+                               &g.burst_A4F,
+                               &g.burst_A5F,
+                               &g.burst_AB,
+                               &g.burst_AF,
+                               e,
+                               trm,
+                               &g.burst_start,
+                               &g.seg_end),
+             voicing_ss(zero, e, trm, &g.burst_start),
+             track_ss(&g.track_AH, zero, e, trm),
              track_ss(&g.track_TL, zero, e, trm)),
         test(is_ne(&g.edge_AF, -1),
-             frication_amps_ss(&g.edge_A1F, &g.edge_A2F, &g.edge_A3F, &g.edge_A4F, &g.edge_A5F,
-                               &g.edge_AB, &g.edge_AF, trm, trm, &g.seg_end, &g.next_seg_end)));
+             frication_amps_ss(&g.edge_A1F,
+                               &g.edge_A2F,
+                               &g.edge_A3F,
+                               &g.edge_A4F,
+                               &g.edge_A5F,
+                               &g.edge_AB,
+                               &g.edge_AF,
+                               trm,
+                               trm,
+                               &g.seg_end,
+                               &g.next_seg_end)));
 }
 
 int do_release(Rulix_This_Struct *self) {
@@ -326,10 +390,17 @@ int do_release(Rulix_This_Struct *self) {
     auto asp = [&] { return sv(g.aspiration_amp); };
     return p.run_through(
         // Phrase-final aspiration before the final pause.
-        test(scan_from(&g.seg_end, stm::phone), search(x), equal(x, &g.nucleus_end),
-             scan_from(&g.nucleus_end, stm::phone), search(x), equal(x, &g.sentence_end),
-             scan_from(&g.sentence_end, stm::phone), search(x), lit(L::final_phone),
-             put(&g.next_seg_end, x), run([&] {
+        test(scan_from(&g.seg_end, stm::phone),
+             search(x),
+             equal(x, &g.nucleus_end),
+             scan_from(&g.nucleus_end, stm::phone),
+             search(x),
+             equal(x, &g.sentence_end),
+             scan_from(&g.sentence_end, stm::phone),
+             search(x),
+             lit(L::final_phone),
+             put(&g.next_seg_end, x),
+             run([&] {
                  int v = -1;
                  if (breathi() == 0 || sv(g.breathy_voice_flag) == 1)
                      v = asp() == 0 ? 35 : asp();
@@ -339,21 +410,27 @@ int do_release(Rulix_This_Struct *self) {
                      v = asp() == 0 ? to16(sv(g.word_AH) / 10.0 + 30) : asp();
                  setShort(*ah.v(), v);
              }),
-             opt(is_ge(ah, 0), track_ss(&g.track_AH, ah, trm, nset)), succeed()),
+             opt(is_ge(ah, 0), track_ss(&g.track_AH, ah, trm, nset)),
+             succeed()),
         // Aspiration after the segment, unless it is the h of the next word.
         test(is_ne(&g.aspiration_amp, 0),
-             no(seq(scan_from(&g.seg_end, stm::word), scan_from(&g.seg_end, stm::phone),
+             no(seq(scan_from(&g.seg_end, stm::word),
+                    scan_from(&g.seg_end, stm::phone),
                     field_is(stm::phone, fld::phone::after, val::phone_after::h))),
-             scan_from(&g.seg_end, stm::phone), alt(advance(), pass_token()), search(x),
+             scan_from(&g.seg_end, stm::phone),
+             alt(advance(), pass_token()),
+             search(x),
              put(&g.next_seg_end, x),
              opt(when([&] { return dv(g.release_end_time) == 0; }),
                  voicing_ss(&g.release_AV, trm, nset, &g.seg_end)),
              track_ss(&g.track_AH, &g.aspiration_amp, trm, nset)),
         // A final voiced release: voicing and tilt up to its end, none after.
-        test(when([&] { return dv(g.release_end_time) != 0; }), run([&] {
+        test(when([&] { return dv(g.release_end_time) != 0; }),
+             run([&] {
                  move_lng(self, d.v(), rulixDoubleToLong(dv(g.release_end_time) - dv(*trm)));
              }),
-             is_gt(d, 0), put(r, &g.null_ptr),
+             is_gt(d, 0),
+             put(r, &g.null_ptr),
              opt(left_at(&g.seg_end), left_time(stm::Ms, d), project(stm::Ms), store_left(r)),
              voicing_ss(&g.release_AV, trm, &g.release_end_time, &g.seg_end),
              track_ss(&g.track_TL, &g.word_TL, trm, &g.release_end_time),
@@ -370,7 +447,9 @@ int final_voiced_release(Rulix_This_Struct *self, V *av, V *ah) {
                             setDouble(g.release_end_time,
                                       dv(g.time_ref_ms) + std::min(d * 5 / 10, 30.0));
                         }),
-                        put(&g.release_AV, av), put(&g.aspiration_amp, ah), succeed()));
+                        put(&g.release_AV, av),
+                        put(&g.aspiration_amp, ah),
+                        succeed()));
 }
 
 int do_voice_bar(Rulix_This_Struct *self) {
@@ -393,11 +472,17 @@ int do_voice_bar(Rulix_This_Struct *self) {
                      no(field_is(stm::phone, fld::phone::voicing, val::phone_voicing::voic)))),
              succeed()),
         test(scan_from(&g.seg_end, stm::phone),
-             field_is(stm::phone, fld::phone::manner_of_artic, man::fric), succeed()),
-        test(scan_left_from(&g.seg_start, stm::phone), pass_token(), search(x),
-             scan_from(x, stm::phone), alt(lit(L::pause_b), lit(L::pause_d)), succeed()),
+             field_is(stm::phone, fld::phone::manner_of_artic, man::fric),
+             succeed()),
         test(scan_left_from(&g.seg_start, stm::phone),
-             field_is(stm::phone, fld::phone::manner_of_artic, man::nas), put_i(nasal_before, 1)),
+             pass_token(),
+             search(x),
+             scan_from(x, stm::phone),
+             alt(lit(L::pause_b), lit(L::pause_d)),
+             succeed()),
+        test(scan_left_from(&g.seg_start, stm::phone),
+             field_is(stm::phone, fld::phone::manner_of_artic, man::nas),
+             put_i(nasal_before, 1)),
         action(run([&] {
             setShort(g.seg_TL, 35);
             setShort(g.con_AV, sv(g.num_formants) == 3 || nasal_before.value() == 1 ? 35 : 20);

@@ -220,7 +220,8 @@ TEST(SegmentValues, FricationWriterKeepsTheCallersComparison) {
         int answer = p.run(
             rk::test(rk::is_eq(five, 5),
                      univ::frication_ss(af, &g.seg_start_time, &g.time_ref_ms, p1, &g.seg_end),
-                     rk::T(testeq), rk::succeed()));
+                     rk::T(testeq),
+                     rk::succeed()));
         EXPECT_EQ(answer, 0) << c.atEnd;
         EXPECT_EQ(r.track(g.track_AF.sval), c.want) << c.atEnd;
     }

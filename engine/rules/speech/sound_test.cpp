@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "vowel_analysis_test_util.h"
 #include "sound_test_util.h"
+#include "vowel_analysis_test_util.h"
 
 using namespace sound_test;
 

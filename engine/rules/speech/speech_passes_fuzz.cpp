@@ -49,10 +49,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (!r.rx || !r.started) return 0;
     if (!r.restart()) ulxfuzz::fail("speech_passes", "the restart failed");
     RuleGlobals &g = r.g();
-    static const int names[] = {val::phone_name::t, val::phone_name::a, val::phone_name::n,
-                                val::phone_name::m, val::phone_name::u_hash};
-    static const int manners[] = {-1, val::phone_manner_of_artic::VC,
-                                  val::phone_manner_of_artic::AP, val::phone_manner_of_artic::nas};
+    static const int names[] = {val::phone_name::t,
+                                val::phone_name::a,
+                                val::phone_name::n,
+                                val::phone_name::m,
+                                val::phone_name::u_hash};
+    static const int manners[] = {-1,
+                                  val::phone_manner_of_artic::VC,
+                                  val::phone_manner_of_artic::AP,
+                                  val::phone_manner_of_artic::nas};
     unsigned char *k = rxTokenVarArea(&g.word_klatt.var);
     rulixPutField(stm::klatt, fld::klatt::Rangeval, k, in.next() * 2 - 100);
     rulixPutField(stm::klatt, fld::klatt::BDeclnScale, k, in.next() % 2 ? -9999 : in.next() * 8);
@@ -61,8 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<Ph> phones;
     for (int i = 0; i < 2 * sylls; i++) {
         int b = in.next();
-        phones.push_back(Ph{names[b % 5], b & 0x20 ? -1 : in.next() * 4, manners[(b >> 3) % 4],
-                            in.next(), b >> 7, (b >> 6) & 1, (b & 0x40) ? 2 : -1});
+        phones.push_back(Ph{names[b % 5],
+                            b & 0x20 ? -1 : in.next() * 4,
+                            manners[(b >> 3) % 4],
+                            in.next(),
+                            b >> 7,
+                            (b >> 6) & 1,
+                            (b & 0x40) ? 2 : -1});
     }
     r.phones(phones);
     for (int i = 0; i < sylls; i++) {

@@ -39,10 +39,21 @@ struct RangeRow {
     int result;  // above 0: the value becomes this
 };
 constexpr RangeRow kRangeRows[] = {
-    {1, 350, 1.07, 0},     {1, 500, 1.10, 0},  {1, 650, 1.18, 0},     {1, INT_MAX, 1.25, 0},
-    {2, 1100, 1.07, 0},    {2, 1300, 1.15, 0}, {2, 1700, 1.17, 0},    {2, INT_MAX, 1.21, 0},
-    {3, INT_MAX, 1.19, 0}, {4, 3000, 1.2, 0},  {4, 3650, 1.15, 0},    {4, INT_MAX, 0, 4200},
-    {5, 2700, 1.2, 0},     {5, 3999, 1.15, 0}, {5, INT_MAX, 0, 4600},
+    {1, 350, 1.07, 0},
+    {1, 500, 1.10, 0},
+    {1, 650, 1.18, 0},
+    {1, INT_MAX, 1.25, 0},
+    {2, 1100, 1.07, 0},
+    {2, 1300, 1.15, 0},
+    {2, 1700, 1.17, 0},
+    {2, INT_MAX, 1.21, 0},
+    {3, INT_MAX, 1.19, 0},
+    {4, 3000, 1.2, 0},
+    {4, 3650, 1.15, 0},
+    {4, INT_MAX, 0, 4200},
+    {5, 2700, 1.2, 0},
+    {5, 3999, 1.15, 0},
+    {5, INT_MAX, 0, 4600},
 };
 
 // The word's bandwidth and upper formant defaults, first matching row.
@@ -169,8 +180,8 @@ int filter_by_range(Rulix_This_Struct *self, V *track, V *value) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Short t(p, track), v(p, value);
-    VarStruct *starts[] = {&g.seg_F1_start, &g.seg_F2_start, &g.seg_F3_start, &g.seg_F4_start,
-                           &g.seg_F5_start};
+    VarStruct *starts[] = {
+        &g.seg_F1_start, &g.seg_F2_start, &g.seg_F3_start, &g.seg_F4_start, &g.seg_F5_start};
     VarStruct *ends[] = {&g.seg_F1_end, &g.seg_F2_end, &g.seg_F3_end, &g.seg_F4_end, &g.seg_F5_end};
     return p.run(action(run([&] {
                             int n = t.value() - sv(g.track_F0);
@@ -184,7 +195,8 @@ int filter_by_range(Rulix_This_Struct *self, V *track, V *value) {
                                 return;
                             }
                         }),
-                        put(value, v), succeed()));
+                        put(value, v),
+                        succeed()));
 }
 
 int eightkHz_filter(Rulix_This_Struct *self, V *track, V *value) {
@@ -295,7 +307,9 @@ int adjust_AH_AF_for_TLv_w(Rulix_This_Struct *self) {
     };
     return p.run_through(
         test(scan_from(&g.seg_end, stm::phone), pass_token(), save_token(next), put_i(has_next, 1)),
-        test(scan_left_from(&g.seg_end, stm::phone), pass_token(), save_token(before),
+        test(scan_left_from(&g.seg_end, stm::phone),
+             pass_token(),
+             save_token(before),
              put_i(has_before, 1)),
         test(is_gt(&g.aspiration_amp, 0), run([&] {
                  PhoneSeen n{has_next.value() == 1, next.v()};
@@ -307,8 +321,9 @@ int adjust_AH_AF_for_TLv_w(Rulix_This_Struct *self) {
                      break;
                  }
              })),
-        test(is_gt(&g.fric_AF, 0), is_gt(&g.con_AV, 0),
-             run([&] { setShort(g.seg_TL, to16(tilt())); })),
+        test(is_gt(&g.fric_AF, 0), is_gt(&g.con_AV, 0), run([&] {
+                 setShort(g.seg_TL, to16(tilt()));
+             })),
         test(no(seq(is_gt(&g.fric_AF, 0), is_gt(&g.con_AV, 0))), run([&] {
                  int af = sv(g.fric_AF);
                  if (af > 70)
@@ -330,16 +345,22 @@ int nasalize_vow(Rulix_This_Struct *self) {
     return p.run_through(
         // The nucleus ends in a vowel that is not nasal and a nasal follows in
         // the same word (a word boundary between them leaves the vowel).
-        test(scan_left_from(&g.nucleus_end, stm::phone), no(nas()),
-             no(scan_from(&g.nucleus_end, stm::word)), scan_from(&g.nucleus_end, stm::phone), nas(),
-             put_i(nasal, 1), run([&] {
+        test(scan_left_from(&g.nucleus_end, stm::phone),
+             no(nas()),
+             no(scan_from(&g.nucleus_end, stm::word)),
+             scan_from(&g.nucleus_end, stm::phone),
+             nas(),
+             put_i(nasal, 1),
+             run([&] {
                  setShort(g.seg_B1, sv(g.word_B1) + 150);
                  if (tract(g) == 1) setShort(g.seg_B1, sv(g.seg_B1) + 50);
              })),
         test(is_eq(nasal, 0), succeed()),
         // The vowel's quality: the first that matches.
-        test(scan_from(&g.seg_start, stm::phone), lit(L::raised_B3),
-             run([&] { setShort(g.seg_B3, sv(g.seg_B3) + 150); }), succeed()),
+        test(scan_from(&g.seg_start, stm::phone),
+             lit(L::raised_B3),
+             run([&] { setShort(g.seg_B3, sv(g.seg_B3) + 150); }),
+             succeed()),
         test(scan_from(&g.seg_start, stm::phone),
              alt(seq(field_is(stm::phone, fld::phone::backness, ph::front),
                      no(field_is(stm::phone, fld::phone::place_of_artic, pl::low))),
@@ -349,10 +370,13 @@ int nasalize_vow(Rulix_This_Struct *self) {
                  setShort(g.seg_B5, sv(g.seg_B5) + 50);
              }),
              succeed()),
-        test(opt(scan_from(&g.seg_end, stm::phone), pass_token(), save_token(after),
+        test(opt(scan_from(&g.seg_end, stm::phone),
+                 pass_token(),
+                 save_token(after),
                  put_i(has_after, 1))),
         test(scan_left_from(&g.seg_end, stm::phone),
-             field_is(stm::phone, fld::phone::backness, ph::back), when([&] {
+             field_is(stm::phone, fld::phone::backness, ph::back),
+             when([&] {
                  if (has_after.value() != 1) return true;
                  return tokenField(*after.v(), stm::phone, fld::phone::place_of_artic) != pl::pal &&
                         tokenField(*after.v(), stm::phone, fld::phone::backness) != ph::front;

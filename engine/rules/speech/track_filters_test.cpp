@@ -113,11 +113,12 @@ TEST(TrackFilters, FemaleVoicingOfOpenVowels) {
     struct Case {
         int tract, f1s, f2s, f1e, f2e, lower;
     } cases[] = {
-        {1, 800, 1200, -1, -1, 2},                                // difference 400: the third rule
-        {1, 800, 1400, -1, -1, 1},                                // only the fourth
-        {1, 650, 900, -1, -1, 2},                                 // the first
-        {1, 500, 1500, 700, 1000, 2},                             // the end: the first
-        {1, 500, 1500, -1, -1, 0},    {0, 800, 1200, -1, -1, 0},  // vocal tract 0: nothing
+        {1, 800, 1200, -1, -1, 2},     // difference 400: the third rule
+        {1, 800, 1400, -1, -1, 1},     // only the fourth
+        {1, 650, 900, -1, -1, 2},      // the first
+        {1, 500, 1500, 700, 1000, 2},  // the end: the first
+        {1, 500, 1500, -1, -1, 0},
+        {0, 800, 1200, -1, -1, 0},  // vocal tract 0: nothing
     };
     for (const Case &c : cases) {
         Voice r(c.tract, 50);

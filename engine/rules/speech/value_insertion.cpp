@@ -108,11 +108,13 @@ int insert_acoustic_vals(Rulix_This_Struct *self) {
         test(filtered_ss(&g.track_B2, &g.seg_B2, sst, trm)),
         test(filtered_ss(&g.track_B3, &g.seg_B3, sst, trm)),
         test(filtered_ss(&g.track_B4, &g.seg_B4, sst, trm)),
-        test(filtered_ss(&g.track_B5, &g.seg_B5, sst, trm)), test(call(do_FTZ_FTP)),
+        test(filtered_ss(&g.track_B5, &g.seg_B5, sst, trm)),
+        test(call(do_FTZ_FTP)),
         // An obstruent (a phone that is not a sonorant) or a sonorant.
         test(alt(seq(scan_from(a, stm::phone),
                      no(field_is(stm::phone, fld::phone::sonority, val::phone_sonority::son)),
-                     pass_token(), call(do_non_son_amps)),
+                     pass_token(),
+                     call(do_non_son_amps)),
                  call(do_son_amps))),
         test(call(do_release)));
 }
@@ -138,7 +140,8 @@ int modulate_noise(Rulix_This_Struct *self) {
         test(track_ss(&g.track_A2F, &g.fric_A2F, t1, t2)),
         test(track_ss(&g.track_A3F, &g.fric_A3F, t1, t2)),
         test(track_ss(&g.track_A4F, &g.fric_A4F, t1, t2)),
-        test(track_ss(&g.track_A5F, &g.fric_A5F, t1, t2)), action(put_i(&g.noise_flag, 1)));
+        test(track_ss(&g.track_A5F, &g.fric_A5F, t1, t2)),
+        action(put_i(&g.noise_flag, 1)));
 }
 
 int modulate_nas_AV(Rulix_This_Struct *self) {
@@ -146,10 +149,11 @@ int modulate_nas_AV(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Double t(p);
     // One voicing point at 80 % of the nasal.
-    return p.run_through(test(is_eq(&g.nasal_flag, 0), run([&] {
-                                  setDouble(*t.v(), dv(g.seg_start_time) + 0.8 * dv(g.seg_dur));
-                              }),
-                              voicing_ss(&g.con_AV, t, t, &g.null_ptr), put_i(&g.nasal_flag, 1)));
+    return p.run_through(
+        test(is_eq(&g.nasal_flag, 0),
+             run([&] { setDouble(*t.v(), dv(g.seg_start_time) + 0.8 * dv(g.seg_dur)); }),
+             voicing_ss(&g.con_AV, t, t, &g.null_ptr),
+             put_i(&g.nasal_flag, 1)));
 }
 
 int extend_vals(Rulix_This_Struct *self) {

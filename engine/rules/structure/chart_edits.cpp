@@ -18,8 +18,12 @@ template <int S, bool FromLeft>
 int deleteClosing(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg);
-    return p.run(test(no(equal(a, b)), range(a, b), erase(S), left_at(FromLeft ? a.v() : b.v()),
-                      delete_sync(S), succeed()));
+    return p.run(test(no(equal(a, b)),
+                      range(a, b),
+                      erase(S),
+                      left_at(FromLeft ? a.v() : b.v()),
+                      delete_sync(S),
+                      succeed()));
 }
 
 }  // namespace
@@ -55,10 +59,10 @@ int insert_space(Rulix_This_Struct *self, SV *p_arg) {
     RuleGlobals &g = G(self);
     Ptr at(p, p_arg), x(p);
     // Nothing next to a separator, nor before the first character.
-    return p.run(
-        test(no(alt(seq(scan_left_from(at, stm::inp), lit(L::sep)),
-                    seq(scan_left_from(at, stm::inp), search(x), equal(x, &g.chart_start)),
-                    seq(scan_from(at, stm::inp), lit(L::sep)))),
-             left_at(at), insert_after(L::sep)),
-        action(succeed()));
+    return p.run(test(no(alt(seq(scan_left_from(at, stm::inp), lit(L::sep)),
+                             seq(scan_left_from(at, stm::inp), search(x), equal(x, &g.chart_start)),
+                             seq(scan_from(at, stm::inp), lit(L::sep)))),
+                      left_at(at),
+                      insert_after(L::sep)),
+                 action(succeed()));
 }

@@ -3,8 +3,8 @@
 #include <utility>
 
 #include <klatt/rule_calls.h>
-#include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
@@ -25,7 +25,8 @@ constexpr uint8_t digitCode(size_t i) {
 // One alternative per digit: the standard token of digit i equals t.
 template <size_t... I>
 auto digitTokens(VarStruct *t, VarStruct *standard, VarStruct *n, std::index_sequence<I...>) {
-    return alt(seq(T(settvar_s, standard, digitCode(I)), equal(t, standard),
+    return alt(seq(T(settvar_s, standard, digitCode(I)),
+                   equal(t, standard),
                    set_i(n, static_cast<int16_t>(I)))...);
 }
 
@@ -49,7 +50,8 @@ int digitsToNumber(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end
     };
     return p.run(
         action(run([&] { acc(mult) = 1; })),
-        while_(not_equal(cur, start), action(set_i(digit, 0), opt(call(token_to_digit, cur, digit))),
+        while_(not_equal(cur, start),
+               action(set_i(digit, 0), opt(call(token_to_digit, cur, digit))),
                action(run([&] {
                    using U = std::make_unsigned_t<V>;
                    acc(n) = static_cast<V>(static_cast<U>(acc(n)) + static_cast<U>(digit.value()) *
@@ -66,8 +68,8 @@ int token_to_number(Rulix_This_Struct *self, SV *t_arg, SV *n_arg) {
     Proc p(self, {});
     Token t(p, stm::inp), standard(p, stm::inp);
     OutShort n(p, n_arg);
-    return p.run(test(set(t, t_arg), digitTokens(t, standard, n, std::make_index_sequence<10>{}),
-                      succeed()));
+    return p.run(test(
+        set(t, t_arg), digitTokens(t, standard, n, std::make_index_sequence<10>{}), succeed()));
 }
 
 int token_to_digit(Rulix_This_Struct *self, SV *p_arg, SV *n_arg) {
@@ -111,7 +113,8 @@ int strip_last_digit(Rulix_This_Struct *self, SV *n_arg, SV *d_arg) {
     OutLong d(p, d_arg);
     Long ten(p);
     return p.run(action(
-        run([&] { ten.v()->value.l = 10; }), call(modulus, n, ten, d),
+        run([&] { ten.v()->value.l = 10; }),
+        call(modulus, n, ten, d),
         // Truncated toward zero: -17 gives -1 and -7.
         run([&] { n.v()->value.l = rulixDoubleToLong(static_cast<double>(n.value()) / 10.0); }),
         succeed()));
@@ -124,13 +127,20 @@ int copy_string(Rulix_This_Struct *self, SV *from_start, SV *from_end, SV *to_st
     InOut to_start(p, to_start_arg);
     Token copy(p, stm::inp);
     Short count(p);
-    return p.run(
-        action(left_at(from), left_move_r(stm::inp), store_left(from)),
-        action(left_at(q), left_move_r(stm::inp), store_left(q)),
-        while_moves(not_equal(from, q),
-                    seq(scan_from(from, stm::inp), pass_token(), save_token(copy), scan_position(from),
-                        right_at(to), insert_before(stm::inp, copy.v()), run([&] { ++count.v()->sval; })),
-               test(is_eq(count, 1), scan_left_from(to, stm::inp), pass_token(), scan_position(to_start)),
-               action(left_at(from), left_move_r(stm::inp), store_left(from))),
-        action(succeed()));
+    return p.run(action(left_at(from), left_move_r(stm::inp), store_left(from)),
+                 action(left_at(q), left_move_r(stm::inp), store_left(q)),
+                 while_moves(not_equal(from, q),
+                             seq(scan_from(from, stm::inp),
+                                 pass_token(),
+                                 save_token(copy),
+                                 scan_position(from),
+                                 right_at(to),
+                                 insert_before(stm::inp, copy.v()),
+                                 run([&] { ++count.v()->sval; })),
+                             test(is_eq(count, 1),
+                                  scan_left_from(to, stm::inp),
+                                  pass_token(),
+                                  scan_position(to_start)),
+                             action(left_at(from), left_move_r(stm::inp), store_left(from))),
+                 action(succeed()));
 }

@@ -139,7 +139,8 @@ int chart_check(Rulix_This_Struct *self, char *msg, int msg_size) {
                 if (NONSEQ(x)) continue;
                 if (place[x] <= last)
                     return ck.fail("stream %s: sync #%d lies left of its predecessor on the spine",
-                                   streamName(s), absoluteSyncNum(self, x));
+                                   streamName(s),
+                                   absoluteSyncNum(self, x));
                 last = place[x];
             }
         }

@@ -92,8 +92,8 @@ private:
         Move *end = m_moves + m_count;
         std::sort(m_moves, end, [](const Move &a, const Move &b) { return a.freed < b.freed; });
         renameSyncs(m_self, [&](RObj x) -> RObj {
-            const Move *m = std::lower_bound(m_moves, end, x,
-                                             [](const Move &a, RObj b) { return a.freed < b; });
+            const Move *m = std::lower_bound(
+                m_moves, end, x, [](const Move &a, RObj b) { return a.freed < b; });
             return m != end && m->freed == x ? m->to : nullptr;
         });
         m_count = 0;
@@ -177,9 +177,10 @@ void orderInsert(Rulix_This_Struct *self, RObj p) {
         // made last): beside the sync placed last the gap is cut near it,
         // keeping the rest for the run; elsewhere in the middle.
         uint64_t gap = hi - lo, step = std::max<uint64_t>(1, std::min(gap / 256, kOrderStep));
-        setOrder(p, l && l == last_placed   ? lo + step
-                    : r && r == last_placed ? hi - step
-                                            : lo + gap / 2);
+        setOrder(p,
+                 l && l == last_placed   ? lo + step
+                 : r && r == last_placed ? hi - step
+                                         : lo + gap / 2);
         last_placed = p;
         return;
     }
@@ -255,7 +256,8 @@ const char *streamName(int s) {
 
 int absoluteSyncNum(Rulix_This_Struct *self, RObj sync) {
     if (!sync) return -1;
-    return getRulixHeapSegNumber(self, reinterpret_cast<unsigned char *>(sync) - sizeof(RWord),
+    return getRulixHeapSegNumber(self,
+                                 reinterpret_cast<unsigned char *>(sync) - sizeof(RWord),
                                  CS(self)->sync_size + static_cast<int32_t>(sizeof(RWord)));
 }
 
@@ -517,8 +519,8 @@ int32_t rulixGetField(int s, int field, const unsigned char *area) {
     case VK_DOUBLE: {
         double d = rulix::load<double>(p);
         // A field that holds no long value reads as undefined.
-        return rulix::toInteger<int32_t>(d, rulix::Rounding::Truncate,
-                                         rulix::OutOfRange::Undefined);
+        return rulix::toInteger<int32_t>(
+            d, rulix::Rounding::Truncate, rulix::OutOfRange::Undefined);
     }
     }
     return 0;
@@ -586,8 +588,8 @@ void vinitflds(Rulix_This_Struct *, int s, unsigned char *area, const void *name
     }
     // A name outside the value list has no row: keep the defaults.
     if (idx >= key.nvalues) return;
-    std::memcpy(area, st.features + static_cast<size_t>(idx) * st.feature_row_size,
-                st.feature_copy_len);
+    std::memcpy(
+        area, st.features + static_cast<size_t>(idx) * st.feature_row_size, st.feature_copy_len);
 }
 
 int vmark(Rulix_This_Struct *self, int s, int field, RObj left, RObj right, const void *value) {

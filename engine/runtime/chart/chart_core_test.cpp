@@ -284,7 +284,8 @@ TEST(Chart, OrderNumbersOfManySyncsAtOnePlace) {
         const char *name;
         int where;  // 0 right of L, 1 left of R, 2 right of the last made
     };
-    for (Case k : {Case{"after the left boundary", 0}, Case{"before the right boundary", 1},
+    for (Case k : {Case{"after the left boundary", 0},
+                   Case{"before the right boundary", 1},
                    Case{"after the last one", 2}}) {
         TestChart c;
         Rulix_This_Struct *rx = c.rx;

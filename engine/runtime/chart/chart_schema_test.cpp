@@ -2,16 +2,24 @@
 
 #include <cstring>
 
-#include "chart_test_util.h"
 #include <rulix/unaligned.h>
+#include "chart_test_util.h"
 
 namespace {
 
 TEST(ChartSchema, StreamTableShape) {
     const int sizes[] = {6, 5, 18, 3, 22, 12, 44, 6, 2, 2};
     const int fields[] = {3, 5, 15, 3, 15, 8, 15, 3, 1, 1};
-    const char *names[] = {"char_count", "inp",   "phone",    "morph", "word",
-                           "inton_phr",  "klatt", "syllable", "F0",    "Ms"};
+    const char *names[] = {"char_count",
+                           "inp",
+                           "phone",
+                           "morph",
+                           "word",
+                           "inton_phr",
+                           "klatt",
+                           "syllable",
+                           "F0",
+                           "Ms"};
     int accessors = 0;
     for (int s = 0; s < stm::kCount; s++) {
         const StreamTableStruct &st = vstmtbl[s];
@@ -68,7 +76,9 @@ TEST(ChartSchema, KlattDefaults) {
     EXPECT_EQ(rulixGetField(stm::klatt, fld::klatt::Rangeval, a), 30);
     EXPECT_DOUBLE_EQ(rulixGetFieldDouble(stm::klatt, fld::klatt::Midline, a), 1349.28);
     EXPECT_DOUBLE_EQ(rulixGetFieldDouble(stm::klatt, fld::klatt::PSgain, a), 2.02);
-    for (int f : {fld::klatt::BDeclnLevel, fld::klatt::BDeclnScale, fld::klatt::ADeclnLevel,
+    for (int f : {fld::klatt::BDeclnLevel,
+                  fld::klatt::BDeclnScale,
+                  fld::klatt::ADeclnLevel,
                   fld::klatt::ADeclnScale})
         EXPECT_EQ(rulixGetField(stm::klatt, f, a), -9999);
 }

@@ -248,9 +248,12 @@ int vdur_ass(Rulix_This_Struct *self, PointerRegister *a, PointerRegister *b, in
         }
         int32_t d = dur(self, t, o);
         if (d != RULIX_UNDEF_LONG)
-            rulixSetDuration(self, t, o,
-                             rulix::toInteger<int32_t>(d * factor, rulix::Rounding::Nearest,
-                                                       rulix::OutOfRange::Saturate));
+            rulixSetDuration(
+                self,
+                t,
+                o,
+                rulix::toInteger<int32_t>(
+                    d * factor, rulix::Rounding::Nearest, rulix::OutOfRange::Saturate));
         x = rxPtr(o[1]);
     }
     return 0;

@@ -139,4 +139,3 @@ void rulixChartInstanceDelete(Rulix_This_Struct *self) {
     rulixFenceArraysDelete(self);
     delete self;
 }
-

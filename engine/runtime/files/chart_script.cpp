@@ -158,8 +158,8 @@ struct Runner {
                 e.bind = true;
                 e.name = it[k].text.substr(1);
             } else {
-                if (!rulixNameToKey(s, it[k].text.c_str(), static_cast<int>(it[k].text.size()),
-                                    e.key))
+                if (!rulixNameToKey(
+                        s, it[k].text.c_str(), static_cast<int>(it[k].text.size()), e.key))
                     return fail("\"" + it[k].text + "\" is not a token name in stream " +
                                 streamName(s));
                 tokens++;

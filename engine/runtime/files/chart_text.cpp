@@ -2,9 +2,9 @@
 // one stream, and the command-script save of the chart.
 #include <rulix/chart_text.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -362,8 +362,8 @@ int rlx_rderr(Rulix_This_Struct *self, int lf, const char *offending) {
 int rdtokverr(Rulix_This_Struct *self, int lf, int s, const char *offending) {
     char shown[75];
     lithex(offending ? offending : "", shown, sizeof shown);
-    readErrorReport(self, lf, "RULIXIO", "\"%s\" is not a token name in stream \"%s\"", shown,
-                    streamName(s));
+    readErrorReport(
+        self, lf, "RULIXIO", "\"%s\" is not a token name in stream \"%s\"", shown, streamName(s));
     return var_rderr(self, lf, offending);
 }
 
@@ -480,7 +480,10 @@ int vrd_rulix(Rulix_This_Struct *self, int lf, int s) {
         unsigned char value[8];
         if (t.status == RT_BAD || !rulixNameToKey(s, name, t.len, value)) {
             char shown[75];
-            readErrorReport(self, lf, "RULIXIO", "\"%s\" is not a token name",
+            readErrorReport(self,
+                            lf,
+                            "RULIXIO",
+                            "\"%s\" is not a token name",
                             lithex(name, shown, sizeof shown));
             if (rlx_rderr(self, lf, name)) {
                 rulixDiscardRead(self);

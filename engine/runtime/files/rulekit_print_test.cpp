@@ -21,8 +21,11 @@ int ch(char c) {
 int printAll(Self *self, VarStruct *a_arg, VarStruct *b_arg, const char *file) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg);
-    return p.run(test(print_text(file, T::lt), range(a, b), print_tokens(file, stm::inp, ""),
-                      print_text(file, T::gt), succeed()));
+    return p.run(test(print_text(file, T::lt),
+                      range(a, b),
+                      print_tokens(file, stm::inp, ""),
+                      print_text(file, T::gt),
+                      succeed()));
 }
 
 TEST(KitPrinting, TextAndTokensToTheNamedFile) {
@@ -46,8 +49,12 @@ TEST(KitPrinting, TextAndTokensToTheNamedFile) {
 int printByLiterals(Self *self, VarStruct *a_arg, VarStruct *b_arg, const Lit &file) {
     Proc p(self, {});
     Ptr a(p, a_arg), b(p, b_arg);
-    return p.run(test(print_text(file, T::lt), range(a, b), print_tokens(file, stm::inp),
-                      print_tokens(file, stm::inp, T::bar), print_text(file, T::gt), succeed()));
+    return p.run(test(print_text(file, T::lt),
+                      range(a, b),
+                      print_tokens(file, stm::inp),
+                      print_tokens(file, stm::inp, T::bar),
+                      print_text(file, T::gt),
+                      succeed()));
 }
 
 TEST(KitPrinting, FilesNamedByLiterals) {

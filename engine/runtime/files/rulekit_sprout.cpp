@@ -22,7 +22,7 @@ namespace {
 // The row a choice names: -1 outside 0..count-1 or for a variable that
 // is not an integer.
 long choiceRow(const VarStruct *index, int count) {
-    long i = !index                     ? -1
+    long i = !index                    ? -1
              : index->kind == VK_SHORT ? index->sval
              : index->kind == VK_LONG  ? index->value.l
                                        : -1;

@@ -24,8 +24,8 @@ struct Sink {
     Sink() {
         lf = vffind_lf(in.rx, "sprout");
         if (lf < 0) lf = addLogicalFile(in.rx, "sprout");
-        EXPECT_EQ(logicalFileAddPhysical(in.rx, lf, "sprout.buf", &dynaBufFileClass_glob, buf,
-                                         LF_MODE_OUTPUT),
+        EXPECT_EQ(logicalFileAddPhysical(
+                      in.rx, lf, "sprout.buf", &dynaBufFileClass_glob, buf, LF_MODE_OUTPUT),
                   1);
         EXPECT_EQ(logicalFileOpen(in.rx, "sprout", LF_MODE_OUTPUT), 1);
     }
@@ -43,19 +43,30 @@ int writeAll(Self *self, VarStruct *a, VarStruct *b, int lf) {
     Ptr l(p, a), r(p, b);
     Short k(p), n(p);
     Long big(p);
-    return p.run(action(set_i(k, 2), set_i(n, -7), run([&] { big.v()->value.l = 70000; }),
-                        print_text(lf, T::open), print_value(lf, n), print_text(lf, T::bar),
-                        print_value(lf, big), print_text(lf, T::bar), print_choice(lf, kTexts, k),
-                        set_i(k, 3), print_choice(lf, kTexts, k), set_i(k, -1),
-                        print_choice(lf, kTexts, k), print_text(lf, T::bar), range(l, r),
-                        print_between(lf, stm::phone, fld::phone::name), print_text(lf, T::close),
+    return p.run(action(set_i(k, 2),
+                        set_i(n, -7),
+                        run([&] { big.v()->value.l = 70000; }),
+                        print_text(lf, T::open),
+                        print_value(lf, n),
+                        print_text(lf, T::bar),
+                        print_value(lf, big),
+                        print_text(lf, T::bar),
+                        print_choice(lf, kTexts, k),
+                        set_i(k, 3),
+                        print_choice(lf, kTexts, k),
+                        set_i(k, -1),
+                        print_choice(lf, kTexts, k),
+                        print_text(lf, T::bar),
+                        range(l, r),
+                        print_between(lf, stm::phone, fld::phone::name),
+                        print_text(lf, T::close),
                         succeed()));
 }
 
 int writeSymbols(Self *self, int lf) {
     Proc p(self, {});
-    return p.run(action(print_text(lf, T::open), print_text(lf, toylit::L::initial_cluster::ch),
-                        succeed()));
+    return p.run(
+        action(print_text(lf, T::open), print_text(lf, toylit::L::initial_cluster::ch), succeed()));
 }
 
 // A choice over the family's literals: the texts by index, nothing out of
@@ -65,9 +76,15 @@ const Lit *const kLitTexts[] = {&T::open, &T::bar, &toylit::L::initial_cluster::
 int chooseLits(Self *self, int lf, int last) {
     Proc p(self, {});
     Short k(p);
-    return p.run(action(set_i(k, 1), print_choice(lf, kLitTexts, k), set_i(k, 0),
-                        print_choice(lf, kLitTexts, k), set_i(k, 3), print_choice(lf, kLitTexts, k),
-                        set_i(k, last), print_choice(lf, kLitTexts, k), succeed()));
+    return p.run(action(set_i(k, 1),
+                        print_choice(lf, kLitTexts, k),
+                        set_i(k, 0),
+                        print_choice(lf, kLitTexts, k),
+                        set_i(k, 3),
+                        print_choice(lf, kLitTexts, k),
+                        set_i(k, last),
+                        print_choice(lf, kLitTexts, k),
+                        succeed()));
 }
 
 }  // namespace

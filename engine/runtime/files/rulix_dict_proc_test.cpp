@@ -62,8 +62,10 @@ int toyDictProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, int 
     return p.run(
         // No match: the procedure fails at once.
         test(range(l, r), alt(in_actions(0), fail())),
-        if_stmt(when([gcat_pass] { return gcat_pass == 1; }), succeed()), dispatch(),
-        label(7, action(run([runs7] { ++*runs7; }), backtrack())), label(9, action(succeed())));
+        if_stmt(when([gcat_pass] { return gcat_pass == 1; }), succeed()),
+        dispatch(),
+        label(7, action(run([runs7] { ++*runs7; }), backtrack())),
+        label(9, action(succeed())));
 }
 
 }  // namespace

@@ -75,8 +75,8 @@ struct DictChart : TestChart {
         act_storage.insert(act_storage.end(), block.begin(), block.end());
         set_list[0] = set_storage.data() + 1;
         act_list[0] = act_storage.data() + 1;
-        sets[0] = SetDictStruct{"",          nullptr, stm::inp, static_cast<int32_t>(words.size()),
-                                set_symbols, 0,       0,        {0}};
+        sets[0] = SetDictStruct{
+            "", nullptr, stm::inp, static_cast<int32_t>(words.size()), set_symbols, 0, 0, {0}};
         acts[0] = ActDictStruct{};
         acts[0].name = "";
         acts[0].stream = stm::inp;
@@ -117,8 +117,15 @@ TEST(SetDictionary, BinarySearchOverPackedWords) {
     struct {
         const char *word;
         int result;
-    } cases[] = {{"at", 0},  {"dog", 0}, {"cat", 0},  {"cats", 0}, {"ca", 1},
-                 {"cab", 1}, {"a", 1},   {"dogs", 1}, {"zz", 1}};
+    } cases[] = {{"at", 0},
+                 {"dog", 0},
+                 {"cat", 0},
+                 {"cats", 0},
+                 {"ca", 1},
+                 {"cab", 1},
+                 {"a", 1},
+                 {"dogs", 1},
+                 {"zz", 1}};
     for (const auto &cs : cases) {
         c.spell(cs.word);
         EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), cs.result) << cs.word;

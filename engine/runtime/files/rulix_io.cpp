@@ -55,7 +55,8 @@ int ins_rdtoks(Rulix_This_Struct *self, int s, RObj a, RObj b, int) {
                 }
             }
             unsigned char value[8] = {0};
-            std::memcpy(value, reinterpret_cast<unsigned char *>(rec) + cs->rec_varhdr,
+            std::memcpy(value,
+                        reinterpret_cast<unsigned char *>(rec) + cs->rec_varhdr,
                         rec->length < 8 ? rec->length : 8);
             TokenValue tv{value, STMTYP(s), 1};
             if (!vins_tok(self, s, a, right, &tv)) {
@@ -158,8 +159,17 @@ void print_rulix1(Rulix_This_Struct *self, int lf, int32_t, const unsigned char 
     list[0] = static_cast<unsigned char>((n >> 8) & 0xFF);
     list[1] = static_cast<unsigned char>(n & 0xFF);
     if (n && refs) std::memcpy(list.data() + 2, refs, n);
-    lf_print_rulix(self, lf, self->lpta.sync, self->rpta.sync, spec, (flags & 2) ? 1 : 0, 0,
-                   list.data(), 0, 0, 80);
+    lf_print_rulix(self,
+                   lf,
+                   self->lpta.sync,
+                   self->rpta.sync,
+                   spec,
+                   (flags & 2) ? 1 : 0,
+                   0,
+                   list.data(),
+                   0,
+                   0,
+                   80);
 }
 
 void vprt_var(Rulix_This_Struct *self, int lf, VarStruct *var) {

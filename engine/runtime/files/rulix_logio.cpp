@@ -76,8 +76,8 @@ int logicalIOInit(Rulix_This_Struct *self, int size, LogioErrorFn error) {
     st->size = size;
     st->error = error ? error : logioErrorIgnore;
     static const char *const names[6] = {"pgmin", "pgmout", "cmdin", "cmdout", "prompt", "prmout"};
-    static const int which[6] = {LIO_PGMIN,  LIO_PGMOUT, LIO_CMDIN,
-                                 LIO_CMDOUT, LIO_PROMPT, LIO_PRMOUT};
+    static const int which[6] = {
+        LIO_PGMIN, LIO_PGMOUT, LIO_CMDIN, LIO_CMDOUT, LIO_PROMPT, LIO_PRMOUT};
     for (int i = 0; i < 6; i++) {
         int lf = addLogicalFile(self, names[i]);
         if (lf < 0) return 0;
@@ -118,7 +118,8 @@ int addLogicalFile(Rulix_This_Struct *self, const char *name) {
     int i = 0;
     while (i < st->size && st->table[i].name[0]) i++;
     if (i >= st->size) {
-        st->error(self, "LOGIO",
+        st->error(self,
+                  "LOGIO",
                   "There are too many interactive lfiles; use a bigger -lfiles argument on the "
                   "RulixTools "
                   "command line");
@@ -193,25 +194,28 @@ int logicalFileOpen(Rulix_This_Struct *self, const char *name, int mode) {
     f->not_open_reported = 0;
     if (f->state != LF_CLOSED) {
         if (mode == LF_MODE_INPUT && f->state == LF_OUTPUT)
-            return st->error(self, "LFILE OPEN", "The file %s is currently opened for OUTPUT",
-                             f->name);
+            return st->error(
+                self, "LFILE OPEN", "The file %s is currently opened for OUTPUT", f->name);
         if (mode != LF_MODE_INPUT && f->state == LF_INPUT && mode == LF_MODE_OUTPUT)
-            return st->error(self, "LFILE OPEN", "The file %s is currently opened for INPUT",
-                             f->name);
+            return st->error(
+                self, "LFILE OPEN", "The file %s is currently opened for INPUT", f->name);
         return 1;
     }
     if (mode != LF_MODE_INPUT && !f->outputs) {
-        if (!assignOutputFile(self, f->name, lf, &st->classes[PFC_DISK], nullptr,
-                              mode == LF_MODE_APPEND))
-            return st->error(self, "LFILE OPEN", "Can't open logical file %s with physical file %s",
-                             f->name, f->name);
+        if (!assignOutputFile(
+                self, f->name, lf, &st->classes[PFC_DISK], nullptr, mode == LF_MODE_APPEND))
+            return st->error(self,
+                             "LFILE OPEN",
+                             "Can't open logical file %s with physical file %s",
+                             f->name,
+                             f->name);
     }
     if (mode == LF_MODE_INPUT) {
         if (!f->inputs) {
             FILE *probe = std::fopen(f->name, "r");
             if (!probe)
-                return st->error(self, "LFILE OPEN", "Opening file %s with no input file attached",
-                                 f->name);
+                return st->error(
+                    self, "LFILE OPEN", "Opening file %s with no input file attached", f->name);
             std::fclose(probe);
             if (!assignInputFile(self, f->name, lf, &st->classes[PFC_DISK], nullptr)) return 0;
         }
@@ -292,8 +296,8 @@ int assignInputFile(Rulix_This_Struct *self, const char *name, int lf,
     *p = r;
     if (f->state == LF_INPUT && !f->current) {
         if (!openInputFile(self, r, lf))
-            return rxLogio(self)->error(self, "LFILE ASSIGN", "Can't open assigned input file %s",
-                                        name);
+            return rxLogio(self)->error(
+                self, "LFILE ASSIGN", "Can't open assigned input file %s", name);
     }
     return 1;
 }
@@ -326,8 +330,8 @@ int logicalFileRemovePhysical(Rulix_This_Struct *self, int lf, const char *name,
     if (input) {
         InputFileRecord *r = findInputFile(self, name, lf);
         if (!r)
-            return st->error(self, "LFILE REMOVE", "The input file %s is not assigned to %s", name,
-                             f->name);
+            return st->error(
+                self, "LFILE REMOVE", "The input file %s is not assigned to %s", name, f->name);
         return removeInputFile(self, r, lf);
     }
     OutputFileRecord *file = findOutputFile(self, name);
@@ -335,8 +339,8 @@ int logicalFileRemovePhysical(Rulix_This_Struct *self, int lf, const char *name,
         return st->error(self, "LFILE REMOVE", "The output physical file %s is not defined", name);
     OutputElementRecord *el = findOutputElement(self, lf, file);
     if (!el)
-        return st->error(self, "LFILE REMOVE", "The output file %s is not assigned to %s", name,
-                         f->name);
+        return st->error(
+            self, "LFILE REMOVE", "The output file %s is not assigned to %s", name, f->name);
     return removeOutputElement(self, el, lf);
 }
 
@@ -379,9 +383,11 @@ int removeInputFile(Rulix_This_Struct *self, InputFileRecord *rec, int lf) {
         closeInputFile(rec);
         f->current = nullptr;
         if (rec->next && !openInputFile(self, rec->next, lf))
-            result = rxLogio(self)->error(self, "LFILE REMOVE",
+            result = rxLogio(self)->error(self,
+                                          "LFILE REMOVE",
                                           "Can't open the next input file %s for logical file %s",
-                                          rec->next->name, f->name);
+                                          rec->next->name,
+                                          f->name);
     }
     std::free(rec->name);
     std::free(rec);
@@ -488,9 +494,11 @@ int removeOutputElement(Rulix_This_Struct *self, OutputElementRecord *el, int lf
     OutputElementRecord **p = &f->outputs;
     while (*p && *p != el) p = &(*p)->next;
     if (!*p)
-        return rxLogio(self)->error(self, "LFILE REMOVE",
+        return rxLogio(self)->error(self,
+                                    "LFILE REMOVE",
                                     "The output file %s is not assigned to the logical file %s",
-                                    el->file ? el->file->name : "", f->name);
+                                    el->file ? el->file->name : "",
+                                    f->name);
     *p = el->next;
     OutputFileRecord *file = el->file;
     if (f->state != LF_CLOSED && file->open_count > 0) {

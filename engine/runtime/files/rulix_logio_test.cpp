@@ -218,8 +218,9 @@ TEST(LogicalFiles, ReadErrorsAndRemoval) {
 
 TEST(LogicalFiles, GetcAnswersHighBytesAsThemselves) {
     IoChart c;
-    int lf = c.input("t", std::string("a\xff"
-                                      "b"));
+    int lf = c.input("t",
+                     std::string("a\xff"
+                                 "b"));
     EXPECT_EQ(vf_getc(c.rx, lf), 'a');
     EXPECT_EQ(vf_getc(c.rx, lf), 0xFF);
     EXPECT_EQ(vf_getc(c.rx, lf), 'b');
@@ -232,8 +233,8 @@ TEST(TokenReading, ReadTvarOverTextBufferWithEscapes) {
     IoChart c;
     int lf = c.input("t", "a\\|b");
     TokVar v(stm::inp);
-    const int expected[] = {val::inp_name::a, val::inp_name::x7C, val::inp_name::b,
-                            val::inp_name::blank};
+    const int expected[] = {
+        val::inp_name::a, val::inp_name::x7C, val::inp_name::b, val::inp_name::blank};
     for (int e : expected) {
         ASSERT_EQ(read_tvar(c.rx, lf, v.v()), 0);
         EXPECT_EQ(v.key(), e);
@@ -272,8 +273,9 @@ TEST(TokenReading, LiteralEscapesTakeTheNextByteAsItIs) {
 
 TEST(TokenReading, HighByteIsACharacterNotTheEnd) {
     IoChart c;
-    int lf = c.input("t", std::string("a\xff"
-                                      "b"));
+    int lf = c.input("t",
+                     std::string("a\xff"
+                                 "b"));
     TokVar v(stm::inp);
     const int expected[] = {val::inp_name::a, val::inp_name::xFF, val::inp_name::b};
     for (int e : expected) {

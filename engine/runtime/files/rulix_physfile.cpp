@@ -214,18 +214,43 @@ int nullFileClose(PhysicalFileClassStruct *) {
     return 1;
 }
 
-const PhysicalFileClassStruct diskFileClass_glob = {nullptr,      nullptr,      nullptr,
-                                                    diskFileOpen, diskFileRead, diskFileWrite,
-                                                    diskFileEof,  diskFileClose};
-const PhysicalFileClassStruct dynaBufFileClass_glob = {
-    nullptr,         nullptr,          nullptr,        dynaBufFileOpen,
-    dynaBufFileRead, dynaBufFileWrite, dynaBufFileEof, dynaBufFileClose};
-const PhysicalFileClassStruct stdTermFileClass_glob = {
-    nullptr,         nullptr,          nullptr,        stdTermFileOpen,
-    stdTermFileRead, stdTermFileWrite, stdTermFileEof, stdTermFileClose};
-const PhysicalFileClassStruct nullFileClass_glob = {nullptr,      nullptr,      nullptr,
-                                                    nullFileOpen, nullFileRead, nullFileWrite,
-                                                    nullFileEof,  nullFileClose};
-const PhysicalFileClassStruct stdErrorFileClass_glob = {
-    nullptr,          nullptr,           nullptr,         stdErrorFileOpen,
-    stdErrorFileRead, stdErrorFileWrite, stdErrorFileEof, stdErrorFileClose};
+const PhysicalFileClassStruct diskFileClass_glob = {nullptr,
+                                                    nullptr,
+                                                    nullptr,
+                                                    diskFileOpen,
+                                                    diskFileRead,
+                                                    diskFileWrite,
+                                                    diskFileEof,
+                                                    diskFileClose};
+const PhysicalFileClassStruct dynaBufFileClass_glob = {nullptr,
+                                                       nullptr,
+                                                       nullptr,
+                                                       dynaBufFileOpen,
+                                                       dynaBufFileRead,
+                                                       dynaBufFileWrite,
+                                                       dynaBufFileEof,
+                                                       dynaBufFileClose};
+const PhysicalFileClassStruct stdTermFileClass_glob = {nullptr,
+                                                       nullptr,
+                                                       nullptr,
+                                                       stdTermFileOpen,
+                                                       stdTermFileRead,
+                                                       stdTermFileWrite,
+                                                       stdTermFileEof,
+                                                       stdTermFileClose};
+const PhysicalFileClassStruct nullFileClass_glob = {nullptr,
+                                                    nullptr,
+                                                    nullptr,
+                                                    nullFileOpen,
+                                                    nullFileRead,
+                                                    nullFileWrite,
+                                                    nullFileEof,
+                                                    nullFileClose};
+const PhysicalFileClassStruct stdErrorFileClass_glob = {nullptr,
+                                                        nullptr,
+                                                        nullptr,
+                                                        stdErrorFileOpen,
+                                                        stdErrorFileRead,
+                                                        stdErrorFileWrite,
+                                                        stdErrorFileEof,
+                                                        stdErrorFileClose};

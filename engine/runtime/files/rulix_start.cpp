@@ -17,9 +17,18 @@ const char *const kStatementKinds[6] = {"STATEMENT", "TEST", "NULL", "LOOP", "CO
 
 // The logical files that the rule program declares: the six built-in ones
 // first.
-const char *const kProgramFiles[12] = {"pgmin",  "pgmout",    "cmdin",    "cmdout",
-                                       "prompt", "prmout",    "wordsin",  "cmdfile",
-                                       "sprout", "consprout", "execfile", "errorout"};
+const char *const kProgramFiles[12] = {"pgmin",
+                                       "pgmout",
+                                       "cmdin",
+                                       "cmdout",
+                                       "prompt",
+                                       "prmout",
+                                       "wordsin",
+                                       "cmdfile",
+                                       "sprout",
+                                       "consprout",
+                                       "execfile",
+                                       "errorout"};
 
 void setBoundaryVars(Rulix_This_Struct *self) {
     RulixChartState *cs = self->chart;
@@ -118,8 +127,8 @@ int vcmdinit(Rulix_This_Struct *self, int, char **, void *) {
         self->frame_record_length = static_cast<uint8_t>(sizeof(RulixFrameRec));
     for (int s = 0; s < self->stream_count && s < stm::kCount; s++)
         if (vstmtbl[s].token_size > RULIX_MAX_TOKEN_SIZE) return 0;
-    if (!rulixLogioStart(self, self->program_files, self->program_file_count,
-                         self->init->extra_logical_files))
+    if (!rulixLogioStart(
+            self, self->program_files, self->program_file_count, self->init->extra_logical_files))
         return 0;
     if (!vmeminit(self) || !vdelinit(self) || !vrlxinit(self, 1) || !vdictinit(self)) return 0;
     vlinkinit(self);

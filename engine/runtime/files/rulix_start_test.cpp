@@ -86,8 +86,9 @@ TEST(Startup, EngineHooksMakeAndFreeTheBoundarySubStates) {
     ASSERT_NE(rx->link, nullptr);
     EXPECT_EQ(rx->link->made, 2);
     rulixInstanceDelete(rx);
-    EXPECT_EQ(hookCalls(), (std::vector<std::string>{"dlang_new", "vellac_new", "dlang_delete",
-                                                     "vellac_delete"}));
+    EXPECT_EQ(
+        hookCalls(),
+        (std::vector<std::string>{"dlang_new", "vellac_new", "dlang_delete", "vellac_delete"}));
 
     // A failing synthesizer state stops the creation there: its code is
     // passed on and nothing after it is made.

@@ -78,7 +78,11 @@ TEST(ToInteger, RoundingToNearest) {
         double v;
         int32_t want;
     } cases[] = {
-        {2.5, 3}, {-2.5, -3}, {2.4999, 2}, {-0.4, 0}, {2147483646.5, 2147483647},
+        {2.5, 3},
+        {-2.5, -3},
+        {2.4999, 2},
+        {-0.4, 0},
+        {2147483646.5, 2147483647},
     };
     for (const Case &c : cases)
         EXPECT_EQ(toInteger<int32_t>(c.v, Rounding::Nearest, OutOfRange::Saturate), c.want) << c.v;

@@ -70,7 +70,8 @@ void Proc::indexLabels(ShapeIndex &ix, int n) {
         int32_t l = labels[i];
         if (l == 0) continue;
         if (l < 0 || l >= kAutoLabel) {
-            std::snprintf(ix.refused, sizeof ix.refused,
+            std::snprintf(ix.refused,
+                          sizeof ix.refused,
                           "statement label %ld is out of range (1 to %ld)",
                           static_cast<long>(l == kZeroLabel ? 0 : l),
                           static_cast<long>(kAutoLabel - 1));
@@ -78,12 +79,14 @@ void Proc::indexLabels(ShapeIndex &ix, int n) {
         }
         ix.stmts[ix.count++] = i;
     }
-    std::sort(ix.stmts, ix.stmts + ix.count,
-              [&](int32_t a, int32_t b) { return labels[a] < labels[b]; });
+    std::sort(
+        ix.stmts, ix.stmts + ix.count, [&](int32_t a, int32_t b) { return labels[a] < labels[b]; });
     for (int i = 0; i < ix.count; i++) ix.keys[i] = labels[ix.stmts[i]];
     for (int i = 1; i < ix.count; i++)
         if (ix.keys[i] == ix.keys[i - 1]) {
-            std::snprintf(ix.refused, sizeof ix.refused, "statement label %ld is given twice",
+            std::snprintf(ix.refused,
+                          sizeof ix.refused,
+                          "statement label %ld is given twice",
                           static_cast<long>(ix.keys[i]));
             return;
         }

@@ -62,17 +62,26 @@ TEST(KitAllocation, WarmProceduresMakeNoHeapAllocation) {
     int kitPasses = 0, handPasses = 0, kitSum = 0, handSum = 0;
     // The table itself allocates; what is counted is the calls only.
     const Toy toys[] = {
-        {"test, scan and alternatives (second holds)", 0,
+        {"test, scan and alternatives (second holds)",
+         0,
          [&] { return scanKit(rx, &c.start, c.xy, c.ab); },
          [&] { return scanHand(rx, &c.start, c.xy, c.ab); }},
-        {"alternatives, neither holds", 94, [&] { return scanKit(rx, &c.start, c.xy, c.cd); },
+        {"alternatives, neither holds",
+         94,
+         [&] { return scanKit(rx, &c.start, c.xy, c.cd); },
          [&] { return scanHand(rx, &c.start, c.xy, c.cd); }},
         {"nested call", 0, [&] { return callerKit(rx); }, [&] { return callerHand(rx); }},
-        {"many run", 0, [&] { return manyKit(rx, &c.start, c.ab, c.cd); },
+        {"many run",
+         0,
+         [&] { return manyKit(rx, &c.start, c.ab, c.cd); },
          [&] { return manyHand(rx, &c.start, c.ab, c.cd); }},
-        {"chart loop", 0, [&] { return loopKit(rx, &c.start, &kitPasses); },
+        {"chart loop",
+         0,
+         [&] { return loopKit(rx, &c.start, &kitPasses); },
          [&] { return loopHand(rx, &c.start, &handPasses); }},
-        {"numeric loop", 0, [&] { return forKit(rx, &kitSum); },
+        {"numeric loop",
+         0,
+         [&] { return forKit(rx, &kitSum); },
          [&] { return forHand(rx, &handSum); }},
     };
     long probe = g_news.load();

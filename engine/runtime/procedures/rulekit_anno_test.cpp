@@ -95,19 +95,19 @@ TEST(KitAnno, TokenFields) {
     Double mid(p);
     head.v()->sval = 70;
     int sameBefore = -1, sameAfter = -1, isSeventy = -1, undone = -1;
-    int r = p.run(
-        action(put_field(a, fld::klatt::hed_size, head),
-               put_field_to(a, fld::klatt::Midline, 1349.28),
-               put_field_to(b, fld::klatt::Midline, 1349.28),
-               get_field(got, a, fld::klatt::hed_size), get_field(mid, a, fld::klatt::Midline)),
-        test(same_fields(a, b, {fld::klatt::Midline}), run([&] { sameBefore = 1; })),
-        test(same_fields(a, b, {fld::klatt::Midline, fld::klatt::hed_size}),
-             run([&] { sameAfter = 1; })),
-        test(token_field_is(a, fld::klatt::hed_size, 70), run([&] { isSeventy = 1; })),
-        // A backtrackable write is undone when its statement fails.
-        test(set_field_to(a, fld::klatt::hed_size, 10), backtrack()),
-        test(token_field_is(a, fld::klatt::hed_size, 70), run([&] { undone = 1; })),
-        action(succeed()));
+    int r = p.run(action(put_field(a, fld::klatt::hed_size, head),
+                         put_field_to(a, fld::klatt::Midline, 1349.28),
+                         put_field_to(b, fld::klatt::Midline, 1349.28),
+                         get_field(got, a, fld::klatt::hed_size),
+                         get_field(mid, a, fld::klatt::Midline)),
+                  test(same_fields(a, b, {fld::klatt::Midline}), run([&] { sameBefore = 1; })),
+                  test(same_fields(a, b, {fld::klatt::Midline, fld::klatt::hed_size}),
+                       run([&] { sameAfter = 1; })),
+                  test(token_field_is(a, fld::klatt::hed_size, 70), run([&] { isSeventy = 1; })),
+                  // A backtrackable write is undone when its statement fails.
+                  test(set_field_to(a, fld::klatt::hed_size, 10), backtrack()),
+                  test(token_field_is(a, fld::klatt::hed_size, 70), run([&] { undone = 1; })),
+                  action(succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(got.value(), 70);
     EXPECT_DOUBLE_EQ(mid.value(), 1349.28);
@@ -124,7 +124,8 @@ TEST(KitAnno, SymbolFieldsTakeNumbers) {
     Short annot(p);
     int r = p.run(action(put_field_to(w, fld::word::annot, val::word_annot::str_acc),
                          get_field(annot, w, fld::word::annot),
-                         token_field_is(w, fld::word::annot, val::word_annot::str_acc), succeed()));
+                         token_field_is(w, fld::word::annot, val::word_annot::str_acc),
+                         succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(annot.value(), val::word_annot::str_acc);
 }

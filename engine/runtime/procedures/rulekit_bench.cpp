@@ -68,12 +68,12 @@ constexpr int32_t actionLabel(size_t i) {
 template <size_t... I>
 int dispatchKit(Self *self, int32_t to, int *hit, std::index_sequence<I...>) {
     Proc p(self, {});
-    return p.run(test(T([to](Self *s) {
-                     s->pending_label = to;
-                     return 2;
-                 })),
-                 label(actionLabel(I), action(run([hit] { *hit = static_cast<int>(I); }),
-                                              succeed()))...);
+    return p.run(
+        test(T([to](Self *s) {
+            s->pending_label = to;
+            return 2;
+        })),
+        label(actionLabel(I), action(run([hit] { *hit = static_cast<int>(I); }), succeed()))...);
 }
 int dispatchHand(Self *self, int32_t to, int *hit) {
     static const auto table = [] {
@@ -96,8 +96,8 @@ int dispatchHand(Self *self, int32_t to, int *hit) {
 void BM_DispatchKit(benchmark::State &s) {
     int n = 0, hit = 0;
     perCall(s, [&](Chart &c) {
-        int r = dispatchKit(c.rx, actionLabel(n++ % kActions), &hit,
-                            std::make_index_sequence<kActions>{});
+        int r = dispatchKit(
+            c.rx, actionLabel(n++ % kActions), &hit, std::make_index_sequence<kActions>{});
         return r;
     });
 }

@@ -47,11 +47,11 @@ Tried tryAfterA(Elems &k, const FirstMatch &table, int skip) {
     auto a = lit(L::toy::a);
     auto aa = seq(a, a);
     auto aaa = seq(a, a, a);
-    Any skipped = skip == 0   ? Any(none)
-                  : skip == 1 ? Any(a)
-                  : skip == 2 ? Any(aa)
-                              : Any(aaa);
-    t.result = p.run(test(scan_from(s, stm::inp), skipped, first_match(table, which), run([&] {
+    Any skipped = skip == 0 ? Any(none) : skip == 1 ? Any(a) : skip == 2 ? Any(aa) : Any(aaa);
+    t.result = p.run(test(scan_from(s, stm::inp),
+                          skipped,
+                          first_match(table, which),
+                          run([&] {
                               t.value = which.value();
                               t.after = k.scanSync();
                           }),
@@ -78,11 +78,14 @@ TEST(KitElements, LiteralsAndFirstMatch) {
     Ptr s(p, &k.left);
     int index = 0;
     RObj at = nullptr;
-    EXPECT_EQ(p.run(test(scan_from(s, stm::inp), lit(L::toy::a), run([&] {
+    EXPECT_EQ(p.run(test(scan_from(s, stm::inp),
+                         lit(L::toy::a),
+                         run([&] {
                              index = detail::firstMatch(k.rx, F::toy::after_a);
                              at = k.scanSync();
                          }),
-                         lit(L::toy::aab), succeed())),
+                         lit(L::toy::aab),
+                         succeed())),
               0);
     EXPECT_EQ(index, -1);
     EXPECT_EQ(at, k.in[1]);
@@ -98,8 +101,13 @@ TEST(KitElements, FirstMatchTriesEntriesInOrderFromOnePlace) {
         bool sync;   // an extra inp sync after L
         int expect;  // the value given, -1 none matches
         int past;    // the scan after the match: index into in
-    } cases[] = {{0, false, -1, 0}, {1, false, 3, 4}, {2, false, 2, 4}, {3, false, -1, 0},
-                 {0, true, -1, 0},  {1, true, 3, 4},  {2, true, 2, 4}};
+    } cases[] = {{0, false, -1, 0},
+                 {1, false, 3, 4},
+                 {2, false, 2, 4},
+                 {3, false, -1, 0},
+                 {0, true, -1, 0},
+                 {1, true, 3, 4},
+                 {2, true, 2, 4}};
     for (const Case &c : cases) {
         Elems k;
         if (c.sync) k.syncRightOf(stm::inp, k.L());
@@ -120,10 +128,20 @@ TEST(KitElements, ComparisonsWithConstants) {
         Op op;
         int c;
         bool holds;
-    } cases[] = {{5, EQ, 5, true},  {5, EQ, 4, false}, {5, NE, 4, true},  {5, NE, 5, false},
-                 {5, GT, 3, true},  {3, GT, 5, false}, {5, GT, 5, false}, {5, GE, 5, true},
-                 {4, GE, 5, false}, {3, LT, 5, true},  {5, LT, 3, false}, {5, LE, 5, true},
-                 {6, LE, 5, false}, {-2, LT, 0, true}};
+    } cases[] = {{5, EQ, 5, true},
+                 {5, EQ, 4, false},
+                 {5, NE, 4, true},
+                 {5, NE, 5, false},
+                 {5, GT, 3, true},
+                 {3, GT, 5, false},
+                 {5, GT, 5, false},
+                 {5, GE, 5, true},
+                 {4, GE, 5, false},
+                 {3, LT, 5, true},
+                 {5, LT, 3, false},
+                 {5, LE, 5, true},
+                 {6, LE, 5, false},
+                 {-2, LT, 0, true}};
     // The same for a double: the run time gives a long against a double no
     // result of its own, so the last comparison's would decide.
     for (const Case &c : cases) {
@@ -136,8 +154,9 @@ TEST(KitElements, ComparisonsWithConstants) {
         auto lt = is_lt(d, c.c);
         auto le = is_le(d, c.c);
         const Any ops[] = {eq, ne, gt, ge, lt, le};
-        const double value = c.value + (c.op == EQ || c.op == NE ? 0.0 : 0.25 * (c.value > c.c) -
-                                                                           0.25 * (c.value < c.c));
+        const double value =
+            c.value +
+            (c.op == EQ || c.op == NE ? 0.0 : 0.25 * (c.value > c.c) - 0.25 * (c.value < c.c));
         int r = p.run(test(run([&] { d.v()->value.d = value; }), ops[c.op], succeed()));
         EXPECT_EQ(r, c.holds ? 0 : 94) << value << " op " << c.op << " " << c.c << " (double)";
     }
@@ -165,18 +184,25 @@ TEST(KitElements, InsertMarkAndErase) {
     {
         Proc p(k.rx, {});
         Ptr l(p, &k.left), r(p, &k.right);
-        int res = p.run(test(
-            range(l, r), insert(L::words::D_at), run([&] { inserted = k.text(stm::phone); }),
-            range(l, r), mark(stm::phone, fld::phone::stress, 3),
-            mark(stm::phone, fld::phone::class_, val::phone_class::vow), run([&] {
-                RObj t = rxRightOf(k.rx, k.L(), stm::phone);
-                for (int i = 0; i < 2;
-                     i++, t = rxRightOf(k.rx, rxRightOf(k.rx, t, stm::phone), stm::phone)) {
-                    stress[i] = rulixGetField(stm::phone, fld::phone::stress, TFLDS(t));
-                    klass[i] = rulixGetField(stm::phone, fld::phone::class_, TFLDS(t));
-                }
-            }),
-            range(l, r), erase(stm::phone), run([&] { erased = k.text(stm::phone); }), succeed()));
+        int res = p.run(
+            test(range(l, r),
+                 insert(L::words::D_at),
+                 run([&] { inserted = k.text(stm::phone); }),
+                 range(l, r),
+                 mark(stm::phone, fld::phone::stress, 3),
+                 mark(stm::phone, fld::phone::class_, val::phone_class::vow),
+                 run([&] {
+                     RObj t = rxRightOf(k.rx, k.L(), stm::phone);
+                     for (int i = 0; i < 2;
+                          i++, t = rxRightOf(k.rx, rxRightOf(k.rx, t, stm::phone), stm::phone)) {
+                         stress[i] = rulixGetField(stm::phone, fld::phone::stress, TFLDS(t));
+                         klass[i] = rulixGetField(stm::phone, fld::phone::class_, TFLDS(t));
+                     }
+                 }),
+                 range(l, r),
+                 erase(stm::phone),
+                 run([&] { erased = k.text(stm::phone); }),
+                 succeed()));
         EXPECT_EQ(res, 0);
     }
     const Lit &d_at = L::words::D_at;
@@ -227,11 +253,15 @@ TEST(KitElements, ReinitialisingEveryStreamInsideAProcedure) {
         {
             Proc p(k.rx, {});
             Ptr m(p, &mid);
-            int r = p.run(test(left_at(m), call(reinitInner, listed), run([&] {
+            int r = p.run(test(left_at(m),
+                               call(reinitInner, listed),
+                               run([&] {
                                    deletedSeen = rxDeleted(k.rx->lpta.sync);
                                    kept = rulixDeletedKept(k.rx);
                                }),
-                               scan_right(stm::inp), run([&] { usedAfter = true; }), succeed()));
+                               scan_right(stm::inp),
+                               run([&] { usedAfter = true; }),
+                               succeed()));
             EXPECT_EQ(r, 94);  // the stale position raised a rule error
         }
         EXPECT_TRUE(deletedSeen);
@@ -263,12 +293,16 @@ int initial_cluster(Self *self, VarStruct *start_arg, VarStruct *end_arg, VarStr
     int vowels = 0;
     return p.run(
         test(scan_from(start, stm::inp), alt(lit(L::ch), lit(L::sh)), search(end)),
-        forall_to(v, word_end, rightward(stm::inp),
+        forall_to(v,
+                  word_end,
+                  rightward(stm::inp),
                   test(scan_from(v, stm::inp),
                        field_is(stm::inp, fld::inp::letter_type, val::inp_letter_type::vow),
                        run([&] { ++vowels; }))),
-        test(when([&] { return vowels > 0; }), range(start, end),
-             mark(stm::inp, fld::inp::letcase, val::inp_letcase::upper), succeed()));
+        test(when([&] { return vowels > 0; }),
+             range(start, end),
+             mark(stm::inp, fld::inp::letcase, val::inp_letcase::upper),
+             succeed()));
 }
 }  // namespace worked
 

@@ -3,8 +3,8 @@
 // point.
 #include <gtest/gtest.h>
 
-#include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 #include "chart_test_util.h"
@@ -40,8 +40,11 @@ TEST(KitValues, FieldOfTheNextToken) {
         Short n(p), t(p);
         p.give_back(n.v(), &name);
         p.give_back(t.v(), &type);
-        return p.run(test(scan_from(at, stm::inp), pass_token(), read_field(stm::inp, fld::inp::name, n),
-                          read_field(stm::inp, fld::inp::character_type, t), succeed()));
+        return p.run(test(scan_from(at, stm::inp),
+                          pass_token(),
+                          read_field(stm::inp, fld::inp::name, n),
+                          read_field(stm::inp, fld::inp::character_type, t),
+                          succeed()));
     };
     EXPECT_EQ(rightward(&k.left), 0);
     EXPECT_EQ(name.sval, ch('7'));
@@ -56,7 +59,8 @@ TEST(KitValues, FieldOfTheNextToken) {
     Short n(p);
     p.give_back(n.v(), &name);
     EXPECT_EQ(
-        p.run(test(scan_left_from(at, stm::inp), read_field(stm::inp, fld::inp::name, n), succeed())),
+        p.run(
+            test(scan_left_from(at, stm::inp), read_field(stm::inp, fld::inp::name, n), succeed())),
         0);
     EXPECT_EQ(name.sval, ch('a'));
 }
@@ -70,12 +74,14 @@ TEST(KitValues, FieldsOfTokenVariablesAndTheirBacktracking) {
     Short l(p), f(p), seven(p);
     p.give_back(l.v(), &level);
     p.give_back(f.v(), &forgn);
-    EXPECT_EQ(p.run(action(set_i(seven, 7), set_field(w, fld::word::stress_level, seven),
+    EXPECT_EQ(p.run(action(set_i(seven, 7),
+                           set_field(w, fld::word::stress_level, seven),
                            set_field(w, fld::word::forgn, val::word_forgn::yes)),
                     // A failing test gives the field its old value back.
                     test(set_field(w, fld::word::stress_level, 3), backtrack()),
                     action(get_field(l, w, fld::word::stress_level),
-                           get_field(f, w, fld::word::forgn), succeed())),
+                           get_field(f, w, fld::word::forgn),
+                           succeed())),
               0);
     EXPECT_EQ(level.sval, 7);
     EXPECT_EQ(forgn.sval, val::word_forgn::yes);
@@ -90,8 +96,11 @@ TEST(KitValues, ScanPositionWithoutAChoicePoint) {
     Proc p(k.rx, {});
     Ptr at(p, &k.left);
     Out got(p, &where);
-    EXPECT_EQ(p.run(test(scan_from(at, stm::inp), pass_token(), scan_position(got),
-                         when([&] { return got.sync() == k.in[1]; }), succeed())),
+    EXPECT_EQ(p.run(test(scan_from(at, stm::inp),
+                         pass_token(),
+                         scan_position(got),
+                         when([&] { return got.sync() == k.in[1]; }),
+                         succeed())),
               0);
     EXPECT_EQ(reinterpret_cast<RObj>(where.value.p), k.in[1]);
 }

@@ -42,7 +42,8 @@ struct Kit : TestChart {
         char seen = '?';
         auto read = [&](char c) { return seq(lit(inpLit(c)), run([&seen, c] { seen = c; })); };
         p.run(test(right ? scan_from(q, stm::inp) : scan_left_from(q, stm::inp),
-                   alt(read('a'), read('b'), read(' '), read('c')), succeed()),
+                   alt(read('a'), read('b'), read(' '), read('c')),
+                   succeed()),
               action(succeed()));
         return seen;
     }
@@ -73,7 +74,8 @@ Walk flagWalk(Kit &k, RObj a, RObj b, bool right, char stop) {
     Short stuck(p);
     auto scan = [&] { return right ? scan_from(cur, stm::inp) : scan_left_from(cur, stm::inp); };
     w.answer = p.run(
-        while_(seq(not_equal(cur, end), is_eq(stuck, 0)), action(set_i(stuck, 1)),
+        while_(seq(not_equal(cur, end), is_eq(stuck, 0)),
+               action(set_i(stuck, 1)),
                test(scan(), pass_token(), scan_position(next), set_i(stuck, 0)),
                test(is_eq(stuck, 0), run([&] {
                         w.names += k.nameAt(syncOf(cur), right);
@@ -89,7 +91,10 @@ Walk kitWalk(Kit &k, RObj a, RObj b, bool right, char stop) {
     Walk w;
     Proc p(k.rx, {});
     Ptr cur(p, &av), end(p, &bv), next(p);
-    w.answer = p.run(each_token(cur, next, end, right ? tokens_right(stm::inp) : tokens_left(stm::inp),
+    w.answer = p.run(each_token(cur,
+                                next,
+                                end,
+                                right ? tokens_right(stm::inp) : tokens_left(stm::inp),
                                 action(run([&] {
                                     w.names += k.nameAt(syncOf(cur), right);
                                     w.passes++;
@@ -141,9 +146,13 @@ TEST(RuleKitLoops, WhileMovesAsTheFlagLoop) {
             Proc p(k.rx, {});
             Ptr cur(p, &start), lim(p, &limitArg);
             Short stuck(p);
-            EXPECT_EQ(p.run(while_(seq(not_equal(cur, lim), is_eq(stuck, 0)), action(set_i(stuck, 1)),
-                                   test(scan_from(cur, stm::inp), lit(L::toy::a), scan_position(cur),
-                                        set_i(stuck, 0), run([&] { ++flagPasses; }))),
+            EXPECT_EQ(p.run(while_(seq(not_equal(cur, lim), is_eq(stuck, 0)),
+                                   action(set_i(stuck, 1)),
+                                   test(scan_from(cur, stm::inp),
+                                        lit(L::toy::a),
+                                        scan_position(cur),
+                                        set_i(stuck, 0),
+                                        run([&] { ++flagPasses; }))),
                             action(run([&] { flagEnd = syncOf(cur); }), succeed())),
                       0);
         }
@@ -151,8 +160,10 @@ TEST(RuleKitLoops, WhileMovesAsTheFlagLoop) {
             Proc p(k.rx, {});
             Ptr cur(p, &start), lim(p, &limitArg);
             EXPECT_EQ(p.run(while_moves(not_equal(cur, lim),
-                                        seq(scan_from(cur, stm::inp), lit(L::toy::a),
-                                            scan_position(cur), run([&] { ++kitPasses; }))),
+                                        seq(scan_from(cur, stm::inp),
+                                            lit(L::toy::a),
+                                            scan_position(cur),
+                                            run([&] { ++kitPasses; }))),
                             action(run([&] { kitEnd = syncOf(cur); }), succeed())),
                       0);
         }
@@ -175,8 +186,14 @@ TEST(RuleKitLoops, BreakLeavesTheInnermostLoop) {
     int r = p.run(
         // The chart loop stops at its third step; each pass an inner for
         // loop stops at 2 of 1 to 5.
-        forall(v, rightward(stm::inp), action(run([&] { trail += 'v'; })),
-               for_(j, 1, 5, 1, action(run([&] { trail += char('0' + j.value()); })),
+        forall(v,
+               rightward(stm::inp),
+               action(run([&] { trail += 'v'; })),
+               for_(j,
+                    1,
+                    5,
+                    1,
+                    action(run([&] { trail += char('0' + j.value()); })),
                     test(is_eq(j, 2), break_loop())),
                test(when([&] { return trail.size() >= 9; }), break_loop())),
         action(run([&] {
@@ -187,7 +204,8 @@ TEST(RuleKitLoops, BreakLeavesTheInnermostLoop) {
         action(scan_from(s, stm::inp)),
         until_(lit(L::toy::b), action(lit(L::toy::a), run([&] { trail += 'a'; }))),
         while_(when([] { return true; }), action(break_loop()), action(run([&] { trail += '?'; }))),
-        action(run([&] { trail += '|'; })), action(succeed()));
+        action(run([&] { trail += '|'; })),
+        action(succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(trail, "v12v12v12|aaa|");
     EXPECT_EQ(stopped, k.in[3]);
@@ -208,9 +226,8 @@ TEST(RuleKitLoops, ACalleesLoopInsideAClosedLoop) {
     Proc p(k.rx, {});
     Long j(p);
     int calls = 0;
-    int r = p.run(test(for_(j, 1, 3, 1,
-                            action(call(loopingCallee), run([&] { ++calls; }))),
-                       succeed()));
+    int r = p.run(
+        test(for_(j, 1, 3, 1, action(call(loopingCallee), run([&] { ++calls; }))), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(calls, 3);
     EXPECT_TRUE(emptyRulixStack(k.rx));
@@ -228,7 +245,9 @@ TEST(RuleKitLoops, BreakInsideAPatternAndOutsideAnyLoop) {
         unsigned char *vbot = k.rx->chart->vbot;
         Proc p(k.rx, {});
         Ptr v(p, &start);
-        int r = p.run(test(alt(seq(forall(v, rightward(stm::inp), action(run([&] { ++passes; })),
+        int r = p.run(test(alt(seq(forall(v,
+                                          rightward(stm::inp),
+                                          action(run([&] { ++passes; })),
                                           test(when([&] { return passes == 2; }), break_loop())),
                                    backtrack()),
                                run([&] { second = true; })),
@@ -296,11 +315,17 @@ TEST(RuleKitLoops, BenchmarkToysAgreeWithTheirHandWrittenCalls) {
         int (*kit)(toys::Chart &, int *);
         int (*hand)(toys::Chart &, int *);
     } cases[] = {
-        {"walk", 10, [](toys::Chart &c, int *n) { return toys::walkKit(c.rx, &c.start, &c.end, n); },
+        {"walk",
+         10,
+         [](toys::Chart &c, int *n) { return toys::walkKit(c.rx, &c.start, &c.end, n); },
          [](toys::Chart &c, int *n) { return toys::walkHand(c.rx, &c.start, &c.end, n); }},
-        {"until", 4, [](toys::Chart &c, int *n) { return toys::untilKit(c.rx, &c.start, n); },
+        {"until",
+         4,
+         [](toys::Chart &c, int *n) { return toys::untilKit(c.rx, &c.start, n); },
          [](toys::Chart &c, int *n) { return toys::untilHand(c.rx, &c.start, n); }},
-        {"break", 5, [](toys::Chart &c, int *n) { return toys::breakKit(c.rx, &c.start, n); },
+        {"break",
+         5,
+         [](toys::Chart &c, int *n) { return toys::breakKit(c.rx, &c.start, n); },
          [](toys::Chart &c, int *n) { return toys::breakHand(c.rx, &c.start, n); }},
     };
     for (const Case &k : cases) {

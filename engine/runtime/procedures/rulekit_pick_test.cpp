@@ -22,12 +22,13 @@ Outcome choose(Rulix_This_Struct *rx, int which, bool fail1, bool failAfter) {
     Short v(p), out(p);
     v.v()->sval = static_cast<int16_t>(which);
     auto later = [&] { return !failAfter; };
-    int answer =
-        p.run(test(alt(seq(pick(v, set_i(out, 10),
-                                seq(set_i(out, 20), when([&] { return !fail1; })), set_i(out, 30)),
-                           when(later)),
-                       set_i(out, 99)),
-                   succeed()));
+    int answer = p.run(test(alt(seq(pick(v,
+                                         set_i(out, 10),
+                                         seq(set_i(out, 20), when([&] { return !fail1; })),
+                                         set_i(out, 30)),
+                                    when(later)),
+                                set_i(out, 99)),
+                            succeed()));
     return {answer, out.value()};
 }
 
@@ -143,16 +144,22 @@ TEST(KitFirstSymbol, AnswersAsTheTableTriedInOrder) {
         Ptr x(p, &start), end(p);
         Short v(p);
         v.v()->sval = -1;
-        int r =
-            rightward
-                ? (bySymbol ? p.run(test(scan_from(x, stm::phone), first_symbol<kSymbols>(v),
-                                         scan_position(end), succeed()))
-                            : p.run(test(scan_from(x, stm::phone), first_match(kSymbols, v),
-                                         scan_position(end), succeed())))
-                : (bySymbol ? p.run(test(scan_left_from(x, stm::phone), first_symbol<kSymbols>(v),
-                                         scan_position(end), succeed()))
-                            : p.run(test(scan_left_from(x, stm::phone), first_match(kSymbols, v),
-                                         scan_position(end), succeed())));
+        int r = rightward ? (bySymbol ? p.run(test(scan_from(x, stm::phone),
+                                                   first_symbol<kSymbols>(v),
+                                                   scan_position(end),
+                                                   succeed()))
+                                      : p.run(test(scan_from(x, stm::phone),
+                                                   first_match(kSymbols, v),
+                                                   scan_position(end),
+                                                   succeed())))
+                          : (bySymbol ? p.run(test(scan_left_from(x, stm::phone),
+                                                   first_symbol<kSymbols>(v),
+                                                   scan_position(end),
+                                                   succeed()))
+                                      : p.run(test(scan_left_from(x, stm::phone),
+                                                   first_match(kSymbols, v),
+                                                   scan_position(end),
+                                                   succeed())));
         return Answer{r, v.value(), end.sync()};
     };
     int matched = 0;

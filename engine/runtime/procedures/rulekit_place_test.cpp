@@ -50,16 +50,22 @@ TEST(KitPlaces, WhatStandsBesideAPosition) {
         test(no_token_between(stm::inp, &none, &e), run([&] { noneIsEmpty = true; })),
         test(snap_right(&e, stm::inp, at), same_sync(at, &e), run([&] { snapped = true; })),
         // From the empty step the next token is c, passing the empty sync.
-        test(next_token(&s2, stm::inp, l, r, t), var_field(t, stm::inp, fld::inp::name, name),
-             run([&] { nextOk = name.value() == ch('c') && l.sync() == k.e && r.sync() == k.R(); })),
-        test(prev_token(&e, stm::inp, l, r), run([&] {
-                 prevOk = l.sync() == k.in[1] && r.sync() == k.in[2];
-             })),
+        test(
+            next_token(&s2, stm::inp, l, r, t),
+            var_field(t, stm::inp, fld::inp::name, name),
+            run([&] { nextOk = name.value() == ch('c') && l.sync() == k.e && r.sync() == k.R(); })),
+        test(prev_token(&e, stm::inp, l, r),
+             run([&] { prevOk = l.sync() == k.in[1] && r.sync() == k.in[2]; })),
         test(no(next_token(&right, stm::inp, l, r)), run([&] { nothingRightOfR = true; })),
-        test(field_at(&s1, stm::inp, fld::inp::name, name), is_eq(name, ch('b')),
-             no(field_at(&s2, stm::inp, fld::inp::name, name)), next_sync(&s2, stm::inp, after),
-             same_sync(after, &e), no(next_sync(&e, stm::inp, after)), is_null(&none),
-             not_null(&e), run([&] { sameOk = true; })),
+        test(field_at(&s1, stm::inp, fld::inp::name, name),
+             is_eq(name, ch('b')),
+             no(field_at(&s2, stm::inp, fld::inp::name, name)),
+             next_sync(&s2, stm::inp, after),
+             same_sync(after, &e),
+             no(next_sync(&e, stm::inp, after)),
+             is_null(&none),
+             not_null(&e),
+             run([&] { sameOk = true; })),
         action(succeed()));
     EXPECT_EQ(r0, 0);
     EXPECT_TRUE(empty_s2_e);
@@ -80,7 +86,8 @@ TEST(KitPlaces, FailingLeavesTheOutputsAsTheyWere) {
     Short v(p);
     // Backtracking undoes what a later failure follows.
     int r0 = p.run(test(prev_token(&right, stm::inp, l, r), backtrack()),
-                   test(no(prev_token(&left, stm::inp, l, r)), no(snap_left(&left, stm::phone, l)),
+                   test(no(prev_token(&left, stm::inp, l, r)),
+                        no(snap_left(&left, stm::phone, l)),
                         no(last_nonzero_field(&right, stm::inp, fld::inp::afterslash, v))),
                    action(succeed()));
     EXPECT_EQ(r0, 0);
@@ -98,7 +105,8 @@ TEST(KitPlaces, NearestNonZeroFieldLeftOfAPosition) {
     Proc p(k.rx, {});
     Short v(p);
     bool found = false, beforeIt = true;
-    p.run(test(last_nonzero_field(&right, stm::char_count, fld::char_count::orig, v), is_eq(v, 9),
+    p.run(test(last_nonzero_field(&right, stm::char_count, fld::char_count::orig, v),
+               is_eq(v, 9),
                run([&] { found = true; })),
           test(last_nonzero_field(&first, stm::char_count, fld::char_count::orig, v),
                run([&] { beforeIt = false; })),
@@ -113,20 +121,21 @@ TEST(KitPlaces, InsertionsKeepWhatWasBefore) {
     Proc p(k.rx, {});
     Token t(p, stm::inp);
     Ptr at(p), before(p), made(p);
-    int r0 = p.run(
-        action(name_token(t, int16_t(ch('d'))),
-               put_var_field(t, stm::inp, fld::inp::afterslash, val::inp_afterslash::yes),
-               // After c (a token): a new sync between c and d.
-               insert_left_of(&right, stm::inp, t, at),
-               // Left of e a sync stands (s2): d goes after it, no new sync.
-               insert_left_of(&e, stm::inp, t, before)),
-        action(sync_before(&s1, stm::inp, made), succeed()));
+    int r0 =
+        p.run(action(name_token(t, int16_t(ch('d'))),
+                     put_var_field(t, stm::inp, fld::inp::afterslash, val::inp_afterslash::yes),
+                     // After c (a token): a new sync between c and d.
+                     insert_left_of(&right, stm::inp, t, at),
+                     // Left of e a sync stands (s2): d goes after it, no new sync.
+                     insert_left_of(&e, stm::inp, t, before)),
+              action(sync_before(&s1, stm::inp, made), succeed()));
     EXPECT_EQ(r0, 0);
     EXPECT_EQ(before.sync(), k.in[2]);
     // The new sync before s1 stands beside it, with no token between.
-    EXPECT_EQ(k.text(stm::inp), std::to_string(ch('a')) + " | " + std::to_string(ch('b')) + " " +
-                                    std::to_string(ch('d')) + " " + std::to_string(ch('c')) + " " +
-                                    std::to_string(ch('d')));
+    EXPECT_EQ(k.text(stm::inp),
+              std::to_string(ch('a')) + " | " + std::to_string(ch('b')) + " " +
+                  std::to_string(ch('d')) + " " + std::to_string(ch('c')) + " " +
+                  std::to_string(ch('d')));
     RObj d = rxRightOf(k.rx, at.sync(), stm::inp);
     EXPECT_EQ(rulixGetField(stm::inp, fld::inp::afterslash, TFLDS(d)), val::inp_afterslash::yes);
     EXPECT_EQ(rxRightOf(k.rx, made.sync(), stm::inp), k.in[1]);
@@ -141,10 +150,13 @@ TEST(KitPlaces, EndPositionSplitsTheSpanningToken) {
     VarStruct s1 = pointer(k.in[1]), left = pointer(k.L()), right = pointer(k.R());
     Proc p(k.rx, {});
     Ptr n(p);
-    int r0 = p.run(action(end_position(&s1, stm::phone), in_stream(&s1, stm::phone),
+    int r0 = p.run(action(end_position(&s1, stm::phone),
+                          in_stream(&s1, stm::phone),
                           new_sync(stm::Ms, &left, &right, n),
-                          project_into(n, {stm::Ms, stm::char_count}), in_stream(n, stm::char_count),
-                          no(fenced(&s1, stm::inp)), succeed()));
+                          project_into(n, {stm::Ms, stm::char_count}),
+                          in_stream(n, stm::char_count),
+                          no(fenced(&s1, stm::inp)),
+                          succeed()));
     EXPECT_EQ(r0, 0);
     RObj before = rxRightOf(k.rx, k.L(), stm::phone);
     ASSERT_FALSE(rxIsSync(before));
@@ -159,9 +171,12 @@ TEST(KitPlaces, TokenVariables) {
     Proc p(k.rx, {});
     Token t(p, stm::inp), u(p, stm::inp);
     Short v(p), w(p);
-    int r0 = p.run(action(copy_token_at(&s1, stm::inp, t), var_field(t, stm::inp, fld::inp::name, v),
-                          put_i(w, 1), put_var_field(u, stm::inp, fld::inp::afterslash, w),
-                          clear_token(t, stm::inp), var_field(t, stm::inp, fld::inp::name, w),
+    int r0 = p.run(action(copy_token_at(&s1, stm::inp, t),
+                          var_field(t, stm::inp, fld::inp::name, v),
+                          put_i(w, 1),
+                          put_var_field(u, stm::inp, fld::inp::afterslash, w),
+                          clear_token(t, stm::inp),
+                          var_field(t, stm::inp, fld::inp::name, w),
                           succeed()));
     EXPECT_EQ(r0, 0);
     EXPECT_EQ(v.value(), ch('b'));

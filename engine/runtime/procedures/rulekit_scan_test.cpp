@@ -45,8 +45,11 @@ int findWordStart(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *foun
     Ptr start(p, start_arg), found(p, found_arg);
     p.give_back(found, found_arg);
     // A word token comes next when the scan cannot step to a sync.
-    return p.run(test(scan_from(start, stm::word), search(found), run([&] { ++*tries; }),
-                      no(advance()), succeed()));
+    return p.run(test(scan_from(start, stm::word),
+                      search(found),
+                      run([&] { ++*tries; }),
+                      no(advance()),
+                      succeed()));
 }
 
 TEST(RuleKitScan, SearchRetriesAtEveryCoincidentSync) {
@@ -76,8 +79,13 @@ TEST(RuleKitScan, LiteralsThenStreamChangeAndSynch) {
     int r = p.run(
         // "aaab", then the scan goes on in word at the boundary reached; the
         // second word must come next, which only a retry at s5 gives.
-        test(scan_from(s, stm::inp), lit(L::toy::aaab), change_stream(stm::word),
-             synch({stm::word}), no(advance()), set_ptr(w, k.scanSync()), put(&at, w)),
+        test(scan_from(s, stm::inp),
+             lit(L::toy::aaab),
+             change_stream(stm::word),
+             synch({stm::word}),
+             no(advance()),
+             set_ptr(w, k.scanSync()),
+             put(&at, w)),
         action(succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(syncOf(&at), k.in[5]);
@@ -104,8 +112,11 @@ TEST(RuleKitScan, LiteralAlternativesRestartFromTheSameScan) {
     Ptr s(p, &start), w(p);
     // The first alternative reads "aa" and fails at the third token; the
     // second must start again at the left boundary.
-    int r = p.run(test(scan_from(s, stm::inp), alt(lit(L::toy::aab), lit(L::toy::aaab)),
-                       set_ptr(w, k.scanSync()), put(&end, w), succeed()));
+    int r = p.run(test(scan_from(s, stm::inp),
+                       alt(lit(L::toy::aab), lit(L::toy::aaab)),
+                       set_ptr(w, k.scanSync()),
+                       put(&end, w),
+                       succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(syncOf(&end), k.in[4]);
 }
@@ -216,7 +227,8 @@ TEST(RuleKitScan, LoopBodyStatements) {
     Proc p(k.rx, {});
     Ptr v(p, &start);
     Short n(p);
-    int r = p.run(forall(v, rightward(stm::inp),
+    int r = p.run(forall(v,
+                         rightward(stm::inp),
                          // Only a pass whose scan from v starts with "a" marks 'a'.
                          test(scan_from(v, stm::inp), lit(L::toy::a), run([&] { trail += 'a'; })),
                          action(run([&] { n.v()->sval++; })),
@@ -274,8 +286,9 @@ TEST(RuleKitScan, LoopInsideAPatternKeepsTheStatementsAlternatives) {
     bool second = false;
     Proc p(k.rx, {});
     Ptr v(p, &start);
-    int r = p.run(test(alt(seq(forall(v, rightward(stm::word),
-                                      test(run([&] { passes++; }))),  // a statement of the body
+    int r = p.run(test(alt(seq(forall(v, rightward(stm::word), test(run([&] {
+                                          passes++;
+                                      }))),  // a statement of the body
                                backtrack()),
                            run([&] { second = true; })),
                        succeed()));
@@ -321,12 +334,14 @@ int gotoAction(Rulix_This_Struct *self) {
 
 int dictProc(Rulix_This_Struct *self, int gcat_pass, int *entries) {
     Proc p(self, {});
-    return p.run(if_stmt(when([&] { return gcat_pass == 1; }), succeed()), dispatch(gotoAction),
+    return p.run(if_stmt(when([&] { return gcat_pass == 1; }), succeed()),
+                 dispatch(gotoAction),
                  // Action 1 opens no test statement of its own and fails.
                  label(1, action(run([&] { ++*entries; }), backtrack(), succeed())),
                  // Action 2 opens a test statement and fails; its statements used up,
                  // the procedure fails.
-                 label(2, test(run([&] { ++*entries; }), backtrack(), succeed())), action(fail()),
+                 label(2, test(run([&] { ++*entries; }), backtrack(), succeed())),
+                 action(fail()),
                  // Action 3 succeeds.
                  label(3, action(run([&] { ++*entries; }), succeed())));
 }

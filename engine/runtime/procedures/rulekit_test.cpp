@@ -124,7 +124,8 @@ TEST_F(Kit, NegationAndOptional) {
         Short n(p);
         int seen = -1;
         int r = p.run(test(no(seq(set_i(n, 3), when([&] { return c.inner; }))),
-                           run([&] { seen = n.value(); }), succeed()));
+                           run([&] { seen = n.value(); }),
+                           succeed()));
         EXPECT_EQ(r, c.expect) << c.inner;
         if (!c.inner) {
             EXPECT_EQ(seen, 0);  // the negated part's assignment is undone
@@ -160,7 +161,8 @@ TEST_F(Kit, EndOfProcedure) {
 TEST_F(Kit, FailingActionIsEnteredOnceMore) {
     Proc p(t.rx, {});
     int runs = 0;
-    int r = p.run(test(when([] { return true; })), action(run([&] { runs++; }), backtrack()),
+    int r = p.run(test(when([] { return true; })),
+                  action(run([&] { runs++; }), backtrack()),
                   action(succeed()));
     EXPECT_EQ(r, 94);
     EXPECT_EQ(runs, 2);
@@ -185,8 +187,8 @@ TEST_F(Kit, PendingLabelDispatches) {
 template <int A, int B>
 int labelled(Rulix_This_Struct *self, int *runs) {
     Proc p(self, {});
-    return p.run(action(run([=] { ++*runs; })), label(A, action(succeed())),
-                 label(B, action(succeed())));
+    return p.run(
+        action(run([=] { ++*runs; })), label(A, action(succeed())), label(B, action(succeed())));
 }
 
 TEST_F(Kit, LabelsOutOfRangeOrTwiceAreRefused) {
@@ -245,8 +247,14 @@ TEST(KitNumbers, ShortsTruncateAndSaturate) {
     struct Case {
         double in;
         int16_t out;
-    } cases[] = {{-40960.0, -32768}, {-32768.9, -32768}, {-32767.9, -32767}, {-0.7, 0},
-                 {32767.9, 32767},   {1e6, 32767},       {-1e300, -32768},   {12.5, 12},
+    } cases[] = {{-40960.0, -32768},
+                 {-32768.9, -32768},
+                 {-32767.9, -32767},
+                 {-0.7, 0},
+                 {32767.9, 32767},
+                 {1e6, 32767},
+                 {-1e300, -32768},
+                 {12.5, 12},
                  {std::nan(""), 0}};
     for (const Case &c : cases) {
         VarStruct v{};
@@ -311,8 +319,10 @@ int level3(Rulix_This_Struct *self) {
 int level2(Rulix_This_Struct *self, bool *after) {
     Proc p(self, {stm::word, stm::inp});
     Ptr a(p);
-    return p.run(test(run([self] { self->lpta.sync = nullptr; }), call(level3),
-                      run([after] { *after = true; }), succeed()));
+    return p.run(test(run([self] { self->lpta.sync = nullptr; }),
+                      call(level3),
+                      run([after] { *after = true; }),
+                      succeed()));
 }
 int level1(Rulix_This_Struct *self, bool *after) {
     Proc p(self, {stm::inton_phr});

@@ -55,8 +55,12 @@ int atPosition(Self *self, VarStruct *p) {
     const ScanState &sc = SCAN(self);
     if (!sc.sync) return 1;
     RObj end = ptrOf(p);
-    auto ahead = [&](RObj x) { return sc.dir ? rxRightOf(self, x, sc.stream) : rxLeftOf(self, x, sc.stream); };
-    auto behind = [&](RObj x) { return sc.dir ? rxLeftOf(self, x, sc.stream) : rxRightOf(self, x, sc.stream); };
+    auto ahead = [&](RObj x) {
+        return sc.dir ? rxRightOf(self, x, sc.stream) : rxLeftOf(self, x, sc.stream);
+    };
+    auto behind = [&](RObj x) {
+        return sc.dir ? rxLeftOf(self, x, sc.stream) : rxRightOf(self, x, sc.stream);
+    };
     for (RObj x = sc.sync;;) {
         if (x == end) return 0;
         RObj o = ahead(x);

@@ -37,7 +37,8 @@ struct Text : TestChart {
         const int types[] = {t::letter, t::letter, t::punct, t::undefined, t::letter, t::letter};
         int i = 0;
         for (RObj o = rxRightOf(rx, L(), stm::inp); o; o = rxRightOf(rx, o, stm::inp))
-            if (!rxIsSync(o)) rulixPutField(stm::inp, fld::inp::character_type, TFLDS(o), types[i++]);
+            if (!rxIsSync(o))
+                rulixPutField(stm::inp, fld::inp::character_type, TFLDS(o), types[i++]);
         if (rxRightOf(rx, L(), stm::word) != R()) vdel_2pt(rx, stm::word, L(), R());
         for (int k : {2, 4, 5}) vdef_proj(rx, in[k], stm::word);
         tok(stm::word, L(), in[2], 1);
@@ -66,16 +67,19 @@ TEST(RuleKitText, CharacterSetsAndClassesAlongTheScan) {
     EXPECT_TRUE(holds(t, t.L(), none_of({ch('b')}), none_of({ch('a')}), is_char(ch(','))));
     EXPECT_FALSE(holds(t, t.L(), none_of(ab)));
     // The longest run first, given back when the rest needs a character.
-    EXPECT_TRUE(holds(t, t.L(), many(1, -1, pass_with(stm::inp, fld::inp::character_type, ct::letter)),
-                      is_char(ch('b')), pass_with(stm::inp, fld::inp::character_type, ct::punct)));
+    EXPECT_TRUE(holds(t,
+                      t.L(),
+                      many(1, -1, pass_with(stm::inp, fld::inp::character_type, ct::letter)),
+                      is_char(ch('b')),
+                      pass_with(stm::inp, fld::inp::character_type, ct::punct)));
     // pass_without needs a token: at the stream's end it fails.
     EXPECT_TRUE(holds(t, t.in[4], pass_without(stm::inp, fld::inp::character_type, ct::punct)));
     EXPECT_FALSE(holds(t, t.R(), pass_without(stm::inp, fld::inp::character_type, ct::punct)));
     // Syncs on the way use up nothing: from s2 over s2b to the space.
     EXPECT_TRUE(holds(t, t.in[2], is_char(ch(',')), is_char(ch(' '))));
     // A literal's symbols as a set.
-    static const uint8_t bytes[] = {199, static_cast<uint8_t>(ch('x')),
-                                    static_cast<uint8_t>(ch('C'))};
+    static const uint8_t bytes[] = {
+        199, static_cast<uint8_t>(ch('x')), static_cast<uint8_t>(ch('C'))};
     const Lit xc{0, stm::inp, 2, bytes, 199};
     EXPECT_TRUE(holds(t, t.in[4], one_of_lit(xc)));
     EXPECT_FALSE(holds(t, t.in[5], one_of_lit(xc)));
@@ -99,15 +103,27 @@ TEST(RuleKitText, TheEndOfATextAndPositions) {
     VarStruct a0 = at(t.in[2]), b0 = at(t.s2b), c0 = at(t.in[4]);
     Ptr a(p, &a0), b(p, &b0), c(p, &c0), w(p), s(p), n(p);
     Short count(p);
-    int r = p.run(test(same_position(a, b, stm::inp), no(left_of(a, b, stm::inp)),
-                       left_of(b, c, stm::inp), no(left_of(c, a, stm::inp)),
+    int r = p.run(test(same_position(a, b, stm::inp),
+                       no(left_of(a, b, stm::inp)),
+                       left_of(b, c, stm::inp),
+                       no(left_of(c, a, stm::inp)),
                        // settle: the last sync of a's position.
-                       set(s, a), settle(s, stm::inp), equal(s, b),
+                       set(s, a),
+                       settle(s, stm::inp),
+                       equal(s, b),
                        // s2 and s2b: the one that is a word sync.
-                       set(w, b), position_sync(w, stm::inp, stm::word), equal(w, a),
-                       is_sync(a, stm::word), no(is_sync(b, stm::word)), has_sync(b), no(has_sync(n)),
-                       count_tokens(stm::inp, a, c, count), is_eq(count, 2),
-                       scan_from(a, stm::inp), pass_token(), scan_position(n)),
+                       set(w, b),
+                       position_sync(w, stm::inp, stm::word),
+                       equal(w, a),
+                       is_sync(a, stm::word),
+                       no(is_sync(b, stm::word)),
+                       has_sync(b),
+                       no(has_sync(n)),
+                       count_tokens(stm::inp, a, c, count),
+                       is_eq(count, 2),
+                       scan_from(a, stm::inp),
+                       pass_token(),
+                       scan_position(n)),
                   succeed());
     EXPECT_EQ(r, 0);
     EXPECT_EQ(syncOf(*n.v()), t.in[3]);
@@ -146,9 +162,14 @@ TEST(RuleKitText, InsertedSymbolsAndNewSyncs) {
         Proc p(t.rx, {});
         Ptr a(p, &a0), b(p, &b0), q(p);
         Short code(p);
-        int r = p.run(action(put_i(code, static_cast<int16_t>(ch('c'))), range(a, b),
-                             insert_symbol(stm::inp, code), right_at(a), new_sync_before(stm::inp),
-                             store_left(q), no(equal(q, a)), succeed()));
+        int r = p.run(action(put_i(code, static_cast<int16_t>(ch('c'))),
+                             range(a, b),
+                             insert_symbol(stm::inp, code),
+                             right_at(a),
+                             new_sync_before(stm::inp),
+                             store_left(q),
+                             no(equal(q, a)),
+                             succeed()));
         EXPECT_EQ(r, 0);
     }
     RObj c = nullptr;

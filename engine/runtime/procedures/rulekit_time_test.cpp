@@ -54,8 +54,10 @@ TEST(KitTime, TokenAtAndItsFields) {
         Proc p(k.rx, {});
         Ptr x(p, &a), end(p);
         Short key(p);
-        int r = p.run(test(token_at(x, stm::phone, end), read_field(stm::phone, 0, key),
-                           field_is(stm::phone, 0, c.key), succeed()));
+        int r = p.run(test(token_at(x, stm::phone, end),
+                           read_field(stm::phone, 0, key),
+                           field_is(stm::phone, 0, c.key),
+                           succeed()));
         EXPECT_EQ(r, c.end < 0 ? 94 : 0) << c.from;
         if (c.end >= 0) {
             EXPECT_EQ(k.index(end), c.end) << c.from;
@@ -69,7 +71,11 @@ TEST(KitTime, NearestStartsEndsAndSteps) {
     struct Case {
         int from, start, end, token_left, step;  // -1: fails
     } cases[] = {
-        {0, 0, -1, -1, -1}, {1, 2, 1, 0, 2}, {2, 2, 1, 0, -1}, {3, 3, 3, 2, -1}, {4, -1, 4, 3, -1},
+        {0, 0, -1, -1, -1},
+        {1, 2, 1, 0, 2},
+        {2, 2, 1, 0, -1},
+        {3, 3, 3, 2, -1},
+        {4, -1, 4, 3, -1},
     };
     for (const Case &c : cases) {
         VarStruct a = k.at(c.from);
@@ -103,7 +109,8 @@ TEST(KitTime, LengthsAndPointsAlongMs) {
         Ptr a(p, &l), b(p, &a3);
         Long forward(p), back(p);
         EXPECT_EQ(p.run(test(length_along(stm::Ms, a, b, forward),
-                             length_along(stm::Ms, b, a, back), succeed())),
+                             length_along(stm::Ms, b, a, back),
+                             succeed())),
                   0);
         EXPECT_EQ(forward.value(), 30);
         EXPECT_EQ(back.value(), -30);
@@ -119,14 +126,22 @@ TEST(KitTime, LengthsAndPointsAlongMs) {
         int ms;
         int sync;  // an existing sync, 99 a new one, -1 fails
         int at;    // its length from L
-    } cases[] = {{0, 0, 0}, {10, 1, 10}, {15, 99, 15}, {30, 2, 30}, {45, 99, 45}, {60, 4, 60},
-                 {61, -1, 0}, {-1, -1, 0}};
+    } cases[] = {{0, 0, 0},
+                 {10, 1, 10},
+                 {15, 99, 15},
+                 {30, 2, 30},
+                 {45, 99, 45},
+                 {60, 4, 60},
+                 {61, -1, 0},
+                 {-1, -1, 0}};
     for (const Case &c : cases) {
         Proc p(k.rx, {});
         Ptr a(p, &l), out(p);
         Long t(p), len(p);
-        int res = p.run(test(run([&] { t.v()->value.l = c.ms; }), point_along(stm::Ms, a, t, out),
-                             length_along(stm::Ms, a, out, len), succeed()));
+        int res = p.run(test(run([&] { t.v()->value.l = c.ms; }),
+                             point_along(stm::Ms, a, t, out),
+                             length_along(stm::Ms, a, out, len),
+                             succeed()));
         EXPECT_EQ(res, c.sync < 0 ? 94 : 0) << c.ms;
         if (c.sync < 0) continue;
         EXPECT_EQ(k.index(out), c.sync) << c.ms;
@@ -146,8 +161,8 @@ TEST(KitTime, StoredLengthsAreBoundedAndStoredOnce) {
         Double len(p);
         Long got(p);
         len.v()->value.d = want;
-        EXPECT_EQ(p.run(test(stretch_to(stm::Ms, a, b, len), length_along(stm::Ms, a, b, got),
-                             succeed())),
+        EXPECT_EQ(p.run(test(
+                      stretch_to(stm::Ms, a, b, len), length_along(stm::Ms, a, b, got), succeed())),
                   0);
         EXPECT_EQ(got.value(), want > kMaxTimeToken ? kMaxTimeToken : 120) << want;
     }
@@ -163,7 +178,9 @@ TEST(KitTime, StoredLengthsAreBoundedAndStoredOnce) {
         VarStruct *a, *b;
         double len;
         int result, stored;
-    } cases[] = {{&m, &l, 5, 94, 0}, {&l, &m, 40000.7, 0, kMaxTimeToken}, {&l, &r, 5, 94, 0},
+    } cases[] = {{&m, &l, 5, 94, 0},
+                 {&l, &m, 40000.7, 0, kMaxTimeToken},
+                 {&l, &r, 5, 94, 0},
                  {&m, &r, 7.9, 0, 7}};
     for (const Case &cs : cases) {
         Proc p(c.rx, {});
@@ -171,8 +188,10 @@ TEST(KitTime, StoredLengthsAreBoundedAndStoredOnce) {
         Double len(p);
         Long got(p);
         len.v()->value.d = cs.len;
-        int res = p.run(test(insert_length(stm::Ms, a, b, len), length_along(stm::Ms, a, b, got),
-                             run([&] { EXPECT_EQ(got.value(), cs.stored) << cs.len; }), succeed()));
+        int res = p.run(test(insert_length(stm::Ms, a, b, len),
+                             length_along(stm::Ms, a, b, got),
+                             run([&] { EXPECT_EQ(got.value(), cs.stored) << cs.len; }),
+                             succeed()));
         EXPECT_EQ(res, cs.result) << cs.len;
     }
     EXPECT_EQ(c.text(stm::Ms), std::to_string(kMaxTimeToken) + " 7");
@@ -203,8 +222,8 @@ TEST(KitTime, WalkStepsAndIgnoredCalls) {
         Proc p(k.rx, {});
         Long r(p), runs(p);
         r.v()->value.l = result;
-        int got = p.run(
-            test(call_ignoring(answer, r), run([&] { runs.v()->value.l++; }), backtrack()));
+        int got =
+            p.run(test(call_ignoring(answer, r), run([&] { runs.v()->value.l++; }), backtrack()));
         EXPECT_EQ(got, 94);
         EXPECT_EQ(runs.value(), 1) << result;
     }

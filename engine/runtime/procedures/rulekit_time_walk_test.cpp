@@ -93,7 +93,8 @@ TEST(KitTrack, ALaterFailureDoesNotTryAnotherPosition) {
     // The element leaves no choice point: the statement fails once, and the
     // assignment is undone with it.
     EXPECT_EQ(p.run(test(start_at_or_after(&w.ptrs[2], stm::phone, &out),
-                         run([&] { tries++; }), backtrack()),
+                         run([&] { tries++; }),
+                         backtrack()),
                     action(succeed())),
               0);
     EXPECT_EQ(tries, 1);

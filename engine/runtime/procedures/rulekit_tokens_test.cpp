@@ -29,9 +29,13 @@ struct Tokens : TestChart {
     Tokens() {
         in = fill(stm::inp, {ch('a'), ch(','), ch('b'), ch('c'), ch('d'), ch('1')});
         for (size_t i : {0, 2, 3, 4})
-            rulixPutField(stm::inp, fld::inp::character_type, TFLDS(rxRightOf(rx, in[i], stm::inp)),
+            rulixPutField(stm::inp,
+                          fld::inp::character_type,
+                          TFLDS(rxRightOf(rx, in[i], stm::inp)),
                           val::inp_character_type::letter);
-        rulixPutField(stm::inp, fld::inp::character_type, TFLDS(rxRightOf(rx, in[5], stm::inp)),
+        rulixPutField(stm::inp,
+                      fld::inp::character_type,
+                      TFLDS(rxRightOf(rx, in[5], stm::inp)),
                       val::inp_character_type::digit);
         left = ptr(L());
     }
@@ -54,35 +58,60 @@ TEST(KitTokens, SymbolsAndRuns) {
     };
     auto at = [&](RObj &where) { return run([&] { where = k.scanSync(); }); };
     const Case cases[] = {
-        {"one of the codes", [&](Proc &p, Ptr &s, RObj &w) {
-             return p.run(test(scan_from(s, stm::inp), sym_in(stm::inp, {ch('x'), ch('a')}), at(w),
-                               succeed()));
-         }, 0, 1},
-        {"none of them", [&](Proc &p, Ptr &s, RObj &w) {
+        {"one of the codes",
+         [&](Proc &p, Ptr &s, RObj &w) {
+             return p.run(test(
+                 scan_from(s, stm::inp), sym_in(stm::inp, {ch('x'), ch('a')}), at(w), succeed()));
+         },
+         0,
+         1},
+        {"none of them",
+         [&](Proc &p, Ptr &s, RObj &w) {
              return p.run(test(scan_from(s, stm::inp), sym(stm::inp, ch('b')), at(w), succeed()));
-         }, 94, -1},
-        {"a run of letters stops at the comma", [&](Proc &p, Ptr &s, RObj &w) {
-             return p.run(test(scan_from(s, stm::inp),
-                               greedy(1, pass_with(stm::inp, fld::inp::character_type,
-                                                    val::inp_character_type::letter)),
-                               at(w), succeed()));
-         }, 0, 1},
+         },
+         94,
+         -1},
+        {"a run of letters stops at the comma",
+         [&](Proc &p, Ptr &s, RObj &w) {
+             return p.run(test(
+                 scan_from(s, stm::inp),
+                 greedy(1,
+                        pass_with(
+                            stm::inp, fld::inp::character_type, val::inp_character_type::letter)),
+                 at(w),
+                 succeed()));
+         },
+         0,
+         1},
         // A negation alone leaves the scan where its failing element
         // stopped (after the comma); not_ahead puts it back.
-        {"not_ahead restores the scan", [&](Proc &p, Ptr &s, RObj &w) {
-             return p.run(test(scan_from(s, stm::inp), lit(L::toy::a),
-                               not_ahead(seq(sym(stm::inp, ch(',')), sym(stm::inp, ch('x')))), at(w),
+        {"not_ahead restores the scan",
+         [&](Proc &p, Ptr &s, RObj &w) {
+             return p.run(test(scan_from(s, stm::inp),
+                               lit(L::toy::a),
+                               not_ahead(seq(sym(stm::inp, ch(',')), sym(stm::inp, ch('x')))),
+                               at(w),
                                succeed()));
-         }, 0, 1},
-        {"ahead holds and restores", [&](Proc &p, Ptr &s, RObj &w) {
-             return p.run(test(scan_from(s, stm::inp), lit(L::toy::a),
-                               ahead(seq(sym(stm::inp, ch(',')), sym(stm::inp, ch('b')))), at(w),
+         },
+         0,
+         1},
+        {"ahead holds and restores",
+         [&](Proc &p, Ptr &s, RObj &w) {
+             return p.run(test(scan_from(s, stm::inp),
+                               lit(L::toy::a),
+                               ahead(seq(sym(stm::inp, ch(',')), sym(stm::inp, ch('b')))),
+                               at(w),
                                succeed()));
-         }, 0, 1},
-        {"ahead fails", [&](Proc &p, Ptr &s, RObj &w) {
-             return p.run(test(scan_from(s, stm::inp), ahead(sym(stm::inp, ch('b'))), at(w),
-                               succeed()));
-         }, 94, -1},
+         },
+         0,
+         1},
+        {"ahead fails",
+         [&](Proc &p, Ptr &s, RObj &w) {
+             return p.run(
+                 test(scan_from(s, stm::inp), ahead(sym(stm::inp, ch('b'))), at(w), succeed()));
+         },
+         94,
+         -1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -118,9 +147,9 @@ TEST(KitTokens, PlacesAndNearestSync) {
     {
         Proc p(k.rx, {});
         Ptr o(p, &out);
-        EXPECT_EQ(p.run(test(nearest_left(&c, stm::word, o), run([&] { seen = o.sync(); }),
-                             succeed())),
-                  0);
+        EXPECT_EQ(
+            p.run(test(nearest_left(&c, stm::word, o), run([&] { seen = o.sync(); }), succeed())),
+            0);
     }
     EXPECT_EQ(seen, k.L());
 }
@@ -130,8 +159,10 @@ TEST(KitTokens, FindAndTokenField) {
     auto scanAfter = [&](const Lit &l, RObj *where) {
         Proc p(k.rx, {});
         Ptr s(p, &k.start);
-        return p.run(test(scan_from(s, stm::inp), find(l),
-                          run([&] { *where = k.rx->ccode->scan.sync; }), succeed()));
+        return p.run(test(scan_from(s, stm::inp),
+                          find(l),
+                          run([&] { *where = k.rx->ccode->scan.sync; }),
+                          succeed()));
     };
     RObj where = nullptr;
     EXPECT_EQ(scanAfter(L::toy::cd, &where), 0);
@@ -144,18 +175,18 @@ TEST(KitTokens, FindAndTokenField) {
         seven.value.l = 7;
         Proc p(k.rx, {});
         Ptr s(p, &k.start);
-        EXPECT_EQ(p.run(test(scan_from(s, stm::inp), find_within(L::toy::cd, &seven), succeed())), 94);
+        EXPECT_EQ(p.run(test(scan_from(s, stm::inp), find_within(L::toy::cd, &seven), succeed())),
+                  94);
     }
 
     Proc p(k.rx, {});
     Token t(p, stm::word);
     int32_t subcat = -1;
-    EXPECT_EQ(p.run(action(set_field(t, stm::word, fld::word::subcat, val::word_subcat::letname),
-                           run([&] {
-                               subcat = rulixGetField(stm::word, fld::word::subcat, t.area());
-                           }),
-                           succeed())),
-              0);
+    EXPECT_EQ(
+        p.run(action(set_field(t, stm::word, fld::word::subcat, val::word_subcat::letname),
+                     run([&] { subcat = rulixGetField(stm::word, fld::word::subcat, t.area()); }),
+                     succeed())),
+        0);
     EXPECT_EQ(subcat, val::word_subcat::letname);
 }
 

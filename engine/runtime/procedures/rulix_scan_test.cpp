@@ -229,8 +229,15 @@ TEST(RulixScan, RegistersWithoutASyncRaiseARuleError) {
     Fixture f;
     VarStruct none = ptr(nullptr), out = ptr(f.in[1]);
     using Op = void (*)(Rulix_This_Struct *, int);
-    for (Op op : {Op(lpta_movel), Op(lpta_mover), Op(lpta_ctxtl), Op(lpta_ctxtr), Op(rpta_movel),
-                  Op(rpta_ctxtr), Op(delete_1pt), Op(proj_def), Op(addfence)}) {
+    for (Op op : {Op(lpta_movel),
+                  Op(lpta_mover),
+                  Op(lpta_ctxtl),
+                  Op(lpta_ctxtr),
+                  Op(rpta_movel),
+                  Op(rpta_ctxtr),
+                  Op(delete_1pt),
+                  Op(proj_def),
+                  Op(addfence)}) {
         lpta_rpta_loadp(f.rx, &none, &none);
         EXPECT_THROW(op(f.rx, stm::word), RulixError);
         catchRulixError(f.rx);
@@ -297,9 +304,10 @@ TEST(RulixStmt, InsertSymbolsBetweenTheRegisters) {
     lpta_rpta_loadp(f.rx, &a, &b);
     const unsigned char xyz[] = {uint8_t(ch('x')), uint8_t(ch('y')), uint8_t(ch('z'))};
     EXPECT_EQ(insert_2pt_s(f.rx, stm::inp, 3, xyz, 0), 0);
-    EXPECT_EQ(f.text(stm::inp), std::to_string(ch('x')) + " " + std::to_string(ch('y')) + " " +
-                                    std::to_string(ch('z')) + " " + std::to_string(ch(' ')) + " " +
-                                    std::to_string(ch('c')));
+    EXPECT_EQ(f.text(stm::inp),
+              std::to_string(ch('x')) + " " + std::to_string(ch('y')) + " " +
+                  std::to_string(ch('z')) + " " + std::to_string(ch(' ')) + " " +
+                  std::to_string(ch('c')));
     // lpta stands at the sync before the last new token, rpta where it was.
     EXPECT_EQ(f.rx->rpta.sync, f.in[2]);
     RObj last = rxLeftOf(f.rx, f.in[2], stm::inp);
@@ -398,8 +406,9 @@ TEST(RulixStmt, MarkDeleteProjectAndFences) {
     VarStruct p1 = ptr(f.in[1]);
     lpta_loadp(f.rx, &p1);
     delete_1pt(f.rx, stm::inp);
-    EXPECT_EQ(f.text(stm::inp), std::to_string(ch('a')) + " " + std::to_string(ch(' ')) + " " +
-                                    std::to_string(ch('c')));
+    EXPECT_EQ(
+        f.text(stm::inp),
+        std::to_string(ch('a')) + " " + std::to_string(ch(' ')) + " " + std::to_string(ch('c')));
     EXPECT_EQ(f.check(), "ok");
     // proj_def_mult projects one sync into each listed stream in order.
     VarStruct p2 = ptr(f.in[2]);
@@ -583,8 +592,9 @@ TEST(RulixScan, ValueTestsAndTokenCopies) {
     VarStruct l = ptr(f.in[2]), r = ptr(f.in[3]);
     lpta_rpta_loadp(f.rx, &l, &r);
     EXPECT_EQ(insert_2ptv(f.rx, stm::inp, &u.var, 0), 0);
-    EXPECT_EQ(f.text(stm::inp), std::to_string(ch('a')) + " " + std::to_string(ch('b')) + " " +
-                                    std::to_string(ch('b')) + " " + std::to_string(ch('c')));
+    EXPECT_EQ(f.text(stm::inp),
+              std::to_string(ch('a')) + " " + std::to_string(ch('b')) + " " +
+                  std::to_string(ch('b')) + " " + std::to_string(ch('c')));
     // A short variable into the time stream: its value is the key.
     VarStruct d = num(VK_SHORT, 25);
     lpta_rpta_loadp(f.rx, &l, &r);

@@ -262,12 +262,12 @@ int insert_2pt(Rulix_This_Struct *self, int s, int len, const unsigned char *seq
     return typed(self, s, seq, len, visnonseq(self, s, self->lpta.sync, self->rpta.sync)) ? 0 : 245;
 }
 
-#define RULIX_INSERT_2PT(suffix)                                                               \
-    int insert_2pt_##suffix(Rulix_This_Struct *self, int s, int len, const unsigned char *seq, \
-                            int mode) {                                                        \
-        if (!prepareRange(self, s, mode)) return 1;                                            \
-        ins_tokens_##suffix(self, s, seq, len, 0);                                             \
-        return 0;                                                                              \
+#define RULIX_INSERT_2PT(suffix)                                                       \
+    int insert_2pt_##suffix(                                                           \
+        Rulix_This_Struct *self, int s, int len, const unsigned char *seq, int mode) { \
+        if (!prepareRange(self, s, mode)) return 1;                                    \
+        ins_tokens_##suffix(self, s, seq, len, 0);                                     \
+        return 0;                                                                      \
     }
 RULIX_INSERT_2PT(s)
 RULIX_INSERT_2PT(l)

@@ -43,11 +43,11 @@ struct SyncLife : ::testing::Test {
 // Deletes every word token: x goes with them.
 int deleteWords(Rulix_This_Struct *self) {
     Proc p(self, {});
-    return p.run(action(run([self] {
-                            vdel_2pt(self, stm::word, self->chart->left_boundary,
-                                     self->chart->right_boundary);
-                        }),
-                        succeed()));
+    return p.run(action(
+        run([self] {
+            vdel_2pt(self, stm::word, self->chart->left_boundary, self->chart->right_boundary);
+        }),
+        succeed()));
 }
 
 TEST_F(SyncLife, CallerResumesOnDeletedSyncAndRaises) {
@@ -73,12 +73,15 @@ TEST_F(SyncLife, CallerResumesOnDeletedSyncAndRaises) {
         Ptr saved(p);
         storePointer(t.rx, saved, x, false);
         nameX();
-        int r = p.run(test(call(deleteWords), run([&] {
+        int r = p.run(test(call(deleteWords),
+                           run([&] {
                                // Restored by the callee's return: still the deleted sync.
                                flagged = t.rx->lpta.sync == x && t.rx->ccode->scan.sync == x &&
                                          rxDeleted(x) && rulixDeletedKept(t.rx) >= 1;
                            }),
-                           run([&] { c.use(t.rx); }), run([&] { reached = true; }), succeed()));
+                           run([&] { c.use(t.rx); }),
+                           run([&] { reached = true; }),
+                           succeed()));
         EXPECT_EQ(r, 94);
         EXPECT_TRUE(flagged);
         EXPECT_FALSE(reached);
@@ -98,14 +101,13 @@ TEST_F(SyncLife, PendingAlternativeRestoresDeletedScan) {
     bool second = false;
     Proc p(t.rx, {});
     nameX();
-    int r =
-        p.run(test(alt(seq(call(deleteWords), backtrack()), seq(run([&] {
-                                                                    second =
-                                                                        t.rx->ccode->scan.sync == x;
-                                                                    vscanadv(t.rx, 1, 0);
-                                                                }),
-                                                                succeed())),
-                   succeed()));
+    int r = p.run(test(alt(seq(call(deleteWords), backtrack()),
+                           seq(run([&] {
+                                   second = t.rx->ccode->scan.sync == x;
+                                   vscanadv(t.rx, 1, 0);
+                               }),
+                               succeed())),
+                       succeed()));
     EXPECT_EQ(r, 94);
     EXPECT_TRUE(second);
     catchRulixError(t.rx);
@@ -139,7 +141,8 @@ int restoresThenGivesBack(Rulix_This_Struct *self, VarStruct *end_arg, VarStruct
     Ptr x(p, x_arg);
     return p.run(action(put(end, x)),
                  test(set_ptr(end, [self] { return self->chart->left_boundary; }),
-                      call(deleteWords), backtrack()),
+                      call(deleteWords),
+                      backtrack()),
                  action(succeed()));
 }
 
@@ -193,9 +196,10 @@ struct Nest {
             int i = pick(static_cast<int>(m.size()) - 1);
             switch (pick(3)) {
             case 0:
-                EXPECT_EQ(vdel_2pt(t.rx, stm::word, m[i],
-                                   m[i + 1 + pick(static_cast<int>(m.size()) - 1 - i)]),
-                          1);
+                EXPECT_EQ(
+                    vdel_2pt(
+                        t.rx, stm::word, m[i], m[i + 1 + pick(static_cast<int>(m.size()) - 1 - i)]),
+                    1);
                 break;
             case 1:
                 if (i > 0) {
@@ -226,7 +230,8 @@ struct Nest {
         Proc p(t.rx, {});
         RObj a = any();
         place(a);
-        return p.run(test(alt(seq(run([&] { place(any()); }), run([&] {
+        return p.run(test(alt(seq(run([&] { place(any()); }),
+                                  run([&] {
                                       if (depth > 0)
                                           level(depth - 1);
                                       else

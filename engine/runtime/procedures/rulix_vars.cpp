@@ -21,11 +21,21 @@ bool isTokenKind(int16_t k) {
 // variable saved for backtracking.
 void copyValue(void *to, const void *from, int32_t n) {
     switch (n) {
-    case 8: std::memcpy(to, from, 8); break;
-    case 4: std::memcpy(to, from, 4); break;
-    case 2: std::memcpy(to, from, 2); break;
-    case 1: std::memcpy(to, from, 1); break;
-    default: std::memcpy(to, from, static_cast<size_t>(n)); break;
+    case 8:
+        std::memcpy(to, from, 8);
+        break;
+    case 4:
+        std::memcpy(to, from, 4);
+        break;
+    case 2:
+        std::memcpy(to, from, 2);
+        break;
+    case 1:
+        std::memcpy(to, from, 1);
+        break;
+    default:
+        std::memcpy(to, from, static_cast<size_t>(n));
+        break;
     }
 }
 
@@ -266,12 +276,12 @@ void moveValue(Rulix_This_Struct *self, VarStruct *var, const ValueRef &src) {
             src.kind == VK_DOUBLE ? load<double>(src.address) : static_cast<double>(intValue(&src));
         break;
     case VK_SHORT:
-        var->sval =
-            src.kind == VK_DOUBLE ? rulixDoubleToShort(load<double>(src.address)) : wrap16(intValue(&src));
+        var->sval = src.kind == VK_DOUBLE ? rulixDoubleToShort(load<double>(src.address))
+                                          : wrap16(intValue(&src));
         break;
     case VK_LONG:
-        var->value.l =
-            src.kind == VK_DOUBLE ? rulixDoubleToLong(load<double>(src.address)) : wrap32(intValue(&src));
+        var->value.l = src.kind == VK_DOUBLE ? rulixDoubleToLong(load<double>(src.address))
+                                             : wrap32(intValue(&src));
         break;
     default: {
         ValueRef t;
@@ -331,7 +341,8 @@ void settvar(Rulix_This_Struct *self, VarStruct *var, const ValueRef &name) {
         break;
     case VK_DOUBLE:
         store<double>(key,
-             name.address && name.kind == VK_DOUBLE ? load<double>(name.address) : static_cast<double>(iv));
+                      name.address && name.kind == VK_DOUBLE ? load<double>(name.address)
+                                                             : static_cast<double>(iv));
         break;
     default:
         break;

@@ -168,9 +168,10 @@ TEST_F(Vars, SettvarTakesSymbolDefaults) {
     TokenVar other{};
     other.var.kind = stm::phone;
     settvar_v(t.rx, &other.var, &ph.var);
-    EXPECT_EQ(std::memcmp(rxTokenVarArea(&ph.var), rxTokenVarArea(&other.var),
-                          vstmtbl[stm::phone].token_size),
-              0);
+    EXPECT_EQ(
+        std::memcmp(
+            rxTokenVarArea(&ph.var), rxTokenVarArea(&other.var), vstmtbl[stm::phone].token_size),
+        0);
     VarStruct sh = num(VK_SHORT, 0);
     EXPECT_THROW(settvar_s(t.rx, &sh, 1), RulixError);
     catchRulixError(t.rx);

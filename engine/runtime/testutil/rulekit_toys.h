@@ -25,8 +25,17 @@ struct Chart : TestChart {
     const Lit &ab = L::toy::ab, &cd = L::toy::cd, &xy = L::toy::xy;
     VarStruct start{}, end{};
     Chart() {
-        fill(stm::inp, {ch('a'), ch('b'), ch('a'), ch('b'), ch('a'), ch('b'), ch('a'), ch('b'),
-                        ch('c'), ch('d')});
+        fill(stm::inp,
+             {ch('a'),
+              ch('b'),
+              ch('a'),
+              ch('b'),
+              ch('a'),
+              ch('b'),
+              ch('a'),
+              ch('b'),
+              ch('c'),
+              ch('d')});
         start.kind = VK_POINTER;
         start.value.p = rxAddr(L());
         end.kind = VK_POINTER;
@@ -82,8 +91,7 @@ template <class F>
 TOYS_INLINE inline void handLoop(Self *self, int32_t exit, F pass) {
     startloop(self, exit);
     unsigned char *mark = rulixStackTop(self);
-    while (pass(mark)) {
-    }
+    while (pass(mark)) {}
     self->pending_label = 0;
     rulixCutTo(self, mark);
 }
@@ -255,16 +263,17 @@ inline int forHand(Self *self, int *sum) {
 inline int walkKit(Self *self, VarStruct *start, VarStruct *end, int *passes) {
     Proc p(self, {});
     Ptr v(p, start), e(p, end), next(p);
-    return p.run(each_token(v, next, e, tokens_right(stm::inp), action(run([passes] { ++*passes; }))),
-                 action(succeed()));
+    return p.run(
+        each_token(v, next, e, tokens_right(stm::inp), action(run([passes] { ++*passes; }))),
+        action(succeed()));
 }
 inline int walkHand(Self *self, VarStruct *start, VarStruct *end, int *passes) {
     enum { kExit = 100, kHead = 101, kFailed = 102, kStepFailed = 103 };
     return handProc(self, [&]() TOYS_INLINE {
         VarStruct v{}, e{}, next{};
         v.kind = e.kind = next.kind = VK_POINTER;
-        if (get_parm(self, &v, start, VK_POINTER) != 0 || get_parm(self, &e, end, VK_POINTER) != 0 ||
-            push_ptr_init(self, &next) != 1)
+        if (get_parm(self, &v, start, VK_POINTER) != 0 ||
+            get_parm(self, &e, end, VK_POINTER) != 0 || push_ptr_init(self, &next) != 1)
             return false;
         handLoop(self, kExit, [&](unsigned char *mark) TOYS_INLINE {
             starttest(self, kFailed);
@@ -322,7 +331,9 @@ inline int breakKit(Self *self, VarStruct *start, int *passes) {
     Proc p(self, {});
     Ptr v(p, start);
     int n = 0;
-    return p.run(forall(v, rightward(stm::inp), action(run([passes, &n] { ++*passes, ++n; })),
+    return p.run(forall(v,
+                        rightward(stm::inp),
+                        action(run([passes, &n] { ++*passes, ++n; })),
                         test(when([&n] { return n == 5; }), break_loop())),
                  action(succeed()));
 }
@@ -356,10 +367,10 @@ inline int numbersKit(Self *self, VarStruct *n_arg, VarStruct *l_arg, VarStruct 
     OutLong l(p, l_arg);
     OutDouble d(p, d_arg);
     return p.run(action(run([&] {
-                     n.v()->sval = static_cast<int16_t>(n.value() + 1);
-                     l.v()->value.l = 7;
-                     d.v()->value.d = 0.5;
-                 }),
+                            n.v()->sval = static_cast<int16_t>(n.value() + 1);
+                            l.v()->value.l = 7;
+                            d.v()->value.d = 0.5;
+                        }),
                         succeed()));
 }
 inline int numbersHand(Self *self, VarStruct *n_arg, VarStruct *l_arg, VarStruct *d_arg) {

@@ -112,11 +112,16 @@ private:
 VUK_EXPORT extern UlxLog ulxLog;
 
 // Tests the level, then logs with the calling function, file and line.
-#define ULX_LOG(level, component, function, lockFlag, ...)                                     \
-    do {                                                                                       \
-        if (ulxLog.enabledLevel() >= (level))                                                  \
-            ulxLog.log((UlxLog::LogLevel)(level), (component), (function), __FILE__, __LINE__, \
-                       (lockFlag), __VA_ARGS__);                                               \
+#define ULX_LOG(level, component, function, lockFlag, ...) \
+    do {                                                   \
+        if (ulxLog.enabledLevel() >= (level))              \
+            ulxLog.log((UlxLog::LogLevel)(level),          \
+                       (component),                        \
+                       (function),                         \
+                       __FILE__,                           \
+                       __LINE__,                           \
+                       (lockFlag),                         \
+                       __VA_ARGS__);                       \
     } while (0)
 
 // Shorthands with the lock flag 1 and the compiler's function name.

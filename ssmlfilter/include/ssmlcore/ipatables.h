@@ -137,7 +137,8 @@ constexpr IpaPair kUsEnPairs[] = {
     {0x0254, 0x026A, "O"},   // ɔ latin small letter open o + ɪ latin letter small capital i
     {0x0254, 0x02D0, "c"},   // ɔ latin small letter open o + ː modifier letter triangular colon
     {0x0259, 0x02DE, "R"},   // ə latin small letter schwa + ˞ modifier letter rhotic hook
-    {0x025C, 0x02D0,
+    {0x025C,
+     0x02D0,
      "R"},  // ɜ latin small letter reversed open e + ː modifier letter triangular colon
     {0x025C, 0x02DE, "R"},  // ɜ latin small letter reversed open e + ˞ modifier letter rhotic hook
 };
@@ -251,7 +252,8 @@ constexpr IpaPair kUkEnPairs[] = {
     {0x0254, 0x026A, "O"},   // ɔ latin small letter open o + ɪ latin letter small capital i
     {0x0254, 0x02D0, "c"},   // ɔ latin small letter open o + ː modifier letter triangular colon
     {0x0259, 0x028A, "o"},   // ə latin small letter schwa + ʊ latin small letter upsilon
-    {0x025C, 0x02D0,
+    {0x025C,
+     0x02D0,
      "R"},  // ɜ latin small letter reversed open e + ː modifier letter triangular colon
 };
 constexpr IpaPlain kFrFrPlain[] = {
@@ -456,7 +458,8 @@ constexpr IpaPair kGrGrPairs[] = {
     {0x0074, 0x0283, "C"},     // t + ʃ latin small letter esh
     {0x0075, 0x02D0, "u"},     // u + ː modifier letter triangular colon
     {0x0079, 0x02D0, "y"},     // y + ː modifier letter triangular colon
-    {0x00F8, 0x02D0,
+    {0x00F8,
+     0x02D0,
      "'oe'"},  // ø latin small letter o with stroke + ː modifier letter triangular colon
     {0x00F8, 0x0303, "'oe~'"},  // ø latin small letter o with stroke + combining tilde
     {0x0153, 0x0303, "'oe~'"},  // œ latin small ligature oe + combining tilde
@@ -645,7 +648,8 @@ constexpr IpaPair kKoKoPairs[] = {
     {0x02A5, 0x0325, "c"},   // ʥ latin small letter dz digraph with curl + combining ring below
     {0x02A6, 0x02ED, "cc"},  // ʦ latin small letter ts digraph + ˭ modifier letter unaspirated
     {0x02A7, 0x02ED, "cc"},  // ʧ latin small letter tesh digraph + ˭ modifier letter unaspirated
-    {0x02A8, 0x02ED,
+    {0x02A8,
+     0x02ED,
      "cc"},  // ʨ latin small letter tc digraph with curl + ˭ modifier letter unaspirated
 };
 

@@ -171,11 +171,11 @@ private:
     long m_tagName;  // offset of TagName in the text store, -1 for none
     SSMLRepairs *m_repairs;
     size_t m_tokenStart;
-    size_t m_openerAt;   // where the comment, declaration, instruction or CDATA began
-    int m_ignored;       // elements open past kSSMLMaxOpen (markup ignored)
-    int m_pendingCloses; // elements a mismatched end tag still closes
-    bool m_skipTag;      // the start tag being read is past kSSMLMaxOpen
-    bool m_dropValue;    // the value being read belongs to an ignored name
+    size_t m_openerAt;    // where the comment, declaration, instruction or CDATA began
+    int m_ignored;        // elements open past kSSMLMaxOpen (markup ignored)
+    int m_pendingCloses;  // elements a mismatched end tag still closes
+    bool m_skipTag;       // the start tag being read is past kSSMLMaxOpen
+    bool m_dropValue;     // the value being read belongs to an ignored name
 };
 
 // The element handlers the token loop drives: data is what the loop was

@@ -330,8 +330,8 @@ private:
     char *m_dictResults[3];
     // Lock order: m_dicts' lock, then m_mutex.
     DictRegistry m_dicts;
-    Semaphore *m_pBlock;     // under m_mutex; blockRun reads it while no stop runs
-    int32_t m_blocksQueued;  // blocks queued and not yet unblocked; under m_mutex
+    Semaphore *m_pBlock;                // under m_mutex; blockRun reads it while no stop runs
+    int32_t m_blocksQueued;             // blocks queued and not yet unblocked; under m_mutex
     std::atomic<bool> m_blocksStopped;  // a stop lets every block through
     RomanizerManager *m_pRomanizerManager;
     uint32_t m_callbackFlag;

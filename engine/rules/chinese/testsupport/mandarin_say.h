@@ -54,7 +54,9 @@ inline bool writeWav(const std::string &path, int rate, const std::vector<int32_
         *err = "cannot write " + path;
         return false;
     }
-    bool ok = samples.empty() || soundFileWrite(&f, &linear16SampleFormat, samples.data(),
+    bool ok = samples.empty() || soundFileWrite(&f,
+                                                &linear16SampleFormat,
+                                                samples.data(),
                                                 static_cast<unsigned int>(samples.size())) == 1;
     ok = soundFileClose(&f) == 1 && ok;
     if (!ok) *err = "cannot write " + path;

@@ -113,7 +113,9 @@ bool writeAll(int fd, const std::string &s) {
     return true;
 }
 
-std::string packed(const std::string &s) { return std::to_string(s.size()) + ":" + s; }
+std::string packed(const std::string &s) {
+    return std::to_string(s.size()) + ":" + s;
+}
 
 bool unpack(const std::string &in, size_t *at, std::string *s) {
     size_t colon = in.find(':', *at);
@@ -159,8 +161,7 @@ RunResult runInChild(const mandarin_say::Options &o, const std::vector<std::stri
     }
     close(fds[0]);
     int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return RunResult::crashed;
     size_t at = 0;
     std::string ok, line;
@@ -224,7 +225,9 @@ bool transcribe(const std::string &module, const std::vector<std::string> &lines
     return transcribeRange(o, lines, 0, lines.size(), out, refused, err);
 }
 
-std::string notationLine(const std::string &notation) { return "`[" + notation + "]"; }
+std::string notationLine(const std::string &notation) {
+    return "`[" + notation + "]";
+}
 
 // The running text's sentences (number, sentence).
 bool readSentences(const std::string &text, std::vector<std::string> *out) {
@@ -284,7 +287,9 @@ int countPinyin(const std::string &module, const std::string &data,
         if (pinyinGroups(printed[i]) == 0) continue;
         pinyin += counts[distinct[i]];
         if (show)
-            std::printf("pinyin token %s (%ld): %s\n", distinct[i].c_str(), counts[distinct[i]],
+            std::printf("pinyin token %s (%ld): %s\n",
+                        distinct[i].c_str(),
+                        counts[distinct[i]],
                         printed[i].c_str());
     }
     std::printf("pinyin_tokens %ld/%ld (refused %ld)\n", pinyin, tokens, refusedTokens);
@@ -356,7 +361,8 @@ int main(int argc, char **argv) {
     std::vector<Printed> printed(rows.size());
     for (size_t i = 0; i < rows.size(); i++) {
         printed[i].first = englishGroups(first[i]);
-        lines[i] = notationLine(printed[i].first.size() == 1 ? printed[i].first[0] : rows[i].notation);
+        lines[i] =
+            notationLine(printed[i].first.size() == 1 ? printed[i].first[0] : rows[i].notation);
     }
     if (!transcribe(module, lines, &again, &againRefused, &err)) return engineError(err);
     for (size_t i = 0; i < rows.size(); i++) {

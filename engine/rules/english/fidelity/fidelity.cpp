@@ -295,8 +295,10 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
     for (size_t j = 0; j <= m; j++) d[0][j] = static_cast<int>(j);
     for (size_t i = 1; i <= n; i++)
         for (size_t j = 1; j <= m; j++)
-            d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1,
-                                d[i - 1][j - 1] + (matches(reference[i - 1], printed[j - 1], a) ? 0 : 1)});
+            d[i][j] = std::min(
+                {d[i - 1][j] + 1,
+                 d[i][j - 1] + 1,
+                 d[i - 1][j - 1] + (matches(reference[i - 1], printed[j - 1], a) ? 0 : 1)});
     Alignment al;
     al.distance = d[n][m];
     std::vector<std::string> edits;
@@ -337,8 +339,15 @@ std::string figureLine(const Figure &f, int hits, int count) {
     // Tenths rounded down, so a figure short of its target never reads as it.
     long tenths = count > 0 ? static_cast<long>(hits) * 1000 / count : 0;
     char buf[160];
-    std::snprintf(buf, sizeof buf, "%s %d/%d %ld.%ld%% target %d%%", f.name, hits, count,
-                  tenths / 10, tenths % 10, f.target);
+    std::snprintf(buf,
+                  sizeof buf,
+                  "%s %d/%d %ld.%ld%% target %d%%",
+                  f.name,
+                  hits,
+                  count,
+                  tenths / 10,
+                  tenths % 10,
+                  f.target);
     return buf;
 }
 

@@ -72,12 +72,12 @@ TEST(FidelityAlphabet, ShippedTableGivesEveryCmuPhoneASymbol) {
     Alphabet a;
     std::string err;
     ASSERT_TRUE(parseAlphabet(s.str(), &a, &err)) << err;
-    for (const char *vowel : {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY",
-                              "OW", "OY", "UH", "UW"})
+    for (const char *vowel :
+         {"AA", "AE", "AH", "AO", "AW", "AY", "EH", "ER", "EY", "IH", "IY", "OW", "OY", "UH", "UW"})
         for (char stress : {'0', '1', '2'})
             EXPECT_EQ(a.own.count(std::string(vowel) + stress), 1u) << vowel << stress;
-    for (const char *con : {"B", "CH", "D", "DH", "F", "G", "HH", "JH", "K", "L", "M", "N", "NG",
-                            "P", "R", "S", "SH", "T", "TH", "V", "W", "Y", "Z", "ZH"})
+    for (const char *con : {"B",  "CH", "D", "DH", "F",  "G", "HH", "JH", "K", "L", "M", "N",
+                            "NG", "P",  "R", "S",  "SH", "T", "TH", "V",  "W", "Y", "Z", "ZH"})
         EXPECT_EQ(a.own.count(con), 1u) << con;
     // Symbols the issue fixes: the diphthongs and affricates as one symbol.
     EXPECT_EQ(a.own["AY1"], "Y");
@@ -92,10 +92,12 @@ TEST(FidelityAlphabet, ShippedTableGivesEveryCmuPhoneASymbol) {
 TEST(FidelityWords, ReadsRowsAndRefusesBadOnes) {
     std::vector<WordRow> rows;
     std::string err;
-    ASSERT_TRUE(parseWords("# c\nword\tcmu\tnotation\tsyllables\n"
-                           "cat\tK AE1 T | K AE2 T\tk1At\t.1kAt\n"
-                           "tab\tT AE1 B\tt1Ab\n",
-                           &rows, &err))
+    ASSERT_TRUE(
+        parseWords("# c\nword\tcmu\tnotation\tsyllables\n"
+                   "cat\tK AE1 T | K AE2 T\tk1At\t.1kAt\n"
+                   "tab\tT AE1 B\tt1Ab\n",
+                   &rows,
+                   &err))
         << err;
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].word, "cat");
@@ -103,8 +105,11 @@ TEST(FidelityWords, ReadsRowsAndRefusesBadOnes) {
     EXPECT_EQ(rows[0].cmu[1], (std::vector<std::string>{"K", "AE2", "T"}));
     EXPECT_EQ(rows[0].syllables, ".1kAt");
     EXPECT_EQ(rows[1].syllables, "");
-    for (const char *bad : {"cat\tK AE1 T\n", "cat\tK AE1 T | \tk1At\n", "\tK AE1 T\tk1At\n",
-                            "cat\tK AE1 T\t\t\n", "cat\tK\tk\t.k\textra\n"}) {
+    for (const char *bad : {"cat\tK AE1 T\n",
+                            "cat\tK AE1 T | \tk1At\n",
+                            "\tK AE1 T\tk1At\n",
+                            "cat\tK AE1 T\t\t\n",
+                            "cat\tK\tk\t.k\textra\n"}) {
         EXPECT_FALSE(parseWords(bad, &rows, &err)) << bad;
         EXPECT_EQ(err.rfind("line 1: ", 0), 0u) << err;
     }
@@ -117,13 +122,13 @@ TEST(FidelityNotation, ReadsGivenAndPrintedForms) {
         const char *phones;
         std::vector<size_t> syllables;
     } cases[] = {
-        {"0xb1And0xn", "x0 b A1 n d x0 n", {7}},      // given: digits before vowels
+        {"0xb1And0xn", "x0 b A1 n d x0 n", {7}},           // given: digits before vowels
         {".0x.1bAn.0dxn", "x0 b A1 n d x0 n", {1, 3, 3}},  // printed
-        {".1kAt", "k A1 t", {3}},                    // the syllable's digit reaches its vowel
-        {".1kt.0A", "k t A0", {2, 1}},               // a digit lost on a syllable without a vowel
-        {"kAt", "k A t", {3}},                       // a vowel without a digit
-        {".1C\xc3\xa9t", "C \xc3\xa9 t", {3}},       // an unknown character is one symbol
-        {"b0a t1o", "b a t o", {4}},                 // blanks are nothing; unknown vowels unstressed
+        {".1kAt", "k A1 t", {3}},                          // the syllable's digit reaches its vowel
+        {".1kt.0A", "k t A0", {2, 1}},          // a digit lost on a syllable without a vowel
+        {"kAt", "k A t", {3}},                  // a vowel without a digit
+        {".1C\xc3\xa9t", "C \xc3\xa9 t", {3}},  // an unknown character is one symbol
+        {"b0a t1o", "b a t o", {4}},            // blanks are nothing; unknown vowels unstressed
     };
     for (const Case &c : cases) {
         std::vector<Syllable> s = parseNotation(c.text, a);
@@ -163,9 +168,9 @@ TEST(FidelityAlign, MatchesThroughTheAlphabet) {
         const char *diff;
     } cases[] = {
         {V{"K", "AE1", "T"}, "k1At", 0, ""},
-        {V{"K", "AE1", "T"}, "k1AF", 0, ""},       // a flap counts as t
-        {V{"K", "AE1", "T"}, "k1A?", 0, ""},       // and a glottal stop
-        {V{"B", "IH0", "T"}, "b0Xt", 0, ""},       // X for an unstressed IH
+        {V{"K", "AE1", "T"}, "k1AF", 0, ""},        // a flap counts as t
+        {V{"K", "AE1", "T"}, "k1A?", 0, ""},        // and a glottal stop
+        {V{"B", "IH0", "T"}, "b0Xt", 0, ""},        // X for an unstressed IH
         {V{"B", "IH1", "T"}, "b1Xt", 1, "IH1>X1"},  // but not for a stressed one
         {V{"K", "AE1", "T"}, "k2At", 1, "AE1>A2"},  // the stress is compared
         {V{"K", "AE1", "T"}, "k1A", 1, "T>-"},
@@ -221,8 +226,8 @@ TEST(FidelityFigures, SyllableBoundaryVerdicts) {
     Alphabet a = alphabet();
     const Figure *f = findFigure("syllable_boundaries");
     ASSERT_NE(f, nullptr);
-    WordRow row{"abandon", {{"AH0", "B", "AE1", "N", "T", "AH0", "N"}}, "0xb1Ant0xn",
-                ".0x.1bAn.0txn"};
+    WordRow row{
+        "abandon", {{"AH0", "B", "AE1", "N", "T", "AH0", "N"}}, "0xb1Ant0xn", ".0x.1bAn.0txn"};
     using V = std::vector<std::string>;
     EXPECT_TRUE(f->judge(row, {V{".0x.1bAn.0txn"}, V{}}, a).hit);
     // Stress is not this figure's: only where the cuts fall.

@@ -47,12 +47,10 @@ constexpr Readings<N> noReadings() {
     return Readings<N>{};
 }
 
-#define ENG_PLAIN_TABLE(fn, D)             \
-    constexpr Readings<D##_ACTIONS> fn() { \
-        auto t = noReadings<D##_ACTIONS>(); \
-        D##_PLAIN(ENG_ONE)                 \
-        D##_PATTERNS(ENG_PATTERN)          \
-        return t;                          \
+#define ENG_PLAIN_TABLE(fn, D)                                 \
+    constexpr Readings<D##_ACTIONS> fn() {                     \
+        auto t = noReadings<D##_ACTIONS>();                    \
+        D##_PLAIN(ENG_ONE) D##_PATTERNS(ENG_PATTERN) return t; \
     }
 ENG_PLAIN_TABLE(roots1aTable, ROOTS1A)
 ENG_PLAIN_TABLE(roots1bTable, ROOTS1B)
@@ -111,14 +109,21 @@ int pronounce(Proc &p, Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_a
     RuleGlobals &g = *ruleGlobals(self);
     Ptr a(p, a_arg), e(p, e_arg);
     auto plain = [&] {
-        return test(has_action_literal(t.one), put_action_number(t.pattern, &g.dict_stress_pattern),
+        return test(has_action_literal(t.one),
+                    put_action_number(t.pattern, &g.dict_stress_pattern),
                     opt(has_action_literal(t.origin), put(&g.origin_language, &g.lang_code_3)),
-                    range(a, e), insert_action_literal(t.one), succeed());
+                    range(a, e),
+                    insert_action_literal(t.one),
+                    succeed());
     };
     return p.run(test(range(a, e), alt(in_actions(dict), fail())),
                  // Word classes: a membership test that writes nothing.
-                 test(is_eq(&g.gcat_pass, 1), succeed()), before(a, e)..., plain(), before(a, e)...,
-                 plain(), action(fail()));
+                 test(is_eq(&g.gcat_pass, 1), succeed()),
+                 before(a, e)...,
+                 plain(),
+                 before(a, e)...,
+                 plain(),
+                 action(fail()));
 }
 
 // The procedures whose scope is the intonational phrase (the roots) and
@@ -170,17 +175,17 @@ int places(Rulix_This_Struct *self, VarStruct *a, VarStruct *e) {
 // laxing suffixes' letters, its second otherwise.
 int roots2(Rulix_This_Struct *self, VarStruct *a, VarStruct *e) {
     auto bySuffix = [](Ptr &from, Ptr &to) {
-        return test(has_action_literal(kRoots2.first), alt(seq(scan_from(to, stm::morph),
-                                                               pass_with(stm::morph, fld::morph::name,
-                                                                         val::morph_name::suf),
-                                                               scan_from(to, stm::inp),
-                                                               alt(seq(lit(R2::L1), lit(R2::L2)),
-                                                                   seq(lit(R2::L1), lit(R2::L3)),
-                                                                   lit(R2::L4), lit(R2::L5)),
-                                                               range(from, to),
-                                                               insert_action_literal(kRoots2.first)),
-                                                           seq(range(from, to),
-                                                               insert_action_literal(kRoots2.second))),
+        return test(has_action_literal(kRoots2.first),
+                    alt(seq(scan_from(to, stm::morph),
+                            pass_with(stm::morph, fld::morph::name, val::morph_name::suf),
+                            scan_from(to, stm::inp),
+                            alt(seq(lit(R2::L1), lit(R2::L2)),
+                                seq(lit(R2::L1), lit(R2::L3)),
+                                lit(R2::L4),
+                                lit(R2::L5)),
+                            range(from, to),
+                            insert_action_literal(kRoots2.first)),
+                        seq(range(from, to), insert_action_literal(kRoots2.second))),
                     succeed());
     };
     return rootDict(self, a, e, dict_no::action::roots2, kRoots2, bySuffix);

@@ -33,7 +33,8 @@ int clitics(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg, 
             VarStruct *end_arg) {
     Proc p(self, {kMorph});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr left(p, left_arg), right(p, right_arg), host(p, host_arg), end(p, end_arg), longHost(p), x(p);
+    Ptr left(p, left_arg), right(p, right_arg), host(p, host_arg), end(p, end_arg), longHost(p),
+        x(p);
     Short hostClass(p), subcat(p);
     VarStruct *d1 = &g.dict_arg_ptr1, *d2 = &g.dict_arg_ptr2;
     // The host is exactly these letters, from the word's start to the clitic.
@@ -45,11 +46,15 @@ int clitics(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg, 
     };
     // The clitic morph; the word's fields only for its last clitic.
     auto tail = [&] {
-        return seq(range(d1, d2), alt(seq(insert(M::suffix), range(d1, d2),
-                                          mark(kMorph, fld::morph::type, val::morph_type::clitic)),
-                                      fail()),
-                   opt(same_place(kInp, end, d2), range(host, end),
-                       mark(kWord, fld::word::contrac, val::word_contrac::auxil), range(host, end),
+        return seq(range(d1, d2),
+                   alt(seq(insert(M::suffix),
+                           range(d1, d2),
+                           mark(kMorph, fld::morph::type, val::morph_type::clitic)),
+                       fail()),
+                   opt(same_place(kInp, end, d2),
+                       range(host, end),
+                       mark(kWord, fld::word::contrac, val::word_contrac::auxil),
+                       range(host, end),
                        mark(kWord, fld::word::subcat, subcat)),
                    succeed());
     };
@@ -57,21 +62,29 @@ int clitics(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg, 
         return label(n, action(insertion, put_i(subcat, static_cast<int16_t>(value)), tail()));
     };
     return p.run(
-        test(range(left, right), alt(in_actions(dict_no::action::clitics), fail()), put(d1, left),
-             put(d2, right), put_i(hostClass, 0)),
-        test(alt(hostIs(lit(H::host_i)), seq(hostIs(lit(H::host_you)), put(longHost, d1)),
-                 hostIs(opt(lit(H::host_s)), lit(H::host_he)), hostIs(lit(H::host_we)),
+        test(range(left, right),
+             alt(in_actions(dict_no::action::clitics), fail()),
+             put(d1, left),
+             put(d2, right),
+             put_i(hostClass, 0)),
+        test(alt(hostIs(lit(H::host_i)),
+                 seq(hostIs(lit(H::host_you)), put(longHost, d1)),
+                 hostIs(opt(lit(H::host_s)), lit(H::host_he)),
+                 hostIs(lit(H::host_we)),
                  hostIs(lit(H::host_they))),
              put_i(hostClass, kHostShort)),
         test(is_eq(hostClass, 0),
-             alt(hostIs(lit(H::host_how)), hostIs(lit(H::host_wh), lit(H::host_y)),
+             alt(hostIs(lit(H::host_how)),
+                 hostIs(lit(H::host_wh), lit(H::host_y)),
                  hostIs(lit(H::host_wh), lit(H::host_o))),
              put_i(hostClass, kHostWh)),
         dispatch(),
         action_(1, phones(C::A1, C::B1, is_ne(hostClass, 0)), sc::hav_modal),
         action_(2, phones(C::A2, C::B2, is_eq(hostClass, kHostShort)), sc::modal),
-        action_(3, phones(C::A3, C::B3, seq(is_eq(hostClass, kHostShort), is_null(longHost))), sc::be),
-        action_(4, phones(C::A4, C::B4, is_eq(hostClass, kHostShort)), sc::hav), action(fail()));
+        action_(
+            3, phones(C::A3, C::B3, seq(is_eq(hostClass, kHostShort), is_null(longHost))), sc::be),
+        action_(4, phones(C::A4, C::B4, is_eq(hostClass, kHostShort)), sc::hav),
+        action(fail()));
 }
 
 // A listed compound: split after its first part, as many letters as the

@@ -34,7 +34,8 @@ inline auto back(VarStruct *end, int n, VarStruct *x) {
 }
 // The letters from x up to `end` read l (t: where the reading stopped).
 inline auto reads(VarStruct *x, VarStruct *end, VarStruct *t, const rk::Lit &l) {
-    return rk::seq(rk::scan_from(x, kInp), rk::lit(l), rk::scan_position(t), rk::same_place(kInp, t, end));
+    return rk::seq(
+        rk::scan_from(x, kInp), rk::lit(l), rk::scan_position(t), rk::same_place(kInp, t, end));
 }
 // The letters before `end` read l; x := the sync where they begin.
 inline auto ends(VarStruct *end, VarStruct *x, VarStruct *t, const rk::Lit &l) {

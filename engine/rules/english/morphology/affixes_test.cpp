@@ -8,8 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <set>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -75,12 +75,14 @@ struct Analysed : TextRig {
         const auto &f = vstmtbl[stm::morph].fields;
         auto add = [&](const std::string &m) { out += (out.empty() ? "" : " ") + m; };
         RObj last = at(0), end = univ::ptrOf(g().word_end);
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::morph); o; o = rxRightOf(rx, o, stm::morph)) {
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::morph); o;
+             o = rxRightOf(rx, o, stm::morph)) {
             if (rxIsSync(o)) continue;
             RObj l = rxLeftOf(rx, o, stm::morph), r = rxRightOf(rx, o, stm::morph);
             const std::string gap = letters(rx, last, l);
             if (!gap.empty()) add("[" + gap + "]");
-            std::string m = f[fld::morph::name].values[rulixGetField(stm::morph, fld::morph::name, TFLDS(o))];
+            std::string m =
+                f[fld::morph::name].values[rulixGetField(stm::morph, fld::morph::name, TFLDS(o))];
             m += "(" + letters(rx, l, r) + ")";
             const int type = rulixGetField(stm::morph, fld::morph::type, TFLDS(o));
             if (type) m += std::string(":") + f[fld::morph::type].values[type];
@@ -107,10 +109,13 @@ struct TestSet {
     int n;
     SetDictStruct kept;
     std::vector<unsigned char> keys;
-    TestSet(Analysed &w, int set, std::vector<std::string> words) : rx(w.rx), n(set), kept(rx->set_dict_table[set]) {
+    TestSet(Analysed &w, int set, std::vector<std::string> words)
+        : rx(w.rx), n(set), kept(rx->set_dict_table[set]) {
         std::sort(words.begin(), words.end());
         for (const std::string &word : words) {
-            for (char c : word) keys.push_back(static_cast<unsigned char>(chartValueIndex(stm::inp, 0, std::string(1, c).c_str())));
+            for (char c : word)
+                keys.push_back(static_cast<unsigned char>(
+                    chartValueIndex(stm::inp, 0, std::string(1, c).c_str())));
             keys.push_back(0);
         }
         SetDictStruct &s = rx->set_dict_table[set];
@@ -215,7 +220,8 @@ TEST(EnglishSuffixes, WhatMayBeASuffix) {
         w.analyse();
         EXPECT_EQ(w.morphs(), "root(gateaued)");
         EXPECT_EQ(w.g().origin_language.sval, w.g().lang_code_3.sval);
-        EXPECT_EQ(w.g().final_e_mode.sval + w.g().undouble_allowed.sval + w.g().i_to_y_allowed.sval, 0);
+        EXPECT_EQ(w.g().final_e_mode.sval + w.g().undouble_allowed.sval + w.g().i_to_y_allowed.sval,
+                  0);
     }
 }
 
@@ -290,7 +296,8 @@ TEST(EnglishSpelling, TheRequestsOfOneStrip) {
         univ::setShort(w.g().undouble_allowed, c.undouble);
         univ::setShort(w.g().i_to_y_allowed, c.iy);
         EXPECT_EQ(adjust_root(w.rx), c.result) << c.text << " " << c.set;
-        EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.letters) << c.text << " " << c.set;
+        EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.letters)
+            << c.text << " " << c.set;
     }
 }
 
@@ -303,12 +310,14 @@ TEST(EnglishPrefixes, WhatMayFollowAPrefix) {
         int q;  // letters of the prefix
         int legal, potential;
     } cases[] = {
-        {"unable", 2, 0, 0},    {"unstring", 2, 0, 0}, {"unsplit", 2, 0, 0}, {"unschool", 2, 0, 0},
-        {"unshrink", 2, 0, 0},  {"unthrow", 2, 0, 0},  {"unchrome", 2, 0, 0}, {"unphrase", 2, 0, 0},
-        {"unbright", 2, 0, 0},  {"untwist", 2, 0, 0},  {"unsphere", 2, 0, 0}, {"unknown", 2, 0, 0},
-        {"unwrap", 2, 0, 0},    {"unwhite", 2, 0, 0},  {"unpsalm", 2, 0, 0},  {"untie", 2, 0, 0},
-        {"unrtie", 2, 94, 94},  {"unstlam", 2, 94, 94}, {"unshlap", 2, 94, 94}, {"unkpan", 2, 94, 94},
-        {"unsprl", 2, 94, 94},  {"uns", 2, 0, 94},      {"unst", 2, 0, 94},   {"unzz", 2, 94, 94},
+        {"unable", 2, 0, 0},    {"unstring", 2, 0, 0}, {"unsplit", 2, 0, 0},
+        {"unschool", 2, 0, 0},  {"unshrink", 2, 0, 0}, {"unthrow", 2, 0, 0},
+        {"unchrome", 2, 0, 0},  {"unphrase", 2, 0, 0}, {"unbright", 2, 0, 0},
+        {"untwist", 2, 0, 0},   {"unsphere", 2, 0, 0}, {"unknown", 2, 0, 0},
+        {"unwrap", 2, 0, 0},    {"unwhite", 2, 0, 0},  {"unpsalm", 2, 0, 0},
+        {"untie", 2, 0, 0},     {"unrtie", 2, 94, 94}, {"unstlam", 2, 94, 94},
+        {"unshlap", 2, 94, 94}, {"unkpan", 2, 94, 94}, {"unsprl", 2, 94, 94},
+        {"uns", 2, 0, 94},      {"unst", 2, 0, 94},    {"unzz", 2, 94, 94},
     };
     for (const Case &c : cases) {
         Analysed w(c.text);
@@ -454,7 +463,8 @@ TEST(EnglishSpelling, InsertEOrder) {
         univ::setPtr(w.rx, w.g().root_end, w.at(c.root));
         univ::setShort(w.g().final_e_mode, 1);
         EXPECT_EQ(insert_e(w.rx), c.result) << c.text;
-        EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.letters) << c.text;
+        EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.letters)
+            << c.text;
     }
 }
 
@@ -511,11 +521,19 @@ TEST(EnglishPrefixes, OuterPrefixes) {
         int set;
         int result;
     } cases[] = {
-        {"undergo", -1, 0},  {"unhappy", -1, 0}, {"unrtx", -1, 94},
-        {"union", dict_no::set::strip_uni_not_un, 0}, {"unify", dict_no::set::no_uni_strip, 94},
-        {"unkind", dict_no::set::no_outer_prefix_strip, 94}, {"disagree", -1, 0},
-        {"redo", -1, 0},     {"real", -1, 94},    {"realizor", -1, 0},  {"rexx", -1, 94},
-        {"rework", dict_no::set::no_re_strip, 94}, {"zorp", -1, 0},
+        {"undergo", -1, 0},
+        {"unhappy", -1, 0},
+        {"unrtx", -1, 94},
+        {"union", dict_no::set::strip_uni_not_un, 0},
+        {"unify", dict_no::set::no_uni_strip, 94},
+        {"unkind", dict_no::set::no_outer_prefix_strip, 94},
+        {"disagree", -1, 0},
+        {"redo", -1, 0},
+        {"real", -1, 94},
+        {"realizor", -1, 0},
+        {"rexx", -1, 94},
+        {"rework", dict_no::set::no_re_strip, 94},
+        {"zorp", -1, 0},
     };
     for (const Case &c : cases) {
         Analysed w(c.word);
@@ -538,11 +556,17 @@ TEST(EnglishPrefixes, LexicalPrefixes) {
         int set;
         int result;
     } cases[] = {
-        {"asleep", -1, 0},  {"atomic", -1, 94}, {"abbey", -1, 94},
-        {"atom", dict_no::set::no_a_strip, 94},  {"anew", dict_no::set::strip_unstressed_a_prefix, 0},
-        {"become", dict_no::set::lex_prefix_strip, 0}, {"become", -1, 94},
-        {"enjoy", dict_no::set::lex_prefix_strip, 0},  {"circumvent", -1, 0},
-        {"circumvent", dict_no::set::no_lex_prefix_strip, 94}, {"asleep", dict_no::set::lex_prefix, 94},
+        {"asleep", -1, 0},
+        {"atomic", -1, 94},
+        {"abbey", -1, 94},
+        {"atom", dict_no::set::no_a_strip, 94},
+        {"anew", dict_no::set::strip_unstressed_a_prefix, 0},
+        {"become", dict_no::set::lex_prefix_strip, 0},
+        {"become", -1, 94},
+        {"enjoy", dict_no::set::lex_prefix_strip, 0},
+        {"circumvent", -1, 0},
+        {"circumvent", dict_no::set::no_lex_prefix_strip, 94},
+        {"asleep", dict_no::set::lex_prefix, 94},
     };
     for (const Case &c : cases) {
         Analysed w(c.word);
@@ -568,7 +592,8 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
         return out;
     };
     std::set<std::string> held = keys(dir + "/heldout_words.tsv"), known = held;
-    for (const char *d : {"roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5", "eng_words"}) {
+    for (const char *d :
+         {"roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5", "eng_words"}) {
         const auto k = keys(dir + "/../rules/dictionaries/" + d + ".tsv");
         known.insert(k.begin(), k.end());
     }
@@ -579,10 +604,13 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
             const size_t n = std::string(end).size();
             if (w.size() <= n + 2 || w.compare(w.size() - n, n, end) != 0) continue;
             const std::string stem = w.substr(0, w.size() - n);
-            for (const std::string &l : {stem, stem + "e", stem.back() == 'i' ? stem.substr(0, stem.size() - 1) + "y" : "",
-                                         stem.size() > 2 && stem.back() == stem[stem.size() - 2]
-                                             ? stem.substr(0, stem.size() - 1)
-                                             : ""})
+            for (const std::string &l :
+                 {stem,
+                  stem + "e",
+                  stem.back() == 'i' ? stem.substr(0, stem.size() - 1) + "y" : "",
+                  stem.size() > 2 && stem.back() == stem[stem.size() - 2]
+                      ? stem.substr(0, stem.size() - 1)
+                      : ""})
                 if (!l.empty() && l != w && known.count(l)) {
                     lemma = l;
                     break;
@@ -595,10 +623,13 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
         const std::string m = a.morphs();
         counted++;
         right += m.rfind("root(" + lemma + ")", 0) == 0;
-        if (getenv("ULX_ENGLISH_FIDELITY_SHOW") && m.rfind("root(" + lemma + ")", 0) != 0) std::printf("%s %s: %s\n", w.c_str(), lemma.c_str(), m.c_str());
+        if (getenv("ULX_ENGLISH_FIDELITY_SHOW") && m.rfind("root(" + lemma + ")", 0) != 0)
+            std::printf("%s %s: %s\n", w.c_str(), lemma.c_str(), m.c_str());
     }
     ASSERT_GT(counted, 0);
-    std::printf("inflection_lemmas (indicative) %d/%d %.1f %% (target 90 %%)\n", right, counted,
+    std::printf("inflection_lemmas (indicative) %d/%d %.1f %% (target 90 %%)\n",
+                right,
+                counted,
                 100.0 * right / counted);
 }
 

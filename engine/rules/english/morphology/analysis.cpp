@@ -68,7 +68,8 @@ int eng_words_dict_lookup(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *
     Ptr a(p, a_arg), e(p, e_arg);
     // The homograph words join after eng_words when they land.
     return p.run(test(call(user_rootdict, a, e), succeed()),
-                 test(call(eng_words, a, e), call_ignoring(insert_dict_root, a, e, &g.dict_source_word),
+                 test(call(eng_words, a, e),
+                      call_ignoring(insert_dict_root, a, e, &g.dict_source_word),
                       succeed()),
                  action(fail()));
 }
@@ -80,15 +81,19 @@ int eng_roots_dict_lookup(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *
     Short v(p);
     return p.run(
         // Nothing changed since the last look-up.
-        test(is_eq(&g.root_lookup_needed, 0), fail()), action(put_i(&g.root_lookup_needed, 0)),
+        test(is_eq(&g.root_lookup_needed, 0), fail()),
+        action(put_i(&g.root_lookup_needed, 0)),
         // A bound root (after a prefix, a later root, before a suffix) may
         // be in the user's root dictionary; a free word was looked for
         // there by the word look-up.
-        test(alt(is_gt(&g.prefix_count, 0), is_gt(&g.morph_mode, 1),
+        test(alt(is_gt(&g.prefix_count, 0),
+                 is_gt(&g.morph_mode, 1),
                  seq(morphAt(e, fld::morph::name, v, mn::suf),
                      no(morphAt(e, fld::morph::type, v, mt::clitic)))),
-             call(user_rootdict, a, e), succeed()),
-        test(call(eng_internal_dict_lookup, a, e), succeed()), action(fail()));
+             call(user_rootdict, a, e),
+             succeed()),
+        test(call(eng_internal_dict_lookup, a, e), succeed()),
+        action(fail()));
 }
 
 int eng_internal_dict_lookup(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
@@ -98,17 +103,24 @@ int eng_internal_dict_lookup(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
     Short hit(p);
     // The chain's order; the homograph roots join last when they land.
     auto found = [&] { return put_i(hit, 1); };
-    return p.run(test(equal(&g.current_dialect, &g.dialect_ga), call(GAroots, a, e), found()),
-                 test(is_eq(hit, 0), alt(call(roots1a, a, e), call(roots1b, a, e), call(roots2, a, e),
-                                         call(roots3, a, e), call(roots4, a, e), call(roots5, a, e),
-                                         call(pnames, a, e), call(places, a, e)),
-                      found()),
-                 test(is_eq(hit, 1), call_ignoring(insert_dict_root, a, e, &g.dict_source_root),
-                      succeed()),
-                 action(fail()));
+    return p.run(
+        test(equal(&g.current_dialect, &g.dialect_ga), call(GAroots, a, e), found()),
+        test(is_eq(hit, 0),
+             alt(call(roots1a, a, e),
+                 call(roots1b, a, e),
+                 call(roots2, a, e),
+                 call(roots3, a, e),
+                 call(roots4, a, e),
+                 call(roots5, a, e),
+                 call(pnames, a, e),
+                 call(places, a, e)),
+             found()),
+        test(is_eq(hit, 1), call_ignoring(insert_dict_root, a, e, &g.dict_source_root), succeed()),
+        action(fail()));
 }
 
-int insert_dict_root(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg, VarStruct *kind_arg) {
+int insert_dict_root(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg,
+                     VarStruct *kind_arg) {
     Proc p(self, {kMorph});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr a(p, a_arg), e(p, e_arg);
@@ -116,8 +128,10 @@ int insert_dict_root(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg
     auto done = [&] { return seq(put_i(&g.root_in_dict, 1), succeed()); };
     return p.run(
         // The word-class pass records where the hit came from.
-        test(is_eq(&g.gcat_code, 1), equal(kind, &g.dict_source_root),
-             newRoot(a, e, assigned(pa::rootdict)), done()),
+        test(is_eq(&g.gcat_code, 1),
+             equal(kind, &g.dict_source_root),
+             newRoot(a, e, assigned(pa::rootdict)),
+             done()),
         test(is_eq(&g.gcat_code, 1), newRoot(a, e, assigned(pa::worddict)), done()),
         test(no(morphAt(a, fld::morph::name, v, mn::root)), newRoot(a, e)),
         action(range(a, e), opt(assigned(pa::dict)), put_i(&g.root_in_dict, 1), succeed()));
@@ -146,8 +160,12 @@ int insert_prefix(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg, V
     RuleGlobals &g = *ruleGlobals(self);
     InOut a(p, a_arg);
     Ptr e(p, e_arg);
-    return p.run(action(range(a, e), insert(M::prefix), put_i(&g.root_lookup_needed, 1),
-                        bump(&g.prefix_count), put(a, e), succeed()));
+    return p.run(action(range(a, e),
+                        insert(M::prefix),
+                        put_i(&g.root_lookup_needed, 1),
+                        bump(&g.prefix_count),
+                        put(a, e),
+                        succeed()));
 }
 
 int one_eng_syllable(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
@@ -157,23 +175,41 @@ int one_eng_syllable(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg
     auto consonants = [](int least) { return many(least, 254, consonant()); };
     auto reachesEnd = [&] { return seq(search(x), same_place(kInp, x, e)); };
     auto nucleus = [] {
-        return alt(vowel(), lit(S::S8), seq(vowel(), lit(S::S8)), lit(S::S9),
+        return alt(vowel(),
+                   lit(S::S8),
+                   seq(vowel(), lit(S::S8)),
+                   lit(S::S9),
                    seq(alt(lit(S::S6), lit(S::S10)), lit(S::S11), not_ahead(lit(S::S12))),
-                   lit(S::S13), lit(S::S14), seq(alt(lit(S::S6), lit(S::S15)), lit(S::S6)));
+                   lit(S::S13),
+                   lit(S::S14),
+                   seq(alt(lit(S::S6), lit(S::S15)), lit(S::S6)));
     };
-    return p.run(
-        test(scan_from(a, kInp), consonants(0), lit(S::S1), alt(lit(S::S2), lit(S::S3), lit(S::S4)),
-             reachesEnd(), fail()),
-        test(scan_from(a, kInp), lit(S::S5), fail()),
-        // Read rightward: letters, one that is no consonant, the run, the
-        // ending at the span's end.
-        test(scan_from(a, kInp), many(0, 254, pass_char(val::inp_character_type::letter)),
-             no(consonant()), pass_char(val::inp_character_type::letter),
-             many(1, 254, seq(no(alt(lit(S::keep1), lit(S::keep2))), consonant())),
-             alt(lit(S::S7), lit(S::S3)), lit(S::S6), reachesEnd(), fail()),
-        test(scan_from(a, kInp), consonants(0), nucleus(), consonants(0), opt(lit(S::S6)),
-             reachesEnd(), succeed()),
-        action(fail()));
+    return p.run(test(scan_from(a, kInp),
+                      consonants(0),
+                      lit(S::S1),
+                      alt(lit(S::S2), lit(S::S3), lit(S::S4)),
+                      reachesEnd(),
+                      fail()),
+                 test(scan_from(a, kInp), lit(S::S5), fail()),
+                 // Read rightward: letters, one that is no consonant, the run, the
+                 // ending at the span's end.
+                 test(scan_from(a, kInp),
+                      many(0, 254, pass_char(val::inp_character_type::letter)),
+                      no(consonant()),
+                      pass_char(val::inp_character_type::letter),
+                      many(1, 254, seq(no(alt(lit(S::keep1), lit(S::keep2))), consonant())),
+                      alt(lit(S::S7), lit(S::S3)),
+                      lit(S::S6),
+                      reachesEnd(),
+                      fail()),
+                 test(scan_from(a, kInp),
+                      consonants(0),
+                      nucleus(),
+                      consonants(0),
+                      opt(lit(S::S6)),
+                      reachesEnd(),
+                      succeed()),
+                 action(fail()));
 }
 
 int find_root(Rulix_This_Struct *self, VarStruct *result_arg, VarStruct *from_arg) {
@@ -182,7 +218,8 @@ int find_root(Rulix_This_Struct *self, VarStruct *result_arg, VarStruct *from_ar
     Ptr from(p, from_arg);
     return p.run(test(scan_left_from(from, kMorph),
                       greedy(0, pass_with(kMorph, fld::morph::type, mt::clitic)),
-                      opt(pass_with(kMorph, fld::morph::name, mn::suf)), scan_position(result)),
+                      opt(pass_with(kMorph, fld::morph::name, mn::suf)),
+                      scan_position(result)),
                  action(succeed()));
 }
 
@@ -217,11 +254,16 @@ int analyze_morphs1(Rulix_This_Struct *self) {
     // that follows the word (the root ends at the word's sync). Read
     // rightward from the root's start, the ending reaching its end.
     auto endsIn = [&](auto... ending) {
-        return seq(scan_from(a, kInp), many(0, 254, pass_char(val::inp_character_type::letter)),
-                   ending..., search(x), same_place(kInp, x, e));
+        return seq(scan_from(a, kInp),
+                   many(0, 254, pass_char(val::inp_character_type::letter)),
+                   ending...,
+                   search(x),
+                   same_place(kInp, x, e));
     };
     auto decomposable = [&] {
-        return alt(endsIn(lit(E::E1)), endsIn(lit(E::E4), lit(E::E2)), endsIn(lit(E::E4), lit(E::E3)),
+        return alt(endsIn(lit(E::E1)),
+                   endsIn(lit(E::E4), lit(E::E2)),
+                   endsIn(lit(E::E4), lit(E::E3)),
                    seq(endsIn(lit(E::E5)), scan_from(e, kInp), lit(E::E6)));
     };
     return p.run(
@@ -238,11 +280,14 @@ int analyze_morphs1(Rulix_This_Struct *self) {
         // classes read as root_end.
         action(put(kept, a), call_ignoring(break_into_morphs)),
         test(scan_left_from(we, kMorph),
-             greedy(0, seq(no(alt(field_is(kMorph, fld::morph::type, mt::ing),
-                                  field_is(kMorph, fld::morph::type, mt::ed))),
-                           pass_with(kMorph, fld::morph::name, mn::suf))),
-             alt(field_is(kMorph, fld::morph::type, mt::ing), field_is(kMorph, fld::morph::type, mt::ed)),
-             pass_token(), scan_position(e)),
+             greedy(0,
+                    seq(no(alt(field_is(kMorph, fld::morph::type, mt::ing),
+                               field_is(kMorph, fld::morph::type, mt::ed))),
+                        pass_with(kMorph, fld::morph::name, mn::suf))),
+             alt(field_is(kMorph, fld::morph::type, mt::ing),
+                 field_is(kMorph, fld::morph::type, mt::ed)),
+             pass_token(),
+             scan_position(e)),
         action(put(a, kept), succeed()));
 }
 
@@ -260,21 +305,31 @@ int analyze_morphs2(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *en
     return p.run(
         action(put(ws, start), put(a, start), put(we, end), put(e, end)),
         test(morphAt(ws, fld::morph::phonesAssigned, v, pa::dict), succeed()),
-        test(scan_left_from(e, kMorph), greedy(1, pass_with(kMorph, fld::morph::name, mn::suf)),
+        test(scan_left_from(e, kMorph),
+             greedy(1, pass_with(kMorph, fld::morph::name, mn::suf)),
              scan_position(e)),
         // Found whole in the word-class pass: only looked up again.
         test(morphAt(ws, fld::morph::phonesAssigned, v, pa::worddict),
-             opt(no(call(eng_words_dict_lookup, ws, e)), toLetters(ws, e)), succeed()),
+             opt(no(call(eng_words_dict_lookup, ws, e)), toLetters(ws, e)),
+             succeed()),
         while_(seq(token_at(a, kMorph, x), field_is(kMorph, fld::morph::name, mn::pre)),
                action(put(a, x), bump(&g.prefix_count))),
         // No morphs yet (none begins at the root's start, or the word has
         // no morph boundary there at all): the word is decomposed now.
-        test(alt(no(in_stream(a, kMorph)), empty_step(a, kMorph, x)), put_i(fresh, 1),
+        test(alt(no(in_stream(a, kMorph)), empty_step(a, kMorph, x)),
+             put_i(fresh, 1),
              call_ignoring(break_into_morphs)),
-        test(is_eq(fresh, 0), put_i(&g.morph_mode, 0), start_at_or_after(ws, kMorph, a),
+        test(is_eq(fresh, 0),
+             put_i(&g.morph_mode, 0),
+             start_at_or_after(ws, kMorph, a),
              sync_at_or_right(we, kMorph, last),
-             each_token(a, next, last, tokens_right(kMorph),
-                        test(morphAt(a, fld::morph::name, v, mn::root), put(e, next), bump(&g.morph_mode),
+             each_token(a,
+                        next,
+                        last,
+                        tokens_right(kMorph),
+                        test(morphAt(a, fld::morph::name, v, mn::root),
+                             put(e, next),
+                             bump(&g.morph_mode),
                              field_at(a, kMorph, fld::morph::phonesAssigned, kind),
                              alt(seq(alt(is_eq(kind, pa::rootdict), is_eq(kind, pa::undef)),
                                      opt(no(call(eng_roots_dict_lookup, a, e)), toLetters(a, e))),
@@ -282,7 +337,8 @@ int analyze_morphs2(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *en
                                      opt(no(call(internal_dict_lookup, a, e)), toLetters(a, e))),
                                  seq()),
                              put_i(&g.root_lookup_needed, 1)))),
-        test(morphAt(e, fld::morph::name, v, mn::suf), no(morphAt(e, fld::morph::type, v, mt::clitic)),
+        test(morphAt(e, fld::morph::name, v, mn::suf),
+             no(morphAt(e, fld::morph::type, v, mt::clitic)),
              put_i(&g.suffix_count, 1)),
         action(succeed()));
 }

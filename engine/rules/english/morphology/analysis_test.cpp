@@ -50,7 +50,8 @@ struct Word : TextRig {
             if (rxIsSync(o)) continue;
             const auto &f = vstmtbl[stm::morph].fields;
             out += (out.empty() ? "" : " ") +
-                   std::string(f[fld::morph::name].values[rulixGetField(stm::morph, fld::morph::name, TFLDS(o))]) +
+                   std::string(f[fld::morph::name]
+                                   .values[rulixGetField(stm::morph, fld::morph::name, TFLDS(o))]) +
                    ":" +
                    f[fld::morph::phonesAssigned]
                        .values[rulixGetField(stm::morph, fld::morph::phonesAssigned, TFLDS(o))];
@@ -86,7 +87,9 @@ void addMorph(Word &w, int i, int j, int name, int type = 0) {
     vdef_proj(w.rx, w.at(i), stm::morph);
     vdef_proj(w.rx, w.at(j), stm::morph);
     ASSERT_EQ(vins_tok(w.rx, stm::morph, w.at(i), w.at(j), &tv), 1);
-    if (type) rulixPutField(stm::morph, fld::morph::type, TFLDS(rxRightOf(w.rx, w.at(i), stm::morph)), type);
+    if (type)
+        rulixPutField(
+            stm::morph, fld::morph::type, TFLDS(rxRightOf(w.rx, w.at(i), stm::morph)), type);
 }
 
 }  // namespace
@@ -153,8 +156,12 @@ TEST(EnglishDictionaries, Roots2ChoosesByTheSuffix) {
         const char *text;
         bool suffix;
         const char *phones;
-    } cases[] = {{"saneity", true, "s A n"}, {"saneic", true, "s A n"}, {"saneify", true, "s A n"},
-                 {"saneous", true, "s e n"}, {"saneity", false, "s e n"}, {"sane", false, "s e n"}};
+    } cases[] = {{"saneity", true, "s A n"},
+                 {"saneic", true, "s A n"},
+                 {"saneify", true, "s A n"},
+                 {"saneous", true, "s e n"},
+                 {"saneity", false, "s e n"},
+                 {"sane", false, "s e n"}};
     for (const Case &c : cases) {
         Word w(c.text);
         addMorph(w, 0, 4, val::morph_name::root);
@@ -250,7 +257,9 @@ TEST(EnglishMorphs, NoRootLookupUntilTheSpanChanges) {
 TEST(EnglishMorphs, ThePronunciationPassReusesTheMorphs) {
     Word w("againsss");
     addMorph(w, 0, 5, val::morph_name::root);
-    rulixPutField(stm::morph, fld::morph::phonesAssigned, TFLDS(rxRightOf(w.rx, w.at(0), stm::morph)),
+    rulixPutField(stm::morph,
+                  fld::morph::phonesAssigned,
+                  TFLDS(rxRightOf(w.rx, w.at(0), stm::morph)),
                   pa::rootdict);
     addMorph(w, 5, 6, val::morph_name::suf, val::morph_type::s);
     addMorph(w, 6, 7, val::morph_name::suf, val::morph_type::s);
@@ -283,10 +292,24 @@ TEST(EnglishMorphs, OneSyllable) {
     struct Case {
         const char *word;
         int result;
-    } cases[] = {{"cat", 0},    {"strengths", 0}, {"boat", 0}, {"day", 0},    {"gym", 0},
-                 {"made", 0},   {"field", 0},     {"tie", 0},  {"food", 0},   {"table", 94},
-                 {"acre", 94},  {"belle", 0},     {"create", 94}, {"dual", 94}, {"iamb", 94},
-                 {"nth", 94},   {"again", 94},    {"eaten", 94}};
+    } cases[] = {{"cat", 0},
+                 {"strengths", 0},
+                 {"boat", 0},
+                 {"day", 0},
+                 {"gym", 0},
+                 {"made", 0},
+                 {"field", 0},
+                 {"tie", 0},
+                 {"food", 0},
+                 {"table", 94},
+                 {"acre", 94},
+                 {"belle", 0},
+                 {"create", 94},
+                 {"dual", 94},
+                 {"iamb", 94},
+                 {"nth", 94},
+                 {"again", 94},
+                 {"eaten", 94}};
     for (const Case &c : cases) {
         Word w(c.word);
         EXPECT_EQ(one_eng_syllable(w.rx, &w.a, &w.b), c.result) << c.word;
@@ -308,12 +331,17 @@ TEST(EnglishClitics, StrippedByTheirHost) {
         int stem;  // letters left of the clitics
         const char *morphs, *phones;
     } cases[] = {
-        {"alan's", 4, "suf:undef", "z"},     {"boys'", 4, "suf:undef", "z"},
-        {"i'll", 1, "suf:undef", "l"},       {"it'll", 2, "suf:undef", "x l"},
-        {"they're", 4, "suf:undef", "r"},    {"you're", 3, "suf:undef", "R"},
-        {"who'd", 3, "suf:undef", "d"},      {"could've", 5, "suf:undef", "x v"},
+        {"alan's", 4, "suf:undef", "z"},
+        {"boys'", 4, "suf:undef", "z"},
+        {"i'll", 1, "suf:undef", "l"},
+        {"it'll", 2, "suf:undef", "x l"},
+        {"they're", 4, "suf:undef", "r"},
+        {"you're", 3, "suf:undef", "R"},
+        {"who'd", 3, "suf:undef", "d"},
+        {"could've", 5, "suf:undef", "x v"},
         {"you'd've", 3, "suf:undef suf:undef", "d x v"},
-        {"'ll", 3, "", ""},                  {"2's", 3, "", ""},
+        {"'ll", 3, "", ""},
+        {"2's", 3, "", ""},
     };
     for (const Case &c : cases) {
         Word w(c.word);
@@ -339,11 +367,11 @@ TEST(EnglishCompounds, SplitIntoTwoRoots) {
         {"football", "root:dict root:dict"},  // foot + ball: ball ends compounds
         {"backpack", "root:dict root:no"},    // back begins compounds
         {"zorpwork", "root:no root:dict"},
-        {"zorpQuix", "root:no root:no"},      // an inner capital
-        {"zoba", "root:no"},                  // four letters
-        {"strengths", "root:no"},             // one syllable
-        {"brwwork", "root:no"},               // no vowel before work
-        {"abalone", "root:no"},               // listed as no compound
+        {"zorpQuix", "root:no root:no"},  // an inner capital
+        {"zoba", "root:no"},              // four letters
+        {"strengths", "root:no"},         // one syllable
+        {"brwwork", "root:no"},           // no vowel before work
+        {"abalone", "root:no"},           // listed as no compound
     };
     for (const Case &c : cases) {
         Word w(c.word);

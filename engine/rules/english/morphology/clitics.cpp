@@ -27,13 +27,18 @@ constexpr int kInp = stm::inp, kMorph = stm::morph, kWord = stm::word;
 // := where they begin. (Literals are read rightward.)
 template <class... Lits>
 auto endsWith(VarStruct *end, VarStruct *start, VarStruct *x, int n, Lits... lits) {
-    return seq(scan_left_from(end, kInp), many(n, n, pass_token()), scan_position(start),
-               scan_from(start, kInp), lits..., search(x), same_place(kInp, x, end));
+    return seq(scan_left_from(end, kInp),
+               many(n, n, pass_token()),
+               scan_position(start),
+               scan_from(start, kInp),
+               lits...,
+               search(x),
+               same_place(kInp, x, end));
 }
 // A letter of the word (which begins at `word`) stands directly left of p.
 auto letterBefore(VarStruct *p, VarStruct *word) {
-    return seq(left_of(word, p, kInp), scan_left_from(p, kInp),
-               char_is(val::inp_character_type::letter));
+    return seq(
+        left_of(word, p, kInp), scan_left_from(p, kInp), char_is(val::inp_character_type::letter));
 }
 
 }  // namespace
@@ -49,8 +54,14 @@ int strip_possessive(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *st
                  // The mark alone after an s (boys').
                  seq(endsWith(right, x, at, 2, lit(L::letter8), lit(L::mark)),
                      endsWith(right, at, x, 1, lit(L::mark)))),
-             range(at, right), insert(L::phone), range(at, right), insert(M::suffix), range(at, right),
-             mark(kMorph, fld::morph::type, val::morph_type::clitic), put(stem, at), succeed()),
+             range(at, right),
+             insert(L::phone),
+             range(at, right),
+             insert(M::suffix),
+             range(at, right),
+             mark(kMorph, fld::morph::type, val::morph_type::clitic),
+             put(stem, at),
+             succeed()),
         action(fail()));
 }
 
@@ -62,13 +73,18 @@ int strip_contractions(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *
     Short pass(p);
     // The ending after the mark, in the order tried; a letter before the mark.
     auto contraction = [&] {
-        return seq(alt(endsWith(stem, start, x, 3, lit(L::mark), lit(L::ending_ll)),
-                       endsWith(stem, start, x, 2, lit(L::mark), lit(L::ending_d)),
-                       endsWith(stem, start, x, 3, lit(L::mark), lit(L::before_re), lit(L::letter1)),
-                       endsWith(stem, start, x, 3, lit(L::mark), lit(L::before_ve), lit(L::letter1))),
-                   letterBefore(start, left));
+        return seq(
+            alt(endsWith(stem, start, x, 3, lit(L::mark), lit(L::ending_ll)),
+                endsWith(stem, start, x, 2, lit(L::mark), lit(L::ending_d)),
+                endsWith(stem, start, x, 3, lit(L::mark), lit(L::before_re), lit(L::letter1)),
+                endsWith(stem, start, x, 3, lit(L::mark), lit(L::before_ve), lit(L::letter1))),
+            letterBefore(start, left));
     };
-    return p.run(for_(pass, 0, 1, 1, or_break(contraction()),
+    return p.run(for_(pass,
+                      0,
+                      1,
+                      1,
+                      or_break(contraction()),
                       action(call_ignoring(clitics, start, stem, left, right), put(stem, start))),
                  action(succeed()));
 }

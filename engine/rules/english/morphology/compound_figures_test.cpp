@@ -69,7 +69,8 @@ std::vector<int> rootStarts(const std::string &word) {
             left = o;
             continue;
         }
-        if (rulixGetField(stm::morph, fld::morph::name, TFLDS(o)) != val::morph_name::root) continue;
+        if (rulixGetField(stm::morph, fld::morph::name, TFLDS(o)) != val::morph_name::root)
+            continue;
         for (int i = 0; i < n; i++)
             if (rk::detail::noTokenBetween(r.rx, stm::inp, r.at(i), left)) {
                 out.push_back(i);
@@ -102,9 +103,12 @@ TEST(CompoundFigures, HeldOutCompoundsAndCommonWords) {
     }
     ASSERT_GT(counted, 0);
     ASSERT_GT(common, 0);
-    std::printf("compound_splits %d/%d %.1f %% (target 85 %%)\n", splits, counted,
+    std::printf("compound_splits %d/%d %.1f %% (target 85 %%)\n",
+                splits,
+                counted,
                 100.0 * splits / counted);
-    std::printf("compound_false_splits %d/%d %.1f %% (target at most 5 %%)\n", falseSplits, common,
+    std::printf("compound_false_splits %d/%d %.1f %% (target at most 5 %%)\n",
+                falseSplits,
+                common,
                 100.0 * falseSplits / common);
 }
-

@@ -37,7 +37,8 @@ auto lettersTo(VarStruct *a, VarStruct *b, VarStruct *x, int least) {
 auto noVowel(VarStruct *a, VarStruct *b, VarStruct *x) {
     return seq(scan_from(a, kInp),
                many(1, 254, alt(pass_with(kInp, fld::inp::letter_type, lt::con), lit(L::no_vowel))),
-               search(x), same_place(kInp, x, b));
+               search(x),
+               same_place(kInp, x, b));
 }
 
 }  // namespace
@@ -59,19 +60,20 @@ int split_final_compound(Rulix_This_Struct *self) {
     VarStruct *a = &g.root_start, *e = &g.root_end;
     Ptr t(p), x(p);
     Short found(p);
-    return p.run(
-        test(no(call(potential_compound)), fail()),
-        test(call(compounds, a, e), succeed()),
-        // The longest final part first: three letters at least on each side.
-        action(must(scan_from(a, kInp), many(3, 3, letter()), scan_position(t))),
-        while_(seq(is_eq(found, 0), lettersTo(t, e, x, 3)),
-               test(range(t, e), in_set(dict_no::set::final_compound_word, kInp), put_i(found, 1),
-                    break_loop()),
-               action(scan_from(t, kInp), letter(), scan_position(t))),
-        test(is_eq(found, 0), fail()),
-        // The first part found has no vowel: no other is tried.
-        test(noVowel(a, t, x), fail()),
-        action(call_ignoring(insert_compound, t), succeed()));
+    return p.run(test(no(call(potential_compound)), fail()),
+                 test(call(compounds, a, e), succeed()),
+                 // The longest final part first: three letters at least on each side.
+                 action(must(scan_from(a, kInp), many(3, 3, letter()), scan_position(t))),
+                 while_(seq(is_eq(found, 0), lettersTo(t, e, x, 3)),
+                        test(range(t, e),
+                             in_set(dict_no::set::final_compound_word, kInp),
+                             put_i(found, 1),
+                             break_loop()),
+                        action(scan_from(t, kInp), letter(), scan_position(t))),
+                 test(is_eq(found, 0), fail()),
+                 // The first part found has no vowel: no other is tried.
+                 test(noVowel(a, t, x), fail()),
+                 action(call_ignoring(insert_compound, t), succeed()));
 }
 
 int splitCompoundAtUppercase(Rulix_This_Struct *self, VarStruct *split_arg) {
@@ -81,9 +83,17 @@ int splitCompoundAtUppercase(Rulix_This_Struct *self, VarStruct *split_arg) {
     Out split(p, split_arg);
     Ptr t(p), x(p);
     auto lower = [] { return pass_with(kInp, fld::inp::letcase, lc::lower); };
-    return p.run(test(scan_from(a, kInp), letter(), many(2, 254, lower()), scan_position(t),
-                      pass_with(kInp, fld::inp::letcase, lc::upper), lower(), lower(), no(noVowel(a, t, x)),
-                      no(noVowel(t, e, x)), put(split, t), succeed()),
+    return p.run(test(scan_from(a, kInp),
+                      letter(),
+                      many(2, 254, lower()),
+                      scan_position(t),
+                      pass_with(kInp, fld::inp::letcase, lc::upper),
+                      lower(),
+                      lower(),
+                      no(noVowel(a, t, x)),
+                      no(noVowel(t, e, x)),
+                      put(split, t),
+                      succeed()),
                  action(fail()));
 }
 
@@ -97,20 +107,23 @@ int split_initial_compound(Rulix_This_Struct *self) {
         return alt(pass_with(kInp, fld::inp::letter_type, lt::vow),
                    pass_with(kInp, fld::inp::letter_type, lt::glid));
     };
-    return p.run(
-        test(no(call(potential_compound)), fail()),
-        // Every first part of three letters or more with three letters
-        // after it, left to right: the last that qualifies is the longest.
-        action(must(scan_from(a, kInp), many(3, 3, letter()), scan_position(t))),
-        while_(lettersTo(t, e, x, 3),
-               test(range(a, t), in_set(dict_no::set::initial_compound_word, kInp),
-                    scan_from(t, kInp), many(0, 254, seq(no(vowelOrGlide()), letter())), vowelOrGlide(),
-                    put(best, t), put_i(found, 1)),
-               action(scan_from(t, kInp), letter(), scan_position(t))),
-        test(is_eq(found, 1), put(t, best)),
-        test(is_eq(found, 0), call(splitCompoundAtUppercase, t), put_i(found, 1)),
-        test(is_eq(found, 0), fail()),
-        action(call_ignoring(insert_compound, t), succeed()));
+    return p.run(test(no(call(potential_compound)), fail()),
+                 // Every first part of three letters or more with three letters
+                 // after it, left to right: the last that qualifies is the longest.
+                 action(must(scan_from(a, kInp), many(3, 3, letter()), scan_position(t))),
+                 while_(lettersTo(t, e, x, 3),
+                        test(range(a, t),
+                             in_set(dict_no::set::initial_compound_word, kInp),
+                             scan_from(t, kInp),
+                             many(0, 254, seq(no(vowelOrGlide()), letter())),
+                             vowelOrGlide(),
+                             put(best, t),
+                             put_i(found, 1)),
+                        action(scan_from(t, kInp), letter(), scan_position(t))),
+                 test(is_eq(found, 1), put(t, best)),
+                 test(is_eq(found, 0), call(splitCompoundAtUppercase, t), put_i(found, 1)),
+                 test(is_eq(found, 0), fail()),
+                 action(call_ignoring(insert_compound, t), succeed()));
 }
 
 int insert_compound(Rulix_This_Struct *self, VarStruct *split_arg) {
@@ -119,9 +132,12 @@ int insert_compound(Rulix_This_Struct *self, VarStruct *split_arg) {
     VarStruct *a = &g.root_start, *e = &g.root_end;
     Ptr split(p, split_arg);
     // The final part first; then the first, which may lose an ending.
-    return p.run(action(put_i(&g.morph_mode, 2), put_i(&g.root_lookup_needed, 1),
-                        call_ignoring(insert_root, split, e), put(e, split),
-                        put_i(&g.root_lookup_needed, 1), put_i(&g.root_in_dict, 0)),
+    return p.run(action(put_i(&g.morph_mode, 2),
+                        put_i(&g.root_lookup_needed, 1),
+                        call_ignoring(insert_root, split, e),
+                        put(e, split),
+                        put_i(&g.root_lookup_needed, 1),
+                        put_i(&g.root_in_dict, 0)),
                  test(call(eng_roots_dict_lookup, a, e), succeed()),
                  test(alt(call(strip_s), call(strip_er), call(strip_ing))),
                  action(call_ignoring(insert_root, a, e), succeed()));

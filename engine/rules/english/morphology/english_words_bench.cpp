@@ -23,18 +23,18 @@
 
 namespace {
 
-const char *const kWords[] = {"again",  "zorpel",   "action", "blicket", "went",   "quandle",
-                              "paris",  "frobnitz", "people", "snarvel", "fertile", "glimbox",
-                              "alan",   "tremble",  "children", "zavoom", "answer", "wibbly",
-                              "football", "plorkish"};
+const char *const kWords[] = {"again",   "zorpel",  "action",   "blicket",  "went",
+                              "quandle", "paris",   "frobnitz", "people",   "snarvel",
+                              "fertile", "glimbox", "alan",     "tremble",  "children",
+                              "zavoom",  "answer",  "wibbly",   "football", "plorkish"};
 constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
 // Inflected, derived and prefixed words (BM_AffixedWords): plurals,
 // -ing, -ed, -est, -er with the root's spelling restored, -ation and
 // -ize, scientific prefixes, made-up roots among them.
 const char *const kAffixed[kWordCount] = {
-    "cities",   "boxes",      "heroes",      "making",     "stopped",   "happiest",  "thinner",
-    "zorkmen",  "organization", "zorkisation", "hydroplane", "copied",   "judging",   "glasses",
-    "agreed",   "prizes",     "running",     "thermostat", "zorblings", "handling"};
+    "cities",  "boxes",        "heroes",      "making",     "stopped",   "happiest", "thinner",
+    "zorkmen", "organization", "zorkisation", "hydroplane", "copied",    "judging",  "glasses",
+    "agreed",  "prizes",       "running",     "thermostat", "zorblings", "handling"};
 
 std::string text(int n, const char *const *list) {
     std::string t;
@@ -68,7 +68,8 @@ void analyse(Words &w) {
     for (auto it = w.spans.rbegin(); it != w.spans.rend(); ++it) {
         const auto &s = *it;
         w.range(s.first, s.second);
-        for (VarStruct *v : {&g.word_start, &g.root_start}) univ::setPtr(w.rx, *v, univ::ptrOf(w.a));
+        for (VarStruct *v : {&g.word_start, &g.root_start})
+            univ::setPtr(w.rx, *v, univ::ptrOf(w.a));
         for (VarStruct *v : {&g.word_end, &g.root_end}) univ::setPtr(w.rx, *v, univ::ptrOf(w.b));
         univ::setShort(g.gcat_pass, 1);
         univ::setShort(g.gcat_code, 1);
@@ -87,7 +88,8 @@ void runWords(benchmark::State &state, const char *const *list) {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::unique_ptr<Words>> charts;
-        for (int i = 0; i < sentences; i++) charts.push_back(std::make_unique<Words>(kWordCount, list));
+        for (int i = 0; i < sentences; i++)
+            charts.push_back(std::make_unique<Words>(kWordCount, list));
         state.ResumeTiming();
         for (auto &w : charts) analyse(*w);
         words += static_cast<int64_t>(sentences) * kWordCount;
@@ -95,7 +97,8 @@ void runWords(benchmark::State &state, const char *const *list) {
         charts.clear();
         state.ResumeTiming();
     }
-    state.counters["words_per_s"] = benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
+    state.counters["words_per_s"] =
+        benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
 }
 void BM_Words(benchmark::State &state) {
     runWords(state, kWords);
@@ -113,13 +116,16 @@ void BM_BareLookups(benchmark::State &state) {
             for (const auto &s : w.spans) {
                 w.range(s.first, s.second);
                 lpta_rpta_loadp(w.rx, &w.a, &w.b);
-                benchmark::DoNotOptimize(actd_lookup(w.rx, dict_no::action::eng_words, nullptr, nullptr));
+                benchmark::DoNotOptimize(
+                    actd_lookup(w.rx, dict_no::action::eng_words, nullptr, nullptr));
                 lpta_rpta_loadp(w.rx, &w.a, &w.b);
-                benchmark::DoNotOptimize(actd_lookup(w.rx, dict_no::action::roots1a, nullptr, nullptr));
+                benchmark::DoNotOptimize(
+                    actd_lookup(w.rx, dict_no::action::roots1a, nullptr, nullptr));
             }
         words += static_cast<int64_t>(sentences) * kWordCount;
     }
-    state.counters["words_per_s"] = benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
+    state.counters["words_per_s"] =
+        benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
 }
 
 }  // namespace

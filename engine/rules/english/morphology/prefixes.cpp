@@ -34,7 +34,11 @@ auto glide() {
 // The letters from `from` to some end u, at least `least` letters after
 // q, longest first, are a member of the set.
 auto setTest(VarStruct *from, VarStruct *q, int least, VarStruct *u, int set) {
-    return seq(scan_from(q, kInp), many(least, 254, letter()), scan_position(u), range(from, u), in_set(set, kInp));
+    return seq(scan_from(q, kInp),
+               many(least, 254, letter()),
+               scan_position(u),
+               range(from, u),
+               in_set(set, kInp));
 }
 
 }  // namespace
@@ -44,7 +48,8 @@ int strip_nonlex_prefixes(Rulix_This_Struct *self) {
     RuleGlobals &g = *ruleGlobals(self);
     // No root look-up repeats until a prefix has gone in.
     return p.run(action(flag(&g.root_lookup_needed, 0)),
-                 test(alt(call(strip_single_nonlex_prefix), call(strip_scientific_prefixes),
+                 test(alt(call(strip_single_nonlex_prefix),
+                          call(strip_scientific_prefixes),
                           call(strip_pname_prefix)),
                       succeed()),
                  test(call(strip_outer_prefixes), call_ignoring(strip_medial_prefix), succeed()),
@@ -57,26 +62,44 @@ int strip_scientific_prefixes(Rulix_This_Struct *self) {
     VarStruct *a = &g.root_start, *e = &g.root_end;
     Ptr kept(p, a), q(p), u(p), before(p);
     Short zero(p);
-    return p.run(
-        repeat(or_break(scan_from(a, kInp),
-                        alt(lit(P::S1), lit(P::S2), lit(P::S3), lit(P::S4), lit(P::S5), lit(P::S6), lit(P::S7),
-                            seq(lit(P::S8), lit(P::S7)), lit(P::S9), lit(P::S10), lit(P::S11), lit(P::S12)),
-                        scan_position(q)),
-               test(call(eng_roots_dict_lookup, a, e), succeed()),
-               test(no(call(potential_prefix, q)), succeed()),
-               test(setTest(a, q, 1, u, st::no_scientific_prefix_strip), succeed()),
-               // A pattern the dictionary does not hold leaves root_start
-               // where it was: the same prefix would match for ever.
-               action(set(before, a), call_ignoring(nonlex_prefixes, a, q, zero)),
-               or_break(no(same_sync(before, a)))),
-        test(same_sync(kept, a), fail()), action(succeed()));
+    return p.run(repeat(or_break(scan_from(a, kInp),
+                                 alt(lit(P::S1),
+                                     lit(P::S2),
+                                     lit(P::S3),
+                                     lit(P::S4),
+                                     lit(P::S5),
+                                     lit(P::S6),
+                                     lit(P::S7),
+                                     seq(lit(P::S8), lit(P::S7)),
+                                     lit(P::S9),
+                                     lit(P::S10),
+                                     lit(P::S11),
+                                     lit(P::S12)),
+                                 scan_position(q)),
+                        test(call(eng_roots_dict_lookup, a, e), succeed()),
+                        test(no(call(potential_prefix, q)), succeed()),
+                        test(setTest(a, q, 1, u, st::no_scientific_prefix_strip), succeed()),
+                        // A pattern the dictionary does not hold leaves root_start
+                        // where it was: the same prefix would match for ever.
+                        action(set(before, a), call_ignoring(nonlex_prefixes, a, q, zero)),
+                        or_break(no(same_sync(before, a)))),
+                 test(same_sync(kept, a), fail()),
+                 action(succeed()));
 }
 
 int potential_prefix(Rulix_This_Struct *self, VarStruct *q_arg) {
     Proc p(self, {kMorph});
     Ptr q(p, q_arg);
-    return p.run(test(left_at(q), scan_right_fenced(kInp), letter(), letter(), left_at(q), scan_right_fenced(kInp),
-                      many(0, 254, letter()), alt(vowel(), glide()), call(legal_initial_consonants, q), succeed()),
+    return p.run(test(left_at(q),
+                      scan_right_fenced(kInp),
+                      letter(),
+                      letter(),
+                      left_at(q),
+                      scan_right_fenced(kInp),
+                      many(0, 254, letter()),
+                      alt(vowel(), glide()),
+                      call(legal_initial_consonants, q),
+                      succeed()),
                  action(fail()));
 }
 
@@ -91,12 +114,19 @@ int legal_initial_consonants(Rulix_This_Struct *self, VarStruct *q_arg) {
         test(scan_from(q, kInp), no(consonant()), succeed()),
         test(scan_from(q, kInp), once(many(1, 254, consonant())), scan_position(r)),
         test(scan_from(q, kInp), consonant(), scan_position(x), same_place(kInp, x, r), succeed()),
-        test(alt(rule(lit(O::s), first_match(OF::before_r), lit(O::r)), rule(lit(O::s), lit(O::p), lit(O::l)),
-                 rule(lit(O::s), lit(O::c), lit(O::h)), rule(lit(O::sh), opt(lit(O::r))),
-                 rule(lit(O::th), opt(lit(O::r))), rule(lit(O::ch), opt(lit(O::r))),
-                 rule(lit(O::ph), opt(lit(O::r))), rule(first_match(OF::stop_or_f), first_match(OF::liquid)),
-                 rule(first_match(OF::two_letter)), rule(lit(O::s), first_match(OF::after_s)), rule(lit(O::kn)),
-                 rule(lit(O::wh)), rule(lit(O::wr))),
+        test(alt(rule(lit(O::s), first_match(OF::before_r), lit(O::r)),
+                 rule(lit(O::s), lit(O::p), lit(O::l)),
+                 rule(lit(O::s), lit(O::c), lit(O::h)),
+                 rule(lit(O::sh), opt(lit(O::r))),
+                 rule(lit(O::th), opt(lit(O::r))),
+                 rule(lit(O::ch), opt(lit(O::r))),
+                 rule(lit(O::ph), opt(lit(O::r))),
+                 rule(first_match(OF::stop_or_f), first_match(OF::liquid)),
+                 rule(first_match(OF::two_letter)),
+                 rule(lit(O::s), first_match(OF::after_s)),
+                 rule(lit(O::kn)),
+                 rule(lit(O::wh)),
+                 rule(lit(O::wr))),
              succeed()),
         action(fail()));
 }
@@ -110,7 +140,8 @@ int has_lex_prefix(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) 
     };
     return p.run(test(is_eq(&g.lex_prefix_found, 1), succeed()),
                  test(scan_from(a, kInp), lit(P::E1), alt(listed(st::lex_prefix_re), fail())),
-                 test(listed(st::lex_prefix)), action(fail()));
+                 test(listed(st::lex_prefix)),
+                 action(fail()));
 }
 
 int strip_outer_prefixes(Rulix_This_Struct *self) {
@@ -121,10 +152,13 @@ int strip_outer_prefixes(Rulix_This_Struct *self) {
     Short zero(p), first(p);
     return p.run(
         // The first outer prefix: un-, else dis-.
-        test(scan_from(a, kInp), alt(seq(lit(P::D1), scan_position(q), set(un, q)), seq(lit(P::D2), scan_position(q))),
+        test(scan_from(a, kInp),
+             alt(seq(lit(P::D1), scan_position(q), set(un, q)), seq(lit(P::D2), scan_position(q))),
              set_i(first, 1)),
         test(not_null(un), scan_from(q, kInp), lit(P::D3), succeed()),
-        test(not_null(un), scan_from(q, kInp), lit(P::D4),
+        test(not_null(un),
+             scan_from(q, kInp),
+             lit(P::D4),
              alt(seq(setTest(a, q, 3, u, st::strip_uni_not_un), succeed()),
                  seq(setTest(a, q, 2, u, st::no_uni_strip), fail()))),
         test(is_eq(first, 1), no(call(potential_prefix, q)), fail()),
@@ -138,7 +172,8 @@ int strip_outer_prefixes(Rulix_This_Struct *self) {
         test(scan_from(q, kInp), lit(P::E2), succeed()),
         test(range(a, e), in_set(st::no_re_strip_root, kInp), succeed()),
         test(no(call(potential_prefix, q)), fail()),
-        test(alt(setTest(a, q, 2, u, st::lex_prefix_re), setTest(a, q, 2, u, st::no_re_strip)), fail()),
+        test(alt(setTest(a, q, 2, u, st::lex_prefix_re), setTest(a, q, 2, u, st::no_re_strip)),
+             fail()),
         action(call_ignoring(nonlex_prefixes, a, q, zero), succeed()));
 }
 
@@ -153,16 +188,29 @@ int strip_inner_prefix(Rulix_This_Struct *self) {
     return p.run(
         test(call(has_lex_prefix, a, e), fail()),
         test(scan_from(a, kInp), lit(P::A1), scan_position(q), set_i(kind, 1)),
-        test(is_eq(kind, 0), scan_from(a, kInp), alt(lit(P::L1), seq(lit(P::C3), alt(lit(P::B5), lit(P::B6)))),
-             scan_position(q), set_i(kind, 2)),
+        test(is_eq(kind, 0),
+             scan_from(a, kInp),
+             alt(lit(P::L1), seq(lit(P::C3), alt(lit(P::B5), lit(P::B6)))),
+             scan_position(q),
+             set_i(kind, 2)),
         test(is_eq(kind, 0), scan_from(a, kInp), lit(P::L2), scan_position(q), set_i(kind, 3)),
         // An unstressed a- (asleep): listed, or before one syllable that
         // begins with a consonant cluster of English.
         test(is_eq(kind, 1), listed(st::strip_unstressed_a_prefix), strip()),
-        test(is_eq(kind, 1), scan_from(q, kInp), consonant(), letter(), letter(), no(listed(st::no_a_strip)),
-             call(legal_initial_consonants, q), call(one_eng_syllable, q, e), strip()),
+        test(is_eq(kind, 1),
+             scan_from(q, kInp),
+             consonant(),
+             letter(),
+             letter(),
+             no(listed(st::no_a_strip)),
+             call(legal_initial_consonants, q),
+             call(one_eng_syllable, q, e),
+             strip()),
         test(is_eq(kind, 2), listed(st::lex_prefix_strip), strip()),
-        test(is_eq(kind, 3), call(potential_prefix, q), no(listed(st::no_lex_prefix_strip)), strip()),
+        test(is_eq(kind, 3),
+             call(potential_prefix, q),
+             no(listed(st::no_lex_prefix_strip)),
+             strip()),
         action(fail()));
 }
 
@@ -178,21 +226,37 @@ int strip_single_nonlex_prefix(Rulix_This_Struct *self) {
         test(scan_from(a, kInp), lit(P::A1), lit(P::n), scan_position(q), strip()),
         // a- before a listed stem of five letters or more that begins
         // with a consonant (amoral, atypical).
-        test(scan_from(a, kInp), lit(P::A1), scan_position(q),
-             alt(seq(scan_from(q, kInp), consonant(), many(4, 254, letter()), scan_position(u),
-                     range(q, u), in_set(st::strip_neg_a_prefix, kInp), strip()),
+        test(scan_from(a, kInp),
+             lit(P::A1),
+             scan_position(q),
+             alt(seq(scan_from(q, kInp),
+                     consonant(),
+                     many(4, 254, letter()),
+                     scan_position(u),
+                     range(q, u),
+                     in_set(st::strip_neg_a_prefix, kInp),
+                     strip()),
                  fail())),
         test(scan_from(a, kInp),
-             alt(seq(lit(P::B1), scan_position(q)), seq(lit(P::B2), scan_position(q), set(mac, q)),
-                 seq(lit(P::B3), scan_position(q)), seq(lit(P::B4), scan_position(q))),
+             alt(seq(lit(P::B1), scan_position(q)),
+                 seq(lit(P::B2), scan_position(q), set(mac, q)),
+                 seq(lit(P::B3), scan_position(q)),
+                 seq(lit(P::B4), scan_position(q))),
              set_i(kind, 1)),
         test(is_eq(kind, 0), fail()),
         test(no(call(potential_prefix, q)), succeed()),
         test(is_null(mac), strip()),
         // Mac-: before a capital (MacArthur), before a listed stem; not
         // in machine, mackerel, macabre, mace, macro, nor where listed.
-        test(scan_from(q, kInp), letter(), scan_position(x), scan_left_from(x, kInp), many(0, 254, letter()),
-             caseIs(val::inp_letcase::upper), letter(), caseIs(val::inp_letcase::lower), strip()),
+        test(scan_from(q, kInp),
+             letter(),
+             scan_position(x),
+             scan_left_from(x, kInp),
+             many(0, 254, letter()),
+             caseIs(val::inp_letcase::upper),
+             letter(),
+             caseIs(val::inp_letcase::lower),
+             strip()),
         test(setTest(q, q, 3, u, st::strip_mac), strip()),
         test(scan_from(q, kInp), lit(P::C1), fail()),
         test(scan_from(q, kInp), alt(lit(P::C2), lit(P::A1), lit(P::C3), lit(P::C4)), succeed()),

@@ -25,8 +25,10 @@ int notYet(Rulix_This_Struct *self) {
 // (a miss: root_end still moves and the spelling is restored, but the
 // suffix's letters get no morph), the name and medial prefix strippers
 // and the prefix dictionaries (a miss: root_start stays), until they land.
-#define ENG_NOT_YET(name) \
-    int name(Rulix_This_Struct *self) { return notYet(self); }
+#define ENG_NOT_YET(name)               \
+    int name(Rulix_This_Struct *self) { \
+        return notYet(self);            \
+    }
 ENG_NOT_YET(strip_ly_suffix)
 ENG_NOT_YET(strip_outer_suffix)
 ENG_NOT_YET(strip_pname_suffixes)
@@ -48,7 +50,6 @@ int lex_prefixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
 }
 #undef ENG_NOT_YET
 
-
 int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_start,
                           VarStruct *stem_end, VarStruct *word_right) {
     Proc p(self, {});
@@ -56,7 +57,14 @@ int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStru
     Ptr ws(p, word_left), sa(p, stem_start), sb(p, stem_end), we(p, word_right);
     Ptr w0(p, &g.word_start), w1(p, &g.word_end), r0(p, &g.root_start), r1(p, &g.root_end);
     // The word's category stays for the word classes to give.
-    return p.run(action(put(&g.word_start, ws), put(&g.word_end, we), put(&g.root_start, sa),
-                        put(&g.root_end, sb), call_ignoring(analyze_morphs1), put(&g.word_start, w0),
-                        put(&g.word_end, w1), put(&g.root_start, r0), put(&g.root_end, r1), fail()));
+    return p.run(action(put(&g.word_start, ws),
+                        put(&g.word_end, we),
+                        put(&g.root_start, sa),
+                        put(&g.root_end, sb),
+                        call_ignoring(analyze_morphs1),
+                        put(&g.word_start, w0),
+                        put(&g.word_end, w1),
+                        put(&g.root_start, r0),
+                        put(&g.root_end, r1),
+                        fail()));
 }

@@ -13,7 +13,7 @@ using english_test::Morph;
 
 struct Pass4Case {
     std::vector<Morph> morphs;
-    const char *phones;  // after the pass, "." between morphs
+    const char *phones;                // after the pass, "." between morphs
     const char *morphNames = nullptr;  // when the morphs change
 };
 
@@ -24,7 +24,9 @@ struct Adjusted : EnglishWord {
         int at0 = 0;
         for (const Morph &m : ms) {
             if (std::string(m.name) == "suf" && std::string(m.letters) == "s")
-                rulixPutField(stm::morph, fld::morph::type, TFLDS(rxRightOf(rx, at(at0), stm::morph)),
+                rulixPutField(stm::morph,
+                              fld::morph::type,
+                              TFLDS(rxRightOf(rx, at(at0), stm::morph)),
                               val::morph_type::s);
             at0 += static_cast<int>(std::string(m.letters).size());
         }
@@ -35,7 +37,8 @@ struct Adjusted : EnglishWord {
         RObj end = univ::ptrOf(right);
         for (RObj o = univ::ptrOf(left); o && o != end; o = rxRightOf(rx, o, stm::phone)) {
             if (rxIsSync(o)) {
-                if (!out.empty() && o != univ::ptrOf(left) && rxMember(rx, o, stm::morph)) out += " .";
+                if (!out.empty() && o != univ::ptrOf(left) && rxMember(rx, o, stm::morph))
+                    out += " .";
                 continue;
             }
             const int v = rulixGetField(stm::phone, 0, TFLDS(o));
@@ -46,11 +49,13 @@ struct Adjusted : EnglishWord {
     }
     std::string morphNames() {
         std::string out;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::morph); o; o = rxRightOf(rx, o, stm::morph))
+        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::morph); o;
+             o = rxRightOf(rx, o, stm::morph))
             if (!rxIsSync(o))
-                out += (out.empty() ? "" : " ") +
-                       std::string(vstmtbl[stm::morph].fields[fld::morph::name]
-                                       .values[rulixGetField(stm::morph, fld::morph::name, TFLDS(o))]);
+                out +=
+                    (out.empty() ? "" : " ") +
+                    std::string(vstmtbl[stm::morph].fields[fld::morph::name].values[rulixGetField(
+                        stm::morph, fld::morph::name, TFLDS(o))]);
         return out;
     }
 };
@@ -96,7 +101,9 @@ TEST(EnglishPass4, PluralAndPossessiveEnding) {
 TEST(EnglishPass4, PossessiveAfterAPluralIsDropped) {
     runCases({
         {{{"root", "boy", "b O"}, {"suf", "s", "s"}, {"suf", "'", "s"}}, "b O . z", "root suf"},
-        {{{"root", "bus", "b H s"}, {"suf", "s", "s"}, {"suf", "'", "s"}}, "b H s . X z", "root suf"},
+        {{{"root", "bus", "b H s"}, {"suf", "s", "s"}, {"suf", "'", "s"}},
+         "b H s . X z",
+         "root suf"},
         {{{"root", "cat", "k A t"}, {"suf", "s", "s"}, {"suf", "'", "s"}}, "k A t . s", "root suf"},
     });
 }
@@ -140,7 +147,8 @@ TEST(EnglishPass4, McBeforeKOrG) {
         {{{"pre", "mc", "m k"}, {"root", "kay", "k e"}}, "m . k e"},
         {{{"pre", "mac", "m x k"}, {"root", "gee", "g i"}}, "m x . g i"},
         {{{"pre", "mac", "m x k"}, {"root", "donald", "d a n x l d"}}, "m x k . d a n x l d"},
-        {{{"root", "tom", "t a m"}, {"root", "mc", "m k"}, {"root", "kay", "k e"}}, "t a m . m k . k e"},
+        {{{"root", "tom", "t a m"}, {"root", "mc", "m k"}, {"root", "kay", "k e"}},
+         "t a m . m k . k e"},
     });
 }
 

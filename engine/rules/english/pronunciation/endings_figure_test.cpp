@@ -44,7 +44,8 @@ std::vector<std::vector<std::string>> tsv(const std::string &path, bool header) 
 std::map<std::string, std::string> arpabet() {
     std::map<std::string, std::string> m;
     for (const auto &r : tsv(std::string(ENGLISH_DATA) + "/arpabet.tsv", true))
-        if (r.size() >= 3 && (r[2] == "vowel" || r[2] == "consonant") && !m.count(r[0])) m[r[0]] = r[1];
+        if (r.size() >= 3 && (r[2] == "vowel" || r[2] == "consonant") && !m.count(r[0]))
+            m[r[0]] = r[1];
     return m;
 }
 
@@ -66,14 +67,18 @@ TEST(EnglishEndingsFigure, HeldOutSAndEdForms) {
     std::set<std::string> known;
     const auto held = tsv(dir + "/heldout_words.tsv", true);
     for (const auto &r : held) known.insert(r[0]);
-    for (const char *d : {"roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5", "eng_words"})
-        for (const auto &r : tsv(dir + "/../rules/dictionaries/" + d + ".tsv", false)) known.insert(r[0]);
+    for (const char *d :
+         {"roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5", "eng_words"})
+        for (const auto &r : tsv(dir + "/../rules/dictionaries/" + d + ".tsv", false))
+            known.insert(r[0]);
     auto lemma = [&](const std::string &w, const std::string &end) {
-        if (w.size() <= end.size() + 1 || w.compare(w.size() - end.size(), end.size(), end) != 0) return false;
+        if (w.size() <= end.size() + 1 || w.compare(w.size() - end.size(), end.size(), end) != 0)
+            return false;
         const std::string stem = w.substr(0, w.size() - end.size());
         return known.count(stem) || known.count(stem + "e") ||
                (stem.back() == 'i' && known.count(stem.substr(0, stem.size() - 1) + "y")) ||
-               (stem.size() > 2 && stem.back() == stem[stem.size() - 2] && known.count(stem.substr(0, stem.size() - 1)));
+               (stem.size() > 2 && stem.back() == stem[stem.size() - 2] &&
+                known.count(stem.substr(0, stem.size() - 1)));
     };
     int right = 0, counted = 0;
     for (const auto &r : held) {
@@ -116,8 +121,12 @@ TEST(EnglishEndingsFigure, HeldOutSAndEdForms) {
         got = got.size() > stemPhones.size() ? got.substr(stemPhones.size() + 1) : "";
         counted++;
         right += got == want;
-        if (got != want && getenv("ULX_ENGLISH_FIDELITY_SHOW")) std::printf("%s: %s want %s\n", w.c_str(), got.c_str(), want.c_str());
+        if (got != want && getenv("ULX_ENGLISH_FIDELITY_SHOW"))
+            std::printf("%s: %s want %s\n", w.c_str(), got.c_str(), want.c_str());
     }
     ASSERT_GT(counted, 0);
-    std::printf("inflection_endings %d/%d %.1f %% (target 98 %%)\n", right, counted, 100.0 * right / counted);
+    std::printf("inflection_endings %d/%d %.1f %% (target 98 %%)\n",
+                right,
+                counted,
+                100.0 * right / counted);
 }

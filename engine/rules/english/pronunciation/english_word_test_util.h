@@ -73,15 +73,17 @@ struct EnglishWord : univ_test::TextRig {
                 if (stress >= 0) rulixPutField(stm::phone, fld::phone::stress, TFLDS(o), stress);
             }
             const std::string name = m.name;
-            unsigned char bytes[8] = {static_cast<unsigned char>(
-                name == "pre" ? val::morph_name::pre
-                              : name == "suf" ? val::morph_name::suf : val::morph_name::root)};
+            unsigned char bytes[8] = {
+                static_cast<unsigned char>(name == "pre"   ? val::morph_name::pre
+                                           : name == "suf" ? val::morph_name::suf
+                                                           : val::morph_name::root)};
             TokenValue tv{bytes, VK_SYM8, 1};
             vdef_proj(rx, at(at0), stm::morph);
             vdef_proj(rx, at(at0 + k), stm::morph);
             EXPECT_EQ(vins_tok(rx, stm::morph, at(at0), at(at0 + k), &tv), 1);
             if (m.notation)
-                rulixPutField(stm::morph, fld::morph::phonesAssigned,
+                rulixPutField(stm::morph,
+                              fld::morph::phonesAssigned,
                               TFLDS(rxRightOf(rx, at(at0), stm::morph)),
                               val::morph_phonesAssigned::spr);
             prefixes += name == "pre";
@@ -101,8 +103,14 @@ struct EnglishWord : univ_test::TextRig {
         univ::setShort(gl.suffix_count, suffixes);
     }
     ~EnglishWord() {
-        for (VarStruct *v : {&left, &right, &g().word_start, &g().word_end, &g().root_start,
-                             &g().root_end, &g().last_syll_end, &g().stress_vowel_start,
+        for (VarStruct *v : {&left,
+                             &right,
+                             &g().word_start,
+                             &g().word_end,
+                             &g().root_start,
+                             &g().root_end,
+                             &g().last_syll_end,
+                             &g().stress_vowel_start,
                              &g().stress_vowel_end})
             univ::setPtr(rx, *v, nullptr);
     }
@@ -129,7 +137,8 @@ struct EnglishWord : univ_test::TextRig {
         std::vector<int> out;
         for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::syllable); o;
              o = rxRightOf(rx, o, stm::syllable))
-            if (!rxIsSync(o)) out.push_back(rulixGetField(stm::syllable, fld::syllable::name, TFLDS(o)));
+            if (!rxIsSync(o))
+                out.push_back(rulixGetField(stm::syllable, fld::syllable::name, TFLDS(o)));
         return out;
     }
     std::string error() { return rx->ccode->rule_error_what ? rx->ccode->rule_error_what : ""; }

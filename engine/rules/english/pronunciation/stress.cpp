@@ -60,14 +60,24 @@ int prefixVowel(Rulix_This_Struct *self, SV *from_arg, SV *to_arg, SV *start_arg
     Proc p(self, {kMorph});
     Ptr from(p, from_arg), to(p, to_arg), s(p);
     InOut start(p, start_arg), end(p, end_arg);
-    return p.run(
-        test(no_token_between(kPhone, from, to), fail()),
-        test(scan_from(from, kPhone), many(0, -1, seq(no(fullVowel()), pass_token())),
-             scan_position(s), fullVowel(), pass_token(), set(start, s), scan_position(end),
-             succeed()),
-        // many() gives tokens back from the far end: the last one first.
-        test(scan_from(from, kPhone), many(0, -1, pass_token()), scan_position(s), reducedVowel(),
-             pass_token(), set(start, s), scan_position(end), succeed()));
+    return p.run(test(no_token_between(kPhone, from, to), fail()),
+                 test(scan_from(from, kPhone),
+                      many(0, -1, seq(no(fullVowel()), pass_token())),
+                      scan_position(s),
+                      fullVowel(),
+                      pass_token(),
+                      set(start, s),
+                      scan_position(end),
+                      succeed()),
+                 // many() gives tokens back from the far end: the last one first.
+                 test(scan_from(from, kPhone),
+                      many(0, -1, pass_token()),
+                      scan_position(s),
+                      reducedVowel(),
+                      pass_token(),
+                      set(start, s),
+                      scan_position(end),
+                      succeed()));
 }
 
 // One root: notation stress, a dictionary pattern, one syllable, or the
@@ -80,13 +90,16 @@ int stressRoot(Rulix_This_Struct *self) {
     return p.run(
         test(scan_from(start, kMorph),
              field_is(kMorph, fld::morph::phonesAssigned, val::morph_phonesAssigned::spr),
-             call_ignoring(assign_user_stress, start, end), succeed()),
-        test(is_ne(&g->dict_stress_pattern, 0), call_ignoring(insert_stress_pattern, start, end),
+             call_ignoring(assign_user_stress, start, end),
+             succeed()),
+        test(is_ne(&g->dict_stress_pattern, 0),
+             call_ignoring(insert_stress_pattern, start, end),
              succeed()),
         action(call_ignoring(set_extrametrical_syll, end),
                call_ignoring(get_numRootSylls, start, end, &g->root_syll_count, &g->last_syll_end),
                set_i(one, 1)),
-        test(is_eq(&g->root_syll_count, 1), call(insert_stressval, start, &g->last_syll_end, one),
+        test(is_eq(&g->root_syll_count, 1),
+             call(insert_stressval, start, &g->last_syll_end, one),
              succeed()),
         action(call_ignoring(assign_root_stress, start, end), succeed()));
 }
@@ -102,8 +115,10 @@ int assign_eng_stress(Rulix_This_Struct *self, SV *left_arg, SV *right_arg) {
         // One syllable: a reduced word is unstressed unless it ends its
         // intonation phrase.
         test(is_eq(&g->syll_count, 1),
-             opt(scan_from(left, kWord), read_field(kWord, fld::word::stress_level, level),
-                 is_lt(level, 0), no(in_stream(right, stm::inton_phr)),
+             opt(scan_from(left, kWord),
+                 read_field(kWord, fld::word::stress_level, level),
+                 is_lt(level, 0),
+                 no(in_stream(right, stm::inton_phr)),
                  call(insert_stress, left, right, zero)),
              succeed()),
         action(put(&g->root_start, left)),
@@ -113,9 +128,15 @@ int assign_eng_stress(Rulix_This_Struct *self, SV *left_arg, SV *right_arg) {
         test(alt(is_eq(&g->prefix_stress_flag, 1), is_eq(&g->suffix_stress_code, 1)),
              put_i(&g->root_stress_demoted, 1)),
         // Every root after the first gets secondary stress for primary.
-        each_token(cur, next, right, tokens_right(kMorph),
-                   test(scan_from(cur, kMorph), isRoot(), put(&g->root_start, cur),
-                        put(&g->root_end, next), call_ignoring(stressRoot),
+        each_token(cur,
+                   next,
+                   right,
+                   tokens_right(kMorph),
+                   test(scan_from(cur, kMorph),
+                        isRoot(),
+                        put(&g->root_start, cur),
+                        put(&g->root_end, next),
+                        call_ignoring(stressRoot),
                         put_i(&g->root_stress_demoted, 1))),
         action(succeed()));
 }
@@ -125,9 +146,18 @@ int set_extrametrical_syll(Rulix_This_Struct *self, SV *r_arg) {
     Proc p(self, {kWord});
     InOut r(p, r_arg);
     Ptr ending(p);
-    return p.run(test(scan_left_from(r, kInp), pass_token(), pass_token(), scan_position(ending),
-                      scan_from(ending, kInp), lit(L::X1), at_end(r), scan_left_from(ending, kInp),
-                      lit(L::X2), alt(lit(L::X3), lit(L::X4)), set(r, ending), succeed()));
+    return p.run(test(scan_left_from(r, kInp),
+                      pass_token(),
+                      pass_token(),
+                      scan_position(ending),
+                      scan_from(ending, kInp),
+                      lit(L::X1),
+                      at_end(r),
+                      scan_left_from(ending, kInp),
+                      lit(L::X2),
+                      alt(lit(L::X3), lit(L::X4)),
+                      set(r, ending),
+                      succeed()));
 }
 
 int assign_prefix_stress(Rulix_This_Struct *self, SV *p_arg, SV *r_arg) {
@@ -140,23 +170,34 @@ int assign_prefix_stress(Rulix_This_Struct *self, SV *p_arg, SV *r_arg) {
     VarStruct *vowelStart = &g->stress_vowel_start;
     auto inSet = [&](int n) { return seq(range(cur, &g->root_end), in_set(n, kInp)); };
     return p.run(
-        test(scan_from(cur, kMorph), many(0, -1, seq(no(isRoot()), pass_token())), isRoot(),
-             pass_token(), scan_position(x), put(&g->root_end, x)),
-        for_(i, 1, &g->prefix_count, 1,
-             or_break(scan_from(cur, kMorph), pass_token(), scan_position(curEnd)),
-             action(set_i(found, 0), set_i(value, 2)),
-             test(call(prefixVowel, cur, curEnd, vowelStart, vowelEnd), set_i(found, 1)),
-             test(scan_from(cur, kInp), alt(lit(L::P1), lit(L::P2)), at_end(curEnd), set_i(value, 1)),
-             test(is_eq(found, 1), scan_from(vowelStart, kPhone), reduced(), set_i(value, 0)),
-             test(is_eq(found, 1), scan_from(vowelStart, kPhone), no(reduced()),
-                  alt(seq(inSet(dict_no::set::prefix_1stress_nouns), set_i(value, 1)),
-                      seq(inSet(dict_no::set::prefix_1stress_other), set_i(value, 1)),
-                      seq(inSet(dict_no::set::prefix_2stress), set_i(value, 2)))),
-             test(is_eq(value, 1), put_i(&g->prefix_stress_flag, 1)),
-             // A prefix without a vowel keeps no stress: the vowel found for
-             // an earlier one is not its own.
-             test(is_eq(found, 1), call(insert_stress, vowelStart, vowelEnd, value)),
-             action(set(cur, curEnd))),
+        test(scan_from(cur, kMorph),
+             many(0, -1, seq(no(isRoot()), pass_token())),
+             isRoot(),
+             pass_token(),
+             scan_position(x),
+             put(&g->root_end, x)),
+        for_(
+            i,
+            1,
+            &g->prefix_count,
+            1,
+            or_break(scan_from(cur, kMorph), pass_token(), scan_position(curEnd)),
+            action(set_i(found, 0), set_i(value, 2)),
+            test(call(prefixVowel, cur, curEnd, vowelStart, vowelEnd), set_i(found, 1)),
+            test(
+                scan_from(cur, kInp), alt(lit(L::P1), lit(L::P2)), at_end(curEnd), set_i(value, 1)),
+            test(is_eq(found, 1), scan_from(vowelStart, kPhone), reduced(), set_i(value, 0)),
+            test(is_eq(found, 1),
+                 scan_from(vowelStart, kPhone),
+                 no(reduced()),
+                 alt(seq(inSet(dict_no::set::prefix_1stress_nouns), set_i(value, 1)),
+                     seq(inSet(dict_no::set::prefix_1stress_other), set_i(value, 1)),
+                     seq(inSet(dict_no::set::prefix_2stress), set_i(value, 2)))),
+            test(is_eq(value, 1), put_i(&g->prefix_stress_flag, 1)),
+            // A prefix without a vowel keeps no stress: the vowel found for
+            // an earlier one is not its own.
+            test(is_eq(found, 1), call(insert_stress, vowelStart, vowelEnd, value)),
+            action(set(cur, curEnd))),
         action(set(r, curEnd), succeed()));
 }
 
@@ -167,21 +208,36 @@ int assign_suffix_stress(Rulix_This_Struct *self, SV *e_arg) {
     Ptr e(p, e_arg), start(p), x(p), vs(p), ve(p);
     VarStruct *code = &g->suffix_stress_code;
     auto endsMorph = seq(scan_position(x), position_sync(x, kInp, kMorph));
-    return p.run(
-        test(scan_left_from(e, kMorph), many(0, -1, seq(no(isRoot()), pass_token())), isRoot(),
-             scan_position(start)),
-        test(no(not_null(start)), fail()),
-        test(is_eq(code, 0), scan_from(start, kInp), lit(L::S1), alt(endsMorph, seq(lit(L::S2), endsMorph)),
-             put_i(code, 1)),
-        test(is_eq(code, 0), scan_from(start, kInp), lit(L::S3), alt(lit(L::S4), lit(L::S5)),
-             lit(L::S6), endsMorph, put_i(code, 2)),
-        test(is_eq(code, 0), fail()),
-        // A suffix without a full vowel is left unstressed.
-        test(scan_from(start, kPhone), many(0, -1, seq(no(fullVowel()), pass_token())),
-             scan_position(vs), fullVowel(), pass_token(), scan_position(ve),
-             put(&g->stress_vowel_start, vs), put(&g->stress_vowel_end, ve),
-             call(insert_stress, vs, ve, code), succeed()),
-        action(fail()));
+    return p.run(test(scan_left_from(e, kMorph),
+                      many(0, -1, seq(no(isRoot()), pass_token())),
+                      isRoot(),
+                      scan_position(start)),
+                 test(no(not_null(start)), fail()),
+                 test(is_eq(code, 0),
+                      scan_from(start, kInp),
+                      lit(L::S1),
+                      alt(endsMorph, seq(lit(L::S2), endsMorph)),
+                      put_i(code, 1)),
+                 test(is_eq(code, 0),
+                      scan_from(start, kInp),
+                      lit(L::S3),
+                      alt(lit(L::S4), lit(L::S5)),
+                      lit(L::S6),
+                      endsMorph,
+                      put_i(code, 2)),
+                 test(is_eq(code, 0), fail()),
+                 // A suffix without a full vowel is left unstressed.
+                 test(scan_from(start, kPhone),
+                      many(0, -1, seq(no(fullVowel()), pass_token())),
+                      scan_position(vs),
+                      fullVowel(),
+                      pass_token(),
+                      scan_position(ve),
+                      put(&g->stress_vowel_start, vs),
+                      put(&g->stress_vowel_end, ve),
+                      call(insert_stress, vs, ve, code),
+                      succeed()),
+                 action(fail()));
 }
 
 int assign_root_stress(Rulix_This_Struct *self, SV *s_arg, SV *e_arg) {
@@ -192,9 +248,13 @@ int assign_root_stress(Rulix_This_Struct *self, SV *s_arg, SV *e_arg) {
              succeed()),
         // The first pattern that applies; the default's answer does not
         // matter.
-        test(alt(pattern<svc::apply_spanish_stress>(), pattern<svc::penult_one_two_longalt>(),
-                 pattern<svc::final_one>(), pattern<svc::penult_one>(), pattern<svc::final_two>(),
-                 pattern<svc::antepenult_one>(), pattern<svc::penult_two>(),
+        test(alt(pattern<svc::apply_spanish_stress>(),
+                 pattern<svc::penult_one_two_longalt>(),
+                 pattern<svc::final_one>(),
+                 pattern<svc::penult_one>(),
+                 pattern<svc::final_two>(),
+                 pattern<svc::antepenult_one>(),
+                 pattern<svc::penult_two>(),
                  pattern<svc::special_cases>(),
                  call_ignoring(callServiceProc<svc::default_stress>))),
         action(call_ignoring(callServiceProc<svc::two_stress_begin, VarStruct>, s), succeed()));
@@ -205,7 +265,9 @@ int insert_stressval(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *v_arg) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr a(p, a_arg), b(p, b_arg);
     Short v(p, v_arg);
-    return p.run(test(is_eq(&g->root_stress_demoted, 1), set_i(v, 2), call(insert_stress, a, b, v),
+    return p.run(test(is_eq(&g->root_stress_demoted, 1),
+                      set_i(v, 2),
+                      call(insert_stress, a, b, v),
                       succeed()),
                  test(call(insert_stress, a, b, v), succeed()));
 }
@@ -216,19 +278,25 @@ int test_lex_pre(Rulix_This_Struct *self) {
     RuleGlobals *g = ruleGlobals(self);
     Short first(p), second(p);
     // A consonant letter and the same letter again.
-    auto doubled = seq(consonantLetter(), read_field(kInp, fld::inp::name, first), pass_token(),
+    auto doubled = seq(consonantLetter(),
+                       read_field(kInp, fld::inp::name, first),
+                       pass_token(),
                        read_field(kInp, fld::inp::name, second),
-                       when([&] { return first.value() == second.value(); }), pass_token());
+                       when([&] { return first.value() == second.value(); }),
+                       pass_token());
     return p.run(
-        test(scan_from(&g->root_start, kInp),
-             alt(seq(lit(L::A), alt(lit(L::AD), lit(L::BS), doubled)),
-                 seq(lit(L::CO), one_of_lit(L::CO1)), seq(lit(L::E), one_of_lit(L::E1)),
-                 alt(lit(L::RE), lit(L::PRE), lit(L::DE), lit(L::PRO), lit(L::MIS)),
-                 seq(lit(L::O), alt(lit(L::OB), doubled)), seq(lit(L::I), one_of_lit(L::I1)),
-                 seq(lit(L::SU), one_of_lit(L::SU1)),
-                 seq(lit(L::DI), alt(lit(L::DIS), seq(lit(L::DIA), one_of_lit(L::DIA1)), lit(L::DIV),
-                                     doubled))),
-             succeed()),
+        test(
+            scan_from(&g->root_start, kInp),
+            alt(seq(lit(L::A), alt(lit(L::AD), lit(L::BS), doubled)),
+                seq(lit(L::CO), one_of_lit(L::CO1)),
+                seq(lit(L::E), one_of_lit(L::E1)),
+                alt(lit(L::RE), lit(L::PRE), lit(L::DE), lit(L::PRO), lit(L::MIS)),
+                seq(lit(L::O), alt(lit(L::OB), doubled)),
+                seq(lit(L::I), one_of_lit(L::I1)),
+                seq(lit(L::SU), one_of_lit(L::SU1)),
+                seq(lit(L::DI),
+                    alt(lit(L::DIS), seq(lit(L::DIA), one_of_lit(L::DIA1)), lit(L::DIV), doubled))),
+            succeed()),
         action(fail()));
 }
 
@@ -237,11 +305,19 @@ int interim_root_stress(Rulix_This_Struct *self) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr a(p), b(p);
     Short one(p);
-    return p.run(
-        action(set_i(one, 1)),
-        test(is_ge(&g->root_syll_count, 3), scan_left_from(&g->last_syll_end, kSyll), pass_token(),
-             pass_token(), scan_position(b), pass_token(), scan_position(a),
-             call(insert_stressval, a, b, one), succeed()),
-        test(scan_from(&g->root_start, kSyll), pass_token(), scan_position(b),
-             call(insert_stressval, &g->root_start, b, one), succeed()));
+    return p.run(action(set_i(one, 1)),
+                 test(is_ge(&g->root_syll_count, 3),
+                      scan_left_from(&g->last_syll_end, kSyll),
+                      pass_token(),
+                      pass_token(),
+                      scan_position(b),
+                      pass_token(),
+                      scan_position(a),
+                      call(insert_stressval, a, b, one),
+                      succeed()),
+                 test(scan_from(&g->root_start, kSyll),
+                      pass_token(),
+                      scan_position(b),
+                      call(insert_stressval, &g->root_start, b, one),
+                      succeed()));
 }

@@ -2,8 +2,8 @@
 // words, notation stress, dictionary patterns, one-syllable roots,
 // prefixes, suffixes and compounds, with a stand-in for the root-stress
 // patterns that stores primary stress on the root's last syllable.
-#include <mandarin_module/tables.h>
 #include <mandarin/dict_numbers.h>
+#include <mandarin_module/tables.h>
 #include <rulix/rulix_dict.h>
 
 #include "english_word_test_util.h"
@@ -46,7 +46,8 @@ struct Stressed : EnglishWord {
         return values();
     }
     void level(int v) {
-        rulixPutField(stm::word, fld::word::stress_level, TFLDS(rxRightOf(rx, at(0), stm::word)), v);
+        rulixPutField(
+            stm::word, fld::word::stress_level, TFLDS(rxRightOf(rx, at(0), stm::word)), v);
     }
 };
 
@@ -68,19 +69,31 @@ TEST(EnglishStress, Branches) {
          {{"root", "balabalabala", "b a l x b a l x b a l x"}},
          {1, 0, 2, 0, 2, 0},
          102020},
-        {"a root of one syllable after a prefix", {{"pre", "un", "H n"}, {"root", "tie", "t Y"}}, {2, 1}},
+        {"a root of one syllable after a prefix",
+         {{"pre", "un", "H n"}, {"root", "tie", "t Y"}},
+         {2, 1}},
         {"a prefix of primary stress", {{"pre", "by", "b Y"}, {"root", "pass", "p A s"}}, {1, 2}},
         {"a pattern after a stressed prefix", {{"pre", "fore", "f c r"}, kKasle}, {1, 0, 2}},
         {"a pattern alone", {kKasle}, {0, 1}},
         {"a reduced prefix", {{"pre", "a", "x"}, {"root", "bout", "b W t"}}, {0, 1}},
         {"a compound's second root", {{"root", "buk", "b U k"}, {"root", "kes", "k e s"}}, {1, 2}},
-        {"a suffix of primary stress", {{"root", "emplo", "E m p l O"}, {"suf", "ee", "i"}}, {0, 2, 1}},
-        {"a suffix of secondary stress", {{"root", "realy", "r i l"}, {"suf", "ize", "Y z"}}, {1, 2}},
-        {"a suffix given its code", {{"root", "pay", "p e"}, {"suf", "ment", "m E n t"}}, {1, 2}, 0, 2},
+        {"a suffix of primary stress",
+         {{"root", "emplo", "E m p l O"}, {"suf", "ee", "i"}},
+         {0, 2, 1}},
+        {"a suffix of secondary stress",
+         {{"root", "realy", "r i l"}, {"suf", "ize", "Y z"}},
+         {1, 2}},
+        {"a suffix given its code",
+         {{"root", "pay", "p e"}, {"suf", "ment", "m E n t"}},
+         {1, 2},
+         0,
+         2},
         {"a suffix of neither code", {{"root", "sit", "s I t"}, {"suf", "ing", "I G"}}, {1, 0}},
         // A prefix without a vowel stores nothing, not on the vowel of the
         // prefix before (it forms a syllable of its own).
-        {"a prefix without a vowel", {{"pre", "by", "b Y"}, {"pre", "s", "s"}, kKasle}, {1, 1, 0, 2}},
+        {"a prefix without a vowel",
+         {{"pre", "by", "b Y"}, {"pre", "s", "s"}, kKasle},
+         {1, 1, 0, 2}},
     };
     for (const Case &c : cases) {
         Stressed w(c.morphs);
@@ -121,7 +134,8 @@ TEST(EnglishStress, PrefixFromItsSet) {
     std::vector<unsigned char> key;
     for (int i = 0; i < 5; i++) {
         RObj after = nullptr;
-        key.push_back(static_cast<unsigned char>(univ::inpSymbol(univ::inpRight(w.rx, w.at(i), &after))));
+        key.push_back(
+            static_cast<unsigned char>(univ::inpSymbol(univ::inpRight(w.rx, w.at(i), &after))));
     }
     key.push_back(0);
     SetDictStruct &set = w.rx->set_dict_table[dict_no::set::prefix_1stress_other];
@@ -165,10 +179,11 @@ TEST(EnglishStress, LexicalPrefixTest) {
         const char *word;
         bool prefix;
     } cases[] = {
-        {"adapt", true},   {"abstain", true}, {"accept", true}, {"abet", false}, {"consist", true},
-        {"cope", false},   {"exist", true},   {"eat", false},   {"resist", true}, {"mistake", true},
-        {"offer", true},   {"obey", true},    {"oval", false},  {"insist", true}, {"idea", false},
-        {"subsist", true}, {"sun", false},    {"dissolve", true}, {"diagram", true}, {"differ", true},
+        {"adapt", true},   {"abstain", true},  {"accept", true},  {"abet", false},
+        {"consist", true}, {"cope", false},    {"exist", true},   {"eat", false},
+        {"resist", true},  {"mistake", true},  {"offer", true},   {"obey", true},
+        {"oval", false},   {"insist", true},   {"idea", false},   {"subsist", true},
+        {"sun", false},    {"dissolve", true}, {"diagram", true}, {"differ", true},
         {"dim", false},
     };
     for (const Case &c : cases) {

@@ -39,16 +39,27 @@ int create_eng_syllables(Rulix_This_Struct *self, SV *left_arg, SV *right_arg) {
         // The prefixes count from the word's start: a root of the word
         // before must not decide their onsets.
         action(put_i(&g->syll_count, 0), put(root, left)),
-        each_token(cur, next, right, tokens_right(kMorph),
-                   test(is_ne(&g->prefix_count, 0), scan_from(cur, kMorph), lit(L::M1),
+        each_token(cur,
+                   next,
+                   right,
+                   tokens_right(kMorph),
+                   test(is_ne(&g->prefix_count, 0),
+                        scan_from(cur, kMorph),
+                        lit(L::M1),
                         call_ignoring(break_into_eng_syllables, cur, next))),
         // Each root with the suffixes that follow it.
         action(set(cur, left)),
-        each_token(cur, next, right, tokens_right(kMorph),
-                   test(scan_from(cur, kMorph), morphName(val::morph_name::root), put(root, cur),
+        each_token(cur,
+                   next,
+                   right,
+                   tokens_right(kMorph),
+                   test(scan_from(cur, kMorph),
+                        morphName(val::morph_name::root),
+                        put(root, cur),
                         scan_from(next, kMorph),
                         many(0, -1, seq(morphName(val::morph_name::suf), pass_token())),
-                        scan_position(end), call_ignoring(break_into_eng_syllables, cur, end),
+                        scan_position(end),
+                        call_ignoring(break_into_eng_syllables, cur, end),
                         set(next, end))),
         action(succeed()));
 }
@@ -64,17 +75,25 @@ int break_into_eng_syllables(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) 
         // return of a procedure it calls that keeps a choice point.)
         action(set(cur, to), set(lim, to)),
         test(sync_at_or_right(from, kPhone, cur), sync_at_or_right(to, kPhone, lim)),
-        each_token(cur, next, lim, tokens_right(kPhone),
-                   test(scan_from(cur, kPhone), phoneClass(val::phone_class::vow),
+        each_token(cur,
+                   next,
+                   lim,
+                   tokens_right(kPhone),
+                   test(scan_from(cur, kPhone),
+                        phoneClass(val::phone_class::vow),
                         call_ignoring(assign_eng_syll_init_con, cur, onset),
-                        opt(project_into(onset, {kSyll})), bump(&g->syll_count))),
+                        opt(project_into(onset, {kSyll})),
+                        bump(&g->syll_count))),
         // The group's own ends bound its syllables: a group without a
         // vowel is one syllable, never joined to what lies left of it.
         action(opt(project_into(to, {kSyll})), opt(project_into(from, {kSyll}))),
         test(is_eq(&g->syll_count, 1), set_i(value, 1)),
         until_(no(left_of(from, x)),
-               test(scan_left_from(x, kSyll), advance(), scan_position(y),
-                    no(no_token_between(kPhone, y, x)), call(insert_stress, y, x, value)),
+               test(scan_left_from(x, kSyll),
+                    advance(),
+                    scan_position(y),
+                    no(no_token_between(kPhone, y, x)),
+                    call(insert_stress, y, x, value)),
                or_break(scan_left_from(x, kSyll), alt(advance(), pass_token()), scan_position(x))),
         action(succeed()));
 }
@@ -96,23 +115,34 @@ int assign_eng_syll_init_con(Rulix_This_Struct *self, SV *vowel_arg, SV *onset_a
         // itself: the consonant before it closes the syllable before.
         test(scan_from(vowel, kPhone),
              alt(manner(val::phone_manner_of_artic::nas), manner(val::phone_manner_of_artic::liq)),
-             set(onset, vowel), succeed()),
+             set(onset, vowel),
+             succeed()),
         // The consonants that begin a root all begin its first syllable.
         test(scan_from(&g->root_start, kPhone), reaches(), set(onset, &g->root_start), succeed()),
         // Consonants after a prefix belong to the syllable after it.
-        test(scan_from(&g->word_start, kMorph), many(0, -1, pass_token()),
-             morphName(val::morph_name::pre), pass_token(), scan_position(prefixEnd),
-             scan_from(prefixEnd, kPhone), reaches(), set(onset, prefixEnd), succeed()),
+        test(scan_from(&g->word_start, kMorph),
+             many(0, -1, pass_token()),
+             morphName(val::morph_name::pre),
+             pass_token(),
+             scan_position(prefixEnd),
+             scan_from(prefixEnd, kPhone),
+             reaches(),
+             set(onset, prefixEnd),
+             succeed()),
         // The longest onset read leftward from the vowel that English
         // allows.
-        test(left_at(vowel), scan_left_fenced(kPhone),
+        test(left_at(vowel),
+             scan_left_fenced(kPhone),
              alt(seq(liquidOrW, stop, voiceless, pass_token(), lit(L::Q1)),
                  seq(liquidOrW, manner(val::phone_manner_of_artic::fric), voiceless, pass_token()),
                  seq(liquidOrW, stop, pass_token()),
                  seq(lit(L::Q2), no(manner(val::phone_manner_of_artic::liq)), consonant()),
                  consonant()),
-             scan_position(first), scan_from(first, kPhone), no(first_match(F::banned)),
-             set(onset, first), succeed()),
+             scan_position(first),
+             scan_from(first, kPhone),
+             no(first_match(F::banned)),
+             set(onset, first),
+             succeed()),
         // None: the syllable begins with its vowel (after a vowel, or after
         // a consonant no syllable begins with).
         action(set(onset, vowel), succeed()));
@@ -129,40 +159,56 @@ int estimate_eng_nsylls(Rulix_This_Struct *self, SV *count_arg, SV *left_arg, SV
     auto consonantLetter = [] { return letterType(val::inp_letter_type::con); };
     // The letters left of the current one, nearest first.
     auto before = [&](auto... e) { return seq(left_at(cur), scan_left_fenced(kInp), e...); };
-    auto vowelEarlier =
-        before(many(0, -1, seq(no(vowelLetter()), pass_token())), vowelLetter());
+    auto vowelEarlier = before(many(0, -1, seq(no(vowelLetter()), pass_token())), vowelLetter());
     auto atWordEnd = at_end(right);
     // The letters from cur, by case; the first that applies.
-    auto letter = alt(
-        consonantLetter(),
-        // e: sounded in -le, -les, -led after a consonant; then the end.
-        seq(lit(L::A1), alt(atWordEnd, seq(alt(lit(L::B3), lit(L::B4)), atWordEnd)),
-            before(lit(L::B2), no(lit(L::B2)), consonantLetter()), counted(), break_loop()),
-        // A final e after a vowel is silent, and so is -ed or -es after
-        // all but the letters that sound it.
-        seq(lit(L::A1), atWordEnd, vowelEarlier, break_loop()),
-        seq(lit(L::A1), lit(L::B3), atWordEnd, vowelEarlier,
-            opt(alt(before(lit(L::B6)), before(lit(L::B5), lit(L::B6)),
-                    before(alt(lit(L::B3), lit(L::B7)))),
+    auto letter =
+        alt(consonantLetter(),
+            // e: sounded in -le, -les, -led after a consonant; then the end.
+            seq(lit(L::A1),
+                alt(atWordEnd, seq(alt(lit(L::B3), lit(L::B4)), atWordEnd)),
+                before(lit(L::B2), no(lit(L::B2)), consonantLetter()),
+                counted(),
+                break_loop()),
+            // A final e after a vowel is silent, and so is -ed or -es after
+            // all but the letters that sound it.
+            seq(lit(L::A1), atWordEnd, vowelEarlier, break_loop()),
+            seq(lit(L::A1),
+                lit(L::B3),
+                atWordEnd,
+                vowelEarlier,
+                opt(alt(before(lit(L::B6)),
+                        before(lit(L::B5), lit(L::B6)),
+                        before(alt(lit(L::B3), lit(L::B7)))),
+                    counted()),
+                break_loop()),
+            seq(lit(L::A1),
+                lit(L::B4),
+                atWordEnd,
+                vowelEarlier,
+                opt(alt(before(one_of_lit(L::B8)),
+                        before(lit(L::B4)),
+                        before(lit(L::H1), one_of_lit(L::H2))),
+                    counted()),
+                break_loop()),
+            // -tion: the i belongs to the o.
+            seq(lit(L::IO), scan_position(x), before(one_of_lit(L::IO1)), set(next, x), counted()),
+            // A vowel pair spelling one vowel, unless -ing follows its first
+            // letter (being, going).
+            seq(not_ahead(seq(pass_token(), lit(L::ING))),
+                first_match(F::vowel_pairs),
+                scan_position(x),
+                set(next, x),
                 counted()),
-            break_loop()),
-        seq(lit(L::A1), lit(L::B4), atWordEnd, vowelEarlier,
-            opt(alt(before(one_of_lit(L::B8)), before(lit(L::B4)),
-                    before(lit(L::H1), one_of_lit(L::H2))),
+            seq(vowelLetter(), counted()),
+            // w and y: vowels at the end, before a final e, and y after a
+            // consonant.
+            seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter),
+                pass_token(),
+                alt(atWordEnd, seq(lit(L::A1), scan_position(x), atWordEnd, set(next, x))),
                 counted()),
-            break_loop()),
-        // -tion: the i belongs to the o.
-        seq(lit(L::IO), scan_position(x), before(one_of_lit(L::IO1)), set(next, x), counted()),
-        // A vowel pair spelling one vowel, unless -ing follows its first
-        // letter (being, going).
-        seq(not_ahead(seq(pass_token(), lit(L::ING))), first_match(F::vowel_pairs), scan_position(x),
-            set(next, x), counted()),
-        seq(vowelLetter(), counted()),
-        // w and y: vowels at the end, before a final e, and y after a
-        // consonant.
-        seq(field_is(kInp, fld::inp::character_type, val::inp_character_type::letter), pass_token(),
-            alt(atWordEnd, seq(lit(L::A1), scan_position(x), atWordEnd, set(next, x))), counted()),
-        seq(lit(L::Y1), before(consonantLetter()), counted()));
-    return p.run(each_token(cur, next, right, tokens_right(kInp), test(scan_from(cur, kInp), letter)),
-                 action(succeed()));
+            seq(lit(L::Y1), before(consonantLetter()), counted()));
+    return p.run(
+        each_token(cur, next, right, tokens_right(kInp), test(scan_from(cur, kInp), letter)),
+        action(succeed()));
 }

@@ -39,7 +39,9 @@ TEST(EnglishSyllables, Onsets) {
         {{{"root", "distrust", "d I s t r H s t"}}, "d I . s t r H s t"},
         {{{"pre", "re", "r i"}, {"root", "act", "A k t"}}, "r i . A k t"},
         {{{"pre", "un", "H n"}, {"pre", "re", "r i"}, {"root", "ad", "E d"}}, "H n . r i . E d"},
-        {{{"root", "kind", "k Y n d"}, {"suf", "li", "l i"}, {"suf", "nes", "n x s"},
+        {{{"root", "kind", "k Y n d"},
+          {"suf", "li", "l i"},
+          {"suf", "nes", "n x s"},
           {"suf", "ez", "x z"}},
          "k Y n d . l i . n x . s x z"},
     };
@@ -64,7 +66,9 @@ TEST(EnglishSyllables, CountsAndValues) {
         {{{"root", "hElo", "h E l o"}}, 2, {0, 0}},
         {{{"pre", "un", "H n"}, {"root", "til", "t I l"}}, 2, {1, 0}},
         {{{"root", "hmm", "h m m"}}, 0, {0}},
-        {{{"root", "kind", "k Y n d"}, {"suf", "li", "l i"}, {"suf", "nes", "n x s"}}, 3, {0, 0, 0}},
+        {{{"root", "kind", "k Y n d"}, {"suf", "li", "l i"}, {"suf", "nes", "n x s"}},
+         3,
+         {0, 0, 0}},
     };
     for (const Case &c : cases) {
         EnglishWord w(c.morphs);
@@ -104,12 +108,11 @@ TEST(EnglishSyllables, EstimateFromSpelling) {
         const char *word;
         int count;
     } cases[] = {
-        {"cat", 1},      {"table", 2},   {"tables", 2},  {"tabled", 2},  {"called", 1},
-        {"make", 1},     {"makes", 1},   {"the", 1},     {"wanted", 2},  {"faded", 2},
-        {"jumped", 1},   {"hundred", 2}, {"horses", 2},  {"places", 2},  {"churches", 2},
-        {"nation", 2},   {"radio", 3},   {"being", 2},   {"going", 2},   {"rain", 1},
-        {"day", 1},      {"boy", 1},     {"few", 1},     {"system", 2},  {"happy", 2},
-        {"flower", 2},   {"eye", 1},     {"read", 1},    {"agreed", 2},  {"tree", 1},
+        {"cat", 1},    {"table", 2},  {"tables", 2},   {"tabled", 2}, {"called", 1}, {"make", 1},
+        {"makes", 1},  {"the", 1},    {"wanted", 2},   {"faded", 2},  {"jumped", 1}, {"hundred", 2},
+        {"horses", 2}, {"places", 2}, {"churches", 2}, {"nation", 2}, {"radio", 3},  {"being", 2},
+        {"going", 2},  {"rain", 1},   {"day", 1},      {"boy", 1},    {"few", 1},    {"system", 2},
+        {"happy", 2},  {"flower", 2}, {"eye", 1},      {"read", 1},   {"agreed", 2}, {"tree", 1},
     };
     for (const Case &c : cases) {
         univ_test::TextRig r(c.word);
@@ -161,8 +164,10 @@ TEST(EnglishSyllables, EstimateFigureOnHeldOutWords) {
         VarStruct n{};
         univ::setShort(n, 0);
         EXPECT_EQ(estimate_eng_nsylls(r.rx, &n, &r.a, &r.b), 0);
-        if (w.counts.count(n.sval)) hits++;
-        else if (misses.size() < 2000) misses += " " + w.spelling + "=" + std::to_string(n.sval);
+        if (w.counts.count(n.sval))
+            hits++;
+        else if (misses.size() < 2000)
+            misses += " " + w.spelling + "=" + std::to_string(n.sval);
     }
     const int count = static_cast<int>(list.size());
     const double percent = 100.0 * hits / count;

@@ -27,7 +27,8 @@ struct Release {
 
 // The two syllables that follow seg_end, when it ends one, carry Y1.
 auto two_weak_syllables_after(RuleGlobals &g) {
-    return seq(in_stream(&g.seg_end, stm::syllable), scan_from(&g.seg_end, stm::syllable), lit(L::Y1));
+    return seq(
+        in_stream(&g.seg_end, stm::syllable), scan_from(&g.seg_end, stm::syllable), lit(L::Y1));
 }
 
 // The voicing point of a voiced fricative: the middle of a short one (80 ms
@@ -41,7 +42,8 @@ auto voicing_point(Con &c, Before sonorant_before) {
                         opt(c.next_son(), time_before_end(g, 40)))));
 }
 auto fade_out(Con &c) {
-    return test(alt(c.next(L::CL5), seq(c.next(L::CL10), c.next2(L::CL5))), put_i(&c.g.partial_devoicing, 1));
+    return test(alt(c.next(L::CL5), seq(c.next(L::CL10), c.next2(L::CL5))),
+                put_i(&c.g.partial_devoicing, 1));
 }
 
 }  // namespace
@@ -53,16 +55,18 @@ int eng_ph_p(Rulix_This_Struct *self) {
     auto burst = [&](int af) { return seq(bAF(g, af), set(&g.burst_AB, 70)); };
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_lab_Fv)),
-        test(alt(seq(alt(c.next(L::CL15), c.next(L::CL16), c.next(L::CL17)), keep()),
-                 seq(c.word_initial(), c.next_vowel(), burst(60)),
-                 seq(c.aspirated(), no(c.syll_final()), c.next_is(kManner, manner::liq), burst(55)),
-                 seq(c.next(Q::Q1), c.next_is(kStress, 1), burst(55)),
-                 seq(alt(c.prev_front(), c.prev(L::CL2)), c.word_final(), no(c.next_stop()), burst(60)),
-                 burst(50))),
+        test(alt(
+            seq(alt(c.next(L::CL15), c.next(L::CL16), c.next(L::CL17)), keep()),
+            seq(c.word_initial(), c.next_vowel(), burst(60)),
+            seq(c.aspirated(), no(c.syll_final()), c.next_is(kManner, manner::liq), burst(55)),
+            seq(c.next(Q::Q1), c.next_is(kStress, 1), burst(55)),
+            seq(alt(c.prev_front(), c.prev(L::CL2)), c.word_final(), no(c.next_stop()), burst(60)),
+            burst(50))),
         test(c.female(), c.aspirated(), c.own_stress(1), Ctx::add(&g.burst_AF, 5)),
         test(c.next(L::CL5), is_ne(&g.burst_AF, 0), Ctx::add(&g.burst_AF, -3)),
-        test(c.aspirated(), alt(seq(alt(c.next(L::CL8), c.next(L::CL2)), set(&g.aspiration_amp, 54)),
-                                set(&g.aspiration_amp, 49))));
+        test(c.aspirated(),
+             alt(seq(alt(c.next(L::CL8), c.next(L::CL2)), set(&g.aspiration_amp, 54)),
+                 set(&g.aspiration_amp, 49))));
 }
 
 int eng_ph_t(Rulix_This_Struct *self) {
@@ -72,19 +76,28 @@ int eng_ph_t(Rulix_This_Struct *self) {
     VarStruct *ah = &g.aspiration_amp;
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_alv_Fv)),
-        test(alt(seq(alt(c.next(L::CL9), c.next(L::CL10), c.next(L::CL14), c.next(L::CL4), c.next(L::CL17),
-                         c.next(L::CL2), seq(c.syll_final(), c.next(L::CL8))),
+        test(alt(seq(alt(c.next(L::CL9),
+                         c.next(L::CL10),
+                         c.next(L::CL14),
+                         c.next(L::CL4),
+                         c.next(L::CL17),
+                         c.next(L::CL2),
+                         seq(c.syll_final(), c.next(L::CL8))),
                      keep()),
                  seq(c.next(L::CL5), bAF(g, 55)),
                  seq(no(c.syll_final()), c.next(L::CL18), bAF(g, 60), set(&g.burst_A3F, 60)),
                  seq(c.syll_final(), c.next(L::CL1), bAF(g, 50)),
                  seq(c.word_final(), c.next(L::CL19), bAF(g, 52), set(&g.burst_A5F, 58)),
-                 seq(alt(c.next(L::CL20), c.next(L::CL21)), bAF(g, 45), set(&g.burst_A2F, 50),
+                 seq(alt(c.next(L::CL20), c.next(L::CL21)),
+                     bAF(g, 45),
+                     set(&g.burst_A2F, 50),
                      set(&g.burst_A5F, 40)),
                  seq(alt(c.next(L::CL16), c.next(L::CL15)), bAF(g, 52), set(&g.burst_A3F, 50)),
-                 seq(c.aspirated(), c.next_son(), is_ge(&g.word_stress_level, 0), bAF(g, 65)), bAF(g, 60))),
+                 seq(c.aspirated(), c.next_son(), is_ge(&g.word_stress_level, 0), bAF(g, 65)),
+                 bAF(g, 60))),
         test(c.own_stress(0), is_ne(&g.burst_AF, 0), Ctx::add(&g.burst_AF, -3)),
-        test(c.aspirated(), alt(seq(c.next(L::CL5), set(ah, 50)), set(ah, 47)),
+        test(c.aspirated(),
+             alt(seq(c.next(L::CL5), set(ah, 50)), set(ah, 47)),
              opt(is_ne(ah, 0), c.own_stress(0), Ctx::add(ah, -2))));
 }
 
@@ -101,22 +114,33 @@ int eng_ph_k(Rulix_This_Struct *self) {
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_vel_Fv)),
         test(no(c.syll_initial()), alt(c.prev(L::CL8), c.prev(L::CL2), c.prev_low()), c.F1s(400)),
-        test(alt(seq(alt(c.next(L::CL21), c.next(L::CL20)), keep()), seq(c.next(L::CL1), a2(60, 70)),
-                 seq(c.next(L::CL8), a2(67, 65)),
-                 seq(no(c.syll_final()),
-                     alt(seq(c.next(L::CL7), a3(63, 60)), seq(alt(c.next(L::CL6), c.next(L::CL4)), a3(67, 60)),
-                         seq(c.next_front(), a2(57, 70)),
-                         seq(alt(c.next(L::CL22), c.next(L::CL3), c.next_is(kBack, back::cent)), a2(60, 70)),
-                         seq(c.next_vowel(), a2(64, 70)), seq(c.next(L::CL9), a2(54, 60)),
-                         seq(c.next(L::CL2), a2(66, 61)), a2(60, 60))),
-                 seq(c.next_stop(), a2(53, 70)), seq(c.next_is(kManner, manner::nas), a2(53, 70)),
-                 seq(c.next_fric(), a2(62, 65)),
-                 seq(alt(prev_front_like, prev2_front_like), c.next(L::CL5), a3(55, 60)),
-                 seq(c.prev_is(kBack, back::cent),
-                     alt(seq(alt(seq(c.next_tense(), c.next_front()), c.next(L::CL4), c.next(L::CL5)), a2(62, 65)),
-                         a2(65, 70))),
-                 seq(alt(c.prev(L::CL11), c.prev(L::CL8)), a2(60, 65)), seq(c.next(L::CL4), a3(62, 65)),
-                 seq(c.next_tense(), c.next_front(), a3(65, 60)), seq(c.next(L::CL5), a2(60, 65)), a2(65, 65))),
+        test(alt(
+            seq(alt(c.next(L::CL21), c.next(L::CL20)), keep()),
+            seq(c.next(L::CL1), a2(60, 70)),
+            seq(c.next(L::CL8), a2(67, 65)),
+            seq(no(c.syll_final()),
+                alt(seq(c.next(L::CL7), a3(63, 60)),
+                    seq(alt(c.next(L::CL6), c.next(L::CL4)), a3(67, 60)),
+                    seq(c.next_front(), a2(57, 70)),
+                    seq(alt(c.next(L::CL22), c.next(L::CL3), c.next_is(kBack, back::cent)),
+                        a2(60, 70)),
+                    seq(c.next_vowel(), a2(64, 70)),
+                    seq(c.next(L::CL9), a2(54, 60)),
+                    seq(c.next(L::CL2), a2(66, 61)),
+                    a2(60, 60))),
+            seq(c.next_stop(), a2(53, 70)),
+            seq(c.next_is(kManner, manner::nas), a2(53, 70)),
+            seq(c.next_fric(), a2(62, 65)),
+            seq(alt(prev_front_like, prev2_front_like), c.next(L::CL5), a3(55, 60)),
+            seq(c.prev_is(kBack, back::cent),
+                alt(seq(alt(seq(c.next_tense(), c.next_front()), c.next(L::CL4), c.next(L::CL5)),
+                        a2(62, 65)),
+                    a2(65, 70))),
+            seq(alt(c.prev(L::CL11), c.prev(L::CL8)), a2(60, 65)),
+            seq(c.next(L::CL4), a3(62, 65)),
+            seq(c.next_tense(), c.next_front(), a3(65, 60)),
+            seq(c.next(L::CL5), a2(60, 65)),
+            a2(65, 65))),
         // Weaker unstressed, and from a small head.
         test(is_ne(&g.burst_AF, 0),
              alt(seq(alt(is_eq(&g.word_stress_level, -1), is_eq(&g.syll_stress, 0)),
@@ -124,15 +148,21 @@ int eng_ph_k(Rulix_This_Struct *self) {
                  opt(is_eq(&g.syll_stress, 2), Ctx::add(&g.burst_AF, -2))),
              opt(is_eq(&g.small_head_female, 1), Ctx::add(&g.burst_AF, -3))),
         test(c.aspirated(),
-             alt(seq(c.next(L::CL5), alt(seq(alt(c.prev(L::CL6), c.prev(L::CL7)), set(ah, 45)), set(ah, 49))),
+             alt(seq(c.next(L::CL5),
+                     alt(seq(alt(c.prev(L::CL6), c.prev(L::CL7)), set(ah, 45)), set(ah, 49))),
                  seq(no(c.syll_final()), c.next(L::CL8), set(ah, 52)),
                  seq(c.syll_final(), c.next(L::CL4), set(ah, 40)),
-                 seq(alt(c.next_front(), c.next(Q::Q3)), set(ah, 42)), set(ah, 45))),
+                 seq(alt(c.next_front(), c.next(Q::Q3)), set(ah, 42)),
+                 set(ah, 45))),
         // The aspiration fades in a weak syllable, and more at a phrase's weak end.
-        test(c.aspirated(), no(c.next_is(fld::phone::after, val::phone_after::h)), is_ne(ah, 0),
+        test(c.aspirated(),
+             no(c.next_is(fld::phone::after, val::phone_after::h)),
+             is_ne(ah, 0),
              opt(is_ne(&g.syll_stress, 1), Ctx::add(ah, -2)),
-             opt(c.boundary_at(&g.syll_end, stm::inton_phr), scan_left_from(&g.syll_end, stm::syllable),
-                 alt(lit(L::Y1), lit(L::Y2)), Ctx::add(ah, -2))));
+             opt(c.boundary_at(&g.syll_end, stm::inton_phr),
+                 scan_left_from(&g.syll_end, stm::syllable),
+                 alt(lit(L::Y1), lit(L::Y2)),
+                 Ctx::add(ah, -2))));
 }
 
 int eng_ph_b(Rulix_This_Struct *self) {
@@ -141,11 +171,15 @@ int eng_ph_b(Rulix_This_Struct *self) {
     Con c(p, g);
     Release release(p);
     return p.run_through(
-        action(c.F1(200, 200), call_ignoring(eng_lab_Fv), call_ignoring(do_voice_bar), set(&g.burst_AB, 70)),
-        test(alt(seq(alt(c.next(L::CL16), c.next(L::CL15), c.next(L::CL17)), keep()),
-                 seq(alt(c.next(L::CL5), two_weak_syllables_after(g)), bAF(g, 43)),
-                 seq(c.next_vowel(), c.next_is(kStress, 1), is_gt(&g.word_stress_level, 0), bAF(g, 56)),
-                 bAF(g, 51))),
+        action(c.F1(200, 200),
+               call_ignoring(eng_lab_Fv),
+               call_ignoring(do_voice_bar),
+               set(&g.burst_AB, 70)),
+        test(alt(
+            seq(alt(c.next(L::CL16), c.next(L::CL15), c.next(L::CL17)), keep()),
+            seq(alt(c.next(L::CL5), two_weak_syllables_after(g)), bAF(g, 43)),
+            seq(c.next_vowel(), c.next_is(kStress, 1), is_gt(&g.word_stress_level, 0), bAF(g, 56)),
+            bAF(g, 51))),
         test(c.next(L::CL5), alt(seq(is_eq(&g.syll_stress, 0), release(25, 44)), release(40, 44))));
 }
 
@@ -156,15 +190,24 @@ int eng_ph_d(Rulix_This_Struct *self) {
     Release release(p);
     return p.run_through(
         action(c.F1(200, 200), call_ignoring(eng_alv_Fv), call_ignoring(do_voice_bar)),
-        test(alt(seq(c.next_place(place::alv), keep()), seq(c.prev_son(), c.next_stop(), keep()),
-                 seq(c.next_stop(), bAF(g, 52), set(&g.burst_A2F, 60), set(&g.burst_A3F, 60),
+        test(alt(seq(c.next_place(place::alv), keep()),
+                 seq(c.prev_son(), c.next_stop(), keep()),
+                 seq(c.next_stop(),
+                     bAF(g, 52),
+                     set(&g.burst_A2F, 60),
+                     set(&g.burst_A3F, 60),
                      set(&g.burst_A5F, 0)),
                  seq(alt(equal(&g.seg_end, &g.word_end), two_weak_syllables_after(g)),
-                     alt(seq(alt(c.next(L::CL4), c.next(L::CL1)), keep()), seq(c.next(L::CL8), bAF(g, 42)),
+                     alt(seq(alt(c.next(L::CL4), c.next(L::CL1)), keep()),
+                         seq(c.next(L::CL8), bAF(g, 42)),
                          bAF(g, 55))),
-                 seq(c.next(L::CL8), bAF(g, 54)), seq(c.next_is(kManner, manner::nas), bAF(g, 48)),
-                 seq(c.prev_nasal(), bAF(g, 55)), bAF(g, 53))),
-        test(is_ne(&g.burst_AF, 0), alt(c.next(L::CL5), is_eq(&g.syll_stress, 0)), Ctx::add(&g.burst_AF, -3)),
+                 seq(c.next(L::CL8), bAF(g, 54)),
+                 seq(c.next_is(kManner, manner::nas), bAF(g, 48)),
+                 seq(c.prev_nasal(), bAF(g, 55)),
+                 bAF(g, 53))),
+        test(is_ne(&g.burst_AF, 0),
+             alt(c.next(L::CL5), is_eq(&g.syll_stress, 0)),
+             Ctx::add(&g.burst_AF, -3)),
         test(c.next(L::CL5), alt(seq(c.prev(L::CL2), release(25, 40)), release(35, 40))));
 }
 
@@ -180,20 +223,26 @@ int eng_ph_g(Rulix_This_Struct *self) {
                  seq(c.next(L::CL8), alt(seq(no(c.syll_final()), bAF(g, 60)), bAF(g, 57)), a2(62)),
                  seq(c.next_cons(), no(c.next_son()), bAF(g, 55), a2(60)),
                  seq(c.next(L::CL5), bAF(g, 55), a2(65)),
-                 seq(no(c.syll_final()), bAF(g, 62),
+                 seq(no(c.syll_final()),
+                     bAF(g, 62),
                      alt(seq(alt(c.next_front(), c.next(L::CL4)), a2(65)),
-                         seq(alt(c.next_vowel(), c.next(L::CL1), c.next(L::CL2)), a2(70)), a2(65))),
+                         seq(alt(c.next_vowel(), c.next(L::CL1), c.next(L::CL2)), a2(70)),
+                         a2(65))),
                  seq(c.prev(L::CL8), bAF(g, 55), set(&g.burst_A3F, 60), set(&g.burst_A4F, 55)),
                  seq(bAF(g, 62), a2(65)))),
-        test(alt(seq(c.aspirated(), set(&g.aspiration_amp, 48)), seq(c.next(L::CL5), release(35, 35)))));
+        test(alt(seq(c.aspirated(), set(&g.aspiration_amp, 48)),
+                 seq(c.next(L::CL5), release(35, 35)))));
 }
 
 int eng_ph_F(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Con c(p, g);
-    return p.run_through(action(c.F1(300, 300), call_ignoring(eng_alv_Fv), set(&g.con_AV, 35),
-                                set(&g.seg_TL, 35), bAF(g, 48)));
+    return p.run_through(action(c.F1(300, 300),
+                                call_ignoring(eng_alv_Fv),
+                                set(&g.con_AV, 35),
+                                set(&g.seg_TL, 35),
+                                bAF(g, 48)));
 }
 
 // ---- the fricatives --------------------------------------------------------------
@@ -203,8 +252,12 @@ int eng_ph_f(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Con c(p, g);
     return p.run_through(
-        action(c.F1(400, 400), call_ignoring(eng_lab_Fv), set(&g.fric_AF, 55), set(&g.fric_AB, 65),
-               set(&g.fric_A1F, 55), set(&g.fric_A2F, 55)),
+        action(c.F1(400, 400),
+               call_ignoring(eng_lab_Fv),
+               set(&g.fric_AF, 55),
+               set(&g.fric_AB, 65),
+               set(&g.fric_A1F, 55),
+               set(&g.fric_A2F, 55)),
         test(c.male(), c.next(L::CL5), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)));
 }
 
@@ -212,10 +265,13 @@ int eng_ph_T(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Con c(p, g);
-    return p.run_through(
-        action(c.F1(400, 400), call_ignoring(eng_intd_Fv), set(&g.fric_AF, 60), set(&g.fric_AB, 60),
-               bAF(g, 64), set(&g.burst_AB, 60)),
-        test(c.next(L::CL5), Ctx::add(&g.fric_AF, -3), Ctx::add(&g.burst_AF, -3)));
+    return p.run_through(action(c.F1(400, 400),
+                                call_ignoring(eng_intd_Fv),
+                                set(&g.fric_AF, 60),
+                                set(&g.fric_AB, 60),
+                                bAF(g, 64),
+                                set(&g.burst_AB, 60)),
+                         test(c.next(L::CL5), Ctx::add(&g.fric_AF, -3), Ctx::add(&g.burst_AF, -3)));
 }
 
 int eng_ph_s(Rulix_This_Struct *self) {
@@ -224,7 +280,8 @@ int eng_ph_s(Rulix_This_Struct *self) {
     Con c(p, g);
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_alv_Fv), set(&g.fric_AF, 65)),
-        test(c.next(L::CL5), is_ne(&g.fric_AF, 0),
+        test(c.next(L::CL5),
+             is_ne(&g.fric_AF, 0),
              alt(seq(c.prev(L::CL9), Ctx::add(&g.fric_AF, -5)), Ctx::add(&g.fric_AF, -3))),
         action(call_ignoring(modulate_noise)));
 }
@@ -236,11 +293,16 @@ int eng_ph_S(Rulix_This_Struct *self) {
     return p.run_through(
         action(c.F1s(300), call_ignoring(eng_pal_Fv)),
         test(alt(seq(c.formants(3), set(&g.fric_A2F, 59)), set(&g.fric_A2F, 0))),
-        test(alt(seq(c.prev(L::CL9), no(c.syll_final()), c.next(L::CL8), set(&g.fric_A2F, 60),
-                     set(&g.fric_A4F, 0), set(&g.fric_A3F, 62)),
+        test(alt(seq(c.prev(L::CL9),
+                     no(c.syll_final()),
+                     c.next(L::CL8),
+                     set(&g.fric_A2F, 60),
+                     set(&g.fric_A4F, 0),
+                     set(&g.fric_A3F, 62)),
                  seq(set(&g.fric_A3F, 62), set(&g.fric_A4F, 59)))),
         action(set(&g.fric_AF, 58)),
-        test(c.next(L::CL5), is_ne(&g.fric_AF, 0),
+        test(c.next(L::CL5),
+             is_ne(&g.fric_AF, 0),
              alt(seq(c.prev_front(), Ctx::add(&g.fric_AF, -2)), Ctx::add(&g.fric_AF, -5))),
         // The S of the affricate t S: its noise rises and falls.
         test(no(c.syll_initial()), c.prev(L::CL9), call_ignoring(modulate_noise)));
@@ -255,7 +317,9 @@ int eng_ph_v(Rulix_This_Struct *self) {
         test(c.next(L::CL5), is_ne(&g.fric_AF, 0), c.male(), Ctx::add(&g.fric_AF, -3)),
         action(set(&g.seg_B2, 95), set(&g.seg_B3, 125)),
         test(alt(seq(alt(c.next(L::CL8), c.next(L::CL4)), set(&g.con_AV, 33)), set(&g.con_AV, 30))),
-        voicing_point(c, c.prev_son()), fade_out(c), test(c.next(L::CL5), set(&g.aspiration_amp, 30)));
+        voicing_point(c, c.prev_son()),
+        fade_out(c),
+        test(c.next(L::CL5), set(&g.aspiration_amp, 30)));
 }
 
 int eng_ph_D(Rulix_This_Struct *self) {
@@ -266,8 +330,10 @@ int eng_ph_D(Rulix_This_Struct *self) {
         action(c.F1s(400), c.F5s(4240), call_ignoring(eng_intd_Fv)),
         test(alt(seq(c.word_final(), set(&g.fric_AF, 48)), set(&g.fric_AF, 52))),
         action(set(&g.fric_AB, 70)),
-        test(c.next(L::CL5), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)), action(set(&g.con_AV, 35)),
-        voicing_point(c, c.prev_son()), fade_out(c),
+        test(c.next(L::CL5), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)),
+        action(set(&g.con_AV, 35)),
+        voicing_point(c, c.prev_son()),
+        fade_out(c),
         test(is_gt(&g.con_AV, 0), is_gt(&g.word_TL, 0), put(&g.seg_TL, &g.word_TL)));
 }
 
@@ -279,38 +345,52 @@ int eng_ph_z(Rulix_This_Struct *self) {
     return p.run_through(
         action(c.F1(300, 300), call_ignoring(eng_alv_Fv), set(&g.fric_AF, 65)),
         test(c.next(L::CL5), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)),
-        test(alt(seq(c.prev_son(), c.word_final(), c.next_son(), set(av, 30)), seq(c.word_final(), set(av, 0)),
-                 seq(no(c.own_voiced()), set(av, 0)), seq(c.next_voiceless(), set(av, 0)),
-                 seq(no(c.syll_initial()), c.prev_is(kManner, manner::stop),
-                     no(c.prev_is(kVoicing, val::phone_voicing::voic)), set(av, 0)),
-                 seq(c.prev_nasal(), c.next(L::CL5), set(av, 0)), set(av, 37))),
-        test(alt(seq(when([&g] { return num(g.seg_dur) <= 80; }), time_at_middle(g)),
-                 seq(c.next(L::CL5), c.prev_nasal(), time_after_start(g, 70)),
-                 seq(c.next(L::CL5), c.prev_fric(), c.prev_is(kVoicing, val::phone_voicing::voic),
-                     time_after_start(g, 50)),
-                 seq(c.next(L::CL5), time_after_start(g, 40)),
-                 seq(c.prev_son(), c.next_cons(), no(c.next_son()), time_at_middle(g)),
-                 seq(c.prev_son(), time_after_start(g, 20), opt(c.next_son(), time_before_end(g, 40))),
-                 seq(c.prev_nasal(), time_after_start(g, 40), opt(c.next_son(), time_before_end(g, 40))),
-                 seq(c.next_son(), time_before_end(g, 40)))),
-        fade_out(c), test(is_gt(&g.word_TL, 0), put(&g.seg_TL, &g.word_TL)));
+        test(alt(seq(c.prev_son(), c.word_final(), c.next_son(), set(av, 30)),
+                 seq(c.word_final(), set(av, 0)),
+                 seq(no(c.own_voiced()), set(av, 0)),
+                 seq(c.next_voiceless(), set(av, 0)),
+                 seq(no(c.syll_initial()),
+                     c.prev_is(kManner, manner::stop),
+                     no(c.prev_is(kVoicing, val::phone_voicing::voic)),
+                     set(av, 0)),
+                 seq(c.prev_nasal(), c.next(L::CL5), set(av, 0)),
+                 set(av, 37))),
+        test(alt(
+            seq(when([&g] { return num(g.seg_dur) <= 80; }), time_at_middle(g)),
+            seq(c.next(L::CL5), c.prev_nasal(), time_after_start(g, 70)),
+            seq(c.next(L::CL5),
+                c.prev_fric(),
+                c.prev_is(kVoicing, val::phone_voicing::voic),
+                time_after_start(g, 50)),
+            seq(c.next(L::CL5), time_after_start(g, 40)),
+            seq(c.prev_son(), c.next_cons(), no(c.next_son()), time_at_middle(g)),
+            seq(c.prev_son(), time_after_start(g, 20), opt(c.next_son(), time_before_end(g, 40))),
+            seq(c.prev_nasal(), time_after_start(g, 40), opt(c.next_son(), time_before_end(g, 40))),
+            seq(c.next_son(), time_before_end(g, 40)))),
+        fade_out(c),
+        test(is_gt(&g.word_TL, 0), put(&g.seg_TL, &g.word_TL)));
 }
 
 int eng_ph_Z(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Con c(p, g);
-    auto tvoic = [&](auto phone) { return seq(phone, field_is(kPhone, fld::phone::transition, val::phone_transition::tvoic)); };
+    auto tvoic = [&](auto phone) {
+        return seq(phone, field_is(kPhone, fld::phone::transition, val::phone_transition::tvoic));
+    };
     return p.run_through(
         action(c.F1s(300), call_ignoring(eng_pal_Fv), set(&g.fric_AF, 57)),
         test(c.next(L::CL5), is_ne(&g.fric_AF, 0), Ctx::add(&g.fric_AF, -3)),
-        test(alt(tvoic(scan_left_from_fenced(&g.seg_start, kPhone)), tvoic(scan_from(&g.seg_start, kPhone))),
+        test(alt(tvoic(scan_left_from_fenced(&g.seg_start, kPhone)),
+                 tvoic(scan_from(&g.seg_start, kPhone))),
              set(&g.con_AV, 40)),
-        voicing_point(c, alt(c.prev_son(), c.prev_nasal())), fade_out(c),
+        voicing_point(c, alt(c.prev_son(), c.prev_nasal())),
+        fade_out(c),
         action(set(&g.fric_A3F, 62)),
         test(alt(seq(is_eq(&g.voice_sex, 1), set(&g.fric_A4F, 68)), set(&g.fric_A4F, 59))),
         // The Z of the affricate d Z.
-        test(no(c.syll_initial()), c.prev(L::CL10),
+        test(no(c.syll_initial()),
+             c.prev(L::CL10),
              alt(seq(no(c.syll_final()), c.next(L::CL8), set(&g.fric_AF, 50)),
                  seq(no(c.next(L::CL5)), call_ignoring(modulate_noise)))));
 }

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "vowel_analysis_test_util.h"
 #include "mandarin_say.h"
 #include "pinyin_speech.h"
+#include "vowel_analysis_test_util.h"
 
 namespace consonant_speech {
 
@@ -35,7 +35,8 @@ pinyin_speech::Speech say(const std::string &text) {
 }
 
 // The samples of the n-th phone named name: its message to the next.
-std::pair<size_t, size_t> spanOf(const pinyin_speech::Speech &s, const std::string &name, int n = 0) {
+std::pair<size_t, size_t> spanOf(const pinyin_speech::Speech &s, const std::string &name,
+                                 int n = 0) {
     int i = s.find(name, n);
     EXPECT_GE(i, 0) << name;
     if (i < 0) return {0, 0};
@@ -57,7 +58,8 @@ int closureOf(const std::string &line, char name) {
         for (size_t at = l.find("(p"); at != std::string::npos; at = l.find("(p", at + 1)) {
             if (at == 0 || l[at - 1] != name || (at >= 2 && l[at - 2] == '_')) continue;
             int n = 0;
-            for (size_t k = at + 2; k < l.size() && std::isdigit(static_cast<unsigned char>(l[k])); k++)
+            for (size_t k = at + 2; k < l.size() && std::isdigit(static_cast<unsigned char>(l[k]));
+                 k++)
                 n = n * 10 + (l[k] - '0');
             return n;
         }
@@ -70,7 +72,8 @@ int closureOf(const std::string &line, char name) {
 std::vector<double> spectrum(const std::vector<short> &x, size_t from, size_t to) {
     size_t n = to - from;
     std::vector<double> w(n);
-    for (size_t i = 0; i < n; i++) w[i] = x[from + i] * (0.5 - 0.5 * std::cos(2 * M_PI * i / (n - 1)));
+    for (size_t i = 0; i < n; i++)
+        w[i] = x[from + i] * (0.5 - 0.5 * std::cos(2 * M_PI * i / (n - 1)));
     std::vector<double> p(n / 2);
     for (size_t k = 0; k < n / 2; k++) {
         double re = 0, im = 0;
@@ -142,8 +145,9 @@ TEST(EnglishSpeech, SibilantsAndFByCentroidAndLevel) {
     Heard s = heard("s"), S = heard("S"), f = heard("f");
     RecordProperty("s_centroid_hz", std::to_string(s.centroid));
     RecordProperty("S_centroid_hz", std::to_string(S.centroid));
-    RecordProperty("s_S_f_level_db",
-                   std::to_string(s.level) + " " + std::to_string(S.level) + " " + std::to_string(f.level));
+    RecordProperty(
+        "s_S_f_level_db",
+        std::to_string(s.level) + " " + std::to_string(S.level) + " " + std::to_string(f.level));
     EXPECT_GT(s.centroid, S.centroid);
     EXPECT_LE(f.level, s.level - 6);
     EXPECT_LE(f.level, S.level - 6);
@@ -161,13 +165,16 @@ TEST(EnglishSpeech, EachVoicelessStopHasABurstAfterItsClosure) {
         size_t ms1 = samplesOf(1);
         double loudest = -1e9;
         size_t at = closureEnd;
-        for (size_t i = closureEnd - samplesOf(5); i + ms1 <= std::min(sp.second, closureEnd + samplesOf(20)); i += ms1) {
+        for (size_t i = closureEnd - samplesOf(5);
+             i + ms1 <= std::min(sp.second, closureEnd + samplesOf(20));
+             i += ms1) {
             double l = levelDb(s.samples, i, i + ms1);
             if (l > loudest) loudest = l, at = i;
         }
         RecordProperty(std::string(stop) + "_burst_ms_after_closure",
                        std::to_string((static_cast<double>(at) - closureEnd) * 1000.0 / kRate));
-        RecordProperty(std::string(stop) + "_burst_over_closure_db", std::to_string(loudest - silence));
+        RecordProperty(std::string(stop) + "_burst_over_closure_db",
+                       std::to_string(loudest - silence));
         EXPECT_GT(loudest - silence, 30) << stop << ": no burst";
         EXPECT_LE(at, closureEnd + samplesOf(20)) << stop;
     }
@@ -206,8 +213,10 @@ TEST(EnglishSpeech, NasalsArePeriodicWithoutHighFrication) {
             voiced += f0 > 60 && f0 < 300;
         }
         size_t mid = (sp.first + sp.second) / 2, half = samplesOf(15);
-        double high = bandShare(spectrum(s.samples, mid - half, mid + half), 2 * half, 4000, kRate / 2.0);
-        RecordProperty(std::string(nasal) + "_voiced_frames", std::to_string(voiced) + "/" + std::to_string(frames));
+        double high =
+            bandShare(spectrum(s.samples, mid - half, mid + half), 2 * half, 4000, kRate / 2.0);
+        RecordProperty(std::string(nasal) + "_voiced_frames",
+                       std::to_string(voiced) + "/" + std::to_string(frames));
         RecordProperty(std::string(nasal) + "_above_4k_db", std::to_string(high));
         EXPECT_GT(frames, 0) << nasal;
         EXPECT_EQ(voiced, frames) << nasal;
@@ -235,14 +244,16 @@ TEST(EnglishSpeech, ApproximantFormants) {
 }
 
 TEST(EnglishSpeech, EveryConsonantSpeaksInEveryPosition) {
-    for (const char *c : {"p", "t", "k", "b", "d", "g", "F", "f", "v", "T", "D", "s", "z", "S", "Z", "m", "n", "G",
-                          "l", "r", "w", "y", "?"}) {
-        for (const std::string &frame : {std::string("`[1a") + c + "0a]", std::string("`[") + c + "1a]",
+    for (const char *c : {"p", "t", "k", "b", "d", "g", "F", "f", "v", "T", "D", "s",
+                          "z", "S", "Z", "m", "n", "G", "l", "r", "w", "y", "?"}) {
+        for (const std::string &frame : {std::string("`[1a") + c + "0a]",
+                                         std::string("`[") + c + "1a]",
                                          std::string("`[1a") + c + "]"}) {
             for (const std::string &line : {frame + ".", "wo3 " + frame + " ni3."}) {
                 pinyin_speech::Speech s = say(line);
                 ASSERT_FALSE(s.samples.empty()) << line;
-                bool finite = std::all_of(s.samples.begin(), s.samples.end(), [](short v) { return v > -32768; });
+                bool finite = std::all_of(
+                    s.samples.begin(), s.samples.end(), [](short v) { return v > -32768; });
                 EXPECT_TRUE(finite) << line;
                 EXPECT_GT(s.rms(), 50) << line;
                 // The inventory registers no glottal stop: it has no message.

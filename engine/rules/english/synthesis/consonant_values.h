@@ -47,12 +47,8 @@ struct Con : Ctx {
     Con(Proc &p, RuleGlobals &g) : Ctx(p, g) {}
     Con(Proc &p, RuleGlobals &g, VarStruct *left, VarStruct *right) : Ctx(p, g, left, right) {}
 
-    auto prev_con_or_glide() {
-        return alt(prev_is(kClass, cls::con), prev_is(kClass, cls::glide));
-    }
-    auto next_con_or_glide() {
-        return alt(next_is(kClass, cls::con), next_is(kClass, cls::glide));
-    }
+    auto prev_con_or_glide() { return alt(prev_is(kClass, cls::con), prev_is(kClass, cls::glide)); }
+    auto next_con_or_glide() { return alt(next_is(kClass, cls::con), next_is(kClass, cls::glide)); }
     auto prev_son() { return prev_is(kSonority, val::phone_sonority::son); }
     auto next_son() { return next_is(kSonority, val::phone_sonority::son); }
     auto next_voiced() { return next_is(kVoicing, val::phone_voicing::voic); }
@@ -103,7 +99,9 @@ inline void setTime(VarStruct &v, double d) {
 
 // slot := trunc(from × num / den), in double arithmetic.
 inline auto scaled(VarStruct *slot, VarStruct *from, int num, int den) {
-    return run([=] { setShort(*slot, static_cast<int>(std::trunc(from->sval * num / static_cast<double>(den)))); });
+    return run([=] {
+        setShort(*slot, static_cast<int>(std::trunc(from->sval * num / static_cast<double>(den))));
+    });
 }
 // slot := from + k.
 inline auto plus(VarStruct *slot, VarStruct *from, int k) {
@@ -117,9 +115,8 @@ inline auto time_before_end(RuleGlobals &g, double ms) {
     return run([&g, ms] { setTime(g.voicing_end_time, num(g.time_ref_ms) - ms); });
 }
 inline auto time_at_middle(RuleGlobals &g) {
-    return run([&g] {
-        setTime(g.voicing_end_time, num(g.seg_start_time) + num(g.seg_dur) * 5 / 10);
-    });
+    return run(
+        [&g] { setTime(g.voicing_end_time, num(g.seg_start_time) + num(g.seg_dur) * 5 / 10); });
 }
 
 }  // namespace engcon

@@ -52,8 +52,10 @@ struct Rig : acoustic_test::Rig {
         univ::setDouble(r.next_word_speed, 100);
         for (size_t i = 0; i < stress.size(); i++)
             if (stress[i] >= 0)
-                rulixPutField(stm::phone, fld::phone::stress,
-                              TFLDS(rxRightOf(rx, at[i], stm::phone)), stress[i]);
+                rulixPutField(stm::phone,
+                              fld::phone::stress,
+                              TFLDS(rxRightOf(rx, at[i], stm::phone)),
+                              stress[i]);
         return true;
     }
     // The Ms units of the chart (only the phones timed have any).
@@ -531,8 +533,8 @@ TEST(EnglishContinuants, WeakDAfterAReducedWord) {
     for (int level : {-1, 1}) {
         Rig r;
         ASSERT_TRUE(r.chart("A0 v D x0", {word(0, 2), word(2, 4)})) << r.error;
-        rulixPutField(stm::word, fld::word::stress_level,
-                      TFLDS(rxRightOf(r.rx, r.at[0], stm::word)), level);
+        rulixPutField(
+            stm::word, fld::word::stress_level, TFLDS(rxRightOf(r.rx, r.at[0], stm::word)), level);
         RuleGlobals &g = r.g();
         univ::setShort(g.word_stress_level, 1);
         univ::setShort(g.syll_stress, 0);

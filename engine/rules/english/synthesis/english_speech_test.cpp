@@ -16,10 +16,10 @@
 
 #include <rules_english/procedures.h>
 
-#include "vowel_analysis_test_util.h"
 #include "acoustic_test_util.h"
 #include "mandarin_say.h"
 #include "pinyin_speech.h"
+#include "vowel_analysis_test_util.h"
 
 namespace english_speech {
 
@@ -272,7 +272,8 @@ struct Tracks : acoustic_test::Rig {
             if (p[i].first <= t && t <= p[i + 1].first) {
                 double d = p[i + 1].first - p[i].first;
                 double w = d > 0 ? (t - p[i].first) / d : 0;
-                return static_cast<int>(std::lround(p[i].second + w * (p[i + 1].second - p[i].second)));
+                return static_cast<int>(
+                    std::lround(p[i].second + w * (p[i + 1].second - p[i].second)));
             }
         return p.empty() ? 0 : p.back().second;
     }
@@ -300,7 +301,8 @@ Measured formantsAt(const Speech &s, const std::string &vowel, int n, int want1,
         m.why = vowel + " not found: " + phoneList(s);
         return m;
     }
-    const size_t from = s.phones[static_cast<size_t>(i)].sample, to = ownEnd(s, static_cast<size_t>(i));
+    const size_t from = s.phones[static_cast<size_t>(i)].sample,
+                 to = ownEnd(s, static_cast<size_t>(i));
     const size_t mid = (from + to) / 2, half = kRate * 15 / 1000;
     if (mid < from + half) {
         m.why = vowel + " too short: " + phoneList(s);
@@ -343,7 +345,8 @@ TEST(EnglishSpeech, FullVowelFormantsFollowTheTracks) {
         ASSERT_TRUE(s.spoken && s.status == 0) << v << ": " << s.error;
         Measured m = formantsAt(s, v, 0, want.f1, want.f2);
         ASSERT_TRUE(m.ok) << m.why;
-        std::printf("[h1%sd] F1 %.0f (track %d) F2 %.0f (track %d)\n", v, m.f1, want.f1, m.f2, want.f2);
+        std::printf(
+            "[h1%sd] F1 %.0f (track %d) F2 %.0f (track %d)\n", v, m.f1, want.f1, m.f2, want.f2);
         f1s.push_back(m.f1);
         f2s.push_back(m.f2);
         const std::string name = v;
@@ -397,8 +400,10 @@ TEST(EnglishSpeech, FullVowelFormantsFollowTheTracks) {
 // ms), they give up F2 and F3, so the tracks hold E's; F1 is their own.
 TEST(EnglishSpeech, ReducedVowelFormantsFollowTheTracks) {
     for (const char *v : {"x", "X"}) {
-        Tracks want({{"h", 60}, {"E", 120}, {"d", 55}, {v, 90}, {"d", 55}}, {-1, 1, -1, 0, -1},
-                    {word(0, 5), syll(0, 2), syll(2, 5)}, 3);
+        Tracks want({{"h", 60}, {"E", 120}, {"d", 55}, {v, 90}, {"d", 55}},
+                    {-1, 1, -1, 0, -1},
+                    {word(0, 5), syll(0, 2), syll(2, 5)},
+                    3);
         ASSERT_TRUE(want.ok) << v << want.error;
         Speech s = speak(std::string("`[h1Ed0") + v + "d].");
         ASSERT_TRUE(s.spoken && s.status == 0) << v << ": " << s.error;
@@ -406,7 +411,8 @@ TEST(EnglishSpeech, ReducedVowelFormantsFollowTheTracks) {
         ASSERT_TRUE(m.ok) << m.why;
         EXPECT_NEAR(m.f1, want.f1, 0.15 * want.f1) << v << " F1";
         EXPECT_NEAR(m.f2, want.f2, 0.15 * want.f2) << v << " F2";
-        std::printf("[h1Ed0%sd] F1 %.0f (track %d) F2 %.0f (track %d)\n", v, m.f1, want.f1, m.f2, want.f2);
+        std::printf(
+            "[h1Ed0%sd] F1 %.0f (track %d) F2 %.0f (track %d)\n", v, m.f1, want.f1, m.f2, want.f2);
     }
 }
 
@@ -437,14 +443,19 @@ TEST(EnglishSpeech, AStatementFallsFromItsNucleus) {
     ASSERT_GE(d, 0) << phoneList(s);
     auto track = f0Track(s, s.phones[static_cast<size_t>(before)].sample, s.samples.size());
     ASSERT_GE(track.size(), 3u) << phoneList(s);
-    auto peak = std::max_element(track.begin(), track.end(),
-                                 [](auto &a, auto &b) { return a.second < b.second; });
+    auto peak = std::max_element(
+        track.begin(), track.end(), [](auto &a, auto &b) { return a.second < b.second; });
     const size_t syllEnd = s.phones[static_cast<size_t>(d)].sample;
     EXPECT_LT(peak->first, syllEnd) << "the peak inside h u";
     const double fall = semitones(track.back().second, peak->second);
     EXPECT_GE(fall, 3.0) << "peak " << peak->second << " end " << track.back().second;
-    std::printf("statement: nuclear peak %.1f Hz at %zu (h u ends %zu), end %.1f Hz: %.1f semitones\n",
-                peak->second, peak->first, syllEnd, track.back().second, fall);
+    std::printf(
+        "statement: nuclear peak %.1f Hz at %zu (h u ends %zu), end %.1f Hz: %.1f semitones\n",
+        peak->second,
+        peak->first,
+        syllEnd,
+        track.back().second,
+        fall);
 }
 
 // The same words as a question end at least 2 semitones above the last
@@ -466,12 +477,16 @@ TEST(EnglishSpeech, AQuestionEndsAboveItsLastAccent) {
     ASSERT_GT(peak, 0) << phoneList(s);
     // A last frame an octave off the one before it is a misreading of the
     // final d's weak voiced release, not the contour: it is dropped.
-    while (track.size() > 3 && std::fabs(semitones(track[track.size() - 2].second, track.back().second)) > 12)
+    while (track.size() > 3 &&
+           std::fabs(semitones(track[track.size() - 2].second, track.back().second)) > 12)
         track.pop_back();
     const double up = semitones(peak, track.back().second);
     EXPECT_GE(up, 2.0) << "peak " << peak << " last " << track.back().second;
-    std::printf("question: last accent's peak %.1f Hz, last voiced frame %.1f Hz: %+.1f semitones\n",
-                peak, track.back().second, up);
+    std::printf(
+        "question: last accent's peak %.1f Hz, last voiced frame %.1f Hz: %+.1f semitones\n",
+        peak,
+        track.back().second,
+        up);
 }
 
 // The statement in the female voice: its mean F0 at least 2 semitones
@@ -485,10 +500,12 @@ TEST(EnglishSpeech, TheFemaleVoiceSpeaksHigher) {
         for (double x : v) sum += x;
         return v.empty() ? 0 : sum / v.size();
     };
-    const double fm = mean(f0Between(m, 0, m.samples.size())), ff = mean(f0Between(f, 0, f.samples.size()));
+    const double fm = mean(f0Between(m, 0, m.samples.size())),
+                 ff = mean(f0Between(f, 0, f.samples.size()));
     ASSERT_GT(fm, 0);
     ASSERT_GT(ff, 0);
-    std::printf("mean F0: male %.1f Hz, female %.1f Hz: %+.1f semitones\n", fm, ff, semitones(fm, ff));
+    std::printf(
+        "mean F0: male %.1f Hz, female %.1f Hz: %+.1f semitones\n", fm, ff, semitones(fm, ff));
     EXPECT_GE(semitones(fm, ff), 2.0);
 }
 
@@ -506,15 +523,22 @@ TEST(EnglishSpeech, ANotationWordInPinyinSpeaksGaVowels) {
     // Its pitch is the Chinese rules': the same word alone, spoken with
     // English intonation, has another contour.
     const int e = s.find("E", 0);
-    auto inPinyin = f0Between(s, s.phones[static_cast<size_t>(e)].sample, ownEnd(s, static_cast<size_t>(e)));
+    auto inPinyin =
+        f0Between(s, s.phones[static_cast<size_t>(e)].sample, ownEnd(s, static_cast<size_t>(e)));
     Speech alone = speak("`[h1Ed].");
     const int ea = alone.find("E", 0);
     ASSERT_GE(ea, 0) << phoneList(alone);
-    auto english = f0Between(alone, alone.phones[static_cast<size_t>(ea)].sample,
+    auto english = f0Between(alone,
+                             alone.phones[static_cast<size_t>(ea)].sample,
                              ownEnd(alone, static_cast<size_t>(ea)));
     ASSERT_FALSE(inPinyin.empty());
     ASSERT_FALSE(english.empty());
-    std::printf("E in pinyin: F1 %.0f F2 %.0f; F0 %.0f..%.0f Hz, alone %.0f..%.0f Hz\n", m.f1, m.f2,
-                inPinyin.front(), inPinyin.back(), english.front(), english.back());
+    std::printf("E in pinyin: F1 %.0f F2 %.0f; F0 %.0f..%.0f Hz, alone %.0f..%.0f Hz\n",
+                m.f1,
+                m.f2,
+                inPinyin.front(),
+                inPinyin.back(),
+                english.front(),
+                english.back());
     EXPECT_NE(std::lround(inPinyin.front()), std::lround(english.front()));
 }

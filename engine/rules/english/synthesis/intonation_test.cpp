@@ -91,13 +91,12 @@ struct Phrase : Speech {
         univ::setShort(gl.phrase_final_word, yes(w + 1 == static_cast<int>(words.size())));
         univ::setShort(gl.word_final_syll, yes(i + 1 == wd.to));
         univ::setShort(gl.phrase_final_syll, i + 1 == n ? gl.pf_syll_1.sval : 0);
-        univ::setShort(gl.nuc_word_position, nuclearWord ? gl.position_at.sval : gl.position_before.sval);
+        univ::setShort(gl.nuc_word_position,
+                       nuclearWord ? gl.position_at.sval : gl.position_before.sval);
         univ::setShort(gl.syll_position, nucleus ? gl.position_at.sval : gl.syll_position.sval);
         univ::setShort(gl.word_stress_position, gl.position_at.sval);
     }
-    void nuclear(int w) {
-        ptr(g().nuc_word_start, at[2 * words[w].from]);
-    }
+    void nuclear(int w) { ptr(g().nuc_word_start, at[2 * words[w].from]); }
     Points points() { return track(0); }
 };
 
@@ -120,28 +119,58 @@ TEST(EnglishAccents, Prenuclear) {
         Points want;
         int t3_time, t3_f0;
     } cases[] = {
-        {"H* opening the phrase, a noun: 80 at the edge, peak 130", eng_high_tone, nullptr,
-         {{2, 80}, {125, 130}}, 80, 50},
-        {"H* on a verb: 115", eng_high_tone,
+        {"H* opening the phrase, a noun: 80 at the edge, peak 130",
+         eng_high_tone,
+         nullptr,
+         {{2, 80}, {125, 130}},
+         80,
+         50},
+        {"H* on a verb: 115",
+         eng_high_tone,
          [](Phrase &p) { p.field(stm::word, p.wordTokens[0], fld::word::category, cat::verb); },
-         {{2, 80}, {125, 115}}, 80, 50},
-        {"H* after the first high accent: 100", eng_high_tone,
-         [](Phrase &p) { univ::setShort(p.g().first_accent_flag, 0); }, {{2, 80}, {125, 100}}, 80, 50},
-        {"H* of an exclamation: 150 at 90 %", eng_high_tone,
+         {{2, 80}, {125, 115}},
+         80,
+         50},
+        {"H* after the first high accent: 100",
+         eng_high_tone,
+         [](Phrase &p) { univ::setShort(p.g().first_accent_flag, 0); },
+         {{2, 80}, {125, 100}},
+         80,
+         50},
+        {"H* of an exclamation: 150 at 90 %",
+         eng_high_tone,
          [](Phrase &p) { univ::setShort(p.g().phrase_inton_class, p.g().phr_exclamative.sval); },
-         {{2, 80}, {140, 150}}, -1, 0},
-        {"H* of a question: no boost", eng_high_tone,
+         {{2, 80}, {140, 150}},
+         -1,
+         0},
+        {"H* of a question: no boost",
+         eng_high_tone,
          [](Phrase &p) { univ::setShort(p.g().phrase_inton_class, p.g().phr_interrogative.sval); },
-         {{2, 80}, {125, 100}}, 80, 50},
-        {"H* emphasised (stress 3): x 12/10", eng_high_tone,
+         {{2, 80}, {125, 100}},
+         80,
+         50},
+        {"H* emphasised (stress 3): x 12/10",
+         eng_high_tone,
          [](Phrase &p) {
              univ::setShort(p.g().first_accent_flag, 0);
              univ::setShort(p.g().word_stress_level, 3);
          },
-         {{2, 80}, {125, 120}}, 80, 50},
+         {{2, 80}, {125, 120}},
+         80,
+         50},
         {"L* at the sentence's start", eng_low_tone, nullptr, {{5, 20}, {125, 0}}, 80, 50},
-        {"L*+H: its third target high", eng_low_star_high_tone, nullptr, {{5, 20}, {125, 0}}, 80, 85},
-        {"H*+L at the sentence's start", eng_high_star_low_tone, nullptr, {{5, 80}, {125, 130}}, 80, 0},
+        {"L*+H: its third target high",
+         eng_low_star_high_tone,
+         nullptr,
+         {{5, 20}, {125, 0}},
+         80,
+         85},
+        {"H*+L at the sentence's start",
+         eng_high_star_low_tone,
+         nullptr,
+         {{5, 80}, {125, 130}},
+         80,
+         0},
         {"L+H*", eng_low_high_star_tone, nullptr, {{30, 0}, {125, 130}}, 80, 50},
         {"H+L*", eng_high_low_star_tone, nullptr, {{15, 100}, {125, 0}}, 80, 50},
     };
@@ -183,7 +212,8 @@ TEST(EnglishAccents, PrenuclearAfterTheNucleusAndAfterAnAccent) {
         univ::setShort(g.syll_position, g.position_after.sval);
         univ::setShort(g.first_postnuc_value, 10);
         univ::setShort(g.first_accent_flag, 0);
-        EXPECT_EQ(run(ph, {eng_position_t_ptrs, eng_high_star_low_tone}), Points({{160, 16}, {275, 35}}));
+        EXPECT_EQ(run(ph, {eng_position_t_ptrs, eng_high_star_low_tone}),
+                  Points({{160, 16}, {275, 35}}));
     }
     {
         // After a stressed syllable of an h-accented word: from 99 % of b?
@@ -196,7 +226,8 @@ TEST(EnglishAccents, PrenuclearAfterTheNucleusAndAfterAnAccent) {
     }
     {
         // No accent value, or a destressed word: nothing.
-        Phrase ph({{0, 1, 1, val::word_category::noun, val::word_acc_valu::undefined}, {1, 2}}, {1, 1});
+        Phrase ph({{0, 1, 1, val::word_category::noun, val::word_acc_valu::undefined}, {1, 2}},
+                  {1, 1});
         ph.nuclear(1);
         ph.at_syllable(0, 0);
         EXPECT_EQ(run(ph, {eng_prenucl_f0}), Points());
@@ -237,21 +268,36 @@ TEST(EnglishAccents, Nuclear) {
         std::function<void(Phrase &)> setup;
         Points want;
     } cases[] = {
-        {"H*: T2 70 and F2 120, boosted to 144", eng_nucl_high_tone, nullptr, {{155, 50}, {270, 144}}},
-        {"H* with stress 4: 85, 120", eng_nucl_high_tone,
-         [](Phrase &p) { univ::setShort(p.g().word_stress_level, 4); }, {{155, 50}, {285, 120}}},
-        {"H* after a break above 2: 75 + 20, boosted", eng_nucl_high_tone,
-         [](Phrase &p) { univ::setShort(p.g().phrase_bk_index, 3); }, {{155, 50}, {270, 114}}},
+        {"H*: T2 70 and F2 120, boosted to 144",
+         eng_nucl_high_tone,
+         nullptr,
+         {{155, 50}, {270, 144}}},
+        {"H* with stress 4: 85, 120",
+         eng_nucl_high_tone,
+         [](Phrase &p) { univ::setShort(p.g().word_stress_level, 4); },
+         {{155, 50}, {285, 120}}},
+        {"H* after a break above 2: 75 + 20, boosted",
+         eng_nucl_high_tone,
+         [](Phrase &p) { univ::setShort(p.g().phrase_bk_index, 3); },
+         {{155, 50}, {270, 114}}},
         {"L*", eng_nucl_low_tone, nullptr, {{155, 50}, {220, 25}}},
-        {"L*+H: the rise at the end of the vowel", eng_nucl_low_star_high_tone, nullptr,
+        {"L*+H: the rise at the end of the vowel",
+         eng_nucl_low_star_high_tone,
+         nullptr,
          {{155, 50}, {220, 25}, {299, 100}}},
-        {"L+H* after one unstressed syllable: from 40", eng_nucl_low_high_star_tone, nullptr,
+        {"L+H* after one unstressed syllable: from 40",
+         eng_nucl_low_high_star_tone,
+         nullptr,
          {{155, 40}, {290, 130}}},
-        {"H+L*: T1 clamped to 97 %, T2 by position", eng_nucl_high_low_star_tone, nullptr,
+        {"H+L*: T1 clamped to 97 %, T2 by position",
+         eng_nucl_high_low_star_tone,
+         nullptr,
          {{198, 95}, {270, 25}}},
         {"H*+L", eng_nucl_high_star_low_tone, nullptr, {{155, 50}, {240, 100}}},
-        {"H*+L after a break above 2", eng_nucl_high_star_low_tone,
-         [](Phrase &p) { univ::setShort(p.g().phrase_bk_index, 3); }, {{155, 50}, {240, 75}}},
+        {"H*+L after a break above 2",
+         eng_nucl_high_star_low_tone,
+         [](Phrase &p) { univ::setShort(p.g().phrase_bk_index, 3); },
+         {{155, 50}, {240, 75}}},
     };
     for (const Case &c : cases) {
         Phrase ph({{0, 1}, {1, 2, 3}, {2, 3}}, {0, 1, 1});
@@ -273,7 +319,8 @@ TEST(EnglishAccents, Nuclear) {
         h.nuclear(1);
         h.at_syllable(1, 1, true, true);
         univ::setShort(h.g().phrase_bk_index, 3);
-        EXPECT_EQ(run(h, {eng_position_t_ptrs, eng_nucl_high_tone}), Points({{155, 50}, {215, 90}}));
+        EXPECT_EQ(run(h, {eng_position_t_ptrs, eng_nucl_high_tone}),
+                  Points({{155, 50}, {215, 90}}));
     }
     {
         // A continuation rise whose stressed syllable ends the phrase: T2 10.
@@ -283,7 +330,8 @@ TEST(EnglishAccents, Nuclear) {
         RuleGlobals &g = ph.g();
         univ::setShort(g.phrase_inton_class, g.phr_continuation.sval);
         univ::setShort(g.first_accent_flag, 0);
-        EXPECT_EQ(run(ph, {eng_position_t_ptrs, eng_nucl_high_tone}), Points({{155, 50}, {210, 100}}));
+        EXPECT_EQ(run(ph, {eng_position_t_ptrs, eng_nucl_high_tone}),
+                  Points({{155, 50}, {210, 100}}));
     }
 }
 
@@ -432,11 +480,14 @@ TEST(EnglishAccents, TheDeferredTargetPassesANasalInsideTheWord) {
         r.phones({{pn::b, 50}, {pn::a, 100}, {pn::n, 50}, {pn::b, 50}, {pn::a, 100}});
         r.token(stm::syllable, 0, 3, 1);
         r.token(stm::syllable, 3, 5, 0);
-        std::vector<std::pair<int, int>> words = oneWord ? std::vector<std::pair<int, int>>{{0, 5}}
-                                                         : std::vector<std::pair<int, int>>{{0, 2}, {2, 5}};
-        for (auto w : words) r.field(stm::word, r.token(stm::word, w.first, w.second), fld::word::stress_level, 1);
+        std::vector<std::pair<int, int>> words =
+            oneWord ? std::vector<std::pair<int, int>>{{0, 5}}
+                    : std::vector<std::pair<int, int>>{{0, 2}, {2, 5}};
+        for (auto w : words)
+            r.field(stm::word, r.token(stm::word, w.first, w.second), fld::word::stress_level, 1);
         r.token(stm::inton_phr, 0, 5);
-        for (VarStruct *v : {&g.phrase_start, &g.sentence_start, &g.syll_start, &g.word_start}) r.ptr(*v, r.at[0]);
+        for (VarStruct *v : {&g.phrase_start, &g.sentence_start, &g.syll_start, &g.word_start})
+            r.ptr(*v, r.at[0]);
         r.ptr(g.phrase_end, r.at[5]);
         r.ptr(g.syll_end, r.at[3]);
         r.ptr(g.word_end, r.at[words[0].second]);

@@ -52,7 +52,9 @@ auto at_after(RuleGlobals &g) {
 // The scan, leftward from nucleus_end, passes n phones and stands at the
 // nucleus start: the nucleus is exactly n phones.
 auto phones(RuleGlobals &g, VarStruct *w, int n) {
-    return seq(at_last(g), many(n, n, pass_token()), scan_position(w),
+    return seq(at_last(g),
+               many(n, n, pass_token()),
+               scan_position(w),
                same_position(w, &g.nucleus_start, kPhone));
 }
 // A boundary of s directly after the nucleus.
@@ -84,7 +86,9 @@ int find_eng_nucleus(Rulix_This_Struct *self) {
     };
     // Takes in the phone at x when it is of manner m.
     auto take = [&](int m) {
-        return seq(next_start(&g.nucleus_end, kPhone, x), inSyllable(), phone_is(kManner, m),
+        return seq(next_start(&g.nucleus_end, kPhone, x),
+                   inSyllable(),
+                   phone_is(kManner, m),
                    put(&g.nucleus_end, e));
     };
     return p.run(
@@ -97,10 +101,13 @@ int find_eng_nucleus(Rulix_This_Struct *self) {
         while_(seq(inSyllable(), no(phone_is(kClass, cls::vow))), action(next_start(e, kPhone, x))),
         // No vowel (a consonant-only word): no nucleus to time, both
         // pointers at the syllable's start.
-        test(no(inSyllable()), put(&g.nucleus_start, &g.syll_start),
-             put(&g.nucleus_end, &g.syll_start), succeed()),
+        test(no(inSyllable()),
+             put(&g.nucleus_start, &g.syll_start),
+             put(&g.nucleus_end, &g.syll_start),
+             succeed()),
         action(put(&g.nucleus_start, x), token_at(x, kPhone, e), put(&g.nucleus_end, e)),
-        test(equal(&g.current_dialect, &g.dialect_ga), alt(take(man::glid), take(man::liq)),
+        test(equal(&g.current_dialect, &g.dialect_ga),
+             alt(take(man::glid), take(man::liq)),
              opt(take(man::liq))),
         action(succeed()));
 }
@@ -116,44 +123,67 @@ int start_dur(Rulix_This_Struct *self) {
     auto glide_part = [&](double ms) { return put_d(gd, ms); };
     return p.run(
         // One vowel: its class.
-        test(token_at(&g.nucleus_start, kPhone, e), phone_is(kClass, cls::vow),
-             same_sync(e, &g.nucleus_end), made([&] {
+        test(token_at(&g.nucleus_start, kPhone, e),
+             phone_is(kClass, cls::vow),
+             same_sync(e, &g.nucleus_end),
+             made([&] {
                  return alt(seq(alt(first_is(g, L::L1), first_is(g, L::L2)), start(g, 70)),
-                            seq(scan_from(&g.nucleus_start, kPhone), no(tense()),
+                            seq(scan_from(&g.nucleus_start, kPhone),
+                                no(tense()),
                                 alt(seq(phone_is(kPlace, place::high), start(g, 75)),
                                     seq(phone_is(kPlace, place::mid), start(g, 85)))),
-                            seq(alt(seq(scan_from(&g.nucleus_start, kPhone), tense(),
+                            seq(alt(seq(scan_from(&g.nucleus_start, kPhone),
+                                        tense(),
                                         phone_is(kPlace, place::high)),
-                                    seq(first_is(g, Q::Q13), scan_left_from(&g.nucleus_end, kPhone),
+                                    seq(first_is(g, Q::Q13),
+                                        scan_left_from(&g.nucleus_end, kPhone),
                                         phone_is(kStress, 0))),
                                 start(g, 100)),
-                            seq(scan_from(&g.nucleus_start, kPhone), tense(),
-                                phone_is(kPlace, place::mid), start(g, 120)),
+                            seq(scan_from(&g.nucleus_start, kPhone),
+                                tense(),
+                                phone_is(kPlace, place::mid),
+                                start(g, 120)),
                             seq(first_has(g, kPlace, place::low), start(g, 130)),
                             seq(alt(first_is(g, L::L3), first_is(g, L::L4)),
-                                alt(seq(no(boundary_after(g, tmp, kWord)), after_is(g, L::L3),
+                                alt(seq(no(boundary_after(g, tmp, kWord)),
+                                        after_is(g, L::L3),
                                         start(g, 40)),
                                     start(g, 100))));
              }),
              succeed()),
         // Otherwise the first of: a vowel and a glide; three phones (the
         // middle one 10 ms); a final r, a final l (by the vowel before it).
-        test(alt(seq(phones(g, w, 2), at_last(g), phone_is(kManner, man::glid), pass_token(),
+        test(alt(seq(phones(g, w, 2),
+                     at_last(g),
+                     phone_is(kManner, man::glid),
+                     pass_token(),
                      scan_position(at),
                      alt(seq(no(last_is(g, L::L5)), start(g, 130), glide_part(10)),
                          seq(start(g, 140), glide_part(20)))),
-                 seq(phones(g, w, 3), at_last(g), pass_token(), scan_position(at),
-                     prev_token(at, kPhone, q1, q2), put_d(md, 10),
-                     call(insert_dur, md.v(), q1.v(), q2.v(), kind), start(g, 180), glide_part(40)),
-                 seq(last_is(g, L::L6), scan_position(at), glide_part(40),
+                 seq(phones(g, w, 3),
+                     at_last(g),
+                     pass_token(),
+                     scan_position(at),
+                     prev_token(at, kPhone, q1, q2),
+                     put_d(md, 10),
+                     call(insert_dur, md.v(), q1.v(), q2.v(), kind),
+                     start(g, 180),
+                     glide_part(40)),
+                 seq(last_is(g, L::L6),
+                     scan_position(at),
+                     glide_part(40),
                      alt(seq(alt(first_is(g, L::L7), first_is(g, L::L8)), start(g, 125)),
-                         seq(alt(first_is(g, L::L9), first_is(g, L::L1), first_is(g, L::L2),
+                         seq(alt(first_is(g, L::L9),
+                                 first_is(g, L::L1),
+                                 first_is(g, L::L2),
                                  first_is(g, L::L10)),
                              start(g, 130)),
                          seq(first_is(g, L::L11), start(g, 165)),
                          seq(alt(first_is(g, L::L12), first_is(g, L::L13)), start(g, 160)),
                          start(g, 150))),
-                 seq(last_is(g, L::L14), scan_position(at), glide_part(30),
+                 seq(last_is(g, L::L14),
+                     scan_position(at),
+                     glide_part(30),
                      alt(seq(alt(first_is(g, L::L12), first_is(g, L::L10)), start(g, 160)),
                          seq(alt(first_is(g, L::L15), first_is(g, L::L8)), start(g, 130)),
                          start(g, 140))))),
@@ -168,31 +198,46 @@ int pre_voice_lengthening(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Ptr tmp(p), w(p);
     return p.run(
-        test(no(seq(at_after(g), phone_is(kClass, cls::con),
+        test(no(seq(at_after(g),
+                    phone_is(kClass, cls::con),
                     alt(phone_is(kVoicing, kVoic),
                         phone_is(fld::phone::diaph_ghost, val::phone_diaph_ghost::plus_d)))),
              fail()),
         test(reduced_word(g), last_is(g, L::L11), succeed()),
         test(is_eq(&g.word_final_syll, 0),
              alt(last_is(g, Q::Q16), last_has(g, kPlace, place::low), seq(at_last(g), no(vowel()))),
-             times(g, 12, 10), succeed()),
+             times(g, 12, 10),
+             succeed()),
         // A coda follows the nucleus.
         test(
             no(boundary_after(g, tmp, kSyll)),
             alt(seq(is_ne(&g.syll_stress, 1), times(g, 13, 10)),
-                seq(is_le(&g.word_stress_level, 0), right_is(&g.nucleus_start, L::L16),
-                    scan_position(w), same_position(w, &g.nucleus_end, kPhone), times(g, 12, 10)),
-                seq(at_after(g), phone_is(kManner, man::nas), pass_token(), scan_position(w),
-                    no(edge_right(w, tmp, kWord)), voiceless_con(),
+                seq(is_le(&g.word_stress_level, 0),
+                    right_is(&g.nucleus_start, L::L16),
+                    scan_position(w),
+                    same_position(w, &g.nucleus_end, kPhone),
+                    times(g, 12, 10)),
+                seq(at_after(g),
+                    phone_is(kManner, man::nas),
+                    pass_token(),
+                    scan_position(w),
+                    no(edge_right(w, tmp, kWord)),
+                    voiceless_con(),
                     alt(seq(last_has(g, kManner, man::tense), times(g, 13, 10)), times(g, 12, 10))),
                 seq(last_is(g, L::L11), after_has(g, kManner, man::nas), times(g, 14, 10)),
                 times(g, 15, 10)),
             succeed()),
         // The nucleus ends the syllable: a stressed open syllable of one
         // lax vowel lengthens most.
-        test(scan_from(&g.syll_start, kPhone), phone_is(kStress, 1), no(tense()), no(low()),
-             pass_token(), scan_position(w), same_position(w, &g.syll_end, kPhone),
-             times(g, 12, 10), succeed()),
+        test(scan_from(&g.syll_start, kPhone),
+             phone_is(kStress, 1),
+             no(tense()),
+             no(low()),
+             pass_token(),
+             scan_position(w),
+             same_position(w, &g.syll_end, kPhone),
+             times(g, 12, 10),
+             succeed()),
         action(times(g, 11, 10), succeed()));
 }
 
@@ -208,7 +253,8 @@ int word_final_lengthening(Rulix_This_Struct *self) {
              succeed()),
         test(alt(last_has(g, kClass, cls::glide), last_is(g, Q::Q13)), times(g, 15, 10), succeed()),
         test(at_last(g), no(phone_is(kStress, 0)), no(vowel()), times(g, 14, 10), succeed()),
-        test(last_is(g, L::L13), times(g, 12, 10)), action(succeed()));
+        test(last_is(g, L::L13), times(g, 12, 10)),
+        action(succeed()));
 }
 
 int phrase_medial_dur(Rulix_This_Struct *self) {
@@ -219,21 +265,28 @@ int phrase_medial_dur(Rulix_This_Struct *self) {
         test(is_eq(&g.dur_phrase_final, 1), fail()),
         // An unstressed syllable of a reduced word: one factor at most, and
         // the phrase-final rules do not apply either.
-        test(is_eq(&g.syll_stress, 0), reduced_word(g),
+        test(is_eq(&g.syll_stress, 0),
+             reduced_word(g),
              opt(alt(seq(at_after(g), phone_is(kVoicing, kVoic), phone_is(kClass, cls::con)),
-                     after_is(g, Q::Q21), boundary_after(g, tmp, kWord)),
+                     after_is(g, Q::Q21),
+                     boundary_after(g, tmp, kWord)),
                  times(g, 12, 10)),
              fail()),
         action(call_ignoring(pre_voice_lengthening), call_ignoring(word_final_lengthening)),
-        test(reduced_word(g), times(g, 75, 100)), action(succeed()));
+        test(reduced_word(g), times(g, 75, 100)),
+        action(succeed()));
 }
 
 namespace {
 
 // The word goes on for two more syllables after this one.
 auto two_more(RuleGlobals &g, VarStruct *w, VarStruct *tmp) {
-    return seq(no(edge_right(&g.syll_end, tmp, kWord)), scan_from(&g.syll_end, kSyll), pass_token(),
-               scan_position(w), no(edge_right(w, tmp, kWord)), pass_token());
+    return seq(no(edge_right(&g.syll_end, tmp, kWord)),
+               scan_from(&g.syll_end, kSyll),
+               pass_token(),
+               scan_position(w),
+               no(edge_right(w, tmp, kWord)),
+               pass_token());
 }
 
 }  // namespace
@@ -244,7 +297,8 @@ int pf_word_final_syll(Rulix_This_Struct *self) {
     Ptr w(p), tmp(p), at(p);
     Double fifty(p);
     auto one_lax = [&] {
-        return seq(phones(g, w, 1), first_has(g, kClass, cls::vow),
+        return seq(phones(g, w, 1),
+                   first_has(g, kClass, cls::vow),
                    no(seq(scan_from(&g.nucleus_start, kPhone), tense())));
     };
     return p.run(
@@ -256,8 +310,10 @@ int pf_word_final_syll(Rulix_This_Struct *self) {
                      times(g, 16, 10)),
                  times(g, 14, 10)),
              // A final r of a longer nucleus keeps 50 ms of it.
-             opt(last_is(g, L::L6), scan_position(at),
-                 no(same_position(at, &g.nucleus_start, kPhone)), put_d(fifty, 50),
+             opt(last_is(g, L::L6),
+                 scan_position(at),
+                 no(same_position(at, &g.nucleus_start, kPhone)),
+                 put_d(fifty, 50),
                  stretch_to(stm::Ms, at, &g.nucleus_end, fifty)),
              succeed()),
         test(alt(
@@ -267,23 +323,34 @@ int pf_word_final_syll(Rulix_This_Struct *self) {
                 times(g, 17, 10)),
             seq(alt(seq(at_after(g), voiceless_con()),
                     seq(at_after(g), phone_is(kManner, man::nas), pass_token(), voiceless_con())),
-                alt(seq(phones(g, w, 1), scan_from(&g.nucleus_start, kPhone), no(tense()),
-                        no(low()), times(g, 18, 10)),
+                alt(seq(phones(g, w, 1),
+                        scan_from(&g.nucleus_start, kPhone),
+                        no(tense()),
+                        no(low()),
+                        times(g, 18, 10)),
                     times(g, 16, 10))),
-            seq(alt(last_is(g, L::L6), last_is(g, L::L14)), alt(phones(g, w, 2), phones(g, w, 3)),
-                alt(seq(phones(g, w, 2), last_is(g, L::L6),
+            seq(alt(last_is(g, L::L6), last_is(g, L::L14)),
+                alt(phones(g, w, 2), phones(g, w, 3)),
+                alt(seq(phones(g, w, 2),
+                        last_is(g, L::L6),
                         alt(boundary_after(g, tmp, kWord),
-                            seq(at_after(g), phone_is(kVoicing, kVoic), without(kSonority, kSon),
+                            seq(at_after(g),
+                                phone_is(kVoicing, kVoic),
+                                without(kSonority, kSon),
                                 edge_here(w, tmp, kWord))),
-                        alt(seq(scan_from(&g.nucleus_start, kPhone), low(),
-                                no(phone_is(kBack, bk::front)), times(g, 20, 10)),
+                        alt(seq(scan_from(&g.nucleus_start, kPhone),
+                                low(),
+                                no(phone_is(kBack, bk::front)),
+                                times(g, 20, 10)),
                             times(g, 19, 10))),
                     seq(last_is(g, L::L14),
                         alt(seq(at_last(g), pass_token(), phone_is(kStress, 1), tense()),
                             seq(at_last(g), pass_token(), low())),
                         times(g, 18, 10)),
                     times(g, 17, 10))),
-            seq(scan_from(&g.nucleus_start, kPhone), no(tense()), no(low()),
+            seq(scan_from(&g.nucleus_start, kPhone),
+                no(tense()),
+                no(low()),
                 alt(seq(is_eq(&g.syll_stress, 1), times(g, 25, 10)), times(g, 22, 10))),
             seq(is_eq(&g.syll_stress, 2), alt(seq(one_lax(), times(g, 17, 10)), times(g, 19, 10))),
             times(g, 20, 10))),
@@ -296,28 +363,36 @@ int pf_non_final_1stress_syll(Rulix_This_Struct *self) {
     Ptr w(p), w2(p), tmp(p);
     return p.run(
         test(is_ne(&g.syll_stress, 1), fail()),
-        test(alt(seq(phones(g, w, 1), scan_from(&g.nucleus_start, kPhone), no(tense()),
-                     no(phone_is(kBack, bk::cent)), no(low()),
+        test(alt(seq(phones(g, w, 1),
+                     scan_from(&g.nucleus_start, kPhone),
+                     no(tense()),
+                     no(phone_is(kBack, bk::cent)),
+                     no(low()),
                      alt(seq(two_more(g, w2, tmp), times(g, 13, 10)), times(g, 14, 10))),
-                 seq(scan_from(&g.nucleus_start, kPhone), pass_token(),
+                 seq(scan_from(&g.nucleus_start, kPhone),
+                     pass_token(),
                      alt(lit(L::L6), lit(L::L14), lit(L::L5)),
                      alt(seq(first_has(g, kStress, 1), two_more(g, w2, tmp)), times(g, 12, 10))),
                  seq(last_is(g, L::L18),
                      alt(seq(after_has(g, kVoicing, kVoic), times(g, 14, 10)), times(g, 11, 10))),
-                 seq(phones(g, w, 1), first_has(g, kPlace, place::low),
-                     no(after_has(g, kVoicing, kVoic)), times(g, 12, 10)),
+                 seq(phones(g, w, 1),
+                     first_has(g, kPlace, place::low),
+                     no(after_has(g, kVoicing, kVoic)),
+                     times(g, 12, 10)),
                  seq(at_last(g), phone_is(kPlace, place::mid), tense(), times(g, 12, 10)),
                  seq(at_last(g), alt(tense(), low()), two_more(g, w2, tmp), times(g, 11, 10)),
-                 seq(phones(g, w, 3), times(g, 12, 10)), times(g, 14, 10))),
+                 seq(phones(g, w, 3), times(g, 12, 10)),
+                 times(g, 14, 10))),
         action(succeed()));
 }
 
 int phrase_final_dur(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    return p.run(
-        test(is_eq(&g.dur_phrase_final, 0), fail()), test(call(pf_word_final_syll), succeed()),
-        test(call(pf_non_final_1stress_syll), succeed()), action(times(g, 11, 10), succeed()));
+    return p.run(test(is_eq(&g.dur_phrase_final, 0), fail()),
+                 test(call(pf_word_final_syll), succeed()),
+                 test(call(pf_non_final_1stress_syll), succeed()),
+                 action(times(g, 11, 10), succeed()));
 }
 
 int dur_adjustments(Rulix_This_Struct *self) {
@@ -325,26 +400,43 @@ int dur_adjustments(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Ptr w(p), tmp(p);
     return p.run(
-        test(alt(
-            seq(is_eq(&g.syll_stress, 1), no(boundary_after(g, tmp, kSyll)), at_after(g),
-                phone_is(kVoicing, kVoic), phone_is(kManner, man::fric), times(g, 11, 10)),
-            seq(phones(g, w, 2), first_has(g, kStress, 2), times(g, 9, 10)),
-            seq(at_last(g), low(), phone_is(kStress, 0), no(edge_right(&g.syll_end, tmp, kWord)),
-                scan_from(&g.syll_end, kSyll), lit(L::S1), scan_position(w),
-                no(edge_right(w, tmp, kWord)), pass_token(), times(g, 9, 10)),
-            seq(alt(last_has(g, kStress, 1), last_is(g, L::L17)), no(boundary_after(g, tmp, kWord)),
-                at_after(g), alt(vowel(), phone_is(kManner, man::glid)), phone_is(kStress, 0),
-                alt(seq(last_has(g, kStress, 0), last_is(g, Q::Q13), times(g, 11, 10)),
-                    seq(at_last(g), phone_is(kPlace, place::high), tense(), times(g, 11, 10)),
-                    seq(phones(g, w, 2), scan_from(&g.nucleus_start, kPhone),
-                        no(phone_is(kPlace, place::high)), last_is(g, L::L14), times(g, 11, 10)),
-                    times(g, 12, 10))))),
+        test(alt(seq(is_eq(&g.syll_stress, 1),
+                     no(boundary_after(g, tmp, kSyll)),
+                     at_after(g),
+                     phone_is(kVoicing, kVoic),
+                     phone_is(kManner, man::fric),
+                     times(g, 11, 10)),
+                 seq(phones(g, w, 2), first_has(g, kStress, 2), times(g, 9, 10)),
+                 seq(at_last(g),
+                     low(),
+                     phone_is(kStress, 0),
+                     no(edge_right(&g.syll_end, tmp, kWord)),
+                     scan_from(&g.syll_end, kSyll),
+                     lit(L::S1),
+                     scan_position(w),
+                     no(edge_right(w, tmp, kWord)),
+                     pass_token(),
+                     times(g, 9, 10)),
+                 seq(alt(last_has(g, kStress, 1), last_is(g, L::L17)),
+                     no(boundary_after(g, tmp, kWord)),
+                     at_after(g),
+                     alt(vowel(), phone_is(kManner, man::glid)),
+                     phone_is(kStress, 0),
+                     alt(seq(last_has(g, kStress, 0), last_is(g, Q::Q13), times(g, 11, 10)),
+                         seq(at_last(g), phone_is(kPlace, place::high), tense(), times(g, 11, 10)),
+                         seq(phones(g, w, 2),
+                             scan_from(&g.nucleus_start, kPhone),
+                             no(phone_is(kPlace, place::high)),
+                             last_is(g, L::L14),
+                             times(g, 11, 10)),
+                         times(g, 12, 10))))),
         // After an aspirated release the vowel is shorter.
         test(left_has(&g.nucleus_start, fld::phone::transition, val::phone_transition::asp),
              times(g, 9, 10)),
         test(is_le(&g.word_stress_level, 0),
              alt(seq(last_is(g, L::L1), scan_from(&g.word_start, kInp), lit(L::W1), start(g, 85)),
-                 seq(reduced_word(g), last_is(g, L::L11), times(g, 8, 10)), times(g, 9, 10))),
+                 seq(reduced_word(g), last_is(g, L::L11), times(g, 8, 10)),
+                 times(g, 9, 10))),
         action(succeed()));
 }
 
@@ -357,5 +449,7 @@ int assign_eng_nuc_durs(Rulix_This_Struct *self) {
              succeed()),
         action(call_ignoring(start_dur),
                alt(call(phrase_medial_dur), call_ignoring(phrase_final_dur)),
-               call_ignoring(dur_adjustments), call_ignoring(distribute_nucdur), succeed()));
+               call_ignoring(dur_adjustments),
+               call_ignoring(distribute_nucdur),
+               succeed()));
 }

@@ -214,8 +214,12 @@ TEST(EnglishNucleus, StartLaysTheGlideAndMiddleParts) {
         int to;
         std::vector<int> units;
     };
-    for (const G &c : {G{"b a y", 3, {10}}, G{"b a w", 3, {20}}, G{"b a y r", 4, {10, 40}},
-                       G{"b a r", 3, {40}}, G{"b a l", 3, {30}}, G{"b E", 2, {}}}) {
+    for (const G &c : {G{"b a y", 3, {10}},
+                       G{"b a w", 3, {20}},
+                       G{"b a y r", 4, {10, 40}},
+                       G{"b a r", 3, {40}},
+                       G{"b a l", 3, {30}},
+                       G{"b E", 2, {}}}) {
         Rig r;
         ASSERT_TRUE(r.chart(c.phones, {word(0, c.to)})) << r.error;
         r.nucleus(1, c.to);
@@ -227,8 +231,25 @@ TEST(EnglishNucleus, StartLaysTheGlideAndMiddleParts) {
 // Every vowel of the phone set has a start value: none keeps the value
 // before it.
 TEST(EnglishNucleus, EveryVowelHasAStartValue) {
-    for (const char *v : {"i", "I", "e", "E", "R", "A", "H", "a", "u", "U", "o", "c", "X", "x", "Y",
-                          "W", "O", "n", "m"}) {
+    for (const char *v : {"i",
+                          "I",
+                          "e",
+                          "E",
+                          "R",
+                          "A",
+                          "H",
+                          "a",
+                          "u",
+                          "U",
+                          "o",
+                          "c",
+                          "X",
+                          "x",
+                          "Y",
+                          "W",
+                          "O",
+                          "n",
+                          "m"}) {
         Rig r;
         ASSERT_TRUE(r.chart(std::string("b ") + v + " d", {word(0, 3)})) << r.error;
         r.field(1, fld::phone::class_, val::phone_class::vow);

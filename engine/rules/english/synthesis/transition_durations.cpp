@@ -43,8 +43,8 @@ struct Sides {
     auto lax() const { return no(field_is(kPhone, kManner, man::tense)); }
     auto R_alveolar() const { return alt(seq(R_has(kPlace, place::alv), no(R(Q::Q21))), R(T::T1)); }
     auto R_son_not_vowel() const {
-        return seq(at_R(), field_is(kPhone, kSonority, kSon),
-                   no(field_is(kPhone, kClass, cls::vow)));
+        return seq(
+            at_R(), field_is(kPhone, kSonority, kSon), no(field_is(kPhone, kClass, cls::vow)));
     }
 };
 
@@ -71,8 +71,11 @@ int eng_trans_features(Rulix_This_Struct *self) {
     return p.run(
         test(s.R_has(kAfter, af::h), succeed()),
         test(no(s.between(kPhr)), s.R_has(kAfter, af::glot), succeed()),
-        test(s.R(T::T2), s.at_L(), no(field_is(kPhone, kVoicing, kVoic)),
-             field_is(kPhone, kManner, man::stop), markL(tr::asp)),
+        test(s.R(T::T2),
+             s.at_L(),
+             no(field_is(kPhone, kVoicing, kVoic)),
+             field_is(kPhone, kManner, man::stop),
+             markL(tr::asp)),
         test(no(voiced(s.at_L())), no(voiced(s.at_R())), succeed()),
         test(alt(s.L(T::T2), s.R(T::T2)), succeed()),
         test(alt(seq(s.L_has(kManner, man::nas), s.R_has(kManner, man::nas)),
@@ -83,10 +86,12 @@ int eng_trans_features(Rulix_This_Struct *self) {
         // into a liquid with aspiration.
         test(alt(seq(t4_or_t5(), s.L_begins(kSyll)),
                  seq(t4_or_t5(), s.Lp(T::T6), scan_position(tmp), edge_left(tmp, tmp, kSyll))),
-             alt(s.R(T::T8), s.R(T::T9)), markL(tr::asp)),
+             alt(s.R(T::T8), s.R(T::T9)),
+             markL(tr::asp)),
         test(alt(s.L(T::T4), s.L(T::T5), s.L(T::T7)), s.L_begins(kSyll), markL(tr::asp)),
         test(s.L(T::T7), s.between(kSyll), alt(s.R(T::T8), s.R(T::T10)), markL(tr::asp)),
-        test(s.L(T::T11), s.same_syllable(), s.R(T::T8), markL(tr::asp)), action(markL(tr::tvoic)));
+        test(s.L(T::T11), s.same_syllable(), s.R(T::T8), markL(tr::asp)),
+        action(markL(tr::tvoic)));
 }
 
 int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
@@ -100,65 +105,91 @@ int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     auto R_stop_nas_fric = [&] {
         return alt(R_manner(man::stop), R_manner(man::nas), R_manner(man::fric));
     };
-    return p.run(
-        action(put_i(d, 30)),
-        test(s.R(T::T1), alt(seq(s.L_has(kBack, bk::front), s.v(25)), s.v(50))),
-        test(R_manner(man::stop), s.R_has(kAfter, af::glot), s.v(50)), test(s.R(T::T12), s.v(25)),
-        // The sentence's end: the transition runs up to the pause after it.
-        test(no_token_between(kPhone, &g.seg_end, &g.sentence_end),
-             start_at_or_after(&g.sentence_end, kPhone, x), right_is(x, T::T2),
-             no_token_between(kPhone, &g.seg_end, x), put(&g.next_seg_end, x), s.v(60)),
-        test(s.R(Q::Q9), s.R_has(kClass, cls::glide), s.v(80)),
-        test(s.L_has(kBack, bk::back), made([&] {
-                 return alt(seq(s.same_syllable(), s.R_has(kPlace, place::vel), s.v(40)),
-                            seq(s.R(T::T13), no(s.L_has(kPlace, place::low)), s.v(30)),
-                            seq(s.L(T::T15), s.same_syllable(), s.R(T::T8), s.v(50)), R(T::T8, 40),
-                            seq(L_lax(s), s.between(kSyll), s.R(T::T9), s.v(45)),
-                            seq(s.same_syllable(), s.R(T::T9), s.v(50)),
-                            seq(alt(s.R(T::T9), s.R(T::T16)), s.v(30)),
-                            seq(s.same_syllable(), s.R(T::T10), s.v(75)),
-                            seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)), R(T::T17, 50),
-                            seq(s.L(T::T14), s.R_alveolar(), s.v(50)), seq(s.R_alveolar(), s.v(40)),
-                            seq(s.R_has(kClass, cls::vow), s.v(65)),
-                            seq(s.R(T::T4), L_lax(s), s.v(30)),
-                            seq(s.L(T::T15), s.R(T::T3), s.v(28)),
-                            seq(R_manner(man::stop), s.v(20)), s.v(30));
-             })),
-        test(s.L_has(kBack, bk::front), made([&] {
-                 return alt(R(T::T18, 35), seq(R_manner(man::nas), s.v(20)),
-                            seq(s.R(T::T13), s.L(T::T19), s.v(25)), R(T::T13, 15),
-                            seq(s.R(T::T7), s.same_syllable(), s.L(T::T20), s.v(40)),
-                            seq(alt(R_manner(man::stop), R_manner(man::fric)), s.v(25)),
-                            seq(s.R(T::T11), L_lax(s), s.v(45)), seq(s.R_alveolar(), s.v(40)),
-                            seq(s.between(kWord), s.R(T::T8), L_tense(s), s.v(45)), R(T::T8, 65),
-                            seq(s.R(T::T16), L_tense(s), s.v(30)), R(T::T16, 85),
-                            seq(s.R(T::T9), alt(seq(s.L(T::T20), s.v(55)),
-                                                seq(L_lax(s), s.between(kSyll), s.v(45)),
-                                                seq(s.L(T::T22), s.same_syllable(), s.v(80)),
-                                                seq(s.same_syllable(), s.v(60)), s.v(50))),
-                            seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
-                            seq(s.R_has(kClass, cls::vow), s.R_has(kStress, 0), s.v(30)),
-                            seq(s.R_has(kClass, cls::vow), s.v(65)), s.v(30));
-             })),
-        test(s.L_has(kBack, bk::cent), made([&] {
-                 auto t23_24 = [&] { return alt(s.L(T::T23), s.L(T::T24)); };
-                 return alt(seq(s.L(T::T23), s.R(T::T9), scan_position(x),
-                                edge_right(x, tmp, kSyll), s.v(75)),
-                            seq(t23_24(), s.between(kSyll),
-                                alt(R_manner(man::stop), R_manner(man::nas)), s.v(15)),
-                            seq(t23_24(), s.same_syllable(), R_stop_nas_fric(), s.v(18)),
-                            seq(s.R(T::T11), L_lax(s), s.v(45)), R(T::T17, 50),
-                            seq(s.L(T::T25), s.R_alveolar(), s.v(50)), seq(s.R_alveolar(), s.v(40)),
-                            seq(s.L(T::T25), s.same_syllable(), s.R(T::T16), s.v(50)),
-                            R(T::T16, 30), R(T::T8, 30),
-                            seq(L_lax(s), s.between(kSyll), s.R(T::T9), s.v(45)),
-                            seq(s.R(T::T9), s.L(T::T26), s.v(80)), R(T::T9, 30),
-                            seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
-                            seq(s.same_syllable(), s.R(T::T10), s.v(75)),
-                            seq(s.R_has(kClass, cls::vow), s.v(65)), R(T::T4, 30),
-                            seq(R_manner(man::stop), s.v(20)), s.v(30));
-             })),
-        action(succeed()));
+    return p.run(action(put_i(d, 30)),
+                 test(s.R(T::T1), alt(seq(s.L_has(kBack, bk::front), s.v(25)), s.v(50))),
+                 test(R_manner(man::stop), s.R_has(kAfter, af::glot), s.v(50)),
+                 test(s.R(T::T12), s.v(25)),
+                 // The sentence's end: the transition runs up to the pause after it.
+                 test(no_token_between(kPhone, &g.seg_end, &g.sentence_end),
+                      start_at_or_after(&g.sentence_end, kPhone, x),
+                      right_is(x, T::T2),
+                      no_token_between(kPhone, &g.seg_end, x),
+                      put(&g.next_seg_end, x),
+                      s.v(60)),
+                 test(s.R(Q::Q9), s.R_has(kClass, cls::glide), s.v(80)),
+                 test(s.L_has(kBack, bk::back), made([&] {
+                          return alt(seq(s.same_syllable(), s.R_has(kPlace, place::vel), s.v(40)),
+                                     seq(s.R(T::T13), no(s.L_has(kPlace, place::low)), s.v(30)),
+                                     seq(s.L(T::T15), s.same_syllable(), s.R(T::T8), s.v(50)),
+                                     R(T::T8, 40),
+                                     seq(L_lax(s), s.between(kSyll), s.R(T::T9), s.v(45)),
+                                     seq(s.same_syllable(), s.R(T::T9), s.v(50)),
+                                     seq(alt(s.R(T::T9), s.R(T::T16)), s.v(30)),
+                                     seq(s.same_syllable(), s.R(T::T10), s.v(75)),
+                                     seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
+                                     R(T::T17, 50),
+                                     seq(s.L(T::T14), s.R_alveolar(), s.v(50)),
+                                     seq(s.R_alveolar(), s.v(40)),
+                                     seq(s.R_has(kClass, cls::vow), s.v(65)),
+                                     seq(s.R(T::T4), L_lax(s), s.v(30)),
+                                     seq(s.L(T::T15), s.R(T::T3), s.v(28)),
+                                     seq(R_manner(man::stop), s.v(20)),
+                                     s.v(30));
+                      })),
+                 test(s.L_has(kBack, bk::front), made([&] {
+                          return alt(R(T::T18, 35),
+                                     seq(R_manner(man::nas), s.v(20)),
+                                     seq(s.R(T::T13), s.L(T::T19), s.v(25)),
+                                     R(T::T13, 15),
+                                     seq(s.R(T::T7), s.same_syllable(), s.L(T::T20), s.v(40)),
+                                     seq(alt(R_manner(man::stop), R_manner(man::fric)), s.v(25)),
+                                     seq(s.R(T::T11), L_lax(s), s.v(45)),
+                                     seq(s.R_alveolar(), s.v(40)),
+                                     seq(s.between(kWord), s.R(T::T8), L_tense(s), s.v(45)),
+                                     R(T::T8, 65),
+                                     seq(s.R(T::T16), L_tense(s), s.v(30)),
+                                     R(T::T16, 85),
+                                     seq(s.R(T::T9),
+                                         alt(seq(s.L(T::T20), s.v(55)),
+                                             seq(L_lax(s), s.between(kSyll), s.v(45)),
+                                             seq(s.L(T::T22), s.same_syllable(), s.v(80)),
+                                             seq(s.same_syllable(), s.v(60)),
+                                             s.v(50))),
+                                     seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
+                                     seq(s.R_has(kClass, cls::vow), s.R_has(kStress, 0), s.v(30)),
+                                     seq(s.R_has(kClass, cls::vow), s.v(65)),
+                                     s.v(30));
+                      })),
+                 test(s.L_has(kBack, bk::cent), made([&] {
+                          auto t23_24 = [&] { return alt(s.L(T::T23), s.L(T::T24)); };
+                          return alt(seq(s.L(T::T23),
+                                         s.R(T::T9),
+                                         scan_position(x),
+                                         edge_right(x, tmp, kSyll),
+                                         s.v(75)),
+                                     seq(t23_24(),
+                                         s.between(kSyll),
+                                         alt(R_manner(man::stop), R_manner(man::nas)),
+                                         s.v(15)),
+                                     seq(t23_24(), s.same_syllable(), R_stop_nas_fric(), s.v(18)),
+                                     seq(s.R(T::T11), L_lax(s), s.v(45)),
+                                     R(T::T17, 50),
+                                     seq(s.L(T::T25), s.R_alveolar(), s.v(50)),
+                                     seq(s.R_alveolar(), s.v(40)),
+                                     seq(s.L(T::T25), s.same_syllable(), s.R(T::T16), s.v(50)),
+                                     R(T::T16, 30),
+                                     R(T::T8, 30),
+                                     seq(L_lax(s), s.between(kSyll), s.R(T::T9), s.v(45)),
+                                     seq(s.R(T::T9), s.L(T::T26), s.v(80)),
+                                     R(T::T9, 30),
+                                     seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
+                                     seq(s.same_syllable(), s.R(T::T10), s.v(75)),
+                                     seq(s.R_has(kClass, cls::vow), s.v(65)),
+                                     R(T::T4, 30),
+                                     seq(R_manner(man::stop), s.v(20)),
+                                     s.v(30));
+                      })),
+                 action(succeed()));
 }
 
 int get_eng_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
@@ -175,12 +206,15 @@ int get_eng_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
         test(s.R_has(kManner, man::stop), s.v(4)),
         test(s.R_has(kManner, man::fric),
              alt(seq(s.L_has(kPlace, place::lab), s.R_has(kPlace, place::alv), s.v(30)), s.v(4))),
-        test(s.R_has(kManner, man::nas), s.v(1)), test(s.L(T::T28), alt(R(T::T16, 1), s.v(30))),
+        test(s.R_has(kManner, man::nas), s.v(1)),
+        test(s.L(T::T28), alt(R(T::T16, 1), s.v(30))),
         test(s.L(T::T27),
-             alt(seq(s.same_syllable(), alt(s.R(Q::Q14), s.R(Q::Q11)), s.v(50)), R(T::T14, 25),
+             alt(seq(s.same_syllable(), alt(s.R(Q::Q14), s.R(Q::Q11)), s.v(50)),
+                 R(T::T14, 25),
                  seq(s.same_syllable(), s.R(T::T29), s.v(40)),
                  seq(equal(&g.current_dialect, &g.dialect_alt), s.R_has(kClass, cls::vow), s.v(25)),
-                 R(T::T10, 15), s.v(30))),
+                 R(T::T10, 15),
+                 s.v(30))),
         action(succeed()));
 }
 
@@ -192,29 +226,43 @@ int get_eng_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     Sides s{g, d.v(), tmp.v()};
     auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     Short lp(p), rp(p);
-    return p.run(
-        action(put_i(d, 30)),
-        test(s.R(T::T8), alt(seq(s.L_has(kPlace, place::pal),
-                                 no(seq(s.at_Lp(), field_is(kPhone, kManner, man::stop),
-                                        field_is(kPhone, kPlace, place::alv))),
-                                 s.v(30)),
-                             seq(s.L_has(kPlace, place::intd), s.v(30)), s.v(1))),
-        test(s.L(T::T12), alt(R(T::T2, 40), seq(s.R_has(kManner, man::fric), s.v(1)),
-                              seq(s.R_has(kManner, man::stop), s.v(1)), s.v(20))),
-        test(s.R_has(kManner, man::nas), s.v(25)), test(s.R_has(kManner, man::stop), s.v(1)),
-        test(s.at_L(), read_field(kPhone, kPlace, lp), s.at_R(), read_field(kPhone, kPlace, rp),
-             when([&] { return lp.value() == rp.value(); }), s.v(1)),
-        test(s.same_syllable(), alt(s.R_has(kManner, man::stop), s.R_has(kManner, man::fric)),
-             s.v(1)),
-        test(s.L(T::T30), s.R(T::T31), s.v(35)), test(s.R_has(kManner, man::fric), s.v(20)),
-        test(s.L(T::T13), s.v(30)),
-        test(s.L(T::T6), alt(seq(s.R(T::T16), no(edge_right(&g.next_seg_end, w, kWord)), s.v(20)),
-                             R(T::T19, 60), s.v(30))),
-        test(s.L(T::T31), alt(R(T::T29, 55), R(T::T33, 20), s.v(30))),
-        test(s.R_has(kClass, cls::vow), s.v(40)),
-        test(s.L(T::T34),
-             alt(seq(no(s.between(kWord)), s.R(T::T16), s.v(20)), R(T::T2, 40), s.v(30))),
-        action(succeed()));
+    return p.run(action(put_i(d, 30)),
+                 test(s.R(T::T8),
+                      alt(seq(s.L_has(kPlace, place::pal),
+                              no(seq(s.at_Lp(),
+                                     field_is(kPhone, kManner, man::stop),
+                                     field_is(kPhone, kPlace, place::alv))),
+                              s.v(30)),
+                          seq(s.L_has(kPlace, place::intd), s.v(30)),
+                          s.v(1))),
+                 test(s.L(T::T12),
+                      alt(R(T::T2, 40),
+                          seq(s.R_has(kManner, man::fric), s.v(1)),
+                          seq(s.R_has(kManner, man::stop), s.v(1)),
+                          s.v(20))),
+                 test(s.R_has(kManner, man::nas), s.v(25)),
+                 test(s.R_has(kManner, man::stop), s.v(1)),
+                 test(s.at_L(),
+                      read_field(kPhone, kPlace, lp),
+                      s.at_R(),
+                      read_field(kPhone, kPlace, rp),
+                      when([&] { return lp.value() == rp.value(); }),
+                      s.v(1)),
+                 test(s.same_syllable(),
+                      alt(s.R_has(kManner, man::stop), s.R_has(kManner, man::fric)),
+                      s.v(1)),
+                 test(s.L(T::T30), s.R(T::T31), s.v(35)),
+                 test(s.R_has(kManner, man::fric), s.v(20)),
+                 test(s.L(T::T13), s.v(30)),
+                 test(s.L(T::T6),
+                      alt(seq(s.R(T::T16), no(edge_right(&g.next_seg_end, w, kWord)), s.v(20)),
+                          R(T::T19, 60),
+                          s.v(30))),
+                 test(s.L(T::T31), alt(R(T::T29, 55), R(T::T33, 20), s.v(30))),
+                 test(s.R_has(kClass, cls::vow), s.v(40)),
+                 test(s.L(T::T34),
+                      alt(seq(no(s.between(kWord)), s.R(T::T16), s.v(20)), R(T::T2, 40), s.v(30))),
+                 action(succeed()));
 }
 
 int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
@@ -228,47 +276,66 @@ int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     auto L_stress = [&](int v) { return s.L_has(kStress, v); };
     return p.run(
         action(put_i(d, 30)),
-        test(alt(s.R_has(kManner, man::stop), s.R_has(kManner, man::nas),
+        test(alt(s.R_has(kManner, man::stop),
+                 s.R_has(kManner, man::nas),
                  s.R_has(kManner, man::fric)),
              alt(seq(s.L(T::T7), s.R_has(kManner, man::nas), s.v(10)), s.v(1))),
         // A voiceless stop: its release by the stop and its aspiration.
-        test(
-            s.at_L(), no(field_is(kPhone, kVoicing, kVoic)), made([&] {
-                return alt(
-                    R(T::T27, 20),
-                    seq(s.L(T::T7),
-                        alt(seq(asp(),
-                                alt(R(T::T2, 80),
-                                    seq(L_stress(0), alt(seq(no(s.L_begins(kWord)), s.at_Lp(),
-                                                             field_is(kPhone, kStress, 1), s.v(25)),
-                                                         s.v(40))),
-                                    seq(s.between(kSyll), s.R(T::T8), s.v(50)),
-                                    seq(s.between(kSyll), s.R(T::T10), s.v(30)),
-                                    seq(L_stress(2), s.v(50)), s.v(70))),
-                            s.v(30))),
-                    seq(s.L(T::T5),
-                        alt(seq(s.R(T::T16),
-                                alt(seq(in_stream(&g.seg_end, kSyll), s.v(10)), s.v(50))),
-                            seq(asp(), alt(R(T::T2, 80), seq(L_stress(0), s.v(30)), s.v(70))),
-                            seq(s.between(kWord), s.R_has(kClass, cls::vow), s.v(20)), s.v(30))),
-                    seq(s.L(T::T4), alt(seq(asp(), alt(R(T::T2, 40),
-                                                       seq(s.L_begins(kWord), L_stress(0), s.v(40)),
-                                                       seq(L_stress(0), s.v(20)), s.v(50))),
-                                        seq(s.R(Q::Q13), s.R_has(kStress, 0), s.v(40)), s.v(30))),
-                    s.v(30));
-            })),
+        test(s.at_L(), no(field_is(kPhone, kVoicing, kVoic)), made([&] {
+                 return alt(
+                     R(T::T27, 20),
+                     seq(s.L(T::T7),
+                         alt(seq(asp(),
+                                 alt(R(T::T2, 80),
+                                     seq(L_stress(0),
+                                         alt(seq(no(s.L_begins(kWord)),
+                                                 s.at_Lp(),
+                                                 field_is(kPhone, kStress, 1),
+                                                 s.v(25)),
+                                             s.v(40))),
+                                     seq(s.between(kSyll), s.R(T::T8), s.v(50)),
+                                     seq(s.between(kSyll), s.R(T::T10), s.v(30)),
+                                     seq(L_stress(2), s.v(50)),
+                                     s.v(70))),
+                             s.v(30))),
+                     seq(s.L(T::T5),
+                         alt(seq(s.R(T::T16),
+                                 alt(seq(in_stream(&g.seg_end, kSyll), s.v(10)), s.v(50))),
+                             seq(asp(), alt(R(T::T2, 80), seq(L_stress(0), s.v(30)), s.v(70))),
+                             seq(s.between(kWord), s.R_has(kClass, cls::vow), s.v(20)),
+                             s.v(30))),
+                     seq(s.L(T::T4),
+                         alt(seq(asp(),
+                                 alt(R(T::T2, 40),
+                                     seq(s.L_begins(kWord), L_stress(0), s.v(40)),
+                                     seq(L_stress(0), s.v(20)),
+                                     s.v(50))),
+                             seq(s.R(Q::Q13), s.R_has(kStress, 0), s.v(40)),
+                             s.v(30))),
+                     s.v(30));
+             })),
         test(s.R_has(kBack, bk::front),
              alt(s.L_has(kPlace, place::alv), s.L_has(kPlace, place::vel)),
-             s.L_has(kVoicing, kVoic), s.v(30)),
-        test(s.L(T::T35), alt(seq(s.same_syllable(), alt(s.R(Q::Q1), s.R(Q::Q6)), s.v(10)),
-                              seq(alt(s.R(T::T25), s.R(T::T36), s.R(T::T32), s.R(T::T14)), s.v(15)),
-                              R(T::T33, 20), R(T::T2, 75), s.v(30))),
+             s.L_has(kVoicing, kVoic),
+             s.v(30)),
+        test(s.L(T::T35),
+             alt(seq(s.same_syllable(), alt(s.R(Q::Q1), s.R(Q::Q6)), s.v(10)),
+                 seq(alt(s.R(T::T25), s.R(T::T36), s.R(T::T32), s.R(T::T14)), s.v(15)),
+                 R(T::T33, 20),
+                 R(T::T2, 75),
+                 s.v(30))),
         test(s.L(T::T37), s.R(T::T32), s.v(35)),
-        test(s.at_L(), no(field_is(kPhone, kPlace, place::lab)), no(lit(Q::Q21)), s.at_R(),
-             field_is(kPhone, kClass, cls::vow), no(field_is(kPhone, kStress, 0)), s.v(50)),
+        test(s.at_L(),
+             no(field_is(kPhone, kPlace, place::lab)),
+             no(lit(Q::Q21)),
+             s.at_R(),
+             field_is(kPhone, kClass, cls::vow),
+             no(field_is(kPhone, kStress, 0)),
+             s.v(50)),
         test(s.L(T::T3), s.v(25)),
         test(s.L(T::T37), s.R(T::T2), alt(seq(s.Lp(T::T9), s.v(40)), s.v(130))),
-        test(s.L(T::T11), s.R(T::T2), s.v(130)), action(succeed()));
+        test(s.L(T::T11), s.R(T::T2), s.v(130)),
+        action(succeed()));
 }
 
 int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
@@ -279,17 +346,20 @@ int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     Sides s{g, d.v(), tmp.v()};
     auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     auto R_manner3 = [&] {
-        return alt(s.R_has(kManner, man::nas), s.R_has(kManner, man::stop),
-                   s.R_has(kManner, man::fric));
+        return alt(
+            s.R_has(kManner, man::nas), s.R_has(kManner, man::stop), s.R_has(kManner, man::fric));
     };
     return p.run(
         action(put_i(d, 30)),
         test(s.L(T::T8), made([&] {
                  return alt(
-                     R(T::T2, 45), R(T::T17, 40), seq(s.same_syllable(), s.R(T::T5), s.v(50)),
+                     R(T::T2, 45),
+                     R(T::T17, 40),
+                     seq(s.same_syllable(), s.R(T::T5), s.v(50)),
                      R(T::T27, 15),
                      seq(alt(s.R_has(kPlace, place::alv), s.R_has(kPlace, place::pal)), s.v(25)),
-                     seq(R_manner3(), s.v(25)), seq(alt(s.R(T::T19), s.R(T::T33)), s.v(65)),
+                     seq(R_manner3(), s.v(25)),
+                     seq(alt(s.R(T::T19), s.R(T::T33)), s.v(65)),
                      seq(s.R_has(kSonority, kSon), no(s.R(Q::Q17)), no(s.R(Q::Q14)), s.v(45)),
                      s.v(30));
              })),
@@ -303,23 +373,34 @@ int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
                          s.v(20)),
                      seq(alt(s.R(T::T15), s.R(T::T25)), s.v(35)),
                      seq(s.R_has(kSonority, kSon), no(s.R(Q::Q1)), no(s.R(Q::Q6)), s.v(65)),
-                     seq(s.R_has(kPlace, place::vel), s.v(60)), s.v(30));
+                     seq(s.R_has(kPlace, place::vel), s.v(60)),
+                     s.v(30));
              })),
         test(s.L(T::T16), made([&] {
-                 return alt(seq(s.same_syllable(), s.R(T::T27), s.v(20)), R(T::T33, 60),
+                 return alt(seq(s.same_syllable(), s.R(T::T27), s.v(20)),
+                            R(T::T33, 60),
                             seq(s.same_syllable(), s.R(T::T8), s.v(30)),
-                            seq(s.Lp(Q::Q11), scan_position(w), no(edge_right(w, tmp, kSyll)),
-                                s.same_syllable(), s.R(T::T9), s.v(50)),
-                            seq(s.at_R(), field_is(kPhone, kClass, cls::con),
+                            seq(s.Lp(Q::Q11),
+                                scan_position(w),
+                                no(edge_right(w, tmp, kSyll)),
+                                s.same_syllable(),
+                                s.R(T::T9),
+                                s.v(50)),
+                            seq(s.at_R(),
+                                field_is(kPhone, kClass, cls::con),
                                 no(field_is(kPhone, kPlace, place::alv)),
-                                no(field_is(kPhone, kPlace, place::pal)), s.v(15)),
+                                no(field_is(kPhone, kPlace, place::pal)),
+                                s.v(15)),
                             s.v(40));
              })),
         test(s.L(T::T10), made([&] {
                  return alt(seq(alt(s.R_has(kBack, bk::front), s.R(Q::Q4)), s.v(50)),
                             seq(s.same_syllable(), alt(s.R(T::T9), s.R(T::T8)), s.v(50)),
-                            R(T::T9, 20), R(T::T8, 35), seq(s.R_has(kSonority, kSon), s.v(50)),
-                            seq(s.R_has(kClass, cls::con), s.v(15)), s.v(30));
+                            R(T::T9, 20),
+                            R(T::T8, 35),
+                            seq(s.R_has(kSonority, kSon), s.v(50)),
+                            seq(s.R_has(kClass, cls::con), s.v(15)),
+                            s.v(30));
              })),
         action(succeed()));
 }
@@ -338,6 +419,7 @@ int get_eng_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
             seq(s.L_has(kManner, man::fric), call_ignoring(get_eng_fric_trans_dur, d)),
             seq(s.L_has(kManner, man::stop), call_ignoring(get_eng_stop_trans_dur, d)),
             seq(s.L_has(kSonority, kSon), call_ignoring(get_eng_son_trans_dur, d)),
-            seq(s.L(T::T1), put_i(d, 1)), seq(s.L(T::T2), call_ignoring(get_pause_trans_dur, d)))),
+            seq(s.L(T::T1), put_i(d, 1)),
+            seq(s.L(T::T2), call_ignoring(get_pause_trans_dur, d)))),
         action(succeed()));
 }

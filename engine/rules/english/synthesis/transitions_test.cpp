@@ -41,8 +41,8 @@ struct Rig : acoustic_test::Rig {
         rulixPutField(stm::phone, f, TFLDS(rxRightOf(rx, at[phone], stm::phone)), v);
     }
     int mark(size_t phone) {
-        return rulixGetField(stm::phone, fld::phone::transition,
-                             TFLDS(rxRightOf(rx, at[phone], stm::phone)));
+        return rulixGetField(
+            stm::phone, fld::phone::transition, TFLDS(rxRightOf(rx, at[phone], stm::phone)));
     }
 };
 

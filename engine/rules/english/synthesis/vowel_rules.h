@@ -51,13 +51,16 @@ struct Ctx {
     VarStruct *at, *end;
     Ptr mark;
 
-    Ctx(Proc &p, RuleGlobals &globals) : g(globals), at(&globals.seg_start), end(&globals.seg_end), mark(p) {}
+    Ctx(Proc &p, RuleGlobals &globals)
+        : g(globals), at(&globals.seg_start), end(&globals.seg_end), mark(p) {}
     Ctx(Proc &p, RuleGlobals &globals, VarStruct *left, VarStruct *right)
         : g(globals), at(left), end(right), mark(p) {}
 
     // The segment's own phone.
     auto own(const Lit &l) { return seq(scan_from(at, kPhone), lit(l)); }
-    auto own_is(int field, int value) { return seq(scan_from(at, kPhone), field_is(kPhone, field, value)); }
+    auto own_is(int field, int value) {
+        return seq(scan_from(at, kPhone), field_is(kPhone, field, value));
+    }
     auto after_h() { return own_is(fld::phone::after, val::phone_after::h); }
     auto unstressed() { return own_is(fld::phone::stress, 0); }
     // The phone before the segment, and the one before that.
@@ -66,7 +69,9 @@ struct Ctx {
         return seq(scan_left_from_fenced(at, kPhone), field_is(kPhone, field, value));
     }
     auto has_prev() { return seq(scan_left_from_fenced(at, kPhone), pass_token()); }
-    auto prev2(const Lit &l) { return seq(scan_left_from_fenced(at, kPhone), pass_token(), lit(l)); }
+    auto prev2(const Lit &l) {
+        return seq(scan_left_from_fenced(at, kPhone), pass_token(), lit(l));
+    }
     auto prev2_is(int field, int value) {
         return seq(scan_left_from_fenced(at, kPhone), pass_token(), field_is(kPhone, field, value));
     }
@@ -82,7 +87,8 @@ struct Ctx {
         return seq(scan_from_fenced(end, kPhone), pass_token(), field_is(kPhone, field, value));
     }
     auto next_not_h() {
-        return seq(scan_from_fenced(end, kPhone), pass_without(kPhone, fld::phone::after, val::phone_after::h));
+        return seq(scan_from_fenced(end, kPhone),
+                   pass_without(kPhone, fld::phone::after, val::phone_after::h));
     }
     // Classes of a neighbour.
     auto prev_place(int v) { return prev_is(kPlace, v); }
@@ -128,7 +134,8 @@ struct Ctx {
     // held over the segment.
     static auto merge(VarStruct *s, VarStruct *e) {
         return run([s, e] {
-            if (s->sval > 0 && e->sval > 0) setShort(*s, static_cast<int>(std::trunc((s->sval + e->sval) * 0.5)));
+            if (s->sval > 0 && e->sval > 0)
+                setShort(*s, static_cast<int>(std::trunc((s->sval + e->sval) * 0.5)));
             setShort(*e, -1);
         });
     }

@@ -18,7 +18,7 @@ using VowelProc = int (*)(Rulix_This_Struct *);
 // In the order of the table `ga nucleus`.
 constexpr VowelProc kNucleusProcs[] = {
     ga_ph_i, ga_ph_I, ga_ph_e, ga_ph_E, ga_ph_A, ga_ph_H, ga_ph_X, eng_ph_x, ga_ph_a, ga_ph_u,
-    ga_ph_U, ga_ph_o, ga_ph_c, ga_ph_R, ga_ph_y, ga_ph_w, ga_ph_l, ga_ph_r, ga_ph_n, ga_ph_m,
+    ga_ph_U, ga_ph_o, ga_ph_c, ga_ph_R, ga_ph_y, ga_ph_w, ga_ph_l, ga_ph_r,  ga_ph_n, ga_ph_m,
 };
 static_assert(sizeof kNucleusProcs / sizeof kNucleusProcs[0] == 20, "twenty nucleus phones");
 
@@ -32,7 +32,9 @@ int locus(Rulix_This_Struct *self) {
 // Nasal pole and zero of a syllabic nasal; a female voice's wider B2.
 auto nasal_settings(Ctx &c) {
     RuleGlobals &g = c.g;
-    return seq(put_i(&g.seg_B2, 200), put_i(&g.seg_FNP, 200), put_i(&g.seg_FNZ, 320),
+    return seq(put_i(&g.seg_B2, 200),
+               put_i(&g.seg_FNP, 200),
+               put_i(&g.seg_FNZ, 320),
                opt(c.female(), put_i(&g.seg_B2, 350)));
 }
 
@@ -43,14 +45,14 @@ int GA_vals(Rulix_This_Struct *self) {
     RuleGlobals &g = G(self);
     Ctx c(p, g);
     Short which(p);
-    return p.run_through(
-        test(scan_from(&g.seg_start, kPhone), first_symbol<F::nucleus>(which),
-             call_row_ignoring(kNucleusProcs, which)),
-        test(c.female(),
-             opt(no(token_field_is(g.word_klatt.ptr(), fld::klatt::breathi, 100)),
-                 call_ignoring(adjust_eng_female_breathiness)),
-             opt(is_lt(&g.seg_B1, 300), put_i(&g.seg_B1, 300))),
-        action(call_ignoring(nasalize_vow), call_ignoring(insert_acoustic_vals)));
+    return p.run_through(test(scan_from(&g.seg_start, kPhone),
+                              first_symbol<F::nucleus>(which),
+                              call_row_ignoring(kNucleusProcs, which)),
+                         test(c.female(),
+                              opt(no(token_field_is(g.word_klatt.ptr(), fld::klatt::breathi, 100)),
+                                  call_ignoring(adjust_eng_female_breathiness)),
+                              opt(is_lt(&g.seg_B1, 300), put_i(&g.seg_B1, 300))),
+                         action(call_ignoring(nasalize_vow), call_ignoring(insert_acoustic_vals)));
 }
 
 int ga_ph_i(Rulix_This_Struct *self) {
@@ -60,16 +62,26 @@ int ga_ph_i(Rulix_This_Struct *self) {
     return p.run_through(
         action(c.F1(270, 270), c.F2(2190, 2190), c.F3(2800, 2800)),
         test(alt(seq(c.prev(L::NL1), c.F2s(2070), c.F3s(2700)),
-                 seq(c.prev(L::NL2), c.has_next(), no(c.next_place(place::pal)),
-                     no(c.next_place(place::vel)), no(c.next_place(place::alv)), no(c.next_front()),
-                     c.F2s(2070), c.add(&g.seg_F2_end, -120), c.F3s(2600),
+                 seq(c.prev(L::NL2),
+                     c.has_next(),
+                     no(c.next_place(place::pal)),
+                     no(c.next_place(place::vel)),
+                     no(c.next_place(place::alv)),
+                     no(c.next_front()),
+                     c.F2s(2070),
+                     c.add(&g.seg_F2_end, -120),
+                     c.F3s(2600),
                      c.add(&g.seg_F3_end, -100)))),
         test(no(c.word_final()),
              alt(seq(c.next(L::NL2), c.add(&g.seg_F2_start, -200), c.F2e(1740), c.F3e(2600)),
                  seq(c.next(L::NL3), c.add(&g.seg_F2_start, -100), c.F2e(2090)))),
         // An unstressed final i (happy) is laxer.
-        test(c.unstressed(), c.has_prev(), no(c.prev_vowel()), no(c.prev_place(place::vel)),
-             no(c.prev_is(kManner, manner::glid)), c.word_final(),
+        test(c.unstressed(),
+             c.has_prev(),
+             no(c.prev_vowel()),
+             no(c.prev_place(place::vel)),
+             no(c.prev_is(kManner, manner::glid)),
+             c.word_final(),
              alt(seq(is_gt(&g.seg_F2_start, 1900), c.add(&g.seg_F2_start, -300)),
                  seq(is_gt(&g.seg_F2_start, 1800), c.add(&g.seg_F2_start, -200)))));
 }
@@ -78,17 +90,16 @@ int ga_ph_I(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Ctx c(p, g);
-    return p.run_through(
-        action(c.F1(380, 440), c.F2(1800, 1650), c.F3(2480, 2480)),
-        test(no(c.after_h()),
-             alt(seq(c.prev(L::NL1), c.F2s(1650), c.F3s(2280)),
-                 seq(c.prev(L::NL3), c.F2s(1650), c.F3s(2680)),
-                 seq(c.prev(L::NL2), c.F2s(1700), c.F3s(2080)))),
-        test(c.next_not_h(),
-             alt(seq(c.next(L::NL1), c.F2e(1550), c.F3e(2280)),
-                 seq(c.next(L::NL2), c.F2e(1600), c.F3e(2080)),
-                 seq(c.next(L::NL3), c.F2e(1500), c.F3e(2680)),
-                 seq(c.next_place(place::vel), c.F2e(1800), c.F3e(2380)))));
+    return p.run_through(action(c.F1(380, 440), c.F2(1800, 1650), c.F3(2480, 2480)),
+                         test(no(c.after_h()),
+                              alt(seq(c.prev(L::NL1), c.F2s(1650), c.F3s(2280)),
+                                  seq(c.prev(L::NL3), c.F2s(1650), c.F3s(2680)),
+                                  seq(c.prev(L::NL2), c.F2s(1700), c.F3s(2080)))),
+                         test(c.next_not_h(),
+                              alt(seq(c.next(L::NL1), c.F2e(1550), c.F3e(2280)),
+                                  seq(c.next(L::NL2), c.F2e(1600), c.F3e(2080)),
+                                  seq(c.next(L::NL3), c.F2e(1500), c.F3e(2680)),
+                                  seq(c.next_place(place::vel), c.F2e(1800), c.F3e(2380)))));
 }
 
 int ga_ph_e(Rulix_This_Struct *self) {
@@ -104,19 +115,28 @@ int ga_ph_e(Rulix_This_Struct *self) {
                  seq(alt(c.prev(L::NL2), c.prev(L::NL6)), c.F2s(1700), c.F3s(2180)),
                  seq(c.prev_place(place::vel), c.F2s(1900), c.F3s(2380)))),
         test(c.next_not_h(),
-             alt(seq(alt(c.next_front(), c.next_place(place::pal), c.next_place(place::alv),
+             alt(seq(alt(c.next_front(),
+                         c.next_place(place::pal),
+                         c.next_place(place::alv),
                          c.next_place(place::vel)),
-                     c.F2e(2120), c.F3e(2530)),
+                     c.F2e(2120),
+                     c.F3e(2530)),
                  seq(no(c.syll_final()), c.next(L::NL3), c.F2e(1900)),
-                 seq(no(c.morph_final()), c.next(L::NL2),
-                     alt(seq(alt(equal(&g.seg_start, &g.word_start), c.after_h()), c.F1e(500),
-                             c.F2e(1750), run([f2, &g] {
+                 seq(no(c.morph_final()),
+                     c.next(L::NL2),
+                     alt(seq(alt(equal(&g.seg_start, &g.word_start), c.after_h()),
+                             c.F1e(500),
+                             c.F2e(1750),
+                             run([f2, &g] {
                                  setShort(g.seg_F3_start, f2->sval + 700);
                                  setShort(g.seg_F3_end, f2->sval + 700);
                              })),
                          // F3 follows F2's start before F2 is lowered.
-                         seq(c.F1e(520), run([f2, &g] { setShort(g.seg_F3_start, f2->sval + 500); }),
-                             c.add(f2, -200), c.F2e(1650), c.F3e(2300)))))));
+                         seq(c.F1e(520),
+                             run([f2, &g] { setShort(g.seg_F3_start, f2->sval + 500); }),
+                             c.add(f2, -200),
+                             c.F2e(1650),
+                             c.F3e(2300)))))));
 }
 
 int ga_ph_E(Rulix_This_Struct *self) {
@@ -127,9 +147,9 @@ int ga_ph_E(Rulix_This_Struct *self) {
         action(c.F1(570, 570), c.F2(1650, 1650), c.F3(2480, 2480)),
         test(no(c.next(Q::Q6)),
              alt(seq(c.prev(L::NL1), c.F2s(1500), c.F3s(2380)),
-                 seq(c.prev(L::NL3), alt(seq(no(c.syll_initial()), c.F1(600, 600), c.F2s(1450),
-                                             c.F3s(2680)),
-                                         seq(c.F2s(1500), c.F3s(2680)))),
+                 seq(c.prev(L::NL3),
+                     alt(seq(no(c.syll_initial()), c.F1(600, 600), c.F2s(1450), c.F3s(2680)),
+                         seq(c.F2s(1500), c.F3s(2680)))),
                  seq(c.prev_labial(), c.F3s(2380)),
                  seq(alt(c.prev(L::NL6), c.prev(L::NL2)), c.F3s(2180)))),
         test(alt(seq(c.next(L::NL3), c.F2e(1500), c.F3e(2680)),
@@ -147,14 +167,18 @@ int ga_ph_A(Rulix_This_Struct *self) {
              alt(seq(c.prev(L::NL1), c.F2s(1550), c.F3s(2410)),
                  seq(c.prev(L::NL2), c.F2s(1550), c.F3s(2110)),
                  seq(c.prev_labial(), c.F2s(1550)),
-                 seq(alt(c.prev_place(place::pal), c.prev_place(place::vel)), c.F2s(1700),
+                 seq(alt(c.prev_place(place::pal), c.prev_place(place::vel)),
+                     c.F2s(1700),
                      c.F3s(2310)))),
         test(alt(seq(c.next(L::NL1), c.F2e(1550)),
                  seq(c.next(L::NL3), c.F2e(1450), c.F3e(2610)),
                  seq(alt(c.next_labial(), c.next_place(place::vel)), c.F3e(2310)))),
         // Before a nasal the vowel raises (man, thank).
-        test(no(c.word_final()), c.next_nasal(), c.add_above(&g.seg_F2_start, 0, 200),
-             alt(seq(c.next_place(place::vel), c.add(&g.seg_F1_end, -100),
+        test(no(c.word_final()),
+             c.next_nasal(),
+             c.add_above(&g.seg_F2_start, 0, 200),
+             alt(seq(c.next_place(place::vel),
+                     c.add(&g.seg_F1_end, -100),
                      c.add(&g.seg_F2_end, 200)),
                  seq(c.add(&g.seg_F1_start, -100), c.add_above(&g.seg_F2_end, 0, -100)))));
 }
@@ -163,12 +187,13 @@ int ga_ph_H(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Ctx c(p, g);
-    return p.run_through(
-        action(c.F1(600, 600), c.F2(1300, 1300), c.F3(2500, 2500)),
-        test(alt(seq(c.prev(L::NL1), c.F2s(1100), c.F3s(2300)),
-                 seq(c.prev(L::NL3), c.F2s(1250), c.F3s(2650)), seq(c.prev_labial(), c.F2s(1100)))),
-        test(alt(seq(c.next(L::NL3), c.F2e(1100)), seq(c.next_place(place::pal), c.F2e(1400)),
-                 seq(c.next_labial(), c.F2e(1200)))));
+    return p.run_through(action(c.F1(600, 600), c.F2(1300, 1300), c.F3(2500, 2500)),
+                         test(alt(seq(c.prev(L::NL1), c.F2s(1100), c.F3s(2300)),
+                                  seq(c.prev(L::NL3), c.F2s(1250), c.F3s(2650)),
+                                  seq(c.prev_labial(), c.F2s(1100)))),
+                         test(alt(seq(c.next(L::NL3), c.F2e(1100)),
+                                  seq(c.next_place(place::pal), c.F2e(1400)),
+                                  seq(c.next_labial(), c.F2e(1200)))));
 }
 
 int ga_ph_a(Rulix_This_Struct *self) {
@@ -177,17 +202,25 @@ int ga_ph_a(Rulix_This_Struct *self) {
     Ctx c(p, g);
     return p.run_through(
         // a w inside the syllable starts from A's targets, backed (how).
-        test(no(c.syll_final()), c.next(L::NL1), call_ignoring(ga_ph_A),
-             c.add_above(&g.seg_F1_end, 700, -50), c.add_above(&g.seg_F2_start, 0, -250),
-             c.add_above(&g.seg_F2_end, 0, -250), succeed()),
+        test(no(c.syll_final()),
+             c.next(L::NL1),
+             call_ignoring(ga_ph_A),
+             c.add_above(&g.seg_F1_end, 700, -50),
+             c.add_above(&g.seg_F2_start, 0, -250),
+             c.add_above(&g.seg_F2_end, 0, -250),
+             succeed()),
         action(c.F1(750, 750), c.F2(1200, 1200), c.F3(2440, 2440)),
         test(alt(seq(no(c.word_initial()), c.prev(L::NL1), c.F1s(680), c.F2s(1030), c.F3s(2310)),
                  seq(c.prev_place(place::alv), c.F2s(1250)),
                  seq(c.prev(L::NL3), c.F1s(670), c.F2s(1000), c.F3s(2540)))),
-        test(alt(seq(c.next(L::NL1), c.F2e(1070), c.F3e(2310)), seq(c.next(L::NL4), c.F2e(1350)),
+        test(alt(seq(c.next(L::NL1), c.F2e(1070), c.F3e(2310)),
+                 seq(c.next(L::NL4), c.F2e(1350)),
                  seq(c.next(L::NL3), c.F2e(1070), c.F3e(2640)),
-                 seq(c.next(L::NL2), c.F1(700, 700), c.add_above(&g.seg_F2_start, 1000, -100),
-                     c.F2e(1100), c.F3e(-2)),
+                 seq(c.next(L::NL2),
+                     c.F1(700, 700),
+                     c.add_above(&g.seg_F2_start, 1000, -100),
+                     c.F2e(1100),
+                     c.F3e(-2)),
                  seq(c.next_labial(), c.F2e(1150), c.F3e(2340)),
                  seq(c.next_place(place::vel), c.F3e(2240)))));
 }
@@ -198,31 +231,44 @@ int ga_ph_u(Rulix_This_Struct *self) {
     Ctx c(p, g);
     VarStruct *f2s = &g.seg_F2_start, *f2e = &g.seg_F2_end, *f3s = &g.seg_F3_start,
               *f3e = &g.seg_F3_end;
-    auto coronal_prev = alt(c.prev_place(place::alv), c.prev_place(place::pal),
-                            c.prev_place(place::intd));
-    auto coronal_next = alt(c.next_place(place::alv), c.next_place(place::pal),
-                            c.next_place(place::intd));
+    auto coronal_prev =
+        alt(c.prev_place(place::alv), c.prev_place(place::pal), c.prev_place(place::intd));
+    auto coronal_next =
+        alt(c.next_place(place::alv), c.next_place(place::pal), c.next_place(place::intd));
     return p.run_through(
         action(c.F1(270, 270), c.F2(1200, 1020), c.F3(2340, 2340)),
-        test(alt(seq(c.prev(L::NL4), c.F2s(1450), c.F3s(2590)), seq(c.prev(L::NL2), c.F3s(2140)),
-                 seq(alt(c.prev_place(place::intd), c.prev_place(place::alv),
-                         c.prev_place(place::pal)),
-                     c.F2s(1450), c.F3s(2540)),
-                 seq(alt(c.prev_labial(), c.prev_place(place::vel)), c.F2s(1100)))),
+        test(alt(
+            seq(c.prev(L::NL4), c.F2s(1450), c.F3s(2590)),
+            seq(c.prev(L::NL2), c.F3s(2140)),
+            seq(alt(c.prev_place(place::intd), c.prev_place(place::alv), c.prev_place(place::pal)),
+                c.F2s(1450),
+                c.F3s(2540)),
+            seq(alt(c.prev_labial(), c.prev_place(place::vel)), c.F2s(1100)))),
         test(alt(seq(c.next(L::NL1), c.F2e(870), c.F3e(2240)),
-                 seq(no(c.syll_final()), c.next(L::NL2), c.F1e(320),
+                 seq(no(c.syll_final()),
+                     c.next(L::NL2),
+                     c.F1e(320),
                      alt(seq(c.prev_labial(), c.F2(820, 820)), c.F2(960, 960))),
-                 seq(no(c.syll_final()), c.next(L::NL3), c.F1(320, 320), c.F2(880, 880),
+                 seq(no(c.syll_final()),
+                     c.next(L::NL3),
+                     c.F1(320, 320),
+                     c.F2(880, 880),
                      c.F3(2600, 2600)),
                  seq(c.next_labial(), no(c.next2(Q::Q18)), no(c.next2(Q::Q3)), c.F2e(-2)),
                  seq(alt(c.next(L::NL10), c.next_back()), c.F2e(870)),
                  seq(c.next_vowel(), c.F2e(920), c.F3e(2540)))),
         // Between two front sounds, or short between two coronals, u is one
         // steady fronted target (you see, two days).
-        test(alt(seq(alt(c.prev(L::NL4), c.prev_front()), alt(c.next(L::NL4), c.next_front()),
-                     c.merge(f2s, f2e), c.merge(f3s, f3e)),
-                 seq(when([&] { return g.seg_dur.value.d < 50; }), coronal_prev, coronal_next,
-                     c.add(f2e, 150), c.merge(f2s, f2e), c.merge(f3s, f3e)),
+        test(alt(seq(alt(c.prev(L::NL4), c.prev_front()),
+                     alt(c.next(L::NL4), c.next_front()),
+                     c.merge(f2s, f2e),
+                     c.merge(f3s, f3e)),
+                 seq(when([&] { return g.seg_dur.value.d < 50; }),
+                     coronal_prev,
+                     coronal_next,
+                     c.add(f2e, 150),
+                     c.merge(f2s, f2e),
+                     c.merge(f3s, f3e)),
                  seq(c.prev(L::NL4), coronal_next, c.add(f2e, 100)))));
 }
 
@@ -230,12 +276,17 @@ int ga_ph_U(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Ctx c(p, g);
-    return p.run_through(
-        action(c.F1(440, 440), c.F2(1150, 1150), c.F3(2300, 2300)),
-        test(alt(seq(c.prev(L::NL1), c.F1s(390), c.F2s(950)), seq(c.prev(L::NL3), c.F3s(2600)),
-                 seq(c.prev_labial(), c.F2s(950)))),
-        test(c.next(L::NL3), c.add(&g.seg_F1_start, -40), c.F1e(400), c.add(&g.seg_F2_start, -100),
-             c.F2e(850), c.add(&g.seg_F3_start, 300), c.F3e(2600)));
+    return p.run_through(action(c.F1(440, 440), c.F2(1150, 1150), c.F3(2300, 2300)),
+                         test(alt(seq(c.prev(L::NL1), c.F1s(390), c.F2s(950)),
+                                  seq(c.prev(L::NL3), c.F3s(2600)),
+                                  seq(c.prev_labial(), c.F2s(950)))),
+                         test(c.next(L::NL3),
+                              c.add(&g.seg_F1_start, -40),
+                              c.F1e(400),
+                              c.add(&g.seg_F2_start, -100),
+                              c.F2e(850),
+                              c.add(&g.seg_F3_start, 300),
+                              c.F3e(2600)));
 }
 
 int ga_ph_o(Rulix_This_Struct *self) {
@@ -244,15 +295,19 @@ int ga_ph_o(Rulix_This_Struct *self) {
     Ctx c(p, g);
     return p.run_through(
         action(c.F1(550, 400), c.F2(1100, 850), c.F3(2400, 2400)),
-        test(alt(seq(c.prev(L::NL1), c.F2s(1000), c.F3s(2300)),
-                 seq(alt(c.prev(L::NL7), c.prev(L::NL4)), c.F2s(1250)),
-                 seq(alt(c.prev_place(place::alv), c.prev_place(place::pal),
-                         c.prev_place(place::vel)),
-                     c.F2s(1200)))),
+        test(alt(
+            seq(c.prev(L::NL1), c.F2s(1000), c.F3s(2300)),
+            seq(alt(c.prev(L::NL7), c.prev(L::NL4)), c.F2s(1250)),
+            seq(alt(c.prev_place(place::alv), c.prev_place(place::pal), c.prev_place(place::vel)),
+                c.F2s(1200)))),
         test(alt(seq(c.next(L::NL1), c.F2e(750), c.F3e(2300)),
                  seq(c.next(L::NL3),
-                     alt(seq(no(c.syll_final()), c.add(&g.seg_F1_start, -100), c.F1e(450),
-                             c.add(&g.seg_F2_start, -350), c.F2e(780), c.F3e(-2)),
+                     alt(seq(no(c.syll_final()),
+                             c.add(&g.seg_F1_start, -100),
+                             c.F1e(450),
+                             c.add(&g.seg_F2_start, -350),
+                             c.F2e(780),
+                             c.F3e(-2)),
                          seq(c.F2e(780), c.F3e(2500)))),
                  seq(c.next(L::NL2), c.F2e(950), c.F3e(-2)))));
 }
@@ -263,11 +318,20 @@ int ga_ph_c(Rulix_This_Struct *self) {
     Ctx c(p, g);
     return p.run_through(
         action(c.F1(700, 700), c.F2(1050, 1050), c.F3(2410, 2410), put_i(&g.seg_B1, 200)),
-        test(alt(seq(no(c.syll_final()), c.next(L::NL4), c.F1(480, 480), c.F2(900, 900),
+        test(alt(seq(no(c.syll_final()),
+                     c.next(L::NL4),
+                     c.F1(480, 480),
+                     c.F2(900, 900),
                      c.F3(2440, 2440)),
-                 seq(no(c.word_final()), c.next(L::NL3), c.F1(630, 630), c.F2(960, 960),
+                 seq(no(c.word_final()),
+                     c.next(L::NL3),
+                     c.F1(630, 630),
+                     c.F2(960, 960),
                      c.F3(2580, 2650)),
-                 seq(no(c.word_final()), c.next(L::NL2), c.F1(450, 450), c.F2(850, 850),
+                 seq(no(c.word_final()),
+                     c.next(L::NL2),
+                     c.F1(450, 450),
+                     c.F2(850, 850),
                      c.F3(2500, 2450)))),
         test(c.prev(L::NL1), c.add(&g.seg_F1_start, -80), c.add(&g.seg_F2_start, -100)));
 }
@@ -276,7 +340,8 @@ int ga_ph_R(Rulix_This_Struct *self) {
     Proc p(self, {stm::inton_phr});
     RuleGlobals &g = G(self);
     Ctx c(p, g);
-    return p.run_through(action(c.F1(440, 440)), test(c.prev(L::NL6), c.F1s(510)),
+    return p.run_through(action(c.F1(440, 440)),
+                         test(c.prev(L::NL6), c.F1s(510)),
                          action(call_ignoring(locus<svc::eng_ret_Fv>)));
 }
 
@@ -313,9 +378,9 @@ int ga_ph_n(Rulix_This_Struct *self) {
     Ctx c(p, g);
     return p.run_through(
         action(c.F1(300, 300), c.F2s(1600), c.F3(2500, 2500)),
-        test(alt(seq(no(c.word_final()), c.next(L::NL13), c.F2e(1600)),
-                 seq(alt(c.next_place(place::pal), c.next(Q::Q3)), no(c.next(L::NL14)),
-                     c.F2e(2000)))),
+        test(alt(
+            seq(no(c.word_final()), c.next(L::NL13), c.F2e(1600)),
+            seq(alt(c.next_place(place::pal), c.next(Q::Q3)), no(c.next(L::NL14)), c.F2e(2000)))),
         action(nasal_settings(c)));
 }
 
@@ -329,12 +394,20 @@ int ga_ph_l(Rulix_This_Struct *self) {
     };
     return p.run_through(
         action(put_i(&g.seg_B3, 400), call_ignoring(locus<svc::eng_lat_Fv>), c.F1s(400)),
-        test(alt(seq(no(c.syll_initial()), c.prev(L::CL1), c.own(L::CL2), c.syll_final(),
-                     c.F1s(450), c.F1e(400)),
+        test(alt(seq(no(c.syll_initial()),
+                     c.prev(L::CL1),
+                     c.own(L::CL2),
+                     c.syll_final(),
+                     c.F1s(450),
+                     c.F1e(400)),
                  seq(alt(c.prev(L::CL3), c.prev(L::CL1), c.prev(L::CL4)), c.F1s(400)),
                  c.F1s(450))),
-        test(c.next_vowel(), c.add_above(&g.seg_F1_start, 400, -50), c.F1e(300),
-             opt(alt(c.prev_front(), c.prev(Q::Q3)), no(c.next_back()), raise(&g.seg_F2_start),
+        test(c.next_vowel(),
+             c.add_above(&g.seg_F1_start, 400, -50),
+             c.F1e(300),
+             opt(alt(c.prev_front(), c.prev(Q::Q3)),
+                 no(c.next_back()),
+                 raise(&g.seg_F2_start),
                  raise(&g.seg_F2_end))));
 }
 
@@ -352,21 +425,30 @@ int adjust_eng_female_breathiness(Rulix_This_Struct *self) {
         return opt(test_, run([&g, k] { setShort(g.seg_AH, g.word_AH.sval + k); }));
     };
     return p.run_through(
-        test(alt(seq(alt(c.own(Q::Q12), c.own(Q::Q13), c.own(Q::Q6)), tl_from(is_gt(tl, 3), -2),
+        test(alt(seq(alt(c.own(Q::Q12), c.own(Q::Q13), c.own(Q::Q6)),
+                     tl_from(is_gt(tl, 3), -2),
                      ah_from(is_gt(ah, 0), 3)),
-                 seq(c.own_is(kBack, back::back), no(c.own(Q::Q14)), tl_from(is_gt(tl, 1), 0),
-                     ah_from(is_gt(ah, 0), 3), c.add(&g.nuc_AV, -1), c.add(&g.nuc_end_AV, -1)),
+                 seq(c.own_is(kBack, back::back),
+                     no(c.own(Q::Q14)),
+                     tl_from(is_gt(tl, 1), 0),
+                     ah_from(is_gt(ah, 0), 3),
+                     c.add(&g.nuc_AV, -1),
+                     c.add(&g.nuc_end_AV, -1)),
                  seq(c.own(Q::Q7), tl_from(is_ge(tl, 0), 2), ah_from(is_gt(ah, 10), -11)),
-                 seq(alt(c.own_is(kBack, back::front), c.own(Q::Q3)), tl_from(is_ge(tl, 0), 0),
+                 seq(alt(c.own_is(kBack, back::front), c.own(Q::Q3)),
+                     tl_from(is_ge(tl, 0), 0),
                      ah_from(is_gt(ah, 8), -5)),
                  seq(c.own(Q::Q15), tl_from(is_ge(tl, 0), 5), ah_from(is_gt(ah, 9), -10)),
                  seq(put(&g.seg_AH, ah), put(&g.seg_TL, tl)))),
         test(alt(c.unstressed(), c.own(Q::Q4), c.own(Q::Q9)), c.add_above(&g.seg_AH, 0, 3)),
         // The end of a statement's phrase is spoken with less breath.
-        test(c.phrase_final(), token_at(&g.sentence_start, stm::inton_phr),
+        test(c.phrase_final(),
+             token_at(&g.sentence_start, stm::inton_phr),
              field_is(stm::inton_phr, fld::inton_phr::type, val::inton_phr_type::u_dot),
              c.add_above(&g.seg_AH, 3, -4)),
-        test(alt(c.own_is(kBack, back::front), c.own(Q::Q3)), no(c.word_final()), c.next_nasal(),
+        test(alt(c.own_is(kBack, back::front), c.own(Q::Q3)),
+             no(c.word_final()),
+             c.next_nasal(),
              c.add(&g.seg_TL, 1)),
         action(put_i(&g.seg_TL_set, 1), put_i(&g.seg_AH_set, 1)));
 }
@@ -384,34 +466,44 @@ int ga_ph_X(Rulix_This_Struct *self) {
         // A short X keeps its targets only between sounds of low F2; else
         // its F2 and F3 run straight from the neighbour, unless a schwa
         // stands beside it.
-        test(when(shortened), no(c.after_h()),
-             alt(seq(alt(c.prev(Q::Q10), c.prev(Q::Q1), c.prev(Q::Q11), c.prev(Q::Q9),
-                         c.prev_labial(), c.prev_back()),
+        test(when(shortened),
+             no(c.after_h()),
+             alt(seq(alt(c.prev(Q::Q10),
+                         c.prev(Q::Q1),
+                         c.prev(Q::Q11),
+                         c.prev(Q::Q9),
+                         c.prev_labial(),
+                         c.prev_back()),
                      low_f2_next),
                  seq(c.has_prev(), no(c.prev(Q::Q5)), no(c.next(Q::Q5)), c.F2s(-2), c.F3s(-2)))),
         test(when(shortened),
              alt(seq(alt(c.prev(Q::Q10), c.prev(Q::Q1), c.prev_labial(), c.prev_back()),
                      low_f2_next),
                  seq(no(c.next(Q::Q5)), c.F2e(-2), c.F3e(-2)))),
-        test(is_gt(&g.seg_F2_start, 0), is_gt(&g.seg_F3_start, 0),
+        test(is_gt(&g.seg_F2_start, 0),
+             is_gt(&g.seg_F3_start, 0),
              alt(seq(c.prev(L::NL1), c.F2s(1300), c.F3s(2350)),
                  seq(alt(c.prev(L::NL4), c.prev(L::NL5), c.prev(L::NL7)), c.F2s(1800), c.F3s(2450)),
                  seq(alt(c.prev_labial(), c.prev_back()), c.F2s(1400), c.F3s(2450)),
                  seq(c.prev(L::NL3), c.F2s(1400), c.F3s(2750)),
                  seq(c.prev_place(place::pal), c.F2s(1700), c.F3s(2450)),
                  seq(c.prev(L::NL2), c.F2s(1400), c.F3s(2050)))),
-        test(is_gt(&g.seg_F2_end, 0), is_gt(&g.seg_F3_end, 0),
+        test(is_gt(&g.seg_F2_end, 0),
+             is_gt(&g.seg_F3_end, 0),
              alt(seq(c.next(L::NL1), c.F2e(1400), c.F3e(2350)),
                  seq(c.next(L::NL4), c.F2e(1800), c.F3e(2450)),
                  seq(alt(c.next_labial(), c.next_back()), c.F2e(1400), c.F3e(2450)),
                  seq(c.next(L::NL3), c.F2e(1400), c.F3e(2750)),
                  seq(alt(c.next_place(place::pal),
                          seq(alt(c.next(L::NL8), c.next(L::NL9)), c.next2_is(kPlace, place::pal))),
-                     c.F2e(1700), c.F3e(2450)),
+                     c.F2e(1700),
+                     c.F3e(2450)),
                  seq(c.next(L::NL2), c.F2e(1400), c.F3e(2050)))),
         // Before a dark l the movement stays.
-        test(no(c.next(L::NL10)), c.merge_both(&g.seg_F1_start, &g.seg_F1_end),
-             c.merge_both(&g.seg_F2_start, &g.seg_F2_end), c.merge_both(&g.seg_F3_start, &g.seg_F3_end)));
+        test(no(c.next(L::NL10)),
+             c.merge_both(&g.seg_F1_start, &g.seg_F1_end),
+             c.merge_both(&g.seg_F2_start, &g.seg_F2_end),
+             c.merge_both(&g.seg_F3_start, &g.seg_F3_end)));
 }
 
 int eng_ph_x(Rulix_This_Struct *self) {
@@ -428,66 +520,91 @@ int eng_ph_x(Rulix_This_Struct *self) {
     // one before it; the first that holds. Here: no phrase boundary right
     // after it, and it is none of the sounds a schwa keeps its start for.
     auto start_keepers = [&](auto at_phone) {
-        return alt(seq(at_phone(), lit(L::CL5)), seq(at_phone(), lit(L::CL2)),
-                   seq(at_phone(), lit(L::CL6)), seq(at_phone(), lit(L::CL7)),
+        return alt(seq(at_phone(), lit(L::CL5)),
+                   seq(at_phone(), lit(L::CL2)),
+                   seq(at_phone(), lit(L::CL6)),
+                   seq(at_phone(), lit(L::CL7)),
                    seq(at_phone(), lit(L::CL4)));
     };
     auto at_prev = [&] { return scan_left_from(&g.seg_start, kPhone); };
     auto at_prev2 = [&] { return seq(scan_left_from(&g.seg_start, kPhone), pass_token()); };
-    auto left_loses_start = alt(
-        seq(no(c.boundary_at(&g.seg_start, stm::inton_phr)), no(start_keepers(at_prev))),
-        seq(over_reduced_prev, at_prev2(), scan_position(c.mark),
-            no(c.boundary_at(c.mark, stm::inton_phr)), no(start_keepers(at_prev2))));
-    auto left_sonorant = alt(
-        seq(c.prev_is(fld::phone::sonority, val::phone_sonority::son), no(c.prev_vowel())),
-        seq(over_reduced_prev, c.prev2_is(fld::phone::sonority, val::phone_sonority::son),
-            no(c.prev2_is(kClass, val::phone_class::vow))));
+    auto left_loses_start =
+        alt(seq(no(c.boundary_at(&g.seg_start, stm::inton_phr)), no(start_keepers(at_prev))),
+            seq(over_reduced_prev,
+                at_prev2(),
+                scan_position(c.mark),
+                no(c.boundary_at(c.mark, stm::inton_phr)),
+                no(start_keepers(at_prev2))));
+    auto left_sonorant =
+        alt(seq(c.prev_is(fld::phone::sonority, val::phone_sonority::son), no(c.prev_vowel())),
+            seq(over_reduced_prev,
+                c.prev2_is(fld::phone::sonority, val::phone_sonority::son),
+                no(c.prev2_is(kClass, val::phone_class::vow))));
     // The right neighbour is CL2 with a syllable boundary just before it.
-    auto right_l_after_syllable = alt(
-        seq(c.next(L::CL2), c.syll_final()),
-        seq(over_reduced_next, scan_from(&g.seg_end, kPhone), pass_token(), scan_position(c.mark),
-            c.boundary_at(c.mark, stm::syllable), c.next2(L::CL2)));
+    auto right_l_after_syllable = alt(seq(c.next(L::CL2), c.syll_final()),
+                                      seq(over_reduced_next,
+                                          scan_from(&g.seg_end, kPhone),
+                                          pass_token(),
+                                          scan_position(c.mark),
+                                          c.boundary_at(c.mark, stm::syllable),
+                                          c.next2(L::CL2)));
     auto back_or_labial_prev_before_l =
         seq(alt(c.prev_back(), c.prev_labial()), c.has_prev2(), no(c.prev2(Q::Q5)), c.next(L::CL2));
-    auto prev_consonantal = alt(c.prev_is(kClass, val::phone_class::con),
-                                c.prev_is(kClass, val::phone_class::glide));
-    auto next_consonantal = alt(c.next_is(kClass, val::phone_class::con),
-                                c.next_is(kClass, val::phone_class::glide));
-    auto prev_closing = alt(c.prev_place(place::high), c.prev_front(), c.prev(Q::Q16),
-                            c.prev(Q::Q17), c.prev(Q::Q9), c.prev(Q::Q4));
-    auto prev_consonant = seq(c.prev_is(kClass, val::phone_class::con), no(c.prev(Q::Q1)),
-                              no(c.prev(Q::Q6)));
+    auto prev_consonantal =
+        alt(c.prev_is(kClass, val::phone_class::con), c.prev_is(kClass, val::phone_class::glide));
+    auto next_consonantal =
+        alt(c.next_is(kClass, val::phone_class::con), c.next_is(kClass, val::phone_class::glide));
+    auto prev_closing = alt(c.prev_place(place::high),
+                            c.prev_front(),
+                            c.prev(Q::Q16),
+                            c.prev(Q::Q17),
+                            c.prev(Q::Q9),
+                            c.prev(Q::Q4));
+    auto prev_consonant =
+        seq(c.prev_is(kClass, val::phone_class::con), no(c.prev(Q::Q1)), no(c.prev(Q::Q6)));
     auto prev_obstruent = seq(c.prev_is(kClass, val::phone_class::con),
                               c.prev_is(fld::phone::sonority, val::phone_sonority::not_son));
     auto next_obstruent = seq(c.next_is(kClass, val::phone_class::con),
                               c.next_is(fld::phone::sonority, val::phone_sonority::not_son));
     return p.run_through(
         action(c.F1(550, 550), c.F2(1300, 1300), c.F3(2450, 2550)),
-        test(when(shortened), no(c.after_h()),
-             alt(seq(left_loses_start, c.has_next(), no(c.next(Q::Q1)), no(c.next(Q::Q5)),
+        test(when(shortened),
+             no(c.after_h()),
+             alt(seq(left_loses_start,
+                     c.has_next(),
+                     no(c.next(Q::Q1)),
+                     no(c.next(Q::Q5)),
                      no_f23_start),
                  seq(left_sonorant, c.next(L::CL5), no_f23_start),
                  seq(c.has_prev(), no(c.prev(Q::Q5)), c.syll_final(), c.next(L::CL2), no_f23_start),
                  seq(back_or_labial_prev_before_l, no_f23_start))),
-        test(when(shortened), c.next_not_h(),
-             alt(seq(no(c.prev(Q::Q1)), c.has_next(), no(c.next(Q::Q1)), no(c.next(Q::Q5)),
+        test(when(shortened),
+             c.next_not_h(),
+             alt(seq(no(c.prev(Q::Q1)),
+                     c.has_next(),
+                     no(c.next(Q::Q1)),
+                     no(c.next(Q::Q5)),
                      no_f23_end),
                  seq(c.has_prev(), no(c.prev(Q::Q5)), right_l_after_syllable, no_f23_end),
                  seq(back_or_labial_prev_before_l, no_f23_end))),
-        test(is_gt(&g.seg_F2_start, 0), is_gt(&g.seg_F3_start, 0),
+        test(is_gt(&g.seg_F2_start, 0),
+             is_gt(&g.seg_F3_start, 0),
              alt(seq(prev_consonantal,
-                     alt(seq(c.prev(L::CL8), c.F3s(1950)), seq(c.prev(L::CL1), c.F2s(1000)),
+                     alt(seq(c.prev(L::CL8), c.F3s(1950)),
+                         seq(c.prev(L::CL1), c.F2s(1000)),
                          seq(c.prev(L::CL4), c.F2s(1600), c.F3s(2350)),
                          seq(c.prev_labial(), c.F2s(1200), c.F3s(2350)),
                          seq(alt(c.prev_place(place::pal), c.prev_place(place::alv)), c.F2s(1450)),
                          seq(c.prev(L::CL2), c.F2s(1100), c.F3s(2600)))),
                  seq(no(prev_consonantal),
-                     alt(seq(alt(c.prev(L::CL7), c.prev(L::CL6), c.prev(L::CL4)), c.F2s(1600),
+                     alt(seq(alt(c.prev(L::CL7), c.prev(L::CL6), c.prev(L::CL4)),
+                             c.F2s(1600),
                              c.F3s(2350)),
                          seq(c.prev_front(), c.F2s(1400)),
                          seq(c.prev_back(), c.F2s(1200), c.F3s(2350)),
                          seq(c.prev(L::CL11), c.F3s(1950)))))),
-        test(is_gt(&g.seg_F2_end, 0), is_gt(&g.seg_F3_end, 0),
+        test(is_gt(&g.seg_F2_end, 0),
+             is_gt(&g.seg_F3_end, 0),
              alt(seq(next_consonantal,
                      alt(seq(c.next(L::CL8), c.F2e(1100), c.F3e(2050)),
                          seq(c.next(L::CL1), c.F2e(1100), c.F3e(2350)),
@@ -496,19 +613,29 @@ int eng_ph_x(Rulix_This_Struct *self) {
                          seq(alt(c.next_place(place::pal),
                                  seq(alt(c.next(L::CL9), c.next(L::CL10)),
                                      c.next2_is(kPlace, place::pal))),
-                             c.F1e(450), c.F2e(1450), c.F3e(2450)),
+                             c.F1e(450),
+                             c.F2e(1450),
+                             c.F3e(2450)),
                          seq(c.next(L::CL2),
-                             alt(seq(no(c.syll_final()), c.F1e(400), c.F2e(950),
-                                     opt(no(c.prev_vowel()), no(c.prev_is(kManner, manner::nas)),
-                                         put(&g.seg_F2_start, &g.seg_F2_end), c.F3e(2700))),
+                             alt(seq(no(c.syll_final()),
+                                     c.F1e(400),
+                                     c.F2e(950),
+                                     opt(no(c.prev_vowel()),
+                                         no(c.prev_is(kManner, manner::nas)),
+                                         put(&g.seg_F2_start, &g.seg_F2_end),
+                                         c.F3e(2700))),
                                  seq(c.add(&g.seg_F2_start, -100), c.F2e(1000), c.F3e(2950)))))),
                  seq(no(next_consonantal),
-                     alt(seq(c.next_back(), c.F2e(1200), c.F3e(2450)), seq(c.next_front(), c.F2e(1500)),
+                     alt(seq(c.next_back(), c.F2e(1200), c.F3e(2450)),
+                         seq(c.next_front(), c.F2e(1500)),
                          seq(c.next(L::CL11), c.F2e(1100), c.F3e(2050)))))),
         // Between closing sounds the schwa is closer.
         test(alt(seq(alt(prev_closing, c.prev_is(kManner, manner::glid), prev_consonant),
-                     alt(c.next_place(place::high), c.next_front(),
-                         c.next_is(kClass, val::phone_class::con), c.next(Q::Q4), c.next(Q::Q9)),
+                     alt(c.next_place(place::high),
+                         c.next_front(),
+                         c.next_is(kClass, val::phone_class::con),
+                         c.next(Q::Q4),
+                         c.next(Q::Q9)),
                      alt(seq(c.word_initial(), c.prev(L::CL12)),
                          seq(c.prev_vowel(), c.add(&g.seg_F1_start, -50), c.F1e(-1)),
                          seq(alt(c.word_final(), c.word_initial()),
@@ -516,7 +643,9 @@ int eng_ph_x(Rulix_This_Struct *self) {
                                  c.add(&g.seg_F1_start, -50)),
                              c.F1e(-1)),
                          seq(c.add(&g.seg_F1_start, -80), c.F1e(-1)))),
-                 seq(alt(prev_closing, prev_consonant), c.next(L::CL5), c.add(&g.seg_F1_start, -50),
+                 seq(alt(prev_closing, prev_consonant),
+                     c.next(L::CL5),
+                     c.add(&g.seg_F1_start, -50),
                      c.F1e(-1)),
                  seq(alt(c.prev(L::CL2), c.prev(L::CL8), c.prev(L::CL11)),
                      alt(seq(c.next_place(place::high), c.next_is(kManner, manner::tense)),
@@ -545,28 +674,39 @@ int get_GA_nuc_AV(Rulix_This_Struct *self) {
     auto syllables_from = seq(scan_from(&g.syll_start, stm::syllable), lit(L::Y4));
     return p.run_through(
         action(put_i(av2, 0)),
-        test(alt(seq(vowel(L::NL11), set_av(50)), seq(vowel(L::NL14), set_av(49)),
-                 seq(vowel(L::NL15), set_av(54)),
-                 seq(vowel(L::NL12),
-                     alt(seq(alt(after_vowel(L::NL2), after_vowel(L::NL4)), set_av(56)), set_av(52))),
-                 seq(vowel(L::NL16), set_av(54)),
-                 seq(alt(vowel(L::NL7), vowel(L::NL5)), set_av(55)), seq(vowel(L::NL17), set_av(57)),
-                 seq(alt(vowel(L::NL18), vowel(L::NL19)),
-                     alt(seq(is_lt(&g.word_stress_level, 0), set_av(55)),
-                         seq(scan_from(&g.nucleus_start, kPhone), pass_token(), scan_position(c.mark),
-                             c.boundary_at(c.mark, stm::word),
-                             no(c.boundary_at(c.mark, stm::inton_phr)), set_av(54)),
-                         seq(alt(c.prev(L::NL7), c.prev(L::NL5), c.prev(L::NL4)), vowel(Q::Q9),
-                             set_av(49)),
-                         seq(syllables_before, syllables_from, set_av(51)), set_av(53)),
-                     opt(vowel(L::NL18), c.add(av, -1))),
-                 seq(vowel(L::NL6), set_av(54)), seq(vowel(L::NL20), set_av(59)),
-                 seq(vowel(L::NL21), set_av(56)),
-                 seq(alt(vowel(L::NL13), vowel(L::NL22)), scan_from(&g.nucleus_start, kPhone),
-                     pass_token(), scan_position(c.mark),
-                     same_position(c.mark, &g.nucleus_end, kPhone),
-                     alt(seq(c.female(), set_av(53)), set_av(55))),
-                 set_av(57))),
+        test(alt(
+            seq(vowel(L::NL11), set_av(50)),
+            seq(vowel(L::NL14), set_av(49)),
+            seq(vowel(L::NL15), set_av(54)),
+            seq(vowel(L::NL12),
+                alt(seq(alt(after_vowel(L::NL2), after_vowel(L::NL4)), set_av(56)), set_av(52))),
+            seq(vowel(L::NL16), set_av(54)),
+            seq(alt(vowel(L::NL7), vowel(L::NL5)), set_av(55)),
+            seq(vowel(L::NL17), set_av(57)),
+            seq(alt(vowel(L::NL18), vowel(L::NL19)),
+                alt(seq(is_lt(&g.word_stress_level, 0), set_av(55)),
+                    seq(scan_from(&g.nucleus_start, kPhone),
+                        pass_token(),
+                        scan_position(c.mark),
+                        c.boundary_at(c.mark, stm::word),
+                        no(c.boundary_at(c.mark, stm::inton_phr)),
+                        set_av(54)),
+                    seq(alt(c.prev(L::NL7), c.prev(L::NL5), c.prev(L::NL4)),
+                        vowel(Q::Q9),
+                        set_av(49)),
+                    seq(syllables_before, syllables_from, set_av(51)),
+                    set_av(53)),
+                opt(vowel(L::NL18), c.add(av, -1))),
+            seq(vowel(L::NL6), set_av(54)),
+            seq(vowel(L::NL20), set_av(59)),
+            seq(vowel(L::NL21), set_av(56)),
+            seq(alt(vowel(L::NL13), vowel(L::NL22)),
+                scan_from(&g.nucleus_start, kPhone),
+                pass_token(),
+                scan_position(c.mark),
+                same_position(c.mark, &g.nucleus_end, kPhone),
+                alt(seq(c.female(), set_av(53)), set_av(55))),
+            set_av(57))),
         action(call_ignoring(adjust_AV_for_fem_voice),
                run([av, av2] { setShort(*av2, av->sval - 2); })),
         // A nucleus closed by a liquid fades towards it.
@@ -591,13 +731,19 @@ int adjust_nuc_AV_for_unstr(Rulix_This_Struct *self) {
     auto destressed = is_le(&g.word_stress_level, 0);
     return p.run_through(
         // The last syllable of a statement.
-        test(not_first_word, equal(&g.phrase_inton_class, &g.phr_statement),
+        test(not_first_word,
+             equal(&g.phrase_inton_class, &g.phr_statement),
              equal(&g.syll_end, &g.phrase_end),
-             alt(seq(weak, cut(1, 3)), seq(stress(0), cut(5, 6)), seq(stress(2), cut(3, 4)),
-                 seq(destressed, cut(4, 6)), cut(2, 4)),
+             alt(seq(weak, cut(1, 3)),
+                 seq(stress(0), cut(5, 6)),
+                 seq(stress(2), cut(3, 4)),
+                 seq(destressed, cut(4, 6)),
+                 cut(2, 4)),
              succeed()),
-        test(not_first_word, destressed,
-             alt(seq(weak, cut(1, 2)), seq(stress(0), cut(3, 4)), cut(2, 3)), succeed()),
+        test(not_first_word,
+             destressed,
+             alt(seq(weak, cut(1, 2)), seq(stress(0), cut(3, 4)), cut(2, 3)),
+             succeed()),
         test(stress(1), succeed()),
         action(alt(seq(weak, cut(1, 2)), cut(3, 5))));
 }

@@ -6,9 +6,9 @@
 #ifndef UNIVERSAL_FRONT2_PROCS_H
 #define UNIVERSAL_FRONT2_PROCS_H
 
-#include <rulix/rulekit_text.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_text.h>
 #include <rulix/rulekit_tokens.h>
 
 #include <utility>
@@ -101,16 +101,14 @@ inline auto at_phrase_start(VarStruct *p, VarStruct *ws) {
 
 // The inp token right of p has the character type / is one of the codes.
 inline auto type_right(VarStruct *p, int type) {
-    return rk::seq(rk::scan_from(p, stm::inp),
-                   rk::char_is(type));
+    return rk::seq(rk::scan_from(p, stm::inp), rk::char_is(type));
 }
 inline auto sym_right(VarStruct *p, std::initializer_list<int> codes) {
     return rk::seq(rk::scan_from(p, stm::inp), rk::sym_in(stm::inp, codes));
 }
 // The inp token left of p has the type / is one of the codes.
 inline auto type_left(VarStruct *p, int type) {
-    return rk::seq(rk::scan_left_from(p, stm::inp),
-                   rk::char_is(type));
+    return rk::seq(rk::scan_left_from(p, stm::inp), rk::char_is(type));
 }
 inline auto sym_left(VarStruct *p, std::initializer_list<int> codes) {
     return rk::seq(rk::scan_left_from(p, stm::inp), rk::sym_in(stm::inp, codes));

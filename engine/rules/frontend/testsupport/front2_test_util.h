@@ -25,9 +25,9 @@ constexpr int kEnglish = 1, kCode3 = 3, kChinese = 6, kCode9 = 9;
 struct Log {
     std::vector<std::string> events;
     int language = kEnglish;
-    bool acronym = false;        // acrotest answers yes
-    std::string abbreviation;    // abbr knows this text
-    bool digitsMove = true;      // the digit hook moves the end past the digits
+    bool acronym = false;      // acrotest answers yes
+    std::string abbreviation;  // abbr knows this text
+    bool digitsMove = true;    // the digit hook moves the end past the digits
     int userRootLookups = 0;
     std::string all() const {
         std::string s;
@@ -52,7 +52,8 @@ inline std::string between(Rulix_This_Struct *rx, RObj a, RObj b) {
         RObj t = univ::inpRight(rx, x, &after);
         if (!t) break;
         const int c = univ::inpSymbol(t);
-        s += c == val::inp_name::separator ? std::string("_") : vstmtbl[stm::inp].fields[0].values[c];
+        s += c == val::inp_name::separator ? std::string("_")
+                                           : vstmtbl[stm::inp].fields[0].values[c];
         x = univ::settleRight(rx, after);
     }
     return s;

@@ -138,7 +138,8 @@ struct Rig : univ_test::Rig {
         }
         project("syllable", sylSyncs);
         for (size_t k = 0; k < sylEnds.size(); k++)
-            out += "rulix insert [%syllable " + std::to_string(names[k]) + " ] " + b(sylStarts[k]) + "..." + b(sylEnds[k]) + "\n";
+            out += "rulix insert [%syllable " + std::to_string(names[k]) + " ] " + b(sylStarts[k]) +
+                   "..." + b(sylEnds[k]) + "\n";
         // Word syncs at every word's ends and at the sentence's end.
         std::vector<int> wordSyncs;
         for (size_t k = 0; k < wordStarts.size(); k++) {
@@ -172,7 +173,9 @@ struct Rig : univ_test::Rig {
              o = rxRightOf(rx, o, stm::word)) {
             if (rxIsSync(o) || w >= wordFields.size()) continue;
             rulixPutField(stm::word, fld::word::stress_level, TFLDS(o), wordFields[w].first);
-            rulixPutField(stm::word, fld::word::forgn, TFLDS(o),
+            rulixPutField(stm::word,
+                          fld::word::forgn,
+                          TFLDS(o),
                           wordFields[w].second ? val::word_forgn::yes : 0);
             lastWordEnd = rxRightOf(rx, o, stm::word);
             w++;

@@ -94,8 +94,10 @@ int32_t fieldOf(int s, int f, RObj token);
 bool atInputEnd(Rulix_This_Struct *self, int lf);
 
 // The four sentence marks of the input reader.
-constexpr int kSentenceMarks[4] = {val::inp_name::sentence_mark_1, val::inp_name::sentence_mark_2,
-                                   val::inp_name::sentence_mark_3, val::inp_name::sentence_mark_4};
+constexpr int kSentenceMarks[4] = {val::inp_name::sentence_mark_1,
+                                   val::inp_name::sentence_mark_2,
+                                   val::inp_name::sentence_mark_3,
+                                   val::inp_name::sentence_mark_4};
 
 }  // namespace univ
 

@@ -73,8 +73,12 @@ struct Rig : univ_test::Rig {
         resetStreamArrayC(rx);
         klatt(g().word_klatt);
         klatt(g().voice_settings);
-        for (VarStruct *v : {&g().time_ref_ms, &g().prev_time_ref_ms, &g().seg_start_time,
-                             &g().next_seg_end_time, &g().syll_start_time, &g().syll_end_time})
+        for (VarStruct *v : {&g().time_ref_ms,
+                             &g().prev_time_ref_ms,
+                             &g().seg_start_time,
+                             &g().next_seg_end_time,
+                             &g().syll_start_time,
+                             &g().syll_end_time})
             univ::setDouble(*v, 0);
         // The tracks stay to be read: a synthesized range would use them up.
         univ::setShort(g().skip_synthesis_a, 1);
@@ -106,8 +110,13 @@ struct Rig : univ_test::Rig {
             at.push_back(o);
         }
         RuleGlobals &r = g();
-        for (VarStruct *v : {&r.chart_start, &r.sentence_start, &r.time_ref, &r.word_start,
-                             &r.syll_start, &r.nucleus_start, &r.phrase_start})
+        for (VarStruct *v : {&r.chart_start,
+                             &r.sentence_start,
+                             &r.time_ref,
+                             &r.word_start,
+                             &r.syll_start,
+                             &r.nucleus_start,
+                             &r.phrase_start})
             ptr(*v, at[0]);
         ptr(r.chart_end, at.back());
         return true;

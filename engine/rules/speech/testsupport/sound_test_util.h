@@ -38,21 +38,25 @@ inline int soundConVals(Rulix_This_Struct *self) {
                             fill(g, kM);
                             univ::setShort(g.con_AV, 50);
                         }),
-                        call(insert_acoustic_vals), succeed()));
+                        call(insert_acoustic_vals),
+                        succeed()));
 }
 inline int soundNucleusVals(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     namespace pn = val::phone_name;
     return p.run(test(scan_from(&g.seg_start, stm::phone),
-                      field_is(stm::phone, fld::phone::name, pn::e), run([&] { fill(g, kE); })),
+                      field_is(stm::phone, fld::phone::name, pn::e),
+                      run([&] { fill(g, kE); })),
                  test(scan_from(&g.seg_start, stm::phone),
-                      field_is(stm::phone, fld::phone::name, pn::o), run([&] { fill(g, kO); })),
+                      field_is(stm::phone, fld::phone::name, pn::o),
+                      run([&] { fill(g, kO); })),
                  action(run([&] {
                             univ::setShort(g.nuc_AV, 60);
                             univ::setShort(g.nuc_end_AV, 60);
                         }),
-                        call(insert_acoustic_vals), succeed()));
+                        call(insert_acoustic_vals),
+                        succeed()));
 }
 
 inline int collect(int count, int32_t *samples, void *data) {

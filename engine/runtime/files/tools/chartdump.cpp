@@ -33,8 +33,8 @@ int main(int argc, char **argv) {
         else if (!std::strcmp(argv[i], "-r") && i + 1 < argc)
             rows = argv[++i];
         else if (argv[i][0] == '-' && argv[i][1]) {
-            std::fprintf(stderr, "usage: %s [-w WIDTH] [-n] [-s] [-t] [-r STREAMS] [FILE]\n",
-                         argv[0]);
+            std::fprintf(
+                stderr, "usage: %s [-w WIDTH] [-n] [-s] [-t] [-r STREAMS] [FILE]\n", argv[0]);
             return 2;
         } else
             path = argv[i];
@@ -87,8 +87,8 @@ int main(int argc, char **argv) {
                 int f = 0;
                 while (f < vstmtbl[s].field_count && name != vstmtbl[s].fields[f].name) f++;
                 if (f == vstmtbl[s].field_count) {
-                    std::fprintf(stderr, "%s: no field %s in %s\n", argv[0], name.c_str(),
-                                 stream.c_str());
+                    std::fprintf(
+                        stderr, "%s: no field %s in %s\n", argv[0], name.c_str(), stream.c_str());
                     return 2;
                 }
                 fields += static_cast<char>(f);
@@ -104,9 +104,17 @@ int main(int argc, char **argv) {
         const unsigned char nolist[2] = {0, 0};
         if (save) {
             if (!vsvrulix(rx, lf)) rc = 1;
-        } else if (!lf_print_rulix(rx, lf, rx->chart->left_boundary, rx->chart->right_boundary,
-                                   reinterpret_cast<const unsigned char *>(spec.data()), numbers,
-                                   sums, nolist, 0, 0, width))
+        } else if (!lf_print_rulix(rx,
+                                   lf,
+                                   rx->chart->left_boundary,
+                                   rx->chart->right_boundary,
+                                   reinterpret_cast<const unsigned char *>(spec.data()),
+                                   numbers,
+                                   sums,
+                                   nolist,
+                                   0,
+                                   0,
+                                   width))
             rc = 1;
     }
     logio_delete(rx);

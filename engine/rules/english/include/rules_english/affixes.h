@@ -46,7 +46,8 @@ int i_to_y(Rulix_This_Struct *self);
 // isolate_z_root.
 int isolate_z_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *first, VarStruct *second,
                    VarStruct *z_pos, VarStruct *e_pos, VarStruct *suffix_start);
-int isolate_non_plural_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *left, VarStruct *right);
+int isolate_non_plural_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *left,
+                            VarStruct *right);
 int isolate_es_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *left, VarStruct *e_pos,
                     VarStruct *right);
 int isolate_e_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *ending, VarStruct *e_pos,

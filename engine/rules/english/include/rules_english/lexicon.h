@@ -48,7 +48,8 @@ int insert_root(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int end_morph_analysis(Rulix_This_Struct *self);
 // A prefix morph over (left, right); left is handed back moved to right.
 // final (16-bit) is 0 in every call this system makes.
-int insert_prefix(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, VarStruct *final_flag);
+int insert_prefix(Rulix_This_Struct *self, VarStruct *left, VarStruct *right,
+                  VarStruct *final_flag);
 
 // The morph analysis: the word-class pass (root_start .. root_end set by
 // the caller), the decomposition both passes share, the one-syllable

@@ -75,7 +75,6 @@ int test_lex_pre(Rulix_This_Struct *self);
 // stress on the first syllable of two, on the antepenult of more.
 int interim_root_stress(Rulix_This_Struct *self);
 
-
 // Consonant durations (synthesis/stop_durations.cpp): the Ms units of the
 // consonants between from and to, and the closure (seg_duration) and
 // release (burst_dur) of each stop.

@@ -36,8 +36,7 @@ int registerPhonemeRow(Rulix_This_Struct *self, VarStruct *language, VarStruct *
 // The rows of the table in order, index from 0, each a rule of its own:
 // a row whose write fails does not stop the next.
 template <const auto &Rows, int Count>
-int registerPhonemeTable(Rulix_This_Struct *self, VarStruct *language_arg,
-                         VarStruct *dialect_arg) {
+int registerPhonemeTable(Rulix_This_Struct *self, VarStruct *language_arg, VarStruct *dialect_arg) {
     using namespace rk;
     Proc p(self, {});
     Short language(p, language_arg), dialect(p, dialect_arg);

@@ -16,7 +16,6 @@
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
-
 // What the timing rules use of the duration and intonation passes.
 int insert_dur(Rulix_This_Struct *self, VarStruct *dur, VarStruct *from, VarStruct *to,
                VarStruct *kind);

@@ -270,8 +270,8 @@ void vscaninit(Rulix_This_Struct *self);
 // The initrulix statement: reinitialises the listed streams (count 0: every
 // stream); with every stream listed outside any procedure the heap is
 // released back to the boundaries at once (inside one, the syncs that leave
-// are kept as deleted, for saved positions name them). Resets the scan. An unknown stream, or a stream that
-// cannot be reinitialised, raises a rule error.
+// are kept as deleted, for saved positions name them). Resets the scan. An unknown stream, or a
+// stream that cannot be reinitialised, raises a rule error.
 void initrulix(Rulix_This_Struct *self, int count, const int *streams);
 
 // ---- core operations -------------------------------------------------
@@ -397,13 +397,27 @@ int chart_check(Rulix_This_Struct *self, char *msg, int msg_size);
 inline void rxZeroRecord(unsigned char *p, int32_t size) {
     const uint64_t z = 0;
     switch (size >> 3) {
-    case 6: std::memcpy(p + 40, &z, 8); [[fallthrough]];
-    case 5: std::memcpy(p + 32, &z, 8); [[fallthrough]];
-    case 4: std::memcpy(p + 24, &z, 8); [[fallthrough]];
-    case 3: std::memcpy(p + 16, &z, 8); [[fallthrough]];
-    case 2: std::memcpy(p + 8, &z, 8); [[fallthrough]];
-    case 1: std::memcpy(p, &z, 8); break;
-    default: std::memset(p, 0, static_cast<size_t>(size)); break;
+    case 6:
+        std::memcpy(p + 40, &z, 8);
+        [[fallthrough]];
+    case 5:
+        std::memcpy(p + 32, &z, 8);
+        [[fallthrough]];
+    case 4:
+        std::memcpy(p + 24, &z, 8);
+        [[fallthrough]];
+    case 3:
+        std::memcpy(p + 16, &z, 8);
+        [[fallthrough]];
+    case 2:
+        std::memcpy(p + 8, &z, 8);
+        [[fallthrough]];
+    case 1:
+        std::memcpy(p, &z, 8);
+        break;
+    default:
+        std::memset(p, 0, static_cast<size_t>(size));
+        break;
     }
 }
 

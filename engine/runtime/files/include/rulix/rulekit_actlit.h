@@ -59,7 +59,8 @@ struct PutActionNumber : Elem {
     template <class K>
     Res run(Proc &p, K &k) const {
         int action = rulixMatchedAction(p.self());
-        if (action > 0 && action < count && table[action] != 0) move_lng(p.self(), v, table[action]);
+        if (action > 0 && action < count && table[action] != 0)
+            move_lng(p.self(), v, table[action]);
         return k();
     }
 };

@@ -22,8 +22,7 @@ inline Ask<const char *, const char *> print_text(const char *file, const Lit &t
 }
 // The key names of the tokens of s between the registers, each followed by
 // sep (the last one's taken back).
-inline Ask<const char *, int, const char *> print_tokens(const char *file, int s,
-                                                          const char *sep) {
+inline Ask<const char *, int, const char *> print_tokens(const char *file, int s, const char *sep) {
     return {{}, detail::printTokensNamed, {file, s, sep}};
 }
 // The same to the file a literal of the family's file names (pseudo-stream

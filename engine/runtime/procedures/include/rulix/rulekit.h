@@ -280,10 +280,10 @@ public:
     struct ShapeIndex {
         const int32_t *labels;
         const uint8_t *tests;
-        int count;          // explicit labels
-        int32_t *keys;      // sorted
-        int32_t *stmts;     // the statement of each
-        char refused[64];   // names a label out of range or given twice; else empty
+        int count;         // explicit labels
+        int32_t *keys;     // sorted
+        int32_t *stmts;    // the statement of each
+        char refused[64];  // names a label out of range or given twice; else empty
     };
     // The statements of one call as the dispatcher sees them: their
     // addresses, one entry point each (a static table per shape), the index.

@@ -176,7 +176,7 @@ inline Ask<VarStruct *, int, bool, VarStruct *, VarStruct *, VarStruct *> prev_t
 // v := its field (a number: a symbol's index, a short or a long), or
 // tok := a copy of the token.
 inline Ask<VarStruct *, int, int, VarStruct *> field_at(VarStruct *p, int s, int field,
-                                                          VarStruct *v) {
+                                                        VarStruct *v) {
     return {{}, detail::readTokenField, {p, s, field, v}};
 }
 inline Ask<VarStruct *, int, VarStruct *> copy_token_at(VarStruct *p, int s, VarStruct *tok) {
@@ -186,7 +186,7 @@ inline Ask<VarStruct *, int, VarStruct *> copy_token_at(VarStruct *p, int s, Var
 // v := field `field` of the nearest token of s left of p whose field is
 // not 0 (syncs and tokens with 0 passed over).
 inline Ask<VarStruct *, int, int, VarStruct *> last_nonzero_field(VarStruct *p, int s, int field,
-                                                                   VarStruct *v) {
+                                                                  VarStruct *v) {
     return {{}, detail::readNearestField, {p, s, field, v}};
 }
 

@@ -69,8 +69,8 @@ struct Synch : Elem {
     detail::StreamList list;
     template <class K>
     Res run(Proc &p, K &k) const {
-        return detail::retrying(p, k,
-                                [&](int32_t l) { return test_synch(p.self(), l, list.n, list.s); });
+        return detail::retrying(
+            p, k, [&](int32_t l) { return test_synch(p.self(), l, list.n, list.s); });
     }
 };
 inline Synch synch(std::initializer_list<int> streams) {
@@ -93,8 +93,8 @@ struct AtFence : Elem {
     detail::StreamList list;
     template <class K>
     Res run(Proc &p, K &k) const {
-        return detail::retrying(p, k,
-                                [&](int32_t l) { return test_fence(p.self(), l, list.n, list.s); });
+        return detail::retrying(
+            p, k, [&](int32_t l) { return test_fence(p.self(), l, list.n, list.s); });
     }
 };
 inline AtFence at_fence(std::initializer_list<int> streams) {
@@ -291,8 +291,10 @@ struct Loop : Elem, LoopTag {
     template <class D>
     Res loopWith(Proc &p, const D &d) const {
         using Tup = std::tuple<S...>;
-        detail::BodyShape shape{static_cast<int>(sizeof...(S)), tests,
-                                detail::stmtEntries<Tup>(std::index_sequence_for<S...>{}), &body};
+        detail::BodyShape shape{static_cast<int>(sizeof...(S)),
+                                tests,
+                                detail::stmtEntries<Tup>(std::index_sequence_for<S...>{}),
+                                &body};
         return d.drive(p, shape);
     }
 };

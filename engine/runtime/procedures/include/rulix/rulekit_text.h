@@ -14,10 +14,10 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include <rulix/chart_schema.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
 #include <rulix/rulekit_scan.h>
-#include <rulix/chart_schema.h>
 
 namespace rk {
 
@@ -195,9 +195,11 @@ inline detail::TokenDirection tokens_left(int s) {
 template <class... S>
 auto each_token(VarStruct *v, VarStruct *next, VarStruct *end, detail::TokenDirection d,
                 const S &...body) {
-    return while_moves(not_equal(v, end),
-                       seq(T(lpta_loadp, v), T(d.setscan, d.stream), pass_token(), scan_position(next)),
-                       body..., action(put(v, next)));
+    return while_moves(
+        not_equal(v, end),
+        seq(T(lpta_loadp, v), T(d.setscan, d.stream), pass_token(), scan_position(next)),
+        body...,
+        action(put(v, next)));
 }
 
 // ---- commitment -----------------------------------------------------------
@@ -255,8 +257,13 @@ int firstProc(Self *self, const ProcRow *rows, int n, int restarts, VarStruct *a
 template <size_t N>
 auto first_proc(const ProcRow (&rows)[N], int restarts, VarStruct *a, VarStruct *b,
                 VarStruct *row) {
-    return T(detail::firstProc, static_cast<const ProcRow *>(rows), static_cast<int>(N), restarts,
-             a, b, row);
+    return T(detail::firstProc,
+             static_cast<const ProcRow *>(rows),
+             static_cast<int>(N),
+             restarts,
+             a,
+             b,
+             row);
 }
 
 }  // namespace rk

@@ -135,7 +135,8 @@ inline void rulixCutTo(Rulix_This_Struct *self, unsigned char *mark) {
     // to the one it covered. Only a marker that lies among the dropped
     // records can be one: most cuts drop none and need no walk.
     const auto at = reinterpret_cast<uintptr_t>(cs->vbot);
-    if (at >= reinterpret_cast<uintptr_t>(cs->stack_top) && at < reinterpret_cast<uintptr_t>(mark)) {
+    if (at >= reinterpret_cast<uintptr_t>(cs->stack_top) &&
+        at < reinterpret_cast<uintptr_t>(mark)) {
         for (unsigned char *rec = cs->stack_top; rec < mark; rec += rxStackRecordLength(cs, rec)) {
             if (*rec == RSK_BOTTOM || *rec == RSK_FRAME) break;
             if (*rec == RSK_BOTTOM_RESTORE && cs->vbot == rec)

@@ -192,12 +192,21 @@ int forall_cont_from(Rulix_This_Struct *self, int stmt_label, int loop_label, in
                      VarStruct *v, VarStruct *start);
 int for_loop_preamble(Rulix_This_Struct *self, int stmt_label, int loop_label, int s, VarStruct *v);
 
-#define RULIX_FORALL(name)                                                                   \
-    int name(Rulix_This_Struct *self, int stmt_label, int loop_label, int body_label, int s, \
+#define RULIX_FORALL(name)            \
+    int name(Rulix_This_Struct *self, \
+             int stmt_label,          \
+             int loop_label,          \
+             int body_label,          \
+             int s,                   \
              VarStruct *v)
-#define RULIX_FORTO(name)                                                                    \
-    int name(Rulix_This_Struct *self, int stmt_label, int loop_label, int body_label, int s, \
-             VarStruct *v, VarStruct *m)
+#define RULIX_FORTO(name)             \
+    int name(Rulix_This_Struct *self, \
+             int stmt_label,          \
+             int loop_label,          \
+             int body_label,          \
+             int s,                   \
+             VarStruct *v,            \
+             VarStruct *m)
 RULIX_FORALL(forall_adv_r);
 RULIX_FORALL(forall_adv_l);
 RULIX_FORALL(forall_adv_over_r);
