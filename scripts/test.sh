@@ -61,6 +61,9 @@ print_times() {
 trap print_times EXIT
 
 phase setup bash "$root/scripts/setup-deps.sh"
+# Every C and C++ source as the pinned clang-format writes it (seconds;
+# first, so that a misformatted file fails before the long builds).
+phase format bash "$root/scripts/check-format.sh"
 
 launcher=()
 if command -v ccache >/dev/null; then
