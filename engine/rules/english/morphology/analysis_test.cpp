@@ -331,8 +331,8 @@ TEST(EnglishClitics, StrippedByTheirHost) {
         int stem;  // letters left of the clitics
         const char *morphs, *phones;
     } cases[] = {
-        {"alan's", 4, "suf:undef", "z"},
-        {"boys'", 4, "suf:undef", "z"},
+        {"alan's", 4, "suf:undef", "s"},
+        {"boys'", 4, "suf:undef", "s"},
         {"i'll", 1, "suf:undef", "l"},
         {"it'll", 2, "suf:undef", "x l"},
         {"they're", 4, "suf:undef", "r"},

@@ -20,6 +20,9 @@ namespace {
 
 namespace L = english::L::strip_clitics;
 namespace M = english::L::morph_tokens;
+// The plural and possessive ending, one phone for both (its voicing is
+// pass 4's).
+namespace PS = english::L::presyll;
 
 constexpr int kInp = stm::inp, kMorph = stm::morph, kWord = stm::word;
 
@@ -55,7 +58,7 @@ int strip_possessive(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *st
                  seq(endsWith(right, x, at, 2, lit(L::letter8), lit(L::mark)),
                      endsWith(right, at, x, 1, lit(L::mark)))),
              range(at, right),
-             insert(L::phone),
+             insert(PS::E),
              range(at, right),
              insert(M::suffix),
              range(at, right),
