@@ -3,7 +3,8 @@
 // mixed_sentences.tsv, column before) and now (column now). The test holds
 // the output to now, and before and now to differ only in English groups
 // (a group not opened by "+"): the Chinese text around the words is read
-// as it was.
+// as it was. And a word whose root nothing pronounces is silent, its
+// endings with it, until the letter rules sound such roots.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -39,6 +40,16 @@ std::string chineseOnly(const std::string &line) {
     return out;
 }
 
+// The module's phonetic text of each line.
+void phonemesOf(const std::vector<std::string> &lines, std::vector<std::string> *out) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    std::string err;
+    ASSERT_TRUE(mandarin_say::run(o, lines, out, &err)) << err;
+    ASSERT_EQ(out->size(), lines.size());
+}
+
 }  // namespace
 
 TEST(MixedSentences, OnlyTheEnglishGroupsChange) {
@@ -55,15 +66,40 @@ TEST(MixedSentences, OnlyTheEnglishGroupsChange) {
         before.push_back(c[1]);
         now.push_back(c[2]);
     }
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
     std::vector<std::string> out;
-    std::string err;
-    ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
-    ASSERT_EQ(out.size(), lines.size());
+    ASSERT_NO_FATAL_FAILURE(phonemesOf(lines, &out));
     for (size_t i = 0; i < lines.size(); i++) {
         EXPECT_EQ(out[i], now[i]) << lines[i];
         EXPECT_EQ(chineseOnly(before[i]), chineseOnly(now[i])) << lines[i];
     }
+}
+
+TEST(MixedSentences, NoEndingIsSpokenWithoutItsRoot) {
+    // Unknown roots (cat, klax, blorch, flimby, zorpel; the cat of the
+    // compound catfish) before the plural: nothing, where the bare ending
+    // was once read ("[.1s]", "[.1z]"). Known roots, a notation word and the
+    // Chinese around an English word keep their phones.
+    const struct {
+        const char *in, *out;
+    } cases[] = {
+        {"cats.", ""},
+        {"klaxes.", ""},
+        {"blorches.", ""},
+        {"flimbies.", ""},
+        {"zorpels.", ""},
+        {"catfish.", ""},
+        {"ni3 cats hao3.", "`2 `[+.ni3] `2 `[+.hao3]."},
+        {"dogs.", "`[.1dcgz]."},
+        {"boxes.", "`[.1bak.0sXz]."},
+        {"churches.", "`[.1CR.0CXz]."},
+        {"people.", "`[.1pi.0pxl]."},
+        {"answers.", "`[.1An.0sRz]."},
+        {"`[k1ats].", "`[.1kats]."},
+        {"ni3 `[k1ats] hao3.", "`2 `[+.ni3] `[.1kats] `2 `[+.hao3]."},
+    };
+    std::vector<std::string> lines;
+    for (const auto &c : cases) lines.push_back(c.in);
+    std::vector<std::string> out;
+    ASSERT_NO_FATAL_FAILURE(phonemesOf(lines, &out));
+    for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
 }
