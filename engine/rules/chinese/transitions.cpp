@@ -23,16 +23,7 @@ constexpr int kManner = fld::phone::manner_of_artic, kClass = fld::phone::class_
               kPlace = fld::phone::place_of_artic, kTrans = fld::phone::transition,
               kBack = fld::phone::backness, kVoicing = fld::phone::voicing;
 
-struct Sides {
-    RuleGlobals &g;
-    VarStruct *d, *tmp;
-    VarStruct *end() const { return &g.seg_end; }
-    // d := ms, and the procedure ends.
-    auto v(int ms) const { return seq(put_i(d, ms), succeed()); }
-    auto L(const Lit &l) const { return left_is(end(), l); }
-    auto L_has(int f, int value) const { return left_has(end(), f, value); }
-    auto R(const Lit &l) const { return right_is(end(), l); }
-    auto R_has(int f, int value) const { return right_has(end(), f, value); }
+struct Sides : TransitionSides {
     auto Lp(const Lit &l) const { return seq(scan_left_from(end(), kPhone), skip_phone(), lit(l)); }
     auto Lp_has(int f, int value) const {
         return seq(scan_left_from(end(), kPhone), skip_phone(), phone_is(f, value));
@@ -89,7 +80,6 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     RuleGlobals &g = G(self);
     Ptr tmp(p);
     Sides s{g, d, tmp.v()};
-    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     auto Rb = [&](const Lit &l, int ms) { return seq(s.R(l), s.boundary(), s.v(ms)); };
     // Each class: its table, then the rules with other conditions (after
     // the lines of the same L that come before them).
@@ -98,7 +88,7 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
         test(s.L_has(kPlace, pl::high), made([&] {
                  return alt(s.LR(TF::vow_high),
                             seq(s.L(T::T2), Rb(T::T8, 70)),
-                            seq(s.L(T::T9), alt(Rb(T::T10, 40), R(T::T11, 80))),
+                            seq(s.L(T::T9), alt(Rb(T::T10, 40), s.R(T::T11, 80))),
                             seq(s.L(T::T12),
                                 scan_from(s.end(), kPhone),
                                 alt(phone_is(kManner, man::fric),
@@ -112,7 +102,7 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
                  return alt(s.LR(TF::vow_mid),
                             seq(s.L(T::T25), alt(Rb(T::T8, 30), s.v(55))),
                             seq(s.L(T::T26), s.R_has(kPlace, pl::pal), s.v(45)),
-                            seq(s.L(T::T28), alt(Rb(T::T8, 5), R(T::T11, 70), R(T::T29, 70))),
+                            seq(s.L(T::T28), alt(Rb(T::T8, 5), s.R(T::T11, 70), s.R(T::T29, 70))),
                             s.v(50));
              })),
         test(s.L_has(kPlace, pl::low), made([&] {
@@ -122,7 +112,7 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
                                             s.R_has(kPlace, pl::dent),
                                             s.R_has(kPlace, pl::pal)),
                                         s.v(45)),
-                                    R(T::T13, 50),
+                                    s.R(T::T13, 50),
                                     seq(s.R(T::T11), alt(seq(s.Lp(T::T4), s.v(30)), s.v(60))),
                                     seq(s.R(T::T8), alt(seq(s.at_boundary(), s.v(40)), s.v(15))),
                                     s.v(55))),
@@ -134,24 +124,24 @@ int get_chi_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
                      seq(s.L(T::T36),
                          alt(Rb(T::T8, 30),
                              seq(s.R_has(kClass, cls::glide), s.v(45)),
-                             R(T::T15, 40),
-                             R(T::T13, 30),
-                             R(T::T37, 30),
-                             R(T::T29, 30),
-                             R(T::T28, 70),
+                             s.R(T::T15, 40),
+                             s.R(T::T13, 30),
+                             s.R(T::T37, 30),
+                             s.R(T::T29, 30),
+                             s.R(T::T28, 70),
                              s.v(55))),
                      seq(s.L(T::T38),
                          alt(seq(s.R_has(kManner, man::stop),
                                  alt(seq(no(phone_is(kVoicing, val::phone_voicing::voic)), s.v(10)),
                                      s.v(30))),
-                             R(T::T31, 10),
+                             s.R(T::T31, 10),
                              seq(s.R_has(kPlace, pl::dent), phone_is(kManner, man::fric), s.v(20)),
-                             R(T::T24, 60),
+                             s.R(T::T24, 60),
                              s.v(50))),
                      seq(s.L(T::T39),
                          alt(seq(s.R_has(kManner, man::stop), s.v(20)),
-                             R(T::T4, 65),
-                             R(T::T5, 25),
+                             s.R(T::T4, 65),
+                             s.R(T::T5, 25),
                              s.v(50))),
                      seq(s.L(T::T6),
                          alt(seq(s.R_has(kPlace, pl::pal),
@@ -169,31 +159,30 @@ int get_chi_son_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     RuleGlobals &g = G(self);
     Ptr tmp(p);
     Sides s{g, d, tmp.v()};
-    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     // Lp and the phone before it (nearest first).
     auto Lp2 = [&](const Lit &l) { return s.Lp(l); };
     return p.run(
         action(put_i(d, 50)),
         test(s.L(T::T4), made([&] {
-                 return alt(R(T::T40, 20),
-                            R(T::T4, 20),
-                            R(T::T6, 30),
+                 return alt(s.R(T::T40, 20),
+                            s.R(T::T4, 20),
+                            s.R(T::T6, 30),
                             seq(s.R_vowel(),
-                                alt(R(T::T41, 60),
-                                    R(T::T12, 60),
-                                    R(T::T22, 50),
-                                    R(T::T9, 60),
+                                alt(s.R(T::T41, 60),
+                                    s.R(T::T12, 60),
+                                    s.R(T::T22, 50),
+                                    s.R(T::T9, 60),
                                     seq(s.R_has(kPlace, pl::high), s.v(30)),
-                                    R(T::T34, 60),
+                                    s.R(T::T34, 60),
                                     seq(s.R(T::T32), alt(seq(Lp2(T::T42), s.v(40)), s.v(50))),
-                                    R(T::T36, 50),
+                                    s.R(T::T36, 50),
                                     seq(s.R(T::T30), alt(seq(Lp2(T::T43), s.v(30)), s.v(60))),
                                     s.v(50))),
                             seq(s.R_has(kClass, cls::con), no(phone_is(kPlace, pl::lab)), s.v(10)),
                             s.v(50));
              })),
         test(s.L(T::T24), made([&] {
-                 return alt(R(T::T28, 30),
+                 return alt(s.R(T::T28, 30),
                             seq(s.R(T::T39), alt(seq(s.L_initial(), s.v(60)), s.v(40))),
                             seq(s.R(T::T25), alt(seq(s.L_initial(), s.v(60)), s.v(35))),
                             seq(alt(s.R(T::T34), s.R(T::T32)),
@@ -212,10 +201,10 @@ int get_chi_son_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
         test(s.L(T::T40),
              made([&] { return alt(seq(s.before_Lp(), s.R(T::T30), s.v(20)), s.v(60)); })),
         test(s.L(T::T5), made([&] {
-                 return alt(R(T::T6, 45),
-                            R(T::T24, 20),
-                            R(T::T22, 20),
-                            R(T::T26, 20),
+                 return alt(s.R(T::T6, 45),
+                            s.R(T::T24, 20),
+                            s.R(T::T22, 20),
+                            s.R(T::T26, 20),
                             seq(s.R_has(fld::phone::rounding, val::phone_rounding::rounded),
                                 phone_is(kBack, bk::back),
                                 s.v(45)),
@@ -270,47 +259,53 @@ int get_chi_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d) {
     RuleGlobals &g = G(self);
     Ptr tmp(p);
     Sides s{g, d, tmp.v()};
-    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     auto asp = [&] { return s.L_has(kTrans, tr::asp); };
     auto voiceless = [&] { return s.L_has(kVoicing, val::phone_voicing::not_voic); };
     auto fricR = [&] { return s.R_has(kManner, man::fric); };
-    return p.run(
-        action(put_i(d, 50)),
-        test(s.L(T::T33), s.R(T::T47), s.v(2)),
-        test(voiceless(), no(asp()), no(s.at_boundary()), fricR(), s.v(10)),
-        test(voiceless(), asp(), no(s.at_boundary()), fricR(), s.v(2)),
-        test(s.L_has(kPlace, pl::pal),
-             s.R_has(fld::phone::sonority, val::phone_sonority::son),
-             no(phone_is(kBack, bk::front)),
-             made([&] { return alt(seq(asp(), s.v(45)), s.v(70)); })),
-        test(no(asp()), made([&] {
-                 return alt(
-                     seq(s.L(T::T14), s.v(25)),
-                     seq(s.L(T::T18),
-                         alt(R(T::T6, 25), R(T::T24, 10), R(T::T12, 25), R(T::T26, 15), s.v(25))),
-                     seq(s.L(T::T7),
-                         alt(R(T::T6, 25), R(T::T12, 60), R(T::T2, 30), R(T::T24, 30), s.v(50))),
-                     seq(no(s.at_boundary()),
-                         fricR(),
-                         phone_is(kVoicing, val::phone_voicing::voic),
-                         s.v(10)),
-                     seq(s.R_has(kClass, cls::glide), s.v(10)),
-                     s.v(30));
-             })),
-        test(asp(), made([&] {
-                 return alt(seq(s.L(T::T48), s.v(70)),
-                            seq(s.L(T::T49),
-                                alt(R(T::T24, 50),
-                                    R(T::T4, 70),
-                                    seq(s.R(T::T32), alt(seq(lit(T::T11), s.v(100)), s.v(60))),
-                                    seq(s.R_has(kBack, bk::back), s.v(50)),
-                                    R(T::T34, 50),
-                                    R(T::T38, 70),
-                                    s.v(60))),
-                            seq(s.L(T::T3), alt(R(T::T4, 70), R(T::T6, 80), s.v(60))),
-                            s.v(50));
-             })),
-        action(succeed()));
+    return p.run(action(put_i(d, 50)),
+                 test(s.L(T::T33), s.R(T::T47), s.v(2)),
+                 test(voiceless(), no(asp()), no(s.at_boundary()), fricR(), s.v(10)),
+                 test(voiceless(), asp(), no(s.at_boundary()), fricR(), s.v(2)),
+                 test(s.L_has(kPlace, pl::pal),
+                      s.R_has(fld::phone::sonority, val::phone_sonority::son),
+                      no(phone_is(kBack, bk::front)),
+                      made([&] { return alt(seq(asp(), s.v(45)), s.v(70)); })),
+                 test(no(asp()), made([&] {
+                          return alt(seq(s.L(T::T14), s.v(25)),
+                                     seq(s.L(T::T18),
+                                         alt(s.R(T::T6, 25),
+                                             s.R(T::T24, 10),
+                                             s.R(T::T12, 25),
+                                             s.R(T::T26, 15),
+                                             s.v(25))),
+                                     seq(s.L(T::T7),
+                                         alt(s.R(T::T6, 25),
+                                             s.R(T::T12, 60),
+                                             s.R(T::T2, 30),
+                                             s.R(T::T24, 30),
+                                             s.v(50))),
+                                     seq(no(s.at_boundary()),
+                                         fricR(),
+                                         phone_is(kVoicing, val::phone_voicing::voic),
+                                         s.v(10)),
+                                     seq(s.R_has(kClass, cls::glide), s.v(10)),
+                                     s.v(30));
+                      })),
+                 test(asp(), made([&] {
+                          return alt(
+                              seq(s.L(T::T48), s.v(70)),
+                              seq(s.L(T::T49),
+                                  alt(s.R(T::T24, 50),
+                                      s.R(T::T4, 70),
+                                      seq(s.R(T::T32), alt(seq(lit(T::T11), s.v(100)), s.v(60))),
+                                      seq(s.R_has(kBack, bk::back), s.v(50)),
+                                      s.R(T::T34, 50),
+                                      s.R(T::T38, 70),
+                                      s.v(60))),
+                              seq(s.L(T::T3), alt(s.R(T::T4, 70), s.R(T::T6, 80), s.v(60))),
+                              s.v(50));
+                      })),
+                 action(succeed()));
 }
 
 int get_chi_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d) {

@@ -21,16 +21,7 @@ constexpr int kTrans = fld::phone::transition;
 constexpr int kBack = fld::phone::backness;
 constexpr int kAfter = fld::phone::after;
 
-struct Sides {
-    RuleGlobals &g;
-    VarStruct *d, *tmp;
-    VarStruct *end() const { return &g.seg_end; }
-    // d := ms, and the procedure ends.
-    auto v(int ms) const { return seq(put_i(d, ms), succeed()); }
-    auto L(const Lit &l) const { return left_is(end(), l); }
-    auto L_has(int f, int value) const { return left_has(end(), f, value); }
-    auto R(const Lit &l) const { return right_is(end(), l); }
-    auto R_has(int f, int value) const { return right_has(end(), f, value); }
+struct Sides : TransitionSides {
     auto at_L() const { return scan_left_from(end(), kPhone); }
     auto at_R() const { return scan_from(end(), kPhone); }
     auto at_Lp() const { return scan_left_from(&g.seg_start, kPhone); }
@@ -100,7 +91,6 @@ int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     Ptr tmp(p), x(p);
     InOutShort d(p, d_arg);
     Sides s{g, d.v(), tmp.v()};
-    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     auto R_manner = [&](int m) { return s.R_has(kManner, m); };
     auto R_stop_nas_fric = [&] {
         return alt(R_manner(man::stop), R_manner(man::nas), R_manner(man::fric));
@@ -121,13 +111,13 @@ int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
                           return alt(seq(s.same_syllable(), s.R_has(kPlace, place::vel), s.v(40)),
                                      seq(s.R(T::T13), no(s.L_has(kPlace, place::low)), s.v(30)),
                                      seq(s.L(T::T15), s.same_syllable(), s.R(T::T8), s.v(50)),
-                                     R(T::T8, 40),
+                                     s.R(T::T8, 40),
                                      seq(L_lax(s), s.between(kSyll), s.R(T::T9), s.v(45)),
                                      seq(s.same_syllable(), s.R(T::T9), s.v(50)),
                                      seq(alt(s.R(T::T9), s.R(T::T16)), s.v(30)),
                                      seq(s.same_syllable(), s.R(T::T10), s.v(75)),
                                      seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
-                                     R(T::T17, 50),
+                                     s.R(T::T17, 50),
                                      seq(s.L(T::T14), s.R_alveolar(), s.v(50)),
                                      seq(s.R_alveolar(), s.v(40)),
                                      seq(s.R_has(kClass, cls::vow), s.v(65)),
@@ -137,18 +127,18 @@ int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
                                      s.v(30));
                       })),
                  test(s.L_has(kBack, bk::front), made([&] {
-                          return alt(R(T::T18, 35),
+                          return alt(s.R(T::T18, 35),
                                      seq(R_manner(man::nas), s.v(20)),
                                      seq(s.R(T::T13), s.L(T::T19), s.v(25)),
-                                     R(T::T13, 15),
+                                     s.R(T::T13, 15),
                                      seq(s.R(T::T7), s.same_syllable(), s.L(T::T20), s.v(40)),
                                      seq(alt(R_manner(man::stop), R_manner(man::fric)), s.v(25)),
                                      seq(s.R(T::T11), L_lax(s), s.v(45)),
                                      seq(s.R_alveolar(), s.v(40)),
                                      seq(s.between(kWord), s.R(T::T8), L_tense(s), s.v(45)),
-                                     R(T::T8, 65),
+                                     s.R(T::T8, 65),
                                      seq(s.R(T::T16), L_tense(s), s.v(30)),
-                                     R(T::T16, 85),
+                                     s.R(T::T16, 85),
                                      seq(s.R(T::T9),
                                          alt(seq(s.L(T::T20), s.v(55)),
                                              seq(L_lax(s), s.between(kSyll), s.v(45)),
@@ -173,19 +163,19 @@ int get_eng_vow_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
                                          s.v(15)),
                                      seq(t23_24(), s.same_syllable(), R_stop_nas_fric(), s.v(18)),
                                      seq(s.R(T::T11), L_lax(s), s.v(45)),
-                                     R(T::T17, 50),
+                                     s.R(T::T17, 50),
                                      seq(s.L(T::T25), s.R_alveolar(), s.v(50)),
                                      seq(s.R_alveolar(), s.v(40)),
                                      seq(s.L(T::T25), s.same_syllable(), s.R(T::T16), s.v(50)),
-                                     R(T::T16, 30),
-                                     R(T::T8, 30),
+                                     s.R(T::T16, 30),
+                                     s.R(T::T8, 30),
                                      seq(L_lax(s), s.between(kSyll), s.R(T::T9), s.v(45)),
                                      seq(s.R(T::T9), s.L(T::T26), s.v(80)),
-                                     R(T::T9, 30),
+                                     s.R(T::T9, 30),
                                      seq(s.between(kWord), s.R_son_not_vowel(), s.v(65)),
                                      seq(s.same_syllable(), s.R(T::T10), s.v(75)),
                                      seq(s.R_has(kClass, cls::vow), s.v(65)),
-                                     R(T::T4, 30),
+                                     s.R(T::T4, 30),
                                      seq(R_manner(man::stop), s.v(20)),
                                      s.v(30));
                       })),
@@ -198,7 +188,6 @@ int get_eng_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     Ptr tmp(p);
     InOutShort d(p, d_arg);
     Sides s{g, d.v(), tmp.v()};
-    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     return p.run(
         action(put_i(d, 30)),
         test(s.R(T::T2), alt(seq(s.L(T::T27), s.v(80)), seq(s.L(T::T28), s.v(50)), s.v(30))),
@@ -207,13 +196,13 @@ int get_eng_nas_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
         test(s.R_has(kManner, man::fric),
              alt(seq(s.L_has(kPlace, place::lab), s.R_has(kPlace, place::alv), s.v(30)), s.v(4))),
         test(s.R_has(kManner, man::nas), s.v(1)),
-        test(s.L(T::T28), alt(R(T::T16, 1), s.v(30))),
+        test(s.L(T::T28), alt(s.R(T::T16, 1), s.v(30))),
         test(s.L(T::T27),
              alt(seq(s.same_syllable(), alt(s.R(Q::Q14), s.R(Q::Q11)), s.v(50)),
-                 R(T::T14, 25),
+                 s.R(T::T14, 25),
                  seq(s.same_syllable(), s.R(T::T29), s.v(40)),
                  seq(equal(&g.current_dialect, &g.dialect_alt), s.R_has(kClass, cls::vow), s.v(25)),
-                 R(T::T10, 15),
+                 s.R(T::T10, 15),
                  s.v(30))),
         action(succeed()));
 }
@@ -224,45 +213,45 @@ int get_eng_fric_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     Ptr tmp(p), w(p);
     InOutShort d(p, d_arg);
     Sides s{g, d.v(), tmp.v()};
-    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     Short lp(p), rp(p);
-    return p.run(action(put_i(d, 30)),
-                 test(s.R(T::T8),
-                      alt(seq(s.L_has(kPlace, place::pal),
-                              no(seq(s.at_Lp(),
-                                     field_is(kPhone, kManner, man::stop),
-                                     field_is(kPhone, kPlace, place::alv))),
-                              s.v(30)),
-                          seq(s.L_has(kPlace, place::intd), s.v(30)),
-                          s.v(1))),
-                 test(s.L(T::T12),
-                      alt(R(T::T2, 40),
-                          seq(s.R_has(kManner, man::fric), s.v(1)),
-                          seq(s.R_has(kManner, man::stop), s.v(1)),
-                          s.v(20))),
-                 test(s.R_has(kManner, man::nas), s.v(25)),
-                 test(s.R_has(kManner, man::stop), s.v(1)),
-                 test(s.at_L(),
-                      read_field(kPhone, kPlace, lp),
-                      s.at_R(),
-                      read_field(kPhone, kPlace, rp),
-                      when([&] { return lp.value() == rp.value(); }),
-                      s.v(1)),
-                 test(s.same_syllable(),
-                      alt(s.R_has(kManner, man::stop), s.R_has(kManner, man::fric)),
-                      s.v(1)),
-                 test(s.L(T::T30), s.R(T::T31), s.v(35)),
-                 test(s.R_has(kManner, man::fric), s.v(20)),
-                 test(s.L(T::T13), s.v(30)),
-                 test(s.L(T::T6),
-                      alt(seq(s.R(T::T16), no(edge_right(&g.next_seg_end, w, kWord)), s.v(20)),
-                          R(T::T19, 60),
-                          s.v(30))),
-                 test(s.L(T::T31), alt(R(T::T29, 55), R(T::T33, 20), s.v(30))),
-                 test(s.R_has(kClass, cls::vow), s.v(40)),
-                 test(s.L(T::T34),
-                      alt(seq(no(s.between(kWord)), s.R(T::T16), s.v(20)), R(T::T2, 40), s.v(30))),
-                 action(succeed()));
+    return p.run(
+        action(put_i(d, 30)),
+        test(s.R(T::T8),
+             alt(seq(s.L_has(kPlace, place::pal),
+                     no(seq(s.at_Lp(),
+                            field_is(kPhone, kManner, man::stop),
+                            field_is(kPhone, kPlace, place::alv))),
+                     s.v(30)),
+                 seq(s.L_has(kPlace, place::intd), s.v(30)),
+                 s.v(1))),
+        test(s.L(T::T12),
+             alt(s.R(T::T2, 40),
+                 seq(s.R_has(kManner, man::fric), s.v(1)),
+                 seq(s.R_has(kManner, man::stop), s.v(1)),
+                 s.v(20))),
+        test(s.R_has(kManner, man::nas), s.v(25)),
+        test(s.R_has(kManner, man::stop), s.v(1)),
+        test(s.at_L(),
+             read_field(kPhone, kPlace, lp),
+             s.at_R(),
+             read_field(kPhone, kPlace, rp),
+             when([&] { return lp.value() == rp.value(); }),
+             s.v(1)),
+        test(s.same_syllable(),
+             alt(s.R_has(kManner, man::stop), s.R_has(kManner, man::fric)),
+             s.v(1)),
+        test(s.L(T::T30), s.R(T::T31), s.v(35)),
+        test(s.R_has(kManner, man::fric), s.v(20)),
+        test(s.L(T::T13), s.v(30)),
+        test(s.L(T::T6),
+             alt(seq(s.R(T::T16), no(edge_right(&g.next_seg_end, w, kWord)), s.v(20)),
+                 s.R(T::T19, 60),
+                 s.v(30))),
+        test(s.L(T::T31), alt(s.R(T::T29, 55), s.R(T::T33, 20), s.v(30))),
+        test(s.R_has(kClass, cls::vow), s.v(40)),
+        test(s.L(T::T34),
+             alt(seq(no(s.between(kWord)), s.R(T::T16), s.v(20)), s.R(T::T2, 40), s.v(30))),
+        action(succeed()));
 }
 
 int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
@@ -271,7 +260,6 @@ int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     Ptr tmp(p);
     InOutShort d(p, d_arg);
     Sides s{g, d.v(), tmp.v()};
-    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     auto asp = [&] { return s.L_has(kTrans, tr::asp); };
     auto L_stress = [&](int v) { return s.L_has(kStress, v); };
     return p.run(
@@ -283,10 +271,10 @@ int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
         // A voiceless stop: its release by the stop and its aspiration.
         test(s.at_L(), no(field_is(kPhone, kVoicing, kVoic)), made([&] {
                  return alt(
-                     R(T::T27, 20),
+                     s.R(T::T27, 20),
                      seq(s.L(T::T7),
                          alt(seq(asp(),
-                                 alt(R(T::T2, 80),
+                                 alt(s.R(T::T2, 80),
                                      seq(L_stress(0),
                                          alt(seq(no(s.L_begins(kWord)),
                                                  s.at_Lp(),
@@ -301,12 +289,12 @@ int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
                      seq(s.L(T::T5),
                          alt(seq(s.R(T::T16),
                                  alt(seq(in_stream(&g.seg_end, kSyll), s.v(10)), s.v(50))),
-                             seq(asp(), alt(R(T::T2, 80), seq(L_stress(0), s.v(30)), s.v(70))),
+                             seq(asp(), alt(s.R(T::T2, 80), seq(L_stress(0), s.v(30)), s.v(70))),
                              seq(s.between(kWord), s.R_has(kClass, cls::vow), s.v(20)),
                              s.v(30))),
                      seq(s.L(T::T4),
                          alt(seq(asp(),
-                                 alt(R(T::T2, 40),
+                                 alt(s.R(T::T2, 40),
                                      seq(s.L_begins(kWord), L_stress(0), s.v(40)),
                                      seq(L_stress(0), s.v(20)),
                                      s.v(50))),
@@ -321,8 +309,8 @@ int get_eng_stop_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
         test(s.L(T::T35),
              alt(seq(s.same_syllable(), alt(s.R(Q::Q1), s.R(Q::Q6)), s.v(10)),
                  seq(alt(s.R(T::T25), s.R(T::T36), s.R(T::T32), s.R(T::T14)), s.v(15)),
-                 R(T::T33, 20),
-                 R(T::T2, 75),
+                 s.R(T::T33, 20),
+                 s.R(T::T2, 75),
                  s.v(30))),
         test(s.L(T::T37), s.R(T::T32), s.v(35)),
         test(s.at_L(),
@@ -344,7 +332,6 @@ int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
     Ptr tmp(p), w(p);
     InOutShort d(p, d_arg);
     Sides s{g, d.v(), tmp.v()};
-    auto R = [&](const Lit &l, int ms) { return seq(s.R(l), s.v(ms)); };
     auto R_manner3 = [&] {
         return alt(
             s.R_has(kManner, man::nas), s.R_has(kManner, man::stop), s.R_has(kManner, man::fric));
@@ -353,10 +340,10 @@ int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
         action(put_i(d, 30)),
         test(s.L(T::T8), made([&] {
                  return alt(
-                     R(T::T2, 45),
-                     R(T::T17, 40),
+                     s.R(T::T2, 45),
+                     s.R(T::T17, 40),
                      seq(s.same_syllable(), s.R(T::T5), s.v(50)),
-                     R(T::T27, 15),
+                     s.R(T::T27, 15),
                      seq(alt(s.R_has(kPlace, place::alv), s.R_has(kPlace, place::pal)), s.v(25)),
                      seq(R_manner3(), s.v(25)),
                      seq(alt(s.R(T::T19), s.R(T::T33)), s.v(65)),
@@ -367,8 +354,8 @@ int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
                  return alt(
                      seq(R_manner3(), s.v(25)),
                      seq(s.L_begins(kWord),
-                         alt(R(T::T19, 50), seq(s.R_has(kBack, bk::front), s.v(40)), s.v(30))),
-                     R(T::T10, 55),
+                         alt(s.R(T::T19, 50), seq(s.R_has(kBack, bk::front), s.v(40)), s.v(30))),
+                     s.R(T::T10, 55),
                      seq(alt(s.R(T::T32), s.R(T::T38), s.R(T::T14), s.R(T::T16), s.R(T::T29)),
                          s.v(20)),
                      seq(alt(s.R(T::T15), s.R(T::T25)), s.v(35)),
@@ -378,7 +365,7 @@ int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
              })),
         test(s.L(T::T16), made([&] {
                  return alt(seq(s.same_syllable(), s.R(T::T27), s.v(20)),
-                            R(T::T33, 60),
+                            s.R(T::T33, 60),
                             seq(s.same_syllable(), s.R(T::T8), s.v(30)),
                             seq(s.Lp(Q::Q11),
                                 scan_position(w),
@@ -396,8 +383,8 @@ int get_eng_son_trans_dur(Rulix_This_Struct *self, VarStruct *d_arg) {
         test(s.L(T::T10), made([&] {
                  return alt(seq(alt(s.R_has(kBack, bk::front), s.R(Q::Q4)), s.v(50)),
                             seq(s.same_syllable(), alt(s.R(T::T9), s.R(T::T8)), s.v(50)),
-                            R(T::T9, 20),
-                            R(T::T8, 35),
+                            s.R(T::T9, 20),
+                            s.R(T::T8, 35),
                             seq(s.R_has(kSonority, kSon), s.v(50)),
                             seq(s.R_has(kClass, cls::con), s.v(15)),
                             s.v(30));

@@ -75,6 +75,23 @@ inline auto boundary_here(VarStruct *tmp, int s = kSyll) {
 inline auto boundary_later(VarStruct *tmp, int s = kSyll) {
     return seq(scan_position(tmp), sync_at_or_right(tmp, s, tmp));
 }
+// What both languages' transition rules read around the transition that
+// starts at seg_end: L the phone before it, R the one after it; d the
+// duration variable, tmp a scratch pointer. A language's rules add their
+// own tests in a struct derived from it.
+struct TransitionSides {
+    RuleGlobals &g;
+    VarStruct *d, *tmp;
+    VarStruct *end() const { return &g.seg_end; }
+    // d := ms, and the procedure ends.
+    auto v(int ms) const { return seq(put_i(d, ms), succeed()); }
+    auto L(const Lit &l) const { return left_is(end(), l); }
+    auto L_has(int f, int value) const { return left_has(end(), f, value); }
+    auto R(const Lit &l) const { return right_is(end(), l); }
+    auto R_has(int f, int value) const { return right_has(end(), f, value); }
+    // R is the literal: d := ms, and the procedure ends.
+    auto R(const Lit &l, int ms) const { return seq(R(l), v(ms)); }
+};
 // Field `field` of the current syllable's token is v.
 inline auto syll_field_is(RuleGlobals &g, int field, int v) {
     return token_field_is(g.chi_syll_token.ptr(), field, v);
