@@ -181,33 +181,14 @@ int VUKThread::setPriority(TPriority) {
 //
 // One word (m_signalled) holds the signalled bit and the count of sleeping
 // waiters: a signal nobody sleeps on and a wait that finds the event
-// signalled make no system call.  A wait spins before it sleeps, since a
-// peer thread often hands over within microseconds and a sleep with its
-// wake-up costs far more.  Whether the spin is long or short is learnt per
-// event (m_payoff): a wait signalled within the long spin (caught or not)
-// raises the score by one, a longer one lowers it by four, and the long
-// spin is taken while the score is in the upper half.  A long spin that
-// runs out burns about four sleeps' worth of time, so it only pays where
-// four in five waits end within it: a ping-pong, the answer to a request.
-// An event whose waits mix quick hand-overs with long gaps (a queue that
-// is emptied between bursts, a thread waiting for a whole synthesis) spins
-// briefly, as on a machine with more threads than cores a spinning waiter
-// takes the time its peer needs.  The word is the last thing signal
-// touches, so a waiter may destroy the event once its wait returned.
+// signalled make no system call.  A wait that finds it unsignalled sleeps
+// on the word at once: a spin before the sleep paid off only where the
+// peer answered within microseconds, and otherwise burnt the time a peer
+// on the same core needed (a waiter for a whole synthesis, a queue emptied
+// between bursts).  The word is the last thing signal touches, so a waiter
+// may destroy the event once its wait returned.
 
 namespace {
-
-// The long spin: longer than a peer's usual hand-over (a message run, a
-// block of samples), short against the cost of a sleep and wake-up on a
-// loaded machine.
-const long kSpinNs = 20000;
-// The spin of an event whose long spins do not pay off.
-const long kShortSpinNs = 2000;
-
-const int kPayoffMax = 16;
-const int kPayoffLong = kPayoffMax / 2;  // from here on the spin is long
-const int kPayoffGain = 1;
-const int kPayoffLoss = 4;
 
 const int kSignalled = 1;
 const int kSleeper = 2;  // sleepers are counted from bit 1
@@ -216,38 +197,8 @@ inline int sleepers(int word) {
     return (word & ~kSignalled) / kSleeper;
 }
 
-inline void cpuRelax() {
-#if defined(__x86_64__) || defined(__i386__)
-    __builtin_ia32_pause();
-#endif
-}
-
 int loadWord(const int *word) {
     return __atomic_load_n(word, __ATOMIC_ACQUIRE);
-}
-
-long nsBetween(const struct timespec &from, const struct timespec &to) {
-    return (to.tv_sec - from.tv_sec) * 1000000000L + (to.tv_nsec - from.tv_nsec);
-}
-
-// The score after a wait that was signalled after waited ns.
-int payoffAfter(int payoff, long waited) {
-    payoff += waited < kSpinNs ? kPayoffGain : -kPayoffLoss;
-    return payoff < 0 ? 0 : payoff > kPayoffMax ? kPayoffMax : payoff;
-}
-
-// True once bit 0 of the word is set, false after spinning for ns from
-// start.
-bool spinForSignal(const int *word, const struct timespec &start, long ns) {
-    for (unsigned int i = 1;; ++i) {
-        if (loadWord(word) & kSignalled) return true;
-        cpuRelax();
-        if ((i & 63u) == 0) {
-            struct timespec now;
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            if (nsBetween(start, now) >= ns) return false;
-        }
-    }
 }
 
 // Sleeps while the word still holds expected, until the absolute
@@ -269,8 +220,7 @@ void futexWake(int *word, int count) {
 
 }  // namespace
 
-VUKEvent::VUKEvent(int initiallySignalled)
-    : m_payoff(kPayoffMax), m_signalled(initiallySignalled ? 1 : 0) {}
+VUKEvent::VUKEvent(int initiallySignalled) : m_signalled(initiallySignalled ? 1 : 0) {}
 
 VUKEvent::~VUKEvent() {}
 
@@ -294,24 +244,12 @@ int VUKEvent::wait(long ms) {
     if (loadWord(&m_signalled) & kSignalled) return 1;
     // Other negative values are taken as 0: no wait.
     if (ms != -1 && ms <= 0) return 1;
-    const int payoff = m_payoff.load(std::memory_order_relaxed);
-    const long spin = payoff >= kPayoffLong ? kSpinNs : kShortSpinNs;
-    struct timespec start;
-    clock_gettime(CLOCK_MONOTONIC, &start);
-    if (spinForSignal(&m_signalled, start, spin)) {
-        if (payoff < kPayoffMax) m_payoff.store(payoffAfter(payoff, 0), std::memory_order_relaxed);
-        return 1;
-    }
     struct timespec deadline;
     if (ms != -1) deadlineAfter(ms, &deadline);
     __atomic_fetch_add(&m_signalled, kSleeper, __ATOMIC_ACQ_REL);
-    bool signalled = false;
     for (;;) {
         int word = loadWord(&m_signalled);
-        if (word & kSignalled) {
-            signalled = true;
-            break;
-        }
+        if (word & kSignalled) break;
         // A wake, a changed word (another waiter came or went) or a signal
         // of the process: look again.
         if (futexWait(&m_signalled, word, ms == -1 ? nullptr : &deadline) == -1 &&
@@ -319,11 +257,6 @@ int VUKEvent::wait(long ms) {
             break;
     }
     __atomic_fetch_sub(&m_signalled, kSleeper, __ATOMIC_ACQ_REL);
-    if (signalled) {
-        struct timespec end;
-        clock_gettime(CLOCK_MONOTONIC, &end);
-        m_payoff.store(payoffAfter(payoff, nsBetween(start, end)), std::memory_order_relaxed);
-    }
     return 1;
 }
 

@@ -157,8 +157,8 @@ TEST(VUKEvent, ManualResetReleasesEveryWaiterUntilUnsignalled) {
 
 // A waiter frees the event as soon as its wait returns, as a hand-over
 // through an event on the heap does; the signaller must not touch it after
-// that (AddressSanitizer sees it).  Some rounds sleep past the spin, some
-// find the event signalled while spinning.
+// that (AddressSanitizer sees it).  Some rounds sleep before the signal,
+// some find the event signalled on arrival.
 TEST(VUKEvent, WaiterMayDestroyTheEventOnceWoken) {
     for (int round = 0; round < 200; ++round) {
         VUKEvent *e = new VUKEvent(0);
@@ -192,11 +192,11 @@ TEST(VUKEvent, PingPongLosesNoWakeUp) {
     peer.join();
 }
 
-// Waits that run past the long spin make the event spin briefly; quick
-// hand-overs bring the long spin back.  Whichever spin a wait takes, it
-// returns once signalled, and a timed wait on an event nobody signals
-// still runs its time.
-TEST(VUKEvent, SpinLengthFollowsTheHandOversWithoutLosingOne) {
+// Phases of slow answers (the waiter is asleep when the signal comes) and
+// quick ones (a signal racing the waiter's sleep): every wait returns once
+// signalled, and a timed wait on an event nobody signals still runs its
+// time.
+TEST(VUKEvent, SlowAndQuickHandOversLoseNoWakeUp) {
     VUKEvent ping(0), pong(0);
     std::atomic<int> gap(0);  // microseconds the peer waits before it answers
     const int rounds = 600;
@@ -209,7 +209,6 @@ TEST(VUKEvent, SpinLengthFollowsTheHandOversWithoutLosingOne) {
         }
     });
     for (int i = 0; i < rounds; ++i) {
-        // Phases of slow answers (the spin runs out) and quick ones.
         gap = (i / 100) % 2 == 0 ? 300 : 0;
         ping.signal();
         EXPECT_EQ(pong.wait(-1), 1);

@@ -3,7 +3,9 @@
 // BM_SoundRoundTrip: one synchronous getStatus to a sound thread over a wav
 // output per iteration (target: under 20 microseconds).  BM_EventHandoff is
 // its floor: the same two thread switches through bare events, without
-// messages, queue or locks.  BM_SoundWriteWav writes 1x, 10x and 100x
+// messages, queue or locks.  BM_EventWake is a wait for a late message
+// (the wake-up and the CPU the waiter spends), beside a condition
+// variable's.  BM_SoundWriteWav writes 1x, 10x and 100x
 // samples through the sound thread into a wav file.  BM_WavCycle* are the
 // floor of one synthesis into a wav file.
 #include <benchmark/benchmark.h>
@@ -17,6 +19,9 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -109,6 +114,84 @@ void BM_EventHandoff(benchmark::State &state) {
     state.counters["target_us"] = kTargetMicroseconds;
 }
 BENCHMARK(BM_EventHandoff)->UseRealTime();
+
+// A wait for a message that comes late: the waiter sleeps, the peer
+// signals after a pause of its own.  wake_us is the time from the signal
+// to the waiter running again (target: under 1 ms), wait_cpu_share the
+// waiter's CPU time over its time waiting (target: under 1 %: a waiting
+// thread does not spin).  BM_CondVarWake is the reference: the same wait
+// on a standard condition variable.
+struct LateSignal {
+    std::atomic<int64_t> sentNs{0};
+    static int64_t nowNs(clockid_t clock) {
+        struct timespec t;
+        clock_gettime(clock, &t);
+        return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    template <class Wait, class Signal>
+    void run(benchmark::State &state, Wait wait, Signal signal) {
+        std::atomic<bool> stop{false}, armed{false};
+        std::thread peer([&] {
+            while (!stop.load()) {
+                if (!armed.exchange(false)) {
+                    std::this_thread::sleep_for(std::chrono::microseconds(50));
+                    continue;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                sentNs = nowNs(CLOCK_MONOTONIC);
+                signal();
+            }
+        });
+        double wakeNs = 0, waitNs = 0, cpuNs = 0;
+        for (auto _ : state) {
+            armed = true;
+            const int64_t start = nowNs(CLOCK_MONOTONIC), cpu = nowNs(CLOCK_THREAD_CPUTIME_ID);
+            wait();
+            const int64_t end = nowNs(CLOCK_MONOTONIC);
+            cpuNs += static_cast<double>(nowNs(CLOCK_THREAD_CPUTIME_ID) - cpu);
+            waitNs += static_cast<double>(end - start);
+            wakeNs += static_cast<double>(end - sentNs.load());
+        }
+        stop = true;
+        peer.join();
+        const double n = state.iterations() > 0 ? static_cast<double>(state.iterations()) : 1.0;
+        state.counters["wake_us"] = wakeNs / n / 1000;
+        state.counters["wait_cpu_share"] = waitNs > 0 ? cpuNs / waitNs : 0;
+    }
+};
+
+void BM_EventWake(benchmark::State &state) {
+    VUKEvent event(0);
+    LateSignal late;
+    late.run(
+        state,
+        [&] {
+            event.wait(-1);
+            event.unsignal();
+        },
+        [&] { event.signal(); });
+}
+BENCHMARK(BM_EventWake)->UseRealTime();
+
+void BM_CondVarWake(benchmark::State &state) {
+    std::mutex lock;
+    std::condition_variable cv;
+    bool signalled = false;
+    LateSignal late;
+    late.run(
+        state,
+        [&] {
+            std::unique_lock<std::mutex> hold(lock);
+            cv.wait(hold, [&] { return signalled; });
+            signalled = false;
+        },
+        [&] {
+            std::lock_guard<std::mutex> hold(lock);
+            signalled = true;
+            cv.notify_one();
+        });
+}
+BENCHMARK(BM_CondVarWake)->UseRealTime();
 
 void BM_SoundWriteWav(benchmark::State &state) {
     WavOutput out;

@@ -69,7 +69,7 @@ private:
     std::atomic<int> m_terminateRequest;
 };
 
-// A manual-reset event.
+// A manual-reset event.  A wait blocks in the kernel (no spin).
 class VUK_EXPORT VUKEvent {
 public:
     explicit VUKEvent(int initiallySignalled = 0);
@@ -92,8 +92,7 @@ private:
     VUKEvent(const VUKEvent &) = delete;
     VUKEvent &operator=(const VUKEvent &) = delete;
 
-    std::atomic<int> m_payoff;  // how often a long spin would have paid off
-    int m_signalled;            // futex word: signalled, sleepers
+    int m_signalled;  // futex word: signalled, sleepers
 };
 
 // A lock that its owning thread may take again (each take counted).
