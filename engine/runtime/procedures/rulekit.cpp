@@ -100,12 +100,12 @@ namespace {
 int findLabel(const Proc::Shape &sh, Res label) {
     const int n = sh.n;
     if (label == kAutoLabel + n) return n;
-    const Proc::ShapeIndex &ix = *sh.index;
     if (label >= kAutoLabel && label < kAutoLabel + n) {
         int i = label - kAutoLabel;
-        return ix.labels[i] == 0 ? i : -1;
+        return sh.labels[i] == 0 ? i : -1;
     }
-    if (label <= 0 || label >= kAutoLabel) return -1;
+    if (label <= 0 || label >= kAutoLabel || !sh.index) return -1;
+    const Proc::ShapeIndex &ix = *sh.index;
     const int32_t *keys = ix.keys, *end = keys + ix.count;
     const int32_t *hit = std::lower_bound(keys, end, label);
     return hit != end && *hit == label ? ix.stmts[hit - keys] : -1;
@@ -116,8 +116,8 @@ int findLabel(const Proc::Shape &sh, Res label) {
 // In line in runShape, its one caller.
 __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_succeeds) {
     const int n = sh.n;
-    const int32_t *labels = sh.index->labels;
-    const uint8_t *tests = sh.index->tests;
+    const int32_t *labels = sh.labels;
+    const uint8_t *tests = sh.tests;
     auto labelOf = [&](int i) -> int32_t {
         return i < n && labels[i] ? labels[i] : kAutoLabel + i;
     };
@@ -154,7 +154,8 @@ int Proc::runShape(const Shape &shape, bool end_succeeds) {
     bool ok = false;
     if (!m_refused) {
         try {
-            if (shape.index->refused[0]) rulixRaiseError(m_self, shape.index->refused);
+            if (shape.index && shape.index->refused[0])
+                rulixRaiseError(m_self, shape.index->refused);
             ok = exec(shape, end_succeeds) == kSucceed;
         } catch (const RulixError &) {
             ok = false;

@@ -286,11 +286,15 @@ public:
         char refused[64];  // names a label out of range or given twice; else empty
     };
     // The statements of one call as the dispatcher sees them: their
-    // addresses, one entry point each (a static table per shape), the index.
+    // addresses, one entry point each (a static table per shape), their
+    // labels and tests (copied from the statements, which are at hand), and
+    // the index, null for a shape without explicit labels.
     struct Shape {
         int n;
         const void *const *stmts;
         Res (*const *entries)(Proc &, const void *);
+        const int32_t *labels;
+        const uint8_t *tests;
         const ShapeIndex *index;
     };
     static void indexLabels(ShapeIndex &ix, int n);
@@ -301,8 +305,17 @@ private:
         constexpr size_t n = sizeof...(B);
         static_assert(n > 0, "a procedure has statements");
         const void *const stmts[n] = {&st...};
-        static const ShapeTable<n> index(st...);
-        Shape shape{static_cast<int>(n), stmts, detail::ownEntries<Stmt<B>...>(), &index.ix};
+        const int32_t labels[n] = {st.label...};
+        const uint8_t tests[n] = {st.test...};
+        // Most procedures name no label: they never touch a static index
+        // (its guard and its table are a cache miss on every call).
+        const ShapeIndex *ix = nullptr;
+        if (((st.label != 0) || ...)) {
+            static const ShapeTable<n> index(st...);
+            ix = &index.ix;
+        }
+        Shape shape{
+            static_cast<int>(n), stmts, detail::ownEntries<Stmt<B>...>(), labels, tests, ix};
         return runShape(shape, end_succeeds);
     }
     template <size_t n>
