@@ -238,18 +238,56 @@ __attribute__((target("avx2"))) uint32_t double32Avx2(const int32_t *__restrict 
     return i;
 }
 
+// GCC 12's 512-bit intrinsics start their results from an undefined value,
+// which its own uninitialised-use warning flags.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Sixteen outputs at a time: the rate doubling is the largest cost of the
+// sample path after the synthesis itself.
+__attribute__((target("avx512f,avx512bw"))) uint32_t double32Avx512(const int32_t *__restrict s,
+                                                                    int32_t *__restrict out,
+                                                                    uint32_t count) {
+    __m512i taps[8];
+    for (int j = 0; j < 8; j++)
+        taps[j] = _mm512_set1_epi32((int32_t)((uint32_t)kTaps[j] & 0xFFFFu));
+    // unpack works per 128-bit lane (pairs 0,1 | 4,5 | 8,9 | 12,13 in lo and
+    // 2,3 | 6,7 | ... in hi): the 64-bit halves go back in order.
+    const __m512i first = _mm512_set_epi64(11, 10, 3, 2, 9, 8, 1, 0);
+    const __m512i second = _mm512_set_epi64(15, 14, 7, 6, 13, 12, 5, 4);
+    uint32_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        __m512i sum = _mm512_setzero_si512();
+        for (int j = 0; j < 8; j++) {
+            __m512i v = _mm512_loadu_si512(s + i + j);
+            sum = _mm512_add_epi32(sum, _mm512_srai_epi32(_mm512_madd_epi16(v, taps[j]), 15));
+        }
+        __m512i delayed = _mm512_loadu_si512(s + i + 4);
+        __m512i lo = _mm512_unpacklo_epi32(sum, delayed), hi = _mm512_unpackhi_epi32(sum, delayed);
+        _mm512_storeu_si512(out + 2 * i, _mm512_permutex2var_epi64(lo, first, hi));
+        _mm512_storeu_si512(out + 2 * i + 16, _mm512_permutex2var_epi64(lo, second, hi));
+    }
+    return i;
+}
+#pragma GCC diagnostic pop
+
 #endif
 
-void double32(const int32_t *__restrict s, int32_t *__restrict out, uint32_t count) {
+}  // namespace
+
+void double32With(SampleKernel k, const int32_t *__restrict s, int32_t *__restrict out,
+                  uint32_t count) {
     uint32_t i = 0;
 #if defined(VUK_AVX2_PATHS)
-    if (count >= 8 && vukHaveAvx2()) i = double32Avx2(s, out, count);
+    if (k >= SampleKernel::avx512 && count >= 16 && vukHaveAvx512bw())
+        i = double32Avx512(s, out, count);
+    if (k >= SampleKernel::avx2 && count - i >= 8 && vukHaveAvx2())
+        i += double32Avx2(s + i, out + 2 * i, count - i);
 #endif
 #if defined(__SSE2__)
     // pmaddwd of a sample with (tap, 0) is tap * its low 16 bits, signed.
     __m128i taps[8];
     for (int j = 0; j < 8; j++) taps[j] = _mm_set1_epi32((int32_t)((uint32_t)kTaps[j] & 0xFFFFu));
-    for (; i + 4 <= count; i += 4) {
+    for (; k >= SampleKernel::sse2 && i + 4 <= count; i += 4) {
         __m128i sum = _mm_setzero_si128();
         for (int j = 0; j < 8; j++) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + j));
@@ -263,6 +301,24 @@ void double32(const int32_t *__restrict s, int32_t *__restrict out, uint32_t cou
     }
 #endif
     doubleScalar(s + i, out + 2 * i, count - i);
+}
+
+SampleKernel widestSampleKernel() {
+#if defined(VUK_AVX2_PATHS)
+    if (vukHaveAvx512bw()) return SampleKernel::avx512;
+    if (vukHaveAvx2()) return SampleKernel::avx2;
+#endif
+#if defined(__SSE2__)
+    return SampleKernel::sse2;
+#else
+    return SampleKernel::plain;
+#endif
+}
+
+namespace {
+
+void double32(const int32_t *__restrict s, int32_t *__restrict out, uint32_t count) {
+    double32With(SampleKernel::avx512, s, out, count);
 }
 
 void double16(const int16_t *__restrict s, int16_t *__restrict out, uint32_t count) {
@@ -373,18 +429,40 @@ __attribute__((target("avx2"))) uint32_t narrowAvx2(const int32_t *in, short *ou
     return i;
 }
 
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+// Thirty-two at a time: the truncating move keeps the low 16 bits as it is.
+__attribute__((target("avx512f,avx512bw"))) uint32_t narrowAvx512(const int32_t *in, short *out,
+                                                                  uint32_t n) {
+    uint32_t i = 0;
+    for (; i + 32 <= n; i += 32) {
+        __m256i a = _mm512_cvtepi32_epi16(_mm512_loadu_si512(in + i));
+        __m256i b = _mm512_cvtepi32_epi16(_mm512_loadu_si512(in + i + 16));
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), a);
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i + 16), b);
+    }
+    return i;
+}
+#pragma GCC diagnostic pop
+
 }  // namespace
 #endif
 
 void narrowTo16(const int32_t *in, short *out, uint32_t n) {
+    narrowTo16With(SampleKernel::avx512, in, out, n);
+}
+
+void narrowTo16With(SampleKernel k, const int32_t *in, short *out, uint32_t n) {
     uint32_t i = 0;
 #if defined(VUK_AVX2_PATHS)
-    if (n >= 16 && vukHaveAvx2()) i = narrowAvx2(in, out, n);
+    if (k >= SampleKernel::avx512 && n >= 32 && vukHaveAvx512bw()) i = narrowAvx512(in, out, n);
+    if (k >= SampleKernel::avx2 && n - i >= 16 && vukHaveAvx2())
+        i += narrowAvx2(in + i, out + i, n - i);
 #endif
 #if defined(__SSE2__)
     // Shifted up and back, each value lies in range: the saturating pack
     // then keeps exactly its low 16 bits.
-    for (; i + 8 <= n; i += 8) {
+    for (; k >= SampleKernel::sse2 && i + 8 <= n; i += 8) {
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 4));
         a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);

@@ -327,3 +327,30 @@ TEST(AudioConverter, NarrowingKeepsTheLow16Bits) {
         EXPECT_EQ(out[n], 77) << n;
     }
 }
+
+// Every kernel width the processor has answers the plain kernel's bits:
+// lengths around each vector width (the bodies of 4, 8, 16 and 32 and
+// their tails), on full 32-bit values and on the 16-bit extremes.
+TEST(AudioConverter, KernelWidthsMatchThePlainKernel) {
+    std::vector<int32_t> in(300 + 7);
+    uint32_t seed = 987654321u;
+    for (size_t i = 0; i < in.size(); i++) {
+        seed = seed * 1664525u + 1013904223u;
+        in[i] = i % 13 == 0 ? -32768 : i % 11 == 0 ? 32767 : static_cast<int32_t>(seed);
+    }
+    const SampleKernel widest = widestSampleKernel();
+    for (SampleKernel k : {SampleKernel::sse2, SampleKernel::avx2, SampleKernel::avx512}) {
+        if (k > widest) break;
+        SCOPED_TRACE(static_cast<int>(k));
+        for (uint32_t n = 0; n <= 300; n += n < 70 ? 1 : 23) {
+            std::vector<int32_t> want(2 * n + 1, 5), got(2 * n + 1, 5);
+            double32With(SampleKernel::plain, in.data(), want.data(), n);
+            double32With(k, in.data(), got.data(), n);
+            ASSERT_EQ(got, want) << n;
+            std::vector<short> narrowWant(n + 1, 77), narrowGot(n + 1, 77);
+            narrowTo16With(SampleKernel::plain, in.data(), narrowWant.data(), n);
+            narrowTo16With(k, in.data(), narrowGot.data(), n);
+            ASSERT_EQ(narrowGot, narrowWant) << n;
+        }
+    }
+}

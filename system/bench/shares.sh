@@ -7,7 +7,9 @@
 #   rules       mandarin.so, everything else (rule program, run time, chart)
 #   libulx      libulx and libvukdev (queues, threads, text filter)
 #   other       the C library, the kernel, the rest
-# and the five hottest functions.
+# the share of the waits for a message (the event and semaphore waits of
+# libvukdev, their own time: a wait that blocks costs almost nothing here,
+# one that spins shows), and the five hottest functions.
 # Usage: system/bench/shares.sh <build dir> [benchmark filter]
 set -euo pipefail
 build="$(cd "${1:?build dir}" && pwd)"
@@ -33,11 +35,13 @@ awk -v klatt="$out/klatt.txt" '
     else if (dso ~ /mandarin/) part = (bare(sym) in k) ? "back end" : "rules"
     else if (dso ~ /libulx|libvukdev/) part = "libulx"
     share[part] += pct
+    if (sym ~ /VUKEvent::wait|Semaphore::wait|spinForSignal/) waits += pct
     if (n < 5) { top[n++] = sprintf("%6.2f%%  %-14s %s", pct, dso, sym) }
   }
   END {
     printf "shares: romanizer %.1f%%, rules %.1f%%, back end %.1f%%, libulx %.1f%%, other %.1f%%\n",
       share["romanizer"], share["rules"], share["back end"], share["libulx"], share["other"]
+    printf "waits: %.2f%%\n", waits
     print "hottest:"
     for (i = 0; i < n; i++) print top[i]
   }' "$out/report.txt"

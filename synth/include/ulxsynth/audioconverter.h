@@ -28,6 +28,17 @@ struct SDATA {
 // sample buffer takes them.
 void narrowTo16(const int32_t *in, short *out, uint32_t n);
 
+// The widths the sample kernels come in, narrowest first. Each width
+// answers the same bits as the plain one; the widest the processor has is
+// taken.
+enum class SampleKernel { plain, sse2, avx2, avx512 };
+SampleKernel widestSampleKernel();
+// narrowTo16, and the rate doubling of 32-bit samples (out[2i] the filter
+// over s[i .. i + 7], out[2i + 1] = s[i + 4]; s holds count + 7), with
+// kernels no wider than k (and none the processor lacks).
+void narrowTo16With(SampleKernel k, const int32_t *in, short *out, uint32_t n);
+void double32With(SampleKernel k, const int32_t *s, int32_t *out, uint32_t count);
+
 class AudioConverter {
 public:
     AudioConverter();
