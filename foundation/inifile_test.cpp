@@ -431,10 +431,10 @@ TEST(IniFileReader, TenThousandSectionsReadInLinearTime) {
         return counts[0] + " " + counts[1] + " " + counts[2];
     };
     // The best of a few runs of each size, so that a busy moment of the
-    // machine does not count.
+    // machine does not count (two were too few beside a loaded ctest -j).
     double small = -1, large = -1;
     std::string got;
-    for (int run = 0; run < 2; ++run) {
+    for (int run = 0; run < 5; ++run) {
         readAll(2000, &small);
         got = readAll(10000, &large);
     }
