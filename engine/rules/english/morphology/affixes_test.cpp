@@ -669,3 +669,51 @@ TEST(EnglishPrefixes, SinglePrefixes) {
         EXPECT_EQ(w.error(), "") << c.word;
     }
 }
+
+// The derivational strippers on unknown roots (the suffixes dictionary
+// stands in, so a stripped ending's letters are in no morph): -ly and what
+// stands before it (-arily kept whole after a consonant, one suffix after
+// -ent; le back in -ibly and -ably; -ally one suffix), -ness and -liness
+// with y back, -ful but not -iful after a consonant, -ship (a listed
+// compound word splits first), -dom, -en but kitchen, -ize's e back after
+// -un and -ur. -fulness stops after -ness: -ful before it is the
+// adjective stripper's.
+TEST(EnglishSuffixes, Derivations) {
+    analyseAll({
+        {"zorkly", "root(zork) [ly]"},           {"zorkarily", "root(zorkarily)"},
+        {"zowarily", "root(zowary) [ly]"},       {"zorkentarily", "root(zorkent) [arily]"},
+        {"zorkibly", "root(zorkible) [ly]"},     {"zorkably", "root(zorkable) [ly]"},
+        {"zorkically", "root(zorkice) [ally]"},  {"basically", "root(basic) [ally]"},
+        {"happily", "root(happy) [ly]"},         {"possibly", "root(possible) [ly]"},
+        {"zorkness", "root(zork) [ness]"},       {"zorkiness", "root(zorky) [ness]"},
+        {"zorkliness", "root(zork) [liness]"},   {"kindness", "root(kind) [ness]"},
+        {"zorkful", "root(zork) [ful]"},         {"zoriful", "root(zoriful)"},
+        {"zorkfulness", "root(zorkful) [ness]"}, {"hopefully", "root(hopeful) [ly]"},
+        {"zorkship", "root(zork) root(ship)"},   {"zorkdom", "root(zork) [dom]"},
+        {"freedom", "root(free) [dom]"},         {"zorken", "root(zork) [en]"},
+        {"zorkitchen", "root(zorkitchen)"},      {"zorkunize", "root(zorkune) [ize]"},
+        {"zorkurize", "root(zorkure) [ize]"},    {"zorkerize", "root(zorker) [ize]"},
+    });
+}
+
+// -ess: of a root listed in strip_ess_not_ness instead of -ness (lioness);
+// after a consonant and r the r is the suffix's (actress: act), else the
+// root may get its e back (princess: prince).
+TEST(EnglishSuffixes, Ess) {
+    {
+        Analysed w("zorkness");
+        TestSet set(w, dict_no::set::strip_ess_not_ness, {"zorkn"});
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(zorkn) [ess]");
+    }
+    struct Case {
+        const char *word, *root;
+    };
+    for (const Case &c : {Case{"zorktress", "zorkt"}, Case{"zorkaress", "zorkare"}}) {
+        Analysed w(c.word);
+        EXPECT_EQ(strip_ess(w.rx), 0) << c.word;
+        EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.root) << c.word;
+    }
+    Analysed w("zorkes");
+    EXPECT_EQ(strip_ess(w.rx), 94);
+}

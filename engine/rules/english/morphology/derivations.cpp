@@ -1,7 +1,8 @@
-// The derivational suffix strippers written so far: -ation after -ize
-// or -ise (its e always restored: organization, organize), and -ize and
-// -ise themselves, -ise spelled -ize where American spelling has it. The
-// others of the order stand in, failing (stand_ins.cpp).
+// The derivational suffix strippers: -ly, the outer suffixes (-ness,
+// -ful, -ship), -dom and -en, -ess, -ation after -ize or -ise (its e
+// always restored: organization, organize), and -ize and -ise
+// themselves, -ise spelled -ize where American spelling has it. The
+// adjective, noun and name strippers stand in, failing (stand_ins.cpp).
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/affixes.h>
@@ -21,7 +22,137 @@ namespace {
 namespace C = english::L::strip_clitics;
 namespace st = dict_no::set;
 
+// A vowel somewhere left of `at` in the root.
+auto vowelLeftOf(VarStruct *at) {
+    return seq(scan_left_from(at, kInp), many(0, 254, letter()), vowel());
+}
+
 }  // namespace
+
+int strip_ly_suffix(Rulix_This_Struct *self) {
+    namespace L = morphology::L::strip_ly_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *e = &g.root_end;
+    // one: -arily after -ent; two, three: -ibly, -ably; four: -ally.
+    Ptr ss(p), x(p), y(p), t(p), one(p), two(p), three(p), four(p);
+    Short found(p), go(p);
+    return p.run(
+        test(ends(e, ss, t, L::ly), set_i(found, 1)),
+        test(is_eq(found, 0), fail()),
+        // After another suffix the ending goes as it is.
+        test(is_gt(&g.suffix_count, 0), set_i(go, 1)),
+        test(is_eq(go, 0),
+             ends(ss, x, t, L::inner),
+             set_i(go, 1),
+             alt(seq(ends(x, y, t, L::outer), set(ss, x), set(one, x), flag(&g.suffix_pending, 1)),
+                 seq(consonantBefore(x), vowelLeftOf(x), succeed()),
+                 flag(&g.i_to_y_allowed, 1))),
+        test(is_eq(go, 0),
+             ends(ss, x, t, L::b),
+             set_i(go, 1),
+             alt(seq(ends(x, y, t, C::letter2), set(two, y)),
+                 seq(ends(x, y, t, C::letter6), set(three, y))),
+             opt(scan_left_from(y, kInp),
+                 many(0, 254, seq(no(vowel()), letter())),
+                 vowel(),
+                 range(ss, ss),
+                 insert_before(L::le))),
+        test(is_eq(go, 0),
+             ends(ss, x, t, L::al),
+             set_i(go, 1),
+             set(ss, x),
+             set(four, x),
+             flag(&g.final_e_mode, 1),
+             flag(&g.undouble_allowed, 1),
+             flag(&g.i_to_y_allowed, 1)),
+        test(is_eq(go, 0), flag(&g.i_to_y_allowed, 1)),
+        test(no(call(strip_suffix, ss)), succeed()),
+        test(alt(is_eq(&g.root_in_dict, 1), not_null(one), not_null(two)), succeed()),
+        test(not_null(three), call_ignoring(strip_inner_adj_suffix), succeed()),
+        test(not_null(four), call_ignoring(split_final_compound), succeed()),
+        test(alt(call(strip_ambig_suffix),
+                 call(strip_ing),
+                 call(strip_inner_adj_suffix),
+                 call_ignoring(strip_nounadj_suffix))),
+        action(succeed()));
+}
+
+int strip_outer_suffix(Rulix_This_Struct *self) {
+    namespace O = morphology::L::strip_outer_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    // one: -liness; two: -ship, -man may stand before it.
+    Ptr ss(p), x(p), y(p), t(p), one(p), two(p);
+    Short found(p);
+    return p.run(
+        // -ness, -liness; -ess of a listed root.
+        test(ends(e, x, t, O::ess),
+             ends(x, ss, t, O::n),
+             set_i(found, 1),
+             alt(seq(ends(ss, y, t, O::li),
+                     set(ss, y),
+                     set(one, y),
+                     flag(&g.final_e_mode, 1),
+                     flag(&g.undouble_allowed, 1),
+                     flag(&g.i_to_y_allowed, 1)),
+                 seq(inSpan(a, x, st::strip_ess_not_ness), call_ignoring(strip_ess), succeed()),
+                 flag(&g.i_to_y_allowed, 1))),
+        // -ful, not -iful after a consonant.
+        test(is_eq(found, 0),
+             ends(e, ss, t, O::ful),
+             no(seq(ends(ss, x, t, O::i), consonantBefore(x))),
+             set_i(found, 1),
+             flag(&g.final_e_mode, 1),
+             flag(&g.undouble_allowed, 1),
+             flag(&g.i_to_y_allowed, 1),
+             flag(&g.suffix_strip_flag, 1)),
+        test(is_eq(found, 0), ends(e, ss, t, O::ship), set(two, ss), set_i(found, 1)),
+        test(is_eq(found, 0), fail()),
+        test(no(call(strip_suffix, ss)), succeed()),
+        test(alt(is_eq(&g.root_in_dict, 1), not_null(one)), succeed()),
+        test(not_null(two), call_ignoring(strip_ambig_suffix), succeed()),
+        test(alt(call(split_final_compound),
+                 call(strip_ly_suffix),
+                 call(strip_inner_adj_suffix),
+                 call(strip_nounadj_suffix),
+                 call_ignoring(strip_ing))),
+        action(succeed()));
+}
+
+int strip_noun_verb_suffix(Rulix_This_Struct *self) {
+    namespace N = morphology::L::strip_noun_verb_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *e = &g.root_end;
+    Ptr ss(p), x(p), t(p);
+    Short found(p);
+    return p.run(
+        test(ends(e, ss, t, N::dom), set_i(found, 1)),
+        test(is_eq(found, 0),
+             ends(e, ss, t, N::en),
+             alt(seq(ends(ss, x, t, N::kitch), fail()),
+                 seq(set_i(found, 1), flag(&g.final_e_mode, 1), flag(&g.undouble_allowed, 1)))),
+        test(is_eq(found, 0), fail()),
+        action(call_ignoring(strip_suffix, ss), succeed()));
+}
+
+int strip_ess(Rulix_This_Struct *self) {
+    namespace O = morphology::L::strip_outer_suffix;
+    namespace E = morphology::L::strip_ess;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *e = &g.root_end;
+    Ptr ss(p), x(p), t(p);
+    Short found(p);
+    return p.run(test(ends(e, ss, t, O::ess), set_i(found, 1)),
+                 test(is_eq(found, 0), fail()),
+                 // -ress after a consonant: the r is the suffix's.
+                 test(ends(ss, x, t, E::r), consonantBefore(x), set(ss, x), set_i(found, 2)),
+                 test(is_eq(found, 1), flag(&g.final_e_mode, 1)),
+                 action(call_ignoring(strip_suffix, ss), succeed()));
+}
 
 int strip_ation(Rulix_This_Struct *self) {
     namespace A = morphology::L::strip_ation;
@@ -50,7 +181,7 @@ int strip_ize(Rulix_This_Struct *self) {
     RuleGlobals &g = *ruleGlobals(self);
     VarStruct *e = &g.root_end;
     // mk: the marker of -ise, at the sync left of its s.
-    Ptr ss(p), x(p), s(p), t(p), mk(p);
+    Ptr ss(p), x(p), s(p), y(p), t(p), mk(p);
     Short found(p);
     return p.run(
         test(ends(e, x, t, C::letter1),
@@ -66,6 +197,13 @@ int strip_ize(Rulix_This_Struct *self) {
              succeed()),
         test(alt(ends(ss, t, s, C::letter5), ends(ss, t, s, Z::w)), succeed()),
         test(not_null(mk), no(call(ise_to_ize, mk, x)), succeed()),
+        // The root's e back after u or y and r or n behind a consonant.
+        test(alt(ends(ss, s, t, Z::r), ends(ss, s, t, Z::n)),
+             alt(ends(s, y, t, C::letter5), ends(s, y, t, C::letter3)),
+             scan_left_from(y, kInp),
+             no(vowel()),
+             letter(),
+             flag(&g.final_e_mode, 1)),
         test(no(call(strip_suffix, ss)), succeed()),
         test(is_eq(&g.root_in_dict, 0), call_ignoring(strip_nounadj_suffix)),
         action(succeed()));

@@ -27,10 +27,6 @@ namespace O = morphology::L::onset;
 namespace OF = morphology::F::onset;
 namespace st = dict_no::set;
 
-auto glide() {
-    return pass_with(kInp, fld::inp::letter_type, val::inp_letter_type::glid);
-}
-
 // The letters from `from` to some end u, at least `least` letters after
 // q, longest first, are a member of the set.
 auto setTest(VarStruct *from, VarStruct *q, int least, VarStruct *u, int set) {

@@ -16,12 +16,15 @@ int insert_suffix(Rulix_This_Struct *self, VarStruct *suffix_start);
 int strip_ed(Rulix_This_Struct *self);
 int post_inflection_strip(Rulix_This_Struct *self);
 
-// The derivational strippers the order names; stand-ins that fail until
-// they are written (morphology/stand_ins.cpp).
+// The derivational strippers the order names (morphology/derivations.cpp):
+// -ly, -ness, -ful and -ship, -dom and -en, and -ess, which the outer and
+// noun strippers call.
 int strip_ly_suffix(Rulix_This_Struct *self);
 int strip_outer_suffix(Rulix_This_Struct *self);
-int strip_pname_suffixes(Rulix_This_Struct *self);
 int strip_noun_verb_suffix(Rulix_This_Struct *self);
+int strip_ess(Rulix_This_Struct *self);
+// Stand-ins that fail until they are written (morphology/stand_ins.cpp).
+int strip_pname_suffixes(Rulix_This_Struct *self);
 int strip_inner_adj_suffix(Rulix_This_Struct *self);
 int strip_medial_noun_suffix(Rulix_This_Struct *self);
 int strip_inner_noun_suffix(Rulix_This_Struct *self);
