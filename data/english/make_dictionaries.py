@@ -300,8 +300,8 @@ CONSONANTS = set("bcdfghjklmnpqrstvxz")
 VOWELS = set("aeiou")
 NO_VOWEL_LETTER = "w"  # counts with the consonants in the splitter's vowel tests
 ONE_SYLLABLE = re.compile(
-    r"^[bcdfghjklmnpqrstvxz]*(?:[aeiou]y|[aeiou]|y|oo|[eo]a(?!te)|ai|ou|[ei]e)"
-    r"[bcdfghjklmnpqrstvxz]*e?$")
+    r"^(?:qu|[bcdfghjklmnpqrstvwxyz])*(?:[aeiou]y|[aeiou]|y|oo|[eo]a(?!te)|ai|ou|[ei]e)"
+    r"[bcdfghjklmnpqrstvwxz]*e?$")
 
 
 def one_syllable(w):

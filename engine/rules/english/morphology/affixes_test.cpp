@@ -489,6 +489,14 @@ TEST(EnglishSpelling, ZEndings) {
         EXPECT_EQ(w.morphs(), "root(friz) suf(es):s");
         EXPECT_EQ(w.origin(), val::word_origin::undfn);
     }
+    // One syllable after qu or a glide: no Spanish name.
+    for (const char *word : {"quizes", "whizes"}) {
+        Analysed w(word);
+        TestSet set(w, dict_no::set::iz_words, {"quiz", "whiz"});
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(" + std::string(word, 4) + ") suf(es):s") << word;
+        EXPECT_EQ(w.origin(), val::word_origin::undfn) << word;
+    }
 }
 
 // -ation after -ize or -ise takes its e back whatever the dictionaries

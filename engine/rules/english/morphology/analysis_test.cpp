@@ -287,7 +287,8 @@ TEST(EnglishMorphs, FindRootPassesCliticsAndOneSuffix) {
     univ::setPtr(w.rx, from, nullptr);
 }
 
-// One syllable: one nucleus between consonant runs, a silent final e.
+// One syllable: one nucleus between consonant runs (qu and the glides
+// among the consonants), a silent final e.
 TEST(EnglishMorphs, OneSyllable) {
     struct Case {
         const char *word;
@@ -309,7 +310,22 @@ TEST(EnglishMorphs, OneSyllable) {
                  {"iamb", 94},
                  {"nth", 94},
                  {"again", 94},
-                 {"eaten", 94}};
+                 {"eaten", 94},
+                 // qu and the glides begin or end a run (isolate_z_root
+                 // read quizes and whizes as Spanish without them).
+                 {"quiz", 0},
+                 {"squid", 0},
+                 {"whiz", 0},
+                 {"what", 0},
+                 {"yes", 0},
+                 {"how", 0},
+                 {"snow", 0},
+                 {"my", 0},
+                 {"queen", 0},
+                 {"quota", 94},
+                 {"ugly", 94},
+                 {"wagon", 94},
+                 {"yellow", 94}};
     for (const Case &c : cases) {
         Word w(c.word);
         EXPECT_EQ(one_eng_syllable(w.rx, &w.a, &w.b), c.result) << c.word;
