@@ -421,6 +421,8 @@ TEST(EnglishSuffixes, EndingsThatAlsoEndCompounds) {
     };
     for (const Case &c : cases) {
         Analysed w(c.word);
+        // zork and zoro may begin a compound.
+        TestSet initial(w, dict_no::set::initial_compound_word, {"zork", "zoro"});
         std::unique_ptr<TestSet> set;
         if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.stem}));
         w.analyse();
@@ -510,7 +512,7 @@ TEST(EnglishSuffixes, AtionAndIze) {
         {"zorkisation", "root(zork) [izeation]"},
         {"zorkize", "root(zork) [ize]"},
         {"zorkise", "root(zork) [ize]"},
-        {"zorkwise", "root(zork) root(wise)"},
+        {"zorkwise", "root(zorkwise)"},
         {"zorkation", "root(zorkation)"},
     });
     Analysed w("zorkise");
@@ -682,10 +684,8 @@ TEST(EnglishPrefixes, SinglePrefixes) {
 // stands in, so a stripped ending's letters are in no morph): -ly and what
 // stands before it (-arily kept whole after a consonant, one suffix after
 // -ent; le back in -ibly and -ably; -ally one suffix), -ness and -liness
-// with y back, -ful but not -iful after a consonant, -ship (a listed
-// compound word splits first), -dom, -en but kitchen, -ize's e back after
-// -un and -ur. -fulness stops after -ness: -ful before it is the
-// adjective stripper's.
+// with y back, -ful but not -iful after a consonant, -ship, -dom, -en but kitchen, -ize's e back
+// after -un and -ur. -fulness stops after -ness: -ful before it is the adjective stripper's.
 TEST(EnglishSuffixes, Derivations) {
     analyseAll({
         {"zorkly", "root(zork) [ly]"},           {"zorkarily", "root(zorkarily)"},
@@ -697,7 +697,7 @@ TEST(EnglishSuffixes, Derivations) {
         {"zorkliness", "root(zork) [liness]"},   {"kindness", "root(kind) [ness]"},
         {"zorkful", "root(zork) [ful]"},         {"zoriful", "root(zoriful)"},
         {"zorkfulness", "root(zorkful) [ness]"}, {"hopefully", "root(hopeful) [ly]"},
-        {"zorkship", "root(zork) root(ship)"},   {"zorkdom", "root(zork) [dom]"},
+        {"zorkship", "root(zork) [ship]"},       {"zorkdom", "root(zork) [dom]"},
         {"freedom", "root(free) [dom]"},         {"zorken", "root(zork) [en]"},
         {"zorkitchen", "root(zorkitchen)"},      {"zorkunize", "root(zorkune) [ize]"},
         {"zorkurize", "root(zorkure) [ize]"},    {"zorkerize", "root(zorker) [ize]"},
@@ -724,4 +724,24 @@ TEST(EnglishSuffixes, Ess) {
     }
     Analysed w("zorkes");
     EXPECT_EQ(strip_ess(w.rx), 94);
+}
+
+// Both parts of a split must be words that may begin and end a compound;
+// a first part without a vowel is never split off.
+TEST(EnglishCompounds, BothPartsAreWords) {
+    struct Case {
+        const char *word;
+        std::vector<std::string> initial;
+        const char *morphs;
+    } cases[] = {
+        {"zorkwork", {"zork"}, "root(zork) root(work)"},
+        {"zorkwork", {}, "root(zorkwork)"},
+        {"brwwork", {"brw"}, "root(brwwork)"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        TestSet initial(w, dict_no::set::initial_compound_word, c.initial);
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+    }
 }

@@ -371,23 +371,22 @@ TEST(EnglishClitics, StrippedByTheirHost) {
     }
 }
 
-// Compounds: split at a word that ends many compounds, else at one that
-// begins many (the longest first part), else before an inner capital;
-// each part a root looked up, the final part first. A span of four
-// letters, one syllable or a listed non-compound is never split, nor one
-// whose first part has no vowel.
+// Compounds: split where a word that may begin a compound meets one that
+// may end one (the longest final part first), else before an inner
+// capital; each part a root looked up, the final part first. A span of
+// four letters, one syllable or a listed non-compound is never split.
 TEST(EnglishCompounds, SplitIntoTwoRoots) {
     struct Case {
         const char *word, *morphs;
     } cases[] = {
         {"football", "root:dict root:dict"},  // foot + ball: ball ends compounds
         {"backpack", "root:dict root:no"},    // back begins compounds
-        {"zorpwork", "root:no root:dict"},
-        {"zorpQuix", "root:no root:no"},  // an inner capital
-        {"zoba", "root:no"},              // four letters
-        {"strengths", "root:no"},         // one syllable
-        {"brwwork", "root:no"},           // no vowel before work
-        {"abalone", "root:no"},           // listed as no compound
+        {"brickwork", "root:no root:dict"},   // brick may begin one
+        {"zorpwork", "root:no"},              // zorp is no word
+        {"zorpQuix", "root:no root:no"},      // an inner capital
+        {"zoba", "root:no"},                  // four letters
+        {"strengths", "root:no"},             // one syllable
+        {"abalone", "root:no"},               // listed as no compound
     };
     for (const Case &c : cases) {
         Word w(c.word);
