@@ -681,26 +681,60 @@ TEST(EnglishPrefixes, SinglePrefixes) {
 }
 
 // The derivational strippers on unknown roots (the suffixes dictionary
-// stands in, so a stripped ending's letters are in no morph): -ly and what
-// stands before it (-arily kept whole after a consonant, one suffix after
-// -ent; le back in -ibly and -ably; -ally one suffix), -ness and -liness
-// with y back, -ful but not -iful after a consonant, -ship, -dom, -en but kitchen, -ize's e back
-// after -un and -ur. -fulness stops after -ness: -ful before it is the adjective stripper's.
+// stands in, so a stripped ending's letters are in no morph, and stacked
+// endings show as one gap): -ly and what stands before it (-arily kept
+// whole after a consonant, one suffix after -ent; le back in -ibly and
+// -ably; -ally one suffix), -ness and -liness with y back, -ful but not
+// -iful after a consonant (the adjective stripper takes it, y back),
+// -ship, -dom, -en but kitchen, -ize's e back after -un and -ur; the
+// adjective endings: -less, -able (not after st; -ize before it), -ous,
+// -ance, -some, -esque (not after l nor a root of one syllable, e back in
+// picturesque), -ial only after -ent behind s or d.
 TEST(EnglishSuffixes, Derivations) {
     analyseAll({
-        {"zorkly", "root(zork) [ly]"},           {"zorkarily", "root(zorkarily)"},
-        {"zowarily", "root(zowary) [ly]"},       {"zorkentarily", "root(zorkent) [arily]"},
-        {"zorkibly", "root(zorkible) [ly]"},     {"zorkably", "root(zorkable) [ly]"},
-        {"zorkically", "root(zorkice) [ally]"},  {"basically", "root(basic) [ally]"},
-        {"happily", "root(happy) [ly]"},         {"possibly", "root(possible) [ly]"},
-        {"zorkness", "root(zork) [ness]"},       {"zorkiness", "root(zorky) [ness]"},
-        {"zorkliness", "root(zork) [liness]"},   {"kindness", "root(kind) [ness]"},
-        {"zorkful", "root(zork) [ful]"},         {"zoriful", "root(zoriful)"},
-        {"zorkfulness", "root(zorkful) [ness]"}, {"hopefully", "root(hopeful) [ly]"},
-        {"zorkship", "root(zork) [ship]"},       {"zorkdom", "root(zork) [dom]"},
-        {"freedom", "root(free) [dom]"},         {"zorken", "root(zork) [en]"},
-        {"zorkitchen", "root(zorkitchen)"},      {"zorkunize", "root(zorkune) [ize]"},
-        {"zorkurize", "root(zorkure) [ize]"},    {"zorkerize", "root(zorker) [ize]"},
+        {"zorkly", "root(zork) [ly]"},
+        {"zorkarily", "root(zorkarily)"},
+        {"zowarily", "root(zowary) [ly]"},
+        {"zorkentarily", "root(zorkent) [arily]"},
+        {"zorkibly", "root(zorkible) [ly]"},
+        {"zorkably", "root(zork) [ablely]"},
+        {"zorkically", "root(zorkice) [ally]"},
+        {"basically", "root(basic) [ally]"},
+        {"happily", "root(happy) [ly]"},
+        {"possibly", "root(possible) [ly]"},
+        {"zorkness", "root(zork) [ness]"},
+        {"zorkiness", "root(zorky) [ness]"},
+        {"zorkliness", "root(zork) [liness]"},
+        {"kindness", "root(kind) [ness]"},
+        {"zorkful", "root(zork) [ful]"},
+        {"zoriful", "root(zory) [ful]"},
+        {"zorkfulness", "root(zork) [fulness]"},
+        {"hopefully", "root(hope) [fully]"},
+        {"zorkship", "root(zork) [ship]"},
+        {"zorkdom", "root(zork) [dom]"},
+        {"freedom", "root(free) [dom]"},
+        {"zorken", "root(zork) [en]"},
+        {"zorkitchen", "root(zorkitchen)"},
+        {"zorkunize", "root(zorkune) [ize]"},
+        {"zorkurize", "root(zorkure) [ize]"},
+        {"zorkerize", "root(zorker) [ize]"},
+        {"zorkless", "root(zork) [less]"},
+        {"zorkiless", "root(zorky) [less]"},
+        {"zorkable", "root(zork) [able]"},
+        {"zorkstable", "root(zorkstable)"},
+        {"zorkizable", "root(zork) [izeable]"},
+        {"zorkous", "root(zork) [ous]"},
+        {"zorkance", "root(zork) [ance]"},
+        {"zorkiance", "root(zorky) [ance]"},
+        {"zorksome", "root(zork) [some]"},
+        {"zorkesque", "root(zorkesque)"},
+        {"zorkturesque", "root(zorkture) [esque]"},
+        {"zorkelesque", "root(zorkelesque)"},
+        {"grotesque", "root(grotesque)"},
+        {"zorkential", "root(zorkential)"},
+        {"zorksential", "root(zorksent) [ial]"},
+        {"zorkdential", "root(zorkdent) [ial]"},
+        {"zorklessly", "root(zork) [lessly]"},
     });
 }
 

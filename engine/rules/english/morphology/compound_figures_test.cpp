@@ -3,9 +3,10 @@
 // part of three letters or more, uninflected) that end with two roots at
 // the oracle's boundary (target 85 %); compound_false_splits, the
 // held-out words that are no compound but split (target at most 5 %).
-// Printed as harness lines. ULX_COMPOUND_WORDS names a file of other
-// words (word, split or -) to report the same way, word by word: the
-// training words the compound sets are derived and checked on.
+// Printed as harness lines. DISABLED_WordsOfAFile reports the words of
+// the file ULX_COMPOUND_WORDS names (word, split or -) the same way, word
+// by word, for checking the compound sets on training words
+// (--gtest_also_run_disabled_tests).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -116,9 +117,9 @@ TEST(CompoundFigures, HeldOutCompoundsAndCommonWords) {
                 100.0 * falseSplits / common);
 }
 
-TEST(CompoundFigures, WordsOfAFile) {
+TEST(CompoundFigures, DISABLED_WordsOfAFile) {
     const char *path = std::getenv("ULX_COMPOUND_WORDS");
-    if (!path) GTEST_SKIP() << "ULX_COMPOUND_WORDS not set";
+    ASSERT_TRUE(path) << "ULX_COMPOUND_WORDS names no file";
     std::ifstream in(path);
     ASSERT_TRUE(in) << path;
     int splits = 0, counted = 0, falseSplits = 0, common = 0;

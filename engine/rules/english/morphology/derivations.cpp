@@ -1,8 +1,9 @@
 // The derivational suffix strippers: -ly, the outer suffixes (-ness,
-// -ful, -ship), -dom and -en, -ess, -ation after -ize or -ise (its e
+// -ful, -ship), the adjective endings (-less, -ful, -able, -ous, -ance,
+// -some, -esque, -ial), -dom and -en, -ess, -ation after -ize or -ise (its e
 // always restored: organization, organize), and -ize and -ise
 // themselves, -ise spelled -ize where American spelling has it. The
-// adjective, noun and name strippers stand in, failing (stand_ins.cpp).
+// noun and name strippers stand in, failing (stand_ins.cpp).
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/affixes.h>
@@ -119,6 +120,67 @@ int strip_outer_suffix(Rulix_This_Struct *self) {
                  call(strip_nounadj_suffix),
                  call_ignoring(strip_ing))),
         action(succeed()));
+}
+
+int strip_inner_adj_suffix(Rulix_This_Struct *self) {
+    namespace J = morphology::L::strip_inner_adj_suffix;
+    namespace L = morphology::L::strip_ly_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    // able: the marker of -able, which -ize may stand before.
+    Ptr ss(p), x(p), y(p), t(p), able(p);
+    Short found(p), stopAfter(p);
+    auto eAndUndouble = [&] {
+        return seq(
+            flag(&g.final_e_mode, 1), flag(&g.undouble_allowed, 1), flag(&g.suffix_strip_flag, 1));
+    };
+    auto nothing = [] { return succeed(); };
+    return p.run(
+        test(alt(ends(e, ss, t, J::less), ends(e, ss, t, J::ful)),
+             set_i(found, 1),
+             flag(&g.i_to_y_allowed, 1)),
+        test(is_eq(found, 0),
+             ends(e, ss, t, J::able),
+             set_i(found, 1),
+             set(able, ss),
+             alt(seq(ends(ss, x, t, J::st), nothing()),
+                 seq(eAndUndouble(), flag(&g.i_to_y_allowed, 1)))),
+        test(is_eq(found, 0), ends(e, ss, t, J::ous), set_i(found, 1), eAndUndouble()),
+        test(is_eq(found, 0),
+             ends(e, ss, t, J::ance),
+             set_i(found, 1),
+             set_i(stopAfter, 1),
+             flag(&g.i_to_y_allowed, 1)),
+        test(is_eq(found, 0), ends(e, ss, t, J::some), set_i(found, 1), set_i(stopAfter, 1)),
+        test(is_eq(found, 0),
+             ends(e, ss, t, J::esque),
+             set_i(found, 1),
+             alt(seq(ends(ss, x, t, J::l), nothing()),
+                 seq(call(one_eng_syllable, a, ss),
+                     scan_left_from(ss, kInp),
+                     many(1, 254, seq(no(vowel()), letter())),
+                     vowel(),
+                     nothing()),
+                 set_i(stopAfter, 1)),
+             opt(alt(ends(ss, x, t, J::r), ends(ss, x, t, J::n), ends(ss, x, t, J::t)),
+                 alt(ends(x, y, t, C::letter5), ends(x, y, t, C::letter3)),
+                 scan_left_from(y, kInp),
+                 no(vowel()),
+                 letter(),
+                 flag(&g.final_e_mode, 1))),
+        test(is_eq(found, 0),
+             ends(e, ss, t, J::ial),
+             set_i(found, 1),
+             alt(seq(ends(ss, x, t, L::outer),
+                     alt(ends(x, y, t, C::letter8), ends(x, y, t, J::d)),
+                     set_i(stopAfter, 1)),
+                 nothing())),
+        test(is_eq(found, 0), fail()),
+        test(no(call(strip_suffix, ss)), succeed()),
+        test(alt(is_eq(&g.root_in_dict, 1), is_eq(stopAfter, 1)), succeed()),
+        test(not_null(able), call_ignoring(strip_ize), succeed()),
+        action(call_ignoring(strip_ing), succeed()));
 }
 
 int strip_noun_verb_suffix(Rulix_This_Struct *self) {

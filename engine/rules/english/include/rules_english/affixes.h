@@ -23,9 +23,11 @@ int strip_ly_suffix(Rulix_This_Struct *self);
 int strip_outer_suffix(Rulix_This_Struct *self);
 int strip_noun_verb_suffix(Rulix_This_Struct *self);
 int strip_ess(Rulix_This_Struct *self);
+// The adjective endings (-less, -ful, -able, -ous, -ance, -some, -esque,
+// -ial).
+int strip_inner_adj_suffix(Rulix_This_Struct *self);
 // Stand-ins that fail until they are written (morphology/stand_ins.cpp).
 int strip_pname_suffixes(Rulix_This_Struct *self);
-int strip_inner_adj_suffix(Rulix_This_Struct *self);
 int strip_medial_noun_suffix(Rulix_This_Struct *self);
 int strip_inner_noun_suffix(Rulix_This_Struct *self);
 int strip_nounadj_suffix(Rulix_This_Struct *self);
