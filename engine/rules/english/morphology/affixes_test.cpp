@@ -680,16 +680,19 @@ TEST(EnglishPrefixes, SinglePrefixes) {
     }
 }
 
-// The derivational strippers on unknown roots (the suffixes dictionary
-// stands in, so a stripped ending's letters are in no morph, and stacked
-// endings show as one gap): -ly and what stands before it (-arily kept
-// whole after a consonant, one suffix after -ent; le back in -ibly and
-// -ably; -ally one suffix), -ness and -liness with y back, -ful but not
-// -iful after a consonant (the adjective stripper takes it, y back),
-// -ship, -dom, -en but kitchen, -ize's e back after -un and -ur; the
-// adjective endings: -less, -able (not after st; -ize before it), -ous,
-// -ance, -some, -esque (not after l nor a root of one syllable, e back in
-// picturesque), -ial only after -ent behind s or d.
+// The derivational strippers on unknown roots: -ly and what stands
+// before it (-arily kept whole after a consonant, one suffix after -ent;
+// le back in -ibly and -ably; -ally one suffix), -ness and -liness with y
+// back, -ful but not -iful after a consonant (the adjective stripper takes
+// it, y back), -ship, -dom, -en but kitchen, -ize's e back after -un and
+// -ur; the adjective endings: -less, -able (not after st; -ize before
+// it), -ous, -ance, -some, -esque (not after l nor a root of one syllable,
+// e back in picturesque), -ial only after -ent behind s or d.
+// The suffixes dictionary still stands in, so a stripped ending's letters
+// are in no morph and stacked endings show as one gap; with the real
+// dictionary each gap becomes its suffix morphs (suf(ly), suf(ful)
+// suf(ness), ...) and the roots stay as they are here. -ly's own rule
+// after another suffix (no context tests) needs that dictionary's count.
 TEST(EnglishSuffixes, Derivations) {
     analyseAll({
         {"zorkly", "root(zork) [ly]"},
