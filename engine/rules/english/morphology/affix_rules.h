@@ -61,6 +61,10 @@ inline auto consonantBefore(VarStruct *end) {
 inline auto lettersBefore(VarStruct *at, int n) {
     return rk::seq(rk::left_at(at), rk::scan_left_fenced(kInp), rk::many(n, n, letter()));
 }
+// The word token (word_start .. word_end) gets the value in the field.
+inline auto markWord(RuleGlobals &g, int field, int value) {
+    return rk::seq(rk::range(&g.word_start, &g.word_end), rk::mark(kWord, field, value));
+}
 // Direct stores, not undone by backtracking: the Parts' rule variables.
 inline auto flag(VarStruct *v, int16_t value) {
     return rk::put_i(v, value);

@@ -32,9 +32,6 @@ auto clearRequests(RuleGlobals &g) {
 auto wordIs(RuleGlobals &g, int field, int value) {
     return seq(scan_from(&g.word_start, kWord), field_is(kWord, field, value));
 }
-auto markWord(RuleGlobals &g, int field, int value) {
-    return seq(range(&g.word_start, &g.word_end), mark(kWord, field, value));
-}
 
 }  // namespace
 

@@ -58,7 +58,7 @@ int isolate_es_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *left, V
 int isolate_e_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *ending, VarStruct *e_pos,
                    VarStruct *suffix_start);
 // Prefix stripping (morphology/prefixes.cpp): the strippers of the
-// non-lexical prefixes (all but the scientific ones stand in, failing);
+// non-lexical prefixes (the medial one stands in, failing);
 // whether a root can begin at q; whether the span is listed with a
 // lexical prefix.
 int strip_single_nonlex_prefix(Rulix_This_Struct *self);
