@@ -687,7 +687,10 @@ TEST(EnglishPrefixes, SinglePrefixes) {
 // it, y back), -ship, -dom, -en but kitchen, -ize's e back after -un and
 // -ur; the adjective endings: -less, -able (not after st; -ize before
 // it), -ous, -ance, -some, -esque (not after l nor a root of one syllable,
-// e back in picturesque), -ial only after -ent behind s or d.
+// e back in picturesque), -ial only after -ent behind s or d; the noun
+// endings: -ist (not after s; no e back after ch, nt, l, r but ir, ur),
+// -ment with y back (not after u, a or a short stem), -ize before it,
+// -hood, -ism, -ancy.
 // The suffixes dictionary still stands in, so a stripped ending's letters
 // are in no morph and stacked endings show as one gap; with the real
 // dictionary each gap becomes its suffix morphs (suf(ly), suf(ful)
@@ -738,6 +741,23 @@ TEST(EnglishSuffixes, Derivations) {
         {"zorksential", "root(zorksent) [ial]"},
         {"zorkdential", "root(zorkdent) [ial]"},
         {"zorklessly", "root(zork) [lessly]"},
+        {"zorkist", "root(zork) [ist]"},
+        {"zorkinsist", "root(zorkinsist)"},
+        {"zorkchist", "root(zorkch) [ist]"},
+        {"zorkntist", "root(zorknt) [ist]"},
+        {"zorkalist", "root(zorkal) [ist]"},
+        {"zorkarist", "root(zorkar) [ist]"},
+        {"zorkirist", "root(zorkire) [ist]"},
+        {"zorkurist", "root(zorkure) [ist]"},
+        {"zorkiment", "root(zorky) [ment]"},
+        {"zorkment", "root(zorkment)"},
+        {"zorkument", "root(zorkument)"},
+        {"zorkament", "root(zorkament)"},
+        {"zament", "root(zament)"},
+        {"zorkizement", "root(zork) [izement]"},
+        {"zorkhood", "root(zork) [hood]"},
+        {"zorkism", "root(zork) [ism]"},
+        {"zorkiancy", "root(zorky) [ancy]"},
     });
 }
 

@@ -1,6 +1,7 @@
 // The derivational suffix strippers: -ly, the outer suffixes (-ness,
 // -ful, -ship), the adjective endings (-less, -ful, -able, -ous, -ance,
-// -some, -esque, -ial), -dom and -en, -ess, -ation after -ize or -ise (its e
+// -some, -esque, -ial), the noun endings (-ist, -ment, -hood, -ism,
+// -ities, -ancy), -dom and -en, -ess, -ation after -ize or -ise (its e
 // always restored: organization, organize), and -ize and -ise
 // themselves, -ise spelled -ize where American spelling has it. The
 // noun and name strippers stand in, failing (stand_ins.cpp).
@@ -181,6 +182,61 @@ int strip_inner_adj_suffix(Rulix_This_Struct *self) {
         test(alt(is_eq(&g.root_in_dict, 1), is_eq(stopAfter, 1)), succeed()),
         test(not_null(able), call_ignoring(strip_ize), succeed()),
         action(call_ignoring(strip_ing), succeed()));
+}
+
+int strip_medial_noun_suffix(Rulix_This_Struct *self) {
+    namespace M = morphology::L::strip_medial_noun_suffix;
+    namespace L = morphology::L::strip_ly_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    // ment: the marker of -ment, which -ize may stand before.
+    Ptr ss(p), x(p), y(p), z(p), t(p), ment(p);
+    Short found(p);
+    auto nothing = [] { return succeed(); };
+    auto before = [&](const Lit &l) { return ends(ss, x, t, l); };
+    return p.run(
+        test(ends(e, ss, t, M::ist),
+             set_i(found, 1),
+             alt(seq(before(M::s), nothing()),
+                 seq(flag(&g.undouble_allowed, 1),
+                     opt(no(alt(before(M::ch),
+                                before(M::nt),
+                                seq(alt(before(M::l),
+                                        seq(before(M::r), no(ends(x, y, t, C::letter2)))),
+                                    no(ends(x, y, t, C::letter5))))),
+                         flag(&g.final_e_mode, 1))))),
+        test(is_eq(found, 0),
+             ends(e, ss, t, M::ment),
+             set_i(found, 1),
+             set(ment, ss),
+             alt(seq(alt(before(C::letter5), before(C::letter6)), nothing()),
+                 seq(scan_left_from(ss, kInp),
+                     many(0, 254, consonant()),
+                     vowel(),
+                     many(0, 254, consonant()),
+                     scan_position(z),
+                     same_place(kInp, z, a),
+                     nothing()),
+                 flag(&g.i_to_y_allowed, 1))),
+        test(
+            is_eq(found, 0), alt(ends(e, ss, t, M::hood), ends(e, ss, t, M::ism)), set_i(found, 1)),
+        test(is_eq(found, 0),
+             ends(e, ss, t, M::ities),
+             set_i(found, 1),
+             alt(seq(before(L::outer), flag(&g.suffix_pending, 1)), nothing())),
+        test(is_eq(found, 0), ends(e, ss, t, M::ancy), set_i(found, 1), flag(&g.i_to_y_allowed, 1)),
+        test(is_eq(found, 0), fail()),
+        test(no(call(strip_suffix, ss)), succeed()),
+        action(flag(&g.compound_split_allowed, 0)),
+        test(is_eq(&g.root_in_dict, 1), succeed()),
+        test(not_null(ment), call_ignoring(strip_ize), succeed()),
+        test(alt(call(strip_ly_suffix),
+                 call(strip_noun_verb_suffix),
+                 call(strip_inner_noun_suffix),
+                 call(strip_nounadj_suffix),
+                 call_ignoring(strip_ambig_suffix))),
+        action(succeed()));
 }
 
 int strip_noun_verb_suffix(Rulix_This_Struct *self) {
