@@ -300,8 +300,8 @@ CONSONANTS = set("bcdfghjklmnpqrstvxz")
 VOWELS = set("aeiou")
 NO_VOWEL_LETTER = "w"  # counts with the consonants in the splitter's vowel tests
 ONE_SYLLABLE = re.compile(
-    r"^[bcdfghjklmnpqrstvxz]*(?:[aeiou]y|[aeiou]|y|oo|[eo]a(?!te)|ai|ou|[ei]e)"
-    r"[bcdfghjklmnpqrstvxz]*e?$")
+    r"^(?:qu|[bcdfghjklmnpqrstvwxyz])*(?:[aeiou]y|[aeiou]|y|oo|[eo]a(?!te)|ai|ou|[ei]e)"
+    r"[bcdfghjklmnpqrstvwxz]*e?$")
 
 
 def one_syllable(w):
@@ -318,19 +318,40 @@ def no_vowel(part):
 
 
 def split_point(w, final, initial, compounds, not_compound):
-    """Where the rules split a word no dictionary holds, or None."""
+    """Where the rules split a word no dictionary holds, or None: at a known final part
+    after a known first part, the longest final part first."""
     if len(w) < 5 or one_syllable(w) or w in not_compound:
         return None
     if w in compounds:
         return compounds[w]
     for t in range(3, len(w) - 2):
-        if w[t:] in final:
+        if w[t:] in final and w[:t] in initial:
             return None if no_vowel(w[:t]) else t
-    for t in range(len(w) - 3, 2, -1):
-        rest = w[t:]
-        if w[:t] in initial and any(c in VOWELS or c in "wy" for c in rest):
-            return t
     return None
+
+
+def compound_parts(parts, population, training):
+    """The words that may end (final) and begin (initial) a compound: the parts less those
+    that split no training compound right and four or more training words of the
+    population wrong, the splitter run again after each cut until none is cut."""
+    final, initial = set(parts), set(parts)
+    while True:
+        right, wrong = {}, {}
+        for w in population:
+            t = split_point(w, final, initial, {}, set())
+            if t is None:
+                continue
+            tally = right if training.get(w) == t else wrong
+            for key in (("final", w[t:]), ("initial", w[:t])):
+                tally[key] = tally.get(key, 0) + 1
+        cut_final = {b for b in final
+                     if ("final", b) not in right and wrong.get(("final", b), 0) >= 4}
+        cut_initial = {a for a in initial
+                       if ("initial", a) not in right and wrong.get(("initial", a), 0) >= 4}
+        if not cut_final and not cut_initial:
+            return final, initial
+        final -= cut_final
+        initial -= cut_initial
 
 
 def stressless(pron):
@@ -368,12 +389,14 @@ def make_compounds(scowl, cmu, heldout, lemmas, counts, keys, shape, write_set):
     words = {w for w in common if re.fullmatch("[a-z]+", w)}
     oracle = oracle_compounds(words, cmu)
     training = {w: t for w, t in oracle.items() if w not in heldout}
-    ends, begins = {}, {}
-    for w, t in training.items():
-        ends[w[t:]] = ends.get(w[t:], 0) + 1
-        begins[w[:t]] = begins.get(w[:t], 0) + 1
-    final = {b for b, n in ends.items() if n >= 2 and len(b) >= 3 and b not in heldout}
-    initial = {a for a, n in begins.items() if n >= 2 and len(a) >= 3 and a not in heldout}
+    # Both parts of a split must be words. A set of the words that ended or began two
+    # training compounds generalised badly: most held-out compounds end in a word no
+    # training compound ends in, and a known final part after any letters split common
+    # words (children: child + ren). So every SCOWL 10-35 training word of three letters
+    # or more is a part, less the ones that split training words wrongly.
+    parts = {w for w in words if len(w) >= 3 and w not in heldout}
+    population = [w for w in words if w in cmu and w not in heldout]
+    final, initial = compound_parts(parts, population, training)
     # The splitter over the training words no dictionary holds, the file empty.
     pool = [w for w in scowl if re.fullmatch("[a-z]+", w) and w not in heldout and w not in keys]
     not_compound, missed = set(), []
@@ -407,8 +430,8 @@ def make_compounds(scowl, cmu, heldout, lemmas, counts, keys, shape, write_set):
             " PHONES KIND PATTERN", ""))
         for w, n in sorted(chosen):
             f.write("%s\t%d\t-\t1\n" % (w, n))
-    write_set("final_compound_word", final, "Words that end two training compounds.")
-    write_set("initial_compound_word", initial, "Words that begin two training compounds.")
+    write_set("final_compound_word", final, "Words that may end a compound (the second part).")
+    write_set("initial_compound_word", initial, "Words that may begin a compound (the first part).")
     write_set("not_compound", not_compound, "Words the splitter splits that are no compound.")
     lengths = {}
     for _, n in chosen:

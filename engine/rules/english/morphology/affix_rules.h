@@ -7,6 +7,7 @@
 #define ENGLISH_MORPHOLOGY_AFFIX_RULES_H
 
 #include <mandarin/engine_instance.h>
+#include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_elems.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>
@@ -26,6 +27,13 @@ inline auto vowel() {
 }
 inline auto consonant() {
     return rk::pass_with(kInp, fld::inp::letter_type, val::inp_letter_type::con);
+}
+inline auto glide() {
+    return rk::pass_with(kInp, fld::inp::letter_type, val::inp_letter_type::glid);
+}
+// The letters from a to b are a member of the set.
+inline auto inSpan(VarStruct *a, VarStruct *b, int set) {
+    return rk::seq(rk::range(a, b), rk::in_set(set, kInp));
 }
 // x := the sync n letters left of `end` (the stripper's scope keeps the
 // scan inside the root).
@@ -52,6 +60,10 @@ inline auto consonantBefore(VarStruct *end) {
 // may not even leave `at` when it is a morph boundary.
 inline auto lettersBefore(VarStruct *at, int n) {
     return rk::seq(rk::left_at(at), rk::scan_left_fenced(kInp), rk::many(n, n, letter()));
+}
+// The word token (word_start .. word_end) gets the value in the field.
+inline auto markWord(RuleGlobals &g, int field, int value) {
+    return rk::seq(rk::range(&g.word_start, &g.word_end), rk::mark(kWord, field, value));
 }
 // Direct stores, not undone by backtracking: the Parts' rule variables.
 inline auto flag(VarStruct *v, int16_t value) {

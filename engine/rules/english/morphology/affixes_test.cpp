@@ -421,6 +421,8 @@ TEST(EnglishSuffixes, EndingsThatAlsoEndCompounds) {
     };
     for (const Case &c : cases) {
         Analysed w(c.word);
+        // zork and zoro may begin a compound.
+        TestSet initial(w, dict_no::set::initial_compound_word, {"zork", "zoro"});
         std::unique_ptr<TestSet> set;
         if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.stem}));
         w.analyse();
@@ -489,6 +491,14 @@ TEST(EnglishSpelling, ZEndings) {
         EXPECT_EQ(w.morphs(), "root(friz) suf(es):s");
         EXPECT_EQ(w.origin(), val::word_origin::undfn);
     }
+    // One syllable after qu or a glide: no Spanish name.
+    for (const char *word : {"quizes", "whizes"}) {
+        Analysed w(word);
+        TestSet set(w, dict_no::set::iz_words, {"quiz", "whiz"});
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(" + std::string(word, 4) + ") suf(es):s") << word;
+        EXPECT_EQ(w.origin(), val::word_origin::undfn) << word;
+    }
 }
 
 // -ation after -ize or -ise takes its e back whatever the dictionaries
@@ -502,7 +512,7 @@ TEST(EnglishSuffixes, AtionAndIze) {
         {"zorkisation", "root(zork) [izeation]"},
         {"zorkize", "root(zork) [ize]"},
         {"zorkise", "root(zork) [ize]"},
-        {"zorkwise", "root(zork) root(wise)"},
+        {"zorkwise", "root(zorkwise)"},
         {"zorkation", "root(zorkation)"},
     });
     Analysed w("zorkise");
@@ -666,6 +676,178 @@ TEST(EnglishPrefixes, SinglePrefixes) {
         if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.member}));
         EXPECT_EQ(strip_single_nonlex_prefix(w.rx), c.result) << c.word;
         EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0)) << c.word;
+        EXPECT_EQ(w.error(), "") << c.word;
+    }
+}
+
+// The derivational strippers on unknown roots: -ly and what stands
+// before it (-arily kept whole after a consonant, one suffix after -ent;
+// le back in -ibly and -ably; -ally one suffix), -ness and -liness with y
+// back, -ful but not -iful after a consonant (the adjective stripper takes
+// it, y back), -ship, -dom, -en but kitchen, -ize's e back after -un and
+// -ur; the adjective endings: -less, -able (not after st; -ize before
+// it), -ous, -ance, -some, -esque (not after l nor a root of one syllable,
+// e back in picturesque), -ial only after -ent behind s or d; the noun
+// endings: -ist (not after s; no e back after ch, nt, l, r but ir, ur),
+// -ment with y back (not after u, a or a short stem), -ize before it,
+// -hood, -ism, -ancy.
+// The suffixes dictionary still stands in, so a stripped ending's letters
+// are in no morph and stacked endings show as one gap; with the real
+// dictionary each gap becomes its suffix morphs (suf(ly), suf(ful)
+// suf(ness), ...) and the roots stay as they are here. -ly's own rule
+// after another suffix (no context tests) needs that dictionary's count.
+TEST(EnglishSuffixes, Derivations) {
+    analyseAll({
+        {"zorkly", "root(zork) [ly]"},
+        {"zorkarily", "root(zorkarily)"},
+        {"zowarily", "root(zowary) [ly]"},
+        {"zorkentarily", "root(zorkent) [arily]"},
+        {"zorkibly", "root(zorkible) [ly]"},
+        {"zorkably", "root(zork) [ablely]"},
+        {"zorkically", "root(zorkice) [ally]"},
+        {"basically", "root(basic) [ally]"},
+        {"happily", "root(happy) [ly]"},
+        {"possibly", "root(possible) [ly]"},
+        {"zorkness", "root(zork) [ness]"},
+        {"zorkiness", "root(zorky) [ness]"},
+        {"zorkliness", "root(zork) [liness]"},
+        {"kindness", "root(kind) [ness]"},
+        {"zorkful", "root(zork) [ful]"},
+        {"zoriful", "root(zory) [ful]"},
+        {"zorkfulness", "root(zork) [fulness]"},
+        {"hopefully", "root(hope) [fully]"},
+        {"zorkship", "root(zork) [ship]"},
+        {"zorkdom", "root(zork) [dom]"},
+        {"freedom", "root(free) [dom]"},
+        {"zorken", "root(zork) [en]"},
+        {"zorkitchen", "root(zorkitchen)"},
+        {"zorkunize", "root(zorkune) [ize]"},
+        {"zorkurize", "root(zorkure) [ize]"},
+        {"zorkerize", "root(zorker) [ize]"},
+        {"zorkless", "root(zork) [less]"},
+        {"zorkiless", "root(zorky) [less]"},
+        {"zorkable", "root(zork) [able]"},
+        {"zorkstable", "root(zorkstable)"},
+        {"zorkizable", "root(zork) [izeable]"},
+        {"zorkous", "root(zork) [ous]"},
+        {"zorkance", "root(zork) [ance]"},
+        {"zorkiance", "root(zorky) [ance]"},
+        {"zorksome", "root(zork) [some]"},
+        {"zorkesque", "root(zorkesque)"},
+        {"zorkturesque", "root(zorkture) [esque]"},
+        {"zorkelesque", "root(zorkelesque)"},
+        {"grotesque", "root(grotesque)"},
+        {"zorkential", "root(zorkential)"},
+        {"zorksential", "root(zorksent) [ial]"},
+        {"zorkdential", "root(zorkdent) [ial]"},
+        {"zorklessly", "root(zork) [lessly]"},
+        {"zorkist", "root(zork) [ist]"},
+        {"zorkinsist", "root(zorkinsist)"},
+        {"zorkchist", "root(zorkch) [ist]"},
+        {"zorkntist", "root(zorknt) [ist]"},
+        {"zorkalist", "root(zorkal) [ist]"},
+        {"zorkarist", "root(zorkar) [ist]"},
+        {"zorkirist", "root(zorkire) [ist]"},
+        {"zorkurist", "root(zorkure) [ist]"},
+        {"zorkiment", "root(zorky) [ment]"},
+        {"zorkment", "root(zorkment)"},
+        {"zorkument", "root(zorkument)"},
+        {"zorkament", "root(zorkament)"},
+        {"zament", "root(zament)"},
+        {"zorkizement", "root(zork) [izement]"},
+        {"zorkhood", "root(zork) [hood]"},
+        {"zorkism", "root(zork) [ism]"},
+        {"zorkiancy", "root(zorky) [ancy]"},
+    });
+}
+
+// -ess: of a root listed in strip_ess_not_ness instead of -ness (lioness);
+// after a consonant and r the r is the suffix's (actress: act), else the
+// root may get its e back (princess: prince).
+TEST(EnglishSuffixes, Ess) {
+    {
+        Analysed w("zorkness");
+        TestSet set(w, dict_no::set::strip_ess_not_ness, {"zorkn"});
+        w.analyse();
+        EXPECT_EQ(w.morphs(), "root(zorkn) [ess]");
+    }
+    struct Case {
+        const char *word, *root;
+    };
+    for (const Case &c : {Case{"zorktress", "zorkt"}, Case{"zorkaress", "zorkare"}}) {
+        Analysed w(c.word);
+        EXPECT_EQ(strip_ess(w.rx), 0) << c.word;
+        EXPECT_EQ(Analysed::letters(w.rx, w.at(0), univ::ptrOf(w.g().root_end)), c.root) << c.word;
+    }
+    Analysed w("zorkes");
+    EXPECT_EQ(strip_ess(w.rx), 94);
+}
+
+// Both parts of a split must be words that may begin and end a compound;
+// a first part without a vowel is never split off.
+TEST(EnglishCompounds, BothPartsAreWords) {
+    struct Case {
+        const char *word;
+        std::vector<std::string> initial;
+        const char *morphs;
+    } cases[] = {
+        {"zorkwork", {"zork"}, "root(zork) root(work)"},
+        {"zorkwork", {}, "root(zorkwork)"},
+        {"brwwork", {"brw"}, "root(brwwork)"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        TestSet initial(w, dict_no::set::initial_compound_word, c.initial);
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+    }
+}
+
+// The prefixes of personal names. The prefix dictionary still stands in,
+// so a strip shows only as the answer and the marks on the word (with the
+// real nonlex_prefixes each strip is also a pre morph): dela-, delos- and
+// monte- mark a Spanish name; sant- stays before a single vowel; the
+// Arabic and Swedish ones strip only where listed; the French ones where
+// listed, marking the origin and the plural a final s makes.
+TEST(EnglishPrefixes, NamePrefixes) {
+    namespace pl = val::word_plural;
+    namespace wo = val::word_origin;
+    struct Case {
+        const char *word;
+        int set;  // a set holding `member`, or -1
+        const char *member;
+        int result, origin, plural;
+    } cases[] = {
+        {"vanderzork", -1, nullptr, 0, wo::undfn, pl::sing},
+        {"delacruz", -1, nullptr, 0, wo::spnsh, pl::sing},
+        {"delossantos", -1, nullptr, 0, wo::spnsh, pl::sing},
+        {"delzork", -1, nullptr, 94, wo::undfn, pl::sing},
+        {"montesdeoca", -1, nullptr, 0, wo::spnsh, pl::sing},
+        {"santa", -1, nullptr, 0, wo::undfn, pl::sing},
+        {"santangelo", -1, nullptr, 0, wo::undfn, pl::sing},
+        {"vanderzork", dict_no::set::no_pname_prefix_strip, "vanderz", 0, wo::undfn, pl::sing},
+        {"abdelaziz", -1, nullptr, 94, wo::undfn, pl::sing},
+        {"abdelaziz", dict_no::set::pname_prefix_strip, "abdelaziz", 0, wo::undfn, pl::sing},
+        {"lindqvist", dict_no::set::pname_prefix_strip, "lindqvist", 0, wo::undfn, pl::sing},
+        {"dupont", -1, nullptr, 94, wo::undfn, pl::sing},
+        {"dupont", dict_no::set::pname_prefix_strip_french, "dupont", 0, wo::frnch, pl::sing},
+        {"duponts", dict_no::set::pname_prefix_strip_french, "dupont", 0, wo::frnch, pl::s},
+        {"dupontes", dict_no::set::pname_prefix_strip_french, "dupon", 0, wo::frnch, pl::s},
+        {"desjardins", dict_no::set::pname_prefix_strip_french, "desjardin", 0, wo::frnch, pl::s},
+        {"lafontes", dict_no::set::pname_prefix_strip_french, "lafont", 0, wo::frnch, pl::es},
+        {"leblancs", dict_no::set::pname_prefix_strip_french, "leblanc", 0, wo::frnch, pl::s},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.member}));
+        init_eng_morph_vars(w.rx);
+        EXPECT_EQ(strip_pname_prefix(w.rx), c.result) << c.word;
+        EXPECT_EQ(w.origin(), c.origin) << c.word;
+        RObj t = rxRightOf(w.rx, w.at(0), stm::word);
+        while (t && rxIsSync(t)) t = rxRightOf(w.rx, t, stm::word);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(rulixGetField(stm::word, fld::word::plural, TFLDS(t)), c.plural) << c.word;
         EXPECT_EQ(w.error(), "") << c.word;
     }
 }

@@ -59,6 +59,9 @@ auto consonant() {
 auto vowel() {
     return pass_with(kInp, fld::inp::letter_type, lt::vow);
 }
+auto glide() {
+    return pass_with(kInp, fld::inp::letter_type, lt::glid);
+}
 
 }  // namespace
 
@@ -171,8 +174,12 @@ int insert_prefix(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg, V
 int one_eng_syllable(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
     Proc p(self, {kMorph});
     Ptr a(p, a_arg), e(p, e_arg), x(p);
-    // Runs give letters back one by one, longest first.
+    // Runs give letters back one by one, longest first. Before the nucleus
+    // the glides and the u of qu sound as consonants (what, yes, quiz);
+    // after it w does (how, snow), and a y after a consonant is a vowel.
     auto consonants = [](int least) { return many(least, 254, consonant()); };
+    auto onset = [] { return many(0, 254, alt(lit(S::qu), consonant(), glide())); };
+    auto coda = [] { return many(0, 254, alt(consonant(), lit(S::w))); };
     auto reachesEnd = [&] { return seq(search(x), same_place(kInp, x, e)); };
     auto nucleus = [] {
         return alt(vowel(),
@@ -203,9 +210,9 @@ int one_eng_syllable(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg
                       reachesEnd(),
                       fail()),
                  test(scan_from(a, kInp),
-                      consonants(0),
+                      onset(),
                       nucleus(),
-                      consonants(0),
+                      coda(),
                       opt(lit(S::S6)),
                       reachesEnd(),
                       succeed()),

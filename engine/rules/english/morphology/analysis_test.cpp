@@ -287,7 +287,8 @@ TEST(EnglishMorphs, FindRootPassesCliticsAndOneSuffix) {
     univ::setPtr(w.rx, from, nullptr);
 }
 
-// One syllable: one nucleus between consonant runs, a silent final e.
+// One syllable: one nucleus between consonant runs (qu and the glides
+// among the consonants), a silent final e.
 TEST(EnglishMorphs, OneSyllable) {
     struct Case {
         const char *word;
@@ -309,7 +310,22 @@ TEST(EnglishMorphs, OneSyllable) {
                  {"iamb", 94},
                  {"nth", 94},
                  {"again", 94},
-                 {"eaten", 94}};
+                 {"eaten", 94},
+                 // qu and the glides begin or end a run (isolate_z_root
+                 // read quizes and whizes as Spanish without them).
+                 {"quiz", 0},
+                 {"squid", 0},
+                 {"whiz", 0},
+                 {"what", 0},
+                 {"yes", 0},
+                 {"how", 0},
+                 {"snow", 0},
+                 {"my", 0},
+                 {"queen", 0},
+                 {"quota", 94},
+                 {"ugly", 94},
+                 {"wagon", 94},
+                 {"yellow", 94}};
     for (const Case &c : cases) {
         Word w(c.word);
         EXPECT_EQ(one_eng_syllable(w.rx, &w.a, &w.b), c.result) << c.word;
@@ -355,23 +371,22 @@ TEST(EnglishClitics, StrippedByTheirHost) {
     }
 }
 
-// Compounds: split at a word that ends many compounds, else at one that
-// begins many (the longest first part), else before an inner capital;
-// each part a root looked up, the final part first. A span of four
-// letters, one syllable or a listed non-compound is never split, nor one
-// whose first part has no vowel.
+// Compounds: split where a word that may begin a compound meets one that
+// may end one (the longest final part first), else before an inner
+// capital; each part a root looked up, the final part first. A span of
+// four letters, one syllable or a listed non-compound is never split.
 TEST(EnglishCompounds, SplitIntoTwoRoots) {
     struct Case {
         const char *word, *morphs;
     } cases[] = {
         {"football", "root:dict root:dict"},  // foot + ball: ball ends compounds
         {"backpack", "root:dict root:no"},    // back begins compounds
-        {"zorpwork", "root:no root:dict"},
-        {"zorpQuix", "root:no root:no"},  // an inner capital
-        {"zoba", "root:no"},              // four letters
-        {"strengths", "root:no"},         // one syllable
-        {"brwwork", "root:no"},           // no vowel before work
-        {"abalone", "root:no"},           // listed as no compound
+        {"brickwork", "root:no root:dict"},   // brick may begin one
+        {"zorpwork", "root:no"},              // zorp is no word
+        {"zorpQuix", "root:no root:no"},      // an inner capital
+        {"zoba", "root:no"},                  // four letters
+        {"strengths", "root:no"},             // one syllable
+        {"abalone", "root:no"},               // listed as no compound
     };
     for (const Case &c : cases) {
         Word w(c.word);

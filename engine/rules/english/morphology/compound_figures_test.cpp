@@ -3,10 +3,14 @@
 // part of three letters or more, uninflected) that end with two roots at
 // the oracle's boundary (target 85 %); compound_false_splits, the
 // held-out words that are no compound but split (target at most 5 %).
-// Printed as harness lines.
+// Printed as harness lines. DISABLED_WordsOfAFile reports the words of
+// the file ULX_COMPOUND_WORDS names (word, split or -) the same way, word
+// by word, for checking the compound sets on training words
+// (--gtest_also_run_disabled_tests).
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -111,4 +115,30 @@ TEST(CompoundFigures, HeldOutCompoundsAndCommonWords) {
                 falseSplits,
                 common,
                 100.0 * falseSplits / common);
+}
+
+TEST(CompoundFigures, DISABLED_WordsOfAFile) {
+    const char *path = std::getenv("ULX_COMPOUND_WORDS");
+    ASSERT_TRUE(path) << "ULX_COMPOUND_WORDS names no file";
+    std::ifstream in(path);
+    ASSERT_TRUE(in) << path;
+    int splits = 0, counted = 0, falseSplits = 0, common = 0;
+    for (std::string line; std::getline(in, line);) {
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const std::string word = line.substr(0, tab), split = line.substr(tab + 1);
+        const std::vector<int> roots = rootStarts(word);
+        std::string got;
+        for (int r : roots) got += (got.empty() ? "" : ",") + std::to_string(r);
+        std::printf("word %s %s %s\n", word.c_str(), split.c_str(), got.c_str());
+        if (split == "-") {
+            common++;
+            falseSplits += roots.size() > 1;
+        } else {
+            counted++;
+            splits += roots == std::vector<int>{0, std::stoi(split)};
+        }
+    }
+    std::printf(
+        "file compound_splits %d/%d, false splits %d/%d\n", splits, counted, falseSplits, common);
 }

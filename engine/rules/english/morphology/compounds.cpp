@@ -1,7 +1,8 @@
 // Compound splitting: a word no dictionary knows may be two words. The
 // span under analysis (root_start .. root_end) is split at a listed
-// compound's point, at a word that ends many compounds, later at one that
-// begins many, or before an inner capital; each part becomes a root morph
+// compound's point, where a word that may begin a compound meets one that
+// may end one (the longest final part first, later the longest first
+// part), or before an inner capital; each part becomes a root morph
 // of its own, looked up in the root dictionaries, the final part first.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
@@ -41,6 +42,14 @@ auto noVowel(VarStruct *a, VarStruct *b, VarStruct *x) {
                same_place(kInp, x, b));
 }
 
+// Both parts are words: a..t may begin a compound, t..e end one.
+auto bothParts(VarStruct *a, VarStruct *t, VarStruct *e) {
+    return seq(range(t, e),
+               in_set(dict_no::set::final_compound_word, kInp),
+               range(a, t),
+               in_set(dict_no::set::initial_compound_word, kInp));
+}
+
 }  // namespace
 
 int potential_compound(Rulix_This_Struct *self) {
@@ -62,13 +71,11 @@ int split_final_compound(Rulix_This_Struct *self) {
     Short found(p);
     return p.run(test(no(call(potential_compound)), fail()),
                  test(call(compounds, a, e), succeed()),
-                 // The longest final part first: three letters at least on each side.
+                 // The longest final part first: three letters at least on each side,
+                 // and a word that may begin a compound before it.
                  action(must(scan_from(a, kInp), many(3, 3, letter()), scan_position(t))),
                  while_(seq(is_eq(found, 0), lettersTo(t, e, x, 3)),
-                        test(range(t, e),
-                             in_set(dict_no::set::final_compound_word, kInp),
-                             put_i(found, 1),
-                             break_loop()),
+                        test(bothParts(a, t, e), put_i(found, 1), break_loop()),
                         action(scan_from(t, kInp), letter(), scan_position(t))),
                  test(is_eq(found, 0), fail()),
                  // The first part found has no vowel: no other is tried.
@@ -112,8 +119,7 @@ int split_initial_compound(Rulix_This_Struct *self) {
                  // after it, left to right: the last that qualifies is the longest.
                  action(must(scan_from(a, kInp), many(3, 3, letter()), scan_position(t))),
                  while_(lettersTo(t, e, x, 3),
-                        test(range(a, t),
-                             in_set(dict_no::set::initial_compound_word, kInp),
+                        test(bothParts(a, t, e),
                              scan_from(t, kInp),
                              many(0, 254, seq(no(vowelOrGlide()), letter())),
                              vowelOrGlide(),

@@ -1,7 +1,10 @@
-// The derivational suffix strippers written so far: -ation after -ize
-// or -ise (its e always restored: organization, organize), and -ize and
-// -ise themselves, -ise spelled -ize where American spelling has it. The
-// others of the order stand in, failing (stand_ins.cpp).
+// The derivational suffix strippers: -ly, the outer suffixes (-ness,
+// -ful, -ship), the adjective endings (-less, -ful, -able, -ous, -ance,
+// -some, -esque, -ial), the noun endings (-ist, -ment, -hood, -ism,
+// -ities, -ancy), -dom and -en, -ess, -ation after -ize or -ise (its e
+// always restored: organization, organize), and -ize and -ise
+// themselves, -ise spelled -ize where American spelling has it. The
+// noun and name strippers stand in, failing (stand_ins.cpp).
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/affixes.h>
@@ -21,7 +24,253 @@ namespace {
 namespace C = english::L::strip_clitics;
 namespace st = dict_no::set;
 
+// A vowel somewhere left of `at` in the root.
+auto vowelLeftOf(VarStruct *at) {
+    return seq(scan_left_from(at, kInp), many(0, 254, letter()), vowel());
+}
+
 }  // namespace
+
+int strip_ly_suffix(Rulix_This_Struct *self) {
+    namespace L = morphology::L::strip_ly_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *e = &g.root_end;
+    // one: -arily after -ent; two, three: -ibly, -ably; four: -ally.
+    Ptr ss(p), x(p), y(p), t(p), one(p), two(p), three(p), four(p);
+    Short found(p), go(p);
+    return p.run(
+        test(ends(e, ss, t, L::ly), set_i(found, 1)),
+        test(is_eq(found, 0), fail()),
+        // After another suffix the ending goes as it is.
+        test(is_gt(&g.suffix_count, 0), set_i(go, 1)),
+        test(is_eq(go, 0),
+             ends(ss, x, t, L::inner),
+             set_i(go, 1),
+             alt(seq(ends(x, y, t, L::outer), set(ss, x), set(one, x), flag(&g.suffix_pending, 1)),
+                 seq(consonantBefore(x), vowelLeftOf(x), succeed()),
+                 flag(&g.i_to_y_allowed, 1))),
+        test(is_eq(go, 0),
+             ends(ss, x, t, L::b),
+             set_i(go, 1),
+             alt(seq(ends(x, y, t, C::letter2), set(two, y)),
+                 seq(ends(x, y, t, C::letter6), set(three, y))),
+             opt(scan_left_from(y, kInp),
+                 many(0, 254, seq(no(vowel()), letter())),
+                 vowel(),
+                 range(ss, ss),
+                 insert_before(L::le))),
+        test(is_eq(go, 0),
+             ends(ss, x, t, L::al),
+             set_i(go, 1),
+             set(ss, x),
+             set(four, x),
+             flag(&g.final_e_mode, 1),
+             flag(&g.undouble_allowed, 1),
+             flag(&g.i_to_y_allowed, 1)),
+        test(is_eq(go, 0), flag(&g.i_to_y_allowed, 1)),
+        test(no(call(strip_suffix, ss)), succeed()),
+        test(alt(is_eq(&g.root_in_dict, 1), not_null(one), not_null(two)), succeed()),
+        test(not_null(three), call_ignoring(strip_inner_adj_suffix), succeed()),
+        test(not_null(four), call_ignoring(split_final_compound), succeed()),
+        test(alt(call(strip_ambig_suffix),
+                 call(strip_ing),
+                 call(strip_inner_adj_suffix),
+                 call_ignoring(strip_nounadj_suffix))),
+        action(succeed()));
+}
+
+int strip_outer_suffix(Rulix_This_Struct *self) {
+    namespace O = morphology::L::strip_outer_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    // one: -liness; two: -ship, -man may stand before it.
+    Ptr ss(p), x(p), y(p), t(p), one(p), two(p);
+    Short found(p);
+    return p.run(
+        // -ness, -liness; -ess of a listed root.
+        test(ends(e, x, t, O::ess),
+             ends(x, ss, t, O::n),
+             set_i(found, 1),
+             alt(seq(ends(ss, y, t, O::li),
+                     set(ss, y),
+                     set(one, y),
+                     flag(&g.final_e_mode, 1),
+                     flag(&g.undouble_allowed, 1),
+                     flag(&g.i_to_y_allowed, 1)),
+                 seq(inSpan(a, x, st::strip_ess_not_ness), call_ignoring(strip_ess), succeed()),
+                 flag(&g.i_to_y_allowed, 1))),
+        // -ful, not -iful after a consonant.
+        test(is_eq(found, 0),
+             ends(e, ss, t, O::ful),
+             no(seq(ends(ss, x, t, O::i), consonantBefore(x))),
+             set_i(found, 1),
+             flag(&g.final_e_mode, 1),
+             flag(&g.undouble_allowed, 1),
+             flag(&g.i_to_y_allowed, 1),
+             flag(&g.suffix_strip_flag, 1)),
+        test(is_eq(found, 0), ends(e, ss, t, O::ship), set(two, ss), set_i(found, 1)),
+        test(is_eq(found, 0), fail()),
+        test(no(call(strip_suffix, ss)), succeed()),
+        test(alt(is_eq(&g.root_in_dict, 1), not_null(one)), succeed()),
+        test(not_null(two), call_ignoring(strip_ambig_suffix), succeed()),
+        test(alt(call(split_final_compound),
+                 call(strip_ly_suffix),
+                 call(strip_inner_adj_suffix),
+                 call(strip_nounadj_suffix),
+                 call_ignoring(strip_ing))),
+        action(succeed()));
+}
+
+int strip_inner_adj_suffix(Rulix_This_Struct *self) {
+    namespace J = morphology::L::strip_inner_adj_suffix;
+    namespace L = morphology::L::strip_ly_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    // able: the marker of -able, which -ize may stand before.
+    Ptr ss(p), x(p), y(p), t(p), able(p);
+    Short found(p), stopAfter(p);
+    auto eAndUndouble = [&] {
+        return seq(
+            flag(&g.final_e_mode, 1), flag(&g.undouble_allowed, 1), flag(&g.suffix_strip_flag, 1));
+    };
+    auto nothing = [] { return succeed(); };
+    return p.run(
+        test(alt(ends(e, ss, t, J::less), ends(e, ss, t, J::ful)),
+             set_i(found, 1),
+             flag(&g.i_to_y_allowed, 1)),
+        test(is_eq(found, 0),
+             ends(e, ss, t, J::able),
+             set_i(found, 1),
+             set(able, ss),
+             alt(seq(ends(ss, x, t, J::st), nothing()),
+                 seq(eAndUndouble(), flag(&g.i_to_y_allowed, 1)))),
+        test(is_eq(found, 0), ends(e, ss, t, J::ous), set_i(found, 1), eAndUndouble()),
+        test(is_eq(found, 0),
+             ends(e, ss, t, J::ance),
+             set_i(found, 1),
+             set_i(stopAfter, 1),
+             flag(&g.i_to_y_allowed, 1)),
+        test(is_eq(found, 0), ends(e, ss, t, J::some), set_i(found, 1), set_i(stopAfter, 1)),
+        test(is_eq(found, 0),
+             ends(e, ss, t, J::esque),
+             set_i(found, 1),
+             alt(seq(ends(ss, x, t, J::l), nothing()),
+                 seq(call(one_eng_syllable, a, ss),
+                     scan_left_from(ss, kInp),
+                     many(1, 254, seq(no(vowel()), letter())),
+                     vowel(),
+                     nothing()),
+                 set_i(stopAfter, 1)),
+             opt(alt(ends(ss, x, t, J::r), ends(ss, x, t, J::n), ends(ss, x, t, J::t)),
+                 alt(ends(x, y, t, C::letter5), ends(x, y, t, C::letter3)),
+                 scan_left_from(y, kInp),
+                 no(vowel()),
+                 letter(),
+                 flag(&g.final_e_mode, 1))),
+        test(is_eq(found, 0),
+             ends(e, ss, t, J::ial),
+             set_i(found, 1),
+             alt(seq(ends(ss, x, t, L::outer),
+                     alt(ends(x, y, t, C::letter8), ends(x, y, t, J::d)),
+                     set_i(stopAfter, 1)),
+                 nothing())),
+        test(is_eq(found, 0), fail()),
+        test(no(call(strip_suffix, ss)), succeed()),
+        test(alt(is_eq(&g.root_in_dict, 1), is_eq(stopAfter, 1)), succeed()),
+        test(not_null(able), call_ignoring(strip_ize), succeed()),
+        action(call_ignoring(strip_ing), succeed()));
+}
+
+int strip_medial_noun_suffix(Rulix_This_Struct *self) {
+    namespace M = morphology::L::strip_medial_noun_suffix;
+    namespace L = morphology::L::strip_ly_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    // ment: the marker of -ment, which -ize may stand before.
+    Ptr ss(p), x(p), y(p), z(p), t(p), ment(p);
+    Short found(p);
+    auto nothing = [] { return succeed(); };
+    auto before = [&](const Lit &l) { return ends(ss, x, t, l); };
+    return p.run(
+        test(ends(e, ss, t, M::ist),
+             set_i(found, 1),
+             alt(seq(before(M::s), nothing()),
+                 seq(flag(&g.undouble_allowed, 1),
+                     opt(no(alt(before(M::ch),
+                                before(M::nt),
+                                seq(alt(before(M::l),
+                                        seq(before(M::r), no(ends(x, y, t, C::letter2)))),
+                                    no(ends(x, y, t, C::letter5))))),
+                         flag(&g.final_e_mode, 1))))),
+        test(is_eq(found, 0),
+             ends(e, ss, t, M::ment),
+             set_i(found, 1),
+             set(ment, ss),
+             alt(seq(alt(before(C::letter5), before(C::letter6)), nothing()),
+                 seq(scan_left_from(ss, kInp),
+                     many(0, 254, consonant()),
+                     vowel(),
+                     many(0, 254, consonant()),
+                     scan_position(z),
+                     same_place(kInp, z, a),
+                     nothing()),
+                 flag(&g.i_to_y_allowed, 1))),
+        test(
+            is_eq(found, 0), alt(ends(e, ss, t, M::hood), ends(e, ss, t, M::ism)), set_i(found, 1)),
+        test(is_eq(found, 0),
+             ends(e, ss, t, M::ities),
+             set_i(found, 1),
+             alt(seq(before(L::outer), flag(&g.suffix_pending, 1)), nothing())),
+        test(is_eq(found, 0), ends(e, ss, t, M::ancy), set_i(found, 1), flag(&g.i_to_y_allowed, 1)),
+        test(is_eq(found, 0), fail()),
+        test(no(call(strip_suffix, ss)), succeed()),
+        action(flag(&g.compound_split_allowed, 0)),
+        test(is_eq(&g.root_in_dict, 1), succeed()),
+        test(not_null(ment), call_ignoring(strip_ize), succeed()),
+        test(alt(call(strip_ly_suffix),
+                 call(strip_noun_verb_suffix),
+                 call(strip_inner_noun_suffix),
+                 call(strip_nounadj_suffix),
+                 call_ignoring(strip_ambig_suffix))),
+        action(succeed()));
+}
+
+int strip_noun_verb_suffix(Rulix_This_Struct *self) {
+    namespace N = morphology::L::strip_noun_verb_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *e = &g.root_end;
+    Ptr ss(p), x(p), t(p);
+    Short found(p);
+    return p.run(
+        test(ends(e, ss, t, N::dom), set_i(found, 1)),
+        test(is_eq(found, 0),
+             ends(e, ss, t, N::en),
+             alt(seq(ends(ss, x, t, N::kitch), fail()),
+                 seq(set_i(found, 1), flag(&g.final_e_mode, 1), flag(&g.undouble_allowed, 1)))),
+        test(is_eq(found, 0), fail()),
+        action(call_ignoring(strip_suffix, ss), succeed()));
+}
+
+int strip_ess(Rulix_This_Struct *self) {
+    namespace O = morphology::L::strip_outer_suffix;
+    namespace E = morphology::L::strip_ess;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *e = &g.root_end;
+    Ptr ss(p), x(p), t(p);
+    Short found(p);
+    return p.run(test(ends(e, ss, t, O::ess), set_i(found, 1)),
+                 test(is_eq(found, 0), fail()),
+                 // -ress after a consonant: the r is the suffix's.
+                 test(ends(ss, x, t, E::r), consonantBefore(x), set(ss, x), set_i(found, 2)),
+                 test(is_eq(found, 1), flag(&g.final_e_mode, 1)),
+                 action(call_ignoring(strip_suffix, ss), succeed()));
+}
 
 int strip_ation(Rulix_This_Struct *self) {
     namespace A = morphology::L::strip_ation;
@@ -50,7 +299,7 @@ int strip_ize(Rulix_This_Struct *self) {
     RuleGlobals &g = *ruleGlobals(self);
     VarStruct *e = &g.root_end;
     // mk: the marker of -ise, at the sync left of its s.
-    Ptr ss(p), x(p), s(p), t(p), mk(p);
+    Ptr ss(p), x(p), s(p), y(p), t(p), mk(p);
     Short found(p);
     return p.run(
         test(ends(e, x, t, C::letter1),
@@ -66,6 +315,13 @@ int strip_ize(Rulix_This_Struct *self) {
              succeed()),
         test(alt(ends(ss, t, s, C::letter5), ends(ss, t, s, Z::w)), succeed()),
         test(not_null(mk), no(call(ise_to_ize, mk, x)), succeed()),
+        // The root's e back after u or y and r or n behind a consonant.
+        test(alt(ends(ss, s, t, Z::r), ends(ss, s, t, Z::n)),
+             alt(ends(s, y, t, C::letter5), ends(s, y, t, C::letter3)),
+             scan_left_from(y, kInp),
+             no(vowel()),
+             letter(),
+             flag(&g.final_e_mode, 1)),
         test(no(call(strip_suffix, ss)), succeed()),
         test(is_eq(&g.root_in_dict, 0), call_ignoring(strip_nounadj_suffix)),
         action(succeed()));

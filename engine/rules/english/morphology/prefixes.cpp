@@ -5,8 +5,10 @@
 // prefixes, the scientific prefixes (several in a row), the outer ones
 // (un-, dis-, then re-), the single ones (an-, a-, Fitz-, Mac-, Mc-, O'),
 // the lexical ones near the end of the analysis (a-, be-, en-, circum-),
-// the test of what may follow a prefix and the lexical-prefix test; the
-// name and medial prefixes stand in, failing (stand_ins.cpp).
+// the prefixes of personal names (Dutch, Spanish, Arabic, Italian,
+// Swedish, French: the French ones mark the word's origin and plural), the
+// test of what may follow a prefix and the lexical-prefix test; the
+// medial prefixes stand in, failing (stand_ins.cpp).
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/affixes.h>
@@ -26,10 +28,6 @@ namespace P = morphology::L::prefixes;
 namespace O = morphology::L::onset;
 namespace OF = morphology::F::onset;
 namespace st = dict_no::set;
-
-auto glide() {
-    return pass_with(kInp, fld::inp::letter_type, val::inp_letter_type::glid);
-}
 
 // The letters from `from` to some end u, at least `least` letters after
 // q, longest first, are a member of the set.
@@ -85,6 +83,72 @@ int strip_scientific_prefixes(Rulix_This_Struct *self) {
                         or_break(no(same_sync(before, a)))),
                  test(same_sync(kept, a), fail()),
                  action(succeed()));
+}
+
+int strip_pname_prefix(Rulix_This_Struct *self) {
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    // p1: a Spanish prefix; p2: where a Spanish prefix may take one more
+    // letter; p3: where a rest of one vowel keeps the prefix; p5: French.
+    Ptr q(p), u(p), x(p), y(p), z(p), p1(p), p2(p), p3(p), p5(p);
+    Short zero(p), section(p);
+    auto strip = [&] { return seq(call_ignoring(nonlex_prefixes, a, q, zero), succeed()); };
+    auto plural = [&](int value) { return markWord(g, fld::word::plural, value); };
+    return p.run(
+        test(scan_from(a, kInp),
+             alt(lit(P::G1),
+                 seq(lit(P::G2), alt(lit(P::A1), lit(P::G6)), scan_position(p1)),
+                 lit(P::G3),
+                 seq(lit(P::G4), scan_position(p1), scan_position(p2)),
+                 seq(lit(P::G5), scan_position(p3))),
+             scan_position(q),
+             set_i(section, 1)),
+        // Section A.
+        test(is_eq(section, 1), call(eng_roots_dict_lookup, a, e), succeed()),
+        test(is_eq(section, 1),
+             not_null(p2),
+             scan_from(p2, kInp),
+             alt(lit(P::B5), lit(P::G7), lit(P::G8)),
+             scan_position(x),
+             consonant(),
+             set(q, x)),
+        test(is_eq(section, 1),
+             not_null(p3),
+             scan_from(p3, kInp),
+             many(0, 254, consonant()),
+             vowel(),
+             scan_position(x),
+             same_place(kInp, x, e),
+             succeed()),
+        test(is_eq(section, 1), no(call(potential_prefix, q)), succeed()),
+        test(is_eq(section, 1), setTest(a, q, 1, u, st::no_pname_prefix_strip), succeed()),
+        test(is_eq(section, 1),
+             not_null(p1),
+             markWord(g, fld::word::origin, val::word_origin::spnsh)),
+        test(is_eq(section, 1), strip()),
+        // Section B.
+        test(scan_from(a, kInp),
+             alt(lit(P::H1),
+                 lit(P::H2),
+                 seq(lit(P::H3), alt(lit(P::H4), lit(P::H5)), scan_position(p5)),
+                 seq(lit(P::G8), alt(lit(P::A1), lit(P::C3)), scan_position(p5)),
+                 seq(lit(P::G8), lit(P::H6)),
+                 lit(P::H7)),
+             scan_position(q),
+             set_i(section, 2)),
+        test(is_eq(section, 0), fail()),
+        test(is_null(p5), setTest(a, q, 3, u, st::pname_prefix_strip), strip()),
+        test(is_null(p5), fail()),
+        test(setTest(a, q, 3, u, st::pname_prefix_strip_french), set_i(section, 3)),
+        test(is_ne(section, 3), fail()),
+        action(markWord(g, fld::word::origin, val::word_origin::frnch)),
+        test(same_place(kInp, u, e), plural(val::word_plural::sing), strip()),
+        // A final s: after e just past the listed part the plural es, else s.
+        test(ends(e, x, y, P::H8),
+             alt(seq(ends(x, y, z, P::C3), same_place(kInp, y, u), plural(val::word_plural::es)),
+                 plural(val::word_plural::s))),
+        action(strip()));
 }
 
 int potential_prefix(Rulix_This_Struct *self, VarStruct *q_arg) {

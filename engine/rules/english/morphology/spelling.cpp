@@ -24,9 +24,6 @@ namespace C = english::L::strip_clitics;
 namespace S = morphology::L::strip_s;
 namespace st = dict_no::set;
 
-auto inSpan(VarStruct *a, VarStruct *b, int set) {
-    return seq(range(a, b), in_set(set, kInp));
-}
 auto markOrigin(RuleGlobals &g, int value) {
     return seq(range(&g.word_start, &g.word_end), mark(kWord, fld::word::origin, value));
 }

@@ -29,14 +29,8 @@ namespace st = dict_no::set;
 auto clearRequests(RuleGlobals &g) {
     return seq(flag(&g.final_e_mode, 0), flag(&g.undouble_allowed, 0), flag(&g.i_to_y_allowed, 0));
 }
-auto inSpan(VarStruct *a, VarStruct *b, int set) {
-    return seq(range(a, b), in_set(set, kInp));
-}
 auto wordIs(RuleGlobals &g, int field, int value) {
     return seq(scan_from(&g.word_start, kWord), field_is(kWord, field, value));
-}
-auto markWord(RuleGlobals &g, int field, int value) {
-    return seq(range(&g.word_start, &g.word_end), mark(kWord, field, value));
 }
 
 }  // namespace

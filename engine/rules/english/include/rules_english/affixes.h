@@ -16,14 +16,20 @@ int insert_suffix(Rulix_This_Struct *self, VarStruct *suffix_start);
 int strip_ed(Rulix_This_Struct *self);
 int post_inflection_strip(Rulix_This_Struct *self);
 
-// The derivational strippers the order names; stand-ins that fail until
-// they are written (morphology/stand_ins.cpp).
+// The derivational strippers the order names (morphology/derivations.cpp):
+// -ly, -ness, -ful and -ship, -dom and -en, and -ess, which the outer and
+// noun strippers call.
 int strip_ly_suffix(Rulix_This_Struct *self);
 int strip_outer_suffix(Rulix_This_Struct *self);
-int strip_pname_suffixes(Rulix_This_Struct *self);
 int strip_noun_verb_suffix(Rulix_This_Struct *self);
+int strip_ess(Rulix_This_Struct *self);
+// The adjective endings (-less, -ful, -able, -ous, -ance, -some, -esque,
+// -ial).
 int strip_inner_adj_suffix(Rulix_This_Struct *self);
+// The noun endings -ist, -ment, -hood, -ism, -ities, -ancy.
 int strip_medial_noun_suffix(Rulix_This_Struct *self);
+// Stand-ins that fail until they are written (morphology/stand_ins.cpp).
+int strip_pname_suffixes(Rulix_This_Struct *self);
 int strip_inner_noun_suffix(Rulix_This_Struct *self);
 int strip_nounadj_suffix(Rulix_This_Struct *self);
 // -ation after -ize or -ise, and -ize and -ise (morphology/derivations.cpp);
@@ -53,7 +59,7 @@ int isolate_es_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *left, V
 int isolate_e_root(Rulix_This_Struct *self, VarStruct *flag, VarStruct *ending, VarStruct *e_pos,
                    VarStruct *suffix_start);
 // Prefix stripping (morphology/prefixes.cpp): the strippers of the
-// non-lexical prefixes (all but the scientific ones stand in, failing);
+// non-lexical prefixes (the medial one stands in, failing);
 // whether a root can begin at q; whether the span is listed with a
 // lexical prefix.
 int strip_single_nonlex_prefix(Rulix_This_Struct *self);
