@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Derives the English pronunciation dictionaries from the reference packages.  Run by
-hand; the build reads only the checked-in files.
+"""Derives the English pronunciation and morph dictionaries from the reference packages.
+Run by hand; the build reads only the checked-in files.
 
     python3 data/english/make_dictionaries.py [--packages DIR] [--order FILE]
 
@@ -17,6 +17,10 @@ form KEY LEFT RIGHT ACTION PHONES KIND PATTERN:
   places             capitalised one-token noun.location lemmas in CMU 0.7, by frequency
   GAroots            GA_ROOTS below, chosen by hand, with their CMU readings
   clitics            the contraction clitics, by hand (CLITICS below)
+  nonlex_prefixes, lex_prefixes, suffixes
+                     the standard English affixes, keys by hand (NONLEX_PREFIXES,
+                     LEX_PREFIXES, SUFFIXES below), each read as CMU reads it in most
+                     training words that carry it
 
 Frequency is the SCOWL class (10 first), then WordNet's tag count summed over the
 lemma's senses (cntlist.rev; an inflected form counts its lemma's), then spelling.
