@@ -531,8 +531,8 @@ TEST(EnglishSuffixes, AtionAndIze) {
     EXPECT_EQ(w.morphs(), "root(zorkise)");
 }
 
-// The outer prefixes (the dictionary holds none yet, so a strip answers
-// without moving root_start): un- kept in under-, uni- as its sets say,
+// The outer prefixes (root_start moves past each one stripped): un- kept
+// in under-, uni- as its sets say,
 // nothing where the rest cannot begin a root; re- after it, not before
 // -ali nor on a root the dictionaries know whole.
 TEST(EnglishPrefixes, OuterPrefixes) {
@@ -654,8 +654,8 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
                 100.0 * right / counted);
 }
 
-// The single prefixes (the dictionary holds none yet: a strip answers 0
-// without moving root_start): an- before a vowel, a- before a listed
+// The single prefixes (root_start moves past each one stripped; an- is
+// no dictionary key, so it stays): an- before a vowel, a- before a listed
 // stem (else the stripper fails and the next is tried), the name
 // prefixes, Mac- before a capital whatever follows, not in machine nor
 // before k, a, e or r, and not where its rest cannot begin a root.
