@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Derives the English pronunciation dictionaries from the reference packages.  Run by
-hand; the build reads only the checked-in files.
+"""Derives the English pronunciation and morph dictionaries from the reference packages.
+Run by hand; the build reads only the checked-in files.
 
     python3 data/english/make_dictionaries.py [--packages DIR] [--order FILE]
 
@@ -17,6 +17,10 @@ form KEY LEFT RIGHT ACTION PHONES KIND PATTERN:
   places             capitalised one-token noun.location lemmas in CMU 0.7, by frequency
   GAroots            GA_ROOTS below, chosen by hand, with their CMU readings
   clitics            the contraction clitics, by hand (CLITICS below)
+  nonlex_prefixes, lex_prefixes, suffixes
+                     the standard English affixes, keys by hand (NONLEX_PREFIXES,
+                     LEX_PREFIXES, SUFFIXES below), each read as CMU reads it in most
+                     training words that carry it
 
 Frequency is the SCOWL class (10 first), then WordNet's tag count summed over the
 lemma's senses (cntlist.rev; an inflected form counts its lemma's), then spelling.
@@ -51,6 +55,7 @@ PHONES_MAX = 15
 
 # The root chain's order: a key is offered to each dictionary in turn.
 ROOT_CHAIN = ("roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5")
+AFFIXES = ("nonlex_prefixes", "lex_prefixes", "suffixes")
 
 # Roots that General American reads otherwise than the other dialect: the -ile
 # adjectives (schwa or syllabic l, against the other dialect's -ile rhyming with
@@ -469,6 +474,245 @@ def write_set_file(name, members, text):
             f.write(w + "\n")
 
 
+# ---- Affixes -----------------------------------------------------------------
+
+# The affix dictionaries' keys, by hand: the standard English prefixes and
+# suffixes, every pattern the strippers hand over among them (a test checks
+# it against morphology.lit). A key's reading is CMU's in most training words
+# that carry it (the rest a SCOWL word, the word's reading the affix's and
+# the rest's); the reading given here serves where no training word does.
+# A suffix's stress code is 1 or 2 where CMU stresses its vowel so there.
+# ultra- is a held-out word and no key. an- is none either: the single-prefix
+# stripper takes a and n off any word it begins without looking further
+# (answer, another, annual), so a miss there is the safe answer.
+NONLEX_PREFIXES = """
+hydro h Y d r o|thermo T R m o|micro m Y k r o|electro I l E k t r o|ortho c r T o
+cyclo s Y k l o|oxy A k s i|deoxy d i A k s i|mono m A n o|penta p E n t x|poly p A l i
+hetero h E t R o|a e|cardio k a r d i o|fitz f I t s|mac m x k|mc m x k|o' o|un x n|dis d I s|re r i
+inter I n t R|intra I n t r x|multi m H l t i|over o v R|post p o s t|pre p r i
+pseudo s u d o|semi s E m i|sub s H b|super s u p R|trans t r A n z|under H n d R
+mis m I s|out W t|counter k W n t R|extra E k s t r x|fore f c r|hyper h Y p R
+hypo h Y p o|infra I n f r x|mid m I d|mini m I n i|macro m A k r o|mega m E g x
+neo n i o|para p E r x|peri p E r x|tele t E l x|uni y u n x|bi b Y|tri t r Y|di d Y
+iso Y s o|homo h o m o|geo J i o|bio b Y o|tetra t E t r x|hexa h E k s x|octo A k t o
+deca d E k x|kilo k I l o|milli m I l x|centi s E n t x|nano n A n o|pan p A n
+proto p r o t o|quasi k w e z Y|self s E l f|socio s o s i o|psycho s Y k o
+neuro n U r o|photo f o t o|radio r e d i o|retro r E t r o|arch A r C|demi d E m i
+dia d Y x|epi E p x|hemi h E m i|mal m A l|meta m E t x|paleo p e l i o|supra s u p r x
+sur s R|syn s I n|sym s I m|vice v Y s|back b A k
+van v A n|von v A n|de d x|del d E l|della d E l x|du d u|la l x|le l x|st s e n t
+san s A n|santa s A n t x|ben b E n|mon m A n|cross k r c s|ex E k s|contra k A n t r x
+non n A n|pro p r o|anti A n t Y|auto c t o|omni A m n I|co k o|aero E r o|astro A s t r o
+"""
+# Actions of the prefixes' own shapes (the reading as phone strings, " | "
+# between two): the split readings, a syllable break inside the prefix's
+# phones (au-to, om-ni); co- with its glide before a vowel (cooperate: k o w,
+# not before a consonant: coworker) or before y, a vowel letter the letter
+# classes count as a glide; non- never final; anti- and pro- as General
+# American reads them (anti- with the vowel of tie, pro- with a full o).
+NONLEX_FIXED = {"auto": (3, "split", "c | t o"), "omni": (82, "split", "A | m n I"),
+                "co": (26, "vowel", "k o w | k o"), "non": (28, "notfinal", "n A n"),
+                "anti": (74, "dialect", "A n t Y"), "pro": (111, "dialect", "p r o")}
+# The context letter of the vowel action.
+LEX_PREFIXES = [("a", "x"), ("be", "b I"), ("circum", "s R k x m"), ("en", "I n"),
+                ("em", "I m")]
+
+SUFFIXES = """
+ing I G|in I n|ed x d|est x s t|er R|or R|ar R|man m x n|men m x n|land l x n d
+mouth m x T|ation e S x n|ise Y z|ly l i|ful f x l|ness n x s|ment m x n t|less l x s
+able x b x l|ible x b x l|ic I k|ical I k x l|ity x t i|ous x s|ious i x s|ive I v
+ish I S|ist x s t|ism I z x m|ance x n s|ence x n s|ant x n t|ent x n t|hood h U d
+ship S I p|dom d x m|like l Y k|wise w Y z|some s x m|en x n|ee i|eer I r|ese i z
+ette E t|ique i k|esque E s k|ify x f Y|fy f Y|tion S x n|ssion S x n|cion S x n|ian i x n
+ial i x l|ity x t i|ology A l x J i|ess x s|ite Y t|ide Y d|itude x t u d|ator e t R
+ily x l i|ably x b l i|ibly x b l i|ally x l i|ness n x s|ure R|age I J|ling l I G
+let l x t|y i|ie i|ey i|th T|ian i x n|al x l|ual u x l | y u x l|ually u x l i | y u x l i
+ary x r i | E r i|ize x z | Y z|ery E r i|ative e t I v|ory c r i|ward w R d|ster s t R
+ile x l|worth w R T|ician I S x n|ition I S x n|ality A l I t i|ibility x b I l I t i
+ization x z e S x n|ian i x n|ency x n s i|ancy x n s i|ical I k x l|ish I S|oid O d
+ous x s|osity A s x t i|ics I k s|an x n|ium i x m|ual u x l|aire E r|itis Y t I s
+ific I f I k|icity I s x t i|arity E r x t i|ware w E r|ose o s|scape s k e p|ine Y n|ate e t
+"""
+# The suffixes of their own shapes: the dialect actions (General American's
+# r-coloured -ward, -ster, -worth and reduced -ile; -ery, -ative, -ory with the
+# secondary stress General American keeps on them); -ual and -ually without the
+# glide after t (actual, eventually: the t's own sound), with it elsewhere
+# (annual, manually); -ary reduced when a suffix after it already carries the
+# secondary stress, else General American's full e r; -ize reduced before
+# -ation (organization), else full, with primary stress before -able
+# (recognizable) and secondary elsewhere, -ise its other spelling; -al joined with the -ly after it
+# behind -ic (basically: -ically reads i k l i, the -ly morph spanning -ally).
+SUFFIX_FIXED = {"al": (5, "join", "x l"), "ward": (7, "dialect", None),
+                "ster": (33, "dialect", None), "ile": (68, "dialect", "x l"),
+                "worth": (75, "dialect", None), "ery": (13, "dialect_code2", "E r i"),
+                "ative": (14, "dialect_code2", "e t I v"), "ory": (35, "dialect_code2", "c r i"),
+                "ual": (18, "letter_before", "u x l | y u x l"),
+                "ually": (19, "letter_before", "u x l i | y u x l i"),
+                "ary": (46, "by_code", "x r i | E r i"),
+                "ize": (48, "letters_after", "x z | Y z"),
+                "ise": (48, "letters_after", "x z | Y z")}
+# Keys that share one action (and reading): -er, -or, -ar (GA r-coloured
+# schwa); -tion, -ssion, -cion; -ance and -ence (and -ize, -ise above).
+SUFFIX_SHARED = [("er", "or", "ar"), ("tion", "ssion", "cion"), ("ance", "ence")]
+# The counts of each shape (Part order): plain, code1, code2.
+SUFFIX_CLASSES = {"plain": 35, "code1": 17, "code2": 13}
+
+
+def parse_affixes(text):
+    """[(key, phones)] of "key phones|key phones|..." (or a line each): " | " (blanks
+    around) only inside a reading."""
+    out, seen = [], set()
+    for item in re.split(r"(?<! )\|(?! )", "|".join(text.strip().split("\n"))):
+        item = item.strip()
+        if not item:
+            continue
+        key, _, phones = item.partition(" ")
+        if key not in seen:
+            seen.add(key)
+            out.append((key, phones.strip()))
+    return out
+
+
+def affix_reading(key, prefix, population, remainders, cmu, symbol):
+    """CMU's reading of the affix in most training words that carry it, with the
+    stress digits of its vowels, and how many words read so; None without any."""
+    votes = {}
+    for w in population:
+        if len(w) < len(key) + 3 or not (w.startswith(key) if prefix else w.endswith(key)):
+            continue
+        whole = cmu[w][0].split()
+        rest = w[len(key):] if prefix else w[:-len(key)]
+        bases = [rest] if prefix else [rest, rest + "e", rest[:-1] if rest[-1:] == rest[-2:-1]
+                                       else None, rest[:-1] + "y" if rest.endswith("i") else None]
+        for base in bases:
+            if not base or base not in remainders or base not in cmu:
+                continue
+            part = cmu[base][0].split()
+            if len(part) >= len(whole):
+                continue
+            if prefix and stressless(" ".join(whole[-len(part):])) == stressless(" ".join(part)):
+                read = whole[:-len(part)]
+            elif not prefix and stressless(" ".join(whole[:len(part)])) == \
+                    stressless(" ".join(part)):
+                read = whole[len(part):]
+            else:
+                continue
+            votes[tuple(read)] = votes.get(tuple(read), 0) + 1
+            break
+    if not votes:
+        return None
+    read = max(sorted(votes), key=lambda r: votes[r])
+    names, digits = reading(" ".join(read), symbol)
+    return names, digits, votes[read]
+
+
+def make_affixes(training, remainders, cmu, symbol, heldout, shapes):
+    """nonlex_prefixes, lex_prefixes and suffixes, and the length counts printed."""
+    report = []
+
+    def read(key, prefix, hand):
+        got = affix_reading(key, prefix, training, remainders, cmu, symbol)
+        if got is None or not 1 <= len(got[0].split()) <= PHONES_MAX:
+            report.append("%s by hand" % key)
+            return hand, ""
+        return got[0], got[1]
+
+    def check(name, keys, actions):
+        entries, count, kmin, kmax = shapes[name]
+        for k in keys:
+            if k in heldout:
+                raise SystemExit("%s: %s is a held-out word" % (name, k))
+            if not kmin <= len(k) <= kmax:
+                raise SystemExit("%s: key %s of %d letters" % (name, k, len(k)))
+        if len(keys) != entries or actions != count:
+            raise SystemExit("%s: %d keys and %d actions, expected %d and %d"
+                             % (name, len(keys), actions, entries, count))
+
+    def lengths(rows, kinds):
+        out, seen = {}, set()
+        for r in rows:
+            if r[5] in kinds and r[3] not in seen:
+                seen.add(r[3])
+                n = len(r[4].split(" | ")[0].split())
+                out[n] = out.get(n, 0) + 1
+        return sorted(out.items())
+
+    # nonlex_prefixes: the plain ones take the free numbers in list order; Mc-
+    # shares Mac-'s action (McDonald and MacDonald read alike).
+    rows, action_of, number = [], {}, 0
+    fixed_numbers = {a for a, _, _ in NONLEX_FIXED.values()}
+    for key, hand in parse_affixes(NONLEX_PREFIXES):
+        if key in NONLEX_FIXED:
+            a, kind, phones = NONLEX_FIXED[key]
+        else:
+            phones, _ = read(key, True, hand)
+            kind = "plain"
+            if key == "mc":
+                a, phones = action_of["mac"]
+            else:
+                number += 1
+                while number in fixed_numbers:
+                    number += 1
+                a = number
+            action_of[key] = (a, phones)
+        rows.append((key, "-", "-", str(a), phones, kind, "-"))
+    check("nonlex_prefixes", [r[0] for r in rows], len({r[3] for r in rows}))
+    write_affixes("nonlex_prefixes", rows)
+    print("nonlex_prefixes: plain phone lengths %s" % lengths(rows, ("plain",)))
+
+    rows = [(k, "-", "-", str(i + 1), p, "plain", "-") for i, (k, p) in enumerate(LEX_PREFIXES)]
+    check("lex_prefixes", [r[0] for r in rows], len(rows))
+    write_affixes("lex_prefixes", rows)
+
+    # suffixes: each key's class by CMU's stress on it; the first of each class
+    # in list order until its count is met.
+    want = dict(SUFFIX_CLASSES)
+    shared = {k: g for g in SUFFIX_SHARED for k in g}
+    rows, group_action, number = [], {}, 0
+    fixed_numbers = {a for a, _, _ in SUFFIX_FIXED.values()}
+    for key, hand in parse_affixes(SUFFIXES):
+        if key in SUFFIX_FIXED:
+            a, kind, phones = SUFFIX_FIXED[key]
+            if phones is None:
+                phones, _ = read(key, False, hand)
+            rows.append((key, "-", "-", str(a), phones, kind, "-"))
+            continue
+        phones, digits = read(key, False, hand)
+        g = shared.get(key)
+        if g and g in group_action:
+            a, kind, phones = group_action[g]
+            rows.append((key, "-", "-", str(a), phones, kind, "-"))
+            continue
+        kind = "code1" if "1" in digits else "code2" if "2" in digits else "plain"
+        if want[kind] == 0:
+            report.append("%s (%s) left out" % (key, kind))
+            continue
+        want[kind] -= 1
+        number += 1
+        while number in fixed_numbers:
+            number += 1
+        if g:
+            group_action[g] = (number, kind, phones)
+        rows.append((key, "-", "-", str(number), phones, kind, "-"))
+    if any(want.values()):
+        raise SystemExit("suffixes: classes short by %s" % want)
+    check("suffixes", [r[0] for r in rows], len({r[3] for r in rows}))
+    write_affixes("suffixes", rows)
+    for kind in ("plain", "code1", "code2"):
+        print("suffixes: %s phone lengths %s" % (kind, lengths(rows, (kind,))))
+    print("affixes: " + "; ".join(report))
+
+
+def write_affixes(name, rows):
+    text = {"nonlex_prefixes": "Non-lexical prefixes, by hand; readings from CMU 0.7 words.",
+            "lex_prefixes": "Lexical prefixes, by hand; readings from CMU 0.7 words.",
+            "suffixes": "Suffixes, by hand; readings and stress codes from CMU 0.7 words."}[name]
+    with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
+        f.write(HEADER % text)
+        for row in sorted(rows, key=lambda r: r[0].encode("cp1252")):
+            f.write("\t".join(row) + "\n")
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--packages", help="folder holding the package files already fetched")
@@ -584,8 +828,12 @@ def main():
 
     write("clitics", [(k, "-", "-", str(a), p, "clitic", "-") for k, a, p in
                       sorted(CLITICS, key=lambda c: c[0].encode("cp1252"))])
+    training = [w for w in set(words) | {p.lower() for p in proper}
+                if re.fullmatch("[a-z']+", w) and w not in heldout and w in cmu]
+    remainders = {w for w in set(words) | {p.lower() for p in proper} if w in cmu}
+    make_affixes(sorted(training), remainders, cmu, symbol, heldout, shapes)
     print("written: %s" % " ".join(ROOT_CHAIN + ("eng_words", "pnames", "places", "GAroots",
-                                                 "clitics")))
+                                                 "clitics") + AFFIXES))
 
 
 if __name__ == "__main__":

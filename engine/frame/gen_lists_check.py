@@ -81,6 +81,16 @@ SHAPED = {
                                 'action 1 is suffix'),
     'fixed action unused': ('valley\t-\t-\t1\tv @ l i\tplain\t10\n', 'fixed action 82'),
 }
+# Free actions of several shapes, counted: one plain and one of code 1.
+COUNTED = 'suffixes\t0\t5:join\tplain=1,code1=1\n'
+COUNTED_FILES = {
+    'good counts': ('al\t-\t-\t5\tx l\tjoin\t-\ner\t-\t-\t1\tR\tplain\t-\n'
+                    'ee\t-\t-\t2\ti\tcode1\t-\n', None),
+    'a shape short': ('al\t-\t-\t5\tx l\tjoin\t-\ner\t-\t-\t1\tR\tplain\t-\n'
+                      'ee\t-\t-\t2\ti\tplain\t-\n', '0 code1 actions'),
+    'an uncounted shape': ('al\t-\t-\t5\tx l\tjoin\t-\ner\t-\t-\t1\tR\tplain\t-\n'
+                           'ee\t-\t-\t2\ti\tcode2\t-\n', 'action 2 is code2'),
+}
 
 
 def check_readings(src, tmp, failures):
@@ -103,9 +113,19 @@ def check_readings(src, tmp, failures):
                                os.path.join(tmp, 's.h'), path2])
         if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
             failures.append('gen_chi_dicts.py: %s answered %d %s' % (name, rc, err.strip()))
+    with open(shapes, 'w', encoding='utf-8') as f:
+        f.write(COUNTED)
+    path3 = os.path.join(tmp, 'suffixes.tsv')
+    for name, (text, phrase) in COUNTED_FILES.items():
+        with open(path3, 'w', encoding='utf-8') as f:
+            f.write(text)
+        rc, err = run(script, ['--shapes', shapes, os.path.join(tmp, 's.lit'),
+                               os.path.join(tmp, 's.h'), path3])
+        if (rc == 0) != (phrase is None) or (phrase and phrase not in err):
+            failures.append('gen_chi_dicts.py: %s answered %d %s' % (name, rc, err.strip()))
     # The landed shape table reads, and leaves a dictionary it does not list alone.
     real = os.path.join(src, 'engine', 'rules', 'english', 'lexicon', 'shapes.tsv')
-    unlisted = os.path.join(tmp, 'suffixes.tsv')
+    unlisted = os.path.join(tmp, 'eng_abbr.tsv')
     with open(unlisted, 'w', encoding='utf-8') as f:
         f.write(READINGS['good readings'][0])
     rc, err = run(script, ['--shapes', real, os.path.join(tmp, 's.lit'), os.path.join(tmp, 's.h'),

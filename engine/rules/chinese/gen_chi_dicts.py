@@ -21,9 +21,11 @@ pattern's digits or "-". Each string is a phone literal (label A<number>,
 the second B<number>), OUT_H gets NAME_PATTERNS(X) X(name, action, pattern)
 for the patterned actions and an X-macro per shape present (X(name, action)).
 
-SHAPES.tsv gives per English dictionary (NAME PATTERNED FIXED) the count
-of patterned actions and the actions fixed to a shape (ACTION:KIND, comma-
-separated, or "-"); every other action of a listed dictionary is plain.
+SHAPES.tsv gives per English dictionary (NAME PATTERNED FIXED [COUNTS]) the
+count of patterned actions, the actions fixed to a shape (ACTION:KIND,
+comma-separated, or "-") and, for a dictionary whose free actions are of
+several shapes, how many of each (KIND=N, comma-separated); without COUNTS
+every other action of a listed dictionary is plain.
 
 Stops with FILE:LINE: what on a difference from SHAPES.tsv, a string of
 no phone or more than 15, a pattern that is no digits or beyond 32 bits,
@@ -66,27 +68,40 @@ def read_shapes(path):
                 continue
             where = '%s:%d' % (path, n)
             cols = line.split('\t')
-            if len(cols) != 3 or not cols[1].isdigit() or cols[0] in shapes:
-                raise DictError(where + ': expected NAME PATTERNED FIXED, each name once')
-            fixed = {}
+            if len(cols) not in (3, 4) or not cols[1].isdigit() or cols[0] in shapes:
+                raise DictError(where + ': expected NAME PATTERNED FIXED [COUNTS], each name once')
+            fixed, counts = {}, {}
             for item in ([] if cols[2] == '-' else cols[2].split(',')):
                 action, _, kind = item.partition(':')
                 if not action.isdigit() or not kind.isidentifier():
                     raise DictError(where + ': bad fixed action ' + repr(item))
                 fixed[int(action)] = kind
-            shapes[cols[0]] = (int(cols[1]), fixed)
+            for item in (cols[3].split(',') if len(cols) == 4 else []):
+                kind, _, count = item.partition('=')
+                if not kind.isidentifier() or not count.isdigit() or kind in counts:
+                    raise DictError(where + ': bad shape count ' + repr(item))
+                counts[kind] = int(count)
+            shapes[cols[0]] = (int(cols[1]), fixed, counts)
     return shapes
 
 
 def check_shape(name, plain, special, shape, where):
-    patterned, fixed = shape
+    patterned, fixed, counts = shape
     have = sum(1 for e in plain.values() if e[2])
     if have != patterned:
         raise DictError(where + ': %d patterned actions, expected %d' % (have, patterned))
+    free = {}
     for action, entry in sorted(plain.items()):
         want = fixed.get(action, 'plain')
+        if action not in fixed and entry[1] in counts:
+            want = entry[1]
+            free[want] = free.get(want, 0) + 1
         if entry[1] != want:
             raise DictError(entry[3] + ': action %d is %s, expected %s' % (action, entry[1], want))
+    for kind, count in sorted(counts.items()):
+        if free.get(kind, 0) != count:
+            raise DictError(where + ': %d %s actions, expected %d'
+                            % (free.get(kind, 0), kind, count))
     missing = sorted(set(fixed) - set(plain) - special)
     if missing:
         raise DictError(where + ': fixed action %d used by no key' % missing[0])

@@ -2,7 +2,7 @@
 // just left of a position: a letter passed, a vowel, a consonant, the
 // letters n back, an ending that reads a literal. Read rightward from
 // where the ending begins, so that a literal reads as it is spelled.
-// Private to morphology/.
+// Private to the English rules (morphology/ and the affix dictionaries).
 #ifndef ENGLISH_MORPHOLOGY_AFFIX_RULES_H
 #define ENGLISH_MORPHOLOGY_AFFIX_RULES_H
 

@@ -102,6 +102,17 @@ struct Analysed : TextRig {
     }
 };
 
+// An action dictionary without keys in place of one for the test's life.
+struct NoActions {
+    Rulix_This_Struct *rx;
+    int n;
+    ActDictStruct kept;
+    NoActions(Rulix_This_Struct *r, int dict) : rx(r), n(dict), kept(rx->act_dict_table[dict]) {
+        rx->act_dict_table[dict].count = 0;
+    }
+    ~NoActions() { rx->act_dict_table[n] = kept; }
+};
+
 // A set of the test's own, its keys the words given (inp symbols), put
 // in place of a set dictionary for the test's life.
 struct TestSet {
@@ -162,41 +173,47 @@ TEST(EnglishSuffixes, Plurals) {
         {"menus", "root(menu) suf(s):s"},
         {"glass", "root(glass)"},
         {"analysis", "root(analysis)"},
-        {"axis", "root(axis)"},
     });
+    // (axis keeps its a- only where no_a_strip lists it.)
+    Analysed w("axis");
+    TestSet set(w, dict_no::set::no_a_strip, {"axis"});
+    w.analyse();
+    EXPECT_EQ(w.morphs(), "root(axis)");
 }
 
 // -ed, -ing, -est, -er on e-final, doubled and y-final roots: the root's
-// spelling restored (the suffixes' letters in no morph while their
-// dictionary is not there).
+// spelling restored and a suffix morph over the ending.
 TEST(EnglishSuffixes, InflectionsRestoreTheRoot) {
     analyseAll({
-        {"making", "root(make) [ing]"},
-        {"hoped", "root(hope) [ed]"},
-        {"stopped", "root(stop) [ed]"},
-        {"running", "root(run) [ing]"},
-        {"happiest", "root(happy) [est]"},
-        {"copied", "root(copy) [ed]"},
-        {"buried", "root(bury) [ed]"},
-        {"hopping", "root(hop) [ing]"},
-        {"judging", "root(judge) [ing]"},
-        {"solving", "root(solve) [ing]"},
-        {"handling", "root(handle) [ing]"},
-        {"agreed", "root(agree) [ed]"},
-        {"using", "root(use) [ing]"},
-        {"visiting", "root(visit) [ing]"},
-        {"thinnest", "root(thin) [est]"},
-        {"walking", "root(walk) [ing]"},
-        {"calling", "root(call) [ing]"},
-        {"playing", "root(play) [ing]"},
+        {"making", "root(make) suf(ing):ing"},
+        {"hoped", "root(hope) suf(ed):ed"},
+        {"stopped", "root(stop) suf(ed):ed"},
+        {"running", "root(run) suf(ing):ing"},
+        {"happiest", "root(happy) suf(est):ed"},
+        {"copied", "root(copy) suf(ed):ed"},
+        {"buried", "root(bury) suf(ed):ed"},
+        {"hopping", "root(hop) suf(ing):ing"},
+        {"judging", "root(judge) suf(ing):ing"},
+        {"solving", "root(solve) suf(ing):ing"},
+        {"handling", "root(handle) suf(ing):ing"},
+        {"using", "root(use) suf(ing):ing"},
+        {"visiting", "root(visit) suf(ing):ing"},
+        {"thinnest", "root(thin) suf(est):ed"},
+        {"walking", "root(walk) suf(ing):ing"},
+        {"calling", "root(call) suf(ing):ing"},
+        {"playing", "root(play) suf(ing):ing"},
     });
+    Analysed w("agreed");
+    TestSet set(w, dict_no::set::no_a_strip, {"agree"});
+    w.analyse();
+    EXPECT_EQ(w.morphs(), "root(agree) suf(ed):ed");
 }
 
 // The dropped g before the mark that follows the word (goin').
 TEST(EnglishSuffixes, DroppedG) {
     Analysed w("goin'", 4);
     w.analyse();
-    EXPECT_EQ(w.morphs(), "root(go) [in]");
+    EXPECT_EQ(w.morphs(), "root(go) suf(in):ing");
 }
 
 // The common step's edge cases: too little root left, no vowel before
@@ -341,12 +358,14 @@ TEST(EnglishPrefixes, WhatMayFollowAPrefix) {
 }
 
 // The scientific prefixes: a pattern that the prefix dictionary does not
-// hold (here none is held yet) leaves root_start where it was, and the
-// loop ends there instead of finding the same prefix again; a word listed
-// as no scientific prefix, or whose rest cannot begin a root, keeps it.
+// hold (here a dictionary without keys) leaves root_start where it was,
+// and the loop ends there instead of finding the same prefix again; a
+// word listed as no scientific prefix, or whose rest cannot begin a root,
+// keeps it.
 TEST(EnglishPrefixes, TheScientificLoopEndsOnAMiss) {
     for (const char *word : {"hydroplane", "deoxyribose", "thermoelectric", "polyglot", "hydrxx"}) {
         Analysed w(word);
+        NoActions none(w.rx, dict_no::action::nonlex_prefixes);
         init_eng_morph_vars(w.rx);
         univ::setShort(w.g().root_lookup_needed, 0);
         EXPECT_EQ(strip_scientific_prefixes(w.rx), 94) << word;
@@ -357,6 +376,7 @@ TEST(EnglishPrefixes, TheScientificLoopEndsOnAMiss) {
     // Through the driver, which then tries the other strippers: the outer
     // one ends it, having found no un-, dis- or re-.
     Analysed w("microwave");
+    NoActions none(w.rx, dict_no::action::nonlex_prefixes);
     init_eng_morph_vars(w.rx);
     EXPECT_EQ(strip_nonlex_prefixes(w.rx), 0);
     EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0));
@@ -393,8 +413,8 @@ TEST(EnglishPrefixes, ListedLexicalPrefix) {
 // chamber, master).
 TEST(EnglishSuffixes, Er) {
     analyseAll({
-        {"thinner", "root(thin) [er]"},
-        {"zarker", "root(zark) [er]"},
+        {"thinner", "root(thin) suf(er)"},
+        {"zarker", "root(zark) suf(er)"},
         {"feather", "root(feather)"},
         {"whether", "root(whether)"},
         {"career", "root(career)"},
@@ -412,12 +432,12 @@ TEST(EnglishSuffixes, EndingsThatAlsoEndCompounds) {
         int set;  // a set holding the stem (the word without its ending), or -1
         const char *stem, *morphs;
     } cases[] = {
-        {"zorkmen", -1, nullptr, "root(zork) [men]"},
+        {"zorkmen", -1, nullptr, "root(zork) suf(men)"},
         {"zorkman", dict_no::set::man_compounds, "zork", "root(zork) root(man)"},
         {"zoroman", -1, nullptr, "root(zoro) root(man)"},
         {"zorkland", -1, nullptr, "root(zork) root(land)"},
-        {"zorkland", dict_no::set::land_suffix, "zork", "root(zork) [land]"},
-        {"zorkmouth", dict_no::set::mouth_suffix, "zork", "root(zork) [mouth]"},
+        {"zorkland", dict_no::set::land_suffix, "zork", "root(zork) suf(land)"},
+        {"zorkmouth", dict_no::set::mouth_suffix, "zork", "root(zork) suf(mouth)"},
     };
     for (const Case &c : cases) {
         Analysed w(c.word);
@@ -507,11 +527,11 @@ TEST(EnglishSpelling, ZEndings) {
 // ending stays; -ation elsewhere stays.
 TEST(EnglishSuffixes, AtionAndIze) {
     analyseAll({
-        {"organization", "root(organ) [izeation]"},
-        {"zorkization", "root(zork) [izeation]"},
-        {"zorkisation", "root(zork) [izeation]"},
-        {"zorkize", "root(zork) [ize]"},
-        {"zorkise", "root(zork) [ize]"},
+        {"organization", "root(organ) suf(ize) suf(ation)"},
+        {"zorkization", "root(zork) suf(ize) suf(ation)"},
+        {"zorkisation", "root(zork) suf(ize) suf(ation)"},
+        {"zorkize", "root(zork) suf(ize)"},
+        {"zorkise", "root(zork) suf(ize)"},
         {"zorkwise", "root(zorkwise)"},
         {"zorkation", "root(zorkation)"},
     });
@@ -521,8 +541,8 @@ TEST(EnglishSuffixes, AtionAndIze) {
     EXPECT_EQ(w.morphs(), "root(zorkise)");
 }
 
-// The outer prefixes (the dictionary holds none yet, so a strip answers
-// without moving root_start): un- kept in under-, uni- as its sets say,
+// The outer prefixes (root_start moves past each one stripped): un- kept
+// in under-, uni- as its sets say,
 // nothing where the rest cannot begin a root; re- after it, not before
 // -ali nor on a root the dictionaries know whole.
 TEST(EnglishPrefixes, OuterPrefixes) {
@@ -530,20 +550,21 @@ TEST(EnglishPrefixes, OuterPrefixes) {
         const char *word;
         int set;
         int result;
+        int stripped;  // letters root_start moves
     } cases[] = {
-        {"undergo", -1, 0},
-        {"unhappy", -1, 0},
-        {"unrtx", -1, 94},
-        {"union", dict_no::set::strip_uni_not_un, 0},
-        {"unify", dict_no::set::no_uni_strip, 94},
-        {"unkind", dict_no::set::no_outer_prefix_strip, 94},
-        {"disagree", -1, 0},
-        {"redo", -1, 0},
-        {"real", -1, 94},
-        {"realizor", -1, 0},
-        {"rexx", -1, 94},
-        {"rework", dict_no::set::no_re_strip, 94},
-        {"zorp", -1, 0},
+        {"undergo", -1, 0, 0},
+        {"unhappy", -1, 0, 2},
+        {"unrtx", -1, 94, 0},
+        {"union", dict_no::set::strip_uni_not_un, 0, 0},
+        {"unify", dict_no::set::no_uni_strip, 94, 0},
+        {"unkind", dict_no::set::no_outer_prefix_strip, 94, 0},
+        {"disagree", -1, 0, 3},
+        {"redo", -1, 0, 2},
+        {"real", -1, 94, 0},
+        {"realizor", -1, 0, 0},
+        {"rexx", -1, 94, 0},
+        {"rework", dict_no::set::no_re_strip, 94, 0},
+        {"zorp", -1, 0, 0},
     };
     for (const Case &c : cases) {
         Analysed w(c.word);
@@ -551,7 +572,7 @@ TEST(EnglishPrefixes, OuterPrefixes) {
         std::unique_ptr<TestSet> set;
         if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.word}));
         EXPECT_EQ(strip_outer_prefixes(w.rx), c.result) << c.word;
-        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0)) << c.word;
+        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(c.stripped)) << c.word;
         EXPECT_EQ(w.error(), "") << c.word;
     }
 }
@@ -643,8 +664,8 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
                 100.0 * right / counted);
 }
 
-// The single prefixes (the dictionary holds none yet: a strip answers 0
-// without moving root_start): an- before a vowel, a- before a listed
+// The single prefixes (root_start moves past each one stripped; an- is
+// no dictionary key, so it stays): an- before a vowel, a- before a listed
 // stem (else the stripper fails and the next is tried), the name
 // prefixes, Mac- before a capital whatever follows, not in machine nor
 // before k, a, e or r, and not where its rest cannot begin a root.
@@ -654,20 +675,21 @@ TEST(EnglishPrefixes, SinglePrefixes) {
         int set;
         const char *member;
         int result;
+        int stripped;  // letters root_start moves (an- is no dictionary key)
     } cases[] = {
-        {"anaerobic", -1, nullptr, 0},
-        {"amoral", dict_no::set::strip_neg_a_prefix, "moral", 0},
-        {"amazing", -1, nullptr, 94},
-        {"fitzgerald", -1, nullptr, 0},
-        {"mcdonald", -1, nullptr, 0},
-        {"o'brien", -1, nullptr, 0},
-        {"macArthur", -1, nullptr, 0},
-        {"macHine", -1, nullptr, 0},
-        {"machine", -1, nullptr, 94},
-        {"mackerel", -1, nullptr, 0},
-        {"macro", -1, nullptr, 0},
-        {"macdonald", dict_no::set::no_mac_strip, "macdo", 0},
-        {"zorp", -1, nullptr, 94},
+        {"anaerobic", -1, nullptr, 0, 0},
+        {"amoral", dict_no::set::strip_neg_a_prefix, "moral", 0, 1},
+        {"amazing", -1, nullptr, 94, 0},
+        {"fitzgerald", -1, nullptr, 0, 4},
+        {"mcdonald", -1, nullptr, 0, 2},
+        {"o'brien", -1, nullptr, 0, 2},
+        {"macArthur", -1, nullptr, 0, 3},
+        {"macHine", -1, nullptr, 0, 3},
+        {"machine", -1, nullptr, 94, 0},
+        {"mackerel", -1, nullptr, 0, 0},
+        {"macro", -1, nullptr, 0, 0},
+        {"macdonald", dict_no::set::no_mac_strip, "macdo", 0, 0},
+        {"zorp", -1, nullptr, 94, 0},
     };
     for (const Case &c : cases) {
         Analysed w(c.word);
@@ -675,7 +697,7 @@ TEST(EnglishPrefixes, SinglePrefixes) {
         std::unique_ptr<TestSet> set;
         if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.member}));
         EXPECT_EQ(strip_single_nonlex_prefix(w.rx), c.result) << c.word;
-        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(0)) << c.word;
+        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(c.stripped)) << c.word;
         EXPECT_EQ(w.error(), "") << c.word;
     }
 }

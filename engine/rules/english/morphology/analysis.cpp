@@ -158,17 +158,17 @@ int end_morph_analysis(Rulix_This_Struct *self) {
                  action(fail()));
 }
 
-int insert_prefix(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg, VarStruct *) {
+int insert_prefix(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg,
+                  VarStruct *final_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     InOut a(p, a_arg);
     Ptr e(p, e_arg);
-    return p.run(action(range(a, e),
-                        insert(M::prefix),
-                        put_i(&g.root_lookup_needed, 1),
-                        bump(&g.prefix_count),
-                        put(a, e),
-                        succeed()));
+    Short final(p, final_arg);
+    return p.run(
+        action(range(a, e), insert(M::prefix)),
+        test(is_eq(final, 1), range(a, e), mark(kMorph, fld::morph::type, mt::final)),
+        action(put_i(&g.root_lookup_needed, 1), bump(&g.prefix_count), put(a, e), succeed()));
 }
 
 int one_eng_syllable(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include <mandarin/user_dict.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/procedures.h>
 #include <rulix/chart.h>
@@ -415,4 +416,25 @@ TEST(EnglishCompounds, TheDictionarySplitsAtItsEntry) {
     EXPECT_EQ(compounds(w.rx, &w.a, &w.b), 0);
     EXPECT_EQ(w.morphs(), "root:no root:no");
     EXPECT_EQ(univ::ptrOf(w.g().root_end), w.at(2));
+}
+
+// A word the user dictionary holds is never looked up in eng_words: the
+// user's entry stands (letters no dictionary knows, so no phones), not
+// eng_words' reading of the word.
+TEST(EnglishDictionaries, AUserDictionaryWordIsNeverLookedUpInEngWords) {
+    Word w("went");
+    DictionarySet set(w.rx);
+    ASSERT_EQ(set.updateEntry(1, "went", "zorp"), 0);
+    setCurrentUserDict(w.rx, &set);
+    w.asWord();
+    EXPECT_EQ(eng_words_dict_lookup(w.rx, &w.a, &w.b), 0);
+    EXPECT_EQ(w.phones(), "");
+    EXPECT_EQ(univ_test::inpText(w.rx).substr(0, 4), "zorp");
+    // Without the entry eng_words answers with its reading.
+    setCurrentUserDict(w.rx, nullptr);
+    Word v("went");
+    v.asWord();
+    EXPECT_EQ(eng_words_dict_lookup(v.rx, &v.a, &v.b), 0);
+    EXPECT_EQ(v.phones(), "w E n t");
+    EXPECT_EQ(v.morphs(), "root:dict");
 }

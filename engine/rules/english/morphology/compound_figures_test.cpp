@@ -17,15 +17,13 @@
 #include <string>
 #include <vector>
 
-#include <rules_english/lexicon.h>
-#include <rules_english/procedures.h>
-#include <rulix/chart.h>
-#include <rulix/chart_schema.h>
-#include <rulix/rulekit_place.h>
-
-#include "front_test_util.h"
+#include <english_fidelity/fidelity.h>
+#include "morph_report.h"
 
 namespace {
+
+using english_morphs::analyse;
+using english_morphs::rootStarts;
 
 std::vector<std::vector<std::string>> rows(const std::string &path) {
     std::vector<std::vector<std::string>> out;
@@ -46,46 +44,6 @@ std::vector<std::vector<std::string>> rows(const std::string &path) {
     return out;
 }
 
-// The letters before each root morph after both passes, "" for none.
-std::vector<int> rootStarts(const std::string &word) {
-    univ_test::TextRig r(word);
-    RuleGlobals &g = r.g();
-    univ::setShort(g.current_language, g.lang_english.sval);
-    univ::setShort(g.current_dialect, g.dialect_ga.sval);
-    const int n = static_cast<int>(word.size());
-    for (VarStruct *v : {&g.word_start, &g.root_start}) univ::setPtr(r.rx, *v, r.at(0));
-    for (VarStruct *v : {&g.word_end, &g.root_end}) univ::setPtr(r.rx, *v, r.at(n));
-    univ::setShort(g.gcat_pass, 1);
-    univ::setShort(g.gcat_code, 1);
-    analyze_morphs1(r.rx);
-    univ::setShort(g.gcat_pass, 0);
-    univ::setShort(g.gcat_code, 2);
-    r.range(0, n);
-    init_eng_morph_vars(r.rx);
-    analyze_morphs2(r.rx, &r.a, &r.b);
-    // Each root token's start as a count of letters: the position with no
-    // letter between it and the token's left sync.
-    std::vector<int> out;
-    RObj left = nullptr;
-    for (RObj o = rxRightOf(r.rx, r.rx->chart->left_boundary, stm::morph); o;
-         o = rxRightOf(r.rx, o, stm::morph)) {
-        if (rxIsSync(o)) {
-            left = o;
-            continue;
-        }
-        if (rulixGetField(stm::morph, fld::morph::name, TFLDS(o)) != val::morph_name::root)
-            continue;
-        for (int i = 0; i < n; i++)
-            if (rk::detail::noTokenBetween(r.rx, stm::inp, r.at(i), left)) {
-                out.push_back(i);
-                break;
-            }
-    }
-    for (VarStruct *v : {&g.word_start, &g.word_end, &g.root_start, &g.root_end})
-        univ::setPtr(r.rx, *v, nullptr);
-    return out;
-}
-
 }  // namespace
 
 TEST(CompoundFigures, HeldOutCompoundsAndCommonWords) {
@@ -95,7 +53,7 @@ TEST(CompoundFigures, HeldOutCompoundsAndCommonWords) {
     for (const auto &c : rows(dir + "/heldout_compounds.tsv")) {
         compounds[c[0]] = std::stoi(c[1]);
         if (std::stoi(c[1]) < 3 || c[2] != "plain") continue;
-        const std::vector<int> roots = rootStarts(c[0]);
+        const std::vector<int> roots = rootStarts(analyse(c[0]));
         counted++;
         splits += roots == std::vector<int>{0, std::stoi(c[1])};
     }
@@ -103,18 +61,20 @@ TEST(CompoundFigures, HeldOutCompoundsAndCommonWords) {
     for (const auto &c : rows(dir + "/heldout_words.tsv")) {
         if (compounds.count(c[0])) continue;
         common++;
-        falseSplits += rootStarts(c[0]).size() > 1;
+        falseSplits += rootStarts(analyse(c[0])).size() > 1;
     }
     ASSERT_GT(counted, 0);
     ASSERT_GT(common, 0);
-    std::printf("compound_splits %d/%d %.1f %% (target 85 %%)\n",
-                splits,
-                counted,
-                100.0 * splits / counted);
-    std::printf("compound_false_splits %d/%d %.1f %% (target at most 5 %%)\n",
+    // Harness lines; the false splits' target is a ceiling.
+    const english_fidelity::Figure figure{"compound_splits", 85, nullptr};
+    std::printf("%s\n", english_fidelity::figureLine(figure, splits, counted).c_str());
+    // Tenths rounded up, so a figure above its ceiling never reads as under it.
+    const long tenths = (1000L * falseSplits + common - 1) / common;
+    std::printf("compound_false_splits %d/%d %ld.%ld%% target at most 5%%\n",
                 falseSplits,
                 common,
-                100.0 * falseSplits / common);
+                tenths / 10,
+                tenths % 10);
 }
 
 TEST(CompoundFigures, DISABLED_WordsOfAFile) {

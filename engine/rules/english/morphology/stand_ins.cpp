@@ -21,33 +21,16 @@ int notYet(Rulix_This_Struct *self) {
 }
 }  // namespace
 
-// The derivational strippers but -ation and -ize, the suffixes dictionary
-// (a miss: root_end still moves and the spelling is restored, but the
-// suffix's letters get no morph), the name and medial prefix strippers
-// and the prefix dictionaries (a miss: root_start stays), until they land.
+// The strippers still to come: the inner noun and noun-adjective
+// suffixes, the names' suffixes and the medial prefixes.
 #define ENG_NOT_YET(name)               \
     int name(Rulix_This_Struct *self) { \
         return notYet(self);            \
     }
-ENG_NOT_YET(strip_ly_suffix)
-ENG_NOT_YET(strip_outer_suffix)
 ENG_NOT_YET(strip_pname_suffixes)
-ENG_NOT_YET(strip_noun_verb_suffix)
-ENG_NOT_YET(strip_inner_adj_suffix)
-ENG_NOT_YET(strip_medial_noun_suffix)
 ENG_NOT_YET(strip_inner_noun_suffix)
 ENG_NOT_YET(strip_nounadj_suffix)
-int suffixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
-    return notYet(self);
-}
-ENG_NOT_YET(strip_pname_prefix)
 ENG_NOT_YET(strip_medial_prefix)
-int nonlex_prefixes(Rulix_This_Struct *self, VarStruct *, VarStruct *, VarStruct *) {
-    return notYet(self);
-}
-int lex_prefixes(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
-    return notYet(self);
-}
 #undef ENG_NOT_YET
 
 int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_start,

@@ -38,7 +38,7 @@ int strip_nounadj_suffix(Rulix_This_Struct *self);
 int strip_ation(Rulix_This_Struct *self);
 int strip_ize(Rulix_This_Struct *self);
 int ise_to_ize(Rulix_This_Struct *self, VarStruct *from, VarStruct *to);
-// The suffixes dictionary (a stand-in that misses until it lands).
+// The suffixes dictionary (lexicon/morph_dictionaries.cpp).
 int suffixes(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
 // The root's spelling (morphology/spelling.cpp): what the stripper asked
@@ -70,8 +70,9 @@ int strip_medial_prefix(Rulix_This_Struct *self);
 int potential_prefix(Rulix_This_Struct *self, VarStruct *q);
 int legal_initial_consonants(Rulix_This_Struct *self, VarStruct *q);
 int has_lex_prefix(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
-// The prefix dictionary (a stand-in that misses until it lands): start
-// (in and out), end, a 16-bit value passed to insert_prefix.
+// The prefix dictionaries (lexicon/morph_dictionaries.cpp): start (in and
+// out: moved to the prefix's end on a hit), end, and for the non-lexical
+// one the final flag passed to insert_prefix.
 int nonlex_prefixes(Rulix_This_Struct *self, VarStruct *start, VarStruct *end, VarStruct *value);
 int lex_prefixes(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 

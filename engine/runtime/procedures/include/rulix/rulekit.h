@@ -655,6 +655,18 @@ struct AssignShort : Elem {
         return k();
     }
 };
+// A short variable += delta.
+template <bool Backtrackable>
+struct AddShort : Elem {
+    VarStruct *target;
+    int16_t delta;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        detail::assignShort(
+            p.self(), target, static_cast<int16_t>(target->sval + delta), Backtrackable);
+        return k();
+    }
+};
 // A pointer variable := a sync computed when the element runs.
 template <bool Backtrackable, class F>
 struct AssignPtr : Elem {
@@ -677,6 +689,9 @@ inline AssignShort<true> set_i(VarStruct *target, int16_t value) {
 }
 inline AssignShort<false> put_i(VarStruct *target, int16_t value) {
     return {{}, target, value};
+}
+inline AddShort<true> add_i(VarStruct *target, int16_t delta) {
+    return {{}, target, delta};
 }
 template <class F>
 AssignPtr<true, F> set_ptr(VarStruct *target, F sync) {

@@ -1,0 +1,104 @@
+// The morph report: a word through both passes of the morph analysis on
+// the universal test rig, and what each of its morphs is (name, type,
+// phonesAssigned, where it starts, a root's letters). The figures and the
+// report lines of the English tests are read from it.
+#ifndef ENGLISH_MORPHOLOGY_MORPH_REPORT_H
+#define ENGLISH_MORPHOLOGY_MORPH_REPORT_H
+
+#include <string>
+#include <vector>
+
+#include <rules_english/lexicon.h>
+#include <rules_english/procedures.h>
+#include <rulix/chart.h>
+#include <rulix/chart_schema.h>
+#include <rulix/rulekit_place.h>
+
+#include "front_test_util.h"
+
+namespace english_morphs {
+
+struct Morph {
+    std::string name, type, assigned;
+    int start = -1;       // letters of the word before it
+    std::string letters;  // a root's
+};
+
+// The word (lower-case letters) analysed as the word classes and the word
+// pipeline analyse it.
+// A blank and a letter follow it, so that it ends no chart (a scan held at
+// the chart's end could not read back from it), and a word token spans it.
+inline std::vector<Morph> analyse(const std::string &word) {
+    univ_test::TextRig r(word + " x");
+    RuleGlobals &g = r.g();
+    univ::setShort(g.current_language, g.lang_english.sval);
+    univ::setShort(g.current_dialect, g.dialect_ga.sval);
+    const int n = static_cast<int>(word.size());
+    init_eng_symbolic_vars(r.rx);
+    for (VarStruct *v : {&g.word_start, &g.root_start}) univ::setPtr(r.rx, *v, r.at(0));
+    for (VarStruct *v : {&g.word_end, &g.root_end}) univ::setPtr(r.rx, *v, r.at(n));
+    unsigned char bytes[8] = {};
+    TokenValue tv{bytes, vstmtbl[stm::word].fields[0].kind, 2};
+    vdef_proj(r.rx, r.at(0), stm::word);
+    vdef_proj(r.rx, r.at(n), stm::word);
+    vins_tok(r.rx, stm::word, r.at(0), r.at(n), &tv);
+    // Held from the start: the spelling rules may change the letters.
+    r.range(0, n);
+    univ::setShort(g.gcat_pass, 1);
+    univ::setShort(g.gcat_code, 1);
+    analyze_morphs1(r.rx);
+    univ::setShort(g.gcat_pass, 0);
+    univ::setShort(g.gcat_code, 2);
+    init_eng_morph_vars(r.rx);
+    analyze_morphs2(r.rx, &r.a, &r.b);
+    // The letters between two syncs as the chart now spells them.
+    auto letters = [&](RObj from, RObj to) {
+        std::string out;
+        if (from == to) return out;
+        for (RObj o = rxRightOf(r.rx, from, stm::inp); o && o != to;
+             o = rxRightOf(r.rx, o, stm::inp))
+            if (!rxIsSync(o)) out += vstmtbl[stm::inp].fields[0].values[univ::inpSymbol(o)];
+        return out;
+    };
+    RObj first = r.at(0);
+    const auto &f = vstmtbl[stm::morph].fields;
+    std::vector<Morph> out;
+    for (RObj o = rxRightOf(r.rx, r.rx->chart->left_boundary, stm::morph); o;
+         o = rxRightOf(r.rx, o, stm::morph)) {
+        if (rxIsSync(o)) continue;
+        RObj left = rxLeftOf(r.rx, o, stm::morph);
+        Morph m;
+        m.name = f[fld::morph::name].values[rulixGetField(stm::morph, fld::morph::name, TFLDS(o))];
+        m.type = f[fld::morph::type].values[rulixGetField(stm::morph, fld::morph::type, TFLDS(o))];
+        m.assigned = f[fld::morph::phonesAssigned]
+                         .values[rulixGetField(stm::morph, fld::morph::phonesAssigned, TFLDS(o))];
+        m.start = static_cast<int>(letters(first, left).size());
+        if (m.name == "root") m.letters = letters(left, rxRightOf(r.rx, o, stm::morph));
+        out.push_back(m);
+    }
+    for (VarStruct *v : {&g.word_start, &g.word_end, &g.root_start, &g.root_end})
+        univ::setPtr(r.rx, *v, nullptr);
+    return out;
+}
+
+// The letters before each root.
+inline std::vector<int> rootStarts(const std::vector<Morph> &morphs) {
+    std::vector<int> out;
+    for (const Morph &m : morphs)
+        if (m.name == "root") out.push_back(m.start);
+    return out;
+}
+
+// "morphs WORD NAME/TYPE/ASSIGNED[=letters] ..." (one harness line a word).
+inline std::string reportLine(const std::string &word, const std::vector<Morph> &morphs) {
+    std::string line = "morphs " + word;
+    for (const Morph &m : morphs) {
+        line += " " + m.name + "/" + m.type + "/" + m.assigned;
+        if (!m.letters.empty()) line += "=" + m.letters;
+    }
+    return line;
+}
+
+}  // namespace english_morphs
+
+#endif
