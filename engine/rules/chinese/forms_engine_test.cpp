@@ -69,8 +69,8 @@ TEST(ChineseFormsEngine, DatesTimesAndTelephoneNumbers) {
         // Half a mark is no mark: the number alone (the letters are
         // English words, silent here); the engine refused these lines.
         {"8a.", "`2 `[+.ba1]"},
-        {"8 p.", "`2 `[+.ba1]"},
-        {"8pe.", "`2 `[+.ba1]"},
+        {"8 p.", "`2 `[+.ba1] `2 `[.1p]"},
+        {"8pe.", "`2 `[+.ba1] `2 `[.1p]"},
         // An hour of 2 is liang3; a 2 among the minutes is er4.
         {"2:02.", "`2 `[+.liang3.dian3] `2 `[+.ling2.er4.fen1]"},
         {"12:22.", "`2 `[+.shi2.er4.dian3] `2 `[+.er4.shi2.er4.fen1]"},
@@ -193,8 +193,8 @@ TEST(ChineseFormsEngine, SpecialTokens) {
         {"hao3 O.K.", "`2 `[+.hao3] `2 `[+.ou1.kai4]"},
         {"C++.", "`[+.xi1.jia1.jia1]"},
         {"xue2 C++ hao3.", "`2 `[+.xue2] `2 `[+.xi1.jia1.jia1] `2 `[+.hao3]"},
-        {"ni3 OKAY hao3.", "`2 `[+.ni3] `2 `[+.hao3]"},
-        {"wo3 you3 `gF PRC.", "`2 `[+.wo3] `2 `[+.you3] `[.1f] `[.1f]"},
+        {"ni3 OKAY hao3.", "`2 `[+.ni3] `[.1y] `2 `[+.hao3]"},
+        {"wo3 you3 `gF PRC.", "`2 `[+.wo3] `2 `[+.you3] `[.1fnyn] `[.1f] `2 `[.1pr]"},
     };
     expectTable(cases, std::size(cases));
 }

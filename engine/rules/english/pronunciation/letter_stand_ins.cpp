@@ -33,46 +33,13 @@ int j_rules(Rulix_This_Struct *) {
 int k_rules(Rulix_This_Struct *) {
     return 0;
 }
-int l_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int m_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int n_rules(Rulix_This_Struct *) {
-    return 0;
-}
 int o_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int p_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int q_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int r_rules(Rulix_This_Struct *) {
     return 0;
 }
 int s_rules(Rulix_This_Struct *) {
     return 0;
 }
-int t_rules(Rulix_This_Struct *) {
-    return 0;
-}
 int u_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int w_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int x_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int y_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int z_rules(Rulix_This_Struct *) {
     return 0;
 }
 int j_as_spanish_h(Rulix_This_Struct *) {
