@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "letter_test_util.h"
 
@@ -262,6 +263,49 @@ TEST(ConsonantY, OneCasePerRule) {
     LetterCall v("sky");
     v.run(y_rules, 2);
     EXPECT_EQ(v.g().final_one_flag.sval, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ConsonantLetters, TakenLettersGetNoCallOfTheirOwn) {
+    // The word's phones hold the family's string, and none of what the
+    // taken letters would have given by their own families.
+    struct {
+        const char *root, *has, *lacks;
+    } cases[] = {
+        {"blitz", "ts", "z"},
+        {"write", "r", "w"},
+        {"graph", "f", "p"},
+        {"kingdom", "G", "g"},
+        {"psychic", "sYk", "p"},
+        {"nietzsche", "C", "z"},
+        {"matthew", "T", "t"},
+    };
+    for (const auto &c : cases) {
+        SpelledWord w(c.root);
+        EXPECT_EQ(w.letters(), 0);
+        const std::string phones = w.phones();
+        EXPECT_NE(phones.find(c.has), std::string::npos) << c.root << ": " << phones;
+        EXPECT_EQ(phones.find(c.lacks), std::string::npos) << c.root << ": " << phones;
+    }
+}
+
+TEST(ConsonantLetters, TheOriginARuleSetsStaysForTheRestOfTheWord) {
+    for (const auto &c : std::vector<std::pair<const char *, short>>{
+             {"antique", 3},
+             {"vasquez", 2},
+             {"lopez", 2},
+             {"xiong", 6},
+             {"fez", 0},
+             {"queen", 0},
+         }) {
+        SpelledWord w(c.first);
+        univ::setShort(w.g().origin_language, 0);
+        EXPECT_EQ(w.letters(), 0);
+        EXPECT_EQ(w.g().origin_language.sval, c.second) << c.first;
+    }
 }
 
 }  // namespace
