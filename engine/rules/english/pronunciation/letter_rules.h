@@ -27,8 +27,7 @@ namespace LT = pronunciation::L::letters;
 struct Span {
     VarStruct *ls, *le, *rs, *re;
     RuleGlobals &g;
-    explicit Span(Rulix_This_Struct *self)
-        : Span(*ruleGlobals(self)) {}
+    explicit Span(Rulix_This_Struct *self) : Span(*ruleGlobals(self)) {}
     explicit Span(RuleGlobals &gl)
         : ls(&gl.letter_start), le(&gl.letter_end), rs(&gl.root_start), re(&gl.root_end), g(gl) {}
 
