@@ -30,7 +30,7 @@ int l_rules(Rulix_This_Struct *self) {
         test(s.before(),
              lit(L::P1),
              s.after(),
-             alt(lit(L::P2), lit(L::P3), lit(L::P4), lit(L::P5)),
+             any_of(L::P2, L::P3, L::P4, L::P5),
              absent_first(lit(L::P6)),
              s.at_root_end(),
              no(s.root_in(st::l_pronounced_l)),
@@ -44,7 +44,7 @@ int l_rules(Rulix_This_Struct *self) {
              absent_first(lit(L::P8)),
              lit(L::P9),
              s.take(),
-             alt(lit(L::P10), lit(L::P11)),
+             any_of(L::P10, L::P11),
              s.write(L::R1),
              succeed()),
         test(s.before(),
@@ -69,7 +69,7 @@ int m_rules(Rulix_This_Struct *self) {
         test(s.begins_root(), s.after(), lit(L::P12), s.take(), s.write(L::R5), succeed()),
         // damn, hymn; lamb, climb
         test(s.after(),
-             alt(lit(L::P12), lit(L::P13)),
+             any_of(L::P12, L::P13),
              s.at_root_end(),
              s.take(),
              s.write(L::R6),
@@ -120,37 +120,35 @@ int q_rules(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
     RuleGlobals &g = *ruleGlobals(self);
     const Span s(g);
-    return p.run(
-        test(
-            s.after(),
-            lit(L::P21),
-            s.take(),
-            ahead(alt(vowel(), named(val::inp_name::y))),
-            alt(seq(s.root_in(st::qu_pronounced_kw), s.write(L::R13)),
-                seq(s.root_in(st::qu_pronounced_k), s.write(L::R14)),
-                // antique, unique: French.
-                seq(s.after(),
-                    lit(L::P6),
-                    s.at_root_end(),
-                    s.take(),
-                    vowel_earlier(s),
-                    s.write(L::R14),
-                    s.set_origin(&g.lang_code_3)),
-                // conquer, liquor
-                seq(s.after(), alt(lit(L::P23), lit(L::P24)), s.at_root_end(), s.write(L::R14)),
-                // Vasquez, mosquito, tequila, Quijote: Spanish.
-                seq(s.after(),
-                    alt(seq(lit(L::P6), alt(lit(L::P20), lit(L::P25), lit(L::P8)), s.at_root_end()),
-                        seq(lit(L::P26),
-                            alt(lit(L::P1), seq(lit(L::P7), absent_first(lit(L::P20)))),
-                            s.at_root_end()),
-                        seq(lit(L::P27), s.at_root_end()),
-                        lit(L::P28)),
-                    s.write(L::R14),
-                    s.set_origin(&g.lang_code_2)),
-                s.write(L::R13)),
-            succeed()),
-        action(s.write(L::R14), succeed()));
+    return p.run(test(s.after(),
+                      lit(L::P21),
+                      s.take(),
+                      ahead(alt(vowel(), named(val::inp_name::y))),
+                      alt(seq(s.root_in(st::qu_pronounced_kw), s.write(L::R13)),
+                          seq(s.root_in(st::qu_pronounced_k), s.write(L::R14)),
+                          // antique, unique: French.
+                          seq(s.after(),
+                              lit(L::P6),
+                              s.at_root_end(),
+                              s.take(),
+                              vowel_earlier(s),
+                              s.write(L::R14),
+                              s.set_origin(&g.lang_code_3)),
+                          // conquer, liquor
+                          seq(s.after(), any_of(L::P23, L::P24), s.at_root_end(), s.write(L::R14)),
+                          // Vasquez, mosquito, tequila, Quijote: Spanish.
+                          seq(s.after(),
+                              alt(seq(lit(L::P6), any_of(L::P20, L::P25, L::P8), s.at_root_end()),
+                                  seq(lit(L::P26),
+                                      alt(lit(L::P1), seq(lit(L::P7), absent_first(lit(L::P20)))),
+                                      s.at_root_end()),
+                                  seq(lit(L::P27), s.at_root_end()),
+                                  lit(L::P28)),
+                              s.write(L::R14),
+                              s.set_origin(&g.lang_code_2)),
+                          s.write(L::R13)),
+                      succeed()),
+                 action(s.write(L::R14), succeed()));
 }
 
 int r_rules(Rulix_This_Struct *self) {
@@ -230,7 +228,7 @@ int z_rules(Rulix_This_Struct *self) {
              succeed()),
         // Lopez, Ortiz: Spanish, unless one syllable (fez, quiz) or -ization.
         test(s.before(),
-             alt(lit(L::P1), lit(L::P6), lit(L::P30)),
+             any_of(L::P1, L::P6, L::P30),
              s.ends_root(),
              s.write(L::R21),
              alt(call(one_eng_syllable, &g.root_start, &g.root_end),
