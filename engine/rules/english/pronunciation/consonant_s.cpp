@@ -37,7 +37,10 @@ int s_rules(Rulix_This_Struct *self) {
                 lit(S::P2),
                 s.take(),
                 alt(seq(s.begins_root(),
-                        alt(seq(s.after(), no(consonant()), s.root_in(st::ch_pronounced_k), s.write(S::R4)),
+                        alt(seq(s.after(),
+                                no(consonant()),
+                                s.root_in(st::ch_pronounced_k),
+                                s.write(S::R4)),
                             seq(s.after(), any_of(S::P3, S::P4), s.write(S::R4)),
                             s.write(S::R5))),
                     s.write(S::R5))),
@@ -178,10 +181,7 @@ int s_rules(Rulix_This_Struct *self) {
                 lit(S::P1),
                 s.write(S::R1)),
             // 23: sz (szabo), silent in Polish -szcz.
-            seq(s.after(),
-                lit(S::P6),
-                s.take(),
-                opt(lit(S::P40), s.at_root_end(), succeed())),
+            seq(s.after(), lit(S::P6), s.take(), opt(lit(S::P40), s.at_root_end(), succeed())),
             // 24: a final s of a French word is silent.
             seq(s.origin_is(&g.lang_code_3), s.after_open(), s.at_root_end(), succeed())))),
         test(no(call(phone_inserted)), s.write(S::R2)),
