@@ -15,9 +15,6 @@ int i_rules(Rulix_This_Struct *) {
 int o_rules(Rulix_This_Struct *) {
     return 0;
 }
-int s_rules(Rulix_This_Struct *) {
-    return 0;
-}
 int u_rules(Rulix_This_Struct *) {
     return 0;
 }
