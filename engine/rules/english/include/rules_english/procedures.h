@@ -30,6 +30,11 @@ int break_into_phones(Rulix_This_Struct *self, VarStruct *left, VarStruct *right
 // adjustments before and after the syllables (pronunciation/adjustments.cpp).
 int analyze_morphs2(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int generate_diaphones(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+int a_rules(Rulix_This_Struct *self);
+int e_rules(Rulix_This_Struct *self);
+int i_rules(Rulix_This_Struct *self);
+int phone_inserted(Rulix_This_Struct *self);
+int strong_vowel(Rulix_This_Struct *self);
 int pre_syll_phone_adjustments(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int post_syll_adjustments(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 // The four adjustments of pass 4 over one morph (m_left .. m_right): 94
