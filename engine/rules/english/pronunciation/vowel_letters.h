@@ -15,6 +15,8 @@
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_tokens.h>
 
+#include <rules_english/procedures.h>
+
 #include "chart_tests.h"
 
 namespace vowel_letters {
@@ -115,6 +117,15 @@ inline auto writeSet(RuleGlobals &g, const rk::Lit &r, VarStruct *var, VarStruct
                    rk::insert(r),
                    rk::put(var, value),
                    rk::succeed());
+}
+// The closing step: when no phone stands for the letter yet and the gate
+// holds, the default over it; otherwise what the family does next.
+template <class Gate, class Otherwise>
+auto closing(RuleGlobals &g, const rk::Lit &r, Gate gate, Otherwise otherwise) {
+    return rk::alt(
+        rk::seq(rk::call(phone_inserted), rk::succeed()),
+        rk::seq(gate, rk::range(&g.letter_start, &g.letter_end), rk::insert(r), rk::succeed()),
+        otherwise);
 }
 // Ends the family with the letter silent.
 inline auto silent() {

@@ -17,14 +17,10 @@ namespace {
 namespace A = pronunciation::L::a_rules;
 namespace st = dict_no::set;
 
-// No phone for the a yet: the default, under General American only.
+// No phone for the a yet: the default, under General American only; in
+// another dialect the a stays silent and the family still succeeds.
 auto closingA(RuleGlobals &g) {
-    return alt(seq(call(phone_inserted), succeed()),
-               seq(equal(&g.current_dialect, &g.dialect_ga),
-                   range(&g.letter_start, &g.letter_end),
-                   insert(A::R4),
-                   succeed()),
-               succeed());
+    return closing(g, A::R4, equal(&g.current_dialect, &g.dialect_ga), succeed());
 }
 
 }  // namespace

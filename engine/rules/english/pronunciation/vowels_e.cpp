@@ -17,11 +17,9 @@ namespace {
 namespace E = pronunciation::L::e_rules;
 namespace st = dict_no::set;
 
-// No phone for the e yet: the default.
+// No phone for the e yet: the default; a failed insertion fails the family.
 auto closingE(RuleGlobals &g) {
-    return alt(seq(call(phone_inserted), succeed()),
-               seq(range(&g.letter_start, &g.letter_end), insert(E::R3), succeed()),
-               fail());
+    return closing(g, E::R3, seq(), fail());
 }
 // The letter after the e is l (the scan passes it).
 auto secondIs(RuleGlobals &g, const Lit &l) {

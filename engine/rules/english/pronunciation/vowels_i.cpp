@@ -17,11 +17,9 @@ namespace I = pronunciation::L::i_rules;
 namespace LT = pronunciation::L::letters;
 namespace st = dict_no::set;
 
-// No phone for the i yet: the default.
+// No phone for the i yet: the default; a failed insertion fails the family.
 auto closingI(RuleGlobals &g) {
-    return alt(seq(call(phone_inserted), succeed()),
-               seq(range(&g.letter_start, &g.letter_end), insert(I::R3), succeed()),
-               fail());
+    return closing(g, I::R3, seq(), fail());
 }
 
 }  // namespace
