@@ -141,6 +141,32 @@ Verdict syllableBoundaries(const WordRow &row, const Printed &p, const Alphabet 
     return v;
 }
 
+// Every phone of the word spelled, against its nearest CMU reading, with
+// the vowels merged.
+Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
+    Verdict v;
+    v.counted = true;
+    std::vector<Phone> printed;
+    if (!p.spelledRefused && p.spelled.size() == 1)
+        printed = flatten(parseNotation(p.spelled[0], a));
+    Alignment best;
+    for (const auto &pron : row.cmu) {
+        Alignment al = align(pron, printed, a, Compare::vowelsMerged);
+        if (v.length == 0 || al.distance < best.distance) {
+            best = al;
+            v.length = static_cast<int>(pron.size());
+        }
+    }
+    v.edits = best.distance;
+    v.hit = best.distance == 0;
+    if (!v.hit)
+        v.detail = p.spelledRefused ? "the engine refused it"
+                   : p.spelled.size() != 1
+                       ? "printed " + std::to_string(p.spelled.size()) + " English groups"
+                       : "[" + p.spelled[0] + "] " + best.diff;
+    return v;
+}
+
 }  // namespace
 
 bool Alphabet::isVowel(const std::string &symbol) const {
@@ -360,6 +386,7 @@ const std::vector<Figure> &figures() {
     static const std::vector<Figure> all = {
         {"round_trip", 100, roundTrip},
         {"syllable_boundaries", 80, syllableBoundaries},
+        {"vowel_merged_phones", 85, vowelMergedPhones, true},
     };
     return all;
 }
@@ -370,13 +397,27 @@ const Figure *findFigure(const std::string &name) {
     return nullptr;
 }
 
-std::string figureLine(const Figure &f, int hits, int count) {
+void Tally::add(const Figure &f, const Verdict &v) {
+    if (!v.counted) return;
+    if (!f.overPhones) {
+        count++;
+        hits += v.hit;
+        return;
+    }
+    // The sums decide: a word with more edits than phones weighs on the rest.
+    long net = hits + v.length - v.edits;
+    count += v.length;
+    hits = net;
+}
+
+std::string figureLine(const Figure &f, long hits, long count) {
+    hits = std::max(hits, 0L);
     // Tenths rounded down, so a figure short of its target never reads as it.
     long tenths = count > 0 ? static_cast<long>(hits) * 1000 / count : 0;
     char buf[160];
     std::snprintf(buf,
                   sizeof buf,
-                  "%s %d/%d %ld.%ld%% target %d%%",
+                  "%s %ld/%ld %ld.%ld%% target %d%%",
                   f.name,
                   hits,
                   count,
@@ -386,7 +427,7 @@ std::string figureLine(const Figure &f, int hits, int count) {
     return buf;
 }
 
-bool reached(const Figure &f, int hits, int count) {
+bool reached(const Figure &f, long hits, long count) {
     return count > 0 && static_cast<long>(hits) * 100 >= static_cast<long>(f.target) * count;
 }
 

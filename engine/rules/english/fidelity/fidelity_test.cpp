@@ -218,6 +218,47 @@ TEST(FidelityAlign, VowelsMergedIgnoreStressAndTakeAnyWeakVowel) {
             << c.printed;
 }
 
+TEST(FidelityFigures, VowelMergedPhonesCountsEditsOverTheNearestReading) {
+    Alphabet a = alphabet();
+    const Figure *f = findFigure("vowel_merged_phones");
+    ASSERT_NE(f, nullptr);
+    EXPECT_TRUE(f->overPhones);
+    WordRow row{"cabin",
+                {{"K", "AE1", "B", "IH0", "N"}, {"K", "AE1", "B", "AH0", "N", "Z"}},
+                "k1Ab0In",
+                ""};
+    using V = std::vector<std::string>;
+    struct Case {
+        Printed printed;
+        int length, edits;
+    } cases[] = {
+        {Printed{{}, {}, false, false, V{"k1Ab0An"}, false}, 5, 0},  // the weak vowel merged
+        {Printed{{}, {}, false, false, V{"k1Ab0n"}, false}, 5, 1},   // one vowel missing
+        {Printed{{}, {}, false, false, V{}, false}, 5, 5},           // nothing printed
+        {Printed{{}, {}, false, false, V{"k1Ab0In"}, true}, 5, 5},   // refused
+    };
+    Tally t;
+    for (const Case &c : cases) {
+        Verdict v = f->judge(row, c.printed, a);
+        EXPECT_TRUE(v.counted);
+        EXPECT_EQ(v.length, c.length);
+        EXPECT_EQ(v.edits, c.edits);
+        EXPECT_EQ(v.hit, c.edits == 0);
+        t.add(*f, v);
+    }
+    // 20 reference phones, 11 edits.
+    EXPECT_EQ(figureLine(*f, t.hits, t.count), "vowel_merged_phones 9/20 45.0% target 85%");
+    // More edits than phones in all leaves the figure at nothing, not below.
+    Tally worse;
+    Verdict many;
+    many.counted = true;
+    many.length = 2;
+    many.edits = 5;
+    worse.add(*f, many);
+    EXPECT_EQ(figureLine(*f, worse.hits, worse.count), "vowel_merged_phones 0/2 0.0% target 85%");
+    EXPECT_FALSE(reached(*f, worse.hits, worse.count));
+}
+
 TEST(FidelityFigures, RoundTripVerdicts) {
     Alphabet a = alphabet();
     WordRow row{"cat", {{"K", "AE2", "T"}, {"K", "AE1", "T"}}, "k1At", ""};

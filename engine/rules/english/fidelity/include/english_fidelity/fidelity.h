@@ -86,18 +86,35 @@ struct Printed {
     std::vector<std::string> again;
     bool refused = false;       // the engine refused the given notation
     bool againRefused = false;  // or the printed group read back
+    // The groups printed for the word spelled, read by the letter rules.
+    std::vector<std::string> spelled{};
+    bool spelledRefused = false;
 };
 
 struct Verdict {
     bool counted = false;  // the word belongs to the figure's list
     bool hit = false;
     std::string detail;  // why it missed
+    // A figure over phones: the reference's length and the edits
+    // (substitutions, deletions, insertions) that separate the output.
+    int length = 0;
+    int edits = 0;
 };
 
 struct Figure {
     const char *name;
     int target;  // percent
     Verdict (*judge)(const WordRow &, const Printed &, const Alphabet &);
+    // Counted over phones, 1 - edits / length, rather than over words.
+    bool overPhones = false;
+};
+
+// A figure's totals: words hit of those counted, or for a figure over
+// phones the reference phones less the edits (none below 0) of their sum.
+struct Tally {
+    long hits = 0;
+    long count = 0;
+    void add(const Figure &f, const Verdict &v);
 };
 
 // Every figure this harness judges from the phonetic output.
@@ -105,9 +122,9 @@ const std::vector<Figure> &figures();
 const Figure *findFigure(const std::string &name);
 
 // "<figure> <hits>/<count> <percent>% target <target>%"
-std::string figureLine(const Figure &f, int hits, int count);
+std::string figureLine(const Figure &f, long hits, long count);
 // A figure reaches its target only when it measured something.
-bool reached(const Figure &f, int hits, int count);
+bool reached(const Figure &f, long hits, long count);
 
 }  // namespace english_fidelity
 
