@@ -66,11 +66,12 @@ TEST(ChineseFormsEngine, DatesTimesAndTelephoneNumbers) {
         {"8:30pm.", "`2 `[+.wan3.shang4] `2 `[+.ba1.dian3] `2 `[+.san1.shi2.fen1]"},
         {"9:15 am.", "`2 `[+.shang4.wu3] `2 `[+.jiu3.dian3] `2 `[+.shi2.wu3.fen1]"},
         {"8pm.", "`2 `[+.wan3.shang4] `2 `[+.ba1.dian3]"},
-        // Half a mark is no mark: the number alone (the letters are
-        // English words, silent here); the engine refused these lines.
-        {"8a.", "`2 `[+.ba1]"},
+        // Half a mark is no mark: the number, then the letters as an
+        // English word (read by the letter rules as far as they go); the
+        // engine refused these lines.
+        {"8a.", "`2 `[+.ba1] `2 `[.1a]"},
         {"8 p.", "`2 `[+.ba1]"},
-        {"8pe.", "`2 `[+.ba1]"},
+        {"8pe.", "`2 `[+.ba1] `2 `[.1i]"},
         // An hour of 2 is liang3; a 2 among the minutes is er4.
         {"2:02.", "`2 `[+.liang3.dian3] `2 `[+.ling2.er4.fen1]"},
         {"12:22.", "`2 `[+.shi2.er4.dian3] `2 `[+.er4.shi2.er4.fen1]"},
@@ -173,17 +174,20 @@ TEST(ChineseFormsEngine, LettersAcronymsAndPlainForms) {
     expectTable(cases, std::size(cases));
     // Outside such a context a letter word, even a listed acronym or a
     // single letter, is English, and no Chinese letter name is heard.
-    for (const char *text : {"ni3 CEO hao3.", "ni3 A hao3."}) {
-        const std::vector<std::string> out = transcribe({text});
+    const struct {
+        const char *text, *english;
+    } words[] = {{"ni3 CEO hao3.", "`[.1e]"}, {"ni3 A hao3.", "`[.1a]"}};
+    for (const auto &w : words) {
+        const std::vector<std::string> out = transcribe({w.text});
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_EQ(out[0], "`2 `[+.ni3] `2 `[+.hao3]") << text;
+        EXPECT_EQ(out[0], std::string("`2 `[+.ni3] ") + w.english + " `2 `[+.hao3]") << w.text;
     }
 }
 
 // The special tokens of the Chinese token dictionary, alone, ending a
 // sentence or inside one, are read as their pinyin; a dotted one keeps its
 // last period as the sentence's. A longer letter word that begins with a
-// key, and a key annotated as foreign, stay English (silent here).
+// key, and a key annotated as foreign, stay English.
 TEST(ChineseFormsEngine, SpecialTokens) {
     const Case cases[] = {
         {"PRC.", "`[+.zhong1.hua2.ren2.min2.gong4.he2.guo2]"},
@@ -193,8 +197,8 @@ TEST(ChineseFormsEngine, SpecialTokens) {
         {"hao3 O.K.", "`2 `[+.hao3] `2 `[+.ou1.kai4]"},
         {"C++.", "`[+.xi1.jia1.jia1]"},
         {"xue2 C++ hao3.", "`2 `[+.xue2] `2 `[+.xi1.jia1.jia1] `2 `[+.hao3]"},
-        {"ni3 OKAY hao3.", "`2 `[+.ni3] `2 `[+.hao3]"},
-        {"wo3 you3 `gF PRC.", "`2 `[+.wo3] `2 `[+.you3]"},
+        {"ni3 OKAY hao3.", "`2 `[+.ni3] `[.1e] `2 `[+.hao3]"},
+        {"wo3 you3 `gF PRC.", "`2 `[+.wo3] `2 `[+.you3] `[.1fA.0I.0A] `[.1I] `[.1ef]"},
     };
     expectTable(cases, std::size(cases));
 }
