@@ -7,6 +7,7 @@
 #include <string>
 
 #include "english_word_test_util.h"
+#include "letter_test_util.h"
 
 namespace {
 
@@ -311,14 +312,17 @@ TEST(VowelLetters, IRunOfRTakesAllButOneBeforeAVowel) {
     EXPECT_EQ(r.run(i_rules, 2), "ir=R");
 }
 
-TEST(VowelLetters, IOriginFrenchForLaterLetters) {
-    VowelRoot r("lieu");
-    EXPECT_EQ(r.run(i_rules, 1), "ieu=y u");
-    EXPECT_EQ(r.g().origin_language.sval, 3);
-    // ... which the e family reads: a French e before a con letter.
-    VowelRoot later("bec");
-    univ::setShort(later.g().origin_language, r.g().origin_language.sval);
-    EXPECT_EQ(later.run(e_rules, 1), "e=E");
+TEST(VowelLetters, OriginWrittenByAVowelIsReadByLaterLetters) {
+    // The ieu of lieu makes the word French (i_rules 8i): the a after it
+    // then reads as the French a (a_rules 6), where alone it keeps the
+    // default; the letters before keep what they had.
+    english_test::SpelledWord french("lieutenant");
+    ASSERT_EQ(french.letters(), 0);
+    EXPECT_EQ(french.spans(), "lieu:yu te:E na:a nt:");
+    EXPECT_EQ(french.g().origin_language.sval, 3);
+    english_test::SpelledWord plain("tenant");
+    ASSERT_EQ(plain.letters(), 0);
+    EXPECT_EQ(plain.spans(), "te:E na:A nt:");
 }
 
 }  // namespace
