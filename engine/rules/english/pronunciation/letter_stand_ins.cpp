@@ -3,27 +3,6 @@
 // stand-in here.
 #include <rules_english/procedures.h>
 
-int b_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int c_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int d_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int g_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int h_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int j_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int k_rules(Rulix_This_Struct *) {
-    return 0;
-}
 int l_rules(Rulix_This_Struct *) {
     return 0;
 }
@@ -65,16 +44,4 @@ int y_rules(Rulix_This_Struct *) {
 }
 int z_rules(Rulix_This_Struct *) {
     return 0;
-}
-int j_as_spanish_h(Rulix_This_Struct *) {
-    return 94;
-}
-int re_or_le_at_endRoot(Rulix_This_Struct *) {
-    return 94;
-}
-int y_ins_left_env(Rulix_This_Struct *) {
-    return 94;
-}
-int strong_vowel(Rulix_This_Struct *) {
-    return 94;
 }

@@ -57,6 +57,8 @@ struct SpelledWord : EnglishWord {
     // How many letters letter_end lies after the word's start.
     int letterEnd() {
         RObj e = univ::ptrOf(g().letter_end);
+        if (!e) return -1;
+        e = univ::settleRight(rx, e);
         for (int k = 0; k <= n; k++)
             if (at(k) == e) return k;
         return -1;
