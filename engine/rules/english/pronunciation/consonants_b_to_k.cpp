@@ -36,7 +36,12 @@ int b_rules(Rulix_This_Struct *self) {
     Span s(self);
     return p.run(
         // debt, doubt: the b is silent before a final t.
-        test(scan_from(s.ls, kInp), lit(B::S1), s.at_root_end(), s.take(), s.write(B::P1), succeed()),
+        test(scan_from(s.ls, kInp),
+             lit(B::S1),
+             s.at_root_end(),
+             s.take(),
+             s.write(B::P1),
+             succeed()),
         action(opt(s.write(B::P2)), succeed()));
 }
 
@@ -52,7 +57,9 @@ int c_rules(Rulix_This_Struct *self) {
             seq(vowelBefore(s),
                 s.after(),
                 alt(seq(any_of(LT::LT11, LT::LT9), lit(C::S1), s.take(), lit(LT::LT12)),
-                    seq(lit(C::S2), s.take(), alt(s.at_root_end(), seq(lit(LT::LT2), s.at_root_end()))),
+                    seq(lit(C::S2),
+                        s.take(),
+                        alt(s.at_root_end(), seq(lit(LT::LT2), s.at_root_end()))),
                     seq(lit(C::S3), s.take(), lit(LT::LT2)),
                     seq(lit(C::S2), s.take(), lit(LT::LT13)),
                     seq(lit(C::S4), s.take(), lit(LT::LT2), any_of(LT::LT21, LT::LT3))),
@@ -155,7 +162,9 @@ int g_rules(Rulix_This_Struct *self) {
             seq(s.after(),
                 alt(seq(lit(C::S4),
                         s.at_root_end(),
-                        opt(s.before(), any_of(LT::LT20, LT::LT13, LT::LT2, LT::LT4), s.write(G::P1))),
+                        opt(s.before(),
+                            any_of(LT::LT20, LT::LT13, LT::LT2, LT::LT4),
+                            s.write(G::P1))),
                     seq(lit(LT::LT1), lit(C::S4), s.at_root_end()))),
             // 4: root-initial gi (giant, gin, giraffe).
             seq(s.begins_root(),
@@ -196,7 +205,12 @@ int g_rules(Rulix_This_Struct *self) {
                 lit(LT::LT2),
                 no(lit(LT::LT11))),
             // 8: -rgi.
-            seq(s.before_open(), lit(LT::LT4), s.after_open(), i(), s.at_root_end(), s.write(G::P1)),
+            seq(s.before_open(),
+                lit(LT::LT4),
+                s.after_open(),
+                i(),
+                s.at_root_end(),
+                s.write(G::P1)),
             // 9: gg, soft in -ggio (reggio).
             seq(s.after(),
                 lit(LT::LT1),
@@ -209,7 +223,11 @@ int g_rules(Rulix_This_Struct *self) {
             seq(alt(seq(no(s.begins_root()),
                         s.after(),
                         i(),
-                        no(alt(lit(LT::f), lit(LT::LT1), lit(LT::LT18), lit(LT::v), s.at_root_end()))),
+                        no(alt(lit(LT::f),
+                               lit(LT::LT1),
+                               lit(LT::LT18),
+                               lit(LT::v),
+                               s.at_root_end()))),
                     seq(s.after(), lit(LT::LT11), no(lit(LT::LT8))),
                     seq(s.after(), lit(LT::LT23)),
                     seq(s.before(), lit(LT::LT13), s.after(), lit(G::S10), s.at_root_end())),
@@ -229,7 +247,8 @@ int g_rules(Rulix_This_Struct *self) {
                         s.write(G::P6)),
                     seq(vowelBefore(s), s.after(), lit(LT::LT11), s.at_root_end(), s.take()),
                     seq(s.after(), alt(lit(LT::LT7), lit(LT::LT16), lit(G::S12)), s.write(G::P6)),
-                    seq(opt(s.after(), lit(G::S9), s.at_root_end(), s.set_origin(&g.lang_code_2))))),
+                    seq(opt(
+                        s.after(), lit(G::S9), s.at_root_end(), s.set_origin(&g.lang_code_2))))),
             // 14: root-initial gn (gnome).
             seq(s.begins_root(), s.after_open(), lit(LT::LT2), s.take(), s.write(G::P7)),
             // 15: silent in -gn (sign), French -gne (champagne).
@@ -288,30 +307,29 @@ int j_rules(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
     Span s(self);
     RuleGlobals &g = s.g;
-    return p.run(
-        test(s.root_in(st::j_pronounced_J), s.write(G::P1), succeed()),
-        test(call(j_as_spanish_h), s.write(H::P1), succeed()),
-        test(s.origin_is(&g.lang_code_3), s.write(J::P3), succeed()),
-        test(s.before(),
-             lit(LT::LT7),
-             s.after(),
-             lit(LT::LT11),
-             s.take(),
-             opt(lit(LT::LT12)),
-             s.at_root_end(),
-             s.write(J::P4),
-             s.set_origin(&g.lang_code_2),
-             succeed()),
-        test(s.after(),
-             lit(LT::LT6),
-             s.take(),
-             lit(LT::LT7),
-             alt(vowel(), s.at_root_end()),
-             s.write(J::P5),
-             s.set_origin(&g.lang_code_2),
-             succeed()),
-        test(s.before_open(), lit(LT::LT15), s.at_root_start(), s.write(J::P6), succeed()),
-        action(opt(s.write(G::P1)), succeed()));
+    return p.run(test(s.root_in(st::j_pronounced_J), s.write(G::P1), succeed()),
+                 test(call(j_as_spanish_h), s.write(H::P1), succeed()),
+                 test(s.origin_is(&g.lang_code_3), s.write(J::P3), succeed()),
+                 test(s.before(),
+                      lit(LT::LT7),
+                      s.after(),
+                      lit(LT::LT11),
+                      s.take(),
+                      opt(lit(LT::LT12)),
+                      s.at_root_end(),
+                      s.write(J::P4),
+                      s.set_origin(&g.lang_code_2),
+                      succeed()),
+                 test(s.after(),
+                      lit(LT::LT6),
+                      s.take(),
+                      lit(LT::LT7),
+                      alt(vowel(), s.at_root_end()),
+                      s.write(J::P5),
+                      s.set_origin(&g.lang_code_2),
+                      succeed()),
+                 test(s.before_open(), lit(LT::LT15), s.at_root_start(), s.write(J::P6), succeed()),
+                 action(opt(s.write(G::P1)), succeed()));
 }
 
 int j_as_spanish_h(Rulix_This_Struct *self) {
@@ -344,7 +362,8 @@ int j_as_spanish_h(Rulix_This_Struct *self) {
                  // jose.
                  seq(s.after_open(),
                      lit(JS::S4),
-                     alt(s.at_root_end(), seq(any_letters(), consonant(), vowel(), s.at_root_end()))),
+                     alt(s.at_root_end(),
+                         seq(any_letters(), consonant(), vowel(), s.at_root_end()))),
                  // navajo.
                  seq(s.before_open(),
                      lit(LT::LT7),

@@ -165,11 +165,11 @@ TEST(LetterContexts, PhoneInsertedAndReOrLe) {
         int letter;
         int result, end;
     } cases[] = {
-        {"table", 3, 0, 5},   // b l e after a vowel
-        {"carle", 3, 94, 4},  // after r: no syllabic l
-        {"ble", 1, 94, 2},    // no vowel before
-        {"cycle", 3, 0, 5},   // y stands as the vowel
-        {"tables", 3, 94, 4}, // the e does not end the root
+        {"table", 3, 0, 5},    // b l e after a vowel
+        {"carle", 3, 94, 4},   // after r: no syllabic l
+        {"ble", 1, 94, 2},     // no vowel before
+        {"cycle", 3, 0, 5},    // y stands as the vowel
+        {"tables", 3, 94, 4},  // the e does not end the root
     };
     for (const auto &c : cases) {
         SpelledWord r(c.root);
@@ -196,9 +196,17 @@ TEST(LetterContexts, YBeforeUAndStrongVowels) {
         const char *root;
         int letter, result;
     } cases[] = {
-        {"table", 1, 0},  {"nation", 1, 0}, {"made", 1, 0},   {"radio", 1, 0},
-        {"naval", 1, 0},  {"major", 1, 0},  {"basis", 1, 0},  {"bacon", 1, 0},
-        {"cat", 1, 94},   {"rebel", 3, 94}, {"taxi", 1, 94},
+        {"table", 1, 0},
+        {"nation", 1, 0},
+        {"made", 1, 0},
+        {"radio", 1, 0},
+        {"naval", 1, 0},
+        {"major", 1, 0},
+        {"basis", 1, 0},
+        {"bacon", 1, 0},
+        {"cat", 1, 94},
+        {"rebel", 3, 94},
+        {"taxi", 1, 94},
     };
     for (const auto &c : cases)
         EXPECT_EQ(SpelledWord(c.root).family(strong_vowel, c.letter), c.result) << c.root;

@@ -6,18 +6,23 @@
 #ifndef ENGLISH_PRONUNCIATION_VOWEL_LETTERS_H
 #define ENGLISH_PRONUNCIATION_VOWEL_LETTERS_H
 
+#include <mandarin/dict_numbers.h>
 #include <rules_english/procedures.h>
 
 #include "letter_rules.h"
 
 namespace vowel_letters {
 
+using english_letters::any_of;
 using english_letters::consonant;
+using english_letters::consonant_but;
 using english_letters::kInp;
 using english_letters::kMorph;
 using english_letters::kPhone;
+using english_letters::non_consonant;
 using english_letters::Span;
 using english_letters::vowel;
+namespace st = dict_no::set;
 
 // A letter that is not a vow letter (a con letter, w or y), passed.
 inline auto notVow() {
@@ -66,6 +71,11 @@ auto closing(const Span &s, const rk::Lit &r, Gate gate, Otherwise otherwise) {
     return rk::alt(rk::seq(rk::call(phone_inserted), rk::succeed()),
                    rk::seq(gate, s.write(r), rk::succeed()),
                    otherwise);
+}
+// The closing step of a family whose default is always written: a failed
+// insertion fails the family.
+inline auto closingAlways(const Span &s, const rk::Lit &r) {
+    return closing(s, r, rk::seq(), rk::fail());
 }
 // The phone token just before letter_start (strict: none at the root's
 // start) reads r; the scan goes on leftward in the phone stream.

@@ -3,21 +3,14 @@
 // the digraphs it begins, in that order; the first rule that holds writes
 // the a's phones. An a no rule wrote keeps the trap vowel, in General
 // American only: other dialects decide it by their own rules.
-#include <mandarin/dict_numbers.h>
-#include <rules_english/procedures.h>
-
 #include "vowel_letters.h"
 
 using namespace rk;
 using namespace vowel_letters;
-using english_letters::any_of;
-using english_letters::consonant_but;
-using english_letters::non_consonant;
 
 namespace {
 
 namespace A = pronunciation::L::a_rules;
-namespace st = dict_no::set;
 
 // No phone for the a yet: the default, under General American only; in
 // another dialect the a stays silent and the family still succeeds.

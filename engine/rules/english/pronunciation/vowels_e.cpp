@@ -3,26 +3,15 @@
 // it begins and the strong-vowel test, in that order. A root-final e after
 // a consonant is silent, as is a French final e; an e no rule wrote gets
 // the dress vowel.
-#include <mandarin/dict_numbers.h>
-#include <rules_english/procedures.h>
-
 #include "vowel_letters.h"
 
 using namespace rk;
 using namespace vowel_letters;
-using english_letters::any_of;
-using english_letters::consonant_but;
-using english_letters::non_consonant;
 
 namespace {
 
 namespace E = pronunciation::L::e_rules;
-namespace st = dict_no::set;
 
-// No phone for the e yet: the default; a failed insertion fails the family.
-auto closingE(const Span &s) {
-    return closing(s, E::R3, seq(), fail());
-}
 // The letter after the e is l (the scan passes it).
 auto secondIs(const Span &s, const Lit &l) {
     return seq(scan_from(s.ls, kInp), pass_token(), lit(l));
@@ -105,7 +94,7 @@ int e_rules(Rulix_This_Struct *self) {
              no(vowel()),
              no(any_of(E::P25, E::P26, E::P5)),
              pass_token(),
-             closingE(s)),
+             closingAlways(s, E::R3)),
         // 12-17: a root-final e.
         test(s.after(),
              s.at_root_end(),
@@ -163,7 +152,11 @@ int e_rules(Rulix_This_Struct *self) {
                      s.at_root_end(),
                      writeSet(s, E::R4, origin, &g.lang_code_2)),
                  write(s, E::R1))),
-        test(s.after(), any_of(E::P38, E::P39), lit(E::P10), s.at_root_end(), closingE(s)),
+        test(s.after(),
+             any_of(E::P38, E::P39),
+             lit(E::P10),
+             s.at_root_end(),
+             closingAlways(s, E::R3)),
         test(s.after(),
              any_of(E::P41, E::P8),
              s.at_root_end(),
@@ -197,7 +190,7 @@ int e_rules(Rulix_This_Struct *self) {
             s.after(),
             lit(E::P8),
             alt(seq(take(s, x),
-                    alt(seq(s.root_in(st::ea_pronounced_E), closingE(s)),
+                    alt(seq(s.root_in(st::ea_pronounced_E), closingAlways(s, E::R3)),
                         seq(s.root_in(st::ea_pronounced_e), write(s, E::R4)),
                         seq(s.root_in(st::ea_pronounced_i), write(s, E::R1)),
                         seq(s.root_in(st::ea_pronounced_a), write(s, E::R8)))),
@@ -328,6 +321,6 @@ int e_rules(Rulix_This_Struct *self) {
              alt(seq(s.root_in(st::et_pronounced_e),
                      set(&g.letter_end, x),
                      writeSet(s, E::R4, origin, &g.lang_code_3)),
-                 closingE(s))),
-        action(closingE(s)));
+                 closingAlways(s, E::R3))),
+        action(closingAlways(s, E::R3)));
 }

@@ -2,27 +2,15 @@
 // Spanish readings, the ie digraphs, then contexts left and right, the
 // strong-vowel test and the i's place in the root; an i no rule wrote gets
 // the kit vowel.
-#include <mandarin/dict_numbers.h>
-#include <rules_english/procedures.h>
-
 #include "vowel_letters.h"
 
 using namespace rk;
 using namespace vowel_letters;
-using english_letters::any_of;
-using english_letters::consonant_but;
-using english_letters::non_consonant;
 
 namespace {
 
 namespace I = pronunciation::L::i_rules;
 namespace LT = english_letters::LT;
-namespace st = dict_no::set;
-
-// No phone for the i yet: the default; a failed insertion fails the family.
-auto closingI(const Span &s) {
-    return closing(s, I::R3, seq(), fail());
-}
 
 }  // namespace
 
@@ -54,7 +42,7 @@ int i_rules(Rulix_This_Struct *self) {
                  write(s, I::R2))),
         test(equal(origin, &g.lang_code_2),
              alt(seq(s.after(), alt(consonant(), lit(LT::LT16), s.at_root_end()), write(s, I::R2)),
-                 closingI(s))),
+                 closingAlways(s, I::R3))),
         // 8: ie, which always ends the chain.
         test(
             s.after(),
@@ -287,8 +275,8 @@ int i_rules(Rulix_This_Struct *self) {
              no(any_of(I::P30, I::P31)),
              consonant(),
              vowel(),
-             closingI(s)),
+             closingAlways(s, I::R3)),
         test(s.after(), any_of(I::P32, I::P33), s.at_root_end(), write(s, I::R2)),
         test(s.after(), lit(LT::LT23), write(s, I::R2)),
-        action(closingI(s)));
+        action(closingAlways(s, I::R3)));
 }
