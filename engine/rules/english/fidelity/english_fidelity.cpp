@@ -370,31 +370,29 @@ int main(int argc, char **argv) {
         printed[i].refused = refused[i];
         printed[i].againRefused = againRefused[i];
     }
-    // The words spelled, for the figures of the letter rules.
-    bool spelledWanted = false;
-    for (const Figure *f : judged) spelledWanted = spelledWanted || f->overPhones;
-    if (spelledWanted) {
-        std::vector<std::string> spelled;
-        std::vector<bool> spelledRefused;
-        for (size_t i = 0; i < rows.size(); i++) lines[i] = rows[i].word;
-        if (!transcribe(module, lines, &spelled, &spelledRefused, &err)) return engineError(err);
-        for (size_t i = 0; i < rows.size(); i++) {
-            printed[i].spelled = englishGroups(spelled[i]);
-            printed[i].spelledRefused = spelledRefused[i];
-        }
+    // The words spelled, for the letter rules' figures.
+    std::vector<std::string> spelled;
+    std::vector<bool> spelledRefused;
+    for (size_t i = 0; i < rows.size(); i++) lines[i] = rows[i].word + ".";
+    if (!transcribe(module, lines, &spelled, &spelledRefused, &err)) return engineError(err);
+    for (size_t i = 0; i < rows.size(); i++) {
+        printed[i].spelled = englishGroups(spelled[i]);
+        printed[i].spelledRefused = spelledRefused[i];
     }
 
     int status = 0;
     for (const Figure *f : judged) {
-        Tally t;
+        int hits = 0, count = 0;
         for (size_t i = 0; i < rows.size(); i++) {
             Verdict v = f->judge(rows[i], printed[i], alphabet);
-            t.add(*f, v);
-            if (show && v.counted && !v.hit)
+            if (!v.counted) continue;
+            count += v.units ? v.units : 1;
+            hits += v.units ? v.score : v.hit;
+            if (show && !v.hit)
                 std::printf("miss %s %s: %s\n", f->name, rows[i].word.c_str(), v.detail.c_str());
         }
-        std::printf("%s\n", figureLine(*f, t.hits, t.count).c_str());
-        if (!reached(*f, t.hits, t.count)) status = 1;
+        std::printf("%s\n", figureLine(*f, hits, count).c_str());
+        if (!reached(*f, hits, count)) status = 1;
     }
     return status;
 }

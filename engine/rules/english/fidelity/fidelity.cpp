@@ -141,33 +141,82 @@ Verdict syllableBoundaries(const WordRow &row, const Printed &p, const Alphabet 
     return v;
 }
 
-// Every phone of the word spelled, against its nearest CMU reading, with
-// the vowels merged.
-Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
+// The printed phones against the nearest reading (of the references
+// refOf makes from each CMU pronunciation): the word adds the reference's
+// length and that less the edits; refused, it adds nothing right.
+template <typename RefOf>
+Verdict nearestReading(const WordRow &row, const Printed &p, const std::vector<Phone> &printed,
+                       const Alphabet &a, RefOf refOf, Compare how) {
     Verdict v;
     v.counted = true;
-    std::vector<Phone> printed;
-    if (!p.spelledRefused && p.spelled.size() == 1)
-        printed = flatten(parseNotation(p.spelled[0], a));
-    Alignment best;
+    bool first = true;
     for (const auto &pron : row.cmu) {
-        Alignment al = align(pron, printed, a, Compare::vowelsMerged);
-        if (v.length == 0 || al.distance < best.distance) {
-            best = al;
-            v.length = static_cast<int>(pron.size());
+        std::vector<std::string> ref = refOf(pron);
+        Alignment al = align(ref, printed, a, how);
+        const int n = static_cast<int>(ref.size());
+        if (first || n - al.distance > v.score) {
+            v.units = n;
+            v.score = n - al.distance;
+            v.detail = al.diff;
+            first = false;
         }
     }
-    v.edits = best.distance;
-    v.hit = best.distance == 0;
-    if (!v.hit)
-        v.detail = p.spelledRefused ? "the engine refused it"
-                   : p.spelled.size() != 1
-                       ? "printed " + std::to_string(p.spelled.size()) + " English groups"
-                       : "[" + p.spelled[0] + "] " + best.diff;
+    if (p.spelledRefused) v.detail = "the engine refused it";
+    v.hit = v.score == v.units && !p.spelledRefused;
+    if (p.spelledRefused) v.score = 0;
     return v;
 }
 
+// The spelled word's consonants against the nearest CMU reading's.
+Verdict consonantSkeleton(const WordRow &row, const Printed &p, const Alphabet &a) {
+    return nearestReading(
+        row, p, printedConsonants(p.spelled, a), a, cmuConsonants, Compare::exact);
+}
+
+// Every phone of the spelled word against the nearest CMU reading, the
+// vowels merged.
+Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
+    std::vector<Phone> printed;
+    for (const std::string &g : p.spelled) {
+        std::vector<Phone> more = flatten(parseNotation(g, a));
+        printed.insert(printed.end(), more.begin(), more.end());
+    }
+    return nearestReading(
+        row,
+        p,
+        printed,
+        a,
+        [](const std::vector<std::string> &pron) { return pron; },
+        Compare::vowelsMerged);
+}
+
 }  // namespace
+
+std::vector<std::string> cmuConsonants(const std::vector<std::string> &pron) {
+    std::vector<std::string> out;
+    for (const std::string &p : pron) {
+        if (p.compare(0, 2, "ER") == 0)
+            out.push_back("R");
+        else if (!isStressed(p))
+            out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<Phone> printedConsonants(const std::vector<std::string> &groups, const Alphabet &a) {
+    std::vector<Phone> out;
+    for (const std::string &g : groups)
+        for (Phone p : flatten(parseNotation(g, a))) {
+            if (p.symbol == "R" || p.symbol == "N" || p.symbol == "M") {
+                p.symbol = p.symbol == "R" ? "r" : p.symbol == "N" ? "n" : "m";
+                p.stress = -1;
+            } else if (a.isVowel(p.symbol)) {
+                continue;
+            }
+            out.push_back(p);
+        }
+    return out;
+}
 
 bool Alphabet::isVowel(const std::string &symbol) const {
     return std::find(vowels.begin(), vowels.end(), symbol) != vowels.end();
@@ -386,7 +435,8 @@ const std::vector<Figure> &figures() {
     static const std::vector<Figure> all = {
         {"round_trip", 100, roundTrip},
         {"syllable_boundaries", 80, syllableBoundaries},
-        {"vowel_merged_phones", 85, vowelMergedPhones, true},
+        {"consonant_skeleton", 93, consonantSkeleton},
+        {"vowel_merged_phones", 85, vowelMergedPhones},
     };
     return all;
 }
@@ -397,27 +447,13 @@ const Figure *findFigure(const std::string &name) {
     return nullptr;
 }
 
-void Tally::add(const Figure &f, const Verdict &v) {
-    if (!v.counted) return;
-    if (!f.overPhones) {
-        count++;
-        hits += v.hit;
-        return;
-    }
-    // The sums decide: a word with more edits than phones weighs on the rest.
-    long net = hits + v.length - v.edits;
-    count += v.length;
-    hits = net;
-}
-
-std::string figureLine(const Figure &f, long hits, long count) {
-    hits = std::max(hits, 0L);
+std::string figureLine(const Figure &f, int hits, int count) {
     // Tenths rounded down, so a figure short of its target never reads as it.
     long tenths = count > 0 ? static_cast<long>(hits) * 1000 / count : 0;
     char buf[160];
     std::snprintf(buf,
                   sizeof buf,
-                  "%s %ld/%ld %ld.%ld%% target %d%%",
+                  "%s %d/%d %ld.%ld%% target %d%%",
                   f.name,
                   hits,
                   count,
@@ -427,7 +463,7 @@ std::string figureLine(const Figure &f, long hits, long count) {
     return buf;
 }
 
-bool reached(const Figure &f, long hits, long count) {
+bool reached(const Figure &f, int hits, int count) {
     return count > 0 && static_cast<long>(hits) * 100 >= static_cast<long>(f.target) * count;
 }
 

@@ -222,7 +222,6 @@ TEST(FidelityFigures, VowelMergedPhonesCountsEditsOverTheNearestReading) {
     Alphabet a = alphabet();
     const Figure *f = findFigure("vowel_merged_phones");
     ASSERT_NE(f, nullptr);
-    EXPECT_TRUE(f->overPhones);
     WordRow row{"cabin",
                 {{"K", "AE1", "B", "IH0", "N"}, {"K", "AE1", "B", "AH0", "N", "Z"}},
                 "k1Ab0In",
@@ -230,33 +229,20 @@ TEST(FidelityFigures, VowelMergedPhonesCountsEditsOverTheNearestReading) {
     using V = std::vector<std::string>;
     struct Case {
         Printed printed;
-        int length, edits;
+        int units, score;
     } cases[] = {
-        {Printed{{}, {}, false, false, V{"k1Ab0An"}, false}, 5, 0},  // the weak vowel merged
-        {Printed{{}, {}, false, false, V{"k1Ab0n"}, false}, 5, 1},   // one vowel missing
-        {Printed{{}, {}, false, false, V{}, false}, 5, 5},           // nothing printed
-        {Printed{{}, {}, false, false, V{"k1Ab0In"}, true}, 5, 5},   // refused
+        {Printed{{}, {}, false, false, V{"k1Ab0An"}, false}, 5, 5},  // the weak vowel merged
+        {Printed{{}, {}, false, false, V{"k1Ab0n"}, false}, 5, 4},   // one vowel missing
+        {Printed{{}, {}, false, false, V{}, false}, 5, 0},           // nothing printed
+        {Printed{{}, {}, false, false, V{"k1Ab0In"}, true}, 5, 0},   // refused
     };
-    Tally t;
     for (const Case &c : cases) {
         Verdict v = f->judge(row, c.printed, a);
         EXPECT_TRUE(v.counted);
-        EXPECT_EQ(v.length, c.length);
-        EXPECT_EQ(v.edits, c.edits);
-        EXPECT_EQ(v.hit, c.edits == 0);
-        t.add(*f, v);
+        EXPECT_EQ(v.units, c.units);
+        EXPECT_EQ(v.score, c.score);
+        EXPECT_EQ(v.hit, c.score == c.units);
     }
-    // 20 reference phones, 11 edits.
-    EXPECT_EQ(figureLine(*f, t.hits, t.count), "vowel_merged_phones 9/20 45.0% target 85%");
-    // More edits than phones in all leaves the figure at nothing, not below.
-    Tally worse;
-    Verdict many;
-    many.counted = true;
-    many.length = 2;
-    many.edits = 5;
-    worse.add(*f, many);
-    EXPECT_EQ(figureLine(*f, worse.hits, worse.count), "vowel_merged_phones 0/2 0.0% target 85%");
-    EXPECT_FALSE(reached(*f, worse.hits, worse.count));
 }
 
 TEST(FidelityFigures, RoundTripVerdicts) {
@@ -347,3 +333,31 @@ TEST(FidelityFigures, LineAndTarget) {
 }
 
 }  // namespace
+
+// The consonant skeleton: vowels dropped, the flap as t, the nearest CMU
+// reading; a word counts its reference consonants.
+TEST(FidelityFigures, ConsonantSkeleton) {
+    Alphabet a = alphabet();
+    const Figure *f = findFigure("consonant_skeleton");
+    ASSERT_NE(f, nullptr);
+    using V = std::vector<std::string>;
+    WordRow kitten{
+        "kitten", {{"K", "IH1", "T", "AH0", "N"}, {"K", "IH1", "T", "N"}}, "k1It0xn", ""};
+    Printed p;
+    p.spelled = V{".1kI.0FXn"};
+    Verdict v = f->judge(kitten, p, a);
+    EXPECT_TRUE(v.hit) << v.detail;
+    EXPECT_EQ(v.units, 3);
+    EXPECT_EQ(v.score, 3);
+    // The k missing, a b extra: two edits of three.
+    p.spelled = V{".1I.0tXnb"};
+    v = f->judge(kitten, p, a);
+    EXPECT_FALSE(v.hit);
+    EXPECT_EQ(v.score, 1);
+    EXPECT_EQ(v.detail, "K>- ->b");
+    p.spelledRefused = true;
+    EXPECT_EQ(f->judge(kitten, p, a).score, 0);
+    // ER counts as r, a printed R too; N and M as n and m.
+    EXPECT_EQ(cmuConsonants({"B", "ER1", "D"}), (V{"B", "R", "D"}));
+    EXPECT_EQ(phonesOf(printedConsonants({".1bRd", "bN"}, a)), "b r d b n");
+}

@@ -86,7 +86,7 @@ struct Printed {
     std::vector<std::string> again;
     bool refused = false;       // the engine refused the given notation
     bool againRefused = false;  // or the printed group read back
-    // The groups printed for the word spelled, read by the letter rules.
+    // The groups printed for the word's spelling (the letter rules' work).
     std::vector<std::string> spelled{};
     bool spelledRefused = false;
 };
@@ -95,36 +95,30 @@ struct Verdict {
     bool counted = false;  // the word belongs to the figure's list
     bool hit = false;
     std::string detail;  // why it missed
-    // A figure over phones: the reference's length and the edits
-    // (substitutions, deletions, insertions) that separate the output.
-    int length = 0;
-    int edits = 0;
+    // A figure over phones rather than words: the word adds `units` to the
+    // count and `score` (at most units, perhaps below 0) to the hits.
+    int units = 0, score = 0;
 };
 
 struct Figure {
     const char *name;
     int target;  // percent
     Verdict (*judge)(const WordRow &, const Printed &, const Alphabet &);
-    // Counted over phones, 1 - edits / length, rather than over words.
-    bool overPhones = false;
 };
 
-// A figure's totals: words hit of those counted, or for a figure over
-// phones the reference phones less the edits (none below 0) of their sum.
-struct Tally {
-    long hits = 0;
-    long count = 0;
-    void add(const Figure &f, const Verdict &v);
-};
+// The consonants of a CMU pronunciation (ER as R), and of printed groups
+// (R as r, the syllabic N and M as n and m; vowels dropped).
+std::vector<std::string> cmuConsonants(const std::vector<std::string> &pron);
+std::vector<Phone> printedConsonants(const std::vector<std::string> &groups, const Alphabet &a);
 
 // Every figure this harness judges from the phonetic output.
 const std::vector<Figure> &figures();
 const Figure *findFigure(const std::string &name);
 
 // "<figure> <hits>/<count> <percent>% target <target>%"
-std::string figureLine(const Figure &f, long hits, long count);
+std::string figureLine(const Figure &f, int hits, int count);
 // A figure reaches its target only when it measured something.
-bool reached(const Figure &f, long hits, long count);
+bool reached(const Figure &f, int hits, int count);
 
 }  // namespace english_fidelity
 
