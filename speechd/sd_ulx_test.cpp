@@ -243,9 +243,9 @@ TEST(SdUlx, CharKeyAndSoundIcon) {
     Child c;
     const struct {
         const char *command, *data;
-        bool audio;  // the engine reads no lone Latin letter today: no audio
+        bool audio;  // a lone Latin letter is read by the letter rules
     } rows[] = {{"CHAR", "中", true},
-                {"CHAR", "a", false},
+                {"CHAR", "a", true},
                 {"CHAR", "space", true},
                 {"CHAR", "&", true},
                 {"CHAR", "，", true},
@@ -262,10 +262,10 @@ TEST(SdUlx, CharKeyAndSoundIcon) {
         EXPECT_EQ(row.audio, s.samples > 1000u)
             << row.command << " " << row.data << " " << s.samples;
     }
-    // A capital letter announced (the letter itself has no audio today).
+    // A capital letter announced: more sound than the letter alone.
     EXPECT_EQ("203", c.ask("SET\ncap_let_recogn=spell\n.\n", 2).code());
-    EXPECT_GT(c.speak("CHAR", "A").samples, 1000u);
-    EXPECT_EQ(0u, c.speak("CHAR", "a").samples);
+    EXPECT_GT(c.speak("CHAR", "A").samples, c.speak("CHAR", "a").samples);
+    EXPECT_GT(c.speak("CHAR", "a").samples, 1000u);
     EXPECT_EQ("203", c.ask("SET\ncap_let_recogn=none\n.\n", 2).code());
     // The key named in English reads otherwise than in Chinese.
     const size_t zh = c.speak("KEY", "backspace").samples;

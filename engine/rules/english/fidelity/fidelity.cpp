@@ -52,12 +52,40 @@ bool isStressed(const std::string &arpabet) {
     return !arpabet.empty() && arpabet.back() >= '0' && arpabet.back() <= '9';
 }
 
-bool matches(const std::string &reference, const Phone &printed, const Alphabet &a) {
-    auto it = a.matches.find(reference);
+bool isWeak(const std::string &reference) {
+    return reference == "AH0" || reference == "IH0" || reference == "ER0";
+}
+bool isEr(const std::string &reference) {
+    return reference.compare(0, 2, "ER") == 0 && isStressed(reference);
+}
+bool matches(const std::string &reference, const Phone &printed, const Alphabet &a,
+             Compare how = Compare::exact) {
+    const bool merged = how == Compare::vowelsMerged;
+    if (merged && isWeak(reference) && a.isVowel(printed.symbol)) return true;
+    std::string key = reference;
+    if (merged && isStressed(reference)) {
+        // Any stress: the row of the reference phone with some stress that
+        // pairs the printed symbol.
+        for (char d : {'0', '1', '2'}) {
+            key.back() = d;
+            auto it = a.matches.find(key);
+            if (it != a.matches.end() &&
+                std::find(it->second.begin(), it->second.end(), printed.symbol) != it->second.end())
+                return true;
+        }
+        return false;
+    }
+    auto it = a.matches.find(key);
     if (it == a.matches.end()) return false;
     if (std::find(it->second.begin(), it->second.end(), printed.symbol) == it->second.end())
         return false;
     return !isStressed(reference) || printed.stress == reference.back() - '0';
+}
+// Printed phones j-2 and j-1 are a vowel and r that stand for one ER.
+bool vowelAndR(const std::string &reference, const std::vector<Phone> &printed, size_t j,
+               const Alphabet &a, Compare how) {
+    return how == Compare::vowelsMerged && j >= 2 && isEr(reference) &&
+           a.isVowel(printed[j - 2].symbol) && printed[j - 1].symbol == "r";
 }
 
 std::string show(const Phone &p) {
@@ -113,16 +141,18 @@ Verdict syllableBoundaries(const WordRow &row, const Printed &p, const Alphabet 
     return v;
 }
 
-// The spelled word's consonants against the nearest CMU reading's: each
-// word adds the reference skeleton's length and that less the edits.
-Verdict consonantSkeleton(const WordRow &row, const Printed &p, const Alphabet &a) {
-    std::vector<Phone> printed = printedConsonants(p.spelled, a);
+// The printed phones against the nearest reading (of the references
+// refOf makes from each CMU pronunciation): the word adds the reference's
+// length and that less the edits; refused, it adds nothing right.
+template <typename RefOf>
+Verdict nearestReading(const WordRow &row, const Printed &p, const std::vector<Phone> &printed,
+                       const Alphabet &a, RefOf refOf, Compare how) {
     Verdict v;
     v.counted = true;
     bool first = true;
     for (const auto &pron : row.cmu) {
-        std::vector<std::string> ref = cmuConsonants(pron);
-        Alignment al = align(ref, printed, a);
+        std::vector<std::string> ref = refOf(pron);
+        Alignment al = align(ref, printed, a, how);
         const int n = static_cast<int>(ref.size());
         if (first || n - al.distance > v.score) {
             v.units = n;
@@ -135,6 +165,29 @@ Verdict consonantSkeleton(const WordRow &row, const Printed &p, const Alphabet &
     v.hit = v.score == v.units && !p.spelledRefused;
     if (p.spelledRefused) v.score = 0;
     return v;
+}
+
+// The spelled word's consonants against the nearest CMU reading's.
+Verdict consonantSkeleton(const WordRow &row, const Printed &p, const Alphabet &a) {
+    return nearestReading(
+        row, p, printedConsonants(p.spelled, a), a, cmuConsonants, Compare::exact);
+}
+
+// Every phone of the spelled word against the nearest CMU reading, the
+// vowels merged.
+Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
+    std::vector<Phone> printed;
+    for (const std::string &g : p.spelled) {
+        std::vector<Phone> more = flatten(parseNotation(g, a));
+        printed.insert(printed.end(), more.begin(), more.end());
+    }
+    return nearestReading(
+        row,
+        p,
+        printed,
+        a,
+        [](const std::vector<std::string> &pron) { return pron; },
+        Compare::vowelsMerged);
 }
 
 }  // namespace
@@ -338,25 +391,32 @@ std::string notationOf(const std::vector<std::string> &pron, const Alphabet &a) 
 }
 
 Alignment align(const std::vector<std::string> &reference, const std::vector<Phone> &printed,
-                const Alphabet &a) {
+                const Alphabet &a, Compare how) {
     const size_t n = reference.size(), m = printed.size();
     std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1, 0));
     for (size_t i = 0; i <= n; i++) d[i][0] = static_cast<int>(i);
     for (size_t j = 0; j <= m; j++) d[0][j] = static_cast<int>(j);
+    auto same = [&](size_t i, size_t j) {
+        return matches(reference[i - 1], printed[j - 1], a, how);
+    };
     for (size_t i = 1; i <= n; i++)
-        for (size_t j = 1; j <= m; j++)
+        for (size_t j = 1; j <= m; j++) {
             d[i][j] = std::min(
-                {d[i - 1][j] + 1,
-                 d[i][j - 1] + 1,
-                 d[i - 1][j - 1] + (matches(reference[i - 1], printed[j - 1], a) ? 0 : 1)});
+                {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(i, j) ? 0 : 1)});
+            if (vowelAndR(reference[i - 1], printed, j, a, how))
+                d[i][j] = std::min(d[i][j], d[i - 1][j - 2]);
+        }
     Alignment al;
     al.distance = d[n][m];
     std::vector<std::string> edits;
     for (size_t i = n, j = m; i > 0 || j > 0;) {
-        bool same = i > 0 && j > 0 && matches(reference[i - 1], printed[j - 1], a);
-        if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (same ? 0 : 1)) {
-            if (!same) edits.push_back(reference[i - 1] + ">" + show(printed[j - 1]));
+        bool match = i > 0 && j > 0 && same(i, j);
+        if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (match ? 0 : 1)) {
+            if (!match) edits.push_back(reference[i - 1] + ">" + show(printed[j - 1]));
             i--, j--;
+        } else if (i > 0 && vowelAndR(reference[i - 1], printed, j, a, how) &&
+                   d[i][j] == d[i - 1][j - 2]) {
+            i--, j -= 2;
         } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
             edits.push_back(reference[i - 1] + ">-");
             i--;
@@ -376,6 +436,7 @@ const std::vector<Figure> &figures() {
         {"round_trip", 100, roundTrip},
         {"syllable_boundaries", 80, syllableBoundaries},
         {"consonant_skeleton", 93, consonantSkeleton},
+        {"vowel_merged_phones", 85, vowelMergedPhones},
     };
     return all;
 }

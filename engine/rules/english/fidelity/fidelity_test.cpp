@@ -185,6 +185,66 @@ TEST(FidelityAlign, MatchesThroughTheAlphabet) {
     }
 }
 
+TEST(FidelityAlign, VowelsMergedIgnoreStressAndTakeAnyWeakVowel) {
+    Alphabet a = alphabet();
+    std::string err;
+    ASSERT_TRUE(parseAlphabet(std::string(kAlphabet) +
+                                  "ER0\tR\tvowel\nER1\tR\tvowel\nER0\tx\treduced\nR\tr\tconsonant\n"
+                                  "EH1\tE\tvowel\n",
+                              &a,
+                              &err))
+        << err;
+    using V = std::vector<std::string>;
+    struct Case {
+        V reference;
+        const char *printed;
+        int distance;
+    } cases[] = {
+        {V{"K", "AE1", "T"}, "k2At", 0},   // stress not compared
+        {V{"K", "AE1", "T"}, "k1Et", 1},   // a full vowel still must match
+        {V{"B", "AH0", "T"}, "b1At", 0},   // any vowel for AH0
+        {V{"B", "IH0", "T"}, "b1Ht", 0},   // and for IH0
+        {V{"B", "ER0"}, "b1I", 0},         // and for ER0
+        {V{"B", "ER1", "T"}, "b1Ert", 0},  // a vowel and r for ER
+        {V{"B", "ER1", "T"}, "b1Rt", 0},   // R itself
+        {V{"B", "ER1", "T"}, "b1Et", 1},   // the vowel alone is not ER
+        {V{"B", "AH1", "T"}, "b1It", 1},   // AH1 is no weak vowel
+        {V{"T", "ER1"}, "t1Ar r", 1},      // one r too many
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(align(c.reference, flatten(parseNotation(c.printed, a)), a, Compare::vowelsMerged)
+                      .distance,
+                  c.distance)
+            << c.printed;
+}
+
+TEST(FidelityFigures, VowelMergedPhonesCountsEditsOverTheNearestReading) {
+    Alphabet a = alphabet();
+    const Figure *f = findFigure("vowel_merged_phones");
+    ASSERT_NE(f, nullptr);
+    WordRow row{"cabin",
+                {{"K", "AE1", "B", "IH0", "N"}, {"K", "AE1", "B", "AH0", "N", "Z"}},
+                "k1Ab0In",
+                ""};
+    using V = std::vector<std::string>;
+    struct Case {
+        Printed printed;
+        int units, score;
+    } cases[] = {
+        {Printed{{}, {}, false, false, V{"k1Ab0An"}, false}, 5, 5},  // the weak vowel merged
+        {Printed{{}, {}, false, false, V{"k1Ab0n"}, false}, 5, 4},   // one vowel missing
+        {Printed{{}, {}, false, false, V{}, false}, 5, 0},           // nothing printed
+        {Printed{{}, {}, false, false, V{"k1Ab0In"}, true}, 5, 0},   // refused
+    };
+    for (const Case &c : cases) {
+        Verdict v = f->judge(row, c.printed, a);
+        EXPECT_TRUE(v.counted);
+        EXPECT_EQ(v.units, c.units);
+        EXPECT_EQ(v.score, c.score);
+        EXPECT_EQ(v.hit, c.score == c.units);
+    }
+}
+
 TEST(FidelityFigures, RoundTripVerdicts) {
     Alphabet a = alphabet();
     WordRow row{"cat", {{"K", "AE2", "T"}, {"K", "AE1", "T"}}, "k1At", ""};

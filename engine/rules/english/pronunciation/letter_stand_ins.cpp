@@ -3,15 +3,6 @@
 // stand-in here.
 #include <rules_english/procedures.h>
 
-int a_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int e_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int i_rules(Rulix_This_Struct *) {
-    return 0;
-}
 int o_rules(Rulix_This_Struct *) {
     return 0;
 }

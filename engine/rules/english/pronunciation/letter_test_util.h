@@ -90,9 +90,15 @@ struct SpelledWord : EnglishWord {
             // phone boundary.
             if (rxMember(rx, x, stm::phone)) {
                 flush();
-                for (RObj p = rxRightOf(rx, x, stm::phone); p && !rxIsSync(p);
-                     p = rxRightOf(rx, p, stm::phone))
-                    phones += name(stm::phone, p);
+                // A string of several phones has boundaries of its own
+                // inside the letters' span: read on to a letter boundary.
+                for (RObj p = rxRightOf(rx, x, stm::phone); p; p = rxRightOf(rx, p, stm::phone)) {
+                    if (!rxIsSync(p)) {
+                        phones += name(stm::phone, p);
+                        continue;
+                    }
+                    if (rxMember(rx, p, stm::inp)) break;
+                }
             }
             letters += name(stm::inp, o);
             x = after;

@@ -18,7 +18,7 @@ TEST(LetterDriver, LettersWithoutAFamilyAndDegemination) {
     const struct {
         const char *root, *spans;
     } cases[] = {
-        {"fifv", "f:f if:f v:v"},
+        {"fifv", "f:f i:I f:f v:v"},  // no merge across the vowel
         {"off", "off:f"},
         {"vvf", "vv:v f:f"},
     };
@@ -57,7 +57,7 @@ TEST(LetterDriver, EmptySpans) {
     SpelledWord bare({{"root", "ae", ""}, {"suf", "s", "s"}});
     EXPECT_EQ(bare.letters(), 0);
     EXPECT_TRUE(rxMember(bare.rx, bare.at(2), stm::phone));
-    EXPECT_EQ(bare.phones(), "s");
+    EXPECT_EQ(bare.phones(), "es");  // the ae of brae
 }
 
 // A compound's part is sounded out with no origin language.

@@ -70,8 +70,14 @@ struct Alignment {
     int distance = 0;
     std::string diff;
 };
+// How phones are compared: exactly as arpabet.tsv pairs them with the
+// stress, or merged as the vowel figures take them until vowel reduction
+// and r-colouring land (stress not compared; any printed vowel matches
+// AH0, IH0 and ER0; a printed vowel and the r after it match one ER of
+// any stress).
+enum class Compare { exact, vowelsMerged };
 Alignment align(const std::vector<std::string> &reference, const std::vector<Phone> &printed,
-                const Alphabet &a);
+                const Alphabet &a, Compare how = Compare::exact);
 
 // What the engine printed for one word: the group for the given notation,
 // and the group for that group read back.
