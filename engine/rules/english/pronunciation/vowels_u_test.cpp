@@ -1,0 +1,85 @@
+// The u family on fixtures: one case per rule and sub-rule, the s and u
+// read as one string, the y before a long u, and the Spanish origin it
+// records.
+#include "vowel_test_util.h"
+
+namespace {
+
+using english_test::LetterWord;
+using english_test::root;
+using english_test::VowelCase;
+namespace st = dict_no::set;
+
+TEST(ULetterRules, OneCasePerRule) {
+    const std::vector<VowelCase> cases = {
+        {"1", root("rule"), 1, "u", 2, 0, -1, st::u_pronounced_u},
+        {"2", root("put"), 1, "U", 2, 0, -1, st::u_pronounced_U},
+        {"3", root("cut"), 1, "H", 2, 0, -1, st::u_pronounced_H},
+        {"5 e taken", root("blue"), 2, "u", 4},
+        {"5 ment", root("argument"), 3, "u", 4},
+        {"5 ent", root("fluent"), 2, "u", 3},
+        {"5 ence", root("affluence"), 4, "u", 5},
+        {"5 um", root("vacuum"), 3, "u", 4},
+        {"5 ous", root("continuous"), 6, "u", 7},
+        {"5 not after g", root("vogue"), 2, "u", 3},
+        {"6", root("hugh"), 1, "u", 4},
+        {"9 a", root("annual"), 3, "y u", 4},
+        {"5, not 9: every -ue", root("avenue"), 4, "u", 6},
+        {"11", root("unit"), 0, "y u", 1},
+        {"13", root("push"), 1, "U", 2},
+        {"14a", root("super"), 1, "u", 2},
+        {"14b", root("gucci"), 1, "u", 2},
+        {"14c", root("ukulele"), 2, "u", 3},
+        {"14d", root("curious"), 1, "u", 2},
+        {"14e", root("studio"), 2, "u", 3},
+        {"15 r", root("fur"), 1, "R", 3},
+        {"15 rr", root("hurry"), 1, "R", 4},
+        {"15 rrr", root("burrr"), 1, "R", 5},
+        {"15 r before a consonant", root("turn"), 1, "R", 3},
+        {"16", root("bull"), 1, "U", 2},
+        {"17 ll", root("dull"), 1, "H", 2},
+        {"17 h", root("duh"), 1, "H", 2},
+        {"18 y", root("buy"), 1, "Y", 3},
+        {"18 ye", root("buye"), 1, "u y e", 4},
+        {"18 yns", root("muyns"), 1, "w i", 3},
+        {"19 ba", root("tuba"), 1, "u", 2},
+        {"19 pl", root("duplex"), 1, "u", 2},
+        {"19 na", root("tuna"), 1, "u", 2},
+        {"20", root("lucre"), 1, "u", 2},
+        {"21", root("chuan"), 2, "w a", 5},
+        {"22", root("fuchsia"), 1, "y u", 4},
+        {"23", root("nuclear"), 1, "u", 2},
+        {"24", root("bulk"), 1, "H", 2},
+        {"25", root("suave"), 1, "w", 2},
+        {"26", root("mueller"), 1, "u", 3},
+        {"27 open", root("bueno"), 1, "w e", 3, 0, 2},
+        {"27 closed", root("cuerpo"), 1, "w E", 3, 0, 2},
+        {"27 to", root("puerto"), 1, "w E", 3, 0, 2},
+        {"28", root("jueg"), 1, "u", 3},
+        {"29", root("fruit"), 2, "u", 4},
+        {"30", root("faux"), 2, "H", 3},
+        {"31", root("emu"), 2, "u", 3},
+    };
+    english_test::runVowelCases(u_rules, cases);
+}
+
+// Rule 8: the s and u as one string, over the phone the s wrote: S u after
+// n (sensualist), Z u elsewhere (visualize); the driver goes on after the u.
+TEST(ULetterRules, SAndUReadAsOneString) {
+    struct Case {
+        const char *word;
+        int s;
+        const char *phones;
+    } cases[] = {{"sensualist", 3, "S u"}, {"visualize", 2, "Z u"}};
+    for (const Case &c : cases) {
+        LetterWord w(root(c.word));
+        w.phoneOver(c.s, c.s + 1, "s");
+        EXPECT_EQ(w.run(u_rules, 0, static_cast<int>(strlen(c.word)), c.s + 1), 0);
+        EXPECT_EQ(w.phones(), c.phones) << c.word;
+        EXPECT_EQ(w.error(), "") << c.word;
+        EXPECT_EQ(w.lettersBefore(w.g().letter_start), c.s) << c.word;
+        EXPECT_EQ(w.lettersBefore(w.g().letter_end), c.s + 2) << c.word;
+    }
+}
+
+}  // namespace
