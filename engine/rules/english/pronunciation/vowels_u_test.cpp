@@ -57,6 +57,7 @@ TEST(ULetterRules, OneCasePerRule) {
         {"27 to", root("puerto"), 1, "w E", 3, 0, 2},
         {"28", root("jueg"), 1, "u", 3},
         {"29", root("fruit"), 2, "u", 4},
+        {"29 not before l", root("build"), 1, "u", 2},
         {"30", root("faux"), 2, "H", 3},
         {"31", root("emu"), 2, "u", 3},
     };
@@ -79,6 +80,28 @@ TEST(ULetterRules, SAndUReadAsOneString) {
         EXPECT_EQ(w.error(), "") << c.word;
         EXPECT_EQ(w.lettersBefore(w.g().letter_start), c.s) << c.word;
         EXPECT_EQ(w.lettersBefore(w.g().letter_end), c.s + 2) << c.word;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Rule 27 records a Spanish word, and the o after it reads the word's
+// origin (o rule 6): o before the final s, where an English word has the
+// lot vowel.
+TEST(ULetterRules, SpanishOriginReadByALaterLetter) {
+    struct Case {
+        const char *word;
+        int origin;
+        const char *phones;
+    } cases[] = {{"buenos", 2, "w e o"}, {"ruenos", 0, "u a@"}};
+    for (const Case &c : cases) {
+        LetterWord w(root(c.word));
+        EXPECT_EQ(w.run(u_rules, 0, 6, 1), 0) << c.word;
+        EXPECT_EQ(w.g().origin_language.sval, c.origin) << c.word;
+        EXPECT_EQ(w.run(o_rules, 0, 6, 4), 0) << c.word;
+        EXPECT_EQ(w.phones(), c.phones) << c.word;
     }
 }
 
