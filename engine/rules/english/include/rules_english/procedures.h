@@ -30,10 +30,6 @@ int break_into_phones(Rulix_This_Struct *self, VarStruct *left, VarStruct *right
 // adjustments before and after the syllables (pronunciation/adjustments.cpp).
 int analyze_morphs2(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int generate_diaphones(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
-int o_rules(Rulix_This_Struct *self);
-int u_rules(Rulix_This_Struct *self);
-int strong_vowel(Rulix_This_Struct *self);
-int y_ins_left_env(Rulix_This_Struct *self);
 int pre_syll_phone_adjustments(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int post_syll_adjustments(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 // The four adjustments of pass 4 over one morph (m_left .. m_right): 94
