@@ -39,10 +39,10 @@ TEST(ForeignWord, AtTheSentenceEndKeepsTheFinalPause) {
     for (const char *text :
          {"wo3 you3 `gF email.", "wo3 you3 `gF e `gF mail.", "wo3 you3 `gFu.5_email."}) {
         const Heard h = say({text});
-        // The last spoken syllable is not the sentence's last word: it
-        // loses its final lengthening, a few tens of ms, nothing more.
+        // The English word's letters are sounded out now, so the sentence
+        // may grow; the last syllable before it loses its final
+        // lengthening, a few tens of ms, nothing more.
         EXPECT_GT(h.total, plain.total * 95 / 100) << text;
-        EXPECT_LE(h.total, plain.total) << text;
         EXPECT_GT(h.trailingSilence, plain.trailingSilence * 95 / 100) << text;
     }
 }

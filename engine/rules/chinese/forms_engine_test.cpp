@@ -194,7 +194,7 @@ TEST(ChineseFormsEngine, SpecialTokens) {
         {"C++.", "`[+.xi1.jia1.jia1]"},
         {"xue2 C++ hao3.", "`2 `[+.xue2] `2 `[+.xi1.jia1.jia1] `2 `[+.hao3]"},
         {"ni3 OKAY hao3.", "`2 `[+.ni3] `2 `[+.hao3]"},
-        {"wo3 you3 `gF PRC.", "`2 `[+.wo3] `2 `[+.you3]"},
+        {"wo3 you3 `gF PRC.", "`2 `[+.wo3] `2 `[+.you3] `[.1f] `[.1f]"},
     };
     expectTable(cases, std::size(cases));
 }

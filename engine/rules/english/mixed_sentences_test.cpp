@@ -74,21 +74,15 @@ TEST(MixedSentences, OnlyTheEnglishGroupsChange) {
     }
 }
 
-TEST(MixedSentences, NoEndingIsSpokenWithoutItsRoot) {
-    // Unknown roots (cat, klax, blorch, flimby, zorpel; the cat of the
-    // compound catfish) before the plural: nothing, where the bare ending
-    // was once read ("[.1s]", "[.1z]"). Known roots, a notation word and the
-    // Chinese around an English word keep their phones.
+TEST(MixedSentences, SpelledRootsLeaveTheRestAsItWas) {
+    // Unknown roots (cat, klax) are sounded out by the letter rules, so
+    // their phones change as the families grow; the Chinese around them
+    // and the words a dictionary or the notation reads do not.
     const struct {
-        const char *in, *out;
+        const char *in, *out;  // out null: only the Chinese groups are checked
     } cases[] = {
-        {"cats.", ""},
-        {"klaxes.", ""},
-        {"blorches.", ""},
-        {"flimbies.", ""},
-        {"zorpels.", ""},
-        {"catfish.", ""},
-        {"ni3 cats hao3.", "`2 `[+.ni3] `2 `[+.hao3]."},
+        {"ni3 cats hao3.", nullptr},
+        {"ni3 klaxes hao3.", nullptr},
         {"dogs.", "`[.1dcgz]."},
         {"boxes.", "`[.1bak.0sXz]."},
         {"churches.", "`[.1CR.0CXz]."},
@@ -101,5 +95,10 @@ TEST(MixedSentences, NoEndingIsSpokenWithoutItsRoot) {
     for (const auto &c : cases) lines.push_back(c.in);
     std::vector<std::string> out;
     ASSERT_NO_FATAL_FAILURE(phonemesOf(lines, &out));
-    for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
+    for (size_t i = 0; i < lines.size(); i++) {
+        if (cases[i].out)
+            EXPECT_EQ(out[i], cases[i].out) << cases[i].in;
+        else
+            EXPECT_EQ(chineseOnly(out[i]), "`2 `[+.ni3] `2 `[+.hao3]") << cases[i].in;
+    }
 }

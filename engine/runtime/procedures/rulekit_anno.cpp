@@ -115,6 +115,16 @@ bool sameFields(VarStruct *a, VarStruct *b, const StreamList &fields) {
     return true;
 }
 
+bool sameTokens(VarStruct *a, VarStruct *b) {
+    if (!a || !b || a->kind != b->kind || a->kind < 0 || a->kind >= stm::kCount) return false;
+    for (int f = 0; f < vstmtbl[a->kind].field_count; f++) {
+        ValueRef ra, rb;
+        if (!fieldRef(a, f, &ra) || !fieldRef(b, f, &rb)) return false;
+        if (asDouble(valueOf(ra)) != asDouble(valueOf(rb))) return false;
+    }
+    return true;
+}
+
 bool readNumber(Self *self, const FirstMatch &digits, VarStruct *value, VarStruct *count) {
     int64_t n = 0;
     int32_t k = 0;

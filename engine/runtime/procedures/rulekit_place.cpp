@@ -220,6 +220,18 @@ bool copyTokenFrom(Self *self, VarStruct *ptr, int s, VarStruct *tok) {
     return true;
 }
 
+bool copyTokenTo(Self *self, VarStruct *ptr, int s, VarStruct *left, VarStruct *tok) {
+    RObj x = syncOf(ptr);
+    if (!x) return false;
+    rxRequireLive(self, x);
+    if (!rxMember(self, x, s)) return false;
+    RObj t = rxLeftOf(self, x, s);
+    if (!t || rxIsSync(t)) return false;
+    if (left) storePointer(self, left, rxLeftOf(self, t, s), true);
+    if (tok) copyToken(tok, s, t);
+    return true;
+}
+
 bool readNearestField(Self *self, VarStruct *ptr, int s, int field, VarStruct *v) {
     RObj x = syncOf(ptr);
     while (RObj t = nearToken(self, s, x, true, &x, nullptr)) {

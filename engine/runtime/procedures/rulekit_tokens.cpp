@@ -94,5 +94,22 @@ bool findLiteral(Self *self, const Lit &l, VarStruct *limit) {
     }
 }
 
+bool litBackwards(Self *self, const Lit &l) {
+    ScanState &sc = self->ccode->scan;
+    if (!sc.sync) return false;
+    const ScanState start = sc;
+    // One symbol (or value) at a time from the end, so no copy is made.
+    const int width = l.symbols() ? 1 : 2;
+    int (*test)(Self *, int, int, const unsigned char *) =
+        l.symbols() ? test_string_s : test_string_i;
+    for (int i = l.count - 1; i >= 0; i--) {
+        if (test(self, l.stream, width, l.bytes() + i * width) != 0) {
+            sc = start;
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace detail
 }  // namespace rk

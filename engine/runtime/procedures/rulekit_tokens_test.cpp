@@ -179,6 +179,31 @@ TEST(KitTokens, FindAndTokenField) {
                   94);
     }
 
+    // Read leftward from the end, "cd" is spelled as written; "ab" stands
+    // before it, and a mismatch leaves the scan where it was.
+    {
+        Proc p(k.rx, {});
+        Ptr e(p, &k.end);
+        EXPECT_EQ(p.run(test(scan_left_from(e, stm::inp),
+                             lit_back(L::toy::cd),
+                             lit_back(L::toy::ab),
+                             lit(L::toy::b),
+                             succeed())),
+                  0);
+    }
+    {
+        Proc p(k.rx, {});
+        Ptr e(p, &k.end);
+        EXPECT_EQ(p.run(test(scan_left_from(e, stm::inp), lit_back(L::toy::ab), succeed())), 94);
+        Proc q(k.rx, {});
+        Ptr e2(q, &k.end);
+        EXPECT_EQ(q.run(test(scan_left_from(e2, stm::inp),
+                             opt(lit_back(L::toy::aab)),
+                             lit_back(L::toy::cd),
+                             succeed())),
+                  0);
+    }
+
     Proc p(k.rx, {});
     Token t(p, stm::word);
     int32_t subcat = -1;

@@ -32,6 +32,49 @@ int analyze_morphs2(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int generate_diaphones(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int pre_syll_phone_adjustments(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int post_syll_adjustments(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// Letters to diaphones (pronunciation/letters.cpp): a root's British
+// spelling rewritten (root_start .. root_end, the word's syncs unused), and
+// the empty phone spans of the word removed.
+int change_british_spelling(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+int delete_extra_syncs(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The letter-rule families, one per letter but f and v: each sounds out
+// the letter at letter_start .. letter_end inside root_start .. root_end,
+// may move letter_end over the letters it takes, and answers 0 (94 only
+// when a closing step's insertion fails). j_as_spanish_h: 0 when the j is
+// read as in a Spanish word (origin_language := 2), else 94.
+int a_rules(Rulix_This_Struct *self);
+int b_rules(Rulix_This_Struct *self);
+int c_rules(Rulix_This_Struct *self);
+int d_rules(Rulix_This_Struct *self);
+int e_rules(Rulix_This_Struct *self);
+int g_rules(Rulix_This_Struct *self);
+int h_rules(Rulix_This_Struct *self);
+int i_rules(Rulix_This_Struct *self);
+int j_rules(Rulix_This_Struct *self);
+int k_rules(Rulix_This_Struct *self);
+int l_rules(Rulix_This_Struct *self);
+int m_rules(Rulix_This_Struct *self);
+int n_rules(Rulix_This_Struct *self);
+int o_rules(Rulix_This_Struct *self);
+int p_rules(Rulix_This_Struct *self);
+int q_rules(Rulix_This_Struct *self);
+int r_rules(Rulix_This_Struct *self);
+int s_rules(Rulix_This_Struct *self);
+int t_rules(Rulix_This_Struct *self);
+int u_rules(Rulix_This_Struct *self);
+int w_rules(Rulix_This_Struct *self);
+int x_rules(Rulix_This_Struct *self);
+int y_rules(Rulix_This_Struct *self);
+int z_rules(Rulix_This_Struct *self);
+int j_as_spanish_h(Rulix_This_Struct *self);
+// The families' context tests (pronunciation/letter_contexts.cpp), 0 when
+// they hold: a phone begins at letter_start; an e ends the root after the
+// l or r, behind a consonant and a vowel (letter_end moved over the e);
+// a y goes before the u under General American; the vowel is strong.
+int phone_inserted(Rulix_This_Struct *self);
+int re_or_le_at_endRoot(Rulix_This_Struct *self);
+int y_ins_left_env(Rulix_This_Struct *self);
+int strong_vowel(Rulix_This_Struct *self);
 // The four adjustments of pass 4 over one morph (m_left .. m_right): 94
 // when the morph is not of their kind. The plural one may hand m_left
 // back moved to m_right (a possessive dropped after a plural).

@@ -22,6 +22,8 @@ void setFieldTo(Self *self, VarStruct *tok, int field, double value, bool backtr
 void getField(Self *self, VarStruct *target, VarStruct *tok, int field, bool backtrackable);
 bool fieldEquals(VarStruct *tok, int field, double value);
 bool sameFields(VarStruct *a, VarStruct *b, const StreamList &fields);
+// Two token variables of one stream agree in every field of it.
+bool sameTokens(VarStruct *a, VarStruct *b);
 // The digits at the scan: false (scan unmoved) when there is none.
 bool readNumber(Self *self, const FirstMatch &digits, VarStruct *value, VarStruct *count);
 }  // namespace detail
@@ -106,6 +108,10 @@ struct SameFields : Elem {
 };
 inline SameFields same_fields(VarStruct *a, VarStruct *b, std::initializer_list<int> fields) {
     return {{}, a, b, detail::StreamList(fields)};
+}
+// The same in every field of their stream.
+inline auto same_token(VarStruct *a, VarStruct *b) {
+    return when([a, b] { return detail::sameTokens(a, b); });
 }
 
 // At the scan, the longest run (one at least) of the table's literals,

@@ -38,6 +38,7 @@ bool storeNear(Self *self, VarStruct *ptr, int s, bool left, VarStruct *l, VarSt
                VarStruct *tok);
 bool readTokenField(Self *self, VarStruct *ptr, int s, int field, VarStruct *v);
 bool copyTokenFrom(Self *self, VarStruct *ptr, int s, VarStruct *tok);
+bool copyTokenTo(Self *self, VarStruct *ptr, int s, VarStruct *left, VarStruct *tok);
 bool readNearestField(Self *self, VarStruct *ptr, int s, int field, VarStruct *v);
 void readVarField(Self *self, VarStruct *tok, int s, int field, VarStruct *v);
 void writeVarField(VarStruct *tok, int s, int field, int32_t value);
@@ -181,6 +182,13 @@ inline Ask<VarStruct *, int, int, VarStruct *> field_at(VarStruct *p, int s, int
 }
 inline Ask<VarStruct *, int, VarStruct *> copy_token_at(VarStruct *p, int s, VarStruct *tok) {
     return {{}, detail::copyTokenFrom, {p, s, tok}};
+}
+// A token of s ends at p (p a sync of s, the token directly left of it,
+// no sync between): left := its left sync, tok := a copy of it.
+inline Ask<VarStruct *, int, VarStruct *, VarStruct *> copy_token_ending_at(VarStruct *p, int s,
+                                                                            VarStruct *left,
+                                                                            VarStruct *tok) {
+    return {{}, detail::copyTokenTo, {p, s, left, tok}};
 }
 
 // v := field `field` of the nearest token of s left of p whose field is

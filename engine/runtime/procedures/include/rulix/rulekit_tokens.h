@@ -42,7 +42,25 @@ void setTokenField(VarStruct *token, int s, int field, int32_t value);
 // scan after it); false, the scan where it was, when the stream ends or
 // more than `limit` tokens were passed (limit null: no bound).
 bool findLiteral(Self *self, const Lit &l, VarStruct *limit);
+// The literal's symbols read from its last to its first along the scan:
+// true with the scan after them, else false with the scan where it was.
+bool litBackwards(Self *self, const Lit &l);
 }  // namespace detail
+
+// The literal as it is written, read along a leftward scan: its last
+// symbol is the nearest (the letters before a position spell it). The
+// scan passes it. Along a rightward scan it reads the literal reversed.
+struct LitBack : Elem {
+    Lit l;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        if (!detail::litBackwards(p.self(), l)) return p.back();
+        return k();
+    }
+};
+inline LitBack lit_back(const Lit &l) {
+    return {{}, l};
+}
 
 // The literal somewhere along the scan: the scan passes tokens until it
 // matches and stands after it. In a leftward scan the literal is read
