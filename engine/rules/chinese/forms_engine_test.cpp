@@ -173,10 +173,14 @@ TEST(ChineseFormsEngine, LettersAcronymsAndPlainForms) {
     expectTable(cases, std::size(cases));
     // Outside such a context a letter word, even a listed acronym or a
     // single letter, is English, and no Chinese letter name is heard.
-    for (const char *text : {"ni3 CEO hao3.", "ni3 A hao3."}) {
-        const std::vector<std::string> out = transcribe({text});
+    const struct {
+        const char *text, *out;
+    } english[] = {{"ni3 CEO hao3.", "`2 `[+.ni3] `[.1o] `2 `[+.hao3]"},
+                   {"ni3 A hao3.", "`2 `[+.ni3] `2 `[+.hao3]"}};
+    for (const auto &e : english) {
+        const std::vector<std::string> out = transcribe({e.text});
         ASSERT_EQ(out.size(), 1u);
-        EXPECT_EQ(out[0], "`2 `[+.ni3] `2 `[+.hao3]") << text;
+        EXPECT_EQ(out[0], e.out) << e.text;
     }
 }
 
@@ -193,8 +197,8 @@ TEST(ChineseFormsEngine, SpecialTokens) {
         {"hao3 O.K.", "`2 `[+.hao3] `2 `[+.ou1.kai4]"},
         {"C++.", "`[+.xi1.jia1.jia1]"},
         {"xue2 C++ hao3.", "`2 `[+.xue2] `2 `[+.xi1.jia1.jia1] `2 `[+.hao3]"},
-        {"ni3 OKAY hao3.", "`2 `[+.ni3] `2 `[+.hao3]"},
-        {"wo3 you3 `gF PRC.", "`2 `[+.wo3] `2 `[+.you3] `[.1f] `[.1f]"},
+        {"ni3 OKAY hao3.", "`2 `[+.ni3] `[.1a] `2 `[+.hao3]"},
+        {"wo3 you3 `gF PRC.", "`2 `[+.wo3] `2 `[+.you3] `[.1fa] `[.1fu]"},
     };
     expectTable(cases, std::size(cases));
 }

@@ -397,16 +397,6 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
     }
 }
 
-int testSymbolsBackward(Self *self, const Lit &l) {
-    // Letter patterns are a few symbols; a longer literal is refused, not cut.
-    constexpr int kMax = 32;
-    if (!l.symbols() || l.byte_len() > kMax) return 1;
-    uint8_t reversed[kMax];
-    const int n = l.byte_len();
-    for (int i = 0; i < n; i++) reversed[i] = l.bytes()[n - 1 - i];
-    return test_string_s(self, l.stream, n, reversed);
-}
-
 int firstMatch(Self *self, const FirstMatch &table) {
     ScanState &scan = self->ccode->scan;
     const ScanState start = scan;

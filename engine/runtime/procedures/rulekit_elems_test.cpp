@@ -91,39 +91,6 @@ TEST(KitElements, LiteralsAndFirstMatch) {
     EXPECT_EQ(at, k.in[1]);
 }
 
-// A pattern in word order read leftward: from past the b, "ab" and "aab"
-// hold and the scan stands before them; "ab" as it stands does not, nor
-// a pattern longer than what is left.
-TEST(KitElements, LiteralReadLeftward) {
-    Elems k;
-    struct Case {
-        const Lit &l;
-        bool leftward;  // lit_left, else lit on the leftward scan
-        int before;     // the scan after a match: index into in, -1 none
-    } cases[] = {{L::toy::ab, true, 2},
-                 {L::toy::aab, true, 1},
-                 {L::toy::aaab, true, 0},
-                 {L::toy::ab, false, -1},
-                 {L::toy::cd, true, -1}};
-    for (const Case &c : cases) {
-        Proc p(k.rx, {});
-        VarStruct from{};
-        from.kind = VK_POINTER;
-        from.value.p = rxAddr(k.in[4]);
-        Ptr s(p, &from);
-        RObj at = nullptr;
-        auto backward = lit_left(c.l);
-        auto forward = lit(c.l);
-        Any read = c.leftward ? Any(backward) : Any(forward);
-        const int r = p.run(
-            test(scan_left_from(s, stm::inp), read, run([&] { at = k.scanSync(); }), succeed()));
-        EXPECT_EQ(r, c.before < 0 ? 94 : 0) << c.l.count << c.leftward;
-        if (c.before >= 0) {
-            EXPECT_EQ(at, k.in[c.before]);
-        }
-    }
-}
-
 // Entries are tried in order from the same place whatever the next object:
 // a token whose key no entry starts with, one that several share (an entry
 // that fails after its first symbol leaves the next one its start), and a

@@ -27,8 +27,7 @@ namespace LT = pronunciation::L::letters;
 struct Span {
     VarStruct *ls, *le, *rs, *re;
     RuleGlobals &g;
-    explicit Span(Rulix_This_Struct *self)
-        : Span(*ruleGlobals(self)) {}
+    explicit Span(Rulix_This_Struct *self) : Span(*ruleGlobals(self)) {}
     explicit Span(RuleGlobals &gl)
         : ls(&gl.letter_start), le(&gl.letter_end), rs(&gl.root_start), re(&gl.root_end), g(gl) {}
 
@@ -70,6 +69,11 @@ inline auto letter() {
 // A letter that is not a consonant (a vowel, y or w), passed.
 inline auto non_consonant() {
     return rk::seq(rk::no(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con)),
+                   letter());
+}
+// A letter that is not a vowel (a consonant, y or w), passed.
+inline auto non_vowel() {
+    return rk::seq(rk::no(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::vow)),
                    letter());
 }
 // A consonant that is none of the given one-letter literals, passed.

@@ -42,9 +42,6 @@ int m_rules(Rulix_This_Struct *) {
 int n_rules(Rulix_This_Struct *) {
     return 0;
 }
-int o_rules(Rulix_This_Struct *) {
-    return 0;
-}
 int p_rules(Rulix_This_Struct *) {
     return 0;
 }
@@ -58,9 +55,6 @@ int s_rules(Rulix_This_Struct *) {
     return 0;
 }
 int t_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int u_rules(Rulix_This_Struct *) {
     return 0;
 }
 int w_rules(Rulix_This_Struct *) {

@@ -56,7 +56,8 @@ struct SpelledWord : EnglishWord {
     int family(int (*fn)(Rulix_This_Struct *), int i) { return family(fn, i, i + 1, 0, n); }
     // How many letters letter_end lies after the word's start.
     int letterEnd() {
-        RObj e = univ::ptrOf(g().letter_end);
+        // A take may leave it on another sync of the same place.
+        RObj e = univ::settleRight(rx, univ::ptrOf(g().letter_end));
         for (int k = 0; k <= n; k++)
             if (at(k) == e) return k;
         return -1;

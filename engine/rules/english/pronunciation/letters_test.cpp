@@ -17,7 +17,7 @@ TEST(LetterDriver, LettersWithoutAFamilyAndDegemination) {
         const char *root, *spans;
     } cases[] = {
         {"fifv", "f:f if:f v:v"},
-        {"off", "off:f"},
+        {"off", "o:c@ ff:f"},
         {"vvf", "vv:v f:f"},
     };
     for (const auto &c : cases) {

@@ -1,7 +1,7 @@
-// Test rig of the vowel letter families: a word of morphs built as the
-// syllable rig builds it, the family run on one letter of its root with
-// the driver's pointers set, and what it left read back: the phones of the
-// word, the letters its string covers, origin_language.
+// Family tables of the vowel letters on the letter rig: the family run on
+// one letter of its root, and what it left read back: the word's phones,
+// the letters its string covers, origin_language. A root may be made the
+// one word of a set, and an earlier letter's phone written over it.
 #ifndef ENGLISH_VOWEL_TEST_UTIL_H
 #define ENGLISH_VOWEL_TEST_UTIL_H
 
@@ -12,32 +12,29 @@
 #include <mandarin/dict_numbers.h>
 #include <rulix/rulix_dict.h>
 
-#include "english_word_test_util.h"
+#include "letter_test_util.h"
 
 namespace english_test {
-
-using Family = int (*)(Rulix_This_Struct *);
 
 // A word of one root morph without phones.
 inline std::vector<Morph> root(const char *letters) {
     return {{"root", letters, ""}};
 }
 
-struct LetterWord : EnglishWord {
+struct LetterWord : SpelledWord {
     std::vector<unsigned char> setWords;
     SetDictStruct savedSet{};
     int overridden = -1;
 
-    using EnglishWord::EnglishWord;
+    using SpelledWord::SpelledWord;
     ~LetterWord() {
         if (overridden >= 0) rxSetDicts(rx)[overridden] = savedSet;
-        for (VarStruct *v : {&g().letter_start, &g().letter_end}) univ::setPtr(rx, *v, nullptr);
     }
     // Set n holds the one word.
-    void inSet(int n, const std::string &word) {
-        SetDictStruct &d = rxSetDicts(rx)[n];
+    void inSet(int set, const std::string &word) {
+        SetDictStruct &d = rxSetDicts(rx)[set];
         savedSet = d;
-        overridden = n;
+        overridden = set;
         setWords.clear();
         for (char c : word) {
             const char name[2] = {c, 0};
@@ -57,31 +54,12 @@ struct LetterWord : EnglishWord {
         vdef_proj(rx, at(j), stm::phone);
         EXPECT_EQ(vins_tok(rx, stm::phone, at(i), at(j), &tv), 1);
     }
-    // The family on the letter after `letter` letters, in the root a .. b.
-    int run(Family f, int a, int b, int letter) {
-        univ::setPtr(rx, g().root_start, at(a));
-        univ::setPtr(rx, g().root_end, at(b));
-        univ::setPtr(rx, g().letter_start, at(letter));
-        univ::setPtr(rx, g().letter_end, at(letter + 1));
-        return f(rx);
-    }
-    // The letters before a pointer's position.
-    int lettersBefore(VarStruct &v) {
-        RObj p = univ::settleRight(rx, univ::ptrOf(v));
-        for (int i = 0; i < 64; i++)
-            if (at(i) == p) return i;
+    // How many letters letter_start lies after the word's start.
+    int letterStart() {
+        RObj e = univ::settleRight(rx, univ::ptrOf(g().letter_start));
+        for (int k = 0; k <= n; k++)
+            if (at(k) == e) return k;
         return -1;
-    }
-    // Every phone of the word, blank separated.
-    std::string phones() {
-        std::string out;
-        for (RObj o = rxRightOf(rx, rx->chart->left_boundary, stm::phone); o;
-             o = rxRightOf(rx, o, stm::phone)) {
-            if (rxIsSync(o)) continue;
-            const int v = rulixGetField(stm::phone, 0, TFLDS(o));
-            out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
-        }
-        return out;
     }
 };
 
@@ -99,7 +77,7 @@ struct VowelCase {
     int set = -1;          // the root is the one word of this set
 };
 
-inline void runVowelCases(Family f, const std::vector<VowelCase> &cases) {
+inline void runVowelCases(int (*f)(Rulix_This_Struct *), const std::vector<VowelCase> &cases) {
     for (const VowelCase &c : cases) {
         LetterWord w(c.morphs);
         const std::string word = EnglishWord::spelling(c.morphs);
@@ -114,9 +92,9 @@ inline void runVowelCases(Family f, const std::vector<VowelCase> &cases) {
             at0 += k;
         }
         univ::setShort(w.g().origin_language, c.originBefore);
-        EXPECT_EQ(w.run(f, a, b, c.letter), 0) << c.rule << " " << word;
+        EXPECT_EQ(w.family(f, c.letter, c.letter + 1, a, b), 0) << c.rule << " " << word;
         EXPECT_EQ(w.phones(), c.phones) << c.rule << " " << word;
-        EXPECT_EQ(w.lettersBefore(w.g().letter_end), c.end) << c.rule << " " << word;
+        EXPECT_EQ(w.letterEnd(), c.end) << c.rule << " " << word;
         EXPECT_EQ(w.g().origin_language.sval, c.originAfter < 0 ? c.originBefore : c.originAfter)
             << c.rule << " " << word;
         EXPECT_EQ(w.error(), "") << c.rule << " " << word;

@@ -23,9 +23,9 @@ TEST(ULetterRules, OneCasePerRule) {
         {"5 ous", root("continuous"), 6, "u", 7},
         {"5 not after g", root("vogue"), 2, "u", 3},
         {"6", root("hugh"), 1, "u", 4},
-        {"9 a", root("annual"), 3, "y u", 4},
+        {"9 a", root("annual"), 3, "yu", 4},
         {"5, not 9: every -ue", root("avenue"), 4, "u", 6},
-        {"11", root("unit"), 0, "y u", 1},
+        {"11", root("unit"), 0, "yu", 1},
         {"13", root("push"), 1, "U", 2},
         {"14a", root("super"), 1, "u", 2},
         {"14b", root("gucci"), 1, "u", 2},
@@ -40,21 +40,21 @@ TEST(ULetterRules, OneCasePerRule) {
         {"17 ll", root("dull"), 1, "H", 2},
         {"17 h", root("duh"), 1, "H", 2},
         {"18 y", root("buy"), 1, "Y", 3},
-        {"18 ye", root("buye"), 1, "u y e", 4},
-        {"18 yns", root("muyns"), 1, "w i", 3},
+        {"18 ye", root("buye"), 1, "uye", 4},
+        {"18 yns", root("muyns"), 1, "wi", 3},
         {"19 ba", root("tuba"), 1, "u", 2},
         {"19 pl", root("duplex"), 1, "u", 2},
         {"19 na", root("tuna"), 1, "u", 2},
         {"20", root("lucre"), 1, "u", 2},
-        {"21", root("chuan"), 2, "w a", 5},
-        {"22", root("fuchsia"), 1, "y u", 4},
+        {"21", root("chuan"), 2, "wa", 5},
+        {"22", root("fuchsia"), 1, "yu", 4},
         {"23", root("nuclear"), 1, "u", 2},
         {"24", root("bulk"), 1, "H", 2},
         {"25", root("suave"), 1, "w", 2},
         {"26", root("mueller"), 1, "u", 3},
-        {"27 open", root("bueno"), 1, "w e", 3, 0, 2},
-        {"27 closed", root("cuerpo"), 1, "w E", 3, 0, 2},
-        {"27 to", root("puerto"), 1, "w E", 3, 0, 2},
+        {"27 open", root("bueno"), 1, "we", 3, 0, 2},
+        {"27 closed", root("cuerpo"), 1, "wE", 3, 0, 2},
+        {"27 to", root("puerto"), 1, "wE", 3, 0, 2},
         {"28", root("jueg"), 1, "u", 3},
         {"29", root("fruit"), 2, "u", 4},
         {"29 not before l", root("build"), 1, "u", 2},
@@ -71,15 +71,15 @@ TEST(ULetterRules, SAndUReadAsOneString) {
         const char *word;
         int s;
         const char *phones;
-    } cases[] = {{"sensualist", 3, "S u"}, {"visualize", 2, "Z u"}};
+    } cases[] = {{"sensualist", 3, "Su"}, {"visualize", 2, "Zu"}};
     for (const Case &c : cases) {
         LetterWord w(root(c.word));
         w.phoneOver(c.s, c.s + 1, "s");
-        EXPECT_EQ(w.run(u_rules, 0, static_cast<int>(strlen(c.word)), c.s + 1), 0);
+        EXPECT_EQ(w.family(u_rules, c.s + 1), 0);
         EXPECT_EQ(w.phones(), c.phones) << c.word;
         EXPECT_EQ(w.error(), "") << c.word;
-        EXPECT_EQ(w.lettersBefore(w.g().letter_start), c.s) << c.word;
-        EXPECT_EQ(w.lettersBefore(w.g().letter_end), c.s + 2) << c.word;
+        EXPECT_EQ(w.letterStart(), c.s) << c.word;
+        EXPECT_EQ(w.letterEnd(), c.s + 2) << c.word;
     }
 }
 
@@ -95,12 +95,12 @@ TEST(ULetterRules, SpanishOriginReadByALaterLetter) {
         const char *word;
         int origin;
         const char *phones;
-    } cases[] = {{"buenos", 2, "w e o"}, {"ruenos", 0, "u a@"}};
+    } cases[] = {{"buenos", 2, "weo"}, {"ruenos", 0, "ua@"}};
     for (const Case &c : cases) {
         LetterWord w(root(c.word));
-        EXPECT_EQ(w.run(u_rules, 0, 6, 1), 0) << c.word;
+        EXPECT_EQ(w.family(u_rules, 1), 0) << c.word;
         EXPECT_EQ(w.g().origin_language.sval, c.origin) << c.word;
-        EXPECT_EQ(w.run(o_rules, 0, 6, 4), 0) << c.word;
+        EXPECT_EQ(w.family(o_rules, 4), 0) << c.word;
         EXPECT_EQ(w.phones(), c.phones) << c.word;
     }
 }

@@ -177,25 +177,6 @@ inline auto lit(const Lit &l) {
     return lit(l.stream, l);
 }
 
-namespace detail {
-// Matches l's symbols from its last one along the scan (0: held).
-int testSymbolsBackward(Self *self, const Lit &l);
-}  // namespace detail
-
-// A literal of symbols written in word order, read by a leftward scan: the
-// tokens left of the scan, nearest first, are the literal's from its last
-// (the scan passes them). On a rightward scan it reads the literal reversed.
-struct LitLeft : Elem {
-    Lit l;
-    template <class K>
-    Res run(Proc &p, K &k) const {
-        return detail::testSymbolsBackward(p.self(), l) == 0 ? k() : p.back();
-    }
-};
-inline LitLeft lit_left(const Lit &l) {
-    return {{}, l};
-}
-
 // The next symbols of `stream` from the scan are the array's, one code per
 // symbol (test_string_s), for codes made at run time.
 template <size_t N>
