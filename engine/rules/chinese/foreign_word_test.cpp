@@ -61,14 +61,14 @@ TEST(ForeignWord, TheNextTextKeepsItsLength) {
 }
 
 // An English word at a sentence's end: read by the Chinese dictionary
-// (hello, yeah), it is the sentence written in pinyin; read by the English
-// letter rules, it adds its own sound to the sentence without it. Either
-// way the final pause stays.
+// (hello, yeah), it is the sentence written in pinyin; sounded out by the
+// English letter rules, at least the sentence without it less the last
+// syllable's final lengthening. Either way the final pause stays.
 TEST(ForeignWord, AnEnglishWordEndingTheSentenceKeepsTheFinalPause) {
     const size_t rate = static_cast<size_t>(mandarin_say::Options().rate);
     struct Case {
         const char *text, *as;
-        bool read;  // by the Chinese dictionary, else by the English rules
+        bool read;  // by the Chinese dictionary, else by the English letters
     };
     const Case cases[] = {
         {"ni3hao3 hello.", "ni3hao3 ha1lou1.", true},
@@ -84,7 +84,9 @@ TEST(ForeignWord, AnEnglishWordEndingTheSentenceKeepsTheFinalPause) {
             EXPECT_EQ(h.total, as.total) << c.text;
             EXPECT_EQ(h.trailingSilence, as.trailingSilence) << c.text;
         } else {
-            EXPECT_GT(h.total, as.total) << c.text;
+            // Sounded out by the English letter rules: at least the
+            // sentence without it, less its last syllable's lengthening.
+            EXPECT_GT(h.total, as.total * 95 / 100) << c.text;
         }
     }
 }

@@ -9,6 +9,7 @@
 #include <rules_universal/plugins.h>
 #include <rules_universal/procedures.h>
 #include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_place.h>
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
@@ -282,9 +283,11 @@ int mark_h(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                         range(q, r),
                         mark(kPhone, fld::phone::after, val::phone_after::h)),
                     call(delete_phone_from_right, cur, q)),
-                // Otherwise the phone before absorbs it.
+                // Otherwise the phone before absorbs it; an h that begins
+                // its word (with no vowel after it) has none and stays.
                 seq(scan_from(cur, kPhone),
                     lit(L::h),
+                    no(in_stream(cur, stm::word)),
                     scan_position(q),
                     call(delete_phone_from_left, cur, q),
                     set(cur, q)))),

@@ -6,31 +6,10 @@
 int a_rules(Rulix_This_Struct *) {
     return 0;
 }
-int b_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int c_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int d_rules(Rulix_This_Struct *) {
-    return 0;
-}
 int e_rules(Rulix_This_Struct *) {
     return 0;
 }
-int g_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int h_rules(Rulix_This_Struct *) {
-    return 0;
-}
 int i_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int j_rules(Rulix_This_Struct *) {
-    return 0;
-}
-int k_rules(Rulix_This_Struct *) {
     return 0;
 }
 int l_rules(Rulix_This_Struct *) {
@@ -68,16 +47,4 @@ int y_rules(Rulix_This_Struct *) {
 }
 int z_rules(Rulix_This_Struct *) {
     return 0;
-}
-int j_as_spanish_h(Rulix_This_Struct *) {
-    return 94;
-}
-int re_or_le_at_endRoot(Rulix_This_Struct *) {
-    return 94;
-}
-int y_ins_left_env(Rulix_This_Struct *) {
-    return 94;
-}
-int strong_vowel(Rulix_This_Struct *) {
-    return 94;
 }

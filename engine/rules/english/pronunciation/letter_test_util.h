@@ -56,8 +56,9 @@ struct SpelledWord : EnglishWord {
     int family(int (*fn)(Rulix_This_Struct *), int i) { return family(fn, i, i + 1, 0, n); }
     // How many letters letter_end lies after the word's start.
     int letterEnd() {
-        // A take may leave it on another sync of the same place.
-        RObj e = univ::settleRight(rx, univ::ptrOf(g().letter_end));
+        RObj e = univ::ptrOf(g().letter_end);
+        if (!e) return -1;
+        e = univ::settleRight(rx, e);
         for (int k = 0; k <= n; k++)
             if (at(k) == e) return k;
         return -1;

@@ -211,7 +211,10 @@ int delete_extra_syncs(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *
                                           left_at(at),
                                           delete_sync(kPhone),
                                           put(at, q)),
-                                      seq(no(in_stream(q, kWord)), left_at(q), delete_sync(kPhone)),
+                                      seq(no(in_stream(q, kMorph)),
+                                          no(in_stream(q, kWord)),
+                                          left_at(q),
+                                          delete_sync(kPhone)),
                                       put(at, q))),
                               seq(scan_from(at, kPhone), pass_token(), scan_position(at)))))),
         action(succeed()));

@@ -137,7 +137,7 @@ int o_rules(Rulix_This_Struct *self) {
              gives(O::R9)),
         // 20: wol.
         test(s.before_open(), lit(LT::LT17), s.after(), lit(LT::LT13), gives(O::R10)),
-        // 21: ori before a vowel.
+        // 21: off before a vowel.
         test(s.after_open(), lit(O::P14), vowel(), gives(O::R4)),
         // 22: or before a consonant.
         test(s.after(), lit(LT::LT4), consonant(), gives(O::R6)),

@@ -26,6 +26,7 @@ TEST(ULetterRules, OneCasePerRule) {
         {"9 a", root("annual"), 3, "yu", 4},
         {"5, not 9: every -ue", root("avenue"), 4, "u", 6},
         {"11", root("unit"), 0, "yu", 1},
+        {"12", root("buste"), 1, "u", 2},
         {"13", root("push"), 1, "U", 2},
         {"14a", root("super"), 1, "u", 2},
         {"14b", root("gucci"), 1, "u", 2},
@@ -103,6 +104,52 @@ TEST(ULetterRules, SpanishOriginReadByALaterLetter) {
         EXPECT_EQ(w.family(o_rules, 4), 0) << c.word;
         EXPECT_EQ(w.phones(), c.phones) << c.word;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The pre-phone step: after a phone that takes a y (k, p, m, f, b, h) in
+// General American a long u written R1 gets y in front; a u that ends up
+// with another string never does, nor one the root's set reads (rules 1 to
+// 3 end the family before the step); in another dialect no y comes.
+TEST(ULetterRules, PrePhoneBeforeTheLongUOnly) {
+    struct Case {
+        const char *word;
+        const char *before;  // the phone the first letter wrote
+        bool ga;
+        int set;  // the root in this set, -1 none
+        const char *phones;
+    } cases[] = {
+        {"cute", "k", true, -1, "kyu"},   // rule 7
+        {"humid", "h", true, -1, "hyu"},  // rule 10
+        {"cute", "k", true, st::u_pronounced_u, "ku"},
+        {"cute", "k", false, -1, "ku"},
+        {"cut", "k", true, -1, "kH"},   // rule 24
+        {"purr", "p", true, -1, "pR"},  // rule 15
+    };
+    for (const Case &c : cases) {
+        LetterWord w(root(c.word));
+        w.phoneOver(0, 1, c.before);
+        if (c.set >= 0) w.inSet(c.set, c.word);
+        if (!c.ga) univ::setShort(w.g().current_dialect, w.g().dialect_ga.sval + 1);
+        EXPECT_EQ(w.family(u_rules, 1), 0) << c.word;
+        EXPECT_EQ(w.phones(), c.phones) << c.word << " " << c.ga << " " << c.set;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Through the letter loop: the u's Spanish origin holds for the o after
+// it (o, not the lot vowel of an English o before a final s).
+TEST(ULetterRules, SpanishOriginThroughTheLetterLoop) {
+    english_test::SpelledWord w("buenos");
+    EXPECT_EQ(w.letters(), 0);
+    EXPECT_EQ(w.g().origin_language.sval, w.g().lang_code_2.sval);
+    EXPECT_EQ(w.phones(), "bweo");
 }
 
 }  // namespace
