@@ -370,6 +370,15 @@ int main(int argc, char **argv) {
         printed[i].refused = refused[i];
         printed[i].againRefused = againRefused[i];
     }
+    // The words spelled, for the letter rules' figures.
+    std::vector<std::string> spelled;
+    std::vector<bool> spelledRefused;
+    for (size_t i = 0; i < rows.size(); i++) lines[i] = rows[i].word + ".";
+    if (!transcribe(module, lines, &spelled, &spelledRefused, &err)) return engineError(err);
+    for (size_t i = 0; i < rows.size(); i++) {
+        printed[i].spelled = englishGroups(spelled[i]);
+        printed[i].spelledRefused = spelledRefused[i];
+    }
 
     int status = 0;
     for (const Figure *f : judged) {
@@ -377,8 +386,8 @@ int main(int argc, char **argv) {
         for (size_t i = 0; i < rows.size(); i++) {
             Verdict v = f->judge(rows[i], printed[i], alphabet);
             if (!v.counted) continue;
-            count++;
-            hits += v.hit;
+            count += v.units ? v.units : 1;
+            hits += v.units ? v.score : v.hit;
             if (show && !v.hit)
                 std::printf("miss %s %s: %s\n", f->name, rows[i].word.c_str(), v.detail.c_str());
         }

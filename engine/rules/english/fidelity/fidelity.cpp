@@ -113,7 +113,57 @@ Verdict syllableBoundaries(const WordRow &row, const Printed &p, const Alphabet 
     return v;
 }
 
+// The spelled word's consonants against the nearest CMU reading's: each
+// word adds the reference skeleton's length and that less the edits.
+Verdict consonantSkeleton(const WordRow &row, const Printed &p, const Alphabet &a) {
+    std::vector<Phone> printed = printedConsonants(p.spelled, a);
+    Verdict v;
+    v.counted = true;
+    bool first = true;
+    for (const auto &pron : row.cmu) {
+        std::vector<std::string> ref = cmuConsonants(pron);
+        Alignment al = align(ref, printed, a);
+        const int n = static_cast<int>(ref.size());
+        if (first || n - al.distance > v.score) {
+            v.units = n;
+            v.score = n - al.distance;
+            v.detail = al.diff;
+            first = false;
+        }
+    }
+    if (p.spelledRefused) v.detail = "the engine refused it";
+    v.hit = v.score == v.units && !p.spelledRefused;
+    if (p.spelledRefused) v.score = 0;
+    return v;
+}
+
 }  // namespace
+
+std::vector<std::string> cmuConsonants(const std::vector<std::string> &pron) {
+    std::vector<std::string> out;
+    for (const std::string &p : pron) {
+        if (p.compare(0, 2, "ER") == 0)
+            out.push_back("R");
+        else if (!isStressed(p))
+            out.push_back(p);
+    }
+    return out;
+}
+
+std::vector<Phone> printedConsonants(const std::vector<std::string> &groups, const Alphabet &a) {
+    std::vector<Phone> out;
+    for (const std::string &g : groups)
+        for (Phone p : flatten(parseNotation(g, a))) {
+            if (p.symbol == "R" || p.symbol == "N" || p.symbol == "M") {
+                p.symbol = p.symbol == "R" ? "r" : p.symbol == "N" ? "n" : "m";
+                p.stress = -1;
+            } else if (a.isVowel(p.symbol)) {
+                continue;
+            }
+            out.push_back(p);
+        }
+    return out;
+}
 
 bool Alphabet::isVowel(const std::string &symbol) const {
     return std::find(vowels.begin(), vowels.end(), symbol) != vowels.end();
@@ -325,6 +375,7 @@ const std::vector<Figure> &figures() {
     static const std::vector<Figure> all = {
         {"round_trip", 100, roundTrip},
         {"syllable_boundaries", 80, syllableBoundaries},
+        {"consonant_skeleton", 93, consonantSkeleton},
     };
     return all;
 }

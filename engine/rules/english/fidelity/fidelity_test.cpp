@@ -273,3 +273,31 @@ TEST(FidelityFigures, LineAndTarget) {
 }
 
 }  // namespace
+
+// The consonant skeleton: vowels dropped, the flap as t, the nearest CMU
+// reading; a word counts its reference consonants.
+TEST(FidelityFigures, ConsonantSkeleton) {
+    Alphabet a = alphabet();
+    const Figure *f = findFigure("consonant_skeleton");
+    ASSERT_NE(f, nullptr);
+    using V = std::vector<std::string>;
+    WordRow kitten{
+        "kitten", {{"K", "IH1", "T", "AH0", "N"}, {"K", "IH1", "T", "N"}}, "k1It0xn", ""};
+    Printed p;
+    p.spelled = V{".1kI.0FXn"};
+    Verdict v = f->judge(kitten, p, a);
+    EXPECT_TRUE(v.hit) << v.detail;
+    EXPECT_EQ(v.units, 3);
+    EXPECT_EQ(v.score, 3);
+    // The k missing, a b extra: two edits of three.
+    p.spelled = V{".1I.0tXnb"};
+    v = f->judge(kitten, p, a);
+    EXPECT_FALSE(v.hit);
+    EXPECT_EQ(v.score, 1);
+    EXPECT_EQ(v.detail, "K>- ->b");
+    p.spelledRefused = true;
+    EXPECT_EQ(f->judge(kitten, p, a).score, 0);
+    // ER counts as r, a printed R too; N and M as n and m.
+    EXPECT_EQ(cmuConsonants({"B", "ER1", "D"}), (V{"B", "R", "D"}));
+    EXPECT_EQ(phonesOf(printedConsonants({".1bRd", "bN"}, a)), "b r d b n");
+}

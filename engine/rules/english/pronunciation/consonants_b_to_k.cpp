@@ -25,10 +25,6 @@ namespace st = dict_no::set;
 auto closing(const Span &s, const Lit &phones) {
     return test(no(call(phone_inserted)), s.write(phones));
 }
-// Some vowel letter of the root stands before the letter.
-auto vowelBefore(const Span &s) {
-    return seq(s.before(), any_letters(), vowel());
-}
 }  // namespace
 
 int b_rules(Rulix_This_Struct *self) {

@@ -91,6 +91,11 @@ inline auto any_letters() {
     return rk::many(0, 254, letter());
 }
 
+// Some vowel letter of the root stands before the letter (strict scan).
+inline auto vowelBefore(const Span &s) {
+    return rk::seq(s.before(), any_letters(), vowel());
+}
+
 }  // namespace english_letters
 
 #endif

@@ -30,9 +30,6 @@ int q_rules(Rulix_This_Struct *) {
 int r_rules(Rulix_This_Struct *) {
     return 0;
 }
-int s_rules(Rulix_This_Struct *) {
-    return 0;
-}
 int t_rules(Rulix_This_Struct *) {
     return 0;
 }

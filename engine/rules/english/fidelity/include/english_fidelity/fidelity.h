@@ -80,12 +80,18 @@ struct Printed {
     std::vector<std::string> again;
     bool refused = false;       // the engine refused the given notation
     bool againRefused = false;  // or the printed group read back
+    // The groups printed for the word's spelling (the letter rules' work).
+    std::vector<std::string> spelled{};
+    bool spelledRefused = false;
 };
 
 struct Verdict {
     bool counted = false;  // the word belongs to the figure's list
     bool hit = false;
     std::string detail;  // why it missed
+    // A figure over phones rather than words: the word adds `units` to the
+    // count and `score` (at most units, perhaps below 0) to the hits.
+    int units = 0, score = 0;
 };
 
 struct Figure {
@@ -93,6 +99,11 @@ struct Figure {
     int target;  // percent
     Verdict (*judge)(const WordRow &, const Printed &, const Alphabet &);
 };
+
+// The consonants of a CMU pronunciation (ER as R), and of printed groups
+// (R as r, the syllabic N and M as n and m; vowels dropped).
+std::vector<std::string> cmuConsonants(const std::vector<std::string> &pron);
+std::vector<Phone> printedConsonants(const std::vector<std::string> &groups, const Alphabet &a);
 
 // Every figure this harness judges from the phonetic output.
 const std::vector<Figure> &figures();
