@@ -71,6 +71,11 @@ inline auto non_consonant() {
     return rk::seq(rk::no(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con)),
                    letter());
 }
+// A letter that is not a vowel (a consonant, y or w), passed.
+inline auto non_vowel() {
+    return rk::seq(rk::no(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::vow)),
+                   letter());
+}
 // A consonant that is none of the given one-letter literals, passed.
 template <class... L>
 auto consonant_but(const L &...ls) {

@@ -19,7 +19,7 @@ TEST(LetterDriver, LettersWithoutAFamilyAndDegemination) {
         const char *root, *spans;
     } cases[] = {
         {"fifv", "f:f i:I f:f v:v"},  // no merge across the vowel
-        {"off", "off:f"},
+        {"off", "o:c@ ff:f"},
         {"vvf", "vv:v f:f"},
     };
     for (const auto &c : cases) {
