@@ -321,7 +321,9 @@ TEST(ConsonantLetters, AFrenchQuReadsTheChOfALaterRoot) {
     EXPECT_EQ(after.g().origin_language.sval, 3);
     const std::string a = alone.phones(), b = after.phones();
     EXPECT_EQ(a.substr(0, 1), "C") << a;
-    EXPECT_EQ(b.substr(b.size() - 2), "St") << b;
+    // The later root reads as alone, but for its first phone.
+    ASSERT_GE(b.size(), a.size()) << b;
+    EXPECT_EQ(b.substr(b.size() - a.size()), "S" + a.substr(1)) << b;
 }
 
 }  // namespace

@@ -10,11 +10,6 @@
 
 namespace english_letters {
 
-// A letter that is no vowel (a consonant, y or w), passed.
-inline auto non_vowel() {
-    return rk::seq(rk::no(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::vow)),
-                   letter());
-}
 // The letter is the one of this symbol (the rules name a few letters by
 // their symbol rather than by a literal), passed.
 inline auto named(int symbol) {

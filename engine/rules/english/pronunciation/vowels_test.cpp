@@ -13,7 +13,7 @@ namespace {
 
 using VowelFamily = int (*)(Rulix_This_Struct *);
 
-struct VowelCase {
+struct VowelRuleCase {
     const char *word;                // one root morph
     int at;                          // the vowel's place in it
     const char *want;                // letters covered, "=", phones
@@ -78,8 +78,8 @@ struct VowelRoot : english_test::EnglishWord {
     int length;
 };
 
-void runVowelTable(VowelFamily f, const std::vector<VowelCase> &cases) {
-    for (const VowelCase &c : cases) {
+void runVowelTable(VowelFamily f, const std::vector<VowelRuleCase> &cases) {
+    for (const VowelRuleCase &c : cases) {
         VowelRoot r(c.word);
         univ::setShort(r.g().origin_language, c.origin);
         const std::vector<std::string> ph = english_test::words(c.phones_before);
@@ -319,11 +319,11 @@ TEST(VowelLetters, OriginWrittenByAVowelIsReadByLaterLetters) {
     // default; the letters before keep what they had.
     english_test::SpelledWord french("lieutenant");
     ASSERT_EQ(french.letters(), 0);
-    EXPECT_EQ(french.spans(), "lieu:yu te:E na:a nt:");
+    EXPECT_EQ(french.spans(), "l:l ieu:yu t:t e:E n:n a:a n:n t:t");
     EXPECT_EQ(french.g().origin_language.sval, 3);
     english_test::SpelledWord plain("tenant");
     ASSERT_EQ(plain.letters(), 0);
-    EXPECT_EQ(plain.spans(), "te:i na:A nt:");
+    EXPECT_EQ(plain.spans(), "t:t e:i n:n a:A n:n t:t");
 }
 
 }  // namespace

@@ -149,7 +149,7 @@ TEST(ULetterRules, SpanishOriginThroughTheLetterLoop) {
     english_test::SpelledWord w("buenos");
     EXPECT_EQ(w.letters(), 0);
     EXPECT_EQ(w.g().origin_language.sval, w.g().lang_code_2.sval);
-    EXPECT_EQ(w.phones(), "bweos");
+    EXPECT_EQ(w.phones(), "bwenos");
 }
 
 }  // namespace
