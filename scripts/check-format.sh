@@ -8,10 +8,12 @@ root="$(cd "$(dirname "$0")/.." && pwd)"
 # shellcheck source=scripts/format-common.sh
 . "$root/scripts/format-common.sh"
 cd "$root"
-# Batches of files (one at a time, so that their messages do not mix); the
-# formatter names each place that differs as
-# "<file>:<line>:<col>: error: code should be clang-formatted".
-bad="$(sources "$@" | xargs -0 -r -n 40 "$CLANG_FORMAT" --style=file --dry-run --Werror 2>&1 |
+# Batches of files, as many at a time as there are processors (the check
+# is CI's first phase and ran on one of them); the formatter names each
+# place that differs as
+# "<file>:<line>:<col>: error: code should be clang-formatted", one line
+# a write, so batches running side by side do not split a line.
+bad="$(sources "$@" | xargs -0 -r -n 40 -P "${ULX_JOBS:-$(nproc)}" "$CLANG_FORMAT" --style=file --dry-run --Werror 2>&1 |
   sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)" || true
 if [ -n "$bad" ]; then
   sed 's/^/not formatted: /' <<<"$bad"

@@ -50,9 +50,48 @@
 #include <rulix/rulix_vars.h>
 #include <rulix/to_integer.h>
 
+// The kit's glue: an element's run, a sequence's or a choice's next step,
+// the continuations, the statement tables, and the tuple the elements keep
+// their parts in. gcc's UBSan checks null, alignment and pointer-overflow
+// are left out of it. Its pointers are the `this` of elements, statements
+// and continuations the compiler placed on the procedure's stack, and
+// references to them: never null nor misaligned; and it does no pointer
+// arithmetic. Those checks, in each of its thousands of instantiations,
+// were half of a rule object's compile time under the sanitizers. The
+// rest keeps every check: a rule's own lambdas and helpers, the kit's
+// other functions, the run time it calls; ASan still sees every access.
+#if defined(__GNUC__) && !defined(__clang__)
+#define RK_GLUE __attribute__((no_sanitize("null", "alignment", "pointer-overflow")))
+#else
+#define RK_GLUE
+#endif
+
 namespace rk {
 
 using Self = Rulix_This_Struct;
+
+namespace detail {
+// What elements keep their parts and arguments in: a plain tuple, its
+// access glue too. std::tuple's layers of accessors, instantiated for
+// every element, were most of the checks left in a rule object, and a
+// third of its compile time without sanitizers.
+template <size_t I, class T>
+struct TupleLeaf {
+    T value;
+};
+template <class Ix, class... T>
+struct TupleOf;
+template <size_t... I, class... T>
+struct TupleOf<std::index_sequence<I...>, T...> : TupleLeaf<I, T>... {
+    RK_GLUE TupleOf(const T &...t) : TupleLeaf<I, T>{t}... {}
+};
+template <class... T>
+using Tuple = TupleOf<std::index_sequence_for<T...>, T...>;
+template <size_t I, class T>
+RK_GLUE constexpr const T &get(const TupleLeaf<I, T> &leaf) {
+    return leaf.value;
+}
+}  // namespace detail
 
 // What running an element of a statement ends in: the statement reached its
 // end, the procedure succeeds or fails at once, the innermost loop ends
@@ -104,7 +143,7 @@ public:
     template <class E, class = std::enable_if_t<kIsElem<E> && !std::is_same_v<E, Any>>>
     Any(const E &e) : m_obj(&e), m_call(&call<E>) {}
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return m_call(m_obj, p, Next(k));
     }
 
@@ -139,7 +178,7 @@ template <class E>
 struct AsStatement : Elem {
     E e;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         if constexpr (std::is_base_of_v<LoopTag, E>)
             return e.open(p, k);
         else
@@ -154,7 +193,7 @@ template <class E>
 struct AsStatementOf : Elem {
     const E *e;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         if constexpr (std::is_base_of_v<LoopTag, E>)
             return e->open(p, k);
         else
@@ -168,7 +207,7 @@ namespace detail {
 template <class S>
 using HeldStmt = std::conditional_t<IsStmt<S>::value, const S &, Stmt<AsStatementOf<S>>>;
 template <class S>
-decltype(auto) holdStmt(const S &s) {
+RK_GLUE decltype(auto) holdStmt(const S &s) {
     if constexpr (IsStmt<S>::value)
         return (s);
     else
@@ -178,7 +217,7 @@ decltype(auto) holdStmt(const S &s) {
 template <class S>
 using OwnStmt = std::conditional_t<IsStmt<S>::value, S, Stmt<AsStatement<S>>>;
 template <class S>
-OwnStmt<S> ownStmt(const S &s) {
+RK_GLUE OwnStmt<S> ownStmt(const S &s) {
     if constexpr (IsStmt<S>::value)
         return s;
     else
@@ -190,8 +229,8 @@ namespace detail {
 // One entry point per statement of a list (a tuple of statements), run
 // with a continuation that ends the statement; one static table per shape.
 template <class Tup, size_t I>
-Res stmtEntry(Proc &p, const void *t) {
-    auto done = []() -> Res { return kDone; };
+RK_GLUE Res stmtEntry(Proc &p, const void *t) {
+    auto done = []() RK_GLUE -> Res { return kDone; };
     return std::get<I>(*static_cast<const Tup *>(t)).body.run(p, done);
 }
 template <class Tup, size_t... I>
@@ -202,8 +241,8 @@ Res (*const *stmtEntries(std::index_sequence<I...>))(Proc &, const void *) {
 // A procedure's statements are reached by address, one entry point per
 // statement type: a long list costs its length, not its square.
 template <class S>
-Res ownEntry(Proc &p, const void *s) {
-    auto done = []() -> Res { return kDone; };
+RK_GLUE Res ownEntry(Proc &p, const void *s) {
+    auto done = []() RK_GLUE -> Res { return kDone; };
     return static_cast<const S *>(s)->body.run(p, done);
 }
 template <class... S>
@@ -251,11 +290,11 @@ public:
     // Statements: test(...), action(...), label(n, ...), or an element alone
     // (a loop statement, or an action of that one element).
     template <class... S>
-    int run(const S &...st) {
+    RK_GLUE int run(const S &...st) {
         return runAll(false, detail::holdStmt(st)...);
     }
     template <class... S>
-    int run_through(const S &...st) {
+    RK_GLUE int run_through(const S &...st) {
         return runAll(true, detail::holdStmt(st)...);
     }
 
@@ -301,7 +340,7 @@ public:
 
 private:
     template <class... B>
-    int runAll(bool end_succeeds, const Stmt<B> &...st) {
+    RK_GLUE int runAll(bool end_succeeds, const Stmt<B> &...st) {
         constexpr size_t n = sizeof...(B);
         static_assert(n > 0, "a procedure has statements");
         const void *const stmts[n] = {&st...};
@@ -324,7 +363,7 @@ private:
         uint8_t tests[n];
         ShapeIndex ix;
         template <class... B>
-        explicit ShapeTable(const Stmt<B> &...st)
+        RK_GLUE explicit ShapeTable(const Stmt<B> &...st)
             : labels{st.label...}, tests{st.test...}, ix{labels, tests, 0, keys, stmts, {}} {
             indexLabels(ix, static_cast<int>(n));
         }
@@ -445,22 +484,24 @@ private:
 template <class Fn, class... Args>
 struct TCall : Elem {
     Fn fn;
-    std::tuple<Args...> args;
+    detail::Tuple<Args...> args;
     // The call apart from the continuation: generated once per call shape
     // rather than once per place in a statement (run() is made for every
     // continuation, and most elements are calls).
-    bool holds(Self *self) const { return holdsWith(self, std::index_sequence_for<Args...>{}); }
+    RK_GLUE bool holds(Self *self) const {
+        return holdsWith(self, std::index_sequence_for<Args...>{});
+    }
     template <size_t... I>
-    bool holdsWith(Self *self, std::index_sequence<I...>) const {
-        if constexpr (std::is_void_v<decltype(fn(self, std::get<I>(args)...))>) {
-            fn(self, std::get<I>(args)...);
+    RK_GLUE bool holdsWith(Self *self, std::index_sequence<I...>) const {
+        if constexpr (std::is_void_v<decltype(fn(self, detail::get<I>(args)...))>) {
+            fn(self, detail::get<I>(args)...);
             return true;
         } else {
-            return fn(self, std::get<I>(args)...) == 0;
+            return fn(self, detail::get<I>(args)...) == 0;
         }
     }
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return holds(p.self()) ? k() : p.back();
     }
 };
@@ -487,7 +528,7 @@ template <class F>
 struct When : Elem {
     F f;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return f() ? k() : p.back();
     }
 };
@@ -501,7 +542,7 @@ template <class F>
 struct Run : Elem {
     F f;
     template <class K>
-    Res run(Proc &, K &k) const {
+    RK_GLUE Res run(Proc &, K &k) const {
         f();
         return k();
     }
@@ -514,18 +555,18 @@ Run<F> run(F f) {
 // Elements in order.
 template <class... Es>
 struct Seq : Elem {
-    std::tuple<Es...> es;
+    detail::Tuple<Es...> es;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return from<0>(p, k);
     }
     template <size_t I, class K>
-    Res from(Proc &p, K &k) const {
+    RK_GLUE Res from(Proc &p, K &k) const {
         if constexpr (I == sizeof...(Es)) {
             return k();
         } else {
-            auto rest = [&]() -> Res { return from<I + 1>(p, k); };
-            return std::get<I>(es).run(p, rest);
+            auto rest = [&]() RK_GLUE -> Res { return from<I + 1>(p, k); };
+            return detail::get<I>(es).run(p, rest);
         }
     }
 };
@@ -550,22 +591,22 @@ void assignShort(Self *self, VarStruct *target, int16_t value, bool backtrackabl
 // The first alternative that holds; a later failure comes back for the next.
 template <class... Es>
 struct Alt : Elem {
-    std::tuple<Es...> es;
+    detail::Tuple<Es...> es;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         if constexpr (sizeof...(Es) == 0)
             return p.back();
         else
             return from<0>(p, k);
     }
     template <size_t I, class K>
-    Res from(Proc &p, K &k) const {
+    RK_GLUE Res from(Proc &p, K &k) const {
         if constexpr (I + 1 == sizeof...(Es)) {
-            return std::get<I>(es).run(p, k);
+            return detail::get<I>(es).run(p, k);
         } else {
             int32_t l = p.new_label();
             detail::pushAlternative(p, l);
-            Res r = std::get<I>(es).run(p, k);
+            Res r = detail::get<I>(es).run(p, k);
             if (r != l) return r;
             // Backtracking took our choice point; the begin record is on top.
             detail::popAlternative(p);
@@ -589,10 +630,10 @@ template <class E>
 struct No : Elem {
     E e;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         int32_t l = p.new_label();
         unsigned char *mark = detail::negationEnter(p, l);
-        auto held = [&]() -> Res { return detail::negationHeld(p, mark); };
+        auto held = [&]() RK_GLUE -> Res { return detail::negationHeld(p, mark); };
         Res r = e.run(p, held);
         return r == l ? k() : r;
     }
@@ -605,20 +646,20 @@ No<E> no(E e) {
 // Ends the procedure at once.
 struct Succeed : Elem {
     template <class K>
-    Res run(Proc &, K &) const {
+    RK_GLUE Res run(Proc &, K &) const {
         return kSucceed;
     }
 };
 struct Fail : Elem {
     template <class K>
-    Res run(Proc &, K &) const {
+    RK_GLUE Res run(Proc &, K &) const {
         return kFail;
     }
 };
 // Fails here: backtracks to the latest choice point.
 struct Backtrack : Elem {
     template <class K>
-    Res run(Proc &p, K &) const {
+    RK_GLUE Res run(Proc &p, K &) const {
         return p.back();
     }
 };
@@ -640,7 +681,7 @@ template <bool Backtrackable>
 struct Assign : Elem {
     VarStruct *target, *source;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         detail::assign(p.self(), target, source, Backtrackable);
         return k();
     }
@@ -650,7 +691,7 @@ struct AssignShort : Elem {
     VarStruct *target;
     int16_t value;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         detail::assignShort(p.self(), target, value, Backtrackable);
         return k();
     }
@@ -673,7 +714,7 @@ struct AssignPtr : Elem {
     VarStruct *target;
     F sync;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         storePointer(p.self(), target, sync(), Backtrackable);
         return k();
     }

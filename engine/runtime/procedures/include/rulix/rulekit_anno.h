@@ -36,7 +36,7 @@ struct SetField : Elem {
     int field;
     VarStruct *source;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         detail::setField(p.self(), tok, field, source, Backtrackable);
         return k();
     }
@@ -47,7 +47,7 @@ struct SetFieldTo : Elem {
     int field;
     double value;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         detail::setFieldTo(p.self(), tok, field, value, Backtrackable);
         return k();
     }
@@ -74,7 +74,7 @@ struct GetField : Elem {
     VarStruct *target, *tok;
     int field;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         detail::getField(p.self(), target, tok, field, true);
         return k();
     }
@@ -89,7 +89,7 @@ struct TokenFieldIs : Elem {
     int field;
     double value;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::fieldEquals(tok, field, value) ? k() : p.back();
     }
 };
@@ -102,7 +102,7 @@ struct SameFields : Elem {
     VarStruct *a, *b;
     detail::StreamList fields;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::sameFields(a, b, fields) ? k() : p.back();
     }
 };
@@ -123,7 +123,7 @@ struct Number : Elem {
     FirstMatch digits;
     VarStruct *value, *count;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::readNumber(p.self(), digits, value, count) ? k() : p.back();
     }
 };

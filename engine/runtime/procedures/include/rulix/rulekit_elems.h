@@ -206,7 +206,7 @@ struct FirstMatchElem : Elem {
     FirstMatch table;
     VarStruct *value;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::matchedEntry(p, k, detail::firstMatch(p.self(), table), table, value);
     }
 };
@@ -241,7 +241,7 @@ struct CompareToConstant : Elem {
     VarStruct *v;
     int32_t c;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::compareToConstant<R>(p.self(), v, c) == 0 ? k() : p.back();
     }
 };
@@ -362,7 +362,7 @@ struct Reinit : Elem {
     detail::StreamList list;
     bool all;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         detail::reinitStreams(p.self(), all ? detail::StreamList() : list);
         return k();
     }

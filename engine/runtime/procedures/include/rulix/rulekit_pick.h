@@ -31,21 +31,21 @@ namespace rk {
 template <class... Rows>
 struct Pick : Elem {
     VarStruct *v;
-    std::tuple<Rows...> rows;
+    detail::Tuple<Rows...> rows;
 
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return runRow(p, k, std::index_sequence_for<Rows...>{});
     }
 
 private:
     template <size_t I, class K>
-    static Res rowEntry(const Pick &self, Proc &p, K &k) {
+    RK_GLUE static Res rowEntry(const Pick &self, Proc &p, K &k) {
         using Row = std::tuple_element_t<I, std::tuple<Rows...>>;
         if constexpr (kIsElem<Row>) {
-            return std::get<I>(self.rows).run(p, k);
+            return detail::get<I>(self.rows).run(p, k);
         } else {
-            const auto row = std::get<I>(self.rows)();
+            const auto row = detail::get<I>(self.rows)();
             return row.run(p, k);
         }
     }
@@ -67,7 +67,7 @@ template <class F>
 struct Made : Elem {
     F make;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         const auto e = make();
         return e.run(p, k);
     }
@@ -137,7 +137,7 @@ struct FirstSymbol : Elem {
         return -1;
     }
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::matchedEntry(p, k, find(p.self()), Table, value);
     }
 };

@@ -49,14 +49,14 @@ void clearToken(VarStruct *tok, int s);
 template <class... A>
 struct Ask : Elem {
     bool (*fn)(Self *, A...);
-    std::tuple<A...> args;
+    detail::Tuple<A...> args;
     // Apart from the continuation, as TCall's call.
     template <size_t... I>
-    bool holds(Self *self, std::index_sequence<I...>) const {
-        return fn(self, std::get<I>(args)...);
+    RK_GLUE bool holds(Self *self, std::index_sequence<I...>) const {
+        return fn(self, detail::get<I>(args)...);
     }
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return holds(p.self(), std::index_sequence_for<A...>{}) ? k() : p.back();
     }
 };
@@ -204,7 +204,7 @@ template <class F>
 struct Act : Elem {
     F f;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         f(p.self());
         return k();
     }

@@ -41,7 +41,7 @@ Res retrying(Proc &p, K &k, const Op &op) {
 struct Search : Elem {
     VarStruct *v;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::retrying(p, k, [&](int32_t l) {
             savescptr(p.self(), l, v);
             return 0;
@@ -56,7 +56,7 @@ inline Search search(VarStruct *v) {
 struct ChangeStream : Elem {
     int s;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::retrying(p, k, [&](int32_t l) { return chstream(p.self(), l, s); });
     }
 };
@@ -68,7 +68,7 @@ inline ChangeStream change_stream(int s) {
 struct Synch : Elem {
     detail::StreamList list;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::retrying(
             p, k, [&](int32_t l) { return test_synch(p.self(), l, list.n, list.s); });
     }
@@ -80,7 +80,7 @@ inline Synch synch(std::initializer_list<int> streams) {
 // The scan stops where it coincides with the left register's time point.
 struct AtTime : Elem {
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::retrying(p, k, [&](int32_t l) { return test_time(p.self(), l); });
     }
 };
@@ -92,7 +92,7 @@ inline AtTime at_time() {
 struct AtFence : Elem {
     detail::StreamList list;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::retrying(
             p, k, [&](int32_t l) { return test_fence(p.self(), l, list.n, list.s); });
     }
@@ -110,7 +110,7 @@ struct Many : Elem {
     int min, max;
     E elem;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return from(p, k, 0);
     }
     template <class K>
@@ -120,7 +120,7 @@ struct Many : Elem {
             int32_t label = p.new_label();
             bspush_ca_scan(self, label);
             RObj before = self->ccode->scan.sync;
-            auto more = [&]() -> Res {
+            auto more = [&]() RK_GLUE -> Res {
                 // A run that matched nothing ends the repetition: it would never stop.
                 if (self->ccode->scan.sync == before) return runs + 1 >= min ? k() : p.back();
                 return from(p, k, runs + 1);
@@ -143,7 +143,7 @@ struct Greedy : Elem {
     int min;
     E elem;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         Self *self = p.self();
         int runs = 0;
         while (true) {
@@ -152,7 +152,7 @@ struct Greedy : Elem {
             bspush_ca_scan(self, label);
             RObj before = self->ccode->scan.sync;
             bool matched = false;
-            auto stop = [&]() -> Res {
+            auto stop = [&]() RK_GLUE -> Res {
                 matched = true;
                 return kDone;
             };
@@ -278,12 +278,12 @@ struct Loop : Elem, LoopTag {
     static_assert(sizeof...(S) <= 64, "a loop body has at most 64 statements");
 
     template <class K>
-    Res open(Proc &p, K &k) const {
+    RK_GLUE Res open(Proc &p, K &k) const {
         Res r = loopWith(p, driver);
         return r == kDone ? k() : r;
     }
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         detail::LoopFence f = detail::enterClosedLoop(p.self());
         Res r = detail::closeLoop(p, f, loopWith(p, driver));
         return r == kDone ? k() : r;
@@ -364,12 +364,12 @@ struct WhileLoopOf : Elem, LoopTag {
     bool until;
     Loop<detail::WhileLoop, S...> inner;
     template <class K>
-    Res open(Proc &p, K &k) const {
+    RK_GLUE Res open(Proc &p, K &k) const {
         Res r = drive(p);
         return r == kDone ? k() : r;
     }
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         detail::LoopFence f = detail::enterClosedLoop(p.self());
         Res r = detail::closeLoop(p, f, drive(p));
         return r == kDone ? k() : r;
@@ -418,7 +418,7 @@ auto while_moves(C cond, Step step, const S &...body) {
 // goes on. Outside any loop the procedure fails.
 struct BreakLoop : Elem {
     template <class K>
-    Res run(Proc &, K &) const {
+    RK_GLUE Res run(Proc &, K &) const {
         return kBreak;
     }
 };

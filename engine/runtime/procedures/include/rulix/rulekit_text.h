@@ -61,7 +61,7 @@ struct OneOf : Elem {
     CharSet set;
     bool in;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         return detail::oneOf(p.self(), set, in) == 0 ? k() : p.back();
     }
 };
@@ -107,7 +107,7 @@ inline auto char_or_end(int c, VarStruct *p) {
 struct ScanPosition : Elem {
     VarStruct *v;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         detail::scanPosition(p.self(), v);
         return k();
     }
@@ -210,13 +210,13 @@ template <class E>
 struct Once : Elem {
     E e;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         Self *self = p.self();
         unsigned char *mark = rulixStackTop(self);
         int32_t label = p.new_label();
         bspush_ca_scan(self, label);
         bool matched = false;
-        auto stop = [&]() -> Res {
+        auto stop = [&]() RK_GLUE -> Res {
             matched = true;
             return kDone;
         };

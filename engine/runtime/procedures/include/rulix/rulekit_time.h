@@ -107,13 +107,13 @@ inline auto insert_length(int t, VarStruct *a, VarStruct *b, VarStruct *length) 
 template <class Fn, class... Args>
 struct CallIgnoring : Elem {
     Fn fn;
-    std::tuple<Args...> args;
+    detail::Tuple<Args...> args;
     template <size_t... I>
-    void callWith(Self *self, std::index_sequence<I...>) const {
-        (void)fn(self, std::get<I>(args)...);
+    RK_GLUE void callWith(Self *self, std::index_sequence<I...>) const {
+        (void)fn(self, detail::get<I>(args)...);
     }
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         callWith(p.self(), std::index_sequence_for<Args...>{});
         return k();
     }
@@ -131,6 +131,7 @@ template <size_t N>
 struct CallRowIgnoring : Elem {
     int (*const *procs)(Self *);
     VarStruct *row;
+    // Not glue: it reads the rule's variable and indexes its table.
     template <class K>
     Res run(Proc &p, K &k) const {
         const int32_t r = row->sval;

@@ -72,7 +72,7 @@ struct Find : Elem {
     Lit l;
     VarStruct *limit;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         if (!detail::findLiteral(p.self(), l, limit)) return p.back();
         return k();
     }
@@ -90,7 +90,7 @@ struct SymbolIn : Elem {
     int s;
     detail::SymbolSet codes;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         if (!detail::passSymbol(p.self(), s, codes)) return p.back();
         return k();
     }
@@ -109,9 +109,9 @@ template <class N>
 struct KeepScan : Elem {
     N n;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         const ScanState saved = p.self()->ccode->scan;
-        auto restored = [&]() -> Res {
+        auto restored = [&]() RK_GLUE -> Res {
             p.self()->ccode->scan = saved;
             return k();
         };
@@ -132,7 +132,7 @@ struct MemberOf : Elem {
     VarStruct *ptr;
     int s;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         if (!detail::isMember(p.self(), ptr, s)) return p.back();
         return k();
     }
@@ -149,7 +149,7 @@ struct Nearest : Elem {
     bool left;
     VarStruct *out;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         if (!detail::storeNearest(p.self(), ptr, s, left, out)) return p.back();
         return k();
     }
@@ -166,7 +166,7 @@ struct SamePlace : Elem {
     int s;
     VarStruct *a, *b;
     template <class K>
-    Res run(Proc &p, K &k) const {
+    RK_GLUE Res run(Proc &p, K &k) const {
         if (!detail::samePlace(p.self(), s, a, b)) return p.back();
         return k();
     }
@@ -181,7 +181,7 @@ struct SetStreamField : Elem {
     int s, field;
     int32_t value;
     template <class K>
-    Res run(Proc &, K &k) const {
+    RK_GLUE Res run(Proc &, K &k) const {
         detail::setTokenField(token, s, field, value);
         return k();
     }
