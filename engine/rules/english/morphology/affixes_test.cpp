@@ -664,8 +664,9 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
                 100.0 * right / counted);
 }
 
-// The single prefixes (root_start moves past each one stripped; an- is
-// no dictionary key, so it stays): an- before a vowel, a- before a listed
+// The single prefixes (root_start moves past each one stripped): a
+// before h whatever follows, but not a before n (answers, anaerobic:
+// the a- rule then fails for want of a listed stem), a- before a listed
 // stem (else the stripper fails and the next is tried), the name
 // prefixes, Mac- before a capital whatever follows, not in machine nor
 // before k, a, e or r, and not where its rest cannot begin a root.
@@ -675,9 +676,12 @@ TEST(EnglishPrefixes, SinglePrefixes) {
         int set;
         const char *member;
         int result;
-        int stripped;  // letters root_start moves (an- is no dictionary key)
+        int stripped;  // letters root_start moves
     } cases[] = {
-        {"anaerobic", -1, nullptr, 0, 0},
+        {"ahold", -1, nullptr, 0, 2},
+        {"ahistorical", -1, nullptr, 0, 2},
+        {"answers", -1, nullptr, 94, 0},
+        {"anaerobic", -1, nullptr, 94, 0},
         {"amoral", dict_no::set::strip_neg_a_prefix, "moral", 0, 1},
         {"amazing", -1, nullptr, 94, 0},
         {"fitzgerald", -1, nullptr, 0, 4},
@@ -720,16 +724,16 @@ TEST(EnglishSuffixes, Derivations) {
         {"zorkly", "root(zork) suf(ly)"},
         {"zorkarily", "root(zorkarily)"},
         {"zowarily", "root(zowary) suf(ly)"},
-        {"zorkentarily", "root(zorkent) [arily]"},
+        {"zorkentarily", "root(zorkent) suf(arily)"},
         {"zorkibly", "root(zorkible) suf(ly)"},
         {"zorkably", "root(zork) suf(able) suf(ly)"},
-        {"zorkically", "root(zorkice) [ally]"},
-        {"basically", "root(basic) [ally]"},
+        {"zorkically", "root(zorkice) suf(ally)"},
+        {"basically", "root(basic) suf(ally)"},
         {"happily", "root(happy) suf(ly)"},
         {"possibly", "root(possible) suf(ly)"},
         {"zorkness", "root(zork) suf(ness)"},
         {"zorkiness", "root(zorky) suf(ness)"},
-        {"zorkliness", "root(zork) [liness]"},
+        {"zorkliness", "root(zork) suf(liness)"},
         {"kindness", "root(kind) suf(ness)"},
         {"zorkful", "root(zork) suf(ful)"},
         {"zoriful", "root(zory) suf(ful)"},
@@ -776,7 +780,7 @@ TEST(EnglishSuffixes, Derivations) {
         {"zorkizement", "root(zork) suf(ize) suf(ment)"},
         {"zorkhood", "root(zork) suf(hood)"},
         {"zorkism", "root(zork) suf(ism)"},
-        {"zorkiancy", "root(zorky) [ancy]"},
+        {"zorkiancy", "root(zorky) suf(ancy)"},
     });
 }
 
