@@ -482,28 +482,37 @@ def write_set_file(name, members, text):
 # that carry it (the rest a SCOWL word, the word's reading the affix's and
 # the rest's); the reading given here serves where no training word does.
 # A suffix's stress code is 1 or 2 where CMU stresses its vowel so there.
-# ultra- is a held-out word and no key. an- is none either: the single-prefix
-# stripper takes a and n off any word it begins without looking further
-# (answer, another, annual), so a miss there is the safe answer.
+# ultra- is a held-out word and no key. ah is the single-prefix stripper's a
+# before h, which it takes off whatever follows: the unstressed a- and the h
+# (ahead, ahold, ahem; no training word outside the root dictionaries has it,
+# so the reading is by hand). The name prefixes are those the name stripper
+# hands over (vander- to nord-); des is read as in French names (Desjardins), the
+# only words that hand it over, not as despair's des-. Six rare prefixes no
+# stripper hands over (quasi, demi, paleo, octo, deca, self) make room for them
+# within the dictionary's 113 keys.
 NONLEX_PREFIXES = """
 hydro h Y d r o|thermo T R m o|micro m Y k r o|electro I l E k t r o|ortho c r T o
 cyclo s Y k l o|oxy A k s i|deoxy d i A k s i|mono m A n o|penta p E n t x|poly p A l i
-hetero h E t R o|a e|cardio k a r d i o|fitz f I t s|mac m x k|mc m x k|o' o|un x n|dis d I s|re r i
+hetero h E t R o|a e|ah x h|cardio k a r d i o|fitz f I t s|mac m x k|mc m x k|o' o|un x n|dis d I s|re r i
 inter I n t R|intra I n t r x|multi m H l t i|over o v R|post p o s t|pre p r i
 pseudo s u d o|semi s E m i|sub s H b|super s u p R|trans t r A n z|under H n d R
 mis m I s|out W t|counter k W n t R|extra E k s t r x|fore f c r|hyper h Y p R
 hypo h Y p o|infra I n f r x|mid m I d|mini m I n i|macro m A k r o|mega m E g x
 neo n i o|para p E r x|peri p E r x|tele t E l x|uni y u n x|bi b Y|tri t r Y|di d Y
-iso Y s o|homo h o m o|geo J i o|bio b Y o|tetra t E t r x|hexa h E k s x|octo A k t o
-deca d E k x|kilo k I l o|milli m I l x|centi s E n t x|nano n A n o|pan p A n
-proto p r o t o|quasi k w e z Y|self s E l f|socio s o s i o|psycho s Y k o
-neuro n U r o|photo f o t o|radio r e d i o|retro r E t r o|arch A r C|demi d E m i
-dia d Y x|epi E p x|hemi h E m i|mal m A l|meta m E t x|paleo p e l i o|supra s u p r x
+iso Y s o|homo h o m o|geo J i o|bio b Y o|tetra t E t r x|hexa h E k s x
+kilo k I l o|milli m I l x|centi s E n t x|nano n A n o|pan p A n
+proto p r o t o|socio s o s i o|psycho s Y k o
+neuro n U r o|photo f o t o|radio r e d i o|retro r E t r o|arch A r C
+dia d Y x|epi E p x|hemi h E m i|mal m A l|meta m E t x|supra s u p r x
 sur s R|syn s I n|sym s I m|vice v Y s|back b A k
-van v A n|von v A n|de d x|del d E l|della d E l x|du d u|la l x|le l x|st s e n t
-san s A n|santa s A n t x|ben b E n|mon m A n|cross k r c s|ex E k s|contra k A n t r x
+de d x|du d u|la l x|le l x|vander v A n d R|dela d E l x|delos d E l o s|abou x b u
+monte m a n t x|montes m a n t x s|montel m a n t x l|monten m a n t x n|sant s a n t
+abdel A b d E l|abdu A b d u|des d e|lind l I n d|nord n c r d
+cross k r c s|ex E k s|contra k A n t r x
 non n A n|pro p r o|anti A n t Y|auto c t o|omni A m n I|co k o|aero E r o|astro A s t r o
 """
+# Read by hand though training words read them: only names hand them over.
+PREFIXES_BY_HAND = {"des"}
 # Actions of the prefixes' own shapes (the reading as phone strings, " | "
 # between two): the split readings, a syllable break inside the prefix's
 # phones (au-to, om-ni); co- with its glide before a vowel (cooperate: k o w,
@@ -519,7 +528,7 @@ LEX_PREFIXES = [("a", "x"), ("be", "b I"), ("circum", "s R k x m"), ("en", "I n"
 
 SUFFIXES = """
 ing I G|in I n|ed x d|est x s t|er R|or R|ar R|man m x n|men m x n|land l x n d
-mouth m x T|ation e S x n|ise Y z|ly l i|ful f x l|ness n x s|ment m x n t|less l x s
+mouth m x T|ation e S x n|tion S x n|ssion S x n|cion S x n|ise Y z|ly l i|arily E r x l i|ally x l i|ful f x l|ness n x s|liness l i n x s|ess x s|ress r x s|ial i x l|ities x t i z|ancy x n s i|dom d x m|en x n|some s x m|ment m x n t|less l x s
 able x b x l|ible x b x l|ic I k|ical I k x l|ity x t i|ous x s|ious i x s|ive I v
 ish I S|ist x s t|ism I z x m|ance x n s|ence x n s|ant x n t|ent x n t|hood h U d
 ship S I p|dom d x m|like l Y k|wise w Y z|some s x m|en x n|ee i|eer I r|ese i z
@@ -611,7 +620,8 @@ def make_affixes(training, remainders, cmu, symbol, heldout, shapes):
     report = []
 
     def read(key, prefix, hand):
-        got = affix_reading(key, prefix, training, remainders, cmu, symbol)
+        got = None if prefix and key in PREFIXES_BY_HAND else \
+            affix_reading(key, prefix, training, remainders, cmu, symbol)
         if got is None or not 1 <= len(got[0].split()) <= PHONES_MAX:
             report.append("%s by hand" % key)
             return hand, ""

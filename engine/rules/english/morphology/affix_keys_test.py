@@ -15,15 +15,21 @@ ROOT = os.path.normpath(os.path.join(ENGLISH, "..", "..", ".."))
 DICTS = os.path.join(ROOT, "data", "rules", "dictionaries")
 
 # What each stripper hands over, as literals (scope.label) spelled one after
-# the other. an- (prefixes.A1 + prefixes.n) is left out on purpose: rule 1
-# of the single-prefix stripper strips it without looking further, so its
-# miss is the safe answer (data/english/SOURCES.md).
+# the other.
 HANDED = {
     "nonlex_prefixes": [["prefixes.S%d" % n] for n in range(1, 13) if n != 8] + [
         ["prefixes.S8", "prefixes.S7"],
         ["prefixes.D1"], ["prefixes.D2"], ["prefixes.E1"],
         ["prefixes.B1"], ["prefixes.B2"], ["prefixes.B3"], ["prefixes.B4"],
-        ["prefixes.A1"],
+        ["prefixes.A1"], ["prefixes.A1", "prefixes.h"],
+        # The name prefixes: Dutch, Spanish (monte- with the letter it may
+        # take), Arabic, Italian, French, Swedish.
+        ["prefixes.G1"], ["prefixes.G2", "prefixes.A1"], ["prefixes.G2", "prefixes.G6"],
+        ["prefixes.G3"], ["prefixes.G4"], ["prefixes.G4", "prefixes.B5"],
+        ["prefixes.G4", "prefixes.G7"], ["prefixes.G4", "prefixes.G8"], ["prefixes.G5"],
+        ["prefixes.H1"], ["prefixes.H2"], ["prefixes.H3", "prefixes.H4"],
+        ["prefixes.H3", "prefixes.H5"], ["prefixes.G8", "prefixes.A1"],
+        ["prefixes.G8", "prefixes.C3"], ["prefixes.G8", "prefixes.H6"], ["prefixes.H7"],
     ],
     "lex_prefixes": [
         ["prefixes.A1"], ["prefixes.L1"], ["prefixes.L2"],
@@ -39,7 +45,18 @@ HANDED = {
         ["strip_ation.ation"],
         ["strip_clitics.letter2", "strip_clitics.letter4", "strip_clitics.letter1"],
         ["strip_clitics.letter2", "strip_clitics.letter8", "strip_clitics.letter1"],
-    ],
+        # The derivational strippers'.
+        ["strip_ly_suffix.ly"], ["strip_ly_suffix.inner", "strip_ly_suffix.ly"],
+        ["strip_ly_suffix.al", "strip_ly_suffix.ly"],
+        ["strip_outer_suffix.n", "strip_outer_suffix.ess"],
+        ["strip_outer_suffix.li", "strip_outer_suffix.n", "strip_outer_suffix.ess"],
+        ["strip_outer_suffix.ful"], ["strip_outer_suffix.ship"], ["strip_outer_suffix.ess"],
+        ["strip_ess.r", "strip_outer_suffix.ess"],
+        ["strip_noun_verb_suffix.dom"], ["strip_noun_verb_suffix.en"],
+    ] + [["strip_inner_adj_suffix.%s" % e]
+         for e in ("less", "ful", "able", "ous", "ance", "some", "esque", "ial")
+         ] + [["strip_medial_noun_suffix.%s" % e]
+              for e in ("ist", "ment", "hood", "ism", "ities", "ancy")],
 }
 
 LINE = re.compile(r'^(\w+)\s+(\w+)\s+inp\s+"((?:[^"\\]|\\.)*)"\s+\d+\s*$')

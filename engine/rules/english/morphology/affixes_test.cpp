@@ -664,8 +664,9 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
                 100.0 * right / counted);
 }
 
-// The single prefixes (root_start moves past each one stripped; an- is
-// no dictionary key, so it stays): an- before a vowel, a- before a listed
+// The single prefixes (root_start moves past each one stripped): a
+// before h whatever follows, but not a before n (answers, anaerobic:
+// the a- rule then fails for want of a listed stem), a- before a listed
 // stem (else the stripper fails and the next is tried), the name
 // prefixes, Mac- before a capital whatever follows, not in machine nor
 // before k, a, e or r, and not where its rest cannot begin a root.
@@ -675,9 +676,12 @@ TEST(EnglishPrefixes, SinglePrefixes) {
         int set;
         const char *member;
         int result;
-        int stripped;  // letters root_start moves (an- is no dictionary key)
+        int stripped;  // letters root_start moves
     } cases[] = {
-        {"anaerobic", -1, nullptr, 0, 0},
+        {"ahold", -1, nullptr, 0, 2},
+        {"ahistorical", -1, nullptr, 0, 2},
+        {"answers", -1, nullptr, 94, 0},
+        {"anaerobic", -1, nullptr, 94, 0},
         {"amoral", dict_no::set::strip_neg_a_prefix, "moral", 0, 1},
         {"amazing", -1, nullptr, 94, 0},
         {"fitzgerald", -1, nullptr, 0, 4},
@@ -713,73 +717,70 @@ TEST(EnglishPrefixes, SinglePrefixes) {
 // endings: -ist (not after s; no e back after ch, nt, l, r but ir, ur),
 // -ment with y back (not after u, a or a short stem), -ize before it,
 // -hood, -ism, -ancy.
-// The suffixes dictionary still stands in, so a stripped ending's letters
-// are in no morph and stacked endings show as one gap; with the real
-// dictionary each gap becomes its suffix morphs (suf(ly), suf(ful)
-// suf(ness), ...) and the roots stay as they are here. -ly's own rule
-// after another suffix (no context tests) needs that dictionary's count.
+// Each stripped ending is its suffix morph; an ending the suffixes
+// dictionary lacks would show as a gap of letters in no morph.
 TEST(EnglishSuffixes, Derivations) {
     analyseAll({
-        {"zorkly", "root(zork) [ly]"},
+        {"zorkly", "root(zork) suf(ly)"},
         {"zorkarily", "root(zorkarily)"},
-        {"zowarily", "root(zowary) [ly]"},
-        {"zorkentarily", "root(zorkent) [arily]"},
-        {"zorkibly", "root(zorkible) [ly]"},
-        {"zorkably", "root(zork) [ablely]"},
-        {"zorkically", "root(zorkice) [ally]"},
-        {"basically", "root(basic) [ally]"},
-        {"happily", "root(happy) [ly]"},
-        {"possibly", "root(possible) [ly]"},
-        {"zorkness", "root(zork) [ness]"},
-        {"zorkiness", "root(zorky) [ness]"},
-        {"zorkliness", "root(zork) [liness]"},
-        {"kindness", "root(kind) [ness]"},
-        {"zorkful", "root(zork) [ful]"},
-        {"zoriful", "root(zory) [ful]"},
-        {"zorkfulness", "root(zork) [fulness]"},
-        {"hopefully", "root(hope) [fully]"},
-        {"zorkship", "root(zork) [ship]"},
-        {"zorkdom", "root(zork) [dom]"},
-        {"freedom", "root(free) [dom]"},
-        {"zorken", "root(zork) [en]"},
+        {"zowarily", "root(zowary) suf(ly)"},
+        {"zorkentarily", "root(zorkent) suf(arily)"},
+        {"zorkibly", "root(zorkible) suf(ly)"},
+        {"zorkably", "root(zork) suf(able) suf(ly)"},
+        {"zorkically", "root(zorkice) suf(ally)"},
+        {"basically", "root(basic) suf(ally)"},
+        {"happily", "root(happy) suf(ly)"},
+        {"possibly", "root(possible) suf(ly)"},
+        {"zorkness", "root(zork) suf(ness)"},
+        {"zorkiness", "root(zorky) suf(ness)"},
+        {"zorkliness", "root(zork) suf(liness)"},
+        {"kindness", "root(kind) suf(ness)"},
+        {"zorkful", "root(zork) suf(ful)"},
+        {"zoriful", "root(zory) suf(ful)"},
+        {"zorkfulness", "root(zork) suf(ful) suf(ness)"},
+        {"hopefully", "root(hope) suf(ful) suf(ly)"},
+        {"zorkship", "root(zork) suf(ship)"},
+        {"zorkdom", "root(zork) suf(dom)"},
+        {"freedom", "root(free) suf(dom)"},
+        {"zorken", "root(zork) suf(en)"},
         {"zorkitchen", "root(zorkitchen)"},
-        {"zorkunize", "root(zorkune) [ize]"},
-        {"zorkurize", "root(zorkure) [ize]"},
-        {"zorkerize", "root(zorker) [ize]"},
-        {"zorkless", "root(zork) [less]"},
-        {"zorkiless", "root(zorky) [less]"},
-        {"zorkable", "root(zork) [able]"},
+        {"zorkunize", "root(zorkune) suf(ize)"},
+        {"zorkurize", "root(zorkure) suf(ize)"},
+        {"zorkerize", "root(zork) suf(er) suf(ize)"},
+        {"zorkless", "root(zork) suf(less)"},
+        {"zorkiless", "root(zorky) suf(less)"},
+        {"zorkable", "root(zork) suf(able)"},
         {"zorkstable", "root(zorkstable)"},
-        {"zorkizable", "root(zork) [izeable]"},
-        {"zorkous", "root(zork) [ous]"},
-        {"zorkance", "root(zork) [ance]"},
-        {"zorkiance", "root(zorky) [ance]"},
-        {"zorksome", "root(zork) [some]"},
+        {"zorkizable", "root(zork) suf(ize) suf(able)"},
+        {"zorkous", "root(zork) suf(ous)"},
+        {"zorkance", "root(zork) suf(ance)"},
+        {"zorkiance", "root(zorky) suf(ance)"},
+        {"zorksome", "root(zork) suf(some)"},
         {"zorkesque", "root(zorkesque)"},
-        {"zorkturesque", "root(zorkture) [esque]"},
+        {"zorkturesque", "root(zorkture) suf(esque)"},
         {"zorkelesque", "root(zorkelesque)"},
         {"grotesque", "root(grotesque)"},
         {"zorkential", "root(zorkential)"},
-        {"zorksential", "root(zorksent) [ial]"},
-        {"zorkdential", "root(zorkdent) [ial]"},
-        {"zorklessly", "root(zork) [lessly]"},
-        {"zorkist", "root(zork) [ist]"},
+        {"zorksential", "root(zorksent) suf(ial)"},
+        {"zorkdential", "root(zorkdent) suf(ial)"},
+        {"zorklessly", "root(zork) suf(less) suf(ly)"},
+        {"zorkist", "root(zork) suf(ist)"},
         {"zorkinsist", "root(zorkinsist)"},
-        {"zorkchist", "root(zorkch) [ist]"},
-        {"zorkntist", "root(zorknt) [ist]"},
-        {"zorkalist", "root(zorkal) [ist]"},
-        {"zorkarist", "root(zorkar) [ist]"},
-        {"zorkirist", "root(zorkire) [ist]"},
-        {"zorkurist", "root(zorkure) [ist]"},
-        {"zorkiment", "root(zorky) [ment]"},
+        {"zorkchist", "root(zorkch) suf(ist)"},
+        {"zorkntist", "root(zorknt) suf(ist)"},
+        {"zorkalist", "root(zorkal) suf(ist)"},
+        {"zorkarist", "root(zorkar) suf(ist)"},
+        {"zorkirist", "root(zorkire) suf(ist)"},
+        {"zorkurist", "root(zorkure) suf(ist)"},
+        {"zorkiment", "root(zorky) suf(ment)"},
         {"zorkment", "root(zorkment)"},
         {"zorkument", "root(zorkument)"},
         {"zorkament", "root(zorkament)"},
         {"zament", "root(zament)"},
-        {"zorkizement", "root(zork) [izement]"},
-        {"zorkhood", "root(zork) [hood]"},
-        {"zorkism", "root(zork) [ism]"},
-        {"zorkiancy", "root(zorky) [ancy]"},
+        {"zorkizement", "root(zork) suf(ize) suf(ment)"},
+        {"zorkhood", "root(zork) suf(hood)"},
+        {"zorkism", "root(zork) suf(ism)"},
+        {"zorkiancy", "root(zorky) suf(ancy)"},
     });
 }
 
@@ -791,7 +792,7 @@ TEST(EnglishSuffixes, Ess) {
         Analysed w("zorkness");
         TestSet set(w, dict_no::set::strip_ess_not_ness, {"zorkn"});
         w.analyse();
-        EXPECT_EQ(w.morphs(), "root(zorkn) [ess]");
+        EXPECT_EQ(w.morphs(), "root(zorkn) suf(ess)");
     }
     struct Case {
         const char *word, *root;

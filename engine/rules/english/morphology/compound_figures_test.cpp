@@ -87,7 +87,7 @@ TEST(CompoundFigures, DISABLED_WordsOfAFile) {
         const size_t tab = line.find('\t');
         if (tab == std::string::npos) continue;
         const std::string word = line.substr(0, tab), split = line.substr(tab + 1);
-        const std::vector<int> roots = rootStarts(word);
+        const std::vector<int> roots = rootStarts(analyse(word));
         std::string got;
         for (int r : roots) got += (got.empty() ? "" : ",") + std::to_string(r);
         std::printf("word %s %s %s\n", word.c_str(), split.c_str(), got.c_str());

@@ -89,11 +89,12 @@ inline std::vector<int> rootStarts(const std::vector<Morph> &morphs) {
     return out;
 }
 
-// "morphs WORD NAME/TYPE/ASSIGNED[=letters] ..." (one harness line a word).
+// "morphs WORD NAME/TYPE/ASSIGNED@START[=letters] ..." (one harness line a
+// word; START the letters before the morph, as the chart now spells them).
 inline std::string reportLine(const std::string &word, const std::vector<Morph> &morphs) {
     std::string line = "morphs " + word;
     for (const Morph &m : morphs) {
-        line += " " + m.name + "/" + m.type + "/" + m.assigned;
+        line += " " + m.name + "/" + m.type + "/" + m.assigned + "@" + std::to_string(m.start);
         if (!m.letters.empty()) line += "=" + m.letters;
     }
     return line;

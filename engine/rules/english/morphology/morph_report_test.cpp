@@ -1,5 +1,5 @@
 // The morph report as harness lines: each word's morphs after both passes
-// of the analysis (name/type/phonesAssigned, a root's letters), one line
+// of the analysis (name/type/phonesAssigned@start, a root's letters), one line
 // a word. ULX_MORPH_REPORT_WORDS=FILE (one word a line, "#" comments)
 // reports those words instead of the sample, for the derivation scripts.
 #include <gtest/gtest.h>
@@ -25,11 +25,11 @@ TEST(MorphReport, EachWordsMorphs) {
     struct Case {
         const char *word, *line;
     } cases[] = {
-        {"went", "morphs went root/undef/dict=went"},
-        {"walking", "morphs walking root/undef/dict=walk suf/ing/undef"},
-        {"cities", "morphs cities root/undef/dict=city suf/s/undef"},
-        {"unkind", "morphs unkind pre/undef/undef root/undef/dict=kind"},
-        {"zorpel", "morphs zorpel root/undef/no=zorpel"},
+        {"went", "morphs went root/undef/dict@0=went"},
+        {"walking", "morphs walking root/undef/dict@0=walk suf/ing/undef@4"},
+        {"cities", "morphs cities root/undef/dict@0=city suf/s/undef@4"},
+        {"unkind", "morphs unkind pre/undef/undef@0 root/undef/dict@2=kind"},
+        {"zorpel", "morphs zorpel root/undef/no@0=zorpel"},
     };
     for (const Case &c : cases) EXPECT_EQ(reportLine(c.word, analyse(c.word)), c.line);
     const char *file = std::getenv("ULX_MORPH_REPORT_WORDS");

@@ -3,7 +3,7 @@
 // over it, and the rest is looked up again; a prefix is taken only where
 // what follows it can begin a root. Here the driver of the non-lexical
 // prefixes, the scientific prefixes (several in a row), the outer ones
-// (un-, dis-, then re-), the single ones (an-, a-, Fitz-, Mac-, Mc-, O'),
+// (un-, dis-, then re-), the single ones (a before h, a-, Fitz-, Mac-, Mc-, O'),
 // the lexical ones near the end of the analysis (a-, be-, en-, circum-),
 // the prefixes of personal names (Dutch, Spanish, Arabic, Italian,
 // Swedish, French: the French ones mark the word's origin and plural), the
@@ -287,7 +287,7 @@ int strip_single_nonlex_prefix(Rulix_This_Struct *self) {
     auto strip = [&] { return seq(call_ignoring(nonlex_prefixes, a, q, zero), succeed()); };
     auto caseIs = [](int c) { return field_is(kInp, fld::inp::letcase, c); };
     return p.run(
-        test(scan_from(a, kInp), lit(P::A1), lit(P::n), scan_position(q), strip()),
+        test(scan_from(a, kInp), lit(P::A1), lit(P::h), scan_position(q), strip()),
         // a- before a listed stem of five letters or more that begins
         // with a consonant (amoral, atypical).
         test(scan_from(a, kInp),
