@@ -669,6 +669,22 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
 // the a- rule then fails for want of a listed stem), a- before a listed
 // stem (else the stripper fails and the next is tried), the name
 // prefixes, Mac- before a capital whatever follows, not in machine nor
+// The prefix sets as derived from the training words: re- and a- stay
+// where the whole word reads as CMU reads it (report, record, receive,
+// agent), and come off where the prefix and the rest read so (reheat,
+// aglow); answer keeps its a, a before h goes whatever follows.
+TEST(EnglishPrefixes, DerivedSetsKeepWhatReadsWhole) {
+    analyseAll({
+        {"reports", "root(report) suf(s):s"},
+        {"records", "root(record) suf(s):s"},
+        {"received", "root(receive) suf(ed):ed"},
+        {"agents", "root(agent) suf(s):s"},
+        {"reheats", "pre(re) root(heat) suf(s):s"},
+        {"aglow", "pre(a) root(glow)"},
+        {"answers", "root(answer) suf(s):s"},
+        {"ahold", "pre(ah) root(old)"},
+    });
+}
 // before k, a, e or r, and not where its rest cannot begin a root.
 TEST(EnglishPrefixes, SinglePrefixes) {
     struct Case {
