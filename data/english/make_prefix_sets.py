@@ -1,16 +1,17 @@
 #!/usr/bin/env python3
-"""Derives the sets that keep re- and the unstressed a- on the training words where
-stripping them reads wrong. Run by hand; the build reads only the checked-in files.
+"""Derives the sets that keep re-, the unstressed a-, un- and dis- on the training words
+where stripping them reads wrong. Run by hand; the build reads only the checked-in files.
 
     python3 data/english/make_prefix_sets.py --tests BUILD/engine/rules/english/morphology/\
 engine_rules_english_morphology_tests [--packages DIR]
 
 The words are the training words (SCOWL english-words 10 to 50 in CMU 0.7, not held out)
-that begin with re or a. The morph report (the morphology tests' MorphReport test with
+that begin with re, a, un or dis. The morph report (the morphology tests' MorphReport test with
 ULX_MORPH_REPORT_WORDS) tells which of them the rules strip; run it on a build whose
-four sets are empty, so that it shows what the rules do without them. A strip is right
+five sets are empty, so that it shows what the rules do without them. A strip is right
 when the rest of the word is a CMU word and the word reads as the prefix's reading
-(nonlex_prefixes' re, lex_prefixes' a) then the rest's, stress left out; otherwise the
+(nonlex_prefixes' re, un, dis, lex_prefixes' a) then the rest's, stress left out and
+the reduced vowels taken as one (the engine gives either for both); otherwise the
 word keeps its prefix, its whole reading being CMU's:
 
   no_re_strip       re- stripped wrongly where CMU stresses the re (ready, record):
@@ -23,6 +24,9 @@ word keeps its prefix, its whole reading being CMU's:
                     begins a training word whose strip is right (the whole span only)
   no_a_strip        a- stripped wrongly (agent, abyss): the span the rules stripped,
                     a and the root as the chart spells it
+  no_outer_prefix_strip
+                    un- or dis- stripped wrongly (uncle, distance): the shortest
+                    beginning, the prefix and two letters or more, as for no_re_strip
 """
 
 import argparse
@@ -37,8 +41,12 @@ sys.path.insert(0, HERE)
 import import_sources  # noqa: E402
 import make_dictionaries as md  # noqa: E402
 
-PREFIXES = {"re": "R IY", "a": "AH"}  # the dictionaries' readings, in CMU's phones
-SETS = ("no_re_strip", "lex_prefix_re", "no_re_strip_root", "no_a_strip")
+# The dictionaries' readings, in CMU's phones: the vowel of un- and dis- reduced or
+# not (the engine's x and I), re- with its full, unstressed i.
+PREFIXES = {"re": ["R IY0"], "a": ["AH0"], "un": ["AH0 N", "AH1 N"],
+            "dis": ["D IH0 S", "D IH1 S"]}
+SETS = ("no_re_strip", "lex_prefix_re", "no_re_strip_root", "no_a_strip",
+        "no_outer_prefix_strip")
 REPORT = re.compile(r"^morphs (\S+)((?: \S+)*)$")
 
 
@@ -75,11 +83,24 @@ def stripped(morphs, prefix):
     return None
 
 
-def strip_right(w, prefix, cmu):
+def plain(pron):
+    """The reading without stress, the reduced vowels (AH0, IH0) as one: the engine
+    gives either for both."""
+    return md.stressless(re.sub(r"\b(AH|IH)0\b", "AX0", pron))
+
+
+def strip_right(w, prefix, cmu, root=None):
+    """The word reads as the prefix then its rest; or, where the rest is no CMU word,
+    the rules' root (its spelling restored) is one and the word's reading begins with
+    the prefix's and the root's (discouraged: courage)."""
     rest = w[len(prefix):]
-    if rest not in cmu:
-        return False
-    return md.stressless(cmu[w][0]) == md.stressless(PREFIXES[prefix] + " " + cmu[rest][0])
+    whole = plain(cmu[w][0])
+    if rest in cmu:
+        return any(whole == plain(r + " " + cmu[rest][0]) for r in PREFIXES[prefix])
+    if root and root in cmu:
+        return any((whole + " ").startswith(plain(r + " " + cmu[root][0]) + " ")
+                   for r in PREFIXES[prefix])
+    return False
 
 
 def prefix_stressed(w, cmu):
@@ -113,17 +134,19 @@ def main():
                       if re.fullmatch("[a-z]+", w) and w not in heldout and w in cmu)
     candidates = [w for w in training if w.startswith(tuple(PREFIXES))]
     report = morph_report(args.tests, candidates)
+    missing = [w for w in candidates if w not in report]
+    if missing:
+        raise SystemExit("no report for %s" % missing[0])
     members = {name: set() for name in SETS}
-    skipped = set()
-    right = {p: [w for w in candidates if w.startswith(p) and strip_right(w, p, cmu)]
+    skipped, skipped_outer = set(), set()
+    right = {p: [w for w in candidates if w.startswith(p) and
+                 strip_right(w, p, cmu, stripped(report.get(w, []), p))]
              for p in PREFIXES}
     for w in candidates:
-        morphs = report.get(w)
-        if morphs is None:
-            raise SystemExit("no report for %s" % w)
+        morphs = report[w]
         for p in PREFIXES:
             root = stripped(morphs, p) if w.startswith(p) else None
-            if root is None or strip_right(w, p, cmu):
+            if root is None or strip_right(w, p, cmu, root):
                 continue
             if p == "a":
                 # A span that is a held-out word stays out (agreed: agree).
@@ -133,12 +156,18 @@ def main():
                     members["no_a_strip"].add(p + root)
                 continue
             b = shortest_safe(w, len(p) + 2, right[p], heldout)
+            if p in ("un", "dis"):
+                if b is not None:
+                    members["no_outer_prefix_strip"].add(b)
+                else:
+                    skipped_outer.add(w)
+                continue
             if b is None:
                 members["no_re_strip_root"].add(w)
             else:
                 members["no_re_strip" if prefix_stressed(w, cmu) else "lex_prefix_re"].add(b)
     # A beginning already caught by a shorter member of its set is left out.
-    for name in ("no_re_strip", "lex_prefix_re"):
+    for name in ("no_re_strip", "lex_prefix_re", "no_outer_prefix_strip"):
         kept = set()
         for b in sorted(members[name], key=len):
             if not any(b.startswith(k) for k in kept):
@@ -157,11 +186,14 @@ def main():
                             "beginning shared with a right strip.",
         "no_a_strip": "Spans (a and the root) of training words whose a- the rules strip "
                       "wrongly.",
+        "no_outer_prefix_strip": "Beginnings of training words whose un- or dis- the rules "
+                                 "strip wrongly.",
     }
     for name in SETS:
         md.write_set_file(name, members[name], texts[name], "make_prefix_sets.py")
     print("; ".join("%s %d" % (n, len(members[n])) for n in SETS) +
-          "; no_a_strip spans left out, held out: %d" % len(skipped))
+          "; no_a_strip spans left out, held out: %d" % len(skipped) +
+          "; un-, dis- words no beginning can hold: %d" % len(skipped_outer))
 
 
 if __name__ == "__main__":
