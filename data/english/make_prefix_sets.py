@@ -8,7 +8,7 @@ engine_rules_english_morphology_tests [--packages DIR]
 The words are the training words (SCOWL english-words 10 to 50 in CMU 0.7, not held out)
 that begin with re, a, un or dis. The morph report (the morphology tests' MorphReport test with
 ULX_MORPH_REPORT_WORDS) tells which of them the rules strip; run it on a build whose
-five sets are empty, so that it shows what the rules do without them. A strip is right
+six sets are empty, so that it shows what the rules do without them. A strip is right
 when the rest of the word is a CMU word and the word reads as the prefix's reading
 (nonlex_prefixes' re, un, dis, lex_prefixes' a) then the rest's, stress left out and
 the reduced vowels taken as one (the engine gives either for both); otherwise the
@@ -27,6 +27,11 @@ word keeps its prefix, its whole reading being CMU's:
   no_outer_prefix_strip
                     un- or dis- stripped wrongly (uncle, distance): the shortest
                     beginning, the prefix and two letters or more, as for no_re_strip
+  strip_neg_a_prefix
+                    the stems (a consonant first, five letters or more) of words CMU
+                    reads as the negative a- (EY) then the stem (amoral, atypical): the
+                    shortest beginning of five letters or more that begins no stem a
+                    negative a- reads wrong before
 """
 
 import argparse
@@ -46,7 +51,8 @@ import make_dictionaries as md  # noqa: E402
 PREFIXES = {"re": ["R IY0"], "a": ["AH0"], "un": ["AH0 N", "AH1 N"],
             "dis": ["D IH0 S", "D IH1 S"]}
 SETS = ("no_re_strip", "lex_prefix_re", "no_re_strip_root", "no_a_strip",
-        "no_outer_prefix_strip")
+        "no_outer_prefix_strip", "strip_neg_a_prefix")
+NEG_A = ["EY0", "EY1", "EY2"]  # the negative a- (amoral, atypical): nonlex_prefixes' a
 REPORT = re.compile(r"^morphs (\S+)((?: \S+)*)$")
 
 
@@ -166,8 +172,24 @@ def main():
                 members["no_re_strip_root"].add(w)
             else:
                 members["no_re_strip" if prefix_stressed(w, cmu) else "lex_prefix_re"].add(b)
+    # The negative a- is stripped only before a listed stem (five letters or more,
+    # a consonant first): the shortest beginning of the stem that begins no stem of a
+    # training word the negative a- reads wrong in.
+    def neg_a(w):
+        rest = w[1:]
+        return rest in cmu and any(plain(cmu[w][0]) == plain(r + " " + cmu[rest][0])
+                                   for r in NEG_A)
+    stems = [w[1:] for w in candidates
+             if w.startswith("a") and len(w) >= 6 and w[1] in md.CONSONANTS]
+    wrong = [s for s in stems if not neg_a("a" + s)]
+    for s in stems:
+        if neg_a("a" + s):
+            b = shortest_safe(s, 5, wrong, heldout)
+            if b is not None:
+                members["strip_neg_a_prefix"].add(b)
     # A beginning already caught by a shorter member of its set is left out.
-    for name in ("no_re_strip", "lex_prefix_re", "no_outer_prefix_strip"):
+    for name in ("no_re_strip", "lex_prefix_re", "no_outer_prefix_strip",
+                 "strip_neg_a_prefix"):
         kept = set()
         for b in sorted(members[name], key=len):
             if not any(b.startswith(k) for k in kept):
@@ -188,6 +210,8 @@ def main():
                       "wrongly.",
         "no_outer_prefix_strip": "Beginnings of training words whose un- or dis- the rules "
                                  "strip wrongly.",
+        "strip_neg_a_prefix": "Beginnings of the stems of training words with the "
+                              "negative a- (amoral).",
     }
     for name in SETS:
         md.write_set_file(name, members[name], texts[name], "make_prefix_sets.py")

@@ -672,7 +672,8 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
 // The prefix sets as derived from the training words: re- and a- stay
 // where the whole word reads as CMU reads it (report, record, receive,
 // agent), and come off where the prefix and the rest read so (reheat,
-// aglow); answer keeps its a, a before h goes whatever follows.
+// aglow; the negative a- before a listed stem: amoral); answer keeps its
+// a, a before h goes whatever follows.
 TEST(EnglishPrefixes, DerivedSetsKeepWhatReadsWhole) {
     analyseAll({
         {"reports", "root(report) suf(s):s"},
@@ -681,6 +682,8 @@ TEST(EnglishPrefixes, DerivedSetsKeepWhatReadsWhole) {
         {"agents", "root(agent) suf(s):s"},
         {"reheats", "pre(re) root(heat) suf(s):s"},
         {"aglow", "pre(a) root(glow)"},
+        {"amoral", "pre(a) root(moral)"},
+        {"atypical", "pre(a) root(typical)"},
         {"answers", "root(answer) suf(s):s"},
         {"ahold", "pre(ah) root(old)"},
     });
