@@ -669,6 +669,25 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
 // the a- rule then fails for want of a listed stem), a- before a listed
 // stem (else the stripper fails and the next is tried), the name
 // prefixes, Mac- before a capital whatever follows, not in machine nor
+// The prefix sets as derived from the training words: re- and a- stay
+// where the whole word reads as CMU reads it (report, record, receive,
+// agent), and come off where the prefix and the rest read so (reheat,
+// aglow; the negative a- before a listed stem: amoral); answer keeps its
+// a, a before h goes whatever follows.
+TEST(EnglishPrefixes, DerivedSetsKeepWhatReadsWhole) {
+    analyseAll({
+        {"reports", "root(report) suf(s):s"},
+        {"records", "root(record) suf(s):s"},
+        {"received", "root(receive) suf(ed):ed"},
+        {"agents", "root(agent) suf(s):s"},
+        {"reheats", "pre(re) root(heat) suf(s):s"},
+        {"aglow", "pre(a) root(glow)"},
+        {"amoral", "pre(a) root(moral)"},
+        {"atypical", "pre(a) root(typical)"},
+        {"answers", "root(answer) suf(s):s"},
+        {"ahold", "pre(ah) root(old)"},
+    });
+}
 // before k, a, e or r, and not where its rest cannot begin a root.
 TEST(EnglishPrefixes, SinglePrefixes) {
     struct Case {
@@ -826,9 +845,8 @@ TEST(EnglishCompounds, BothPartsAreWords) {
     }
 }
 
-// The prefixes of personal names. The prefix dictionary still stands in,
-// so a strip shows only as the answer and the marks on the word (with the
-// real nonlex_prefixes each strip is also a pre morph): dela-, delos- and
+// The prefixes of personal names, each a nonlex_prefixes key, so that a
+// strip moves root_start past it: dela-, delos- and
 // monte- mark a Spanish name; sant- stays before a single vowel; the
 // Arabic and Swedish ones strip only where listed; the French ones where
 // listed, marking the origin and the plural a final s makes.
@@ -840,25 +858,32 @@ TEST(EnglishPrefixes, NamePrefixes) {
         int set;  // a set holding `member`, or -1
         const char *member;
         int result, origin, plural;
+        int stripped;  // letters root_start moves
     } cases[] = {
-        {"vanderzork", -1, nullptr, 0, wo::undfn, pl::sing},
-        {"delacruz", -1, nullptr, 0, wo::spnsh, pl::sing},
-        {"delossantos", -1, nullptr, 0, wo::spnsh, pl::sing},
-        {"delzork", -1, nullptr, 94, wo::undfn, pl::sing},
-        {"montesdeoca", -1, nullptr, 0, wo::spnsh, pl::sing},
-        {"santa", -1, nullptr, 0, wo::undfn, pl::sing},
-        {"santangelo", -1, nullptr, 0, wo::undfn, pl::sing},
-        {"vanderzork", dict_no::set::no_pname_prefix_strip, "vanderz", 0, wo::undfn, pl::sing},
-        {"abdelaziz", -1, nullptr, 94, wo::undfn, pl::sing},
-        {"abdelaziz", dict_no::set::pname_prefix_strip, "abdelaziz", 0, wo::undfn, pl::sing},
-        {"lindqvist", dict_no::set::pname_prefix_strip, "lindqvist", 0, wo::undfn, pl::sing},
-        {"dupont", -1, nullptr, 94, wo::undfn, pl::sing},
-        {"dupont", dict_no::set::pname_prefix_strip_french, "dupont", 0, wo::frnch, pl::sing},
-        {"duponts", dict_no::set::pname_prefix_strip_french, "dupont", 0, wo::frnch, pl::s},
-        {"dupontes", dict_no::set::pname_prefix_strip_french, "dupon", 0, wo::frnch, pl::s},
-        {"desjardins", dict_no::set::pname_prefix_strip_french, "desjardin", 0, wo::frnch, pl::s},
-        {"lafontes", dict_no::set::pname_prefix_strip_french, "lafont", 0, wo::frnch, pl::es},
-        {"leblancs", dict_no::set::pname_prefix_strip_french, "leblanc", 0, wo::frnch, pl::s},
+        {"vanderzork", -1, nullptr, 0, wo::undfn, pl::sing, 6},
+        {"delacruz", -1, nullptr, 0, wo::spnsh, pl::sing, 4},
+        {"delossantos", -1, nullptr, 0, wo::spnsh, pl::sing, 5},
+        {"delzork", -1, nullptr, 94, wo::undfn, pl::sing, 0},
+        {"montesdeoca", -1, nullptr, 0, wo::spnsh, pl::sing, 6},
+        {"santa", -1, nullptr, 0, wo::undfn, pl::sing, 0},
+        {"santangelo", -1, nullptr, 0, wo::undfn, pl::sing, 4},
+        {"vanderzork", dict_no::set::no_pname_prefix_strip, "vanderz", 0, wo::undfn, pl::sing, 0},
+        {"abdelaziz", -1, nullptr, 94, wo::undfn, pl::sing, 0},
+        {"abdelaziz", dict_no::set::pname_prefix_strip, "abdelaziz", 0, wo::undfn, pl::sing, 5},
+        {"lindqvist", dict_no::set::pname_prefix_strip, "lindqvist", 0, wo::undfn, pl::sing, 4},
+        {"dupont", -1, nullptr, 94, wo::undfn, pl::sing, 0},
+        {"dupont", dict_no::set::pname_prefix_strip_french, "dupont", 0, wo::frnch, pl::sing, 2},
+        {"duponts", dict_no::set::pname_prefix_strip_french, "dupont", 0, wo::frnch, pl::s, 2},
+        {"dupontes", dict_no::set::pname_prefix_strip_french, "dupon", 0, wo::frnch, pl::s, 2},
+        {"desjardins",
+         dict_no::set::pname_prefix_strip_french,
+         "desjardin",
+         0,
+         wo::frnch,
+         pl::s,
+         3},
+        {"lafontes", dict_no::set::pname_prefix_strip_french, "lafont", 0, wo::frnch, pl::es, 2},
+        {"leblancs", dict_no::set::pname_prefix_strip_french, "leblanc", 0, wo::frnch, pl::s, 2},
     };
     for (const Case &c : cases) {
         Analysed w(c.word);
@@ -867,6 +892,7 @@ TEST(EnglishPrefixes, NamePrefixes) {
         init_eng_morph_vars(w.rx);
         EXPECT_EQ(strip_pname_prefix(w.rx), c.result) << c.word;
         EXPECT_EQ(w.origin(), c.origin) << c.word;
+        EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(c.stripped)) << c.word;
         RObj t = rxRightOf(w.rx, w.at(0), stm::word);
         while (t && rxIsSync(t)) t = rxRightOf(w.rx, t, stm::word);
         ASSERT_TRUE(t);
