@@ -1,8 +1,7 @@
 // What the l to z consonant families read beyond the common span
 // (letter_rules.h): a vowel anywhere earlier in the root, a root whose
 // letters before the current one are all consonants, a letter named by its
-// symbol, and optional letters tried absent first. Private to the
-// pronunciation rules.
+// symbol. Private to the pronunciation rules.
 #ifndef ENGLISH_PRONUNCIATION_LETTER_CONTEXT_H
 #define ENGLISH_PRONUNCIATION_LETTER_CONTEXT_H
 
@@ -15,16 +14,6 @@ namespace english_letters {
 inline auto named(int symbol) {
     return rk::sym(kInp, symbol);
 }
-// An optional element, tried absent first / present first.
-template <class E>
-auto absent_first(E e) {
-    return rk::alt(rk::seq(), e);
-}
-template <class E>
-auto present_first(E e) {
-    return rk::alt(e, rk::seq());
-}
-
 // Some letter of the root before the current one is a vowel.
 inline auto vowel_earlier(const Span &s) {
     return rk::seq(s.before(), any_letters(), vowel());

@@ -1,8 +1,7 @@
 // What the vowel-letter families add to the letter rules' elements
-// (letter_rules.h): letters that are not vowels, the letters a rule takes
-// (undone with it), a run of consonants to the root's start, the phones
-// that end the family, the phone stream before the letter and the closing
-// step. Private to pronunciation/.
+// (letter_rules.h): letters that are not vowels, a run of consonants to
+// the root's start, the phones that end the family, the phone stream
+// before the letter and the closing step. Private to pronunciation/.
 #ifndef ENGLISH_PRONUNCIATION_VOWEL_LETTERS_H
 #define ENGLISH_PRONUNCIATION_VOWEL_LETTERS_H
 
@@ -32,11 +31,6 @@ inline auto notVow() {
 template <class... L>
 auto vowBut(const L &...l) {
     return rk::seq(rk::no(rk::alt(rk::lit(l)...)), vowel());
-}
-// The letters read so far are taken: letter_end moves after them (x:
-// scratch; the move is undone when the rule fails).
-inline auto take(const Span &s, VarStruct *x) {
-    return rk::seq(rk::scan_position(x), rk::set(s.le, x));
 }
 // Only con letters (possibly none) between the scan and the root's start.
 inline auto consToStart(const Span &s) {

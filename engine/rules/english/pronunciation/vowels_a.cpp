@@ -24,7 +24,6 @@ int a_rules(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
     RuleGlobals &g = G(self);
     Span s(g);
-    Ptr x(p), y(p);
     VarStruct *origin = &g.origin_language;
     return p.run(
         // 1-5: the whole root's reading.
@@ -77,7 +76,7 @@ int a_rules(Rulix_This_Struct *self) {
         test(s.before(), vowel(), s.after(), lit(A::P23), s.at_root_end(), write(s, A::R3)),
         // 20: the open a of father before these endings.
         test(s.after(),
-             alt(seq(lit(A::P24), s.at_root_end(), take(s, x)),
+             alt(seq(lit(A::P24), s.at_root_end(), s.take()),
                  seq(notVow(), lit(A::P24), s.at_root_end()),
                  seq(any_of(A::P7, A::P12, A::P25), lit(A::P26), s.at_root_end()),
                  seq(any_of(A::P27, A::P28, A::P29), s.at_root_end()),
@@ -87,11 +86,11 @@ int a_rules(Rulix_This_Struct *self) {
                  seq(lit(A::P20), consonant_but(A::P30, A::P2)),
                  seq(lit(A::P31), s.at_root_end())),
              write(s, A::R3)),
-        test(s.after(), lit(A::P32), s.at_root_end(), take(s, x), write(s, A::R1)),
+        test(s.after(), lit(A::P32), s.at_root_end(), s.take(), write(s, A::R1)),
         // 22: the a and P33 as one vowel.
         test(s.after(),
              lit(A::P33),
-             take(s, x),
+             s.take(),
              alt(seq(s.after(), s.at_root_end(), write(s, A::R8)),
                  seq(s.before(),
                      consToStart(s),
@@ -102,8 +101,8 @@ int a_rules(Rulix_This_Struct *self) {
                      write(s, A::R8)),
                  write(s, A::R1))),
         test(s.after(),
-             alt(seq(lit(A::P35), take(s, x)),
-                 seq(lit(A::P3), take(s, x), lit(A::P20)),
+             alt(seq(lit(A::P35), s.take()),
+                 seq(lit(A::P3), s.take(), lit(A::P20)),
                  seq(lit(A::P36), opt(lit(A::P14)), s.at_root_end()),
                  seq(lit(A::P37), any_of(A::P12, A::P38))),
              write(s, A::R1)),
@@ -134,21 +133,21 @@ int a_rules(Rulix_This_Struct *self) {
         // 26: the a and P46 (the second letter).
         test(s.after(),
              lit(A::P46),
-             take(s, x),
+             s.take(),
              alt(seq(s.root_in(st::au_pronounced_W), write(s, A::R9)),
                  seq(s.root_in(st::au_pronounced_c), write(s, A::R5)),
                  seq(s.before(), s.at_root_start(), s.after(), lit(A::P18), write(s, A::R7)),
                  seq(s.after(),
                      lit(A::P43),
                      s.at_root_end(),
-                     take(s, y),
+                     s.take(),
                      writeSet(s, A::R10, origin, &g.lang_code_3)),
                  seq(s.before(),
                      vowPastCons(),
                      s.after(),
                      lit(A::P7),
                      s.at_root_end(),
-                     take(s, y),
+                     s.take(),
                      writeSet(s, A::R10, origin, &g.lang_code_3)),
                  seq(no(seq(s.before(), lit(A::P18))),
                      alt(seq(s.after_open(), lit(A::P47)), seq(s.after(), s.at_root_end())),
@@ -159,7 +158,7 @@ int a_rules(Rulix_This_Struct *self) {
                  write(s, A::R5))),
         test(s.after(),
              lit(A::P19),
-             alt(seq(lit(A::P24), write(s, A::R3)), seq(take(s, x), write(s, A::R5)))),
+             alt(seq(lit(A::P24), write(s, A::R3)), seq(s.take(), write(s, A::R5)))),
         // 28: before a final P24; the marked case keeps the default after
         // other letters.
         test(s.after(),
@@ -175,19 +174,19 @@ int a_rules(Rulix_This_Struct *self) {
                      lit(A::P24),
                      s.at_root_end(),
                      write(s, A::R6)))),
-        test(alt(seq(s.after(), lit(A::P26), s.at_root_end(), take(s, x)),
+        test(alt(seq(s.after(), lit(A::P26), s.at_root_end(), s.take()),
                  seq(s.before(),
                      lit(A::P33),
                      s.after(),
                      lit(A::P26),
-                     take(s, x),
+                     s.take(),
                      no(s.at_root_end()),
                      no(seq(lit(A::P19), s.at_root_end())))),
              write(s, A::R9)),
         // 30: the a and P3.
         test(s.after(),
              lit(A::P3),
-             take(s, x),
+             s.take(),
              alt(seq(s.root_in(st::ae_pronounced_e), write(s, A::R1)),
                  seq(s.before(),
                      many(0, 254, notVow()),
@@ -198,7 +197,7 @@ int a_rules(Rulix_This_Struct *self) {
                  seq(s.before(), pass_token(), s.after(), lit(A::P14), write(s, A::R1)),
                  seq(s.after(), no(lit(A::P52)), consonant(), consonant(), write(s, A::R11)),
                  write(s, A::R12))),
-        test(s.after(), lit(A::P24), take(s, x), write(s, A::R3)),
+        test(s.after(), lit(A::P24), s.take(), write(s, A::R3)),
         // 32-38: endings of borrowed words.
         test(s.before(),
              alt(consonant(), lit(A::P33)),
@@ -223,13 +222,13 @@ int a_rules(Rulix_This_Struct *self) {
              alt(s.at_root_end(),
                  seq(lit(A::P59), s.at_root_end()),
                  seq(lit(A::P60), s.at_root_end()),
-                 seq(lit(A::P61), s.at_root_end(), take(s, x))),
+                 seq(lit(A::P61), s.at_root_end(), s.take())),
              write(s, A::R3)),
         test(s.after(), lit(A::P62), s.at_root_end(), writeSet(s, A::R3, origin, &g.lang_code_3)),
         test(s.after(),
              lit(A::P63),
              s.at_root_end(),
-             take(s, x),
+             s.take(),
              alt(seq(s.before(), consToStart(s), write(s, A::R13)),
                  writeSet(s, A::R14, origin, &g.lang_code_3))),
         action(closingA(s)));

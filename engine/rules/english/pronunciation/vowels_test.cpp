@@ -7,7 +7,7 @@
 #include <string>
 
 #include "english_word_test_util.h"
-#include "letter_test_util.h"
+#include "vowel_test_util.h"
 
 namespace {
 
@@ -21,38 +21,27 @@ struct VowelRuleCase {
     const char *phones_before = "";  // phones of the letters before, one a letter
 };
 
-struct VowelRoot : english_test::EnglishWord {
+// A root (and the suffix after it where a rule reads across) on the
+// letter rig.
+struct VowelRoot : english_test::LetterWord {
     explicit VowelRoot(const std::string &word, const std::string &next = "")
-        : EnglishWord(next.empty() ? std::vector<english_test::Morph>{{"root", word.c_str(), ""}}
-                                   : std::vector<english_test::Morph>{{"root", word.c_str(), ""},
-                                                                      {"suf", next.c_str(), ""}}),
-          length(static_cast<int>(word.size())) {
-        univ::setPtr(rx, g().root_start, at(0));
-        univ::setPtr(rx, g().root_end, at(length));
-    }
-    ~VowelRoot() {
-        univ::setPtr(rx, g().letter_start, nullptr);
-        univ::setPtr(rx, g().letter_end, nullptr);
-    }
+        : LetterWord(next.empty() ? english_test::root(word.c_str())
+                                  : std::vector<english_test::Morph>{{"root", word.c_str(), ""},
+                                                                     {"suf", next.c_str(), ""}}),
+          letters(word),
+          length(static_cast<int>(word.size())) {}
     // A phone over the letter at k.
     void phone(int k, const std::string &name) {
-        unsigned char bytes[8] = {
-            static_cast<unsigned char>(chartValueIndex(stm::phone, 0, name.c_str()))};
-        ASSERT_NE(bytes[0], 0) << name;
-        TokenValue tv{bytes, VK_SYM8, 1};
-        vdef_proj(rx, at(k), stm::phone);
-        vdef_proj(rx, at(k + 1), stm::phone);
-        ASSERT_EQ(vins_tok(rx, stm::phone, at(k), at(k + 1), &tv), 1);
+        ASSERT_NE(chartValueIndex(stm::phone, 0, name.c_str()), 0) << name;
+        phoneOver(k, k + 1, name.c_str());
     }
     // The family on the letter at k: what it covered and wrote.
     std::string run(VowelFamily f, int k) {
-        univ::setPtr(rx, g().letter_start, at(k));
-        univ::setPtr(rx, g().letter_end, at(k + 1));
-        EXPECT_EQ(f(rx), 0) << error();
+        EXPECT_EQ(family(f, k, k + 1, 0, length), 0) << error();
         RObj end = univ::settleRight(rx, univ::ptrOf(g().letter_end));
         std::string out;
         int j = k;
-        for (; j < length && at(j) != end; j++) out += word()[j];
+        for (; j < length && at(j) != end; j++) out += letters[j];
         out += "=";
         RObj a = univ::ptrOf(g().letter_start);
         if (!rxMember(rx, a, stm::phone)) return out;
@@ -67,14 +56,7 @@ struct VowelRoot : english_test::EnglishWord {
         }
         return out + ph;
     }
-    std::string word() {
-        std::string s;
-        for (int i = 0; i < length; i++) {
-            RObj t = rxRightOf(rx, at(i), stm::inp);
-            s += vstmtbl[stm::inp].fields[0].values[rulixGetField(stm::inp, 0, TFLDS(t))];
-        }
-        return s;
-    }
+    std::string letters;
     int length;
 };
 
