@@ -5,6 +5,7 @@ data/romanizer/, so that both read readings, categories and GB18030 bytes the
 same way.
 """
 
+import functools
 import re
 import unicodedata
 
@@ -77,10 +78,16 @@ def syllables(reading):
     return parts
 
 
+# Longest initial first, so that "zh" is tried before "z".
+_INITIALS_LONGEST_FIRST = sorted(range(1, len(CONSONANTS)), key=lambda i: -len(CONSONANTS[i]))
+
+
+# The generator encodes each of about 1,300 syllables tens of thousands of times.
+@functools.lru_cache(maxsize=None)
 def encode_syllable(syl):
     """"zhong1" -> (1, 59): initial index (255 for none), tone * 50 + final index."""
     letters, tone = syl[:-1], int(syl[-1])
-    for ini in sorted(range(1, len(CONSONANTS)), key=lambda i: -len(CONSONANTS[i])):
+    for ini in _INITIALS_LONGEST_FIRST:
         c = CONSONANTS[ini]
         if letters.startswith(c) and letters[len(c):] in VOWELS[1:]:
             return ini, tone * 50 + VOWELS.index(letters[len(c):])
