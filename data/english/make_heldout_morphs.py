@@ -24,8 +24,9 @@ the figure asks about:
                            root spelling the base
   heldout_prefixed.tsv     word, prefix, split: every word of heldout_words.tsv that
                            begins with a key of nonlex_prefixes or lex_prefixes (two letters
-                           of rest or more), the longest key the prefix oracle confirms and
-                           its length, or - and - where the oracle confirms none
+                           of rest or more) and is no compound of heldout_compounds.tsv, the
+                           longest key the prefix oracle confirms and its length, or - and -
+                           where the oracle confirms none
 
 The prefix oracle: the rest after the key is a SCOWL word with a CMU reading, and the
 word's CMU reading is some reading of the key's letters and then the rest's (stress left
@@ -252,9 +253,13 @@ def main():
     heldout = [line.split("\t")[0] for line in
                open(os.path.join(HERE, "heldout_words.tsv"), encoding="utf-8")
                if not line.startswith("#")][1:]
+    # A word the compound oracle splits is the compound figures'.
+    compounds = {line.split("\t")[0] for line in
+                 open(os.path.join(HERE, "heldout_compounds.tsv"), encoding="utf-8")
+                 if not line.startswith("#")}
     prefixed = []
     for w in heldout:
-        if not any(w.startswith(k) and len(w) >= len(k) + 2 for k in keys):
+        if w in compounds or not any(w.startswith(k) and len(w) >= len(k) + 2 for k in keys):
             continue
         found = prefix_oracle(w, keys, words, cmu)
         prefixed.append((w, found[0], str(found[1])) if found else (w, "-", "-"))

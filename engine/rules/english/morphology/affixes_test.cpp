@@ -916,14 +916,18 @@ TEST(EnglishPrefixes, MedialPrefixes) {
         const char *morphs;
         const char *letters;  // the word as the chart spells it after
     } cases[] = {
-        {"overzork", -1, nullptr, "pre(over) root(zork)", "overzork"},
+        {"hyperzork", -1, nullptr, "pre(hyper) root(zork)", "hyperzork"},
         {"undiszork", -1, nullptr, "pre(un) pre(dis) root(zork)", "undiszork"},
         {"miszork", -1, nullptr, "pre(mis) root(zork)", "miszork"},
         {"misezork", -1, nullptr, "root(misezork)", "misezork"},
         {"palaeozork", -1, nullptr, "pre(paleo) root(zork)", "paleozork"},
         {"unizork", dict_no::set::strip_uni_not_un, "unizork", "pre(uni) root(zork)", "unizork"},
         {"unizork", dict_no::set::no_uni_strip, "uniz", "root(unizork)", "unizork"},
-        {"overzork", dict_no::set::no_medial_prefix_strip, "overz", "root(overzork)", "overzork"},
+        {"hyperzork",
+         dict_no::set::no_medial_prefix_strip,
+         "hyperz",
+         "root(hyperzork)",
+         "hyperzork"},
         {"copied", dict_no::set::no_medial_prefix_strip, "cop", "root(copy) suf(ed):ed", "copy"},
         {"tricazork", -1, nullptr, "pre(tri) root(cazork)", "tricazork"},
         {"trizork", -1, nullptr, "root(trizork)", "trizork"},
@@ -943,6 +947,8 @@ TEST(EnglishPrefixes, MedialPrefixes) {
         {"nonzork", -1, nullptr, "root(nonzork)", "nonzork"},
         {"nonzork", dict_no::set::medial_prefix_strip, "nonz", "pre(non) root(zork)", "nonzork"},
         {"metazork", -1, nullptr, "root(metazork)", "metazork"},
+        {"dezork", -1, nullptr, "root(dezork)", "dezork"},
+        {"dezork", dict_no::set::medial_prefix_strip, "dezo", "pre(de) root(zork)", "dezork"},
     };
     for (const Case &c : cases) {
         Analysed w(c.word);

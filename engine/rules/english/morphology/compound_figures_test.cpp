@@ -52,18 +52,27 @@ std::string withPrefixes(const std::string &word, const Morph &root) {
     return word.substr(0, std::min<size_t>(root.start, word.size())) + root.letters;
 }
 
-// Prefixes and roots, then one suffix: what they spell before the suffix
-// ("" when the morphs are not so).
-std::string beforeOneSuffix(const std::string &word, const std::vector<Morph> &m) {
-    if (m.size() < 2 || m.back().name != "suf") return "";
+// A form analysed as its lemma and one suffix more: the morphs but the
+// last are the lemma's own (name, start and letters, as the lemma alone
+// is analysed), or prefixes and roots that spell the lemma; the last is
+// a suffix.
+bool lemmaAndEnding(const std::string &form, const std::vector<Morph> &m,
+                    const std::string &lemma) {
+    if (m.size() < 2 || m.back().name != "suf") return false;
+    const std::vector<Morph> own = analyse(lemma);
+    bool same = own.size() + 1 == m.size();
+    for (size_t i = 0; same && i < own.size(); i++)
+        same = own[i].name == m[i].name && own[i].start == m[i].start &&
+               own[i].spelled == m[i].spelled;
+    if (same) return true;
     std::string out;
     for (size_t i = 0; i + 1 < m.size(); i++) {
         if (m[i].name == "root")
-            out = out.empty() ? withPrefixes(word, m[i]) : out + m[i].letters;
+            out = out.empty() ? withPrefixes(form, m[i]) : out + m[i].letters;
         else if (m[i].name != "pre")
-            return "";
+            return false;
     }
-    return out;
+    return out == lemma;
 }
 
 struct Count {
@@ -157,9 +166,10 @@ TEST(CompoundFigures, DISABLED_WordsOfAFile) {
 
 // The affix figures over the morph figures' held-out lists (data/english,
 // make_heldout_morphs.py), by the morph report of both analysis passes:
-//   inflection_lemmas   regular inflections analysed as their lemma (its
-//                       prefixes and roots, the root spelled back) and
-//                       one suffix over the ending (target 90 %);
+//   inflection_lemmas   regular inflections analysed as their lemma and
+//                       one suffix over the ending: the lemma's own morphs
+//                       (attackers: attack, er, then s), or prefixes and
+//                       roots spelling it (target 90 %);
 //   irregular_kept      .exc forms whose one root spells the form or its
 //                       lemma (95 %);
 //   derivation_roots    derived forms with a root spelling the base (80 %);
@@ -176,7 +186,7 @@ TEST(MorphFigures, HeldOutLists) {
         falseStrips{"prefix_false_strips", 10, true};
     for (const auto &r : rows(dir + "/heldout_inflections.tsv")) {
         const auto m = analyse(r[0]);
-        lemmas.add(beforeOneSuffix(r[0], m) == r[1], r[0], m);
+        lemmas.add(lemmaAndEnding(r[0], m, r[1]), r[0], m);
     }
     for (const auto &r : rows(dir + "/heldout_irregular.tsv")) {
         const auto m = analyse(r[0]);

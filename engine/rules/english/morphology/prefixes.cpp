@@ -339,7 +339,7 @@ int strip_medial_prefix(Rulix_This_Struct *self) {
     VarStruct *a = &g.root_start, *e = &g.root_end;
     // kind: the table value of the prefix found (1 plain; section A: 2 only
     // before a consonant, 3 one letter too many, 4 uni-; section B: 2
-    // the number prefixes, 3 bi-, 4 non-).
+    // the number prefixes, 3 bi-, 4 non-, 1 only where listed).
     Ptr q(p), u(p), v(p), x(p), y(p), t(p);
     Short zero(p), kind(p), section(p);
     auto strip = [&] { return seq(call_ignoring(nonlex_prefixes, a, q, zero), succeed()); };
