@@ -1006,14 +1006,13 @@ TEST(EnglishSuffixes, NounAndAdjectiveEndings) {
     });
 }
 
-// The name endings: one that is a suffixes key comes off (-worth, then
-// what stands before it; -ster), one the dictionary lacks leaves the name
-// whole, every letter in its root; -son and -ton in their contexts.
+// The name endings: one that is a suffixes key comes off (-worth, and
+// then what stands before it), one the dictionary lacks leaves the name
+// whole, every letter in its root (-wood, -ington, -son, -ston).
 TEST(EnglishSuffixes, NameEndings) {
     analyseAll({
         {"zorkworth", "root(zork) suf(worth)"},
-        {"zorkwardworth", "root(zork) suf(ward) suf(worth)"},
-        {"zorkward", "root(zork) suf(ward)"},
+        {"zorkwoodworth", "root(zorkwood) suf(worth)"},
         {"zorkington", "root(zorkington)"},
         {"harrison", "root(harrison)"},
         {"kingston", "root(kingston)"},

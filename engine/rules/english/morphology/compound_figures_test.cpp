@@ -52,7 +52,7 @@ std::string withPrefixes(const std::string &word, const Morph &root) {
     return word.substr(0, std::min<size_t>(root.start, word.size())) + root.letters;
 }
 
-// A form analysed as its lemma and one suffix more: the morphs but the
+// A form analysed as its lemma (or base) and one suffix more: the morphs but the
 // last are the lemma's own (name, start and letters, as the lemma alone
 // is analysed), or prefixes and roots that spell the lemma; the last is
 // a suffix.
@@ -173,6 +173,9 @@ TEST(CompoundFigures, DISABLED_WordsOfAFile) {
 //   irregular_kept      .exc forms whose one root spells the form or its
 //                       lemma (95 %);
 //   derivation_roots    derived forms with a root spelling the base (80 %);
+//   derivation_bases    the same, or analysed as the base and one suffix
+//                       as inflection_lemmas counts it (aimlessness: aim,
+//                       less, then ness; no target of its own);
 //   prefix_splits       prefixed words with pre morphs up to the oracle's
 //                       split and a root from there (80 %);
 //   prefix_false_strips held-out words that begin with a prefix key, no
@@ -182,8 +185,8 @@ TEST(CompoundFigures, DISABLED_WordsOfAFile) {
 TEST(MorphFigures, HeldOutLists) {
     const std::string dir = ENGLISH_DATA;
     Count lemmas{"inflection_lemmas", 90, false}, kept{"irregular_kept", 95, false},
-        roots{"derivation_roots", 80, false}, splits{"prefix_splits", 80, false},
-        falseStrips{"prefix_false_strips", 10, true};
+        roots{"derivation_roots", 80, false}, bases{"derivation_bases", 80, false},
+        splits{"prefix_splits", 80, false}, falseStrips{"prefix_false_strips", 10, true};
     for (const auto &r : rows(dir + "/heldout_inflections.tsv")) {
         const auto m = analyse(r[0]);
         lemmas.add(lemmaAndEnding(r[0], m, r[1]), r[0], m);
@@ -206,6 +209,7 @@ TEST(MorphFigures, HeldOutLists) {
         for (const Morph &x : m)
             hit |= x.name == "root" && (x.letters == r[1] || withPrefixes(r[0], x) == r[1]);
         roots.add(hit, r[0], m);
+        bases.add(hit || lemmaAndEnding(r[0], m, r[1]), r[0], m);
     }
     for (const auto &r : rows(dir + "/heldout_prefixed.tsv")) {
         const auto m = analyse(r[0]);
@@ -223,5 +227,5 @@ TEST(MorphFigures, HeldOutLists) {
                    r[0],
                    m);
     }
-    for (const Count *c : {&lemmas, &kept, &roots, &splits, &falseStrips}) c->print();
+    for (const Count *c : {&lemmas, &kept, &roots, &bases, &splits, &falseStrips}) c->print();
 }

@@ -503,7 +503,7 @@ int strip_pname_suffixes(Rulix_This_Struct *self) {
                  ending(W::berg),
                  ending(W::ford),
                  ending(W::ham),
-                 ending(W::ward)),
+                 ending(W::wood)),
              strip()),
         test(ready(),
              ending(W::son),
