@@ -6,7 +6,8 @@
 // Printed as harness lines. DISABLED_WordsOfAFile reports the words of
 // the file ULX_COMPOUND_WORDS names (word, split or -) the same way, word
 // by word, for checking the compound sets on training words
-// (--gtest_also_run_disabled_tests).
+// (--gtest_also_run_disabled_tests). MorphFigures, at the end, gives the
+// affix figures.
 #include <gtest/gtest.h>
 
 #include <algorithm>
