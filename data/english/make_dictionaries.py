@@ -488,15 +488,19 @@ def write_set_file(name, members, text, by="make_dictionaries.py"):
 # so the reading is by hand). The name prefixes are those the name stripper
 # hands over (vander- to nord-); des is read as in French names (Desjardins), the
 # only words that hand it over, not as despair's des-. Six rare prefixes no
-# stripper hands over (quasi, demi, paleo, octo, deca, self) make room for them
-# within the dictionary's 113 keys.
+# stripper hands over (self, sur) make room for them within the dictionary's
+# 113 keys; paleo is the medial-prefix stripper's (also for palaeo-, which it
+# spells paleo-), sur- (surface, survey) none's. over, out, under, back and
+# cross are no keys: they are words, and what begins with them the compound
+# splitter takes (overseas, outlook, underground, backstage, crossword); the
+# medial-prefix stripper's quasi, demi, octo, deca, giga take their places.
 NONLEX_PREFIXES = """
 hydro h Y d r o|thermo T R m o|micro m Y k r o|electro I l E k t r o|ortho c r T o
 cyclo s Y k l o|oxy A k s i|deoxy d i A k s i|mono m A n o|penta p E n t x|poly p A l i
 hetero h E t R o|a e|ah x h|cardio k a r d i o|fitz f I t s|mac m x k|mc m x k|o' o|un x n|dis d I s|re r i
-inter I n t R|intra I n t r x|multi m H l t i|over o v R|post p o s t|pre p r i
-pseudo s u d o|semi s E m i|sub s H b|super s u p R|trans t r A n z|under H n d R
-mis m I s|out W t|counter k W n t R|extra E k s t r x|fore f c r|hyper h Y p R
+inter I n t R|intra I n t r x|multi m H l t i|quasi k w A z i|post p o s t|pre p r i
+pseudo s u d o|semi s E m i|sub s H b|super s u p R|trans t r A n z|octo A k t o
+mis m I s|demi d E m i|counter k W n t R|extra E k s t r x|fore f c r|hyper h Y p R
 hypo h Y p o|infra I n f r x|mid m I d|mini m I n i|macro m A k r o|mega m E g x
 neo n i o|para p E r x|peri p E r x|tele t E l x|uni y u n x|bi b Y|tri t r Y|di d Y
 iso Y s o|homo h o m o|geo J i o|bio b Y o|tetra t E t r x|hexa h E k s x
@@ -504,11 +508,11 @@ kilo k I l o|milli m I l x|centi s E n t x|nano n A n o|pan p A n
 proto p r o t o|socio s o s i o|psycho s Y k o
 neuro n U r o|photo f o t o|radio r e d i o|retro r E t r o|arch A r C
 dia d Y x|epi E p x|hemi h E m i|mal m A l|meta m E t x|supra s u p r x
-sur s R|syn s I n|sym s I m|vice v Y s|back b A k
+paleo p e l i o|syn s I n|sym s I m|vice v Y s|deca d E k x
 de d x|du d u|la l x|le l x|vander v A n d R|dela d E l x|delos d E l o s|abou x b u
 monte m a n t x|montes m a n t x s|montel m a n t x l|monten m a n t x n|sant s a n t
 abdel A b d E l|abdu A b d u|des d e|lind l I n d|nord n c r d
-cross k r c s|ex E k s|contra k A n t r x
+giga g I g x|ex E k s|contra k A n t r x
 non n A n|pro p r o|anti A n t Y|auto c t o|omni A m n I|co k o|aero E r o|astro A s t r o
 """
 # Read by hand though training words read them: only names hand them over.
@@ -530,7 +534,7 @@ SUFFIXES = """
 ing I G|in I n|ed x d|est x s t|er R|or R|ar R|man m x n|men m x n|land l x n d
 mouth m x T|ation e S x n|tion S x n|ssion S x n|cion S x n|ise Y z|ly l i|arily E r x l i|ally x l i|ful f x l|ness n x s|liness l i n x s|ess x s|ress r x s|ial i x l|ities x t i z|ancy x n s i|dom d x m|en x n|some s x m|ment m x n t|less l x s
 able x b x l|ible x b x l|ic I k|ical I k x l|ity x t i|ous x s|ious i x s|ive I v
-ish I S|ist x s t|ism I z x m|ance x n s|ence x n s|ant x n t|ent x n t|hood h U d
+ish I S|ist x s t|ism I z x m|ance x n s|ence x n s|y i|ant x n t|ent x n t|hood h U d
 ship S I p|dom d x m|like l Y k|wise w Y z|some s x m|en x n|ee i|eer I r|ese i z
 ette E t|ique i k|esque E s k|ify x f Y|fy f Y|tion S x n|ssion S x n|cion S x n|ian i x n
 ial i x l|ity x t i|ology A l x J i|ess x s|ite Y t|ide Y d|itude x t u d|ator e t R

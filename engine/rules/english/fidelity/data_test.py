@@ -35,6 +35,10 @@ def rows(path, header=True):
     return out
 
 
+MORPH_LISTS = ("heldout_inflections.tsv", "heldout_irregular.tsv", "heldout_derived.tsv",
+               "heldout_prefixed.tsv")
+
+
 def hash_mod(text, modulus):
     return int.from_bytes(hashlib.sha256(text.encode("utf-8")).digest(), "big") % modulus
 
@@ -63,6 +67,11 @@ def leaks(data_dir):
     if derived is None:
         raise AssertionError("SOURCES.md lists no derived dictionaries table")
     heldout = {r[0] for r in rows(os.path.join(data_dir, "heldout_words.tsv"))}
+    # The morph figures' lists: their words are unseen too.
+    for name in MORPH_LISTS:
+        path = os.path.join(data_dir, name)
+        if os.path.exists(path):
+            heldout.update(r[0] for r in rows(path))
     keyed = [os.path.join(data_dir, n) for n in sorted(os.listdir(data_dir))
              if n.endswith(".tsv") and n not in exempt]
     dictionaries = [os.path.normpath(os.path.join(ROOT, n)) for n in derived
@@ -169,6 +178,33 @@ class Leaks(unittest.TestCase):
                 f.write(text)
             found = sorted(leaks(tmp))
         self.assertEqual(found, sorted([(word, "closed_class.tsv"), (word.upper(), "derived.tsv")]))
+
+
+class MorphLists(unittest.TestCase):
+    def test_every_row_is_held_out_by_its_hash(self):
+        """By the lemma, the base, or (the prefixed words) the word itself."""
+        heldout = {r[0] for r in rows(os.path.join(DATA, "heldout_words.tsv"))}
+        for name, column in (("heldout_inflections.tsv", 1), ("heldout_irregular.tsv", 1),
+                             ("heldout_derived.tsv", 1), ("heldout_prefixed.tsv", 0)):
+            got = rows(os.path.join(DATA, name))
+            self.assertGreater(len(got), 50, name)
+            for r in got:
+                self.assertEqual(hash_mod(r[column], 12), 0, (name, r))
+        for r in rows(os.path.join(DATA, "heldout_prefixed.tsv")):
+            self.assertIn(r[0], heldout)
+            if r[1] != "-":
+                self.assertEqual(r[0][:int(r[2])], r[1], r)
+
+    def test_a_planted_form_is_found(self):
+        """A word of a morph list in a key file is a leak like a held-out word."""
+        form = rows(os.path.join(DATA, "heldout_derived.tsv"))[0][0]
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in os.listdir(DATA):
+                if name.endswith((".tsv", ".md")):
+                    shutil.copy(os.path.join(DATA, name), tmp)
+            with open(os.path.join(tmp, "closed_class.tsv"), "a", encoding="utf-8") as f:
+                f.write(form + "\tplanted\n")
+            self.assertEqual(leaks(tmp), [(form, "closed_class.tsv")])
 
 
 class Sources(unittest.TestCase):

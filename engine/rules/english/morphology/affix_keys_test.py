@@ -14,6 +14,25 @@ ENGLISH = os.path.dirname(HERE)
 ROOT = os.path.normpath(os.path.join(ENGLISH, "..", "..", ".."))
 DICTS = os.path.join(ROOT, "data", "rules", "dictionaries")
 
+
+def table(scope, name):
+    """The labels of a first-match table of morphology.lit, in order."""
+    out, inside = [], False
+    with open(os.path.join(HERE, "morphology.lit"), encoding="utf-8") as f:
+        for line in f:
+            if line.strip() == "table %s %s" % (scope, name):
+                inside = True
+            elif inside and line.strip() == "end":
+                break
+            elif inside:
+                out.append(line.split()[0])
+    return out
+
+
+# The two tries of the medial-prefix stripper: each entry is handed over.
+MEDIAL_A = table("medial_prefix", "section_a")
+MEDIAL_B = table("medial_prefix", "section_b")
+
 # What each stripper hands over, as literals (scope.label) spelled one after
 # the other.
 HANDED = {
@@ -30,7 +49,10 @@ HANDED = {
         ["prefixes.H1"], ["prefixes.H2"], ["prefixes.H3", "prefixes.H4"],
         ["prefixes.H3", "prefixes.H5"], ["prefixes.G8", "prefixes.A1"],
         ["prefixes.G8", "prefixes.C3"], ["prefixes.G8", "prefixes.H6"], ["prefixes.H7"],
-    ],
+    ] + [["medial_prefix.%s" % a] for a in MEDIAL_A if a != "A_palaeo"] + [
+        # palaeo- loses its second a first.
+        ["medial_prefix.A_paleo"],
+    ] + [["medial_prefix.%s" % b] for b in MEDIAL_B],
     "lex_prefixes": [
         ["prefixes.A1"], ["prefixes.L1"], ["prefixes.L2"],
         ["prefixes.C3", "prefixes.B5"], ["prefixes.C3", "prefixes.B6"],
@@ -56,8 +78,14 @@ HANDED = {
     ] + [["strip_inner_adj_suffix.%s" % e]
          for e in ("less", "ful", "able", "ous", "ance", "some", "esque", "ial")
          ] + [["strip_medial_noun_suffix.%s" % e]
-              for e in ("ist", "ment", "hood", "ism", "ities", "ancy")],
+              for e in ("ist", "ment", "hood", "ism", "ities", "ancy")] + [
+        ["strip_clitics.letter3"], ["strip_nounadj_suffix.ar", "strip_clitics.letter3"],
+        ["strip_ly_suffix.al"], ["strip_nounadj_suffix.ative"],
+    ] + [["strip_inner_noun_suffix.%s" % e]
+         for e in ("ic", "ive", "ending_or", "ence", "ish", "ibility", "ity")],
 }
+
+
 
 LINE = re.compile(r'^(\w+)\s+(\w+)\s+inp\s+"((?:[^"\\]|\\.)*)"\s+\d+\s*$')
 

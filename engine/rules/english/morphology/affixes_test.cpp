@@ -190,7 +190,6 @@ TEST(EnglishSuffixes, InflectionsRestoreTheRoot) {
         {"stopped", "root(stop) suf(ed):ed"},
         {"running", "root(run) suf(ing):ing"},
         {"happiest", "root(happy) suf(est):ed"},
-        {"copied", "root(copy) suf(ed):ed"},
         {"buried", "root(bury) suf(ed):ed"},
         {"hopping", "root(hop) suf(ing):ing"},
         {"judging", "root(judge) suf(ing):ing"},
@@ -683,7 +682,7 @@ TEST(EnglishPrefixes, DerivedSetsKeepWhatReadsWhole) {
         {"reheats", "pre(re) root(heat) suf(s):s"},
         {"aglow", "pre(a) root(glow)"},
         {"amoral", "pre(a) root(moral)"},
-        {"atypical", "pre(a) root(typical)"},
+        {"atypical", "pre(a) root(typic) suf(al)"},
         {"answers", "root(answer) suf(s):s"},
         {"ahold", "pre(ah) root(old)"},
     });
@@ -787,7 +786,8 @@ TEST(EnglishSuffixes, Derivations) {
         {"zorkinsist", "root(zorkinsist)"},
         {"zorkchist", "root(zorkch) suf(ist)"},
         {"zorkntist", "root(zorknt) suf(ist)"},
-        {"zorkalist", "root(zorkal) suf(ist)"},
+        {"zorkilist", "root(zorkil) suf(ist)"},
+        {"zorkalist", "root(zork) suf(al) suf(ist)"},
         {"zorkarist", "root(zorkar) suf(ist)"},
         {"zorkirist", "root(zorkire) suf(ist)"},
         {"zorkurist", "root(zorkure) suf(ist)"},
@@ -899,4 +899,122 @@ TEST(EnglishPrefixes, NamePrefixes) {
         EXPECT_EQ(rulixGetField(stm::word, fld::word::plural, TFLDS(t)), c.plural) << c.word;
         EXPECT_EQ(w.error(), "") << c.word;
     }
+}
+
+// The medial prefixes, first or after un-, dis-, re-: section A's prefix
+// wherever what follows can begin a root (mis- only before a consonant,
+// palaeo- spelled paleo-, uni- kept where listed), section B's number and
+// chemistry prefixes only in their contexts (tri- before c, a vowel and a
+// consonant; tetra- before a and a vowel; bi- before its stems; non-
+// before re; a verb of one letter and its ending keeps di-), the others
+// only where listed.
+TEST(EnglishPrefixes, MedialPrefixes) {
+    struct Case {
+        const char *word;
+        int set;
+        const char *member;
+        const char *morphs;
+        const char *letters;  // the word as the chart spells it after
+    } cases[] = {
+        {"hyperzork", -1, nullptr, "pre(hyper) root(zork)", "hyperzork"},
+        {"undiszork", -1, nullptr, "pre(un) pre(dis) root(zork)", "undiszork"},
+        {"miszork", -1, nullptr, "pre(mis) root(zork)", "miszork"},
+        {"misezork", -1, nullptr, "root(misezork)", "misezork"},
+        {"palaeozork", -1, nullptr, "pre(paleo) root(zork)", "paleozork"},
+        {"unizork", dict_no::set::strip_uni_not_un, "unizork", "pre(uni) root(zork)", "unizork"},
+        {"unizork", dict_no::set::no_uni_strip, "uniz", "root(unizork)", "unizork"},
+        {"hyperzork",
+         dict_no::set::no_medial_prefix_strip,
+         "hyperz",
+         "root(hyperzork)",
+         "hyperzork"},
+        {"copied", dict_no::set::no_medial_prefix_strip, "cop", "root(copy) suf(ed):ed", "copy"},
+        {"tricazork", -1, nullptr, "pre(tri) root(cazork)", "tricazork"},
+        {"trizork", -1, nullptr, "root(trizork)", "trizork"},
+        {"trizorkes",
+         dict_no::set::chemical_roots,
+         "zorke",
+         "pre(tri) root(zorke) suf(s):s",
+         "trizorkes"},
+        {"trizorks", dict_no::set::chemical_roots, "zork", "root(trizork) suf(s):s", "trizorks"},
+        {"tetraezork", -1, nullptr, "pre(tetra) root(ezork)", "tetraezork"},
+        {"dines", -1, nullptr, "root(dine) suf(s):s", "dines"},
+        {"dizes", dict_no::set::medial_prefix_strip, "dizes", "root(dize) suf(s):s", "dizes"},
+        {"bilinguzork", -1, nullptr, "pre(bi) root(linguzork)", "bilinguzork"},
+        {"bipolazork", -1, nullptr, "pre(bi) root(polazork)", "bipolazork"},
+        {"bizork", -1, nullptr, "root(bizork)", "bizork"},
+        {"nonrezork", -1, nullptr, "pre(non) root(rezork)", "nonrezork"},
+        {"nonzork", -1, nullptr, "root(nonzork)", "nonzork"},
+        {"nonzork", dict_no::set::medial_prefix_strip, "nonz", "pre(non) root(zork)", "nonzork"},
+        {"metazork", -1, nullptr, "root(metazork)", "metazork"},
+        {"dezork", -1, nullptr, "root(dezork)", "dezork"},
+        {"dezork", dict_no::set::medial_prefix_strip, "dezo", "pre(de) root(zork)", "dezork"},
+    };
+    for (const Case &c : cases) {
+        Analysed w(c.word);
+        std::unique_ptr<TestSet> set;
+        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.member}));
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+        EXPECT_EQ(w.word().substr(0, std::string(c.letters).size()), c.letters) << c.word;
+        EXPECT_EQ(w.error(), "") << c.word;
+    }
+}
+
+// The noun and adjective endings on unknown roots: -y (-ary at once after
+// -ent, else whole; kept after a vowel and after l; the root's spelling
+// back after ck, sh, th, ss and after a root of one syllable; else kept),
+// -al (after -ic as it stands; the root's spelling back after v, us, ur,
+// rr and after a consonant closing one syllable; else kept), -ative after
+// a vowel; -ic (e back after en, as it stands after et, and after a
+// t-final or -ot stem of two syllables; else kept), -ive (kept in native
+// and after s behind a consonant), -or only after t but not doc, mo, s,
+// -ence (kept after qu and after l or d behind a consonant but n, r),
+// -ish (kept after an), -ibility, -ity; y put back for an i stays.
+TEST(EnglishSuffixes, NounAndAdjectiveEndings) {
+    analyseAll({
+        {"zorkmentary", "root(zorkment) suf(ary)"},
+        {"zorkary", "root(zorkary)"},
+        {"zorky", "root(zork) suf(y)"},
+        {"zorkay", "root(zorkay)"},
+        {"zorkicky", "root(zorkick) suf(y)"},
+        {"zorkinty", "root(zorkinty)"},
+        {"movies", "root(movy) suf(s):s"},
+        {"zorkical", "root(zorkic) suf(al)"},
+        {"zorkival", "root(zorkive) suf(al)"},
+        {"zorkural", "root(zorkure) suf(al)"},
+        {"zadal", "root(zade) suf(al)"},
+        {"zorkanimal", "root(zorkanimal)"},
+        {"zorkenic", "root(zorken) suf(ic)"},
+        {"zorketic", "root(zorket) suf(ic)"},
+        {"zorkastic", "root(zorkast) suf(ic)"},
+        {"zorbiotic", "root(zorbiot) suf(ic)"},
+        {"zorkic", "root(zorkic)"},
+        {"zorkive", "root(zork) suf(ive)"},
+        {"anative", "root(anative)"},
+        {"zorkensive", "root(zorkensive)"},
+        {"zorkactor", "root(zorkact) suf(or)"},
+        {"zorkdoctor", "root(zorkdoctor)"},
+        {"zorkor", "root(zorkor)"},
+        {"zorksequence", "root(zorksequence)"},
+        {"zorkexcellence", "root(zorkexcellence)"},
+        {"zorkdependence", "root(zorkdepend) suf(ence)"},
+        {"zorkish", "root(zork) suf(ish)"},
+        {"zorkvanish", "root(zorkvanish)"},
+        {"zorkibility", "root(zork) suf(ibility)"},
+        {"zorkity", "root(zork) suf(ity)"},
+    });
+}
+
+// The name endings: one that is a suffixes key comes off (-worth, and
+// then what stands before it), one the dictionary lacks leaves the name
+// whole, every letter in its root (-wood, -ington, -son, -ston).
+TEST(EnglishSuffixes, NameEndings) {
+    analyseAll({
+        {"zorkworth", "root(zork) suf(worth)"},
+        {"zorkwoodworth", "root(zorkwood) suf(worth)"},
+        {"zorkington", "root(zorkington)"},
+        {"harrison", "root(harrison)"},
+        {"kingston", "root(kingston)"},
+    });
 }

@@ -6,9 +6,11 @@
 // Printed as harness lines. DISABLED_WordsOfAFile reports the words of
 // the file ULX_COMPOUND_WORDS names (word, split or -) the same way, word
 // by word, for checking the compound sets on training words
-// (--gtest_also_run_disabled_tests).
+// (--gtest_also_run_disabled_tests). MorphFigures, at the end, gives the
+// affix figures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -23,6 +25,7 @@
 namespace {
 
 using english_morphs::analyse;
+using english_morphs::Morph;
 using english_morphs::rootStarts;
 
 std::vector<std::vector<std::string>> rows(const std::string &path) {
@@ -43,6 +46,65 @@ std::vector<std::vector<std::string>> rows(const std::string &path) {
     }
     return out;
 }
+
+// The letters a root morph stands for with the prefixes before it: the
+// word's own letters up to the root, then the root as the chart spells it.
+std::string withPrefixes(const std::string &word, const Morph &root) {
+    return word.substr(0, std::min<size_t>(root.start, word.size())) + root.letters;
+}
+
+// A form analysed as its lemma (or base) and one suffix more: the morphs but the
+// last are the lemma's own (name, start and letters, as the lemma alone
+// is analysed), or prefixes and roots that spell the lemma; the last is
+// a suffix.
+bool lemmaAndEnding(const std::string &form, const std::vector<Morph> &m,
+                    const std::string &lemma) {
+    if (m.size() < 2 || m.back().name != "suf") return false;
+    const std::vector<Morph> own = analyse(lemma);
+    bool same = own.size() + 1 == m.size();
+    for (size_t i = 0; same && i < own.size(); i++)
+        same = own[i].name == m[i].name && own[i].start == m[i].start &&
+               own[i].spelled == m[i].spelled;
+    if (same) return true;
+    std::string out;
+    for (size_t i = 0; i + 1 < m.size(); i++) {
+        if (m[i].name == "root")
+            out = out.empty() ? withPrefixes(form, m[i]) : out + m[i].letters;
+        else if (m[i].name != "pre")
+            return false;
+    }
+    return out == lemma;
+}
+
+struct Count {
+    const char *name;
+    int target;
+    bool ceiling;
+    int hits = 0, counted = 0;
+    void add(bool hit, const std::string &word, const std::vector<Morph> &m) {
+        counted++;
+        hits += hit;
+        if (std::getenv("ULX_ENGLISH_FIDELITY_SHOW") && hit == ceiling)
+            std::printf("%s %s\n", name, english_morphs::reportLine(word, m).c_str());
+    }
+    void print() const {
+        ASSERT_GT(counted, 0) << name;
+        if (!ceiling) {
+            const english_fidelity::Figure figure{name, target, nullptr};
+            std::printf("%s\n", english_fidelity::figureLine(figure, hits, counted).c_str());
+            return;
+        }
+        // Tenths rounded up, so a figure above its ceiling never reads as under it.
+        const long tenths = (1000L * hits + counted - 1) / counted;
+        std::printf("%s %d/%d %ld.%ld%% target at most %d%%\n",
+                    name,
+                    hits,
+                    counted,
+                    tenths / 10,
+                    tenths % 10,
+                    target);
+    }
+};
 
 }  // namespace
 
@@ -101,4 +163,70 @@ TEST(CompoundFigures, DISABLED_WordsOfAFile) {
     }
     std::printf(
         "file compound_splits %d/%d, false splits %d/%d\n", splits, counted, falseSplits, common);
+}
+
+// The affix figures over the morph figures' held-out lists (data/english,
+// make_heldout_morphs.py), by the morph report of both analysis passes:
+//   inflection_lemmas   regular inflections analysed as their lemma and
+//                       one suffix over the ending: the lemma's own morphs
+//                       (attackers: attack, er, then s), or prefixes and
+//                       roots spelling it (target 90 %);
+//   irregular_kept      .exc forms whose one root spells the form or its
+//                       lemma (95 %);
+//   derivation_roots    derived forms with a root spelling the base (80 %);
+//   derivation_bases    the same, or analysed as the base and one suffix
+//                       as inflection_lemmas counts it (aimlessness: aim,
+//                       less, then ness; no target of its own);
+//   prefix_splits       prefixed words with pre morphs up to the oracle's
+//                       split and a root from there (80 %);
+//   prefix_false_strips held-out words that begin with a prefix key, no
+//                       prefix by the oracle, that get a pre morph (at
+//                       most 10 %).
+// Printed as harness lines; ULX_ENGLISH_FIDELITY_SHOW prints each miss.
+TEST(MorphFigures, HeldOutLists) {
+    const std::string dir = ENGLISH_DATA;
+    Count lemmas{"inflection_lemmas", 90, false}, kept{"irregular_kept", 95, false},
+        roots{"derivation_roots", 80, false}, bases{"derivation_bases", 80, false},
+        splits{"prefix_splits", 80, false}, falseStrips{"prefix_false_strips", 10, true};
+    for (const auto &r : rows(dir + "/heldout_inflections.tsv")) {
+        const auto m = analyse(r[0]);
+        lemmas.add(lemmaAndEnding(r[0], m, r[1]), r[0], m);
+    }
+    for (const auto &r : rows(dir + "/heldout_irregular.tsv")) {
+        const auto m = analyse(r[0]);
+        int n = 0;
+        bool spelt = false;
+        for (const Morph &x : m)
+            if (x.name == "root") {
+                n++;
+                spelt = withPrefixes(r[0], x) == r[0] || withPrefixes(r[0], x) == r[1] ||
+                        x.letters == r[0] || x.letters == r[1];
+            }
+        kept.add(n == 1 && spelt, r[0], m);
+    }
+    for (const auto &r : rows(dir + "/heldout_derived.tsv")) {
+        const auto m = analyse(r[0]);
+        bool hit = false;
+        for (const Morph &x : m)
+            hit |= x.name == "root" && (x.letters == r[1] || withPrefixes(r[0], x) == r[1]);
+        roots.add(hit, r[0], m);
+        bases.add(hit || lemmaAndEnding(r[0], m, r[1]), r[0], m);
+    }
+    for (const auto &r : rows(dir + "/heldout_prefixed.tsv")) {
+        const auto m = analyse(r[0]);
+        if (r[1] == "-") {
+            bool pre = false;
+            for (const Morph &x : m) pre |= x.name == "pre";
+            falseStrips.add(pre, r[0], m);
+            continue;
+        }
+        // Pre morphs from the word's start, the first root at the split.
+        size_t i = 0;
+        while (i < m.size() && m[i].name == "pre") i++;
+        splits.add(i > 0 && m[0].start == 0 && i < m.size() && m[i].name == "root" &&
+                       m[i].start == std::stoi(r[2]),
+                   r[0],
+                   m);
+    }
+    for (const Count *c : {&lemmas, &kept, &roots, &bases, &splits, &falseStrips}) c->print();
 }

@@ -3,8 +3,10 @@
 // -some, -esque, -ial), the noun endings (-ist, -ment, -hood, -ism,
 // -ities, -ancy), -dom and -en, -ess, -ation after -ize or -ise (its e
 // always restored: organization, organize), and -ize and -ise
-// themselves, -ise spelled -ize where American spelling has it. The
-// noun and name strippers stand in, failing (stand_ins.cpp).
+// themselves, -ise spelled -ize where American spelling has it; the
+// inner noun endings (-ic, -ive, -or, -ence, -ish, -ibility, -ity), the
+// noun-adjective ones (-y, -ary, -al, -ative) and the endings of names,
+// which come off only where the suffixes dictionary has them.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/affixes.h>
@@ -337,4 +339,268 @@ int ise_to_ize(Rulix_This_Struct *self, VarStruct *from_arg, VarStruct *to_arg) 
              fail()),
         test(range(from, to), insert(C::letter4), succeed()),
         action(fail()));
+}
+
+int strip_nounadj_suffix(Rulix_This_Struct *self) {
+    namespace N = morphology::L::strip_nounadj_suffix;
+    namespace L = morphology::L::strip_ly_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    // al: the marker of -al, which -able or -ation may stand before.
+    Ptr ss(p), x(p), y(p), t(p), al(p);
+    Short found(p);
+    auto nothing = [] { return succeed(); };
+    auto before = [&](const Lit &l) { return ends(ss, x, t, l); };
+    auto eAndUndouble = [&] { return seq(flag(&g.final_e_mode, 1), flag(&g.undouble_allowed, 1)); };
+    auto spellingBack = [&] { return seq(eAndUndouble(), flag(&g.i_to_y_allowed, 1)); };
+    return p.run(
+        // -y as the word spells it, at its end: a y before another
+        // suffix is an i put back (copied: copy, not cope; movies).
+        test(same_place(kInp, e, &g.word_end),
+             ends(e, ss, t, C::letter3),
+             set_i(found, 1),
+             alt(seq(before(N::ar),
+                     alt(seq(ends(x, y, t, L::outer),
+                             set(ss, x),
+                             flag(&g.suffix_pending, 1),
+                             eAndUndouble()),
+                         nothing())),
+                 seq(no(consonantBefore(ss)), nothing()),
+                 seq(alt(before(N::ck), before(N::sh), before(N::th), before(N::ss)),
+                     eAndUndouble()),
+                 seq(before(N::l), nothing()),
+                 seq(call(one_eng_syllable, a, ss), eAndUndouble()),
+                 nothing())),
+        test(is_eq(found, 0),
+             ends(e, ss, t, L::al),
+             set_i(found, 1),
+             set(al, ss),
+             alt(before(N::ic),
+                 seq(before(C::letter2),
+                     consonantBefore(x),
+                     no(seq(scan_left_from(x, kInp), lit(N::r))),
+                     nothing()),
+                 seq(inSpan(a, ss, st::strip_al), flag(&g.suffix_pending, 1), spellingBack()),
+                 seq(alt(before(N::v), before(N::us), before(N::os), before(N::ur), before(N::rr)),
+                     spellingBack()),
+                 seq(consonantBefore(ss), call(one_eng_syllable, a, ss), spellingBack()),
+                 nothing())),
+        test(is_eq(found, 0),
+             ends(e, ss, t, N::ative),
+             vowelBefore(ss),
+             set_i(found, 1),
+             spellingBack()),
+        test(is_eq(found, 0), fail()),
+        test(no(call(strip_suffix, ss)), succeed()),
+        test(is_eq(&g.root_in_dict, 1), succeed()),
+        test(
+            not_null(al), alt(call(strip_inner_adj_suffix), call_ignoring(strip_ation)), succeed()),
+        action(call_ignoring(strip_inner_noun_suffix), succeed()));
+}
+
+int strip_inner_noun_suffix(Rulix_This_Struct *self) {
+    namespace N = morphology::L::strip_inner_noun_suffix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *e = &g.root_end;
+    Ptr ss(p), x(p), y(p), t(p), u(p);
+    Short found(p);
+    auto nothing = [] { return succeed(); };
+    auto before = [&](const Lit &l) { return ends(ss, x, t, l); };
+    // x .. the letter before it: l.
+    auto then = [&](const Lit &l) { return ends(x, y, u, l); };
+    auto spellingBack = [&] {
+        return seq(
+            flag(&g.final_e_mode, 1), flag(&g.undouble_allowed, 1), flag(&g.i_to_y_allowed, 1));
+    };
+    // Read leftward from x: a vowel, consonants, a vowel (a root of two
+    // syllables or more ends there).
+    auto syllableLeftOf = [&](VarStruct *from) {
+        return seq(scan_left_from(from, kInp), vowel(), many(1, 254, consonant()), vowel());
+    };
+    return p.run(
+        test(ends(e, ss, t, N::ic),
+             set_i(found, 1),
+             alt(seq(alt(before(N::en), before(N::ir)), flag(&g.final_e_mode, 1)),
+                 seq(alt(before(C::letter3), before(N::t)), then(C::letter1)),
+                 seq(before(N::t),
+                     scan_left_from(x, kInp),
+                     many(1, 254, consonant()),
+                     scan_position(y),
+                     syllableLeftOf(y)),
+                 seq(before(N::ot), syllableLeftOf(x)),
+                 nothing())),
+        test(is_eq(found, 0),
+             ends(e, ss, t, N::ive),
+             set_i(found, 2),
+             alt(seq(scan_left_from(ss, kInp),
+                     alt(lit(N::t), lit(N::s), lit(N::c)),
+                     alt(lit(C::letter6), lit(C::letter7)),
+                     alt(lit(N::n), lit(N::m)),
+                     no(consonant()),
+                     nothing()),
+                 seq(before(N::s), consonantBefore(x), nothing()),
+                 seq(flag(&g.undouble_allowed, 1),
+                     flag(&g.suffix_strip_flag, 1),
+                     opt(no(before(N::ct)), flag(&g.final_e_mode, 1))))),
+        test(is_eq(found, 2),
+             before(N::t),
+             alt(then(C::letter7), then(N::ec), then(C::letter6)),
+             flag(&g.suffix_stress_code, 2)),
+        test(is_eq(found, 0),
+             ends(e, ss, t, N::ending_or),
+             set_i(found, 1),
+             alt(seq(before(N::t), no(alt(then(N::doc), then(N::mo), then(N::s)))), fail())),
+        test(is_eq(found, 0),
+             ends(e, ss, t, N::ence),
+             set_i(found, 1),
+             alt(seq(before(N::qu), nothing()),
+                 seq(alt(before(N::l), before(N::d)),
+                     consonantBefore(x),
+                     no(alt(then(N::n), then(N::r))),
+                     nothing()),
+                 spellingBack())),
+        test(is_eq(found, 0),
+             ends(e, ss, t, N::ish),
+             set_i(found, 1),
+             alt(seq(before(N::an), nothing()), spellingBack())),
+        test(is_eq(found, 0), call(strip_ess), succeed()),
+        test(is_eq(found, 0),
+             ends(e, ss, t, N::ibility),
+             set_i(found, 1),
+             spellingBack(),
+             flag(&g.suffix_strip_flag, 1)),
+        test(is_eq(found, 0), ends(e, ss, t, N::ity), set_i(found, 1)),
+        test(is_eq(found, 0), fail()),
+        action(call_ignoring(strip_suffix, ss), succeed()));
+}
+
+int strip_pname_suffixes(Rulix_This_Struct *self) {
+    namespace W = morphology::L::strip_pname_suffixes;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    // ston: group 4 took the s of -ston in (Kingston), the s no plural.
+    Ptr ss(p), x(p), x1(p), x2(p), x3(p), y(p), t(p), ston(p);
+    // worth: group 1 stripped; go: an ending to strip was found.
+    Short worth(p), go(p);
+    auto nothing = [] { return succeed(); };
+    auto ending = [&](const Lit &l) { return ends(e, ss, t, l); };
+    auto before = [&](const Lit &l) { return ends(ss, x, t, l); };
+    auto then = [&](const Lit &l) { return ends(x, y, t, l); };
+    auto strip = [&] { return set_i(go, 1); };
+    auto ready = [&] { return is_eq(go, 0); };
+    return p.run(
+        test(
+            ending(W::worth), range(ss, e), in_actions(dict_no::action::suffixes), set_i(worth, 1)),
+        test(is_eq(worth, 1), no(call(strip_suffix, ss)), succeed()),
+        test(is_eq(worth, 1), is_eq(&g.root_in_dict, 1), succeed()),
+        test(alt(ending(W::ington),
+                 ending(W::ville),
+                 ending(W::field),
+                 ending(W::stein),
+                 ending(W::berg),
+                 ending(W::ford),
+                 ending(W::ham),
+                 ending(W::wood)),
+             strip()),
+        test(ready(),
+             ending(W::son),
+             alt(seq(alt(before(W::h), before(C::letter8)), nothing()),
+                 seq(scan_left_from(ss, kInp),
+                     no(consonant()),
+                     letter(),
+                     many(1, 254, consonant()),
+                     no(consonant()),
+                     letter(),
+                     strip()),
+                 nothing())),
+        test(ready(),
+             ending(W::ton),
+             alt(seq(alt(before(W::a),
+                         before(C::letter1),
+                         before(W::i),
+                         before(W::o),
+                         before(W::n),
+                         before(W::es),
+                         before(W::ill),
+                         before(W::ling)),
+                     nothing()),
+                 seq(scan_from(a, kInp),
+                     opt(alt(lit(W::b), lit(W::h))),
+                     many(1, 254, vowel()),
+                     many(1, 254, consonant()),
+                     scan_position(y),
+                     same_place(kInp, y, ss),
+                     nothing()),
+                 strip()),
+             opt(before(C::letter8),
+                 alt(seq(scan_left_from(x, kInp),
+                         no(alt(lit(W::t), lit(C::letter8))),
+                         consonant(),
+                         scan_position(y),
+                         ends(y, x1, t, W::in)),
+                     then(W::ar)),
+                 set(ss, x),
+                 set(ston, x))),
+        test(ready(),
+             ends(e, x1, t, C::letter8),
+             alt(ends(x1, x2, t, C::letter7), ends(x1, x2, t, C::letter1)),
+             ends(x2, ss, t, W::ll),
+             alt(seq(alt(before(W::b), before(W::c), vowelBefore(ss), before(W::vil)), nothing()),
+                 strip())),
+        test(ready(), alt(ending(W::ovitch), ending(W::owski)), strip()),
+        test(ready(),
+             alt(seq(ends(e, x1, t, W::t), ends(x1, ss, t, W::et)),
+                 seq(alt(ends(e, x1, t, C::letter6), ends(e, x1, t, C::letter1)),
+                     ends(x1, x2, t, W::t),
+                     ends(x2, ss, t, W::et)),
+                 seq(ends(e, x1, t, C::letter1), ends(x1, ss, t, W::et))),
+             no(consonantBefore(ss)),
+             alt(seq(vowelBefore(ss),
+                     no(before(W::i)),
+                     scan_from(ss, kInp),
+                     lit(W::et),
+                     lit(C::letter1),
+                     nothing()),
+                 strip())),
+        // Group 8.
+        test(
+            ready(), ending(W::ini), alt(before(W::l), seq(before(W::c), no(then(W::c)))), strip()),
+        test(ready(),
+             alt(ends(e, x1, t, C::letter1), ends(e, x1, t, C::letter6)),
+             ends(x1, x2, t, W::ll),
+             ends(x2, ss, t, C::letter1),
+             alt(seq(alt(consonantBefore(ss), before(C::letter5), before(C::letter3)), nothing()),
+                 strip())),
+        test(ready(),
+             alt(seq(ends(e, x1, t, C::letter1), ends(x1, x2, t, W::t), ends(x2, x3, t, W::nn)),
+                 seq(alt(ends(e, x1, t, C::letter1), ends(e, x1, t, C::letter6)),
+                     ends(x1, x3, t, W::nn))),
+             ends(x3, ss, t, C::letter1),
+             alt(seq(consonantBefore(ss), nothing()), strip())),
+        test(ready(),
+             ending(W::eaux),
+             alt(seq(alt(vowelBefore(ss), before(W::r)), nothing()), strip())),
+        test(ready(),
+             alt(seq(ends(e, x1, t, C::letter8),
+                     alt(ends(x1, ss, t, W::ier), ends(x1, ss, t, W::oi))),
+                 ending(W::ault)),
+             alt(seq(consonantBefore(ss), strip()), nothing())),
+        test(ready(),
+             ending(W::etti),
+             no(vowelBefore(ss)),
+             alt(seq(alt(before(W::n), before(W::r)), strip()), nothing())),
+        test(ready(), is_eq(worth, 0), fail()),
+        // An ending the dictionary has no key for would leave its letters
+        // in no morph: the name stays whole.
+        test(is_eq(go, 1), range(ss, e), no(in_actions(dict_no::action::suffixes)), fail()),
+        test(is_eq(go, 1), no(call(strip_suffix, ss)), succeed()),
+        // A miss of the dictionary: the ending is no suffix.
+        test(is_eq(&g.suffix_count, 0), fail()),
+        action(flag(&g.compound_split_allowed, 0)),
+        test(is_eq(&g.root_in_dict, 1), succeed()),
+        test(is_null(ston), call_ignoring(strip_s)),
+        action(succeed()));
 }

@@ -29,12 +29,15 @@ const char *const kWords[] = {"again",   "zorpel",  "action",   "blicket",  "wen
                               "zavoom",  "answer",  "wibbly",   "football", "plorkish"};
 constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
 // Inflected, derived and prefixed words (BM_AffixedWords): plurals,
-// -ing, -ed, -est, -er with the root's spelling restored, -ation and
-// -ize, scientific prefixes, made-up roots among them.
+// -ing, -ed, -est with the root's spelling restored, -ation, stacked and
+// inner derivational endings (-ful-ness, -ity, -ive, -al, -y), a
+// scientific, a medial, a number and two stacked prefixes, a name's
+// ending, made-up roots among them.
 const char *const kAffixed[kWordCount] = {
-    "cities",  "boxes",        "heroes",      "making",     "stopped",   "happiest", "thinner",
-    "zorkmen", "organization", "zorkisation", "hydroplane", "copied",    "judging",  "glasses",
-    "agreed",  "prizes",       "running",     "thermostat", "zorblings", "handling"};
+    "cities",       "boxes",       "making",     "stopped",  "happiest",
+    "organization", "zorkisation", "hydroplane", "copied",   "judging",
+    "hopefulness",  "activity",    "creative",   "arrival",  "sleepy",
+    "hypertension", "undisputed",  "bilingual",  "tricolor", "ellsworth"};
 
 std::string text(int n, const char *const *list) {
     std::string t;

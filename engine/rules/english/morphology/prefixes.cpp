@@ -8,11 +8,13 @@
 // the prefixes of personal names (Dutch, Spanish, Arabic, Italian,
 // Swedish, French: the French ones mark the word's origin and plural), the
 // test of what may follow a prefix and the lexical-prefix test; the
-// medial prefixes stand in, failing (stand_ins.cpp).
+// medial prefixes (after un-, dis- and re-, or first: over-, inter-,
+// tri-).
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/affixes.h>
 #include <rules_english/lexicon.h>
+#include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulekit_time.h>
 
@@ -327,4 +329,96 @@ int strip_single_nonlex_prefix(Rulix_This_Struct *self) {
         test(scan_from(q, kInp), no(letter()), strip()),
         test(setTest(a, q, 2, u, st::no_mac_strip), succeed()),
         action(strip()));
+}
+
+int strip_medial_prefix(Rulix_This_Struct *self) {
+    namespace M = morphology::L::medial_prefix;
+    namespace MF = morphology::F::medial_prefix;
+    Proc p(self, {kMorph});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *a = &g.root_start, *e = &g.root_end;
+    // kind: the table value of the prefix found (1 plain; section A: 2 only
+    // before a consonant, 3 one letter too many, 4 uni-; section B: 2
+    // the number prefixes, 3 bi-, 4 non-, 1 only where listed).
+    Ptr q(p), u(p), v(p), x(p), y(p), t(p);
+    Short zero(p), kind(p), section(p);
+    auto strip = [&] { return seq(call_ignoring(nonlex_prefixes, a, q, zero), succeed()); };
+    auto notStripped = [] { return succeed(); };
+    // Some T at or left of the prefix's end, nearest first: scan left
+    // from q over the prefix's letters, the tests reading from T.
+    auto atOrLeftOfEnd = [&](auto... tests) {
+        return seq(scan_left_from(q, kInp),
+                   many(0, 254, letter()),
+                   scan_position(t),
+                   scan_from(t, kInp),
+                   tests...);
+    };
+    return p.run(
+        test(scan_from(a, kInp),
+             first_match(MF::section_a, kind),
+             scan_position(q),
+             set_i(section, 1)),
+        // Section A.
+        test(is_eq(section, 1),
+             is_eq(&g.root_lookup_needed, 1),
+             call(eng_roots_dict_lookup, a, e),
+             succeed()),
+        test(is_eq(section, 1), is_eq(kind, 2), scan_from(q, kInp), no(consonant()), notStripped()),
+        test(is_eq(section, 1),
+             is_eq(kind, 4),
+             setTest(a, q, 1, u, st::no_uni_strip),
+             notStripped()),
+        // palaeo-: its second a goes, the letters left being paleo-.
+        test(is_eq(section, 1),
+             is_eq(kind, 3),
+             back(q, 2, x),
+             back(x, 1, y),
+             call_ignoring(delete_inp_from_left, y, x)),
+        test(is_eq(section, 1), no(call(potential_prefix, q)), notStripped()),
+        test(is_eq(section, 1), setTest(a, q, 1, u, st::no_medial_prefix_strip), notStripped()),
+        test(is_eq(section, 1), strip()),
+        // Section B.
+        test(scan_from(a, kInp), first_match(MF::section_b, kind), scan_position(q)),
+        test(is_null(q), fail()),
+        // A verb of one letter after the prefix, and its ending (dines,
+        // dined, diving, bites).
+        test(scan_from(q, kInp),
+             letter(),
+             alt(seq(lit(P::C3), alt(lit(P::H3), lit(P::H8))), lit(M::ing)),
+             scan_position(x),
+             same_place(kInp, x, e),
+             notStripped()),
+        test(is_eq(kind, 2),
+             alt(atOrLeftOfEnd(no(seq(scan_left_from(t, kInp), lit(P::H3))),
+                               scan_from(t, kInp),
+                               lit(M::K3),
+                               vowel()),
+                 seq(scan_from(q, kInp), alt(lit(M::K2), lit(P::C2)), vowel(), consonant()),
+                 // The chemical root, less a plural s or es.
+                 seq(set(v, e),
+                     opt(ends(e, y, t, P::H8),
+                         scan_left_from(y, kInp),
+                         many(0, 254, seq(no(lit(P::C3)), letter())),
+                         scan_position(x),
+                         lit(P::C3),
+                         set(v, x)),
+                     range(q, v),
+                     in_set(st::chemical_roots, kInp)),
+                 seq(atOrLeftOfEnd(lit(P::H8)),
+                     back(t, 2, x),
+                     reads(x, t, y, M::K4),
+                     scan_from(t, kInp),
+                     lit(P::H8),
+                     scan_position(q),
+                     lit(P::C3),
+                     alt(lit(P::B5), lit(P::B6)))),
+             strip()),
+        test(is_eq(kind, 3),
+             scan_from(q, kInp),
+             alt(first_match(MF::bi_stems),
+                 seq(alt(lit(M::bi_pol), lit(M::bi_ped), lit(M::bi_plan)), vowel())),
+             strip()),
+        test(is_eq(kind, 4), scan_from(q, kInp), lit(P::E1), strip()),
+        test(setTest(a, q, 1, u, st::medial_prefix_strip), strip()),
+        action(notStripped()));
 }

@@ -136,12 +136,12 @@ int insert_e(Rulix_This_Struct *self) {
              many(0, 254, letter()),
              vowel(),
              decide(kRefuse)),
-        // Consonant, vowel, consonant (making, hoping), and -the, -che,
-        // -phe after a vowel.
+        // Consonant, vowel, consonant (making, hoping), and -the, -che
+        // after a vowel; -ph never takes one (photographed, telegraphing).
         test(open(),
              scan_left_from(e, kInp),
              alt(seq(no(alt(lit(E::w), lit(E::x), lit(E::y))), consonant()),
-                 seq(lit(E::h), alt(lit(E::t), lit(E::c), lit(E::p)))),
+                 seq(lit(E::h), alt(lit(E::t), lit(E::c)))),
              no(consonant()),
              letter(),
              consonant(),

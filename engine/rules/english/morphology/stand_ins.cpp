@@ -1,8 +1,5 @@
 // What the morph analysis calls before the work it belongs to lands. The
-// affix strippers fail, so the analysis keeps the root as it
-// stands and looks it up whole; English affix stripping replaces them
-// (the README of this folder says what they may rely on). The content-word
-// hook's English target runs only the word-class pass of the analysis,
+// content-word hook's English target runs only the word-class pass of the analysis,
 // until the word classes are written: that pass is what lets the
 // pronunciation pass find a word's dictionary hits.
 #include <mandarin/engine_instance.h>
@@ -13,25 +10,6 @@
 #include <rulix/rulekit_time.h>
 
 using namespace rk;
-
-namespace {
-int notYet(Rulix_This_Struct *self) {
-    Proc p(self, {});
-    return p.run(action(fail()));
-}
-}  // namespace
-
-// The strippers still to come: the inner noun and noun-adjective
-// suffixes, the names' suffixes and the medial prefixes.
-#define ENG_NOT_YET(name)               \
-    int name(Rulix_This_Struct *self) { \
-        return notYet(self);            \
-    }
-ENG_NOT_YET(strip_pname_suffixes)
-ENG_NOT_YET(strip_inner_noun_suffix)
-ENG_NOT_YET(strip_nounadj_suffix)
-ENG_NOT_YET(strip_medial_prefix)
-#undef ENG_NOT_YET
 
 int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_start,
                           VarStruct *stem_end, VarStruct *word_right) {
