@@ -411,9 +411,18 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
     al.paired.assign(n, -1);
     al.matched.assign(m, false);
     std::vector<std::string> edits;
+    // A weak reference vowel that matches only as any vowel gives way to a
+    // deletion as cheap, so that a printed vowel pairs with its own.
+    auto wildOnly = [&](size_t i, size_t j) {
+        if (how != Compare::vowelsMerged || !isWeak(reference[i - 1])) return false;
+        std::string full = reference[i - 1];
+        full.back() = '1';
+        return !matches(full, printed[j - 1], a, how);
+    };
     for (size_t i = n, j = m; i > 0 || j > 0;) {
         bool match = i > 0 && j > 0 && same(i, j);
-        if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (match ? 0 : 1)) {
+        const bool yield = match && wildOnly(i, j) && d[i][j] == d[i - 1][j] + 1;
+        if (!yield && i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (match ? 0 : 1)) {
             if (!match) edits.push_back(reference[i - 1] + ">" + show(printed[j - 1]));
             al.paired[i - 1] = static_cast<int>(j - 1);
             al.matched[j - 1] = match;

@@ -61,36 +61,36 @@ TEST(LetterReport, EachSpansRuleAndReading) {
     } cases[] = {
         {"chat",
          "CH AE1 T",
-         "lspan chat root chat 0 ch c/7 C CH 1\n"
-         "lspan chat root chat 2 a a/39 A AE1 1\n"
-         "lspan chat root chat 3 t t/9 t T 1\n"
+         "lspan chat root chat 0 0 ch c/7 C CH 1\n"
+         "lspan chat root chat 0 2 a a/39 A AE1 1\n"
+         "lspan chat root chat 0 3 t t/9 t T 1\n"
          "lword chat CH_AE1_T 0\n"},
         // The silent l keeps no phone; the suffix takes the phones after
         // the root's.
         {"walking",
          "W AO1 K IH0 NG",
-         "lspan walking root walk 0 w w/2 w W 1\n"
-         "lspan walking root walk 1 a a/14 c AO1 1\n"
-         "lspan walking root walk 2 l l/1 - - 1\n"
-         "lspan walking root walk 3 k k/3 k K 1\n"
-         "lspan walking suf - 4 ing - - IH0_NG 0\n"
+         "lspan walking root walk 0 0 w w/2 w W 1\n"
+         "lspan walking root walk 0 1 a a/14 c AO1 1\n"
+         "lspan walking root walk 0 2 l l/1 - - 1\n"
+         "lspan walking root walk 0 3 k k/3 k K 1\n"
+         "lspan walking suf - 4 4 ing - - IH0_NG 0\n"
          "lword walking W_AO1_K_IH0_NG 2\n"},
         // A silent e; the nearer of two readings.
         {"make",
          "M EY1 K EY1|M EY1 K",
-         "lspan make root make 0 m m/4 m M 1\n"
-         "lspan make root make 1 a a/11 e EY1 1\n"
-         "lspan make root make 2 k k/3 k K 1\n"
-         "lspan make root make 3 e e/17 - - 1\n"
+         "lspan make root make 0 0 m m/4 m M 1\n"
+         "lspan make root make 0 1 a a/11 e EY1 1\n"
+         "lspan make root make 0 2 k k/3 k K 1\n"
+         "lspan make root make 0 3 e e/17 - - 1\n"
          "lword make M_EY1_K 0\n"},
         // x writes two phones where CMU reads others: two edits, one span.
         {"exact",
          "IH0 G Z AE1 K T",
-         "lspan exact root exact 0 e e/34 E IH0 1\n"
-         "lspan exact root exact 1 x x/4 k_s G_Z 0\n"
-         "lspan exact root exact 2 a a/39 A AE1 1\n"
-         "lspan exact root exact 3 c c/closing k K 1\n"
-         "lspan exact root exact 4 t t/9 t T 1\n"
+         "lspan exact root exact 0 0 e e/34 E IH0 1\n"
+         "lspan exact root exact 0 1 x x/4 k_s G_Z 0\n"
+         "lspan exact root exact 0 2 a a/39 A AE1 1\n"
+         "lspan exact root exact 0 3 c c/closing k K 1\n"
+         "lspan exact root exact 0 4 t t/9 t T 1\n"
          "lword exact IH0_G_Z_AE1_K_T 2\n"},
     };
     for (const Case &c : cases)
