@@ -135,3 +135,79 @@ TEST(LetterReport, CountsListEveryRuleOfAFamilyThatActed) {
         EXPECT_NE(lines.find(want), std::string::npos) << want << lines;
     EXPECT_EQ(lines.find("lfamily -"), std::string::npos) << "affixes are no family";
 }
+
+namespace {
+
+// The word's morphs as the letter report leaves them: name and letters.
+std::vector<std::pair<std::string, std::string>> morphsOf(const english_letter_report::Report &r) {
+    std::vector<std::pair<std::string, std::string>> out;
+    int at = -1;
+    for (const auto &u : r.units) {
+        if (out.empty() || u.rootStart != at || u.morph != out.back().first)
+            out.push_back({u.morph, ""});
+        out.back().second += u.letters;
+        at = u.rootStart;
+    }
+    return out;
+}
+
+std::string shown(const std::vector<std::pair<std::string, std::string>> &ms) {
+    std::string out;
+    for (const auto &[name, letters] : ms) out += (out.empty() ? "" : "+") + name + ":" + letters;
+    return out;
+}
+
+// The letters the morphs spell in the word: an e that the suffix
+// stripping restored before a vowel goes again (analyze + ed), and a
+// suffix -is- is the -iz- the affix dictionary reads it as (-ise, -ised,
+// -ising, -isation share -ize's reading).
+std::string surface(const std::vector<std::pair<std::string, std::string>> &ms) {
+    std::string out;
+    for (size_t i = 0; i < ms.size(); i++) {
+        std::string letters = ms[i].second;
+        const bool suffix = ms[i].first == "suf";
+        if (suffix && letters.size() >= 3 && letters.compare(0, 2, "is") == 0 &&
+            std::string("eia").find(letters[2]) != std::string::npos)
+            letters[1] = 'z';
+        if (suffix && !out.empty() && out.back() == 'e' && !letters.empty() &&
+            std::string("aeiou").find(letters[0]) != std::string::npos)
+            out.pop_back();
+        out += letters;
+    }
+    return out;
+}
+
+}  // namespace
+
+// british_spellings: the held-out British pairs of the classes the rules
+// rewrite (-our, -re, -yse in the letter rules; -ise and ll by affix
+// stripping) whose British form's morphs carry the American form's
+// letters.
+TEST(LetterReport, BritishSpellingsFigure) {
+    const english_fidelity::Alphabet a = alphabet();
+    std::ifstream in(std::string(ENGLISH_DATA) + "/heldout_british_pairs.tsv");
+    ASSERT_TRUE(in);
+    int hits = 0, counted = 0;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || line.rfind("british\t", 0) == 0) continue;
+        std::stringstream cols(line);
+        std::string british, american, cls;
+        std::getline(cols, british, '\t');
+        std::getline(cols, american, '\t');
+        std::getline(cols, cls, '\t');
+        if (cls != "our" && cls != "re" && cls != "yse" && cls != "ise" && cls != "ll") continue;
+        const auto got = morphsOf(analyse(british, {}, a));
+        counted++;
+        if (surface(got) == american)
+            hits++;
+        else
+            std::printf("british_spellings miss %s %s %s [%s]\n",
+                        cls.c_str(),
+                        british.c_str(),
+                        american.c_str(),
+                        shown(got).c_str());
+    }
+    ASSERT_GT(counted, 0);
+    const english_fidelity::Figure figure{"british_spellings", 90, nullptr};
+    std::printf("%s\n", english_fidelity::figureLine(figure, hits, counted).c_str());
+}
