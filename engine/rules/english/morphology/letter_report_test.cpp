@@ -211,3 +211,51 @@ TEST(LetterReport, BritishSpellingsFigure) {
     const english_fidelity::Figure figure{"british_spellings", 90, nullptr};
     std::printf("%s\n", english_fidelity::figureLine(figure, hits, counted).c_str());
 }
+
+// The rules of the vowel families that fire on no training word (the
+// letter report over them with the sets empty), each on a word that
+// reaches it through the letter loop; and, for the rules an earlier one
+// shadows, the word with the rule that takes it. The set rules, the
+// French and classical readings that no letter of the word marks, o rule
+// 34 (rule 12 takes every -oCa) and u rule 4 (it writes nothing and the
+// family goes on) are tested on the families alone (vowels_test.cpp,
+// vowels_o_test.cpp, vowels_u_test.cpp).
+TEST(LetterReport, VowelRulesNoTrainingWordReaches) {
+    const english_fidelity::Alphabet a = alphabet();
+    struct Case {
+        const char *word;
+        int start;
+        const char *rule;
+    } cases[] = {
+        {"calais", 3, "a/21"},
+        {"jose", 3, "e/14"},  // j made the word Spanish
+        {"xian", 1, "i/5"},   // x made it Chinese
+        {"chine", 2, "i/14"},
+        {"ciao", 1, "i/26"},
+        {"jose", 1, "o/6"},
+        {"croix", 2, "o/7"},
+        {"chrom", 3, "o/36"},
+        {"coque", 1, "o/37"},
+        {"josue", 1, "o/38"},
+        {"hugh", 1, "u/6"},
+        {"chuan", 2, "u/21"},
+        {"mueller", 1, "u/26"},
+        // Shadowed: the strong vowel (a 11, e 27, i 17) takes a 12 (-tion),
+        // a 32 (-ade), e 30 (-rior), i 28 (-ible); a 20 takes -yard before
+        // a 33; o 12 takes kyo- before o 39; s rule 9 takes -sual before
+        // u rule 8.
+        {"nation", 1, "a/11"},
+        {"charade", 4, "a/11"},
+        {"lanyard", 4, "a/20"},
+        {"interior", 3, "e/27"},
+        {"possible", 4, "i/17"},
+        {"kyoto", 2, "o/12"},
+        {"visual", 2, "s/9"},
+    };
+    for (const Case &c : cases) {
+        std::string got;
+        for (const auto &u : analyse(c.word, {}, a).units)
+            if (u.start == c.start) got = u.rule;
+        EXPECT_EQ(got, c.rule) << c.word << " at " << c.start;
+    }
+}
