@@ -41,6 +41,7 @@ sys.path.insert(0, HERE)
 import import_sources  # noqa: E402
 import make_dictionaries as md  # noqa: E402
 import make_prefix_sets  # noqa: E402
+import letter_report  # noqa: E402
 
 REWRITES = [("our", "or"), ("re", "er"), ("yse", "yze"), ("ise", "ize"), ("ogue", "og"),
             ("ence", "ense"), ("ll", "l"), ("ae", "e"), ("oe", "e"), ("mme", "m")]
@@ -87,9 +88,7 @@ def main():
     ap.add_argument("--tests", required=True, help="the morphology test program")
     ap.add_argument("--packages", help="folder holding the package files already fetched")
     args = ap.parse_args()
-    heldout = {line.split("\t")[0] for line in open(os.path.join(HERE, "heldout_words.tsv"),
-                                                    encoding="utf-8")
-               if not line.startswith("#")}
+    heldout = letter_report.heldout_words()
     with tempfile.TemporaryDirectory() as tmp:
         pkg = import_sources.fetch(tmp, args.packages)
         cmu = import_sources.read_cmu(pkg["cmu"])
