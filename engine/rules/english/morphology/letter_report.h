@@ -339,8 +339,8 @@ inline std::vector<std::string> reportLines(const Report &r) {
 }
 
 // The counts over many words: agreement per family and per letters-to-
-// phones pair, and per rule the words it fires on (every rule of each
-// family that acted, so that those no word reached show 0).
+// phones pair, and per rule (and sub-rule) the words it fires on (every
+// rule of each family that acted, so that those no word reached show 0).
 struct Counts {
     std::map<std::string, std::pair<int, int>> family, pair;
     std::map<std::string, std::set<std::string>> fired;
@@ -358,6 +358,10 @@ struct Counts {
             pa.second++;
             pa.first += u.agrees;
             fired[u.rule].insert(r.word);
+            // A sub-rule's word counts for its rule too (o/32c for o/32).
+            const size_t digits = u.rule.find_last_of("0123456789");
+            if (digits != std::string::npos && digits + 1 < u.rule.size())
+                fired[u.rule.substr(0, digits + 1)].insert(r.word);
         }
     }
     // "lfamily F AGREE SPANS", "lpair F LETTERS OURS AGREE SPANS", "lrule KEY WORDS".

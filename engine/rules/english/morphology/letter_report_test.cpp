@@ -83,6 +83,14 @@ TEST(LetterReport, EachSpansRuleAndReading) {
          "lspan make root make 0 2 k k/3 k K 1\n"
          "lspan make root make 0 3 e e/17 - - 1\n"
          "lword make M_EY1_K 0\n"},
+        // A sub-rule: i rule 8's l (ie after consonants alone).
+        {"field",
+         "F IY1 L D",
+         "lspan field root field 0 0 f f/1 f F 1\n"
+         "lspan field root field 0 1 ie i/8l i IY1 1\n"
+         "lspan field root field 0 3 l l/6 l L 1\n"
+         "lspan field root field 0 4 d d/3 d D 1\n"
+         "lword field F_IY1_L_D 0\n"},
         // x writes two phones where CMU reads others: two edits, one span.
         {"exact",
          "IH0 G Z AE1 K T",
@@ -123,15 +131,18 @@ TEST(LetterReport, CountsListEveryRuleOfAFamilyThatActed) {
     counts.add(analyse("walking", prons("W AO1 K IH0 NG"), a));
     counts.add(analyse("walk", prons("W AO1 K"), a));
     counts.add(analyse("exact", prons("IH0 G Z AE1 K T"), a));
+    counts.add(analyse("field", prons("F IY1 L D"), a));
     const std::string lines = joinedLines(counts.lines());
     for (const char *want : {"lfamily x 0 1\n",
-                             "lfamily l 2 2\n",
+                             "lfamily l 3 3\n",
                              "lpair x x k_s 0 1\n",
                              "lpair a a c 2 2\n",
                              "lrule l/1 2\n",
                              "lrule l/2 0\n",
                              "lrule c/closing 1\n",
-                             "lrule c/1 0\n"})
+                             "lrule c/1 0\n",
+                             "lrule i/8l 1\n",
+                             "lrule i/8 1\n"})
         EXPECT_NE(lines.find(want), std::string::npos) << want << lines;
     EXPECT_EQ(lines.find("lfamily -"), std::string::npos) << "affixes are no family";
 }
