@@ -223,9 +223,9 @@ TEST(LetterReport, BritishSpellingsFigure) {
     std::printf("%s\n", english_fidelity::figureLine(figure, hits, counted).c_str());
 }
 
-// The rules of the vowel families that fire on no training word (the
-// letter report over them with the sets empty), each on a word that
-// reaches it through the letter loop; and, for the rules an earlier one
+// The rules and sub-rules of the vowel families that fire on no training
+// word (the letter report over them with the sets empty), each on a word
+// that reaches it through the letter loop; and, for the rules an earlier one
 // shadows, the word with the rule that takes it. The set rules, the
 // French and classical readings that no letter of the word marks, o rule
 // 34 (rule 12 takes every -oCa) and u rule 4 (it writes nothing and the
@@ -251,6 +251,18 @@ TEST(LetterReport, VowelRulesNoTrainingWordReaches) {
         {"hugh", 1, "u/6"},
         {"chuan", 2, "u/21"},
         {"mueller", 1, "u/26"},
+        // Sub-rules.
+        {"faux", 1, "a/26d"},
+        {"strauss", 3, "a/26g"},
+        {"brae", 2, "a/30b"},
+        {"keyring", 1, "e/19a"},
+        {"leigh", 1, "e/26e"},
+        {"sheikh", 2, "e/26f"},
+        {"oedema", 0, "o/28a"},
+        {"boeuf", 1, "o/28c"},
+        {"roux", 1, "o/32l"},
+        {"bouef", 1, "o/32n"},
+        {"louie", 1, "o/32p"},
         // Shadowed: the strong vowel (a 11, e 27, i 17) takes a 12 (-tion),
         // a 32 (-ade), e 30 (-rior), i 28 (-ible); a 20 takes -yard before
         // a 33; o 12 takes kyo- before o 39; s rule 9 takes -sual before
