@@ -263,6 +263,9 @@ TEST(LetterReport, VowelRulesNoTrainingWordReaches) {
         {"roux", 1, "o/32l"},
         {"bouef", 1, "o/32n"},
         {"louie", 1, "o/32p"},
+        {"bieat", 1, "i/8n"},  // ie before a and a consonant: no real word found
+        // e 26l (ei before s) never acts: 26k takes ei before s first.
+        {"weiss", 1, "e/26k"},
         // Shadowed: the strong vowel (a 11, e 27, i 17) takes a 12 (-tion),
         // a 32 (-ade), e 30 (-rior), i 28 (-ible); a 20 takes -yard before
         // a 33; o 12 takes kyo- before o 39; s rule 9 takes -sual before
