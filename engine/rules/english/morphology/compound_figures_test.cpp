@@ -64,7 +64,7 @@ bool lemmaAndEnding(const std::string &form, const std::vector<Morph> &m,
     bool same = own.size() + 1 == m.size();
     for (size_t i = 0; same && i < own.size(); i++)
         same = own[i].name == m[i].name && own[i].start == m[i].start &&
-               own[i].spelled == m[i].spelled;
+               own[i].spelling == m[i].spelling;
     if (same) return true;
     std::string out;
     for (size_t i = 0; i + 1 < m.size(); i++) {

@@ -48,7 +48,8 @@ int i_rules(Rulix_This_Struct *self) {
             s.after(),
             lit(LT::LT11),
             scan_position(x),
-            alt(seq(s.root_in(st::ie_pronounced_i), set(&g.letter_end, x), write(s, I::R2)),
+            sub_rules(
+                seq(s.root_in(st::ie_pronounced_i), set(&g.letter_end, x), write(s, I::R2)),
                 seq(s.root_in(st::ie_pronounced_YE), set(&g.letter_end, x), write(s, I::R6)),
                 seq(s.root_in(st::ie_pronounced_yE), set(&g.letter_end, x), write(s, I::R7)),
                 // d: a final ie.
