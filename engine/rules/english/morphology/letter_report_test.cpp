@@ -267,13 +267,13 @@ TEST(LetterReport, VowelRulesNoTrainingWordReaches) {
         // e 26l (ei before s) never acts: 26k takes ei before s first.
         {"weiss", 1, "e/26k"},
         // Shadowed: the strong vowel (a 11, e 27, i 17) takes a 12 (-tion),
-        // a 32 (-ade), e 30 (-rior), i 28 (-ible); a 20 takes -yard before
+        // a 32 (-ade), e 30 (-rior: exterior), i 28 (-ible); a 20 takes -yard before
         // a 33; o 12 takes kyo- before o 39; s rule 9 takes -sual before
         // u rule 8.
         {"nation", 1, "a/11"},
         {"charade", 4, "a/11"},
         {"lanyard", 4, "a/20"},
-        {"interior", 3, "e/27"},
+        {"exterior", 3, "e/27"},
         {"possible", 4, "i/17"},
         {"kyoto", 2, "o/12"},
         {"visual", 2, "s/9"},
