@@ -78,9 +78,7 @@ ENG_NOT_YET_OF(is_clause_indicator, P, P)
 // State names.
 ENG_NOT_YET_OF(state_name_leftward, P, P)
 ENG_NOT_YET_OF(state_name_rightward, P, P)
-// The dictionaries and the function words, until they land.
-ENG_NOT_YET_OF(eng_gramm_cat_dict, P, P, P)
-ENG_NOT_YET_OF(eng_gramm_cat_disambig_dict, P, P)
+// The function words, until they land.
 ENG_NOT_YET_OF(eng_funct_words, P, P, P, P)
 ENG_NOT_YET_OF(mark_eng_prepositions, P)
 ENG_NOT_YET(mark_eng_conjunctions)
