@@ -328,7 +328,7 @@ SETS = [
      "oh ah aha alas hey hi ouch oops wow yeah okay ok hooray hurrah goodbye "
      "ugh hmm eh whoa yay yep nope huh phew"),
     ("quantifiers", "quantifier words the dictionary does not hold",
-     "all both each few fewer fewest many more most much several enough less least "
+     "all both each few fewer fewest many more most much several less least "
      "anything everything nothing nobody"),
     ("to_words", "words after which to is the preposition, not the infinitive's marker",
      "according next close owing thanks up back down"),

@@ -5,7 +5,6 @@
 // pronunciation pass find a word's dictionary hits) and claims no category.
 #include <mandarin/engine_instance.h>
 #include <rules_english/grammar.h>
-#include <rules_english/lexicon.h>
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
 #include <rulix/rulekit_time.h>
@@ -78,15 +77,6 @@ ENG_NOT_YET_OF(is_clause_indicator, P, P)
 // State names.
 ENG_NOT_YET_OF(state_name_leftward, P, P)
 ENG_NOT_YET_OF(state_name_rightward, P, P)
-// The function words, until they land.
-ENG_NOT_YET_OF(eng_funct_words, P, P, P, P)
-ENG_NOT_YET_OF(mark_eng_prepositions, P)
-ENG_NOT_YET(mark_eng_conjunctions)
-ENG_NOT_YET_OF(mark_eng_wh_words, P)
-ENG_NOT_YET(mark_eng_refl_pronouns)
-ENG_NOT_YET(mark_eng_interjections)
-ENG_NOT_YET(mark_eng_quantifiers)
-ENG_NOT_YET_OF(assign_s_clitic_category, P, P, P, P)
 #undef P
 #undef ENG_NOT_YET_OF
 #undef ENG_NOT_YET
@@ -94,18 +84,7 @@ ENG_NOT_YET_OF(assign_s_clitic_category, P, P, P, P)
 int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *base_left,
                           VarStruct *base_right, VarStruct *word_right) {
     Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
     Ptr ws(p, word_left), sa(p, base_left), sb(p, base_right), we(p, word_right);
-    Ptr w0(p, &g.word_start), w1(p, &g.word_end), r0(p, &g.root_start), r1(p, &g.root_end);
     // The word's category stays for the word classes to give.
-    return p.run(action(put(&g.word_start, ws),
-                        put(&g.word_end, we),
-                        put(&g.root_start, sa),
-                        put(&g.root_end, sb),
-                        call_ignoring(analyze_morphs1),
-                        put(&g.word_start, w0),
-                        put(&g.word_end, w1),
-                        put(&g.root_start, r0),
-                        put(&g.root_end, r1),
-                        fail()));
+    return p.run(action(call_ignoring(word_class_morphs, ws, sa, sb, we), fail()));
 }
