@@ -10,7 +10,11 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <rules_universal/procedures.h>
+#include <rules_universal/structure_procs.h>
 
 #include "category_rig.h"
 
@@ -205,6 +209,111 @@ TEST(DisambiguationDictionary, TheMarkingPassLeavesTheClassOpen) {
     s.range(s.spans[1].first, s.spans[1].second);
     EXPECT_EQ(eng_gramm_cat_disambig_dict(s.rx, &s.a, &s.b), 94);
     EXPECT_EQ(s.fields(1), "undef/non/no/nonapp/0");
+}
+
+}  // namespace
+
+namespace {
+
+namespace C = val::word_category;
+namespace S = val::word_subcat;
+
+// The disambiguation dictionary on word `at` in a pass, the neighbours'
+// categories and subcategories set first (word index, field, value).
+struct Decided {
+    int result;
+    std::string fields;
+    int nextStress;
+};
+Decided decide(const std::string &text, size_t at, int pass,
+               std::vector<std::tuple<size_t, int, int>> given = {}) {
+    Sentence s(text);
+    for (auto [i, f, v] : given) s.set(i, f, v);
+    s.set(at, fld::word::category, C::disambigDict);
+    RuleGlobals &g = s.g();
+    univ::setShort(g.disambig_pass, pass);
+    univ::setPtr(s.rx, g.sentence_last_word_end, s.at(s.spans.back().second));
+    s.range(s.spans[at].first, s.spans[at].second);
+    const int r = eng_gramm_cat_disambig_dict(s.rx, &s.a, &s.b);
+    univ::setShort(g.disambig_pass, 0);
+    univ::setPtr(s.rx, g.sentence_last_word_end, nullptr);
+    return {r, s.fields(at), at + 1 < s.words.size() ? s.stress(at + 1) : 0};
+}
+
+TEST(DisambiguationDictionary, TheDecidingActions) {
+    constexpr int cat = fld::word::category, sub = fld::word::subcat;
+    struct Case {
+        const char *text;
+        size_t at;
+        int pass;
+        std::vector<std::tuple<size_t, int, int>> given;
+        const char *fields;
+    };
+    const Case cases[] = {
+        {"someone else", 1, 2, {{0, cat, C::pro2}}, "adj/non/no/nonapp/0"},
+        {"what else", 1, 2, {{0, cat, C::wh}}, "adv/non/no/nonapp/0"},
+        {"good enough", 1, 2, {{0, cat, C::adj}}, "adv/non/no/nonapp/0"},
+        {"enough food", 0, 2, {{1, cat, C::noun}}, "adj/non/no/nonapp/0"},
+        {"is enough", 1, 2, {{0, sub, S::be}}, "adj/non/no/nonapp/0"},
+        {"a little while", 1, 2, {{0, sub, S::indef}}, "adj/non/no/nonapp/0"},
+        {"little by little", 0, 2, {}, "adv/non/no/nonapp/0"},
+        {"my own", 1, 2, {{0, sub, S::poss}}, "noun_adj/non/no/nonapp/0"},
+        {"her own", 1, 2, {{0, sub, S::obj_poss}}, "noun_adj/non/no/nonapp/0"},
+        {"they own", 1, 2, {{0, sub, S::subj}}, "verb/non/no/nonapp/0"},
+        {"i like it", 1, 2, {}, "undef/non/no/nonapp/0"},
+        {"the pretty girl", 1, 2, {{0, sub, S::def}, {2, cat, C::noun}}, "adj/very/no/nonapp/0"},
+        {"pretty good", 0, 2, {{1, cat, C::adj}}, "adv/very/no/nonapp/0"},
+        {"the right man", 1, 2, {{2, cat, C::noun}}, "adj/non/no/nonapp/0"},
+        {"the right", 1, 2, {}, "adv/non/no/nonapp/0"},
+        {"back home", 0, 2, {{1, cat, C::adv}}, "adv/non/no/nonapp/0"},
+        {"just the man", 0, 2, {{1, cat, C::det}}, "adv/non/no/nonapp/-1"},
+        {"a still-life", 1, 2, {}, "adv/non/no/nonapp/0"},
+        {"it still works", 1, 2, {{2, cat, C::verb}}, "adv/non/no/nonapp/0"},
+        {"a fast-to-learn game", 1, 2, {}, "adj/non/no/nonapp/0"},
+        {"a fast car", 1, 2, {{2, cat, C::noun}}, "undef/non/no/nonapp/0"},
+        // Deferred in the first pass: the word keeps its open class.
+        {"the pretty thing", 1, 1, {{0, sub, S::def}}, "disambigDict/non/no/nonapp/0"},
+        {"the right thing", 1, 1, {}, "disambigDict/non/no/nonapp/0"},
+    };
+    for (const Case &c : cases) {
+        const Decided d = decide(c.text, c.at, c.pass, c.given);
+        EXPECT_EQ(d.result, 0) << c.text;
+        EXPECT_EQ(d.fields, c.fields) << c.text;
+    }
+    // The last pass with no rule for still fails, the class left open.
+    const Decided none = decide("the still", 1, 2, {{0, sub, S::def}});
+    EXPECT_EQ(none.result, 94);
+    EXPECT_EQ(none.fields, "disambigDict/non/no/nonapp/0");
+    // long before a postposition: that word is stressed, long cleared.
+    const Decided ago = decide("long ago", 0, 2, {{1, cat, C::postpos}});
+    EXPECT_EQ(ago.fields, "undef/non/no/nonapp/0");
+    EXPECT_EQ(ago.nextStress, 1);
+}
+
+// Actions 1, 2 and 8 write the template of the next word built; a
+// sentence's words are built before its category pass and every word from
+// the default token at the next sentence's set-up, so the next sentence's
+// first word is unaffected.
+TEST(DisambiguationDictionary, TheNextWordTokenReachesNoWord) {
+    Sentence s("they looked up");
+    s.set(1, fld::word::category, C::verb);
+    RuleGlobals &g = s.g();
+    univ::setShort(g.disambig_pass, 2);
+    s.range(s.spans[2].first, s.spans[2].second);
+    EXPECT_EQ(eng_gramm_cat_disambig_dict(s.rx, &s.a, &s.b), 0);
+    univ::setShort(g.disambig_pass, 0);
+    EXPECT_EQ(s.fields(2), "undef/non/no/nonapp/0");
+    EXPECT_EQ(rulixGetField(stm::word, fld::word::category, rxTokenVarArea(g.word_vals.ptr())),
+              C::adv);
+    // The next sentence's set-up; then the "x" the rig puts after the
+    // sentence, built as that sentence's first word.
+    ASSERT_EQ(reset_sent_vars(s.rx), 0);
+    const int n = static_cast<int>(s.text.size());
+    s.range(n + 1, n + 2);
+    ASSERT_EQ(build_words(s.rx, &s.a, &s.b), 0);
+    RObj x = rxRightOf(s.rx, s.at(n + 1), stm::word);
+    ASSERT_TRUE(x && !rxIsSync(x));
+    EXPECT_EQ(rulixGetField(stm::word, fld::word::category, TFLDS(x)), C::undef);
 }
 
 }  // namespace

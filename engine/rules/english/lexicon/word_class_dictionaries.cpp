@@ -9,6 +9,7 @@
 #include <mandarin/engine_instance.h>
 #include <rules_english/grammar.h>
 #include <rules_universal/front_procs.h>
+#include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_actlit.h>
 #include <rulix/rulekit_anno.h>
 #include <rulix/rulekit_dict.h>
@@ -319,16 +320,226 @@ int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
                                 VarStruct *word_right) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr ws(p, word_left), we(p, word_right);
+    Ptr ws(p, word_left), we(p, word_right), pl(p), pe(p), nl(p), ne(p), nnl(p), nne(p), last(p),
+        x(p), y(p);
+    Short category(p), subcat(p), number(p), v(p), one(p);
     VarStruct *d1 = &g.dict_arg_ptr1, *d2 = &g.dict_arg_ptr2;
-    return p.run(test(range(ws, we),
-                      alt(in_actions(dict_no::action::eng_gramm_cat_disambig_dict), fail()),
-                      put(d1, ws),
-                      put(d2, we)),
-                 // The marking pass: the class stays open.
-                 test(is_eq(&g.disambig_pass, 0),
-                      range(d1, d2),
-                      mark(kWord, fld::word::category, cat::disambigDict),
-                      succeed()),
-                 action(fail()));
+    namespace D = et_gcat::L::eng_gramm_cat_disambig_dict;
+    auto is = [&](int action) {
+        return when([self, action] { return rulixMatchedAction(self) == action; });
+    };
+    // The words around: the previous one, the next (across fences) and the
+    // one after it; a field of each.
+    auto previous = [&] {
+        return seq(end_at_or_before(ws, kWord, pe), token_left_of(pe, kWord, pl));
+    };
+    auto next = [&] { return seq(start_at_or_after(we, kWord, nl), token_at(nl, kWord, ne)); };
+    auto nextNext = [&] {
+        return seq(next(), start_at_or_after(ne, kWord, nnl), token_at(nnl, kWord, nne));
+    };
+    auto fieldIs = [&](VarStruct *at, int field, int value) {
+        return seq(field_at(at, kWord, field, v), is_eq(v, value));
+    };
+    auto prevCat = [&](int c) { return seq(previous(), fieldIs(pl, fld::word::category, c)); };
+    auto prevSub = [&](int s_) { return seq(previous(), fieldIs(pl, fld::word::subcat, s_)); };
+    auto nextCat = [&](int c) { return seq(next(), fieldIs(nl, fld::word::category, c)); };
+    auto nextSub = [&](int s_) { return seq(next(), fieldIs(nl, fld::word::subcat, s_)); };
+    auto firstPass = [&] { return is_eq(&g.disambig_pass, 1); };
+    auto lastPass = [&] { return equal(&g.disambig_pass, &g.disambig_pass_count); };
+    // The word (b its end) stands before the sentence's last word.
+    auto beforeLast = [&](VarStruct *b) {
+        return seq(token_left_of(&g.sentence_last_word_end, kWord, last),
+                   same_position(b, last, kWord));
+    };
+    // No coordinator from the next word to the sentence's last word.
+    auto noCoordToTheEnd = [&] {
+        return no(seq(next(),
+                      put(x, nl),
+                      token_left_of(&g.sentence_last_word_end, kWord, last),
+                      while_(seq(left_of(x, &g.sentence_last_word_end, kWord),
+                                 no(fieldIs(x, fld::word::subcat, sub::coord))),
+                             action(start_at_or_after(x, kWord, y), token_at(y, kWord, x))),
+                      left_of(x, &g.sentence_last_word_end, kWord)));
+    };
+    auto after = [&](VarStruct *at, const Lit &l) { return seq(scan_from(at, kInp), lit(l)); };
+    // The next word of the input after a word's end is the literal.
+    auto wordAfter = [&](VarStruct *at, const Lit &l) {
+        return seq(after(at, D::separator), lit(l));
+    };
+    auto hyphenLetter = [&] {
+        return seq(after(d2, D::hyphen), char_is(val::inp_character_type::letter));
+    };
+    auto toNext = [&](int c) {
+        return put_field_to(g.word_vals.ptr(), fld::word::category, static_cast<double>(c));
+    };
+    // Deciding: the class (and subcategory and number) marked over the key;
+    // cleared: the untouched fields.
+    auto decide = [&](int c, int s_ = sub::non, int n = val::word_number::nonapp) {
+        return seq(put_i(category, static_cast<int16_t>(c)),
+                   put_i(subcat, static_cast<int16_t>(s_)),
+                   put_i(number, static_cast<int16_t>(n)),
+                   range(d1, d2),
+                   mark_number(kWord, fld::word::category, category),
+                   range(d1, d2),
+                   mark_number(kWord, fld::word::subcat, subcat),
+                   range(d1, d2),
+                   mark_number(kWord, fld::word::number, number),
+                   succeed());
+    };
+    auto cleared = [&] { return decide(cat::undef); };
+    auto defer = [&] { return succeed(); };
+    auto stressed = [&](int level, VarStruct *at) {
+        return seq(put_i(one, static_cast<int16_t>(level)),
+                   call_ignoring(mark_word_stress, at, one));
+    };
+    return p.run(
+        test(range(ws, we),
+             alt(in_actions(dict_no::action::eng_gramm_cat_disambig_dict), fail()),
+             put(d1, ws),
+             put(d2, we)),
+        // The marking pass: the class stays open.
+        test(is_eq(&g.disambig_pass, 0),
+             range(d1, d2),
+             mark(kWord, fld::word::category, cat::disambigDict),
+             succeed()),
+        test(is(1), opt(prevCat(cat::verb), toNext(cat::adv)), cleared()),
+        test(is(2),
+             alt(seq(no(hyphenLetter()), toNext(cat::undef), cleared()),
+                 seq(alt(nextCat(cat::verb), nextCat(cat::adv)), toNext(cat::adv), cleared()),
+                 seq(after(d2, D::hyphen),
+                     scan_position(x),
+                     alt(lit(D::a2_pair1), lit(D::a2_pair2)),
+                     lit(D::hyphen),
+                     scan_position(y),
+                     in_stream(y, kWord),
+                     range(x, y),
+                     mark(kWord, fld::word::category, cat::noun),
+                     call_ignoring(is_plural_noun, x, y),
+                     decide(cat::adj)),
+                 seq(alt(nextCat(cat::noun), nextCat(cat::adj)), decide(cat::adj)),
+                 seq(call(is_substantive_from_context), decide(cat::adj)),
+                 seq(call(is_preceded_by_adj, d1), decide(cat::adj)),
+                 seq(alt(nextSub(sub::ed), nextSub(sub::ing)),
+                     range(nl, ne),
+                     mark(kWord, fld::word::category, cat::verb),
+                     decide(cat::adv)),
+                 seq(firstPass(), defer()),
+                 seq(nextCat(cat::undef), call(is_verb, nl, ne), decide(cat::adv)),
+                 cleared())),
+        test(is(3),
+             alt(seq(alt(nextSub(sub::one), nextCat(cat::noun)),
+                     no(seq(scan_from(ne, kInp), opt(lit(D::a3_mark)), lit(D::a3_after))),
+                     decide(cat::adj)),
+                 seq(nextCat(cat::verb),
+                     noCoordToTheEnd(),
+                     decide(cat::noun, sub::non, val::word_number::sg)),
+                 seq(after(d1, D::a3_begins),
+                     nextCat(cat::aux),
+                     noCoordToTheEnd(),
+                     decide(cat::noun, sub::non, val::word_number::sg)),
+                 seq(firstPass(), nextCat(cat::undef), defer()),
+                 decide(cat::adv))),
+        test(is(4), alt(seq(prevCat(cat::pro2), decide(cat::adj)), decide(cat::adv))),
+        test(is(5),
+             alt(seq(prevCat(cat::adj), decide(cat::adv)),
+                 seq(alt(nextCat(cat::noun), prevSub(sub::be), prevCat(cat::not_)),
+                     decide(cat::adj)),
+                 decide(cat::adv))),
+        test(is(6),
+             alt(seq(alt(seq(nextSub(sub::def),
+                             alt(wordAfter(ne, D::a6_after1), wordAfter(ne, D::a6_after2))),
+                         seq(prevSub(sub::inf), beforeLast(d2))),
+                     decide(cat::verb, sub::non, val::word_number::ambig)),
+                 seq(next(), no(fieldIs(nl, fld::word::category, cat::noun)), decide(cat::adv)),
+                 seq(prevCat(cat::det),
+                     no(fieldIs(pl, fld::word::subcat, sub::foreign)),
+                     nextCat(cat::noun),
+                     fieldIs(nl, fld::word::number, val::word_number::sg),
+                     decide(cat::adj)),
+                 seq(alt(prevSub(sub::be), prevSub(sub::obj)), beforeLast(d2), decide(cat::adj)),
+                 seq(next(),
+                     alt(wordAfter(ne, D::a6_next5),
+                         seq(wordAfter(ne, D::a6_next3),
+                             alt(lit(D::a6_then1), lit(D::a6_then2)),
+                             lit(D::separator),
+                             lit(D::a6_last2))),
+                     decide(cat::adj)),
+                 seq(firstPass(), defer()),
+                 seq(prevCat(cat::det),
+                     no(fieldIs(pl, fld::word::subcat, sub::foreign)),
+                     nextCat(cat::undef),
+                     decide(cat::adj)),
+                 decide(cat::adv))),
+        test(is(7),
+             alt(seq(nextNext(),
+                     scan_from(nnl, kInp),
+                     lit(D::a7_word),
+                     alt(seq(prevSub(sub::modal),
+                             range(nnl, nne),
+                             mark(kWord, fld::word::category, cat::verb),
+                             stressed(-1, d1),
+                             decide(cat::adv)),
+                         seq(range(nnl, nne),
+                             mark(kWord, fld::word::category, cat::noun),
+                             range(nnl, nne),
+                             mark(kWord, fld::word::number, val::word_number::sg),
+                             decide(cat::adj)))),
+                 seq(alt(nextCat(cat::det),
+                         nextCat(cat::verb),
+                         nextCat(cat::adj),
+                         nextCat(cat::adv),
+                         nextCat(cat::pro),
+                         nextCat(cat::pro2),
+                         nextCat(cat::dem),
+                         nextCat(cat::comp),
+                         nextCat(cat::there),
+                         nextSub(sub::proper)),
+                     stressed(-1, d1),
+                     decide(cat::adv)),
+                 seq(alt(prevCat(cat::det),
+                         prevCat(cat::dem),
+                         prevCat(cat::quant),
+                         prevCat(cat::wh),
+                         prevCat(cat::conj),
+                         prevCat(cat::prep)),
+                     alt(seq(nextCat(cat::noun), decide(cat::adj)),
+                         seq(prevSub(sub::indef), decide(cat::adj)),
+                         seq(prevSub(sub::def), decide(cat::noun, sub::non, val::word_number::sg)),
+                         seq(lastPass(), stressed(-1, d1), decide(cat::adv)),
+                         defer())),
+                 seq(prevSub(sub::be), alt(beforeLast(d2), nextCat(cat::conj)), decide(cat::adj)),
+                 seq(firstPass(), nextCat(cat::undef), defer()),
+                 seq(stressed(-1, d1), decide(cat::adv)))),
+        test(is(8),
+             alt(seq(nextCat(cat::postpos), stressed(1, nl), toNext(cat::adv)), toNext(cat::adj)),
+             cleared()),
+        test(is(9),
+             alt(seq(prevSub(sub::indef), wordAfter(d2, D::a9_after), decide(cat::adj)),
+                 decide(cat::adv))),
+        test(is(10),
+             alt(seq(alt(prevSub(sub::poss),
+                         seq(scan_left_from(d1, kInp),
+                             many(4, 4, pass_token()),
+                             scan_position(x),
+                             after(x, D::a10_before),
+                             lit(D::separator))),
+                     decide(cat::noun_adj)),
+                 decide(cat::verb))),
+        test(is(11), cleared()),
+        test(is(12),
+             alt(seq(prevSub(sub::def),
+                     alt(nextCat(cat::noun), nextSub(sub::one)),
+                     decide(cat::adj, sub::very)),
+                 seq(no(seq(prevSub(sub::def), nextCat(cat::undef))), decide(cat::adv, sub::very)),
+                 seq(firstPass(), defer()),
+                 decide(cat::adv, sub::very))),
+        test(is(13),
+             alt(seq(alt(hyphenLetter(),
+                         nextCat(cat::verb),
+                         nextSub(sub::does),
+                         seq(prevCat(cat::aux), fieldIs(pl, fld::word::subcat, sub::modal))),
+                     decide(cat::adv)),
+                 seq(prevSub(sub::be), in_stream(d2, stm::inton_phr), decide(cat::adj)),
+                 seq(firstPass(), decide(cat::adv)))),
+        action(fail()));
 }
