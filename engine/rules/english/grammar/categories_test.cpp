@@ -23,6 +23,7 @@ TEST(CategoryRig, WordsAreRunsOfLettersWithInnerApostrophes) {
 TEST(CategoryRig, EveryWordGoesThroughThePass) {
     Sentence s("The man saw it.");
     ASSERT_EQ(s.words.size(), 4u);
+    EXPECT_TRUE(s.built);
     EXPECT_EQ(s.run(), 0);
     RuleGlobals &g = s.g();
     // The pass ends with Chinese current again.

@@ -3,11 +3,10 @@
 // each run of letters (an apostrophe between letters stays inside the
 // word, so clitics reach strip_clitics), every word foreign, and the
 // category pass of the major phrase run over it as the phrase builder
-// runs it. The words' fields are read back by value name.
+// runs it. The words' fields are read back by value name. No test
+// framework: english_words_bench drives it too.
 #ifndef ENGLISH_GRAMMAR_CATEGORY_RIG_H
 #define ENGLISH_GRAMMAR_CATEGORY_RIG_H
-
-#include <gtest/gtest.h>
 
 #include <cctype>
 #include <string>
@@ -49,6 +48,7 @@ struct Sentence : univ_test::TextRig {
     std::vector<std::pair<int, int>> spans;
     std::vector<RObj> words;
     std::string text;
+    bool built = true;  // every word token went in
 
     // A blank and a letter follow the sentence, so that no word ends the
     // chart. dialect: General American unless another is asked for.
@@ -67,7 +67,7 @@ struct Sentence : univ_test::TextRig {
             TokenValue tv{bytes, vstmtbl[stm::word].fields[0].kind, 2};
             vdef_proj(rx, at(i), stm::word);
             vdef_proj(rx, at(j), stm::word);
-            EXPECT_EQ(vins_tok(rx, stm::word, at(i), at(j), &tv), 1) << s;
+            built = vins_tok(rx, stm::word, at(i), at(j), &tv) == 1 && built;
             RObj w = rxRightOf(rx, at(i), stm::word);
             rulixPutField(stm::word, fld::word::forgn, TFLDS(w), val::word_forgn::yes);
             words.push_back(w);
