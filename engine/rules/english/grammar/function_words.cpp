@@ -65,7 +65,7 @@ int word_class_morphs(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *
 
 int eng_funct_words(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *base_left,
                     VarStruct *base_right, VarStruct *word_right) {
-    Proc p(self, {});
+    Proc p(self, {stm::inton_phr});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr ws(p, word_left), bl(p, base_left), br(p, base_right), we(p, word_right);
     Short stress(p), none(p);
