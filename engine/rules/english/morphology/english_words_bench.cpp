@@ -7,7 +7,12 @@
 // test rig reads one sentence at a time): words_per_s flat in N when the
 // cost is linear. Beside it
 // BM_BareLookups: the same words' bare actd_lookup calls (the root and
-// word dictionaries), the floor under any analysis.
+// word dictionaries), the floor under any analysis. BM_Sentences/N: the
+// first N running-text sentences (1x, 10x, 100x) on the category rig, the
+// category pass over each (the closed-class dictionary, the function and
+// content words) and then eng_symbolic_rules over each of its words.
+#include <algorithm>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,6 +24,7 @@
 #include <rulix/rulix_dict.h>
 #include <rulix/rulix_scan.h>
 
+#include "category_rig.h"
 #include "front_test_util.h"
 
 namespace {
@@ -131,8 +137,54 @@ void BM_BareLookups(benchmark::State &state) {
         benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
 }
 
+// The running-text sentences, in their order.
+std::vector<std::string> runningText() {
+    std::vector<std::string> out;
+    std::ifstream in(std::string(ENGLISH_DATA) + "/running_text.tsv");
+    bool header = true;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos) out.push_back(line.substr(tab + 1));
+    }
+    return out;
+}
+
+void BM_Sentences(benchmark::State &state) {
+    static const std::vector<std::string> sentences = runningText();
+    const size_t n = std::min(sentences.size(), static_cast<size_t>(state.range(0)));
+    int64_t words = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::vector<std::unique_ptr<english_categories::Sentence>> charts;
+        for (size_t i = 0; i < n; i++)
+            charts.push_back(std::make_unique<english_categories::Sentence>(sentences[i]));
+        state.ResumeTiming();
+        for (auto &s : charts) {
+            s->run();
+            RuleGlobals &g = s->g();
+            univ::setShort(g.current_language, g.lang_english.sval);
+            for (auto it = s->spans.rbegin(); it != s->spans.rend(); ++it) {
+                s->range(it->first, it->second);
+                eng_symbolic_rules(s->rx, &s->a, &s->b);
+            }
+            words += static_cast<int64_t>(s->spans.size());
+        }
+        state.PauseTiming();
+        charts.clear();
+        state.ResumeTiming();
+    }
+    state.counters["words_per_s"] =
+        benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
+}
+
 }  // namespace
 
+BENCHMARK(BM_Sentences)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Words)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AffixedWords)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLookups)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
