@@ -58,8 +58,13 @@ bool isWeak(const std::string &reference) {
 bool isEr(const std::string &reference) {
     return reference.compare(0, 2, "ER") == 0 && isStressed(reference);
 }
+// The syllabic nasal printed (N, M) for the nasal of the reading.
+bool syllabicNasal(const std::string &reference, const Phone &printed) {
+    return (printed.symbol == "N" && reference == "N") || (printed.symbol == "M" && reference == "M");
+}
 bool matches(const std::string &reference, const Phone &printed, const Alphabet &a,
              Compare how = Compare::exact) {
+    if (syllabicNasal(reference, printed)) return true;
     const bool merged = how == Compare::vowelsMerged;
     if (merged && isWeak(reference) && a.isVowel(printed.symbol)) return true;
     std::string key = reference;
@@ -86,6 +91,14 @@ bool vowelAndR(const std::string &reference, const std::vector<Phone> &printed, 
                const Alphabet &a, Compare how) {
     return how == Compare::vowelsMerged && j >= 2 && isEr(reference) &&
            a.isVowel(printed[j - 2].symbol) && printed[j - 1].symbol == "r";
+}
+
+// Printed phone j-1 is a syllabic nasal that stands for a reduced vowel
+// and the nasal (button: B AH1 T AH0 N printed b H ? N).
+bool weakAndNasal(const std::vector<std::string> &reference, size_t i,
+                  const std::vector<Phone> &printed, size_t j) {
+    return i >= 2 && j >= 1 && isWeak(reference[i - 2]) &&
+           syllabicNasal(reference[i - 1], printed[j - 1]);
 }
 
 std::string show(const Phone &p) {
@@ -129,12 +142,36 @@ Verdict syllableBoundaries(const WordRow &row, const Printed &p, const Alphabet 
         return miss("[" + p.first[0] + "] has no syllables");
     std::vector<Syllable> printed = parseNotation(p.first[0], a);
     std::vector<Syllable> wanted = parseNotation(row.syllables, a);
-    std::vector<Phone> pf = flatten(printed), wf = flatten(wanted);
-    bool same = pf.size() == wf.size();
-    for (size_t i = 0; same && i < pf.size(); i++) same = pf[i].symbol == wf[i].symbol;
-    if (!same) return miss("[" + p.first[0] + "] has other phones than [" + row.syllables + "]");
-    bool cut = printed.size() == wanted.size();
-    for (size_t i = 0; cut && i < printed.size(); i++) cut = printed[i].size() == wanted[i].size();
+    // Each printed phone against the wanted ones it stands for: a flap or a
+    // glottal stop for t or d, a syllabic nasal for a reduced vowel and its
+    // nasal or the nasal alone.
+    std::vector<Phone> wf = flatten(wanted);
+    std::vector<size_t> units;  // wanted phones per printed syllable
+    size_t k = 0;
+    bool same = true;
+    for (const Syllable &syl : printed) {
+        size_t n = 0;
+        for (const Phone &ph : syl) {
+            size_t take = 0;
+            const std::string &pw = k < wf.size() ? wf[k].symbol : std::string();
+            const std::string next = k + 1 < wf.size() ? wf[k + 1].symbol : std::string();
+            const std::string nasal = ph.symbol == "N" ? "n" : ph.symbol == "M" ? "m" : "";
+            if (ph.symbol == pw || ((ph.symbol == "F" || ph.symbol == "?") && (pw == "t" || pw == "d")))
+                take = 1;
+            else if (!nasal.empty() && pw == nasal)
+                take = 1;
+            else if (!nasal.empty() && (pw == "x" || pw == "X") && next == nasal)
+                take = 2;
+            if (take == 0) same = false;
+            k += take;
+            n += take;
+        }
+        units.push_back(n);
+    }
+    if (!same || k != wf.size())
+        return miss("[" + p.first[0] + "] has other phones than [" + row.syllables + "]");
+    bool cut = units.size() == wanted.size();
+    for (size_t i = 0; cut && i < units.size(); i++) cut = units[i] == wanted[i].size();
     if (!cut) return miss("[" + p.first[0] + "] against [" + row.syllables + "]");
     Verdict v;
     v.counted = v.hit = true;
@@ -405,6 +442,7 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
                 {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(i, j) ? 0 : 1)});
             if (vowelAndR(reference[i - 1], printed, j, a, how))
                 d[i][j] = std::min(d[i][j], d[i - 1][j - 2]);
+            if (weakAndNasal(reference, i, printed, j)) d[i][j] = std::min(d[i][j], d[i - 2][j - 1]);
         }
     Alignment al;
     al.distance = d[n][m];
@@ -417,6 +455,8 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
         } else if (i > 0 && vowelAndR(reference[i - 1], printed, j, a, how) &&
                    d[i][j] == d[i - 1][j - 2]) {
             i--, j -= 2;
+        } else if (weakAndNasal(reference, i, printed, j) && d[i][j] == d[i - 2][j - 1]) {
+            i -= 2, j--;
         } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
             edits.push_back(reference[i - 1] + ">-");
             i--;

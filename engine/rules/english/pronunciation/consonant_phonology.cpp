@@ -182,13 +182,22 @@ int flap_or_glot_stop(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr_
              // After an unstressed phone neither.
              alt(seq(phoneBefore(pl), stressIs(0), fail()), seq()),
              replace_phones(pl, pr, PS::Q),
+             // Across a syllable boundary the reduced vowel becomes the
+             // syllabic n, and the next syllable's n is that n (detonator:
+             // d E ? N . e): it goes, the boundary staying.
              alt(seq(syllableBoundary(y),
                      no(same_sync(pr, y)),
                      replace_phones(pr, y, PS::PC1),
+                     call(delete_phone_from_right, y, z),
                      range(pr, y)),
                  seq(opt(no(same_sync(pr, y)), call(delete_phone_from_right, pr, y)), range(pr, z))),
              mark(kPhone, fld::phone::class_, val::phone_class::vow),
              mark(kPhone, fld::phone::sonority, val::phone_sonority::son),
+             // The stop closes the syllable before, as the syllables of a
+             // syllabic n are cut (b H ? . N).
+             opt(syllableBoundary(pl),
+                 project_into(pr, {kSyll}),
+                 call(delete_syll_from_left, pl, pr)),
              succeed()),
         // The flap wants a vowel after it, not a syllabic n.
         test(no(seq(phoneAfter(pr), vowelPhone(), no(lit(PS::PC1)))), succeed()),
