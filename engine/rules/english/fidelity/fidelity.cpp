@@ -68,7 +68,7 @@ bool matches(const std::string &reference, const Phone &printed, const Alphabet 
     const bool merged = how == Compare::vowelsMerged;
     if (merged && isWeak(reference) && a.isVowel(printed.symbol)) return true;
     std::string key = reference;
-    if (merged && isStressed(reference)) {
+    if ((merged || how == Compare::phones) && isStressed(reference)) {
         // Any stress: the row of the reference phone with some stress that
         // pairs the printed symbol.
         for (char d : {'0', '1', '2'}) {
@@ -86,11 +86,15 @@ bool matches(const std::string &reference, const Phone &printed, const Alphabet 
         return false;
     return !isStressed(reference) || printed.stress == reference.back() - '0';
 }
-// Printed phones j-2 and j-1 are a vowel and r that stand for one ER.
+// Printed phones j-2 and j-1 are a vowel and r that stand for one ER;
+// compared by quality, only a reduced vowel and r, for the unstressed ER
+// (celery: S EH1 L ER0 IY0 printed s E l X r i).
 bool vowelAndR(const std::string &reference, const std::vector<Phone> &printed, size_t j,
                const Alphabet &a, Compare how) {
-    return how == Compare::vowelsMerged && j >= 2 && isEr(reference) &&
-           a.isVowel(printed[j - 2].symbol) && printed[j - 1].symbol == "r";
+    if (j < 2 || !isEr(reference) || printed[j - 1].symbol != "r") return false;
+    if (how == Compare::vowelsMerged) return a.isVowel(printed[j - 2].symbol);
+    return how == Compare::phones && reference == "ER0" &&
+           (printed[j - 2].symbol == "x" || printed[j - 2].symbol == "X");
 }
 
 // Printed phone j-1 is a syllabic nasal that stands for a reduced vowel
@@ -210,21 +214,25 @@ Verdict consonantSkeleton(const WordRow &row, const Printed &p, const Alphabet &
         row, p, printedConsonants(p.spelled, a), a, cmuConsonants, Compare::exact);
 }
 
-// Every phone of the spelled word against the nearest CMU reading, the
-// vowels merged.
-Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
+// Every phone of the spelled word against the nearest CMU reading.
+Verdict spelledPhones(const WordRow &row, const Printed &p, const Alphabet &a, Compare how) {
     std::vector<Phone> printed;
     for (const std::string &g : p.spelled) {
         std::vector<Phone> more = flatten(parseNotation(g, a));
         printed.insert(printed.end(), more.begin(), more.end());
     }
     return nearestReading(
-        row,
-        p,
-        printed,
-        a,
-        [](const std::vector<std::string> &pron) { return pron; },
-        Compare::vowelsMerged);
+        row, p, printed, a, [](const std::vector<std::string> &pron) { return pron; }, how);
+}
+
+// The vowels merged.
+Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
+    return spelledPhones(row, p, a, Compare::vowelsMerged);
+}
+
+// Each phone by its quality.
+Verdict allPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
+    return spelledPhones(row, p, a, Compare::phones);
 }
 
 }  // namespace
@@ -477,6 +485,7 @@ const std::vector<Figure> &figures() {
         {"syllable_boundaries", 80, syllableBoundaries},
         {"consonant_skeleton", 93, consonantSkeleton},
         {"vowel_merged_phones", 85, vowelMergedPhones},
+        {"phones", 90, allPhones},
     };
     return all;
 }

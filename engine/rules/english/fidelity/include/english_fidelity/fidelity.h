@@ -75,7 +75,11 @@ struct Alignment {
 // and r-colouring land (stress not compared; any printed vowel matches
 // AH0, IH0 and ER0; a printed vowel and the r after it match one ER of
 // any stress).
-enum class Compare { exact, vowelsMerged };
+// exact: phone and stress; vowelsMerged: any vowel for AH0, IH0, ER0 and a
+// vowel and r for ER, stress not compared; phones: each phone by its rows
+// (the reduced vowels, flaps and glottal stops among them), vowels by
+// quality, stress not compared.
+enum class Compare { exact, vowelsMerged, phones };
 Alignment align(const std::vector<std::string> &reference, const std::vector<Phone> &printed,
                 const Alphabet &a, Compare how = Compare::exact);
 
