@@ -20,13 +20,21 @@ using namespace english_rules;
 namespace {
 
 // The body runs for each token of s from l's position up to lim's, with l
-// and r its syncs; then l := r as the body left it.
+// and r its syncs; then l := r as the body left it. The rules delete and
+// insert tokens as they go; at most twice as many passes as there were
+// tokens (and four) ensure the walk ends whatever they leave.
+inline auto passBudget(VarStruct *l, VarStruct *lim, int s, VarStruct *passes) {
+    return action(count_tokens(s, l, lim, passes),
+                  run([passes] { setShort(*passes, 2 * passes->sval + 4); }));
+}
 template <class... S>
-auto eachTokenUpTo(VarStruct *l, VarStruct *r, VarStruct *lim, int s, const S &...body) {
-    return while_moves(left_of(l, lim, s),
-                       seq(next_token(l, s, l, r), left_of(l, lim, s)),
-                       body...,
-                       action(set(l, r)));
+auto eachTokenUpTo(VarStruct *l, VarStruct *r, VarStruct *lim, int s, VarStruct *passes,
+                   const S &...body) {
+    return while_moves(
+        left_of(l, lim, s),
+        seq(is_gt(passes, 0), add_i(passes, -1), next_token(l, s, l, r), left_of(l, lim, s)),
+        body...,
+        action(set(l, r)));
 }
 
 }  // namespace
@@ -35,15 +43,18 @@ int post_syll_adjustments(Rulix_This_Struct *self, VarStruct *left_arg, VarStruc
     Proc p(self, {kWord});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr left(p, left_arg), right(p, right_arg), m(p, left_arg), n(p);
+    Short passes(p);
     auto morphIs = [&](int field, int value) {
         return seq(scan_from(m, kMorph), field_is(kMorph, field, value));
     };
     return p.run(
         action(call_ignoring(copy_stress_to_phones, left, right), call_ignoring(diaphon_based_rules)),
+        passBudget(m, right, kMorph, passes),
         eachTokenUpTo(m,
                       n,
                       right,
                       kMorph,
+                      passes,
                       // A notation word's phones stay as written.
                       test(no(morphIs(fld::morph::phonesAssigned, val::morph_phonesAssigned::spr)),
                            call_ignoring(morph_based_rules, n),
@@ -63,11 +74,14 @@ int diaphon_based_rules(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     VarStruct *ls = &g.letter_start, *le = &g.letter_end;
+    Short passes(p);
     return p.run(action(put(ls, &g.word_start)),
+                 passBudget(ls, &g.word_end, kPhone, passes),
                  eachTokenUpTo(ls,
                                le,
                                &g.word_end,
                                kPhone,
+                               passes,
                                action(call_ignoring(reduce_funct_vowel, ls, le)),
                                test(equal(&g.current_dialect, &g.dialect_ga),
                                     alt(call(GA_liquid_resyll, ls, le),
@@ -177,12 +191,14 @@ int letter_based_rules(Rulix_This_Struct *self) {
     RuleGlobals &g = *ruleGlobals(self);
     Ptr x(p, &g.root_start), y(p);
     Token saved(p, kPhone);
-    Short stress(p);
+    Short stress(p), passes(p);
     auto letterIs = [&](const Lit &l) { return seq(scan_from(x, kInp), lit(l)); };
-    return p.run(eachTokenUpTo(x,
+    return p.run(passBudget(x, &g.root_end, kInp, passes),
+                 eachTokenUpTo(x,
                                y,
                                &g.root_end,
                                kInp,
+                               passes,
                                action(opt(copy_token_at(x, kPhone, saved))),
                                test(alt(seq(letterIs(PS::LS2), call(palatal_cons_bef_u, x, y)),
                                         seq(letterIs(PS::LS1), call(stress_based_strong_i, x, y)),
@@ -200,13 +216,16 @@ int phone_based_rules(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
     RuleGlobals &g = *ruleGlobals(self);
     VarStruct *ls = &g.letter_start, *le = &g.letter_end;
+    Short passes(p);
     return p.run(
         action(put(ls, &g.root_start)),
+        passBudget(ls, &g.root_end, kPhone, passes),
         eachTokenUpTo(
             ls,
             le,
             &g.root_end,
             kPhone,
+            passes,
             test(alt(
                 // n before a velar (finger).
                 seq(phoneAfter(ls),
