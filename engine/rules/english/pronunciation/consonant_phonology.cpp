@@ -164,7 +164,7 @@ int flap_or_glot_stop(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr_
                         syllableTo(pr, 1),
                         syllableFrom(pr, 2)))),
              fail()),
-        // t before n (through one phone but R, i, u, inside the morph):
+        // t before n (through one phone but R, E, u, inside the morph):
         // a glottal stop, and the n a syllable of its own.
         test(phoneAfter(pl),
              lit(PS::PC3),
