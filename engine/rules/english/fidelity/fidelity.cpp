@@ -486,6 +486,7 @@ const std::vector<Figure> &figures() {
         {"consonant_skeleton", 93, consonantSkeleton},
         {"vowel_merged_phones", 85, vowelMergedPhones},
         {"phones", 90, allPhones},
+        {"running_text_content", 90, nullptr},
     };
     return all;
 }
@@ -510,6 +511,14 @@ std::string figureLine(const Figure &f, int hits, int count) {
                   tenths % 10,
                   f.target);
     return buf;
+}
+
+bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::string &group,
+                  const Alphabet &a) {
+    const std::vector<Phone> printed = flatten(parseNotation(group, a));
+    for (const auto &pron : cmu)
+        if (align(pron, printed, a, Compare::phones).distance == 0) return true;
+    return false;
 }
 
 bool reached(const Figure &f, int hits, int count) {

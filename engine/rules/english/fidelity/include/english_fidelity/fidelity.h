@@ -107,6 +107,8 @@ struct Verdict {
 struct Figure {
     const char *name;
     int target;  // percent
+    // Null for a figure over the running text's sentences rather than the
+    // word list.
     Verdict (*judge)(const WordRow &, const Printed &, const Alphabet &);
 };
 
@@ -123,6 +125,11 @@ const Figure *findFigure(const std::string &name);
 std::string figureLine(const Figure &f, int hits, int count);
 // A figure reaches its target only when it measured something.
 bool reached(const Figure &f, int hits, int count);
+
+// The printed group reads as one of the CMU pronunciations, every phone by
+// its quality (Compare::phones): the running text's figure.
+bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::string &group,
+                  const Alphabet &a);
 
 }  // namespace english_fidelity
 
