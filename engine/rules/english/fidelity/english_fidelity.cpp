@@ -345,15 +345,15 @@ int runningTextContent(const std::string &module, const std::string &data, const
             if (paired && readsAsOneOf(it->second, groups[k], a)) {
                 hits++;
             } else if (show) {
-                std::printf("miss %s %s: %s\n",
-                            f.name,
-                            word.c_str(),
-                            refused[i] ? "the engine refused the sentence"
-                            : paired   ? ("[" + groups[k] + "]").c_str()
-                                       : ("printed " + std::to_string(groups.size()) +
-                                          " English groups for " + std::to_string(tokens.size()) +
-                                          " words")
-                                             .c_str());
+                std::printf(
+                    "miss %s %s: %s\n",
+                    f.name,
+                    word.c_str(),
+                    refused[i] ? "the engine refused the sentence"
+                    : paired   ? ("[" + groups[k] + "]").c_str()
+                               : ("printed " + std::to_string(groups.size()) +
+                                " English groups for " + std::to_string(tokens.size()) + " words")
+                                   .c_str());
             }
         }
     }

@@ -60,7 +60,8 @@ bool isEr(const std::string &reference) {
 }
 // The syllabic nasal printed (N, M) for the nasal of the reading.
 bool syllabicNasal(const std::string &reference, const Phone &printed) {
-    return (printed.symbol == "N" && reference == "N") || (printed.symbol == "M" && reference == "M");
+    return (printed.symbol == "N" && reference == "N") ||
+           (printed.symbol == "M" && reference == "M");
 }
 bool matches(const std::string &reference, const Phone &printed, const Alphabet &a,
              Compare how = Compare::exact) {
@@ -160,7 +161,8 @@ Verdict syllableBoundaries(const WordRow &row, const Printed &p, const Alphabet 
             const std::string &pw = k < wf.size() ? wf[k].symbol : std::string();
             const std::string next = k + 1 < wf.size() ? wf[k + 1].symbol : std::string();
             const std::string nasal = ph.symbol == "N" ? "n" : ph.symbol == "M" ? "m" : "";
-            if (ph.symbol == pw || ((ph.symbol == "F" || ph.symbol == "?") && (pw == "t" || pw == "d")))
+            if (ph.symbol == pw ||
+                ((ph.symbol == "F" || ph.symbol == "?") && (pw == "t" || pw == "d")))
                 take = 1;
             else if (!nasal.empty() && pw == nasal)
                 take = 1;
@@ -450,7 +452,8 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
                 {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(i, j) ? 0 : 1)});
             if (vowelAndR(reference[i - 1], printed, j, a, how))
                 d[i][j] = std::min(d[i][j], d[i - 1][j - 2]);
-            if (weakAndNasal(reference, i, printed, j)) d[i][j] = std::min(d[i][j], d[i - 2][j - 1]);
+            if (weakAndNasal(reference, i, printed, j))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 1]);
         }
     Alignment al;
     al.distance = d[n][m];

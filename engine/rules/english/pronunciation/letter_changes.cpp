@@ -25,7 +25,11 @@ int stress_based_strong_i(Rulix_This_Struct *self, VarStruct *x_arg, VarStruct *
     return p.run(
         test(is_eq(&g.syll_count, 1), fail()),
         // One stressed vowel phone for the letter.
-        test(no(seq(phoneAfter(x), stressed(), vowelPhone(), pass_token(), scan_position(t),
+        test(no(seq(phoneAfter(x),
+                    stressed(),
+                    vowelPhone(),
+                    pass_token(),
+                    scan_position(t),
                     same_position(t, y, kPhone))),
              fail()),
         test(before(), consonant(), at_end(rs), after(), lit(PS::J7), fail()),
@@ -36,10 +40,11 @@ int stress_based_strong_i(Rulix_This_Struct *self, VarStruct *x_arg, VarStruct *
         test(phoneAfter(y),
              vowelPhone(),
              no(lit(PS::PC10)),
-             no(alt(seq(before(), lit(PS::W14), after(), lit(PS::W9)),
-                    seq(before(), lit(PS::W7), at_end(rs), after(), lit(PS::J8)),
-                    seq(before(), many(0, -1, consonant()), at_end(rs), after(), vowel(), at_end(re)),
-                    seq(after(), alt(lit(PS::W9), lit(PS::W2)), lit(PS::W12)))),
+             no(alt(
+                 seq(before(), lit(PS::W14), after(), lit(PS::W9)),
+                 seq(before(), lit(PS::W7), at_end(rs), after(), lit(PS::J8)),
+                 seq(before(), many(0, -1, consonant()), at_end(rs), after(), vowel(), at_end(re)),
+                 seq(after(), alt(lit(PS::W9), lit(PS::W2)), lit(PS::W12)))),
              strong()),
         // Beginning the root before one consonant and a vowel (idol, item),
         // but in-, im-, itali-, idio-.

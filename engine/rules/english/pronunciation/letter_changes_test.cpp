@@ -78,8 +78,8 @@ TEST(EnglishConsonants, VoicedS) {
     });
 }
 
-// An unstressed R before -able or -ate (its letters stand for the R's) is r: ending its syllable, that
-// syllable joins the next; inside one, only the phone changes.
+// An unstressed R before -able or -ate (its letters stand for the R's) is r: ending its syllable,
+// that syllable joins the next; inside one, only the phone changes.
 TEST(EnglishConsonants, RBackToR) {
     runPass7Cases({
         {{{"root", "mizxable", "m I z R a b l e"}}, "1000", "m I . z r X . b l e"},

@@ -98,8 +98,7 @@ struct Pass7Case {
 inline void runPass7Cases(const std::vector<Pass7Case> &cases) {
     for (const Pass7Case &c : cases) {
         StressedWord w(c.morphs, c.stress, c.ga);
-        const std::string word =
-            EnglishWord::spelling(c.morphs) + (c.ga ? "" : " (other dialect)");
+        const std::string word = EnglishWord::spelling(c.morphs) + (c.ga ? "" : " (other dialect)");
         EXPECT_EQ(w.adjust(), 0) << word;
         EXPECT_EQ(adjustedPhones(w), c.after) << word;
         EXPECT_EQ(w.error(), "") << word;

@@ -48,7 +48,8 @@ int post_syll_adjustments(Rulix_This_Struct *self, VarStruct *left_arg, VarStruc
         return seq(scan_from(m, kMorph), field_is(kMorph, field, value));
     };
     return p.run(
-        action(call_ignoring(copy_stress_to_phones, left, right), call_ignoring(diaphon_based_rules)),
+        action(call_ignoring(copy_stress_to_phones, left, right),
+               call_ignoring(diaphon_based_rules)),
         passBudget(m, right, kMorph, passes),
         eachTokenUpTo(m,
                       n,
@@ -122,43 +123,43 @@ int delete_schwa_bef_l(Rulix_This_Struct *self, VarStruct *mr_arg) {
     RuleGlobals &g = *ruleGlobals(self);
     Ptr mr(p, mr_arg), q(p), v(p), r(p), s(p);
     auto stop = [&](const Lit &l) { return seq(scan_position(r), lit(l)); };
-    return p.run(
-        test(no(seq(scan_left_from(mr, kMorph),
-                    morphName(val::morph_name::root),
-                    scan_from(mr, kMorph),
-                    morphName(val::morph_name::suf))),
-             fail()),
-        test(no(alt(is_eq(&g.suffix_strip_flag, 1),
-                    seq(scan_from(mr, kMorph), field_is(kMorph, fld::morph::type, val::morph_type::ing)))),
-             fail()),
-        // l beginning its syllable, a reduced vowel, one of the consonants,
-        // then the root's vowel (wrestling, tackling, juggling).
-        test(must(phoneBefore(mr),
-                  lit(PS::l),
-                  scan_position(q),
-                  alt(lit(RV::B), lit(RV::A)),
-                  scan_position(v),
-                  alt(lit(PRE::K1),
-                      lit(PRE::F1),
-                      lit(PRE::K2),
-                      lit(PRE::F2),
-                      lit(PRE::K4),
-                      lit(PRE::K3),
-                      lit(PRE::E),
-                      lit(PRE::V),
-                      stop(PRE::T),
-                      stop(PRE::D)),
-                  many(0, -1, seq(consonantPhone(), pass_token())),
-                  vowelPhone(),
-                  syllableBoundary(q))),
-        // After t or d the vowel stays but in the other dialect (bottling,
-        // cuddling). Nothing makes that dialect current, so under every
-        // dialect the rules run in t and d always keep it.
-        test(not_null(r), no(equal(&g.current_dialect, &g.dialect_alt)), fail()),
-        test(sync_at_or_left(v, kSyll, s),
-             call(delete_syll_from_right, s, q),
-             call(delete_phone_from_left, v, q),
-             succeed()));
+    return p.run(test(no(seq(scan_left_from(mr, kMorph),
+                             morphName(val::morph_name::root),
+                             scan_from(mr, kMorph),
+                             morphName(val::morph_name::suf))),
+                      fail()),
+                 test(no(alt(is_eq(&g.suffix_strip_flag, 1),
+                             seq(scan_from(mr, kMorph),
+                                 field_is(kMorph, fld::morph::type, val::morph_type::ing)))),
+                      fail()),
+                 // l beginning its syllable, a reduced vowel, one of the consonants,
+                 // then the root's vowel (wrestling, tackling, juggling).
+                 test(must(phoneBefore(mr),
+                           lit(PS::l),
+                           scan_position(q),
+                           alt(lit(RV::B), lit(RV::A)),
+                           scan_position(v),
+                           alt(lit(PRE::K1),
+                               lit(PRE::F1),
+                               lit(PRE::K2),
+                               lit(PRE::F2),
+                               lit(PRE::K4),
+                               lit(PRE::K3),
+                               lit(PRE::E),
+                               lit(PRE::V),
+                               stop(PRE::T),
+                               stop(PRE::D)),
+                           many(0, -1, seq(consonantPhone(), pass_token())),
+                           vowelPhone(),
+                           syllableBoundary(q))),
+                 // After t or d the vowel stays but in the other dialect (bottling,
+                 // cuddling). Nothing makes that dialect current, so under every
+                 // dialect the rules run in t and d always keep it.
+                 test(not_null(r), no(equal(&g.current_dialect, &g.dialect_alt)), fail()),
+                 test(sync_at_or_left(v, kSyll, s),
+                      call(delete_syll_from_right, s, q),
+                      call(delete_phone_from_left, v, q),
+                      succeed()));
 }
 
 int syllable_based_rules(Rulix_This_Struct *self) {

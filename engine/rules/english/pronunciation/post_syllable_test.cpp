@@ -158,17 +158,17 @@ TEST(EnglishPass7, DoubledL) {
 // its syllable goes before -ing (or after a strip that asked for it);
 // after t and d it stays but in the other dialect.
 TEST(EnglishPass7, ReducedVowelBeforeL) {
-    auto run = [](const std::vector<Morph> &ms, const char *stress, bool ga, bool ing,
-                  int stripped) {
-        StressedWord w(ms, stress, ga);
-        const int suffixAt = static_cast<int>(std::string(ms[0].letters).size());
-        if (ing) setMorphField(w, suffixAt, fld::morph::type, val::morph_type::ing);
-        univ::setShort(w.g().suffix_strip_flag, stripped);
-        EXPECT_EQ(w.adjust(), 0);
-        std::string out = adjustedPhones(w);
-        univ::setShort(w.g().suffix_strip_flag, 0);
-        return out;
-    };
+    auto run =
+        [](const std::vector<Morph> &ms, const char *stress, bool ga, bool ing, int stripped) {
+            StressedWord w(ms, stress, ga);
+            const int suffixAt = static_cast<int>(std::string(ms[0].letters).size());
+            if (ing) setMorphField(w, suffixAt, fld::morph::type, val::morph_type::ing);
+            univ::setShort(w.g().suffix_strip_flag, stripped);
+            EXPECT_EQ(w.adjust(), 0);
+            std::string out = adjustedPhones(w);
+            univ::setShort(w.g().suffix_strip_flag, 0);
+            return out;
+        };
     const std::vector<Morph> tackling = {{"root", "tackl", "t A k x l"}, {"suf", "ing", "I G"}};
     const std::vector<Morph> bottling = {{"root", "bottl", "b a t x l"}, {"suf", "ing", "I G"}};
     EXPECT_EQ(run(tackling, "100", true, true, 0), "t A . k l I G");

@@ -29,15 +29,14 @@ int reduce_vowel(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_arg) 
     RuleGlobals &g = *ruleGlobals(self);
     InOut vl(p, vl_arg), vr(p, vr_arg);
     auto ga = [&] { return equal(&g.current_dialect, &g.dialect_ga); };
-    return p.run(test(is_eq(&g.syll_count, 1), fail()),
-                 test(phoneAfter(vl),
-                      alt(manner(val::phone_manner_of_artic::red), lit(PS::PC1)),
-                      succeed()),
-                 test(ga(), phoneAfter(vl), lit(PS::R), succeed()),
-                 test(call(no_reduce_vowel, vl, vr), fail()),
-                 // Only General American reduces.
-                 test(ga(), call_ignoring(reduce_GA_vowels, vl, vr)),
-                 action(succeed()));
+    return p.run(
+        test(is_eq(&g.syll_count, 1), fail()),
+        test(phoneAfter(vl), alt(manner(val::phone_manner_of_artic::red), lit(PS::PC1)), succeed()),
+        test(ga(), phoneAfter(vl), lit(PS::R), succeed()),
+        test(call(no_reduce_vowel, vl, vr), fail()),
+        // Only General American reduces.
+        test(ga(), call_ignoring(reduce_GA_vowels, vl, vr)),
+        action(succeed()));
 }
 
 int no_reduce_vowel(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_arg) {
@@ -45,7 +44,9 @@ int no_reduce_vowel(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_ar
     RuleGlobals &g = *ruleGlobals(self);
     Ptr vl(p, vl_arg), vr(p, vr_arg), x(p), s(p);
     auto ga = [&] { return equal(&g.current_dialect, &g.dialect_ga); };
-    auto notAtRootEnd = [&] { return seq(scan_position(x), no(same_position(x, &g.root_end, kPhone))); };
+    auto notAtRootEnd = [&] {
+        return seq(scan_position(x), no(same_position(x, &g.root_end, kPhone)));
+    };
     return p.run(
         // A tense vowel that ends the root stays (menu's u, happy's i).
         test(ga(),
@@ -54,27 +55,28 @@ int no_reduce_vowel(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_ar
              same_position(vr, &g.root_end, kPhone),
              succeed()),
         // Before another vowel: kept, in its full form.
-        test(scan_from(vr, kPhone),
-             vowelPhone(),
-             alt(seq(phoneAfter(vl), alt(lit(PS::O1), lit(PS::O2)), replace_phones(vl, vr, PRE::YP)),
-                 seq(phoneAfter(vl), lit(PS::O3), replace_phones(vl, vr, PS::H2)),
-                 seq(phoneAfter(vl),
-                     alt(seq(lit(PS::O4), notAtRootEnd()), lit(PS::O5)),
-                     replace_phones(vl, vr, PS::H3)),
-                 no(phoneBefore(vl)),
-                 // u before an unstressed schwa and l glides (actual).
-                 seq(phoneBefore(vl),
-                     no(lit(PS::r)),
-                     phoneAfter(vl),
-                     lit(PS::H2),
-                     lit(PS::PC8),
-                     stressIs(0),
-                     lit(PS::l),
-                     replace_phones(vl, vr, PS::H4),
-                     sync_at_or_left(vl, kSyll, s),
-                     call(delete_syll_from_right, s, vr)),
-                 seq()),
-             succeed()),
+        test(
+            scan_from(vr, kPhone),
+            vowelPhone(),
+            alt(seq(phoneAfter(vl), alt(lit(PS::O1), lit(PS::O2)), replace_phones(vl, vr, PRE::YP)),
+                seq(phoneAfter(vl), lit(PS::O3), replace_phones(vl, vr, PS::H2)),
+                seq(phoneAfter(vl),
+                    alt(seq(lit(PS::O4), notAtRootEnd()), lit(PS::O5)),
+                    replace_phones(vl, vr, PS::H3)),
+                no(phoneBefore(vl)),
+                // u before an unstressed schwa and l glides (actual).
+                seq(phoneBefore(vl),
+                    no(lit(PS::r)),
+                    phoneAfter(vl),
+                    lit(PS::H2),
+                    lit(PS::PC8),
+                    stressIs(0),
+                    lit(PS::l),
+                    replace_phones(vl, vr, PS::H4),
+                    sync_at_or_left(vl, kSyll, s),
+                    call(delete_syll_from_right, s, vr)),
+                seq()),
+            succeed()),
         test(phoneAfter(vl), lit(PS::P2), succeed()));
 }
 
@@ -92,7 +94,8 @@ int reduce_GA_vowels(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_a
     auto high = [&] { return set_i(f, 1); };
     auto next = [&] { return scan_from_fenced(vr, kPhone); };
     auto alvOrPal = [] {
-        return alt(placeIs(val::phone_place_of_artic::alv), placeIs(val::phone_place_of_artic::pal));
+        return alt(placeIs(val::phone_place_of_artic::alv),
+                   placeIs(val::phone_place_of_artic::pal));
     };
     return p.run(
         test(once(alt(
@@ -124,7 +127,12 @@ int reduce_GA_vowels(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_a
                 alt(seq(), lit(PS::W10), seq(lit(PS::W11), lit(PS::W10)), lit(PS::W3d)),
                 endsRoot(),
                 high()),
-            seq(letters(), lit(PS::W9), alt(lit(PS::W10), seq()), scan_position(x), syllBoundaryAt(x, y), high()),
+            seq(letters(),
+                lit(PS::W9),
+                alt(lit(PS::W10), seq()),
+                scan_position(x),
+                syllBoundaryAt(x, y),
+                high()),
             // 10: before l or r closing the syllable (alter, builder).
             seq(is_sync(vr, kInp),
                 phoneAfter(vr),
@@ -157,9 +165,7 @@ int schwa_r_to_R(Rulix_This_Struct *self, VarStruct *vl_arg, VarStruct *vr_arg) 
         test(must(phoneAfter(vl), lit(RV::B), scan_position(m), lit(PS::r), scan_position(after))),
         // Across a syllable boundary only where the r ends a morph; the r
         // then joins the vowel's syllable (the boundary moves after it).
-        test(syllableBoundary(m),
-             no(morphBoundary(after)),
-             fail()),
+        test(syllableBoundary(m), no(morphBoundary(after)), fail()),
         test(syllableBoundary(m),
              project_into(after, {kSyll}),
              call(delete_syll_from_left, m, after)),
@@ -202,12 +208,11 @@ int delete_schwa_r_syll(Rulix_This_Struct *self, VarStruct *vl_arg) {
              fail()),
         test(is_eq(eral, 0), scan_left_from(y, kPhone), lit(PRE::YP), fail()),
         test(is_eq(eral, 0), phoneAfter(y), lit(PS::r), fail()),
-        test(is_eq(eral, 0),
-             scan_left_from(re, kInp),
-             alt(lit_back(PS::W3e),
-                 seq(lit_back(PS::W3f), no(lit_back(PS::J2))),
-                 lit_back(PS::W3g)),
-             fail()),
+        test(
+            is_eq(eral, 0),
+            scan_left_from(re, kInp),
+            alt(lit_back(PS::W3e), seq(lit_back(PS::W3f), no(lit_back(PS::J2))), lit_back(PS::W3g)),
+            fail()),
         test(syllableBoundary(x),
              sync_at_or_left(vl, kSyll, s),
              call(delete_syll_from_left, s, x),
@@ -221,20 +226,19 @@ int reduce_funct_vowel(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr
     RuleGlobals &g = *ruleGlobals(self);
     Ptr pl(p, pl_arg), pr(p, pr_arg);
     Short level(p);
-    return p.run(
-        test(no(seq(scan_from(&g.word_start, kWord),
-                    read_field(kWord, fld::word::stress_level, level),
-                    is_eq(level, -2))),
-             fail()),
-        test(scan_from(&g.word_start, kInp),
-             alt(lit(PS::F2a),
-                 seq(lit(PS::F2b), lit(PS::F2a)),
-                 seq(lit(PS::F2c), lit(PS::F2a)),
-                 lit(PS::F3)),
-             at_end(&g.word_end),
-             fail()),
-        test(phoneAfter(pl), no(vowelPhone()), succeed()),
-        test(phoneAfter(pl), lit(PS::O2), replace_phones(pl, pr, RV::A), succeed()),
-        test(scan_from(pl, kInp), lit(PS::F3v), replace_phones(pl, pr, PS::O4), succeed()),
-        test(replace_phones(pl, pr, RV::B), succeed()));
+    return p.run(test(no(seq(scan_from(&g.word_start, kWord),
+                             read_field(kWord, fld::word::stress_level, level),
+                             is_eq(level, -2))),
+                      fail()),
+                 test(scan_from(&g.word_start, kInp),
+                      alt(lit(PS::F2a),
+                          seq(lit(PS::F2b), lit(PS::F2a)),
+                          seq(lit(PS::F2c), lit(PS::F2a)),
+                          lit(PS::F3)),
+                      at_end(&g.word_end),
+                      fail()),
+                 test(phoneAfter(pl), no(vowelPhone()), succeed()),
+                 test(phoneAfter(pl), lit(PS::O2), replace_phones(pl, pr, RV::A), succeed()),
+                 test(scan_from(pl, kInp), lit(PS::F3v), replace_phones(pl, pr, PS::O4), succeed()),
+                 test(replace_phones(pl, pr, RV::B), succeed()));
 }
