@@ -1,5 +1,6 @@
 // Every sentence of the running text spoken through libulx: status 0, no
-// rule error, samples heard.
+// rule error, samples heard. WordNet's inner quotes open with a backquote,
+// an annotation to the engine; they are spoken as apostrophes.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -14,7 +15,10 @@ TEST(RunningText, EverySentenceSpeaks) {
     std::vector<std::string> sentences;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#' || line.rfind("number\t", 0) == 0) continue;
-        sentences.push_back(line.substr(line.find('\t') + 1));
+        std::string s = line.substr(line.find('\t') + 1);
+        for (char &c : s)
+            if (c == '`') c = '\'';
+        sentences.push_back(s);
     }
     ASSERT_GT(sentences.size(), 900u);
     pinyin_speech::Speaker speaker(11025);

@@ -328,9 +328,15 @@ int runningTextContent(const std::string &module, const std::string &data, const
         }
     }
     sentences = sample(sentences, whole);
+    // WordNet's inner quotes open with a backquote, an annotation to the
+    // engine: apostrophes instead.
+    std::vector<std::string> lines = sentences;
+    for (std::string &l : lines)
+        for (char &c : l)
+            if (c == '`') c = '\'';
     std::vector<std::string> printed;
     std::vector<bool> refused;
-    if (!transcribe(module, sentences, &printed, &refused, &err)) return engineError(err);
+    if (!transcribe(module, lines, &printed, &refused, &err)) return engineError(err);
     int hits = 0, count = 0;
     for (size_t i = 0; i < sentences.size(); i++) {
         std::vector<std::string> tokens = letterTokens(sentences[i]);
