@@ -102,6 +102,9 @@ inline void runPass7Cases(const std::vector<Pass7Case> &cases) {
         EXPECT_EQ(w.adjust(), 0) << word;
         EXPECT_EQ(adjustedPhones(w), c.after) << word;
         EXPECT_EQ(w.error(), "") << word;
+        // Every edit leaves a chart whose streams hold together.
+        char msg[256] = "";
+        EXPECT_TRUE(chart_check(w.rx, msg, sizeof msg)) << word << ": " << msg;
     }
 }
 

@@ -136,6 +136,7 @@ TEST(EnglishPass7, SchwaAndR) {
         {{{"root", "perform", "p X r f c r m"}}, "01", "p R . f c r m"},
         {{{"pre", "per", "p X r"}, {"root", "ump", "H m p"}}, "01", "p R . H m p"},
         {{{"root", "cera", "s X r a"}}, "01", "s X . r a"},
+        {{{"root", "fur", "f X r"}, {"suf", "y", "i"}}, "10", "f R . i"},
     });
 }
 
