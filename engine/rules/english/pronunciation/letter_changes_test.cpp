@@ -78,6 +78,20 @@ TEST(EnglishConsonants, VoicedS) {
     });
 }
 
+// n before a velar in a letter-sounded root is the velar nasal; a
+// dictionary's n is left.
+TEST(EnglishConsonants, NBeforeAVelar) {
+    runPass7Cases({
+        {{{"root", "finger", "f I n g R"}}, "10", "f I G . g R"},
+        {{{"root", "income", "I n k x m"}}, "10", "I G . k x m"},
+        {{{"root", "sunny", "s H n i"}}, "10", "s H . n i"},
+    });
+    StressedWord w({{"root", "income", "I n k x m"}}, "10");
+    english_test::setMorphField(w, 0, fld::morph::phonesAssigned, val::morph_phonesAssigned::dict);
+    EXPECT_EQ(w.adjust(), 0);
+    EXPECT_EQ(adjustedPhones(w), "I n . k x m");
+}
+
 // An unstressed R before -able or -ate (its letters stand for the R's) is r: ending its syllable,
 // that syllable joins the next; inside one, only the phone changes.
 TEST(EnglishConsonants, RBackToR) {
