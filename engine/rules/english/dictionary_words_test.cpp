@@ -80,6 +80,23 @@ std::string realised(const std::string &phones) {
 
 const std::string kVowels = "iIeERAHauUocXxYWONM";
 
+// The phones printed against the reading: after the syllables General
+// American flaps t and d (F), makes t before a syllabic n a glottal stop
+// and the n (and its reduced vowel) one syllabic N, and joins the reduced
+// i and r into R.
+bool readsAs(const std::string &out, size_t i, const std::string &want, size_t j) {
+    if (i == out.size() || j == want.size()) return i == out.size() && j == want.size();
+    const char o = out[i], w = want[j];
+    if (o == w && readsAs(out, i + 1, want, j + 1)) return true;
+    if (o == 'F' && (w == 't' || w == 'd')) return readsAs(out, i + 1, want, j + 1);
+    if (o == '?' && w == 't') return readsAs(out, i + 1, want, j + 1);
+    if (o == 'N' && w == 'n') return readsAs(out, i + 1, want, j + 1);
+    if ((o == 'N' || o == 'R') && (w == 'x' || w == 'X') && j + 1 < want.size() &&
+        want[j + 1] == (o == 'N' ? 'n' : 'r'))
+        return readsAs(out, i + 1, want, j + 2);
+    return false;
+}
+
 }  // namespace
 
 TEST(EnglishDictionaries, EveryEntryAloneGivesItsReadingAndPattern) {
@@ -108,7 +125,7 @@ TEST(EnglishDictionaries, EveryEntryAloneGivesItsReadingAndPattern) {
             else if (c != '`' && c != '[' && c != ']' && c != '.')
                 phones += c;
         }
-        const bool ok = phones == realised(e.phones);
+        const bool ok = readsAs(phones, 0, realised(e.phones), 0);
         bool stressOk = true;
         if (e.pattern != "-") {
             // The pattern's digits, a dropped leading 0 given back.

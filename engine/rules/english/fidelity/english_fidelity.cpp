@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -298,6 +299,76 @@ int countPinyin(const std::string &module, const std::string &data,
     return 0;
 }
 
+// running_text_content: each sentence of the running text read whole; each
+// token that running_text_words.tsv holds (CMU has it, the closed class
+// does not) against its English group, the groups taken in order. A
+// sentence printed with another number of English groups than it has
+// tokens misses all its words.
+int runningTextContent(const std::string &module, const std::string &data, const Figure &f,
+                       const Alphabet &a, bool whole, bool show) {
+    std::string text, err;
+    std::vector<std::string> sentences;
+    if (!readFile(data + "/running_text.tsv", &text) || !readSentences(text, &sentences))
+        return loadError("cannot read " + data + "/running_text.tsv");
+    std::map<std::string, std::vector<std::vector<std::string>>> cmu;
+    if (!readFile(data + "/running_text_words.tsv", &text))
+        return loadError("cannot read " + data + "/running_text_words.tsv");
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || line.rfind("word\t", 0) == 0) continue;
+        size_t tab = line.find('\t');
+        if (tab == std::string::npos) return loadError("running_text_words.tsv: " + line);
+        auto &prons = cmu[line.substr(0, tab)];
+        std::string rest = line.substr(tab + 1);
+        for (size_t at = 0;;) {
+            size_t bar = rest.find('|', at);
+            std::istringstream p(rest.substr(at, bar == std::string::npos ? bar : bar - at));
+            prons.emplace_back();
+            for (std::string ph; p >> ph;) prons.back().push_back(ph);
+            if (bar == std::string::npos) break;
+            at = bar + 1;
+        }
+    }
+    sentences = sample(sentences, whole);
+    // WordNet's inner quotes open with a backquote, an annotation to the
+    // engine: apostrophes instead.
+    std::vector<std::string> lines = sentences;
+    for (std::string &l : lines)
+        for (char &c : l)
+            if (c == '`') c = '\'';
+    std::vector<std::string> printed;
+    std::vector<bool> refused;
+    if (!transcribe(module, lines, &printed, &refused, &err)) return engineError(err);
+    int hits = 0, count = 0;
+    for (size_t i = 0; i < sentences.size(); i++) {
+        std::vector<std::string> tokens = letterTokens(sentences[i]);
+        std::vector<std::string> groups = englishGroups(printed[i]);
+        for (size_t k = 0; k < tokens.size(); k++) {
+            std::string word = tokens[k];
+            for (char &c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            auto it = cmu.find(word);
+            if (it == cmu.end()) continue;
+            count++;
+            const bool paired = !refused[i] && groups.size() == tokens.size();
+            if (paired && readsAsOneOf(it->second, groups[k], a)) {
+                hits++;
+            } else if (show) {
+                std::printf(
+                    "miss %s %s: %s\n",
+                    f.name,
+                    word.c_str(),
+                    refused[i] ? "the engine refused the sentence"
+                    : paired   ? ("[" + groups[k] + "]").c_str()
+                               : ("printed " + std::to_string(groups.size()) +
+                                " English groups for " + std::to_string(tokens.size()) + " words")
+                                   .c_str());
+            }
+        }
+    }
+    std::printf("%s\n", figureLine(f, hits, count).c_str());
+    return reached(f, hits, count) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -414,6 +485,12 @@ int main(int argc, char **argv) {
 
     int status = 0;
     for (const Figure *f : judged) {
+        if (!f->judge) {
+            int r = runningTextContent(module, data, *f, alphabet, whole, show);
+            if (r > 1) return r;
+            if (r) status = 1;
+            continue;
+        }
         int hits = 0, count = 0;
         const std::vector<WordRow> &judgedRows = f->pairs ? pairs : rows;
         const std::vector<Printed> &judgedPrinted = f->pairs ? pairPrinted : printed;

@@ -58,12 +58,18 @@ bool isWeak(const std::string &reference) {
 bool isEr(const std::string &reference) {
     return reference.compare(0, 2, "ER") == 0 && isStressed(reference);
 }
+// The syllabic nasal printed (N, M) for the nasal of the reading.
+bool syllabicNasal(const std::string &reference, const Phone &printed) {
+    return (printed.symbol == "N" && reference == "N") ||
+           (printed.symbol == "M" && reference == "M");
+}
 bool matches(const std::string &reference, const Phone &printed, const Alphabet &a,
              Compare how = Compare::exact) {
+    if (syllabicNasal(reference, printed)) return true;
     const bool merged = how == Compare::vowelsMerged;
     if (merged && isWeak(reference) && a.isVowel(printed.symbol)) return true;
     std::string key = reference;
-    if (merged && isStressed(reference)) {
+    if ((merged || how == Compare::phones) && isStressed(reference)) {
         // Any stress: the row of the reference phone with some stress that
         // pairs the printed symbol.
         for (char d : {'0', '1', '2'}) {
@@ -81,11 +87,23 @@ bool matches(const std::string &reference, const Phone &printed, const Alphabet 
         return false;
     return !isStressed(reference) || printed.stress == reference.back() - '0';
 }
-// Printed phones j-2 and j-1 are a vowel and r that stand for one ER.
+// Printed phones j-2 and j-1 are a vowel and r that stand for one ER;
+// compared by quality, only a reduced vowel and r, for the unstressed ER
+// (celery: S EH1 L ER0 IY0 printed s E l X r i).
 bool vowelAndR(const std::string &reference, const std::vector<Phone> &printed, size_t j,
                const Alphabet &a, Compare how) {
-    return how == Compare::vowelsMerged && j >= 2 && isEr(reference) &&
-           a.isVowel(printed[j - 2].symbol) && printed[j - 1].symbol == "r";
+    if (j < 2 || !isEr(reference) || printed[j - 1].symbol != "r") return false;
+    if (how == Compare::vowelsMerged) return a.isVowel(printed[j - 2].symbol);
+    return how == Compare::phones && reference == "ER0" &&
+           (printed[j - 2].symbol == "x" || printed[j - 2].symbol == "X");
+}
+
+// Printed phone j-1 is a syllabic nasal that stands for a reduced vowel
+// and the nasal (button: B AH1 T AH0 N printed b H ? N).
+bool weakAndNasal(const std::vector<std::string> &reference, size_t i,
+                  const std::vector<Phone> &printed, size_t j) {
+    return i >= 2 && j >= 1 && isWeak(reference[i - 2]) &&
+           syllabicNasal(reference[i - 1], printed[j - 1]);
 }
 
 std::string show(const Phone &p) {
@@ -129,12 +147,37 @@ Verdict syllableBoundaries(const WordRow &row, const Printed &p, const Alphabet 
         return miss("[" + p.first[0] + "] has no syllables");
     std::vector<Syllable> printed = parseNotation(p.first[0], a);
     std::vector<Syllable> wanted = parseNotation(row.syllables, a);
-    std::vector<Phone> pf = flatten(printed), wf = flatten(wanted);
-    bool same = pf.size() == wf.size();
-    for (size_t i = 0; same && i < pf.size(); i++) same = pf[i].symbol == wf[i].symbol;
-    if (!same) return miss("[" + p.first[0] + "] has other phones than [" + row.syllables + "]");
-    bool cut = printed.size() == wanted.size();
-    for (size_t i = 0; cut && i < printed.size(); i++) cut = printed[i].size() == wanted[i].size();
+    // Each printed phone against the wanted ones it stands for: a flap or a
+    // glottal stop for t or d, a syllabic nasal for a reduced vowel and its
+    // nasal or the nasal alone.
+    std::vector<Phone> wf = flatten(wanted);
+    std::vector<size_t> units;  // wanted phones per printed syllable
+    size_t k = 0;
+    bool same = true;
+    for (const Syllable &syl : printed) {
+        size_t n = 0;
+        for (const Phone &ph : syl) {
+            size_t take = 0;
+            const std::string &pw = k < wf.size() ? wf[k].symbol : std::string();
+            const std::string next = k + 1 < wf.size() ? wf[k + 1].symbol : std::string();
+            const std::string nasal = ph.symbol == "N" ? "n" : ph.symbol == "M" ? "m" : "";
+            if (ph.symbol == pw ||
+                ((ph.symbol == "F" || ph.symbol == "?") && (pw == "t" || pw == "d")))
+                take = 1;
+            else if (!nasal.empty() && pw == nasal)
+                take = 1;
+            else if (!nasal.empty() && (pw == "x" || pw == "X") && next == nasal)
+                take = 2;
+            if (take == 0) same = false;
+            k += take;
+            n += take;
+        }
+        units.push_back(n);
+    }
+    if (!same || k != wf.size())
+        return miss("[" + p.first[0] + "] has other phones than [" + row.syllables + "]");
+    bool cut = units.size() == wanted.size();
+    for (size_t i = 0; cut && i < units.size(); i++) cut = units[i] == wanted[i].size();
     if (!cut) return miss("[" + p.first[0] + "] against [" + row.syllables + "]");
     Verdict v;
     v.counted = v.hit = true;
@@ -174,7 +217,7 @@ Verdict consonantSkeleton(const WordRow &row, const Printed &p, const Alphabet &
 }
 
 // Every phone of printed groups.
-std::vector<Phone> allPhones(const std::vector<std::string> &groups, const Alphabet &a) {
+std::vector<Phone> printedPhones(const std::vector<std::string> &groups, const Alphabet &a) {
     std::vector<Phone> out;
     for (const std::string &g : groups) {
         std::vector<Phone> more = flatten(parseNotation(g, a));
@@ -183,17 +226,21 @@ std::vector<Phone> allPhones(const std::vector<std::string> &groups, const Alpha
     return out;
 }
 
-// Every phone of the spelled word against the nearest CMU reading, the
-// vowels merged.
-Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
-    std::vector<Phone> printed = allPhones(p.spelled, a);
+// Every phone of the spelled word against the nearest CMU reading.
+Verdict spelledPhones(const WordRow &row, const Printed &p, const Alphabet &a, Compare how) {
+    std::vector<Phone> printed = printedPhones(p.spelled, a);
     return nearestReading(
-        row,
-        p,
-        printed,
-        a,
-        [](const std::vector<std::string> &pron) { return pron; },
-        Compare::vowelsMerged);
+        row, p, printed, a, [](const std::vector<std::string> &pron) { return pron; }, how);
+}
+
+// The vowels merged.
+Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
+    return spelledPhones(row, p, a, Compare::vowelsMerged);
+}
+
+// Each phone by its quality.
+Verdict allPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
+    return spelledPhones(row, p, a, Compare::phones);
 }
 
 // Two printed phones alike, as the figures' merges take them: stress
@@ -242,7 +289,7 @@ Verdict britishSkeleton(const WordRow &row, const Printed &p, const Alphabet &a)
 Verdict britishLikeAmerican(const WordRow &row, const Printed &p, const Alphabet &a) {
     Verdict v = pairRefused(row, p);
     if (!v.counted || !v.detail.empty()) return v;
-    const std::vector<Phone> us = allPhones(p.spelled, a), uk = allPhones(p.british, a);
+    const std::vector<Phone> us = printedPhones(p.spelled, a), uk = printedPhones(p.british, a);
     v.hit = !printedConsonants(p.spelled, a).empty() && alike(us, uk);
     if (!v.hit) v.detail = row.british + " " + shown(uk) + " against " + shown(us);
     return v;
@@ -480,6 +527,8 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
                 {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(i, j) ? 0 : 1)});
             if (vowelAndR(reference[i - 1], printed, j, a, how))
                 d[i][j] = std::min(d[i][j], d[i - 1][j - 2]);
+            if (weakAndNasal(reference, i, printed, j))
+                d[i][j] = std::min(d[i][j], d[i - 2][j - 1]);
         }
     Alignment al;
     al.distance = d[n][m];
@@ -507,6 +556,8 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
             al.paired[i - 1] = static_cast<int>(j - 2);
             al.matched[j - 2] = al.matched[j - 1] = true;
             i--, j -= 2;
+        } else if (weakAndNasal(reference, i, printed, j) && d[i][j] == d[i - 2][j - 1]) {
+            i -= 2, j--;
         } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
             edits.push_back(reference[i - 1] + ">-");
             i--;
@@ -529,6 +580,8 @@ const std::vector<Figure> &figures() {
         {"vowel_merged_phones", 85, vowelMergedPhones},
         {"british_like_american", 90, britishLikeAmerican, true},
         {"british_like_american_consonants", 90, britishSkeleton, true},
+        {"phones", 90, allPhones},
+        {"running_text_content", 90, nullptr},
     };
     return all;
 }
@@ -553,6 +606,14 @@ std::string figureLine(const Figure &f, int hits, int count) {
                   tenths % 10,
                   f.target);
     return buf;
+}
+
+bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::string &group,
+                  const Alphabet &a) {
+    const std::vector<Phone> printed = flatten(parseNotation(group, a));
+    for (const auto &pron : cmu)
+        if (align(pron, printed, a, Compare::phones).distance == 0) return true;
+    return false;
 }
 
 bool reached(const Figure &f, int hits, int count) {

@@ -3,9 +3,8 @@
 // are sounded by what precedes them: the plural and possessive s (cats,
 // dogs, buses, and the possessive after a plural dropped: boys'), the
 // past d (walked, played, wanted), a root's final y before -ly, -ful and
-// -ment (happily), and the k of Mc and Mac before k or g (McKay). After
-// them nothing changes yet, and a notation word keeps the stress its
-// notation gave its phones.
+// -ment (happily), and the k of Mc and Mac before k or g (McKay). What
+// changes after them is in post_syllable.cpp.
 #include <mandarin/engine_instance.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
@@ -139,9 +138,4 @@ int adjust_mc_prefix(Rulix_This_Struct *self, VarStruct *mr_arg) {
              alt(lit(P::F1), lit(P::F2)),
              call(delete_phone_from_left, y, mr)),
         action(succeed()));
-}
-
-int post_syll_adjustments(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
-    Proc p(self, {});
-    return p.run(action(succeed()));
 }

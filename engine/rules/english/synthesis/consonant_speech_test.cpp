@@ -191,8 +191,9 @@ TEST(EnglishSpeech, VoiceBarAfterAVowelNotAfterS) {
     };
     double afterS = closureLow("`[1asb0a].", 'b');
     RecordProperty("b_after_s_low_db", std::to_string(afterS));
+    // Before the stressed vowel, where General American flaps no d.
     for (const char *stop : {"b", "d", "g"}) {
-        double afterVowel = closureLow(std::string("`[1a") + stop + "0a].", stop[0]);
+        double afterVowel = closureLow(std::string("`[0a") + stop + "1a].", stop[0]);
         RecordProperty(std::string(stop) + "_after_vowel_low_db", std::to_string(afterVowel));
         // A voice bar some 40 dB below a vowel's low band is still well
         // above the silence after s.
@@ -257,8 +258,12 @@ TEST(EnglishSpeech, EveryConsonantSpeaksInEveryPosition) {
                 EXPECT_TRUE(finite) << line;
                 EXPECT_GT(s.rms(), 50) << line;
                 // The inventory registers no glottal stop: it has no message.
+                // General American flaps t and d between a stressed and an
+                // unstressed vowel.
+                const bool flapped = (std::string(c) == "t" || std::string(c) == "d") &&
+                                     frame[2] == '1' && frame.size() > 6 && frame[5] == '0';
                 if (std::string(c) != "?") {
-                    EXPECT_GE(s.find(c), 0) << line << ": no message of " << c;
+                    EXPECT_GE(s.find(flapped ? "F" : c), 0) << line << ": no message of " << c;
                 }
             }
         }

@@ -134,7 +134,9 @@ TEST(EnglishSpeech, AVowelIsLongerPhraseFinally) {
 }
 
 TEST(EnglishSpeech, TheFlapIsShorterThanT) {
-    double f = spanOf(say("`[b1EFx] `[b1Ed]."), "F"), t = spanOf(say("`[b1Etx] `[b1Ed]."), "t");
+    // The t before a stressed syllable, which General American does not
+    // flap.
+    double f = spanOf(say("`[b1EFx] `[b1Ed]."), "F"), t = spanOf(say("`[b1Et2x] `[b1Ed]."), "t");
     RecordProperty("flap_ms", std::to_string(f));
     RecordProperty("t_ms", std::to_string(t));
     EXPECT_LT(f, t);

@@ -225,4 +225,35 @@ int no_acc_in_continuation_phr(Rulix_This_Struct *self);
 int continuation_phr_phrase_tone(Rulix_This_Struct *self);
 int eng_phrase_tone(Rulix_This_Struct *self);
 int eng_boundary_tone(Rulix_This_Struct *self);
+// The adjustments after the syllables (pronunciation/post_syllable.cpp and
+// the files it names): pass 7's groups over the current word
+// (word_start .. word_end), root (root_start .. root_end) and phone
+// (letter_start .. letter_end), each answering 0; the single adjustments,
+// each on one phone or letter between its first two arguments, answering
+// 0 when it acted (as each says) and 94 when it did not apply.
+int diaphon_based_rules(Rulix_This_Struct *self);
+int morph_based_rules(Rulix_This_Struct *self, VarStruct *m_right);
+int degeminate_l(Rulix_This_Struct *self, VarStruct *l_left, VarStruct *m_right);
+int delete_schwa_bef_l(Rulix_This_Struct *self, VarStruct *m_right);
+int syllable_based_rules(Rulix_This_Struct *self);
+int letter_based_rules(Rulix_This_Struct *self);
+int phone_based_rules(Rulix_This_Struct *self);
+// Vowel reduction and r-colouring (pronunciation/vowel_reduction.cpp).
+int reduce_vowel(Rulix_This_Struct *self, VarStruct *v_left, VarStruct *v_right);
+int no_reduce_vowel(Rulix_This_Struct *self, VarStruct *v_left, VarStruct *v_right);
+int reduce_GA_vowels(Rulix_This_Struct *self, VarStruct *v_left, VarStruct *v_right);
+int schwa_r_to_R(Rulix_This_Struct *self, VarStruct *v_left, VarStruct *v_right);
+int delete_schwa_r_syll(Rulix_This_Struct *self, VarStruct *v_left);
+int reduce_funct_vowel(Rulix_This_Struct *self, VarStruct *p_left, VarStruct *p_right);
+// Letters whose phone waits for the stress (pronunciation/letter_changes.cpp).
+int stress_based_strong_i(Rulix_This_Struct *self, VarStruct *x, VarStruct *y);
+int stress_based_strong_y(Rulix_This_Struct *self, VarStruct *x, VarStruct *y);
+int palatal_cons_bef_u(Rulix_This_Struct *self, VarStruct *x, VarStruct *y);
+// Consonants after the syllables (pronunciation/consonant_phonology.cpp).
+int voice_phone_s(Rulix_This_Struct *self, VarStruct *p_left, VarStruct *p_right);
+int R_to_r(Rulix_This_Struct *self, VarStruct *p_left, VarStruct *p_right);
+int delete_h(Rulix_This_Struct *self, VarStruct *p_left, VarStruct *p_right);
+int GA_liquid_resyll(Rulix_This_Struct *self, VarStruct *p_left, VarStruct *p_right);
+int flap_or_glot_stop(Rulix_This_Struct *self, VarStruct *p_left, VarStruct *p_right);
+
 #endif

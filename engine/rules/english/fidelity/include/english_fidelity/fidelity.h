@@ -86,7 +86,11 @@ struct Alignment {
 // and r-colouring land (stress not compared; any printed vowel matches
 // AH0, IH0 and ER0; a printed vowel and the r after it match one ER of
 // any stress).
-enum class Compare { exact, vowelsMerged };
+// exact: phone and stress; vowelsMerged: any vowel for AH0, IH0, ER0 and a
+// vowel and r for ER, stress not compared; phones: each phone by its rows
+// (the reduced vowels, flaps and glottal stops among them), vowels by
+// quality, stress not compared.
+enum class Compare { exact, vowelsMerged, phones };
 Alignment align(const std::vector<std::string> &reference, const std::vector<Phone> &printed,
                 const Alphabet &a, Compare how = Compare::exact);
 
@@ -117,6 +121,8 @@ struct Verdict {
 struct Figure {
     const char *name;
     int target;  // percent
+    // Null for a figure over the running text's sentences rather than the
+    // word list.
     Verdict (*judge)(const WordRow &, const Printed &, const Alphabet &);
     bool pairs = false;  // judged on the British pairs, not the word lists
 };
@@ -134,6 +140,11 @@ const Figure *findFigure(const std::string &name);
 std::string figureLine(const Figure &f, int hits, int count);
 // A figure reaches its target only when it measured something.
 bool reached(const Figure &f, int hits, int count);
+
+// The printed group reads as one of the CMU pronunciations, every phone by
+// its quality (Compare::phones): the running text's figure.
+bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::string &group,
+                  const Alphabet &a);
 
 }  // namespace english_fidelity
 
