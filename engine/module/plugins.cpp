@@ -9,6 +9,7 @@
 #include <rules_chinese/forms.h>
 #include <rules_chinese/phrase_breaks.h>
 #include <rules_chinese/procedures.h>
+#include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/front_procs.h>
@@ -205,10 +206,13 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::eng_bilab_Fv] = plug<&eng_bilab_Fv>;
     t.service[svc::eng_high_pal_Fv] = plug<&eng_high_pal_Fv>;
     // The English dictionaries: the word and root look-up chains the user
-    // dictionary's rules reach, and (until the word classes land) the
-    // word-class pass of the morph analysis from the content-word hook.
+    // dictionary's rules reach.
     t.service[svc::eng_words_dict_lookup] = plug<&eng_words_dict_lookup>;
     t.service[svc::eng_internal_dict_lookup] = plug<&eng_internal_dict_lookup>;
+    // The English word classes of the category pass: the closed-class
+    // dictionary, the function words, the content words.
+    t.hook[hook::gramm_cat_dict_lookup].eng = plug<&eng_gramm_cat_dict>;
+    t.hook[hook::mark_function_word].eng = plug<&eng_funct_words>;
     t.hook[hook::mark_content_word].eng = plug<&mark_eng_content_word>;
     t.hook[hook::strip_clitics].eng = plug<&strip_eng_clitics>;
     return t;

@@ -16,6 +16,9 @@ constexpr int kDialectGa = 0;
 constexpr int kDialectAlt = 1;
 constexpr int kDictSourceRoot = 1;
 constexpr int kDictSourceWord = 2;
+// The word classes' disambiguation runs twice: the second pass sees the
+// first one's choices.
+constexpr int kDisambigPasses = 2;
 
 }  // namespace
 
@@ -26,6 +29,7 @@ int set_eng_global_constants(Rulix_This_Struct *self) {
                         put_i(&g.dialect_alt, kDialectAlt),
                         put_i(&g.dict_source_root, kDictSourceRoot),
                         put_i(&g.dict_source_word, kDictSourceWord),
+                        put_i(&g.disambig_pass_count, kDisambigPasses),
                         succeed()));
 }
 

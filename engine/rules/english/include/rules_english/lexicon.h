@@ -60,11 +60,6 @@ int break_into_morphs(Rulix_This_Struct *self);
 int one_eng_syllable(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int find_root(Rulix_This_Struct *self, VarStruct *result, VarStruct *from);
 
-// Until the word classes land (the function and content words), the
-// content-word hook runs the word-class pass of the morph analysis alone.
-int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *stem_start,
-                          VarStruct *stem_end, VarStruct *word_right);
-
 // Compound splitting (morphology/compounds.cpp): the span root_start ..
 // root_end split into two root morphs; insert_compound at a split point.
 int potential_compound(Rulix_This_Struct *self);
