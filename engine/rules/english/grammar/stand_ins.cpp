@@ -1,8 +1,5 @@
 // The word-class procedures still to come, each failing, so that a caller
-// takes its other branch. Each one leaves this file when it lands. The
-// content-word hook's target is here until the content words are written:
-// it runs the word-class pass of the morph analysis (which lets the
-// pronunciation pass find a word's dictionary hits) and claims no category.
+// takes its other branch. Each one leaves this file when it lands.
 #include <mandarin/engine_instance.h>
 #include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
@@ -28,21 +25,6 @@ int notYet(Rulix_This_Struct *self) {
         return notYet(self);                         \
     }
 #define P VarStruct *
-// Content-word stages.
-ENG_NOT_YET(mark_cliticized_word_category)
-ENG_NOT_YET(mark_verb_adj_from_sets)
-ENG_NOT_YET(mark_noun_adj_from_sets)
-ENG_NOT_YET(mark_noun_verb_from_sets)
-ENG_NOT_YET(mark_noun_verb_adj_from_sets)
-ENG_NOT_YET(mark_adj_from_sets)
-ENG_NOT_YET(mark_noun_from_sets)
-ENG_NOT_YET(mark_verb_from_sets)
-ENG_NOT_YET(mark_adverb_by_ending)
-ENG_NOT_YET(mark_noun_by_ending)
-ENG_NOT_YET(mark_adj_by_ending)
-ENG_NOT_YET(mark_verb_by_ending)
-ENG_NOT_YET(mark_noun_adj_by_ending)
-ENG_NOT_YET(mark_adj_by_rule)
 // Context tests.
 ENG_NOT_YET(is_noun_from_context)
 ENG_NOT_YET(is_verb_from_context)
@@ -52,15 +34,6 @@ ENG_NOT_YET(is_verb_adj_from_context)
 ENG_NOT_YET(is_noun_verb_from_context)
 ENG_NOT_YET(is_noun)
 ENG_NOT_YET_OF(is_verb, P, P)
-// Word-form tests.
-ENG_NOT_YET_OF(is_preceded_by_adj, P)
-ENG_NOT_YET_OF(is_noun_contraction, P, P, P, P)
-ENG_NOT_YET_OF(is_superlative_adj, P, P)
-ENG_NOT_YET_OF(is_comparative_adj, P, P)
-ENG_NOT_YET(is_verb_past_participle)
-ENG_NOT_YET_OF(is_plural_verb, P, P)
-ENG_NOT_YET_OF(is_plural_noun, P, P)
-ENG_NOT_YET_OF(all_nouns_lookup_sets, P, P, P, P)
 // Homograph category tests.
 ENG_NOT_YET_OF(test_noun_verb, P, P)
 ENG_NOT_YET_OF(test_noun_adj, P, P)
@@ -92,22 +65,3 @@ ENG_NOT_YET_OF(assign_s_clitic_category, P, P, P, P)
 #undef P
 #undef ENG_NOT_YET_OF
 #undef ENG_NOT_YET
-
-int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *base_left,
-                          VarStruct *base_right, VarStruct *word_right) {
-    Proc p(self, {});
-    RuleGlobals &g = *ruleGlobals(self);
-    Ptr ws(p, word_left), sa(p, base_left), sb(p, base_right), we(p, word_right);
-    Ptr w0(p, &g.word_start), w1(p, &g.word_end), r0(p, &g.root_start), r1(p, &g.root_end);
-    // The word's category stays for the word classes to give.
-    return p.run(action(put(&g.word_start, ws),
-                        put(&g.word_end, we),
-                        put(&g.root_start, sa),
-                        put(&g.root_end, sb),
-                        call_ignoring(analyze_morphs1),
-                        put(&g.word_start, w0),
-                        put(&g.word_end, w1),
-                        put(&g.root_start, r0),
-                        put(&g.root_end, r1),
-                        fail()));
-}
