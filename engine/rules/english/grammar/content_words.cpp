@@ -71,8 +71,12 @@ int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStru
                put(&g.root_start, sa),
                put(&g.root_end, sb),
                call_ignoring(analyze_morphs1)),
-        // The base stops where the analysis found the word's -ing or -ed.
-        test(alt(morphAfter(&g.root_end, mt::ing), morphAfter(&g.root_end, mt::ed)),
+        // The base stops where the analysis found the word's -s, -ing or
+        // -ed (tables: table).
+        test(left_of(&g.root_end, w.r, kInp),
+             alt(morphAfter(&g.root_end, mt::ing),
+                 morphAfter(&g.root_end, mt::ed),
+                 morphAfter(&g.root_end, mt::s)),
              put(w.br, &g.root_end)),
         action(put(&g.word_start, w0),
                put(&g.word_end, w1),

@@ -97,9 +97,11 @@ inline auto member(VarStruct *l, VarStruct *r, int set) {
 inline auto exactly(VarStruct *l, VarStruct *r, VarStruct *t, const rk::Lit &lit) {
     return english_affix::reads(l, r, t, lit);
 }
-// The letters that end at r spell the literal; x := where they begin.
+// The characters that end at r spell the literal (a mark among them:
+// 's); x := where they begin.
 inline auto endsWith(VarStruct *r, VarStruct *x, VarStruct *t, const rk::Lit &lit) {
-    return english_affix::ends(r, x, t, lit);
+    return rk::seq(rk::scan_left_from(r, kInp), rk::many(lit.count, lit.count, rk::pass_token()),
+                   rk::scan_position(x), english_affix::reads(x, r, t, lit));
 }
 // The character before x is a letter (of any class).
 inline auto letterBefore(VarStruct *x) {
