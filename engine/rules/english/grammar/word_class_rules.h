@@ -86,6 +86,11 @@ inline auto morphAfter(VarStruct *l, int type) {
     return rk::seq(rk::scan_from(l, kMorph), rk::field_is(kMorph, fld::morph::type, type));
 }
 
+// A phrase boundary at p, across the gap on the word stream (t: a copy).
+inline auto atBoundary(VarStruct *p, VarStruct *t) {
+    return rk::seq(rk::set(t, p), rk::position_sync(t, kWord, kPhrase));
+}
+
 // Marks over the word l .. r.
 inline auto markOn(VarStruct *l, VarStruct *r, int field, int v) {
     return rk::seq(rk::range(l, r), rk::mark(kWord, field, v));

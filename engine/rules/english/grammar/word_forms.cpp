@@ -15,15 +15,6 @@ using english_affix::consonant;
 using english_affix::letter;
 using english_affix::vowel;
 
-namespace {
-
-// A phrase boundary at p, across the gap on the word stream (t: a copy).
-auto atBoundary(VarStruct *p, VarStruct *t) {
-    return seq(set(t, p), position_sync(t, kWord, kPhrase));
-}
-
-}  // namespace
-
 int is_preceded_by_adj(Rulix_This_Struct *self, VarStruct *word_left) {
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
