@@ -26,27 +26,17 @@ struct Word {
     VarStruct *l, *r, *bl, *br;
     explicit Word(RuleGlobals &g)
         : l(&g.word_left), r(&g.word_right), bl(&g.curr_base_left), br(&g.curr_base_right) {}
-    auto is(int field, int v) const {
-        return seq(scan_from(l, kWord), field_is(kWord, field, v));
-    }
-    auto category(int v) const {
-        return markOn(l, r, fld::word::category, v);
-    }
-    auto subcat(int v) const {
-        return markOn(l, r, fld::word::subcat, v);
-    }
-    auto number(int v) const {
-        return markOn(l, r, fld::word::number, v);
-    }
+    auto is(int field, int v) const { return seq(scan_from(l, kWord), field_is(kWord, field, v)); }
+    auto category(int v) const { return markOn(l, r, fld::word::category, v); }
+    auto subcat(int v) const { return markOn(l, r, fld::word::subcat, v); }
+    auto number(int v) const { return markOn(l, r, fld::word::number, v); }
     // A noun when the word's last morph is an s morph, else c.
     auto sRule(int c) const {
         return alt(seq(lastMorph(r, mt::s), category(wc::noun)), category(c));
     }
     // The base or the word is ed or ing: the set procedures that want a
     // plain form refuse it.
-    auto edOrIng() const {
-        return seq(scan_from(l, kWord), subIn({wsub::ed, wsub::ing}));
-    }
+    auto edOrIng() const { return seq(scan_from(l, kWord), subIn({wsub::ed, wsub::ing})); }
 };
 
 }  // namespace
@@ -61,78 +51,77 @@ int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStru
     Ptr t(p);
     // The analysis works on the morph variables; they are the caller's
     // again afterwards.
-    return p.run(
-        action(put(w.l, ws),
-               put(w.r, we),
-               put(w.bl, sa),
-               put(w.br, sb),
-               put(&g.word_start, ws),
-               put(&g.word_end, we),
-               put(&g.root_start, sa),
-               put(&g.root_end, sb),
-               call_ignoring(analyze_morphs1)),
-        // The base stops where the analysis found the word's -s, -ing or
-        // -ed (tables: table).
-        test(left_of(&g.root_end, w.r, kInp),
-             alt(morphAfter(&g.root_end, mt::ing),
-                 morphAfter(&g.root_end, mt::ed),
-                 morphAfter(&g.root_end, mt::s)),
-             put(w.br, &g.root_end)),
-        action(put(&g.word_start, w0),
-               put(&g.word_end, w1),
-               put(&g.root_start, r0),
-               put(&g.root_end, r1)),
-        // A spelled letter name.
-        test(w.is(fld::word::subcat, wsub::letname),
-             alt(seq(lastMorph(w.r, mt::s), w.category(wc::noun), w.number(wn::pl)),
-                 seq(w.category(wc::noun_adj), w.number(wn::sg))),
-             w.subcat(wsub::proper),
-             succeed()),
-        test(call(in_quotes, w.l, w.r), succeed()),
-        test(alt(seq(morphAfter(w.br, mt::ing), w.subcat(wsub::ing)),
-                 seq(call(is_verb_past_participle), w.subcat(wsub::ed)))),
-        test(call(is_proper_name, w.l),
-             alt(seq(w.edOrIng(), w.category(wc::adj), w.subcat(wsub::proper), succeed()),
-                 w.subcat(wsub::proper))),
-        test(call(eng_gramm_cat_disambig_dict, w.l, w.r), succeed()),
-        test(call(mark_cliticized_word_category), succeed()),
-        // A name after a title that is itself a name (Doctor Smith).
-        test(prevWord(w.l, &g.prev1_left, &g.prev1_right)),
-        test(scan_from(&g.prev1_left, kWord),
-             sub(wsub::proper),
-             w.is(fld::word::subcat, wsub::proper),
-             member(&g.prev1_left, &g.prev1_right, st::title_words),
-             w.category(wc::noun),
-             w.number(wn::sg),
-             succeed()),
-        // -ings: a plural noun (the findings).
-        test(scan_from(w.br, kMorph),
-             pass_with(kMorph, fld::morph::type, mt::ing),
-             pass_with(kMorph, fld::morph::type, mt::s),
-             scan_position(t),
-             same_place(kMorph, t, w.r),
-             w.category(wc::noun),
-             w.number(wn::pl),
-             succeed()),
-        test(member(w.l, w.r, st::adverbs), w.category(wc::adv), succeed()),
-        test(member(w.l, w.r, st::adjs_or_advs), w.category(wc::adj_adv), succeed()),
-        test(alt(call(mark_verb_adj_from_sets),
-                 call(mark_noun_adj_from_sets),
-                 call(mark_noun_verb_from_sets),
-                 call(mark_noun_verb_adj_from_sets),
-                 call(mark_adj_from_sets),
-                 call(mark_noun_from_sets),
-                 call(mark_verb_from_sets)),
-             succeed()),
-        test(w.is(fld::word::subcat, wsub::ed), w.category(wc::verb_adj), succeed()),
-        test(alt(call(mark_adverb_by_ending),
-                 call(mark_noun_by_ending),
-                 call(mark_adj_by_ending),
-                 call(mark_verb_by_ending)),
-             succeed()),
-        test(morphAfter(w.br, mt::s), w.category(wc::noun_verb), succeed()),
-        test(call(mark_noun_adj_by_ending), succeed()),
-        action(call_ignoring(mark_adj_by_rule), succeed()));
+    return p.run(action(put(w.l, ws),
+                        put(w.r, we),
+                        put(w.bl, sa),
+                        put(w.br, sb),
+                        put(&g.word_start, ws),
+                        put(&g.word_end, we),
+                        put(&g.root_start, sa),
+                        put(&g.root_end, sb),
+                        call_ignoring(analyze_morphs1)),
+                 // The base stops where the analysis found the word's -s, -ing or
+                 // -ed (tables: table).
+                 test(left_of(&g.root_end, w.r, kInp),
+                      alt(morphAfter(&g.root_end, mt::ing),
+                          morphAfter(&g.root_end, mt::ed),
+                          morphAfter(&g.root_end, mt::s)),
+                      put(w.br, &g.root_end)),
+                 action(put(&g.word_start, w0),
+                        put(&g.word_end, w1),
+                        put(&g.root_start, r0),
+                        put(&g.root_end, r1)),
+                 // A spelled letter name.
+                 test(w.is(fld::word::subcat, wsub::letname),
+                      alt(seq(lastMorph(w.r, mt::s), w.category(wc::noun), w.number(wn::pl)),
+                          seq(w.category(wc::noun_adj), w.number(wn::sg))),
+                      w.subcat(wsub::proper),
+                      succeed()),
+                 test(call(in_quotes, w.l, w.r), succeed()),
+                 test(alt(seq(morphAfter(w.br, mt::ing), w.subcat(wsub::ing)),
+                          seq(call(is_verb_past_participle), w.subcat(wsub::ed)))),
+                 test(call(is_proper_name, w.l),
+                      alt(seq(w.edOrIng(), w.category(wc::adj), w.subcat(wsub::proper), succeed()),
+                          w.subcat(wsub::proper))),
+                 test(call(eng_gramm_cat_disambig_dict, w.l, w.r), succeed()),
+                 test(call(mark_cliticized_word_category), succeed()),
+                 // A name after a title that is itself a name (Doctor Smith).
+                 test(prevWord(w.l, &g.prev1_left, &g.prev1_right)),
+                 test(scan_from(&g.prev1_left, kWord),
+                      sub(wsub::proper),
+                      w.is(fld::word::subcat, wsub::proper),
+                      member(&g.prev1_left, &g.prev1_right, st::title_words),
+                      w.category(wc::noun),
+                      w.number(wn::sg),
+                      succeed()),
+                 // -ings: a plural noun (the findings).
+                 test(scan_from(w.br, kMorph),
+                      pass_with(kMorph, fld::morph::type, mt::ing),
+                      pass_with(kMorph, fld::morph::type, mt::s),
+                      scan_position(t),
+                      same_place(kMorph, t, w.r),
+                      w.category(wc::noun),
+                      w.number(wn::pl),
+                      succeed()),
+                 test(member(w.l, w.r, st::adverbs), w.category(wc::adv), succeed()),
+                 test(member(w.l, w.r, st::adjs_or_advs), w.category(wc::adj_adv), succeed()),
+                 test(alt(call(mark_verb_adj_from_sets),
+                          call(mark_noun_adj_from_sets),
+                          call(mark_noun_verb_from_sets),
+                          call(mark_noun_verb_adj_from_sets),
+                          call(mark_adj_from_sets),
+                          call(mark_noun_from_sets),
+                          call(mark_verb_from_sets)),
+                      succeed()),
+                 test(w.is(fld::word::subcat, wsub::ed), w.category(wc::verb_adj), succeed()),
+                 test(alt(call(mark_adverb_by_ending),
+                          call(mark_noun_by_ending),
+                          call(mark_adj_by_ending),
+                          call(mark_verb_by_ending)),
+                      succeed()),
+                 test(morphAfter(w.br, mt::s), w.category(wc::noun_verb), succeed()),
+                 test(call(mark_noun_adj_by_ending), succeed()),
+                 action(call_ignoring(mark_adj_by_rule), succeed()));
 }
 
 int mark_cliticized_word_category(Rulix_This_Struct *self) {
@@ -153,8 +142,7 @@ int mark_cliticized_word_category(Rulix_This_Struct *self) {
                       opt(lit(L::mark)),
                       scan_position(t),
                       same_place(kInp, t, w.r),
-                      call_ignoring(
-                          is_noun_contraction, w.l, w.r, &g.next1_left, &g.next1_right)),
+                      call_ignoring(is_noun_contraction, w.l, w.r, &g.next1_left, &g.next1_right)),
                  action(w.category(wc::noun), succeed()));
 }
 
@@ -180,15 +168,15 @@ int mark_noun_adj_from_sets(Rulix_This_Struct *self) {
 int mark_noun_verb_from_sets(Rulix_This_Struct *self) {
     Proc p(self, {});
     Word w(*ruleGlobals(self));
-    return p.run(test(member(w.bl, w.br, st::noun_verbs),
-                      alt(seq(w.is(fld::word::subcat, wsub::ed), w.category(wc::verb)),
-                          w.category(wc::noun_verb)),
-                      succeed()),
-                 test(member(w.bl, w.br, st::participles_or_nouns),
-                      w.subcat(wsub::ed),
-                      alt(seq(morphAfter(w.br, mt::s), w.category(wc::noun)),
-                          w.category(wc::noun_verb)),
-                      succeed()));
+    return p.run(
+        test(member(w.bl, w.br, st::noun_verbs),
+             alt(seq(w.is(fld::word::subcat, wsub::ed), w.category(wc::verb)),
+                 w.category(wc::noun_verb)),
+             succeed()),
+        test(member(w.bl, w.br, st::participles_or_nouns),
+             w.subcat(wsub::ed),
+             alt(seq(morphAfter(w.br, mt::s), w.category(wc::noun)), w.category(wc::noun_verb)),
+             succeed()));
 }
 
 int mark_noun_verb_adj_from_sets(Rulix_This_Struct *self) {
@@ -229,19 +217,18 @@ int mark_noun_from_sets(Rulix_This_Struct *self) {
     Word w(g);
     VarStruct *pl = &g.prev1_left, *pr = &g.prev1_right;
     Ptr t(p);
-    return p.run(
-        test(member(w.l, w.r, st::unambig_nouns), w.category(wc::noun), succeed()),
-        test(no(member(w.l, w.r, st::foreign_a_words)), fail()),
-        // The French a before the word (a la carte) is a preposition.
-        test(prevWord(w.l, pl, pr)),
-        test(exactly(pl, pr, t, L::a),
-             markOn(pl, pr, fld::word::category, wc::prep),
-             markOn(pl, pr, fld::word::subcat, wsub::foreign),
-             markOn(pl, pr, fld::word::stress_level, 0),
-             markOn(pl, pr, fld::word::number, wn::nonapp),
-             range(pl, pr),
-             insert(L::a_phone)),
-        action(w.category(wc::noun), succeed()));
+    return p.run(test(member(w.l, w.r, st::unambig_nouns), w.category(wc::noun), succeed()),
+                 test(no(member(w.l, w.r, st::foreign_a_words)), fail()),
+                 // The French a before the word (a la carte) is a preposition.
+                 test(prevWord(w.l, pl, pr)),
+                 test(exactly(pl, pr, t, L::a),
+                      markOn(pl, pr, fld::word::category, wc::prep),
+                      markOn(pl, pr, fld::word::subcat, wsub::foreign),
+                      markOn(pl, pr, fld::word::stress_level, 0),
+                      markOn(pl, pr, fld::word::number, wn::nonapp),
+                      range(pl, pr),
+                      insert(L::a_phone)),
+                 action(w.category(wc::noun), succeed()));
 }
 
 int mark_verb_from_sets(Rulix_This_Struct *self) {
@@ -267,10 +254,8 @@ int mark_adverb_by_ending(Rulix_This_Struct *self) {
     Proc p(self, {kWord});
     Word w(*ruleGlobals(self));
     Ptr x(p), t(p);
-    return p.run(test(endsWith(w.r, x, t, L::ly),
-                      w.category(wc::adv),
-                      w.subcat(wsub::ly),
-                      succeed()));
+    return p.run(
+        test(endsWith(w.r, x, t, L::ly), w.category(wc::adv), w.subcat(wsub::ly), succeed()));
 }
 
 int mark_noun_by_ending(Rulix_This_Struct *self) {
@@ -285,28 +270,26 @@ int mark_noun_by_ending(Rulix_This_Struct *self) {
     auto endingS = [&](const Lit &e) {
         return alt(ending(e), seq(endsWith(w.r, y, t, L::s), endsWith(y, x, t, e)));
     };
-    return p.run(
-        test(alt(call(all_nouns_lookup_sets, w.l, w.bl, w.br, w.r),
-                 seq(alt(listed(3), listed(4), listed(5), listed(6), listed(7)), letterBefore(x)),
-                 seq(alt(endingS(L::er),
-                         endingS(L::or_),
-                         endingS(L::ist),
-                         endingS(L::ism),
-                         endingS(L::ion),
-                         endingS(L::ee),
-                         endingS(L::dom),
-                         endingS(L::age),
-                         ending(L::ity),
-                         ending(L::cy)),
-                     letterBefore(x)),
-                 seq(endsWith(w.br, x, t, L::th), consonantBefore(x)),
-                 endsWith(w.br, x, t, L::nce),
-                 w.is(fld::word::subcat, wsub::proper)),
-             opt(no(w.is(fld::word::category, wc::noun_adj)),
-                 w.category(wc::noun),
-                 w.number(wn::sg)),
-             opt(lastMorph(w.r, mt::s), w.number(wn::pl)),
-             succeed()));
+    return p.run(test(
+        alt(call(all_nouns_lookup_sets, w.l, w.bl, w.br, w.r),
+            seq(alt(listed(3), listed(4), listed(5), listed(6), listed(7)), letterBefore(x)),
+            seq(alt(endingS(L::er),
+                    endingS(L::or_),
+                    endingS(L::ist),
+                    endingS(L::ism),
+                    endingS(L::ion),
+                    endingS(L::ee),
+                    endingS(L::dom),
+                    endingS(L::age),
+                    ending(L::ity),
+                    ending(L::cy)),
+                letterBefore(x)),
+            seq(endsWith(w.br, x, t, L::th), consonantBefore(x)),
+            endsWith(w.br, x, t, L::nce),
+            w.is(fld::word::subcat, wsub::proper)),
+        opt(no(w.is(fld::word::category, wc::noun_adj)), w.category(wc::noun), w.number(wn::sg)),
+        opt(lastMorph(w.r, mt::s), w.number(wn::pl)),
+        succeed()));
 }
 
 int mark_adj_by_ending(Rulix_This_Struct *self) {

@@ -45,12 +45,15 @@ struct Case {
 }
 
 TEST(ContentWords, Explore) {
-    for (const char *text : {"glorply", "glorpism", "glorpous", "glorpize", "glorps", "zzxq",
-                             "we saw Glorping", "we \"glorp\" it", "walked", "taller",
-                             "happier", "largest", "slowly", "table", "tables", "running",
-                             "unhappy", "native", "warmth", "distance", "twofold", "findings",
-                             "broken", "went", "untie", "carte", "a la carte", "Doctor Smith",
-                             "one's", "one's cat", "at John's house", "the boys' dog", "greatest", "twenty", "fifths", "Mary went"}) {
+    for (const char *text : {"glorply",  "glorpism",  "glorpous",        "glorpize",
+                             "glorps",   "zzxq",      "we saw Glorping", "we \"glorp\" it",
+                             "walked",   "taller",    "happier",         "largest",
+                             "slowly",   "table",     "tables",          "running",
+                             "unhappy",  "native",    "warmth",          "distance",
+                             "twofold",  "findings",  "broken",          "went",
+                             "untie",    "carte",     "a la carte",      "Doctor Smith",
+                             "one's",    "one's cat", "at John's house", "the boys' dog",
+                             "greatest", "twenty",    "fifths",          "Mary went"}) {
         Sentence s(text);
         s.run();
         std::string out = text;

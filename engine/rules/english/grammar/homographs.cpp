@@ -21,28 +21,16 @@ struct Homograph {
     Ptr rl, rr, wl, wr, t;
     Homograph(Proc &p, RuleGlobals &gl, VarStruct *root_left, VarStruct *root_right)
         : g(gl), rl(p, root_left), rr(p, root_right), wl(p), wr(p), t(p) {}
-    auto syncs() {
-        return action(sync_at_or_left(rl, kWord, wl), sync_at_or_right(rr, kWord, wr));
-    }
+    auto syncs() { return action(sync_at_or_left(rl, kWord, wl), sync_at_or_right(rr, kWord, wr)); }
     auto byAffixes() {
         return test(call(get_root_POS_from_morph, wl, rl, rr, wr, &g.homog_pos), succeed());
     }
-    auto atRoot(int category) {
-        return seq(scan_from(rl, kWord), cat(category));
-    }
-    auto own(int field, int v) {
-        return seq(scan_from(wl, kWord), field_is(kWord, field, v));
-    }
-    auto answer(VarStruct *pos) {
-        return seq(put(&g.homog_pos, pos), succeed());
-    }
-    auto none() {
-        return action(put_i(&g.homog_pos, 0), succeed());
-    }
+    auto atRoot(int category) { return seq(scan_from(rl, kWord), cat(category)); }
+    auto own(int field, int v) { return seq(scan_from(wl, kWord), field_is(kWord, field, v)); }
+    auto answer(VarStruct *pos) { return seq(put(&g.homog_pos, pos), succeed()); }
+    auto none() { return action(put_i(&g.homog_pos, 0), succeed()); }
     // W+1 inside the phrase, where there is one.
-    auto bindNext() {
-        return test(nextWord(wr, &g.next1_left, &g.next1_right, true));
-    }
+    auto bindNext() { return test(nextWord(wr, &g.next1_left, &g.next1_right, true)); }
 };
 
 }  // namespace
@@ -98,14 +86,14 @@ int test_verb_adj(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Homograph h(p, g, root_left, root_right);
-    return p.run(h.syncs(),
-                 h.byAffixes(),
-                 h.bindNext(),
-                 test(h.atRoot(wc::verb), h.answer(&g.pos_verb)),
-                 test(scan_from(h.rl, kWord),
-                      catIn({wc::adj, wc::noun_adj, wc::noun}),
-                      h.answer(&g.pos_adj)),
-                 h.none());
+    return p.run(
+        h.syncs(),
+        h.byAffixes(),
+        h.bindNext(),
+        test(h.atRoot(wc::verb), h.answer(&g.pos_verb)),
+        test(
+            scan_from(h.rl, kWord), catIn({wc::adj, wc::noun_adj, wc::noun}), h.answer(&g.pos_adj)),
+        h.none());
 }
 
 int test_nva(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right) {
@@ -134,31 +122,31 @@ int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *roo
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Homograph h(p, g, root_left, root_right);
-    return p.run(h.syncs(),
-                 h.byAffixes(),
-                 h.bindNext(),
-                 test(scan_from(h.wl, kWord),
-                      catIn({wc::verb, wc::verb_adj}),
-                      h.answer(&g.pos_verb)),
-                 test(alt(exactly(h.rr, h.wr, h.t, L::ed), exactly(h.rr, h.wr, h.t, L::en)),
-                      h.answer(&g.pos_verb)),
-                 test(scan_from(h.wl, kWord),
-                      catIn({wc::noun, wc::adj, wc::noun_adj}),
-                      h.answer(&g.pos_noun)),
-                 h.none());
+    return p.run(
+        h.syncs(),
+        h.byAffixes(),
+        h.bindNext(),
+        test(scan_from(h.wl, kWord), catIn({wc::verb, wc::verb_adj}), h.answer(&g.pos_verb)),
+        test(alt(exactly(h.rr, h.wr, h.t, L::ed), exactly(h.rr, h.wr, h.t, L::en)),
+             h.answer(&g.pos_verb)),
+        test(scan_from(h.wl, kWord),
+             catIn({wc::noun, wc::adj, wc::noun_adj}),
+             h.answer(&g.pos_noun)),
+        h.none());
 }
 
 int is_copula_verb(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right) {
     Proc p(self, {});
-    Ptr wl(p, word_left), wr(p, word_right), e(p);
-    return p.run(
-        test(call(find_root, e, wr), member(wl, e, st::copula_verbs), succeed()),
-        test(scan_from(wl, kWord),
-             sub(wsub::ed),
-             call(find_root, e, wr),
-             member(wl, e, st::passive_copula_verbs),
-             toPrev(wl),
-             skipAdvNot(),
-             sub(wsub::be),
-             succeed()));
+    Ptr wl(p, word_left), wr(p, word_right), e(p, word_right);
+    // The root ends before the word's suffixes (the whole word when it has
+    // no morphs).
+    return p.run(action(call_ignoring(find_root, e, wr)),
+                 test(member(wl, e, st::copula_verbs), succeed()),
+                 test(scan_from(wl, kWord),
+                      sub(wsub::ed),
+                      member(wl, e, st::passive_copula_verbs),
+                      toPrev(wl),
+                      skipAdvNot(),
+                      sub(wsub::be),
+                      succeed()));
 }

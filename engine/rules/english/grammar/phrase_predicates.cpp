@@ -47,24 +47,23 @@ int begins_noun_phrase(Rulix_This_Struct *self, VarStruct *word_left) {
 int is_noun_phrase(Rulix_This_Struct *self, VarStruct *range_left, VarStruct *range_right) {
     Proc p(self, {kPhrase});
     Ptr rl(p, range_left), rr(p, range_right), x(p);
-    return p.run(
-        test(scan_from(rl, kWord),
-             many(1, 3, seq(cat(wc::noun), sub(wsub::proper), pass_token())),
-             fills(x, rr),
-             succeed()),
-        // A determiner taken is not given back.
-        test(scan_from(rl, kWord),
-             once(opt(catIn({wc::det, wc::dem, wc::quant}), pass_token())),
-             adjectiveRun(),
-             cat(wc::noun),
-             pass_token(),
-             fills(x, rr),
-             succeed()),
-        test(scan_from(rl, kWord),
-             catIn({wc::pro, wc::pro2, wc::dem, wc::quant}),
-             pass_token(),
-             fills(x, rr),
-             succeed()));
+    return p.run(test(scan_from(rl, kWord),
+                      many(1, 3, seq(cat(wc::noun), sub(wsub::proper), pass_token())),
+                      fills(x, rr),
+                      succeed()),
+                 // A determiner taken is not given back.
+                 test(scan_from(rl, kWord),
+                      once(opt(catIn({wc::det, wc::dem, wc::quant}), pass_token())),
+                      adjectiveRun(),
+                      cat(wc::noun),
+                      pass_token(),
+                      fills(x, rr),
+                      succeed()),
+                 test(scan_from(rl, kWord),
+                      catIn({wc::pro, wc::pro2, wc::dem, wc::quant}),
+                      pass_token(),
+                      fills(x, rr),
+                      succeed()));
 }
 
 int is_prep_phrase(Rulix_This_Struct *self, VarStruct *range_left, VarStruct *range_right) {
@@ -81,9 +80,9 @@ int is_prep_phrase(Rulix_This_Struct *self, VarStruct *range_left, VarStruct *ra
 int is_pick_up_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right) {
     Proc p(self, {});
     Ptr wl(p, word_left), wr(p, word_right);
-    return p.run(test(alt(seq(scan_from(wl, kWord), sub(wsub::coord)),
-                          member(wl, wr, st::pick_up_words)),
-                      succeed()));
+    return p.run(
+        test(alt(seq(scan_from(wl, kWord), sub(wsub::coord)), member(wl, wr, st::pick_up_words)),
+             succeed()));
 }
 
 int is_clause_indicator(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right) {

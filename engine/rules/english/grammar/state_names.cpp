@@ -27,15 +27,14 @@ int state_name_rightward(Rulix_This_Struct *self, VarStruct *left, VarStruct *ri
     Ptr l(p, left), r(p, right);
     Short found(p);
     VarStruct *a = &g.next1_left, *b = &g.next1_right;
-    return p.run(
-        test(no(seq(scan_from(l, kInp),
-                    field_is(kInp, fld::inp::letcase, val::inp_letcase::upper))),
-             fail()),
-        test(member(l, r, st::state_names), succeed()),
-        // Neither the word's end nor the next word's start may be a
-        // boundary: the strict start.
-        test(nextWord(r, a, b, true), set_i(found, 1)),
-        test(is_eq(found, 0), fail()),
-        test(same_place(kInp, r, a), fail()),
-        test(member(l, b, st::two_word_states), succeed()));
+    return p.run(test(no(seq(scan_from(l, kInp),
+                             field_is(kInp, fld::inp::letcase, val::inp_letcase::upper))),
+                      fail()),
+                 test(member(l, r, st::state_names), succeed()),
+                 // Neither the word's end nor the next word's start may be a
+                 // boundary: the strict start.
+                 test(nextWord(r, a, b, true), set_i(found, 1)),
+                 test(is_eq(found, 0), fail()),
+                 test(same_place(kInp, r, a), fail()),
+                 test(member(l, b, st::two_word_states), succeed()));
 }

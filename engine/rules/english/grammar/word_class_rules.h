@@ -63,11 +63,15 @@ inline auto toPrev(VarStruct *p, bool strict = false) {
 }
 // l, r := the syncs of the word after (before) p, reached by a scan.
 inline auto nextWord(VarStruct *p, VarStruct *l, VarStruct *r, bool strict = false) {
-    return rk::seq(toNext(p, strict), rk::pass_token(), rk::scan_position(r),
+    return rk::seq(toNext(p, strict),
+                   rk::pass_token(),
+                   rk::scan_position(r),
                    rk::prev_token(r, kWord, l, nullptr));
 }
 inline auto prevWord(VarStruct *p, VarStruct *l, VarStruct *r, bool strict = false) {
-    return rk::seq(toPrev(p, strict), rk::pass_token(), rk::scan_position(l),
+    return rk::seq(toPrev(p, strict),
+                   rk::pass_token(),
+                   rk::scan_position(l),
                    rk::next_token(l, kWord, nullptr, r));
 }
 // Words of the categories passed over (the longest run, never given back).
@@ -105,8 +109,10 @@ inline auto exactly(VarStruct *l, VarStruct *r, VarStruct *t, const rk::Lit &lit
 // The characters that end at r spell the literal (a mark among them:
 // 's); x := where they begin.
 inline auto endsWith(VarStruct *r, VarStruct *x, VarStruct *t, const rk::Lit &lit) {
-    return rk::seq(rk::scan_left_from(r, kInp), rk::many(lit.count, lit.count, rk::pass_token()),
-                   rk::scan_position(x), english_affix::reads(x, r, t, lit));
+    return rk::seq(rk::scan_left_from(r, kInp),
+                   rk::many(lit.count, lit.count, rk::pass_token()),
+                   rk::scan_position(x),
+                   english_affix::reads(x, r, t, lit));
 }
 // The character before x is a letter (of any class).
 inline auto letterBefore(VarStruct *x) {
@@ -114,7 +120,8 @@ inline auto letterBefore(VarStruct *x) {
 }
 // A vowel letter somewhere left of x (the procedure's fence bounds it).
 inline auto vowelSomewhereBefore(VarStruct *x) {
-    return rk::seq(rk::scan_left_from(x, kInp), rk::many(0, 254, english_affix::letter()),
+    return rk::seq(rk::scan_left_from(x, kInp),
+                   rk::many(0, 254, english_affix::letter()),
                    english_affix::vowel());
 }
 

@@ -32,19 +32,18 @@ int is_noun_contraction(Rulix_This_Struct *self, VarStruct *word_left, VarStruct
     Proc p(self, {kWord});
     Ptr wl(p, word_left), wr(p, word_right), nl(p, next_left), nr(p, next_right), x(p), t(p);
     auto subcat = [&](int v) { return markOn(wl, wr, fld::word::subcat, v); };
-    return p.run(
-        test(endsWith(wr, x, t, L::s_clitic),
-             alt(seq(atBoundary(wr, t), subcat(wsub::nomposs)),
-                 seq(toPrev(wl), cat(wc::prep), subcat(wsub::poss_nom)),
-                 subcat(wsub::poss)),
-             succeed()),
-        test(exactly(wl, wr, t, L::lets),
-             markOn(wl, wr, fld::word::category, wc::verb),
-             markOn(wl, wr, fld::word::contrac, wk::auxil),
-             fail()),
-        test(endsWith(wr, x, t, L::s_mark),
-             alt(seq(not_null(nr), subcat(wsub::be_poss_nom)), subcat(wsub::nomposs)),
-             succeed()));
+    return p.run(test(endsWith(wr, x, t, L::s_clitic),
+                      alt(seq(atBoundary(wr, t), subcat(wsub::nomposs)),
+                          seq(toPrev(wl), cat(wc::prep), subcat(wsub::poss_nom)),
+                          subcat(wsub::poss)),
+                      succeed()),
+                 test(exactly(wl, wr, t, L::lets),
+                      markOn(wl, wr, fld::word::category, wc::verb),
+                      markOn(wl, wr, fld::word::contrac, wk::auxil),
+                      fail()),
+                 test(endsWith(wr, x, t, L::s_mark),
+                      alt(seq(not_null(nr), subcat(wsub::be_poss_nom)), subcat(wsub::nomposs)),
+                      succeed()));
 }
 
 int is_superlative_adj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right) {
@@ -66,22 +65,23 @@ int is_comparative_adj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct 
     Proc p(self, {kWord});
     Ptr wl(p, word_left), wr(p, word_right), x(p), t(p);
     Short level(p);
-    return p.run(
-        test(scan_from(wl, kWord), catIn({wc::noun, wc::verb, wc::adv}), fail()),
-        test(scan_from(wl, kWord), read_field(kWord, fld::word::stress_level, level),
-             is_lt(level, 1), fail()),
-        test(alt(exactly(wl, wr, t, L::more),
-                 exactly(wl, wr, t, L::less),
-                 exactly(wl, wr, t, L::worse),
-                 exactly(wl, wr, t, L::better),
-                 exactly(wl, wr, t, L::lesser),
-                 exactly(wl, wr, t, L::further),
-                 exactly(wl, wr, t, L::farther)),
-             succeed()),
-        test(endsWith(wr, x, t, L::er),
-             vowelSomewhereBefore(x),
-             no(member(wl, wr, st::no_suffix_strip)),
-             succeed()));
+    return p.run(test(scan_from(wl, kWord), catIn({wc::noun, wc::verb, wc::adv}), fail()),
+                 test(scan_from(wl, kWord),
+                      read_field(kWord, fld::word::stress_level, level),
+                      is_lt(level, 1),
+                      fail()),
+                 test(alt(exactly(wl, wr, t, L::more),
+                          exactly(wl, wr, t, L::less),
+                          exactly(wl, wr, t, L::worse),
+                          exactly(wl, wr, t, L::better),
+                          exactly(wl, wr, t, L::lesser),
+                          exactly(wl, wr, t, L::further),
+                          exactly(wl, wr, t, L::farther)),
+                      succeed()),
+                 test(endsWith(wr, x, t, L::er),
+                      vowelSomewhereBefore(x),
+                      no(member(wl, wr, st::no_suffix_strip)),
+                      succeed()));
 }
 
 int is_verb_past_participle(Rulix_This_Struct *self) {
@@ -96,26 +96,22 @@ int is_plural_verb(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *wor
     namespace L = et_gcat::L::is_plural_verb;
     Proc p(self, {});
     Ptr wl(p, word_left), wr(p, word_right), pl(p), pr(p), x(p), t(p);
-    return p.run(
-        test(scan_from(wl, kWord), subIn({wsub::ed, wsub::ing}), fail()),
-        test(prevWord(wl, pl, pr), endsWith(pr, x, t, L::to), fail()),
-        test(lastMorph(wr, mt::s), markOn(wl, wr, fld::word::number, wn::sg), succeed()),
-        action(markOn(wl, wr, fld::word::number, wn::ambig), succeed()));
+    return p.run(test(scan_from(wl, kWord), subIn({wsub::ed, wsub::ing}), fail()),
+                 test(prevWord(wl, pl, pr), endsWith(pr, x, t, L::to), fail()),
+                 test(lastMorph(wr, mt::s), markOn(wl, wr, fld::word::number, wn::sg), succeed()),
+                 action(markOn(wl, wr, fld::word::number, wn::ambig), succeed()));
 }
 
 int is_plural_noun(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right) {
     namespace L = et_gcat::L::is_plural_noun;
     Proc p(self, {kWord});
     Ptr wl(p, word_left), wr(p, word_right), pl(p), pr(p), x(p), t(p);
-    Short n(p);
-    auto decide = [&](int v) { return put_i(n, static_cast<int16_t>(v)); };
-    auto open = [&] { return is_eq(n, wn::nonapp); };
+    auto number = [&](int v) { return seq(markOn(wl, wr, fld::word::number, v), succeed()); };
     return p.run(
-        test(toPrev(wl), alt(seq(cat(wc::det), sub(wsub::indef)), sub(wsub::one)), decide(wn::sg)),
+        test(toPrev(wl), alt(seq(cat(wc::det), sub(wsub::indef)), sub(wsub::one)), number(wn::sg)),
         // The words before are looked at in place: the word fence keeps a
         // scan from passing them.
-        test(open(),
-             prev_token(wl, kWord, pl, pr),
+        test(prev_token(wl, kWord, pl, pr),
              alt(endsWith(pr, x, t, L::few),
                  endsWith(pr, x, t, L::many),
                  endsWith(pr, x, t, L::both),
@@ -123,23 +119,18 @@ int is_plural_noun(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *wor
                  endsWith(pr, x, t, L::those),
                  endsWith(pr, x, t, L::several),
                  endsWith(pr, x, t, L::various)),
-             decide(wn::pl)),
-        test(open(), exactly(wl, wr, t, L::news), decide(wn::sg)),
-        test(open(), lastMorph(wr, mt::s), decide(wn::pl)),
-        test(open(),
-             scan_from(wl, kInp),
+             number(wn::pl)),
+        test(exactly(wl, wr, t, L::news), number(wn::sg)),
+        test(lastMorph(wr, mt::s), number(wn::pl)),
+        test(scan_from(wl, kInp),
              field_is(kInp, fld::inp::letcase, val::inp_letcase::upper),
              pass_token(),
              letter(),
              endsWith(wr, x, t, L::ese),
-             alt(seq(toPrev(wl), sub(wsub::of), decide(wn::pl)), decide(wn::ambig))),
-        test(open(),
-             endsWith(wr, x, t, L::men),
-             alt(seq(member(wl, wr, st::sg_nouns_in_men), decide(wn::sg)), decide(wn::pl))),
-        test(open(), decide(wn::sg)),
-        action(range(wl, wr),
-               mark(kWord, fld::word::number, n),
-               succeed()));
+             alt(seq(toPrev(wl), sub(wsub::of), number(wn::pl)), number(wn::ambig))),
+        test(endsWith(wr, x, t, L::men),
+             alt(seq(member(wl, wr, st::sg_nouns_in_men), number(wn::sg)), number(wn::pl))),
+        action(number(wn::sg)));
 }
 
 int all_nouns_lookup_sets(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *base_left,

@@ -1,6 +1,7 @@
 // A set of a test's own, its keys the words given (inp symbols), put in
-// place of a set dictionary for the test's life. For the English rules'
-// tests (morphology/, grammar/).
+// place of a set dictionary for the test's life (a blank in a key is the
+// separator between two words: new york, as the set files have it). For the English rules' tests
+// (morphology/, grammar/).
 #ifndef ENGLISH_MORPHOLOGY_TEST_SET_H
 #define ENGLISH_MORPHOLOGY_TEST_SET_H
 
@@ -25,7 +26,7 @@ struct TestSet {
         for (const std::string &word : words) {
             for (char c : word)
                 keys.push_back(static_cast<unsigned char>(
-                    chartValueIndex(stm::inp, 0, std::string(1, c).c_str())));
+                    chartValueIndex(stm::inp, 0, c == ' ' ? "\x1F" : std::string(1, c).c_str())));
             keys.push_back(0);
         }
         SetDictStruct &s = rx->set_dict_table[set];
