@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include <rulix/rulekit_actlit.h>
 #include <rulix/rulekit_dict.h>
 #include <rulix/rulix_dict.h>
 #include <rulix/rulix_scan.h>
@@ -68,7 +69,45 @@ int toyDictProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, int 
         label(9, action(succeed())));
 }
 
+// The matched action's value from a table by action number into v.
+template <int N>
+int toyValueProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, VarStruct *v,
+                 const int16_t (&table)[N]) {
+    Proc p(self, {});
+    Ptr l(p, left), r(p, right);
+    return p.run(test(range(l, r), alt(in_actions(0), fail())),
+                 action(put_action_short(table, v), succeed()));
+}
+
 }  // namespace
+
+TEST(ActionDictionaryProcedure, ValuesByActionNumberZeroIncluded) {
+    RtInstance t;
+    ASSERT_NE(t.rx, nullptr);
+    ToyDict dict(t.rx);
+    RObj x = t.R();
+    for (const char *c = "god"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    VarStruct a = ptrVar(t.L()), b = ptrVar(t.R());
+    VarStruct v{};
+    v.kind = VK_SHORT;
+    v.sval = 5;
+    // "dog" is action 7: its value 0 is stored.
+    constexpr int16_t upTo7[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    EXPECT_EQ(toyValueProc(t.rx, &a, &b, &v, upTo7), 0);
+    EXPECT_EQ(v.sval, 0);
+    constexpr int16_t negative[8] = {0, 0, 0, 0, 0, 0, 0, -2};
+    EXPECT_EQ(toyValueProc(t.rx, &a, &b, &v, negative), 0);
+    EXPECT_EQ(v.sval, -2);
+    // "cat" is action 9, beyond the table: v stays.
+    vdel_2pt(t.rx, stm::inp, t.L(), t.R());
+    x = t.R();
+    for (const char *c = "tac"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    EXPECT_EQ(toyValueProc(t.rx, &a, &b, &v, upTo7), 0);
+    EXPECT_EQ(v.sval, -2);
+    t.rx->act_dict_table = nullptr;
+    t.rx->act_dict_list = nullptr;
+    t.rx->act_dict_count = 0;
+}
 
 TEST(ActionDictionaryProcedure, DispatchAndSecondEntryOfAFailingAction) {
     RtInstance t;

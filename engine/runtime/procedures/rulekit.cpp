@@ -433,6 +433,12 @@ int markInt(Self *self, int s, int field, int32_t value, int mode) {
     }
 }
 
+int markNumber(Self *self, int s, int field, VarStruct *v, int mode) {
+    if (v && v->kind == VK_SHORT) return markInt(self, s, field, v->sval, mode);
+    if (v && v->kind == VK_LONG) return markInt(self, s, field, v->value.l, mode);
+    return mark_v(self, s, field, v, mode);
+}
+
 void reinitStreams(Self *self, const StreamList &streams) {
     initrulix(self, streams.n, streams.s);
 }

@@ -65,6 +65,29 @@ TEST(KitValues, FieldOfTheNextToken) {
     EXPECT_EQ(name.sval, ch('a'));
 }
 
+TEST(KitValues, MarkANumberInTheFieldsOwnKind) {
+    Values k;
+    VarStruct left{}, right{};
+    left.kind = right.kind = VK_POINTER;
+    left.value.p = rxAddr(k.L());
+    right.value.p = rxAddr(k.in[0]);
+    auto marked = [&](auto element) {
+        Proc p(k.rx, {});
+        Ptr a(p, &left), b(p, &right);
+        return p.run(action(range(a, b), element, succeed()));
+    };
+    VarStruct type{};
+    type.kind = VK_SHORT;
+    type.sval = val::inp_character_type::digit;
+    // A short's bytes are no symbol: mark() leaves the field as it was.
+    EXPECT_EQ(marked(mark(stm::inp, fld::inp::character_type, &type)), 0);
+    EXPECT_EQ(rulixGetField(stm::inp, fld::inp::character_type, TFLDS(k.in[0])),
+              val::inp_character_type::letter);
+    EXPECT_EQ(marked(mark_number(stm::inp, fld::inp::character_type, &type)), 0);
+    EXPECT_EQ(rulixGetField(stm::inp, fld::inp::character_type, TFLDS(k.in[0])),
+              val::inp_character_type::digit);
+}
+
 TEST(KitValues, FieldsOfTokenVariablesAndTheirBacktracking) {
     Values k;
     VarStruct level{}, forgn{};

@@ -102,14 +102,17 @@ struct Sentence : univ_test::TextRig {
         return category(i) + "/" + name(i, fld::word::subcat) + "/" + name(i, fld::word::contrac) +
                "/" + name(i, fld::word::number) + "/" + std::to_string(stress(i));
     }
-    // The phone names of word i, blank-separated.
+    // The phone names of word i, blank-separated ("" when its ends are no
+    // positions of the phone stream: nothing gave it phones).
     std::string phones(size_t i) const {
         std::string out;
         RObj from = rxLeftOf(rx, words.at(i), stm::word),
              to = rxRightOf(rx, words.at(i), stm::word);
+        if (!rxMember(rx, from, stm::phone) || !rxMember(rx, to, stm::phone)) return out;
         for (RObj o = rxRightOf(rx, from, stm::phone);
-             o && o != to && !rxIsSync(o) && o != rx->chart->right_boundary;
+             o && o != to && o != rx->chart->right_boundary;
              o = rxRightOf(rx, o, stm::phone)) {
+            if (rxIsSync(o)) continue;
             if (!out.empty()) out += " ";
             out += vstmtbl[stm::phone]
                        .fields[fld::phone::name]

@@ -46,32 +46,23 @@ int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStru
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Word w(g);
-    Ptr ws(p, word_left), sa(p, base_left), sb(p, base_right), we(p, word_right);
-    Ptr w0(p, &g.word_start), w1(p, &g.word_end), r0(p, &g.root_start), r1(p, &g.root_end);
-    Ptr t(p);
-    // The analysis works on the morph variables; they are the caller's
-    // again afterwards.
-    return p.run(action(put(w.l, ws),
-                        put(w.r, we),
-                        put(w.bl, sa),
-                        put(w.br, sb),
-                        put(&g.word_start, ws),
-                        put(&g.word_end, we),
-                        put(&g.root_start, sa),
-                        put(&g.root_end, sb),
-                        call_ignoring(analyze_morphs1)),
-                 // The base stops where the analysis found the word's -s, -ing or
-                 // -ed (tables: table).
-                 test(left_of(&g.root_end, w.r, kInp),
-                      alt(morphAfter(&g.root_end, mt::ing),
-                          morphAfter(&g.root_end, mt::ed),
-                          morphAfter(&g.root_end, mt::s)),
-                      put(w.br, &g.root_end)),
-                 action(put(&g.word_start, w0),
-                        put(&g.word_end, w1),
-                        put(&g.root_start, r0),
-                        put(&g.root_end, r1)),
-                 // A spelled letter name.
+    Ptr ws(p, word_left), sa(p, base_left), sb(p, base_right), we(p, word_right), t(p);
+    return p.run(
+        action(put(w.l, ws),
+               put(w.r, we),
+               put(w.bl, sa),
+               put(w.br, sb),
+               call_ignoring(word_class_morphs, ws, sa, sb, we)),
+        // The base stops where the analysis put the word's -s, -ing or -ed
+        // (tables: table), clitics aside.
+        test(scan_left_from(w.r, kMorph),
+             greedy(0, pass_with(kMorph, fld::morph::type, mt::clitic)),
+             field_in(kMorph, fld::morph::type, {mt::s, mt::ing, mt::ed}),
+             pass_token(),
+             scan_position(t),
+             left_of(w.bl, t, kInp),
+             put(w.br, t)),
+        // A spelled letter name.
                  test(w.is(fld::word::subcat, wsub::letname),
                       alt(seq(lastMorph(w.r, mt::s), w.category(wc::noun), w.number(wn::pl)),
                           seq(w.category(wc::noun_adj), w.number(wn::sg))),

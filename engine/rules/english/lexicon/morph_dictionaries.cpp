@@ -123,7 +123,7 @@ int clitics(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg, 
                        range(host, end),
                        mark(kWord, fld::word::contrac, val::word_contrac::auxil),
                        range(host, end),
-                       mark(kWord, fld::word::subcat, subcat)),
+                       mark_number(kWord, fld::word::subcat, subcat)),
                    succeed());
     };
     auto action_ = [&](int n, auto insertion, int value) {

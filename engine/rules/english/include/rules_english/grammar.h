@@ -33,6 +33,11 @@ int mark_eng_interjections(Rulix_This_Struct *self);
 int mark_eng_quantifiers(Rulix_This_Struct *self);
 int assign_s_clitic_category(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *clitic_left,
                              VarStruct *word_right, VarStruct *kind);
+// The word-class pass of the morph analysis over a word and its base
+// (analyze_morphs1 on them, the analysis's own word and root positions
+// kept); always succeeds.
+int word_class_morphs(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *base_left,
+                      VarStruct *base_right, VarStruct *word_right);
 
 // Content words: the mark_content_word hook's target (always succeeds) and
 // its stages, which work on word_left .. word_right and the base.

@@ -69,6 +69,26 @@ PutActionNumber put_action_number(const int32_t (&table)[N], VarStruct *v) {
     return {{}, table, N, v};
 }
 
+// v := the table's 16-bit value for the matched action, 0 included (a
+// word's fields and stress level by action), a direct store that
+// backtracking keeps; an action beyond the table leaves v as it was.
+// Always holds.
+struct PutActionShort : Elem {
+    const int16_t *table;
+    int count;
+    VarStruct *v;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        int action = rulixMatchedAction(p.self());
+        if (action > 0 && action < count) move_i(p.self(), v, table[action]);
+        return k();
+    }
+};
+template <int N>
+PutActionShort put_action_short(const int16_t (&table)[N], VarStruct *v) {
+    return {{}, table, N, v};
+}
+
 }  // namespace rk
 
 #endif

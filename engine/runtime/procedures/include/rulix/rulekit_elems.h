@@ -276,6 +276,7 @@ inline auto erase(int s, int mode = 0) {
 
 namespace detail {
 int markInt(Self *self, int s, int field, int32_t value, int mode);
+int markNumber(Self *self, int s, int field, VarStruct *v, int mode);
 }  // namespace detail
 
 // Field `field` of every token of s between the registers := value (the
@@ -288,6 +289,13 @@ inline auto mark(int s, int field, double value, int mode = 0) {
 }
 inline auto mark(int s, int field, VarStruct *value, int mode = 0) {
     return T(mark_v, s, field, value, mode);
+}
+// The same with the number a short or long variable holds, stored in the
+// field's own kind (a symbol field takes it as its value's index). mark()
+// with a variable copies the variable's bytes, so a symbol field is left
+// as it was by a short.
+inline auto mark_number(int s, int field, VarStruct *value, int mode = 0) {
+    return T(detail::markNumber, s, field, value, mode);
 }
 
 // The range of s between the registers := the literal's tokens (s: the

@@ -1,0 +1,311 @@
+// The word-class dictionaries. eng_gramm_cat_dict: a closed-class word's
+// fields, stress level, phones and root morph in one step, for the
+// category pass. eng_gramm_cat_disambig_dict: a word whose class its
+// context settles; the marking pass only marks it disambigDict. The fields
+// and phones of each action come from data/rules/dictionaries/ (see
+// data/english/make_word_classes.py), generated into word_classes.lit and
+// word_classes.h; the actions of a shape of their own are written here.
+#include <mandarin/dict_numbers.h>
+#include <mandarin/engine_instance.h>
+#include <rules_english/grammar.h>
+#include <rules_universal/front_procs.h>
+#include <rulix/rulekit_actlit.h>
+#include <rulix/rulekit_anno.h>
+#include <rulix/rulekit_dict.h>
+#include <rulix/rulekit_place.h>
+#include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
+
+#include "english_literals.h"
+#include "et_gcat_literals.h"
+#include "word_classes.h"
+#include "word_classes_literals.h"
+
+using namespace rk;
+
+namespace {
+
+constexpr int kInp = stm::inp, kMorph = stm::morph, kWord = stm::word, kPhone = stm::phone;
+namespace W = word_classes::L::eng_gramm_cat_dict;
+namespace K = et_gcat::L::eng_gramm_cat_dict;
+namespace M = english::L::morph_tokens;
+namespace cat = val::word_category;
+namespace sub = val::word_subcat;
+namespace num = val::word_number;
+namespace an = val::word_annot;
+
+constexpr int kActions = ENG_GRAMM_CAT_DICT_ACTIONS;
+
+// Each action's fields and stress level, by action number.
+struct Fields {
+    int16_t category[kActions], subcat[kActions], contrac[kActions], number[kActions],
+        stress[kActions];
+};
+constexpr Fields fields() {
+    Fields t{};
+#define ENG_FIELDS(n, c, s, k, m, st)                                         \
+    t.category[n] = val::word_category::c, t.subcat[n] = val::word_subcat::s, \
+    t.contrac[n] = val::word_contrac::k, t.number[n] = val::word_number::m, t.stress[n] = st;
+    ENG_GRAMM_CAT_DICT_FIELDS(ENG_FIELDS)
+#undef ENG_FIELDS
+    return t;
+}
+constexpr Fields kFields = fields();
+
+// The actions of one shape: their first (or only) phone string and the
+// second, so that one statement serves the shape.
+struct Shape {
+    const Lit *first[kActions];
+    const Lit *second[kActions];
+};
+#define ENG_FIRST(d, n) t.first[n] = &W::A##n;
+#define ENG_BOTH(d, n) t.first[n] = &W::A##n, t.second[n] = &W::B##n;
+#define ENG_SHAPE(fn, LIST, X) \
+    constexpr Shape fn() {     \
+        Shape t{};             \
+        LIST(X) return t;      \
+    }
+ENG_SHAPE(plainShape, ENG_GRAMM_CAT_DICT_PLAIN, ENG_FIRST)
+ENG_SHAPE(initialShape, ENG_GRAMM_CAT_DICT_INITIAL, ENG_FIRST)
+ENG_SHAPE(gaShape, ENG_GRAMM_CAT_DICT_GA, ENG_FIRST)
+ENG_SHAPE(gaS2Shape, ENG_GRAMM_CAT_DICT_GA_S2, ENG_FIRST)
+ENG_SHAPE(s2Shape, ENG_GRAMM_CAT_DICT_S2, ENG_FIRST)
+ENG_SHAPE(s1Shape, ENG_GRAMM_CAT_DICT_S1, ENG_FIRST)
+ENG_SHAPE(negativeShape, ENG_GRAMM_CAT_DICT_NEGATIVE, ENG_BOTH)
+#undef ENG_SHAPE
+#undef ENG_BOTH
+#undef ENG_FIRST
+constexpr Shape kPlain = plainShape();
+constexpr Shape kInitial = initialShape();
+constexpr Shape kGa = gaShape();
+constexpr Shape kGaS2 = gaS2Shape();
+constexpr Shape kS2 = s2Shape();
+constexpr Shape kS1 = s1Shape();
+constexpr Shape kNegative = negativeShape();
+// The actions with tests of their own, by number (as the data's kinds a39 ..
+// a197 name them).
+enum Own {
+    kNounOrWord = 39,     // a39
+    kIt = 82,             // a82
+    kThat = 143,          // a143
+    kBeforeHyphen = 34,   // a34
+    kBetweenNames = 35,   // a35
+    kArticleOrNoun = 46,  // a46
+    kEl = 84,             // a84
+    kDel = 86,            // a86
+    kI = 75,              // a75
+    kTo = 159,            // a159
+    kNumber = 191,        // a191
+    kYe = 194,            // a194
+    kYou = 196,           // a196
+    kTheir = 197,         // a197
+};
+
+// The phones of the matched action from a shape's strings over the key's
+// range; a refused insertion fails the procedure.
+template <size_t N>
+auto phones(VarStruct *a, VarStruct *b, const Lit *const (&table)[N]) {
+    return alt(seq(range(a, b), insert_action_literal(table)), fail());
+}
+auto phones(VarStruct *a, VarStruct *b, const Lit &l) {
+    return alt(seq(range(a, b), insert(l)), fail());
+}
+
+// The letters from p begin with a capital and then a small letter.
+auto capitalised(VarStruct *p) {
+    return seq(scan_from(p, kInp),
+               field_is(kInp, fld::inp::letcase, val::inp_letcase::upper),
+               pass_token(),
+               field_is(kInp, fld::inp::letcase, val::inp_letcase::lower));
+}
+
+}  // namespace
+
+int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *key_end,
+                       VarStruct *word_right) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr ws(p, word_left), ke(p, key_end), we(p, word_right), pl(p), pe(p), nl(p), x(p), y(p), z(p);
+    Short category(p), subcat(p), contrac(p), number(p), stress(p), clitic(p), sv(p), keep(p);
+    VarStruct *d1 = &g.dict_arg_ptr1, *d2 = &g.dict_arg_ptr2;
+    auto is = [&](int action) {
+        return when([self, action] { return rulixMatchedAction(self) == action; });
+    };
+    auto ga = [&] { return equal(&g.current_dialect, &g.dialect_ga); };
+    auto wordAlone = [&] { return same_position(ke, we, kInp); };
+    // The word before the current one (pl .. pe) and the next one's start.
+    auto previous = [&] {
+        return seq(end_at_or_before(ws, kWord, pe), token_left_of(pe, kWord, pl));
+    };
+    auto next = [&] { return start_at_or_after(we, kWord, nl); };
+    // The word from a to b is spelled exactly as the literal.
+    auto exactly = [&](VarStruct *a, VarStruct *b, const Lit &l) {
+        return seq(scan_from(a, kInp), lit(l), scan_position(x), same_position(x, b, kInp));
+    };
+    auto noun1 = [&] {
+        return seq(put_i(category, cat::noun), put_i(subcat, sub::non), put_i(stress, 1));
+    };
+    auto foreign = [&](int category_) {
+        return seq(put_i(category, static_cast<int16_t>(category_)), put_i(subcat, sub::foreign));
+    };
+    return p.run(
+        test(range(ws, ke),
+             alt(in_actions(dict_no::action::eng_gramm_cat_dict), fail()),
+             put(d1, ws),
+             put(d2, ke),
+             put_action_short(kFields.category, category),
+             put_action_short(kFields.subcat, subcat),
+             put_action_short(kFields.contrac, contrac),
+             put_action_short(kFields.number, number),
+             put_action_short(kFields.stress, stress)),
+        test(has_action_literal(kPlain.first), phones(d1, d2, kPlain.first)),
+        // Reduced unless the word begins its sentence.
+        test(has_action_literal(kInitial.first),
+             phones(d1, d2, kInitial.first),
+             opt(no(same_position(&g.sentence_start, ws, kWord)),
+                 end_at_or_before(ws, kWord, x),
+                 no(left_of(x, &g.sentence_start, kWord)),
+                 put_i(stress, -2))),
+        // General American's reading; another dialect gets the fields alone.
+        test(has_action_literal(kGa.first), opt(ga(), phones(d1, d2, kGa.first))),
+        test(has_action_literal(kGaS2.first),
+             opt(ga(), phones(d1, d2, kGaS2.first)),
+             put_i(clitic, 2)),
+        test(has_action_literal(kS2.first), phones(d1, d2, kS2.first), put_i(clitic, 2)),
+        test(has_action_literal(kS1.first), phones(d1, d2, kS1.first), put_i(clitic, 1)),
+        // The stem, then at the key's end a syllabic n and the ending: the
+        // ending after a placeholder that makes its sync, n before it.
+        test(has_action_literal(kNegative.first),
+             phones(d1, d2, kNegative.first),
+             range(d1, d2),
+             insert_before(K::placeholder),
+             store_left(y),
+             range(y, d2),
+             insert_action_literal(kNegative.second),
+             range(d1, y),
+             insert_before(K::syllabic_n),
+             store_left(z),
+             range(z, y),
+             mark(kPhone, fld::phone::class_, val::phone_class::vow),
+             range(z, y),
+             mark(kPhone, fld::phone::sonority, val::phone_sonority::son)),
+        // With a clitic the plural noun over the whole word; alone the word's
+        // own reading and no field.
+        test(is(kNounOrWord),
+             alt(seq(no(wordAlone()), noun1(), put_i(number, num::pl), phones(ws, we, W::A39)),
+                 phones(d1, d2, W::B39))),
+        test(is(kIt), phones(d1, d2, W::A82), opt(wordAlone(), put_i(stress, -2))),
+        test(is(kThat), phones(d1, d2, W::A143), opt(no(wordAlone()), put_i(category, cat::dem))),
+        test(is(kBeforeHyphen),
+             alt(seq(scan_from(ke, kInp),
+                     lit(K::hyphen),
+                     char_is(val::inp_character_type::letter),
+                     put_i(category, cat::adv),
+                     put_i(subcat, sub::non),
+                     put_i(stress, 1),
+                     phones(d1, d2, W::B34)),
+                 phones(d1, d2, W::A34))),
+        test(is(kBetweenNames),
+             phones(d1, d2, W::A35),
+             alt(seq(previous(), capitalised(pl), next(), capitalised(nl), foreign(cat::prep)),
+                 noun1())),
+        test(is(kArticleOrNoun),
+             phones(d1, d2, W::A46),
+             alt(seq(capitalised(ws), next(), capitalised(nl), foreign(cat::det)), noun1())),
+        test(is(kEl),
+             phones(d1, d2, W::A84),
+             alt(seq(alt(seq(previous(),
+                             alt(exactly(pl, pe, K::before_el1), exactly(pl, pe, K::before_el2))),
+                         seq(next(), capitalised(nl))),
+                     foreign(cat::det),
+                     alt(seq(ga(), put_i(stress, -2)), put_i(stress, -1))),
+                 noun1())),
+        test(is(kDel),
+             phones(d1, d2, W::A86),
+             alt(seq(capitalised(ws), next(), capitalised(nl), foreign(cat::det)),
+                 put_i(stress, 1))),
+        // Unstressed after a coordinator that does not begin the sentence and
+        // is not the listed one before it ("you and I").
+        test(is(kI),
+             phones(d1, d2, W::A75),
+             opt(wordAlone(),
+                 previous(),
+                 field_at(pl, kWord, fld::word::subcat, sv),
+                 is_eq(sv, sub::coord),
+                 end_at_or_before(pl, kWord, x),
+                 no(left_of(x, &g.sentence_start, kWord)),
+                 no(seq(scan_left_from(pl, kInp),
+                        pass_token(),
+                        pass_token(),
+                        pass_token(),
+                        scan_position(y),
+                        scan_from(y, kInp),
+                        lit(K::before_coord))),
+                 put_i(stress, 0))),
+        test(is(kTo),
+             phones(d1, d2, W::A159),
+             opt(no(seq(previous(), range(pl, pe), in_set(dict_no::set::to_words, kInp))),
+                 put_i(subcat, sub::inf))),
+        test(is(kNumber),
+             alt(seq(range(d1, d2), insert(K::number_spelling)), fail()),
+             phones(d1, d2, W::A191)),
+        test(is(kYe),
+             phones(d1, d2, W::A194),
+             opt(scan_from(we, kInp), lit(K::after_ye), put_i(stress, 1))),
+        test(is(kYou),
+             alt(seq(scan_from(ke, kInp), lit(K::after_you), opt(ga(), phones(d1, d2, W::B196))),
+                 phones(d1, d2, W::A196))),
+        test(is(kTheir),
+             phones(d1, d2, W::A197),
+             alt(seq(ga(), put_i(stress, -2)), put_i(stress, -1))),
+        // The completion. A stress the user wrote, or a hyphen after the word,
+        // keeps the word's level; in quotes the word takes the default
+        // token's fields and keeps its level too.
+        test(alt(seq(scan_from(ws, kWord),
+                     alt(field_is(kWord, fld::word::annot, an::str),
+                         field_is(kWord, fld::word::annot, an::acc),
+                         field_is(kWord, fld::word::annot, an::str_acc))),
+                 call(followed_by_hyphen, ws, we),
+                 seq(call(in_quotes, ws, we),
+                     get_field(category, g.default_word_token.ptr(), fld::word::category),
+                     get_field(subcat, g.default_word_token.ptr(), fld::word::subcat),
+                     get_field(contrac, g.default_word_token.ptr(), fld::word::contrac),
+                     get_field(number, g.default_word_token.ptr(), fld::word::number))),
+             put_i(keep, 1)),
+        test(is_eq(keep, 0), range(ws, we), mark_number(kWord, fld::word::stress_level, stress)),
+        action(range(ws, we),
+               mark_number(kWord, fld::word::category, category),
+               range(ws, we),
+               mark_number(kWord, fld::word::number, number)),
+        test(wordAlone(),
+             range(ws, we),
+             mark_number(kWord, fld::word::subcat, subcat),
+             range(ws, we),
+             mark_number(kWord, fld::word::contrac, contrac)),
+        test(no(wordAlone()), call_ignoring(assign_s_clitic_category, ws, ke, we, clitic)),
+        action(alt(seq(range(ws, ke),
+                       insert(M::root),
+                       range(ws, ke),
+                       mark(kMorph, fld::morph::phonesAssigned, val::morph_phonesAssigned::dict)),
+                   fail()),
+               succeed()));
+}
+
+int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
+                                VarStruct *word_right) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr ws(p, word_left), we(p, word_right);
+    VarStruct *d1 = &g.dict_arg_ptr1, *d2 = &g.dict_arg_ptr2;
+    return p.run(test(range(ws, we),
+                      alt(in_actions(dict_no::action::eng_gramm_cat_disambig_dict), fail()),
+                      put(d1, ws),
+                      put(d2, we)),
+                 // The marking pass: the class stays open.
+                 test(is_eq(&g.disambig_pass, 0),
+                      range(d1, d2),
+                      mark(kWord, fld::word::category, cat::disambigDict),
+                      succeed()),
+                 action(fail()));
+}
