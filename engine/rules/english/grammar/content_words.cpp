@@ -47,22 +47,26 @@ int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStru
     RuleGlobals &g = *ruleGlobals(self);
     Word w(g);
     Ptr ws(p, word_left), sa(p, base_left), sb(p, base_right), we(p, word_right), t(p);
-    return p.run(
-        action(put(w.l, ws),
-               put(w.r, we),
-               put(w.bl, sa),
-               put(w.br, sb),
-               call_ignoring(word_class_morphs, ws, sa, sb, we)),
-        // The base stops where the analysis put the word's -s, -ing or -ed
-        // (tables: table), clitics aside.
-        test(scan_left_from(w.r, kMorph),
-             greedy(0, pass_with(kMorph, fld::morph::type, mt::clitic)),
-             field_in(kMorph, fld::morph::type, {mt::s, mt::ing, mt::ed}),
-             pass_token(),
-             scan_position(t),
-             left_of(w.bl, t, kInp),
-             put(w.br, t)),
-        // A spelled letter name.
+    return p.run(action(put(w.l, ws),
+                        put(w.r, we),
+                        put(w.bl, sa),
+                        put(w.br, sb),
+                        call_ignoring(word_class_morphs, ws, sa, sb, we)),
+                 // The base stops where the analysis put the word's last -ing or
+                 // -ed (findings: find), else its -s (tables: table), clitics
+                 // aside.
+                 test(alt(seq(scan_left_from(w.r, kMorph),
+                              greedy(0, pass_with(kMorph, fld::morph::type, mt::clitic)),
+                              opt(pass_with(kMorph, fld::morph::type, mt::s)),
+                              field_in(kMorph, fld::morph::type, {mt::ing, mt::ed}),
+                              pass_token()),
+                          seq(scan_left_from(w.r, kMorph),
+                              greedy(0, pass_with(kMorph, fld::morph::type, mt::clitic)),
+                              pass_with(kMorph, fld::morph::type, mt::s))),
+                      scan_position(t),
+                      left_of(w.bl, t, kInp),
+                      put(w.br, t)),
+                 // A spelled letter name.
                  test(w.is(fld::word::subcat, wsub::letname),
                       alt(seq(lastMorph(w.r, mt::s), w.category(wc::noun), w.number(wn::pl)),
                           seq(w.category(wc::noun_adj), w.number(wn::sg))),

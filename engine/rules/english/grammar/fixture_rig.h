@@ -28,9 +28,14 @@ struct Fixture : Sentence {
     ~Fixture() {
         RuleGlobals &gl = g();
         for (VarStruct &v : ptrs) univ::setPtr(rx, v, nullptr);
-        for (VarStruct *v : {&gl.word_left, &gl.word_right, &gl.curr_base_left,
-                             &gl.curr_base_right, &gl.prev1_left, &gl.prev1_right,
-                             &gl.next1_left, &gl.next1_right})
+        for (VarStruct *v : {&gl.word_left,
+                             &gl.word_right,
+                             &gl.curr_base_left,
+                             &gl.curr_base_right,
+                             &gl.prev1_left,
+                             &gl.prev1_right,
+                             &gl.next1_left,
+                             &gl.next1_right})
             univ::setPtr(rx, *v, nullptr);
     }
     RObj leftSync(size_t i) const { return rxLeftOf(rx, words.at(i), stm::word); }
@@ -47,8 +52,8 @@ struct Fixture : Sentence {
     // Word i's fields from "category/subcat/number/contrac" (a field left
     // out or "-" stays).
     void tag(size_t i, const std::string &fields) {
-        static const int order[] = {fld::word::category, fld::word::subcat, fld::word::number,
-                                    fld::word::contrac};
+        static const int order[] = {
+            fld::word::category, fld::word::subcat, fld::word::number, fld::word::contrac};
         std::stringstream in(fields);
         std::string name;
         for (int k = 0; k < 4 && std::getline(in, name, '/'); k++) {

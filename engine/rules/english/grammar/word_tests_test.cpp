@@ -89,8 +89,9 @@ TEST(ContextTests, VerbFromContext) {
 TEST(ContextTests, VerbBeforeToDecides) {
     for (bool listed : {false, true}) {
         Fixture f("went to glorps them");
-        TestSet set(f.rx, st::verb_to_verb, listed ? std::vector<std::string>{"went"}
-                                                   : std::vector<std::string>{"want"});
+        TestSet set(f.rx,
+                    st::verb_to_verb,
+                    listed ? std::vector<std::string>{"went"} : std::vector<std::string>{"want"});
         f.tag(0, "verb");
         f.tag(1, "prep/inf");
         f.tag(3, "pro/subj_obj");
@@ -130,7 +131,12 @@ TEST(ContextTests, AdjSubstantiveAndTheOthers) {
         {"all glorp", 1, {{0, "quant"}}, 0, is_substantive_from_context, false, false},
         {"many glorp", 1, {{0, "quant"}}, 0, is_substantive_from_context, true, false},
         {"is glorp", 1, {{0, "aux/be"}}, 0, is_substantive_from_context, true, false},
-        {"is glorp", 1, {{0, "aux/be"}, {1, "-/ing"}}, 0, is_substantive_from_context, false,
+        {"is glorp",
+         1,
+         {{0, "aux/be"}, {1, "-/ing"}},
+         0,
+         is_substantive_from_context,
+         false,
          false},
         {"these glorp", 1, {{0, "dem/-/pl"}}, 0, is_verb_adj_from_context, true, false},
         {"these glorps", 1, {{0, "dem/-/pl"}}, 0, is_verb_adj_from_context, false, true},
@@ -173,8 +179,8 @@ TEST(ContextTests, LastResortsMark) {
         Fixture f(c.text);
         size_t g = 0;
         for (size_t i = 0; i < f.words.size(); i++) {
-            const std::string w = f.text.substr(f.spans[i].first,
-                                                f.spans[i].second - f.spans[i].first);
+            const std::string w =
+                f.text.substr(f.spans[i].first, f.spans[i].second - f.spans[i].first);
             if (w == "they" || w == "it") f.tag(i, "pro");
             if (w == "glorp") g = i;
         }
@@ -392,8 +398,7 @@ TEST(Homographs, AffixesFirstAndTheNextWordBound) {
     EXPECT_EQ(get_root_POS_from_morph(u.rx, u.left(0), u.ptr(u.at(2)), u.right(0), u.right(0), pos),
               0);
     EXPECT_EQ(pos->sval, u.g().pos_adj.sval);
-    EXPECT_EQ(get_root_POS_from_morph(u.rx, u.left(0), u.left(0), u.right(0), u.right(0), pos),
-              94);
+    EXPECT_EQ(get_root_POS_from_morph(u.rx, u.left(0), u.left(0), u.right(0), u.right(0), pos), 94);
 }
 
 TEST(Homographs, CopulaVerbs) {
@@ -436,8 +441,7 @@ TEST(PhrasePredicates, NounPhrases) {
     for (const Case &c : cases) {
         Fixture f(c.text);
         for (auto [i, fields] : c.tags) f.tag(i, fields);
-        EXPECT_EQ(begins_noun_phrase(f.rx, f.left(0)) == 0, c.begins)
-            << c.text;
+        EXPECT_EQ(begins_noun_phrase(f.rx, f.left(0)) == 0, c.begins) << c.text;
         EXPECT_EQ(is_noun_phrase(f.rx, f.left(0), f.right(f.words.size() - 1)) == 0, c.is)
             << c.text;
     }
