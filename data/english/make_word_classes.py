@@ -110,24 +110,20 @@ his det poss_nom - - -1
 der det foreign - - -2
 los det foreign - - 0
 las det foreign - - 0
-every det - - sg -1
 another det indef - sg -1
-either det - - - -1
-yon det - - - -1
+either quant - - - -1
 me pro obj - sg -1
 him pro obj - sg -2
 us pro obj - pl -1
 them pro obj - pl -2
-im pro obj - sg -1
 em pro obj - pl 0
-ya pro obj - ambig -1
 ones pro obj - pl -1
 he pro subj - sg -1
 she pro subj - sg -1
 we pro subj - pl -1
 they pro subj - pl -1
 thou pro subj - sg -1
-youse pro subj - pl -1
+i'm pro be auxil sg -1
 mine pro nomposs - ambig 1
 yours pro nomposs - ambig 1
 hers pro nomposs - ambig 1
@@ -140,6 +136,9 @@ her pro obj_poss - sg -1
 y'all pro subj_obj - - -1
 something pro2 quantif - sg 1
 whatever pro2 quantif - sg 1
+anything pro2 quantif - sg 1
+everything pro2 quantif - sg 1
+nothing pro2 quantif - sg 1
 no quant neg - ambig 0
 none quant neg - ambig 1
 any quant any - ambig 0
@@ -168,6 +167,7 @@ by prep - - - -1
 about prep - - - -1
 through prep - - - -1
 onto prep - - - -1
+unto prep - - - -1
 upon prep - - - 0
 per prep - - - 0
 among prep - - - -2
@@ -183,6 +183,7 @@ but conj coord - - -1
 nor conj coord - - -1
 if conj subord - - -1
 whether conj subord - - -1
+lest conj subord - - -1
 than conj than - - -2
 can aux modal - ambig -2
 could aux modal - ambig -1
@@ -214,7 +215,7 @@ had aux hav - ambig -1
 having aux hav - - 0
 hath aux hav - sg -1
 hast aux hav - sg -1
-hadst aux hav - sg -1
+cannot aux modal - ambig -1
 being verb ing - - 0
 got verb ed - - 0
 gotten verb ed - - 1
@@ -253,10 +254,9 @@ six - - - - -1
 eight - - - - -1
 nine - - - - -1
 zero - - - - -1
-both - - - pl -1
-each - - - - -1
-all - - - - -1
-half - - - - -1
+first - - - - -1
+third - - - - -1
+nil - - - pl -1
 gotta - get - - -1
 once - one - - -1
 """
@@ -268,8 +268,6 @@ READINGS = {
     "shan't": "S A n t",
     # were after the t of it: CMU's "were" (W ER1) behind t.
     "twere": "t w R",
-    # had + st, as hast is has + t.
-    "hadst": "h A d s t",
     # "rock n roll": the weak and of CMU's "rock-and-roll" (AH0 N).
     "n": "x n",
 }
@@ -311,14 +309,14 @@ SETS = [
      "above across against along alongside amid amidst amongst atop behind below beneath "
      "beside besides between beyond despite except inside near nearer nearest next opposite "
      "outside past plus regarding round since throughout toward towards underneath unlike "
-     "until unto versus via"),
+     "until versus via"),
     ("stress0_prepositions", "one-syllable prepositions spoken unstressed in a phrase",
      "off out down till"),
     ("foreign_prepositions", "prepositions of French, Spanish, Italian and Dutch names",
      "de di da du della des von"),
     ("subord_conjs", "subordinating conjunctions the dictionary does not hold",
      "although because though unless whereas whereby wherein wherever whenever while whilst "
-     "lest once since until till"),
+     "once since until till"),
     ("wh_words", "wh words the dictionary does not hold; those in -ever keep their stress",
      "whoever whomever whenever wherever however whence whither wherefore"),
     ("refl_pronouns", "the reflexive pronouns; a final f is singular",
@@ -329,7 +327,7 @@ SETS = [
      "ugh hmm eh whoa yay yep nope huh phew"),
     ("quantifiers", "quantifier words the dictionary does not hold",
      "all both each few fewer fewest many more most much several less least "
-     "anything everything nothing nobody"),
+     "half every"),
     ("to_words", "words after which to is the preposition, not the infinitive's marker",
      "according next close owing thanks up back down"),
     ("copula_verbs", "verbs that link a subject to its complement",
