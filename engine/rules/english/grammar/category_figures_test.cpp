@@ -102,3 +102,31 @@ TEST(CategoryFigures, ClosedClassCategories) {
         [](const std::string &tag) { return kClosed.count(tag) > 0; },
         [](const std::string &tag, const std::string &got) { return tag == got; });
 }
+
+namespace {
+
+// A first category compatible with a content tag: the tag itself, an
+// ambiguous category that contains it, or the disambiguation dictionary's.
+bool compatible(const std::string &tag, const std::string &got) {
+    static const std::map<std::string, std::set<std::string>> holds = {
+        {"noun_verb", {"noun", "verb"}},
+        {"noun_adj", {"noun", "adj"}},
+        {"verb_adj", {"verb", "adj"}},
+        {"adj_adv", {"adj", "adv"}},
+    };
+    if (got == tag || got == "disambigDict") return true;
+    auto it = holds.find(got);
+    return it != holds.end() && it->second.count(tag) > 0;
+}
+
+const std::set<std::string> kContent = {"noun", "verb", "adj", "adv"};
+
+}  // namespace
+
+TEST(CategoryFigures, ContentFirstCategory) {
+    figure(
+        "content_first_category",
+        85,
+        [](const std::string &tag) { return kContent.count(tag) > 0; },
+        compatible);
+}

@@ -143,7 +143,7 @@ TEST(ContentWords, RealSets) {
     expectAll({
         {"the tables", 1, {}, "noun/non/pl"},
         {"slowly", 0, {}, "adv/non/nonapp"},
-        {"Mary went", 0, {}, "noun/non/sg"},
+        {"Mary went", 0, {}, "noun/non/nonapp"},  // a WordNet noun
         {"they went", 1, {}, "verb/ed/nonapp"},
     });
 }
