@@ -29,14 +29,20 @@ std::vector<std::string> transcribe(const std::vector<std::string> &lines) {
     return out;
 }
 
-// The line without its English groups (a mark before one with it): what
-// the Chinese rules made of it.
+// A stress mark: "`" and the level's digits ("`1", "`00").
+bool stressMark(const std::string &w) {
+    return w.size() >= 2 && w[0] == '`' &&
+           w.find_first_not_of("0123456789", 1) == std::string::npos;
+}
+
+// The line without its English groups (a mark before one with it, and an
+// English word's stress mark before it): what the Chinese rules made of it.
 std::string chineseOnly(const std::string &line) {
     std::istringstream in(line);
     std::vector<std::string> kept;
     for (std::string w; in >> w;) {
         if (w.rfind("`[", 0) == 0 && w.rfind("`[+", 0) != 0) {
-            if (!kept.empty() && kept.back().size() == 2 && kept.back()[0] == '`') kept.pop_back();
+            while (!kept.empty() && stressMark(kept.back())) kept.pop_back();
             continue;
         }
         kept.push_back(w);

@@ -4,6 +4,9 @@
 // of the first dictionary in the look-up order that holds the key (whole
 // words, then under General American GAroots, then the roots, names and
 // places), realised as the last pipeline pass realises phones before r.
+// A closed-class word takes the closed-class dictionary's reading in the
+// category pass (grammar/word_class_dictionaries_test.cpp checks those), so
+// its entries here are passed over.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -49,6 +52,10 @@ std::map<std::string, Entry> firstEntries() {
             out.emplace(c[0], Entry{d, phones, c[6]});
         }
     }
+    std::ifstream closed(std::string(ENGLISH_DICTIONARIES) + "/eng_gramm_cat_dict.tsv");
+    EXPECT_TRUE(closed);
+    for (std::string line; std::getline(closed, line);)
+        if (!line.empty() && line[0] != '#') out.erase(line.substr(0, line.find('\t')));
     return out;
 }
 

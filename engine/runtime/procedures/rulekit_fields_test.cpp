@@ -70,7 +70,8 @@ TEST(KitValues, MarkANumberInTheFieldsOwnKind) {
     VarStruct left{}, right{};
     left.kind = right.kind = VK_POINTER;
     left.value.p = rxAddr(k.L());
-    right.value.p = rxAddr(k.in[0]);
+    right.value.p = rxAddr(k.in[1]);
+    RObj a = rxRightOf(k.rx, k.L(), stm::inp);
     auto marked = [&](auto element) {
         Proc p(k.rx, {});
         Ptr a(p, &left), b(p, &right);
@@ -81,10 +82,10 @@ TEST(KitValues, MarkANumberInTheFieldsOwnKind) {
     type.sval = val::inp_character_type::digit;
     // A short's bytes are no symbol: mark() leaves the field as it was.
     EXPECT_EQ(marked(mark(stm::inp, fld::inp::character_type, &type)), 0);
-    EXPECT_EQ(rulixGetField(stm::inp, fld::inp::character_type, TFLDS(k.in[0])),
+    EXPECT_EQ(rulixGetField(stm::inp, fld::inp::character_type, TFLDS(a)),
               val::inp_character_type::letter);
     EXPECT_EQ(marked(mark_number(stm::inp, fld::inp::character_type, &type)), 0);
-    EXPECT_EQ(rulixGetField(stm::inp, fld::inp::character_type, TFLDS(k.in[0])),
+    EXPECT_EQ(rulixGetField(stm::inp, fld::inp::character_type, TFLDS(a)),
               val::inp_character_type::digit);
 }
 

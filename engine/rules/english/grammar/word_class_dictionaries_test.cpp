@@ -34,8 +34,8 @@ std::vector<Entry> entries(const std::string &name) {
         std::vector<std::string> c;
         std::istringstream cols(line);
         for (std::string f; std::getline(cols, f, '\t');) c.push_back(f);
-        EXPECT_EQ(c.size(), 11u) << line;
-        if (c.size() != 11) continue;
+        EXPECT_EQ(c.size(), 12u) << line;
+        if (c.size() != 12) continue;
         std::string fields;
         for (int i = 6; i < 10; i++) fields += (c[i] == "-" ? none.at(i) : c[i]) + "/";
         out.push_back({c[0], c[4], c[5], fields + c[10]});

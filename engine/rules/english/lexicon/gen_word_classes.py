@@ -4,7 +4,7 @@
 Usage: gen_word_classes.py SCHEMA SHAPES OUT_LIT OUT_H DICT.tsv ...
 
 Each DICT.tsv line is KEY LEFT RIGHT ACTION PHONES KIND CATEGORY SUBCAT CONTRAC NUMBER
-STRESS: PHONES phone names with blanks (a second string after " | ", "-" for none), KIND
+STRESS PATTERN: PATTERN the stress digits of the word's syllables ("-" for none), PHONES phone names with blanks (a second string after " | ", "-" for none), KIND
 the action's shape, the four fields value names of the chart's word stream ("-" for the
 field's value 0) and STRESS the word's stress level (-2 to 2).  Every key of an action
 must agree on all of them.  SHAPES (word_class_shapes.tsv) fixes the kind and phone count
@@ -13,7 +13,8 @@ allows; a file that differs stops the build.
 
 Writes one phone literal per string (scope NAME, labels A<n> and B<n>) and a header:
 NAME_ACTIONS (one past the highest action), NAME_FIELDS(X) with X(n, category, subcat,
-contrac, number, stress) per action, and NAME_<KIND>(X) listing X(NAME, n) per kind.
+contrac, number, stress) per action, NAME_PATTERNS(X) with X(n, pattern) for the actions
+that have one, and NAME_<KIND>(X) listing X(NAME, n) per kind.
 """
 
 import os
@@ -77,9 +78,11 @@ def read(path, values):
                 continue
             where = "%s:%d" % (path, n)
             cols = line.split("\t")
-            if len(cols) != 11:
+            if len(cols) != 12:
                 raise Error(where + ": expected KEY LEFT RIGHT ACTION PHONES KIND CATEGORY "
-                            "SUBCAT CONTRAC NUMBER STRESS")
+                            "SUBCAT CONTRAC NUMBER STRESS PATTERN")
+            if cols[11] != "-" and not re.fullmatch(r"[0-2]{2,9}", cols[11]):
+                raise Error(where + ": bad stress pattern " + repr(cols[11]))
             try:
                 action, stress = int(cols[3]), int(cols[10])
             except ValueError:
@@ -96,8 +99,8 @@ def read(path, values):
                 if v not in values[field]:
                     raise Error(where + ": %s has no value %r" % (field, v))
                 fields.append(v)
-            entry = (phones, cols[5], tuple(fields), stress)
-            if actions.setdefault(action, entry + (where,))[:4] != entry:
+            entry = (phones, cols[5], tuple(fields), stress, cols[11])
+            if actions.setdefault(action, entry + (where,))[:5] != entry:
                 raise Error(where + ": action %d differs from its other key" % action)
     missing = sorted(set(range(1, max(actions) + 1)) - set(actions))
     if missing:
@@ -111,13 +114,13 @@ def check(name, actions, fixed, ranges):
             continue
         if action not in actions:
             raise Error("%s: action %d has no key" % (name, action))
-        phones, got, _, _, where = actions[action]
+        phones, got, _, _, _, where = actions[action]
         have = tuple(len(p.split()) for p in phones)
         if got != kind or have != counts:
             raise Error("%s: action %d is %s with %s phones, expected %s with %s"
                         % (where, action, got, "/".join(map(str, have)) or "no", kind,
                            "/".join(map(str, counts))))
-    for action, (phones, kind, fields, _, where) in sorted(actions.items()):
+    for action, (phones, kind, fields, _, _, where) in sorted(actions.items()):
         if (name, action) in fixed or kind != "plain":
             if (name, action) not in fixed and any(d == name for d, _ in fixed):
                 raise Error("%s: action %d of kind %s has no shape" % (where, action, kind))
@@ -147,14 +150,18 @@ def main(argv):
             check(name, actions, fixed, ranges)
             up = name.upper()
             hdr.append("#define %s_ACTIONS %d" % (up, max(actions) + 1))
-            rows = []
-            for action, (phones, kind, fields, stress, _) in sorted(actions.items()):
+            rows, patterns = [], []
+            for action, (phones, kind, fields, stress, pattern, _) in sorted(actions.items()):
+                if pattern != "-":
+                    # As a decimal number: a leading 0 would make it octal.
+                    patterns.append("X(%d, %d)" % (action, int(pattern)))
                 for label, p in zip("AB", phones):
                     lit.append('%s  %s%d  phone  "%s"  %d' % (name, label, action, p,
                                                               len(p.split())))
                 rows.append("X(%d, %s, %d)" % (action, ", ".join(ident(f) for f in fields),
                                                  stress))
             hdr.append("#define %s_FIELDS(X) %s" % (up, " ".join(rows)))
+            hdr.append("#define %s_PATTERNS(X) %s" % (up, " ".join(patterns)))
             for kind in sorted({a[1] for a in actions.values()}):
                 hdr.append("#define %s_%s(X) %s" % (up, kind.upper(), " ".join(
                     "X(%s, %d)" % (name, a) for a in sorted(actions) if actions[a][1] == kind)))

@@ -53,6 +53,19 @@ constexpr Fields fields() {
 }
 constexpr Fields kFields = fields();
 
+// The stress pattern of an entry of two syllables or more (CMU's digits).
+struct Patterns {
+    int32_t pattern[kActions];
+};
+constexpr Patterns patterns() {
+    Patterns t{};
+#define ENG_PATTERN(n, digits) t.pattern[n] = digits;
+    ENG_GRAMM_CAT_DICT_PATTERNS(ENG_PATTERN)
+#undef ENG_PATTERN
+    return t;
+}
+constexpr Patterns kPatterns = patterns();
+
 // The actions of one shape: their first (or only) phone string and the
 // second, so that one statement serves the shape.
 struct Shape {
@@ -290,6 +303,16 @@ int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct 
                        mark(kMorph, fld::morph::phonesAssigned, val::morph_phonesAssigned::dict)),
                    fail()),
                succeed()));
+}
+
+int eng_gramm_cat_pattern(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr l(p, left), r(p, right);
+    return p.run(test(range(l, r),
+                      in_actions(dict_no::action::eng_gramm_cat_dict),
+                      put_action_number(kPatterns.pattern, &g.dict_stress_pattern),
+                      succeed()));
 }
 
 int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,

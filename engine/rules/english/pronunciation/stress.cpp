@@ -8,6 +8,7 @@
 // another root, gets 2 where a pattern asks for 1.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
+#include <rules_english/grammar.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/plugins.h>
 #include <rules_universal/structure_procs.h>
@@ -92,6 +93,12 @@ int stressRoot(Rulix_This_Struct *self) {
              field_is(kMorph, fld::morph::phonesAssigned, val::morph_phonesAssigned::spr),
              call_ignoring(assign_user_stress, start, end),
              succeed()),
+        // A root the closed-class dictionary gave its phones in the category
+        // pass: that dictionary's pattern.
+        test(is_eq(&g->dict_stress_pattern, 0),
+             scan_from(start, kMorph),
+             field_is(kMorph, fld::morph::phonesAssigned, val::morph_phonesAssigned::dict),
+             call_ignoring(eng_gramm_cat_pattern, start, end)),
         test(is_ne(&g->dict_stress_pattern, 0),
              call_ignoring(insert_stress_pattern, start, end),
              succeed()),

@@ -19,6 +19,10 @@ int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct 
                        VarStruct *word_right);
 int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
                                 VarStruct *word_right);
+// The lexical stress of a closed-class entry of two syllables or more
+// (left .. right its letters): dict_stress_pattern := its pattern; fails for
+// a word the dictionary does not hold.
+int eng_gramm_cat_pattern(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
 // Function words (grammar/function_words.cpp): the mark_function_word hook's
 // target, its class markers (stress: 16-bit in/out) and the s clitic's
