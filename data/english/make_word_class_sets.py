@@ -82,7 +82,18 @@ NOTES = {
     "verb_to_verb": "WordNet verbs with the to-infinitive frame, in SCOWL 10-50.",
     "personal_names": "SCOWL proper names 10-50 in CMU 0.7: no WordNet location, no common "
                       "word.",
+    "adjectives_ending_in_y": "Stems of adj.exc comparatives and superlatives whose adjective "
+                              "ends in y (happ: happier).",
+    "adjectives_ending_in_e": "Stems of adj.exc comparatives and superlatives whose adjective "
+                              "ends in e (larg: larger).",
+    "adjectives_followed_by_er": "Adjectives whose adj.exc comparative adds -er (big: bigger).",
+    "sg_nouns_in_men": "Singular WordNet nouns in -men, no plural of -man (specimen).",
+    "foreign_a_words": "The word after a in WordNet's a_ lemmas (cappella: a cappella).",
+    "noun_endings": "Endings of 3-7 letters that end training nouns (see SOURCES.md).",
+    "adj_endings": "Endings of 3-6 letters that end training adjectives (see SOURCES.md).",
 }
+ENDING_SHARE = 0.85  # of the training words with the ending, those of the part
+ENDING_WORDS = 5  # training words an ending must end
 
 
 def read_parts(pkg):
@@ -183,6 +194,34 @@ def inflected_parts(w, verbs, nouns, exc_lemma):
     return found
 
 
+def endings(sets, parts, training):
+    """noun_endings and adj_endings: the endings that a word's own set would
+    not need, chosen over the training lemmas as if each were missing from
+    the word sets. An ending (3 to 7 letters for nouns, 3 to 6 for
+    adjectives, a letter before it) is a member when at least ENDING_WORDS
+    training lemmas end in it and ENDING_SHARE of them count under the part.
+    The adjective endings are chosen over the words no noun ending takes:
+    the rules try the noun endings first."""
+    lemmas = {w: counted_parts(c) for w, c in parts.items() if training(w)}
+
+    def choose(words, part, lengths):
+        tally = {}
+        for w, ps in words.items():
+            for n in lengths:
+                if len(w) > n:
+                    e = w[-n:]
+                    hit, total = tally.get(e, (0, 0))
+                    tally[e] = (hit + (part in ps), total + 1)
+        return {e for e, (hit, total) in tally.items()
+                if total >= ENDING_WORDS and hit >= ENDING_SHARE * total}
+
+    nouns = choose(lemmas, "n", range(3, 8))
+    sets["noun_endings"] = nouns
+    rest = {w: ps for w, ps in lemmas.items()
+            if not any(len(w) > n and w[-n:] in nouns for n in range(3, 8))}
+    sets["adj_endings"] = choose(rest, "a", range(3, 7))
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--packages", help="folder holding the package files already fetched")
@@ -205,9 +244,16 @@ def main():
         parts, frames = read_parts(pkg["wordnet"])
         _, locations, _ = md.read_wordnet(pkg["wordnet"])
         forms = past_forms(pkg["wordnet"])
-        noun_exc = []
-        with open(os.path.join(pkg["wordnet"], md.WORDNET, "noun.exc"), encoding="utf-8") as f:
+        wn = os.path.join(pkg["wordnet"], md.WORDNET)
+        with open(os.path.join(wn, "noun.exc"), encoding="utf-8") as f:
             noun_exc = [line.split()[:2] for line in f if line.strip()]
+        with open(os.path.join(wn, "adj.exc"), encoding="utf-8") as f:
+            adj_exc = [line.split()[:2] for line in f if line.strip()]
+        a_phrases = set()
+        for pos in ("noun", "verb", "adj", "adv"):
+            with open(os.path.join(wn, "data." + pos), encoding="utf-8") as f:
+                a_phrases.update(m.group(1).lower() for m in re.finditer(
+                    r" a_([A-Za-z]+)(?:_[A-Za-z_]+)? [0-9a-f] ", f.read()))
 
     def training(w):
         return w in words and w not in heldout and re.fullmatch("[a-z]+", w)
@@ -248,6 +294,40 @@ def main():
             siblings = [s for s in past if s != form and not s.endswith("ed")]
             kind = "irreg_participles" if participle(form, siblings) else "past_tense_verbs"
             sets[kind].add(form)
+
+    # The stems the rules' stem lookups read: an adjective's before its
+    # final e (larg: large, larger, largest) or y (happ: happy, happier,
+    # from adj.exc), and the adjectives whose adj.exc comparative adds -er
+    # to them, a final consonant doubled (big: bigger).
+    adjective = {w for w, c in parts.items() if training(w) and "a" in counted_parts(c)}
+    for lemma in adjective:
+        if lemma.endswith("e") and len(lemma) > 2:
+            sets["adjectives_ending_in_e"].add(lemma[:-1])
+    for form, lemma in adj_exc:
+        if not training(form) or lemma not in adjective:
+            continue
+        if lemma.endswith("y") and form in (lemma[:-1] + "ier", lemma[:-1] + "iest"):
+            sets["adjectives_ending_in_y"].add(lemma[:-1])
+        elif form in (lemma + "er", lemma + lemma[-1] + "er"):
+            sets["adjectives_followed_by_er"].add(lemma)
+    # And those whose -er form is a SCOWL word that WordNet has as no noun
+    # (taller; not ruler).
+    for lemma in adjective:
+        er = lemma + "er"
+        if er in words and er not in heldout and "n" not in counted_parts(parts.get(er, {})):
+            sets["adjectives_followed_by_er"].add(lemma)
+    # -men nouns that are no plural of a -man noun (specimen, not firemen).
+    plural_of_man = {f for f, l in noun_exc if l.endswith("man") and f == l[:-3] + "men"}
+    for lemma, counts in parts.items():
+        if lemma.endswith("men") and training(lemma) and lemma not in plural_of_man and \
+                lemma[:-3] + "man" not in parts and "n" in counted_parts(counts):
+            sets["sg_nouns_in_men"].add(lemma)
+    # The foreign words after a (a cappella, a priori): no common English
+    # word (a bit, a lot are English), and la of a la carte, a la mode.
+    common = {w for w, level in words.items() if level <= 35}
+    sets["foreign_a_words"] = {w for w in a_phrases if re.fullmatch("[a-z]+", w)
+                               and w not in heldout and (w not in common or w == "la")}
+    endings(sets, parts, training)
 
     located = {w.lower() for w in locations}
     for name in proper:
