@@ -336,9 +336,14 @@ def main():
                 w not in located and w not in words:
             sets["personal_names"].add(w)
 
+    # An ending or a stem may spell a held-out word (aged, art): it stays out,
+    # as no key is ever a held-out word.
+    dropped = 0
     for name in sorted(sets):
-        md.write_set_file(name, sets[name], NOTES[name], by=BY)
-    print("written: " + ", ".join("%s %d" % (n, len(sets[n])) for n in sorted(sets)))
+        dropped += len(sets[name] & heldout)
+        md.write_set_file(name, sets[name] - heldout, NOTES[name], by=BY)
+    print("endings and stems left out as held-out words: %d" % dropped)
+    print("written: " + ", ".join("%s %d" % (n, len(sets[n] - heldout)) for n in sorted(sets)))
 
 
 if __name__ == "__main__":
