@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <mandarin/dict_numbers.h>
@@ -145,7 +146,22 @@ TEST(ContentWords, RealSets) {
         {"slowly", 0, {}, "adv/non/nonapp"},
         {"Mary went", 0, {}, "noun/non/nonapp"},  // a WordNet noun
         {"they went", 1, {}, "verb/ed/nonapp"},
+        // A clitic: a noun, its subcategory from is_noun_contraction.
+        {"we saw John's house", 2, {}, "noun/poss/nonapp"},
+        {"at John's house", 1, {}, "noun/poss_nom/nonapp"},
     });
+}
+
+// A spelled letter name: a plural proper noun with an s morph, else a
+// singular noun_adj.
+TEST(ContentWords, LetterNames) {
+    for (auto [text, expected] : std::vector<std::pair<const char *, const char *>>{
+             {"glorp", "noun_adj/proper/sg"}, {"glorps", "noun/proper/pl"}}) {
+        Sentence s(text);
+        s.set(0, fld::word::subcat, val::word_subcat::letname);
+        EXPECT_EQ(s.run(), 0);
+        EXPECT_EQ(classOf(s, 0), expected) << text;
+    }
 }
 
 }  // namespace
