@@ -136,11 +136,16 @@ def read_inp_codes(path):
             if len(cols) < 2 or not cols[0].isdigit() or not re.match(r'^[0-9A-F]{2}$', cols[1]):
                 continue
             byte = int(cols[1], 16)
-            if byte >= 0x20:  # keys hold printable characters only
+            # Keys hold printable characters, and the separator that stands
+            # between two words in the chart.
+            if byte >= 0x20 or byte == SEPARATOR:
                 codes.setdefault(byte, int(cols[0]))
     if not codes:
         raise ManifestError(path + ': no inp characters')
     return codes
+
+
+SEPARATOR = 0x1F  # the token separator of inp (data/chart/README.md)
 
 
 def encode_key(text, codes, where):
@@ -174,7 +179,10 @@ def data_lines(path):
 
 
 def read_set(path, codes):
-    keys = {encode_key(line, codes, where) for where, line in data_lines(path)}
+    # A blank in a set key is the gap between two words (new york): the
+    # front end's separator.
+    keys = {encode_key(line.replace(' ', chr(SEPARATOR)), codes, where)
+            for where, line in data_lines(path)}
     return sorted(keys)
 
 

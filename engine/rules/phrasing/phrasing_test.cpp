@@ -411,10 +411,10 @@ TEST(WordCategories, OnlyForeignWordsAndLanguageAfterThePass) {
     EXPECT_EQ(g.current_language.sval, g.lang_chinese.sval);
     EXPECT_EQ(g.gcat_pass.sval, 0);
     EXPECT_EQ(g.gcat_code.sval, 2);
-    // The given category stays; the English targets are not built yet, so
-    // the other foreign word keeps undef.
+    // The given category stays; the other foreign word gets the English
+    // rules' (hello: a noun of the word-class sets).
     EXPECT_EQ(r.get(2, fld::word::category), val::word_category::noun);
-    EXPECT_EQ(r.get(1, fld::word::category), val::word_category::undef);
+    EXPECT_EQ(r.get(1, fld::word::category), val::word_category::noun);
     EXPECT_EQ(g.spr_input_word.sval, 0);
     univ::setPtr(r.rx, g.word_scan_start, nullptr);
     univ::setPtr(r.rx, g.major_phrase_end, nullptr);

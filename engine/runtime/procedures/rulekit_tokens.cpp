@@ -40,6 +40,12 @@ bool passSymbol(Self *self, int s, const SymbolSet &codes) {
     return false;
 }
 
+bool fieldIn(Self *self, int s, int field, const SymbolSet &values) {
+    for (int i = 0; i < values.n; i++)
+        if (testFldeq(self, s, field, values.c[i]) == 0) return true;
+    return false;
+}
+
 bool isMember(Self *self, VarStruct *ptr, int s) {
     RObj x = syncOf(self, ptr);
     return x && s >= 0 && s < rxN(self) && rxMember(self, x, s);

@@ -71,6 +71,31 @@ TEST(KitTokens, SymbolsAndRuns) {
          },
          94,
          -1},
+        // field_in reads the next token's field and leaves the scan there.
+        {"a field with one of the values",
+         [&](Proc &p, Ptr &s, RObj &w) {
+             return p.run(
+                 test(scan_from(s, stm::inp),
+                      field_in(stm::inp,
+                               fld::inp::character_type,
+                               {val::inp_character_type::digit, val::inp_character_type::letter}),
+                      at(w),
+                      succeed()));
+         },
+         0,
+         0},
+        {"a field with none of them",
+         [&](Proc &p, Ptr &s, RObj &w) {
+             return p.run(
+                 test(scan_from(s, stm::inp),
+                      field_in(stm::inp,
+                               fld::inp::character_type,
+                               {val::inp_character_type::digit, val::inp_character_type::punct}),
+                      at(w),
+                      succeed()));
+         },
+         94,
+         -1},
         {"a run of letters stops at the comma",
          [&](Proc &p, Ptr &s, RObj &w) {
              return p.run(test(

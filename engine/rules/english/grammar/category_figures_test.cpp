@@ -102,3 +102,71 @@ TEST(CategoryFigures, ClosedClassCategories) {
         [](const std::string &tag) { return kClosed.count(tag) > 0; },
         [](const std::string &tag, const std::string &got) { return tag == got; });
 }
+
+namespace {
+
+// A first category compatible with a content tag: the tag itself, an
+// ambiguous category that contains it, or the disambiguation dictionary's.
+bool compatible(const std::string &tag, const std::string &got) {
+    static const std::map<std::string, std::set<std::string>> holds = {
+        {"noun_verb", {"noun", "verb"}},
+        {"noun_adj", {"noun", "adj"}},
+        {"verb_adj", {"verb", "adj"}},
+        {"adj_adv", {"adj", "adv"}},
+    };
+    if (got == tag || got == "disambigDict") return true;
+    auto it = holds.find(got);
+    return it != holds.end() && it->second.count(tag) > 0;
+}
+
+const std::set<std::string> kContent = {"noun", "verb", "adj", "adv"};
+
+}  // namespace
+
+TEST(CategoryFigures, ContentFirstCategory) {
+    figure(
+        "content_first_category",
+        85,
+        [](const std::string &tag) { return kContent.count(tag) > 0; },
+        compatible);
+}
+
+// The held-out words WordNet lists under one part of speech only, each
+// alone as a sentence: a first category compatible with that part.
+TEST(CategoryFigures, HeldoutLemmaCategory) {
+    std::ifstream in(std::string(ENGLISH_DATA) + "/heldout_pos.tsv");
+    ASSERT_TRUE(in) << "heldout_pos.tsv";
+    int hits = 0, count = 0;
+    std::map<std::string, int> confusions;
+    bool header = true;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        const size_t tab = line.find('\t');
+        if (tab == std::string::npos) continue;
+        const std::string word = line.substr(0, tab), part = line.substr(tab + 1);
+        if (!kContent.count(part)) continue;
+        Sentence s(word);
+        if (s.words.size() != 1) continue;
+        s.run();
+        count++;
+        const std::string got = s.category(0);
+        if (compatible(part, got))
+            hits++;
+        else {
+            confusions[part + " -> " + got]++;
+            if (std::getenv("ULX_CATEGORY_MISSES"))
+                std::printf("  miss %s %s -> %s\n", word.c_str(), part.c_str(), got.c_str());
+        }
+    }
+    const english_fidelity::Figure f{"heldout_lemma_category", 85, nullptr};
+    std::printf("%s\n", english_fidelity::figureLine(f, hits, count).c_str());
+    std::vector<std::pair<int, std::string>> worst;
+    for (const auto &[k, n] : confusions) worst.emplace_back(-n, k);
+    std::sort(worst.begin(), worst.end());
+    for (size_t i = 0; i < worst.size() && i < 10; i++)
+        std::printf("  %s %d\n", worst[i].second.c_str(), -worst[i].first);
+}

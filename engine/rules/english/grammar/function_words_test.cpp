@@ -46,8 +46,8 @@ TEST(FunctionWords, ClassesAndTheirStress) {
         {"we did it ourselves", 3, "pro/refl/no/pl/1"},
         {"oh no", 0, "interj/non/no/nonapp/1"},
         {"many came", 0, "quant/non/no/nonapp/1"},
-        // None of the classes: left to the content words.
-        {"the table", 1, "undef/non/no/nonapp/1"},
+        // None of the classes: left to the content words (a noun).
+        {"the table", 1, "noun/non/no/nonapp/1"},
     };
     for (const Case &c : cases) EXPECT_EQ(after(c.text, c.at), c.fields) << c.text;
 }

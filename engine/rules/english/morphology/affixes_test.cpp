@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <mandarin/dict_numbers.h>
@@ -22,6 +23,7 @@
 #include <rulix/rulix_dict.h>
 
 #include "front_test_util.h"
+#include "test_set.h"
 
 namespace {
 
@@ -113,29 +115,10 @@ struct NoActions {
     ~NoActions() { rx->act_dict_table[n] = kept; }
 };
 
-// A set of the test's own, its keys the words given (inp symbols), put
-// in place of a set dictionary for the test's life.
-struct TestSet {
-    Rulix_This_Struct *rx;
-    int n;
-    SetDictStruct kept;
-    std::vector<unsigned char> keys;
+// A set of the test's own for the test's life.
+struct TestSet : english_test::TestSet {
     TestSet(Analysed &w, int set, std::vector<std::string> words)
-        : rx(w.rx), n(set), kept(rx->set_dict_table[set]) {
-        std::sort(words.begin(), words.end());
-        for (const std::string &word : words) {
-            for (char c : word)
-                keys.push_back(static_cast<unsigned char>(
-                    chartValueIndex(stm::inp, 0, std::string(1, c).c_str())));
-            keys.push_back(0);
-        }
-        SetDictStruct &s = rx->set_dict_table[set];
-        s.words = keys.data();
-        s.count = static_cast<int32_t>(words.size());
-        s.length = static_cast<int32_t>(keys.size());
-        s.width = 1;
-    }
-    ~TestSet() { rx->set_dict_table[n] = kept; }
+        : english_test::TestSet(w.rx, set, std::move(words)) {}
 };
 
 struct ClassCase {

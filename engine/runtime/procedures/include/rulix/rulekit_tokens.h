@@ -29,6 +29,9 @@ struct SymbolSet {
 // The next token along the scan holds one of the codes in its key: the
 // scan passes it. Otherwise the scan stays and the answer is false.
 bool passSymbol(Self *self, int s, const SymbolSet &codes);
+// The next token along the scan holds one of the values in the field
+// (the scan stays either way).
+bool fieldIn(Self *self, int s, int field, const SymbolSet &values);
 // The sync the pointer names belongs to s.
 bool isMember(Self *self, VarStruct *ptr, int s);
 // out := the nearest sync of s at or left (right) of the pointer's sync;
@@ -100,6 +103,21 @@ inline SymbolIn sym(int s, int code) {
 }
 inline SymbolIn sym_in(int s, std::initializer_list<int> codes) {
     return {{}, s, detail::SymbolSet(codes)};
+}
+
+// The next token of s along the scan holds one of the values in the
+// (8-bit) field; the scan stays, as with field_is.
+struct FieldIn : Elem {
+    int s, field;
+    detail::SymbolSet values;
+    template <class K>
+    RK_GLUE Res run(Proc &p, K &k) const {
+        if (!detail::fieldIn(p.self(), s, field, values)) return p.back();
+        return k();
+    }
+};
+inline FieldIn field_in(int s, int field, std::initializer_list<int> values) {
+    return {{}, s, field, detail::SymbolSet(values)};
 }
 
 // Look-ahead: holds when e holds (ahead) or fails (not_ahead); the

@@ -1,0 +1,152 @@
+// Homograph category tests: the class of a homograph's occurrence (noun,
+// verb or adjective) from its affixes, then from its own category and
+// its context, left in homog_pos (0 when nothing decides). The
+// dictionary and the stress rules pick the reading by it.
+#include <mandarin/engine_instance.h>
+#include <rules_english/grammar.h>
+#include <rules_english/lexicon.h>
+
+#include "et_gcat_literals.h"
+#include "word_class_rules.h"
+
+using namespace rk;
+using namespace english_grammar;
+
+namespace {
+
+// The word of the root: its syncs, the class its affixes show, and the
+// word at root_left (only when the root starts the word).
+struct Homograph {
+    RuleGlobals &g;
+    Ptr rl, rr, wl, wr, t;
+    Homograph(Proc &p, RuleGlobals &gl, VarStruct *root_left, VarStruct *root_right)
+        : g(gl), rl(p, root_left), rr(p, root_right), wl(p), wr(p), t(p) {}
+    auto syncs() { return action(sync_at_or_left(rl, kWord, wl), sync_at_or_right(rr, kWord, wr)); }
+    auto byAffixes() {
+        return test(call(get_root_POS_from_morph, wl, rl, rr, wr, &g.homog_pos), succeed());
+    }
+    auto atRoot(int category) { return seq(scan_from(rl, kWord), cat(category)); }
+    auto own(int field, int v) { return seq(scan_from(wl, kWord), field_is(kWord, field, v)); }
+    auto answer(VarStruct *pos) { return seq(put(&g.homog_pos, pos), succeed()); }
+    auto none() { return action(put_i(&g.homog_pos, 0), succeed()); }
+    // W+1 inside the phrase, where there is one.
+    auto bindNext() { return test(nextWord(wr, &g.next1_left, &g.next1_right, true)); }
+};
+
+}  // namespace
+
+int get_root_POS_from_morph(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *root_left,
+                            VarStruct *root_right, VarStruct *word_right, VarStruct *pos_arg) {
+    namespace L = et_gcat::L::get_root_POS_from_morph;
+    Proc p(self, {kWord});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr wl(p, word_left), rl(p, root_left), rr(p, root_right), wr(p, word_right), t(p);
+    InOutShort pos(p, pos_arg);
+    auto after = [&](auto... suffixes) { return seq(scan_from(rr, kInp), alt(lit(suffixes)...)); };
+    auto prefix = [&](auto... prefixes) { return alt(exactly(wl, rl, t, prefixes)...); };
+    return p.run(
+        test(same_place(kInp, wl, rl), same_place(kInp, rr, wr), fail()),
+        test(after(L::ed, L::ing, L::ize, L::ise, L::ify, L::en, L::ate),
+             set(pos, &g.pos_verb),
+             succeed()),
+        test(after(L::ment, L::ness, L::tion, L::ity, L::ism), set(pos, &g.pos_noun), succeed()),
+        test(after(L::ful, L::ous, L::ive, L::able), set(pos, &g.pos_adj), succeed()),
+        test(prefix(L::re, L::be, L::en_, L::em, L::over, L::under, L::out, L::mis),
+             set(pos, &g.pos_verb),
+             succeed()),
+        test(no(morphAfter(rr, mt::s)),
+             prefix(L::un, L::non, L::in, L::im),
+             set(pos, &g.pos_adj),
+             succeed()));
+}
+
+int test_noun_adj(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right) {
+    namespace L = et_gcat::L::test_noun_adj;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Homograph h(p, g, root_left, root_right);
+    Ptr a(p), b(p);
+    return p.run(h.syncs(),
+                 h.byAffixes(),
+                 test(exactly(h.rr, h.wr, h.t, L::er), h.answer(&g.pos_adj)),
+                 test(alt(h.own(fld::word::subcat, wsub::poss),
+                          seq(h.own(fld::word::category, wc::noun), num(wn::pl)),
+                          lastMorph(h.wr, mt::s)),
+                      h.answer(&g.pos_noun)),
+                 test(h.atRoot(wc::noun), h.answer(&g.pos_noun)),
+                 test(h.atRoot(wc::adj), h.answer(&g.pos_adj)),
+                 test(scan_from(h.rl, kWord),
+                      prevWord(h.rl, a, b),
+                      member(a, b, st::adj_marker),
+                      h.answer(&g.pos_adj)),
+                 h.none());
+}
+
+int test_verb_adj(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right) {
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Homograph h(p, g, root_left, root_right);
+    return p.run(
+        h.syncs(),
+        h.byAffixes(),
+        h.bindNext(),
+        test(h.atRoot(wc::verb), h.answer(&g.pos_verb)),
+        test(
+            scan_from(h.rl, kWord), catIn({wc::adj, wc::noun_adj, wc::noun}), h.answer(&g.pos_adj)),
+        h.none());
+}
+
+int test_nva(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right) {
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Homograph h(p, g, root_left, root_right);
+    VarStruct *a = &g.prev1_left, *b = &g.prev1_right;
+    return p.run(h.syncs(),
+                 h.byAffixes(),
+                 h.bindNext(),
+                 test(h.atRoot(wc::noun), h.answer(&g.pos_noun)),
+                 test(h.atRoot(wc::verb), h.answer(&g.pos_verb)),
+                 test(h.atRoot(wc::adj), h.answer(&g.pos_adj)),
+                 // After a copula (is live, seems live), an adverb between.
+                 test(prevWord(h.wl, a, b)),
+                 test(scan_from(a, kWord), cat(wc::adv), prevWord(a, a, b)),
+                 test(alt(seq(scan_from(a, kWord), sub(wsub::be)),
+                          call(is_copula_verb, a, b),
+                          member(a, b, st::adj_marker)),
+                      h.answer(&g.pos_adj)),
+                 h.none());
+}
+
+int test_noun_verb(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right) {
+    namespace L = et_gcat::L::test_noun_verb;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Homograph h(p, g, root_left, root_right);
+    return p.run(
+        h.syncs(),
+        h.byAffixes(),
+        h.bindNext(),
+        test(scan_from(h.wl, kWord), catIn({wc::verb, wc::verb_adj}), h.answer(&g.pos_verb)),
+        test(alt(exactly(h.rr, h.wr, h.t, L::ed), exactly(h.rr, h.wr, h.t, L::en)),
+             h.answer(&g.pos_verb)),
+        test(scan_from(h.wl, kWord),
+             catIn({wc::noun, wc::adj, wc::noun_adj}),
+             h.answer(&g.pos_noun)),
+        h.none());
+}
+
+int is_copula_verb(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right) {
+    Proc p(self, {});
+    Ptr wl(p, word_left), wr(p, word_right), e(p, word_right);
+    // The root ends before the word's suffixes (the whole word when it has
+    // no morphs).
+    return p.run(action(call_ignoring(find_root, e, wr)),
+                 test(member(wl, e, st::copula_verbs), succeed()),
+                 test(scan_from(wl, kWord),
+                      sub(wsub::ed),
+                      member(wl, e, st::passive_copula_verbs),
+                      toPrev(wl),
+                      skipAdvNot(),
+                      sub(wsub::be),
+                      succeed()));
+}
