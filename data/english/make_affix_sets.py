@@ -1,18 +1,41 @@
 #!/usr/bin/env python3
-"""Derives the sets that keep re-, the unstressed a-, un- and dis- on the training words
-where stripping them reads wrong. Run by hand; the build reads only the checked-in files.
+"""Derives the affix strippers' word sets from the training words. Run by hand; the build
+reads only the checked-in files.
 
     python3 data/english/make_affix_sets.py --tests BUILD/engine/rules/english/morphology/\
-engine_rules_english_morphology_tests [--packages DIR]
+engine_rules_english_morphology_tests --build BUILD [--packages DIR]
 
-The words are the training words (SCOWL english-words 10 to 50 in CMU 0.7, not held out)
-that begin with re, a, un or dis. The morph report (the morphology tests' MorphReport test with
-ULX_MORPH_REPORT_WORDS) tells which of them the rules strip; run it on a build whose
-six sets are empty, so that it shows what the rules do without them. A strip is right
-when the rest of the word is a CMU word and the word reads as the prefix's reading
-(nonlex_prefixes' re, un, dis, lex_prefixes' a) then the rest's, stress left out and
-the reduced vowels taken as one (the engine gives either for both); otherwise the
-word keeps its prefix, its whole reading being CMU's:
+The training words are SCOWL english-words 10 to 50 in CMU 0.7, not held out. The script
+rebuilds the test program (ninja in BUILD) each time it has written the sets, since the
+build compiles them in. In order:
+
+1. Every set it writes is emptied, and the six prefix sets below are derived from the
+   morph report (the morphology tests' MorphReport test with ULX_MORPH_REPORT_WORDS) over
+   the training words that begin with re, a, un or dis.
+2. The origin sets are written by hand (ORIGIN: each member a training word, checked
+   against its CMU reading) and amer_ise_words by rule: the SCOWL 10-50 American words
+   (english-words and american-words) in -ise whose -ize spelling no SCOWL list holds.
+3. The other sets of the prefix strippers (336 to 356) and of the suffix strippers and the
+   spelling rules (361 to 385) by the oracles' loop: the report, which also lists the set
+   tests each word reached (set, letters), is compared with the oracles (inflection:
+   WordNet 3.0 one-token lemmas with their regular -s, -es, -ed, -ing, -er, -est forms in
+   SCOWL and the .exc forms; derivation: WordNet's derivational pointers from a form that
+   spells its base and a suffix key; prefixes: the word reads as the prefix then the rest,
+   CMU 0.7, stress left out). A word analysed wrongly gets a member in a set its analysis
+   reached: a keeping set (no_, not_) first where the rules strip and the oracle does not,
+   another first where the oracle strips and the rules do not. The member is the letters
+   the test asked about, or, for a test over beginnings, the shortest that catches no
+   word analysed right. The next round keeps a member only where its word's side (prefix
+   or suffix) came right and no word analysed right went wrong through it; the rounds
+   repeat until no set changes (at most MAX_ROUNDS; the last only checks).
+4. The prefix stress sets (443 to 445) from the final report: words with one prefix the
+   prefix oracle splits as the rules do, where CMU's stress on the prefix vowel is not the
+   stress rules' default (1 for by- and fore-, 2 for the others; a prefix whose vowels are
+   all reduced takes none): primary into prefix_1stress_nouns when WordNet has the word as
+   a noun only, else prefix_1stress_other; secondary into prefix_2stress. The member spans
+   the prefix to the root's end; a span whose words disagree stays out.
+
+No member is a held-out word. The six prefix sets:
 
   no_re_strip       re- stripped wrongly where CMU stresses the re (ready, record):
                     the shortest beginning of the word, four letters or more (the set
@@ -371,6 +394,7 @@ class Oracle:
     def __init__(self, pkg, cmu, scowl, heldout):
         self.cmu = cmu
         lemmas, _, _ = md.read_wordnet(pkg)
+        self.by_pos = lemmas
         self.lemmas = set().union(*lemmas.values())
         self.exc = md.read_exceptions(pkg)
         self.base = {}
@@ -447,6 +471,8 @@ class Oracle:
         for rw in self.cmu[w]:
             pw = plain(rw).split()
             for r in (w[k:], root):
+                if len(r) < 3:
+                    continue  # too short to tell (disco: co)
                 for rr in self.cmu.get(r, []):
                     pr = plain(rr).split()
                     if 0 < len(pr) < len(pw) and pw[-len(pr):] == pr and r == w[k:]:
@@ -618,6 +644,87 @@ def rebuild(args):
                        check=True, stdout=subprocess.DEVNULL)
 
 
+
+# ---- The prefix stress sets (443 to 445) ----------------------------------------
+
+# The prefixes that take the primary stress themselves (the stress rules' P1, P2).
+PRIMARY_PREFIXES = ("by", "fore")
+REDUCED = {"x", "X", "Xx"}  # the reduced vowels of the phone stream
+ENGINE_VOWELS = set("aeiouAEIOUHRWYcx") | {"X", "Xx"}
+STRESS_TEXT = {
+    "prefix_1stress_nouns": "Spans (prefix to the root's end) of training nouns CMU stresses "
+                            "on the prefix.",
+    "prefix_1stress_other": "Spans (prefix to the root's end) of other training words CMU "
+                            "stresses on the prefix.",
+    "prefix_2stress": "Spans (prefix to the root's end) of training words CMU gives the "
+                      "prefix a secondary stress where the rules would give it the primary.",
+}
+
+
+def prefix_head(oracle, w, k, root):
+    """CMU's phones (stress kept) of the prefix w[:k]: those before the rest's reading,
+    or before the root's where the rest is no CMU word."""
+    raw = oracle.cmu[w][0].split()
+    pw = plain(oracle.cmu[w][0]).split()
+    for rr in oracle.cmu.get(w[k:], []):
+        pr = plain(rr).split()
+        if 0 < len(pr) < len(pw) and pw[-len(pr):] == pr:
+            return raw[:len(pw) - len(pr)]
+    for rr in oracle.cmu.get(root, []):
+        pr = plain(rr).split()
+        n = len(pr) - 1 if len(pr) >= 3 else len(pr)
+        for i in range(1, len(pw) - n + 1):
+            if pw[i:i + n] == pr[:n]:
+                return raw[:i]
+    return None
+
+
+def stress_sets(oracle, report, words):
+    """The three sets: per span, the value CMU gives the prefix where the rules'
+    default differs (by- and fore- 1, the others 2), every word of the span agreeing."""
+    readings = {}
+    for name in ("nonlex_prefixes", "lex_prefixes"):
+        with open(os.path.join(md.OUT, name + ".tsv"), encoding="utf-8") as f:
+            for line in f:
+                cols = line.rstrip("\n").split("\t")
+                if len(cols) > 4 and not line.startswith("#"):
+                    readings.setdefault(cols[0], cols[4])
+    votes = {}
+    for w in words:
+        morphs = report[w]
+        pres = [m for m in morphs if m[0] == "pre"]
+        roots = [m for m in morphs if m[0] == "root"]
+        if len(pres) != 1 or pres[0][1] != 0 or not roots or morphs[1][0] != "root":
+            continue
+        k, root = roots[0][1], roots[0][2]
+        prefix = w[:k]
+        vowels = [p for p in readings.get(prefix, "").split() if p in ENGINE_VOWELS]
+        if not vowels or all(v in REDUCED for v in vowels) or \
+                not oracle.prefix_right(w, k, root):
+            continue
+        head = prefix_head(oracle, w, k, root)
+        if not head:
+            continue
+        digits = [p[-1] for p in head if p[-1:].isdigit()]
+        cmu_value = next((d for d in digits if d in "12"), "0")
+        default = "1" if prefix in PRIMARY_PREFIXES else "2"
+        base = w if w in oracle.lemmas else next(reversed(oracle.stems(w)), w)
+        noun_only = base in oracle.by_pos["noun"] and not any(
+            base in oracle.by_pos[p] for p in ("verb", "adj", "adv"))
+        if cmu_value == "0" or cmu_value == default:
+            name = None
+        elif cmu_value == "1":
+            name = "prefix_1stress_nouns" if noun_only else "prefix_1stress_other"
+        else:
+            name = "prefix_2stress"
+        votes.setdefault(w[:k] + root, set()).add(name)
+    members = {n: set() for n in STRESS_TEXT}
+    for span, names in votes.items():
+        if len(names) == 1 and None not in names and span not in oracle.heldout:
+            members[names.pop()].add(span)
+    return members
+
+
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--tests", required=True, help="the morphology test program")
@@ -666,6 +773,9 @@ def main():
     fixed.update(six)
     population = [w for w in training if not oracle.leaked(w)]
     members, bad = oracle_loop(args, oracle, population, loop_sets, fixed)
+    report = morph_report(args.tests, population)
+    for name, ms in stress_sets(oracle, report, population).items():
+        fixed[name] = (ms, STRESS_TEXT[name])
     write_loop_sets(members, fixed, final=True)
     rebuild(args)
     print("; ".join("%s %d" % (n, len(fixed[n][0])) for n in sorted(fixed)) + "; " + note)
