@@ -664,6 +664,43 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
                 100.0 * right / counted);
 }
 
+// The suffix and spelling sets as derived from the training words: the e
+// the root spells comes back (purged) or stays out (lathers), a word the
+// oracles read whole keeps its ending (fifteen, boisterous, knives, alias),
+// the plural s after a vowel comes off (canoes, skis, alibis, taxis); the
+// origin sets keep a name or a Latin -es whole and mark where it comes from.
+TEST(EnglishSuffixes, DerivedSetsOnTrainingWords) {
+    analyseAll({
+        {"purged", "root(purge) suf(ed):ed"},
+        {"lathers", "root(lather) suf(s):s"},
+        {"fifteen", "root(fifteen)"},
+        {"boisterous", "root(boisterous)"},
+        {"knives", "root(knives)"},
+        {"alias", "root(alias)"},
+        {"canoes", "root(canoe) suf(s):s"},
+        {"skis", "root(ski) suf(s):s"},
+        {"alibis", "root(alibi) suf(s):s"},
+        {"taxis", "root(taxi) suf(s):s"},
+        {"macho", "root(macho)"},
+        {"circumspect", "root(circumspect)"},
+    });
+    struct Case {
+        const char *word, *morphs;
+        int origin;
+    } origins[] = {
+        {"socrates", "root(socrates)", val::word_origin::grk},
+        {"crises", "root(crises)", val::word_origin::latin},
+        {"marcos", "root(marcos)", val::word_origin::spnsh},
+        {"dupont", "pre(du) root(pont)", val::word_origin::frnch},
+    };
+    for (const Case &c : origins) {
+        Analysed w(c.word);
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+        EXPECT_EQ(w.origin(), c.origin) << c.word;
+    }
+}
+
 // The single prefixes (root_start moves past each one stripped): a
 // before h whatever follows, but not a before n (answers, anaerobic:
 // the a- rule then fails for want of a listed stem), a- before a listed
