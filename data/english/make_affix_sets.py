@@ -525,7 +525,7 @@ def verdicts(oracle, report, words):
     return out
 
 
-def candidates(w, bad, reached, names, heldout):
+def candidates(w, bad, reached, names, leaked):
     """(set, member) pairs to try for a wrong word, in order: the sets its side
     reached, the keeping sets (no_, not_) first where the rules strip wrongly, the
     others first where they keep; a member is the shortest beginning the test tried
@@ -541,7 +541,7 @@ def candidates(w, bad, reached, names, heldout):
                           key=len)
             beginning = len(same) > 1 and all(same[-1].startswith(b) for b in same)
             for m in (same if beginning else [letters]):
-                if m and m not in heldout and (name, m) not in out:
+                if m and not leaked(m) and (name, m) not in out:
                     out.append((name, m))
     return out
 
@@ -582,7 +582,7 @@ def oracle_loop(args, oracle, training, loop_sets, fixed):
         right = set(training) - set(bad)
         # The last round only checks what the one before added.
         for w in (sorted(bad) if round_no < MAX_ROUNDS else []):
-            for name, m in candidates(w, bad[w], reached, names, oracle.heldout):
+            for name, m in candidates(w, bad[w], reached, names, oracle.leaked):
                 if (name, m) in tried:
                     continue
                 if m in members[name]:
