@@ -351,7 +351,7 @@ def spellings(base, ending):
         out.add(base[:-1] + "i" + ending)
     if vowel_first and re.search(r"(^|[^aeiou])[aeiou][bcdfgklmnprstvz]$", base):
         out.add(base + base[-1] + ending)
-    if ending in ("ly", "ly") and base.endswith("le"):
+    if ending == "ly" and base.endswith("le"):
         out.add(base[:-1] + "y")
     return out
 
@@ -479,8 +479,7 @@ class Oracle:
                         return True
                     n = len(pr) - 1 if len(pr) >= 3 else len(pr)
                     for i in range(1, len(pw) - n + 1):
-                        if pw[i:i + n] == pr[:n] and any(p[-1:].isdigit() or p in VOWEL_PHONES
-                                                         for p in pw[:i]):
+                        if pw[i:i + n] == pr[:n] and any(p in VOWEL_PHONES for p in pw[:i]):
                             return True
         return False
 
@@ -492,7 +491,7 @@ class Oracle:
         return "under" if splits else "right"
 
 
-VOWEL_PHONES = {"AX0"}
+VOWEL_PHONES = set(import_sources.VOWELS) | {"AX"}  # plain()'s, the reduced vowel as AX
 
 
 def analysis(w, morphs):
