@@ -357,7 +357,8 @@ def spellings(base, ending):
 
 
 def read_derivations(pkg):
-    """(form, base) pairs of WordNet's derivational pointers (+), one-token words."""
+    """(form, base) pairs of WordNet's derivational pointers (+, and an adverb's \\ to
+    its adjective), one-token words."""
     words, pointers = {}, []
     for pos in ("noun", "verb", "adj", "adv"):
         with open(os.path.join(pkg, md.WORDNET, "data." + pos), encoding="utf-8") as f:
@@ -371,7 +372,9 @@ def read_derivations(pkg):
                 at = 4 + 2 * count
                 for i in range(int(cols[at])):
                     sym, off, p, st = cols[at + 1 + 4 * i: at + 5 + 4 * i]
-                    if sym == "+":
+                    # An adverb's pointer to the adjective it comes from ("\\") is
+                    # its derivation too (academically: academic).
+                    if sym == "+" or (sym == "\\" and pos == "adv"):
                         pointers.append(((pos[0], int(cols[0])), int(st[:2], 16),
                                          (p if p != "s" else "a", int(off)), int(st[2:], 16)))
     pairs = set()
