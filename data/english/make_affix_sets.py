@@ -19,8 +19,9 @@ build compiles them in. In order:
    spelling rules (361 to 385) by the oracles' loop: the report, which also lists the set
    tests each word reached (set, letters), is compared with the oracles (inflection:
    WordNet 3.0 one-token lemmas with their regular -s, -es, -ed, -ing, -er, -est forms in
-   SCOWL and the .exc forms; derivation: WordNet's derivational pointers from a form that
-   spells its base and a suffix key; prefixes: the word reads as the prefix then the rest,
+   SCOWL and the .exc forms; derivation: WordNet's derivational pointers (an adverb's to
+   its adjective too) from a form that spells its base and a suffix key; prefixes: the
+   word reads as the prefix then the rest,
    CMU 0.7, stress left out). A word analysed wrongly gets a member in a set its analysis
    reached: a keeping set (no_, not_) first where the rules strip and the oracle does not,
    another first where the oracle strips and the rules do not. The member is the letters
