@@ -224,13 +224,25 @@ const unsigned char *actdlookup(Rulix_This_Struct *self, RObj a, RObj b, const A
     return payload;
 }
 
+namespace {
+thread_local RulixSetProbe tProbe = nullptr;
+thread_local void *tProbeContext = nullptr;
+}  // namespace
+
+void rulixSetProbe(RulixSetProbe probe, void *context) {
+    tProbe = probe;
+    tProbeContext = context;
+}
+
 int setd_lookup(Rulix_This_Struct *self, int16_t s, int n) {
     if (!self->lpta.sync || !self->rpta.sync) return 1;
     if (!vprt_range(self, &self->lpta, &self->rpta))
         rulixRaiseError(self, "set lookup: registers cannot be trimmed");
     SetDictStruct *sets = rxSetDicts(self);
     if (!sets || n < 0 || n >= self->set_dict_count) return 1;
-    return setdlookup(self, self->lpta.sync, self->rpta.sync, &sets[n], s) ? 0 : 1;
+    const bool found = setdlookup(self, self->lpta.sync, self->rpta.sync, &sets[n], s);
+    if (tProbe) tProbe(tProbeContext, self, n, self->lpta.sync, self->rpta.sync, found);
+    return found ? 0 : 1;
 }
 
 int actd_lookup(Rulix_This_Struct *self, int n, VarStruct *p, VarStruct *q) {

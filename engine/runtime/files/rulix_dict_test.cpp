@@ -138,6 +138,38 @@ TEST(SetDictionary, BinarySearchOverPackedWords) {
     EXPECT_EQ(setd_lookup(c.rx, stm::inp, 7), 1);
 }
 
+// The probe hears every look-up this thread makes, with the set, the
+// registers and whether the set held them; none once it is taken away,
+// and none for a look-up that cannot be made.
+TEST(SetDictionary, ProbeHearsEachLookUp) {
+    DictChart c({"at", "dog"}, {{"x", 255, 255, 1}}, {0});
+    struct Heard {
+        int set;
+        RObj from, to;
+        bool found;
+    };
+    std::vector<Heard> heard;
+    rulixSetProbe(
+        [](void *h, Rulix_This_Struct *, int set, RObj from, RObj to, bool found) {
+            static_cast<std::vector<Heard> *>(h)->push_back({set, from, to, found});
+        },
+        &heard);
+    c.spell("at");
+    EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 0);
+    c.spell("cat");
+    EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 1);
+    EXPECT_EQ(setd_lookup(c.rx, stm::inp, 7), 1);
+    rulixSetProbe(nullptr, nullptr);
+    c.spell("dog");
+    EXPECT_EQ(setd_lookup(c.rx, stm::inp, 0), 0);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[0].set, 0);
+    EXPECT_TRUE(heard[0].found);
+    EXPECT_EQ(heard[0].from, c.L());
+    EXPECT_EQ(heard[0].to, c.R());
+    EXPECT_FALSE(heard[1].found);
+}
+
 TEST(SetDictionary, LongTextIsCutTo254Symbols) {
     DictChart c({std::string(254, 'a')}, {{"x", 255, 255, 1}}, {0});
     c.spell(std::string(300, 'a'));

@@ -137,7 +137,8 @@ void analyseAll(const std::vector<ClassCase> &cases) {
 
 // Plurals: the root as it is spelled (y back, f kept, e kept or not) and
 // an s morph over the ending; a double s, a French or listed word, a
-// word whose i or u ending is no plural keep theirs.
+// word whose i or u ending is no plural keep theirs (wolves is listed
+// whole: the rules alone give wolve, below).
 TEST(EnglishSuffixes, Plurals) {
     analyseAll({
         {"cities", "root(city) suf(s):s"},
@@ -150,7 +151,7 @@ TEST(EnglishSuffixes, Plurals) {
         {"shoes", "root(shoe) suf(s):s"},
         {"horses", "root(horse) suf(s):s"},
         {"prizes", "root(prize) suf(s):s"},
-        {"wolves", "root(wolve) suf(s):s"},
+        {"wolves", "root(wolves)"},
         {"tables", "root(table) suf(s):s"},
         {"dogs", "root(dog) suf(s):s"},
         {"menus", "root(menu) suf(s):s"},
@@ -225,30 +226,34 @@ TEST(EnglishSuffixes, WhatMayBeASuffix) {
 }
 
 // A word the word classes mark as a plural loses its s without the later
-// tests; French origin keeps it; listed words decide -oes and -ies.
+// tests; French origin keeps it; listed words decide -oes and -ies, and
+// without them (the set emptied) the rules' own reading shows.
 TEST(EnglishSuffixes, PluralsByMarkAndSet) {
     struct Case {
         const char *word;
-        int set;  // -1: the word marked instead (plural s, origin French); -2 neither
+        int set;  // -1: the word marked instead (plural s, origin French)
         int field, value;
         const char *morphs;
-        const char *member = nullptr;  // the set's member when not the word
+        const char *member = nullptr;  // the set's member when not the word; "" none
     } cases[] = {
         {"zorbis", -1, fld::word::plural, val::word_plural::s, "root(zorbi) suf(s):s"},
         {"glass", -1, fld::word::plural, val::word_plural::es, "root(glass)"},
         {"dogs", -1, fld::word::origin, val::word_origin::frnch, "root(dogs)"},
         {"canoes", dict_no::set::plural_s_after_oe, 0, 0, "root(canoe) suf(s):s"},
-        {"canoes", -2, 0, 0, "root(cano) suf(es):s"},
+        {"canoes", dict_no::set::plural_s_after_oe, 0, 0, "root(cano) suf(es):s", ""},
         {"potatoes", dict_no::set::not_plural_other, 0, 0, "root(potatoes)"},
         {"movies", dict_no::set::no_ie_to_y_before_s, 0, 0, "root(movie) suf(s):s", "movie"},
-        {"movies", -2, 0, 0, "root(movy) suf(s):s"},
+        {"movies", dict_no::set::no_ie_to_y_before_s, 0, 0, "root(movy) suf(s):s", ""},
+        {"wolves", dict_no::set::not_plural_other, 0, 0, "root(wolve) suf(s):s", ""},
     };
     for (const Case &c : cases) {
         Analysed w(c.word);
         std::unique_ptr<TestSet> set;
         if (c.set >= 0) {
-            set.reset(new TestSet(w, c.set, {c.member ? c.member : c.word}));
-        } else if (c.set == -1) {
+            std::vector<std::string> members;
+            if (!c.member || *c.member) members.push_back(c.member ? c.member : c.word);
+            set.reset(new TestSet(w, c.set, members));
+        } else {
             RObj t = rxRightOf(w.rx, w.at(0), stm::word);
             while (t && rxIsSync(t)) t = rxRightOf(w.rx, t, stm::word);
             rulixPutField(stm::word, c.field, TFLDS(t), c.value);
@@ -348,6 +353,7 @@ TEST(EnglishPrefixes, TheScientificLoopEndsOnAMiss) {
     for (const char *word : {"hydroplane", "deoxyribose", "thermoelectric", "polyglot", "hydrxx"}) {
         Analysed w(word);
         NoActions none(w.rx, dict_no::action::nonlex_prefixes);
+        TestSet unlisted(w, dict_no::set::no_scientific_prefix_strip, {});
         init_eng_morph_vars(w.rx);
         univ::setShort(w.g().root_lookup_needed, 0);
         EXPECT_EQ(strip_scientific_prefixes(w.rx), 94) << word;
@@ -646,6 +652,43 @@ TEST(EnglishSuffixFigures, IndicativeInflectionLemmas) {
                 100.0 * right / counted);
 }
 
+// The suffix and spelling sets as derived from the training words: the e
+// the root spells comes back (purged) or stays out (lathers), a word the
+// oracles read whole keeps its ending (fifteen, boisterous, knives, alias),
+// the plural s after a vowel comes off (canoes, skis, alibis, taxis); the
+// origin sets keep a name or a Latin -es whole and mark where it comes from.
+TEST(EnglishSuffixes, DerivedSetsOnTrainingWords) {
+    analyseAll({
+        {"purged", "root(purge) suf(ed):ed"},
+        {"lathers", "root(lather) suf(s):s"},
+        {"fifteen", "root(fifteen)"},
+        {"boisterous", "root(boisterous)"},
+        {"knives", "root(knives)"},
+        {"alias", "root(alias)"},
+        {"canoes", "root(canoe) suf(s):s"},
+        {"skis", "root(ski) suf(s):s"},
+        {"alibis", "root(alibi) suf(s):s"},
+        {"taxis", "root(taxi) suf(s):s"},
+        {"macho", "root(macho)"},
+        {"circumspect", "root(circumspect)"},
+    });
+    struct Case {
+        const char *word, *morphs;
+        int origin;
+    } origins[] = {
+        {"socrates", "root(socrates)", val::word_origin::grk},
+        {"crises", "root(crises)", val::word_origin::latin},
+        {"marcos", "root(marcos)", val::word_origin::spnsh},
+        {"dupont", "pre(du) root(pont)", val::word_origin::frnch},
+    };
+    for (const Case &c : origins) {
+        Analysed w(c.word);
+        w.analyse();
+        EXPECT_EQ(w.morphs(), c.morphs) << c.word;
+        EXPECT_EQ(w.origin(), c.origin) << c.word;
+    }
+}
+
 // The single prefixes (root_start moves past each one stripped): a
 // before h whatever follows, but not a before n (answers, anaerobic:
 // the a- rule then fails for want of a listed stem), a- before a listed
@@ -838,7 +881,7 @@ TEST(EnglishPrefixes, NamePrefixes) {
     namespace wo = val::word_origin;
     struct Case {
         const char *word;
-        int set;  // a set holding `member`, or -1
+        int set;  // a set holding `member` ("": none), or -1
         const char *member;
         int result, origin, plural;
         int stripped;  // letters root_start moves
@@ -854,7 +897,7 @@ TEST(EnglishPrefixes, NamePrefixes) {
         {"abdelaziz", -1, nullptr, 94, wo::undfn, pl::sing, 0},
         {"abdelaziz", dict_no::set::pname_prefix_strip, "abdelaziz", 0, wo::undfn, pl::sing, 5},
         {"lindqvist", dict_no::set::pname_prefix_strip, "lindqvist", 0, wo::undfn, pl::sing, 4},
-        {"dupont", -1, nullptr, 94, wo::undfn, pl::sing, 0},
+        {"dupont", dict_no::set::pname_prefix_strip_french, "", 94, wo::undfn, pl::sing, 0},
         {"dupont", dict_no::set::pname_prefix_strip_french, "dupont", 0, wo::frnch, pl::sing, 2},
         {"duponts", dict_no::set::pname_prefix_strip_french, "dupont", 0, wo::frnch, pl::s, 2},
         {"dupontes", dict_no::set::pname_prefix_strip_french, "dupon", 0, wo::frnch, pl::s, 2},
@@ -871,7 +914,11 @@ TEST(EnglishPrefixes, NamePrefixes) {
     for (const Case &c : cases) {
         Analysed w(c.word);
         std::unique_ptr<TestSet> set;
-        if (c.set >= 0) set.reset(new TestSet(w, c.set, {c.member}));
+        if (c.set >= 0)
+            set.reset(new TestSet(
+                w,
+                c.set,
+                *c.member ? std::vector<std::string>{c.member} : std::vector<std::string>{}));
         init_eng_morph_vars(w.rx);
         EXPECT_EQ(strip_pname_prefix(w.rx), c.result) << c.word;
         EXPECT_EQ(w.origin(), c.origin) << c.word;

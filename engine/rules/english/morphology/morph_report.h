@@ -1,7 +1,8 @@
 // The morph report: a word through both passes of the morph analysis on
 // the universal test rig, and what each of its morphs is (name, type,
-// phonesAssigned, where it starts, a root's letters). The figures and the
-// report lines of the English tests are read from it.
+// phonesAssigned, where it starts, a root's letters) and which set tests it
+// reached. The figures and the report lines of the English tests are read
+// from it.
 #ifndef ENGLISH_MORPHOLOGY_MORPH_REPORT_H
 #define ENGLISH_MORPHOLOGY_MORPH_REPORT_H
 
@@ -13,6 +14,7 @@
 #include <rulix/chart.h>
 #include <rulix/chart_schema.h>
 #include <rulix/rulekit_place.h>
+#include <rulix/rulix_dict.h>
 
 #include "front_test_util.h"
 
@@ -25,11 +27,20 @@ struct Morph {
     std::string spelling;  // every morph's letters
 };
 
+// A set look-up the analysis made: the set, the letters it asked about
+// (as the chart spelled them then, `start` letters of the word before
+// them) and whether the set holds them.
+struct SetTest {
+    std::string set, letters;
+    int start = -1;
+    bool found = false;
+};
+
 // The word (lower-case letters) analysed as the word classes and the word
-// pipeline analyse it.
+// pipeline analyse it; `tests`, when given, gets the set tests it reached.
 // A blank and a letter follow it, so that it ends no chart (a scan held at
 // the chart's end could not read back from it), and a word token spans it.
-inline std::vector<Morph> analyse(const std::string &word) {
+inline std::vector<Morph> analyse(const std::string &word, std::vector<SetTest> *tests = nullptr) {
     univ_test::TextRig r(word + " x");
     RuleGlobals &g = r.g();
     univ::setShort(g.current_language, g.lang_english.sval);
@@ -45,13 +56,6 @@ inline std::vector<Morph> analyse(const std::string &word) {
     vins_tok(r.rx, stm::word, r.at(0), r.at(n), &tv);
     // Held from the start: the spelling rules may change the letters.
     r.range(0, n);
-    univ::setShort(g.gcat_pass, 1);
-    univ::setShort(g.gcat_code, 1);
-    analyze_morphs1(r.rx);
-    univ::setShort(g.gcat_pass, 0);
-    univ::setShort(g.gcat_code, 2);
-    init_eng_morph_vars(r.rx);
-    analyze_morphs2(r.rx, &r.a, &r.b);
     // The letters between two syncs as the chart now spells them.
     auto letters = [&](RObj from, RObj to) {
         std::string out;
@@ -62,6 +66,31 @@ inline std::vector<Morph> analyse(const std::string &word) {
         return out;
     };
     RObj first = r.at(0);
+    struct Probe {
+        std::vector<SetTest> *tests;
+        decltype(letters) *spell;
+        RObj first;
+    } probe{tests, &letters, first};
+    if (tests)
+        rulixSetProbe(
+            [](void *c, Rulix_This_Struct *self, int set, RObj from, RObj to, bool found) {
+                auto *p = static_cast<Probe *>(c);
+                SetTest t;
+                t.set = self->dict_names ? self->dict_names[set] : std::to_string(set);
+                t.letters = (*p->spell)(from, to);
+                t.start = static_cast<int>((*p->spell)(p->first, from).size());
+                t.found = found;
+                p->tests->push_back(t);
+            },
+            &probe);
+    univ::setShort(g.gcat_pass, 1);
+    univ::setShort(g.gcat_code, 1);
+    analyze_morphs1(r.rx);
+    univ::setShort(g.gcat_pass, 0);
+    univ::setShort(g.gcat_code, 2);
+    init_eng_morph_vars(r.rx);
+    analyze_morphs2(r.rx, &r.a, &r.b);
+    if (tests) rulixSetProbe(nullptr, nullptr);
     const auto &f = vstmtbl[stm::morph].fields;
     std::vector<Morph> out;
     for (RObj o = rxRightOf(r.rx, r.rx->chart->left_boundary, stm::morph); o;
@@ -99,6 +128,16 @@ inline std::string reportLine(const std::string &word, const std::vector<Morph> 
         line += " " + m.name + "/" + m.type + "/" + m.assigned + "@" + std::to_string(m.start);
         if (!m.letters.empty()) line += "=" + m.letters;
     }
+    return line;
+}
+
+// "sets WORD SET@START=letters[+] ..." (one harness line a word; + where
+// the set holds the letters), in the order the analysis asked.
+inline std::string setsLine(const std::string &word, const std::vector<SetTest> &tests) {
+    std::string line = "sets " + word;
+    for (const SetTest &t : tests)
+        line +=
+            " " + t.set + "@" + std::to_string(t.start) + "=" + t.letters + (t.found ? "+" : "");
     return line;
 }
 

@@ -1,7 +1,8 @@
 // The morph report as harness lines: each word's morphs after both passes
 // of the analysis (name/type/phonesAssigned@start, a root's letters), one line
-// a word. ULX_MORPH_REPORT_WORDS=FILE (one word a line, "#" comments)
-// reports those words instead of the sample, for the derivation scripts.
+// a word, and the set tests it reached. ULX_MORPH_REPORT_WORDS=FILE (one word
+// a line, "#" comments) reports those words instead of the sample, for the
+// derivation scripts.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -16,6 +17,8 @@ namespace {
 
 using english_morphs::analyse;
 using english_morphs::reportLine;
+using english_morphs::setsLine;
+using english_morphs::SetTest;
 
 }  // namespace
 
@@ -36,6 +39,31 @@ TEST(MorphReport, EachWordsMorphs) {
     if (!file) return;
     std::ifstream in(file);
     ASSERT_TRUE(in) << file;
-    for (std::string w; std::getline(in, w);)
-        if (!w.empty() && w[0] != '#') std::printf("%s\n", reportLine(w, analyse(w)).c_str());
+    for (std::string w; std::getline(in, w);) {
+        if (w.empty() || w[0] == '#') continue;
+        std::vector<SetTest> tests;
+        const std::string morphs = reportLine(w, analyse(w, &tests));
+        std::printf("%s\n%s\n", morphs.c_str(), setsLine(w, tests).c_str());
+    }
+}
+
+// The set tests a word reached, with the letters each asked about: re-'s
+// sets over the whole span, then over its beginnings, the longest first;
+// the plural's over the root left after the prefix; a test that holds
+// marked.
+TEST(MorphReport, SetTestsReached) {
+    std::vector<SetTest> tests;
+    analyse("reheats", &tests);
+    const std::string line = setsLine("reheats", tests);
+    EXPECT_NE(line.find(" no_re_strip_root@0=reheats "), std::string::npos) << line;
+    EXPECT_NE(line.find(" no_re_strip@0=rehea no_re_strip@0=rehe "), std::string::npos) << line;
+    EXPECT_NE(line.find(" not_plural_other@2=heats"), std::string::npos) << line;
+    tests.clear();
+    analyse("records", &tests);
+    EXPECT_NE(setsLine("records", tests).find(" lex_prefix_re@0=recor+"), std::string::npos)
+        << setsLine("records", tests);
+    // No probe is left behind: a word analysed without a list reaches none.
+    tests.clear();
+    analyse("reheats");
+    EXPECT_TRUE(tests.empty());
 }

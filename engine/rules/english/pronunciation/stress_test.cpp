@@ -148,6 +148,24 @@ TEST(EnglishStress, PrefixFromItsSet) {
     set = kept;
 }
 
+// The derived prefix sets themselves: CMU stresses re- in rerun (a verb
+// too) and micro- in microphone (a noun only), so the prefix takes 1 and
+// the root 2; reheat is in neither, and its re- keeps the secondary stress.
+TEST(EnglishStress, PrefixFromTheDerivedSets) {
+    struct Case {
+        Morph pre, root;
+        std::vector<int> values;
+    } cases[] = {
+        {{"pre", "re", "r i"}, {"root", "run", "r H n"}, {1, 2}},
+        {{"pre", "micro", "m Y k r o"}, {"root", "phone", "f o n"}, {1, 0, 2}},
+        {{"pre", "re", "r i"}, {"root", "heat", "h i t"}, {2, 1}},
+    };
+    for (const Case &c : cases) {
+        Stressed w({c.pre, c.root});
+        EXPECT_EQ(w.run(), c.values) << c.pre.letters << c.root.letters << ": " << w.syllables();
+    }
+}
+
 // The root-stress patterns come from the plug-in table: the first that
 // applies ends the chain, and without any the interim default places the
 // primary stress (first of two syllables, antepenult of more).

@@ -63,4 +63,11 @@ int actd_goto(Rulix_This_Struct *self);
 // The action number of the last successful action lookup.
 int16_t rulixMatchedAction(Rulix_This_Struct *self);
 
+// Told of every set look-up this thread makes: the set, the registers it
+// read and whether the set holds their tokens. The morph report lists
+// with it the set tests a word reached; the engine installs none.
+using RulixSetProbe = void (*)(void *context, Rulix_This_Struct *self, int set, RObj from, RObj to,
+                               bool found);
+void rulixSetProbe(RulixSetProbe probe, void *context);
+
 #endif
