@@ -114,6 +114,26 @@ def read_patterned():
     return patterned
 
 
+# The evaluation lists whose words no key may be: the held-out words, the morph figures'
+# forms (held out by their lemma or base) and both spellings of a held-out British pair.
+UNSEEN_LISTS = (("heldout_words.tsv", 1), ("heldout_inflections.tsv", 1),
+                ("heldout_irregular.tsv", 1), ("heldout_derived.tsv", 1),
+                ("heldout_prefixed.tsv", 1), ("heldout_british_pairs.tsv", 2))
+
+
+def unseen_words():
+    out = set()
+    for name, columns in UNSEEN_LISTS:
+        path = os.path.join(HERE, name)
+        if not os.path.exists(path):
+            continue
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                if not line.startswith("#"):
+                    out.update(line.rstrip("\n").split("\t")[:columns])
+    return out
+
+
 def read_scowl_classes(pkg, kinds, levels=CLASSES):
     """word -> lowest SCOWL class among the lists of the given kinds, 10 to 50."""
     classes = {}

@@ -1009,7 +1009,7 @@ TEST(EnglishSuffixes, NounAndAdjectiveEndings) {
         {"zorkay", "root(zorkay)"},
         {"zorkicky", "root(zorkick) suf(y)"},
         {"zorkinty", "root(zorkinty)"},
-        {"movies", "root(movy) suf(s):s"},
+        {"zorkies", "root(zorky) suf(s):s"},  // the y put back stays
         {"zorkical", "root(zorkic) suf(al)"},
         {"zorkival", "root(zorkive) suf(al)"},
         {"zorkural", "root(zorkure) suf(al)"},
