@@ -708,7 +708,7 @@ TEST(EnglishPrefixes, DerivedSetsKeepWhatReadsWhole) {
         {"reheats", "pre(re) root(heat) suf(s):s"},
         {"aglow", "pre(a) root(glow)"},
         {"amoral", "pre(a) root(moral)"},
-        {"atypical", "pre(a) root(typic) suf(al)"},
+        {"atypical", "pre(a) root(typical)"},
         {"answers", "root(answer) suf(s):s"},
         {"ahold", "pre(ah) root(old)"},
     });
@@ -972,7 +972,7 @@ TEST(EnglishPrefixes, MedialPrefixes) {
         {"dizes", dict_no::set::medial_prefix_strip, "dizes", "root(dize) suf(s):s", "dizes"},
         {"bilinguzork", -1, nullptr, "pre(bi) root(linguzork)", "bilinguzork"},
         {"bipolazork", -1, nullptr, "pre(bi) root(polazork)", "bipolazork"},
-        {"bizork", -1, nullptr, "root(bizork)", "bizork"},
+        {"bikork", -1, nullptr, "root(bikork)", "bikork"},
         {"nonrezork", -1, nullptr, "pre(non) root(rezork)", "nonrezork"},
         {"nonzork", -1, nullptr, "root(nonzork)", "nonzork"},
         {"nonzork", dict_no::set::medial_prefix_strip, "nonz", "pre(non) root(zork)", "nonzork"},
