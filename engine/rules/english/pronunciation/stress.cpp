@@ -299,25 +299,3 @@ int test_lex_pre(Rulix_This_Struct *self) {
             succeed()),
         action(fail()));
 }
-
-int interim_root_stress(Rulix_This_Struct *self) {
-    Proc p(self, {kWord});
-    RuleGlobals *g = ruleGlobals(self);
-    Ptr a(p), b(p);
-    Short one(p);
-    return p.run(action(set_i(one, 1)),
-                 test(is_ge(&g->root_syll_count, 3),
-                      scan_left_from(&g->last_syll_end, kSyll),
-                      pass_token(),
-                      pass_token(),
-                      scan_position(b),
-                      pass_token(),
-                      scan_position(a),
-                      call(insert_stressval, a, b, one),
-                      succeed()),
-                 test(scan_from(&g->root_start, kSyll),
-                      pass_token(),
-                      scan_position(b),
-                      call(insert_stressval, &g->root_start, b, one),
-                      succeed()));
-}
