@@ -63,7 +63,7 @@ bool matches(const std::string &reference, const Phone &printed, const Alphabet 
     const bool merged = how == Compare::vowelsMerged;
     if (merged && isWeak(reference) && a.isVowel(printed.symbol)) return true;
     std::string key = reference;
-    if (merged && isStressed(reference)) {
+    if ((merged || how == Compare::quality) && isStressed(reference)) {
         // Any stress: the row of the reference phone with some stress that
         // pairs the printed symbol.
         for (char d : {'0', '1', '2'}) {
@@ -190,7 +190,102 @@ Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &
         Compare::vowelsMerged);
 }
 
+// Every phone of the spelled word, as printed.
+std::vector<Phone> spelledPhones(const Printed &p, const Alphabet &a) {
+    std::vector<Phone> printed;
+    for (const std::string &g : p.spelled) {
+        std::vector<Phone> more = flatten(parseNotation(g, a));
+        printed.insert(printed.end(), more.begin(), more.end());
+    }
+    return printed;
+}
+
+int syllablesOf(const std::vector<std::string> &pron) {
+    return static_cast<int>(
+        std::count_if(pron.begin(), pron.end(), [](const std::string &s) { return isStressed(s); }));
+}
+
+// The printed primary stress stands on a vowel aligned with one the
+// reading stresses 1 (the first printed 1 when there are several).
+bool primaryOnItsVowel(const std::vector<std::string> &pron,
+                       const std::vector<Phone> &printed,
+                       const Alphabet &a) {
+    const std::vector<int> pairs = pairedPhones(pron, printed, a, Compare::quality);
+    for (size_t i = 0; i < pron.size(); i++)
+        if (pairs[i] >= 0 && printed[pairs[i]].stress == 1) return pron[i].back() == '1';
+    return false;
+}
+
+// Every phone against the nearest CMU reading by quality: 1 - (S + D + I) / N.
+Verdict phonesByQuality(const WordRow &row, const Printed &p, const Alphabet &a) {
+    return nearestReading(
+        row,
+        p,
+        spelledPhones(p, a),
+        a,
+        [](const std::vector<std::string> &pron) { return pron; },
+        Compare::quality);
+}
+
+// Words of two or more syllables: the primary stress on the vowel CMU
+// stresses 1 in one of its readings.
+Verdict primaryStress(const WordRow &row, const Printed &p, const Alphabet &a) {
+    Verdict v;
+    for (const auto &pron : row.cmu)
+        if (syllablesOf(pron) >= 2) v.counted = true;
+    if (!v.counted) return v;
+    const std::vector<Phone> printed = spelledPhones(p, a);
+    for (const auto &pron : row.cmu)
+        if (!p.spelledRefused && primaryOnItsVowel(pron, printed, a)) v.hit = true;
+    if (!v.hit) v.detail = "primary stress elsewhere";
+    return v;
+}
+
+// The phones of one reading by quality and the primary stress on its 1.
+Verdict wholeWords(const WordRow &row, const Printed &p, const Alphabet &a) {
+    Verdict v;
+    v.counted = true;
+    const std::vector<Phone> printed = spelledPhones(p, a);
+    for (const auto &pron : row.cmu) {
+        if (p.spelledRefused) break;
+        if (align(pron, printed, a, Compare::quality).distance != 0) continue;
+        if (syllablesOf(pron) < 2 || primaryOnItsVowel(pron, printed, a)) v.hit = true;
+    }
+    if (!v.hit) v.detail = "no reading equal";
+    return v;
+}
+
 }  // namespace
+
+std::vector<int> pairedPhones(const std::vector<std::string> &reference,
+                              const std::vector<Phone> &printed, const Alphabet &a, Compare how) {
+    const size_t n = reference.size(), m = printed.size();
+    std::vector<std::vector<int>> d(n + 1, std::vector<int>(m + 1, 0));
+    for (size_t i = 0; i <= n; i++) d[i][0] = static_cast<int>(i);
+    for (size_t j = 0; j <= m; j++) d[0][j] = static_cast<int>(j);
+    auto same = [&](size_t i, size_t j) {
+        return matches(reference[i - 1], printed[j - 1], a, how);
+    };
+    for (size_t i = 1; i <= n; i++)
+        for (size_t j = 1; j <= m; j++)
+            d[i][j] = std::min(
+                {d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + (same(i, j) ? 0 : 1)});
+    // A substituted vowel is paired too: its stress is what is judged.
+    std::vector<int> pairs(n, -1);
+    for (size_t i = n, j = m; i > 0 && j > 0;) {
+        const bool match = same(i, j);
+        if (d[i][j] == d[i - 1][j - 1] + (match ? 0 : 1)) {
+            if (match || (a.isVowel(printed[j - 1].symbol) && isStressed(reference[i - 1])))
+                pairs[i - 1] = static_cast<int>(j - 1);
+            i--, j--;
+        } else if (d[i][j] == d[i - 1][j] + 1) {
+            i--;
+        } else {
+            j--;
+        }
+    }
+    return pairs;
+}
 
 std::vector<std::string> cmuConsonants(const std::vector<std::string> &pron) {
     std::vector<std::string> out;
@@ -437,6 +532,9 @@ const std::vector<Figure> &figures() {
         {"syllable_boundaries", 80, syllableBoundaries},
         {"consonant_skeleton", 93, consonantSkeleton},
         {"vowel_merged_phones", 85, vowelMergedPhones},
+        {"phones", 90, phonesByQuality},
+        {"primary_stress", 85, primaryStress},
+        {"whole_words", 60, wholeWords},
     };
     return all;
 }

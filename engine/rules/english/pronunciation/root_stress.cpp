@@ -68,8 +68,8 @@ int apply_long_alternation(Rulix_This_Struct *self, SV *v_arg, SV *n_arg) {
         test(is_eq(done, 1), succeed()),
         // Stressed on the root's first syllable: a 1 there stays 1.
         test(same_position(s, rs, kSyll), opt(is_eq(v, 1), store_direct(s, e, v)), succeed()),
-        test(is_eq(v, 1), set_i(v, 2)),
-        test(is_ne(v, 2), set_i(v, 1)),
+        // The alternating stress takes the other value.
+        test(alt(seq(is_eq(v, 1), set_i(v, 2)), set_i(v, 1))),
         test(when([&] { return g->syll_count.sval - n.value() <= 2; }), succeed()),
         test(no(syllable_start(s, a)), succeed()),
         action(set(b, a)),
@@ -89,8 +89,7 @@ int apply_strong_alternation(Rulix_This_Struct *self, SV *v_arg, SV *n_arg) {
     Ptr s(p), e(p), cur(p), a(p), b(p);
     return p.run(test(no(call(placeMain, v, n, s, e, done)), succeed()),
                  test(is_eq(done, 1), succeed()),
-                 test(is_eq(v, 1), set_i(v, 2)),
-                 test(is_ne(v, 2), set_i(v, 1)),
+                 test(alt(seq(is_eq(v, 1), set_i(v, 2)), set_i(v, 1))),
                  action(set(cur, s)),
                  while_(no(same_position(cur, rs, kSyll)),
                         action(set_i(moved, 0)),

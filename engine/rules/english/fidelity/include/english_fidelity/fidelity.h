@@ -74,10 +74,16 @@ struct Alignment {
 // stress, or merged as the vowel figures take them until vowel reduction
 // and r-colouring land (stress not compared; any printed vowel matches
 // AH0, IH0 and ER0; a printed vowel and the r after it match one ER of
-// any stress).
-enum class Compare { exact, vowelsMerged };
+// any stress); or by quality, as the whole-word figures take them (a
+// vowel by its quality whatever its stress; the reduced vowels, the flap
+// and the glottal stop by the rows of their class).
+enum class Compare { exact, vowelsMerged, quality };
 Alignment align(const std::vector<std::string> &reference, const std::vector<Phone> &printed,
                 const Alphabet &a, Compare how = Compare::exact);
+// The printed phone each reference phone is aligned with as a match (-1
+// where none is), along one cheapest alignment.
+std::vector<int> pairedPhones(const std::vector<std::string> &reference,
+                              const std::vector<Phone> &printed, const Alphabet &a, Compare how);
 
 // What the engine printed for one word: the group for the given notation,
 // and the group for that group read back.
