@@ -201,14 +201,13 @@ std::vector<Phone> spelledPhones(const Printed &p, const Alphabet &a) {
 }
 
 int syllablesOf(const std::vector<std::string> &pron) {
-    return static_cast<int>(
-        std::count_if(pron.begin(), pron.end(), [](const std::string &s) { return isStressed(s); }));
+    return static_cast<int>(std::count_if(
+        pron.begin(), pron.end(), [](const std::string &s) { return isStressed(s); }));
 }
 
 // The printed primary stress stands on a vowel aligned with one the
 // reading stresses 1 (the first printed 1 when there are several).
-bool primaryOnItsVowel(const std::vector<std::string> &pron,
-                       const std::vector<Phone> &printed,
+bool primaryOnItsVowel(const std::vector<std::string> &pron, const std::vector<Phone> &printed,
                        const Alphabet &a) {
     const std::vector<int> pairs = pairedPhones(pron, printed, a, Compare::quality);
     for (size_t i = 0; i < pron.size(); i++)

@@ -22,12 +22,7 @@ namespace L = pronunciation::L::root_stress;
 // takes the root's stress. done := 1 when the stressed syllable is the
 // root's second (a V of 2 there gives the first 1) and the alternation
 // adds nothing.
-int placeMain(Rulix_This_Struct *self,
-              SV *v_arg,
-              SV *n_arg,
-              SV *s_arg,
-              SV *e_arg,
-              SV *done_arg) {
+int placeMain(Rulix_This_Struct *self, SV *v_arg, SV *n_arg, SV *s_arg, SV *e_arg, SV *done_arg) {
     Proc p(self, {kWord});
     RuleGlobals *g = ruleGlobals(self);
     VarStruct *rs = &g->root_start;
@@ -72,6 +67,7 @@ int apply_long_alternation(Rulix_This_Struct *self, SV *v_arg, SV *n_arg) {
         test(alt(seq(is_eq(v, 1), set_i(v, 2)), set_i(v, 1))),
         test(when([&] { return g->syll_count.sval - n.value() <= 2; }), succeed()),
         test(no(syllable_start(s, a)), succeed()),
+        test(syllable_start(s, a)),
         action(set(b, a)),
         test(syllable_start(a, b)),
         // The alternating stress stays inside the root.
@@ -224,12 +220,11 @@ int except_stress1(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
              direct(a1, e1, one),
              direct(e1, e2, one),
              succeed()),
-        // The third 1 on the syllable that ends the root (or the one
-        // reaching past its end).
+        // The third 1 on the root's third syllable: a store up to the
+        // root's end would make one syllable of the rest.
         test(in(S::one_zero_one_stress),
              firstTwo(a1, e1, e2),
-             alt(seq(is_sync(a2, kSyll), set(r, a2)),
-                 seq(scan_from(a2, kSyll), many(0, -1, pass_token()), search(r), is_sync(r, kSyll))),
+             syllable_end(e2, r),
              direct(a1, e1, one),
              direct(e2, r, one),
              succeed()),

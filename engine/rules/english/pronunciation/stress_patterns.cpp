@@ -36,11 +36,14 @@ struct Alternations {
 };
 
 // The scan stands in the root's last vowel syllable: the nearest
-// syllable sync at or right of it is last_syll_end.
+// syllable sync at or right of it is last_syll_end, or begins the
+// syllable that ends there (the ending's first letter is that
+// syllable's onset: -tion).
 auto inLastSyllable(RuleGlobals &g, VarStruct *at, VarStruct *sync) {
     return seq(scan_position(at),
                sync_at_or_right(at, kSyll, sync),
-               same_position(sync, &g.last_syll_end, kSyll));
+               alt(same_position(sync, &g.last_syll_end, kSyll),
+                   seq(syllable_end(sync, at), same_position(at, &g.last_syll_end, kSyll))));
 }
 
 }  // namespace
@@ -67,17 +70,16 @@ int penult_one_two_longalt(Rulix_This_Struct *self) {
     RuleGlobals *g = ruleGlobals(self);
     Alternations a(p);
     VarStruct *count = &g->root_syll_count;
-    return p.run(
-        test(is_le(count, 3), fail()),
-        test(ending(*g, lit_back(L::PL1), consonant(), consonant()),
-             call_ignoring(apply_longalt_final_two_opt),
-             succeed()),
-        test(is_gt(count, 4),
-             ending(*g, lit_back(L::PL2), back_any(L::PL3, L::PL4)),
-             a.longAlt(2, 0)),
-        test(is_gt(count, 4),
-             ending(*g, lit_back(L::PL5), back_any(L::PL6, L::PL7, L::PL8, L::PL9)),
-             a.longAlt(1, 1)));
+    return p.run(test(is_le(count, 3), fail()),
+                 test(ending(*g, lit_back(L::PL1), consonant(), consonant()),
+                      call_ignoring(apply_longalt_final_two_opt),
+                      succeed()),
+                 test(is_gt(count, 4),
+                      ending(*g, lit_back(L::PL2), back_any(L::PL3, L::PL4)),
+                      a.longAlt(2, 0)),
+                 test(is_gt(count, 4),
+                      ending(*g, lit_back(L::PL5), back_any(L::PL6, L::PL7, L::PL8, L::PL9)),
+                      a.longAlt(1, 1)));
 }
 
 int penult_one(Rulix_This_Struct *self) {
@@ -94,21 +96,22 @@ int penult_one(Rulix_This_Struct *self) {
              inLastSyllable(*g, at, sync),
              a.strong(1, 1)),
         // Rule 6: the penult endings.
-        test(ending(*g,
-                    alt(seq(back_any(L::PE4, L::PE5), lit_back(L::PE6), back_any(L::PE7, L::PE8)),
-                        seq(lit_back(L::PE9), back_any(L::PE10, L::PE11)),
-                        seq(back_any(L::PE4, L::PE5), lit_back(L::PE12), back_any(L::PE13, L::PE14)),
-                        lit_back(L::PE15),
-                        lit_back(L::PE16),
-                        seq(back_any(L::PE17, L::PE18), lit_back(L::PE19), back_any(L::PE20, L::PE21)),
-                        lit_back(L::PE22),
-                        lit_back(L::PE23),
-                        lit_back(L::PE24),
-                        lit_back(L::PE25),
-                        lit_back(L::PE26),
-                        seq(lit_back(L::PE27),
-                            alt(seq(lit_back(L::PE28), back_any(L::PE29, L::PE30)),
-                                lit_back(L::PE31))))),
+        test(ending(
+                 *g,
+                 alt(seq(back_any(L::PE4, L::PE5), lit_back(L::PE6), back_any(L::PE7, L::PE8)),
+                     seq(lit_back(L::PE9), back_any(L::PE10, L::PE11)),
+                     seq(back_any(L::PE4, L::PE5), lit_back(L::PE12), back_any(L::PE13, L::PE14)),
+                     lit_back(L::PE15),
+                     lit_back(L::PE16),
+                     seq(back_any(L::PE17, L::PE18), lit_back(L::PE19), back_any(L::PE20, L::PE21)),
+                     lit_back(L::PE22),
+                     lit_back(L::PE23),
+                     lit_back(L::PE24),
+                     lit_back(L::PE25),
+                     lit_back(L::PE26),
+                     seq(lit_back(L::PE27),
+                         alt(seq(lit_back(L::PE28), back_any(L::PE29, L::PE30)),
+                             lit_back(L::PE31))))),
              a.strong(1, 1)),
         // Rule 36: -ish, -ice in the last syllable after l, n, t, u or r
         // (abolish, diminish, apprentice, distinguish, nourish); a root of
@@ -136,11 +139,7 @@ int penult_one(Rulix_This_Struct *self) {
              alt(seq(is_le(count, 3), a.strong(1, 1)), fail())),
         // Rule 61: a final vowel after consonants (banana, tomato), but
         // for the endings that keep the antepenult.
-        test(ending(*g,
-                    no(lit_back(L::PE48)),
-                    vowel(),
-                    many(1, 254, non_vowel()),
-                    vowel()),
+        test(ending(*g, no(lit_back(L::PE48)), vowel(), many(1, 254, non_vowel()), vowel()),
              no(ending(*g,
                        alt(seq(back_any(L::PE49, L::PE50), lit_back(L::PE51)),
                            lit_back(L::PE52),
@@ -262,15 +261,14 @@ int default_stress(Rulix_This_Struct *self) {
     RuleGlobals *g = ruleGlobals(self);
     Ptr ls(p), le(p), e1(p);
     Short one(p), two(p), n(p);
-    return p.run(
-        action(set_i(one, 1), set_i(two, 2)),
-        test(last_syllable(*g, ls, le)),
-        test(is_eq(&g->root_syll_count, 2),
-             syllable_end(&g->root_start, e1),
-             store(&g->root_start, e1, one)),
-        test(is_ne(&g->root_syll_count, 2),
-             alt(seq(call(heavy_syllable, ls), set_i(n, 1)), set_i(n, 2)),
-             call_ignoring(apply_strong_alternation, one, n)),
-        test(call(two_stress_ending), store_direct(ls, le, two)),
-        action(succeed()));
+    return p.run(action(set_i(one, 1), set_i(two, 2)),
+                 test(last_syllable(*g, ls, le)),
+                 test(is_eq(&g->root_syll_count, 2),
+                      syllable_end(&g->root_start, e1),
+                      store(&g->root_start, e1, one)),
+                 test(is_ne(&g->root_syll_count, 2),
+                      alt(seq(call(heavy_syllable, ls), set_i(n, 1)), set_i(n, 2)),
+                      call_ignoring(apply_strong_alternation, one, n)),
+                 test(call(two_stress_ending), store_direct(ls, le, two)),
+                 action(succeed()));
 }
