@@ -228,7 +228,7 @@ int two_stress_ending(Rulix_This_Struct *self) {
 int two_stress_begin(Rulix_This_Struct *self, SV *s_arg) {
     Proc p(self, {kWord});
     RuleGlobals *g = ruleGlobals(self);
-    Ptr s(p, s_arg), e1(p);
+    Ptr s(p, s_arg), e1(p), e2(p);
     Short two(p);
     auto vowelPhone = field_is(kPhone, fld::phone::class_, val::phone_class::vow);
     auto consPhone = seq(no(vowelPhone), pass_token());
@@ -236,8 +236,15 @@ int two_stress_begin(Rulix_This_Struct *self, SV *s_arg) {
     auto store2 = seq(syllable_end(s, e1), store_direct(s, e1, two), succeed());
     return p.run(
         action(set_i(two, 2)),
-        // Only an unstressed first syllable before a stressed one.
-        test(no(seq(scan_from(s, kSyll), syllable_is(0), pass_token(), no(syllable_is(0)))),
+        // Only an unstressed first syllable before a stressed one, both
+        // the root's.
+        test(no(seq(scan_from(s, kSyll),
+                    syllable_is(0),
+                    pass_token(),
+                    no(syllable_is(0)),
+                    pass_token(),
+                    scan_position(e2),
+                    no(left_of(&g->root_end, e2, kSyll)))),
              succeed()),
         test(root_in(*g, dict_no::set::no_two_stress_begin), fail()),
         test(is_eq(&g->final_one_flag, 1), store2),

@@ -30,7 +30,11 @@ int placeMain(Rulix_This_Struct *self, SV *v_arg, SV *n_arg, SV *s_arg, SV *e_ar
     Ptr s(p), e(p), first(p);
     Out so(p, s_arg), eo(p, e_arg);
     OutShort done(p, done_arg);
+    // A root without a vowel (a letter run: lv) has no last vowel
+    // syllable, and the count before it is not its own: its first
+    // syllable takes V.
     return p.run(test(last_syllable(*g, s, e)),
+                 test(no(not_null(s)), set(s, rs), syllable_end(rs, e), store(s, e, v), succeed()),
                  test(no(not_null(s)), fail()),
                  for_(i,
                       1,
@@ -51,6 +55,23 @@ int placeMain(Rulix_This_Struct *self, SV *v_arg, SV *n_arg, SV *s_arg, SV *e_ar
 }
 
 }  // namespace
+
+namespace english_stress {
+
+int root_last_syllable(Rulix_This_Struct *self, SV *s_arg, SV *e_arg) {
+    Proc p(self, {kWord});
+    RuleGlobals *g = ruleGlobals(self);
+    Ptr s(p), e(p);
+    Out so(p, s_arg), eo(p, e_arg);
+    return p.run(test(call(find_last_syll, &g->root_end, s, e),
+                      not_null(s),
+                      no(left_of(s, &g->root_start, kSyll)),
+                      set(so, s),
+                      set(eo, e),
+                      succeed()));
+}
+
+}  // namespace english_stress
 
 int apply_long_alternation(Rulix_This_Struct *self, SV *v_arg, SV *n_arg) {
     Proc p(self, {kWord});

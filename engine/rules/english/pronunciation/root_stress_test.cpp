@@ -38,8 +38,8 @@ struct Rooted : EnglishWord {
         univ::setPtr(rx, g().root_start, at(a));
         univ::setPtr(rx, g().root_end, at(b));
         univ::setShort(g().root_syll_count, 0);
-        EXPECT_EQ(get_numRootSylls(rx, &g().root_start, &g().root_end, &g().root_syll_count,
-                                   &g().last_syll_end),
+        EXPECT_EQ(get_numRootSylls(
+                      rx, &g().root_start, &g().root_end, &g().root_syll_count, &g().last_syll_end),
                   0);
     }
     std::vector<int> stressed() {
@@ -111,8 +111,13 @@ TEST(EnglishRootStress, Alternations) {
          0,
          0,
          {0, 2, 0, 1}},
-        {"strong, every store demoted", {"root", "kanimalor", "k A n I m x l c r"}, true, 1, 1,
-         1, {2, 0, 2, 0}},
+        {"strong, every store demoted",
+         {"root", "kanimalor", "k A n I m x l c r"},
+         true,
+         1,
+         1,
+         1,
+         {2, 0, 2, 0}},
     };
     for (const Case &c : cases) {
         Rooted w({c.root});
@@ -212,8 +217,7 @@ struct FixtureSet {
     SetDictStruct &set;
     SetDictStruct kept;
     std::vector<unsigned char> key;
-    FixtureSet(EnglishWord &w, int n, int from, int to)
-        : set(w.rx->set_dict_table[n]), kept(set) {
+    FixtureSet(EnglishWord &w, int n, int from, int to) : set(w.rx->set_dict_table[n]), kept(set) {
         for (int i = from; i < to; i++) {
             RObj after = nullptr;
             key.push_back(

@@ -263,10 +263,12 @@ int default_stress(Rulix_This_Struct *self) {
     Short one(p), two(p), n(p);
     return p.run(action(set_i(one, 1), set_i(two, 2)),
                  test(last_syllable(*g, ls, le)),
-                 test(is_eq(&g->root_syll_count, 2),
+                 // Two syllables, or none with a vowel (a letter run such as lv):
+                 // the first syllable, as a one-syllable root gets it.
+                 test(is_le(&g->root_syll_count, 2),
                       syllable_end(&g->root_start, e1),
                       store(&g->root_start, e1, one)),
-                 test(is_ne(&g->root_syll_count, 2),
+                 test(is_gt(&g->root_syll_count, 2),
                       alt(seq(call(heavy_syllable, ls), set_i(n, 1)), set_i(n, 2)),
                       call_ignoring(apply_strong_alternation, one, n)),
                  test(call(two_stress_ending), store_direct(ls, le, two)),

@@ -50,9 +50,11 @@ inline auto root_in(RuleGlobals &g, int n) {
 inline auto syllable_is(int v) {
     return rk::field_is(kSyll, fld::syllable::name, v);
 }
-// (s, e) := the root's last vowel syllable.
-inline auto last_syllable(RuleGlobals &g, VarStruct *s, VarStruct *e) {
-    return rk::call(find_last_syll, &g.root_end, s, e);
+// The root's last vowel syllable (s, e), given back only when it lies in
+// the root: for a root without a vowel the search reaches a word before.
+int root_last_syllable(Rulix_This_Struct *self, VarStruct *s, VarStruct *e);
+inline auto last_syllable(RuleGlobals &, VarStruct *s, VarStruct *e) {
+    return rk::call(root_last_syllable, s, e);
 }
 // e := the right sync of the syllable that begins at s.
 inline auto syllable_end(VarStruct *s, VarStruct *e) {
