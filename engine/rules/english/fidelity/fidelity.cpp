@@ -367,7 +367,8 @@ bool parseWords(const std::string &text, std::vector<WordRow> *out, std::string 
     for (const auto &[number, line] : dataLines(text, "word\tcmu\t")) {
         std::vector<std::string> f = split(line, '\t');
         std::string where = "line " + std::to_string(number) + ": ";
-        if (f.size() < 3 || f.size() > 4 || f[0].empty() || f[2].empty()) {
+        // A training list may give the word and its readings alone.
+        if (f.size() < 2 || f.size() > 4 || f[0].empty() || (f.size() > 2 && f[2].empty())) {
             *err = where + "needs word, cmu, notation and syllables";
             return false;
         }
@@ -380,7 +381,7 @@ bool parseWords(const std::string &text, std::vector<WordRow> *out, std::string 
                 return false;
             }
         }
-        row.notation = f[2];
+        if (f.size() > 2) row.notation = f[2];
         if (f.size() == 4) row.syllables = f[3];
         rows.push_back(std::move(row));
     }
