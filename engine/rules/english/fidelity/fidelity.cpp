@@ -364,7 +364,7 @@ bool parseAlphabet(const std::string &text, Alphabet *out, std::string *err) {
 
 bool parseWords(const std::string &text, std::vector<WordRow> *out, std::string *err) {
     std::vector<WordRow> rows;
-    for (const auto &[number, line] : dataLines(text, "word\tcmu\t")) {
+    for (const auto &[number, line] : dataLines(text, "word\tcmu")) {
         std::vector<std::string> f = split(line, '\t');
         std::string where = "line " + std::to_string(number) + ": ";
         // A training list may give the word and its readings alone.
