@@ -2,15 +2,16 @@
 """Derive the stress sets (zero_one_stress .. one_stress) from training roots.
 
 A run reads every SCOWL training word that CMU reads with two or more
-syllables and the morph report gives as one root the letter rules sound out
-(no affix, no dictionary), through the engine (mandarin_say -p), and
-compares the primary stress the root-stress chain gave it with CMU's. A root
+syllables and the morph report gives as one root, alone or with
+inflections (-s, -ing, -ed, which leave the stress where it is), and the
+root alone, through the engine (mandarin_say -p), and compares the primary
+stress the root-stress chain gave the root with CMU's for its words. A root
 whose primary stress differs goes into the first set, in the order the
 exceptional-stress rules try them, whose pattern puts the primary stress
 where CMU does (a set whose whole pattern is CMU's before one that only
-places the primary). Words CMU reads with the primary stress on different
-syllables are left out, and so are words whose syllable count differs from
-CMU's (the positions would not correspond). The runs repeat, the engine
+places the primary). Roots whose words CMU reads with the primary stress on different syllables
+are left out, and so are roots with a word whose syllable count differs
+from CMU's (the positions would not correspond). The runs repeat, the engine
 rebuilt with the sets, until no set changes.
 
   make_stress_sets.py --build BUILD_DIR [--packages DIR]
@@ -145,26 +146,42 @@ def morph_lines(tests, words):
     return lines
 
 
-def run_once(build, roots, cmu):
-    printed = read_engine(build, sorted(roots))
+def run_once(build, roots, cmu, heldout):
+    """The sets from one run: roots maps a root's letters to the training words that
+    are it alone or it and inflections (-s, -ing, -ed, which leave the stress)."""
+    words = sorted({w for ws in roots.values() for w in ws} | set(roots))
+    printed = read_engine(build, [w for w in words if w not in heldout])
     members = {name: set() for name in ORDER}
     left_out = 0
-    for w, key in sorted(roots.items()):
-        readings = [stresses(p) for p in cmu[w]]
-        primaries = {r.index(1) for r in readings if 1 in r}
-        ours = printed_stresses(printed[w])
-        if len(primaries) != 1 or not ours:
+    for root, ws in sorted(roots.items()):
+        ours = printed_stresses(printed.get(root, ""))
+        n = len(ours)
+        wanted, whole = set(), None
+        for w in ws:
+            readings = [stresses(p) for p in cmu[w]]
+            primaries = {r.index(1) for r in readings if 1 in r}
+            reading = next((r for r in readings if 1 in r), None)
+            word_ours = printed_stresses(printed.get(w, ""))
+            if len(primaries) != 1 or reading is None or len(word_ours) != len(reading):
+                wanted.add(-1)
+                continue
+            wanted.add(reading.index(1))
+            if w == root:
+                whole = reading
+        if len(wanted) != 1 or -1 in wanted or n < 2 or root in heldout:
             left_out += 1
             continue
-        reading = next(r for r in readings if 1 in r)
-        if len(ours) != len(reading):
+        primary = wanted.pop()
+        if primary >= n:
             left_out += 1
             continue
-        if 1 in ours and ours.index(1) == reading.index(1):
+        if 1 in ours and ours.index(1) == primary:
             continue
-        name = choose(reading, len(reading))
+        target = whole if whole is not None and len(whole) == n else \
+            [1 if i == primary else 0 for i in range(n)]
+        name = choose(target, n)
         if name:
-            members[name].add(key)
+            members[name].add(root)
     return members, left_out
 
 
@@ -195,13 +212,16 @@ def main():
     # One root the letters sound out (no dictionary's digits); -able and -ible
     # lose their le to the stress rules, so such roots are left out.
     roots = {}
+    inflection = re.compile(r"^root/undef/(?:no|dict)@0=([a-z]+)((?: suf/(?:s|ing|ed)/\S+)*)$")
     for w, line in morph_lines(tests, training).items():
-        if line == "root/undef/no@0=" + w and not re.search("[ai]ble$", w):
-            roots[w] = w
+        m = inflection.match(line)
+        if not m or re.search("[ai]ble$", m.group(1)):
+            continue
+        roots.setdefault(m.group(1), []).append(w)
     previous, runs = None, 0
     while True:
         runs += 1
-        members, left_out = run_once(build, roots, cmu)
+        members, left_out = run_once(build, roots, cmu, heldout)
         if previous is not None:
             # A member stays once chosen: the chain no longer sees it.
             for name in ORDER:
