@@ -5,7 +5,7 @@ A run reads every SCOWL training word that CMU reads with two or more
 syllables and the morph report gives as one root, alone or with
 inflections (-s, -ing, -ed, which leave the stress where it is), and the
 root alone, through the engine (mandarin_say -p), and compares the primary
-stress the root-stress chain gave the root with CMU's for its words. A root
+stress the rules gave each of the root's words with CMU's. A root
 whose primary stress differs goes into the first set, in the order the
 exceptional-stress rules try them, whose pattern puts the primary stress
 where CMU does (a set whose whole pattern is CMU's before one that only
@@ -156,7 +156,7 @@ def run_once(build, roots, cmu, heldout):
     for root, ws in sorted(roots.items()):
         ours = printed_stresses(printed.get(root, ""))
         n = len(ours)
-        wanted, whole = set(), None
+        wanted, whole, right = set(), None, True
         for w in ws:
             readings = [stresses(p) for p in cmu[w]]
             primaries = {r.index(1) for r in readings if 1 in r}
@@ -166,6 +166,7 @@ def run_once(build, roots, cmu, heldout):
                 wanted.add(-1)
                 continue
             wanted.add(reading.index(1))
+            right = right and 1 in word_ours and word_ours.index(1) == reading.index(1)
             if w == root:
                 whole = reading
         if len(wanted) != 1 or -1 in wanted or n < 2 or root in heldout:
@@ -175,7 +176,9 @@ def run_once(build, roots, cmu, heldout):
         if primary >= n:
             left_out += 1
             continue
-        if 1 in ours and ours.index(1) == primary:
+        # Every word of the root right already (a dictionary may give the
+        # root alone its stress and the chain its inflections).
+        if right:
             continue
         target = whole if whole is not None and len(whole) == n else \
             [1 if i == primary else 0 for i in range(n)]
