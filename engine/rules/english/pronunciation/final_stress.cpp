@@ -32,7 +32,7 @@ enum Mode : int16_t { kLongFirstZero = 0, kFinal = 10, kAntepenult = 12, kFinalT
 int final_one(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
     RuleGlobals *g = ruleGlobals(self);
-    Short mode(p), zero(p), one(p), two(p);
+    Short mode(p), zero(p), one(p), two(p), first(p), second(p);
     Ptr e1(p);
     VarStruct *flag = &g->final_one_flag, *french = &g->lang_code_3;
     auto setFlag = put_i(flag, 1);
@@ -100,7 +100,7 @@ int final_one(Rulix_This_Struct *self) {
                            alt(lit(F::R50j), seq(vowel(), vowel()), seq(consonant(), consonant()))),
                  setFlag),
              put(&g->origin_language, french),
-             alt(seq(is_gt(&g->syll_count, 2),
+             alt(seq(is_gt(&g->root_syll_count, 2),
                      beginning(*g, any_of(F::R50k, F::R50l), no(vowel())),
                      set_i(mode, kLongFirstZero)),
                  final)),
@@ -124,24 +124,47 @@ int final_one(Rulix_This_Struct *self) {
                            alt(back_any(F::R137d, F::R137e, F::R137f, F::R137g, F::R137h, F::R137i),
                                lit_back(F::R137j))),
                        seq(lit_back(F::R137k), no(vowel())))),
-            opt(is_eq(&g->syll_count, 2),
+            opt(is_eq(&g->root_syll_count, 2),
                 beginning(*g,
                           many(0, 254, consonant()),
                           alt(vowel(), lit(F::R137l)),
                           alt(seq(letter(), consonant()), lit(F::R137m))),
                 setFlag),
-            alt(seq(is_gt(&g->syll_count, 2), set_i(mode, kFinalTwo)), final)),
+            alt(seq(is_gt(&g->root_syll_count, 2), set_i(mode, kFinalTwo)), final)),
+        // Rule 160: a root of two syllables after a Latin prefix takes the
+        // stress on the root (arrive, avoid, record as a verb, dissolve,
+        // exceed, inflict); pro-, pre-, com-, be- and the rest split too
+        // evenly in training words to be listed.
+        test(is_eq(mode, -1),
+             is_eq(&g->root_syll_count, 2),
+             beginning(*g,
+                       alt(any_of(F::R160a,
+                                  F::R160b,
+                                  F::R160c,
+                                  F::R160d,
+                                  F::R160e,
+                                  F::R160f,
+                                  F::R160g,
+                                  F::R160h,
+                                  F::R160i,
+                                  F::R160j,
+                                  F::R160k,
+                                  F::R160l,
+                                  F::R160m,
+                                  F::R160n),
+                           seq(lit(F::R160o), doubled_consonant(first, second)))),
+             final),
         // Rule 159: -ogue, antepenult in more than two syllables
         // (catalogue, dialogue).
         test(is_eq(mode, -1),
              ending(*g, lit_back(F::R159)),
-             alt(seq(is_gt(&g->syll_count, 2), set_i(mode, kAntepenult)), final)),
+             alt(seq(is_gt(&g->root_syll_count, 2), set_i(mode, kAntepenult)), final)),
         test(is_eq(mode, -1), fail()),
         // The final path.
         test(is_eq(mode, kFinal), beginning(*g, vowel(), vowel()), setFlag),
         test(is_eq(mode, kFinal),
              equal(&g->origin_language, french),
-             is_eq(&g->syll_count, 4),
+             is_eq(&g->root_syll_count, 4),
              call_ignoring(apply_long_alternation, one, zero),
              opt(syllable_end(&g->root_start, e1), call_ignoring(zero_stress_syll, e1)),
              succeed()),

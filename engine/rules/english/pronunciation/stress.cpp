@@ -19,6 +19,7 @@
 
 #include "chart_tests.h"
 #include "english_literals.h"
+#include "stress_rules.h"
 
 using namespace rk;
 using namespace english_rules;
@@ -40,9 +41,6 @@ auto fullVowel() {
 }
 auto reducedVowel() {
     return seq(vowel(), reduced());
-}
-auto consonantLetter() {
-    return letterType(val::inp_letter_type::con);
 }
 
 // A root-stress pattern of the plug-in table (it reads the root's
@@ -277,13 +275,7 @@ int test_lex_pre(Rulix_This_Struct *self) {
     Proc p(self, {kWord});
     RuleGlobals *g = ruleGlobals(self);
     Short first(p), second(p);
-    // A consonant letter and the same letter again.
-    auto doubled = seq(consonantLetter(),
-                       read_field(kInp, fld::inp::name, first),
-                       pass_token(),
-                       read_field(kInp, fld::inp::name, second),
-                       when([&] { return first.value() == second.value(); }),
-                       pass_token());
+    auto doubled = english_stress::doubled_consonant(first, second);
     return p.run(
         test(
             scan_from(&g->root_start, kInp),

@@ -46,6 +46,16 @@ inline auto in_set_between(VarStruct *a, VarStruct *b, int n) {
 inline auto root_in(RuleGlobals &g, int n) {
     return in_set_between(&g.root_start, &g.root_end, n);
 }
+// A consonant letter and the same letter again, passed (first and second
+// are two of the caller's locals).
+inline auto doubled_consonant(rk::Short &first, rk::Short &second) {
+    return rk::seq(rk::field_is(kInp, fld::inp::letter_type, val::inp_letter_type::con),
+                   rk::read_field(kInp, fld::inp::name, first),
+                   rk::pass_token(),
+                   rk::read_field(kInp, fld::inp::name, second),
+                   rk::when([&first, &second] { return first.value() == second.value(); }),
+                   rk::pass_token());
+}
 // The next syllable token's value (the scan stays).
 inline auto syllable_is(int v) {
     return rk::field_is(kSyll, fld::syllable::name, v);
