@@ -131,10 +131,11 @@ int final_one(Rulix_This_Struct *self) {
                           alt(seq(letter(), consonant()), lit(F::R137m))),
                 setFlag),
             alt(seq(is_gt(&g->root_syll_count, 2), set_i(mode, kFinalTwo)), final)),
-        // Rule 160: a root of two syllables after a Latin prefix takes the
-        // stress on the root (arrive, avoid, record as a verb, dissolve,
-        // exceed, inflict); pro-, pre-, com-, be- and the rest split too
-        // evenly in training words to be listed.
+        // Rule 160: a root of two syllables after a Latin prefix, or a- and
+        // one consonant, takes the stress on the root (arrive, avoid,
+        // about, record as a verb, dissolve, exceed, inflict); pro-, pre-,
+        // com-, be- and the rest split too evenly in training words to be
+        // listed.
         test(is_eq(mode, -1),
              is_eq(&g->root_syll_count, 2),
              beginning(*g,
@@ -151,8 +152,13 @@ int final_one(Rulix_This_Struct *self) {
                                   F::R160k,
                                   F::R160l,
                                   F::R160m,
-                                  F::R160n),
-                           seq(lit(F::R160o), doubled_consonant(first, second)))),
+                                  F::R160n,
+                                  F::R160p,
+                                  F::R160q,
+                                  F::R160r,
+                                  F::R160s),
+                           seq(lit(F::R160o),
+                               alt(doubled_consonant(first, second), seq(consonant(), vowel()))))),
              final),
         // Rule 159: -ogue, antepenult in more than two syllables
         // (catalogue, dialogue).
