@@ -157,7 +157,7 @@ int heavy_syllable(Rulix_This_Struct *self, SV *p_arg) {
         // it or not.
         test(scan_left_from(at, kPhone),
              alt(seq(opt(lit(L::H4)), alt(lit(L::H5), lit(L::H6), lit(L::H7), reduced)),
-                 alt(lit(L::H8), lit(L::H9))),
+                 alt(lit(L::H8), lit(L::H9), lit(L::H11), lit(L::H12), lit(L::H13), lit(L::H14))),
              fail()),
         // Rules 4 and 5: a vowel before a vowel, or after one.
         test(scan_left_from(at, kPhone), vowelPhone, scan_from(at, kPhone), vowelPhone, fail()),

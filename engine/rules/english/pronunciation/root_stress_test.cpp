@@ -162,7 +162,8 @@ TEST(EnglishRootStress, SyllableWeight) {
         {"open short vowel", {"root", "animal", "A n I m x l"}, 1, false},
         {"open reduced vowel", {"root", "kanada", "k A n x d x"}, 1, false},
         {"short vowel and r", {"root", "amerika", "x m E r x k x"}, 1, false},
-        {"open long vowel", {"root", "potato", "p x t e t o"}, 1, true},
+        {"open long vowel of one letter", {"root", "potato", "p x t e t o"}, 1, false},
+        {"open diphthong", {"root", "kaytel", "k Y t E l"}, 0, true},
         {"a vowel before a vowel", {"root", "kaos", "k e a s"}, 0, false},
     };
     for (const Case &c : cases) {
