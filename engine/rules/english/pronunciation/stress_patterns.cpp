@@ -198,7 +198,11 @@ int antepenult_one(Rulix_This_Struct *self) {
                         lit_back(L::AN9),
                         lit_back(L::AN10),
                         seq(lit_back(L::AN11), back_any(L::AN12, L::AN13, L::AN14)),
-                        seq(lit_back(L::AN15), back_any(L::AN16, L::AN17), lit_back(L::AN18)))),
+                        seq(lit_back(L::AN15), back_any(L::AN16, L::AN17), lit_back(L::AN18)),
+                        // -y after a consonant but r and a vowel
+                        // (allergy, comedy, family; -ary and -ory are
+                        // the penult's).
+                        seq(lit_back(L::AN15), consonant_but(L::PT10), vowel()))),
              a.strong(1, 2)));
 }
 
