@@ -309,3 +309,56 @@ TEST(EnglishRootStress, SecondaryAtTheStart) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whether the last syllable of a root stressed further left takes a 2.
+TEST(EnglishRootStress, SecondaryOnTheLastSyllable) {
+    struct Case {
+        const char *what;
+        Morph root;
+        int classical, origin;
+        bool yes;
+    } cases[] = {
+        {"classical origin, whatever the root", {"root", "kasle", "k a s x l"}, 1, 0, true},
+        {"a reduced last vowel", {"root", "kasle", "k a s x l"}, 0, 0, false},
+        {"a full last vowel of no listed ending", {"root", "kasel", "k a s E l"}, 0, 0, false},
+        {"-ate after an unstressed syllable", {"root", "separate", "s E p x r e t"}, 0, 0, true},
+        {"-ize", {"root", "realize", "r i x l Y z"}, 0, 0, true},
+        {"ai and a consonant", {"root", "satellit", "s A t x l Y t"}, 0, 0, true},
+        {"a long last syllable", {"root", "telephone", "t E l x f o n"}, 0, 0, true},
+        {"Spanish -dor", {"root", "matador", "m A t x d c r"}, 0, 2, true},
+    };
+    for (const Case &c : cases) {
+        Rooted w({c.root});
+        w.prepare(0, static_cast<int>(std::string(c.root.letters).size()));
+        univ::setShort(w.g().classical_origin, c.classical);
+        univ::setShort(w.g().origin_language, c.origin);
+        EXPECT_EQ(two_stress_ending(w.rx), c.yes ? 0 : 94) << c.what << ": " << w.syllables();
+    }
+}
+
+// The patterns that read the word's origin, and the long roots' own.
+TEST(EnglishRootStress, OriginAndLongRoots) {
+    struct Case {
+        const char *what;
+        Morph root;
+        int origin;
+        std::vector<int> values;
+    } cases[] = {
+        {"Spanish -mon on the last", {"root", "ramon", "r x m o n"}, 2, {0, 1}},
+        {"Spanish -cos on the antepenult", {"root", "meksicos", "m E k s I k o s"}, 2, {1, 0, 0}},
+        {"Spanish, no ending: the penult", {"root", "gonzales", "g x n z a l E s"}, 2, {0, 1, 0}},
+        {"-ction in four syllables: the penult, 2 two before",
+         {"root", "kontradiction", "k a n t r x d I k S x n"},
+         0,
+         {2, 0, 1, 0}},
+    };
+    for (const Case &c : cases) {
+        Rooted w({c.root});
+        univ::setShort(w.g().origin_language, c.origin);
+        EXPECT_EQ(w.stressed(), c.values) << c.what << ": " << w.syllables();
+    }
+}
+
+}  // namespace
