@@ -362,3 +362,28 @@ TEST(EnglishRootStress, OriginAndLongRoots) {
 }
 
 }  // namespace
+
+namespace {
+
+// final_one: its set, and the French final path of four syllables (the
+// long alternation, then the second syllable unstressed) against the
+// strong alternation of any other origin.
+TEST(EnglishRootStress, FinalStress) {
+    const Morph four = {"root", "marionette", "m A r i x n E t"};
+    {
+        Rooted w({four});
+        EXPECT_EQ(w.stressed(), (std::vector<int>{0, 2, 0, 1})) << w.syllables();
+    }
+    {
+        Rooted w({four});
+        univ::setShort(w.g().origin_language, 3);
+        EXPECT_EQ(w.stressed(), (std::vector<int>{2, 0, 0, 1})) << w.syllables();
+    }
+    {
+        Rooted w({{"root", "kasle", "k a s x l"}});
+        FixtureSet s(w, dict_no::set::final_one_stress, 0, 5);
+        EXPECT_EQ(w.stressed(), (std::vector<int>{0, 1})) << w.syllables();
+    }
+}
+
+}  // namespace
