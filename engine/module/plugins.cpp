@@ -160,8 +160,19 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::init_eng_vars] = plug<&init_eng_vars>;
     t.service[svc::register_eng_phones] = plug<&register_eng_phones>;
     t.service[svc::eng_symbolic_rules] = plug<&eng_symbolic_rules>;
-    // Until the root-stress patterns are written, the default alone.
-    t.service[svc::default_stress] = plug<&interim_root_stress>;
+    // The root-stress chain: the sets, the patterns by ending, the
+    // default, the secondary stress at the root's start.
+    t.service[svc::exceptional_stress_from_dict] = plug<&exceptional_stress_from_dict>;
+    t.service[svc::apply_spanish_stress] = plug<&apply_spanish_stress>;
+    t.service[svc::penult_one_two_longalt] = plug<&penult_one_two_longalt>;
+    t.service[svc::final_one] = plug<&final_one>;
+    t.service[svc::penult_one] = plug<&penult_one>;
+    t.service[svc::final_two] = plug<&final_two>;
+    t.service[svc::antepenult_one] = plug<&antepenult_one>;
+    t.service[svc::penult_two] = plug<&penult_two>;
+    t.service[svc::special_cases] = plug<&special_cases>;
+    t.service[svc::default_stress] = plug<&default_stress>;
+    t.service[svc::two_stress_begin] = plug<&two_stress_begin>;
     t.hook[hook::insert_spr_phone].eng = plug<&insert_eng_spr_phone>;
     t.hook[hook::lang_specific_SPR].eng = plug<&print_eng_SPR>;
     t.hook[hook::print_lang_espr_phone].eng = plug<&print_eng_espr_phone>;

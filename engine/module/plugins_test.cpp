@@ -52,18 +52,6 @@ bool english(const std::string &name) {
     for (const char *n :
          {"register_eng_phones", "set_eng_global_constants", "convert_eng_phone_number"})
         if (name == n) return true;
-    // The root-stress patterns not written yet (the default is filled).
-    for (const char *n : {"exceptional_stress_from_dict",
-                          "apply_spanish_stress",
-                          "penult_one_two_longalt",
-                          "final_one",
-                          "penult_one",
-                          "final_two",
-                          "antepenult_one",
-                          "penult_two",
-                          "special_cases",
-                          "two_stress_begin"})
-        if (name == n) return true;
     return name.compare(0, 4, "eng_") == 0;
 }
 

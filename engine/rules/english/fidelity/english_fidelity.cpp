@@ -7,7 +7,8 @@
 //                    default every 20th
 //     --show         list each miss before the figure's line
 //     --figure NAME  judge only the named figures (repeatable)
-//     --words FILE   another list with the columns of heldout_words.tsv
+//     --words FILE   another list with the columns of heldout_words.tsv (word
+//                    and CMU readings at least, for training runs)
 //     --pairs FILE   another list of British pairs (heldout_british_pairs.tsv's
 //                    columns), for the figures judged on them
 //     --data DIR     the data folder (default: the tree's data/english)
@@ -419,6 +420,9 @@ int main(int argc, char **argv) {
     std::vector<WordRow> rows;
     if (!readFile(wordsFile, &text)) return loadError("cannot read " + wordsFile);
     if (!parseWords(text, &rows, &err)) return loadError(wordsFile + " " + err);
+    // Without a notation column, the first CMU reading's.
+    for (WordRow &r : rows)
+        if (r.notation.empty()) r.notation = notationOf(r.cmu[0], alphabet);
     for (const WordRow &r : rows)
         if (!referenceOf(r, alphabet))
             return loadError(wordsFile + ": the notation of " + r.word +

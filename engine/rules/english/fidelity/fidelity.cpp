@@ -295,6 +295,49 @@ Verdict britishLikeAmerican(const WordRow &row, const Printed &p, const Alphabet
     return v;
 }
 
+int syllablesOf(const std::vector<std::string> &pron) {
+    return static_cast<int>(std::count_if(
+        pron.begin(), pron.end(), [](const std::string &s) { return isStressed(s); }));
+}
+
+// The printed primary stress stands on a vowel aligned with one the
+// reading stresses 1 (the first printed 1 when there are several).
+bool primaryOnItsVowel(const std::vector<std::string> &pron, const std::vector<Phone> &printed,
+                       const Alphabet &a) {
+    const std::vector<int> pairs = pairedPhones(pron, printed, a, Compare::phones);
+    for (size_t i = 0; i < pron.size(); i++)
+        if (pairs[i] >= 0 && printed[pairs[i]].stress == 1) return pron[i].back() == '1';
+    return false;
+}
+
+// Words of two or more syllables: the primary stress on the vowel CMU
+// stresses 1 in one of its readings.
+Verdict primaryStress(const WordRow &row, const Printed &p, const Alphabet &a) {
+    Verdict v;
+    for (const auto &pron : row.cmu)
+        if (syllablesOf(pron) >= 2) v.counted = true;
+    if (!v.counted) return v;
+    const std::vector<Phone> printed = printedPhones(p.spelled, a);
+    for (const auto &pron : row.cmu)
+        if (!p.spelledRefused && primaryOnItsVowel(pron, printed, a)) v.hit = true;
+    if (!v.hit) v.detail = "primary stress elsewhere";
+    return v;
+}
+
+// The phones of one reading by quality and the primary stress on its 1.
+Verdict wholeWords(const WordRow &row, const Printed &p, const Alphabet &a) {
+    Verdict v;
+    v.counted = true;
+    const std::vector<Phone> printed = printedPhones(p.spelled, a);
+    for (const auto &pron : row.cmu) {
+        if (p.spelledRefused) break;
+        if (align(pron, printed, a, Compare::phones).distance != 0) continue;
+        if (syllablesOf(pron) < 2 || primaryOnItsVowel(pron, printed, a)) v.hit = true;
+    }
+    if (!v.hit) v.detail = "no reading equal";
+    return v;
+}
+
 }  // namespace
 
 bool parsePairs(const std::string &text, std::vector<WordRow> *out, std::string *err) {
@@ -312,6 +355,19 @@ bool parsePairs(const std::string &text, std::vector<WordRow> *out, std::string 
     }
     *out = std::move(rows);
     return true;
+}
+
+std::vector<int> pairedPhones(const std::vector<std::string> &reference,
+                              const std::vector<Phone> &printed, const Alphabet &a, Compare how) {
+    const Alignment al = align(reference, printed, a, how);
+    // A substituted vowel is paired too: its stress is what is judged.
+    std::vector<int> pairs(reference.size(), -1);
+    for (size_t i = 0; i < reference.size(); i++) {
+        const int j = al.paired[i];
+        if (j >= 0 && (al.matched[j] || (a.isVowel(printed[j].symbol) && isStressed(reference[i]))))
+            pairs[i] = j;
+    }
+    return pairs;
 }
 
 std::vector<std::string> cmuConsonants(const std::vector<std::string> &pron) {
@@ -392,10 +448,11 @@ bool parseAlphabet(const std::string &text, Alphabet *out, std::string *err) {
 
 bool parseWords(const std::string &text, std::vector<WordRow> *out, std::string *err) {
     std::vector<WordRow> rows;
-    for (const auto &[number, line] : dataLines(text, "word\tcmu\t")) {
+    for (const auto &[number, line] : dataLines(text, "word\tcmu")) {
         std::vector<std::string> f = split(line, '\t');
         std::string where = "line " + std::to_string(number) + ": ";
-        if (f.size() < 3 || f.size() > 4 || f[0].empty() || f[2].empty()) {
+        // A training list may give the word and its readings alone.
+        if (f.size() < 2 || f.size() > 4 || f[0].empty() || (f.size() > 2 && f[2].empty())) {
             *err = where + "needs word, cmu, notation and syllables";
             return false;
         }
@@ -408,7 +465,7 @@ bool parseWords(const std::string &text, std::vector<WordRow> *out, std::string 
                 return false;
             }
         }
-        row.notation = f[2];
+        if (f.size() > 2) row.notation = f[2];
         if (f.size() == 4) row.syllables = f[3];
         rows.push_back(std::move(row));
     }
@@ -582,6 +639,8 @@ const std::vector<Figure> &figures() {
         {"british_like_american_consonants", 90, britishSkeleton, true},
         {"phones", 90, allPhones},
         {"running_text_content", 90, nullptr},
+        {"primary_stress", 85, primaryStress},
+        {"whole_words", 60, wholeWords},
     };
     return all;
 }

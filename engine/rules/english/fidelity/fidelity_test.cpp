@@ -105,7 +105,12 @@ TEST(FidelityWords, ReadsRowsAndRefusesBadOnes) {
     EXPECT_EQ(rows[0].cmu[1], (std::vector<std::string>{"K", "AE2", "T"}));
     EXPECT_EQ(rows[0].syllables, ".1kAt");
     EXPECT_EQ(rows[1].syllables, "");
-    for (const char *bad : {"cat\tK AE1 T\n",
+    // A training list: the word and its readings, the notation left to the
+    // harness.
+    ASSERT_TRUE(parseWords("word\tcmu\ncat\tK AE1 T\n", &rows, &err)) << err;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].notation, "");
+    for (const char *bad : {"cat\n",
                             "cat\tK AE1 T | \tk1At\n",
                             "\tK AE1 T\tk1At\n",
                             "cat\tK AE1 T\t\t\n",

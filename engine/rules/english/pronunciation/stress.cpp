@@ -20,6 +20,7 @@
 
 #include "chart_tests.h"
 #include "english_literals.h"
+#include "stress_rules.h"
 
 using namespace rk;
 using namespace english_rules;
@@ -41,9 +42,6 @@ auto fullVowel() {
 }
 auto reducedVowel() {
     return seq(vowel(), reduced());
-}
-auto consonantLetter() {
-    return letterType(val::inp_letter_type::con);
 }
 
 // A root-stress pattern of the plug-in table (it reads the root's
@@ -284,13 +282,7 @@ int test_lex_pre(Rulix_This_Struct *self) {
     Proc p(self, {kWord});
     RuleGlobals *g = ruleGlobals(self);
     Short first(p), second(p);
-    // A consonant letter and the same letter again.
-    auto doubled = seq(consonantLetter(),
-                       read_field(kInp, fld::inp::name, first),
-                       pass_token(),
-                       read_field(kInp, fld::inp::name, second),
-                       when([&] { return first.value() == second.value(); }),
-                       pass_token());
+    auto doubled = english_stress::doubled_consonant(first, second);
     return p.run(
         test(
             scan_from(&g->root_start, kInp),
@@ -305,26 +297,4 @@ int test_lex_pre(Rulix_This_Struct *self) {
                     alt(lit(L::DIS), seq(lit(L::DIA), one_of_lit(L::DIA1)), lit(L::DIV), doubled))),
             succeed()),
         action(fail()));
-}
-
-int interim_root_stress(Rulix_This_Struct *self) {
-    Proc p(self, {kWord});
-    RuleGlobals *g = ruleGlobals(self);
-    Ptr a(p), b(p);
-    Short one(p);
-    return p.run(action(set_i(one, 1)),
-                 test(is_ge(&g->root_syll_count, 3),
-                      scan_left_from(&g->last_syll_end, kSyll),
-                      pass_token(),
-                      pass_token(),
-                      scan_position(b),
-                      pass_token(),
-                      scan_position(a),
-                      call(insert_stressval, a, b, one),
-                      succeed()),
-                 test(scan_from(&g->root_start, kSyll),
-                      pass_token(),
-                      scan_position(b),
-                      call(insert_stressval, &g->root_start, b, one),
-                      succeed()));
 }

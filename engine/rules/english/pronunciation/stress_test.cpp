@@ -167,20 +167,14 @@ TEST(EnglishStress, PrefixFromTheDerivedSets) {
 }
 
 // The root-stress patterns come from the plug-in table: the first that
-// applies ends the chain, and without any the interim default places the
-// primary stress (first of two syllables, antepenult of more).
+// applies ends the chain, and without any the default places the primary
+// stress (first of two syllables).
 TEST(EnglishStress, RootStressChain) {
     {
         Stressed w({kKasle});
         w.plugins.service[svc::final_one] = nullptr;
         w.plugins.service[svc::default_stress] = modulePlugins()->service[svc::default_stress];
         EXPECT_EQ(w.run(), (std::vector<int>{1, 0}));
-    }
-    {
-        Stressed w({{"root", "kanada", "k A n x d x"}, {"root", "amerika", "x m E r x k x"}});
-        w.plugins.service[svc::final_one] = nullptr;
-        w.plugins.service[svc::default_stress] = modulePlugins()->service[svc::default_stress];
-        EXPECT_EQ(w.run(), (std::vector<int>{1, 0, 0, 0, 2, 0, 0}));
     }
     {
         // The exceptions' entry ends the chain before any pattern.

@@ -114,9 +114,32 @@ int assign_suffix_stress(Rulix_This_Struct *self, VarStruct *word_end);
 int assign_root_stress(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int insert_stressval(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, VarStruct *value);
 int test_lex_pre(Rulix_This_Struct *self);
-// What a root gets until its stress patterns are written: the primary
-// stress on the first syllable of two, on the antepenult of more.
-int interim_root_stress(Rulix_This_Struct *self);
+// Root stress (root_stress.cpp, stress_patterns.cpp): the alternations
+// that place V at N syllables left of the root's last vowel syllable, the
+// syllable weight before a stress, the stress sets, and the pattern chain
+// by the root's ending (each reads root_start, root_end, root_syll_count
+// and last_syll_end; 0 when it stressed the root).
+int apply_long_alternation(Rulix_This_Struct *self, VarStruct *value, VarStruct *offset);
+int apply_strong_alternation(Rulix_This_Struct *self, VarStruct *value, VarStruct *offset);
+int heavy_syllable(Rulix_This_Struct *self, VarStruct *syllable_end);
+int apply_longalt_final_two_opt(Rulix_This_Struct *self);
+int zero_stress_syll(Rulix_This_Struct *self, VarStruct *syllable_start);
+int exceptional_stress_from_dict(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+int except_stress1(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+int except_stress2(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+// Homograph stress by word class: not written yet, it fails.
+int multi_stress(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+int apply_spanish_stress(Rulix_This_Struct *self);
+int penult_one_two_longalt(Rulix_This_Struct *self);
+int final_one(Rulix_This_Struct *self);
+int penult_one(Rulix_This_Struct *self);
+int final_two(Rulix_This_Struct *self);
+int antepenult_one(Rulix_This_Struct *self);
+int penult_two(Rulix_This_Struct *self);
+int special_cases(Rulix_This_Struct *self);
+int default_stress(Rulix_This_Struct *self);
+int two_stress_ending(Rulix_This_Struct *self);
+int two_stress_begin(Rulix_This_Struct *self, VarStruct *start);
 
 // Consonant durations (synthesis/stop_durations.cpp): the Ms units of the
 // consonants between from and to, and the closure (seg_duration) and

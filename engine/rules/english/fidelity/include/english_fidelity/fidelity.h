@@ -93,6 +93,10 @@ struct Alignment {
 enum class Compare { exact, vowelsMerged, phones };
 Alignment align(const std::vector<std::string> &reference, const std::vector<Phone> &printed,
                 const Alphabet &a, Compare how = Compare::exact);
+// The printed phone each reference phone is aligned with as a match (-1
+// where none is), along one cheapest alignment.
+std::vector<int> pairedPhones(const std::vector<std::string> &reference,
+                              const std::vector<Phone> &printed, const Alphabet &a, Compare how);
 
 // What the engine printed for one word: the group for the given notation,
 // and the group for that group read back.

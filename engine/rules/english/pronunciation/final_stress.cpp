@@ -1,0 +1,302 @@
+// Stress at the root's edges: roots stressed on their last syllable (a
+// set and the endings of final stress, many of them French), whether the
+// last syllable of a root stressed further left takes a secondary stress,
+// and the secondary stress on an unstressed first syllable before a
+// stressed second one.
+#include <mandarin/dict_numbers.h>
+#include <rulix/rulekit_scan.h>
+
+#include "stress_rules.h"
+
+using namespace rk;
+using namespace english_stress;
+
+namespace {
+
+namespace L = pronunciation::L::root_stress;
+namespace F = pronunciation::L::final_one;
+
+// The root ends the word, or the morph after it is a clitic or a plural.
+auto endsWordOrInflected(RuleGlobals &g) {
+    return alt(same_position(&g.root_end, &g.word_end, kMorph),
+               seq(scan_from(&g.root_end, kMorph),
+                   alt(field_is(kMorph, fld::morph::type, val::morph_type::clitic),
+                       field_is(kMorph, fld::morph::type, val::morph_type::s))));
+}
+
+// Modes of final_one's last step.
+enum Mode : int16_t { kLongFirstZero = 0, kFinal = 10, kAntepenult = 12, kFinalTwo = 20 };
+
+}  // namespace
+
+int final_one(Rulix_This_Struct *self) {
+    Proc p(self, {kMorph});
+    RuleGlobals *g = ruleGlobals(self);
+    Short mode(p), zero(p), one(p), two(p), first(p), second(p);
+    Ptr e1(p);
+    VarStruct *flag = &g->final_one_flag, *french = &g->lang_code_3;
+    auto setFlag = put_i(flag, 1);
+    auto final = set_i(mode, kFinal);
+    return p.run(
+        action(set_i(mode, -1), set_i(zero, 0), set_i(one, 1), set_i(two, 2)),
+        // The set.
+        test(root_in(*g, dict_no::set::final_one_stress), final),
+        // Rule 3: -ette, -ique, -eer, -ade, -aire, -oon, -esce, -igue.
+        test(is_eq(mode, -1),
+             ending(*g,
+                    alt(back_any(F::R3a, F::R3b),
+                        seq(lit_back(F::R3c), back_any(F::R3d, F::R3e)),
+                        seq(lit_back(F::R3f), opt(lit_back(F::R3g)), consonant()),
+                        seq(lit_back(F::R3h), no(lit_back(F::R3i)), vowel(), lit_back(F::R3j)),
+                        lit_back(F::R3k),
+                        back_any(F::R3l, F::R3m))),
+             final),
+        // Rule 17: -ain of verbs (maintain, explain), not -tain, -rtain,
+        // -untain, -argain, -llain (captain, certain, mountain, bargain,
+        // villain); a derived word keeps it only before a clitic or a
+        // plural.
+        test(is_eq(mode, -1),
+             ending(
+                 *g, lit_back(F::R17a), no(back_any(F::R17b, F::R17c, F::R17d, F::R17e, F::R17f))),
+             alt(seq(endsWordOrInflected(*g),
+                     opt(ending(*g,
+                                lit_back(F::R17a),
+                                consonant(),
+                                alt(consonant(), lit_back(F::R17g))),
+                         setFlag),
+                     final),
+                 fail())),
+        // Rule 32: -ese, -vise and -cise, -ere (not -here), -que after a
+        // vowel (Chinese, advise, sincere, antique).
+        test(is_eq(mode, -1),
+             ending(*g,
+                    alt(lit_back(F::R32a),
+                        seq(lit_back(F::R32b), back_any(F::R32c, F::R32d, F::R32e)),
+                        seq(lit_back(F::R32f), lit_back(F::R32g), no(lit_back(F::R32h))),
+                        seq(lit_back(F::R32i), vowel()))),
+             setFlag,
+             final),
+        test(is_eq(mode, -1),
+             ending(*g, lit_back(F::R32g), no(lit_back(F::R32h))),
+             alt(seq(endsWordOrInflected(*g), setFlag, final), fail())),
+        // Rule 49: French -et (ballet, buffet).
+        test(is_eq(mode, -1),
+             equal(&g->origin_language, french),
+             ending(*g, lit_back(F::R49)),
+             setFlag,
+             final),
+        // Rule 50: the French endings (plateau, bourgeois, mayonnaise,
+        // guarantee); the word becomes French.
+        test(is_eq(mode, -1),
+             alt(ending(*g,
+                        alt(back_any(F::R50a, F::R50b, F::R50c, F::R50d),
+                            seq(lit_back(F::R50e),
+                                back_any(F::R50f, F::R50g, F::R50h),
+                                no(lit_back(F::R50i))))),
+                 seq(equal(&g->origin_language, french),
+                     no(ending(*g, lit_back(L::PE73), back_any(L::PE74, L::PE75, L::PE76))))),
+             opt(beginning(*g,
+                           many(0, 254, consonant()),
+                           alt(lit(F::R50j), seq(vowel(), vowel()), seq(consonant(), consonant()))),
+                 setFlag),
+             put(&g->origin_language, french),
+             alt(seq(is_gt(&g->root_syll_count, 2),
+                     beginning(*g, any_of(F::R50k, F::R50l), no(vowel())),
+                     set_i(mode, kLongFirstZero)),
+                 final)),
+        // Rules 118 to 160: -oo, -een, -eem, -elle, -esque, -self, -ier
+        // after l or h (kangaroo, canteen, esteem, gazelle, picturesque,
+        // myself, cashier).
+        test(is_eq(mode, -1),
+             ending(*g,
+                    alt(back_any(F::R118a, F::R118b, F::R118c, F::R118d, F::R118e, F::R118f),
+                        seq(lit_back(F::R118g), back_any(F::R118h, F::R118i)))),
+             final),
+        // Rule 137: -ect (not -ject), -ute after t, l, c, r, p, m or ch,
+        // -ay after a consonant: final in two syllables (connect,
+        // salute, delay), 2 there after the main stress in more
+        // (intellect, substitute, holiday).
+        test(
+            is_eq(mode, -1),
+            ending(*g,
+                   alt(seq(lit_back(F::R137a), no(lit_back(F::R137b))),
+                       seq(lit_back(F::R137c),
+                           alt(back_any(F::R137d, F::R137e, F::R137f, F::R137g, F::R137h, F::R137i),
+                               lit_back(F::R137j))),
+                       seq(lit_back(F::R137k), no(vowel())))),
+            opt(is_eq(&g->root_syll_count, 2),
+                beginning(*g,
+                          many(0, 254, consonant()),
+                          alt(vowel(), lit(F::R137l)),
+                          alt(seq(letter(), consonant()), lit(F::R137m))),
+                setFlag),
+            alt(seq(is_gt(&g->root_syll_count, 2), set_i(mode, kFinalTwo)), final)),
+        // Rule 160: a root of two syllables after a Latin prefix, or a- and
+        // one consonant, takes the stress on the root (arrive, avoid,
+        // about, record as a verb, dissolve, exceed, inflict); pro-, pre-,
+        // com-, be- and the rest split too evenly in training words to be
+        // listed.
+        test(is_eq(mode, -1),
+             is_eq(&g->root_syll_count, 2),
+             beginning(*g,
+                       alt(any_of(F::R160a,
+                                  F::R160b,
+                                  F::R160c,
+                                  F::R160d,
+                                  F::R160e,
+                                  F::R160f,
+                                  F::R160g,
+                                  F::R160h,
+                                  F::R160i,
+                                  F::R160j,
+                                  F::R160k,
+                                  F::R160l,
+                                  F::R160m,
+                                  F::R160n,
+                                  F::R160p,
+                                  F::R160q,
+                                  F::R160r,
+                                  F::R160s),
+                           seq(lit(F::R160o),
+                               alt(doubled_consonant(first, second), seq(consonant(), vowel()))))),
+             final),
+        // Rule 159: -ogue, antepenult in more than two syllables
+        // (catalogue, dialogue).
+        test(is_eq(mode, -1),
+             ending(*g, lit_back(F::R159)),
+             alt(seq(is_gt(&g->root_syll_count, 2), set_i(mode, kAntepenult)), final)),
+        test(is_eq(mode, -1), fail()),
+        // The final path.
+        test(is_eq(mode, kFinal), beginning(*g, vowel(), vowel()), setFlag),
+        test(is_eq(mode, kFinal),
+             equal(&g->origin_language, french),
+             is_eq(&g->root_syll_count, 4),
+             call_ignoring(apply_long_alternation, one, zero),
+             opt(syllable_end(&g->root_start, e1), call_ignoring(zero_stress_syll, e1)),
+             succeed()),
+        test(is_eq(mode, kFinal), call_ignoring(apply_strong_alternation, one, zero), succeed()),
+        test(
+            is_eq(mode, kAntepenult), call_ignoring(apply_strong_alternation, one, two), succeed()),
+        test(is_eq(mode, kFinalTwo), call_ignoring(apply_strong_alternation, two, zero), succeed()),
+        action(call_ignoring(apply_long_alternation, one, zero),
+               call_ignoring(zero_stress_syll, &g->root_start),
+               succeed()));
+}
+
+int two_stress_ending(Rulix_This_Struct *self) {
+    Proc p(self, {kMorph});
+    RuleGlobals *g = ruleGlobals(self);
+    Ptr before(p), s(p);
+    auto yes = succeed();
+    auto noStress = fail();
+    return p.run(
+        test(is_eq(&g->classical_origin, 1), yes),
+        // Spanish -dor (matador).
+        test(equal(&g->origin_language, &g->lang_code_2), ending(*g, lit_back(L::TE1)), yes),
+        test(root_in(*g, dict_no::set::no_two_stress_ending), noStress),
+        // A reduced last vowel.
+        test(scan_left_from(&g->root_end, kPhone),
+             many(0,
+                  254,
+                  seq(no(field_is(kPhone, fld::phone::class_, val::phone_class::vow)),
+                      pass_token())),
+             field_is(kPhone, fld::phone::manner_of_artic, val::phone_manner_of_artic::red),
+             noStress),
+        test(root_in(*g, dict_no::set::two_stress_end), yes),
+        // Rule 10: -ate after an unstressed syllable (separate, the verb).
+        test(ending(*g, lit_back(L::TE2)),
+             is_gt(&g->root_syll_count, 2),
+             syllable_start(&g->last_syll_end, s),
+             scan_left_from(s, kSyll),
+             pass_token(),
+             scan_position(before),
+             scan_from(before, kSyll),
+             syllable_is(0),
+             yes),
+        // Rule 11: -ize (realize, criticize).
+        test(ending(*g,
+                    lit_back(L::TE3),
+                    alt(seq(is_gt(&g->root_syll_count, 2)), no(alt(vowel(), lit_back(L::TE4))))),
+             yes),
+        // Rule 17: a final ai, or ai and a consonant but n, r, l, d, z
+        // (satellite, reptile).
+        test(scan_left_from(&g->root_end, kPhone),
+             alt(lit_back(L::TE5),
+                 seq(no(back_any(L::TE6, L::TE7, L::TE8, L::TE9, L::TE10)),
+                     field_is(kPhone, fld::phone::class_, val::phone_class::con),
+                     pass_token(),
+                     lit_back(L::TE5))),
+             yes),
+        // Rule 26: -ent before anything but -s, -al, -ary, -ly.
+        test(ending(*g, lit_back(L::TE11)),
+             no(same_position(&g->root_end, &g->word_end, kMorph)),
+             no(seq(scan_from(&g->root_end, kInp),
+                    alt(lit(L::TE12), lit(L::TE13), lit(L::TE14), lit(L::TE15)))),
+             noStress),
+        // Rule 33: -al after n, or after c after a vowel (original,
+        // musical).
+        test(ending(*g, lit_back(L::TE16), alt(lit_back(L::TE17), seq(lit_back(L::TE18), vowel()))),
+             noStress),
+        // Rule 37: the long last syllables (telephone, microscope,
+        // chromosome, anecdote, suicide, attitude, lemonade, hurricane,
+        // porcupine).
+        test(ending(*g,
+                    back_any(L::TE19,
+                             L::TE20,
+                             L::TE21,
+                             L::TE22,
+                             L::TE23,
+                             L::TE24,
+                             L::TE25,
+                             L::TE26,
+                             L::TE27)),
+             yes),
+        action(noStress));
+}
+
+int two_stress_begin(Rulix_This_Struct *self, SV *s_arg) {
+    Proc p(self, {kWord});
+    RuleGlobals *g = ruleGlobals(self);
+    Ptr s(p, s_arg), e1(p), e2(p);
+    Short two(p);
+    auto vowelPhone = field_is(kPhone, fld::phone::class_, val::phone_class::vow);
+    auto consPhone = seq(no(vowelPhone), pass_token());
+    auto boundary = seq(scan_position(e1), is_sync(e1, kSyll));
+    auto store2 = seq(syllable_end(s, e1), store_direct(s, e1, two), succeed());
+    return p.run(
+        action(set_i(two, 2)),
+        // Only an unstressed first syllable before a stressed one, both
+        // the root's.
+        test(no(seq(scan_from(s, kSyll),
+                    syllable_is(0),
+                    pass_token(),
+                    no(syllable_is(0)),
+                    pass_token(),
+                    scan_position(e2),
+                    no(left_of(&g->root_end, e2, kSyll)))),
+             succeed()),
+        test(root_in(*g, dict_no::set::no_two_stress_begin), fail()),
+        test(is_eq(&g->final_one_flag, 1), store2),
+        // A closed first syllable of a (bandanna, pantomime).
+        test(scan_from(s, kPhone),
+             alt(seq(many(0, 254, consPhone),
+                     lit(L::TB1),
+                     alt(lit(L::TB2), lit(L::TB3), lit(L::TB4), lit(L::TB5), lit(L::TB6))),
+                 seq(many(1, 254, consPhone), lit(L::TB7))),
+             boundary,
+             store2),
+        // Letter beginnings: a doubled-looking -ex or -ar first syllable,
+        // and the learned beginnings (ex-, Argentina).
+        test(beginning(*g,
+                       alt(seq(many(0, 254, consonant()), lit(L::TB8), boundary),
+                           lit(L::TB9),
+                           lit(L::TB10))),
+             store2),
+        // Four syllables ending -ity after -al or -il after a consonant
+        // but r (a root with its -ity: neutrality-like words).
+        test(is_eq(&g->root_syll_count, 4),
+             ending(*g, lit_back(L::TB11), back_any(L::TB12, L::TB13), consonant_but(L::TB14)),
+             store2),
+        test(beginning(*g, lit(L::TB15), any_of(L::TB16, L::TB17)), store2),
+        action(fail()));
+}
