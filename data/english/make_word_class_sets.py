@@ -93,8 +93,13 @@ NOTES = {
     "noun_endings": "Endings of 3-7 letters that end training nouns (see SOURCES.md).",
     "adj_endings": "Endings of 3-6 letters that end training adjectives (see SOURCES.md).",
 }
-ENDING_SHARE = 0.85  # of the training words with the ending, those of the part
-ENDING_WORDS = 5  # training words an ending must end
+# Of the training words with the ending, those of the part, and how many training words
+# an ending must end. Chosen over the training lemmas of one part of speech, five-fold (the
+# endings drawn from four fifths, each word of the other fifth classed by the rules' ending
+# order): 0.85 and 5 class 60 % of the words rightly and 3 % wrongly, 0.7 and 3 class 71 %
+# rightly and 9 % wrongly; a half gains 2 % more right for 6 % more wrong.
+ENDING_SHARE = 0.7
+ENDING_WORDS = 3
 
 
 def read_parts(pkg):
@@ -218,8 +223,11 @@ def endings(sets, parts, training):
 
     nouns = choose(lemmas, "n", range(3, 8))
     sets["noun_endings"] = nouns
+    # Nor the -ive words the noun-adjective ending rule gives both classes
+    # (native, massive): an adjective ending would shadow it.
     rest = {w: ps for w, ps in lemmas.items()
-            if not any(len(w) > n and w[-n:] in nouns for n in range(3, 8))}
+            if not any(len(w) > n and w[-n:] in nouns for n in range(3, 8))
+            and not re.search("[aeiou][^aeiou]+ive$", w)}
     sets["adj_endings"] = choose(rest, "a", range(3, 7))
 
 
