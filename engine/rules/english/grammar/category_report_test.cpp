@@ -33,7 +33,8 @@ std::string reportLine(const std::string &word) {
             if (from != to)
                 for (RObj o = rxRightOf(self, from, stm::inp); o && o != to;
                      o = rxRightOf(self, o, stm::inp))
-                    if (!rxIsSync(o)) letters += vstmtbl[stm::inp].fields[0].values[univ::inpSymbol(o)];
+                    if (!rxIsSync(o))
+                        letters += vstmtbl[stm::inp].fields[0].values[univ::inpSymbol(o)];
             p->tests += " ";
             p->tests += self->dict_names ? self->dict_names[set] : std::to_string(set);
             p->tests += "=" + letters + (found ? "+" : "");
@@ -50,15 +51,20 @@ TEST(CategoryReport, WordsAlone) {
     const std::string talks = reportLine("talks");
     EXPECT_EQ(talks.rfind("cat talks verb ", 0), 0u) << talks;
     EXPECT_NE(talks.find(" verbs=talk+"), std::string::npos) << talks;
-    // The verb sets refuse an ing form; the ing adjectives are asked last.
+    // The verb sets refuse an ing form; the ing adjectives take it.
     const std::string walking = reportLine("walking");
-    EXPECT_EQ(walking.rfind("cat walking undef ing ", 0), 0u) << walking;
-    EXPECT_NE(walking.find(" common_ing_adjs=walk"), std::string::npos) << walking;
+    EXPECT_EQ(walking.rfind("cat walking adj ing ", 0), 0u) << walking;
+    EXPECT_NE(walking.find(" common_ing_adjs=walk+"), std::string::npos) << walking;
     const std::string zorpel = reportLine("zorpel");
     EXPECT_EQ(zorpel.rfind("cat zorpel undef ", 0), 0u) << zorpel;
     EXPECT_NE(zorpel.find(" noun_endings=rpel"), std::string::npos) << zorpel;
+}
+
+// The lines of a list (the sets' script reads them; its rounds change the
+// sets, so it runs this test alone).
+TEST(CategoryReport, List) {
     const char *file = std::getenv("ULX_CATEGORY_REPORT_WORDS");
-    if (!file) return;
+    if (!file) GTEST_SKIP() << "ULX_CATEGORY_REPORT_WORDS not set";
     std::ifstream in(file);
     ASSERT_TRUE(in) << file;
     for (std::string w; std::getline(in, w);)
