@@ -27,6 +27,10 @@ writes, in data/rules/dictionaries/:
   verb_to_verb       verbs WordNet gives the frame "Somebody ----s to INFINITIVE" (28)
   personal_names     names of SCOWL's proper-name and upper-case lists 10 to 50 in CMU 0.7 that
                      are no WordNet location and no common word (see SOURCES.md)
+  participles_or_nouns, common_ing_adjs, un_verbs, not_to_verb, sg_or_pl_only_nouns
+                     with --iterate BUILD only: by the category rig's report of each training
+                     lemma's first category (ITERATED below); without it they are kept as
+                     they are
 
 Every word is a training word: no word of heldout_words.tsv or of the other evaluation lists
 (md.unseen_words) is a member. A form of the
@@ -38,6 +42,7 @@ letters before the rules look it up.
 import argparse
 import os
 import re
+import subprocess
 import sys
 import tempfile
 
@@ -93,8 +98,13 @@ NOTES = {
     "noun_endings": "Endings of 3-7 letters that end training nouns (see SOURCES.md).",
     "adj_endings": "Endings of 3-6 letters that end training adjectives (see SOURCES.md).",
 }
-ENDING_SHARE = 0.85  # of the training words with the ending, those of the part
-ENDING_WORDS = 5  # training words an ending must end
+# Of the training words with the ending, those of the part, and how many training words
+# an ending must end. Chosen over the training lemmas of one part of speech, five-fold (the
+# endings drawn from four fifths, each word of the other fifth classed by the rules' ending
+# order): 0.85 and 5 class 60 % of the words rightly and 3 % wrongly, 0.7 and 3 class 71 %
+# rightly and 9 % wrongly; a half gains 2 % more right for 6 % more wrong.
+ENDING_SHARE = 0.7
+ENDING_WORDS = 3
 
 
 def read_parts(pkg):
@@ -218,14 +228,109 @@ def endings(sets, parts, training):
 
     nouns = choose(lemmas, "n", range(3, 8))
     sets["noun_endings"] = nouns
+    # Nor the -ive words the noun-adjective ending rule gives both classes
+    # (native, massive): an adjective ending would shadow it.
     rest = {w: ps for w, ps in lemmas.items()
-            if not any(len(w) > n and w[-n:] in nouns for n in range(3, 8))}
+            if not any(len(w) > n and w[-n:] in nouns for n in range(3, 8))
+            and not re.search("[aeiou][^aeiou]+ive$", w)}
     sets["adj_endings"] = choose(rest, "a", range(3, 7))
+
+
+# The sets the rules' own misses fill: the rig runs each training lemma alone
+# with the set as it stands (empty at first), and a lemma whose first
+# category WordNet does not give goes into the first of these sets its run
+# asked about whose test gives a part WordNet does, the letters asked about
+# the member; until no set changes. Set -> (the parts its test gives, note).
+ITERATED = {
+    "participles_or_nouns": ("nv", "Bases whose -ed form is a noun or a verb, by the "
+                                   "category report (see SOURCES.md)."),
+    "common_ing_adjs": ("a", "Bases whose -ing form is an adjective, by the category report "
+                             "(see SOURCES.md)."),
+    "un_verbs": ("v", "Verbs after un- (undo), by the category report (see SOURCES.md)."),
+    "not_to_verb": ("n", "Nouns no other test finds, by the category report (see "
+                         "SOURCES.md)."),
+    "sg_or_pl_only_nouns": ("n", "Nouns no other test finds, by the category report (see "
+                                 "SOURCES.md)."),
+}
+CATEGORY_PARTS = {"noun": "n", "verb": "v", "adj": "a", "adv": "r", "noun_verb": "nv",
+                  "noun_adj": "na", "verb_adj": "va", "adj_adv": "ar", "disambigDict": "nvar"}
+GRAMMAR_TESTS = "engine/rules/english/grammar/engine_rules_english_grammar_tests"
+
+
+def read_members(name):
+    path = os.path.join(md.OUT, name + ".tsv")
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        return {line.strip() for line in f if line.strip() and not line.startswith("#")}
+
+
+def category_report(build, words):
+    """word -> (first category, subcategory, [(set, letters, found)]) from the rig's
+    report."""
+    with tempfile.NamedTemporaryFile("w", suffix=".txt") as f:
+        f.write("\n".join(sorted(words)) + "\n")
+        f.flush()
+        out = subprocess.run([os.path.join(build, GRAMMAR_TESTS),
+                              "--gtest_filter=CategoryReport.List"],
+                             env=dict(os.environ, ULX_CATEGORY_REPORT_WORDS=f.name),
+                             check=True, capture_output=True, text=True).stdout
+    report = {}
+    for line in out.splitlines():
+        cols = line.split()
+        if len(cols) < 4 or cols[0] != "cat":
+            continue
+        tests = []
+        for t in cols[4:]:
+            name, _, letters = t.partition("=")
+            tests.append((name, letters.rstrip("+"), letters.endswith("+")))
+        report[cols[1]] = (cols[2], cols[3], tests)
+    return report
+
+
+def iterate(build, lemmas, heldout):
+    sets = {name: set() for name in ITERATED}
+    for round_ in range(1, 20):
+        for name in ITERATED:
+            md.write_set_file(name, sets[name], ITERATED[name][1], by=BY)
+        subprocess.run(["ninja", "-C", build, "-j", "4",
+                        "engine_rules_english_grammar_tests"],
+                       check=True, stdout=subprocess.DEVNULL)
+        report = category_report(build, lemmas)
+        added = 0
+        for w, (category, subcat, tests) in sorted(report.items()):
+            wanted = lemmas[w]
+            if set(CATEGORY_PARTS.get(category, "")) & wanted:
+                continue
+            for name, letters, found in tests:
+                # The participle set's test is asked about every base; it
+                # marks an ed form and is for those.
+                if name == "participles_or_nouns" and subcat != "ed":
+                    continue
+                # WordNet lists many -ing and -ed forms as nouns only (asking,
+                # bearing) that running text uses as verbs: the noun set
+                # takes none.
+                if ITERATED.get(name, ("",))[0] == "n" and subcat in ("ing", "ed"):
+                    continue
+                if name in ITERATED and not found and set(ITERATED[name][0]) & wanted and \
+                        re.fullmatch("[a-z]+", letters) and letters not in heldout:
+                    if letters not in sets[name]:
+                        sets[name].add(letters)
+                        added += 1
+                    break
+        print("round %d: %d added; %s" % (round_, added, ", ".join(
+            "%s %d" % (n, len(sets[n])) for n in ITERATED)))
+        if not added:
+            return
+    raise SystemExit("the iterated sets did not settle")
 
 
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--packages", help="folder holding the package files already fetched")
+    ap.add_argument("--iterate", metavar="BUILD",
+                    help="fill the sets only the rules' misses choose (ITERATED), rebuilding "
+                         "the grammar tests in this build folder for each round")
     args = ap.parse_args()
     heldout = md.unseen_words()
     with tempfile.TemporaryDirectory() as tmp:
@@ -342,6 +447,12 @@ def main():
         dropped += len(sets[name] & heldout)
         md.write_set_file(name, sets[name] - heldout, NOTES[name], by=BY)
     print("endings and stems left out as held-out words: %d" % dropped)
+    lemmas = {w: counted_parts(c) for w, c in parts.items() if training(w)}
+    if args.iterate:
+        iterate(args.iterate, lemmas, heldout)
+    else:
+        for name in ITERATED:
+            md.write_set_file(name, read_members(name), ITERATED[name][1], by=BY)
     print("written: " + ", ".join("%s %d" % (n, len(sets[n] - heldout)) for n in sorted(sets)))
 
 
