@@ -6,7 +6,7 @@ build reads only the checked-in files.
     python3 data/english/make_letter_sets.py --build BUILD [--packages DIR] [--rounds N]
 
 The words are the training words (SCOWL english-words 10 to 50 in CMU 0.7, not held out).
-The letter report (the pronunciation tests' LetterReport test with ULX_LETTER_REPORT_WORDS)
+The letter report (the morphology tests' LetterReport test with ULX_LETTER_REPORT_WORDS)
 prints, for each root of each word, the letter spans the rules wrote after pass 3 and the
 CMU phones the alignment pairs with each. The first run is on a build whose sets are
 empty. A set is consulted on the whole root by one rule; the span that rule reads is the
@@ -40,8 +40,8 @@ import make_dictionaries as md  # noqa: E402
 LIT = os.path.join(ROOT, "engine", "rules", "english", "pronunciation", "pronunciation.lit")
 DICTS = os.path.join(ROOT, "data", "rules", "dictionaries")
 BRITISH_HELDOUT = os.path.join(HERE, "heldout_british_pairs.tsv")
-REPORT_TEST = ("engine/rules/english/pronunciation/engine_rules_english_pronunciation_tests",
-               "LetterReport.EachWordsSpans", "ULX_LETTER_REPORT_WORDS")
+REPORT_TEST = ("engine/rules/english/morphology/engine_rules_english_morphology_tests",
+               "LetterReport.EachSpansRuleAndReading", "ULX_LETTER_REPORT_WORDS")
 
 # The engine's phones as CMU's (stress left out); the diaphones as General American
 # has them (the report prints the rules' strings before they are broken into phones).
@@ -423,32 +423,37 @@ def derive(roots, sets, previous, excluded):
 # ---- The letter report ---------------------------------------------------------------
 
 def parse_report(text):
-    """Roots from the report's lines (see LetterReport in the pronunciation tests):
+    """Roots from the report's span lines (LetterReport in the morphology tests):
 
-        letters WORD ROOT@START SPAN ...   SPAN = OFFSET:LETTERS:OURS:CMU:RULE
+        lspan WORD MORPH ROOT START LETTERS RULE OURS CMU AGREES
 
-    OURS and CMU are phones joined by '.', '-' for none; RULE is the family and rule
-    that wrote the span ('-' for none)."""
-    roots = []
+    START counts the word's letters before the span; OURS (the harness's symbols) and
+    CMU (the nearest reading's phones aligned with them) are joined by '_', '-' for
+    none. A root's spans are consecutive lines of one word and root."""
+    roots, last = [], None
     for line in text.splitlines():
         cells = line.split()
-        if len(cells) < 3 or cells[0] != "letters":
+        if len(cells) != 10 or cells[0] != "lspan" or cells[2] != "root":
+            last = None if cells[:1] == ["lword"] else last
             continue
-        word, root = cells[1], cells[2].rpartition("@")[0]
-        spans = []
-        for item in cells[3:]:
-            at, letters, ours, cmu, rule = item.split(":")
-            spans.append(Span(int(at), letters,
-                              [] if ours == "-" else engine_phones(ours.replace(".", " ")),
-                              [] if cmu == "-" else cmu.split("."), rule))
-        roots.append(Root(word, root, spans))
-    return roots
+        word, root, start, letters, rule, ours, cmu = cells[1], cells[3], int(cells[4]), \
+            cells[5], cells[6], cells[7], cells[8]
+        if last is None or last[0] != (word, root) or start != last[2]:
+            last = [(word, root), Root(word, root, []), start, start]
+            roots.append(last[1])
+        last[2] = start + len(letters)
+        last[1].spans.append(Span(start - last[3], letters,
+                                  [] if ours == "-" else engine_phones(ours.replace("_", " ")),
+                                  [] if cmu == "-" else cmu.split("_"), rule))
+    # A root the chart spells otherwise than its spans (a British rewrite) is not judged.
+    return [r for r in roots if "".join(s.letters for s in r.spans) == r.letters]
 
 
-def run_report(build, words):
+def run_report(build, words, cmu):
     program, test, variable = REPORT_TEST
     with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
-        f.write("\n".join(words) + "\n")
+        for w in words:
+            f.write("%s\t%s\n" % (w, "|".join(cmu[w])))
         path = f.name
     try:
         out = subprocess.run([os.path.join(build, program), "--gtest_filter=" + test],
@@ -501,7 +506,7 @@ def main():
         write_sets(sets, members)
         subprocess.run(["ninja", "-C", args.build, "-j", "4", REPORT_TEST[0]], check=True,
                        stdout=subprocess.DEVNULL)
-        roots = run_report(args.build, training)
+        roots = run_report(args.build, training, cmu)
         if not roots:
             raise SystemExit("the letter report printed no roots")
         found = derive(roots, sets, members, excluded)
