@@ -18,12 +18,14 @@ Proc::Proc(Self *self, std::initializer_list<int> fences, const void *id) : m_se
     if (ventproc(self, &m_frame, m_fenceIndex, m_fenceList, m_passFlags) != 0) return;
     m_entered = true;
     self->ccode->current_proc = id;
+    if (RulixRuleTrace *t = self->ccode->rule_trace) t->depth++;
     fence(self, static_cast<int>(fences.size()), fences.begin());
 }
 
 Proc::~Proc() {
     if (!m_entered) return;
     m_entered = false;
+    if (RulixRuleTrace *t = m_self->ccode->rule_trace) t->depth--;
     try {
         vretproc(m_self, RULIX_FAILED);
     } catch (const RulixError &) {
@@ -43,6 +45,7 @@ void Proc::give_back(VarStruct *local, VarStruct *arg) {
 
 int Proc::leave(bool success) {
     m_entered = false;
+    if (RulixRuleTrace *t = m_self->ccode->rule_trace) t->depth--;
     // A give-back that names a deleted sync (restored by backtracking after a
     // callee deleted it) goes back null: the outermost return below frees
     // the kept syncs, and the caller's variable need not be one the flush
@@ -113,6 +116,14 @@ int findLabel(const Proc::Shape &sh, Res label) {
 
 }  // namespace
 
+// A report tracing this procedure learns the statement it succeeded with.
+static inline void traceEnd(Self *self, int stmt, int stmts) {
+    if (RulixRuleTrace *t = detail::tracing(self)) {
+        t->stmt = stmt;
+        t->stmts = stmts;
+    }
+}
+
 // In line in runShape, its one caller.
 __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_succeeds) {
     const int n = sh.n;
@@ -123,7 +134,10 @@ __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_s
     };
     int pc = 0;
     while (true) {
-        if (pc >= n) return end_succeeds ? kSucceed : kFail;
+        if (pc >= n) {
+            if (end_succeeds) traceEnd(m_self, n, n);
+            return end_succeeds ? kSucceed : kFail;
+        }
         Res r;
         if (tests[pc]) {
             starttest(m_self, labelOf(pc + 1));
@@ -142,6 +156,7 @@ __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_s
                 continue;
             }
         }
+        if (r == kSucceed) traceEnd(m_self, pc + 1, n);
         if (r == kSucceed || r == kFail) return r;
         pc = findLabel(sh, r);
         if (pc < 0) return kFail;

@@ -2,12 +2,15 @@
 // end of a statement, arguments, rule errors and refused entries.
 #include <rulix/rulekit.h>
 #include <rulix/rulekit_elems.h>
+#include <rulix/rulekit_text.h>
+#include <rulix/rulekit_time.h>
 #include <rulix/rulix_scan.h>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "kit_toys_literals.h"
 #include "rulix_rt_test_util.h"
@@ -470,3 +473,57 @@ TEST(GeneratedLiterals, Encodings) {
 }
 
 }  // namespace
+
+// A family of rules as a report sees it: a rule list whose second rule
+// has sub-rules, then statements after it. `pick` chooses what holds.
+int tracedFamily(Rulix_This_Struct *self, int pick) {
+    Proc p(self, {stm::word});
+    auto is = [pick](int n) { return when([pick, n] { return pick == n; }); };
+    return p.run(
+        test(once(rules(
+            is(1), seq(sub_rules(is(2), is(3)), is(pick)), seq(sub_rules(is(4), seq()), is(5))))),
+        test(is(6), succeed()),
+        test(is(7), succeed()),
+        action(succeed()));
+}
+int tracedCaller(Rulix_This_Struct *self, int pick) {
+    Proc p(self, {stm::word});
+    auto family = [pick](Rulix_This_Struct *s) { return tracedFamily(s, pick); };
+    return p.run(action(traced('x', call_ignoring(family)), succeed()));
+}
+
+// Each choice records its rule, sub-rule and the statement that ended
+// the procedure; what a failed choice set is undone; procedures the
+// family calls are not recorded; with no report nothing is.
+TEST_F(Kit, RuleTraceRecordsTheRuleThatHeld) {
+    struct Seen : RulixRuleTrace {
+        std::string got;
+    } seen;
+    seen.step = [](RulixRuleTrace *t, Rulix_This_Struct *, int32_t what) {
+        static_cast<Seen *>(t)->got = std::string(1, static_cast<char>(what)) + " " +
+                                      std::to_string(t->rule) + "." + std::to_string(t->sub) +
+                                      " stmt " + std::to_string(t->stmt) + "/" +
+                                      std::to_string(t->stmts) + " of " + std::to_string(t->rules);
+    };
+    struct Case {
+        int pick;
+        const char *got;
+    } cases[] = {
+        {1, "x 1.0 stmt 4/4 of 3"},
+        {2, "x 2.1 stmt 4/4 of 3"},
+        {3, "x 2.2 stmt 4/4 of 3"},
+        {5, "x 3.2 stmt 4/4 of 3"},  // sub-rule 1 (4) failed: its record went
+        {6, "x 0.0 stmt 2/4 of 3"},
+        {7, "x 0.0 stmt 3/4 of 3"},
+    };
+    t.rx->ccode->rule_trace = &seen;
+    for (const Case &c : cases) {
+        seen.got.clear();
+        EXPECT_EQ(tracedCaller(t.rx, c.pick), 0);
+        EXPECT_EQ(seen.got, c.got) << c.pick;
+        EXPECT_EQ(seen.depth, 0);
+    }
+    t.rx->ccode->rule_trace = nullptr;
+    EXPECT_EQ(tracedCaller(t.rx, 2), 0);
+    EXPECT_TRUE(emptyRulixStack(t.rx));
+}

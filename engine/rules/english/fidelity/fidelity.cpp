@@ -408,14 +408,20 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
         }
     Alignment al;
     al.distance = d[n][m];
+    al.paired.assign(n, -1);
+    al.matched.assign(m, false);
     std::vector<std::string> edits;
     for (size_t i = n, j = m; i > 0 || j > 0;) {
         bool match = i > 0 && j > 0 && same(i, j);
         if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (match ? 0 : 1)) {
             if (!match) edits.push_back(reference[i - 1] + ">" + show(printed[j - 1]));
+            al.paired[i - 1] = static_cast<int>(j - 1);
+            al.matched[j - 1] = match;
             i--, j--;
         } else if (i > 0 && vowelAndR(reference[i - 1], printed, j, a, how) &&
                    d[i][j] == d[i - 1][j - 2]) {
+            al.paired[i - 1] = static_cast<int>(j - 2);
+            al.matched[j - 2] = al.matched[j - 1] = true;
             i--, j -= 2;
         } else if (i > 0 && d[i][j] == d[i - 1][j] + 1) {
             edits.push_back(reference[i - 1] + ">-");

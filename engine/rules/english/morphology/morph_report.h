@@ -20,8 +20,9 @@ namespace english_morphs {
 
 struct Morph {
     std::string name, type, assigned;
-    int start = -1;       // letters of the word before it
-    std::string letters;  // a root's
+    int start = -1;        // letters of the word before it
+    std::string letters;   // a root's
+    std::string spelling;  // every morph's letters
 };
 
 // The word (lower-case letters) analysed as the word classes and the word
@@ -73,7 +74,8 @@ inline std::vector<Morph> analyse(const std::string &word) {
         m.assigned = f[fld::morph::phonesAssigned]
                          .values[rulixGetField(stm::morph, fld::morph::phonesAssigned, TFLDS(o))];
         m.start = static_cast<int>(letters(first, left).size());
-        if (m.name == "root") m.letters = letters(left, rxRightOf(r.rx, o, stm::morph));
+        m.spelling = letters(left, rxRightOf(r.rx, o, stm::morph));
+        if (m.name == "root") m.letters = m.spelling;
         out.push_back(m);
     }
     for (VarStruct *v : {&g.word_start, &g.word_end, &g.root_start, &g.root_end})

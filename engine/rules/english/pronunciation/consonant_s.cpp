@@ -29,7 +29,7 @@ int s_rules(Rulix_This_Struct *self) {
     Short tookS(p), endsA(p);
     Token before(p, kPhone);
     return p.run(
-        test(once(alt(
+        test(once(rules(
             // 1: -sm (prism).
             seq(s.after(), lit(S::P1), s.at_root_end(), s.write(S::R3)),
             // 2: sch (school, scheme; schmidt).

@@ -48,7 +48,7 @@ int c_rules(Rulix_This_Struct *self) {
     auto e = [] { return lit(LT::LT11); };
     auto i = [] { return lit(LT::LT9); };
     return p.run(
-        test(once(alt(
+        test(once(rules(
             // 1: -ceous, -cia(n), -cion, -cial, -cient (special, ancient).
             seq(vowelBefore(s),
                 s.after(),
@@ -150,7 +150,7 @@ int g_rules(Rulix_This_Struct *self) {
     Ptr afterI(p);
     auto i = [] { return lit(LT::LT9); };
     return p.run(
-        test(once(alt(
+        test(once(rules(
             // 1, 2: the root says.
             s.root_in(st::g_pronounced_g),
             seq(s.root_in(st::g_pronounced_J), s.write(G::P1)),

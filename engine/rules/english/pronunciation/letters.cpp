@@ -42,9 +42,13 @@ int sound_out_root(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *righ
     RuleGlobals &g = s.g;
     Ptr left(p, left_arg), right(p, right_arg), t2Start(p);
     Token t1(p, kPhone), t2(p, kPhone);
-    auto family = [&](const Lit &letter, Family fn) { return seq(lit(letter), call_ignoring(fn)); };
-    auto direct = [&](const Lit &letter, const Lit &phone) {
-        return seq(lit(letter), opt(s.write(phone)));
+    // A letter report records which rule of the family acted (`what`: the
+    // family's letter).
+    auto family = [&](const Lit &letter, Family fn, char what) {
+        return seq(lit(letter), traced(what, call_ignoring(fn)));
+    };
+    auto direct = [&](const Lit &letter, const Lit &phone, char what) {
+        return seq(lit(letter), traced(what, opt(s.write(phone))));
     };
     return p.run(action(call_ignoring(has_lex_prefix, s.rs, s.re),
                         call_ignoring(change_british_spelling, left, right)),
@@ -60,32 +64,32 @@ int sound_out_root(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *righ
                         or_break(scan_from(s.ls, kInp), pass_token(), scan_position(s.le)),
                         test(scan_from(s.ls, kInp),
                              once(alt(seq(isVowel(),
-                                          alt(family(LT::a, a_rules),
-                                              family(LT::e, e_rules),
-                                              family(LT::i, i_rules),
-                                              family(LT::o, o_rules),
-                                              family(LT::u, u_rules))),
-                                      family(LT::b, b_rules),
-                                      family(LT::c, c_rules),
-                                      family(LT::d, d_rules),
-                                      direct(LT::f, LT::ph_f),
-                                      family(LT::g, g_rules),
-                                      family(LT::h, h_rules),
-                                      family(LT::j, j_rules),
-                                      family(LT::k, k_rules),
-                                      family(LT::l, l_rules),
-                                      family(LT::m, m_rules),
-                                      family(LT::n, n_rules),
-                                      family(LT::p, p_rules),
-                                      family(LT::q, q_rules),
-                                      family(LT::r, r_rules),
-                                      family(LT::s, s_rules),
-                                      family(LT::t, t_rules),
-                                      direct(LT::v, LT::ph_v),
-                                      family(LT::w, w_rules),
-                                      family(LT::x, x_rules),
-                                      family(LT::y, y_rules),
-                                      family(LT::z, z_rules)))),
+                                          alt(family(LT::a, a_rules, 'a'),
+                                              family(LT::e, e_rules, 'e'),
+                                              family(LT::i, i_rules, 'i'),
+                                              family(LT::o, o_rules, 'o'),
+                                              family(LT::u, u_rules, 'u'))),
+                                      family(LT::b, b_rules, 'b'),
+                                      family(LT::c, c_rules, 'c'),
+                                      family(LT::d, d_rules, 'd'),
+                                      direct(LT::f, LT::ph_f, 'f'),
+                                      family(LT::g, g_rules, 'g'),
+                                      family(LT::h, h_rules, 'h'),
+                                      family(LT::j, j_rules, 'j'),
+                                      family(LT::k, k_rules, 'k'),
+                                      family(LT::l, l_rules, 'l'),
+                                      family(LT::m, m_rules, 'm'),
+                                      family(LT::n, n_rules, 'n'),
+                                      family(LT::p, p_rules, 'p'),
+                                      family(LT::q, q_rules, 'q'),
+                                      family(LT::r, r_rules, 'r'),
+                                      family(LT::s, s_rules, 's'),
+                                      family(LT::t, t_rules, 't'),
+                                      direct(LT::v, LT::ph_v, 'v'),
+                                      family(LT::w, w_rules, 'w'),
+                                      family(LT::x, x_rules, 'x'),
+                                      family(LT::y, y_rules, 'y'),
+                                      family(LT::z, z_rules, 'z')))),
                         // Degemination after a consonant letter: its first phone the
                         // same as the phone just before it, inside the morph, leaves
                         // one of them (added, summer: one d, one m).

@@ -161,6 +161,9 @@ struct RulixCcodeState {
     int32_t link_counts[2];    // the two link tables; this program has none
     // Generation settings, default [0] and current [1]; made on first use.
     RulixGenSettings *gen_settings;
+    // A report's record of which rules act (the rule kit's RulixRuleTrace):
+    // null unless a report runs.
+    struct RulixRuleTrace *rule_trace;
 };
 
 struct Rulix_This_Struct {

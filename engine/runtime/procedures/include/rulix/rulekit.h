@@ -66,6 +66,22 @@
 #define RK_GLUE
 #endif
 
+// What a report records of the rules that act (RulixCcodeState's
+// rule_trace, null unless a report runs; then every procedure entry and
+// exit counts `depth`). `traced(what, e)` records the procedure e calls:
+// the statement with which it succeeded, and which alternatives of its
+// `rules(...)` and `sub_rules(...)` lists hold; then `step` reports it.
+struct RulixRuleTrace {
+    int32_t depth = 0;    // procedures entered
+    int32_t traced = -1;  // the depth whose statements are recorded
+    int32_t stmt = 0;     // 1-based: the statement that ended it with success
+    int16_t rule = 0;     // 1-based: the alternative of rules(...) that holds
+    int16_t sub = 0;      // and of sub_rules(...) inside it
+    int32_t stmts = 0;    // how many statements it has
+    int16_t rules = 0;    // and alternatives its rules(...) list
+    void (*step)(RulixRuleTrace *, Rulix_This_Struct *, int32_t what) = nullptr;
+};
+
 namespace rk {
 
 using Self = Rulix_This_Struct;
@@ -617,6 +633,91 @@ struct Alt : Elem {
 template <class... Es>
 Alt<Es...> alt(Es... es) {
     return {{}, {es...}};
+}
+
+// An ordered alternative whose choices a report numbers (RulixRuleTrace):
+// the rule list of a procedure (level 0) and the sub-rules of one of its
+// rules (level 1). Without a report it is alt.
+namespace detail {
+// The report's record when the procedure running is the one it traces.
+inline RulixRuleTrace *tracing(Self *self) {
+    RulixRuleTrace *t = self->ccode->rule_trace;
+    return t && t->depth == t->traced ? t : nullptr;
+}
+}  // namespace detail
+template <int Level, class... Es>
+struct Numbered : Elem {
+    Alt<Es...> choices;
+    template <class K>
+    RK_GLUE Res run(Proc &p, K &k) const {
+        RulixRuleTrace *t = detail::tracing(p.self());
+        if (!t) return choices.run(p, k);
+        if (Level == 0) t->rules = static_cast<int16_t>(sizeof...(Es));
+        return from<0>(p, k, Level == 0 ? &t->rule : &t->sub, t);
+    }
+    template <size_t I, class K>
+    RK_GLUE Res from(Proc &p, K &k, int16_t *slot, RulixRuleTrace *t) const {
+        const int16_t before = *slot, subBefore = t->sub;
+        *slot = static_cast<int16_t>(I + 1);
+        if (Level == 0) t->sub = 0;
+        Res r;
+        if constexpr (I + 1 == sizeof...(Es)) {
+            r = detail::get<I>(choices.es).run(p, k);
+        } else {
+            int32_t l = p.new_label();
+            detail::pushAlternative(p, l);
+            r = detail::get<I>(choices.es).run(p, k);
+            if (r == l) {
+                detail::popAlternative(p);
+                *slot = before;
+                t->sub = subBefore;
+                return from<I + 1>(p, k, slot, t);
+            }
+        }
+        if (r != kDone && r != kSucceed && r != kBreak) {
+            *slot = before;
+            t->sub = subBefore;
+        }
+        return r;
+    }
+};
+template <class... Es>
+Numbered<0, Es...> rules(Es... es) {
+    return {{}, {{}, {es...}}};
+}
+template <class... Es>
+Numbered<1, Es...> sub_rules(Es... es) {
+    return {{}, {{}, {es...}}};
+}
+
+// Runs e (a call of a procedure) with the report recording that
+// procedure's rules, then hands the record to the report's step with
+// `what`; without a report it is e.
+template <class E>
+struct Traced : Elem {
+    int32_t what;
+    E e;
+    template <class K>
+    RK_GLUE Res run(Proc &p, K &k) const {
+        Self *self = p.self();
+        RulixRuleTrace *t = self->ccode->rule_trace;
+        if (!t) return e.run(p, k);
+        const int32_t outer = t->traced;
+        t->traced = t->depth + 1;
+        t->stmt = t->stmts = t->rule = t->sub = t->rules = 0;
+        auto after = [&]() RK_GLUE -> Res {
+            t->traced = outer;
+            if (t->step) t->step(t, self, what);
+            return k();
+        };
+        Res r = e.run(p, after);
+        t->traced = outer;
+        return r;
+    }
+};
+template <class E>
+Traced<E> traced(int32_t what, E e) {
+    return {{}, what, e};
 }
 
 // Optional elements: tried, skipped when they fail.

@@ -69,6 +69,12 @@ const std::vector<std::string> *referenceOf(const WordRow &row, const Alphabet &
 struct Alignment {
     int distance = 0;
     std::string diff;
+    // For each reference phone, the printed phone it is aligned with (the
+    // same or substituted; the vowel of a vowel and r taken as one ER), or
+    // -1 where it is missing.
+    std::vector<int> paired{};
+    // For each printed phone, whether it matched the phone it is aligned with.
+    std::vector<bool> matched{};
 };
 // How phones are compared: exactly as arpabet.tsv pairs them with the
 // stress, or merged as the vowel figures take them until vowel reduction
