@@ -35,13 +35,13 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 sys.path.insert(0, HERE)
 import import_sources  # noqa: E402
+import letter_report  # noqa: E402
 import make_dictionaries as md  # noqa: E402
 
 LIT = os.path.join(ROOT, "engine", "rules", "english", "pronunciation", "pronunciation.lit")
 DICTS = os.path.join(ROOT, "data", "rules", "dictionaries")
 BRITISH_HELDOUT = os.path.join(HERE, "heldout_british_pairs.tsv")
-REPORT_TEST = ("engine/rules/english/morphology/engine_rules_english_morphology_tests",
-               "LetterReport.EachSpansRuleAndReading", "ULX_LETTER_REPORT_WORDS")
+TESTS = "engine/rules/english/morphology/engine_rules_english_morphology_tests"
 
 # The engine's phones as CMU's (stress left out); the diaphones as General American
 # has them (the report prints the rules' strings before they are broken into phones).
@@ -422,46 +422,24 @@ def derive(roots, sets, previous, excluded):
 
 # ---- The letter report ---------------------------------------------------------------
 
-def parse_report(text):
-    """Roots from the report's span lines (LetterReport in the morphology tests):
-
-        lspan WORD MORPH ROOT START LETTERS RULE OURS CMU AGREES
-
-    START counts the word's letters before the span; OURS (the harness's symbols) and
-    CMU (the nearest reading's phones aligned with them) are joined by '_', '-' for
-    none. A root's spans are consecutive lines of one word and root."""
-    roots, last = [], None
-    for line in text.splitlines():
-        cells = line.split()
-        if len(cells) != 10 or cells[0] != "lspan" or cells[2] != "root":
-            last = None if cells[:1] == ["lword"] else last
-            continue
-        word, root, start, letters, rule, ours, cmu = cells[1], cells[3], int(cells[4]), \
-            cells[5], cells[6], cells[7], cells[8]
-        if last is None or last[0] != (word, root) or start != last[2]:
-            last = [(word, root), Root(word, root, []), start, start]
-            roots.append(last[1])
-        last[2] = start + len(letters)
-        last[1].spans.append(Span(start - last[3], letters,
-                                  [] if ours == "-" else engine_phones(ours.replace("_", " ")),
-                                  [] if cmu == "-" else cmu.split("_"), rule))
-    # A root the chart spells otherwise than its spans (a British rewrite) is not judged.
+def roots_of(spans_by_word):
+    """Each letter-read root of each word, from the report's spans: a root's spans are
+    consecutive spans of one word with that root."""
+    roots = []
+    for word, spans in spans_by_word.items():
+        last = None
+        for s in spans:
+            if s.morph != "root" or s.rule == "dict":
+                last = None
+                continue
+            if last is None or last[0] != s.root or s.start != last[2]:
+                last = [s.root, Root(word, s.root, []), s.start, s.start]
+                roots.append(last[1])
+            last[2] = s.start + len(s.letters)
+            last[1].spans.append(Span(s.start - last[3], s.letters,
+                                      engine_phones(" ".join(s.ours)), s.cmu, s.rule))
+    # A root the chart spells otherwise than its spans is not judged.
     return [r for r in roots if "".join(s.letters for s in r.spans) == r.letters]
-
-
-def run_report(build, words, cmu):
-    program, test, variable = REPORT_TEST
-    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
-        for w in words:
-            f.write("%s\t%s\n" % (w, "|".join(cmu[w])))
-        path = f.name
-    try:
-        out = subprocess.run([os.path.join(build, program), "--gtest_filter=" + test],
-                             env=dict(os.environ, **{variable: path}),
-                             check=True, capture_output=True, text=True).stdout
-    finally:
-        os.unlink(path)
-    return parse_report(out)
 
 
 def british_heldout():
@@ -496,17 +474,14 @@ def main():
     excluded = heldout | british_heldout()
     with tempfile.TemporaryDirectory() as tmp:
         pkg = import_sources.fetch(tmp, args.packages)
-        cmu = import_sources.read_cmu(pkg["cmu"])
-        words = md.read_scowl_classes(pkg["scowl"], ["english-words"])
-    training = sorted(w for w in words
-                      if re.fullmatch("[a-z]+", w) and w not in excluded and w in cmu)
+        rows = [r for r in letter_report.training_rows(pkg, heldout) if r[0] not in excluded]
     sets = make_sets(literals())
     members = {name: set() for name in sets}
     for round_no in range(args.rounds):
         write_sets(sets, members)
-        subprocess.run(["ninja", "-C", args.build, "-j", "4", REPORT_TEST[0]], check=True,
+        subprocess.run(["ninja", "-C", args.build, "-j", "4", TESTS], check=True,
                        stdout=subprocess.DEVNULL)
-        roots = run_report(args.build, training, cmu)
+        roots = roots_of(letter_report.run(os.path.join(args.build, TESTS), rows)[0])
         if not roots:
             raise SystemExit("the letter report printed no roots")
         found = derive(roots, sets, members, excluded)
