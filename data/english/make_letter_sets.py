@@ -396,10 +396,12 @@ def judge(root, spec):
     return "need" if need else "ok"
 
 
-def derive(roots, sets, previous, excluded):
+def derive(roots, sets, previous, excluded, dropped):
     """The members after one run: the previous members nothing speaks against, and the
     roots a word needs in a set and none speaks against; a root two sets of one rule
-    would both take is left out of both."""
+    would both take is left out of both. A member something speaks against once it is
+    in (the set reads its other words wrong) is dropped for good (`dropped` grows), so
+    that the rounds cannot swing."""
     verdicts = collections.defaultdict(lambda: collections.defaultdict(set))
     for root in roots:
         if root.letters in excluded:
@@ -411,6 +413,10 @@ def derive(roots, sets, previous, excluded):
         chosen = collections.defaultdict(list)
         for name, seen in by_set.items():
             if "against" in seen:
+                if letters in previous.get(name, ()):
+                    dropped[name].add(letters)
+                continue
+            if letters in dropped[name]:
                 continue
             if "need" in seen or letters in previous.get(name, ()):
                 chosen[sets[name]["group"]].append(name)
@@ -477,6 +483,7 @@ def main():
         rows = [r for r in letter_report.training_rows(pkg, heldout) if r[0] not in excluded]
     sets = make_sets(literals())
     members = {name: set() for name in sets}
+    dropped = {name: set() for name in sets}
     for round_no in range(args.rounds):
         write_sets(sets, members)
         subprocess.run(["ninja", "-C", args.build, "-j", "4", TESTS], check=True,
@@ -484,7 +491,7 @@ def main():
         roots = roots_of(letter_report.run(os.path.join(args.build, TESTS), rows)[0])
         if not roots:
             raise SystemExit("the letter report printed no roots")
-        found = derive(roots, sets, members, excluded)
+        found = derive(roots, sets, members, excluded, dropped)
         changed = [n for n in sets if found[n] != members[n]]
         print("round %d: %d roots; %s" % (round_no + 1, len(roots),
                                           "; ".join("%s %d" % (n, len(found[n]))
