@@ -108,13 +108,35 @@ class Root:
 
     def __init__(self, word, letters, spans):
         self.word, self.letters, self.spans = word, letters, spans
+        self._distance = None
 
-    def at(self, i, j):
-        """(ours, cmu) over the letters i..j when span boundaries fall there; else None."""
-        inside = [s for s in self.spans if s.start < j and s.end > i]
-        if not inside or inside[0].start != i or inside[-1].end != j:
-            return None
-        return (sum((s.ours for s in inside), []), sum((s.cmu for s in inside), []))
+    def cmu(self):
+        return sum((s.cmu for s in self.spans), [])
+
+    def distance(self):
+        if self._distance is None:
+            self._distance = distance(self.ours(), self.cmu())
+        return self._distance
+
+    def ours(self, strings=None):
+        """Our phones, with `strings` ({(i, j): phones}) over the letters i..j; None when
+        a span boundary does not fall at i and j."""
+        out, skip = [], -1
+        strings = dict(strings or {})
+        for s in self.spans:
+            if s.start < skip:
+                if s.end > skip:
+                    return None
+                continue
+            over = next(((i, j) for i, j in strings if i == s.start), None)
+            if over is not None:
+                out += strings.pop(over)
+                skip = over[1]
+                if s.end > skip:
+                    return None
+                continue
+            out += s.ours
+        return None if strings else out
 
     def of_family(self, letter):
         return [s for s in self.spans if s.letters[:1] == letter]
@@ -227,12 +249,8 @@ def make_sets(lit):
             tail = root.letters[i + 1:]
             if root.letters[i] == "l" and root.letters[i - 1] == L("cons_l_z", "P1") and \
                     any(tail in (e, e + L("cons_l_z", "P6")) for e in ends):
-                # The l's own span, or the vowel's that runs over it.
-                s = next((s for s in root.spans if s.start <= i < s.end), None)
-                if s is not None and s.start == i:
+                if any(s.start == i and s.end == i + 1 for s in root.spans):
                     out.append((i, i + 1, reading))
-                elif s is not None and s.end == i + 1:
-                    out.append((s.start, s.end, None))
         return out
 
     def st_le(root, i):
@@ -351,48 +369,44 @@ def make_sets(lit):
 
 # ---- Judging a root ------------------------------------------------------------------
 
-def reads(cmu, reading):
-    """CMU's phones over the span are the set's string (stress left out; an unstressed
-    IH for the x of a string)."""
-    got = bare(cmu)
-    if len(got) != len(reading):
-        return False
-    return all(g == r or (r == "AH" and p in REDUCED) for g, r, p in zip(got, reading, cmu))
+def matches(ours, cmu):
+    """Our phone (CMU's, no stress) against CMU's: the same, or any vowel for a reduced
+    one (the comparison takes either)."""
+    return ours == re.sub(r"\d", "", cmu) or (cmu in REDUCED and ours in VOWELS)
 
 
-def says_nothing(cmu, root, j):
-    """A reduced vowel, or ER before an r: the comparison takes any vowel there."""
-    if len(cmu) != 1:
-        return False
-    return cmu[0] in REDUCED or (cmu[0][:2] == "ER" and root.letters[j:j + 1] == "r")
+def distance(ours, cmu):
+    """Edits from our phones to CMU's."""
+    row = list(range(len(cmu) + 1))
+    for i, o in enumerate(ours, 1):
+        prev, row[0] = row[0], i
+        for j, c in enumerate(cmu, 1):
+            prev, row[j] = row[j], min(row[j] + 1, row[j - 1] + 1,
+                                       prev + (0 if matches(o, c) else 1))
+    return row[-1]
 
 
 def judge(root, spec):
-    """'need': CMU reads a span of the set's rule as the set says and the rules do not,
-    and no span reads otherwise; 'ok': nothing against the set; 'against': a span of
-    the rule reads otherwise, or the set would make the family take other letters."""
+    """'need': the set's string over a span its rule reads brings the root's phones
+    nearer CMU's, and over none farther; 'ok': it changes nothing; 'against': it takes
+    them farther, or the set would make the family take other letters. The root's
+    phones are compared whole, so that a phone the alignment gave a neighbour counts."""
     spans = spec["spans"](root, spec["reading"])
     if spans == BLOCK:
         return "against"
+    if not spans:
+        return "ok"
+    cmu, before = root.cmu(), root.distance()
     need = False
     for i, j, reading in spans:
-        got = root.at(i, j)
-        if got is None:
+        ours = root.ours({(i, j): reading})
+        if ours is None:
             return "against"
-        ours, cmu = got
-        if reading is None:  # a silent l inside its vowel's span: CMU has the l or not
-            if "L" in bare(cmu) and "L" not in ours:
-                need = True
-            elif "L" not in ours:
-                return "against"
-            continue
-        if ours == reading:
-            continue
-        if spec["vowel"] and says_nothing(cmu, root, j):
-            continue
-        if not reads(cmu, reading) or (spec["when"] and not spec["when"](root, i)):
+        after = distance(ours, cmu)
+        if after > before or (after < before and spec["when"] and
+                              not spec["when"](root, i)):
             return "against"
-        need = True
+        need = need or after < before
     return "need" if need else "ok"
 
 
