@@ -6,18 +6,21 @@ build reads only the checked-in files.
     python3 data/english/make_letter_sets.py --build BUILD [--packages DIR] [--rounds N]
 
 The words are the training words (SCOWL english-words 10 to 50 in CMU 0.7, not held out).
-The letter report (the morphology tests' LetterReport test with ULX_LETTER_REPORT_WORDS)
-prints, for each root of each word, the letter spans the rules wrote after pass 3 and the
-CMU phones the alignment pairs with each. The first run is on a build whose sets are
-empty. A set is consulted on the whole root by one rule; the span that rule reads is the
-set's span (below). A training root enters a set when CMU reads that span as the set's
-string says and the rules do not, in a word that carries the root, and no word carrying
-the root reads the span otherwise (a reduced vowel, AH0 IH0 ER0, or a vowel before r read
-ER, says nothing either way: the comparison takes either). Where the set makes a family
-take fewer letters than the rules did (a vowel set on a digraph's first letter), the root
-stays out: what the freed letters would read is not known from the run. The files are
-written, the build is run again and the report reread; a member stays while no word
-reads its span otherwise. Rounds repeat until no set changes.
+The letter report (letter_report.py: the morphology tests' LetterReport test) prints, for
+each root of each word, the letter spans the rules wrote and the CMU phones the alignment
+pairs with each. The first run is on a build whose sets are empty. A set is consulted on
+the whole root by one rule; the spans that rule reads are the set's spans (make_sets
+below). A training root enters a set when the set's string over those spans brings the
+root's phones nearer CMU's (edits over the root's phones, stress left out, a reduced
+vowel AH0 IH0 ER0 matching any vowel) in the word that is the root alone, and takes them
+farther in no word that carries the root: a root whose words' CMU readings disagree there
+stays out, and so does a root where the set would make its family take other letters
+than the run shows (a vowel set on a digraph's first letter), what the freed letters
+would read being unknown. An affixed word can speak against a set, never for one: the
+report may pair an affix's phones with the root's last letters. The files are written,
+the build is run again and the report reread; a member stays while no word speaks against
+it, and one that a word speaks against once it is in stays out for good. Rounds repeat
+until no set changes.
 
 No held-out word, and neither form of a held-out British pair, is a member, nor does one
 serve as evidence.
@@ -421,7 +424,13 @@ def derive(roots, sets, previous, excluded, dropped):
         if root.letters in excluded:
             continue
         for name, spec in sets.items():
-            verdicts[root.letters][name].add(judge(root, spec))
+            verdict = judge(root, spec)
+            # An affix's phones may be paired with the root's last letters (the report
+            # leaves an affix the dictionary reads without phones): a word of more
+            # than its root can speak against a set, never for one.
+            if verdict == "need" and root.letters != root.word:
+                verdict = "ok"
+            verdicts[root.letters][name].add(verdict)
     members = {name: set() for name in sets}
     for letters, by_set in verdicts.items():
         chosen = collections.defaultdict(list)
@@ -521,6 +530,9 @@ def main():
         leaked = members[name] & excluded
         if leaked:
             raise SystemExit("%s: held-out words %s" % (name, sorted(leaked)))
+    # SOURCES.md's list.
+    for name, spec in sets.items():
+        print("- %s (%d members): %s." % (name, len(members[name]), spec["rule"]))
 
 
 if __name__ == "__main__":
