@@ -12,13 +12,14 @@ the rules no word reached.
 
 The report's lines (phones joined by "_", "-" for none):
 
-  lspan WORD MORPH ROOT START LETTERS RULE OURS CMU AGREES
+  lspan WORD MORPH ROOT ROOTSTART START LETTERS RULE OURS CMU AGREES
         one span: MORPH root, pre or suf; ROOT the root's letters as the chart spells
-        them after the British rewrite ("-" for an affix); START the letters of the
-        word before the span; RULE the family's letter and rule ("c/3", "o/28b",
-        "c/closing"; "dict" for a root a dictionary read, "-" for an affix); OURS the
-        phones written (harness symbols, diaphones realised as General American);
-        CMU the reference phones aligned with them; AGREES 1 when they match
+        them after the British rewrite ("-" for an affix); ROOTSTART and START the
+        letters of the word before its morph and before the span; RULE the family's
+        letter and rule ("c/3", "o/28b", "c/closing"; "dict" for a root a dictionary
+        read, "-" for an affix); OURS the phones as the rules wrote them (diaphones
+        and GAP kept); CMU the reference phones aligned with them (the diaphones
+        realised as General American); AGREES 1 when they match
   lword WORD READING DISTANCE
         the CMU pronunciation nearest ours and the edits between them
   lfamily F AGREE SPANS / lpair F LETTERS OURS AGREE SPANS / lrule F/RULE WORDS
@@ -40,13 +41,13 @@ TEST = "LetterReport.EachSpansRuleAndReading"
 
 
 class Span:
-    __slots__ = ("word", "morph", "root", "start", "letters", "rule", "ours", "cmu",
-                 "agrees")
+    __slots__ = ("word", "morph", "root", "root_start", "start", "letters", "rule", "ours",
+                 "cmu", "agrees")
 
     def __init__(self, fields):
-        (self.word, self.morph, self.root, start, self.letters, self.rule, ours, cmu,
-         agrees) = fields
-        self.start = int(start)
+        (self.word, self.morph, self.root, root_start, start, self.letters, self.rule, ours,
+         cmu, agrees) = fields
+        self.root_start, self.start = int(root_start), int(start)
         self.ours = [] if ours == "-" else ours.split("_")
         self.cmu = [] if cmu == "-" else cmu.split("_")
         self.agrees = agrees == "1"
@@ -67,7 +68,7 @@ def run(tests, rows):
     spans, words, counts = {}, {}, []
     for line in out.splitlines():
         f = line.split(" ")
-        if f[0] == "lspan" and len(f) == 10:
+        if f[0] == "lspan" and len(f) == 11:
             spans.setdefault(f[1], []).append(Span(f[1:]))
         elif f[0] == "lword" and len(f) == 4:
             words[f[1]] = ([] if f[2] == "-" else f[2].split("_"), int(f[3]))
@@ -110,7 +111,7 @@ def main():
     if args.show:
         for w in sorted(spans):
             for s in spans[w]:
-                print("lspan", w, s.morph, s.root, s.start, s.letters, s.rule,
+                print("lspan", w, s.morph, s.root, s.root_start, s.start, s.letters, s.rule,
                       "_".join(s.ours) or "-", "_".join(s.cmu) or "-", int(s.agrees))
     for f in counts:
         if f[0] == "lfamily" or (f[0] == "lrule" and f[2] == "0"):

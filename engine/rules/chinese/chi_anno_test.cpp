@@ -74,6 +74,34 @@ TEST(ChineseAnnotations, ForeignKeepsCategory) {
     EXPECT_EQ(wordField(r, fld::word::forgn), val::word_forgn::yes);
 }
 
+// Without a count: a category read holds for the next word, nothing read
+// out (wo3 you3 `gF email); with no category either, the annotation is
+// spelled out and what the reader set is withdrawn, so the spelled names
+// are no foreign word for the English rules.
+TEST(ChineseAnnotations, CategoryWithoutACount) {
+    namespace wc = val::word_category;
+    struct Case {
+        const char *text;
+        bool spelled;
+        int category, subcat, pattern, foreign;
+    } cases[] = {
+        {"`gF ni3", false, 0, 0, 0, 1},
+        {"`gNa ni3", false, wc::noun, val::word_subcat::ani, 0, 0},
+        {"`gx3 ni3", true, 0, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        AnnoRig r;
+        ASSERT_TRUE(r.started);
+        r.send(c.text);
+        EXPECT_EQ(r.names() != "", c.spelled) << c.text << ": " << r.names();
+        EXPECT_EQ(wordField(r, fld::word::category), c.category) << c.text;
+        EXPECT_EQ(wordField(r, fld::word::subcat), c.subcat) << c.text;
+        EXPECT_EQ(wordField(r, fld::word::str_patten), c.pattern) << c.text;
+        EXPECT_EQ(wordField(r, fld::word::forgn) == val::word_forgn::yes, c.foreign == 1) << c.text;
+        EXPECT_NE(r.snap().inp.find("ni3"), std::string::npos) << c.text;
+    }
+}
+
 TEST(ChineseAnnotations, InputType) {
     struct Case {
         const char *text, *spelled;

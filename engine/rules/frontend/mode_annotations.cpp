@@ -244,9 +244,13 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
     Ptr code(p, code_arg), r(p), cur(p);
     InOut next(p, next_arg);
     Long n(p), count(p);
+    // The next word's values before the category is read: an annotation
+    // that is spelled out changes none of them.
+    Token before(p, stm::word);
     return p.run(
         code_missing(code, L::word_cat_anno::code),
         test(scan_from(code, stm::inp), lit(L::word_cat_anno::code), search(r)),
+        action(put(before, &g.word_vals.var)),
         // The category: the Chinese rules read it; until they are there,
         // the category and stress characters are passed over.
         test(equal(&g.current_language, &g.lang_chinese),
@@ -271,8 +275,22 @@ int word_cat_anno(Rulix_This_Struct *self, FV *code_arg, FV *next_arg) {
         test(
             is_gt(count, 0), scan_from(next, stm::inp), lit(L::word_cat_anno::close), search(next)),
         test(is_gt(count, 0), succeed()),
-        // No count: what was matched is spelled, and the text after it read.
-        action(scan_left_from(code, stm::inp),
+        // No count, but a category read (wo3 you3 `gF email): the annotation
+        // ends after it and the next word takes the category.
+        test(when([&] {
+                 unsigned char *was = before.area(), *now = rxTokenVarArea(&g.word_vals.var);
+                 for (int f : {fld::word::category, fld::word::subcat, fld::word::forgn})
+                     if (rulixGetField(stm::word, f, was) != rulixGetField(stm::word, f, now))
+                         return true;
+                 return false;
+             }),
+             put(next, r),
+             call(separate_anno_end, next),
+             succeed()),
+        // Nothing of a category: what was matched is spelled, and the text
+        // after it read; what the reader set is withdrawn.
+        action(put(&g.word_vals.var, before),
+               scan_left_from(code, stm::inp),
                pass_token(),
                search(cur),
                put(next, r),

@@ -63,6 +63,9 @@ def leaks(data_dir):
     if derived is None:
         raise AssertionError("SOURCES.md lists no derived dictionaries table")
     heldout = {r[0] for r in rows(os.path.join(data_dir, "heldout_words.tsv"))}
+    pairs = os.path.join(data_dir, "heldout_british_pairs.tsv")
+    if os.path.exists(pairs):
+        heldout |= {w for r in rows(pairs) for w in r[:2]}
     keyed = [os.path.join(data_dir, n) for n in sorted(os.listdir(data_dir))
              if n.endswith(".tsv") and n not in exempt]
     dictionaries = [os.path.normpath(os.path.join(ROOT, n)) for n in derived
@@ -109,6 +112,20 @@ class HeldOutWords(unittest.TestCase):
     def test_most_words_have_syllables(self):
         with_syllables = sum(1 for r in self.rows if r[3])
         self.assertGreater(with_syllables, 0.85 * len(self.rows))
+
+
+class BritishPairs(unittest.TestCase):
+    def test_every_pair_is_its_rewrite_and_held_out_by_its_american_form(self):
+        pairs = rows(os.path.join(DATA, "heldout_british_pairs.tsv"))
+        self.assertEqual(len(pairs), 62)
+        rewrites = {"our": "or", "re": "er", "yse": "yze", "ise": "ize", "ogue": "og",
+                    "ence": "ense", "ll": "l", "ae": "e", "oe": "e", "mme": "m"}
+        for british, american, cls in pairs:
+            self.assertEqual(hash_mod(american, 12), 0, american)
+            self.assertIn(cls, rewrites)
+            at = [i for i in range(len(british)) if british.startswith(cls, i) and
+                  british[:i] + rewrites[cls] + british[i + len(cls):] == american]
+            self.assertTrue(at, british)
 
 
 class RunningText(unittest.TestCase):

@@ -2,12 +2,14 @@
 // lists of data/english (a test tool, not installed).
 //
 //   english_fidelity [--all] [--show] [--figure NAME]... [--words FILE]
-//                    [--data DIR] [-m MODULE] [--pinyin]
+//                    [--pairs FILE] [--data DIR] [-m MODULE] [--pinyin]
 //     --all          every word (also ULX_ENGLISH_FIDELITY_ALL=1); by
 //                    default every 20th
 //     --show         list each miss before the figure's line
 //     --figure NAME  judge only the named figures (repeatable)
 //     --words FILE   another list with the columns of heldout_words.tsv
+//     --pairs FILE   another list of British pairs (heldout_british_pairs.tsv's
+//                    columns), for the figures judged on them
 //     --data DIR     the data folder (default: the tree's data/english)
 //     -m PATH        the engine module (default: the one built)
 //     --pinyin       instead of figures, count the held-out words and the
@@ -66,7 +68,7 @@ constexpr size_t kSampleStep = 20;
 int usage() {
     std::fprintf(stderr,
                  "usage: english_fidelity [--all] [--show] [--figure NAME]... [--words FILE]\n"
-                 "                        [--data DIR] [-m MODULE] [--pinyin]\n");
+                 "                        [--pairs FILE] [--data DIR] [-m MODULE] [--pinyin]\n");
     return 2;
 }
 
@@ -299,7 +301,7 @@ int countPinyin(const std::string &module, const std::string &data,
 }  // namespace
 
 int main(int argc, char **argv) {
-    std::string module, data = ENGLISH_DATA_DIR, wordsFile;
+    std::string module, data = ENGLISH_DATA_DIR, wordsFile, pairsFile;
 #ifdef MANDARIN_MODULE
     module = MANDARIN_MODULE;
 #endif
@@ -324,6 +326,8 @@ int main(int argc, char **argv) {
             judged.push_back(f);
         } else if (a == "--words" && hasValue) {
             wordsFile = argv[++i];
+        } else if (a == "--pairs" && hasValue) {
+            pairsFile = argv[++i];
         } else if (a == "--data" && hasValue) {
             data = argv[++i];
         } else if (a == "-m" && hasValue) {
@@ -335,6 +339,7 @@ int main(int argc, char **argv) {
     if (judged.empty())
         for (const Figure &f : figures()) judged.push_back(&f);
     if (wordsFile.empty()) wordsFile = data + "/heldout_words.tsv";
+    if (pairsFile.empty()) pairsFile = data + "/heldout_british_pairs.tsv";
 
     std::string text, err;
     Alphabet alphabet;
@@ -380,16 +385,46 @@ int main(int argc, char **argv) {
         printed[i].spelledRefused = spelledRefused[i];
     }
 
+    // The British pairs (few: all of them), both spellings, for the
+    // figures judged on them.
+    std::vector<WordRow> pairs;
+    std::vector<Printed> pairPrinted;
+    bool anyPairs = false;
+    for (const Figure *f : judged) anyPairs = anyPairs || f->pairs;
+    if (anyPairs) {
+        if (!readFile(pairsFile, &text)) return loadError("cannot read " + pairsFile);
+        if (!parsePairs(text, &pairs, &err)) return loadError(pairsFile + " " + err);
+        std::vector<std::string> us, uk, usOut, ukOut;
+        std::vector<bool> usRefused, ukRefused;
+        for (const WordRow &r : pairs) {
+            us.push_back(r.word + ".");
+            uk.push_back(r.british + ".");
+        }
+        if (!transcribe(module, us, &usOut, &usRefused, &err) ||
+            !transcribe(module, uk, &ukOut, &ukRefused, &err))
+            return engineError(err);
+        pairPrinted.resize(pairs.size());
+        for (size_t i = 0; i < pairs.size(); i++) {
+            pairPrinted[i].spelled = englishGroups(usOut[i]);
+            pairPrinted[i].spelledRefused = usRefused[i];
+            pairPrinted[i].british = englishGroups(ukOut[i]);
+            pairPrinted[i].britishRefused = ukRefused[i];
+        }
+    }
+
     int status = 0;
     for (const Figure *f : judged) {
         int hits = 0, count = 0;
-        for (size_t i = 0; i < rows.size(); i++) {
-            Verdict v = f->judge(rows[i], printed[i], alphabet);
+        const std::vector<WordRow> &judgedRows = f->pairs ? pairs : rows;
+        const std::vector<Printed> &judgedPrinted = f->pairs ? pairPrinted : printed;
+        for (size_t i = 0; i < judgedRows.size(); i++) {
+            const WordRow &row = judgedRows[i];
+            Verdict v = f->judge(row, judgedPrinted[i], alphabet);
             if (!v.counted) continue;
             count += v.units ? v.units : 1;
             hits += v.units ? v.score : v.hit;
             if (show && !v.hit)
-                std::printf("miss %s %s: %s\n", f->name, rows[i].word.c_str(), v.detail.c_str());
+                std::printf("miss %s %s: %s\n", f->name, row.word.c_str(), v.detail.c_str());
         }
         std::printf("%s\n", figureLine(*f, hits, count).c_str());
         if (!reached(*f, hits, count)) status = 1;

@@ -173,14 +173,20 @@ Verdict consonantSkeleton(const WordRow &row, const Printed &p, const Alphabet &
         row, p, printedConsonants(p.spelled, a), a, cmuConsonants, Compare::exact);
 }
 
+// Every phone of printed groups.
+std::vector<Phone> allPhones(const std::vector<std::string> &groups, const Alphabet &a) {
+    std::vector<Phone> out;
+    for (const std::string &g : groups) {
+        std::vector<Phone> more = flatten(parseNotation(g, a));
+        out.insert(out.end(), more.begin(), more.end());
+    }
+    return out;
+}
+
 // Every phone of the spelled word against the nearest CMU reading, the
 // vowels merged.
 Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &a) {
-    std::vector<Phone> printed;
-    for (const std::string &g : p.spelled) {
-        std::vector<Phone> more = flatten(parseNotation(g, a));
-        printed.insert(printed.end(), more.begin(), more.end());
-    }
+    std::vector<Phone> printed = allPhones(p.spelled, a);
     return nearestReading(
         row,
         p,
@@ -190,7 +196,76 @@ Verdict vowelMergedPhones(const WordRow &row, const Printed &p, const Alphabet &
         Compare::vowelsMerged);
 }
 
+// Two printed phones alike, as the figures' merges take them: stress
+// left out, a flap or glottal stop as t or d, the two reduced vowels as one.
+bool alike(const Phone &x, const Phone &y) {
+    auto td = [](const std::string &s) { return s == "t" || s == "d" || s == "F" || s == "?"; };
+    auto weak = [](const std::string &s) { return s == "x" || s == "X"; };
+    if (x.symbol == y.symbol) return true;
+    if ((x.symbol == "F" || x.symbol == "?" || y.symbol == "F" || y.symbol == "?") &&
+        td(x.symbol) && td(y.symbol))
+        return true;
+    return weak(x.symbol) && weak(y.symbol);
+}
+bool alike(const std::vector<Phone> &x, const std::vector<Phone> &y) {
+    if (x.size() != y.size()) return false;
+    for (size_t i = 0; i < x.size(); i++)
+        if (!alike(x[i], y[i])) return false;
+    return true;
+}
+std::string shown(const std::vector<Phone> &phones) {
+    std::string out;
+    for (const Phone &p : phones) out += p.symbol;
+    return out;
+}
+Verdict pairRefused(const WordRow &row, const Printed &p) {
+    if (row.british.empty()) return Verdict{};
+    if (p.spelledRefused || p.britishRefused) return miss("the engine refused it");
+    Verdict v;
+    v.counted = true;
+    return v;
+}
+
+// The British spelling of a held-out pair gives the American one's
+// consonant skeleton, which is not empty.
+Verdict britishSkeleton(const WordRow &row, const Printed &p, const Alphabet &a) {
+    Verdict v = pairRefused(row, p);
+    if (!v.counted || !v.detail.empty()) return v;
+    const std::vector<Phone> us = printedConsonants(p.spelled, a),
+                             uk = printedConsonants(p.british, a);
+    v.hit = !us.empty() && alike(us, uk);
+    if (!v.hit) v.detail = row.british + " " + shown(uk) + " against " + shown(us);
+    return v;
+}
+
+// The same over every phone, with the vowel figures' merges.
+Verdict britishLikeAmerican(const WordRow &row, const Printed &p, const Alphabet &a) {
+    Verdict v = pairRefused(row, p);
+    if (!v.counted || !v.detail.empty()) return v;
+    const std::vector<Phone> us = allPhones(p.spelled, a), uk = allPhones(p.british, a);
+    v.hit = !printedConsonants(p.spelled, a).empty() && alike(us, uk);
+    if (!v.hit) v.detail = row.british + " " + shown(uk) + " against " + shown(us);
+    return v;
+}
+
 }  // namespace
+
+bool parsePairs(const std::string &text, std::vector<WordRow> *out, std::string *err) {
+    std::vector<WordRow> rows;
+    for (const auto &[number, line] : dataLines(text, "british\t")) {
+        std::vector<std::string> f = split(line, '\t');
+        if (f.size() != 3 || f[0].empty() || f[1].empty() || f[2].empty()) {
+            *err = "line " + std::to_string(number) + ": needs british, american and class";
+            return false;
+        }
+        WordRow row;
+        row.word = f[1];
+        row.british = f[0];
+        rows.push_back(std::move(row));
+    }
+    *out = std::move(rows);
+    return true;
+}
 
 std::vector<std::string> cmuConsonants(const std::vector<std::string> &pron) {
     std::vector<std::string> out;
@@ -411,9 +486,18 @@ Alignment align(const std::vector<std::string> &reference, const std::vector<Pho
     al.paired.assign(n, -1);
     al.matched.assign(m, false);
     std::vector<std::string> edits;
+    // A weak reference vowel that matches only as any vowel gives way to a
+    // deletion as cheap, so that a printed vowel pairs with its own.
+    auto wildOnly = [&](size_t i, size_t j) {
+        if (how != Compare::vowelsMerged || !isWeak(reference[i - 1])) return false;
+        std::string full = reference[i - 1];
+        full.back() = '1';
+        return !matches(full, printed[j - 1], a, how);
+    };
     for (size_t i = n, j = m; i > 0 || j > 0;) {
         bool match = i > 0 && j > 0 && same(i, j);
-        if (i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (match ? 0 : 1)) {
+        const bool yield = match && wildOnly(i, j) && d[i][j] == d[i - 1][j] + 1;
+        if (!yield && i > 0 && j > 0 && d[i][j] == d[i - 1][j - 1] + (match ? 0 : 1)) {
             if (!match) edits.push_back(reference[i - 1] + ">" + show(printed[j - 1]));
             al.paired[i - 1] = static_cast<int>(j - 1);
             al.matched[j - 1] = match;
@@ -443,6 +527,8 @@ const std::vector<Figure> &figures() {
         {"syllable_boundaries", 80, syllableBoundaries},
         {"consonant_skeleton", 93, consonantSkeleton},
         {"vowel_merged_phones", 85, vowelMergedPhones},
+        {"british_like_american", 90, britishLikeAmerican, true},
+        {"british_like_american_consonants", 90, britishSkeleton, true},
     };
     return all;
 }

@@ -361,3 +361,64 @@ TEST(FidelityFigures, ConsonantSkeleton) {
     EXPECT_EQ(cmuConsonants({"B", "ER1", "D"}), (V{"B", "R", "D"}));
     EXPECT_EQ(phonesOf(printedConsonants({".1bRd", "bN"}, a)), "b r d b n");
 }
+
+// The British pairs: rows read from their file; the two spellings judged
+// alike over every phone (stress, flap and reduced vowels merged) or over
+// the consonants only; an empty American skeleton or a refusal misses.
+TEST(FidelityFigures, BritishPairs) {
+    Alphabet a = alphabet();
+    std::vector<WordRow> rows;
+    std::string err;
+    ASSERT_TRUE(parsePairs("# c\nbritish\tamerican\tclass\ncolour\tcolor\tour\n", &rows, &err))
+        << err;
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].word, "color");
+    EXPECT_EQ(rows[0].british, "colour");
+    EXPECT_FALSE(parsePairs("british\tamerican\tclass\ncolour\tcolor\n", &rows, &err));
+    const Figure *all = findFigure("british_like_american");
+    const Figure *skeleton = findFigure("british_like_american_consonants");
+    ASSERT_TRUE(all && skeleton && all->pairs && skeleton->pairs);
+    using V = std::vector<std::string>;
+    struct Case {
+        V us, uk;
+        bool allHit, skeletonHit;
+    } cases[] = {
+        {V{".1kIt"}, V{".2kIt"}, true, true},  // stress left out
+        {V{".1kIt"}, V{".1kIF"}, true, true},  // a flap for t
+        {V{".1kxt"}, V{".1kXt"}, true, true},  // either reduced vowel
+        {V{".1kIt"}, V{".1kAt"}, false, true},
+        {V{".1kIt"}, V{".1kIk"}, false, false},
+        {V{".1I"}, V{".1I"}, false, false},  // no consonant to compare
+    };
+    for (const Case &c : cases) {
+        Printed p;
+        p.spelled = c.us;
+        p.british = c.uk;
+        EXPECT_EQ(all->judge(rows[0], p, a).hit, c.allHit) << c.uk[0];
+        EXPECT_EQ(skeleton->judge(rows[0], p, a).hit, c.skeletonHit) << c.uk[0];
+        p.britishRefused = true;
+        EXPECT_TRUE(all->judge(rows[0], p, a).counted);
+        EXPECT_FALSE(all->judge(rows[0], p, a).hit);
+    }
+    // A row of the word lists is no pair: not counted.
+    WordRow word{"kit", {{"K", "IH1", "T"}}, "k1It", ""};
+    EXPECT_FALSE(all->judge(word, Printed{}, a).counted);
+}
+
+// Which printed phone each reference phone is aligned with: a printed
+// vowel pairs with its own vowel rather than with a weak one any vowel
+// would match (added read "A d": the A with AE1, not IH0).
+TEST(FidelityAlign, PairsEachReferencePhone) {
+    Alphabet a = alphabet();
+    std::string err;
+    ASSERT_TRUE(parseAlphabet(std::string(kAlphabet) + "D\td\tconsonant\n", &a, &err)) << err;
+    using V = std::vector<std::string>;
+    Alignment al =
+        align(V{"AE1", "D", "IH0", "D"}, flatten(parseNotation("Ad", a)), a, Compare::vowelsMerged);
+    EXPECT_EQ(al.distance, 2);
+    EXPECT_EQ(al.paired, (std::vector<int>{0, -1, -1, 1}));
+    EXPECT_EQ(al.matched, (std::vector<bool>{true, true}));
+    al = align(V{"K", "AE1", "T"}, flatten(parseNotation("kIt", a)), a, Compare::vowelsMerged);
+    EXPECT_EQ(al.paired, (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(al.matched, (std::vector<bool>{true, false, true}));
+}

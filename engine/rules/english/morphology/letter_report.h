@@ -34,8 +34,10 @@ struct Unit {
     // ended with otherwise), a letter for a sub-rule ("o/28b"); "dict" for a
     // root a dictionary read after the British rewrite, "-" for an affix.
     std::string rule;
-    std::vector<std::string> phones;  // ours, in the harness's symbols
-    std::vector<std::string> cmu;     // the reference phones aligned with them
+    int rootStart = 0;                 // letters of the word before its morph
+    std::vector<std::string> written;  // the phones as the rules wrote them
+    std::vector<std::string> phones;   // realised, in the harness's symbols
+    std::vector<std::string> cmu;      // the reference phones aligned with them
     bool agrees = false;
 };
 
@@ -205,6 +207,7 @@ inline Report analyse(const std::string &word, const std::vector<std::vector<std
             Unit u;
             u.morph = name;
             u.root = root;
+            u.rootStart = a;
             u.start = from;
             u.rule = rule;
             for (int k = from; k < to; k++) {
@@ -251,12 +254,15 @@ inline Report analyse(const std::string &word, const std::vector<std::vector<std
                     kept.insert(kept.begin(), mine[j]);
                     left--;
                 }
+            rep.units[u].written = kept;
             rep.units[u].phones = realised(kept);
         }
     }
     for (size_t u = 0; u < rep.units.size(); u++)
-        if (rep.units[u].rule == "-" || rep.units[u].rule == "dict")
+        if (rep.units[u].rule == "-" || rep.units[u].rule == "dict") {
+            rep.units[u].written = rep.units[u].phones;
             rep.units[u].phones = realised(rep.units[u].phones);
+        }
 
     // Our phones against the nearest CMU reading.
     std::vector<english_fidelity::Phone> printed;
@@ -317,15 +323,16 @@ inline Report analyse(const std::string &word, const std::vector<std::vector<std
     return rep;
 }
 
-// "lspan WORD MORPH ROOT START LETTERS RULE OURS CMU AGREES" a span, then
-// "lword WORD READING DISTANCE"; phones joined by "_", "-" for none.
+// "lspan WORD MORPH ROOT ROOTSTART START LETTERS RULE OURS CMU AGREES" a
+// span (OURS as the rules wrote them), then "lword WORD READING DISTANCE";
+// phones joined by "_", "-" for none.
 inline std::vector<std::string> reportLines(const Report &r) {
     std::vector<std::string> out;
     for (const Unit &u : r.units)
         out.push_back("lspan " + r.word + " " + u.morph + " " + u.root + " " +
-                      std::to_string(u.start) + " " + u.letters + " " + u.rule + " " +
-                      detail::joined(u.phones) + " " + detail::joined(u.cmu) + " " +
-                      (u.agrees ? "1" : "0"));
+                      std::to_string(u.rootStart) + " " + std::to_string(u.start) + " " +
+                      u.letters + " " + u.rule + " " + detail::joined(u.written) + " " +
+                      detail::joined(u.cmu) + " " + (u.agrees ? "1" : "0"));
     out.push_back("lword " + r.word + " " + detail::joined(r.reading) + " " +
                   std::to_string(r.distance));
     return out;
@@ -347,7 +354,7 @@ struct Counts {
             auto &fa = family[f];
             fa.second++;
             fa.first += u.agrees;
-            auto &pa = pair[f + " " + u.letters + " " + detail::joined(u.phones)];
+            auto &pa = pair[f + " " + u.letters + " " + detail::joined(u.written)];
             pa.second++;
             pa.first += u.agrees;
             fired[u.rule].insert(r.word);

@@ -70,8 +70,9 @@ TEST(LetterDriver, ACompoundPartHasNoOrigin) {
 }
 
 // The British classes: -our loses its u, consonant + -re becomes -er
-// (-bre only for british_bre_change roots, none here), -yse becomes
-// -yze; other endings and roots stay.
+// (-bre only for british_bre_change roots), -yse becomes -yze; other
+// endings, and the American roots of amer_our_words and amer_re_words,
+// stay.
 TEST(LetterDriver, BritishSpellings) {
     const struct {
         const char *root, *letters;
@@ -83,7 +84,11 @@ TEST(LetterDriver, BritishSpellings) {
         {"theatre", "theater"},
         {"acre", "acre"},
         {"ogre", "ogre"},
-        {"fibre", "fibre"},
+        {"fibre", "fiber"},
+        {"macabre", "macabre"},
+        {"devour", "devour"},
+        {"troubadour", "troubadour"},
+        {"cadre", "cadre"},
         {"lyre", "lyre"},
         {"analyse", "analyze"},
         {"fire", "fire"},

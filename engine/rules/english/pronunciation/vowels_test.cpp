@@ -119,6 +119,8 @@ TEST(VowelLetters, ARules) {
                       {"brae", 2, "ae=e"},           // 30b
                       {"aesthetic", 0, "ae=E"},      // 30d
                       {"bazaar", 3, "aa=a"},         // 31
+                      {"charade", 4, "a=e"},         // 11, the strong vowel, takes -ade before 32
+                      {"lanyard", 4, "a=a"},         // 33: y before, rd after
                       {"khan", 2, "a=a"},            // 35
                       {"bizarre", 3, "a=a"},         // 37
                       {"champagne", 5, "agne=e n"},  // 38b
@@ -216,6 +218,15 @@ TEST(VowelLetters, ERules) {
                       {"cassette", 4, "ette=E t"},   // 32
                       {"bed", 1, "e=E"},             // closing step
                   });
+}
+
+// Rule 1: the -es of a classical word (diabetes) is i z, the s taken.
+TEST(VowelLetters, EClassicalEnding) {
+    for (int classical : {1, 0}) {
+        VowelRoot r("diabetes");
+        univ::setShort(r.g().classical_origin, classical);
+        EXPECT_EQ(r.run(e_rules, 6), classical ? "es=i z" : "e=E") << classical;
+    }
 }
 
 TEST(VowelLetters, ESilentOrFrenchOriginStops) {

@@ -635,9 +635,6 @@ Alt<Es...> alt(Es... es) {
     return {{}, {es...}};
 }
 
-// An ordered alternative whose choices a report numbers (RulixRuleTrace):
-// the rule list of a procedure (level 0) and the sub-rules of one of its
-// rules (level 1). Without a report it is alt.
 namespace detail {
 // The report's record when the procedure running is the one it traces.
 inline RulixRuleTrace *tracing(Self *self) {
@@ -645,49 +642,47 @@ inline RulixRuleTrace *tracing(Self *self) {
     return t && t->depth == t->traced ? t : nullptr;
 }
 }  // namespace detail
-template <int Level, class... Es>
-struct Numbered : Elem {
-    Alt<Es...> choices;
+// Marks the report's record on the way into the alternative N of Count
+// (level 0: a rule, level 1: a sub-rule), and takes the mark back when the
+// alternative fails.
+template <int Level, int16_t N, int16_t Count>
+struct RuleMark : Elem {
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         RulixRuleTrace *t = detail::tracing(p.self());
-        if (!t) return choices.run(p, k);
-        if (Level == 0) t->rules = static_cast<int16_t>(sizeof...(Es));
-        return from<0>(p, k, Level == 0 ? &t->rule : &t->sub, t);
-    }
-    template <size_t I, class K>
-    RK_GLUE Res from(Proc &p, K &k, int16_t *slot, RulixRuleTrace *t) const {
-        const int16_t before = *slot, subBefore = t->sub;
-        *slot = static_cast<int16_t>(I + 1);
-        if (Level == 0) t->sub = 0;
-        Res r;
-        if constexpr (I + 1 == sizeof...(Es)) {
-            r = detail::get<I>(choices.es).run(p, k);
-        } else {
-            int32_t l = p.new_label();
-            detail::pushAlternative(p, l);
-            r = detail::get<I>(choices.es).run(p, k);
-            if (r == l) {
-                detail::popAlternative(p);
-                *slot = before;
-                t->sub = subBefore;
-                return from<I + 1>(p, k, slot, t);
-            }
+        if (!t) return k();
+        int16_t &slot = Level == 0 ? t->rule : t->sub;
+        const int16_t before = slot, subBefore = t->sub;
+        slot = N;
+        if (Level == 0) {
+            t->sub = 0;
+            t->rules = Count;
         }
+        const Res r = k();
         if (r != kDone && r != kSucceed && r != kBreak) {
-            *slot = before;
+            slot = before;
             t->sub = subBefore;
         }
         return r;
     }
 };
+namespace detail {
+template <int Level, class... Es, size_t... I>
+auto numbered(std::index_sequence<I...>, Es... es) {
+    constexpr auto count = static_cast<int16_t>(sizeof...(Es));
+    return alt(seq(RuleMark<Level, static_cast<int16_t>(I + 1), count>{}, es)...);
+}
+}  // namespace detail
+// An ordered alternative whose choices a report numbers (RulixRuleTrace):
+// the rule list of a procedure (level 0) and the sub-rules of one of its
+// rules (level 1). Without a report it is alt.
 template <class... Es>
-Numbered<0, Es...> rules(Es... es) {
-    return {{}, {{}, {es...}}};
+auto rules(Es... es) {
+    return detail::numbered<0>(std::index_sequence_for<Es...>{}, es...);
 }
 template <class... Es>
-Numbered<1, Es...> sub_rules(Es... es) {
-    return {{}, {{}, {es...}}};
+auto sub_rules(Es... es) {
+    return detail::numbered<1>(std::index_sequence_for<Es...>{}, es...);
 }
 
 // Runs e (a call of a procedure) with the report recording that

@@ -32,9 +32,14 @@ struct WordRow {
     std::vector<std::vector<std::string>> cmu;
     std::string notation;
     std::string syllables;
+    // A British pair's row: word is the American form, this the British
+    // (heldout_british_pairs.tsv); the other columns are empty.
+    std::string british{};
 };
 
 bool parseWords(const std::string &text, std::vector<WordRow> *out, std::string *err);
+// heldout_british_pairs.tsv: british, american, class.
+bool parsePairs(const std::string &text, std::vector<WordRow> *out, std::string *err);
 
 // A printed or given phone; stress is the digit of a vowel, -1 otherwise.
 struct Phone {
@@ -95,6 +100,9 @@ struct Printed {
     // The groups printed for the word's spelling (the letter rules' work).
     std::vector<std::string> spelled{};
     bool spelledRefused = false;
+    // A British pair's: the groups printed for the British spelling.
+    std::vector<std::string> british{};
+    bool britishRefused = false;
 };
 
 struct Verdict {
@@ -110,6 +118,7 @@ struct Figure {
     const char *name;
     int target;  // percent
     Verdict (*judge)(const WordRow &, const Printed &, const Alphabet &);
+    bool pairs = false;  // judged on the British pairs, not the word lists
 };
 
 // The consonants of a CMU pronunciation (ER as R), and of printed groups
