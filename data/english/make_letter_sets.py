@@ -300,9 +300,9 @@ def make_sets(lit):
         "g_rules 13: gu before a vowel reads g, the u silent (guest)")
     add("j_pronounced_J", whole_family("j", "j"), "JH", "j", "j_rules 1: j reads J")
     add("j_pronounced_h", whole_family("j", "j"), "HH", "j",
-        "j_as_spanish_h: j reads h (Spanish: jose)")
+        "j_as_spanish_h: j reads h (Spanish)")
     add("l_pronounced_l", l_silent, "L", "l",
-        "l_rules 1: the l of -alk, -alm, -alf, -alv(e) sounds (talc-like: valve)")
+        "l_rules 1: the l of a final -alk, -alm, -alf, -alv(e) sounds (valve)")
     add("qu_pronounced_kw", digraph("qu", "[aeiouy]"), "K W", "qu",
         "q_rules 1: qu before a vowel reads k w")
     add("qu_pronounced_k", digraph("qu", "[aeiouy]"), "K", "qu",
@@ -313,10 +313,10 @@ def make_sets(lit):
         "r_rules 1: a final -re reads r e (padre)")
     add("st_pronounced_s", letter_pair("s", "t", st_le), "S", "st",
         "s_rules 19: -stle with a silent t (castle)")
-    add("voice_s", voice_s, "Z", "s", "s_rules 7: s between voiced neighbours reads z")
-    add("unvoice_s", unvoice_s, "S", "s", "s_rules 5: the root's s reads s")
+    add("voice_s", voice_s, "Z", "s", "s_rules 7: s between voiced neighbours reads z (whose)")
+    add("unvoice_s", unvoice_s, "S", "s", "s_rules 5: an s past rules 1 to 4 reads s (basal)")
     add("th_pronounced_t", whole_family("t", "tt?|th"), "T", "t",
-        "t_rules 1: t reads t, th too (thomas)")
+        "t_rules 1: t reads t, and th reads t (thomas)")
     add("y_pronounced_Y", whole_family("y", "y"), "AY", "y", "y_rules 1: y reads Y", True)
     add("y_pronounced_i", whole_family("y", "y"), "IY", "y", "y_rules 2: y reads i", True)
     add("y_pronounced_I", whole_family("y", "y"), "IH", "y", "y_rules 3: y reads I", True)
