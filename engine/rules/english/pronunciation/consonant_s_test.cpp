@@ -40,7 +40,7 @@ TEST(SFamily, OneCasePerRule) {
         {"visa", 2, 3, "z"},       // 17
         {"rise", 2, 3, "z"},       // 18
         {"praise", 4, 5, "z"},     // 18
-        {"castle", 2, 3, "s"},     // 19
+        {"pestle", 2, 3, "s"},     // 19
         {"muscle", 2, 4, "s"},     // 20
         {"aslam", 1, 2, "z"},      // 22
         {"szabo", 0, 2, "s"},      // 23

@@ -114,4 +114,36 @@ TEST(LetterDriver, ARewrittenRootFromTheDictionary) {
     EXPECT_EQ(w.phones(), "crdR");
 }
 
+// The root sets derived from training words, on some of their members:
+// the span each set's rule reads gets the set's string, where a root the
+// set does not hold gets the rule's own.
+TEST(LetterDriver, DerivedSetsReadTheirMembers) {
+    const struct {
+        const char *root, *span;
+    } cases[] = {
+        {"chef", "ch:S"},      // ch_pronounced_S
+        {"chin", "ch:C"},      // not in it
+        {"anchor", "ch:k"},    // ch_pronounced_k
+        {"vaccine", "cc:ks"},  // cc_pronounced_ks
+        {"gecko", "g:g"},      // g_pronounced_g
+        {"valve", "l:l"},      // l_pronounced_l
+        {"calf", "lf:f"},      // not in it: the l silent
+        {"castle", "st:s"},    // st_pronounced_s
+        {"whose", "s:z"},      // voice_s
+        {"basal", "s:s"},      // unvoice_s
+        {"father", "a:a"},     // a_pronounced_a
+        {"bread", "ea:E"},     // ea_pronounced_E
+        {"great", "ea:e"},     // ea_pronounced_e
+        {"touch", "ou:H"},     // ou_pronounced_H
+        {"hula", "u:u"},       // u_pronounced_u
+        {"only", "o:o"},       // o_pronounced_o
+    };
+    for (const auto &c : cases) {
+        SpelledWord w(c.root);
+        EXPECT_EQ(w.letters(), 0) << c.root;
+        EXPECT_NE((" " + w.spans() + " ").find(std::string(" ") + c.span + " "), std::string::npos)
+            << c.root << ": " << w.spans();
+    }
+}
+
 }  // namespace
