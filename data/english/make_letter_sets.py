@@ -500,7 +500,8 @@ def main():
     heldout = {line.split("\t")[0] for line in open(os.path.join(HERE, "heldout_words.tsv"),
                                                     encoding="utf-8")
                if not line.startswith("#")}
-    excluded = heldout | british_heldout()
+    # No word of an evaluation list (the morph figures' forms too) enters a set.
+    excluded = heldout | british_heldout() | md.unseen_words()
     with tempfile.TemporaryDirectory() as tmp:
         pkg = import_sources.fetch(tmp, args.packages)
         rows = [r for r in letter_report.training_rows(pkg, heldout) if r[0] not in excluded]

@@ -130,7 +130,7 @@ TEST(LetterDriver, DerivedSetsReadTheirMembers) {
         {"calf", "lf:f"},      // not in it: the l silent
         {"castle", "st:s"},    // st_pronounced_s
         {"whose", "s:z"},      // voice_s
-        {"basal", "s:s"},      // unvoice_s
+        {"cease", "s:s"},      // unvoice_s
         {"father", "a:a"},     // a_pronounced_a
         {"bread", "ea:E"},     // ea_pronounced_E
         {"great", "ea:e"},     // ea_pronounced_e
