@@ -32,7 +32,7 @@ TEST(OLetterRules, OneCasePerRule) {
         {"14", root("roman"), 1, "o", 2},
         {"15", root("rosa"), 1, "o", 2},
         {"16", root("orach"), 0, "o", 1},
-        {"17", root("alcohol"), 5, "c", 6},
+        {"17", root("menthol"), 5, "c", 6},
         {"18", root("troll"), 2, "o", 3},
         {"19", root("worry"), 1, "R", 4},
         {"19 not n: 22", root("worn"), 1, "c", 2},

@@ -163,7 +163,7 @@ TEST(VowelLetters, ERules) {
                       {"jose", 3, "e=e"},            // 14 (Spanish ending)
                       {"carmen", 4, "e=E", 2},       // 6 passes over n: default
                       {"pedro", 1, "e=E", 2},        // 6
-                      {"dossier", 5, "er=e", 3},     // 7a
+                      {"croupier", 6, "er=e", 3},    // 7a
                       {"jacques", 5, "e=", 3},       // 7b: French -es
                       {"bec", 1, "e=E", 3},          // 7c
                       {"alameda", 4, "e=e"},         // 8
@@ -220,12 +220,12 @@ TEST(VowelLetters, ERules) {
                   });
 }
 
-// Rule 1: the -es of a classical word (diabetes) is i z, the s taken.
+// Rule 1: the -es of a classical word (herpes) is i z, the s taken.
 TEST(VowelLetters, EClassicalEnding) {
     for (int classical : {1, 0}) {
-        VowelRoot r("diabetes");
+        VowelRoot r("herpes");
         univ::setShort(r.g().classical_origin, classical);
-        EXPECT_EQ(r.run(e_rules, 6), classical ? "es=i z" : "e=E") << classical;
+        EXPECT_EQ(r.run(e_rules, 4), classical ? "es=i z" : "e=E") << classical;
     }
 }
 
