@@ -102,3 +102,52 @@ TEST(MixedSentences, SpelledRootsLeaveTheRestAsItWas) {
             EXPECT_EQ(chineseOnly(out[i]), "`2 `[+.ni3] `2 `[+.hao3]") << cases[i].in;
     }
 }
+
+// An apostrophe between letters keeps its word whole through the module
+// (the clitic rules see "she's" and "they're" as one word, their clitic's
+// phone last); one at either end of the letters, and the syllable
+// apostrophe of pinyin, split nothing new. The English readings are the
+// letter rules' and may change: the number of English groups, the last
+// phone of the first and the Chinese groups are held.
+TEST(MixedSentences, InnerApostrophesKeepTheWordWhole) {
+    const struct {
+        const char *in;
+        int english;          // English groups
+        char lastPhone;       // of the first English group; 0: not checked
+        const char *chinese;  // null: no Chinese in the line
+    } cases[] = {
+        {"don't.", 1, 't', nullptr},
+        {"She's here.", 2, 'z', nullptr},
+        {"they're.", 1, 'r', nullptr},
+        {"everyone's.", 1, 'z', nullptr},
+        {"alan's day's.", 2, 'z', nullptr},
+        {"o'clock?", 1, 'k', nullptr},
+        {"rock'n'roll.", 1, 'l', nullptr},
+        {"I'd've gone.", 2, 'v', nullptr},
+        {"'tis.", 1, 'z', nullptr},
+        {"the boys' toys.", 3, 0, nullptr},
+        {"comin' home.", 2, 'n', nullptr},
+        {"ta1 shuo1 don't hao3.", 1, 't', "`2 `[+.ta1] `2 `[+.shuo1] `2 `[+.hao3]"},
+        {"ni3 xi1'an1 hao3.", 0, 0, "`2 `[+.ni3] `2 `[+.xi1] `2 `[+.an1] `2 `[+.hao3]"},
+    };
+    std::vector<std::string> lines;
+    for (const auto &c : cases) lines.push_back(c.in);
+    std::vector<std::string> out;
+    ASSERT_NO_FATAL_FAILURE(phonemesOf(lines, &out));
+    for (size_t i = 0; i < lines.size(); i++) {
+        std::vector<std::string> english;
+        std::istringstream words(out[i]);
+        for (std::string w; words >> w;)
+            if (w.rfind("`[", 0) == 0 && w.rfind("`[+", 0) != 0) english.push_back(w);
+        EXPECT_EQ(static_cast<int>(english.size()), cases[i].english) << lines[i] << ": " << out[i];
+        if (cases[i].lastPhone && !english.empty()) {
+            const size_t close = english[0].find(']');
+            EXPECT_TRUE(close != std::string::npos && close > 0 &&
+                        english[0][close - 1] == cases[i].lastPhone)
+                << lines[i] << ": " << out[i];
+        }
+        if (cases[i].chinese) {
+            EXPECT_EQ(chineseOnly(out[i]), cases[i].chinese) << lines[i];
+        }
+    }
+}

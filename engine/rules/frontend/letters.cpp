@@ -27,7 +27,7 @@ auto plain_letter() {
 int letter_sequence(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
     RuleGlobals &g = G(self);
     Proc p(self, {});
-    Ptr cur(p, cur_arg), trail(p), enclitic(p), v(p, cur_arg);
+    Ptr cur(p, cur_arg), trail(p), enclitic(p), v(p, cur_arg), w(p, cur_arg), inner(p);
     Out next(p, next_arg);
     Short done(p), vowel(p);
     auto english = lang_is(g, g.lang_english);
@@ -38,7 +38,23 @@ int letter_sequence(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg) {
                           seq(no(chinese), field_is(stm::inp, fld::inp::letter_type, lt::glid)));
     return p.run(
         require(type_right(cur, ct::letter)),
-        test(no(chinese), scan_from(cur, stm::inp), run_of(ct::letter), search(next)),
+        // An apostrophe between letters stays inside the word ("don't",
+        // "she's", "rock'n'roll"), where the clitic rules look for it; it
+        // is no longer punctuation.
+        test(no(chinese),
+             scan_from(cur, stm::inp),
+             run_of(ct::letter),
+             greedy(0, seq(is_char(n::apostrophe), run_of(ct::letter))),
+             search(next),
+             forall_to(w,
+                       next,
+                       rightward(stm::inp),
+                       test(no(same_place(stm::inp, w, next)),
+                            scan_from(w, stm::inp),
+                            is_char(n::apostrophe),
+                            scan_position(inner),
+                            range(w, inner),
+                            mark(stm::inp, fld::inp::character_type, ct::undefined)))),
         // Numbered pinyin: a tone digit inside the run ("ni3hao3").
         test(chinese,
              scan_from(cur, stm::inp),

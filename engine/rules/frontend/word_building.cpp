@@ -66,7 +66,13 @@ int build_words(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
                             greedy(
                                 1,
                                 seq(greedy(1, pass_char(ct::letter)), opt(pass_char(ct::digit))))),
-                        seq(no(isLang(g, &g.lang_chinese)), greedy(1, pass_char(ct::letter)))),
+                        // An apostrophe between letters is inside the word
+                        // ("don't"): the letter token took it in.
+                        seq(no(isLang(g, &g.lang_chinese)),
+                            greedy(1, pass_char(ct::letter)),
+                            greedy(0,
+                                   seq(is_char(val::inp_name::apostrophe),
+                                       greedy(1, pass_char(ct::letter)))))),
                     scan_position(q),
                     opt(isLang(g, &g.lang_english), call(set_specific_word_stress, a, cur, q, b)),
                     opt(call(insert_word, cur, q)),

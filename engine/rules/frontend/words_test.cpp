@@ -2,9 +2,14 @@
 // dictionaries they read.
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include <rulix/rulix_dict.h>
 
 #include <rules_universal/front_procs.h>
+#include <rules_universal/structure_procs.h>
+#include "front2_procs.h"
 #include "front_test_util.h"
 
 using namespace univ_test;
@@ -76,6 +81,53 @@ TEST(Words, Apostrophes) {
     TextRig r("ab");
     r.range(0, 0);
     EXPECT_EQ(apostrophe(r.rx, &r.a, &r.b), 94);
+}
+
+// A letter token takes an apostrophe between letters in (no longer
+// punctuation), and the word built over the token keeps it: the clitic
+// rules find "don't" whole. Pinyin and an apostrophe at either end of the
+// letters stay outside.
+TEST(Words, InnerApostrophesStayInTheLetterToken) {
+    namespace t = val::inp_character_type;
+    struct Case {
+        const char *text;
+        int language;
+        int next;        // where the token ends
+        int apostrophe;  // the first apostrophe's place
+        int type;        // its character_type afterwards
+    };
+    const Case cases[] = {
+        {"don't x", kEnglish, 5, 3, t::undefined},
+        {"She's x", kEnglish, 5, 3, t::undefined},
+        {"rock'n'roll x", kEnglish, 11, 4, t::undefined},
+        {"I'd've x", kEnglish, 6, 1, t::undefined},
+        // At the end of the letters: left to the final-apostrophe rules.
+        {"boys' x", kEnglish, 4, 4, t::punct},
+        {"don' t", kEnglish, 3, 3, t::punct},
+        // Pinyin keeps its syllable apostrophe out of the word.
+        {"xi1'an1 x", kChinese, 3, 3, t::punct},
+    };
+    for (const Case &c : cases) {
+        TextRig r(c.text, c.language);
+        r.range(0, 0);
+        ASSERT_EQ(letter_sequence(r.rx, &r.a, &r.b), 0) << c.text;
+        EXPECT_EQ(where(r, r.b), c.next) << c.text;
+        EXPECT_EQ(typeAt(r, c.apostrophe), c.type) << c.text;
+        // One word over the token, and nothing else.
+        EXPECT_EQ(build_words(r.rx, &r.a, &r.b), 0) << c.text;
+        std::vector<std::pair<int, int>> words;
+        for (RObj o = rxRightOf(r.rx, r.rx->chart->left_boundary, stm::word); o;
+             o = rxRightOf(r.rx, o, stm::word))
+            if (!rxIsSync(o)) {
+                VarStruct s{}, e{};
+                univ::setPtr(r.rx, s, rxLeftOf(r.rx, o, stm::word));
+                univ::setPtr(r.rx, e, rxRightOf(r.rx, o, stm::word));
+                words.emplace_back(where(r, s), where(r, e));
+                univ::setPtr(r.rx, s, nullptr);
+                univ::setPtr(r.rx, e, nullptr);
+            }
+        EXPECT_EQ(words, (std::vector<std::pair<int, int>>{{0, c.next}})) << c.text;
+    }
 }
 
 TEST(Words, FinalApostrophes) {
