@@ -7,6 +7,7 @@
 // endings with it, until the letter rules sound such roots.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <fstream>
 #include <sstream>
@@ -18,14 +19,16 @@
 namespace {
 
 // The output without its English groups (with what is written after one)
-// and the stress mark before one ("`0 `[.1Ak.0Sxn]").
+// and the stress mark before one ("`0 `[.1Ak.0Sxn]", "`00 `[.0tX]").
 std::string chineseOnly(const std::string &line) {
     std::istringstream in(line);
     std::vector<std::string> kept;
     for (std::string w; in >> w;) {
         if (w.rfind("`[", 0) == 0 && w.rfind("`[+", 0) != 0) {
-            if (!kept.empty() && kept.back().size() == 2 && kept.back()[0] == '`' &&
-                isdigit(static_cast<unsigned char>(kept.back()[1])))
+            // A stress mark is a backquote and one digit or more ("`00").
+            if (!kept.empty() && kept.back().size() >= 2 && kept.back()[0] == '`' &&
+                std::all_of(kept.back().begin() + 1, kept.back().end(),
+                            [](char c) { return isdigit(static_cast<unsigned char>(c)); }))
                 kept.pop_back();
             continue;
         }
