@@ -27,8 +27,9 @@ std::string chineseOnly(const std::string &line) {
         if (w.rfind("`[", 0) == 0 && w.rfind("`[+", 0) != 0) {
             // A stress mark is a backquote and one digit or more ("`00").
             if (!kept.empty() && kept.back().size() >= 2 && kept.back()[0] == '`' &&
-                std::all_of(kept.back().begin() + 1, kept.back().end(),
-                            [](char c) { return isdigit(static_cast<unsigned char>(c)); }))
+                std::all_of(kept.back().begin() + 1, kept.back().end(), [](char c) {
+                    return isdigit(static_cast<unsigned char>(c));
+                }))
                 kept.pop_back();
             continue;
         }
