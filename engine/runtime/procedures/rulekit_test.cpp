@@ -109,7 +109,8 @@ TEST_F(Kit, FailureTriesNextAlternativeAndRestores) {
 }
 
 // Alternatives that start with a pure check (a comparison, a negated or
-// alternative one) are passed over when it fails, without a choice point:
+// alternative one; a negated sequence that fails after its check) are
+// passed over when it fails, without a choice point:
 // the same list with its checks behind when(), which always pushes one,
 // tries the same alternatives in the same order, comes back for the same
 // ones after a later failure and leaves the run-time stack as high.
@@ -130,10 +131,12 @@ TEST_F(Kit, FailedFirstChecksArePassedOverAsBehindAChoicePoint) {
             auto is = [&](int16_t k) { return when([&n, k] { return n.value() == k; }); };
             auto ge = [&](int16_t k) { return when([&n, k] { return n.value() >= k; }); };
             auto later = when([&] { return failures-- <= 0; });
+            auto never = when([] { return false; });
             auto keepTop = run([&] { top = rulixStackTop(t.rx); });
             int r =
                 quick
-                    ? p.run(test(alt(seq(is_eq(n, 1), mark(1)),
+                    ? p.run(test(alt(seq(no(seq(is_eq(n, 4), never)), is_ge(n, 4), mark(6)),
+                                     seq(is_eq(n, 1), mark(1)),
                                      seq(no(is_lt(n, 3)), is_eq(n, 3), mark(2)),
                                      seq(alt(is_eq(n, 2), is_eq(n, 4)), mark(3)),
                                      seq(is_ge(n, 2), mark(4)),
@@ -141,7 +144,8 @@ TEST_F(Kit, FailedFirstChecksArePassedOverAsBehindAChoicePoint) {
                                  later,
                                  keepTop,
                                  succeed()))
-                    : p.run(test(alt(seq(is(1), mark(1)),
+                    : p.run(test(alt(seq(no(seq(is(4), never)), ge(4), mark(6)),
+                                     seq(is(1), mark(1)),
                                      seq(no(when([&n] { return n.value() < 3; })), is(3), mark(2)),
                                      seq(alt(is(2), is(4)), mark(3)),
                                      seq(ge(2), mark(4)),

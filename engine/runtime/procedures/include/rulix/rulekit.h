@@ -151,13 +151,16 @@ private:
 //
 // An element whose kQuick is true also has
 //   bool quick(Self *self) const;
-// which answers whether it would hold here and changes nothing that
-// backtracking undoes (a pure check: a comparison, a field of the next
-// token). An alternative that starts with one is passed over when the
-// check fails, without the choice point pushed and backtracked to: most
-// alternatives of a rule list fail at their first check.
+// a check that changes nothing and answers false only where the element
+// would fail here (a comparison, a field of the next token; a sequence by
+// its first element). kExact: it answers true exactly where the element
+// holds, so that its negation can be checked too. An alternative that
+// starts with one is passed over when the check fails, without the choice
+// point pushed and backtracked to: most alternatives of a rule list fail
+// at their first check.
 struct Elem {
     static constexpr bool kQuick = false;
+    static constexpr bool kExact = false;
 };
 template <class E>
 constexpr bool kIsElem = std::is_base_of_v<Elem, std::decay_t<E>>;
@@ -166,6 +169,10 @@ template <class... Es>
 constexpr bool kFirstQuick = false;
 template <class E, class... Es>
 constexpr bool kFirstQuick<E, Es...> = E::kQuick;
+template <class... Es>
+constexpr bool kFirstExact = false;
+template <class E, class... Es>
+constexpr bool kFirstExact<E, Es...> = E::kExact;
 }  // namespace detail
 
 // An element of one of several shapes chosen at run time (object pointer
@@ -588,6 +595,7 @@ Run<F> run(F f) {
 template <class... Es>
 struct Seq : Elem {
     static constexpr bool kQuick = detail::kFirstQuick<Es...>;
+    static constexpr bool kExact = sizeof...(Es) == 1 && detail::kFirstExact<Es...>;
     detail::Tuple<Es...> es;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
@@ -631,6 +639,7 @@ void assignShort(Self *self, VarStruct *target, int16_t value, bool backtrackabl
 template <class... Es>
 struct Alt : Elem {
     static constexpr bool kQuick = sizeof...(Es) > 0 && (Es::kQuick && ...);
+    static constexpr bool kExact = kQuick && (Es::kExact && ...);
     detail::Tuple<Es...> es;
     RK_GLUE bool quick(Self *self) const {
         return quickFrom(self, std::index_sequence_for<Es...>{});
@@ -761,7 +770,8 @@ Alt<Seq<Es...>, Seq<>> opt(Es... es) {
 // Holds when the element fails; what it did is undone either way.
 template <class E>
 struct No : Elem {
-    static constexpr bool kQuick = E::kQuick;
+    static constexpr bool kQuick = E::kExact;
+    static constexpr bool kExact = E::kExact;
     E e;
     RK_GLUE bool quick(Self *self) const { return !e.quick(self); }
     template <class K>

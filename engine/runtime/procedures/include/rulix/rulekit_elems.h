@@ -154,6 +154,7 @@ inline auto save_token(VarStruct *tok) {
 // The next token's field of stream s holds the 8-bit value (the scan stays).
 struct FieldIs : Elem {
     static constexpr bool kQuick = true;
+    static constexpr bool kExact = true;
     int s, field;
     uint8_t value;
     template <class K>
@@ -249,6 +250,7 @@ int compareToConstant(Self *self, VarStruct *v, int32_t c);
 template <detail::Rel R>
 struct CompareToConstant : Elem {
     static constexpr bool kQuick = true;
+    static constexpr bool kExact = true;
     VarStruct *v;
     int32_t c;
     template <class K>
