@@ -148,6 +148,44 @@ void BM_NumbersHand(benchmark::State &s) {
     numbers<numbersHand>(s);
 }
 
+// A rule list of eight alternatives, each starting with a comparison, of
+// which the last holds: the kit passes over the failed checks; the
+// reference is the same list with each check behind a choice point
+// (when(), a check the kit cannot see into).
+constexpr int16_t kListLength = 8;
+template <size_t... I>
+int listQuick(Self *self, VarStruct *v, int *hit, std::index_sequence<I...>) {
+    Proc p(self, {});
+    return p.run(test(
+        alt(seq(is_eq(v, static_cast<int32_t>(I)), run([hit] { *hit = static_cast<int>(I); }))...),
+        succeed()));
+}
+template <size_t... I>
+int listChoice(Self *self, VarStruct *v, int *hit, std::index_sequence<I...>) {
+    Proc p(self, {});
+    return p.run(test(alt(seq(when([v] { return v->sval == static_cast<int16_t>(I); }),
+                              run([hit] { *hit = static_cast<int>(I); }))...),
+                      succeed()));
+}
+template <bool Quick>
+void ruleList(benchmark::State &s) {
+    VarStruct v{};
+    v.kind = VK_SHORT;
+    v.sval = kListLength - 1;
+    int hit = -1;
+    perCall(s, [&](Chart &c) {
+        constexpr auto ix = std::make_index_sequence<kListLength>{};
+        return Quick ? listQuick(c.rx, &v, &hit, ix) : listChoice(c.rx, &v, &hit, ix);
+    });
+    if (hit != kListLength - 1) s.SkipWithError("wrong alternative");
+}
+void BM_RuleListQuick(benchmark::State &s) {
+    ruleList<true>(s);
+}
+void BM_RuleListChoice(benchmark::State &s) {
+    ruleList<false>(s);
+}
+
 BENCHMARK(BM_ScanAltKit);
 BENCHMARK(BM_ScanAltHand);
 BENCHMARK(BM_CallKit);
@@ -168,6 +206,8 @@ BENCHMARK(BM_BreakKit);
 BENCHMARK(BM_BreakHand);
 BENCHMARK(BM_NumbersKit);
 BENCHMARK(BM_NumbersHand);
+BENCHMARK(BM_RuleListQuick);
+BENCHMARK(BM_RuleListChoice);
 
 }  // namespace
 

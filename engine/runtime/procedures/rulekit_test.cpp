@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "kit_toys_literals.h"
 #include "rulix_rt_test_util.h"
@@ -104,6 +106,60 @@ TEST_F(Kit, FailureTriesNextAlternativeAndRestores) {
                   action(run([&] { trail.push_back(n.value()); }), succeed()));
     EXPECT_EQ(r, 0);
     EXPECT_EQ(trail, (std::vector<int>{1, 0, 2}));
+}
+
+// Alternatives that start with a pure check (a comparison, a negated or
+// alternative one; a negated sequence that fails after its check) are
+// passed over when it fails, without a choice point:
+// the same list with its checks behind when(), which always pushes one,
+// tries the same alternatives in the same order, comes back for the same
+// ones after a later failure and leaves the run-time stack as high.
+TEST_F(Kit, FailedFirstChecksArePassedOverAsBehindAChoicePoint) {
+    struct Case {
+        int16_t v;
+        int laterFailures;  // how often the element after the list fails
+    } cases[] = {{1, 0}, {2, 0}, {3, 0}, {4, 0}, {2, 1}, {3, 1}, {3, 2}, {9, 0}};
+    for (const Case &c : cases) {
+        auto trial = [&](bool quick) {
+            Proc p(t.rx, {});
+            Short n(p);
+            n.v()->sval = c.v;
+            std::vector<int> trail;
+            int failures = c.laterFailures;
+            unsigned char *top = nullptr;
+            auto mark = [&](int i) { return run([&trail, i] { trail.push_back(i); }); };
+            auto is = [&](int16_t k) { return when([&n, k] { return n.value() == k; }); };
+            auto ge = [&](int16_t k) { return when([&n, k] { return n.value() >= k; }); };
+            auto later = when([&] { return failures-- <= 0; });
+            auto never = when([] { return false; });
+            auto keepTop = run([&] { top = rulixStackTop(t.rx); });
+            int r =
+                quick
+                    ? p.run(test(alt(seq(no(seq(is_eq(n, 4), never)), is_ge(n, 4), mark(6)),
+                                     seq(is_eq(n, 1), mark(1)),
+                                     seq(no(is_lt(n, 3)), is_eq(n, 3), mark(2)),
+                                     seq(alt(is_eq(n, 2), is_eq(n, 4)), mark(3)),
+                                     seq(is_ge(n, 2), mark(4)),
+                                     seq(is_ge(n, 3), mark(5))),
+                                 later,
+                                 keepTop,
+                                 succeed()))
+                    : p.run(test(alt(seq(no(seq(is(4), never)), ge(4), mark(6)),
+                                     seq(is(1), mark(1)),
+                                     seq(no(when([&n] { return n.value() < 3; })), is(3), mark(2)),
+                                     seq(alt(is(2), is(4)), mark(3)),
+                                     seq(ge(2), mark(4)),
+                                     seq(ge(3), mark(5))),
+                                 later,
+                                 keepTop,
+                                 succeed()));
+            return std::make_tuple(r, trail, top);
+        };
+        const auto got = trial(true), want = trial(false);
+        EXPECT_EQ(std::get<0>(got), std::get<0>(want)) << c.v << " " << c.laterFailures;
+        EXPECT_EQ(std::get<1>(got), std::get<1>(want)) << c.v << " " << c.laterFailures;
+        EXPECT_EQ(std::get<2>(got), std::get<2>(want)) << c.v << " " << c.laterFailures;
+    }
 }
 
 // A failing statement replays its saved assignments; the next one runs.

@@ -148,9 +148,32 @@ private:
 // which runs the element and, when it holds, its continuation k().
 // Elements are small values composed at compile time: no heap, no virtual
 // call.
-struct Elem {};
+//
+// An element whose kQuick is true also has
+//   bool quick(Self *self) const;
+// a check that changes nothing and answers false only where the element
+// would fail here (a comparison, a field of the next token; a sequence by
+// its first element). kExact: it answers true exactly where the element
+// holds, so that its negation can be checked too. An alternative that
+// starts with one is passed over when the check fails, without the choice
+// point pushed and backtracked to: most alternatives of a rule list fail
+// at their first check.
+struct Elem {
+    static constexpr bool kQuick = false;
+    static constexpr bool kExact = false;
+};
 template <class E>
 constexpr bool kIsElem = std::is_base_of_v<Elem, std::decay_t<E>>;
+namespace detail {
+template <class... Es>
+constexpr bool kFirstQuick = false;
+template <class E, class... Es>
+constexpr bool kFirstQuick<E, Es...> = E::kQuick;
+template <class... Es>
+constexpr bool kFirstExact = false;
+template <class E, class... Es>
+constexpr bool kFirstExact<E, Es...> = E::kExact;
+}  // namespace detail
 
 // An element of one of several shapes chosen at run time (object pointer
 // plus call pointer). It refers to the element, which must outlive it.
@@ -571,11 +594,15 @@ Run<F> run(F f) {
 // Elements in order.
 template <class... Es>
 struct Seq : Elem {
+    static constexpr bool kQuick = detail::kFirstQuick<Es...>;
+    static constexpr bool kExact = sizeof...(Es) == 1 && detail::kFirstExact<Es...>;
     detail::Tuple<Es...> es;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         return from<0>(p, k);
     }
+    // The sequence cannot hold when its first element cannot.
+    RK_GLUE bool quick(Self *self) const { return detail::get<0>(es).quick(self); }
     template <size_t I, class K>
     RK_GLUE Res from(Proc &p, K &k) const {
         if constexpr (I == sizeof...(Es)) {
@@ -595,6 +622,10 @@ namespace detail {
 // A choice point with a scan restore: an alternative that read tokens
 // before failing leaves the next one to start where the first did.
 void pushAlternative(Proc &p, int32_t label);
+template <class E>
+RK_GLUE bool passOver(Self *self, const E &e) {
+    return !self->pending_label && !rulixErrorThrown(self) && !e.quick(self);
+}
 inline void popAlternative(Proc &p) {
     bspop_boa(p.self());
 }
@@ -607,7 +638,16 @@ void assignShort(Self *self, VarStruct *target, int16_t value, bool backtrackabl
 // The first alternative that holds; a later failure comes back for the next.
 template <class... Es>
 struct Alt : Elem {
+    static constexpr bool kQuick = sizeof...(Es) > 0 && (Es::kQuick && ...);
+    static constexpr bool kExact = kQuick && (Es::kExact && ...);
     detail::Tuple<Es...> es;
+    RK_GLUE bool quick(Self *self) const {
+        return quickFrom(self, std::index_sequence_for<Es...>{});
+    }
+    template <size_t... I>
+    RK_GLUE bool quickFrom(Self *self, std::index_sequence<I...>) const {
+        return (detail::get<I>(es).quick(self) || ...);
+    }
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         if constexpr (sizeof...(Es) == 0)
@@ -620,6 +660,12 @@ struct Alt : Elem {
         if constexpr (I + 1 == sizeof...(Es)) {
             return detail::get<I>(es).run(p, k);
         } else {
+            using E = std::tuple_element_t<I, std::tuple<Es...>>;
+            // Backtracking from its failed check would answer our own
+            // label and leave everything as it is now (a pending label or
+            // rule error aside, which it answers first).
+            if constexpr (E::kQuick)
+                if (detail::passOver(p.self(), detail::get<I>(es))) return from<I + 1>(p, k);
             int32_t l = p.new_label();
             detail::pushAlternative(p, l);
             Res r = detail::get<I>(es).run(p, k);
@@ -724,7 +770,10 @@ Alt<Seq<Es...>, Seq<>> opt(Es... es) {
 // Holds when the element fails; what it did is undone either way.
 template <class E>
 struct No : Elem {
+    static constexpr bool kQuick = E::kExact;
+    static constexpr bool kExact = E::kExact;
     E e;
+    RK_GLUE bool quick(Self *self) const { return !e.quick(self); }
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
         int32_t l = p.new_label();

@@ -152,8 +152,19 @@ inline auto save_token(VarStruct *tok) {
     return T(savetok, tok);
 }
 // The next token's field of stream s holds the 8-bit value (the scan stays).
-inline auto field_is(int s, int field, int value) {
-    return T(testFldeq, s, field, static_cast<uint8_t>(value));
+struct FieldIs : Elem {
+    static constexpr bool kQuick = true;
+    static constexpr bool kExact = true;
+    int s, field;
+    uint8_t value;
+    template <class K>
+    RK_GLUE Res run(Proc &p, K &k) const {
+        return quick(p.self()) ? k() : p.back();
+    }
+    RK_GLUE bool quick(Self *self) const { return testFldeq(self, s, field, value) == 0; }
+};
+inline FieldIs field_is(int s, int field, int value) {
+    return {{}, s, field, static_cast<uint8_t>(value)};
 }
 // One token of a class passed: the next token of s holds the value
 // (pass_with) or another (pass_without), and the scan passes it. field_is
@@ -238,12 +249,15 @@ int compareToConstant(Self *self, VarStruct *v, int32_t c);
 // comparison of its relation directly.
 template <detail::Rel R>
 struct CompareToConstant : Elem {
+    static constexpr bool kQuick = true;
+    static constexpr bool kExact = true;
     VarStruct *v;
     int32_t c;
     template <class K>
     RK_GLUE Res run(Proc &p, K &k) const {
-        return detail::compareToConstant<R>(p.self(), v, c) == 0 ? k() : p.back();
+        return quick(p.self()) ? k() : p.back();
     }
+    RK_GLUE bool quick(Self *self) const { return detail::compareToConstant<R>(self, v, c) == 0; }
 };
 inline CompareToConstant<detail::Rel::eq> is_eq(VarStruct *v, int32_t c) {
     return {{}, v, c};
