@@ -261,6 +261,29 @@ class Deal:
                 left.append((key, read))
         return left
 
+    def swap_in_pairs(self, candidates):
+        """While short of keys, the last reading no key shares gives way to the first
+        candidate reading that two candidates share."""
+        shared = {}
+        for key, read in candidates:
+            shared.setdefault(read, []).append(key)
+        for key, read in candidates:
+            if len(self.keys) >= self.entries:
+                break
+            pair = [k for k in shared[read] if self.fits(k, read[0])][:2]
+            if len(pair) < 2 or read in self.readings:
+                continue
+            alone = [a for a in range(len(self.readings), 0, -1)
+                     if self.readings[a - 1] and a not in self.fixed and
+                     sum(1 for _, b in self.keys if b == a) == 1]
+            if not alone:
+                break
+            action = alone[0]
+            self.keys = [(k, a) for k, a in self.keys if a != action]
+            self.readings[action - 1] = read
+            self.keys += [(k, action) for k in pair]
+            shared[read] = []
+
     def fix(self, action, key, kind, phones):
         self.fixed[action] = (kind, phones)
         self.keys.append((key, action))
@@ -311,9 +334,14 @@ def pipeline_misread(build, candidates, cmu):
     the harness's whole_words misses."""
     saved = {}
     for name in PRONUNCIATION:
-        with open(os.path.join(OUT, name + ".tsv"), encoding="utf-8") as f:
+        path = os.path.join(OUT, name + ".tsv")
+        with open(path, encoding="utf-8") as f:
             saved[name] = f.read()
-        write(name, [])
+        # Empty in effect: the actions the rules name stay, but a key in capitals
+        # matches no word (the front end lowers every letter first).
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.writelines(line if line.startswith("#") else line.split("\t", 1)[0].upper() +
+                         "\t" + line.split("\t", 1)[1] for line in saved[name].splitlines(True))
     try:
         subprocess.run(["ninja", "-C", build, "-j", "4", "mandarin", "english_fidelity"],
                        check=True, stdout=subprocess.DEVNULL)
@@ -821,6 +849,8 @@ def main():
                                                        "american-proper-names", "english-upper",
                                                        "american-upper"],
                                         CLASSES + ("60", "70", "80", "95"))
+        rare_words = read_scowl_classes(pkg["scowl"], ["english-words", "american-words"],
+                                        ("60", "70", "80", "95"))
         lemmas, locations, counts = read_wordnet(pkg["wordnet"])
         exceptions = read_exceptions(pkg["wordnet"])
     symbol = phone_map()
@@ -875,6 +905,22 @@ def main():
     stream += [(w, read_of(w)) for w in others]
     for d in roots:
         stream = d.take_sharers(stream)
+    # Misread keys first leave rarer readings, with fewer homophones: SCOWL's rarer
+    # words (60 to 95), then its names of every class, may share after them.
+    if any(len(d.keys) < d.entries for d in roots):
+        rare = [w for w in sorted(rare_words, key=lambda w: (rare_words[w], w))
+                if w not in words and usable(w)]
+        rare += [w.lower() for w in sorted(rare_names, key=lambda w: (rare_names[w], w))
+                 if w.lower() not in words and w.lower() not in rare_words and usable(w)]
+        stream = [(w, read_of(w)) for w in dict.fromkeys(rare)]
+        for d in roots:
+            if len(d.keys) < d.entries:
+                stream = d.take_sharers(stream)
+        # Still short: a reading no key shares gives way to one two unused lemmas share.
+        unused = {w for w in pool} - {k for d in roots for k, _ in d.keys}
+        for d in roots:
+            d.swap_in_pairs([(w, read_of(w)) for w in pool if w in unused])
+            unused -= {k for k, _ in d.keys}
     for d in roots:
         d.check()
         write(d.name, d.rows())
