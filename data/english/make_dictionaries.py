@@ -228,6 +228,19 @@ class Deal:
         self.readings = []   # (phones, digits) by action number - 1
         self.keys = []       # (key, action)
         self.fixed = {}      # action -> (kind, phone text)
+        self.stress_first = set()  # keys whose stress the rules misplace
+        self.pattern_room = None   # how many more such keys may take a reading
+
+    def useless(self, key, read):
+        """A key the rules stress wrongly gains nothing from its phones alone: once the
+        patterns are spoken for, it takes no reading."""
+        if self.pattern_room is None or key.lower() not in self.stress_first or \
+                len(read[1]) < 2 or int(read[1]) == 0:
+            return False
+        if self.pattern_room == 0:
+            return True
+        self.pattern_room -= 1
+        return False
 
     def fits(self, key, phones):
         if key.lower() in {k.lower() for k, _ in self.keys}:
@@ -240,7 +253,8 @@ class Deal:
         left, seen = [], {r for r in self.readings}
         for key, read in candidates:
             free = sum(1 for r in self.readings if r) + len(self.fixed) < self.actions
-            if free and read not in seen and self.fits(key, read[0]):
+            if free and read not in seen and self.fits(key, read[0]) and \
+                    not self.useless(key, read):
                 while len(self.readings) + 1 in self.fixed:
                     self.readings.append(None)
                 self.readings.append(read)
@@ -271,7 +285,7 @@ class Deal:
             if len(self.keys) >= self.entries:
                 break
             pair = [k for k in shared[read] if self.fits(k, read[0])][:2]
-            if len(pair) < 2 or read in self.readings:
+            if len(pair) < 2 or read in self.readings or self.useless(key, read):
                 continue
             alone = [a for a in range(len(self.readings), 0, -1)
                      if self.readings[a - 1] and a not in self.fixed and
@@ -297,10 +311,14 @@ class Deal:
 
     def rows(self):
         patterns, left = {}, self.patterned
-        for i, read in enumerate(self.readings):
-            if read and left and len(read[1]) >= 2 and int(read[1]) > 0:
-                patterns[i + 1] = int(read[1])
-                left -= 1
+        # Patterns go first to the readings of keys the rules stress wrongly.
+        misstressed = {a for k, a in self.keys if k.lower() in self.stress_first}
+        for first in (True, False):
+            for i, read in enumerate(self.readings):
+                if read and left and len(read[1]) >= 2 and int(read[1]) > 0 and \
+                        i + 1 not in patterns and (i + 1 in misstressed or not first):
+                    patterns[i + 1] = int(read[1])
+                    left -= 1
         # Too few readings of two syllables (the irregular forms are mostly of
         # one): the first one-syllable ones make up the count, pattern 1.
         for i, read in enumerate(self.readings):
@@ -355,7 +373,8 @@ def pipeline_misread(build, candidates, cmu):
             harness = os.path.join(build, "engine", "rules", "english", "fidelity",
                                    "english_fidelity")
             run = subprocess.run([harness, "--all", "--show", "--figure", "whole_words",
-                                  "--words", path], capture_output=True, text=True)
+                                  "--figure", "primary_stress", "--words", path],
+                                 capture_output=True, text=True)
         finally:
             os.unlink(path)
         if run.returncode > 1:
@@ -365,12 +384,15 @@ def pipeline_misread(build, candidates, cmu):
             with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8",
                       newline="\n") as f:
                 f.write(text)
-    misses = {line.split(" ", 3)[2].rstrip(":") for line in run.stdout.splitlines()
-              if line.startswith("miss whole_words ")}
-    figure = run.stdout.splitlines()[-1]
-    print("pipeline, dictionaries empty: %s; misread %d of %d" % (figure, len(misses),
-                                                                  len(candidates)))
-    return misses
+    def missed(figure):
+        return {line.split(" ", 3)[2].rstrip(":") for line in run.stdout.splitlines()
+                if line.startswith("miss %s " % figure)}
+
+    misses, stress = missed("whole_words"), missed("primary_stress")
+    figures = [line for line in run.stdout.splitlines() if not line.startswith("miss ")]
+    print("pipeline, dictionaries empty: %s; misread %d of %d" % ("; ".join(figures),
+                                                                  len(misses), len(candidates)))
+    return {w: w in stress for w in misses}
 
 
 HEADER = """\
@@ -863,7 +885,11 @@ def main():
         return reading(cmu[key.lower()][0], symbol)
 
     def deal(name):
-        return Deal(name, shapes[name], patterned.get(name, 0))
+        d = Deal(name, shapes[name], patterned.get(name, 0))
+        d.stress_first = misstressed
+        if name != "GAroots":
+            d.pattern_room = d.patterned
+        return d
 
     all_lemmas = set().union(*lemmas.values())
     located = {w.lower() for w in locations}
@@ -880,10 +906,13 @@ def main():
         with open(args.misread, "w", encoding="utf-8", newline="\n") as f:
             f.write("# Generated by make_dictionaries.py --build; do not edit (see "
                     "SOURCES.md).\n# Training keys the rules read wrongly without the "
-                    "pronunciation dictionaries.\n")
-            f.writelines(w + "\n" for w in sorted(misread))
+                    "pronunciation dictionaries; \"stress\" where the primary\n# stress "
+                    "is among the faults.\n")
+            f.writelines(w + ("\tstress" if misread[w] else "") + "\n" for w in sorted(misread))
     with open(args.misread, encoding="utf-8") as f:
-        misread = {w.strip() for w in f if w.strip() and not w.startswith("#")}
+        rows = [line.split() for line in f if line.strip() and not line.startswith("#")]
+    misread = {r[0] for r in rows}
+    misstressed = {r[0] for r in rows if r[1:] == ["stress"]}
 
     # Roots, dealt out along the chain.
     pool = by_frequency([w for w in all_lemmas if w in words and usable(w)], words, counts,
