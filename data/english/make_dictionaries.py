@@ -348,8 +348,8 @@ def by_frequency(words, scowl, counts, misread):
 
 
 def pipeline_misread(build, candidates, cmu):
-    """The candidates the rules read wrongly with the pronunciation dictionaries empty:
-    the harness's whole_words misses."""
+    """The candidates the rules read wrongly with the pronunciation dictionaries empty
+    (the harness's whole_words misses), each with whether its stress is at fault."""
     saved = {}
     for name in PRONUNCIATION:
         path = os.path.join(OUT, name + ".tsv")
@@ -373,7 +373,8 @@ def pipeline_misread(build, candidates, cmu):
             harness = os.path.join(build, "engine", "rules", "english", "fidelity",
                                    "english_fidelity")
             run = subprocess.run([harness, "--all", "--show", "--figure", "whole_words",
-                                  "--figure", "primary_stress", "--words", path],
+                                  "--figure", "primary_stress", "--figure", "phones",
+                                  "--words", path],
                                  capture_output=True, text=True)
         finally:
             os.unlink(path)
@@ -384,11 +385,14 @@ def pipeline_misread(build, candidates, cmu):
             with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8",
                       newline="\n") as f:
                 f.write(text)
-    def missed(figure):
+    def missed(figure, detail=""):
         return {line.split(" ", 3)[2].rstrip(":") for line in run.stdout.splitlines()
-                if line.startswith("miss %s " % figure)}
+                if line.startswith("miss %s " % figure) and re.search(detail, line)}
 
-    misses, stress = missed("whole_words"), missed("primary_stress")
+    # The stress is among the faults where the primary is misplaced, or where a vowel
+    # CMU stresses is reduced or lost (protein: IY2 read as the syllabic n's schwa).
+    misses = missed("whole_words")
+    stress = missed("primary_stress") | missed("phones", r" [A-Z]+[12]>(?:[xX]0|-)(?: |$)")
     figures = [line for line in run.stdout.splitlines() if not line.startswith("miss ")]
     print("pipeline, dictionaries empty: %s; misread %d of %d" % ("; ".join(figures),
                                                                   len(misses), len(candidates)))
