@@ -380,9 +380,9 @@ TEST(EnglishCompounds, SplitIntoTwoRoots) {
     struct Case {
         const char *word, *morphs;
     } cases[] = {
-        {"football", "root:dict root:dict"},  // foot + ball: ball ends compounds
-        {"backpack", "root:dict root:no"},    // back begins compounds
-        {"brickwork", "root:no root:dict"},   // brick may begin one
+        {"footwear", "root:dict root:dict"},  // foot + wear: wear ends compounds
+        {"headrest", "root:dict root:no"},    // head begins compounds
+        {"brickhouse", "root:no root:dict"},  // brick may begin one
         {"zorpwork", "root:no"},              // zorp is no word
         {"zorpQuix", "root:no root:no"},      // an inner capital
         {"zoba", "root:no"},                  // four letters
@@ -398,7 +398,7 @@ TEST(EnglishCompounds, SplitIntoTwoRoots) {
         EXPECT_EQ(w.morphs(), c.morphs) << c.word;
     }
     // After a suffix stripper has cleared it, nothing is split.
-    Word w("football");
+    Word w("footwear");
     w.asWord();
     init_eng_morph_vars(w.rx);
     univ::setShort(w.g().compound_split_allowed, 0);
