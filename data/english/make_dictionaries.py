@@ -38,8 +38,9 @@ Each dictionary's shape (entries E, actions A, key lengths) is its row of
 data/rules/dictionaries.tsv and its patterned-action count P the row of
 engine/rules/english/lexicon/shapes.tsv.  The first A distinct readings by frequency
 each take an action, in that order; then the E - A most frequent remaining keys that
-read like one of them share its action; the first P actions of two or more syllables
-carry CMU's stress digits as their pattern.  No word of heldout_words.tsv is ever a key.
+read like one of them share its action; P actions of two or more syllables carry CMU's
+stress digits as their pattern, those of keys the rules stress wrongly first (no more of
+such keys take a reading than there are patterns), then the rest in action order.  No word of heldout_words.tsv is ever a key.
 """
 
 import argparse
