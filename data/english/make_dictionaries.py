@@ -2,7 +2,7 @@
 """Derives the English pronunciation and morph dictionaries from the reference packages.
 Run by hand; the build reads only the checked-in files.
 
-    python3 data/english/make_dictionaries.py [--packages DIR] [--order FILE]
+    python3 data/english/make_dictionaries.py [--packages DIR] [--build DIR] [--misread FILE]
 
 Fetches and checks the packages as import_sources.py does (the same pinned SHA-256s) and
 writes, in data/rules/dictionaries/, one file per dictionary in the action-dictionary
@@ -24,20 +24,29 @@ form KEY LEFT RIGHT ACTION PHONES KIND PATTERN:
 
 Frequency is the SCOWL class (10 first), then WordNet's tag count summed over the
 lemma's senses (cntlist.rev; an inflected form counts its lemma's), then spelling.
---order FILE puts the keys it lists (one a line) first, in its order: the stress and
-pronunciation fidelity work re-selects by pipeline error through it.
+The keys the rules read wrongly come first, each dictionary taking them most frequent
+first, then the rest by frequency. Which keys those are, --misread FILE lists (one a line;
+by default dictionary_misread.txt beside this script, so a rerun writes the same bytes).
+--build DIR finds them again: the ten pronunciation dictionaries emptied, the engine and
+english_fidelity rebuilt in that configured build tree, every training candidate (a key
+the fixed hash does not hold out) is read through the rules, and a candidate is misread
+where its phones or its primary stress miss every CMU reading under the harness's merges
+(its whole_words judgement); the list is written to the --misread file, then the
+dictionaries are dealt out with it.
 
 Each dictionary's shape (entries E, actions A, key lengths) is its row of
 data/rules/dictionaries.tsv and its patterned-action count P the row of
 engine/rules/english/lexicon/shapes.tsv.  The first A distinct readings by frequency
 each take an action, in that order; then the E - A most frequent remaining keys that
-read like one of them share its action; the first P actions of two or more syllables
-carry CMU's stress digits as their pattern.  No word of heldout_words.tsv is ever a key.
+read like one of them share its action; P actions of two or more syllables carry CMU's
+stress digits as their pattern, those of keys the rules stress wrongly first (no more of
+such keys take a reading than there are patterns), then the rest in action order.  No word of heldout_words.tsv is ever a key.
 """
 
 import argparse
 import os
 import re
+import subprocess
 import sys
 import tempfile
 
@@ -56,6 +65,9 @@ PHONES_MAX = 15
 # The root chain's order: a key is offered to each dictionary in turn.
 ROOT_CHAIN = ("roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5")
 AFFIXES = ("nonlex_prefixes", "lex_prefixes", "suffixes")
+# The pronunciation dictionaries re-selected by pipeline error.
+PRONUNCIATION = ROOT_CHAIN + ("GAroots", "pnames", "places", "eng_words")
+MISREAD = os.path.join(HERE, "dictionary_misread.txt")
 
 # Roots that General American reads otherwise than the other dialect: the -ile
 # adjectives (schwa or syllabic l, against the other dialect's -ile rhyming with
@@ -217,6 +229,19 @@ class Deal:
         self.readings = []   # (phones, digits) by action number - 1
         self.keys = []       # (key, action)
         self.fixed = {}      # action -> (kind, phone text)
+        self.stress_first = set()  # keys whose stress the rules misplace
+        self.pattern_room = None   # how many more such keys may take a reading
+
+    def useless(self, key, read):
+        """A key the rules stress wrongly gains nothing from its phones alone: once the
+        patterns are spoken for, it takes no reading."""
+        if self.pattern_room is None or key.lower() not in self.stress_first or \
+                len(read[1]) < 2 or int(read[1]) == 0:
+            return False
+        if self.pattern_room == 0:
+            return True
+        self.pattern_room -= 1
+        return False
 
     def fits(self, key, phones):
         if key.lower() in {k.lower() for k, _ in self.keys}:
@@ -229,7 +254,8 @@ class Deal:
         left, seen = [], {r for r in self.readings}
         for key, read in candidates:
             free = sum(1 for r in self.readings if r) + len(self.fixed) < self.actions
-            if free and read not in seen and self.fits(key, read[0]):
+            if free and read not in seen and self.fits(key, read[0]) and \
+                    not self.useless(key, read):
                 while len(self.readings) + 1 in self.fixed:
                     self.readings.append(None)
                 self.readings.append(read)
@@ -250,6 +276,29 @@ class Deal:
                 left.append((key, read))
         return left
 
+    def swap_in_pairs(self, candidates):
+        """While short of keys, the last reading no key shares gives way to the first
+        candidate reading that two candidates share."""
+        shared = {}
+        for key, read in candidates:
+            shared.setdefault(read, []).append(key)
+        for key, read in candidates:
+            if len(self.keys) >= self.entries:
+                break
+            pair = [k for k in shared[read] if self.fits(k, read[0])][:2]
+            if len(pair) < 2 or read in self.readings or self.useless(key, read):
+                continue
+            alone = [a for a in range(len(self.readings), 0, -1)
+                     if self.readings[a - 1] and a not in self.fixed and
+                     sum(1 for _, b in self.keys if b == a) == 1]
+            if not alone:
+                break
+            action = alone[0]
+            self.keys = [(k, a) for k, a in self.keys if a != action]
+            self.readings[action - 1] = read
+            self.keys += [(k, action) for k in pair]
+            shared[read] = []
+
     def fix(self, action, key, kind, phones):
         self.fixed[action] = (kind, phones)
         self.keys.append((key, action))
@@ -263,10 +312,14 @@ class Deal:
 
     def rows(self):
         patterns, left = {}, self.patterned
-        for i, read in enumerate(self.readings):
-            if read and left and len(read[1]) >= 2 and int(read[1]) > 0:
-                patterns[i + 1] = int(read[1])
-                left -= 1
+        # Patterns go first to the readings of keys the rules stress wrongly.
+        misstressed = {a for k, a in self.keys if k.lower() in self.stress_first}
+        for first in (True, False):
+            for i, read in enumerate(self.readings):
+                if read and left and len(read[1]) >= 2 and int(read[1]) > 0 and \
+                        i + 1 not in patterns and (i + 1 in misstressed or not first):
+                    patterns[i + 1] = int(read[1])
+                    left -= 1
         # Too few readings of two syllables (the irregular forms are mostly of
         # one): the first one-syllable ones make up the count, pattern 1.
         for i, read in enumerate(self.readings):
@@ -289,10 +342,62 @@ class Deal:
         return out
 
 
-def by_frequency(words, scowl, counts, order):
-    rank = {w: i for i, w in enumerate(order)}
-    return sorted(words, key=lambda w: (rank.get(w, len(rank)), scowl.get(w.lower(), 100),
+def by_frequency(words, scowl, counts, misread):
+    """Misread keys first, each part by frequency."""
+    return sorted(words, key=lambda w: (w.lower() not in misread, scowl.get(w.lower(), 100),
                                         -counts.get(w.lower(), 0), w))
+
+
+def pipeline_misread(build, candidates, cmu):
+    """The candidates the rules read wrongly with the pronunciation dictionaries empty
+    (the harness's whole_words misses), each with whether its stress is at fault."""
+    saved = {}
+    for name in PRONUNCIATION:
+        path = os.path.join(OUT, name + ".tsv")
+        with open(path, encoding="utf-8") as f:
+            saved[name] = f.read()
+        # Empty in effect: the actions the rules name stay, but a key in capitals
+        # matches no word (the front end lowers every letter first).
+        with open(path, "w", encoding="utf-8", newline="\n") as f:
+            f.writelines(line if line.startswith("#") else line.split("\t", 1)[0].upper() +
+                         "\t" + line.split("\t", 1)[1] for line in saved[name].splitlines(True))
+    try:
+        subprocess.run(["ninja", "-C", build, "-j", "4", "mandarin", "english_fidelity"],
+                       check=True, stdout=subprocess.DEVNULL)
+        with tempfile.NamedTemporaryFile("w", suffix=".tsv", encoding="utf-8",
+                                         delete=False) as f:
+            f.write("word\tcmu\n")
+            for w in sorted(candidates):
+                f.write("%s\t%s\n" % (w, " | ".join(cmu[w])))
+            path = f.name
+        try:
+            harness = os.path.join(build, "engine", "rules", "english", "fidelity",
+                                   "english_fidelity")
+            run = subprocess.run([harness, "--all", "--show", "--figure", "whole_words",
+                                  "--figure", "primary_stress", "--figure", "phones",
+                                  "--words", path],
+                                 capture_output=True, text=True)
+        finally:
+            os.unlink(path)
+        if run.returncode > 1:
+            raise SystemExit("english_fidelity: " + run.stderr.strip())
+    finally:
+        for name, text in saved.items():
+            with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8",
+                      newline="\n") as f:
+                f.write(text)
+    def missed(figure, detail=""):
+        return {line.split(" ", 3)[2].rstrip(":") for line in run.stdout.splitlines()
+                if line.startswith("miss %s " % figure) and re.search(detail, line)}
+
+    # The stress is among the faults where the primary is misplaced, or where a vowel
+    # CMU stresses is reduced or lost (protein: IY2 read as the syllabic n's schwa).
+    misses = missed("whole_words")
+    stress = missed("primary_stress") | missed("phones", r" [A-Z]+[12]>(?:[xX]0|-)(?: |$)")
+    figures = [line for line in run.stdout.splitlines() if not line.startswith("miss ")]
+    print("pipeline, dictionaries empty: %s; misread %d of %d" % ("; ".join(figures),
+                                                                  len(misses), len(candidates)))
+    return {w: w in stress for w in misses}
 
 
 HEADER = """\
@@ -444,8 +549,8 @@ def make_compounds(scowl, cmu, heldout, lemmas, counts, keys, shape, write_set):
                 and key_min <= len(w) <= key_max]
         # The ones the splitter misses first; too few of them: the compounds it
         # splits, most frequent first, keep the count (SOURCES.md).
-        cands = by_frequency([w for w in fits if w in missed_set], common, counts, []) + \
-            by_frequency([w for w in fits if w not in missed_set], common, counts, [])
+        cands = by_frequency([w for w in fits if w in missed_set], common, counts, set()) + \
+            by_frequency([w for w in fits if w not in missed_set], common, counts, set())
         chosen += [(w, n) for w in cands[:count]]
         if len(cands) < count:
             raise SystemExit("compounds: %d of %d with a first part of %d letters"
@@ -750,12 +855,9 @@ def write_affixes(name, rows):
 def main():
     ap = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     ap.add_argument("--packages", help="folder holding the package files already fetched")
-    ap.add_argument("--order", help="keys to take first, one a line")
+    ap.add_argument("--build", help="a configured build tree: find the misread keys again")
+    ap.add_argument("--misread", default=MISREAD, help="the misread keys, one a line")
     args = ap.parse_args()
-    order = []
-    if args.order:
-        with open(args.order, encoding="utf-8") as f:
-            order = [w.strip() for w in f if w.strip() and not w.startswith("#")]
     shapes, patterned = read_shape_rows(), read_patterned()
     heldout = {line.split("\t")[0] for line in open(os.path.join(HERE, "heldout_words.tsv"),
                                                     encoding="utf-8")
@@ -774,6 +876,8 @@ def main():
                                                        "american-proper-names", "english-upper",
                                                        "american-upper"],
                                         CLASSES + ("60", "70", "80", "95"))
+        rare_words = read_scowl_classes(pkg["scowl"], ["english-words", "american-words"],
+                                        ("60", "70", "80", "95"))
         lemmas, locations, counts = read_wordnet(pkg["wordnet"])
         exceptions = read_exceptions(pkg["wordnet"])
     symbol = phone_map()
@@ -786,12 +890,38 @@ def main():
         return reading(cmu[key.lower()][0], symbol)
 
     def deal(name):
-        return Deal(name, shapes[name], patterned.get(name, 0))
+        d = Deal(name, shapes[name], patterned.get(name, 0))
+        d.stress_first = misstressed
+        if name != "GAroots":
+            d.pattern_room = d.patterned
+        return d
+
+    all_lemmas = set().union(*lemmas.values())
+    located = {w.lower() for w in locations}
+    forms = [f for f in exceptions if f in words and usable(f)]
+    names = [w for w in proper if w[:1].isupper() and w.lower() not in located]
+    places = [w for w in locations if w[:1].isupper()]
+    if args.build:
+        # Every key a dictionary below may take, the held-out hash's left out.
+        candidates = {w.lower() for w in
+                      list(words) + forms + names + places + list(rare_names) + GA_ROOTS
+                      if usable(w) and
+                      import_sources.hash_int(w.lower()) % import_sources.HELDOUT_MODULUS}
+        misread = pipeline_misread(os.path.abspath(args.build), candidates, cmu)
+        with open(args.misread, "w", encoding="utf-8", newline="\n") as f:
+            f.write("# Generated by make_dictionaries.py --build; do not edit (see "
+                    "SOURCES.md).\n# Training keys the rules read wrongly without the "
+                    "pronunciation dictionaries; \"stress\" where the primary\n# stress "
+                    "is among the faults.\n")
+            f.writelines(w + ("\tstress" if misread[w] else "") + "\n" for w in sorted(misread))
+    with open(args.misread, encoding="utf-8") as f:
+        rows = [line.split() for line in f if line.strip() and not line.startswith("#")]
+    misread = {r[0] for r in rows}
+    misstressed = {r[0] for r in rows if r[1:] == ["stress"]}
 
     # Roots, dealt out along the chain.
-    all_lemmas = set().union(*lemmas.values())
     pool = by_frequency([w for w in all_lemmas if w in words and usable(w)], words, counts,
-                        order)
+                        misread)
     suffix_key, laxed, free = ROOTS2_SUFFIX_ROOT
     assert usable(suffix_key)
     stream = [(w, read_of(w)) for w in pool if w != suffix_key]
@@ -805,42 +935,55 @@ def main():
     # Homophones among the lemmas run short for roots2: other SCOWL words of the
     # same reading (inflected forms: knows beside nose) may share after them.
     others = by_frequency([w for w in words if w not in all_lemmas and usable(w)], words,
-                          counts, order)
+                          counts, misread)
     stream += [(w, read_of(w)) for w in others]
     for d in roots:
         stream = d.take_sharers(stream)
+    # Misread keys first leave rarer readings, with fewer homophones: SCOWL's rarer
+    # words (60 to 95), then its names of every class, may share after them.
+    if any(len(d.keys) < d.entries for d in roots):
+        rare = [w for w in sorted(rare_words, key=lambda w: (rare_words[w], w))
+                if w not in words and usable(w)]
+        rare += [w.lower() for w in sorted(rare_names, key=lambda w: (rare_names[w], w))
+                 if w.lower() not in words and w.lower() not in rare_words and usable(w)]
+        stream = [(w, read_of(w)) for w in dict.fromkeys(rare)]
+        for d in roots:
+            if len(d.keys) < d.entries:
+                stream = d.take_sharers(stream)
+        # Still short: a reading no key shares gives way to one two unused lemmas share.
+        unused = {w for w in pool} - {k for d in roots for k, _ in d.keys}
+        for d in roots:
+            d.swap_in_pairs([(w, read_of(w)) for w in pool if w in unused])
+            unused -= {k for k, _ in d.keys}
     for d in roots:
         d.check()
         write(d.name, d.rows())
 
     # Whole words: the irregular forms.
     d = deal("eng_words")
-    forms = [f for f in exceptions if f in words and usable(f)]
     counts_of = {f: counts.get(exceptions[f], 0) for f in forms}
-    stream = [(f, read_of(f)) for f in by_frequency(forms, words, counts_of, order)]
+    stream = [(f, read_of(f)) for f in by_frequency(forms, words, counts_of, misread)]
     d.take_sharers(d.take_readings(stream))
     d.check()
     write("eng_words", d.rows())
 
     # Names and places, each with its French action.
-    located = {w.lower() for w in locations}
-    for name, population, french in (
-            ("pnames", [w for w in proper if w[:1].isupper() and w.lower() not in located],
-             FRENCH_NAMES),
-            ("places", [w for w in locations if w[:1].isupper()], FRENCH_PLACES)):
+    for name, population, french in (("pnames", names, FRENCH_NAMES),
+                                     ("places", places, FRENCH_PLACES)):
         d = deal(name)
         population = [w for w in population if usable(w)]
         if name == "pnames":
-            ranked = sorted(population, key=lambda w: (proper[w], w))
+            ranked = sorted(population, key=lambda w: (w.lower() not in misread, proper[w], w))
         else:
-            ranked = by_frequency(population, anywhere, counts, order)
+            ranked = by_frequency(population, anywhere, counts, misread)
         chosen = next(w for w in french if w in population)
         ranked.remove(chosen)
         d.fix(ORIGIN_ACTION, chosen, "origin", read_of(chosen)[0])
         stream = d.take_readings([(w, read_of(w)) for w in ranked])
         # Too few homophones in the population: the names of all SCOWL's classes
         # (for places any capitalised word) may share after them.
-        stream += [(w, read_of(w)) for w in sorted(rare_names, key=lambda w: (rare_names[w], w))
+        stream += [(w, read_of(w)) for w in
+                   sorted(rare_names, key=lambda w: (w.lower() not in misread, rare_names[w], w))
                    if w[:1].isupper() and usable(w) and w not in population
                    and (name == "places" or w.lower() not in located)]
         d.take_sharers(stream)

@@ -105,12 +105,12 @@ TEST(EnglishDictionaries, AHitWritesItsReadingAndPattern) {
         const char *phones;
         int32_t pattern;  // 777: left as it was
     } cases[] = {
-        {"again", roots1a, "x g E n", 1},
-        {"action", roots1a, "A k S x n", 777},
-        {"went", eng_words, "w E n t", 777},
-        {"paris", places, "p E r I s", 777},
+        {"begin", roots1a, "b I g I n", 1},
+        {"body", roots1a, "b a d i", 777},
+        {"chose", eng_words, "C o z", 777},
+        {"alabama", places, "A l x b A m x", 777},
         {"alan", pnames, "A l x n", 10},
-        {"fertile", GAroots, "f R t x l", 10},
+        {"agile", GAroots, "A J x l", 10},
     };
     for (const Case &c : cases) {
         Word w(c.word);
@@ -128,7 +128,7 @@ TEST(EnglishDictionaries, AHitWritesItsReadingAndPattern) {
 
 // While the word classes are marked a hit answers 0 and writes nothing.
 TEST(EnglishDictionaries, WhileWordClassesAreMarkedAHitOnlyAnswers) {
-    Word w("again");
+    Word w("begin");
     w.wordClassPass(true);
     EXPECT_EQ(roots1a(w.rx, &w.a, &w.b), 0);
     EXPECT_EQ(w.phones(), "");
@@ -138,14 +138,14 @@ TEST(EnglishDictionaries, WhileWordClassesAreMarkedAHitOnlyAnswers) {
 // Only the whole range is a key: part of a word, an empty range, a range
 // beyond the 254 symbols a look-up compares, each answers 94.
 TEST(EnglishDictionaries, OnlyTheWholeRangeMatches) {
-    Word w("against");
+    Word w("beginner");
     w.range(0, 5);
-    EXPECT_EQ(roots1a(w.rx, &w.a, &w.b), 0);  // "again"
-    w.range(0, 7);
+    EXPECT_EQ(roots1a(w.rx, &w.a, &w.b), 0);  // "begin"
+    w.range(0, 8);
     EXPECT_EQ(roots1a(w.rx, &w.a, &w.b), 94);
     w.range(2, 2);
     EXPECT_EQ(roots1a(w.rx, &w.a, &w.b), 94);
-    Word longWord("again" + std::string(300, 'a'));
+    Word longWord("begin" + std::string(300, 'a'));
     longWord.range(0, 305);
     EXPECT_EQ(roots1a(longWord.rx, &longWord.a, &longWord.b), 94);
 }
@@ -209,8 +209,8 @@ TEST(EnglishMorphs, BothPassesOfAWord) {
     struct Case {
         const char *word, *first, *second, *phones;
     } cases[] = {
-        {"went", "root:worddict", "root:dict", "w E n t"},
-        {"again", "root:rootdict", "root:dict", "x g E n"},
+        {"chose", "root:worddict", "root:dict", "C o z"},
+        {"begin", "root:rootdict", "root:dict", "b I g I n"},
         {"zorp", "root:undef", "root:no", ""},
     };
     for (const Case &c : cases) {
@@ -242,21 +242,21 @@ TEST(EnglishMorphs, AnUnknownWordIsDecomposedInThePronunciationPass) {
 // With root_lookup_needed 0 the root look-up consults nothing, even for
 // a root a dictionary holds.
 TEST(EnglishMorphs, NoRootLookupUntilTheSpanChanges) {
-    Word w("again");
+    Word w("begin");
     init_eng_morph_vars(w.rx);
     univ::setShort(w.g().root_lookup_needed, 0);
     EXPECT_EQ(eng_roots_dict_lookup(w.rx, &w.a, &w.b), 94);
     EXPECT_EQ(w.phones(), "");
     univ::setShort(w.g().root_lookup_needed, 1);
     EXPECT_EQ(eng_roots_dict_lookup(w.rx, &w.a, &w.b), 0);
-    EXPECT_EQ(w.phones(), "x g E n");
+    EXPECT_EQ(w.phones(), "b I g I n");
     EXPECT_EQ(w.g().root_lookup_needed.sval, 0);
 }
 
 // The morphs of the word-class pass are reused: the root is looked up
 // and suffix_count is 1 however many suffixes follow the last root.
 TEST(EnglishMorphs, ThePronunciationPassReusesTheMorphs) {
-    Word w("againsss");
+    Word w("beginsss");
     addMorph(w, 0, 5, val::morph_name::root);
     rulixPutField(stm::morph,
                   fld::morph::phonesAssigned,
@@ -267,7 +267,7 @@ TEST(EnglishMorphs, ThePronunciationPassReusesTheMorphs) {
     addMorph(w, 7, 8, val::morph_name::suf, val::morph_type::clitic);
     EXPECT_EQ(w.pass2(), 0);
     EXPECT_EQ(w.morphs(), "root:dict suf:undef suf:undef suf:undef");
-    EXPECT_EQ(w.phones(0, 5), "x g E n");
+    EXPECT_EQ(w.phones(0, 5), "b I g I n");
     EXPECT_EQ(w.g().suffix_count.sval, 1);
 }
 
@@ -380,9 +380,9 @@ TEST(EnglishCompounds, SplitIntoTwoRoots) {
     struct Case {
         const char *word, *morphs;
     } cases[] = {
-        {"football", "root:dict root:dict"},  // foot + ball: ball ends compounds
-        {"backpack", "root:dict root:no"},    // back begins compounds
-        {"brickwork", "root:no root:dict"},   // brick may begin one
+        {"footwear", "root:dict root:dict"},  // foot + wear: wear ends compounds
+        {"headrest", "root:dict root:no"},    // head begins compounds
+        {"brickhouse", "root:no root:dict"},  // brick may begin one
         {"zorpwork", "root:no"},              // zorp is no word
         {"zorpQuix", "root:no root:no"},      // an inner capital
         {"zoba", "root:no"},                  // four letters
@@ -398,7 +398,7 @@ TEST(EnglishCompounds, SplitIntoTwoRoots) {
         EXPECT_EQ(w.morphs(), c.morphs) << c.word;
     }
     // After a suffix stripper has cleared it, nothing is split.
-    Word w("football");
+    Word w("footwear");
     w.asWord();
     init_eng_morph_vars(w.rx);
     univ::setShort(w.g().compound_split_allowed, 0);
@@ -422,9 +422,9 @@ TEST(EnglishCompounds, TheDictionarySplitsAtItsEntry) {
 // user's entry stands (letters no dictionary knows, so no phones), not
 // eng_words' reading of the word.
 TEST(EnglishDictionaries, AUserDictionaryWordIsNeverLookedUpInEngWords) {
-    Word w("went");
+    Word w("chose");
     DictionarySet set(w.rx);
-    ASSERT_EQ(set.updateEntry(1, "went", "zorp"), 0);
+    ASSERT_EQ(set.updateEntry(1, "chose", "zorp"), 0);
     setCurrentUserDict(w.rx, &set);
     w.asWord();
     EXPECT_EQ(eng_words_dict_lookup(w.rx, &w.a, &w.b), 0);
@@ -432,9 +432,9 @@ TEST(EnglishDictionaries, AUserDictionaryWordIsNeverLookedUpInEngWords) {
     EXPECT_EQ(univ_test::inpText(w.rx).substr(0, 4), "zorp");
     // Without the entry eng_words answers with its reading.
     setCurrentUserDict(w.rx, nullptr);
-    Word v("went");
+    Word v("chose");
     v.asWord();
     EXPECT_EQ(eng_words_dict_lookup(v.rx, &v.a, &v.b), 0);
-    EXPECT_EQ(v.phones(), "w E n t");
+    EXPECT_EQ(v.phones(), "C o z");
     EXPECT_EQ(v.morphs(), "root:dict");
 }

@@ -28,10 +28,10 @@ TEST(MorphReport, EachWordsMorphs) {
     struct Case {
         const char *word, *line;
     } cases[] = {
-        {"went", "morphs went root/undef/dict@0=went"},
-        {"walking", "morphs walking root/undef/dict@0=walk suf/ing/undef@4"},
+        {"chose", "morphs chose root/undef/dict@0=chose"},
+        {"carrying", "morphs carrying root/undef/dict@0=carry suf/ing/undef@5"},
         {"cities", "morphs cities root/undef/dict@0=city suf/s/undef@4"},
-        {"unkind", "morphs unkind pre/undef/undef@0 root/undef/dict@2=kind"},
+        {"unbody", "morphs unbody pre/undef/undef@0 root/undef/dict@2=body"},
         {"zorpel", "morphs zorpel root/undef/no@0=zorpel"},
     };
     for (const Case &c : cases) EXPECT_EQ(reportLine(c.word, analyse(c.word)), c.line);
