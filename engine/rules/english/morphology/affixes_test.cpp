@@ -752,9 +752,10 @@ TEST(EnglishPrefixes, SinglePrefixes) {
 
 // The derivational strippers on unknown roots: -ly and what stands
 // before it (-arily kept whole after a consonant, one suffix after -ent;
-// le back in -ibly and -ably; -ally one suffix), -ness and -liness with y
-// back, -ful but not -iful after a consonant (the adjective stripper takes
-// it, y back), -ship, -dom, -en but kitchen, -ize's e back after -un and
+// le back in -ibly and -ably; -ical's -al joined to the -ly; -edly one
+// suffix with the root's spelling back and a compound split before it),
+// -ness and -liness with y back, -ful but not -iful after a consonant
+// (the adjective stripper takes it, y back), -ship, -dom, -en but kitchen, -ize's e back after -un and
 // -ur; the adjective endings: -less, -able (not after st; -ize before
 // it), -ous, -ance, -some, -esque (not after l nor a root of one syllable,
 // e back in picturesque), -ial only after -ent behind s or d; the noun
@@ -771,8 +772,13 @@ TEST(EnglishSuffixes, Derivations) {
         {"zorkentarily", "root(zorkent) suf(arily)"},
         {"zorkibly", "root(zorkible) suf(ly)"},
         {"zorkably", "root(zork) suf(able) suf(ly)"},
-        {"zorkically", "root(zorkice) suf(ally)"},
+        {"zorkically", "root(zorkic) suf(ally)"},
         {"basically", "root(basic) suf(ally)"},
+        {"zorkedly", "root(zork) suf(edly)"},
+        {"zopedly", "root(zope) suf(edly)"},
+        {"zottedly", "root(zot) suf(edly)"},
+        {"zorriedly", "root(zorry) suf(edly)"},
+        {"wholeheartedly", "root(whole) root(heart) suf(edly)"},
         {"happily", "root(happy) suf(ly)"},
         {"possibly", "root(possible) suf(ly)"},
         {"zorkness", "root(zork) suf(ness)"},
