@@ -755,11 +755,10 @@ TEST(EnglishPrefixes, SinglePrefixes) {
 // le back in -ibly and -ably; -ical's -al joined to the -ly; -edly one
 // suffix with the root's spelling back and a compound split before it),
 // -ness and -liness with y back, -ful but not -iful after a consonant
-// (the adjective stripper takes it, y back), -ship, -dom, -en but kitchen, -ize's e back after -un and
-// -ur; the adjective endings: -less, -able (not after st; -ize before
-// it), -ous, -ance, -some, -esque (not after l nor a root of one syllable,
-// e back in picturesque), -ial only after -ent behind s or d; the noun
-// endings: -ist (not after s; no e back after ch, nt, l, r but ir, ur),
+// (the adjective stripper takes it, y back), -ship, -dom, -en but kitchen, -ize's e back after -un
+// and -ur; the adjective endings: -less, -able (not after st; -ize before it), -ous, -ance, -some,
+// -esque (not after l nor a root of one syllable, e back in picturesque), -ial only after -ent
+// behind s or d; the noun endings: -ist (not after s; no e back after ch, nt, l, r but ir, ur),
 // -ment with y back (not after u, a or a short stem), -ize before it,
 // -hood, -ism, -ancy.
 // Each stripped ending is its suffix morph; an ending the suffixes
