@@ -21,10 +21,11 @@ the figure asks about:
                            derivational pointer (+; for the adverbs in -ly, the adjective
                            they are derived from, \\) and that spell base + suffix under
                            the same three spelling rules, the base held out; roots: the
-                           bases the base itself is derived from the same way, nearest
-                           first (aimlessness: aimless, then aim), since stacked suffixes
-                           come off one by one; expected: a root spelling the base or one
-                           of its roots
+                           bases the base itself is derived from the same way or is a
+                           regular inflection of, nearest first (accidentally:
+                           accidental, then accident; searchingly: searching, then
+                           search), since stacked suffixes come off one by one;
+                           expected: a root spelling the base or one of its roots
   heldout_prefixed.tsv     word, prefix, split: every word of heldout_words.tsv that
                            begins with a key of nonlex_prefixes or lex_prefixes (two letters
                            of rest or more) and is no compound of heldout_compounds.tsv, the
@@ -255,6 +256,13 @@ def main():
         if form != base and base in words and len(base) >= 3 and \
                 any(form in spelled(base, k) for k in inner):
             base_of.setdefault(form, []).append(base)
+    # and what an inflected form inflects (searchingly: searching, then search).
+    for pos in ("noun", "verb", "adj"):
+        for lemma in lemmas[pos]:
+            if re.fullmatch("[a-z]+", lemma) and len(lemma) >= 3:
+                for form, _ in inflections(lemma, pos):
+                    if form != lemma and form in words:
+                        base_of.setdefault(form, []).append(lemma)
 
     def roots(base):
         out, at = [], base
