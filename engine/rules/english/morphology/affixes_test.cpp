@@ -185,11 +185,22 @@ TEST(EnglishSuffixes, InflectionsRestoreTheRoot) {
         {"walking", "root(walk) suf(ing):ing"},
         {"calling", "root(call) suf(ing):ing"},
         {"playing", "root(play) suf(ing):ing"},
+        // -or and -our after more than one syllable take no e; after one
+        // they do (zored: zore).
+        {"zavored", "root(zavor) suf(ed):ed"},
+        {"zorvouring", "root(zorvour) suf(ing):ing"},
+        {"zored", "root(zore) suf(ed):ed"},
+        {"zorpelled", "root(zorpell) suf(ed):ed"},
     });
     Analysed w("agreed");
     TestSet set(w, dict_no::set::no_a_strip, {"agree"});
     w.analyse();
     EXPECT_EQ(w.morphs(), "root(agree) suf(ed):ed");
+    // A doubled l is kept unless do_two_to_one lists the shorter root.
+    Analysed z("zorpelled");
+    TestSet undouble(z, dict_no::set::do_two_to_one, {"zorpel"});
+    z.analyse();
+    EXPECT_EQ(z.morphs(), "root(zorpel) suf(ed):ed");
 }
 
 // The dropped g before the mark that follows the word (goin').
