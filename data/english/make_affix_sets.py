@@ -312,6 +312,8 @@ ORIGIN_TEXT = {
 AMER_ISE_TEXT = ("SCOWL 10-50 American -ise words whose -ize spelling is no SCOWL word "
                  "(advertise, exercise).")
 MAX_ROUNDS = 16
+# Sets whose members the loop tries though a word analysed right reaches them too.
+TRY_DESPITE_RIGHT = {"do_two_to_one"}
 # Inflections by part of speech: the -s plural of nouns; -s, -ed, -ing of verbs;
 # the comparative and superlative of adjectives.
 INFLECTIONS = {"noun": ("s",), "verb": ("s", "ed", "ing"), "adj": ("er", "est")}
@@ -590,7 +592,11 @@ def oracle_loop(args, oracle, training, loop_sets, fixed):
                     continue
                 if m in members[name]:
                     break
-                if catches.get((name, m), set()) & right:
+                # A member that right words also reach is tried all the same when
+                # it is a spelling span (do_two_to_one: compel for compelled, which
+                # compelling reaches too, kept whole): the next round takes it out
+                # again where it set one of them wrong.
+                if catches.get((name, m), set()) & right and name not in TRY_DESPITE_RIGHT:
                     tried.add((name, m))
                     continue
                 members[name].add(m)

@@ -657,7 +657,7 @@ LEX_PREFIXES = [("a", "x"), ("be", "b I"), ("circum", "s R k x m"), ("en", "I n"
 
 SUFFIXES = """
 ing I G|in I n|ed x d|est x s t|er R|or R|ar R|man m x n|men m x n|land l x n d
-mouth m x T|ation e S x n|tion S x n|ssion S x n|cion S x n|ise Y z|ly l i|arily E r x l i|ally x l i|ful f x l|ness n x s|liness l i n x s|ess x s|ress r x s|ial i x l|ities x t i z|ancy x n s i|dom d x m|en x n|some s x m|ment m x n t|less l x s
+mouth m x T|ation e S x n|tion S x n|ssion S x n|cion S x n|ise Y z|ly l i|arily E r x l i|edly x d l i|ful f x l|ness n x s|liness l i n x s|ess x s|ress r x s|ial i x l|ities x t i z|ancy x n s i|dom d x m|en x n|some s x m|ment m x n t|less l x s
 able x b x l|ible x b x l|ic I k|ical I k x l|ity x t i|ous x s|ious i x s|ive I v
 ish I S|ist x s t|ism I z x m|ance x n s|ence x n s|y i|ant x n t|ent x n t|hood h U d
 ship S I p|dom d x m|like l Y k|wise w Y z|some s x m|en x n|ee i|eer I r|ese i z
@@ -679,7 +679,8 @@ ific I f I k|icity I s x t i|arity E r x t i|ware w E r|ose o s|scape s k e p|in
 # secondary stress, else General American's full e r; -ize reduced before
 # -ation (organization), else full, with primary stress before -able
 # (recognizable) and secondary elsewhere, -ise its other spelling; -al joined with the -ly after it
-# behind -ic (basically: -ically reads i k l i, the -ly morph spanning -ally).
+# behind -ic (basically: -ically reads i k l i, the -ly morph spanning -ally). -edly is one
+# key: its e is always sounded (supposedly, markedly), unlike the -ed it ends.
 SUFFIX_FIXED = {"al": (5, "join", "x l"), "ward": (7, "dialect", None),
                 "ster": (33, "dialect", None), "ile": (68, "dialect", "x l"),
                 "worth": (75, "dialect", None), "ery": (13, "dialect_code2", "E r i"),

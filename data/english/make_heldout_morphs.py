@@ -20,8 +20,12 @@ the figure asks about:
                            -able, -ation, -ize that WordNet relates to a base by a
                            derivational pointer (+; for the adverbs in -ly, the adjective
                            they are derived from, \\) and that spell base + suffix under
-                           the same three spelling rules, the base held out; expected: a
-                           root spelling the base
+                           the same three spelling rules, the base held out; roots: the
+                           bases the base itself is derived from the same way or is a
+                           regular inflection of, nearest first (accidentally:
+                           accidental, then accident; searchingly: searching, then
+                           search), since stacked suffixes come off one by one;
+                           expected: a root spelling the base or one of its roots
   heldout_prefixed.tsv     word, prefix, split: every word of heldout_words.tsv that
                            begins with a key of nonlex_prefixes or lex_prefixes (two letters
                            of rest or more) and is no compound of heldout_compounds.tsv, the
@@ -57,7 +61,7 @@ DERIVED_SUFFIXES = ("ness", "ment", "ly", "ful", "less", "able", "ation", "ize")
 HEADERS = {
     "heldout_inflections": ("Regular inflections of held-out lemmas", "form\tlemma\tending"),
     "heldout_irregular": ("Irregular (.exc) forms of held-out lemmas", "form\tlemma"),
-    "heldout_derived": ("Derived forms of held-out bases", "form\tbase\tsuffix"),
+    "heldout_derived": ("Derived forms of held-out bases", "form\tbase\tsuffix\troots"),
     "heldout_prefixed": ("Held-out words that begin with a prefix key, by the prefix oracle",
                          "word\tprefix\tsplit"),
 }
@@ -148,7 +152,8 @@ def rule_keys():
     and of the files here that are no evaluation list."""
     paths = [os.path.join(DICTS, n) for n in os.listdir(DICTS)]
     paths += [os.path.join(HERE, n) for n in os.listdir(HERE)
-              if not n.startswith("heldout_") and n not in ("running_text.tsv", "arpabet.tsv")]
+              if not n.startswith("heldout_") and
+              n not in ("running_text.tsv", "running_text_words.tsv", "arpabet.tsv")]
     out = set()
     for path in paths:
         if not path.endswith(".tsv"):
@@ -158,6 +163,11 @@ def rule_keys():
                 if line.strip() and not line.startswith("#"):
                     out.add(line.rstrip("\n").split("\t")[0].lower())
     return out
+
+
+def suffix_keys():
+    with open(os.path.join(DICTS, "suffixes.tsv"), encoding="utf-8") as f:
+        return {line.split("\t")[0] for line in f if line.strip() and not line.startswith("#")}
 
 
 def prefix_keys():
@@ -239,6 +249,31 @@ def main():
         (form, lemma) for form, lemma in exceptions.items()
         if held(lemma) and unseen(form) and re.fullmatch("[a-z]+", lemma)))
 
+    # What a base is derived from in turn, by any derivational suffix key.
+    inner = sorted(suffix_keys() - {"ed", "est", "in", "ing"}, key=len)
+    base_of = {}
+    for form, base in sorted(pairs):
+        if form != base and base in words and len(base) >= 3 and \
+                any(form in spelled(base, k) for k in inner):
+            base_of.setdefault(form, []).append(base)
+    # and what an inflected form inflects (searchingly: searching, then search).
+    for pos in ("noun", "verb", "adj"):
+        for lemma in lemmas[pos]:
+            if re.fullmatch("[a-z]+", lemma) and len(lemma) >= 3:
+                for form, _ in inflections(lemma, pos):
+                    if form != lemma and form in words:
+                        base_of.setdefault(form, []).append(lemma)
+
+    def roots(base):
+        out, at = [], base
+        while at in base_of and len(out) < 6:
+            at = max((b for b in base_of[at] if b not in out and b != base),
+                     key=lambda b: (len(b), b), default=None)
+            if at is None:
+                break
+            out.append(at)
+        return ",".join(out) or "-"
+
     derived = {}
     for form, base in sorted(pairs):
         if not held(base) or base not in words or not unseen(form) or form == base:
@@ -246,7 +281,7 @@ def main():
         for suffix in DERIVED_SUFFIXES:
             if form.endswith(suffix[-2:]) and form in spelled(base, suffix) and \
                     form not in derived:
-                derived[form] = (form, base, suffix)
+                derived[form] = (form, base, suffix, roots(base))
     write("heldout_derived", sorted(derived.values()))
 
     keys = prefix_keys()

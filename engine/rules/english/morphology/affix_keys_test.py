@@ -69,7 +69,7 @@ HANDED = {
         ["strip_clitics.letter2", "strip_clitics.letter8", "strip_clitics.letter1"],
         # The derivational strippers'.
         ["strip_ly_suffix.ly"], ["strip_ly_suffix.inner", "strip_ly_suffix.ly"],
-        ["strip_ly_suffix.al", "strip_ly_suffix.ly"],
+        ["strip_ly_suffix.ed", "strip_ly_suffix.ly"],
         ["strip_outer_suffix.n", "strip_outer_suffix.ess"],
         ["strip_outer_suffix.li", "strip_outer_suffix.n", "strip_outer_suffix.ess"],
         ["strip_outer_suffix.ful"], ["strip_outer_suffix.ship"], ["strip_outer_suffix.ess"],
@@ -80,7 +80,7 @@ HANDED = {
          ] + [["strip_medial_noun_suffix.%s" % e]
               for e in ("ist", "ment", "hood", "ism", "ities", "ancy")] + [
         ["strip_clitics.letter3"], ["strip_nounadj_suffix.ar", "strip_clitics.letter3"],
-        ["strip_ly_suffix.al"], ["strip_nounadj_suffix.ative"],
+        ["strip_nounadj_suffix.al"], ["strip_nounadj_suffix.ative"],
     ] + [["strip_inner_noun_suffix.%s" % e]
          for e in ("ic", "ive", "ending_or", "ence", "ish", "ibility", "ity")],
 }

@@ -185,11 +185,22 @@ TEST(EnglishSuffixes, InflectionsRestoreTheRoot) {
         {"walking", "root(walk) suf(ing):ing"},
         {"calling", "root(call) suf(ing):ing"},
         {"playing", "root(play) suf(ing):ing"},
+        // -or and -our after more than one syllable take no e; after one
+        // they do (zored: zore).
+        {"zavored", "root(zavor) suf(ed):ed"},
+        {"zorvouring", "root(zorvour) suf(ing):ing"},
+        {"zored", "root(zore) suf(ed):ed"},
+        {"zorpelled", "root(zorpell) suf(ed):ed"},
     });
     Analysed w("agreed");
     TestSet set(w, dict_no::set::no_a_strip, {"agree"});
     w.analyse();
     EXPECT_EQ(w.morphs(), "root(agree) suf(ed):ed");
+    // A doubled l is kept unless do_two_to_one lists the shorter root.
+    Analysed z("zorpelled");
+    TestSet undouble(z, dict_no::set::do_two_to_one, {"zorpel"});
+    z.analyse();
+    EXPECT_EQ(z.morphs(), "root(zorpel) suf(ed):ed");
 }
 
 // The dropped g before the mark that follows the word (goin').
@@ -752,13 +763,13 @@ TEST(EnglishPrefixes, SinglePrefixes) {
 
 // The derivational strippers on unknown roots: -ly and what stands
 // before it (-arily kept whole after a consonant, one suffix after -ent;
-// le back in -ibly and -ably; -ally one suffix), -ness and -liness with y
-// back, -ful but not -iful after a consonant (the adjective stripper takes
-// it, y back), -ship, -dom, -en but kitchen, -ize's e back after -un and
-// -ur; the adjective endings: -less, -able (not after st; -ize before
-// it), -ous, -ance, -some, -esque (not after l nor a root of one syllable,
-// e back in picturesque), -ial only after -ent behind s or d; the noun
-// endings: -ist (not after s; no e back after ch, nt, l, r but ir, ur),
+// le back in -ibly and -ably; -ical's -al joined to the -ly; -edly one
+// suffix with the root's spelling back and a compound split before it),
+// -ness and -liness with y back, -ful but not -iful after a consonant
+// (the adjective stripper takes it, y back), -ship, -dom, -en but kitchen, -ize's e back after -un
+// and -ur; the adjective endings: -less, -able (not after st; -ize before it), -ous, -ance, -some,
+// -esque (not after l nor a root of one syllable, e back in picturesque), -ial only after -ent
+// behind s or d; the noun endings: -ist (not after s; no e back after ch, nt, l, r but ir, ur),
 // -ment with y back (not after u, a or a short stem), -ize before it,
 // -hood, -ism, -ancy.
 // Each stripped ending is its suffix morph; an ending the suffixes
@@ -771,8 +782,13 @@ TEST(EnglishSuffixes, Derivations) {
         {"zorkentarily", "root(zorkent) suf(arily)"},
         {"zorkibly", "root(zorkible) suf(ly)"},
         {"zorkably", "root(zork) suf(able) suf(ly)"},
-        {"zorkically", "root(zorkice) suf(ally)"},
+        {"zorkically", "root(zorkic) suf(ally)"},
         {"tragically", "root(tragic) suf(ally)"},
+        {"zorkedly", "root(zork) suf(edly)"},
+        {"zopedly", "root(zope) suf(edly)"},
+        {"zottedly", "root(zot) suf(edly)"},
+        {"zorriedly", "root(zorry) suf(edly)"},
+        {"wholeheartedly", "root(whole) root(heart) suf(edly)"},
         {"happily", "root(happy) suf(ly)"},
         {"visibly", "root(visible) suf(ly)"},
         {"zorkness", "root(zork) suf(ness)"},

@@ -173,7 +173,10 @@ TEST(CompoundFigures, DISABLED_WordsOfAFile) {
 //                       roots spelling it (target 90 %);
 //   irregular_kept      .exc forms whose one root spells the form or its
 //                       lemma (95 %);
-//   derivation_roots    derived forms with a root spelling the base (80 %);
+//   derivation_roots    derived forms with a root spelling the base, or
+//                       one of the bases it is derived from in turn, since
+//                       stacked suffixes come off one by one (accidentally:
+//                       accident, al, ly) (80 %);
 //   derivation_bases    the same, or analysed as the base and one suffix
 //                       as inflection_lemmas counts it (aimlessness: aim,
 //                       less, then ness; no target of its own);
@@ -206,9 +209,14 @@ TEST(MorphFigures, HeldOutLists) {
     }
     for (const auto &r : rows(dir + "/heldout_derived.tsv")) {
         const auto m = analyse(r[0]);
+        std::vector<std::string> spelt{r[1]};
+        std::istringstream deeper(r.size() > 3 ? r[3] : "-");
+        for (std::string b; std::getline(deeper, b, ',');)
+            if (b != "-") spelt.push_back(b);
         bool hit = false;
         for (const Morph &x : m)
-            hit |= x.name == "root" && (x.letters == r[1] || withPrefixes(r[0], x) == r[1]);
+            for (const std::string &b : spelt)
+                hit |= x.name == "root" && (x.letters == b || withPrefixes(r[0], x) == b);
         roots.add(hit, r[0], m);
         bases.add(hit || lemmaAndEnding(r[0], m, r[1]), r[0], m);
     }

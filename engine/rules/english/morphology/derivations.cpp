@@ -38,7 +38,7 @@ int strip_ly_suffix(Rulix_This_Struct *self) {
     Proc p(self, {kMorph});
     RuleGlobals &g = *ruleGlobals(self);
     VarStruct *e = &g.root_end;
-    // one: -arily after -ent; two, three: -ibly, -ably; four: -ally.
+    // one: -arily after -ent; two, three: -ibly, -ably; four: -edly.
     Ptr ss(p), x(p), y(p), t(p), one(p), two(p), three(p), four(p);
     Short found(p), go(p);
     return p.run(
@@ -63,7 +63,7 @@ int strip_ly_suffix(Rulix_This_Struct *self) {
                  range(ss, ss),
                  insert_before(L::le))),
         test(is_eq(go, 0),
-             ends(ss, x, t, L::al),
+             ends(ss, x, t, L::ed),
              set_i(go, 1),
              set(ss, x),
              set(four, x),
@@ -373,7 +373,7 @@ int strip_nounadj_suffix(Rulix_This_Struct *self) {
                  seq(call(one_eng_syllable, a, ss), eAndUndouble()),
                  nothing())),
         test(is_eq(found, 0),
-             ends(e, ss, t, L::al),
+             ends(e, ss, t, N::al),
              set_i(found, 1),
              set(al, ss),
              alt(before(N::ic),

@@ -118,14 +118,14 @@ int insert_e(Rulix_This_Struct *self) {
                          letterBefore(y, E::p),
                          letterBefore(y, E::c)))),
              decide(kAccept)),
-        // The unstressed endings of longer roots (reasoning, opened).
+        // The unstressed endings of longer roots (reasoning, opened, tutored).
         test(open(),
              alt(endsIn(E::on),
                  seq(alt(endsIn(E::l), endsIn(E::n), endsIn(E::t)), letterBefore(x, C::letter1)),
                  seq(endsIn(E::it), no(letterBefore(x, E::wr))),
                  seq(endsIn(E::r),
-                     alt(letterBefore(x, C::letter5), letterBefore(x, C::letter7)),
-                     letterBefore(y, C::letter7))),
+                     alt(letterBefore(x, C::letter7),
+                         seq(letterBefore(x, C::letter5), letterBefore(y, C::letter7))))),
              no(call(one_eng_syllable, a, e)),
              decide(kAccept)),
         test(open(), endsIn(C::letter8), vowelBefore(x), decide(kInsert)),
