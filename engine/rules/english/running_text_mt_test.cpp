@@ -1,9 +1,12 @@
-// Four engine instances on four threads each read every sentence of the
-// running text: each gives the phones (names and where they start) and
-// the samples one instance alone gives (the English word rules keep no
-// state between instances).
+// Four engine instances on four threads each read the running text: each
+// gives the phones (names and where they start) and the samples one
+// instance alone gives (the English word rules keep no state between
+// instances). The plain build reads every sentence; under a sanitizer,
+// where four readers of all 972 cost minutes, every eighth unless
+// ULX_ENGLISH_RUNNING_TEXT_ALL=1.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -14,13 +17,25 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr size_t kStride = 8;
+#else
+constexpr size_t kStride = 1;
+#endif
+
+size_t stride() {
+    const char *all = std::getenv("ULX_ENGLISH_RUNNING_TEXT_ALL");
+    return all && std::string(all) == "1" ? 1 : kStride;
+}
+
 std::vector<std::string> sentences() {
     std::ifstream in(ENGLISH_DATA "/running_text.tsv");
     std::vector<std::string> out;
+    size_t n = 0;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#' || line.rfind("number\t", 0) == 0) continue;
         const size_t tab = line.find('\t');
-        if (tab != std::string::npos) out.push_back(line.substr(tab + 1));
+        if (tab != std::string::npos && n++ % stride() == 0) out.push_back(line.substr(tab + 1));
     }
     return out;
 }
@@ -56,7 +71,7 @@ std::vector<Heard> readAll(const std::vector<std::string> &texts) {
 
 TEST(EnglishRunningTextThreads, FourInstancesGiveWhatOneGivesAlone) {
     const std::vector<std::string> texts = sentences();
-    ASSERT_GT(texts.size(), 900u);
+    ASSERT_GT(texts.size(), 900u / stride());
     const std::vector<Heard> want = readAll(texts);
     ASSERT_EQ(want.size(), texts.size());
     for (size_t i = 0; i < texts.size(); i++) EXPECT_EQ(want[i].status, 0) << texts[i];
