@@ -29,13 +29,13 @@ The report's lines (phones joined by "_", "-" for none):
 import argparse
 import os
 import re
-import subprocess
 import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import import_sources  # noqa: E402
+import make_dictionaries as md  # noqa: E402
 
 TEST = "LetterReport.EachSpansRuleAndReading"
 
@@ -55,16 +55,8 @@ class Span:
 
 def run(tests, rows):
     """rows: [(word, [CMU pronunciation, ...])] -> (spans by word, words, counts)."""
-    with tempfile.NamedTemporaryFile("w", suffix=".tsv", delete=False) as f:
-        for word, prons in rows:
-            f.write("%s\t%s\n" % (word, "|".join(prons)))
-        path = f.name
-    try:
-        out = subprocess.run([tests, "--gtest_filter=" + TEST],
-                             env=dict(os.environ, ULX_LETTER_REPORT_WORDS=path),
-                             check=True, capture_output=True, text=True).stdout
-    finally:
-        os.unlink(path)
+    out = md.report_output(tests, TEST, "ULX_LETTER_REPORT_WORDS",
+                           ["%s\t%s" % (word, "|".join(prons)) for word, prons in rows])
     spans, words, counts = {}, {}, []
     for line in out.splitlines():
         f = line.split(" ")
@@ -88,8 +80,7 @@ def training_rows(pkg, heldout):
 
 
 def heldout_words():
-    with open(os.path.join(HERE, "heldout_words.tsv"), encoding="utf-8") as f:
-        return {line.split("\t")[0] for line in f if not line.startswith("#")}
+    return md.heldout_words()
 
 
 def main():

@@ -40,7 +40,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import import_sources  # noqa: E402
 import make_dictionaries as md  # noqa: E402
-import make_prefix_sets  # noqa: E402
+import make_affix_sets  # noqa: E402
 import letter_report  # noqa: E402
 
 REWRITES = [("our", "or"), ("re", "er"), ("yse", "yze"), ("ise", "ize"), ("ogue", "og"),
@@ -119,7 +119,7 @@ def main():
     american = {w for w in american_50 | english_50
                 if re.fullmatch("[a-z]+", w) and w not in british_all}
     candidates = sorted(w for w in american if "our" in w or "re" in w)
-    report = make_prefix_sets.morph_report(args.tests, candidates)
+    report = make_affix_sets.morph_report(args.tests, candidates)
     roots = {}
     for w in candidates:
         for name, _, letters in report.get(w, []):

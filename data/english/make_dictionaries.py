@@ -126,6 +126,26 @@ def read_patterned():
     return patterned
 
 
+def heldout_words():
+    """The held-out words (heldout_words.tsv's first column; its header row too)."""
+    with open(os.path.join(HERE, "heldout_words.tsv"), encoding="utf-8") as f:
+        return {line.split("\t")[0] for line in f if not line.startswith("#")}
+
+
+def report_output(tests, test_filter, env_var, lines):
+    """What the report test prints over LINES, handed to it through the file that
+    ENV_VAR names (the morph and letter reports read their words that way)."""
+    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
+        f.write("\n".join(lines) + "\n")
+        path = f.name
+    try:
+        return subprocess.run([tests, "--gtest_filter=" + test_filter],
+                              env=dict(os.environ, **{env_var: path}),
+                              check=True, capture_output=True, text=True).stdout
+    finally:
+        os.unlink(path)
+
+
 # The evaluation lists whose words no key may be: the held-out words, the morph figures'
 # forms (held out by their lemma or base) and both spellings of a held-out British pair.
 UNSEEN_LISTS = (("heldout_words.tsv", 1), ("heldout_inflections.tsv", 1),
@@ -860,9 +880,7 @@ def main():
     ap.add_argument("--misread", default=MISREAD, help="the misread keys, one a line")
     args = ap.parse_args()
     shapes, patterned = read_shape_rows(), read_patterned()
-    heldout = {line.split("\t")[0] for line in open(os.path.join(HERE, "heldout_words.tsv"),
-                                                    encoding="utf-8")
-               if not line.startswith("#")}
+    heldout = heldout_words()
     with tempfile.TemporaryDirectory() as tmp:
         pkg = import_sources.fetch(tmp, args.packages)
         cmu = import_sources.read_cmu(pkg["cmu"])

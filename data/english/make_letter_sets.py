@@ -497,9 +497,7 @@ def main():
     ap.add_argument("--packages", help="folder holding the package files already fetched")
     ap.add_argument("--rounds", type=int, default=8)
     args = ap.parse_args()
-    heldout = {line.split("\t")[0] for line in open(os.path.join(HERE, "heldout_words.tsv"),
-                                                    encoding="utf-8")
-               if not line.startswith("#")}
+    heldout = md.heldout_words()
     # No word of an evaluation list (the morph figures' forms too) enters a set.
     excluded = heldout | british_heldout() | md.unseen_words()
     with tempfile.TemporaryDirectory() as tmp:

@@ -129,15 +129,7 @@ def read_engine(build, words):
 
 def morph_lines(tests, words):
     """word -> its morph report line's morphs, as printed."""
-    with tempfile.NamedTemporaryFile("w", suffix=".txt", delete=False) as f:
-        f.write("\n".join(words) + "\n")
-        path = f.name
-    try:
-        out = subprocess.run([tests, "--gtest_filter=MorphReport.EachWordsMorphs"],
-                             env=dict(os.environ, ULX_MORPH_REPORT_WORDS=path),
-                             check=True, capture_output=True, text=True).stdout
-    finally:
-        os.unlink(path)
+    out = md.report_output(tests, "MorphReport.EachWordsMorphs", "ULX_MORPH_REPORT_WORDS", words)
     lines = {}
     for line in out.splitlines():
         if line.startswith("morphs "):
@@ -194,9 +186,7 @@ def main():
     ap.add_argument("--packages", help="folder holding the package files already fetched")
     args = ap.parse_args()
     build = os.path.abspath(args.build)
-    heldout = {line.split("\t")[0] for line in open(os.path.join(HERE, "heldout_words.tsv"),
-                                                    encoding="utf-8")
-               if not line.startswith("#")}
+    heldout = md.heldout_words()
     with tempfile.TemporaryDirectory() as tmp:
         pkg = import_sources.fetch(tmp, args.packages)
         cmu = import_sources.read_cmu(pkg["cmu"])
