@@ -115,7 +115,8 @@ bool Romanizer::appendAnnotation(const WordProperty &group, int first, int count
         text += buf;
         break;
     case CT_DIGIT:
-        snprintf(buf, sizeof buf, "`g%c.%d", 22, n);
+        // In an all-Latin sentence a number is an English word like the rest.
+        snprintf(buf, sizeof buf, "`g%c.%d", m_latinPiece ? 117 : 22, n);
         text += buf;
         break;
     case CT_CHISYMB:

@@ -96,6 +96,41 @@ TEST_F(RomSentence, Annotations) {
     for (const auto &r : rows) EXPECT_EQ(r.out, one(r.in)) << r.in;
 }
 
+// An all-Latin text goes to the engine as English: its numbers are foreign
+// words (Fu), not numerals (Mm), and read from their digits; a currency
+// sign stays before its amount. With annotations in text on or off alike.
+// Text with a Chinese character keeps the numeral and the sign behind it.
+TEST_F(RomSentence, AllLatinTextHandsNumbersOver) {
+    const struct {
+        const char *in;
+        const char *out;
+    } rows[] = {
+        {"I was born in 1990.", " `gFu.1_I   `gFu.4_was   `gFu.5_born   `gFu.3_in   `gFu.6_1990."},
+        {"It costs $5.50 today.", " `gFu.2_It   `gFu.6_costs   `gFu.6_$5.50   `gFu.7_today."},
+        {"Call 555-1234 now.", " `gFu.4_Call   `gFu.9_555-1234   `gFu.5_now."},
+        // No multiplication word, no digit-by-digit pinyin for a year.
+        {"He is 3x4 tall.", " `gFu.2_He   `gFu.3_is   `gFu.4_3x4   `gFu.6_tall."},
+        {"In 1998 we met", " `gFu.2_In   `gFu.5_1998   `gFu.3_we   `gFu.4_met `##."},
+        {"I have an MP3 player.",
+         " `gFu.1_I   `gFu.5_have   `gFu.3_an   `gFu.3_MP `gFu.1_3   `gFu.8_player."},
+        // Chinese text: unchanged.
+        {"$100", " `gMm.4_100$ `##."},
+        {"我有3个apple。", " `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 `gNc3.1_ge4 `gFu.6_apple."},
+        {"他1998年来了",
+         " `gRu3.1_ta1 `gMm.4_yi1jiu3jiu3ba1 `gNc3.1_nian2 `gVu3.1_lai2 `gUu3.1_le0 `##."},
+        // The English sentence shares its text with a Chinese one: one text,
+        // read as Chinese text.
+        {"It costs $5.50. 我有3个苹果。",
+         " `gFu.2_It   `gFu.6_costs   `gMm.8_5.50$. `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 "
+         "`gNc3.1_ge4 `gNu23.3_ping2guo3."},
+    };
+    for (int annotations = 0; annotations < 2; ++annotations) {
+        ASSERT_LE(0, rom->setParam(0, annotations));
+        for (const auto &r : rows)
+            EXPECT_EQ(r.out, one(r.in)) << r.in << ", annotations " << annotations;
+    }
+}
+
 TEST_F(RomSentence, TraditionalTextReadsAsSimplified) {
     EXPECT_EQ(one("国家"), one("國家"));
 }

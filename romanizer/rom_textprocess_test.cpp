@@ -269,6 +269,36 @@ TEST(RomTextProcess, Entry) {
     EXPECT_EQ(gbText("十二"), o);
 }
 
+// Which texts take the pure-English pass: no Chinese character, no say-as
+// form and a word of two letters or more; asking about a text leaves what
+// the last one took.
+TEST(RomTextProcess, PureEnglishPass) {
+    const struct {
+        const char *in;
+        bool english;
+    } rows[] = {
+        {"I was born in 1990.", true},
+        {"It costs $5.50 today.", true},
+        {"ｉｔ ｃｏｓｔｓ ５", true},  // full-width letters are Latin too
+        {"我有3个apple。", false},
+        {"It costs 5元.", false},
+        {"MP3", false},
+        {"$100", false},
+        {"a b 12", false},
+        {"`card[12] dollars", false},
+    };
+    for (const auto &r : rows) {
+        TextProcess tp(0x60000);
+        std::string gb = gbText(r.in);
+        EXPECT_EQ(r.english, tp.isPureEnglish(gb.data(), static_cast<int>(gb.size()))) << r.in;
+        normalise(tp, gb);
+        EXPECT_EQ(r.english, tp.tookPureEnglishPass()) << r.in;
+        std::string other = gbText(r.english ? "中文" : "plain words");
+        EXPECT_EQ(!r.english, tp.isPureEnglish(other.data(), static_cast<int>(other.size())));
+        EXPECT_EQ(r.english, tp.tookPureEnglishPass()) << r.in;
+    }
+}
+
 // Through the instance: a text with annotations on is spoken as its reading
 // with annotations off.
 class RomNormalisedSentence : public ::testing::Test {

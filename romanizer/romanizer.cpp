@@ -34,6 +34,8 @@ Romanizer::Romanizer(RomInstParam *param)
       m_sentenceBytes(0),
       m_pending(0),
       m_normalisedDone(false),
+      m_latinChecked(false),
+      m_latinPiece(false),
       m_runBytes(0),
       m_nextAt(nullptr),
       m_atFrom(nullptr),
@@ -139,6 +141,8 @@ bool Romanizer::takePiece(const char *text, unsigned long length) {
     // copy (every NUL-separated stretch of it).
     for (char *s = m_piece; s < m_piece + length; s += strlen(s) + 1) CHDict::FanJianConvert(s);
     m_normalisedDone = false;
+    m_latinChecked = false;
+    m_latinPiece = false;
     m_nextAt = nullptr;
     ++m_pieceId;
     return true;
@@ -183,7 +187,15 @@ int Romanizer::processCHText(char **out, int flush) {
             m_remaining = length;
             m_nextAt = nullptr;
             ++m_pieceId;
+            m_latinPiece = m_normaliser->tookPureEnglishPass();
+            m_latinChecked = true;
         }
+    }
+    if (!m_latinChecked) {
+        // Annotations off (or the piece kept as it was): the normaliser's
+        // test tells an all-Latin piece all the same.
+        m_latinChecked = true;
+        m_latinPiece = m_normaliser && m_normaliser->isPureEnglish(m_inputPos, m_remaining);
     }
     return convertSentence(out, flush);
 }

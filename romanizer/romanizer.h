@@ -134,10 +134,16 @@ private:
     int m_sentenceBytes;    // used of m_sentenceText
     int m_pending;          // input characters of groups without annotation
     bool m_normalisedDone;  // the current piece went through the normaliser
-    int m_runBytes;         // bytes read in the current ASCII run
-    const char *m_nextAt;   // next "@" of the text being read
-    const char *m_atFrom;   // where that search started
-    const char *m_atEnd;    // and where it ended
+    bool m_latinChecked;    // m_latinPiece holds for the current piece
+    // The current piece is an all-Latin sentence (the normaliser's
+    // pure-English pass): its numbers are the engine's English to read, so
+    // digit groups are foreign words and a currency sign stays before its
+    // amount.
+    bool m_latinPiece;
+    int m_runBytes;        // bytes read in the current ASCII run
+    const char *m_nextAt;  // next "@" of the text being read
+    const char *m_atFrom;  // where that search started
+    const char *m_atEnd;   // and where it ended
     unsigned m_pieceId;
     // The selected user dictionary, indexed by the first byte of its keys.
     struct DictKey {

@@ -380,7 +380,8 @@ int Romanizer::pickupAnsiDigit(const char *p, int max) {
     std::string text;
     for (int j = 0; j < len; ++j) {
         char c = m_digitText[j];
-        if ((c == 'x' || c == 'X') && j + 1 < len && isDigit(u8(&m_digitText[j + 1])))
+        if ((c == 'x' || c == 'X') && j + 1 < len && isDigit(u8(&m_digitText[j + 1])) &&
+            !m_latinPiece)
             text += " cheng2 ";
         else
             text += c;
@@ -810,6 +811,8 @@ int Romanizer::compressList() {
                              (next->m_eType == CT_CHISYMB && next->m_cGCat == 'D'))) {
                     next->m_eType = CT_DIGIT;
                     next->m_cGCat = 'D';
+                    // English says the amount with its sign where it stands.
+                    if (m_latinPiece) break;
                     // The amount first: the currency is read after it.
                     int j = m_words.indexOf(next);
                     WordProperty tmp = *node;
@@ -869,7 +872,8 @@ int Romanizer::compressList() {
                 }
             }
         }
-        if (node->m_eType == CT_DIGIT && node->m_nLink == 0 && m_internalDict &&
+        // Digits of an all-Latin sentence go to the engine as they stand.
+        if (node->m_eType == CT_DIGIT && node->m_nLink == 0 && m_internalDict && !m_latinPiece &&
             !m_internalDict->processDigitByDigit(node))
             m_internalDict->processChiSpec31(node);
     }

@@ -252,6 +252,24 @@ int TextProcess::processText(const char *text, int length, std::string &out) {
     m_out = &out;
     m_afterNumber = false;
     m_dottedRefusedEnd = -1;
+    if (classify(text, length)) {
+        m_pos = m_len;
+        pureEnglishPass();
+        m_out = nullptr;
+        return 0;
+    }
+    mapAnnoForSSML();
+    m_w.swap(out);
+    m_len = static_cast<int>(m_w.size());
+    out.clear();
+    computeCharStarts();
+    walk();
+    if (!out.empty() && out.back() == ' ') out.pop_back();
+    m_out = nullptr;
+    return 0;
+}
+
+bool TextProcess::classify(const char *text, int length) {
     m_pureEnglish = !hasSayAs(text, length);
     toHalfWidth(text, length);
     if (m_pureEnglish) {
@@ -273,21 +291,18 @@ int TextProcess::processText(const char *text, int length, std::string &out) {
         }
         m_pureEnglish = word;
     }
-    if (m_pureEnglish) {
-        m_pos = m_len;
-        pureEnglishPass();
-        m_out = nullptr;
-        return 0;
-    }
-    mapAnnoForSSML();
-    m_w.swap(out);
-    m_len = static_cast<int>(m_w.size());
-    out.clear();
-    computeCharStarts();
-    walk();
-    if (!out.empty() && out.back() == ' ') out.pop_back();
-    m_out = nullptr;
-    return 0;
+    return m_pureEnglish;
+}
+
+bool TextProcess::isPureEnglish(const char *text, int length) {
+    if (!text) return false;
+    if (length <= 0) length = static_cast<int>(strlen(text));
+    bool was = m_pureEnglish;
+    bool english = classify(text, length);
+    m_pureEnglish = was;
+    m_w.clear();
+    m_len = 0;
+    return english;
 }
 
 // A say-as form rules out the pure-English pass.

@@ -42,6 +42,12 @@ public:
     bool fourDigit() const { return m_fourDigit != 0; }
     // True when the last text was read to its end.
     bool readToEnd() const { return m_pos >= m_len; }
+    // The last text took the pure-English pass: it was copied as English
+    // text (no Chinese character, no say-as form, a word of letters).
+    bool tookPureEnglishPass() const { return m_pureEnglish; }
+    // Whether processText would take the pure-English pass for this text;
+    // tookPureEnglishPass() stays as it was, the working text is dropped.
+    bool isPureEnglish(const char *text, int length);
 
 private:
     // What a declining reader restores: output, read position, after-number flag.
@@ -80,6 +86,8 @@ private:
     // Passes over the whole text.
     void toHalfWidth(const char *in, int len);
     bool hasSayAs(const char *in, int len) const;
+    // Sets m_pureEnglish for the text (the working text is its half-width form).
+    bool classify(const char *text, int length);
     void pureEnglishPass();
     void mapAnnoForSSML();
     void walk();
