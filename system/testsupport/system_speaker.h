@@ -228,7 +228,8 @@ public:
         std::string out;
         int mode = ulxGetParam(h, ulxSynthMode);
         ulxSetParam(h, ulxSynthMode, 1);
-        phonemeText_.assign(static_cast<size_t>(bytes), 0);
+        // bytes bytes, in whole 16-bit units.
+        phonemeText_.assign(static_cast<size_t>(bytes > 0 ? bytes : 0) / 2 + 1, 0);
         if (add(text) && ulxGeneratePhonemes(h, bytes, phonemeText_.data())) {
             std::lock_guard<std::mutex> hold(lock_);
             out = phonemes_;
@@ -302,10 +303,16 @@ private:
             samples_.insert(samples_.end(), buffer_.begin(), buffer_.begin() + param);
         if (!setup_.record) return;
         Message m{message, param, static_cast<long>(before), {}};
-        if (message == ulxPhonemeMessage && param > 0 &&
-            static_cast<size_t>(param) <= phonemeText_.size())
-            for (intptr_t i = 0; i < param; ++i)
-                phonemes_ += static_cast<char>(phonemeText_[static_cast<size_t>(i)]);
+        // The parameter counts 16-bit units in a UCS-2 language, bytes in
+        // the others.
+        if (message == ulxPhonemeMessage && param > 0) {
+            const size_t n = static_cast<size_t>(param);
+            if (ucs2() && n <= phonemeText_.size()) {
+                for (size_t i = 0; i < n; ++i) phonemes_ += static_cast<char>(phonemeText_[i]);
+            } else if (!ucs2() && n <= phonemeText_.size() * 2) {
+                phonemes_.append(reinterpret_cast<const char *>(phonemeText_.data()), n);
+            }
+        }
         if (message == ulxPhonemeIndexMessage && param) {
             const auto *d = reinterpret_cast<const PhonemeIndexData *>(param);
             // At most four; 16-bit units in a UCS-2 language.
@@ -323,7 +330,8 @@ private:
     bool ok_ = false;
     std::mutex lock_;
     std::vector<short> buffer_;
-    std::vector<UInt16> phonemeText_;  // 16-bit units in a UCS-2 language
+    // The phoneme buffer: 16-bit units in a UCS-2 language, bytes otherwise.
+    std::vector<UInt16> phonemeText_;
     std::vector<short> samples_;
     std::vector<Message> heardMessages_;
     std::string phonemes_;
