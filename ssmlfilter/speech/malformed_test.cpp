@@ -51,8 +51,12 @@ std::string syllables(const std::string &phonetic) {
     std::istringstream words(cleaned);
     std::string word, out;
     while (words >> word) {
-        const bool mark = (word[0] == 'p' || word[0] == 'v') && word.size() > 1 &&
-                          word.find_first_not_of("0123456789", 1) == std::string::npos;
+        // "p40", "v1", and the voice settings "vv92", "vs50" (the first
+        // speech of an instance carries them).
+        const size_t digits =
+            word.size() > 2 && word[0] == 'v' && word[1] >= 'a' && word[1] <= 'z' ? 2 : 1;
+        const bool mark = (word[0] == 'p' || word[0] == 'v') && word.size() > digits &&
+                          word.find_first_not_of("0123456789", digits) == std::string::npos;
         if (!mark) out += (out.empty() ? "" : " ") + word;
     }
     return out;
