@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "rom_convert_text.h"
 #include "rominstance.h"
 #include "rommodule.h"
 #include "utf8text.h"
@@ -97,38 +98,56 @@ TEST_F(RomSentence, Annotations) {
 }
 
 // An all-Latin text goes to the engine as English: its numbers are foreign
-// words (Fu), not numerals (Mm), and read from their digits; a currency
-// sign stays before its amount. With annotations in text on or off alike.
-// Text with a Chinese character keeps the numeral and the sign behind it.
+// words (Fu), not numerals (Mm), written as they stand; a currency sign
+// stays before its amount. Annotations in text off and on (the normaliser
+// runs first) give the same unless a row says otherwise. Text with a
+// Chinese character keeps the numeral and the sign behind it.
 TEST_F(RomSentence, AllLatinTextHandsNumbersOver) {
     const struct {
         const char *in;
-        const char *out;
+        const char *off;
+        const char *on;  // null: as off
     } rows[] = {
-        {"I was born in 1990.", " `gFu.1_I   `gFu.4_was   `gFu.5_born   `gFu.3_in   `gFu.6_1990."},
-        {"It costs $5.50 today.", " `gFu.2_It   `gFu.6_costs   `gFu.6_$5.50   `gFu.7_today."},
-        {"Call 555-1234 now.", " `gFu.4_Call   `gFu.9_555-1234   `gFu.5_now."},
+        {"I was born in 1990.",
+         " `gFu.1_I   `gFu.4_was   `gFu.5_born   `gFu.3_in   `gFu.6_1990.",
+         nullptr},
+        {"It costs $5.50 today.",
+         " `gFu.2_It   `gFu.6_costs   `gFu.6_$5.50   `gFu.7_today.",
+         nullptr},
+        {"Call 555-1234 now.", " `gFu.4_Call   `gFu.9_555-1234   `gFu.5_now.", nullptr},
         // No multiplication word, no digit-by-digit pinyin for a year.
-        {"He is 3x4 tall.", " `gFu.2_He   `gFu.3_is   `gFu.4_3x4   `gFu.6_tall."},
-        {"In 1998 we met", " `gFu.2_In   `gFu.5_1998   `gFu.3_we   `gFu.4_met `##."},
+        {"He is 3x4 tall.", " `gFu.2_He   `gFu.3_is   `gFu.4_3x4   `gFu.6_tall.", nullptr},
+        {"In 1998 we met", " `gFu.2_In   `gFu.5_1998   `gFu.3_we   `gFu.4_met `##.", nullptr},
+        // An address keeps its spelling for the engine's English (the
+        // normaliser sets "@" apart).
+        {"Mail me@abc.com or 192.168.1.1 now.",
+         " `gFu.4_Mail   `gFu.11_me@abc.com   `gFu.3_or   `gFu.12_192.168.1.1   `gFu.5_now.",
+         " `gFu.4_Mail   `gFu.3_me   `gXu.2_@   `gFu.8_abc.com   `gFu.3_or   `gFu.12_192.168.1.1 "
+         "  `gFu.5_now."},
         {"I have an MP3 player.",
-         " `gFu.1_I   `gFu.5_have   `gFu.3_an   `gFu.3_MP `gFu.1_3   `gFu.8_player."},
-        // Chinese text: unchanged.
-        {"$100", " `gMm.4_100$ `##."},
-        {"我有3个apple。", " `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 `gNc3.1_ge4 `gFu.6_apple."},
+         " `gFu.1_I   `gFu.5_have   `gFu.3_an   `gFu.3_MP `gFu.1_3   `gFu.8_player.",
+         nullptr},
+        // Chinese text: as it was.
+        {"$100", " `gMm.4_100$ `##.", " `gMq3223.4_yi4bai3mei3yuan2 `##."},
+        {"我有3个apple。",
+         " `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 `gNc3.1_ge4 `gFu.6_apple.",
+         " `gRu3.1_wo2 `gVu3.1_you3 `gMq23.2_san1ge4 `gFu.6_apple."},
         {"他1998年来了",
-         " `gRu3.1_ta1 `gMm.4_yi1jiu3jiu3ba1 `gNc3.1_nian2 `gVu3.1_lai2 `gUu3.1_le0 `##."},
+         " `gRu3.1_ta1 `gMm.4_yi1jiu3jiu3ba1 `gNc3.1_nian2 `gVu3.1_lai2 `gUu3.1_le0 `##.",
+         " `gRu3.1_ta1 `gMq32323.5_yi1jiu3jiu3ba1nian2 `gVu3.1_lai2 `gUu3.1_le0 `##."},
         // The English sentence shares its text with a Chinese one: one text,
         // read as Chinese text.
         {"It costs $5.50. 我有3个苹果。",
          " `gFu.2_It   `gFu.6_costs   `gMm.8_5.50$. `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 "
-         "`gNc3.1_ge4 `gNu23.3_ping2guo3."},
+         "`gNc3.1_ge4 `gNu23.3_ping2guo3.",
+         " `gFu.2_It   `gFu.6_costs   `gMu23.3_wu3dian3 `gMu3.1_wu3 `gQu23.4_mei3yuan2. "
+         "`gRu3.1_wo2 `gVu3.1_you3 `gMq23.2_san1ge4 `gNu23.3_ping2guo3."},
     };
-    for (int annotations = 0; annotations < 2; ++annotations) {
-        ASSERT_LE(0, rom->setParam(0, annotations));
+    for (int annotations = 0; annotations < 2; ++annotations)
         for (const auto &r : rows)
-            EXPECT_EQ(r.out, one(r.in)) << r.in << ", annotations " << annotations;
-    }
+            EXPECT_EQ(annotations && r.on ? r.on : r.off,
+                      romConvertText(rom, r.in, annotations, 0).out)
+                << r.in << ", annotations " << annotations;
 }
 
 TEST_F(RomSentence, TraditionalTextReadsAsSimplified) {

@@ -348,7 +348,8 @@ int Romanizer::pickupInternet(const char *p, int n) {
     node->m_eType = CT_LETTER;
     node->m_nBytes = i;
     node->m_nUnits = i;
-    if (!m_words.setPinyin(node, reading.c_str())) m_param->setError(RomErrMemory);
+    // In an all-Latin sentence the engine's English reads the name itself.
+    if (!m_latinPiece && !m_words.setPinyin(node, reading.c_str())) m_param->setError(RomErrMemory);
     return i;
 }
 
