@@ -64,10 +64,10 @@ inline int insertWord(univ_test::TextRig &r, const std::vector<Morph> &ms, int f
             if (stress >= 0) rulixPutField(stm::phone, fld::phone::stress, TFLDS(o), stress);
         }
         const std::string name = m.name;
-        unsigned char bytes[8] = {
-            static_cast<unsigned char>(name == "pre"   ? val::morph_name::pre
-                                       : name == "suf" ? val::morph_name::suf
-                                                       : val::morph_name::root)};
+        unsigned char bytes[8] = {static_cast<unsigned char>(name == "pre" ? val::morph_name::pre
+                                                             : name == "suf"
+                                                                 ? val::morph_name::suf
+                                                                 : val::morph_name::root)};
         TokenValue tv{bytes, VK_SYM8, 1};
         vdef_proj(r.rx, r.at(at0), stm::morph);
         vdef_proj(r.rx, r.at(at0 + k), stm::morph);

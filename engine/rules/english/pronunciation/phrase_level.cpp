@@ -3,8 +3,8 @@
 // word (General American), the weak forms of "and", "the" and "to" by what
 // follows them, the h of a destressed pronoun dropped after such a t, and
 // a glottal onset (creak) on a vowel-initial word.
-#include <mandarin/engine_instance.h>
 #include <mandarin/dict_numbers.h>
+#include <mandarin/engine_instance.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/structure_procs.h>
 #include <rulix/rulekit_dict.h>
@@ -24,7 +24,8 @@ constexpr int kReducedStressLevel = -2;
 
 // The word token that begins at w has a stress level below 0.
 auto destressed(VarStruct *w, VarStruct *level) {
-    return seq(token_at(w, kWord), read_field(kWord, fld::word::stress_level, level), is_lt(level, 0));
+    return seq(
+        token_at(w, kWord), read_field(kWord, fld::word::stress_level, level), is_lt(level, 0));
 }
 
 // w is where the sentence begins (its word sync or another at that place).
@@ -59,11 +60,8 @@ int eng_phrase_level_rules(Rulix_This_Struct *self, VarStruct *left_arg, VarStru
                  action(succeed()));
 }
 
-int word_final_flap(Rulix_This_Struct *self,
-                    VarStruct *wl_arg,
-                    VarStruct *wr_arg,
-                    VarStruct *nl_arg,
-                    VarStruct *nr_arg) {
+int word_final_flap(Rulix_This_Struct *self, VarStruct *wl_arg, VarStruct *wr_arg,
+                    VarStruct *nl_arg, VarStruct *nr_arg) {
     Proc p(self, {kPhrase});
     Ptr wl(p, wl_arg), wr(p, wr_arg), nl(p, nl_arg), nr(p, nr_arg), hr(p), ts(p);
     return p.run(
@@ -78,13 +76,14 @@ int word_final_flap(Rulix_This_Struct *self,
                   alt(vowelPhone(), lit(PS::PC2), phoneClass(val::phone_class::glide)))),
         // Before h only when the h goes.
         test(not_null(hr), no(call(delete_h_of_funct_word, nl, hr, nr)), succeed()),
-        test(phoneBefore(wr), lit(PRE::T), flap_phones(ts, wr, val::phone_diaph_ghost::plus_t), succeed()),
+        test(phoneBefore(wr),
+             lit(PRE::T),
+             flap_phones(ts, wr, val::phone_diaph_ghost::plus_t),
+             succeed()),
         test(flap_phones(ts, wr, val::phone_diaph_ghost::plus_d), succeed()));
 }
 
-int delete_h_of_funct_word(Rulix_This_Struct *self,
-                           VarStruct *nl_arg,
-                           VarStruct *hr_arg,
+int delete_h_of_funct_word(Rulix_This_Struct *self, VarStruct *nl_arg, VarStruct *hr_arg,
                            VarStruct *nr_arg) {
     Proc p(self, {});
     Ptr nl(p, nl_arg), hr(p, hr_arg), nr(p, nr_arg);
@@ -172,26 +171,25 @@ int do_word_initial_creak(Rulix_This_Struct *self, VarStruct *wl_arg) {
                    mark(kPhone, fld::phone::after, val::phone_after::glot),
                    succeed());
     };
-    return p.run(
-        test(no(seq(phoneAfter(wl), vowelPhone())), fail()),
-        // The same vowel across the boundary (a syllabic n is no vowel here).
-        test(phoneAfter(wl),
-             read_field(kPhone, fld::phone::name, first),
-             phoneBefore(wl),
-             vowelPhone(),
-             no(lit(PS::PC1)),
-             phoneBefore(wl),
-             read_field(kPhone, fld::phone::name, before),
-             equal(before, first),
-             creak()),
-        test(alt(seq(phoneBefore(wl), lit(PL::P9)), sentenceStart(g, wl)), creak()),
-        test(no(phoneBefore(wl)), fail()),
-        // A stressed vowel after a reduced one, in a word not destressed.
-        test(syllableBoundary(wl),
-             phoneBefore(wl),
-             alt(lit(RV::B), lit(RV::A)),
-             phoneAfter(wl),
-             stressIs(1),
-             no(destressed(wl, level)),
-             creak()));
+    return p.run(test(no(seq(phoneAfter(wl), vowelPhone())), fail()),
+                 // The same vowel across the boundary (a syllabic n is no vowel here).
+                 test(phoneAfter(wl),
+                      read_field(kPhone, fld::phone::name, first),
+                      phoneBefore(wl),
+                      vowelPhone(),
+                      no(lit(PS::PC1)),
+                      phoneBefore(wl),
+                      read_field(kPhone, fld::phone::name, before),
+                      equal(before, first),
+                      creak()),
+                 test(alt(seq(phoneBefore(wl), lit(PL::P9)), sentenceStart(g, wl)), creak()),
+                 test(no(phoneBefore(wl)), fail()),
+                 // A stressed vowel after a reduced one, in a word not destressed.
+                 test(syllableBoundary(wl),
+                      phoneBefore(wl),
+                      alt(lit(RV::B), lit(RV::A)),
+                      phoneAfter(wl),
+                      stressIs(1),
+                      no(destressed(wl, level)),
+                      creak()));
 }

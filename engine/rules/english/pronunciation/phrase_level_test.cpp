@@ -9,15 +9,14 @@
 
 namespace {
 
-
 struct PhraseWord {
     const char *letters;
     const char *phones;
     const char *stress;  // one digit per syllable
     int level = 0;       // the word's stress level
     int subcat = 0;
-    bool joined = false;        // no gap before it
-    bool phraseEnd = false;     // an intonation-phrase boundary after it
+    bool joined = false;       // no gap before it
+    bool phraseEnd = false;    // an intonation-phrase boundary after it
     bool pauseBefore = false;  // the pause phone stands in the gap before it
 };
 
@@ -46,8 +45,8 @@ struct PhraseRig : univ_test::TextRig {
                 at0++;
             }
             const int from = at0;
-            at0 = english_test::insertWord(*this, {{"root", w.letters, w.phones}}, from, prefixes,
-                                           suffixes);
+            at0 = english_test::insertWord(
+                *this, {{"root", w.letters, w.phones}}, from, prefixes, suffixes);
             RObj tok = rxRightOf(rx, at(from), stm::word);
             rulixPutField(stm::word, fld::word::stress_level, TFLDS(tok), w.level);
             if (w.subcat) rulixPutField(stm::word, fld::word::subcat, TFLDS(tok), w.subcat);
@@ -137,14 +136,25 @@ constexpr int kSubcatIndef = val::word_subcat::indef;
 TEST(EnglishPhraseLevel, FinalFlap) {
     runPhraseCases({
         {"get it", {{"get", "g E t", "1"}, {"it", "I t", "1", -1}}, "g E F+t | I t", "g E t | I t"},
-        {"said it", {{"said", "s E d", "1"}, {"it", "I t", "1", -1}}, "s E F+d | I t", "s E d | I t"},
-        {"part of", {{"part", "p a r t", "1"}, {"of", "H v", "0", -2}}, "p a r F+t | H v",
+        {"said it",
+         {{"said", "s E d", "1"}, {"it", "I t", "1", -1}},
+         "s E F+d | I t",
+         "s E d | I t"},
+        {"part of",
+         {{"part", "p a r t", "1"}, {"of", "H v", "0", -2}},
+         "p a r F+t | H v",
          "p a r t | H v"},
-        {"no gap", {{"get", "g E t", "1"}, {"it", "I t", "1", -1, 0, true}}, "g E t | I t",
+        {"no gap",
+         {{"get", "g E t", "1"}, {"it", "I t", "1", -1, 0, true}},
+         "g E t | I t",
          "g E t | I t"},
-        {"before a consonant", {{"get", "g E t", "1"}, {"me", "m i", "1", -1}}, "g E t | m i",
+        {"before a consonant",
+         {{"get", "g E t", "1"}, {"me", "m i", "1", -1}},
+         "g E t | m i",
          "g E t | m i"},
-        {"after a consonant", {{"felt", "f E l t", "1"}, {"it", "I t", "1", -1}}, "f E l t | I t",
+        {"after a consonant",
+         {{"felt", "f E l t", "1"}, {"it", "I t", "1", -1}},
+         "f E l t | I t",
          "f E l t | I t"},
     });
 }
@@ -154,17 +164,29 @@ TEST(EnglishPhraseLevel, FinalFlap) {
 // have one level up, keeps its h and the t.
 TEST(EnglishPhraseLevel, DestressedHDrops) {
     runPhraseCases({
-        {"got him", {{"got", "g a t", "1"}, {"him", "h I m", "1", -2}}, "g a F+t | I m",
+        {"got him",
+         {{"got", "g a t", "1"}, {"him", "h I m", "1", -2}},
+         "g a F+t | I m",
          "g a t | h I m"},
-        {"let his", {{"let", "l E t", "1"}, {"his", "h I z", "1", -1}}, "l E F+t | I z",
+        {"let his",
+         {{"let", "l E t", "1"}, {"his", "h I z", "1", -1}},
+         "l E F+t | I z",
          "l E t | h I z"},
-        {"stressed him", {{"got", "g a t", "1"}, {"him", "h I m", "1", 0}}, "g a t | h I m",
+        {"stressed him",
+         {{"got", "g a t", "1"}, {"him", "h I m", "1", 0}},
+         "g a t | h I m",
          "g a t | h I m"},
-        {"might have", {{"might", "m Y t", "1"}, {"have", "h x v", "0", -2, kSubcatHav}},
-         "m Y F+t | x v", "m Y t | h x v"},
-        {"might have (not reduced)", {{"might", "m Y t", "1"}, {"have", "h x v", "0", -1, kSubcatHav}},
-         "m Y t | h x v", "m Y t | h x v"},
-        {"not in the set", {{"get", "g E t", "1"}, {"home", "h o m", "1", -1}}, "g E t | h o m",
+        {"might have",
+         {{"might", "m Y t", "1"}, {"have", "h x v", "0", -2, kSubcatHav}},
+         "m Y F+t | x v",
+         "m Y t | h x v"},
+        {"might have (not reduced)",
+         {{"might", "m Y t", "1"}, {"have", "h x v", "0", -1, kSubcatHav}},
+         "m Y t | h x v",
+         "m Y t | h x v"},
+        {"not in the set",
+         {{"get", "g E t", "1"}, {"home", "h o m", "1", -1}},
+         "g E t | h o m",
          "g E t | h o m"},
     });
 }
@@ -176,40 +198,63 @@ TEST(EnglishPhraseLevel, WeakFormShapes) {
         // and: its d goes inside a phrase, in every dialect.
         {"bread and butter",
          {{"bread", "b r E d", "1"}, {"and", "X n d", "0", -1}, {"butter", "b H t R", "10"}},
-         "b r E F+d | X n | b H t R", "b r E d | X n | b H t R"},
-        {"and at the start", {{"and", "X n d", "0", -1}, {"so", "s o", "1"}}, "X^ n d | s o",
+         "b r E F+d | X n | b H t R",
+         "b r E d | X n | b H t R"},
+        {"and at the start",
+         {{"and", "X n d", "0", -1}, {"so", "s o", "1"}},
+         "X^ n d | s o",
          "X^ n d | s o"},
         {"and at a phrase end",
          {{"bread", "b r E d", "1"}, {"and", "X n d", "0", -1, 0, false, true}, {"so", "s o", "1"}},
-         "b r E F+d | X n d | s o", "b r E d | X n d | s o"},
-        {"and stressed", {{"so", "s o", "1"}, {"and", "X n d", "1", 0}, {"so", "s o", "1"}},
-         "s o | X n d | s o", "s o | X n d | s o"},
+         "b r E F+d | X n d | s o",
+         "b r E d | X n d | s o"},
+        {"and stressed",
+         {{"so", "s o", "1"}, {"and", "X n d", "1", 0}, {"so", "s o", "1"}},
+         "s o | X n d | s o",
+         "s o | X n d | s o"},
         // the: i before a vowel; the schwa before a consonant (GA only).
-        {"the end", {{"so", "s o", "1"}, {"the", "D X", "0", -2}, {"end", "E n d", "1"}},
-         "s o | D i | E n d", "s o | D i | E n d"},
-        {"the man", {{"so", "s o", "1"}, {"the", "D X", "0", -2}, {"man", "m A n", "1"}},
-         "s o | D x | m A n", "s o | D X | m A n"},
+        {"the end",
+         {{"so", "s o", "1"}, {"the", "D X", "0", -2}, {"end", "E n d", "1"}},
+         "s o | D i | E n d",
+         "s o | D i | E n d"},
+        {"the man",
+         {{"so", "s o", "1"}, {"the", "D X", "0", -2}, {"man", "m A n", "1"}},
+         "s o | D x | m A n",
+         "s o | D X | m A n"},
         {"the at a phrase end",
          {{"so", "s o", "1"}, {"the", "D X", "0", -2, 0, false, true}, {"man", "m A n", "1"}},
-         "s o | D X | m A n", "s o | D X | m A n"},
+         "s o | D X | m A n",
+         "s o | D X | m A n"},
         // to: the schwa before a consonant, and its t flapped after a
         // stressed vowel; kept before a/an and an unstressed syllable.
-        {"go to bed", {{"go", "g o", "1"}, {"to", "t X", "0", -2}, {"bed", "b E d", "1"}},
-         "g o | F+t x | b E d", "g o | t X | b E d"},
-        {"went to bed", {{"went", "w E n t", "1"}, {"to", "t X", "0", -2}, {"bed", "b E d", "1"}},
-         "w E n t | t x | b E d", "w E n t | t X | b E d"},
-        {"to an end", {{"went", "w E n t", "1"}, {"to", "t X", "0", -2}, {"an", "x n", "0", -2, kSubcatIndef}},
-         "w E n t | t X | x n", "w E n t | t X | x n"},
+        {"go to bed",
+         {{"go", "g o", "1"}, {"to", "t X", "0", -2}, {"bed", "b E d", "1"}},
+         "g o | F+t x | b E d",
+         "g o | t X | b E d"},
+        {"went to bed",
+         {{"went", "w E n t", "1"}, {"to", "t X", "0", -2}, {"bed", "b E d", "1"}},
+         "w E n t | t x | b E d",
+         "w E n t | t X | b E d"},
+        {"to an end",
+         {{"went", "w E n t", "1"}, {"to", "t X", "0", -2}, {"an", "x n", "0", -2, kSubcatIndef}},
+         "w E n t | t X | x n",
+         "w E n t | t X | x n"},
         {"to attend",
          {{"went", "w E n t", "1"}, {"to", "t X", "0", -2}, {"attend", "x t E n d", "01"}},
-         "w E n t | t X | x t E n d", "w E n t | t X | x t E n d"},
-        {"to it", {{"went", "w E n t", "1"}, {"to", "t X", "0", -2}, {"it", "I t", "1", -1}},
-         "w E n t | t x | I t", "w E n t | t X | I t"},
-        {"into", {{"went", "w E n t", "1"}, {"into", "I n t X", "00", -2}, {"bed", "b E d", "1"}},
-         "w E n t | I n t x | b E d", "w E n t | I n t X | b E d"},
+         "w E n t | t X | x t E n d",
+         "w E n t | t X | x t E n d"},
+        {"to it",
+         {{"went", "w E n t", "1"}, {"to", "t X", "0", -2}, {"it", "I t", "1", -1}},
+         "w E n t | t x | I t",
+         "w E n t | t X | I t"},
+        {"into",
+         {{"went", "w E n t", "1"}, {"into", "I n t X", "00", -2}, {"bed", "b E d", "1"}},
+         "w E n t | I n t x | b E d",
+         "w E n t | I n t X | b E d"},
         {"to at a phrase end",
          {{"go", "g o", "1"}, {"to", "t X", "0", -2, 0, false, true}, {"bed", "b E d", "1"}},
-         "g o | t X | b E d", "g o | t X | b E d"},
+         "g o | t X | b E d",
+         "g o | t X | b E d"},
     });
 }
 
@@ -219,17 +264,25 @@ TEST(EnglishPhraseLevel, WeakFormShapes) {
 TEST(EnglishPhraseLevel, Creak) {
     runPhraseCases({
         {"see eels", {{"see", "s i", "1"}, {"eels", "i l z", "1"}}, "s i | i^ l z", "s i | i^ l z"},
-        {"at the start", {{"eels", "i l z", "1"}, {"go", "g o", "1"}}, "i^ l z | g o",
+        {"at the start",
+         {{"eels", "i l z", "1"}, {"go", "g o", "1"}},
+         "i^ l z | g o",
          "i^ l z | g o"},
         {"after a pause",
          {{"go", "g o", "1"}, {"eels", "i l z", "1", 0, 0, false, false, true}},
-         "g o | i^ l z", "g o | i^ l z"},
-        {"after a reduced vowel", {{"sofa", "s o f x", "10"}, {"apple", "A p x l", "10"}},
-         "s o f x | A^ p x l", "s o f x | A^ p x l"},
+         "g o | i^ l z",
+         "g o | i^ l z"},
+        {"after a reduced vowel",
+         {{"sofa", "s o f x", "10"}, {"apple", "A p x l", "10"}},
+         "s o f x | A^ p x l",
+         "s o f x | A^ p x l"},
         {"destressed after a reduced vowel",
-         {{"sofa", "s o f x", "10"}, {"apple", "A p x l", "10", -1}}, "s o f x | A p x l",
+         {{"sofa", "s o f x", "10"}, {"apple", "A p x l", "10", -1}},
+         "s o f x | A p x l",
          "s o f x | A p x l"},
-        {"another vowel", {{"go", "g o", "1"}, {"eels", "i l z", "1"}}, "g o | i l z",
+        {"another vowel",
+         {{"go", "g o", "1"}, {"eels", "i l z", "1"}},
+         "g o | i l z",
          "g o | i l z"},
     });
 }

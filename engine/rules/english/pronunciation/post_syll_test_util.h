@@ -21,7 +21,8 @@ namespace english_test {
 inline void stressSyllables(Rulix_This_Struct *rx, RObj from, RObj to, const std::string &stress,
                             const std::string &what) {
     size_t i = 0;
-    for (RObj o = rxRightOf(rx, from, stm::syllable); o && o != to; o = rxRightOf(rx, o, stm::syllable))
+    for (RObj o = rxRightOf(rx, from, stm::syllable); o && o != to;
+         o = rxRightOf(rx, o, stm::syllable))
         if (!rxIsSync(o)) {
             if (i < stress.size())
                 rulixPutField(stm::syllable, fld::syllable::name, TFLDS(o), stress[i] - '0');
