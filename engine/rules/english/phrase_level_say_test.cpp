@@ -18,6 +18,13 @@ TEST(PhraseLevelSay, OnlyAllEnglishSentences) {
          "`2 `[+.ta1] `2 `[+.shuo1] `[.1brEd] `00 `[.0Xnd] `2 `[.1bH.0FR]."},
         {"ta1 shuo1 go to the end.",
          "`2 `[+.ta1] `2 `[+.shuo1] `[.1go] `00 `[.0tX] `00 `[.0DX] `2 `[.1End]."},
+        // Each sentence of a text is judged by its own words.
+        {"ta1 shuo1 go to the end. go to the end.",
+         "`2 `[+.ta1] `2 `[+.shuo1] `[.1go] `00 `[.0tX] `00 `[.0DX] `2 `[.1End]."
+         "`[.1go] `00 `[.0Fx] `00 `[.0Di] `2 `[.1End]."},
+        {"go to the end. ta1 shuo1 go to the end.",
+         "`[.1go] `00 `[.0Fx] `00 `[.0Di] `2 `[.1End]."
+         "`2 `[+.ta1] `2 `[+.shuo1] `[.1go] `00 `[.0tX] `00 `[.0DX] `2 `[.1End]."},
     };
     mandarin_say::Options o;
     o.module = MANDARIN_MODULE;
