@@ -160,6 +160,8 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::init_eng_vars] = plug<&init_eng_vars>;
     t.service[svc::register_eng_phones] = plug<&register_eng_phones>;
     t.service[svc::eng_symbolic_rules] = plug<&eng_symbolic_rules>;
+    // Across the words of an all-English sentence.
+    t.hook[hook::lang_phrase_level_rules].eng = plug<&eng_phrase_level_rules>;
     // The root-stress chain: the sets, the patterns by ending, the
     // default, the secondary stress at the root's start.
     t.service[svc::exceptional_stress_from_dict] = plug<&exceptional_stress_from_dict>;

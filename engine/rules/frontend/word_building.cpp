@@ -188,9 +188,17 @@ int word_level_rules(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
 
 int phrase_level_rules(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
     Proc p(self, {});
+    RuleGlobals &g = G(self);
     InOut a(p, a_arg);
     Ptr b(p, b_arg);
-    return p.run(action(opt(call(lang_phrase_level_rules, a, b)),
+    // An all-English sentence gets the English rules; a sentence with a
+    // Chinese word keeps the Chinese ones. mark_h and the stress copy run
+    // under Chinese either way.
+    return p.run(action(alt(seq(is_eq(&g.english_sentence, 1),
+                                put(&g.current_language, &g.lang_english),
+                                opt(call(lang_phrase_level_rules, a, b)),
+                                put(&g.current_language, &g.lang_chinese)),
+                            opt(call(lang_phrase_level_rules, a, b))),
                         opt(call(mark_h, a, b)),
                         opt(call(copy_stress_to_phones, a, b)),
                         set(a, b),

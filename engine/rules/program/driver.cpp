@@ -145,6 +145,9 @@ int apply_rules(Rulix_This_Struct *self) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     return p.run(action(step(init_symbolic_vars),
+                        // Once per sentence: the phrase-level pass reads it per word.
+                        put_i(&g.english_sentence, 0),
+                        opt(service(svc::pure_english_check), put_i(&g.english_sentence, 1)),
                         put_null(&g.word_start),
                         opt(snap_right(&g.chart_start, stm::word, &g.word_start))),
                  // Per word token; positions without a token to their right are

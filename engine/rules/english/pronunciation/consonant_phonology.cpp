@@ -213,12 +213,7 @@ int flap_or_glot_stop(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr_
         test(phoneAfter(pl),
              lit(PRE::T),
              no(seq(phoneAfter(pr), lit(PS::P3))),
-             replace_phones(pl, pr, PS::F),
-             range(pl, pr),
-             mark(kPhone, fld::phone::diaph_ghost, val::phone_diaph_ghost::plus_t),
+             flap_phones(pl, pr, val::phone_diaph_ghost::plus_t),
              succeed()),
-        test(replace_phones(pl, pr, PS::F),
-             range(pl, pr),
-             mark(kPhone, fld::phone::diaph_ghost, val::phone_diaph_ghost::plus_d),
-             succeed()));
+        test(flap_phones(pl, pr, val::phone_diaph_ghost::plus_d), succeed()));
 }

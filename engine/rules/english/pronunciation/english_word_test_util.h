@@ -35,6 +35,60 @@ inline std::vector<std::string> words(const std::string &s) {
     return out;
 }
 
+// The morphs' phones and morph tokens from the letter `from` on, and one
+// word token over them; answers the position after the word's letters.
+inline int insertWord(univ_test::TextRig &r, const std::vector<Morph> &ms, int from, int &prefixes,
+                      int &suffixes) {
+    int at0 = from;
+    for (const Morph &m : ms) {
+        const int k = static_cast<int>(std::string(m.letters).size());
+        const std::vector<std::string> ph = words(m.phones);
+        EXPECT_LE(ph.size(), static_cast<size_t>(k)) << m.letters;
+        for (size_t j = 0; j < ph.size(); j++) {
+            const int a = at0 + static_cast<int>(j);
+            const int b = j + 1 == ph.size() ? at0 + k : a + 1;
+            std::string name = ph[j];
+            int stress = -1;
+            if (name.size() > 1 && isdigit(static_cast<unsigned char>(name.back()))) {
+                stress = name.back() - '0';
+                name.pop_back();
+            }
+            unsigned char bytes[8] = {
+                static_cast<unsigned char>(chartValueIndex(stm::phone, 0, name.c_str()))};
+            EXPECT_NE(bytes[0], 0) << ph[j];
+            TokenValue tv{bytes, VK_SYM8, 1};
+            vdef_proj(r.rx, r.at(a), stm::phone);
+            vdef_proj(r.rx, r.at(b), stm::phone);
+            EXPECT_EQ(vins_tok(r.rx, stm::phone, r.at(a), r.at(b), &tv), 1);
+            RObj o = rxRightOf(r.rx, r.at(a), stm::phone);
+            if (stress >= 0) rulixPutField(stm::phone, fld::phone::stress, TFLDS(o), stress);
+        }
+        const std::string name = m.name;
+        unsigned char bytes[8] = {static_cast<unsigned char>(name == "pre" ? val::morph_name::pre
+                                                             : name == "suf"
+                                                                 ? val::morph_name::suf
+                                                                 : val::morph_name::root)};
+        TokenValue tv{bytes, VK_SYM8, 1};
+        vdef_proj(r.rx, r.at(at0), stm::morph);
+        vdef_proj(r.rx, r.at(at0 + k), stm::morph);
+        EXPECT_EQ(vins_tok(r.rx, stm::morph, r.at(at0), r.at(at0 + k), &tv), 1);
+        if (m.notation)
+            rulixPutField(stm::morph,
+                          fld::morph::phonesAssigned,
+                          TFLDS(rxRightOf(r.rx, r.at(at0), stm::morph)),
+                          val::morph_phonesAssigned::spr);
+        prefixes += name == "pre";
+        suffixes += name == "suf";
+        at0 += k;
+    }
+    unsigned char bytes[8] = {};
+    TokenValue tv{bytes, vstmtbl[stm::word].fields[0].kind, 2};
+    vdef_proj(r.rx, r.at(from), stm::word);
+    vdef_proj(r.rx, r.at(at0), stm::word);
+    EXPECT_EQ(vins_tok(r.rx, stm::word, r.at(from), r.at(at0), &tv), 1);
+    return at0;
+}
+
 struct EnglishWord : univ_test::TextRig {
     VarStruct left{}, right{};
     static std::string spelling(const std::vector<Morph> &ms) {
@@ -47,54 +101,8 @@ struct EnglishWord : univ_test::TextRig {
         : TextRig(spelling(ms) + tail) {
         RuleGlobals &gl = g();
         univ::setShort(gl.current_language, gl.lang_english.sval);
-        int at0 = 0, prefixes = 0, suffixes = 0;
-        const int n = static_cast<int>(spelling(ms).size());
-        for (const Morph &m : ms) {
-            const int k = static_cast<int>(std::string(m.letters).size());
-            const std::vector<std::string> ph = words(m.phones);
-            EXPECT_LE(ph.size(), static_cast<size_t>(k)) << m.letters;
-            for (size_t j = 0; j < ph.size(); j++) {
-                const int a = at0 + static_cast<int>(j);
-                const int b = j + 1 == ph.size() ? at0 + k : a + 1;
-                std::string name = ph[j];
-                int stress = -1;
-                if (name.size() > 1 && isdigit(static_cast<unsigned char>(name.back()))) {
-                    stress = name.back() - '0';
-                    name.pop_back();
-                }
-                unsigned char bytes[8] = {
-                    static_cast<unsigned char>(chartValueIndex(stm::phone, 0, name.c_str()))};
-                EXPECT_NE(bytes[0], 0) << ph[j];
-                TokenValue tv{bytes, VK_SYM8, 1};
-                vdef_proj(rx, at(a), stm::phone);
-                vdef_proj(rx, at(b), stm::phone);
-                EXPECT_EQ(vins_tok(rx, stm::phone, at(a), at(b), &tv), 1);
-                RObj o = rxRightOf(rx, at(a), stm::phone);
-                if (stress >= 0) rulixPutField(stm::phone, fld::phone::stress, TFLDS(o), stress);
-            }
-            const std::string name = m.name;
-            unsigned char bytes[8] = {
-                static_cast<unsigned char>(name == "pre"   ? val::morph_name::pre
-                                           : name == "suf" ? val::morph_name::suf
-                                                           : val::morph_name::root)};
-            TokenValue tv{bytes, VK_SYM8, 1};
-            vdef_proj(rx, at(at0), stm::morph);
-            vdef_proj(rx, at(at0 + k), stm::morph);
-            EXPECT_EQ(vins_tok(rx, stm::morph, at(at0), at(at0 + k), &tv), 1);
-            if (m.notation)
-                rulixPutField(stm::morph,
-                              fld::morph::phonesAssigned,
-                              TFLDS(rxRightOf(rx, at(at0), stm::morph)),
-                              val::morph_phonesAssigned::spr);
-            prefixes += name == "pre";
-            suffixes += name == "suf";
-            at0 += k;
-        }
-        unsigned char bytes[8] = {};
-        TokenValue tv{bytes, vstmtbl[stm::word].fields[0].kind, 2};
-        vdef_proj(rx, at(0), stm::word);
-        vdef_proj(rx, at(n), stm::word);
-        EXPECT_EQ(vins_tok(rx, stm::word, at(0), at(n), &tv), 1);
+        int prefixes = 0, suffixes = 0;
+        const int n = insertWord(*this, ms, 0, prefixes, suffixes);
         univ::setPtr(rx, left, at(0));
         univ::setPtr(rx, right, at(n));
         univ::setPtr(rx, gl.word_start, at(0));

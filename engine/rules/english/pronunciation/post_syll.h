@@ -74,6 +74,18 @@ inline auto replace_phones(VarStruct *a, VarStruct *b, const rk::Lit &with) {
     return rk::seq(rk::range(a, b), rk::insert(with));
 }
 
+// The phones between a and b := the flap, carrying the stop it stands for
+// (ghost +t or +d).
+inline auto flap_phones(VarStruct *a, VarStruct *b, int ghost) {
+    return rk::seq(replace_phones(a, b, PS::F),
+                   rk::range(a, b),
+                   rk::mark(kPhone, fld::phone::diaph_ghost, ghost));
+}
+
+inline auto isGA(RuleGlobals &g) {
+    return rk::equal(&g.current_dialect, &g.dialect_ga);
+}
+
 }  // namespace english_rules
 
 #endif

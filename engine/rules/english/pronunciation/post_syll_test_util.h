@@ -16,24 +16,44 @@
 
 namespace english_test {
 
-// Syllabifies the word and gives its syllables the digits' stress; the
-// stress pass's end of the root's last syllable is the word's end.
-inline void giveStress(EnglishWord &w, const std::string &stress) {
-    EXPECT_EQ(w.syllabify(), 0) << w.error();
+// The syllables from one sync to the next take the digits' stress, one
+// digit each.
+inline void stressSyllables(Rulix_This_Struct *rx, RObj from, RObj to, const std::string &stress,
+                            const std::string &what) {
     size_t i = 0;
-    for (RObj o = rxRightOf(w.rx, w.rx->chart->left_boundary, stm::syllable); o;
-         o = rxRightOf(w.rx, o, stm::syllable))
+    for (RObj o = rxRightOf(rx, from, stm::syllable); o && o != to;
+         o = rxRightOf(rx, o, stm::syllable))
         if (!rxIsSync(o)) {
             if (i < stress.size())
                 rulixPutField(stm::syllable, fld::syllable::name, TFLDS(o), stress[i] - '0');
             i++;
         }
-    EXPECT_EQ(i, stress.size()) << w.syllables() << ": one digit per syllable";
+    EXPECT_EQ(i, stress.size()) << what << ": one digit per syllable";
+}
+
+// Syllabifies the word and gives its syllables the digits' stress; the
+// stress pass's end of the root's last syllable is the word's end.
+inline void giveStress(EnglishWord &w, const std::string &stress) {
+    EXPECT_EQ(w.syllabify(), 0) << w.error();
+    stressSyllables(w.rx, w.rx->chart->left_boundary, nullptr, stress, w.syllables());
     univ::setPtr(w.rx, w.g().last_syll_end, univ::ptrOf(w.right));
 }
 
 inline void setDialect(EnglishWord &w, bool ga) {
     univ::setShort(w.g().current_dialect, ga ? w.g().dialect_ga.sval : w.g().dialect_alt.sval);
+}
+
+// A phone's name; a flap with the stop it stands for (F+t, F+d), an n made
+// a vowel as n=.
+inline std::string phoneLabel(RObj o) {
+    const int v = rulixGetField(stm::phone, 0, TFLDS(o));
+    std::string name = vstmtbl[stm::phone].fields[0].values[v];
+    const int ghost = rulixGetField(stm::phone, fld::phone::diaph_ghost, TFLDS(o));
+    if (ghost == val::phone_diaph_ghost::plus_t) name += "+t";
+    if (ghost == val::phone_diaph_ghost::plus_d) name += "+d";
+    const int cls = rulixGetField(stm::phone, fld::phone::class_, TFLDS(o));
+    if (cls == val::phone_class::vow && name == "n") name += "=";
+    return name;
 }
 
 // The phones, "." where a syllable begins inside the word.
@@ -45,14 +65,7 @@ inline std::string adjustedPhones(EnglishWord &w) {
             if (!out.empty() && rxMember(w.rx, o, stm::syllable)) out += " .";
             continue;
         }
-        const int v = rulixGetField(stm::phone, 0, TFLDS(o));
-        std::string name = vstmtbl[stm::phone].fields[0].values[v];
-        const int ghost = rulixGetField(stm::phone, fld::phone::diaph_ghost, TFLDS(o));
-        if (ghost == val::phone_diaph_ghost::plus_t) name += "+t";
-        if (ghost == val::phone_diaph_ghost::plus_d) name += "+d";
-        const int cls = rulixGetField(stm::phone, fld::phone::class_, TFLDS(o));
-        if (cls == val::phone_class::vow && name == "n") name += "=";
-        out += (out.empty() ? "" : " ") + name;
+        out += (out.empty() ? "" : " ") + phoneLabel(o);
     }
     for (size_t i; (i = out.find(". .")) != std::string::npos;) out.erase(i, 2);
     return out;

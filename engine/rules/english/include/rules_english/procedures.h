@@ -32,6 +32,17 @@ int analyze_morphs2(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int generate_diaphones(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int pre_syll_phone_adjustments(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int post_syll_adjustments(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The phrase-level rules (pronunciation/phrase_level.cpp), the English
+// target of lang_phrase_level_rules: over the words from left to right, the
+// final flap before the next word, the weak forms and the creak. Each
+// answers 0 or 94; the driver ignores them.
+int eng_phrase_level_rules(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+int word_final_flap(Rulix_This_Struct *self, VarStruct *w_left, VarStruct *w_right,
+                    VarStruct *n_left, VarStruct *n_right);
+int eng_funct_phrs_lvl_rules(Rulix_This_Struct *self, VarStruct *w_left, VarStruct *w_right);
+int delete_h_of_funct_word(Rulix_This_Struct *self, VarStruct *n_left, VarStruct *h_right,
+                           VarStruct *n_right);
+int do_word_initial_creak(Rulix_This_Struct *self, VarStruct *w_left);
 // Letters to diaphones (pronunciation/letters.cpp): a root's British
 // spelling rewritten (root_start .. root_end, the word's syncs unused), and
 // the empty phone spans of the word removed.
