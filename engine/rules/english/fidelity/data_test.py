@@ -168,6 +168,14 @@ class PhraseBreaks(unittest.TestCase):
             self.assertEqual(sentence.replace("| ", "").replace("|", ""), text[number])
             self.assertNotRegex(sentence, r"^\||\|$|\|\s*\|", number)
 
+    def test_second_marking_covers_every_seventh_sentence(self):
+        text = {r[0]: r[1] for r in rows(os.path.join(DATA, "running_text.tsv"))}
+        first = [r[0] for r in rows(os.path.join(DATA, "eval", "phrase_breaks.tsv"))]
+        second = rows(os.path.join(DATA, "eval", "phrase_breaks_second.tsv"))
+        self.assertEqual([r[0] for r in second], first[::7][:30])
+        for number, sentence in second:
+            self.assertEqual(sentence.replace("| ", "").replace("|", ""), text[number])
+
     def test_the_selection_rule(self):
         for sentence, chosen in (("one two three four five six seven eight", True),
                                  ("one two three four five six seven eight?", True),
