@@ -27,7 +27,7 @@ int convert_eng_time(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
     Ptr a(p, a_arg), h(p), m(p), e(p), z(p), x(p), here(p);
     InOut end(p, b_arg);
     Short twoDigits(p), flag(p), found(p);
-    auto marker = seq(greedy(0, lit(D::SP)),
+    auto marker = seq(blanks(0),
                       alt(seq(alt(lit(L::TA1), lit(L::TA2)), opt(lit(N::PT)), lit(L::TAF)),
                           seq(alt(lit(L::TB1), lit(L::TB2)), opt(lit(N::PT)), lit(L::TBF))),
                       scan_position(x),
@@ -86,8 +86,8 @@ int convert_US_phone_number(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct
         return seq(scan_position(r1), three(), scan_position(r2), after..., set_i(area, 1));
     };
     // "(800) 555-0123", "800 555-0123", "1-800-555-0123", "800-555-0123".
-    auto areaCode = alt(seq(lit(L::OB), code(lit(L::CB)), opt(lit(D::SP))),
-                        seq(code(lit(D::SP))),
+    auto areaCode = alt(seq(lit(L::OB), code(lit(L::CB)), blanks(0)),
+                        seq(code(blanks())),
                         seq(opt(lit(L::LD), scan_position(ld), set_i(prefix, 1)), code(lit(D::JM))),
                         seq());
     return p.run(
@@ -105,7 +105,9 @@ int convert_US_phone_number(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct
              set(end, e),
              put_i(found, 1)),
         test(is_eq(found, 0), fail()),
-        action(put(&g.number_format, &g.numf_phone), put(&g.spellout_mode, &g.spell_out_mode_1)),
+        action(call_ignoring(drop_category_marks, a, x1),
+               put(&g.number_format, &g.numf_phone),
+               put(&g.spellout_mode, &g.spell_out_mode_1)),
         test(is_eq(prefix, 1),
              replace(a, ld, L::PX),
              call_ignoring(insert_non_phrase_pause, ld, pause)),
@@ -156,11 +158,13 @@ int convert_SSN(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
 int process_zip_code(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Ptr a(p, a_arg), x(p), z(p), ze(p), e(p);
+    Ptr a(p, a_arg), x(p), z(p), e(p);
     Out end(p, b_arg);
+    // The next token, past blanks and a category mark ("MA `gFu.5_02115").
     return p.run(test(scan_from(a, kInp), lit(N::PT), scan_position(x), set(a, x)),
-                 test(call(find_next_token, a, z, ze),
-                      scan_from(z, kInp),
+                 test(scan_from(a, kInp),
+                      blanks(),
+                      scan_position(z),
                       digit(),
                       four(),
                       opt(lit(D::JM), four()),
@@ -168,6 +172,7 @@ int process_zip_code(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
                       no(char_is(ct::digit)),
                       call(end_of_word, e),
                       set(end, e),
+                      call_ignoring(drop_category_marks, a, z),
                       put(&g.number_format, &g.numf_zip),
                       call_ignoring(single_chars, z, end),
                       call_ignoring(insert_non_phrase_pause, z, &g.pause_tiny),

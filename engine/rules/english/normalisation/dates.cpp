@@ -92,7 +92,7 @@ int convert_eng_day_of_month(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
         // "on" or a weekday before it ("on May 4", "Friday, May 4").
         test(alt(seq(scan_from(e, kInp),
                      lit(N::GS),
-                     greedy(1, lit(L::SP)),
+                     blanks(),
                      alt(seq(digit(), digit(), digit(), digit()), seq(lit(L::F0), digit(), digit())),
                      put(&g.phrase_final_mark, &g.phr_code_5)),
                  seq(call(find_prev_word_optional_comma, ws2, we2, ws),

@@ -55,7 +55,7 @@ int convert_eng_fraction(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b
     return p.run(
         // A fraction character, after a blank or directly ("3 ½", "3½").
         test(scan_from(a, kInp),
-             opt(lit(D::SP)),
+             blanks(0),
              scan_position(pa),
              char_is(ct::fraction),
              pass_token(),
@@ -69,7 +69,7 @@ int convert_eng_fraction(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b
         // A written fraction after a blank ("3 1/2", "3 3/4").
         test(is_eq(form, 0),
              scan_from(a, kInp),
-             lit(D::SP),
+             blanks(),
              scan_position(pa),
              digit(),
              greedy(0, digit()),
@@ -86,6 +86,7 @@ int convert_eng_fraction(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b
              set(end, e),
              put_i(form, 2)),
         test(is_eq(form, 0), fail()),
+        action(call_ignoring(drop_category_marks, a, pa)),
         test(is_eq(form, 2), exactly(pa, q, N::E1), put_i(one, 1)),
         test(is_eq(form, 2), exactly(r, end, N::T1), put_i(half, 1)),
         test(is_eq(form, 2),

@@ -27,7 +27,7 @@ int convert_eng_monetary_exp(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
     VarStruct *one = &g.single_digit_number;
     // Form 1: the amount and a scale word, spelled after a blank or a
     // hyphen ("$5 million", "$2-billion") or abbreviated ("$5m", "$3bn").
-    auto spelled = seq(alt(greedy(1, lit(D::SP)), lit(D::JM)),
+    auto spelled = seq(alt(blanks(), lit(D::JM)),
                        alt(lit(L::SW1), seq(alt(lit(L::SW2), lit(L::SW3), lit(L::SW4)), lit(L::SW5))),
                        set_i(scale, 0));
     auto abbreviated = alt(seq(lit(L::AB1), set_i(scale, 1)),

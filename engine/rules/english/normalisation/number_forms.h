@@ -22,6 +22,10 @@
 int convert_digits(Rulix_This_Struct *self, FV *start, FV *end);
 int convert_large_numbers(Rulix_This_Struct *self, FV *start, FV *end);
 
+// The category marks between a and b deleted: a reader that reads words
+// of more than one group as one number has done what they were for.
+int drop_category_marks(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+
 namespace engnum_forms {
 
 constexpr int kInp = stm::inp;
@@ -54,6 +58,26 @@ inline auto before(VarStruct *p, const rk::Lit &l) {
 // A string inserted just after p (p stays before it).
 inline auto after(VarStruct *p, const rk::Lit &l) {
     return rk::seq(rk::left_at(p), rk::insert_after(l));
+}
+
+// A category mark of the romanizer ("`gFu.4_"), passed.
+inline auto category_mark() {
+    namespace G = engnum::L::eng_gap;
+    return rk::seq(rk::lit(G::AN),
+                   rk::greedy(1,
+                              rk::alt(rk::pass_char(ct::letter),
+                                      digit(),
+                                      rk::lit(engnum::L::eng_num::PT))),
+                   rk::lit(G::US));
+}
+
+// The blanks between two words of a number (at least `min` of blanks
+// and marks).
+inline auto blanks(int min = 1) {
+    return rk::greedy(min,
+                      rk::alt(rk::lit(engnum::L::eng_date::SP),
+                              rk::lit(engnum::L::eng_gap::SEP),
+                              category_mark()));
 }
 
 // One token that is no letter, passed.

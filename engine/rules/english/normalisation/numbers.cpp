@@ -225,3 +225,16 @@ int add_eng_point_digits(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b
                       put_i(&g.single_digit_number, 0),
                       succeed()));
 }
+
+int drop_category_marks(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), b(p, b_arg), m0(p), m1(p);
+    return p.run(while_(seq(scan_from(a, kInp),
+                            greedy(0, seq(no(lit(engnum::L::eng_gap::AN)), pass_token())),
+                            scan_position(m0),
+                            category_mark(),
+                            scan_position(m1),
+                            no(left_of(b, m1, kInp))),
+                        action(range(m0, m1), erase(kInp))),
+                 action(succeed()));
+}
