@@ -64,12 +64,12 @@ int convert_eng_date(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
              put_i(four, 1)),
         // A year of two digits: "05" spelled, "99" a pair.
         test(is_eq(four, 0),
-             alt(seq(scan_from(ys, kInp),
-                     lit(N::Z1),
-                     call_ignoring(single_chars, ys, end)),
+             alt(seq(scan_from(ys, kInp), lit(N::Z1), call_ignoring(single_chars, ys, end)),
                  call_ignoring(convert_eng_double, ys, end)),
              succeed()),
-        test(call(valid_year_sequence, y), call_ignoring(convert_to_eng_year, ys, y, end), succeed()),
+        test(call(valid_year_sequence, y),
+             call_ignoring(convert_to_eng_year, ys, y, end),
+             succeed()),
         action(put_i(&g.digit_count, 4), call_ignoring(convert_large_numbers, ys, end), succeed()));
 }
 
@@ -90,17 +90,18 @@ int convert_eng_day_of_month(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
              in_set(dict_no::set::months, kInp)),
         // A year follows ("May 4, 1990", "May 4, '90"), or the month has
         // "on" or a weekday before it ("on May 4", "Friday, May 4").
-        test(alt(seq(scan_from(e, kInp),
-                     lit(N::GS),
-                     blanks(),
-                     alt(seq(digit(), digit(), digit(), digit()), seq(lit(L::F0), digit(), digit())),
-                     put(&g.phrase_final_mark, &g.phr_code_5)),
-                 seq(call(find_prev_word_optional_comma, ws2, we2, ws),
-                     alt(seq(scan_from(ws2, kInp), lit(L::MW), at_position(we2, here)),
-                         seq(range(ws2, we2), in_set(dict_no::set::days_of_the_week, kInp))))),
-             set(end, e),
-             call_ignoring(convert_to_eng_ordinal, a, s, end),
-             put_i(found, 1)),
+        test(
+            alt(seq(scan_from(e, kInp),
+                    lit(N::GS),
+                    blanks(),
+                    alt(seq(digit(), digit(), digit(), digit()), seq(lit(L::F0), digit(), digit())),
+                    put(&g.phrase_final_mark, &g.phr_code_5)),
+                seq(call(find_prev_word_optional_comma, ws2, we2, ws),
+                    alt(seq(scan_from(ws2, kInp), lit(L::MW), at_position(we2, here)),
+                        seq(range(ws2, we2), in_set(dict_no::set::days_of_the_week, kInp))))),
+            set(end, e),
+            call_ignoring(convert_to_eng_ordinal, a, s, end),
+            put_i(found, 1)),
         test(is_eq(found, 0), fail()),
         test(one_token(a, s, here), call_ignoring(convert_eng_single_digit, a, s), succeed()),
         test(call_ignoring(convert_eng_double, a, s),
@@ -175,13 +176,13 @@ int convert_to_eng_year(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *m_
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr a(p, a_arg), m(p, m_arg), b(p, b_arg), x(p);
-    return p.run(action(put(&g.number_format, &g.numf_year),
-                        call_ignoring(convert_eng_double, a, m)),
-                 test(scan_from(m, kInp), lit(N::Z2), replace(m, b, L::HW), succeed()),
-                 test(scan_from(m, kInp),
-                      lit(N::Z1),
-                      scan_position(x),
-                      call_ignoring(convert_zero_digit, m, x, b),
-                      succeed()),
-                 action(call_ignoring(convert_eng_double, m, b), succeed()));
+    return p.run(
+        action(put(&g.number_format, &g.numf_year), call_ignoring(convert_eng_double, a, m)),
+        test(scan_from(m, kInp), lit(N::Z2), replace(m, b, L::HW), succeed()),
+        test(scan_from(m, kInp),
+             lit(N::Z1),
+             scan_position(x),
+             call_ignoring(convert_zero_digit, m, x, b),
+             succeed()),
+        action(call_ignoring(convert_eng_double, m, b), succeed()));
 }

@@ -9,8 +9,8 @@
 #include <rules_english/normalisation.h>
 #include <rules_universal/front_procs.h>
 #include <rules_universal/structure_procs.h>
-#include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_place.h>
+#include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
 
@@ -63,21 +63,19 @@ inline auto after(VarStruct *p, const rk::Lit &l) {
 // A category mark of the romanizer ("`gFu.4_"), passed.
 inline auto category_mark() {
     namespace G = engnum::L::eng_gap;
-    return rk::seq(rk::lit(G::AN),
-                   rk::greedy(1,
-                              rk::alt(rk::pass_char(ct::letter),
-                                      digit(),
-                                      rk::lit(engnum::L::eng_num::PT))),
-                   rk::lit(G::US));
+    return rk::seq(
+        rk::lit(G::AN),
+        rk::greedy(1, rk::alt(rk::pass_char(ct::letter), digit(), rk::lit(engnum::L::eng_num::PT))),
+        rk::lit(G::US));
 }
 
 // The blanks between two words of a number (at least `min` of blanks
 // and marks).
 inline auto blanks(int min = 1) {
-    return rk::greedy(min,
-                      rk::alt(rk::lit(engnum::L::eng_date::SP),
-                              rk::lit(engnum::L::eng_gap::SEP),
-                              category_mark()));
+    return rk::greedy(
+        min,
+        rk::alt(
+            rk::lit(engnum::L::eng_date::SP), rk::lit(engnum::L::eng_gap::SEP), category_mark()));
 }
 
 // One token that is no letter, passed.

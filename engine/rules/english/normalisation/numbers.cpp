@@ -37,29 +37,28 @@ int convert_eng_digits_to_words(Rulix_This_Struct *self, VarStruct *a_arg, VarSt
     Ptr a(p, a_arg), e(p);
     InOut end(p, b_arg);
     Short read(p);
-    return p.run(
-        test(alt(call(convert_eng_date, a, end),
-                 call(convert_eng_day_of_month, a, end),
-                 call(convert_eng_time, a, end),
-                 call(convert_eng_phone_number, a, end),
-                 seq(equal(&g.current_dialect, &g.dialect_ga), call(convert_SSN, a, end))),
-             succeed()),
-        // A leading zero: the string is spelled ("007").
-        test(scan_from(a, kInp),
-             lit(L::L1),
-             greedy(0, digit()),
-             scan_position(e),
-             set(end, e),
-             call_ignoring(single_chars, a, end),
-             put_i(read, 1)),
-        test(is_eq(read, 0),
-             alt(call(identify_eng_year, a, end), call_ignoring(convert_digits, a, end))),
-        // An irregular ordinal took its suffix with it.
-        test(equal(&g.number_format, &g.numf_digits), succeed()),
-        test(call(trailing_suffix, end, end), succeed()),
-        test(equal(&g.number_format, &g.numf_year), succeed()),
-        test(call(add_eng_point_digits, end, end), succeed()),
-        action(call_ignoring(convert_eng_fraction, end, end), succeed()));
+    return p.run(test(alt(call(convert_eng_date, a, end),
+                          call(convert_eng_day_of_month, a, end),
+                          call(convert_eng_time, a, end),
+                          call(convert_eng_phone_number, a, end),
+                          seq(equal(&g.current_dialect, &g.dialect_ga), call(convert_SSN, a, end))),
+                      succeed()),
+                 // A leading zero: the string is spelled ("007").
+                 test(scan_from(a, kInp),
+                      lit(L::L1),
+                      greedy(0, digit()),
+                      scan_position(e),
+                      set(end, e),
+                      call_ignoring(single_chars, a, end),
+                      put_i(read, 1)),
+                 test(is_eq(read, 0),
+                      alt(call(identify_eng_year, a, end), call_ignoring(convert_digits, a, end))),
+                 // An irregular ordinal took its suffix with it.
+                 test(equal(&g.number_format, &g.numf_digits), succeed()),
+                 test(call(trailing_suffix, end, end), succeed()),
+                 test(equal(&g.number_format, &g.numf_year), succeed()),
+                 test(call(add_eng_point_digits, end, end), succeed()),
+                 action(call_ignoring(convert_eng_fraction, end, end), succeed()));
 }
 
 int insert_eng_large_number(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
@@ -87,19 +86,18 @@ int convert_eng_hundreds(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b
     Ptr a(p, a_arg), x(p), q(p);
     InOut end(p, b_arg);
     auto rest = [&](auto reader) { return seq(scan_position(x), call_ignoring(reader, x, end)); };
-    return p.run(
-        test(scan_from(a, kInp), lit(L::Z3), succeed()),
-        test(scan_from(a, kInp), lit(L::Z2), rest(convert_eng_single_digit), succeed()),
-        test(scan_from(a, kInp), lit(L::Z1), rest(convert_eng_double), succeed()),
-        // The hundreds digit by its name and the hundreds word; then the pair.
-        action(scan_from(a, kInp),
-               pass_token(),
-               scan_position(q),
-               call_ignoring(eng_char_name, a, q),
-               before(q, L::H1)),
-        test(scan_from(q, kInp), lit(L::Z2), succeed()),
-        test(scan_from(q, kInp), lit(L::Z1), rest(convert_eng_single_digit), succeed()),
-        action(call_ignoring(convert_eng_double, q, end), succeed()));
+    return p.run(test(scan_from(a, kInp), lit(L::Z3), succeed()),
+                 test(scan_from(a, kInp), lit(L::Z2), rest(convert_eng_single_digit), succeed()),
+                 test(scan_from(a, kInp), lit(L::Z1), rest(convert_eng_double), succeed()),
+                 // The hundreds digit by its name and the hundreds word; then the pair.
+                 action(scan_from(a, kInp),
+                        pass_token(),
+                        scan_position(q),
+                        call_ignoring(eng_char_name, a, q),
+                        before(q, L::H1)),
+                 test(scan_from(q, kInp), lit(L::Z2), succeed()),
+                 test(scan_from(q, kInp), lit(L::Z1), rest(convert_eng_single_digit), succeed()),
+                 action(call_ignoring(convert_eng_double, q, end), succeed()));
 }
 
 int convert_eng_double(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
@@ -115,15 +113,13 @@ int convert_eng_double(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_a
                         alt(seq(scan_from(e, kInp), ordinalSuffix(), replace(q, e, L::Y2)),
                             replace(q, e, L::Y1))),
                     seq(before(q, L::Y3), call_ignoring(convert_eng_single_digit, q, end)));
-    return p.run(action(scan_from(a, kInp), pass_token(), scan_position(q)),
-                 test(alt(seq(scan_from(a, kInp),
-                              lit(L::Z1),
-                              call_ignoring(convert_eng_single_digit, q, end)),
-                          seq(scan_from(a, kInp),
-                              lit(L::E1),
-                              call_ignoring(convert_eng_teens, a, end)),
-                          seq(tensStem(a, q), unit))),
-                 action(call_ignoring(insert_space, a), succeed()));
+    return p.run(
+        action(scan_from(a, kInp), pass_token(), scan_position(q)),
+        test(alt(
+            seq(scan_from(a, kInp), lit(L::Z1), call_ignoring(convert_eng_single_digit, q, end)),
+            seq(scan_from(a, kInp), lit(L::E1), call_ignoring(convert_eng_teens, a, end)),
+            seq(tensStem(a, q), unit))),
+        action(call_ignoring(insert_space, a), succeed()));
 }
 
 int convert_eng_teens(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
@@ -137,24 +133,23 @@ int convert_eng_teens(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_ar
     auto longTeen = [&](const Lit &digitLit, const Lit &word) {
         return seq(unit(digitLit, word), put_i(teen, 1));
     };
-    return p.run(
-        test(alt(unit(L::Z1, L::TW1),
-                 unit(L::E1, L::TW2),
-                 seq(scan_left_from(b, kInp),
-                     lit(L::T1),
-                     scan_from(b, kInp),
-                     ordinalSuffix(),
-                     replace(a, b, L::TW3s)),
-                 unit(L::T1, L::TW3),
-                 longTeen(L::T2, L::TW4),
-                 longTeen(L::T3, L::TW5),
-                 longTeen(L::T4, L::TW6),
-                 longTeen(L::T5, L::TW7),
-                 longTeen(L::T6, L::TW8),
-                 longTeen(L::T7, L::TW9),
-                 longTeen(L::T8, L::TW10))),
-        test(is_eq(teen, 1), equal(&g.number_format, &g.numf_time), before(b, L::X1)),
-        action(succeed()));
+    return p.run(test(alt(unit(L::Z1, L::TW1),
+                          unit(L::E1, L::TW2),
+                          seq(scan_left_from(b, kInp),
+                              lit(L::T1),
+                              scan_from(b, kInp),
+                              ordinalSuffix(),
+                              replace(a, b, L::TW3s)),
+                          unit(L::T1, L::TW3),
+                          longTeen(L::T2, L::TW4),
+                          longTeen(L::T3, L::TW5),
+                          longTeen(L::T4, L::TW6),
+                          longTeen(L::T5, L::TW7),
+                          longTeen(L::T6, L::TW8),
+                          longTeen(L::T7, L::TW9),
+                          longTeen(L::T8, L::TW10))),
+                 test(is_eq(teen, 1), equal(&g.number_format, &g.numf_time), before(b, L::X1)),
+                 action(succeed()));
 }
 
 int convert_zero_digit(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg,
@@ -174,35 +169,34 @@ int convert_eng_single_digit(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
     Ptr a(p, a_arg), e(p);
     InOut end(p, b_arg);
     // The digit and its two-letter suffix, ending the word, become one word.
-    auto irregular = [&](const Lit &digitLit, const Lit &small, const Lit &capital,
-                         const Lit &word) {
-        return seq(scan_from(a, kInp),
-                   lit(digitLit),
-                   alt(lit(small), lit(capital)),
-                   scan_position(e),
-                   call(end_of_word, e),
-                   replace(a, e, word));
-    };
-    return p.run(
-        test(is_eq(&g.digit_count, 1),
-             scan_from(a, kInp),
-             lit(L::E1),
-             put_i(&g.single_digit_number, 1)),
-        test(alt(irregular(L::E1, L::O3a, L::O3b, L::R1),
-                 irregular(L::T1, L::O4a, L::O4b, L::R2),
-                 irregular(L::T2, L::O5a, L::O5b, L::R3),
-                 irregular(L::T4, L::O1, L::O2, L::R4),
-                 irregular(L::T8, L::O1, L::O2, L::R5)),
-             set(end, e),
-             put(&g.number_format, &g.numf_digits),
-             call_ignoring(insert_space, a),
-             // "one thousand and first", "two million and first".
-             opt(scan_left_from(a, kInp),
-                 greedy(1, non_letter()),
-                 alt(lit(L::C1), seq(lit(L::C2), alt(lit(L::C3), lit(L::C4), lit(L::C5)))),
-                 before(a, L::CN1)),
-             succeed()),
-        action(call_ignoring(eng_char_name, a, end), succeed()));
+    auto irregular =
+        [&](const Lit &digitLit, const Lit &small, const Lit &capital, const Lit &word) {
+            return seq(scan_from(a, kInp),
+                       lit(digitLit),
+                       alt(lit(small), lit(capital)),
+                       scan_position(e),
+                       call(end_of_word, e),
+                       replace(a, e, word));
+        };
+    return p.run(test(is_eq(&g.digit_count, 1),
+                      scan_from(a, kInp),
+                      lit(L::E1),
+                      put_i(&g.single_digit_number, 1)),
+                 test(alt(irregular(L::E1, L::O3a, L::O3b, L::R1),
+                          irregular(L::T1, L::O4a, L::O4b, L::R2),
+                          irregular(L::T2, L::O5a, L::O5b, L::R3),
+                          irregular(L::T4, L::O1, L::O2, L::R4),
+                          irregular(L::T8, L::O1, L::O2, L::R5)),
+                      set(end, e),
+                      put(&g.number_format, &g.numf_digits),
+                      call_ignoring(insert_space, a),
+                      // "one thousand and first", "two million and first".
+                      opt(scan_left_from(a, kInp),
+                          greedy(1, non_letter()),
+                          alt(lit(L::C1), seq(lit(L::C2), alt(lit(L::C3), lit(L::C4), lit(L::C5)))),
+                          before(a, L::CN1)),
+                      succeed()),
+                 action(call_ignoring(eng_char_name, a, end), succeed()));
 }
 
 int add_eng_point_digits(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
