@@ -37,28 +37,33 @@ int convert_eng_digits_to_words(Rulix_This_Struct *self, VarStruct *a_arg, VarSt
     Ptr a(p, a_arg), e(p);
     InOut end(p, b_arg);
     Short read(p);
-    return p.run(test(alt(call(convert_eng_date, a, end),
-                          call(convert_eng_day_of_month, a, end),
-                          call(convert_eng_time, a, end),
-                          call(convert_eng_phone_number, a, end),
-                          seq(equal(&g.current_dialect, &g.dialect_ga), call(convert_SSN, a, end))),
-                      succeed()),
-                 // A leading zero: the string is spelled ("007").
-                 test(scan_from(a, kInp),
-                      lit(L::L1),
-                      greedy(0, digit()),
-                      scan_position(e),
-                      set(end, e),
-                      call_ignoring(single_chars, a, end),
-                      put_i(read, 1)),
-                 test(is_eq(read, 0),
-                      alt(call(identify_eng_year, a, end), call_ignoring(convert_digits, a, end))),
-                 // An irregular ordinal took its suffix with it.
-                 test(equal(&g.number_format, &g.numf_digits), succeed()),
-                 test(call(trailing_suffix, end, end), succeed()),
-                 test(equal(&g.number_format, &g.numf_year), succeed()),
-                 test(call(add_eng_point_digits, end, end), succeed()),
-                 action(call_ignoring(convert_eng_fraction, end, end), succeed()));
+    return p.run(
+        // A digit written against letters is no English number: the tone
+        // of a romanised syllable (lv4) or the end of a model (MP3) in
+        // Chinese text keeps its Chinese reading.
+        test(scan_left_from(a, kInp), char_is(ct::letter), fail()),
+        test(alt(call(convert_eng_date, a, end),
+                 call(convert_eng_day_of_month, a, end),
+                 call(convert_eng_time, a, end),
+                 call(convert_eng_phone_number, a, end),
+                 seq(equal(&g.current_dialect, &g.dialect_ga), call(convert_SSN, a, end))),
+             succeed()),
+        // A leading zero: the string is spelled ("007").
+        test(scan_from(a, kInp),
+             lit(L::L1),
+             greedy(0, digit()),
+             scan_position(e),
+             set(end, e),
+             call_ignoring(single_chars, a, end),
+             put_i(read, 1)),
+        test(is_eq(read, 0),
+             alt(call(identify_eng_year, a, end), call_ignoring(convert_digits, a, end))),
+        // An irregular ordinal took its suffix with it.
+        test(equal(&g.number_format, &g.numf_digits), succeed()),
+        test(call(trailing_suffix, end, end), succeed()),
+        test(equal(&g.number_format, &g.numf_year), succeed()),
+        test(call(add_eng_point_digits, end, end), succeed()),
+        action(call_ignoring(convert_eng_fraction, end, end), succeed()));
 }
 
 int insert_eng_large_number(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
