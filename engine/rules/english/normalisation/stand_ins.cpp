@@ -27,26 +27,6 @@ int eng_tok_dict(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
 
-int normalize_eng_letters(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
-    return notYet(self);
-}
-
-int mark_u_con(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
-    return notYet(self);
-}
-
-int eng_acrotest(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
-    return notYet(self);
-}
-
-int eng_legal_initial_cons(Rulix_This_Struct *self, VarStruct *) {
-    return notYet(self);
-}
-
-int eng_legal_final_cons(Rulix_This_Struct *self, VarStruct *) {
-    return notYet(self);
-}
-
 int eng_hyphenated_word(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
