@@ -19,10 +19,6 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
 
-int eng_char_name(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
-    return notYet(self);
-}
-
 int eng_tok_dict(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
