@@ -90,12 +90,11 @@ int eng_char_name(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
     auto ga = [&] { return equal(&g.current_dialect, &g.dialect_ga); };
     // A file extension of two or three letters follows the period.
     auto extension = [&] {
-        return alt(seq(after(many(2, 3, pass_char(ct::letter))),
-                       scan_position(x),
-                       call(end_of_word, x),
-                       range(e, x),
-                       in_set(dict_no::set::three_letter_extensions, kInp)),
-                   fail());
+        return seq(after(many(2, 3, pass_char(ct::letter))),
+                   scan_position(x),
+                   call(end_of_word, x),
+                   range(e, x),
+                   in_set(dict_no::set::three_letter_extensions, kInp));
     };
     // A doubled sign: the first of two is not named, the second is.
     auto doubled = [&](const Lit &sign, const Lit &second, const Lit &single) {
