@@ -11,6 +11,7 @@
 #include <rules_chinese/procedures.h>
 #include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
+#include <rules_english/normalisation.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/front_procs.h>
 #include <rules_universal/phrasing_procs.h>
@@ -228,6 +229,27 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::mark_function_word].eng = plug<&eng_funct_words>;
     t.hook[hook::mark_content_word].eng = plug<&mark_eng_content_word>;
     t.hook[hook::strip_clitics].eng = plug<&strip_eng_clitics>;
+    // English text forms: the abbreviation, character-name and token
+    // dictionaries, letters and acronyms, enclitics, the number readers,
+    // money, the hyphen between numbers; the phone numbers and the
+    // hyphenated words the punctuation and letter classes call.
+    t.hook[hook::tok_dict].eng = plug<&eng_tok_dict>;
+    t.hook[hook::find_enclitic_to_left].eng = plug<&find_eng_enclitic_to_left>;
+    t.hook[hook::find_enclitic_to_right].eng = plug<&find_eng_enclitic_to_right>;
+    t.hook[hook::char_name].eng = plug<&eng_char_name>;
+    t.hook[hook::abbr].eng = plug<&eng_abbr>;
+    t.hook[hook::normalize_letters].eng = plug<&normalize_eng_letters>;
+    t.hook[hook::acrotest].eng = plug<&eng_acrotest>;
+    t.hook[hook::convert_lang_digits_to_words].eng = plug<&convert_eng_digits_to_words>;
+    t.hook[hook::insert_lang_large_number].eng = plug<&insert_eng_large_number>;
+    t.hook[hook::convert_single_digit].eng = plug<&convert_eng_single_digit>;
+    t.hook[hook::convert_double].eng = plug<&convert_eng_double>;
+    t.hook[hook::convert_hundreds].eng = plug<&convert_eng_hundreds>;
+    t.hook[hook::convert_monetary_exp].eng = plug<&convert_eng_monetary_exp>;
+    t.hook[hook::add_point_digits].eng = plug<&add_eng_point_digits>;
+    t.hook[hook::lang_hyphen_between_nums].eng = plug<&eng_hyphen_between_nums>;
+    t.service[svc::convert_eng_phone_number] = plug<&convert_eng_phone_number>;
+    t.service[svc::eng_hyphenated_word] = plug<&eng_hyphenated_word>;
     return t;
 }
 

@@ -90,6 +90,31 @@ TEST(ModulePlugins, TheEnglishFoundationIsFilled) {
         EXPECT_NE(t->hook[h].eng, nullptr) << h;
 }
 
+// The English text forms: every hook of the text front end has its
+// English target, and the two services the punctuation and letter
+// classes call are filled.
+TEST(ModulePlugins, TheEnglishTextFormsAreFilled) {
+    const RulePlugins *t = modulePlugins();
+    for (int h : {hook::tok_dict,
+                  hook::find_enclitic_to_left,
+                  hook::find_enclitic_to_right,
+                  hook::char_name,
+                  hook::abbr,
+                  hook::normalize_letters,
+                  hook::acrotest,
+                  hook::convert_lang_digits_to_words,
+                  hook::insert_lang_large_number,
+                  hook::convert_single_digit,
+                  hook::convert_double,
+                  hook::convert_hundreds,
+                  hook::convert_monetary_exp,
+                  hook::add_point_digits,
+                  hook::lang_hyphen_between_nums})
+        EXPECT_NE(t->hook[h].eng, nullptr) << h;
+    for (int s : {svc::convert_eng_phone_number, svc::eng_hyphenated_word})
+        EXPECT_NE(t->service[s], nullptr) << s;
+}
+
 // The English durations: the four duration hooks.
 TEST(ModulePlugins, TheEnglishDurationsAreFilled) {
     const RulePlugins *t = modulePlugins();

@@ -21,6 +21,17 @@ pattern's digits or "-". Each string is a phone literal (label A<number>,
 the second B<number>), OUT_H gets NAME_PATTERNS(X) X(name, action, pattern)
 for the patterned actions and an X-macro per shape present (X(name, action)).
 
+An English text dictionary (eng_abbr, eng_char_name, eng_tok_dict) has
+the Chinese form; its EXPANSION may hold up to three parts after " | "
+(labels A<number>, B<number>, C<number>: the pieces an action inserts in
+turn or chooses between), and KIND names the action's shape. With
+--text-shapes TEXT_SHAPES.tsv (NAME KIND ACTIONS LENGTHS [FIXED]) each
+such dictionary's shapes are held to it: the count of actions of each
+kind, each part's length in symbols (LENGTHS: MIN-MAX per part, joined by
+"|"), and the actions FIXED to the kind (comma-separated, or "-"); a kind
+"special" lists the actions written in the rule procedure (their lines
+carry "-"). OUT_H gets NAME_KIND(X) X(action) ... per kind.
+
 SHAPES.tsv gives per English dictionary (NAME PATTERNED FIXED [COUNTS]) the
 count of patterned actions, the actions fixed to a shape (ACTION:KIND,
 comma-separated, or "-") and, for a dictionary whose free actions are of
@@ -119,6 +130,60 @@ class DictError(Exception):
     pass
 
 
+def read_text_shapes(path):
+    """NAME -> KIND -> (count, [(min, max) per part], fixed actions)."""
+    shapes = {}
+    with open(path, encoding='utf-8') as f:
+        for n, raw in enumerate(f, 1):
+            line = raw.rstrip('\r\n')
+            if not line or line.startswith('#'):
+                continue
+            where = '%s:%d' % (path, n)
+            cols = line.split('\t')
+            if len(cols) not in (4, 5) or not cols[1].isidentifier() or not cols[2].isdigit():
+                raise DictError(where + ': expected NAME KIND ACTIONS LENGTHS [FIXED]')
+            lengths = []
+            for part in ([] if cols[3] == '-' else cols[3].split('|')):
+                lo, _, hi = part.partition('-')
+                if not lo.isdigit() or not hi.isdigit() or int(lo) > int(hi):
+                    raise DictError(where + ': bad length range ' + repr(part))
+                lengths.append((int(lo), int(hi)))
+            fixed = set()
+            for a in ([] if len(cols) < 5 or cols[4] == '-' else cols[4].split(',')):
+                if not a.isdigit():
+                    raise DictError(where + ': bad fixed action ' + repr(a))
+                fixed.add(int(a))
+            kinds = shapes.setdefault(cols[0], {})
+            if cols[1] in kinds:
+                raise DictError(where + ': kind %s twice' % cols[1])
+            kinds[cols[1]] = (int(cols[2]), lengths, fixed)
+    return shapes
+
+
+def check_text_shape(plain, special, kinds, where):
+    have = {}
+    for action, (parts, kind, at) in sorted(plain.items()):
+        if kind not in kinds or kind == 'special':
+            raise DictError(at + ': action %d of unknown kind %s' % (action, kind))
+        have.setdefault(kind, set()).add(action)
+        lengths = kinds[kind][1]
+        if len(parts) != len(lengths):
+            raise DictError(at + ': action %d has %d parts, its kind %d'
+                            % (action, len(parts), len(lengths)))
+        for part, (lo, hi) in zip(parts, lengths):
+            if not lo <= len(part) <= hi:
+                raise DictError(at + ': action %d: %r is %d symbols, not %d to %d'
+                                % (action, part, len(part), lo, hi))
+    have['special'] = set(special)
+    for kind, (count, _, fixed) in sorted(kinds.items()):
+        got = have.get(kind, set())
+        if len(got) != count:
+            raise DictError(where + ': %d %s actions, expected %d' % (len(got), kind, count))
+        if fixed and got != fixed:
+            raise DictError(where + ': %s actions %s, expected %s'
+                            % (kind, sorted(got), sorted(fixed)))
+
+
 def lit_text(exp, where):
     out = ''
     for ch in exp:
@@ -135,7 +200,7 @@ def lit_text(exp, where):
     return out
 
 
-def read(path, special):
+def read(path, special, text_dicts=()):
     name = os.path.splitext(os.path.basename(path))[0]
     plain, used, forms = {}, set(), set()
     with open(path, encoding='utf-8') as f:
@@ -155,7 +220,7 @@ def read(path, special):
             if len(forms) > 1:
                 raise DictError(where + ': readings and expansions in one file')
             kind = cols[5] if len(cols) >= 6 else 'plain'
-            if not (kind.isidentifier() if english else kind in KINDS):
+            if not (kind.isidentifier() if english or name in text_dicts else kind in KINDS):
                 raise DictError(where + ': unknown kind ' + repr(kind))
             try:
                 action = int(cols[3])
@@ -182,6 +247,10 @@ def read(path, special):
             if name == 'chi_words' and exp.endswith('\x1f'):
                 raise DictError(where + ': the separators that fill a chi_words expansion '
                                 'go before the pinyin')
+            if name in text_dicts:
+                exp = tuple(exp.split(' | '))
+                if len(exp) > 3 or '' in exp:
+                    raise DictError(where + ': one to three parts of an expansion')
             if action in plain and plain[action][:2] != (exp, kind):
                 raise DictError(where + ': action %d has two expansions' % action)
             plain.setdefault(action, (exp, kind, where))
@@ -208,9 +277,13 @@ def write_readings(name, plain, special, lit, hdr):
 
 
 def main(argv):
-    shapes_path = None
-    if len(argv) > 2 and argv[1] == '--shapes':
-        shapes_path, argv = argv[2], argv[:1] + argv[3:]
+    shapes_path = text_path = None
+    while len(argv) > 2 and argv[1] in ('--shapes', '--text-shapes'):
+        if argv[1] == '--shapes':
+            shapes_path = argv[2]
+        else:
+            text_path = argv[2]
+        argv = argv[:1] + argv[3:]
     if len(argv) < 4:
         sys.stderr.write(__doc__)
         return 2
@@ -221,10 +294,27 @@ def main(argv):
            '#define ' + guard]
     try:
         shapes = read_shapes(shapes_path) if shapes_path else {}
+        text_shapes = read_text_shapes(text_path) if text_path else {}
         for spec in argv[3:]:
             path, _, sp = spec.partition(':')
             special = {int(x) for x in sp.split(',') if x}
-            name, plain, english = read(path, special)
+            base = os.path.splitext(os.path.basename(path))[0]
+            if base in text_shapes and not special:
+                special = text_shapes[base].get('special', (0, [], set()))[2]
+            name, plain, english = read(path, special, set(text_shapes))
+            if name in text_shapes:
+                check_text_shape(plain, special, text_shapes[name], path)
+                for action in sorted(plain):
+                    parts, _, where = plain[action]
+                    for label, part in zip('ABC', parts):
+                        lit.append('%s  %s%d  inp  "%s"  %d'
+                                   % (name, label, action, lit_text(part, where), len(part)))
+                hdr.append('#define %s_ACTIONS %d'
+                           % (name.upper(), max(list(plain) + list(special)) + 1))
+                for kind in sorted(text_shapes[name]):
+                    macro = ' '.join('X(%d)' % a for a in sorted(plain) if plain[a][1] == kind)
+                    hdr.append('#define %s_%s(X) %s' % (name.upper(), kind.upper(), macro))
+                continue
             if english and name in shapes:
                 check_shape(name, plain, special, shapes[name], path)
             if english:

@@ -136,8 +136,25 @@ std::string mixedText(size_t n) {
     return t;
 }
 
-void normaliseMixedText(benchmark::State &state, bool frontEndOnly) {
-    const std::string t = mixedText(static_cast<size_t>(state.range(0)));
+// All-Latin sentences as the romanizer hands them over (each word a group
+// after its category mark): numbers, money, dates, times, codes and
+// abbreviations for the English readers.
+std::string latinText(size_t n) {
+    static const char *sentences[] = {
+        " `gFu.1_I   `gFu.3_was   `gFu.4_born   `gFu.2_in   `gFu.5_1990.",
+        " `gFu.2_It   `gFu.5_costs   `gFu.5_$5.50   `gFu.5_today.",
+        " `gFu.2_On   `gFu.8_December   `gFu.3_25,   `gFu.4_2020   `gFu.2_we   `gFu.3_met.",
+        " `gFu.3_Dr.   `gFu.5_Smith   `gFu.5_lives   `gFu.2_on   `gFu.4_Main   `gFu.3_St.",
+        " `gFu.4_Call   `gFu.5_(800)   `gFu.8_555-0123   `gFu.2_at   `gFu.5_10:30.",
+        " `gFu.3_The   `gFu.3_FBI   `gFu.4_paid   `gFu.8_1234567   `gFu.3_and   `gFu.2_£3.",
+        " `gFu.3_Add   `gFu.1_3   `gFu.3_1/2   `gFu.4_cups,   `gFu.1_5   `gFu.2_kg   `gFu.3_and   "
+        "`gFu.4_21st   `gFu.6_place."};
+    std::string t;
+    for (size_t i = 0; t.size() < n; i++) t += sentences[i % 7];
+    return t;
+}
+
+void normaliseText(benchmark::State &state, const std::string &t, bool frontEndOnly) {
     Instance in(frontEndOnly);
     for (auto _ : state) {
         engsynProcessRemaining(in.rx, t.c_str());
@@ -149,6 +166,10 @@ void normaliseMixedText(benchmark::State &state, bool frontEndOnly) {
 
 // The whole engine over the mixed text: front end, word-level rules,
 // speech passes and synthesis.
+void normaliseMixedText(benchmark::State &state, bool frontEndOnly) {
+    normaliseText(state, mixedText(static_cast<size_t>(state.range(0))), frontEndOnly);
+}
+
 void BM_NormaliseMixedText(benchmark::State &state) {
     normaliseMixedText(state, false);
 }
@@ -160,6 +181,17 @@ void BM_FrontEndAloneMixedText(benchmark::State &state) {
     normaliseMixedText(state, true);
 }
 BENCHMARK(BM_FrontEndAloneMixedText)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Arg(200000)
+    ->Unit(benchmark::kMillisecond);
+
+// The text front end over the all-Latin sentences: the English number,
+// money, date and abbreviation readers. Target as for the mixed text.
+void BM_FrontEndAloneLatinText(benchmark::State &state) {
+    normaliseText(state, latinText(static_cast<size_t>(state.range(0))), true);
+}
+BENCHMARK(BM_FrontEndAloneLatinText)
     ->Arg(2000)
     ->Arg(20000)
     ->Arg(200000)

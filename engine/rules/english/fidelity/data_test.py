@@ -75,6 +75,10 @@ def leaks(data_dir):
     pairs = os.path.join(data_dir, "heldout_british_pairs.tsv")
     if os.path.exists(pairs):
         heldout |= {w for r in rows(pairs) for w in r[:2]}
+    # The acronyms figure's tokens, in lower case as the sets hold them.
+    acronyms = os.path.join(data_dir, "acronyms.tsv")
+    if os.path.exists(acronyms):
+        heldout |= {r[0].lower() for r in rows(acronyms) if r[3] == "yes"}
     keyed = [os.path.join(data_dir, n) for n in sorted(os.listdir(data_dir))
              if n.endswith(".tsv") and n not in exempt]
     dictionaries = [os.path.normpath(os.path.join(ROOT, n)) for n in derived
@@ -232,6 +236,25 @@ class Leaks(unittest.TestCase):
                 f.write(text)
             found = sorted(leaks(tmp))
         self.assertEqual(found, sorted([(word, "closed_class.tsv"), (word.upper(), "derived.tsv")]))
+
+
+class Acronyms(unittest.TestCase):
+    def test_held_out_by_the_hash_and_labelled(self):
+        got = rows(os.path.join(DATA, "acronyms.tsv"))
+        self.assertGreater(len(got), 100)
+        for r in got:
+            self.assertIn(r[1], ("spell", "word"), r)
+            self.assertEqual(r[3], "yes" if hash_mod(r[0].lower(), 3) == 0 else "no", r)
+
+    def test_a_held_out_acronym_in_a_set_is_a_leak(self):
+        token = next(r[0] for r in rows(os.path.join(DATA, "acronyms.tsv")) if r[3] == "yes")
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in os.listdir(DATA):
+                if name.endswith((".tsv", ".md")):
+                    shutil.copy(os.path.join(DATA, name), tmp)
+            with open(os.path.join(tmp, "closed_class.tsv"), "a", encoding="utf-8") as f:
+                f.write(token.lower() + "\tplanted\n")
+            self.assertIn((token.lower(), "closed_class.tsv"), leaks(tmp))
 
 
 class MorphLists(unittest.TestCase):

@@ -370,6 +370,106 @@ int runningTextContent(const std::string &module, const std::string &data, const
     return reached(f, hits, count) ? 0 : 1;
 }
 
+// The rows of a TSV file of data/english without comments or header.
+bool readRows(const std::string &path, std::vector<std::vector<std::string>> *rows) {
+    std::string text;
+    if (!readFile(path, &text)) return false;
+    std::istringstream in(text);
+    bool header = true;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        if (header) {
+            header = false;
+            continue;
+        }
+        rows->emplace_back();
+        std::istringstream cols(line);
+        for (std::string c; std::getline(cols, c, '\t');) rows->back().push_back(c);
+    }
+    return true;
+}
+
+std::vector<std::string> words(const std::string &s) {
+    std::istringstream in(s);
+    std::vector<std::string> out;
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
+
+// letter_names: each letter spelled in spell-out mode 1, its English
+// groups read as CMU's reading of the letter alone ("a." .. "z.").
+// acronyms: each held-out token of acronyms.tsv, read in a sentence of
+// its own: a token labelled spell must be read as its letters' names
+// (CMU's letters one after the other), one labelled word as one word
+// (one English group, not the letters). Each class is reported.
+int lettersAndAcronyms(const std::string &module, const std::string &data, const Figure &f,
+                       const Alphabet &a, bool show) {
+    std::vector<std::vector<std::string>> letters, acronyms;
+    if (!readRows(data + "/letter_names.tsv", &letters) || letters.size() != 26)
+        return loadError("cannot read " + data + "/letter_names.tsv");
+    std::map<char, std::vector<std::string>> names;
+    for (const auto &r : letters) {
+        if (r.size() != 2 || r[0].size() != 1) return loadError("letter_names.tsv: a bad row");
+        names[r[0][0]] = words(r[1]);
+    }
+    const bool acro = std::string(f.name) == "acronyms";
+    std::vector<std::string> lines, labels, tokens;
+    if (acro) {
+        if (!readRows(data + "/acronyms.tsv", &acronyms))
+            return loadError("cannot read " + data + "/acronyms.tsv");
+        for (const auto &r : acronyms) {
+            if (r.size() != 4) return loadError("acronyms.tsv: a bad row");
+            if (r[3] != "yes") continue;
+            tokens.push_back(r[0]);
+            labels.push_back(r[1]);
+            lines.push_back("the " + r[0] + ".");
+        }
+    } else {
+        for (const auto &n : names) {
+            tokens.push_back(std::string(1, n.first));
+            labels.push_back("spell");
+            lines.push_back("`ts1 " + tokens.back() + " `ts0");
+        }
+    }
+    std::vector<std::string> printed;
+    std::vector<bool> refused;
+    std::string err;
+    if (!transcribe(module, lines, &printed, &refused, &err)) return engineError(err);
+    std::map<std::string, std::pair<int, int>> byClass;
+    int hits = 0, count = 0;
+    for (size_t i = 0; i < lines.size(); i++) {
+        std::vector<std::string> groups = englishGroups(printed[i]);
+        // The article before an acronym is no part of it.
+        if (acro && !groups.empty()) groups.erase(groups.begin());
+        std::vector<std::string> spelled;
+        for (char c : tokens[i]) {
+            const auto &n = names[static_cast<char>(std::tolower(static_cast<unsigned char>(c)))];
+            spelled.insert(spelled.end(), n.begin(), n.end());
+        }
+        bool asSpelled = !refused[i] && readsAsSpelled(spelled, groups, a);
+        bool hit =
+            labels[i] == "spell" ? asSpelled : !refused[i] && groups.size() == 1 && !asSpelled;
+        count++;
+        hits += hit;
+        byClass[labels[i]].second++;
+        byClass[labels[i]].first += hit;
+        if (show && !hit) {
+            std::string shownGroups;
+            for (const std::string &g : groups) shownGroups += " [" + g + "]";
+            std::printf("miss %s %s (%s):%s\n",
+                        f.name,
+                        tokens[i].c_str(),
+                        labels[i].c_str(),
+                        refused[i] ? " the engine refused the line" : shownGroups.c_str());
+        }
+    }
+    if (acro)
+        for (const auto &c : byClass)
+            std::printf("%s_%s %d/%d\n", f.name, c.first.c_str(), c.second.first, c.second.second);
+    std::printf("%s\n", figureLine(f, hits, count).c_str());
+    return reached(f, hits, count) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -490,7 +590,9 @@ int main(int argc, char **argv) {
     int status = 0;
     for (const Figure *f : judged) {
         if (!f->judge) {
-            int r = runningTextContent(module, data, *f, alphabet, whole, show);
+            int r = std::string(f->name) == "running_text_content"
+                        ? runningTextContent(module, data, *f, alphabet, whole, show)
+                        : lettersAndAcronyms(module, data, *f, alphabet, show);
             if (r > 1) return r;
             if (r) status = 1;
             continue;

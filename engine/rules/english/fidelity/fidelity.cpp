@@ -641,6 +641,8 @@ const std::vector<Figure> &figures() {
         {"running_text_content", 90, nullptr},
         {"primary_stress", 85, primaryStress},
         {"whole_words", 60, wholeWords},
+        {"letter_names", 100, nullptr},
+        {"acronyms", 85, nullptr},
     };
     return all;
 }
@@ -673,6 +675,14 @@ bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::s
     for (const auto &pron : cmu)
         if (align(pron, printed, a, Compare::phones).distance == 0) return true;
     return false;
+}
+
+bool readsAsSpelled(const std::vector<std::string> &reference,
+                    const std::vector<std::string> &groups, const Alphabet &a) {
+    std::vector<Phone> printed;
+    for (const std::string &g : groups)
+        for (const Phone &p : flatten(parseNotation(g, a))) printed.push_back(p);
+    return !printed.empty() && align(reference, printed, a, Compare::phones).distance == 0;
 }
 
 bool reached(const Figure &f, int hits, int count) {

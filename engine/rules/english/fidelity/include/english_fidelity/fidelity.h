@@ -125,8 +125,8 @@ struct Verdict {
 struct Figure {
     const char *name;
     int target;  // percent
-    // Null for a figure over the running text's sentences rather than the
-    // word list.
+    // Null for a figure over lines of its own (the running text's
+    // sentences, the letters, the acronyms) rather than the word list.
     Verdict (*judge)(const WordRow &, const Printed &, const Alphabet &);
     bool pairs = false;  // judged on the British pairs, not the word lists
 };
@@ -142,6 +142,10 @@ const Figure *findFigure(const std::string &name);
 
 // "<figure> <hits>/<count> <percent>% target <target>%"
 std::string figureLine(const Figure &f, int hits, int count);
+// The printed groups, one after the other, read as the reference phones,
+// every phone by its quality: a word spelled letter by letter.
+bool readsAsSpelled(const std::vector<std::string> &reference,
+                    const std::vector<std::string> &groups, const Alphabet &a);
 // A figure reaches its target only when it measured something.
 bool reached(const Figure &f, int hits, int count);
 

@@ -1,0 +1,188 @@
+// English dates (month, day and year with one separator twice), the day
+// after a month name read as an ordinal, written ordinal suffixes, and
+// four-digit years read as two pairs.
+#include "number_forms.h"
+
+using namespace rk;
+using namespace engnum_forms;
+
+namespace {
+namespace N = engnum::L::eng_num;
+namespace L = engnum::L::eng_date;
+
+auto month() {
+    return alt(seq(lit(N::E1), alt(lit(N::Z1), lit(N::E1), lit(N::T1))),
+               seq(lit(N::Z1), digit()),
+               digit());
+}
+
+// One or two digits from..to, read as a number.
+auto readPair(VarStruct *from, VarStruct *to, VarStruct *here) {
+    return alt(seq(one_token(from, to, here), call_ignoring(convert_eng_single_digit, from, to)),
+               call_ignoring(convert_eng_double, from, to));
+}
+
+}  // namespace
+
+int convert_eng_date(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr a(p, a_arg), m(p), ds(p), de(p), ys(p), y(p), e(p), here(p);
+    InOut end(p, b_arg);
+    Short four(p), found(p);
+    // The same separator twice; the separators stay in the text.
+    auto date = [&](const Lit &sep) {
+        return seq(scan_from(a, kInp),
+                   month(),
+                   scan_position(m),
+                   lit(sep),
+                   scan_position(ds),
+                   alt(seq(digit(), digit()), digit()),
+                   scan_position(de),
+                   lit(sep),
+                   scan_position(ys),
+                   alt(seq(digit(), digit(), digit(), digit()), seq(digit(), digit())),
+                   scan_position(e),
+                   no(char_is(ct::digit)),
+                   call(end_of_word, e));
+    };
+    return p.run(
+        test(alt(date(L::DV), date(L::JM)),
+             set(end, e),
+             put(&g.number_format, &g.numf_date),
+             readPair(a, m, here),
+             readPair(ds, de, here),
+             put_i(found, 1)),
+        test(is_eq(found, 0), fail()),
+        test(scan_from(ys, kInp),
+             digit(),
+             digit(),
+             scan_position(y),
+             digit(),
+             digit(),
+             at_position(end, here),
+             put_i(four, 1)),
+        // A year of two digits: "05" spelled, "99" a pair.
+        test(is_eq(four, 0),
+             alt(seq(scan_from(ys, kInp), lit(N::Z1), call_ignoring(single_chars, ys, end)),
+                 call_ignoring(convert_eng_double, ys, end)),
+             succeed()),
+        test(call(valid_year_sequence, y),
+             call_ignoring(convert_to_eng_year, ys, y, end),
+             succeed()),
+        action(put_i(&g.digit_count, 4), call_ignoring(convert_large_numbers, ys, end), succeed()));
+}
+
+int convert_eng_day_of_month(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    // The month name (ws..we) and the word before it (ws2..we2).
+    Ptr a(p, a_arg), e(p), s(p), here(p), ws(p), we(p), ws2(p), we2(p);
+    InOut end(p, b_arg);
+    Short found(p);
+    return p.run(
+        test(scan_from(a, kInp),
+             alt(seq(alt(lit(N::Z1), lit(N::E1), lit(N::T1), lit(N::T2)), digit()), digit()),
+             scan_position(e),
+             call(end_of_word, e),
+             call(find_previous_word, ws, we, a),
+             range(ws, we),
+             in_set(dict_no::set::months, kInp)),
+        // A year follows ("May 4, 1990", "May 4, '90"), or the month has
+        // "on" or a weekday before it ("on May 4", "Friday, May 4").
+        test(
+            alt(seq(scan_from(e, kInp),
+                    lit(N::GS),
+                    blanks(),
+                    alt(seq(digit(), digit(), digit(), digit()), seq(lit(L::F0), digit(), digit())),
+                    put(&g.phrase_final_mark, &g.phr_code_5)),
+                seq(call(find_prev_word_optional_comma, ws2, we2, ws),
+                    alt(seq(scan_from(ws2, kInp), lit(L::MW), at_position(we2, here)),
+                        seq(range(ws2, we2), in_set(dict_no::set::days_of_the_week, kInp))))),
+            set(end, e),
+            call_ignoring(convert_to_eng_ordinal, a, s, end),
+            put_i(found, 1)),
+        test(is_eq(found, 0), fail()),
+        test(one_token(a, s, here), call_ignoring(convert_eng_single_digit, a, s), succeed()),
+        test(call_ignoring(convert_eng_double, a, s),
+             scan_left_from(s, kInp),
+             lit(L::D3),
+             before(end, N::X1)),
+        action(succeed()));
+}
+
+int convert_to_eng_ordinal(Rulix_This_Struct *self, VarStruct *, VarStruct *s_arg,
+                           VarStruct *b_arg) {
+    Proc p(self, {});
+    Ptr x(p);
+    InOut end(p, b_arg);
+    Out s(p, s_arg);
+    Short k(p);
+    // The last digit, not after a 1 (11th, 12th, 13th take th).
+    auto last = [&](const Lit &d, int which) {
+        return seq(scan_left_from(end, kInp), lit(d), no(lit(N::E1)), put_i(k, which));
+    };
+    auto suffix = [&](int which, const Lit &l) {
+        return test(is_eq(k, which), replace(x, end, l), succeed());
+    };
+    // The placeholder makes the position where the digits end.
+    return p.run(test(alt(last(N::E1, 1), last(N::T1, 2), last(N::T2, 3))),
+                 action(before(end, L::OP),
+                        scan_left_from(end, kInp),
+                        pass_token(),
+                        scan_position(x),
+                        set(s, x)),
+                 suffix(1, N::O3a),
+                 suffix(2, N::O4a),
+                 suffix(3, N::O5a),
+                 suffix(0, N::O1));
+}
+
+int identify_eng_year(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr a(p, a_arg), m(p), e(p), f(p);
+    InOut end(p, b_arg);
+    return p.run(test(is_eq(&g.year_mode, 0), fail()),
+                 test(scan_from(a, kInp),
+                      digit(),
+                      digit(),
+                      scan_position(m),
+                      digit(),
+                      digit(),
+                      scan_position(e),
+                      no(seq(lit(N::PT), digit())),
+                      alt(call(end_of_word, e),
+                          seq(scan_from(e, kInp),
+                              alt(lit(L::F1), lit(L::F2)),
+                              scan_position(f),
+                              call(end_of_word, f))),
+                      call(valid_year_sequence, m),
+                      set(end, e),
+                      call_ignoring(convert_to_eng_year, a, m, e),
+                      succeed()));
+}
+
+int valid_year_sequence(Rulix_This_Struct *self, VarStruct *m_arg) {
+    Proc p(self, {});
+    Ptr m(p, m_arg);
+    // "2005" is two thousand five, not twenty oh five.
+    return p.run(test(scan_left_from(m, kInp), lit(N::Z1), scan_from(m, kInp), lit(N::Z1), fail()),
+                 action(succeed()));
+}
+
+int convert_to_eng_year(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *m_arg,
+                        VarStruct *b_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr a(p, a_arg), m(p, m_arg), b(p, b_arg), x(p);
+    return p.run(
+        action(put(&g.number_format, &g.numf_year), call_ignoring(convert_eng_double, a, m)),
+        test(scan_from(m, kInp), lit(N::Z2), replace(m, b, L::HW), succeed()),
+        test(scan_from(m, kInp),
+             lit(N::Z1),
+             scan_position(x),
+             call_ignoring(convert_zero_digit, m, x, b),
+             succeed()),
+        action(call_ignoring(convert_eng_double, m, b), succeed()));
+}

@@ -1,0 +1,104 @@
+// What follows an English number: a written ordinal or plural suffix
+// joined to the number's word ("4th", "1990s"), and a fraction after a
+// whole number ("3½", "3 1/2", "3 3/4").
+#include "number_forms.h"
+
+using namespace rk;
+using namespace engnum_forms;
+
+namespace {
+namespace N = engnum::L::eng_num;
+namespace D = engnum::L::eng_date;
+namespace L = engnum::L::eng_frac;
+namespace M = engnum::L::eng_money;
+
+// The tokens that are no letters between the number's last word and x
+// are deleted, so that the suffix at x joins that word.
+auto joinLeft(VarStruct *x, VarStruct *l) {
+    return opt(scan_left_from(x, kInp),
+               greedy(1, non_letter()),
+               scan_position(l),
+               char_is(ct::letter),
+               call_ignoring(delete_inp_from_left, l, x));
+}
+
+}  // namespace
+
+int trailing_suffix(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), e(p), l(p);
+    InOut end(p, b_arg);
+    Short capital(p), found(p);
+    return p.run(test(scan_from(a, kInp),
+                      alt(lit(N::O1),
+                          seq(lit(N::O2), set_i(capital, 1)),
+                          seq(opt(lit(D::F0)), lit(D::F1)),
+                          seq(opt(lit(D::F0)), lit(D::F2), set_i(capital, 1))),
+                      scan_position(e),
+                      call(end_of_word, e),
+                      set(end, e),
+                      joinLeft(a, l),
+                      put_i(found, 1)),
+                 test(is_eq(found, 0), fail()),
+                 test(is_eq(capital, 1), call_ignoring(convert_to_lowercase, a, end)),
+                 action(succeed()));
+}
+
+int convert_eng_fraction(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), pa(p), q(p), r(p), s(p), e(p), l(p), here(p);
+    InOut end(p, b_arg);
+    Short form(p), one(p), half(p);
+    auto exactly = [&](VarStruct *from, VarStruct *to, const Lit &d) {
+        return seq(scan_from(from, kInp), lit(d), at_position(to, here));
+    };
+    return p.run(
+        // A fraction character, after a blank or directly ("3 ½", "3½").
+        test(scan_from(a, kInp),
+             blanks(0),
+             scan_position(pa),
+             char_is(ct::fraction),
+             pass_token(),
+             scan_position(e),
+             set(end, e),
+             put_i(form, 1)),
+        test(is_eq(form, 1), same_position(a, pa, kInp), before(a, L::JN)),
+        test(is_eq(form, 1),
+             alt(seq(scan_from(pa, kInp), lit(L::FH), replace(pa, end, L::FHW)),
+                 call_ignoring(eng_char_name, pa, end))),
+        // A written fraction after a blank ("3 1/2", "3 3/4").
+        test(is_eq(form, 0),
+             scan_from(a, kInp),
+             blanks(),
+             scan_position(pa),
+             digit(),
+             greedy(0, digit()),
+             scan_position(q),
+             lit(D::DV),
+             scan_position(r),
+             digit(),
+             greedy(0, digit()),
+             scan_position(e),
+             no(char_is(ct::digit)),
+             no(exactly(r, e, N::Z1)),
+             no(exactly(r, e, N::E1)),
+             call(end_of_word, e),
+             set(end, e),
+             put_i(form, 2)),
+        test(is_eq(form, 0), fail()),
+        action(call_ignoring(drop_category_marks, a, pa)),
+        test(is_eq(form, 2), exactly(pa, q, N::E1), put_i(one, 1)),
+        test(is_eq(form, 2), exactly(r, end, N::T1), put_i(half, 1)),
+        test(is_eq(form, 2),
+             alt(seq(is_eq(one, 1), is_eq(half, 1), replace(pa, q, M::AW)),
+                 call_ignoring(convert_digits, pa, q))),
+        test(is_eq(half, 1),
+             alt(seq(is_eq(one, 1), replace(r, end, L::DH1)), replace(r, end, L::DH2))),
+        test(is_eq(form, 2),
+             is_eq(half, 0),
+             call_ignoring(convert_to_eng_ordinal, r, s, end),
+             call_ignoring(convert_digits, r, s),
+             alt(seq(scan_left_from(s, kInp), lit(D::D3), before(end, N::X1)), joinLeft(s, l))),
+        test(is_eq(form, 2), is_eq(half, 0), is_eq(one, 0), before(end, M::PS)),
+        action(after(pa, N::CN1), succeed()));
+}

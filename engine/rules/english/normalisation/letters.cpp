@@ -1,0 +1,150 @@
+// Letters and acronyms of English text: the letters of borrowed words
+// rewritten into the ones the letter rules spell with, the u of qu made
+// the consonant it sounds, and whether a word of capitals is spelled or
+// read (the clusters English allows at a word's ends decide what the
+// acronym sets do not).
+#include <mandarin/dict_numbers.h>
+#include <rules_english/affixes.h>
+#include <rules_english/normalisation.h>
+#include <rulix/rulekit_pick.h>
+
+#include "affix_rules.h"
+#include "normalisation_literals.h"
+
+using namespace rk;
+using namespace english_affix;
+
+namespace {
+
+namespace N = normalisation::L::normalize_letters;
+namespace NF = normalisation::F::normalize_letters;
+namespace U = normalisation::L::mark_u_con;
+namespace A = normalisation::L::eng_acrotest;
+namespace C = normalisation::L::final_cons;
+namespace CF = normalisation::F::final_cons;
+namespace st = dict_no::set;
+
+// x is at or left of e.
+auto notPast(VarStruct *x, VarStruct *e) {
+    return alt(same_place(kInp, x, e), left_of(x, e, kInp));
+}
+
+// Every letter from a to e is what `each` passes.
+template <class E>
+auto allAre(VarStruct *a, VarStruct *e, VarStruct *x, E each) {
+    return seq(
+        scan_from(a, kInp), once(many(1, 254, each)), scan_position(x), same_place(kInp, x, e));
+}
+
+}  // namespace
+
+int normalize_eng_letters(Rulix_This_Struct *self, VarStruct *start, VarStruct *end_arg) {
+    Proc p(self, {});
+    Ptr x(p, start), end(p, end_arg), y(p);
+    Short rule(p);
+    auto to = [&](int n, const Lit &l) { return seq(is_eq(rule, n), range(x, y), insert(l)); };
+    return p.run(
+        test(alt(is_null(x), is_null(end)), succeed()),
+        while_(seq(left_of(x, end, kInp), scan_from(x, kInp), pass_token(), scan_position(y)),
+               action(put_i(rule, 0)),
+               test(scan_from(x, kInp),
+                    first_symbol<NF::rule>(rule),
+                    alt(to(1, N::R1),
+                        to(2, N::R2),
+                        to(3, N::R3),
+                        to(4, N::R4),
+                        to(5, N::R5),
+                        to(6, N::R6),
+                        to(7, N::R7),
+                        to(8, N::R8),
+                        to(9, N::R9),
+                        to(10, N::R10),
+                        to(11, N::R11),
+                        is_eq(rule, 12),
+                        to(13, N::U),
+                        to(14, N::R14))),
+               // The rewritten letter's own sync: a two-letter replacement
+               // has its second letter tested next.
+               test(alt(is_eq(rule, 12), is_eq(rule, 13)),
+                    scan_from(x, kInp),
+                    pass_token(),
+                    scan_position(y),
+                    call_ignoring(mark_u_con, x, y)),
+               action(scan_from(x, kInp), pass_token(), scan_position(x))),
+        action(succeed()));
+}
+
+int mark_u_con(Rulix_This_Struct *self, VarStruct *left_arg, VarStruct *right_arg) {
+    Proc p(self, {});
+    Ptr left(p, left_arg), right(p, right_arg), at(p, left_arg);
+    Short found(p);
+    // From at: a q before it, one letter passed, then a vowel or y.
+    auto quHere =
+        seq(scan_left_from(at, kInp),
+            lit(U::q),
+            scan_from(at, kInp),
+            letter(),
+            alt(field_is(kInp, fld::inp::letter_type, val::inp_letter_type::vow), lit(U::y)));
+    return p.run(
+        test(alt(is_null(left), is_null(right)), succeed()),
+        while_(seq(is_eq(found, 0), scan_left_from(at, kInp), letter()),
+               test(quHere, put_i(found, 1)),
+               test(is_eq(found, 0), scan_left_from(at, kInp), letter(), scan_position(at))),
+        test(is_eq(found, 1),
+             range(left, right),
+             mark(kInp, fld::inp::letter_type, val::inp_letter_type::con)),
+        action(succeed()));
+}
+
+int eng_acrotest(Rulix_This_Struct *self, VarStruct *start, VarStruct *end_arg) {
+    Proc p(self, {});
+    Ptr a(p, start), e(p, end_arg), x(p);
+    return p.run(
+        test(alt(is_null(a), is_null(e), no(left_of(a, e, kInp))), fail()),
+        test(range(a, e), in_set(st::eng_word_acronyms, kInp), fail()),
+        test(range(a, e), in_set(st::eng_acros, kInp), succeed()),
+        test(allAre(a, e, x, consonant()), succeed()),
+        test(allAre(a, e, x, vowel()), succeed()),
+        test(scan_from(a, kInp), many(7, 7, letter()), scan_position(x), notPast(x, e), fail()),
+        test(scan_from(a, kInp),
+             many(0, 5, letter()),
+             lit(A::ii),
+             scan_position(x),
+             notPast(x, e),
+             succeed()),
+        test(no(call(eng_legal_initial_cons, a)), succeed()),
+        test(no(call(eng_legal_final_cons, e)), succeed()),
+        action(fail()));
+}
+
+int eng_legal_initial_cons(Rulix_This_Struct *self, VarStruct *start) {
+    Proc p(self, {});
+    Ptr a(p, start);
+    return p.run(test(is_null(a), fail()),
+                 test(scan_from(a, kInp), no(consonant()), succeed()),
+                 // Consonants only: no cluster opens a syllable.
+                 test(scan_from(a, kInp), once(many(1, 254, consonant())), no(letter()), fail()),
+                 test(call(legal_initial_consonants, a), succeed()),
+                 action(fail()));
+}
+
+int eng_legal_final_cons(Rulix_This_Struct *self, VarStruct *end_arg) {
+    Proc p(self, {});
+    Ptr e(p, end_arg), r(p), x(p);
+    return p.run(test(is_null(e), fail()),
+                 test(scan_left_from(e, kInp), no(consonant()), succeed()),
+                 action(scan_left_from(e, kInp), once(many(1, 254, consonant())), scan_position(r)),
+                 // Consonants only: no cluster closes a syllable.
+                 test(scan_left_from(r, kInp), no(letter()), fail()),
+                 test(scan_left_from(e, kInp),
+                      consonant(),
+                      scan_position(x),
+                      same_place(kInp, x, r),
+                      succeed()),
+                 test(scan_from(r, kInp),
+                      alt(seq(first_match(CF::codas), opt(lit(C::s))), seq(consonant(), lit(C::s))),
+                      scan_position(x),
+                      same_place(kInp, x, e),
+                      succeed()),
+                 action(fail()));
+}
