@@ -19,6 +19,8 @@ constexpr int kDictSourceWord = 2;
 // The word classes' disambiguation runs twice: the second pass sees the
 // first one's choices.
 constexpr int kDisambigPasses = 2;
+// The passes run unless a caller turns them off (0).
+constexpr int kRunDisambigPasses = 1;
 
 }  // namespace
 
@@ -30,6 +32,7 @@ int set_eng_global_constants(Rulix_This_Struct *self) {
                         put_i(&g.dict_source_root, kDictSourceRoot),
                         put_i(&g.dict_source_word, kDictSourceWord),
                         put_i(&g.disambig_pass_count, kDisambigPasses),
+                        put_i(&g.eng_disambig_passes, kRunDisambigPasses),
                         succeed()));
 }
 
