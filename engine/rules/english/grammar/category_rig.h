@@ -3,8 +3,8 @@
 // each run of letters (an apostrophe between letters stays inside the
 // word, so clitics reach strip_clitics), every word foreign, and the
 // category pass of the major phrase run over it as the phrase builder
-// runs it. The words' fields are read back by value name. No test
-// framework: english_words_bench drives it too.
+// runs it (its marking, or with the disambiguation passes). The words' fields are read back by
+// value name. No test framework: english_words_bench drives it too.
 #ifndef ENGLISH_GRAMMAR_CATEGORY_RIG_H
 #define ENGLISH_GRAMMAR_CATEGORY_RIG_H
 
@@ -79,9 +79,11 @@ struct Sentence : univ_test::TextRig {
             univ::setPtr(rx, *v, nullptr);
     }
 
-    // The category pass over the whole sentence as one major phrase.
-    int run() {
+    // The category pass over the whole sentence as one major phrase: its
+    // marking alone, or with the disambiguation passes after it.
+    int run(bool disambiguate = false) {
         RuleGlobals &gl = g();
+        univ::setShort(gl.eng_disambig_passes, disambiguate ? 1 : 0);
         univ::setPtr(rx, gl.sentence_start, at(0));
         univ::setPtr(rx, gl.word_scan_start, at(0));
         univ::setPtr(rx, gl.major_phrase_end, at(static_cast<int>(text.size())));

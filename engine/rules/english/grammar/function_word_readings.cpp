@@ -51,9 +51,7 @@ struct Around : Disambig {
         return seq(scan_from(l, kInp), field_is(kInp, fld::inp::letcase, lc::upper));
     }
     // The modal reading the handlers share.
-    auto modal() const {
-        return seq(category(wc::aux), subcat(wsub::modal), number(wn::ambig));
-    }
+    auto modal() const { return seq(category(wc::aux), subcat(wsub::modal), number(wn::ambig)); }
     auto nounSg() const { return seq(category(wc::noun), number(wn::sg)); }
 };
 
@@ -72,31 +70,30 @@ int disambig_eng_functword(Rulix_This_Struct *self, VarStruct *word_left, VarStr
         return seq(scan_position(t),
                    alt(same_place(kInp, t, wr), seq(set(m, t), position_sync(m, kInp, kMorph))));
     };
-    return p.run(
-        action(put(&g.word_left, wl), put(&g.word_right, wr), put_i(one, 1)),
-        test(no(call(set_adjacent_word_ptrs, one, one)), fail()),
-        test(scan_from(wl, kInp),
-             first_match(F::handler_words, which),
-             opt(is_eq(which, kOne), lit(L::ones)),
-             wholeMorph(),
-             pick(which,
-                  call_ignoring(disambiguate_am),
-                  call_ignoring(disambiguate_being),
-                  call_ignoring(disambiguate_can),
-                  call_ignoring(disambiguate_does),
-                  call_ignoring(disambiguate_get),
-                  call_ignoring(disambiguate_like),
-                  call_ignoring(disambiguate_may),
-                  call_ignoring(disambiguate_might),
-                  call_ignoring(disambiguate_mine),
-                  call_ignoring(disambiguate_must),
-                  call_ignoring(disambiguate_one),
-                  call_ignoring(disambiguate_still),
-                  call_ignoring(disambiguate_that),
-                  call_ignoring(disambiguate_till),
-                  call_ignoring(disambiguate_while),
-                  call_ignoring(disambiguate_will))),
-        action(succeed()));
+    return p.run(action(put(&g.word_left, wl), put(&g.word_right, wr), put_i(one, 1)),
+                 test(no(call(set_adjacent_word_ptrs, one, one)), fail()),
+                 test(scan_from(wl, kInp),
+                      first_match(F::handler_words, which),
+                      opt(is_eq(which, kOne), lit(L::ones)),
+                      wholeMorph(),
+                      pick(which,
+                           call_ignoring(disambiguate_am),
+                           call_ignoring(disambiguate_being),
+                           call_ignoring(disambiguate_can),
+                           call_ignoring(disambiguate_does),
+                           call_ignoring(disambiguate_get),
+                           call_ignoring(disambiguate_like),
+                           call_ignoring(disambiguate_may),
+                           call_ignoring(disambiguate_might),
+                           call_ignoring(disambiguate_mine),
+                           call_ignoring(disambiguate_must),
+                           call_ignoring(disambiguate_one),
+                           call_ignoring(disambiguate_still),
+                           call_ignoring(disambiguate_that),
+                           call_ignoring(disambiguate_till),
+                           call_ignoring(disambiguate_while),
+                           call_ignoring(disambiguate_will))),
+                 action(succeed()));
 }
 
 int disambiguate_am(Rulix_This_Struct *self) {
@@ -105,19 +102,16 @@ int disambiguate_am(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
     Ptr t(p);
     Short s(p);
-    return p.run(test(alt(exactly(w.p1l, w.p1r, t, L::radio),
-                          exactly(w.p1l, w.p1r, t, L::station),
-                          exactly(w.p1l, w.p1r, t, L::channel)),
-                      w.prev(sub(wsub::proper)),
-                      w.capitalFirst(),
-                      w.category(wc::noun),
-                      w.stress(s, 1),
-                      succeed()),
-                 action(w.category(wc::aux),
-                        w.subcat(wsub::be),
-                        w.number(wn::sg),
-                        w.level(-2),
-                        succeed()));
+    return p.run(
+        test(alt(exactly(w.p1l, w.p1r, t, L::radio),
+                 exactly(w.p1l, w.p1r, t, L::station),
+                 exactly(w.p1l, w.p1r, t, L::channel)),
+             w.prev(sub(wsub::proper)),
+             w.capitalFirst(),
+             w.category(wc::noun),
+             w.stress(s, 1),
+             succeed()),
+        action(w.category(wc::aux), w.subcat(wsub::be), w.number(wn::sg), w.level(-2), succeed()));
 }
 
 int disambiguate_being(Rulix_This_Struct *self) {
@@ -188,13 +182,12 @@ int disambiguate_get(Rulix_This_Struct *self) {
     Around w(*ruleGlobals(self));
     Proc p(self, {kPhrase});
     Short s(p);
-    return p.run(
-        test(w.context(), w.nounSg(), w.stress(s, 1), succeed()),
-        action(w.category(wc::verb), w.number(wn::ambig)),
-        test(w.prev(cat(wc::aux), subIn({wsub::modal, wsub::does}), contr(wk::negat)),
-             w.stress(s, 1),
-             succeed()),
-        action(w.stress(s, 0), succeed()));
+    return p.run(test(w.context(), w.nounSg(), w.stress(s, 1), succeed()),
+                 action(w.category(wc::verb), w.number(wn::ambig)),
+                 test(w.prev(cat(wc::aux), subIn({wsub::modal, wsub::does}), contr(wk::negat)),
+                      w.stress(s, 1),
+                      succeed()),
+                 action(w.stress(s, 0), succeed()));
 }
 
 int disambiguate_does(Rulix_This_Struct *self) {
@@ -240,17 +233,15 @@ int disambiguate_mine(Rulix_This_Struct *self) {
     return p.run(
         action(w.stress(s, 1)),
         test(is_null(w.p1l), pronoun()),
-        test(w.prev(cat(wc::det), no(sub(wsub::foreign))),
-             no(endsWith(w.p1r, x, t, L::is)),
-             noun()),
+        test(
+            w.prev(cat(wc::det), no(sub(wsub::foreign))), no(endsWith(w.p1r, x, t, L::is)), noun()),
         test(member(w.p1l, w.p1r, st::mine_words), noun()),
         test(w.prev(subIn({wsub::inf, wsub::subj})),
              w.next(cat(wc::det), no(sub(wsub::foreign))),
              w.category(wc::verb),
              w.number(wn::ambig),
              succeed()),
-        test(alt(exactly(w.n1l, w.n1r, t, L::shaft), exactly(w.n1l, w.n1r, t, L::workers)),
-             noun()),
+        test(alt(exactly(w.n1l, w.n1r, t, L::shaft), exactly(w.n1l, w.n1r, t, L::workers)), noun()),
         // Only a word whose stress a user's mark kept below 0 gets here
         // undecided; another goes to the content words in the second pass.
         test(w.pass2(),
@@ -267,8 +258,7 @@ int disambiguate_that(Rulix_This_Struct *self) {
     auto comp = [&] { return seq(w.category(wc::comp), w.level(-2), succeed()); };
     return p.run(
         test(w.prev(cat(wc::prep)),
-             alt(w.beginsPhrase(w.p1l, t),
-                 seq(toPrev(w.p1l), alt(cat(wc::conj), sub(wsub::be)))),
+             alt(w.beginsPhrase(w.p1l, t), seq(toPrev(w.p1l), alt(cat(wc::conj), sub(wsub::be)))),
              w.category(wc::dem),
              w.number(wn::sg),
              w.level(1),
@@ -288,24 +278,23 @@ int disambiguate_while(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
     Ptr t(p), a(p), b(p);
     Short s(p);
-    return p.run(
-        action(put_null(&g.phrase_edge_right)),
-        test(sync_at_or_right(w.r, kPhrase, &g.phrase_edge_right)),
-        test(w.prev(subIn({wsub::modal, wsub::does, wsub::inf})),
-             exactly(w.n1l, w.n1r, t, L::away),
-             w.category(wc::verb),
-             w.number(wn::ambig),
-             w.stress(s, 1),
-             succeed()),
-        test(alt(w.context(),
-                 same_sync(w.r, &g.phrase_edge_right),
-                 w.prev(cat(wc::det)),
-                 seq(w.prev(cat(wc::adj)), toPrev(w.p1l), cat(wc::det))),
-             w.nounSg(),
-             w.stress(s, 1),
-             succeed()),
-        test(w.pass2(), w.category(wc::conj), w.subcat(wsub::subord), succeed()),
-        action(succeed()));
+    return p.run(action(put_null(&g.phrase_edge_right)),
+                 test(sync_at_or_right(w.r, kPhrase, &g.phrase_edge_right)),
+                 test(w.prev(subIn({wsub::modal, wsub::does, wsub::inf})),
+                      exactly(w.n1l, w.n1r, t, L::away),
+                      w.category(wc::verb),
+                      w.number(wn::ambig),
+                      w.stress(s, 1),
+                      succeed()),
+                 test(alt(w.context(),
+                          same_sync(w.r, &g.phrase_edge_right),
+                          w.prev(cat(wc::det)),
+                          seq(w.prev(cat(wc::adj)), toPrev(w.p1l), cat(wc::det))),
+                      w.nounSg(),
+                      w.stress(s, 1),
+                      succeed()),
+                 test(w.pass2(), w.category(wc::conj), w.subcat(wsub::subord), succeed()),
+                 action(succeed()));
 }
 
 int disambiguate_like(Rulix_This_Struct *self) {
@@ -319,12 +308,18 @@ int disambiguate_like(Rulix_This_Struct *self) {
     auto verb = [&] {
         return seq(w.category(wc::verb), w.number(wn::ambig), w.stress(s, 1), succeed());
     };
-    auto atEdge = [&](VarStruct *at) { return seq(set(x, at), same_sync(x, &g.phrase_edge_right)); };
+    auto atEdge = [&](VarStruct *at) {
+        return seq(set(x, at), same_sync(x, &g.phrase_edge_right));
+    };
     return p.run(
         action(put_null(&g.phrase_edge_left), put_null(&g.phrase_edge_right)),
         test(sync_at_or_left(w.l, kPhrase, &g.phrase_edge_left)),
         test(sync_at_or_right(w.r, kPhrase, &g.phrase_edge_right)),
-        test(scan_left_from(w.l, kInp), lit(L::hyphen), w.category(wc::adj), w.stress(s, 0), succeed()),
+        test(scan_left_from(w.l, kInp),
+             lit(L::hyphen),
+             w.category(wc::adj),
+             w.stress(s, 0),
+             succeed()),
         test(w.prev(sub(wsub::def)), w.nounSg(), w.stress(s, 1), succeed()),
         test(alt(w.prev(subIn({wsub::modal, wsub::does})),
                  seq(w.prev(cat(wc::adv)), toPrev(w.p1l), subIn({wsub::modal, wsub::does}))),
@@ -380,28 +375,27 @@ int disambiguate_may(Rulix_This_Struct *self) {
     auto dated = [&](VarStruct *l, VarStruct *r) {
         return alt(wordAt(l, sub(wsub::num)), member(l, r, st::ordinals));
     };
-    return p.run(
-        action(put_null(&g.phrase_edge_left)),
-        test(sync_at_or_left(w.l, kPhrase, &g.phrase_edge_left)),
-        test(no(w.capitalised()), aux()),
-        test(call(is_proper_name, w.l), month()),
-        test(scan_from(&g.phrase_edge_left, kPhrase),
-             alt(field_is(kPhrase, fld::inton_phr::type, it::u_qm),
-                 field_is(kPhrase, fld::inton_phr::type, it::u_qm_qm)),
-             aux()),
-        test(alt(dated(w.n1l, w.n1r),
-                 seq(w.next(sub(wsub::def)), nextWord(w.n1r, a, b, true), dated(a, b))),
-             month()),
-        test(w.next(catIn({wc::dem, wc::adj})),
-             nextWord(w.n1r, a, b, true),
-             exactly(a, b, t, L::year),
-             month()),
-        test(scan_from(w.n1l, kInp), lit(L::day), month()),
-        test(w.next(alt(catIn({wc::det, wc::dem, wc::adj, wc::noun, wc::pro2, wc::there}),
-                        subIn({wsub::subj, wsub::subj_obj, wsub::poss, wsub::nomposs}))),
-             aux()),
-        test(w.pass2(), month()),
-        action(succeed()));
+    return p.run(action(put_null(&g.phrase_edge_left)),
+                 test(sync_at_or_left(w.l, kPhrase, &g.phrase_edge_left)),
+                 test(no(w.capitalised()), aux()),
+                 test(call(is_proper_name, w.l), month()),
+                 test(scan_from(&g.phrase_edge_left, kPhrase),
+                      alt(field_is(kPhrase, fld::inton_phr::type, it::u_qm),
+                          field_is(kPhrase, fld::inton_phr::type, it::u_qm_qm)),
+                      aux()),
+                 test(alt(dated(w.n1l, w.n1r),
+                          seq(w.next(sub(wsub::def)), nextWord(w.n1r, a, b, true), dated(a, b))),
+                      month()),
+                 test(w.next(catIn({wc::dem, wc::adj})),
+                      nextWord(w.n1r, a, b, true),
+                      exactly(a, b, t, L::year),
+                      month()),
+                 test(scan_from(w.n1l, kInp), lit(L::day), month()),
+                 test(w.next(alt(catIn({wc::det, wc::dem, wc::adj, wc::noun, wc::pro2, wc::there}),
+                                 subIn({wsub::subj, wsub::subj_obj, wsub::poss, wsub::nomposs}))),
+                      aux()),
+                 test(w.pass2(), month()),
+                 action(succeed()));
 }
 
 int disambiguate_will(Rulix_This_Struct *self) {
@@ -432,36 +426,40 @@ int disambiguate_will(Rulix_This_Struct *self) {
     return p.run(
         action(put_i(choice, 0)),
         test(not_null(w.p1l), prevWord(w.p1l, p2l, p2r, true)),
-        action(alt(
-            seq(is_null(w.p1l), aux()),
-            seq(w.next(catIn({wc::verb, wc::aux}), no(num(wn::sg))), aux()),
-            seq(w.context(), noun()),
-            seq(w.next(sub(wsub::that)), noun()),
-            seq(w.prev(alt(sub(wsub::inf),
-                           seq(contr(wk::negat), subIn({wsub::modal, wsub::does})))),
-                noun()),
-            seq(sixWords(), noun()),
-            seq(call(is_proper_name, w.l), w.subcat(wsub::proper), noun()),
-            seq(w.prev(cat(wc::adj)), toPrev(w.p1l), sub(wsub::indef), w.endsPhrase(w.r, t), noun()),
-            seq(is_null(p2l), opt(w.pass2(), aux())),
-            seq(opener(p2l),
-                alt(member(w.p1l, w.p1r, st::ordinals), exactly(w.p1l, w.p1r, t, L::final)),
-                noun()),
-            seq(alt(seq(prevWord(p2l, c, d, true),
-                        prevWord(c, e, f, true),
-                        opener(e),
-                        timeOrNum(w.p1l, w.p1r),
-                        alt(seq(wordAt(p2l, sub(wsub::num)), wordAt(c, sub(wsub::num)), noun()),
-                            seq(member(p2l, p2r, st::time_words),
-                                member(c, d, st::time_words),
-                                noun()))),
-                    seq(prevWord(p2l, c, d, true),
-                        opener(c),
-                        timeOrNum(w.p1l, w.p1r),
-                        alt(seq(wordAt(p2l, sub(wsub::num)), noun()),
-                            seq(member(p2l, p2r, st::time_words), noun()))))),
-            seq(w.pass2(), aux()),
-            put_i(choice, 0))),
+        action(
+            alt(seq(is_null(w.p1l), aux()),
+                seq(w.next(catIn({wc::verb, wc::aux}), no(num(wn::sg))), aux()),
+                seq(w.context(), noun()),
+                seq(w.next(sub(wsub::that)), noun()),
+                seq(w.prev(alt(sub(wsub::inf),
+                               seq(contr(wk::negat), subIn({wsub::modal, wsub::does})))),
+                    noun()),
+                seq(sixWords(), noun()),
+                seq(call(is_proper_name, w.l), w.subcat(wsub::proper), noun()),
+                seq(w.prev(cat(wc::adj)),
+                    toPrev(w.p1l),
+                    sub(wsub::indef),
+                    w.endsPhrase(w.r, t),
+                    noun()),
+                seq(is_null(p2l), opt(w.pass2(), aux())),
+                seq(opener(p2l),
+                    alt(member(w.p1l, w.p1r, st::ordinals), exactly(w.p1l, w.p1r, t, L::final)),
+                    noun()),
+                seq(alt(seq(prevWord(p2l, c, d, true),
+                            prevWord(c, e, f, true),
+                            opener(e),
+                            timeOrNum(w.p1l, w.p1r),
+                            alt(seq(wordAt(p2l, sub(wsub::num)), wordAt(c, sub(wsub::num)), noun()),
+                                seq(member(p2l, p2r, st::time_words),
+                                    member(c, d, st::time_words),
+                                    noun()))),
+                        seq(prevWord(p2l, c, d, true),
+                            opener(c),
+                            timeOrNum(w.p1l, w.p1r),
+                            alt(seq(wordAt(p2l, sub(wsub::num)), noun()),
+                                seq(member(p2l, p2r, st::time_words), noun()))))),
+                seq(w.pass2(), aux()),
+                put_i(choice, 0))),
         test(is_eq(choice, kNoun), w.nounSg(), w.stress(s, 1), succeed()),
         test(is_eq(choice, kAux), w.modal(), w.level(-2), succeed()),
         action(succeed()));

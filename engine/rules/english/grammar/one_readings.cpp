@@ -57,23 +57,24 @@ int no_one_cases(Rulix_This_Struct *self, VarStruct *prev_left, VarStruct *prev_
     namespace L = et_gcat::L::no_one_cases;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr pl(p, prev_left), pr(p, prev_right), wl(p, word_left), wr(p, word_right),
-        nl(p, next_left), nr(p, next_right), t(p), x(p);
+    Ptr pl(p, prev_left), pr(p, prev_right), wl(p, word_left), wr(p, word_right), nl(p, next_left),
+        nr(p, next_right), t(p), x(p);
     InOutShort s(p, stress_arg);
     Disambig w(g, wl, wr);
-    return p.run(test(no(exactly(pl, pr, t, L::no)), fail()),
-                 test(scan_from(wl, kInp),
-                      lit(L::ones),
-                      w.category(wc::noun),
-                      w.subcat(wsub::num),
-                      put_i(s, 1),
-                      succeed()),
-                 test(member(nl, nr, st::no_one_words), w.category(wc::adj), put_i(s, 1), succeed()),
-                 action(w.category(wc::pro2),
-                        w.subcat(wsub::quantif),
-                        opt(endsWith(wr, x, t, L::ones_clitic), w.subcat(wsub::be_poss_nom)),
-                        alt(seq(is_null(nr), put_i(s, 0)), put_i(s, -1)),
-                        succeed()));
+    return p.run(
+        test(no(exactly(pl, pr, t, L::no)), fail()),
+        test(scan_from(wl, kInp),
+             lit(L::ones),
+             w.category(wc::noun),
+             w.subcat(wsub::num),
+             put_i(s, 1),
+             succeed()),
+        test(member(nl, nr, st::no_one_words), w.category(wc::adj), put_i(s, 1), succeed()),
+        action(w.category(wc::pro2),
+               w.subcat(wsub::quantif),
+               opt(endsWith(wr, x, t, L::ones_clitic), w.subcat(wsub::be_poss_nom)),
+               alt(seq(is_null(nr), put_i(s, 0)), put_i(s, -1)),
+               succeed()));
 }
 
 int handle_all_ones(Rulix_This_Struct *self, VarStruct *prev_left, VarStruct *prev_right,
@@ -82,16 +83,15 @@ int handle_all_ones(Rulix_This_Struct *self, VarStruct *prev_left, VarStruct *pr
     namespace L = et_gcat::L::handle_all_ones;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr pl(p, prev_left), pr(p, prev_right), wl(p, word_left), wr(p, word_right),
-        nl(p, next_left), nr(p, next_right), t(p), x(p), a(p), b(p);
+    Ptr pl(p, prev_left), pr(p, prev_right), wl(p, word_left), wr(p, word_right), nl(p, next_left),
+        nr(p, next_right), t(p), x(p), a(p), b(p);
     InOutShort s(p, stress_arg);
     Short one(p);
     Disambig w(g, wl, wr);
     VarStruct *p2l = &g.prev2_left;
     auto beforeDef = [&] {
         return seq(toPrev(pl),
-                   alt(sub(wsub::def),
-                       seq(sub(wsub::only), pass_token(), sub(wsub::def))));
+                   alt(sub(wsub::def), seq(sub(wsub::only), pass_token(), sub(wsub::def))));
     };
     return p.run(
         test(is_null(pl), fail()),
@@ -123,10 +123,7 @@ int handle_all_ones(Rulix_This_Struct *self, VarStruct *prev_left, VarStruct *pr
                         beforeDef(),
                         alt(seq(is_null(nr), put_i(s, 0)), put_i(s, -1))))),
              fail()),
-        test(exactly(wl, wr, t, L::one_s),
-             w.category(wc::det),
-             w.subcat(wsub::poss),
-             succeed()),
+        test(exactly(wl, wr, t, L::one_s), w.category(wc::det), w.subcat(wsub::poss), succeed()),
         test(endsWith(wr, x, t, L::plural), w.category(wc::noun), w.subcat(wsub::num), succeed()),
         action(w.category(wc::noun_adj), w.subcat(wsub::num), succeed()));
 }
