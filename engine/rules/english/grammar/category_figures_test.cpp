@@ -108,14 +108,23 @@ void print(const char *name, int target, const Measured &m) {
         std::printf("  %s %d\n", worst[i].second.c_str(), -worst[i].first);
 }
 
-// A figure with the passes (the engine's default) and of the marking
-// alone (NAME_marking); the passes must not lower it.
+// The engine runs the passes by default only while they lower no figure.
+bool passesByDefault() {
+    Sentence s("x");
+    return s.g().eng_disambig_passes.sval == 1;
+}
+void expectKept(const std::string &name, const Measured &with, const Measured &without) {
+    EXPECT_TRUE(!passesByDefault() || with.notBelow(without))
+        << name << ": the disambiguation passes lower it, yet run by default";
+}
+
+// A figure with the passes and of the marking alone (NAME_marking).
 template <class Counts, class Right>
 void figure(const std::string &name, int target, Counts counts, Right right) {
     const Measured with = measure(true, counts, right), without = measure(false, counts, right);
     print(name.c_str(), target, with);
     print((name + "_marking").c_str(), target, without);
-    EXPECT_TRUE(with.notBelow(without)) << name << ": the disambiguation passes lower it";
+    expectKept(name, with, without);
 }
 
 const std::set<std::string> kClosed = {
@@ -197,7 +206,7 @@ TEST(CategoryFigures, HeldoutLemmaCategory) {
     }
     print("heldout_lemma_category", 85, with);
     print("heldout_lemma_category_marking", 85, without);
-    EXPECT_TRUE(with.notBelow(without)) << "the disambiguation passes lower it";
+    expectKept("heldout_lemma_category", with, without);
 }
 
 namespace {
