@@ -90,6 +90,19 @@ struct Sentence : univ_test::TextRig {
         return mark_word_categories(rx);
     }
 
+    // The disambiguation passes alone over the words as they stand (after
+    // the marking, with a word's fields changed by hand, say).
+    int disambiguate() {
+        RuleGlobals &gl = g();
+        univ::setPtr(rx, gl.sentence_start, at(0));
+        univ::setPtr(rx, gl.word_scan_start, at(0));
+        univ::setPtr(rx, gl.major_phrase_end, at(static_cast<int>(text.size())));
+        univ::setShort(gl.current_language, gl.lang_english.sval);
+        const int r = disambiguate_word_categories(rx);
+        univ::setShort(gl.current_language, gl.lang_chinese.sval);
+        return r;
+    }
+
     int field(size_t i, int f) const { return rulixGetField(stm::word, f, TFLDS(words.at(i))); }
     void set(size_t i, int f, int v) { rulixPutField(stm::word, f, TFLDS(words.at(i)), v); }
     std::string name(size_t i, int f) const {
