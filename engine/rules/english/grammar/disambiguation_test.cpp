@@ -9,6 +9,9 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <vector>
+
+#include <rules_english/grammar.h>
 
 #include "fixture_rig.h"
 
@@ -129,6 +132,16 @@ TEST(Disambiguation, OffLeavesTheMarking) {
     EXPECT_EQ(s.fields(2), "undef/that/no/nonapp/-1");
 }
 
+// A Chinese word (not foreign) between English ones keeps its fields: the
+// passes visit only the foreign words.
+TEST(Disambiguation, ChineseWordUntouched) {
+    Sentence s("I know that he came.");
+    s.set(2, fld::word::forgn, val::word_forgn::not_yes);
+    ASSERT_EQ(s.run(true), 0);
+    EXPECT_EQ(s.fields(2), "undef/non/no/nonapp/0");
+    EXPECT_EQ(s.fields(1), "verb/non/no/ambig/0");
+}
+
 TEST(Disambiguation, Subcategories) {
     const Reading cases[] = {
         {"I saw her cat", 2, "det/poss/no/sg/-1"},
@@ -211,3 +224,74 @@ TEST(Disambiguation, Show) {
 }
 
 }  // namespace
+
+namespace {
+
+// A decider on word i of a sentence whose words are tagged by hand
+// ("category/subcat/number" each, "-" untagged), in a pass.
+std::string decide(const std::string &text, const std::vector<std::string> &tags, size_t i,
+                   int pass, int (*decider)(Rulix_This_Struct *)) {
+    Fixture f(text);
+    for (size_t k = 0; k < tags.size(); k++) f.tag(k, tags[k]);
+    f.current(i);
+    f.pass(pass);
+    univ::setShort(f.g().current_language, f.g().lang_english.sval);
+    decider(f.rx);
+    f.pass(0);
+    return f.fields(i);
+}
+
+}  // namespace
+
+TEST(Disambiguation, ContentWordDeciders) {
+    // A number word before adjectives and a noun modifies it; before an
+    // adjective and a verb it waits, and is the noun in the second pass.
+    EXPECT_EQ(decide("ten red big cars", {"noun_adj/num", "adj", "adj", "noun"}, 0, 1, noun_vs_adj),
+              "adj/num/no/nonapp/0");
+    EXPECT_EQ(decide("ten red ran", {"noun_adj/num", "adj", "verb"}, 0, 1, noun_vs_adj),
+              "noun_adj/num/no/nonapp/0");
+    EXPECT_EQ(decide("ten red ran", {"noun_adj/num", "adj", "verb"}, 0, 2, noun_vs_adj),
+              "noun/num/no/nonapp/0");
+    EXPECT_EQ(decide("tens", {"noun_adj/num"}, 0, 1, noun_vs_adj), "noun/num/no/nonapp/0");
+    // After the infinitive's marker: the verb, without a number.
+    EXPECT_EQ(decide("to open it", {"prep/inf", "verb_adj", "pro/obj"}, 1, 1, verb_vs_adj),
+              "verb/non/no/nonapp/0");
+    EXPECT_EQ(decide("the fast car", {"det/def", "adj_adv", "noun"}, 1, 1, adj_vs_adv),
+              "adj/non/no/nonapp/0");
+    EXPECT_EQ(decide("it's fast", {"pro/be_poss", "adj_adv"}, 1, 1, adj_vs_adv),
+              "adj_adv/non/no/nonapp/0");
+    EXPECT_EQ(decide("ran fast", {"verb", "adj_adv"}, 1, 1, adj_vs_adv), "adv/non/no/nonapp/0");
+    // Before a verb the noun; it loses the ed subcategory and gets its
+    // number.
+    EXPECT_EQ(decide("the record ran", {"det/def", "noun_verb/ed", "verb"}, 1, 1, noun_vs_verb),
+              "noun/non/no/sg/0");
+    // Between a plural noun and a determiner, without an s: the verb.
+    EXPECT_EQ(
+        decide(
+            "dogs chase the cat", {"noun/-/pl", "noun_verb", "det/def", "noun"}, 1, 1, noun_vs_verb)
+            .substr(0, 4),
+        "verb");
+}
+
+TEST(Disambiguation, NumberTests) {
+    struct Row {
+        const char *word, *tag;
+        bool number, expression;
+    } rows[] = {
+        {"zero", "-", true, true},
+        {"x", "-", true, true},
+        {"apple", "noun/num", true, true},  // the subcategory alone
+        {"tenth", "-", false, true},        // an ordinal
+        {"second", "-", false, false},      // the unit of time first
+        {"tens", "-", false, true},
+        {"umpteen", "-", false, true},
+        {"apple", "-", false, false},
+    };
+    for (const Row &r : rows) {
+        Fixture f(r.word);
+        f.tag(0, r.tag);
+        f.analyse(0);
+        EXPECT_EQ(isit_number(f.rx, f.left(0), f.right(0)) == 0, r.number) << r.word;
+        EXPECT_EQ(isit_num_expr(f.rx, f.left(0), f.right(0)) == 0, r.expression) << r.word;
+    }
+}

@@ -250,6 +250,8 @@ int isit_num_expr(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
     Proc p(self, {kWord});
     Ptr l(p, left), r(p, right), e(p), t(p);
     return p.run(test(call(isit_number, l, r), succeed()),
+                 // Without a morph analysis the root is the word.
+                 action(put(e, r)),
                  test(not_null(l), call(find_root, e, r)),
                  test(member(l, e, st::ordinals),
                       no(seq(scan_from(l, kInp), alt(lit(L::second), lit(L::first)))),
@@ -257,6 +259,6 @@ int isit_num_expr(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
                  test(alt(seq(scan_from(l, kInp), lit(L::ten), alt(lit(L::s), lit(L::th))),
                           seq(scan_from(l, kInp), lit(L::umpteen))),
                       scan_position(t),
-                      same_place(kInp, t, e),
+                      alt(same_place(kInp, t, e), same_place(kInp, t, r)),
                       succeed()));
 }
