@@ -74,6 +74,10 @@ TEST(Disambiguation, FunctionWordHandlers) {
         {"wait till noon", 1, "prep/non/no/nonapp/-1"},
         {"I get it", 1, "verb/non/no/ambig/0"},
         {"I like it.", 1, "verb/non/no/ambig/1"},
+        // After to: the verb before it and a full stop; else, in the
+        // second pass, the preposition.
+        {"I want to like it.", 3, "verb/non/no/ambig/1"},
+        {"I want to like it now", 3, "prep/lik/no/nonapp/-1"},
         {"I am here", 1, "aux/be/no/sg/-2"},
         // Waits for the second pass, then the conjunction.
         {"while he slept", 0, "conj/subord/no/nonapp/-1"},

@@ -299,6 +299,7 @@ int disambiguate_while(Rulix_This_Struct *self) {
 
 int disambiguate_like(Rulix_This_Struct *self) {
     namespace L = et_gcat::L::disambiguate_like;
+    namespace F = et_gcat::F::disambiguate_like;
     RuleGlobals &g = *ruleGlobals(self);
     Around w(g);
     Proc p(self, {kPhrase});
@@ -334,7 +335,8 @@ int disambiguate_like(Rulix_This_Struct *self) {
              alt(atEdge(w.r),
                  w.next(alt(subIn({wsub::inf, wsub::obj, wsub::ing}),
                             catIn({wc::conj, wc::prep, wc::wh}),
-                            seq(cat(wc::dem), no(sub(wsub::that)))))),
+                            seq(cat(wc::dem), no(sub(wsub::that))))),
+                 seq(scan_from(w.r, kInp), first_match(F::object_after), lit(L::stop))),
              verb()),
         test(w.prev(sub(wsub::subj)), verb()),
         test(exactly(w.p1l, w.p1r, t, L::you),
