@@ -125,6 +125,23 @@ TEST(Disambiguation, ThatAndOneInSentences) {
         // The second one counts, and stresses the first.
         {"one by one", 2, "noun/num/no/sg/1"},
         {"one by one", 0, "pro/one/no/sg/1"},
+        // The counted one: before a unit, in a fixed phrase, before of and
+        // a plural pronoun, after a coordinator, after up to, in sums.
+        {"one inch", 0, "adj/num/no/sg/1"},
+        {"in one go", 1, "noun/num/no/sg/1"},
+        {"one of them", 0, "noun/num/no/sg/1"},
+        {"you and one", 2, "noun/num/no/sg/1"},
+        {"up to one", 2, "noun/num/no/sg/1"},
+        {"ten raised to one", 3, "noun/num/no/sg/1"},
+        {"ten plus one", 2, "noun/num/no/sg/1"},
+        {"one to ten", 0, "noun/num/no/sg/1"},
+        // Not counted: the prop word after an adjective; alone; before a
+        // comma; the possessive; no one's (the s clitic: one is).
+        {"a little one", 2, "pro/one/no/sg/0"},
+        {"one", 0, "noun/num/no/sg/0"},
+        {"one, two", 0, "noun/num/no/sg/0"},
+        {"one's own", 0, "det/poss/no/sg/-1"},
+        {"no one's here", 1, "pro2/be/auxil/sg/-1"},
     };
     expectReadings(cases, std::size(cases));
 }
