@@ -90,6 +90,33 @@ TEST(Disambiguation, FunctionWordHandlers) {
     }
 }
 
+// A user's stress mark keeps what the handler gives through the stress
+// rules, not what it writes over them: can as the auxiliary and that
+// after a phrase-initial preposition take their level whatever the mark;
+// the noun can keeps the marked word's level.
+TEST(Disambiguation, UserStressMark) {
+    struct Row {
+        const char *sentence;
+        size_t word;
+        bool undecided;
+        const char *fields;
+    } rows[] = {
+        {"can we go", 0, true, "aux/modal/no/ambig/-2"},
+        {"a can of beans.", 1, true, "noun/non/no/nonapp/-1"},
+        {"in that case", 1, false, "dem/that/no/sg/1"},
+    };
+    for (const Row &r : rows) {
+        Sentence plain(r.sentence);
+        plain.run(false);
+        Undecided undecided(r.sentence, r.word);
+        Sentence &s = r.undecided ? static_cast<Sentence &>(undecided) : plain;
+        s.set(r.word, fld::word::annot, val::word_annot::str);
+        s.set(r.word, fld::word::stress_level, -1);
+        ASSERT_EQ(s.disambiguate(), 0) << r.sentence;
+        EXPECT_EQ(s.fields(r.word), r.fields) << r.sentence;
+    }
+}
+
 // does as the plural noun gets the phones of that reading.
 TEST(Disambiguation, PluralDoesTakesItsOwnPhones) {
     Undecided noun("the does ran.", 1), aux("he does.", 1);
