@@ -68,8 +68,9 @@ SETS = [
      "two three four five six seven eight nine ten dozen few several"),
     ("math_words1", "operators between numbers (one plus one)",
      "plus minus times over equals"),
-    ("math_words2", "operators before by or to (divided by one)",
-     "divided multiplied raised equal"),
+    ("math_words2", "operators before by or to (divided by one), with the lemmas their -ed "
+     "forms are read by",
+     "divided multiplied raised equal divide multiply raise"),
     ("no_one_words", "nouns after no one that make one the adjective (no one person)",
      "person thing way reason place time man woman country company group answer"),
     ("time_words", "words of time before will (the last will)",

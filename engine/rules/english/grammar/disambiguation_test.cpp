@@ -160,6 +160,7 @@ TEST(Disambiguation, ThatAndOneInSentences) {
         {"you and one", 2, "noun/num/no/sg/1"},
         {"up to one", 2, "noun/num/no/sg/1"},
         {"ten raised to one", 3, "noun/num/no/sg/1"},
+        {"ten divided by one", 3, "noun/num/no/sg/1"},
         {"ten plus one", 2, "noun/num/no/sg/1"},
         {"one to ten", 0, "noun/num/no/sg/1"},
         // Not counted: the prop word after an adjective; alone; before a

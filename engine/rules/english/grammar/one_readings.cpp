@@ -145,6 +145,11 @@ int handle_sg_one(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word
         return alt(is(l, r, L::by), is(l, r, L::to), is(l, r, L::from), is(l, r, L::into));
     };
     auto held = [&] { return seq(put_i(s, 1), succeed()); };
+    // The word, or the word up to its root's end (divided, raised: the
+    // analysis reads an -ed form as its lemma).
+    auto lemmaIn = [&](VarStruct *l, VarStruct *r, int set) {
+        return alt(member(l, r, set), seq(call(find_root, x, r), member(l, x, set)));
+    };
     return p.run(
         action(put(&g.word_left, wl), put(&g.word_right, wr), put_i(one, 1), put_i(three, 3)),
         test(no(call(set_adjacent_word_ptrs, three, three)), fail()),
@@ -180,7 +185,7 @@ int handle_sg_one(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word
                  member(p1l, p1r, st::math_words1)),
              held()),
         test(not_null(p3l),
-             member(p2l, p2r, st::math_words2),
+             lemmaIn(p2l, p2r, st::math_words2),
              byWord(p1l, p1r),
              call(isit_num_expr, p3l, p3r),
              held()),
@@ -200,7 +205,7 @@ int handle_sg_one(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word
              alt(wordAt(n2l, sub(wsub::num)), member(n2l, n2r, st::one_words)),
              held()),
         test(member(n1l, n1r, st::math_words1), call(isit_number, n2l, n2r), held()),
-        test(member(n1l, n1r, st::math_words2),
+        test(lemmaIn(n1l, n1r, st::math_words2),
              byWord(n2l, n2r),
              call(isit_number, n3l, n3r),
              held()),
