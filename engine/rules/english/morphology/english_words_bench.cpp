@@ -10,7 +10,8 @@
 // word dictionaries), the floor under any analysis. BM_Sentences/N: the
 // first N running-text sentences (1x, 10x, 100x) on the category rig, the
 // category pass over each (the closed-class dictionary, the function and
-// content words) and then eng_symbolic_rules over each of its words.
+// content words; with the disambiguation passes when the second argument
+// is 1) and then eng_symbolic_rules over each of its words.
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -165,7 +166,7 @@ void BM_Sentences(benchmark::State &state) {
             charts.push_back(std::make_unique<english_categories::Sentence>(sentences[i]));
         state.ResumeTiming();
         for (auto &s : charts) {
-            s->run();
+            s->run(state.range(1) == 1);
             RuleGlobals &g = s->g();
             univ::setShort(g.current_language, g.lang_english.sval);
             for (auto it = s->spans.rbegin(); it != s->spans.rend(); ++it) {
@@ -184,7 +185,7 @@ void BM_Sentences(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_Sentences)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sentences)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Words)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AffixedWords)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLookups)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
