@@ -226,6 +226,18 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::mark_function_word].eng = plug<&eng_funct_words>;
     t.hook[hook::mark_content_word].eng = plug<&mark_eng_content_word>;
     t.hook[hook::strip_clitics].eng = plug<&strip_eng_clitics>;
+    // English phrasing: the commas that make no break, the breaks inside a
+    // stretch, the continuation commas, the question types, the phrases
+    // after a comma (adjust_eng_word_stress stays empty until the English
+    // phrase stress).
+    t.hook[hook::lang_non_phrasal_comma].eng = plug<&eng_non_phrasal_comma>;
+    t.hook[hook::find_lang_obligatory_phrase].eng = plug<&find_eng_obligatory_phrase>;
+    t.hook[hook::find_lang_potential_phrase].eng = plug<&find_eng_potential_phrase_hook>;
+    t.hook[hook::apply_lang_comma_rules].eng = plug<&apply_eng_comma_rules>;
+    t.hook[hook::isitWH].eng = plug<&isit_eng_WH>;
+    t.hook[hook::isitAlt].eng = plug<&isit_eng_Alt>;
+    t.service[svc::eng_post_comma_phrase] = plug<&eng_post_comma_phrase>;
+    t.service[svc::eng_said_phrase] = plug<&eng_said_phrase>;
     return t;
 }
 
