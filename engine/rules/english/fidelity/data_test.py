@@ -149,6 +149,35 @@ class RunningText(unittest.TestCase):
             self.assertEqual(s, s.strip())
 
 
+class PhraseBreaks(unittest.TestCase):
+    """The hand-marked breaks: exactly the running-text sentences the selection names,
+    each unchanged but for its marks."""
+
+    INNER_MARKS = set(',;:()[]"!?.')
+
+    def selected(self, sentence):
+        body = sentence[:-1] if sentence[-1:] in "!?." else sentence
+        return len(body.split()) >= 8 and not self.INNER_MARKS & set(body)
+
+    def test_sentences_are_the_selection_with_marks_only(self):
+        text = {r[0]: r[1] for r in rows(os.path.join(DATA, "running_text.tsv"))}
+        marked = rows(os.path.join(DATA, "eval", "phrase_breaks.tsv"))
+        self.assertEqual([r[0] for r in marked],
+                         [n for n, s in text.items() if self.selected(s)])
+        for number, sentence in marked:
+            self.assertEqual(sentence.replace("| ", "").replace("|", ""), text[number])
+            self.assertNotRegex(sentence, r"^\||\|$|\|\s*\|", number)
+
+    def test_the_selection_rule(self):
+        for sentence, chosen in (("one two three four five six seven eight", True),
+                                 ("one two three four five six seven eight?", True),
+                                 ("one two three four five six seven", False),
+                                 ("one two three, four five six seven eight", False),
+                                 ("one two three four five six seven eight.x", False),
+                                 ("one `two' three four five six seven eight", True)):
+            self.assertEqual(self.selected(sentence), chosen, sentence)
+
+
 class ComparisonAlphabet(unittest.TestCase):
     def test_symbols_are_engine_phones(self):
         chart = {r[0] for r in rows(os.path.join(ROOT, "data", "chart", "phone_features.tsv"))}
