@@ -347,7 +347,7 @@ int verb_phrase(Rulix_This_Struct *self) {
     RuleGlobals &g = *ruleGlobals(self);
     Words w{g};
     Ptr t(p), pl(p), pr(p), bl(p), br(p);
-    Short n(p);
+    Short n(p), found(p);
     auto prio = [&] { return priority(g, 2); };
     return p.run(
         test(no(alt(at(w.wl(), cat(wc::verb), no(sub(wsub::ing))), at(w.wl(), cat(wc::aux)))),
@@ -365,13 +365,14 @@ int verb_phrase(Rulix_This_Struct *self) {
         test(at(w.p1l(), catIn({wc::prep, wc::pro, wc::dem})), noBreak()),
         // The nearest preposition P left of W: a prepositional phrase
         // before the verb (the man in the car | stopped).
-        test(no(seq(toPrev(w.wl()),
-                    greedy(0, seq(no(cat(wc::prep)), pass_token())),
-                    pass_token(),
-                    scan_position(pl),
-                    next_token(pl, kWord, nullptr, pr),
-                    at(pl, cat(wc::prep)))),
-             noBreak()),
+        test(toPrev(w.wl()),
+             greedy(0, seq(no(cat(wc::prep)), pass_token())),
+             pass_token(),
+             scan_position(pl),
+             next_token(pl, kWord, nullptr, pr),
+             at(pl, cat(wc::prep)),
+             set_i(found, 1)),
+        test(is_eq(found, 0), noBreak()),
         test(prevWord(pl, bl, br), at(bl, catIn({wc::verb, wc::aux})), noBreak()),
         test(spelled(pl, pr, t, L::of), count_tokens(kWord, pr, w.wl(), n), is_eq(n, 1), noBreak()),
         test(inSet(pl, pr, st::preps_or_conjs), noBreak()),

@@ -168,7 +168,8 @@ int prenom_adj_series(Rulix_This_Struct *self, VarStruct *boundary) {
     return p.run(
         test(no(seq(prevWord(k, bl, br), same_position(br, k, kWord), at(bl, cat(wc::adj)))),
              fail()),
-        test(no(seq(nextWord(k, al, ar), at(al, cat(wc::adj)))), succeed()),
+        test(nextWord(k, al, ar)),
+        test(no(at(al, cat(wc::adj))), succeed()),
         action(put(last, ar)),
         // The series: each adjective after a boundary inside the major
         // phrase joins it.
