@@ -132,17 +132,33 @@ TEST(EnglishPhrasing, PhraseKindsReadFromTheChart) {
         {"If it rains, we stay.", {"if it rains H hb", "we stay H lb", "2----"}},
         // A comma after a later stretch is no introductory clause.
         {"We left, if it rains, at once.",
-         {"we left H lb", "if it rains H lb", "at once H lb"}},
+         {"we left H lb", "if it rains H lb", "at once H lb", "--2----"}},
     };
     for (const Case &c : cases) EXPECT_EQ(chartPhrases(c.text), c.phrases) << c.text;
 }
 
-TEST(EnglishPhrasing, Debug) {
-    for (const char *t : {"We sat in the garden for an hour right after the show ended.",
-                          "We waited at the station for a long time just before the train came.",
-                          "We stayed at home all day because it was raining very hard outside.",
-                          "It was a cold, dark night.", "It was a big, old, empty house."})
-        EXPECT_EQ(chartPhrases(t), std::vector<std::string>{}) << t;
+// The potential-break answer comes back through the hook: "so" before
+// "that" takes the walk past "that" (both marked, the boundary before
+// "so"); an emphatic adverb moves the break back before it.
+TEST(EnglishPhrasing, TheBreakRulesMoveTheWordEnds) {
+    struct Case {
+        const char *text;
+        std::vector<std::string> phrases;
+    } cases[] = {
+        {"We all left the house early so that we could eat.",
+         {"we all left the house early H hb", "so that we could eat H lb", "------22---"}},
+        {"We stayed at home all day just because it was raining very hard outside.",
+         {"we stayed at home all day H hb",
+          "just because it was raining very hard outside H lb",
+          "------22------"}},
+        {"We stayed at home all day because it was raining very hard outside.",
+         {"we stayed at home all day H hb",
+          "because it was raining very hard outside H lb",
+          "------2------"}},
+        // Adjectives before a noun across a comma are one phrase.
+        {"They live in a small, quiet town.", {"they live in a small quiet town H lb", "-------"}},
+    };
+    for (const Case &c : cases) EXPECT_EQ(chartPhrases(c.text), c.phrases) << c.text;
 }
 
 }  // namespace
