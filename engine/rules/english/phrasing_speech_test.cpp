@@ -70,7 +70,8 @@ int snapshot(Rulix_This_Struct *self, VarStruct *const *args) {
     for (RObj o = rxRightOf(self, self->chart->left_boundary, stm::word); o && seen;
          o = rxRightOf(self, o, stm::word)) {
         if (rxIsSync(o)) continue;
-        const int v = static_cast<int16_t>(rulixGetField(stm::word, fld::word::brk_priority, TFLDS(o)));
+        const int v =
+            static_cast<int16_t>(rulixGetField(stm::word, fld::word::brk_priority, TFLDS(o)));
         marks += v ? std::to_string(v) : "-";
     }
     if (seen) seen->push_back(marks);
@@ -108,8 +109,7 @@ TEST(EnglishPhrasing, PhraseTypesAndPausesOfTheNotation) {
         {"Come here, sir.", {",|come here|100", ".|sir|500"}},
         {"Go away, she says.", {",|go away|100", ".|she says|500"}},
         // A day before a month: the short pause after the day.
-        {"On Monday, June fifth, we met.",
-         {",|on monday|100", ",|june fifth|300", ".|we met|500"}},
+        {"On Monday, June fifth, we met.", {",|on monday|100", ",|june fifth|300", ".|we met|500"}},
         // Unpunctuated: adjectives before a noun stay together.
         {"The big old house was empty.", {".|the big old house was empty|500"}},
     };

@@ -63,7 +63,8 @@ int build_phrases(Rulix_This_Struct *self, SV *first_arg, SV *last_arg) {
         // category pass has set Chinese back.
         test(call(all_foreign_words, &g.word_scan_start, &g.major_phrase_end),
              put(&g.current_language, &g.lang_english)),
-        action(call_ignoring(apply_comma_phr_rules), call_ignoring(insert_major_phrase, first, last)),
+        action(call_ignoring(apply_comma_phr_rules),
+               call_ignoring(insert_major_phrase, first, last)),
         action(opt(start_at_or_after(&g.word_scan_start, stm::inton_phr, ts))),
         while_(seq(no(equal(&g.current_language, &g.lang_code_8)),
                    left_of(ts, &g.major_phrase_end, stm::inton_phr),

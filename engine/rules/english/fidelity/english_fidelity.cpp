@@ -373,8 +373,8 @@ int runningTextContent(const std::string &module, const std::string &data, const
 // phrase_break_precision and phrase_break_recall: the hand-marked
 // sentences (eval/phrase_breaks.tsv) through the enhanced notation, its
 // sentence-internal phrase boundaries against the marks.
-int phraseBreaks(const std::string &module, const std::string &data, const Figure &f,
-                 bool whole, bool show) {
+int phraseBreaks(const std::string &module, const std::string &data, const Figure &f, bool whole,
+                 bool show) {
     std::string text, err;
     std::vector<std::string> marked;
     if (!readFile(data + "/eval/phrase_breaks.tsv", &text) || !readSentences(text, &marked))
@@ -386,7 +386,8 @@ int phraseBreaks(const std::string &module, const std::string &data, const Figur
         for (char c : m)
             if (c != '|') plain += c;
         std::string line;
-        for (std::istringstream words(plain); words >> plain;) line += (line.empty() ? "" : " ") + plain;
+        for (std::istringstream words(plain); words >> plain;)
+            line += (line.empty() ? "" : " ") + plain;
         if (!line.empty() && std::isalnum(static_cast<unsigned char>(line.back()))) line += ".";
         lines.push_back(line);
     }
@@ -405,7 +406,8 @@ int phraseBreaks(const std::string &module, const std::string &data, const Figur
         std::string all;
         for (const std::string &g : got) all += g + " ";
         std::vector<std::string> phrases;
-        for (const auto &s : enhancedSentences(all)) phrases.insert(phrases.end(), s.begin(), s.end());
+        for (const auto &s : enhancedSentences(all))
+            phrases.insert(phrases.end(), s.begin(), s.end());
         BreakCount c = countPhraseBreaks(marked[i], phrases);
         if (!c.aligned) {
             unaligned++;

@@ -684,7 +684,6 @@ bool reached(const Figure &f, int hits, int count) {
     return count > 0 && static_cast<long>(hits) * 100 >= static_cast<long>(f.target) * count;
 }
 
-
 namespace {
 
 // The words of s (blank-separated).

@@ -60,9 +60,7 @@ int subord_conj(Rulix_This_Struct *self) {
         // with it whatever the outcome.
         test(at(w.wl(), sub(wsub::as)),
              not_null(w.n1l()),
-             alt(seq(at(w.n2l(), sub(wsub::as)),
-                     nextWord(w.n2r(), yl, yr),
-                     put(w.wr(), yr)),
+             alt(seq(at(w.n2l(), sub(wsub::as)), nextWord(w.n2r(), yl, yr), put(w.wr(), yr)),
                  put(w.wr(), w.n1r()))),
         test(at(w.wl(), sub(wsub::as)),
              alt(seq(at(w.p1l(), sub(wsub::such)), noBreak()),
@@ -102,8 +100,9 @@ int prep_phrase(Rulix_This_Struct *self) {
     return p.run(
         test(no(at(w.wl(), cat(wc::prep))), fail()),
         test(at(w.p1l(), alt(cat(wc::not_), sub(wsub::be))), noBreak()),
-        test(is(L::except),
-             alt(seq(at(w.n1l(), cat(wc::comp)), prio(2)), seq(next(L::w_for), prio(2)), noBreak())),
+        test(
+            is(L::except),
+            alt(seq(at(w.n1l(), cat(wc::comp)), prio(2)), seq(next(L::w_for), prio(2)), noBreak())),
         test(not_null(w.p1l()), no(at(w.p1l(), cat(wc::verb))), next(L::example), prio(2)),
         test(alt(at(w.n1l(), cat(wc::prep)), at(w.p1l(), cat(wc::prep))), noBreak()),
         test(is(L::before), ingOrSubject()),
@@ -116,8 +115,9 @@ int prep_phrase(Rulix_This_Struct *self) {
                          seq(next(L::what), prio(2)),
                          noBreak())),
                  ingOrSubject())),
-        test(at(w.wl(), sub(wsub::of)),
-             alt(seq(at(w.n1l(), cat(wc::wh)), prio(4)), seq(next(L::whether), prio(4)), noBreak())),
+        test(
+            at(w.wl(), sub(wsub::of)),
+            alt(seq(at(w.n1l(), cat(wc::wh)), prio(4)), seq(next(L::whether), prio(4)), noBreak())),
         test(is(L::in),
              alt(seq(at(w.n1l(), cat(wc::comp)), prio(2)),
                  seq(at(w.n1l(), ingWord()), prio(3)),
@@ -197,21 +197,20 @@ int neg_phrase(Rulix_This_Struct *self) {
     auto next = [&](const Lit &l) { return spelled(w.n1l(), w.n1r(), t, l); };
     // The first word of W's phrase opens a clause.
     auto clauseFirst = [&] {
-        return seq(sync_at_or_left(w.wl(), kPhrase, start),
-                   nextWord(start, fl, fr),
-                   alt(at(fl, alt(subIn({wsub::subord, wsub::as}), cat(wc::wh))),
-                       begins(fl, L::there)));
+        return seq(
+            sync_at_or_left(w.wl(), kPhrase, start),
+            nextWord(start, fl, fr),
+            alt(at(fl, alt(subIn({wsub::subord, wsub::as}), cat(wc::wh))), begins(fl, L::there)));
     };
-    return p.run(
-        test(no(at(w.wl(), cat(wc::not_))), fail()),
-        test(at(w.p1l(), cat(wc::aux)), noBreak()),
-        test(at(w.n1l(), cat(wc::prep)), no(at(w.n1l(), sub(wsub::inf))), priority(g, 3)),
-        test(at(w.n1l(), cat(wc::prep)),
-             at(w.p1l(), catIn({wc::adj, wc::noun, wc::noun_adj, wc::pro})),
-             alt(seq(clauseFirst(), noBreak()), priority(g, 3))),
-        test(at(w.n1l(), cat(wc::prep)), noBreak()),
-        test(alt(next(L::only), next(L::just), next(L::even)), priority(g, 2)),
-        action(noBreak()));
+    return p.run(test(no(at(w.wl(), cat(wc::not_))), fail()),
+                 test(at(w.p1l(), cat(wc::aux)), noBreak()),
+                 test(at(w.n1l(), cat(wc::prep)), no(at(w.n1l(), sub(wsub::inf))), priority(g, 3)),
+                 test(at(w.n1l(), cat(wc::prep)),
+                      at(w.p1l(), catIn({wc::adj, wc::noun, wc::noun_adj, wc::pro})),
+                      alt(seq(clauseFirst(), noBreak()), priority(g, 3))),
+                 test(at(w.n1l(), cat(wc::prep)), noBreak()),
+                 test(alt(next(L::only), next(L::just), next(L::even)), priority(g, 2)),
+                 action(noBreak()));
 }
 
 int coord_conj(Rulix_This_Struct *self) {
@@ -302,8 +301,7 @@ int coord_conj(Rulix_This_Struct *self) {
              alt(seq(alt(next(L::no), next(L::w_not)), noBreak()),
                  seq(at(w.n1l(), sub(wsub::neg)), prio()),
                  seq(at(w.n1l(), sub(wsub::quantif)), next(L::so), prio()),
-                 seq(alt(next(L::w_else), next(L::other), next(L::more), next(L::less)),
-                     noBreak()),
+                 seq(alt(next(L::w_else), next(L::other), next(L::more), next(L::less)), noBreak()),
                  seq(at(w.n1l(), sub(wsub::so)), put(w.wr(), w.n1r()), noBreak()),
                  seq(at(w.p1l(), alt(cat(wc::pro2), sub(wsub::one))),
                      alt(seq(at(w.n1l(), sub(wsub::def)), at(w.n2l(), cat(wc::other)), noBreak()),
@@ -392,22 +390,21 @@ int aux_sequence(Rulix_This_Struct *self) {
     };
     // Priority 2 unless W is the listed word.
     auto unless = [&](const Lit &l) { return alt(spelled(w.wl(), w.wr(), t, l), prio()); };
-    return p.run(
-        test(at(w.wl(), sub(wsub::modal)), prio()),
-        test(alt(seq(pair(wsub::hav, wsub::hav), unless(L::had)),
-                 seq(pair(wsub::hav, wsub::does), unless(L::have)),
-                 seq(pair(wsub::hav, wsub::be), unless(L::having)),
-                 seq(pair(wsub::be, wsub::be), unless(L::being)),
-                 seq(pair(wsub::be, wsub::does), prio()),
-                 seq(pair(wsub::be, wsub::hav), unless(L::been)),
-                 seq(pair(wsub::does, wsub::does), unless(L::w_do)),
-                 seq(pair(wsub::does, wsub::hav), unless(L::done)),
-                 seq(pair(wsub::does, wsub::be),
-                     alt(spelled(w.wl(), w.wr(), t, L::done),
-                         spelled(w.wl(), w.wr(), t, L::doing),
-                         prio()))),
-             succeed()),
-        action(succeed()));
+    return p.run(test(at(w.wl(), sub(wsub::modal)), prio()),
+                 test(alt(seq(pair(wsub::hav, wsub::hav), unless(L::had)),
+                          seq(pair(wsub::hav, wsub::does), unless(L::have)),
+                          seq(pair(wsub::hav, wsub::be), unless(L::having)),
+                          seq(pair(wsub::be, wsub::be), unless(L::being)),
+                          seq(pair(wsub::be, wsub::does), prio()),
+                          seq(pair(wsub::be, wsub::hav), unless(L::been)),
+                          seq(pair(wsub::does, wsub::does), unless(L::w_do)),
+                          seq(pair(wsub::does, wsub::hav), unless(L::done)),
+                          seq(pair(wsub::does, wsub::be),
+                              alt(spelled(w.wl(), w.wr(), t, L::done),
+                                  spelled(w.wl(), w.wr(), t, L::doing),
+                                  prio()))),
+                      succeed()),
+                 action(succeed()));
 }
 
 int yet_phrase(Rulix_This_Struct *self) {
@@ -433,18 +430,17 @@ int misc_phrase(Rulix_This_Struct *self) {
     Words w{g};
     Ptr t(p), al(p), ar(p);
     auto next = [&](const Lit &l) { return spelled(w.n1l(), w.n1r(), t, l); };
-    return p.run(
-        test(at(w.wl(), sub(wsub::than)),
-             alt(seq(at(w.n1l(), cat(wc::aux)), priority(g, 3)),
-                 seq(at(w.n1l(), alt(cat(wc::wh), sub(wsub::subord))), priority(g, 2)),
-                 seq(next(L::those), priority(g, 2)),
-                 seq(at(w.n1l(), sub(wsub::def)),
-                     spelled(w.n2l(), w.n2r(), t, L::one),
-                     priority(g, 3)),
-                 noBreak())),
-        // rather than, as though: the two words go together.
-        test(alt(seq(spelled(w.wl(), w.wr(), t, L::rather), next(L::than)),
-                 seq(spelled(w.wl(), w.wr(), t, L::as), next(L::though))),
-             put(w.wr(), w.n1r()),
-             priority(g, 2)));
+    return p.run(test(at(w.wl(), sub(wsub::than)),
+                      alt(seq(at(w.n1l(), cat(wc::aux)), priority(g, 3)),
+                          seq(at(w.n1l(), alt(cat(wc::wh), sub(wsub::subord))), priority(g, 2)),
+                          seq(next(L::those), priority(g, 2)),
+                          seq(at(w.n1l(), sub(wsub::def)),
+                              spelled(w.n2l(), w.n2r(), t, L::one),
+                              priority(g, 3)),
+                          noBreak())),
+                 // rather than, as though: the two words go together.
+                 test(alt(seq(spelled(w.wl(), w.wr(), t, L::rather), next(L::than)),
+                          seq(spelled(w.wl(), w.wr(), t, L::as), next(L::though))),
+                      put(w.wr(), w.n1r()),
+                      priority(g, 2)));
 }

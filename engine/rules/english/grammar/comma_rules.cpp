@@ -45,13 +45,16 @@ int continuation_phrase(Rulix_This_Struct *self, VarStruct *stretch_left,
         test(is_eq(found, 0), fail()),
         test(alt(seq(at(fl, cat(wc::conj)),
                      alt(same_position(fr, b, kWord),
-                         seq(nextWord(fr, nl, nr), at(nl, cat(wc::wh)), same_position(nr, b, kWord)))),
+                         seq(nextWord(fr, nl, nr),
+                             at(nl, cat(wc::wh)),
+                             same_position(nr, b, kWord)))),
                  call(day_month, b)),
              highBoundary(g),
              succeed()),
         // F: the first word, or the one after a pick-up word.
         test(call(is_pick_up_word, fl, fr), nextWord(fr, nl, nr), put(fl, nl), put(fr, nr)),
-        test(alt(call(subordinate_clause, a, fl, fr, b), call(short_continuation_phrase, a, fl, fr, b)),
+        test(alt(call(subordinate_clause, a, fl, fr, b),
+                 call(short_continuation_phrase, a, fl, fr, b)),
              highBoundary(g),
              succeed()));
 }
@@ -121,18 +124,17 @@ int eng_non_phrasal_comma(Rulix_This_Struct *self, VarStruct *boundary) {
     RuleGlobals &g = *ruleGlobals(self);
     Ptr k(p, boundary), bl(p), br(p), al(p), ar(p);
     VarStruct *pl = &g.prev1_left, *nl = &g.next1_left, *nr = &g.next1_right;
-    return p.run(
-        action(put_null(pl), put_null(nl), put_null(nr)),
-        test(prevWord(k, bl, br),
-             same_position(br, k, kWord),
-             nextWord(k, al, ar),
-             put(pl, bl),
-             put(nl, al),
-             put(nr, ar)),
-        test(alt(seq(not_null(nl), call(misc_non_phrasal_comma, k, nl, nr)),
-                 call(prenom_adj_series, k),
-                 seq(not_null(nl), call(city_state, pl, k, nl, nr))),
-             succeed()));
+    return p.run(action(put_null(pl), put_null(nl), put_null(nr)),
+                 test(prevWord(k, bl, br),
+                      same_position(br, k, kWord),
+                      nextWord(k, al, ar),
+                      put(pl, bl),
+                      put(nl, al),
+                      put(nr, ar)),
+                 test(alt(seq(not_null(nl), call(misc_non_phrasal_comma, k, nl, nr)),
+                          call(prenom_adj_series, k),
+                          seq(not_null(nl), call(city_state, pl, k, nl, nr))),
+                      succeed()));
 }
 
 int misc_non_phrasal_comma(Rulix_This_Struct *self, VarStruct *boundary, VarStruct *after_left,
@@ -196,18 +198,17 @@ int city_state(Rulix_This_Struct *self, VarStruct *before_left, VarStruct *bound
     Ptr bl(p, before_left), k(p, boundary), al(p, after_left), ar(p, after_right), t(p), xl(p),
         xr(p), yl(p), yr(p);
     auto wa = [&](const Lit &l) { return spelled(al, ar, t, l); };
-    return p.run(
-        test(no(call(state_name_rightward, al, ar)), fail()),
-        test(no(seq(not_null(bl),
-                    scan_from(bl, kInp),
-                    field_is(kInp, fld::inp::letcase, val::inp_letcase::upper))),
-             succeed()),
-        test(wa(L::washington),
-             alt(seq(nextWord(ar, xl, xr), spelled(xl, xr, t, L::post)),
-                 spelled(bl, k, t, L::mister)),
-             succeed()),
-        test(wa(L::georgia), nextWord(ar, xl, xr), spelled(xl, xr, t, L::tech), succeed()),
-        test(call(state_name_leftward, bl, k), succeed()),
-        test(prevWord(bl, yl, yr), spelled(yl, yr, t, L::dear), succeed()),
-        action(joinAt(k), succeed()));
+    return p.run(test(no(call(state_name_rightward, al, ar)), fail()),
+                 test(no(seq(not_null(bl),
+                             scan_from(bl, kInp),
+                             field_is(kInp, fld::inp::letcase, val::inp_letcase::upper))),
+                      succeed()),
+                 test(wa(L::washington),
+                      alt(seq(nextWord(ar, xl, xr), spelled(xl, xr, t, L::post)),
+                          spelled(bl, k, t, L::mister)),
+                      succeed()),
+                 test(wa(L::georgia), nextWord(ar, xl, xr), spelled(xl, xr, t, L::tech), succeed()),
+                 test(call(state_name_leftward, bl, k), succeed()),
+                 test(prevWord(bl, yl, yr), spelled(yl, yr, t, L::dear), succeed()),
+                 action(joinAt(k), succeed()));
 }

@@ -8,8 +8,8 @@
 using namespace rk;
 using namespace english_phrasing;
 
-int find_eng_obligatory_phrase(Rulix_This_Struct *self, VarStruct *word_left,
-                               VarStruct *word_right, VarStruct *priority_arg) {
+int find_eng_obligatory_phrase(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right,
+                               VarStruct *priority_arg) {
     namespace L = et_phr::L::find_eng_obligatory_phrase;
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
@@ -17,29 +17,28 @@ int find_eng_obligatory_phrase(Rulix_This_Struct *self, VarStruct *word_left,
         al(p), ar(p);
     Short c1(p), c2(p), c3(p);
     InOutShort prio(p, priority_arg);
-    return p.run(
-        test(atBoundary(wl, t), fail()),
-        test(same_position(wr, &g.major_phrase_end, kWord), fail()),
-        test(no(at(wl, sub(wsub::coord))), fail()),
-        test(alt(atBoundary(wr, t),
-                 seq(nextWord(wr, al, ar), at(al, cat(wc::wh)), atBoundary(ar, t))),
-             put_i(prio, 1),
-             succeed()),
-        // The conjunction that closes a series after a comma: X2, X1 and
-        // the second word after W share a category.
-        test(alt(spelled(wl, wr, t, L::w_and),
-                 spelled(wl, wr, t, L::w_or),
-                 spelled(wl, wr, t, L::nor)),
-             prevWord(wl, x1l, x1r),
-             no(same_position(x1l, &g.word_scan_start, kWord)),
-             atBoundary(x1l, t),
-             prevWord(x1l, x2l, x2r),
-             nextWord(wr, al, ar),
-             nextWord(ar, yl, yr),
-             sameCategory(x2l, x1l, c1, c2),
-             sameCategory(x1l, yl, c2, c3),
-             put_i(prio, 1),
-             succeed()));
+    return p.run(test(atBoundary(wl, t), fail()),
+                 test(same_position(wr, &g.major_phrase_end, kWord), fail()),
+                 test(no(at(wl, sub(wsub::coord))), fail()),
+                 test(alt(atBoundary(wr, t),
+                          seq(nextWord(wr, al, ar), at(al, cat(wc::wh)), atBoundary(ar, t))),
+                      put_i(prio, 1),
+                      succeed()),
+                 // The conjunction that closes a series after a comma: X2, X1 and
+                 // the second word after W share a category.
+                 test(alt(spelled(wl, wr, t, L::w_and),
+                          spelled(wl, wr, t, L::w_or),
+                          spelled(wl, wr, t, L::nor)),
+                      prevWord(wl, x1l, x1r),
+                      no(same_position(x1l, &g.word_scan_start, kWord)),
+                      atBoundary(x1l, t),
+                      prevWord(x1l, x2l, x2r),
+                      nextWord(wr, al, ar),
+                      nextWord(ar, yl, yr),
+                      sameCategory(x2l, x1l, c1, c2),
+                      sameCategory(x1l, yl, c2, c3),
+                      put_i(prio, 1),
+                      succeed()));
 }
 
 int find_eng_potential_phrase_hook(Rulix_This_Struct *self, VarStruct *word_left,
@@ -109,42 +108,41 @@ int test_left_context(Rulix_This_Struct *self) {
     VarStruct *w1l = &g.prev1_left, *w1r = &g.prev1_right;
     // The word before position x (bl .. br).
     auto before = [&](VarStruct *x) { return prevWord(x, bl, br); };
-    return p.run(
-        action(put(brk, &g.word_left)),
-        test(is_null(w1l), succeed()),
-        test(alt(at(&g.word_left, cat(wc::wh)),
-                 at(&g.word_left, sub(wsub::subord)),
-                 begins(&g.word_left, L::as),
-                 begins(&g.word_left, L::after)),
-             at(w1l, sub(wsub::ly)),
-             inSet(w1l, w1r, st::ambig_adverbs),
-             alt(seq(before(w1l),
-                     alt(spelled(bl, br, t, L::w_not),
-                         spelled(bl, br, t, L::w_and),
-                         spelled(bl, br, t, L::w_or),
-                         spelled(bl, br, t, L::but)),
-                     succeed()),
-                 seq(at(&g.prev2_left, cat(wc::adv)), put(&g.word_left, w1l), succeed()),
-                 seq(put_i(&g.break_priority, 0), succeed()))),
-        // The context position c, where a focus word before W begins.
-        test(inSet(w1l, w1r, st::emphatic_adverbs), put(brk, w1l)),
-        test(no(inSet(w1l, w1r, st::emphatic_adverbs)),
-             alt(seq(spelled(w1l, w1r, t, L::only), no(at(w1l, cat(wc::noun)))),
-                 spelled(w1l, w1r, t, L::exactly)),
-             put(c, w1l),
-             put_i(found, 1)),
-        test(is_eq(found, 1), before(c), at(bl, cat(wc::not_)), put(c, bl)),
-        test(is_eq(found, 1),
-             before(c),
-             alt(at(bl, sub(wsub::be)),
-                 seq(at(bl, cat(wc::adv)), prevWord(bl, cl, cr), at(cl, sub(wsub::be)))),
-             put_i(&g.break_priority, 0),
-             succeed()),
-        test(is_eq(found, 1),
-             no(same_position(c, &g.word_left, kWord)),
-             is_eq(&g.break_priority, 0),
-             nextWord(c, cl, cr),
-             no(at(cl, alt(cat(wc::prep), sub(wsub::as), sub(wsub::neg)))),
-             put_i(&g.break_priority, 2)),
-        action(put(&g.word_left, brk), succeed()));
+    return p.run(action(put(brk, &g.word_left)),
+                 test(is_null(w1l), succeed()),
+                 test(alt(at(&g.word_left, cat(wc::wh)),
+                          at(&g.word_left, sub(wsub::subord)),
+                          begins(&g.word_left, L::as),
+                          begins(&g.word_left, L::after)),
+                      at(w1l, sub(wsub::ly)),
+                      inSet(w1l, w1r, st::ambig_adverbs),
+                      alt(seq(before(w1l),
+                              alt(spelled(bl, br, t, L::w_not),
+                                  spelled(bl, br, t, L::w_and),
+                                  spelled(bl, br, t, L::w_or),
+                                  spelled(bl, br, t, L::but)),
+                              succeed()),
+                          seq(at(&g.prev2_left, cat(wc::adv)), put(&g.word_left, w1l), succeed()),
+                          seq(put_i(&g.break_priority, 0), succeed()))),
+                 // The context position c, where a focus word before W begins.
+                 test(inSet(w1l, w1r, st::emphatic_adverbs), put(brk, w1l)),
+                 test(no(inSet(w1l, w1r, st::emphatic_adverbs)),
+                      alt(seq(spelled(w1l, w1r, t, L::only), no(at(w1l, cat(wc::noun)))),
+                          spelled(w1l, w1r, t, L::exactly)),
+                      put(c, w1l),
+                      put_i(found, 1)),
+                 test(is_eq(found, 1), before(c), at(bl, cat(wc::not_)), put(c, bl)),
+                 test(is_eq(found, 1),
+                      before(c),
+                      alt(at(bl, sub(wsub::be)),
+                          seq(at(bl, cat(wc::adv)), prevWord(bl, cl, cr), at(cl, sub(wsub::be)))),
+                      put_i(&g.break_priority, 0),
+                      succeed()),
+                 test(is_eq(found, 1),
+                      no(same_position(c, &g.word_left, kWord)),
+                      is_eq(&g.break_priority, 0),
+                      nextWord(c, cl, cr),
+                      no(at(cl, alt(cat(wc::prep), sub(wsub::as), sub(wsub::neg)))),
+                      put_i(&g.break_priority, 2)),
+                 action(put(&g.word_left, brk), succeed()));
 }

@@ -53,17 +53,16 @@ int vocative_phrase(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg)
     RuleGlobals &g = *ruleGlobals(self);
     Ptr a(p, a_arg), b(p, b_arg), fl(p), fr(p), ll(p), lr(p), t(p);
     Short n(p);
-    return p.run(
-        test(no(same_position(b, &g.major_phrase_end, kWord)), fail()),
-        test(stretchWords(a, b, n, fl, fr, ll, lr),
-             alt(seq(is_eq(n, 1), inSet(fl, fr, st::one_word_vocatives)),
-                 seq(is_eq(n, 2),
-                     no(same_place(kInp, fr, ll)),
-                     alt(seq(spelled(fl, fr, t, L::my), inSet(ll, lr, st::my_vocatives)),
-                         seq(no(spelled(fl, fr, t, L::my)),
-                             spelled(fl, fr, t, L::your),
-                             inSet(ll, lr, st::your_vocatives))))),
-             record(g, a, &g.phrkind_vocative)));
+    return p.run(test(no(same_position(b, &g.major_phrase_end, kWord)), fail()),
+                 test(stretchWords(a, b, n, fl, fr, ll, lr),
+                      alt(seq(is_eq(n, 1), inSet(fl, fr, st::one_word_vocatives)),
+                          seq(is_eq(n, 2),
+                              no(same_place(kInp, fr, ll)),
+                              alt(seq(spelled(fl, fr, t, L::my), inSet(ll, lr, st::my_vocatives)),
+                                  seq(no(spelled(fl, fr, t, L::my)),
+                                      spelled(fl, fr, t, L::your),
+                                      inSet(ll, lr, st::your_vocatives))))),
+                      record(g, a, &g.phrkind_vocative)));
 }
 
 int eng_said_phrase(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg,
@@ -81,53 +80,50 @@ int eng_said_phrase(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg,
         return seq(call(find_root, root, r), inSet(l, root, set));
     };
     // e moves left of a last adverb.
-    auto dropAdverb = [&] {
-        return test(prevWord(e, xl, xr), at(xl, cat(wc::adv)), put(e, xl));
-    };
-    return p.run(
-        test(comma(), no(same_position(b, &g.major_phrase_end, kWord)), fail()),
-        test(nextWord(a, fl, fr), put(e, b)),
-        test(is_null(fl), fail()),
-        // The fixed opening: so says the king.
-        test(alt(comma(), exclam()),
-             spelled(fl, fr, t, L::so),
-             nextWord(fr, sl, sr),
-             spelled(sl, sr, t, L::says),
-             alt(seq(call(is_noun_phrase, sr, e), succeed()), fail())),
-        dropAdverb(),
-        // A trailing noun phrase after S3 (she said to her mother): the
-        // nearest one goes, with S3.
-        action(put(s, e)),
-        while_(prevWord(s, xl, xr),
-               test(prevWord(xl, zl, zr),
-                    spelled(zl, zr, t, L::to),
-                    call(is_noun_phrase, xl, e),
-                    put(e, zl),
-                    break_loop()),
-               action(put(s, xl))),
-        dropAdverb(),
-        // A noun phrase, then the verb (she said).
-        test(prevWord(e, vl, vr),
-             verb(vl),
-             put(s, vl),
-             opt(prevWord(vl, xl, xr), at(xl, cat(wc::adv)), put(s, xl)),
-             alt(seq(alt(rootIn(vl, vr, st::trans_quotative_verbs),
-                         seq(exclam(), rootIn(vl, vr, st::exclamatory_verbs))),
-                     call(is_noun_phrase, fl, s),
-                     succeed()),
-                 fail())),
-        // The verb, then a noun phrase (said the man).
-        test(alt(seq(verb(fl), put(vl, fl), put(vr, fr)),
-                 seq(at(fl, cat(wc::adv)),
-                     nextWord(fr, xl, xr),
-                     no(same_place(kInp, fr, xl)),
-                     verb(xl),
-                     put(vl, xl),
-                     put(vr, xr))),
-             alt(seq(alt(rootIn(vl, vr, st::trans_quotative_verbs),
-                         rootIn(vl, vr, st::trans_intrans_quotative_verbs),
-                         seq(exclam(), rootIn(vl, vr, st::exclamatory_verbs))),
-                     call(is_noun_phrase, vr, e),
-                     succeed()),
-                 fail())));
+    auto dropAdverb = [&] { return test(prevWord(e, xl, xr), at(xl, cat(wc::adv)), put(e, xl)); };
+    return p.run(test(comma(), no(same_position(b, &g.major_phrase_end, kWord)), fail()),
+                 test(nextWord(a, fl, fr), put(e, b)),
+                 test(is_null(fl), fail()),
+                 // The fixed opening: so says the king.
+                 test(alt(comma(), exclam()),
+                      spelled(fl, fr, t, L::so),
+                      nextWord(fr, sl, sr),
+                      spelled(sl, sr, t, L::says),
+                      alt(seq(call(is_noun_phrase, sr, e), succeed()), fail())),
+                 dropAdverb(),
+                 // A trailing noun phrase after S3 (she said to her mother): the
+                 // nearest one goes, with S3.
+                 action(put(s, e)),
+                 while_(prevWord(s, xl, xr),
+                        test(prevWord(xl, zl, zr),
+                             spelled(zl, zr, t, L::to),
+                             call(is_noun_phrase, xl, e),
+                             put(e, zl),
+                             break_loop()),
+                        action(put(s, xl))),
+                 dropAdverb(),
+                 // A noun phrase, then the verb (she said).
+                 test(prevWord(e, vl, vr),
+                      verb(vl),
+                      put(s, vl),
+                      opt(prevWord(vl, xl, xr), at(xl, cat(wc::adv)), put(s, xl)),
+                      alt(seq(alt(rootIn(vl, vr, st::trans_quotative_verbs),
+                                  seq(exclam(), rootIn(vl, vr, st::exclamatory_verbs))),
+                              call(is_noun_phrase, fl, s),
+                              succeed()),
+                          fail())),
+                 // The verb, then a noun phrase (said the man).
+                 test(alt(seq(verb(fl), put(vl, fl), put(vr, fr)),
+                          seq(at(fl, cat(wc::adv)),
+                              nextWord(fr, xl, xr),
+                              no(same_place(kInp, fr, xl)),
+                              verb(xl),
+                              put(vl, xl),
+                              put(vr, xr))),
+                      alt(seq(alt(rootIn(vl, vr, st::trans_quotative_verbs),
+                                  rootIn(vl, vr, st::trans_intrans_quotative_verbs),
+                                  seq(exclam(), rootIn(vl, vr, st::exclamatory_verbs))),
+                              call(is_noun_phrase, vr, e),
+                              succeed()),
+                          fail())));
 }

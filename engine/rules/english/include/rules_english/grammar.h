@@ -114,8 +114,8 @@ int state_name_rightward(Rulix_This_Struct *self, VarStruct *left, VarStruct *ri
 // potential-break rules is break_priority (0 none, 2 to 4; 1 is the
 // obligatory break, given back through priority). A rule fails (it does not
 // apply), sets a priority and succeeds, or succeeds without one (no break).
-int find_eng_obligatory_phrase(Rulix_This_Struct *self, VarStruct *word_left,
-                               VarStruct *word_right, VarStruct *priority);
+int find_eng_obligatory_phrase(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right,
+                               VarStruct *priority);
 int find_eng_potential_phrase(Rulix_This_Struct *self);
 // The find_lang_potential_phrase hook's English target: word_left,
 // word_right and break_priority loaded from the arguments, the driver run,
@@ -140,8 +140,7 @@ int misc_phrase(Rulix_This_Struct *self);
 // after a day before a month), then the comma phrase; always succeeds.
 int apply_eng_comma_rules(Rulix_This_Struct *self, VarStruct *stretch_left,
                           VarStruct *stretch_right);
-int continuation_phrase(Rulix_This_Struct *self, VarStruct *stretch_left,
-                        VarStruct *stretch_right);
+int continuation_phrase(Rulix_This_Struct *self, VarStruct *stretch_left, VarStruct *stretch_right);
 int day_month(Rulix_This_Struct *self, VarStruct *stretch_right);
 int subordinate_clause(Rulix_This_Struct *self, VarStruct *stretch_left, VarStruct *first_left,
                        VarStruct *first_right, VarStruct *stretch_right);
