@@ -21,44 +21,82 @@ TEST(EnglishBreakRules, PriorityAndMovedEndByCase) {
         size_t rightEnd;  // the word whose end word_right ends at
     } cases[] = {
         // A subordinator: 2.
-        {"we left because it rained", {"pro/subj", "verb", "conj/subord", "pro/subj", "verb"}, 2, 2, 2},
+        {"we left because it rained",
+         {"pro/subj", "verb", "conj/subord", "pro/subj", "verb"},
+         2,
+         2,
+         2},
         // so that: 2, and the walk passes that.
-        {"we left so that we ate", {"pro/subj", "verb", "conj/so", "comp/that", "pro/subj", "verb"},
-         2, 2, 3},
+        {"we left so that we ate",
+         {"pro/subj", "verb", "conj/so", "comp/that", "pro/subj", "verb"},
+         2,
+         2,
+         3},
         // as takes the next words with it, even with no break (as tall
         // as a tree).
         {"he is as tall as a tree",
-         {"pro/subj", "aux/be", "adv/as", "adj", "adv/as", "det/indef", "noun"}, 2, 0, 5},
+         {"pro/subj", "aux/be", "adv/as", "adj", "adv/as", "det/indef", "noun"},
+         2,
+         0,
+         5},
         // A preposition after not: none; of before a wh-word: the weakest.
         {"it is not in the box", {"pro", "aux/be", "not", "prep", "det/def", "noun"}, 3, 0, 3},
-        {"the question of what to do", {"det/def", "noun", "prep/of", "wh", "prep/inf", "verb"}, 2,
-         4, 2},
+        {"the question of what to do",
+         {"det/def", "noun", "prep/of", "wh", "prep/inf", "verb"},
+         2,
+         4,
+         2},
         // A wh-word after a verb: none; after a noun: 3.
         {"i know where he went", {"pro/subj", "verb", "wh", "pro/subj", "verb"}, 2, 0, 2},
         {"the place where he went", {"det/def", "noun", "wh", "pro/subj", "verb"}, 2, 3, 2},
         // but between two adjectives: the default 4; whereas: 2.
         {"it was small but clean and quite new",
-         {"pro", "aux/be", "adj", "conj/coord", "adj", "conj/coord", "adv", "adj"}, 3, 4, 3},
+         {"pro", "aux/be", "adj", "conj/coord", "adj", "conj/coord", "adv", "adj"},
+         3,
+         4,
+         3},
         {"he stayed whereas she left the town",
-         {"pro/subj", "verb", "conj/coord", "pro/subj", "verb", "det/def", "noun"}, 2, 2, 2},
+         {"pro/subj", "verb", "conj/coord", "pro/subj", "verb", "det/def", "noun"},
+         2,
+         2,
+         2},
         // Fewer than three words after W: the later rules are not tried.
         {"we left and she stayed", {"pro/subj", "verb", "conj/coord", "pro/subj", "verb"}, 2, 0, 2},
         // A subject pronoun after an object pronoun: 2, but none after a
         // verb of telling.
         {"we met him she left the town",
-         {"pro/subj", "verb", "pro/obj", "pro/subj", "verb", "det/def", "noun"}, 3, 2, 3},
+         {"pro/subj", "verb", "pro/obj", "pro/subj", "verb", "det/def", "noun"},
+         3,
+         2,
+         3},
         {"we tell him she left the town",
-         {"pro/subj", "verb", "pro/obj", "pro/subj", "verb", "det/def", "noun"}, 3, 0, 3},
+         {"pro/subj", "verb", "pro/obj", "pro/subj", "verb", "det/def", "noun"},
+         3,
+         0,
+         3},
         // Two auxiliaries: a modal second gets 2, an unlisted pair none.
         {"what we do will matter to them",
-         {"wh", "pro/subj", "aux/does", "aux/modal", "verb", "prep/inf", "pro/obj"}, 3, 2, 3},
+         {"wh", "pro/subj", "aux/does", "aux/modal", "verb", "prep/inf", "pro/obj"},
+         3,
+         2,
+         3},
         {"we have been gone for years",
-         {"pro/subj", "aux/hav", "aux/be", "verb/ed", "prep", "noun"}, 2, 0, 2},
+         {"pro/subj", "aux/hav", "aux/be", "verb/ed", "prep", "noun"},
+         2,
+         0,
+         2},
         // yet before a noun phrase: 2.
         {"he is tired yet he runs every day",
-         {"pro/subj", "aux/be", "adj", "adv", "pro/subj", "verb", "quant", "noun"}, 3, 2, 3},
+         {"pro/subj", "aux/be", "adj", "adv", "pro/subj", "verb", "quant", "noun"},
+         3,
+         2,
+         3},
         // No break before a noun, whatever the rules would say.
-        {"we saw because houses fell", {"pro/subj", "verb", "conj/subord", "noun", "verb"}, 3, 0, 3},
+        {"we saw because houses fell",
+         {"pro/subj", "verb", "conj/subord", "noun", "verb"},
+         3,
+         0,
+         3},
     };
     for (const Case &c : cases) {
         Fixture f(c.text);
