@@ -35,6 +35,7 @@ auto ingWord() {
 
 int subord_conj(Rulix_This_Struct *self) {
     namespace L = et_phr::L::subord_conj;
+    namespace F = et_phr::F::subord_conj;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Words w{g};
@@ -45,7 +46,7 @@ int subord_conj(Rulix_This_Struct *self) {
         test(no(alt(at(w.wl(), subIn({wsub::subord, wsub::so, wsub::as})),
                     spelled(w.wl(), w.wr(), t, L::after))),
              fail()),
-        test(alt(spelled(w.p1l(), w.p1r(), t, L::is), spelled(w.p1l(), w.p1r(), t, L::as)),
+        test(spelledOneOf(w.p1l(), w.p1r(), t, F::copula_or_as),
              begins(w.wl(), L::because),
              noBreak()),
         test(at(w.wl(), sub(wsub::subord)), prio()),
@@ -69,7 +70,9 @@ int subord_conj(Rulix_This_Struct *self) {
                      alt(seq(copula(), noBreak()), prio())),
                  seq(at(w.n1l(), cat(wc::prep)), prio()),
                  seq(at(w.n2l(), sub(wsub::as)),
-                     alt(begins(w.n1l(), L::soon), begins(w.n1l(), L::w_long)),
+                     not_null(w.n1l()),
+                     scan_from(w.n1l(), kInp),
+                     first_match(F::soon_long),
                      alt(seq(copula(), noBreak()), prio())),
                  noBreak())),
         test(no(spelled(w.wl(), w.wr(), t, L::after)), fail()),
@@ -85,6 +88,7 @@ int subord_conj(Rulix_This_Struct *self) {
 
 int prep_phrase(Rulix_This_Struct *self) {
     namespace L = et_phr::L::prep_phrase;
+    namespace F = et_phr::F::prep_phrase;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Words w{g};
@@ -107,9 +111,7 @@ int prep_phrase(Rulix_This_Struct *self) {
         test(alt(at(w.n1l(), cat(wc::prep)), at(w.p1l(), cat(wc::prep))), noBreak()),
         test(is(L::before), ingOrSubject()),
         test(is(L::after),
-             alt(seq(alt(spelled(w.p1l(), w.p1r(), t, L::soon),
-                         spelled(w.p1l(), w.p1r(), t, L::w_long)),
-                     noBreak()),
+             alt(seq(spelledOneOf(w.p1l(), w.p1r(), t, F::soon_long), noBreak()),
                  seq(at(w.n1l(), cat(wc::wh)),
                      alt(seq(no(at(w.p1l(), cat(wc::verb))), prio(2)),
                          seq(next(L::what), prio(2)),
@@ -190,11 +192,11 @@ int complementizer(Rulix_This_Struct *self) {
 
 int neg_phrase(Rulix_This_Struct *self) {
     namespace L = et_phr::L::neg_phrase;
+    namespace F = et_phr::F::neg_phrase;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Words w{g};
     Ptr t(p), start(p), fl(p), fr(p);
-    auto next = [&](const Lit &l) { return spelled(w.n1l(), w.n1r(), t, l); };
     // The first word of W's phrase opens a clause.
     auto clauseFirst = [&] {
         return seq(
@@ -209,12 +211,13 @@ int neg_phrase(Rulix_This_Struct *self) {
                       at(w.p1l(), catIn({wc::adj, wc::noun, wc::noun_adj, wc::pro})),
                       alt(seq(clauseFirst(), noBreak()), priority(g, 3))),
                  test(at(w.n1l(), cat(wc::prep)), noBreak()),
-                 test(alt(next(L::only), next(L::just), next(L::even)), priority(g, 2)),
+                 test(spelledOneOf(w.n1l(), w.n1r(), t, F::focus), priority(g, 2)),
                  action(noBreak()));
 }
 
 int coord_conj(Rulix_This_Struct *self) {
     namespace L = et_phr::L::coord_conj;
+    namespace F = et_phr::F::coord_conj;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Words w{g};
@@ -227,6 +230,7 @@ int coord_conj(Rulix_This_Struct *self) {
     };
     auto next = [&](const Lit &l) { return spelled(w.n1l(), w.n1r(), t, l); };
     auto prev = [&](const Lit &l) { return spelled(w.p1l(), w.p1r(), t, l); };
+    auto nextIn = [&](const FirstMatch &f) { return spelledOneOf(w.n1l(), w.n1r(), t, f); };
     auto both = [&](auto e) { return seq(at(w.p1l(), e), at(w.n1l(), e)); };
     return p.run(
         test(no(at(w.wl(), sub(wsub::coord))), fail()),
@@ -237,17 +241,14 @@ int coord_conj(Rulix_This_Struct *self) {
                  default4())),
         test(begins(w.wl(), L::but),
              alt(seq(at(w.p1l(), subIn({wsub::be, wsub::hav})), noBreak()),
-                 seq(at(w.p1l(), cat(wc::verb)),
-                     alt(next(L::then), next(L::there), next(L::thus), next(L::that)),
-                     noBreak()),
+                 seq(at(w.p1l(), cat(wc::verb)), nextIn(F::after_verb), noBreak()),
                  seq(at(w.n1l(), cat(wc::pro), subIn({wsub::obj, wsub::refl})), noBreak()),
                  seq(both(cat(wc::adv)), noBreak()),
                  seq(both(cat(wc::prep)), default4()),
                  seq(both(cat(wc::adj)), default4()),
                  seq(at(w.p1l(), cat(wc::noun)), at(w.p2l(), cat(wc::quant)), noBreak()),
                  seq(at(w.p1l(), cat(wc::pro2)), no(begins(w.p1l(), L::some)), noBreak()),
-                 seq(alt(prev(L::anything), prev(L::nothing), prev(L::everything), prev(L::all)),
-                     noBreak()),
+                 seq(spelledOneOf(w.p1l(), w.p1r(), t, F::all_but), noBreak()),
                  prio())),
         test(begins(w.wl(), L::whereas), prio()),
         // Every other coordinating conjunction.
@@ -292,16 +293,16 @@ int coord_conj(Rulix_This_Struct *self) {
              alt(seq(at(w.n1l(), subIn({wsub::so, wsub::neg, wsub::quantif})), prio()),
                  seq(at(w.p1l(), sub(wsub::num)),
                      alt(seq(at(w.n1l(), sub(wsub::num)), noBreak()),
-                         seq(alt(next(L::a), next(L::an)),
+                         seq(nextIn(F::a_an),
                              inSet(w.n2l(), w.n2r(), st::common_denominators),
                              noBreak()),
                          default4())),
                  default4())),
         test(begins(w.wl(), L::w_or),
-             alt(seq(alt(next(L::no), next(L::w_not)), noBreak()),
+             alt(seq(nextIn(F::no_not), noBreak()),
                  seq(at(w.n1l(), sub(wsub::neg)), prio()),
                  seq(at(w.n1l(), sub(wsub::quantif)), next(L::so), prio()),
-                 seq(alt(next(L::w_else), next(L::other), next(L::more), next(L::less)), noBreak()),
+                 seq(nextIn(F::or_else), noBreak()),
                  seq(at(w.n1l(), sub(wsub::so)), put(w.wr(), w.n1r()), noBreak()),
                  seq(at(w.p1l(), alt(cat(wc::pro2), sub(wsub::one))),
                      alt(seq(at(w.n1l(), sub(wsub::def)), at(w.n2l(), cat(wc::other)), noBreak()),

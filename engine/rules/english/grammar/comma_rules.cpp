@@ -75,27 +75,25 @@ int day_month(Rulix_This_Struct *self, VarStruct *stretch_right) {
 int subordinate_clause(Rulix_This_Struct *self, VarStruct *stretch_left, VarStruct *first_left,
                        VarStruct *first_right, VarStruct *) {
     namespace L = et_phr::L::subordinate_clause;
+    namespace F = et_phr::F::subordinate_clause;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr a(p, stretch_left), fl(p, first_left), fr(p, first_right), t(p), x(p);
     return p.run(test(no(same_position(a, &g.word_scan_start, kWord)), fail()),
                  test(alt(at(fl, sub(wsub::subord)),
-                          spelled(fl, fr, t, L::w_if),
-                          spelled(fl, fr, t, L::since),
-                          spelled(fl, fr, t, L::once),
-                          seq(at(fl, cat(wc::wh)), endsWith(fr, x, t, L::ever)),
-                          spelled(fl, fr, t, L::though)),
+                          spelledOneOf(fl, fr, t, F::openers),
+                          seq(at(fl, cat(wc::wh)), endsWith(fr, x, t, L::ever))),
                       succeed()));
 }
 
 int short_continuation_phrase(Rulix_This_Struct *self, VarStruct *, VarStruct *first_left,
                               VarStruct *first_right, VarStruct *stretch_right) {
     namespace L = et_phr::L::short_continuation_phrase;
+    namespace F = et_phr::F::short_continuation_phrase;
     Proc p(self, {kPhrase});
     Ptr fl(p, first_left), fr(p, first_right), b(p, stretch_right), t(p), gl(p), gr(p), hl(p),
         hr(p);
     auto f = [&](const Lit &l) { return spelled(fl, fr, t, l); };
-    auto g = [&](const Lit &l) { return spelled(gl, gr, t, l); };
     auto object = [&] { return at(gl, sub(wsub::obj)); };
     auto objects = [&] { return alt(object(), at(gl, sub(wsub::subj_obj))); };
     return p.run(
@@ -104,7 +102,7 @@ int short_continuation_phrase(Rulix_This_Struct *self, VarStruct *, VarStruct *f
         test(nextWord(fr, gl, gr),
              same_position(gr, b, kWord),
              alt(seq(f(L::w_for),
-                     alt(seq(alt(objects(), g(L::example), g(L::instance), g(L::now)), succeed()),
+                     alt(seq(alt(objects(), spelledOneOf(gl, gr, t, F::for_what)), succeed()),
                          fail())),
                  seq(f(L::to), alt(seq(objects(), succeed()), fail())),
                  seq(f(L::in),
@@ -140,6 +138,7 @@ int eng_non_phrasal_comma(Rulix_This_Struct *self, VarStruct *boundary) {
 int misc_non_phrasal_comma(Rulix_This_Struct *self, VarStruct *boundary, VarStruct *after_left,
                            VarStruct *after_right) {
     namespace L = et_phr::L::misc_non_phrasal_comma;
+    namespace F = et_phr::F::misc_non_phrasal_comma;
     Proc p(self, {});
     Ptr k(p, boundary), al(p, after_left), ar(p, after_right), t(p), bl(p), br(p), e(p);
     auto wa = [&](const Lit &l) { return spelled(al, ar, t, l); };
@@ -148,19 +147,18 @@ int misc_non_phrasal_comma(Rulix_This_Struct *self, VarStruct *boundary, VarStru
     auto endsPhrase = [&] {
         return seq(sync_at_or_right(ar, kPhrase, e), same_position(ar, e, kWord));
     };
-    return p.run(
-        action(opt(prevWord(k, bl, br))),
-        test(alt(wa(L::too), wa(L::either), wa(L::also)), endsPhrase(), joinAt(k), succeed()),
-        test(scan_from(al, kInp),
-             field_is(kInp, fld::inp::letcase, val::inp_letcase::upper),
-             inSet(al, ar, st::non_phrasal_qualifiers),
-             joinAt(k),
-             succeed()),
-        test(at(bl, sub(wsub::very)),
-             alt(seq(at(al, sub(wsub::very)), joinAt(k), succeed()), fail())),
-        test(wb(L::oh), alt(seq(wa(L::no), joinAt(k), succeed()), fail())),
-        test(wb(L::well), alt(seq(wa(L::well), joinAt(k), succeed()), fail())),
-        action(fail()));
+    return p.run(action(opt(prevWord(k, bl, br))),
+                 test(spelledOneOf(al, ar, t, F::rest), endsPhrase(), joinAt(k), succeed()),
+                 test(scan_from(al, kInp),
+                      field_is(kInp, fld::inp::letcase, val::inp_letcase::upper),
+                      inSet(al, ar, st::non_phrasal_qualifiers),
+                      joinAt(k),
+                      succeed()),
+                 test(at(bl, sub(wsub::very)),
+                      alt(seq(at(al, sub(wsub::very)), joinAt(k), succeed()), fail())),
+                 test(wb(L::oh), alt(seq(wa(L::no), joinAt(k), succeed()), fail())),
+                 test(wb(L::well), alt(seq(wa(L::well), joinAt(k), succeed()), fail())),
+                 action(fail()));
 }
 
 int prenom_adj_series(Rulix_This_Struct *self, VarStruct *boundary) {

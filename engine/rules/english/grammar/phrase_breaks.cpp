@@ -10,7 +10,7 @@ using namespace english_phrasing;
 
 int find_eng_obligatory_phrase(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right,
                                VarStruct *priority_arg) {
-    namespace L = et_phr::L::find_eng_obligatory_phrase;
+    namespace F = et_phr::F::find_eng_obligatory_phrase;
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr wl(p, word_left), wr(p, word_right), t(p), x1l(p), x1r(p), x2l(p), x2r(p), yl(p), yr(p),
@@ -26,9 +26,7 @@ int find_eng_obligatory_phrase(Rulix_This_Struct *self, VarStruct *word_left, Va
                       succeed()),
                  // The conjunction that closes a series after a comma: X2, X1 and
                  // the second word after W share a category.
-                 test(alt(spelled(wl, wr, t, L::w_and),
-                          spelled(wl, wr, t, L::w_or),
-                          spelled(wl, wr, t, L::nor)),
+                 test(spelledOneOf(wl, wr, t, F::series_conj),
                       prevWord(wl, x1l, x1r),
                       no(same_position(x1l, &g.word_scan_start, kWord)),
                       atBoundary(x1l, t),
@@ -101,6 +99,7 @@ int phrase_break_after_be(Rulix_This_Struct *self) {
 
 int test_left_context(Rulix_This_Struct *self) {
     namespace L = et_phr::L::test_left_context;
+    namespace F = et_phr::F::test_left_context;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr brk(p), c(p), t(p), bl(p), br(p), cl(p), cr(p);
@@ -116,12 +115,7 @@ int test_left_context(Rulix_This_Struct *self) {
                           begins(&g.word_left, L::after)),
                       at(w1l, sub(wsub::ly)),
                       inSet(w1l, w1r, st::ambig_adverbs),
-                      alt(seq(before(w1l),
-                              alt(spelled(bl, br, t, L::w_not),
-                                  spelled(bl, br, t, L::w_and),
-                                  spelled(bl, br, t, L::w_or),
-                                  spelled(bl, br, t, L::but)),
-                              succeed()),
+                      alt(seq(before(w1l), spelledOneOf(bl, br, t, F::keeps_break), succeed()),
                           seq(at(&g.prev2_left, cat(wc::adv)), put(&g.word_left, w1l), succeed()),
                           seq(put_i(&g.break_priority, 0), succeed()))),
                  // The context position c, where a focus word before W begins.

@@ -27,6 +27,14 @@ auto at(VarStruct *l, E... e) {
 inline auto spelled(VarStruct *l, VarStruct *r, VarStruct *t, const rk::Lit &lit) {
     return rk::seq(rk::not_null(l), exactly(l, r, t, lit));
 }
+// The word l .. r is spelled as one of the table's entries.
+inline auto spelledOneOf(VarStruct *l, VarStruct *r, VarStruct *t, const rk::FirstMatch &f) {
+    return rk::seq(rk::not_null(l),
+                   rk::scan_from(l, kInp),
+                   rk::first_match(f),
+                   rk::scan_position(t),
+                   rk::same_place(kInp, t, r));
+}
 // The word at l begins with the literal.
 inline auto begins(VarStruct *l, const rk::Lit &lit) {
     return rk::seq(rk::not_null(l), rk::scan_from(l, kInp), rk::lit(lit));
