@@ -112,4 +112,37 @@ TEST(EnglishBreakRules, PriorityAndMovedEndByCase) {
     }
 }
 
+// The obligatory break, before a coordinating conjunction only: one that
+// ends a stretch, or closes a series after a comma (the word before the
+// comma, the one after it and the second after the conjunction of one
+// category); never at the start of a stretch or at the major phrase's end.
+TEST(EnglishBreakRules, ObligatoryBreakBeforeAConjunction) {
+    struct Case {
+        const char *text;
+        std::vector<const char *> tags;
+        std::vector<size_t> boundaryAfter;  // words a phrase boundary follows
+        size_t word;
+        bool breaks;
+    } cases[] = {
+        {"apples pears and the plums", {"noun", "noun", "conj/coord", "det", "noun"}, {0}, 2, true},
+        {"apples pears and the sweet", {"noun", "noun", "conj/coord", "det", "adj"}, {0}, 2, false},
+        {"apples pears and the plums", {"noun", "noun", "conj/coord", "det", "noun"}, {}, 2, false},
+        {"we sang and they danced", {"pro", "verb", "conj/coord", "pro", "verb"}, {2}, 2, true},
+        {"we sang and they danced", {"pro", "verb", "conj/coord", "pro", "verb"}, {1}, 2, false},
+        {"we sang and", {"pro", "verb", "conj/coord"}, {}, 2, false},
+        {"we sang then they danced", {"pro", "verb", "adv", "pro", "verb"}, {2}, 2, false},
+    };
+    for (const Case &c : cases) {
+        Fixture f(c.text);
+        ASSERT_EQ(f.run(), 0) << c.text;
+        for (size_t i = 0; i < c.tags.size(); i++) f.tag(i, c.tags[i]);
+        for (size_t i : c.boundaryAfter) univ::makePosition(f.rx, stm::inton_phr, f.rightSync(i));
+        VarStruct prio{};
+        prio.kind = VK_SHORT;
+        const int r = find_eng_obligatory_phrase(f.rx, f.left(c.word), f.right(c.word), &prio);
+        EXPECT_EQ(r == 0, c.breaks) << c.text;
+        EXPECT_EQ(prio.sval, c.breaks ? 1 : 0) << c.text;
+    }
+}
+
 }  // namespace
