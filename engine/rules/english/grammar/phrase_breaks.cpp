@@ -58,8 +58,7 @@ int find_eng_potential_phrase_hook(Rulix_This_Struct *self, VarStruct *word_left
 int find_eng_potential_phrase(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
-    Short two(p), n(p);
-    Ptr end(p);
+    Short two(p);
     VarStruct *wl = &g.word_left;
     return p.run(
         test(at(wl, catIn({wc::adj, wc::det, wc::noun, wc::noun_adj, wc::postpos, wc::pro2})),
@@ -73,10 +72,11 @@ int find_eng_potential_phrase(Rulix_This_Struct *self) {
                  call(neg_phrase)),
              call_ignoring(test_left_context),
              succeed()),
-        // The later rules want three words after W in its phrase.
-        test(sync_at_or_right(&g.word_right, kPhrase, end),
-             count_tokens(kWord, &g.word_right, end, n),
-             is_lt(n, 3),
+        // The later rules want three words after W in its phrase (the
+        // fence ends the count at the phrase's end; a bounded look, not a
+        // count to the end, as it is made for every word).
+        test(no(seq(scan_from(&g.word_right, kWord),
+                    many(3, 3, seq(greedy(0, advance()), pass_token())))),
              fail()),
         test(alt(call(coord_conj),
                  call(subject_pronoun),
