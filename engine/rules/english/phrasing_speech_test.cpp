@@ -99,6 +99,8 @@ TEST(EnglishPhrasing, PhraseTypesAndPausesOfTheNotation) {
     } cases[] = {
         {"Where did you go?", {"wh?|where did you go|500"}},
         {"And where did you go?", {"wh?|and where did you go|500"}},
+        // A pick-up word and a preposition passed over.
+        {"And in which year did it end?", {"wh?|and in which year did it end|500"}},
         {"Is it red or blue?", {"alt?|is it red or blue|500"}},
         {"Is it red?", {"?|is it red|500"}},
         // The comma makes no break: city and state, a repeated intensifier.
