@@ -255,6 +255,18 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::lang_hyphen_between_nums].eng = plug<&eng_hyphen_between_nums>;
     t.service[svc::convert_eng_phone_number] = plug<&convert_eng_phone_number>;
     t.service[svc::eng_hyphenated_word] = plug<&eng_hyphenated_word>;
+    // English phrasing: the commas that make no break, the breaks inside a
+    // stretch, the continuation commas, the question types, the phrases
+    // after a comma (adjust_eng_word_stress stays empty until the English
+    // phrase stress).
+    t.hook[hook::lang_non_phrasal_comma].eng = plug<&eng_non_phrasal_comma>;
+    t.hook[hook::find_lang_obligatory_phrase].eng = plug<&find_eng_obligatory_phrase>;
+    t.hook[hook::find_lang_potential_phrase].eng = plug<&find_eng_potential_phrase_hook>;
+    t.hook[hook::apply_lang_comma_rules].eng = plug<&apply_eng_comma_rules>;
+    t.hook[hook::isitWH].eng = plug<&isit_eng_WH>;
+    t.hook[hook::isitAlt].eng = plug<&isit_eng_Alt>;
+    t.service[svc::eng_post_comma_phrase] = plug<&eng_post_comma_phrase>;
+    t.service[svc::eng_said_phrase] = plug<&eng_said_phrase>;
     return t;
 }
 

@@ -49,8 +49,10 @@ std::vector<Named> chineseHooks() {
 // The English rules are part of the product only as far as they are
 // built (the foundation, below): their other services stay empty.
 bool english(const std::string &name) {
-    for (const char *n :
-         {"register_eng_phones", "set_eng_global_constants", "convert_eng_phone_number"})
+    for (const char *n : {"register_eng_phones",
+                          "set_eng_global_constants",
+                          "convert_eng_phone_number",
+                          "adjust_eng_word_stress"})
         if (name == n) return true;
     return name.compare(0, 4, "eng_") == 0;
 }
@@ -145,4 +147,20 @@ TEST(ModulePlugins, TheEnglishConsonantValuesAreFilled) {
     for (int h : {hook::con_vals, hook::do_h_amps}) EXPECT_NE(t->hook[h].eng, nullptr) << h;
     for (int s : {svc::eng_ret_Fv, svc::eng_lat_Fv, svc::eng_bilab_Fv, svc::eng_high_pal_Fv})
         EXPECT_NE(t->service[s], nullptr) << s;
+}
+
+// English phrasing: the comma, break and question hooks and the two
+// post-comma services; the phrase stress stays empty.
+TEST(ModulePlugins, TheEnglishPhrasingIsFilled) {
+    const RulePlugins *t = modulePlugins();
+    for (int h : {hook::lang_non_phrasal_comma,
+                  hook::find_lang_obligatory_phrase,
+                  hook::find_lang_potential_phrase,
+                  hook::apply_lang_comma_rules,
+                  hook::isitWH,
+                  hook::isitAlt})
+        EXPECT_NE(t->hook[h].eng, nullptr) << h;
+    EXPECT_NE(t->service[svc::eng_post_comma_phrase], nullptr);
+    EXPECT_NE(t->service[svc::eng_said_phrase], nullptr);
+    EXPECT_EQ(t->service[svc::adjust_eng_word_stress], nullptr);
 }

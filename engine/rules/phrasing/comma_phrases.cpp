@@ -90,7 +90,7 @@ int post_comma_phrase(Rulix_This_Struct *self, SV *a_arg, SV *b_arg) {
         test(equal(&g.current_language, &g.lang_chinese),
              result(service(svc::chi_post_comma_phrase, a, b))),
         test(equal(&g.current_language, &g.lang_english),
-             result(call(eng_post_comma_phrase, a, b))),
+             result(service(svc::eng_post_comma_phrase, a, b))),
         action(succeed()));
 }
 
@@ -111,7 +111,7 @@ int said_phrase(Rulix_This_Struct *self, SV *a_arg, SV *b_arg, SV *quest_arg) {
                           seq(is_eq(type, T::u_x), put(quest, &g.phr_exclamative)))),
                  test(is_eq(quest, 0), fail()),
                  test(equal(&g.current_language, &g.lang_english),
-                      no(call(eng_said_phrase, a, b, quest)),
+                      no(service(svc::eng_said_phrase, a, b, quest)),
                       fail()),
                  action(call_ignoring(set_said_phr_vals, a, quest), succeed()));
 }

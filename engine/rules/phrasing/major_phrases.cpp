@@ -25,6 +25,22 @@
 using namespace rk;
 using namespace univ;
 
+namespace {
+
+// Every word token from `from` to `to` is a foreign (English) word.
+int all_foreign_words(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) {
+    Proc p(self, {});
+    Ptr w(p, from_arg), to(p, to_arg), ws(p), we(p);
+    return p.run(while_(seq(left_of(w, to, stm::word), next_token(w, stm::word, ws, we)),
+                        test(no(seq(token_at(ws, stm::word),
+                                    field_is(stm::word, fld::word::forgn, val::word_forgn::yes))),
+                             fail()),
+                        action(put(w, we))),
+                 action(succeed()));
+}
+
+}  // namespace
+
 int build_phrases(Rulix_This_Struct *self, SV *first_arg, SV *last_arg) {
     Proc p(self, {});
     Ptr first(p, first_arg), last(p, last_arg), q(p), l(p), r(p), ts(p), te(p);
@@ -41,15 +57,20 @@ int build_phrases(Rulix_This_Struct *self, SV *first_arg, SV *last_arg) {
              fail()),
         test(when([&] { return g.phrase_break_pending.sval >= g.phr_forced.sval; }),
              call_ignoring(delimit_sentence, first, last)),
-        action(call_ignoring(delimit_major_phrase, first),
-               call_ignoring(mark_word_categories),
-               call_ignoring(apply_comma_phr_rules),
+        action(call_ignoring(delimit_major_phrase, first), call_ignoring(mark_word_categories)),
+        // A major phrase of English words only is phrased by the English
+        // rules (its commas, breaks, question type and word stress); the
+        // category pass has set Chinese back.
+        test(call(all_foreign_words, &g.word_scan_start, &g.major_phrase_end),
+             put(&g.current_language, &g.lang_english)),
+        action(call_ignoring(apply_comma_phr_rules),
                call_ignoring(insert_major_phrase, first, last)),
         action(opt(start_at_or_after(&g.word_scan_start, stm::inton_phr, ts))),
         while_(seq(no(equal(&g.current_language, &g.lang_code_8)),
                    left_of(ts, &g.major_phrase_end, stm::inton_phr),
                    next_token(ts, stm::inton_phr, ts, te)),
                action(call_ignoring(adjust_words_in_phrase, ts, te), set(ts, te))),
+        action(put(&g.current_language, &g.lang_chinese)),
         test(token_at(last, stm::inp),
              greedy(0, lit(phrasing::L::build_phrases::sep)),
              scan_position(&g.word_scan_start)),

@@ -126,7 +126,7 @@ int adjust_word_stress(Rulix_This_Struct *self, SV *start_arg, SV *end_arg) {
                         action(unstressed(w), put(w, we))),
                  test(is_eq(t, NT::noneZero), succeed()),
                  test(equal(&g.current_language, &g.lang_english),
-                      call_ignoring(adjust_eng_word_stress, start, end)),
+                      service_step(svc::adjust_eng_word_stress, start, end)),
                  action(succeed()));
 }
 

@@ -176,7 +176,9 @@ TEST(Hooks, InOutArgumentsComeBackOnSuccessOnly) {
         {"abbr", 6, 2, 2},
         {"find_enclitic_to_left", 1, 14, 4},
         {"strip_clitics", 1, 4, 3},  // b in/out but not passed on: unchanged
-        {"find_lang_potential_phrase", 1, 0, 0},
+        // Both targets take the word's ends and the priority and hand
+        // them back.
+        {"find_lang_potential_phrase", 1, 7, 3},
         {"find_lang_potential_phrase", 6, 7, 3},
         {"estimate_lang_nsylls", 1, 1, 3},
         {"get_trans_dur", 6, 1, 1},

@@ -467,6 +467,60 @@ int lettersAndAcronyms(const std::string &module, const std::string &data, const
         for (const auto &c : byClass)
             std::printf("%s_%s %d/%d\n", f.name, c.first.c_str(), c.second.first, c.second.second);
     std::printf("%s\n", figureLine(f, hits, count).c_str());
+// phrase_break_precision and phrase_break_recall: the hand-marked
+// sentences (eval/phrase_breaks.tsv) through the enhanced notation, its
+// sentence-internal phrase boundaries against the marks.
+int phraseBreaks(const std::string &module, const std::string &data, const Figure &f, bool whole,
+                 bool show) {
+    std::string text, err;
+    std::vector<std::string> marked;
+    if (!readFile(data + "/eval/phrase_breaks.tsv", &text) || !readSentences(text, &marked))
+        return loadError("cannot read " + data + "/eval/phrase_breaks.tsv");
+    marked = sample(marked, whole);
+    std::vector<std::string> lines;
+    for (const std::string &m : marked) {
+        std::string plain;
+        for (char c : m)
+            if (c != '|') plain += c;
+        std::string line;
+        for (std::istringstream words(plain); words >> plain;)
+            line += (line.empty() ? "" : " ") + plain;
+        if (!line.empty() && std::isalnum(static_cast<unsigned char>(line.back()))) line += ".";
+        lines.push_back(line);
+    }
+    mandarin_say::Options o;
+    o.module = module;
+    o.enhanced = true;
+    int hits = 0, count = 0, unaligned = 0;
+    // One engine run per sentence: a sentence the engine cut in two would
+    // shift every later one.
+    for (size_t i = 0; i < lines.size(); i++) {
+        std::vector<std::string> got;
+        if (runInChild(o, {lines[i]}, &got, &err) != RunResult::ok) {
+            unaligned++;
+            continue;
+        }
+        std::string all;
+        for (const std::string &g : got) all += g + " ";
+        std::vector<std::string> phrases;
+        for (const auto &s : enhancedSentences(all))
+            phrases.insert(phrases.end(), s.begin(), s.end());
+        BreakCount c = countPhraseBreaks(marked[i], phrases);
+        if (!c.aligned) {
+            unaligned++;
+            if (show) std::printf("unaligned %s\n", lines[i].c_str());
+            continue;
+        }
+        const bool precision = std::string(f.name) == "phrase_break_precision";
+        hits += precision ? c.placedAtMark : c.marksGiven;
+        count += precision ? c.placed : c.marks;
+        if (show && (c.placedAtMark != c.placed || c.marksGiven != c.marks)) {
+            std::string engine;
+            for (const std::string &p : phrases) engine += (engine.empty() ? "" : " | ") + p;
+            std::printf("miss %s: %s\n    engine: %s\n", f.name, marked[i].c_str(), engine.c_str());
+        }
+    }
+    std::printf("%s (%d sentences not aligned)\n", figureLine(f, hits, count).c_str(), unaligned);
     return reached(f, hits, count) ? 0 : 1;
 }
 
@@ -590,7 +644,9 @@ int main(int argc, char **argv) {
     int status = 0;
     for (const Figure *f : judged) {
         if (!f->judge) {
-            int r = std::string(f->name) == "running_text_content"
+            const std::string name = f->name;
+            int r = name.rfind("phrase_break", 0) == 0 ? phraseBreaks(module, data, *f, whole, show)
+                    : name == "running_text_content"
                         ? runningTextContent(module, data, *f, alphabet, whole, show)
                         : lettersAndAcronyms(module, data, *f, alphabet, show);
             if (r > 1) return r;

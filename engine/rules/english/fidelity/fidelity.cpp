@@ -1,7 +1,10 @@
 #include <english_fidelity/fidelity.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <regex>
+#include <set>
 #include <sstream>
 
 namespace english_fidelity {
@@ -643,6 +646,8 @@ const std::vector<Figure> &figures() {
         {"whole_words", 60, wholeWords},
         {"letter_names", 100, nullptr},
         {"acronyms", 85, nullptr},
+        {"phrase_break_precision", 70, nullptr},
+        {"phrase_break_recall", 50, nullptr},
     };
     return all;
 }
@@ -687,6 +692,61 @@ bool readsAsSpelled(const std::vector<std::string> &reference,
 
 bool reached(const Figure &f, int hits, int count) {
     return count > 0 && static_cast<long>(hits) * 100 >= static_cast<long>(f.target) * count;
+}
+
+namespace {
+
+// The words of s (blank-separated).
+size_t wordCount(const std::string &s) {
+    size_t n = 0;
+    std::istringstream in(s);
+    for (std::string w; in >> w;) n += w != "|";
+    return n;
+}
+
+}  // namespace
+
+BreakCount countPhraseBreaks(const std::string &marked, const std::vector<std::string> &phrases) {
+    BreakCount c;
+    std::set<size_t> gold, placed;
+    size_t words = 0;
+    std::istringstream in(marked);
+    for (std::string w; in >> w;) {
+        // A mark may stand alone or stick to the word before it.
+        if (w == "|") {
+            gold.insert(words);
+            continue;
+        }
+        if (w.back() == '|') w.pop_back(), gold.insert(words + 1);
+        words++;
+    }
+    size_t engineWords = 0;
+    for (size_t i = 0; i < phrases.size(); i++) {
+        if (i > 0) placed.insert(engineWords);
+        engineWords += wordCount(phrases[i]);
+    }
+    for (std::set<size_t> *set : {&gold, &placed}) {
+        set->erase(0);
+        set->erase(words);
+    }
+    if (engineWords != words) return c;
+    c.aligned = true;
+    c.marks = static_cast<int>(gold.size());
+    c.placed = static_cast<int>(placed.size());
+    for (size_t at : placed) c.placedAtMark += gold.count(at) ? 1 : 0;
+    c.marksGiven = c.placedAtMark;
+    return c;
+}
+
+std::vector<std::vector<std::string>> enhancedSentences(const std::string &notation) {
+    static const std::regex phrase(R"(\{\S+ \d+(\$?)[^}]*\}[^%{]*% ([^%]*?) %)");
+    std::vector<std::vector<std::string>> out(1);
+    for (std::sregex_iterator m(notation.begin(), notation.end(), phrase), e; m != e; ++m) {
+        out.back().push_back((*m)[2].str());
+        if ((*m)[1].length() > 0) out.emplace_back();
+    }
+    if (out.back().empty()) out.pop_back();
+    return out;
 }
 
 }  // namespace english_fidelity

@@ -337,6 +337,56 @@ TEST(FidelityFigures, LineAndTarget) {
     EXPECT_FALSE(reached(*syll, 0, 0));
 }
 
+// The phrase-break figures: boundaries at marks, marks given boundaries,
+// by word offsets; a sentence of another word count is not counted.
+TEST(FidelityFigures, PhraseBreakCounts) {
+    using V = std::vector<std::string>;
+    struct Case {
+        const char *marked;
+        V phrases;
+        bool aligned;
+        int placed, atMark, marks;
+    } cases[] = {
+        {"the man in the car | stopped at the light",
+         {"the man in the car", "stopped at the light"},
+         true,
+         1,
+         1,
+         1},
+        {"the man in the car | stopped at the light",
+         {"the man in the car stopped at the light"},
+         true,
+         0,
+         0,
+         1},
+        {"the man in the car stopped | at the light",
+         {"the man", "in the car stopped at the light"},
+         true,
+         1,
+         0,
+         1},
+        // A mark stuck to its word, and one at either end, which count as
+        // none.
+        {"| he left| because it rained |", {"he left", "because it rained"}, true, 1, 1, 1},
+        // A number read out: other words.
+        {"they paid 20 dollars", {"they paid twenty five dollars"}, false, 0, 0, 0},
+    };
+    for (const Case &c : cases) {
+        BreakCount b = countPhraseBreaks(c.marked, c.phrases);
+        EXPECT_EQ(b.aligned, c.aligned) << c.marked;
+        EXPECT_EQ(b.placed, c.placed) << c.marked;
+        EXPECT_EQ(b.placedAtMark, c.atMark) << c.marked;
+        EXPECT_EQ(b.marksGiven, c.atMark) << c.marked;
+        EXPECT_EQ(b.marks, c.marks) << c.marked;
+    }
+    // The enhanced notation's phrases by sentence: "$" closes one.
+    const std::string notation =
+        "{, 1 <+ pro,-1 [.0 S(p80,t30) ] w0> #(p100,t1) w0 }   % go away % "
+        "{. 2$ <+ pro,-1 [.0 S(p80,t30) ] w0> #(p500) w0 } (4,127)  % she says % "
+        "{? 1$ <+ wh,-1 [.0 w(p25,t40) ] w0> #(p500) w0 }   % why %";
+    EXPECT_EQ(enhancedSentences(notation), (std::vector<V>{{"go away", "she says"}, {"why"}}));
+}
+
 }  // namespace
 
 // The consonant skeleton: vowels dropped, the flap as t, the nearest CMU

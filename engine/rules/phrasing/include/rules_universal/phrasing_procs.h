@@ -68,10 +68,4 @@ int get_nuclear_accent(Rulix_This_Struct *self, SV *start, SV *end, SV *ns, SV *
 int mark_nuclear_accent(Rulix_This_Struct *self, SV *start, SV *end, SV *ns, SV *ne);
 int adjust_accents(Rulix_This_Struct *self, SV *start, SV *end, SV *ns, SV *ne);
 
-// The English phrasing procedures phrasing calls, until the English rules
-// arrive (english_phrasing_placeholder.cpp): none declares anything.
-int eng_post_comma_phrase(Rulix_This_Struct *self, SV *start, SV *end);
-int eng_said_phrase(Rulix_This_Struct *self, SV *start, SV *end, SV *quest);
-int adjust_eng_word_stress(Rulix_This_Struct *self, SV *start, SV *end);
-
 #endif

@@ -47,7 +47,7 @@
     HOOK(find_lang_obligatory_phrase, 3, 4, 4, find_chi_obligatory_phrase, 7,                     \
          find_eng_obligatory_phrase, 7, PASSED)                                                   \
     HOOK(find_lang_potential_phrase, 3, 4, 7, find_chi_potential_phrase, 7,                       \
-         find_eng_potential_phrase, 0, 0)                                                         \
+         find_eng_potential_phrase, 7, 0)                                                         \
     HOOK(apply_lang_comma_rules, 2, 0, 2, apply_chi_comma_rules, 3, apply_eng_comma_rules, 3,     \
          PASSED)                                                                                  \
     HOOK(get_lang_nuclear_accent, 3, 0, 3, get_chi_nuclear_accent, 7, NONE, 0, 0)                 \

@@ -71,12 +71,17 @@ using PlugFn = int (*)(Rulix_This_Struct *self, VarStruct *const *args);
 // Chinese consonant targets: the formants a segment leaves for the next
 // one, kept by the Chinese vowel targets' procedure.
 #define UNIV_CHI_CONS_SERVICES(S) S(get_preformant_var)
-// Phrasing: the Chinese procedures the universal phrasing rules call.
+// Phrasing: the Chinese and English procedures the universal phrasing
+// rules call (an English entry left empty fails: adjust_eng_word_stress
+// until the English phrase stress fills it).
 #define UNIV_PHRASING_SERVICES(S)                                                                  \
     S(chi_post_comma_phrase)                                                                       \
     S(estimate_numsylls)                                                                           \
     S(num_sylls_in_range)                                                                          \
-    S(set_chi_min_syll_vals)
+    S(set_chi_min_syll_vals)                                                                       \
+    S(eng_post_comma_phrase)                                                                       \
+    S(eng_said_phrase)                                                                             \
+    S(adjust_eng_word_stress)
 // The Chinese tone contour: the pitch code's levels, a service of the
 // tone-sandhi rules.
 #define UNIV_TONE_SERVICES(S) S(get_tone_level)

@@ -149,6 +149,21 @@ bool readsAsSpelled(const std::vector<std::string> &reference,
 // A figure reaches its target only when it measured something.
 bool reached(const Figure &f, int hits, int count);
 
+// The sentence-internal phrase breaks of one sentence: the marks of a
+// hand-marked sentence ("|" between its words) against the phrases the
+// engine printed for it (each phrase's text), both as word offsets.
+// Unaligned when the two hold another number of words (a number read out,
+// say): nothing is counted then.
+struct BreakCount {
+    bool aligned = false;
+    int placed = 0, placedAtMark = 0;  // engine boundaries, those at a mark
+    int marks = 0, marksGiven = 0;     // hand marks, those given a boundary
+};
+BreakCount countPhraseBreaks(const std::string &marked, const std::vector<std::string> &phrases);
+// The enhanced notation's phrases, grouped by sentence (a header with "$"
+// closes one): each phrase's text.
+std::vector<std::vector<std::string>> enhancedSentences(const std::string &notation);
+
 // The printed group reads as one of the CMU pronunciations, every phone by
 // its quality (Compare::phones): the running text's figure.
 bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::string &group,
