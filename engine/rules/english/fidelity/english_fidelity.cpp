@@ -467,6 +467,9 @@ int lettersAndAcronyms(const std::string &module, const std::string &data, const
         for (const auto &c : byClass)
             std::printf("%s_%s %d/%d\n", f.name, c.first.c_str(), c.second.first, c.second.second);
     std::printf("%s\n", figureLine(f, hits, count).c_str());
+    return reached(f, hits, count) ? 0 : 1;
+}
+
 // phrase_break_precision and phrase_break_recall: the hand-marked
 // sentences (eval/phrase_breaks.tsv) through the enhanced notation, its
 // sentence-internal phrase boundaries against the marks.
