@@ -641,6 +641,9 @@ const std::vector<Figure> &figures() {
         {"running_text_content", 90, nullptr},
         {"primary_stress", 85, primaryStress},
         {"whole_words", 60, wholeWords},
+        {"homograph_frames", 85, nullptr},
+        {"homograph_dictionary", 95, nullptr},
+        {"running_text", 90, nullptr},
     };
     return all;
 }
@@ -673,6 +676,13 @@ bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::s
     for (const auto &pron : cmu)
         if (align(pron, printed, a, Compare::phones).distance == 0) return true;
     return false;
+}
+
+bool readsAsWhole(const std::vector<std::string> &pron, const std::string &group,
+                  const Alphabet &a) {
+    const std::vector<Phone> printed = flatten(parseNotation(group, a));
+    return align(pron, printed, a, Compare::phones).distance == 0 &&
+           (syllablesOf(pron) < 2 || primaryOnItsVowel(pron, printed, a));
 }
 
 bool reached(const Figure &f, int hits, int count) {

@@ -149,6 +149,11 @@ bool reached(const Figure &f, int hits, int count);
 // its quality (Compare::phones): the running text's figure.
 bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::string &group,
                   const Alphabet &a);
+// The group reads as the one pronunciation by quality, and a word of two
+// or more syllables has its primary stress on the vowel the reading
+// stresses 1: a homograph in its frame.
+bool readsAsWhole(const std::vector<std::string> &pron, const std::string &group,
+                  const Alphabet &a);
 
 }  // namespace english_fidelity
 
