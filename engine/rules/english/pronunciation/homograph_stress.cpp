@@ -70,54 +70,70 @@ int insert_adj_stress(Rulix_This_Struct *self, SV *, SV *) {
                  action(fail()));
 }
 
+// The sections by set. A root the morph analysis split from its prefixes
+// (com + pact) is looked up with them, and its stress then counts from the
+// word's start, undemoted: the noun's first syllable is the prefix's.
 int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
     namespace S = dict_no::set;
     Proc p(self, {kWord});
     RuleGlobals *g = ruleGlobals(self);
     Ptr a1(p, a1_arg), a2(p, a2_arg), e1(p);
     Short code(p), zero(p), one(p), two(p);
-    auto in = [&](int n) { return in_set_between(a1, a2, n); };
+    auto in = [&](int n) {
+        return alt(in_set_between(a1, a2, n),
+                       seq(is_ne(&g->prefix_count, 0),
+                           in_set_between(&g->word_start, a2, n),
+                           put(&g->root_start, &g->word_start),
+                           put(a1, &g->word_start),
+                           put_i(&g->root_stress_demoted, 0)));
+    };
     auto is = [&](VarStruct *pos) { return equal(&g->homog_pos, pos); };
-    auto by = [&](auto test) { return call_ignoring(test, a1, a2); };
     auto codeIf = [&](VarStruct *pos, int yes, int otherwise) {
         return alt(seq(is(pos), set_i(code, yes)), set_i(code, otherwise));
     };
-    auto stressBy = [&] { return call_ignoring(insert_eng_stress, a1, code); };
     auto strong = [&] { return call_ignoring(apply_strong_alternation, two, zero); };
     auto adjective = [&] { return call_ignoring(insert_adj_stress, a1, a2); };
+    // Set, class test, the class that decides, the codes with it and without.
+    struct ByCode {
+        int set;
+        bool verbAdj;
+        VarStruct *pos;
+        int yes, otherwise;
+    };
+    const ByCode byCode[] = {
+        {S::noun_verb_12, false, &g->pos_verb, 2, 3},
+        {S::noun_verb_10, false, &g->pos_verb, 2, 1},
+        {S::noun_verb_01, false, &g->pos_noun, 3, 2},
+        {S::noun_verb_21, false, &g->pos_noun, 3, 4},
+    };
+    auto classTest = [&](bool verbAdj) {
+        return alt(seq(when([verbAdj] { return verbAdj; }), call_ignoring(test_verb_adj, a1, a2)),
+                   call_ignoring(test_noun_verb, a1, a2));
+    };
+    auto section = [&](const ByCode &c) {
+        return test(in(c.set),
+                    classTest(c.verbAdj),
+                    codeIf(c.pos, c.yes, c.otherwise),
+                    call_ignoring(insert_eng_stress, a1, code),
+                    succeed());
+    };
     return p.run(
         action(set_i(zero, 0), set_i(one, 1), set_i(two, 2)),
-        test(in(S::noun_verb_12),
-             by(test_noun_verb),
-             codeIf(&g->pos_verb, 2, 3),
-             stressBy(),
-             succeed()),
-        test(in(S::noun_verb_10),
-             by(test_noun_verb),
-             codeIf(&g->pos_verb, 2, 1),
-             stressBy(),
-             succeed()),
-        test(in(S::noun_verb_01),
-             by(test_noun_verb),
-             codeIf(&g->pos_noun, 3, 2),
-             stressBy(),
-             succeed()),
-        test(in(S::noun_verb_21),
-             by(test_noun_verb),
-             codeIf(&g->pos_noun, 3, 4),
-             stressBy(),
-             succeed()),
+        section(byCode[0]),
+        section(byCode[1]),
+        section(byCode[2]),
+        section(byCode[3]),
         test(in(S::noun_verb_100),
-             by(test_noun_verb),
+             classTest(false),
              alt(seq(is(&g->pos_verb), strong()),
                  opt(syllable_end(a1, e1), call_ignoring(insert_stress, a1, e1, one))),
              succeed()),
         test(in(S::verb_adj_100),
-             by(test_verb_adj),
+             classTest(true),
              alt(seq(is(&g->pos_verb), strong()), adjective()),
              succeed()),
         test(in(S::verb_adj_102),
-             by(test_verb_adj),
+             classTest(true),
              alt(seq(is(&g->pos_adj), adjective()), strong()),
              succeed()),
         action(fail()));
