@@ -210,8 +210,10 @@ def main():
             if cls != "-":
                 per_class.setdefault(cls, (secondary(reading), near))
         # CMU's readings where they tell the classes apart, else festlex-cmu's own.
-        if len({n for _, n in per_class.values()}) == len(per_class) and "-" not in \
-                {n for _, n in per_class.values()}:
+        cmu_readings = [n for _, n in per_class.values()]
+        if "-" not in cmu_readings and not any(
+                unstressed_alike(x, y) and phones_of(x) != phones_of(y) or x == y
+                for i, x in enumerate(cmu_readings) for y in cmu_readings[i + 1:]):
             readings[w] = {c: (f, n) for c, (f, n) in per_class.items()}
         else:
             readings[w] = {c: (f, f) for c, (f, n) in per_class.items()}
@@ -246,25 +248,40 @@ def main():
     def freq(w):
         return (-sum(counts.get(w, {}).values()), w)
 
-    roots, words = [], []
-    for w in sorted(keys, key=freq):
-        (roots if base_of(w, keys) is None else words).append(w)
-    all_roots = roots
-    roots, words = roots[:ROOT_KEYS], words[:WORD_KEYS]
-    # Too few tagged forms for the words: the -s forms of the root keys whose CMU
-    # readings part as their base's do (leads beside lead), most frequent base first.
-    for b in all_roots:
+    # A key another pronunciation dictionary holds is read there: a whole word
+    # before the roots, a root before the homograph roots.
+    taken = set()
+    for name in make_dictionaries.PRONUNCIATION:
+        with open(os.path.join(OUT, name + ".tsv"), encoding="utf-8") as f:
+            taken.update(line.split("\t")[0].lower() for line in f if not line.startswith("#"))
+    roots, forms = [], []
+    for w in sorted((k for k in keys if k not in taken), key=freq):
+        (roots if base_of(w, keys) is None else forms).append(w)
+
+    def from_base(w):
+        """The form reads, class by class, as its base with the ending."""
+        b = dict(keys[base_of(w, keys)])
+        return all(c in b and unstressed_alike(make_ending(b[c], w, base_of(w, keys)), r)
+                   for c, r in keys[w])
+
+    # The whole words: the forms no root key reads (lives, the noun a plural of life),
+    # then the roots past the root dictionary's room, then the forms whose CMU
+    # readings part as their base's do, most frequent first.
+    words = [w for w in forms if not from_base(w)]
+    words += roots[ROOT_KEYS:]
+    roots = roots[:ROOT_KEYS]
+    words += [w for w in forms if from_base(w)]
+    for b in roots:
         stem = b[:-1] if b.endswith("e") else b
         for form in (b + ("es" if b.endswith(("s", "x", "z", "sh", "ch")) else "s"),
                      stem + "ed", stem + "ing"):
-            if len(words) >= WORD_KEYS or form in keys or form in unseen or form not in cmu:
+            if form in keys or form in unseen or form in taken or form not in cmu:
                 continue
             chosen = [(c, nearest(make_ending(r, form, b), cmu[form])) for c, r in keys[b]]
             if len({phones_of(r) for _, r in chosen}) >= 2:
                 keys[form] = chosen
                 words.append(form)
-    # Then the roots past the root dictionary's room, as whole words.
-    words += all_roots[ROOT_KEYS:][:WORD_KEYS - len(words)]
+    words = words[:WORD_KEYS]
     for name, members in (("homog_roots", roots), ("eng_homog_words", words)):
         write_dictionary(name, members, keys, symbol)
     for name in SETS:

@@ -33,10 +33,12 @@ struct ClassReadings {
     const Lit *nounVerb[N];  // the first reading of a noun-verb entry
     const Lit *verbAdj[N];   // the first reading of a verb-adjective entry
     const Lit *triple[N];    // the first reading of an entry of all three
+    const Lit *nounAdj[N];   // the first reading of a noun-adjective entry
 };
 
 #define HOMOG_NV(d, n) t.nounVerb[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_VA(d, n) t.verbAdj[n] = t.verb[n] = &E::d::A##n, t.adj[n] = &E::d::B##n;
+#define HOMOG_NA(d, n) t.nounAdj[n] = t.noun[n] = &E::d::A##n, t.adj[n] = &E::d::B##n;
 #define HOMOG_NVA(d, n) \
     t.triple[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n, t.adj[n] = &E::d::C##n;
 
@@ -51,10 +53,12 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
     ClassReadings<ENG_HOMOG_WORDS_ACTIONS> t{};
     ENG_HOMOG_WORDS_NOUN_VERB(HOMOG_NV)
     ENG_HOMOG_WORDS_VERB_ADJ(HOMOG_VA)
+    ENG_HOMOG_WORDS_NOUN_ADJ(HOMOG_NA)
     return t;
 }
 #undef HOMOG_NV
 #undef HOMOG_VA
+#undef HOMOG_NA
 #undef HOMOG_NVA
 
 constexpr auto kRoots = rootsTable();
@@ -62,8 +66,8 @@ constexpr auto kWords = wordsTable();
 
 // The common form: look up, answer in the category pass, then the reading
 // the class test gives (the root's own range, rl..rr). A noun-verb entry
-// asks test_noun_verb, a verb-adjective one test_verb_adj, one of all
-// three test_nva; the action is entered once more before the procedure
+// asks test_noun_verb, a verb-adjective one test_verb_adj, a
+// noun-adjective one test_noun_adj, one of all three test_nva; the action is entered once more before the procedure
 // fails, as every action dictionary does.
 template <int N>
 int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict,
@@ -79,6 +83,9 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict,
                    seq(has_action_literal(t.verbAdj),
                        call_ignoring(test_verb_adj, rl, rr),
                        alt(seq(is(&g.pos_adj), reading(t.adj)), reading(t.verb))),
+                   seq(has_action_literal(t.nounAdj),
+                       call_ignoring(test_noun_adj, rl, rr),
+                       alt(seq(is(&g.pos_adj), reading(t.adj)), reading(t.noun))),
                    seq(has_action_literal(t.triple),
                        call_ignoring(test_nva, rl, rr),
                        alt(seq(is(&g.pos_verb), reading(t.verb)),
