@@ -282,6 +282,12 @@ def main():
                 keys[form] = chosen
                 words.append(form)
     words = words[:WORD_KEYS]
+    # A whole word of the homograph words is its own root: it joins its base's set.
+    for w in words:
+        b = base_of(w, training) or base_of(w, keys)
+        for members in stress.values():
+            if b in members:
+                members.add(w)
     for name, members in (("homog_roots", roots), ("eng_homog_words", words)):
         write_dictionary(name, members, keys, symbol)
     for name in SETS:
