@@ -72,7 +72,9 @@ int insert_adj_stress(Rulix_This_Struct *self, SV *, SV *) {
 
 // The sections by set. A root the morph analysis split from its prefixes
 // (com + pact) is looked up with them, and its stress then counts from the
-// word's start, undemoted: the noun's first syllable is the prefix's.
+// word's start, undemoted, the prefix's own stress taken back: the noun's
+// first syllable is the prefix's. The stress driver asks for such a root
+// before it stresses a root of one syllable alone.
 int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
     namespace S = dict_no::set;
     Proc p(self, {kWord});
@@ -83,6 +85,7 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
         return alt(in_set_between(a1, a2, n),
                        seq(is_ne(&g->prefix_count, 0),
                            in_set_between(&g->word_start, a2, n),
+                           call_ignoring(insert_stress, &g->word_start, a1, zero),
                            put(&g->root_start, &g->word_start),
                            put(a1, &g->word_start),
                            put_i(&g->root_stress_demoted, 0)));
