@@ -155,21 +155,33 @@ def digits(pron):
     return "".join(p[-1] for p in pron.split() if p[-1].isdigit())
 
 
+REDUCED = ("AH0", "IH0", "ER0")
+
+
+def heard(pron):
+    """The stress digits as the rules must store them to give the reading: an
+    unstressed full vowel (discount's AW0) needs a 2, or the rules reduce it."""
+    return "".join("2" if p[-1] == "0" and p not in REDUCED else p[-1]
+                   for p in pron.split() if p[-1].isdigit())
+
+
 def set_of(first, second, pos):
-    """The set that gives both readings (first: noun or verb, second: verb or adjective)."""
+    """The set whose codes give both readings (first: noun or verb, second: verb or
+    adjective); the two-syllable codes set the first two syllables, the rest stays 0."""
     (c1, r1), (c2, r2) = first, second
-    d1, d2 = digits(r1), digits(r2)
+    d1, d2 = heard(r1), heard(r2)
     commoner = max((pos.get(c1, 0), 1, c1), (pos.get(c2, 0), 0, c2))[2]
-    if (c1, c2) == ("noun", "verb"):
-        if len(d1) == 2 and d1 == "12" and d2 == "01":
+    if (c1, c2) == ("noun", "verb") and len(d1) == len(d2) >= 2:
+        rest = d1[2:] == d2[2:] and set(d1[2:]) <= {"0"}
+        if rest and d1[:2] == "12" and d2[:2] == "01":
             return "noun_verb_12" if commoner == "noun" else "noun_verb_01"
-        if len(d1) == 2 and d1 == "10" and d2 == "01":
+        if rest and d1[:2] == "10" and d2[:2] == "01":
             return "noun_verb_10"
-        if d1 == "12" and d2 == "21":
+        if rest and d1[:2] == "12" and d2[:2] == "21":
             return "noun_verb_21"
-        if len(d1) == 3 and d1 == "100" and d2 == "102":
+        if digits(r1) == "100" and digits(r2) == "102":
             return "noun_verb_100"
-    if (c1, c2) == ("verb", "adj") and d1 == "102" and d2 == "100":
+    if (c1, c2) == ("verb", "adj") and digits(r1) == "102" and digits(r2) == "100":
         return "verb_adj_100" if commoner == "adj" else "verb_adj_102"
     return None
 
