@@ -66,6 +66,10 @@ SUFFIXES = ("ing", "ed", "es", "s")
 # Sense-key types of cntlist.rev: 1 noun, 2 verb, 3 and 5 adjective.
 SENSE_CLASS = {"1": "noun", "2": "verb", "3": "adj", "5": "adj"}
 ROOT_KEYS, WORD_KEYS = 56, 62
+# The roots whose action reads its own context sets (wind_words, leading_words and
+# Pb_words, ally_words): a kind of their own, in the root dictionary whatever their
+# frequency.
+NAMED = {"wind": "wind", "lead": "lead", "ally": "ally"}
 SETS = ["noun_verb_12", "noun_verb_10", "noun_verb_01", "noun_verb_21", "noun_verb_100",
         "verb_adj_100", "verb_adj_102"]
 
@@ -279,9 +283,10 @@ def main():
     # The whole words: the forms no root key reads (lives, the noun a plural of life),
     # then the roots past the root dictionary's room, then the forms whose CMU
     # readings part as their base's do, most frequent first.
+    roots = [w for w in roots if w in NAMED] + [w for w in roots if w not in NAMED]
     words = [w for w in forms if not from_base(w)]
     words += roots[ROOT_KEYS:]
-    roots = roots[:ROOT_KEYS]
+    roots = sorted(roots[:ROOT_KEYS], key=freq)
     words += [w for w in forms if from_base(w)]
     for b in roots:
         stem = b[:-1] if b.endswith("e") else b
@@ -337,7 +342,7 @@ def write_dictionary(name, members, keys, symbol):
         for n, w in enumerate(members, 1):
             ordered = keys[w]
             phones = " | ".join(make_dictionaries.reading(r, symbol)[0] for _, r in ordered)
-            kind = "_".join(c for c, _ in ordered)
+            kind = NAMED.get(w, "_".join(c for c, _ in ordered))
             f.write("\t".join((w, "-", "-", str(n), phones, kind, "-")) + "\n")
 
 

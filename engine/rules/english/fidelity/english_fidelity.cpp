@@ -345,9 +345,8 @@ bool readReadings(const std::string &path, Readings *out, std::string *err) {
 // tokens misses all its words.
 int runningTextContent(const std::string &module, const std::string &data, const Figure &f,
                        const Alphabet &a, bool whole, bool show) {
-    const std::string wordsFile = std::string(f.name) == "running_text"
-                                      ? "running_text_tokens.tsv"
-                                      : "running_text_words.tsv";
+    const std::string wordsFile = std::string(f.name) == "running_text" ? "running_text_tokens.tsv"
+                                                                        : "running_text_words.tsv";
     std::string text, err;
     std::vector<std::string> sentences;
     if (!readFile(data + "/running_text.tsv", &text) || !readSentences(text, &sentences))
@@ -419,8 +418,14 @@ std::string frameOf(const HomographRow &r, size_t *index) {
 // stress sets.
 bool readHomographKeys(const std::string &rules, std::map<std::string, bool> *keys,
                        std::string *err) {
-    for (const char *name : {"homog_roots", "eng_homog_words", "noun_verb_12", "noun_verb_10",
-                             "noun_verb_01", "noun_verb_21", "noun_verb_100", "verb_adj_100",
+    for (const char *name : {"homog_roots",
+                             "eng_homog_words",
+                             "noun_verb_12",
+                             "noun_verb_10",
+                             "noun_verb_01",
+                             "noun_verb_21",
+                             "noun_verb_100",
+                             "verb_adj_100",
                              "verb_adj_102"}) {
         std::string text, path = rules + "/" + name + ".tsv";
         if (!readFile(path, &text)) {

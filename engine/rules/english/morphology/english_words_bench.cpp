@@ -172,8 +172,7 @@ const char *const kHomographSentences[] = {
     "the subject is new but they subject it to tests.",
 };
 
-void runSentences(benchmark::State &state, const std::vector<std::string> &sentences,
-                  size_t n) {
+void runSentences(benchmark::State &state, const std::vector<std::string> &sentences, size_t n) {
     int64_t words = 0;
     for (auto _ : state) {
         state.PauseTiming();

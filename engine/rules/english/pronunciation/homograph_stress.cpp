@@ -83,12 +83,12 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
     Short code(p), zero(p), one(p), two(p);
     auto in = [&](int n) {
         return alt(in_set_between(a1, a2, n),
-                       seq(is_ne(&g->prefix_count, 0),
-                           in_set_between(&g->word_start, a2, n),
-                           call_ignoring(insert_stress, &g->word_start, a1, zero),
-                           put(&g->root_start, &g->word_start),
-                           put(a1, &g->word_start),
-                           put_i(&g->root_stress_demoted, 0)));
+                   seq(is_ne(&g->prefix_count, 0),
+                       in_set_between(&g->word_start, a2, n),
+                       call_ignoring(insert_stress, &g->word_start, a1, zero),
+                       put(&g->root_start, &g->word_start),
+                       put(a1, &g->word_start),
+                       put_i(&g->root_stress_demoted, 0)));
     };
     auto is = [&](VarStruct *pos) { return equal(&g->homog_pos, pos); };
     auto codeIf = [&](VarStruct *pos, int yes, int otherwise) {
@@ -120,24 +120,23 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
                     call_ignoring(insert_eng_stress, a1, code),
                     succeed());
     };
-    return p.run(
-        action(set_i(zero, 0), set_i(one, 1), set_i(two, 2)),
-        section(byCode[0]),
-        section(byCode[1]),
-        section(byCode[2]),
-        section(byCode[3]),
-        test(in(S::noun_verb_100),
-             classTest(false),
-             alt(seq(is(&g->pos_verb), strong()),
-                 opt(syllable_end(a1, e1), call_ignoring(insert_stress, a1, e1, one))),
-             succeed()),
-        test(in(S::verb_adj_100),
-             classTest(true),
-             alt(seq(is(&g->pos_verb), strong()), adjective()),
-             succeed()),
-        test(in(S::verb_adj_102),
-             classTest(true),
-             alt(seq(is(&g->pos_adj), adjective()), strong()),
-             succeed()),
-        action(fail()));
+    return p.run(action(set_i(zero, 0), set_i(one, 1), set_i(two, 2)),
+                 section(byCode[0]),
+                 section(byCode[1]),
+                 section(byCode[2]),
+                 section(byCode[3]),
+                 test(in(S::noun_verb_100),
+                      classTest(false),
+                      alt(seq(is(&g->pos_verb), strong()),
+                          opt(syllable_end(a1, e1), call_ignoring(insert_stress, a1, e1, one))),
+                      succeed()),
+                 test(in(S::verb_adj_100),
+                      classTest(true),
+                      alt(seq(is(&g->pos_verb), strong()), adjective()),
+                      succeed()),
+                 test(in(S::verb_adj_102),
+                      classTest(true),
+                      alt(seq(is(&g->pos_adj), adjective()), strong()),
+                      succeed()),
+                 action(fail()));
 }

@@ -33,8 +33,8 @@ struct ClassWord : EnglishWord {
                       svc::two_stress_begin})
             plugins.service[s] = modulePlugins()->service[s];
         univ::setShort(g().syllable_count, 1);
-        rulixPutField(stm::word, fld::word::category, TFLDS(rxRightOf(rx, at(0), stm::word)),
-                      category);
+        rulixPutField(
+            stm::word, fld::word::category, TFLDS(rxRightOf(rx, at(0), stm::word)), category);
     }
     std::vector<int> stressed() {
         EXPECT_EQ(syllabify(), 0) << error();
@@ -79,8 +79,8 @@ TEST(HomographStress, EachSetByClass) {
     for (const Case &c : cases) {
         ClassWord w({c.root}, c.category);
         FixtureSet set(w, c.set, 0, static_cast<int>(std::string(c.root.letters).size()));
-        EXPECT_EQ(w.stressed(), c.values) << c.set << " " << c.root.letters << " " << c.category
-                                          << ": " << w.syllables();
+        EXPECT_EQ(w.stressed(), c.values)
+            << c.set << " " << c.root.letters << " " << c.category << ": " << w.syllables();
     }
 }
 
@@ -101,8 +101,8 @@ TEST(HomographStress, ARootWithItsPrefix) {
     for (int category : {C::noun, C::verb}) {
         ClassWord w({{"pre", "kom", "k a m"}, {"root", "pakt", "p A k t"}}, category);
         FixtureSet set(w, S::noun_verb_10, 0, 7);
-        EXPECT_EQ(w.stressed(), category == C::noun ? (std::vector<int>{1, 0})
-                                                    : (std::vector<int>{0, 1}))
+        EXPECT_EQ(w.stressed(),
+                  category == C::noun ? (std::vector<int>{1, 0}) : (std::vector<int>{0, 1}))
             << category << ": " << w.syllables();
     }
 }

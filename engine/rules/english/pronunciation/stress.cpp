@@ -105,9 +105,7 @@ int stressRoot(Rulix_This_Struct *self) {
                set_i(one, 1)),
         // A homograph whose prefix the analysis split off (com + pact):
         // its class stresses the whole, even over a root of one syllable.
-        test(is_ne(&g->prefix_count, 0),
-             call(multi_stress, start, end),
-             succeed()),
+        test(is_ne(&g->prefix_count, 0), call(multi_stress, start, end), succeed()),
         test(is_eq(&g->root_syll_count, 1),
              call(insert_stressval, start, &g->last_syll_end, one),
              succeed()),
