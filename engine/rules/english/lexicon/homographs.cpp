@@ -15,9 +15,9 @@
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_time.h>
 
-#include "../grammar/word_class_rules.h"
 #include "engdict_actions.h"
 #include "engdict_literals.h"
+#include "word_class_rules.h"
 
 using namespace rk;
 
