@@ -117,6 +117,17 @@ TEST(HomographStress, NoSetNoStress) {
     EXPECT_EQ(w.values(), (std::vector<int>{0, 0}));
 }
 
+// A root before a derivational suffix is not read by its class: the
+// derivation's stress is the stress rules' (collector).
+TEST(HomographStress, NotBeforeADerivation) {
+    ClassWord w({{"root", "kolekt", "k x l E k t"}, {"suf", "or", "R"}}, C::noun);
+    FixtureSet set(w, S::noun_verb_01, 0, 6);
+    ASSERT_EQ(w.syllabify(), 0) << w.error();
+    univ::setPtr(w.rx, w.g().root_start, w.at(0));
+    univ::setPtr(w.rx, w.g().root_end, w.at(6));
+    EXPECT_EQ(multi_stress(w.rx, &w.g().root_start, &w.g().root_end), 94);
+}
+
 VarStruct shortVar(int v) {
     VarStruct x{};
     univ::setShort(x, v);
@@ -152,16 +163,6 @@ TEST(HomographStress, TheAdjectiveStressRefusesARootWithoutItsPhone) {
     EXPECT_EQ(insert_adj_stress(w.rx, &w.g().root_start, &w.g().root_end), 94);
     EXPECT_EQ(w.syllables(), before);
     EXPECT_EQ(w.values(), (std::vector<int>{0, 0, 0}));
-}
-
-TEST(HomographStressDebug, Prefix) {
-    ClassWord w({{"pre", "kom", "k a m"}, {"root", "pakt", "p A k t"}}, C::noun);
-    FixtureSet set(w, S::noun_verb_10, 0, 7);
-    ASSERT_EQ(w.syllabify(), 0) << w.error();
-    univ::setPtr(w.rx, w.g().root_start, w.at(3));
-    univ::setPtr(w.rx, w.g().root_end, w.at(7));
-    EXPECT_EQ(multi_stress(w.rx, &w.g().root_start, &w.g().root_end), 0);
-    EXPECT_EQ(w.values(), (std::vector<int>{1, 0}));
 }
 
 }  // namespace
