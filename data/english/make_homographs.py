@@ -343,7 +343,12 @@ def write_dictionary(name, members, keys, symbol):
             ordered = keys[w]
             phones = " | ".join(make_dictionaries.reading(r, symbol)[0] for _, r in ordered)
             kind = NAMED.get(w, "_".join(c for c, _ in ordered))
-            f.write("\t".join((w, "-", "-", str(n), phones, kind, "-")) + "\n")
+            # Readings stressed alike keep CMU's pattern: no class test decides it.
+            stresses = {digits(r) for _, r in ordered}
+            pattern = stresses.pop() if len(stresses) == 1 else "-"
+            if len(pattern) < 2 or not pattern.strip("0"):
+                pattern = "-"
+            f.write("\t".join((w, "-", "-", str(n), phones, kind, pattern)) + "\n")
 
 
 if __name__ == "__main__":

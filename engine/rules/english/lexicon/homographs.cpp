@@ -39,6 +39,7 @@ struct ClassReadings {
     const Lit *wind[N];
     const Lit *lead[N];
     const Lit *ally[N];
+    int32_t pattern[N];  // readings stressed alike: CMU's pattern (0 none)
 };
 
 #define HOMOG_NV(d, n) t.nounVerb[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
@@ -46,6 +47,7 @@ struct ClassReadings {
 #define HOMOG_WIND(d, n) t.wind[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_LEAD(d, n) t.lead[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_ALLY(d, n) t.ally[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_NA(d, n) t.nounAdj[n] = t.noun[n] = &E::d::A##n, t.adj[n] = &E::d::B##n;
 #define HOMOG_NVA(d, n) \
     t.triple[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n, t.adj[n] = &E::d::C##n;
@@ -58,6 +60,7 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_WIND(HOMOG_WIND)
     HOMOG_ROOTS_LEAD(HOMOG_LEAD)
     HOMOG_ROOTS_ALLY(HOMOG_ALLY)
+    HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
 constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
@@ -65,11 +68,13 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
     ENG_HOMOG_WORDS_NOUN_VERB(HOMOG_NV)
     ENG_HOMOG_WORDS_VERB_ADJ(HOMOG_VA)
     ENG_HOMOG_WORDS_NOUN_ADJ(HOMOG_NA)
+    ENG_HOMOG_WORDS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
 #undef HOMOG_NV
 #undef HOMOG_VA
 #undef HOMOG_NA
+#undef HOMOG_PATTERN
 #undef HOMOG_WIND
 #undef HOMOG_LEAD
 #undef HOMOG_ALLY
@@ -112,6 +117,9 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
     return p.run(test(range(rl, rr), alt(in_actions(dict), fail())),
                  test(is_eq(&g.gcat_pass, 1), succeed()),
                  action(put(&g.dict_arg_ptr1, rl), put(&g.dict_arg_ptr2, rr)),
+                 // Readings stressed alike carry the pattern; the others are
+                 // stressed by class (multi_stress).
+                 action(put_action_number(t.pattern, &g.dict_stress_pattern)),
                  test(choose(), succeed()),
                  test(choose(), succeed()),
                  action(fail()));
