@@ -94,6 +94,8 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
     auto codeIf = [&](VarStruct *pos, int yes, int otherwise) {
         return alt(seq(is(pos), set_i(code, yes)), set_i(code, otherwise));
     };
+    // The root is exactly the literal.
+    auto root = [&](const Lit &l) { return seq(scan_from(a1, kInp), lit(l), at_end(a2)); };
     auto strong = [&] { return call_ignoring(apply_strong_alternation, two, zero); };
     auto adjective = [&] { return call_ignoring(insert_adj_stress, a1, a2); };
     // Set, class test, the class that decides, the codes with it and without.
@@ -144,6 +146,12 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
         test(in(S::verb_adj_102),
              classTest(true),
              alt(seq(is(&g->pos_adj), adjective()), strong()),
+             succeed()),
+        // A root named alone.
+        test(root(L::R7),
+             classTest(true),
+             codeIf(&g->pos_verb, 2, 1),
+             call_ignoring(insert_eng_stress, a1, code),
              succeed()),
         action(fail()));
 }

@@ -84,6 +84,25 @@ TEST(HomographStress, EachSetByClass) {
     }
 }
 
+// A root named alone: perfect's verb on its second syllable, any other
+// class on the first.
+TEST(HomographStress, ANamedRoot) {
+    struct Case {
+        Morph root;
+        int category;
+        std::vector<int> values;
+    } cases[] = {
+        {{"root", "perfect", "p R f E k t"}, C::verb, {0, 1}},
+        {{"root", "perfect", "p R f E k t"}, C::adj, {1, 0}},
+        {{"root", "perfect", "p R f E k t"}, C::noun_verb, {1, 0}},
+    };
+    for (const Case &c : cases) {
+        ClassWord w({c.root}, c.category);
+        EXPECT_EQ(w.stressed(), c.values)
+            << c.root.letters << " " << c.category << ": " << w.syllables();
+    }
+}
+
 // The adjective reading reduces the -ate's vowel; the verb keeps it.
 TEST(HomographStress, TheAdjectiveReducesItsPhone) {
     for (int category : {C::adj, C::verb}) {
