@@ -306,7 +306,8 @@ def main():
             if b in members:
                 members.add(w)
     for name, members in (("homog_roots", roots), ("eng_homog_words", words)):
-        write_dictionary(name, members, keys, symbol)
+        write_dictionary(name, members, keys, symbol, lambda w: default_class(w, training,
+                                                                             stress, counts))
     for name in SETS:
         make_dictionaries.write_set_file(
             name, stress.get(name, ()),
@@ -333,14 +334,33 @@ def make_ending(base_pron, word, base):
     return base_pron + " Z"
 
 
-def write_dictionary(name, members, keys, symbol):
+# The class each stress set stresses when the class test is undecided.
+SET_DEFAULT = {"noun_verb_12": "noun", "noun_verb_10": "noun", "noun_verb_01": "verb",
+               "noun_verb_21": "verb", "noun_verb_100": "noun", "verb_adj_100": "adj",
+               "verb_adj_102": "verb"}
+
+
+def default_class(w, training, stress, counts):
+    """The class an undecided key reads as: its stress set's default, so that phones
+    and stress agree; without a set, the class WordNet counts commoner."""
+    for name, members in stress.items():
+        if w in members or base_of(w, training) in members:
+            return SET_DEFAULT[name]
+    pos = counts.get(base_of(w, training) or w, counts.get(w, {}))
+    return max(pos, key=lambda c: (pos[c], c)) if pos else None
+
+
+def write_dictionary(name, members, keys, symbol, default_of):
     with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
         f.write(make_dictionaries.HEADER % (
             "Homographs: training words whose class readings differ in phones (CMU 0.7, "
-            "festlex-cmu's tags); readings noun, verb, adjective in that order, the "
-            "kind names them.") )
+            "festlex-cmu's tags); the reading an undecided class takes first, the kind "
+            "names them.") )
         for n, w in enumerate(members, 1):
             ordered = keys[w]
+            # Two readings: the one an undecided class test takes first.
+            if len(ordered) == 2 and w not in NAMED and default_of(w) == ordered[1][0]:
+                ordered = ordered[::-1]
             phones = " | ".join(make_dictionaries.reading(r, symbol)[0] for _, r in ordered)
             kind = NAMED.get(w, "_".join(c for c, _ in ordered))
             # Readings stressed alike keep CMU's pattern: no class test decides it.

@@ -1,8 +1,9 @@
 // The homograph dictionaries: roots and whole words spelled alike whose
 // readings part by word class (record, lead, lives). An entry holds the
-// class readings in the order its kind names them (noun then verb, verb
-// then adjective, or all three); the class tests of the grammar choose
-// one, and an undecided test takes the first. While the word classes are
+// class readings in the order its kind names them (two of noun, verb and
+// adjective, the class WordNet counts commoner first, or all three); the
+// class tests of the grammar choose one, and an undecided test takes the
+// first. While the word classes are
 // marked a hit only answers. The readings are generated from
 // data/rules/dictionaries/homog_roots.tsv and eng_homog_words.tsv.
 #include <mandarin/dict_numbers.h>
@@ -35,6 +36,8 @@ struct ClassReadings {
     const Lit *verbAdj[N];   // the first reading of a verb-adjective entry
     const Lit *triple[N];    // the first reading of an entry of all three
     const Lit *nounAdj[N];   // the first reading of a noun-adjective entry
+    const Lit *verbNoun[N];  // the first reading of a verb-noun entry
+    const Lit *adjVerb[N];   // the first reading of an adjective-verb entry
     // The roots whose action reads its neighbours' sets (their noun reading).
     const Lit *wind[N];
     const Lit *lead[N];
@@ -48,6 +51,8 @@ struct ClassReadings {
 #define HOMOG_LEAD(d, n) t.lead[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_ALLY(d, n) t.ally[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
+#define HOMOG_VN(d, n) t.verbNoun[n] = t.verb[n] = &E::d::A##n, t.noun[n] = &E::d::B##n;
+#define HOMOG_AV(d, n) t.adjVerb[n] = t.adj[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_NA(d, n) t.nounAdj[n] = t.noun[n] = &E::d::A##n, t.adj[n] = &E::d::B##n;
 #define HOMOG_NVA(d, n) \
     t.triple[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n, t.adj[n] = &E::d::C##n;
@@ -56,6 +61,8 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     ClassReadings<HOMOG_ROOTS_ACTIONS> t{};
     HOMOG_ROOTS_NOUN_VERB(HOMOG_NV)
     HOMOG_ROOTS_VERB_ADJ(HOMOG_VA)
+    HOMOG_ROOTS_VERB_NOUN(HOMOG_VN)
+    HOMOG_ROOTS_ADJ_VERB(HOMOG_AV)
     HOMOG_ROOTS_NOUN_VERB_ADJ(HOMOG_NVA)
     HOMOG_ROOTS_WIND(HOMOG_WIND)
     HOMOG_ROOTS_LEAD(HOMOG_LEAD)
@@ -67,6 +74,7 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
     ClassReadings<ENG_HOMOG_WORDS_ACTIONS> t{};
     ENG_HOMOG_WORDS_NOUN_VERB(HOMOG_NV)
     ENG_HOMOG_WORDS_VERB_ADJ(HOMOG_VA)
+    ENG_HOMOG_WORDS_VERB_NOUN(HOMOG_VN)
     ENG_HOMOG_WORDS_NOUN_ADJ(HOMOG_NA)
     ENG_HOMOG_WORDS_PATTERNS(HOMOG_PATTERN)
     return t;
@@ -74,6 +82,8 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_NV
 #undef HOMOG_VA
 #undef HOMOG_NA
+#undef HOMOG_VN
+#undef HOMOG_AV
 #undef HOMOG_PATTERN
 #undef HOMOG_WIND
 #undef HOMOG_LEAD
@@ -102,6 +112,12 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
                    seq(has_action_literal(t.nounVerb),
                        call_ignoring(test_noun_verb, rl, rr),
                        alt(seq(is(&g.pos_verb), reading(t.verb)), reading(t.noun))),
+                   seq(has_action_literal(t.verbNoun),
+                       call_ignoring(test_noun_verb, rl, rr),
+                       alt(seq(is(&g.pos_noun), reading(t.noun)), reading(t.verb))),
+                   seq(has_action_literal(t.adjVerb),
+                       call_ignoring(test_verb_adj, rl, rr),
+                       alt(seq(is(&g.pos_verb), reading(t.verb)), reading(t.adj))),
                    seq(has_action_literal(t.verbAdj),
                        call_ignoring(test_verb_adj, rl, rr),
                        alt(seq(is(&g.pos_adj), reading(t.adj)), reading(t.verb))),
