@@ -159,7 +159,11 @@ def digits(pron):
     return "".join(p[-1] for p in pron.split() if p[-1].isdigit())
 
 
-REDUCED = ("AH0", "IH0", "ER0")
+# Unstressed vowels the rules give at stress 0 (reduced, or i).
+REDUCED = ("AH0", "IH0", "ER0", "IY0")
+# The two-syllable sets: the noun's and the verb's first two stress digits.
+TWO_SYLLABLE = [("12", "01", "noun_verb_12"), ("10", "01", "noun_verb_10"),
+                ("12", "21", "noun_verb_21")]
 
 
 def heard(pron):
@@ -171,23 +175,31 @@ def heard(pron):
 
 def set_of(first, second, pos):
     """The set whose codes give both readings (first: noun or verb, second: verb or
-    adjective); the two-syllable codes set the first two syllables, the rest stays 0."""
+    adjective); the two-syllable codes set the first two syllables, the rest stays 0.
+    Where none gives both exactly, the two-syllable set that puts both primaries
+    where the readings do and agrees on most of the other digits."""
     (c1, r1), (c2, r2) = first, second
     d1, d2 = heard(r1), heard(r2)
     commoner = max((pos.get(c1, 0), 1, c1), (pos.get(c2, 0), 0, c2))[2]
-    if (c1, c2) == ("noun", "verb") and len(d1) == len(d2) >= 2:
-        rest = d1[2:] == d2[2:] and set(d1[2:]) <= {"0"}
-        if rest and d1[:2] == "12" and d2[:2] == "01":
-            return "noun_verb_12" if commoner == "noun" else "noun_verb_01"
-        if rest and d1[:2] == "10" and d2[:2] == "01":
-            return "noun_verb_10"
-        if rest and d1[:2] == "12" and d2[:2] == "21":
-            return "noun_verb_21"
-        if digits(r1) == "100" and digits(r2) == "102":
-            return "noun_verb_100"
+    if (c1, c2) == ("noun", "verb") and digits(r1) == "100" and digits(r2) == "102":
+        return "noun_verb_100"
     if (c1, c2) == ("verb", "adj") and digits(r1) == "102" and digits(r2) == "100":
         return "verb_adj_100" if commoner == "adj" else "verb_adj_102"
-    return None
+    if (c1, c2) != ("noun", "verb") or len(d1) != len(d2) or len(d1) < 2 or \
+            d1[2:] != d2[2:] or not set(d1[2:]) <= {"0"}:
+        return None
+    def primary(d):
+        return d.find("1")
+
+    fits = [(sum(a == b for a, b in zip(n + v, d1[:2] + d2[:2])), -i, name)
+            for i, (n, v, name) in enumerate(TWO_SYLLABLE)
+            if primary(n) == primary(d1[:2]) and primary(v) == primary(d2[:2])]
+    if not fits:
+        return None
+    name = max(fits)[2]
+    if name == "noun_verb_12" and commoner != "noun":
+        return "noun_verb_01"
+    return name
 
 
 def base_of(word, keys):
