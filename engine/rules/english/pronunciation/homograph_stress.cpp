@@ -79,7 +79,7 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
     namespace S = dict_no::set;
     Proc p(self, {kWord});
     RuleGlobals *g = ruleGlobals(self);
-    Ptr a1(p, a1_arg), a2(p, a2_arg), e1(p);
+    Ptr a1(p, a1_arg), a2(p, a2_arg), e1(p), driverRoot(p, &g->root_start);
     Short code(p), zero(p), one(p), two(p);
     auto in = [&](int n) {
         return alt(in_set_between(a1, a2, n),
@@ -90,6 +90,8 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
                        put(a1, &g->word_start),
                        put_i(&g->root_stress_demoted, 0)));
     };
+    // The root's start as the driver set it, given back on success.
+    auto done = [&] { return seq(put(&g->root_start, driverRoot), succeed()); };
     auto is = [&](VarStruct *pos) { return equal(&g->homog_pos, pos); };
     auto codeIf = [&](VarStruct *pos, int yes, int otherwise) {
         return alt(seq(is(pos), set_i(code, yes)), set_i(code, otherwise));
@@ -120,7 +122,7 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
                     classTest(c.verbAdj),
                     codeIf(c.pos, c.yes, c.otherwise),
                     call_ignoring(insert_eng_stress, a1, code),
-                    succeed());
+                    done());
     };
     return p.run(  // A derivation's class is not the root's (collector, objective):
                    // only a root alone or inflected is read by its class.
@@ -138,20 +140,20 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
              classTest(false),
              alt(seq(is(&g->pos_verb), strong()),
                  opt(syllable_end(a1, e1), call_ignoring(insert_stress, a1, e1, one))),
-             succeed()),
+             done()),
         test(in(S::verb_adj_100),
              classTest(true),
              alt(seq(is(&g->pos_verb), strong()), adjective()),
-             succeed()),
+             done()),
         test(in(S::verb_adj_102),
              classTest(true),
              alt(seq(is(&g->pos_adj), adjective()), strong()),
-             succeed()),
+             done()),
         // A root named alone.
         test(root(L::R7),
              classTest(true),
              codeIf(&g->pos_verb, 2, 1),
              call_ignoring(insert_eng_stress, a1, code),
-             succeed()),
+             done()),
         action(fail()));
 }

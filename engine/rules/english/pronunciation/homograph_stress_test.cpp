@@ -126,6 +126,19 @@ TEST(HomographStress, ARootWithItsPrefix) {
     }
 }
 
+// Called on the root alone, the prefixed root is stressed from the word's
+// start and root_start is given back as it was.
+TEST(HomographStress, ThePrefixedRootsStartIsGivenBack) {
+    ClassWord w({{"pre", "kom", "k a m"}, {"root", "pakt", "p A k t"}}, C::noun);
+    FixtureSet set(w, S::noun_verb_10, 0, 7);
+    ASSERT_EQ(w.syllabify(), 0) << w.error();
+    univ::setPtr(w.rx, w.g().root_start, w.at(3));
+    univ::setPtr(w.rx, w.g().root_end, w.at(7));
+    EXPECT_EQ(multi_stress(w.rx, &w.g().root_start, &w.g().root_end), 0);
+    EXPECT_EQ(w.values(), (std::vector<int>{1, 0}));
+    EXPECT_EQ(univ::ptrOf(w.g().root_start), w.at(3));
+}
+
 // A root no set holds: multi_stress fails and leaves the syllables alone.
 TEST(HomographStress, NoSetNoStress) {
     ClassWord w({kRecord}, C::noun);
