@@ -40,7 +40,8 @@ engine/rules/english/lexicon/shapes.tsv.  The first A distinct readings by frequ
 each take an action, in that order; then the E - A most frequent remaining keys that
 read like one of them share its action; P actions of two or more syllables carry CMU's
 stress digits as their pattern, those of keys the rules stress wrongly first (no more of
-such keys take a reading than there are patterns), then the rest in action order.  No word of heldout_words.tsv is ever a key.
+such keys take a reading than there are patterns), then the rest in action order.  No word of heldout_words.tsv is ever a key, nor of homograph_pairs.tsv (the homographs are
+read by class, make_homographs.py).
 """
 
 import argparse
@@ -124,6 +125,15 @@ def read_patterned():
                 cols = line.rstrip("\n").split("\t")
                 patterned[cols[0]] = int(cols[1])
     return patterned
+
+
+def homograph_words():
+    """The words of homograph_pairs.tsv (festlex-cmu's tagged homographs)."""
+    path = os.path.join(HERE, "homograph_pairs.tsv")
+    if not os.path.exists(path):
+        return set()
+    with open(path, encoding="utf-8") as f:
+        return {line.split("\t")[0] for line in f if not line.startswith("#")}
 
 
 def heldout_words():
@@ -901,9 +911,13 @@ def main():
         exceptions = read_exceptions(pkg["wordnet"])
     symbol = phone_map()
 
+    # The homographs are read by class (make_homographs.py): a key here would hold
+    # one reading, and the homograph roots answer after every root dictionary.
+    homographs = homograph_words()
+
     def usable(key):
         return key.lower() not in heldout and key.lower() in cmu and \
-            re.fullmatch("[A-Za-z]+", key)
+            key.lower() not in homographs and re.fullmatch("[A-Za-z]+", key)
 
     def read_of(key):
         return reading(cmu[key.lower()][0], symbol)

@@ -49,6 +49,9 @@ def action_file(entries):
 # English readings for the action generator: (file text, a phrase of the
 # refusal, or None for a good file).
 READINGS = {
+    # A homograph's three class readings (before the good file, whose
+    # output is read last).
+    'three strings': ('herb\t-\t-\t1\tb | b | b\tplain\t-\n', None),
     'good readings': ('herb\t-\t-\t1\tE r b\tdialect\t-\n'
                       'route\t-\t-\t2\tr u t | r aU t\tplain\t-\n'
                       'valley\t-\t-\t3\tv @ l i\tplain\t10\n'
@@ -56,7 +59,7 @@ READINGS = {
     'no phone': ('herb\t-\t-\t1\t \tplain\t-\n', 'of 0 phones'),
     'sixteen phones': ('herb\t-\t-\t1\t%s\tplain\t-\n' % ' '.join(['b'] * 16), 'of 16 phones'),
     'empty second string': ('herb\t-\t-\t1\tE r b | \tplain\t-\n', 'of 0 phones'),
-    'three strings': ('herb\t-\t-\t1\tb | b | b\tplain\t-\n', 'more than two'),
+    'four strings': ('herb\t-\t-\t1\tb | b | b | b\tplain\t-\n', 'more than three'),
     'pattern not digits': ('herb\t-\t-\t1\tb\tplain\t1x\n', 'stress pattern'),
     'pattern 0': ('herb\t-\t-\t1\tb\tplain\t0\n', 'stress pattern'),
     'pattern beyond 32 bits': ('herb\t-\t-\t1\tb\tplain\t2147483648\n', 'stress pattern'),

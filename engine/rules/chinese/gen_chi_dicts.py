@@ -15,10 +15,10 @@ action numbers of each kind (CHI_CHAR_NAME_PLAIN(X) X(2) X(3) ...).
 
 An English dictionary's lines have one column more:
 KEY<TAB>LEFT<TAB>RIGHT<TAB>ACTION<TAB>PHONES<TAB>KIND<TAB>PATTERN. PHONES
-are phone names with blanks, a second string after " | "; KIND names the
+are phone names with blanks, a second (and a third) string after " | "; KIND names the
 action's shape (plain, origin, dialect, ...); PATTERN is the stress
 pattern's digits or "-". Each string is a phone literal (label A<number>,
-the second B<number>), OUT_H gets NAME_PATTERNS(X) X(name, action, pattern)
+the second B<number>, the third C<number>), OUT_H gets NAME_PATTERNS(X) X(name, action, pattern)
 for the patterned actions and an X-macro per shape present (X(name, action)).
 
 An English text dictionary (eng_abbr, eng_char_name, eng_tok_dict) has
@@ -57,7 +57,7 @@ PATTERN_MAX = 2 ** 31 - 1
 
 
 def phone_strings(text, where):
-    """The one or two phone strings of an English reading."""
+    """The one to three phone strings of an English reading."""
     out = []
     for part in text.split(' | '):
         names = part.split()
@@ -65,8 +65,8 @@ def phone_strings(text, where):
             raise DictError(where + ': a phone string of %d phones (1 to %d)'
                             % (len(names), PHONES_MAX))
         out.append(' '.join(names))
-    if len(out) > 2:
-        raise DictError(where + ': more than two phone strings')
+    if len(out) > 3:
+        raise DictError(where + ': more than three phone strings')
     return tuple(out)
 
 
@@ -263,7 +263,7 @@ def read(path, special, text_dicts=()):
 def write_readings(name, plain, special, lit, hdr):
     """An English dictionary: phone literals, its patterns, a macro per shape."""
     for action in sorted(plain):
-        for label, phones in zip('AB', plain[action][0]):
+        for label, phones in zip('ABC', plain[action][0]):
             lit.append('%s  %s%d  phone  "%s"  %d'
                        % (name, label, action, phones, len(phones.split())))
     hdr.append('#define %s_ACTIONS %d' % (name.upper(), max(list(plain) + list(special)) + 1))

@@ -284,6 +284,35 @@ class MorphLists(unittest.TestCase):
             self.assertEqual(leaks(tmp), [(form, "closed_class.tsv")])
 
 
+class Homographs(unittest.TestCase):
+    """The homograph data: the tagged pairs as selected, and the homograph keys read
+    by no other pronunciation dictionary (a root dictionary answers first and would
+    hold one reading)."""
+    DICTS = os.path.join(ROOT, "data", "rules", "dictionaries")
+    PRONUNCIATION = ("roots1a", "roots1b", "roots2", "roots3", "roots4", "roots5",
+                     "GAroots", "pnames", "places", "eng_words")
+
+    def test_the_pairs_and_their_held_out_words(self):
+        pairs = rows(os.path.join(DATA, "homograph_pairs.tsv"), header=False)
+        heldout = {r[0] for r in rows(os.path.join(DATA, "heldout_words.tsv"))}
+        words = {r[0] for r in pairs}
+        self.assertEqual(len(words), 219)
+        self.assertEqual({r[0] for r in pairs if r[5] == "heldout"}, words & heldout)
+        self.assertEqual(len(words & heldout), 22)
+        for r in pairs:
+            self.assertIn(r[1], ("noun", "verb", "adj", "-"), r)
+
+    def test_no_homograph_key_is_read_elsewhere(self):
+        keys = set()
+        for name in ("homog_roots", "eng_homog_words"):
+            keys |= {r[0] for r in rows(os.path.join(self.DICTS, name + ".tsv"), header=False)}
+        self.assertEqual(len(keys), 56 + 62)
+        for name in self.PRONUNCIATION:
+            other = {r[0].lower() for r in rows(os.path.join(self.DICTS, name + ".tsv"),
+                                               header=False)}
+            self.assertEqual(keys & other, set(), name)
+
+
 class Sources(unittest.TestCase):
     def test_every_file_has_a_row(self):
         with open(os.path.join(DATA, "SOURCES.md"), encoding="utf-8") as f:

@@ -300,36 +300,59 @@ int countPinyin(const std::string &module, const std::string &data,
     return 0;
 }
 
-// running_text_content: each sentence of the running text read whole; each
-// token that running_text_words.tsv holds (CMU has it, the closed class
-// does not) against its English group, the groups taken in order. A
-// sentence printed with another number of English groups than it has
-// tokens misses all its words.
-int runningTextContent(const std::string &module, const std::string &data, const Figure &f,
-                       const Alphabet &a, bool whole, bool show) {
-    std::string text, err;
-    std::vector<std::string> sentences;
-    if (!readFile(data + "/running_text.tsv", &text) || !readSentences(text, &sentences))
-        return loadError("cannot read " + data + "/running_text.tsv");
-    std::map<std::string, std::vector<std::vector<std::string>>> cmu;
-    if (!readFile(data + "/running_text_words.tsv", &text))
-        return loadError("cannot read " + data + "/running_text_words.tsv");
+using Readings = std::map<std::string, std::vector<std::vector<std::string>>>;
+
+// "a b c | d e" -> {{a, b, c}, {d, e}}.
+std::vector<std::vector<std::string>> splitReadings(const std::string &text) {
+    std::vector<std::vector<std::string>> out;
+    for (size_t at = 0;;) {
+        size_t bar = text.find('|', at);
+        std::istringstream p(text.substr(at, bar == std::string::npos ? bar : bar - at));
+        out.emplace_back();
+        for (std::string ph; p >> ph;) out.back().push_back(ph);
+        if (bar == std::string::npos) break;
+        at = bar + 1;
+    }
+    return out;
+}
+
+// A list of words and their CMU readings (word, readings joined by "|").
+bool readReadings(const std::string &path, Readings *out, std::string *err) {
+    std::string text;
+    if (!readFile(path, &text)) {
+        *err = "cannot read " + path;
+        return false;
+    }
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#' || line.rfind("word\t", 0) == 0) continue;
         size_t tab = line.find('\t');
-        if (tab == std::string::npos) return loadError("running_text_words.tsv: " + line);
-        auto &prons = cmu[line.substr(0, tab)];
-        std::string rest = line.substr(tab + 1);
-        for (size_t at = 0;;) {
-            size_t bar = rest.find('|', at);
-            std::istringstream p(rest.substr(at, bar == std::string::npos ? bar : bar - at));
-            prons.emplace_back();
-            for (std::string ph; p >> ph;) prons.back().push_back(ph);
-            if (bar == std::string::npos) break;
-            at = bar + 1;
+        if (tab == std::string::npos) {
+            *err = path + ": " + line;
+            return false;
         }
+        auto &prons = (*out)[line.substr(0, tab)];
+        for (auto &r : splitReadings(line.substr(tab + 1))) prons.push_back(std::move(r));
     }
+    return true;
+}
+
+// running_text_content (the tokens running_text_words.tsv holds: CMU has
+// them, the closed class does not) and running_text (every token CMU
+// holds, running_text_tokens.tsv): each sentence of the running text read
+// whole; each token against its English group, the groups taken in order.
+// A sentence printed with another number of English groups than it has
+// tokens misses all its words.
+int runningTextContent(const std::string &module, const std::string &data, const Figure &f,
+                       const Alphabet &a, bool whole, bool show) {
+    const std::string wordsFile = std::string(f.name) == "running_text" ? "running_text_tokens.tsv"
+                                                                        : "running_text_words.tsv";
+    std::string text, err;
+    std::vector<std::string> sentences;
+    if (!readFile(data + "/running_text.tsv", &text) || !readSentences(text, &sentences))
+        return loadError("cannot read " + data + "/running_text.tsv");
+    Readings cmu;
+    if (!readReadings(data + "/" + wordsFile, &cmu, &err)) return loadError(err);
     sentences = sample(sentences, whole);
     // WordNet's inner quotes open with a backquote, an annotation to the
     // engine: apostrophes instead.
@@ -527,6 +550,122 @@ int phraseBreaks(const std::string &module, const std::string &data, const Figur
     return reached(f, hits, count) ? 0 : 1;
 }
 
+// The tagged homographs of homograph_pairs.tsv: each class reading in its
+// frame, read through the whole pipeline as a sentence.
+struct HomographRow {
+    std::string word, cls;
+    std::vector<std::string> reading;  // festlex-cmu's, as ARPAbet with stress
+    bool heldout = false;
+};
+
+// A form in -s (records, does), not a root in -ss (address).
+bool sForm(const std::string &w) {
+    return w.size() > 2 && w.back() == 's' && w[w.size() - 2] != 's';
+}
+
+// The frame of a class and the index of the word's group in it.
+std::string frameOf(const HomographRow &r, size_t *index) {
+    *index = r.cls == "adj" ? 3 : 1;
+    if (r.cls == "noun") return "the " + r.word + (sForm(r.word) ? " are here." : " is here.");
+    if (r.cls == "verb") return (sForm(r.word) ? "he " : "they ") + r.word + " it.";
+    return "it is very " + r.word + ".";
+}
+
+// The keys of the homograph dictionaries and the members of the homograph
+// stress sets.
+bool readHomographKeys(const std::string &rules, std::map<std::string, bool> *keys,
+                       std::string *err) {
+    for (const char *name : {"homog_roots",
+                             "eng_homog_words",
+                             "noun_verb_12",
+                             "noun_verb_10",
+                             "noun_verb_01",
+                             "noun_verb_21",
+                             "noun_verb_100",
+                             "verb_adj_100",
+                             "verb_adj_102"}) {
+        std::string text, path = rules + "/" + name + ".tsv";
+        if (!readFile(path, &text)) {
+            *err = "cannot read " + path;
+            return false;
+        }
+        std::istringstream in(text);
+        for (std::string line; std::getline(in, line);)
+            if (!line.empty() && line[0] != '#') (*keys)[line.substr(0, line.find('\t'))] = true;
+    }
+    return true;
+}
+
+// The word or the root it is read through (less -s, -es, -ed, -ing, with
+// or without an e) is a key.
+bool keyed(const std::string &w, const std::map<std::string, bool> &keys) {
+    if (keys.count(w)) return true;
+    for (const char *suffix : {"s", "es", "ed", "d", "ing"}) {
+        std::string s = suffix;
+        if (w.size() <= s.size() + 2 || w.compare(w.size() - s.size(), s.size(), s) != 0) continue;
+        std::string stem = w.substr(0, w.size() - s.size());
+        if (keys.count(stem) || keys.count(stem + "e")) return true;
+    }
+    return false;
+}
+
+// homograph_frames (every tagged reading) and homograph_dictionary (those
+// of a word the homograph data holds): the word's group in its class's
+// frame reads as festlex-cmu's reading of that class, its primary stress
+// included. The held-out words' readings are printed apart.
+int homographFrames(const std::string &module, const std::string &data, const Figure &f,
+                    const Alphabet &a, bool show) {
+    std::string text, err;
+    if (!readFile(data + "/homograph_pairs.tsv", &text))
+        return loadError("cannot read " + data + "/homograph_pairs.tsv");
+    std::vector<HomographRow> rows;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        std::vector<std::string> cols;
+        std::istringstream l(line);
+        for (std::string c; std::getline(l, c, '\t');) cols.push_back(c);
+        if (cols.size() != 6) return loadError("homograph_pairs.tsv: " + line);
+        if (cols[1] == "-") continue;
+        HomographRow r{cols[0], cols[1], splitReadings(cols[3])[0], cols[5] == "heldout"};
+        rows.push_back(std::move(r));
+    }
+    std::map<std::string, bool> keys;
+    const bool dictionary = std::string(f.name) == "homograph_dictionary";
+    if (dictionary && !readHomographKeys(data + "/../rules/dictionaries", &keys, &err))
+        return loadError(err);
+    std::vector<std::string> lines;
+    std::vector<size_t> index(rows.size());
+    for (size_t i = 0; i < rows.size(); i++) lines.push_back(frameOf(rows[i], &index[i]));
+    std::vector<std::string> printed;
+    std::vector<bool> refused;
+    if (!transcribe(module, lines, &printed, &refused, &err)) return engineError(err);
+    int hits = 0, count = 0, heldHits = 0, heldCount = 0;
+    for (size_t i = 0; i < rows.size(); i++) {
+        const HomographRow &r = rows[i];
+        if (dictionary && (r.heldout || !keyed(r.word, keys))) continue;
+        std::vector<std::string> groups = englishGroups(printed[i]);
+        const bool hit =
+            !refused[i] && index[i] < groups.size() && readsAsWhole(r.reading, groups[index[i]], a);
+        (r.heldout ? heldHits : hits) += hit;
+        (r.heldout ? heldCount : count)++;
+        if (show && !hit)
+            std::printf("miss %s %s %s: %s\n",
+                        f.name,
+                        r.word.c_str(),
+                        r.cls.c_str(),
+                        refused[i] ? "the engine refused the frame" : printed[i].c_str());
+    }
+    if (!dictionary) {
+        // The whole figure counts both; the held-out words also alone.
+        std::printf("%s_heldout %d/%d\n", f.name, heldHits, heldCount);
+        hits += heldHits;
+        count += heldCount;
+    }
+    std::printf("%s\n", figureLine(f, hits, count).c_str());
+    return reached(f, hits, count) ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -648,10 +787,11 @@ int main(int argc, char **argv) {
     for (const Figure *f : judged) {
         if (!f->judge) {
             const std::string name = f->name;
-            int r = name.rfind("phrase_break", 0) == 0 ? phraseBreaks(module, data, *f, whole, show)
-                    : name == "running_text_content"
-                        ? runningTextContent(module, data, *f, alphabet, whole, show)
-                        : lettersAndAcronyms(module, data, *f, alphabet, show);
+            auto starts = [&name](const char *prefix) { return name.rfind(prefix, 0) == 0; };
+            int r = starts("phrase_break")   ? phraseBreaks(module, data, *f, whole, show)
+                    : starts("homograph_")   ? homographFrames(module, data, *f, alphabet, show)
+                    : starts("running_text") ? runningTextContent(module, data, *f, alphabet, whole, show)
+                                             : lettersAndAcronyms(module, data, *f, alphabet, show);
             if (r > 1) return r;
             if (r) status = 1;
             continue;

@@ -648,6 +648,9 @@ const std::vector<Figure> &figures() {
         {"acronyms", 85, nullptr},
         {"phrase_break_precision", 70, nullptr},
         {"phrase_break_recall", 50, nullptr},
+        {"homograph_frames", 85, nullptr},
+        {"homograph_dictionary", 95, nullptr},
+        {"running_text", 90, nullptr},
     };
     return all;
 }
@@ -688,6 +691,13 @@ bool readsAsSpelled(const std::vector<std::string> &reference,
     for (const std::string &g : groups)
         for (const Phone &p : flatten(parseNotation(g, a))) printed.push_back(p);
     return !printed.empty() && align(reference, printed, a, Compare::phones).distance == 0;
+}
+
+bool readsAsWhole(const std::vector<std::string> &pron, const std::string &group,
+                  const Alphabet &a) {
+    const std::vector<Phone> printed = flatten(parseNotation(group, a));
+    return align(pron, printed, a, Compare::phones).distance == 0 &&
+           (syllablesOf(pron) < 2 || primaryOnItsVowel(pron, printed, a));
 }
 
 bool reached(const Figure &f, int hits, int count) {

@@ -69,9 +69,8 @@ int eng_words_dict_lookup(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr a(p, a_arg), e(p, e_arg);
-    // The homograph words join after eng_words when they land.
     return p.run(test(call(user_rootdict, a, e), succeed()),
-                 test(call(eng_words, a, e),
+                 test(alt(call(eng_words, a, e), call(eng_homog_words, a, e)),
                       call_ignoring(insert_dict_root, a, e, &g.dict_source_word),
                       succeed()),
                  action(fail()));
@@ -103,8 +102,9 @@ int eng_internal_dict_lookup(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr a(p, a_arg), e(p, e_arg);
+    Ptr wl(p), wr(p);
     Short hit(p);
-    // The chain's order; the homograph roots join last when they land.
+    // The chain's order, the homograph roots last (with the root's word).
     auto found = [&] { return put_i(hit, 1); };
     return p.run(
         test(equal(&g.current_dialect, &g.dialect_ga), call(GAroots, a, e), found()),
@@ -116,7 +116,10 @@ int eng_internal_dict_lookup(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
                  call(roots4, a, e),
                  call(roots5, a, e),
                  call(pnames, a, e),
-                 call(places, a, e)),
+                 call(places, a, e),
+                 seq(sync_at_or_left(a, kWord, wl),
+                     sync_at_or_right(e, kWord, wr),
+                     call(homog_roots, a, e, wl, wr))),
              found()),
         test(is_eq(hit, 1), call_ignoring(insert_dict_root, a, e, &g.dict_source_root), succeed()),
         action(fail()));

@@ -10,10 +10,18 @@
 // word dictionaries), the floor under any analysis. BM_Sentences/N: the
 // first N running-text sentences (1x, 10x, 100x) on the category rig, the
 // category pass over each (the closed-class dictionary, the function and
+<<<<<<< HEAD
 // content words; with the disambiguation passes when the second argument
 // is 1) and then eng_symbolic_rules over each of its words.
+=======
+// content words) and then eng_symbolic_rules over each of its words.
+// BM_HomographSentences/N: N of a cycle of sentences whose homographs
+// (dictionary keys and stress-set roots) stand as nouns, verbs and
+// adjectives, the same way.
+>>>>>>> homog
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -155,15 +163,28 @@ std::vector<std::string> runningText() {
     return out;
 }
 
-void BM_Sentences(benchmark::State &state) {
-    static const std::vector<std::string> sentences = runningText();
-    const size_t n = std::min(sentences.size(), static_cast<size_t>(state.range(0)));
+// Homographs of the homograph dictionaries and stress sets, training words.
+const char *const kHomographSentences[] = {
+    "the record is here and they record it.",
+    "the wind is cold but they wind the clock.",
+    "the lead pipe will lead the way.",
+    "they live in a live show.",
+    "the object is near and they object to it.",
+    "the estimate is high so they estimate again.",
+    "he records the records in the project.",
+    "close the door when you are close.",
+    "the conflict is over and they conflict no more.",
+    "the subject is new but they subject it to tests.",
+};
+
+void runSentences(benchmark::State &state, const std::vector<std::string> &sentences, size_t n) {
     int64_t words = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::unique_ptr<english_categories::Sentence>> charts;
         for (size_t i = 0; i < n; i++)
-            charts.push_back(std::make_unique<english_categories::Sentence>(sentences[i]));
+            charts.push_back(
+                std::make_unique<english_categories::Sentence>(sentences[i % sentences.size()]));
         state.ResumeTiming();
         for (auto &s : charts) {
             s->run(state.range(1) == 1);
@@ -183,9 +204,25 @@ void BM_Sentences(benchmark::State &state) {
         benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
 }
 
+void BM_Sentences(benchmark::State &state) {
+    static const std::vector<std::string> sentences = runningText();
+    runSentences(state, sentences, std::min(sentences.size(), static_cast<size_t>(state.range(0))));
+}
+
+void BM_HomographSentences(benchmark::State &state) {
+    static const std::vector<std::string> sentences(std::begin(kHomographSentences),
+                                                    std::end(kHomographSentences));
+    runSentences(state, sentences, static_cast<size_t>(state.range(0)));
+}
+
 }  // namespace
 
+<<<<<<< HEAD
 BENCHMARK(BM_Sentences)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
+=======
+BENCHMARK(BM_HomographSentences)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sentences)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+>>>>>>> homog
 BENCHMARK(BM_Words)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AffixedWords)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLookups)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -59,9 +59,9 @@ TEST(MorphReport, SetTestsReached) {
     EXPECT_NE(line.find(" no_re_strip@0=rehea no_re_strip@0=rehe "), std::string::npos) << line;
     EXPECT_NE(line.find(" not_plural_other@2=heats"), std::string::npos) << line;
     tests.clear();
-    analyse("records", &tests);
-    EXPECT_NE(setsLine("records", tests).find(" lex_prefix_re@0=recor+"), std::string::npos)
-        << setsLine("records", tests);
+    analyse("recording", &tests);
+    EXPECT_NE(setsLine("recording", tests).find(" lex_prefix_re@0=recor+"), std::string::npos)
+        << setsLine("recording", tests);
     // No probe is left behind: a word analysed without a list reaches none.
     tests.clear();
     analyse("reheats");

@@ -15,6 +15,7 @@
 #include <rules_english/procedures.h>
 #include <rulix/chart.h>
 #include <rulix/chart_schema.h>
+#include <rulix/rulix_dict.h>
 
 #include "front_test_util.h"
 
@@ -150,6 +151,26 @@ struct EnglishWord : univ_test::TextRig {
         return out;
     }
     std::string error() { return rx->ccode->rule_error_what ? rx->ccode->rule_error_what : ""; }
+};
+
+// Set n holds one key for the test: the letters from..to of the word.
+struct FixtureSet {
+    SetDictStruct &set;
+    SetDictStruct kept;
+    std::vector<unsigned char> key;
+    FixtureSet(EnglishWord &w, int n, int from, int to) : set(w.rx->set_dict_table[n]), kept(set) {
+        for (int i = from; i < to; i++) {
+            RObj after = nullptr;
+            key.push_back(
+                static_cast<unsigned char>(univ::inpSymbol(univ::inpRight(w.rx, w.at(i), &after))));
+        }
+        key.push_back(0);
+        set.words = key.data();
+        set.count = 1;
+        set.length = static_cast<int32_t>(key.size());
+        set.width = 1;
+    }
+    ~FixtureSet() { set = kept; }
 };
 
 }  // namespace english_test

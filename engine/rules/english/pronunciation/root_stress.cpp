@@ -204,10 +204,6 @@ auto firstTwo(VarStruct *a1, VarStruct *e1, VarStruct *e2) {
 
 }  // namespace
 
-int multi_stress(Rulix_This_Struct *, SV *, SV *) {
-    return 94;
-}
-
 int exceptional_stress_from_dict(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
     Proc p(self, {kWord});
     RuleGlobals *g = ruleGlobals(self);

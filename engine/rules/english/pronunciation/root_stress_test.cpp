@@ -213,25 +213,7 @@ TEST(EnglishRootStress, Chain) {
     }
 }
 
-// The sets, each filled with the one root: the pattern it names.
-struct FixtureSet {
-    SetDictStruct &set;
-    SetDictStruct kept;
-    std::vector<unsigned char> key;
-    FixtureSet(EnglishWord &w, int n, int from, int to) : set(w.rx->set_dict_table[n]), kept(set) {
-        for (int i = from; i < to; i++) {
-            RObj after = nullptr;
-            key.push_back(
-                static_cast<unsigned char>(univ::inpSymbol(univ::inpRight(w.rx, w.at(i), &after))));
-        }
-        key.push_back(0);
-        set.words = key.data();
-        set.count = 1;
-        set.length = static_cast<int32_t>(key.size());
-        set.width = 1;
-    }
-    ~FixtureSet() { set = kept; }
-};
+using english_test::FixtureSet;
 
 TEST(EnglishRootStress, StressSets) {
     namespace S = dict_no::set;

@@ -103,6 +103,9 @@ int stressRoot(Rulix_This_Struct *self) {
         action(call_ignoring(set_extrametrical_syll, end),
                call_ignoring(get_numRootSylls, start, end, &g->root_syll_count, &g->last_syll_end),
                set_i(one, 1)),
+        // A homograph whose prefix the analysis split off (com + pact):
+        // its class stresses the whole, even over a root of one syllable.
+        test(is_ne(&g->prefix_count, 0), call(multi_stress, start, end), succeed()),
         test(is_eq(&g->root_syll_count, 1),
              call(insert_stressval, start, &g->last_syll_end, one),
              succeed()),

@@ -21,6 +21,13 @@ int pnames(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int places(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int eng_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
+// The homograph dictionaries (lexicon/homographs.cpp): a root (root_left,
+// root_right inside the word word_left, word_right) or a whole word whose
+// readings part by class; the class tests choose the reading.
+int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right,
+                VarStruct *word_left, VarStruct *word_right);
+int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+
 // The morph dictionaries (lexicon/morph_dictionaries.cpp): a contraction
 // (left, right) after its host (host the word's start, word_end its end):
 // phones, a clitic morph, and when right is word_end the word's

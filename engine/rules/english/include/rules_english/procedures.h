@@ -138,8 +138,13 @@ int zero_stress_syll(Rulix_This_Struct *self, VarStruct *syllable_start);
 int exceptional_stress_from_dict(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int except_stress1(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int except_stress2(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
-// Homograph stress by word class: not written yet, it fails.
+// Homograph stress by word class (pronunciation/homograph_stress.cpp):
+// multi_stress fails when no set holds the root; insert_eng_stress stores
+// one of four two-syllable patterns by code; insert_adj_stress reduces the
+// root's second-to-last phone and stresses the antepenult, or fails.
 int multi_stress(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+int insert_eng_stress(Rulix_This_Struct *self, VarStruct *unused, VarStruct *code);
+int insert_adj_stress(Rulix_This_Struct *self, VarStruct *unused1, VarStruct *unused2);
 int apply_spanish_stress(Rulix_This_Struct *self);
 int penult_one_two_longalt(Rulix_This_Struct *self);
 int final_one(Rulix_This_Struct *self);

@@ -168,6 +168,11 @@ std::vector<std::vector<std::string>> enhancedSentences(const std::string &notat
 // its quality (Compare::phones): the running text's figure.
 bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::string &group,
                   const Alphabet &a);
+// The group reads as the one pronunciation by quality, and a word of two
+// or more syllables has its primary stress on the vowel the reading
+// stresses 1: a homograph in its frame.
+bool readsAsWhole(const std::vector<std::string> &pron, const std::string &group,
+                  const Alphabet &a);
 
 }  // namespace english_fidelity
 

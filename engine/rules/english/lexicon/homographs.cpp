@@ -1,0 +1,220 @@
+// The homograph dictionaries: roots and whole words spelled alike whose
+// readings part by word class (record, lead, lives). An entry holds the
+// class readings in the order its kind names them (two of noun, verb and
+// adjective, the class WordNet counts commoner first, or all three); the
+// class tests of the grammar choose one, and an undecided test takes the
+// first. While the word classes are
+// marked a hit only answers. The readings are generated from
+// data/rules/dictionaries/homog_roots.tsv and eng_homog_words.tsv.
+#include <mandarin/dict_numbers.h>
+#include <mandarin/engine_instance.h>
+#include <rules_english/grammar.h>
+#include <rules_english/lexicon.h>
+#include <rulix/rulekit_actlit.h>
+#include <rulix/rulekit_dict.h>
+#include <rulix/rulekit_place.h>
+#include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_time.h>
+
+#include "engdict_actions.h"
+#include "engdict_literals.h"
+#include "word_class_rules.h"
+
+using namespace rk;
+
+namespace {
+
+namespace E = engdict::L;
+
+// By kind, each action's readings in the kind's order.
+template <int N>
+struct ClassReadings {
+    const Lit *noun[N];
+    const Lit *verb[N];
+    const Lit *adj[N];
+    const Lit *nounVerb[N];  // the first reading of a noun-verb entry
+    const Lit *verbAdj[N];   // the first reading of a verb-adjective entry
+    const Lit *triple[N];    // the first reading of an entry of all three
+    const Lit *nounAdj[N];   // the first reading of a noun-adjective entry
+    const Lit *verbNoun[N];  // the first reading of a verb-noun entry
+    const Lit *adjVerb[N];   // the first reading of an adjective-verb entry
+    // The roots whose action reads its neighbours' sets (their noun reading).
+    const Lit *wind[N];
+    const Lit *lead[N];
+    const Lit *ally[N];
+    int32_t pattern[N];  // readings stressed alike: CMU's pattern (0 none)
+};
+
+#define HOMOG_NV(d, n) t.nounVerb[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_VA(d, n) t.verbAdj[n] = t.verb[n] = &E::d::A##n, t.adj[n] = &E::d::B##n;
+#define HOMOG_WIND(d, n) t.wind[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_LEAD(d, n) t.lead[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_ALLY(d, n) t.ally[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
+#define HOMOG_VN(d, n) t.verbNoun[n] = t.verb[n] = &E::d::A##n, t.noun[n] = &E::d::B##n;
+#define HOMOG_AV(d, n) t.adjVerb[n] = t.adj[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_NA(d, n) t.nounAdj[n] = t.noun[n] = &E::d::A##n, t.adj[n] = &E::d::B##n;
+#define HOMOG_NVA(d, n) \
+    t.triple[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n, t.adj[n] = &E::d::C##n;
+
+constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
+    ClassReadings<HOMOG_ROOTS_ACTIONS> t{};
+    HOMOG_ROOTS_NOUN_VERB(HOMOG_NV)
+    HOMOG_ROOTS_VERB_ADJ(HOMOG_VA)
+    HOMOG_ROOTS_VERB_NOUN(HOMOG_VN)
+    HOMOG_ROOTS_ADJ_VERB(HOMOG_AV)
+    HOMOG_ROOTS_NOUN_VERB_ADJ(HOMOG_NVA)
+    HOMOG_ROOTS_WIND(HOMOG_WIND)
+    HOMOG_ROOTS_LEAD(HOMOG_LEAD)
+    HOMOG_ROOTS_ALLY(HOMOG_ALLY)
+    HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
+    return t;
+}
+constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
+    ClassReadings<ENG_HOMOG_WORDS_ACTIONS> t{};
+    ENG_HOMOG_WORDS_NOUN_VERB(HOMOG_NV)
+    ENG_HOMOG_WORDS_VERB_ADJ(HOMOG_VA)
+    ENG_HOMOG_WORDS_VERB_NOUN(HOMOG_VN)
+    ENG_HOMOG_WORDS_ADJ_VERB(HOMOG_AV)
+    ENG_HOMOG_WORDS_NOUN_ADJ(HOMOG_NA)
+    ENG_HOMOG_WORDS_PATTERNS(HOMOG_PATTERN)
+    return t;
+}
+#undef HOMOG_NV
+#undef HOMOG_VA
+#undef HOMOG_NA
+#undef HOMOG_VN
+#undef HOMOG_AV
+#undef HOMOG_PATTERN
+#undef HOMOG_WIND
+#undef HOMOG_LEAD
+#undef HOMOG_ALLY
+#undef HOMOG_NVA
+
+constexpr auto kRoots = rootsTable();
+constexpr auto kWords = wordsTable();
+
+// The common form: look up, answer in the category pass, then the reading
+// the class test gives (the root's own range, rl..rr). A noun-verb entry
+// asks test_noun_verb, a verb-adjective one test_verb_adj, a
+// noun-adjective one test_noun_adj, one of all three test_nva; `named` are
+// the actions of a root of its own kind, tried first. The action is
+// entered once more before the procedure fails, as every action
+// dictionary does.
+template <int N, class Named>
+int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const ClassReadings<N> &t,
+                  Named named) {
+    auto reading = [&](const Lit *const(&readings)[N]) {
+        return seq(range(rl, rr), insert_action_literal(readings));
+    };
+    auto is = [&](VarStruct *pos) { return equal(&g.homog_pos, pos); };
+    auto choose = [&] {
+        return alt(named(reading),
+                   seq(has_action_literal(t.nounVerb),
+                       call_ignoring(test_noun_verb, rl, rr),
+                       alt(seq(is(&g.pos_verb), reading(t.verb)), reading(t.noun))),
+                   seq(has_action_literal(t.verbNoun),
+                       call_ignoring(test_noun_verb, rl, rr),
+                       alt(seq(is(&g.pos_noun), reading(t.noun)), reading(t.verb))),
+                   seq(has_action_literal(t.adjVerb),
+                       call_ignoring(test_verb_adj, rl, rr),
+                       alt(seq(is(&g.pos_verb), reading(t.verb)), reading(t.adj))),
+                   seq(has_action_literal(t.verbAdj),
+                       call_ignoring(test_verb_adj, rl, rr),
+                       alt(seq(is(&g.pos_adj), reading(t.adj)), reading(t.verb))),
+                   seq(has_action_literal(t.nounAdj),
+                       call_ignoring(test_noun_adj, rl, rr),
+                       alt(seq(is(&g.pos_adj), reading(t.adj)), reading(t.noun))),
+                   seq(has_action_literal(t.triple),
+                       call_ignoring(test_nva, rl, rr),
+                       alt(seq(is(&g.pos_verb), reading(t.verb)),
+                           seq(is(&g.pos_adj), reading(t.adj)),
+                           reading(t.noun))));
+    };
+    return p.run(test(range(rl, rr), alt(in_actions(dict), fail())),
+                 test(is_eq(&g.gcat_pass, 1), succeed()),
+                 action(put(&g.dict_arg_ptr1, rl), put(&g.dict_arg_ptr2, rr)),
+                 // Readings stressed alike carry the pattern; the others are
+                 // stressed by class (multi_stress).
+                 action(put_action_number(t.pattern, &g.dict_stress_pattern)),
+                 test(choose(), succeed()),
+                 test(choose(), succeed()),
+                 action(fail()));
+}
+
+}  // namespace
+
+// The roots of their own kind, each by its neighbours first:
+// - wind: a past form keeps the noun's vowel (winded); the word before or
+//   after (past a definite determiner) in wind_words makes the verb (wind
+//   the clock, wind up); a noun or adjective the noun; else the class test,
+//   the noun by default;
+// - lead: -ing makes the verb, -ed the metal (leaded); the word after in
+//   leading_words the verb (lead the way), in Pb_words the metal (lead
+//   pipe); else the word's own class, the class test, the verb by default;
+// - ally: inside a longer word the verb's reading, stress on its last
+//   syllable (allied); the word after in ally_words, or a noun, the
+//   noun's (ally forces, the ally); else the verb's.
+int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right,
+                VarStruct *word_left, VarStruct *word_right) {
+    using namespace english_grammar;
+    Proc p(self, {stm::inton_phr});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr rl(p, root_left), rr(p, root_right), wl(p, word_left), wr(p, word_right);
+    Ptr pl(p), pr(p), nl(p), nr(p);
+    const auto &t = kRoots;
+    auto is = [&](VarStruct *pos) { return equal(&g.homog_pos, pos); };
+    auto own = [&](std::initializer_list<int> cats) {
+        return seq(scan_from(wl, kWord), catIn(cats));
+    };
+    auto next = [&] { return nextWord(wr, nl, nr, true); };
+    auto nextIn = [&](int set) { return seq(next(), member(nl, nr, set)); };
+    auto prevIn = [&](int set) { return seq(prevWord(wl, pl, pr, true), member(pl, pr, set)); };
+    // The word after, past a definite determiner.
+    auto afterDet = [&](int set) {
+        return seq(next(),
+                   opt(scan_from(nl, kWord), sub(wsub::def), nextWord(nr, nl, nr, true)),
+                   member(nl, nr, set));
+    };
+    auto named = [&](auto reading) {
+        return alt(
+            seq(has_action_literal(t.wind),
+                alt(seq(scan_from(wl, kWord), sub(wsub::ed), reading(t.noun)),
+                    seq(prevIn(st::wind_words), reading(t.verb)),
+                    seq(afterDet(st::wind_words), reading(t.verb)),
+                    seq(own({wc::noun, wc::adj}), reading(t.noun)),
+                    seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_verb), reading(t.verb)),
+                    reading(t.noun))),
+            seq(has_action_literal(t.lead),
+                alt(seq(morphAfter(rr, mt::ing), reading(t.verb)),
+                    seq(morphAfter(rr, mt::ed), reading(t.noun)),
+                    seq(nextIn(st::leading_words), reading(t.verb)),
+                    seq(own({wc::adj}), reading(t.noun)),
+                    seq(nextIn(st::Pb_words), reading(t.noun)),
+                    seq(own({wc::verb}), reading(t.verb)),
+                    seq(own({wc::noun}), reading(t.noun)),
+                    seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_noun), reading(t.noun)),
+                    reading(t.verb))),
+            seq(has_action_literal(t.ally),
+                alt(seq(no(same_place(kInp, rl, wl)),
+                        reading(t.verb),
+                        put_i(&g.dict_stress_pattern, 1)),
+                    seq(no(same_place(kInp, rr, wr)),
+                        reading(t.verb),
+                        put_i(&g.dict_stress_pattern, 1)),
+                    seq(nextIn(st::ally_words), reading(t.noun)),
+                    seq(own({wc::noun}), reading(t.noun)),
+                    reading(t.verb))));
+    };
+    return chooseReading(p, g, rl, rr, dict_no::action::homog_roots, kRoots, named);
+}
+
+int eng_homog_words(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
+    Proc p(self, {stm::inton_phr});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr l(p, left), r(p, right);
+    // No word is of a kind of its own: the test never holds.
+    return chooseReading(p, g, l, r, dict_no::action::eng_homog_words, kWords, [](auto) {
+        return has_action_literal(kWords.wind);
+    });
+}

@@ -1,0 +1,176 @@
+// The homograph dictionaries on fixture sentences whose words are tagged
+// by hand (as the category pass leaves them): each kind of entry read as
+// each class, the rules of the roots with their own context sets, the
+// category pass, a miss, and both look-up chains reaching them last.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <mandarin/dict_numbers.h>
+#include <rules_english/lexicon.h>
+
+#include "../grammar/fixture_rig.h"
+#include "test_set.h"
+
+namespace {
+
+namespace st = dict_no::set;
+
+using HomogTags = std::vector<std::pair<size_t, const char *>>;
+
+// The phone names between word i's syncs.
+std::string homogPhones(english_categories::Fixture &f, size_t i) {
+    std::string out;
+    RObj end = f.rightSync(i);
+    for (RObj o = f.leftSync(i); o && o != end; o = rxRightOf(f.rx, o, stm::phone)) {
+        if (rxIsSync(o)) continue;
+        const int v = rulixGetField(stm::phone, 0, TFLDS(o));
+        out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
+    }
+    return out;
+}
+
+struct HomogCase {
+    const char *text;
+    size_t word;
+    HomogTags tags;
+    const char *phones;
+    int set = -1;  // a context set and its one member, when the case needs one
+    const char *member = "";
+};
+
+// Word i looked up as a root that is the whole word.
+void runHomogRoots(const std::vector<HomogCase> &cases) {
+    for (const HomogCase &c : cases) {
+        english_categories::Fixture f(c.text);
+        for (auto [i, fields] : c.tags) f.tag(i, fields);
+        std::vector<std::string> members;
+        if (c.set >= 0) members.push_back(c.member);
+        english_test::TestSet set(f.rx, c.set >= 0 ? c.set : st::wind_words, members);
+        VarStruct *l = f.left(c.word), *r = f.right(c.word);
+        EXPECT_EQ(homog_roots(f.rx, l, r, f.left(c.word), f.right(c.word)), 0) << c.text;
+        EXPECT_EQ(homogPhones(f, c.word), c.phones) << c.text;
+    }
+}
+
+// The class test's answer picks the reading; undecided, the kind's first.
+TEST(HomographDictionaries, EachKindByClass) {
+    runHomogRoots({
+        {"the record", 1, {{1, "noun"}}, "r E k R d"},
+        {"they record", 1, {{1, "verb"}}, "r x k c r d"},
+        {"a record", 1, {{1, "noun_verb"}}, "r E k R d"},
+        {"they live", 1, {{1, "verb"}}, "l I v"},
+        {"very live", 1, {{1, "adj"}}, "l Y v"},
+        {"the contract", 1, {{1, "noun"}}, "k a n t r A k t"},
+        {"they contract", 1, {{1, "verb"}}, "k x n t r A k t"},
+    });
+}
+
+// wind: a past form, the neighbours in wind_words (past a definite
+// determiner), a noun or adjective, the class test, the noun by default.
+TEST(HomographDictionaries, WindByItsNeighbours) {
+    runHomogRoots({
+        {"a wind", 1, {{1, "verb/ed"}}, "w I n d"},
+        {"to wind", 1, {}, "w Y n d", st::wind_words, "to"},
+        {"wind the clock", 0, {{1, "det/def"}}, "w Y n d", st::wind_words, "clock"},
+        {"wind up", 0, {}, "w Y n d", st::wind_words, "up"},
+        {"the wind", 1, {{1, "noun"}}, "w I n d"},
+        {"they wind", 1, {{1, "verb"}}, "w Y n d"},
+        {"a wind", 1, {}, "w I n d"},
+    });
+}
+
+// lead: the word after in leading_words or Pb_words, the word's own class,
+// the class test, the verb by default.
+TEST(HomographDictionaries, LeadByItsNeighbours) {
+    runHomogRoots({
+        {"lead the", 0, {}, "l i d", st::leading_words, "the"},
+        {"lead pipe", 0, {}, "l E d", st::Pb_words, "pipe"},
+        {"red lead", 1, {{1, "adj"}}, "l E d"},
+        {"they lead", 1, {{1, "verb"}}, "l i d"},
+        {"the lead", 1, {{1, "noun"}}, "l E d"},
+        {"a lead", 1, {}, "l i d"},
+    });
+}
+
+// ally: the word after in ally_words or a noun the noun's reading, else
+// the verb's.
+TEST(HomographDictionaries, AllyByItsNeighbours) {
+    runHomogRoots({
+        {"ally forces", 0, {}, "A l Y", st::ally_words, "forces"},
+        {"an ally", 1, {{1, "noun"}}, "A l Y"},
+        {"to ally", 1, {}, "x l Y"},
+    });
+}
+
+// lead and ally inside a longer word: -ing the verb; ally's
+// verb reading with its stress on the last syllable (allying).
+TEST(HomographDictionaries, ARootInsideItsWord) {
+    {
+        english_categories::Fixture f("leading");
+        f.analyse(0);
+        univ::setShort(f.g().gcat_pass, 0);
+        EXPECT_EQ(homog_roots(f.rx, f.left(0), f.ptr(f.at(4)), f.left(0), f.right(0)), 0);
+        EXPECT_EQ(homogPhones(f, 0), "l i d I G");
+    }
+    {
+        english_categories::Fixture f("allying");
+        f.g().dict_stress_pattern.value.l = 0;
+        EXPECT_EQ(homog_roots(f.rx, f.left(0), f.ptr(f.at(4)), f.left(0), f.right(0)), 0);
+        EXPECT_EQ(homogPhones(f, 0), "x l Y");
+        EXPECT_EQ(f.g().dict_stress_pattern.value.l, 1);
+    }
+}
+
+// The whole words: the plural of life beside the verb, and an entry of a
+// noun and an adjective.
+TEST(HomographDictionaries, WholeWords) {
+    struct WordCase {
+        const char *text;
+        size_t word;
+        const char *tag;
+        const char *phones;
+    } cases[] = {
+        {"the lives", 1, "noun", "l Y v z"},
+        {"he lives", 1, "verb", "l I v z"},
+        {"the excesses", 1, "noun", "E k s E s I z"},
+        {"the excesses", 1, "adj", "I k s E s I z"},
+    };
+    for (const WordCase &c : cases) {
+        english_categories::Fixture f(c.text);
+        f.tag(c.word, c.tag);
+        EXPECT_EQ(eng_homog_words(f.rx, f.left(c.word), f.right(c.word)), 0) << c.text;
+        EXPECT_EQ(homogPhones(f, c.word), c.phones) << c.text << " " << c.tag;
+    }
+}
+
+// While the word classes are marked a hit only answers; a word no entry
+// holds is 94 and gets nothing.
+TEST(HomographDictionaries, TheCategoryPassAndAMiss) {
+    english_categories::Fixture f("record glorp");
+    univ::setShort(f.g().gcat_pass, 1);
+    EXPECT_EQ(homog_roots(f.rx, f.left(0), f.right(0), f.left(0), f.right(0)), 0);
+    EXPECT_EQ(eng_homog_words(f.rx, f.left(0), f.right(0)), 94);
+    EXPECT_EQ(homogPhones(f, 0), "");
+    univ::setShort(f.g().gcat_pass, 0);
+    EXPECT_EQ(homog_roots(f.rx, f.left(1), f.right(1), f.left(1), f.right(1)), 94);
+    EXPECT_EQ(eng_homog_words(f.rx, f.left(1), f.right(1)), 94);
+    EXPECT_EQ(homogPhones(f, 1), "");
+}
+
+// The chains: the roots' look-up reaches homog_roots after every other root
+// dictionary, the words' look-up eng_homog_words after eng_words.
+TEST(HomographDictionaries, TheChainsReachThemLast) {
+    english_categories::Fixture f("they record lives");
+    f.tag(1, "verb");
+    f.tag(2, "noun");
+    init_eng_morph_vars(f.rx);
+    EXPECT_EQ(eng_internal_dict_lookup(f.rx, f.left(1), f.right(1)), 0);
+    EXPECT_EQ(homogPhones(f, 1), "r x k c r d");
+    EXPECT_EQ(eng_words_dict_lookup(f.rx, f.left(2), f.right(2)), 0);
+    EXPECT_EQ(homogPhones(f, 2), "l Y v z");
+}
+
+}  // namespace
