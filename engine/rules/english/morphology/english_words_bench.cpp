@@ -10,15 +10,11 @@
 // word dictionaries), the floor under any analysis. BM_Sentences/N: the
 // first N running-text sentences (1x, 10x, 100x) on the category rig, the
 // category pass over each (the closed-class dictionary, the function and
-<<<<<<< HEAD
 // content words; with the disambiguation passes when the second argument
 // is 1) and then eng_symbolic_rules over each of its words.
-=======
-// content words) and then eng_symbolic_rules over each of its words.
-// BM_HomographSentences/N: N of a cycle of sentences whose homographs
+// BM_HomographSentences/N/P: N of a cycle of sentences whose homographs
 // (dictionary keys and stress-set roots) stand as nouns, verbs and
 // adjectives, the same way.
->>>>>>> homog
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -217,12 +213,8 @@ void BM_HomographSentences(benchmark::State &state) {
 
 }  // namespace
 
-<<<<<<< HEAD
+BENCHMARK(BM_HomographSentences)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sentences)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
-=======
-BENCHMARK(BM_HomographSentences)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sentences)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
->>>>>>> homog
 BENCHMARK(BM_Words)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AffixedWords)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLookups)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
