@@ -15,10 +15,6 @@ int notYet(Rulix_This_Struct *self) {
 
 }  // namespace
 
-int eng_abbr(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
-    return notYet(self);
-}
-
 int eng_tok_dict(Rulix_This_Struct *self, VarStruct *, VarStruct *) {
     return notYet(self);
 }
