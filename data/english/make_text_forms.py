@@ -403,6 +403,51 @@ def abbr_rows():
     return rows
 
 
+# eng_tok_dict (dictionary 21): special tokens and their words, from common usage. x
+# between numbers (5 x 3) and Wham before its exclamation mark are written in the rule.
+TOK_SPECIAL = [(2, ["x", "X"]), (49, ["Wham"])]
+TOK_PLAIN = [
+    (["C++"], "see plus plus"), (["C#", "c#"], "see sharp"), (["F#"], "ef sharp"),
+    ([".NET", ".net"], "dot net"), (["w/"], "with"), (["w/o", "W/O", "w/out", "W/o"], "without"),
+    (["b/c"], "because"), (["c/o", "C/O"], "care of"),
+    (["n/a", "N/A", "n.a", "N.A"], "not applicable"), (["a/c"], "air conditioning"),
+    (["OK", "ok", "Ok", "O.K"], "okay"), ([":-)", ":)"], "smiley"), ([":-(", ":("], "frowny"),
+    ([";-)"], "wink"), (["Q&A"], "cue and ay"), (["AT&T"], "ay tee and tee"),
+    (["B&B"], "bed and breakfast"), (["P&L"], "profit and loss"),
+    (["M&A"], "mergers and acquisitions"), (["rock'n'roll"], "rock and roll"),
+    (["'n'"], "and"), (["24/7"], "twenty four seven"), (["9/11"], "nine eleven"),
+    (["TCP/IP"], "tee see pee eye pee"), (["I/O"], "eye oh"), (["A/V"], "ay vee"),
+    (["he/she"], "he or she"), (["s/he"], "she or he"), (["and/or"], "and or"),
+    (["Ph.D", "PhD"], "pee aitch dee"), (["ASAP", "asap"], "as soon as possible"),
+    (["FYI"], "for your information"), (["DIY"], "do it yourself"), (["LOL"], "el oh el"),
+    (["OMG"], "oh em gee"), (["BTW"], "by the way"), (["IMHO"], "in my humble opinion"),
+    (["AKA", "a.k.a", "aka", "A.K.A"], "also known as"), (["P.S"], "pee ess"),
+    (["R.I.P"], "rest in peace"), (["iPhone"], "eye phone"), (["iPad"], "eye pad"),
+    (["iPod"], "eye pod"), (["eBay"], "ee bay"), (["YouTube"], "you tube"),
+    (["Wi-Fi", "WiFi", "wifi"], "why fye"), (["Xbox"], "ex box"), (["3D"], "three dee"),
+    (["2D"], "two dee"), (["MP3", "mp3"], "em pee three"), (["A4"], "ay four"),
+    (["4x4"], "four by four"), (["x86"], "ex eighty six"), (["H2O"], "aitch two oh"),
+    (["CO2"], "see oh two"), (["COVID-19"], "covid nineteen"), (["Y2K"], "why two kay"),
+    (["B2B"], "bee to bee"), (["P2P"], "pee to pee"), (["&c"], "et cetera"),
+]
+TOK_ACTIONS = 62
+
+
+def tok_rows():
+    rows = [(keys, a, "-", "special") for a, keys in TOK_SPECIAL]
+    used = {r[1] for r in rows}
+    free = iter(a for a in range(1, TOK_ACTIONS + 1) if a not in used)
+    for keys, words_ in TOK_PLAIN:
+        a = next(free, None)
+        if a is None:
+            raise DataError("eng_tok_dict: more actions than %d" % TOK_ACTIONS)
+        # Words apart as the normaliser leaves them, by separators.
+        rows.append((keys, a, words_.replace(" ", F), "plain"))
+    if list(free):
+        raise DataError("eng_tok_dict: actions unused")
+    return rows
+
+
 class DataError(Exception):
     pass
 
@@ -568,6 +613,13 @@ def main():
              "action eng_abbr writes), KIND (the action's shape)."],
             abbr_rows())
         print("eng_abbr: %d keys" % n)
+        n = write_action_dict(
+            "eng_tok_dict",
+            ["Special tokens of English text and their words. Columns: KEY, the two",
+             "split counts (unused), ACTION, EXPANSION (\"-\" for an action eng_tok_dict",
+             "writes), KIND (plain or special)."],
+            tok_rows())
+        print("eng_tok_dict: %d keys" % n)
     except DataError as e:
         sys.stderr.write("make_text_forms.py: %s\n" % e)
         return 1

@@ -28,12 +28,14 @@ namespace {
 
 namespace CN = normalisation::L::char_name;
 namespace AB = normalisation::L::abbr;
+namespace TK = normalisation::L::tok_dict;
 namespace TD = textdict::L;
 namespace ct = val::inp_character_type;
 
 constexpr int kInp = stm::inp;
 constexpr int kCharNameDict = dict_no::action::eng_char_name;
 constexpr int kAbbrDict = dict_no::action::eng_abbr;
+constexpr int kTokDict = dict_no::action::eng_tok_dict;
 
 // The names of a dictionary's actions by action number, one table per
 // part of their expansions.
@@ -98,7 +100,15 @@ ENG_ABBR_TABLE(abbrStateRest, CAPSECOND_STATE, C)
 #undef ENG_ABBR_A
 #undef ENG_ABBR_B
 #undef ENG_ABBR_C
+#define ENG_TOK_DICT_A(n) ENG_TEXT_ENTRY(eng_tok_dict, A, n)
+constexpr ActionLiterals<ENG_TOK_DICT_ACTIONS> tokenWords() {
+    ActionLiterals<ENG_TOK_DICT_ACTIONS> t{};
+    ENG_TOK_DICT_PLAIN(ENG_TOK_DICT_A)
+    return t;
+}
+#undef ENG_TOK_DICT_A
 #undef ENG_TEXT_ENTRY
+constexpr auto kTokenWords = tokenWords();
 constexpr auto kCharNames = charNames();
 constexpr auto kLetterNames = letterNames();
 constexpr auto kSpellingWords = spellingWords();
@@ -496,5 +506,36 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                           put(cls, &g.abbr_title)),
                       put_words(AB::street)),
                   close())),
+        action(fail()));
+}
+
+int eng_tok_dict(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr a(p, a_arg), e(p, e_arg), x(p);
+    VarStruct *p1 = &g.dict_arg_ptr1, *p2 = &g.dict_arg_ptr2;
+    auto put_words = [&](const Lit &l) { return alt(seq(range(p1, p2), insert(l)), fail()); };
+    return p.run(
+        test(alt(text(a, e), fail()),
+             range(a, e),
+             alt(in_actions(kTokDict), fail()),
+             put(p1, a),
+             put(p2, e)),
+        test(has_action_literal(kTokenWords.at),
+             alt(seq(range(p1, p2), insert_action_literal(kTokenWords.at)), fail()),
+             succeed()),
+        dispatch(),
+        // x between numbers.
+        label(2,
+              action(alt(equal(&g.prev_token_kind, &g.tok_number), fail()),
+                     put_words(TK::times),
+                     succeed())),
+        // Wham!: the mark goes with the name.
+        label(49,
+              action(alt(seq(scan_from(p2, kInp), lit(TK::bang), scan_position(x)), fail()),
+                     put_words(TK::wham),
+                     range(p2, x),
+                     insert(TK::Q),
+                     succeed())),
         action(fail()));
 }

@@ -73,3 +73,31 @@ TEST(EnglishAbbreviations, ReadInTheirContext) {
         }
     }
 }
+
+TEST(EnglishTokens, ReplacedByTheirWords) {
+    const struct {
+        const char *text;
+        int a, b;
+        bool afterNumber;
+        int result;
+        const char *after;
+    } cases[] = {
+        {"w/o x", 0, 3, false, 0, "without_x"},
+        {"AT&T x", 0, 4, false, 0, "ay_tee_and_tee_x"},
+        {"n.a x", 0, 3, false, 0, "not_applicable_x"},
+        // x is "times" only right after a number.
+        {"x 3", 0, 1, true, 0, "times__3"},
+        {"x 3", 0, 1, false, 94, "x_3"},
+        // Wham keeps its mark out of the text.
+        {"Wham! x", 0, 4, false, 0, "wham__x"},
+        {"Wham x", 0, 4, false, 94, "Wham_x"},
+        {"cat x", 0, 3, false, 94, "cat_x"},
+    };
+    for (const auto &c : cases) {
+        WordRig r(c.text);
+        if (c.afterNumber) univ::setShort(r.g().prev_token_kind, r.g().tok_number.sval);
+        r.range(c.a, c.b);
+        EXPECT_EQ(eng_tok_dict(r.rx, &r.a, &r.b), c.result) << c.text;
+        EXPECT_EQ(r.text(), c.after) << c.text;
+    }
+}
