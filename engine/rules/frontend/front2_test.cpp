@@ -102,7 +102,8 @@ TEST(Front2, TokenTable) {
          kEnglish,
          "name(a) word(a) name(b) word(b)"},
         {"a \xa7 b", kEnglish, "name(a) word(a) name(\xa7) name(b) word(b)"},
-        {"7 x", kEnglish, "single(7) digits(7) name(x) word(x)"},
+        // x right after a number is a token of its own ("times").
+        {"7 x", kEnglish, "single(7) digits(7) word(times)"},
         {"1234567", kEnglish, "name(1) large hundreds(234) large hundreds(567) digits(1234567)"},
         {"12345678",
          kEnglish,
@@ -123,7 +124,7 @@ TEST(Front2, TokenTable) {
          "name(7:1) name(8:1) name(9:1) digits(1234567890123456789)"},
         {"1234567890123456789", kCode9, ""},
         {"5AB x", kEnglish, "single(5) digits(5) name(A:2) name(B:2) name(x) word(x)"},
-        {"5kg x", kEnglish, "single(5) digits(5) abbr(kg) name(x) word(x)", 0, false, "kg"},
+        {"5kg x", kEnglish, "single(5) digits(5) abbr(kg) word(times)", 0, false, "kg"},
         {"5ab x", kEnglish, "single(5) digits(5) abbr(ab) word(ab) name(x) word(x)"},
         {"3-5", kEnglish, "single(3) digits(3) name(-) single(5) digits(5)"},
     });

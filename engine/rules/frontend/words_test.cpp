@@ -61,9 +61,8 @@ TEST(Words, Apostrophes) {
         const char *inp;
     };
     const Case cases[] = {
-        // Alone between spaces: spelled (the last class's names stand-in
-        // is empty, so it stays) and its type kept.
-        {"a ' b", 2, kEnglish, 3, t::punct, "a_'_b"},
+        // Alone between spaces: spelled, by its English name.
+        {"a ' b", 2, kEnglish, 12, t::letter, "a_apostrophe_b"},
         // A listed word with a leading apostrophe: lowercased, one word.
         {"'Tis so", 0, kEnglish, 4, t::punct, "'tis_so"},
         // Any other apostrophe loses its punctuation type.

@@ -477,3 +477,17 @@ TEST(FidelityAlign, PairsEachReferencePhone) {
     EXPECT_EQ(al.paired, (std::vector<int>{0, 1, 2}));
     EXPECT_EQ(al.matched, (std::vector<bool>{true, false, true}));
 }
+
+// The letters and acronyms figures: the groups of a spelled word read one
+// after the other against the letters' readings, by quality.
+TEST(FidelityFigures, SpelledGroupsReadAsTheLetters) {
+    Alphabet a = alphabet();
+    using V = std::vector<std::string>;
+    const V ref{"K", "AE1", "T", "B", "IH1", "N"};
+    EXPECT_TRUE(readsAsSpelled(ref, V{".1kA", ".1t", ".1bIn"}, a));
+    EXPECT_TRUE(readsAsSpelled(ref, V{".1kAt", ".1bIn"}, a));
+    // A letter short, another phone, nothing printed: a miss.
+    EXPECT_FALSE(readsAsSpelled(ref, V{".1kA", ".1bIn"}, a));
+    EXPECT_FALSE(readsAsSpelled(ref, V{".1kA", ".1t", ".1bHn"}, a));
+    EXPECT_FALSE(readsAsSpelled(ref, V{}, a));
+}

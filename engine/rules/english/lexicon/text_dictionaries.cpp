@@ -1,8 +1,9 @@
-// The English text dictionaries: the name of a character. The look-up
-// jumps to the entry's action; a plain action inserts its name (a
-// literal generated from data/rules/dictionaries/eng_char_name.tsv beside
-// its keys), a letter its name or its spelling-alphabet word, and the
-// others choose by context here. The words are read again as text.
+// The English text dictionaries: the name of a character and the words of
+// an abbreviation. The look-up jumps to the entry's action; an action of a
+// shape inserts its words (literals generated from data/rules/dictionaries/
+// eng_char_name.tsv and eng_abbr.tsv beside their keys) when its test
+// holds, and the others choose by context here. The words are read again
+// as text.
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rules_english/normalisation.h>
@@ -15,6 +16,7 @@
 #include <rulix/rulekit_scan.h>
 #include <rulix/rulekit_text.h>
 #include <rulix/rulekit_time.h>
+#include <rulix/rulekit_tokens.h>
 
 #include "normalisation_literals.h"
 #include "textdict_actions.h"
@@ -25,11 +27,15 @@ using namespace rk;
 namespace {
 
 namespace CN = normalisation::L::char_name;
+namespace AB = normalisation::L::abbr;
+namespace TK = normalisation::L::tok_dict;
 namespace TD = textdict::L;
 namespace ct = val::inp_character_type;
 
 constexpr int kInp = stm::inp;
 constexpr int kCharNameDict = dict_no::action::eng_char_name;
+constexpr int kAbbrDict = dict_no::action::eng_abbr;
+constexpr int kTokDict = dict_no::action::eng_tok_dict;
 
 // The names of a dictionary's actions by action number, one table per
 // part of their expansions.
@@ -57,7 +63,52 @@ constexpr ActionLiterals<ENG_CHAR_NAME_ACTIONS> spellingWords() {
 }
 #undef ENG_CHAR_NAME_A
 #undef ENG_CHAR_NAME_B
+// eng_abbr: one table per shape, the parts of the shapes that insert
+// pieces or choose between two readings.
+#define ENG_ABBR_A(n) ENG_TEXT_ENTRY(eng_abbr, A, n)
+#define ENG_ABBR_B(n) ENG_TEXT_ENTRY(eng_abbr, B, n)
+#define ENG_ABBR_C(n) ENG_TEXT_ENTRY(eng_abbr, C, n)
+#define ENG_ABBR_TABLE(fn, KIND, PART)                \
+    constexpr ActionLiterals<ENG_ABBR_ACTIONS> fn() { \
+        ActionLiterals<ENG_ABBR_ACTIONS> t{};         \
+        ENG_ABBR_##KIND(ENG_ABBR_##PART) return t;    \
+    }
+ENG_ABBR_TABLE(abbrPlain, PLAIN, A)
+ENG_ABBR_TABLE(abbrClass1, CLASS1, A)
+ENG_ABBR_TABLE(abbrClass2, CLASS2, A)
+ENG_ABBR_TABLE(abbrClass3, CLASS3, A)
+ENG_ABBR_TABLE(abbrPlural, PLURAL, A)
+ENG_ABBR_TABLE(abbrState, STATE, A)
+ENG_ABBR_TABLE(abbrStateOrUnambig, STATE_OR_UNAMBIG, A)
+ENG_ABBR_TABLE(abbrTitle, TITLE, A)
+ENG_ABBR_TABLE(abbrUnambig, UNAMBIG, A)
+ENG_ABBR_TABLE(abbrAfterSlash, AFTER_SLASH, A)
+ENG_ABBR_TABLE(abbrDirection, DIRECTION, A)
+ENG_ABBR_TABLE(abbrStateOrNotInitials, STATE_OR_NOT_INITIALS, A)
+ENG_ABBR_TABLE(abbrWeekday, WEEKDAY, A)
+ENG_ABBR_TABLE(abbrPieceA, TWOPIECE, A)
+ENG_ABBR_TABLE(abbrPieceB, TWOPIECE, B)
+ENG_ABBR_TABLE(abbrVariantA, STATE_VARIANT, A)
+ENG_ABBR_TABLE(abbrVariantB, STATE_VARIANT, B)
+ENG_ABBR_TABLE(abbrFirstWord, CAPSECOND, A)
+ENG_ABBR_TABLE(abbrCapital, CAPSECOND, B)
+ENG_ABBR_TABLE(abbrRest, CAPSECOND, C)
+ENG_ABBR_TABLE(abbrStateFirstWord, CAPSECOND_STATE, A)
+ENG_ABBR_TABLE(abbrStateCapital, CAPSECOND_STATE, B)
+ENG_ABBR_TABLE(abbrStateRest, CAPSECOND_STATE, C)
+#undef ENG_ABBR_TABLE
+#undef ENG_ABBR_A
+#undef ENG_ABBR_B
+#undef ENG_ABBR_C
+#define ENG_TOK_DICT_A(n) ENG_TEXT_ENTRY(eng_tok_dict, A, n)
+constexpr ActionLiterals<ENG_TOK_DICT_ACTIONS> tokenWords() {
+    ActionLiterals<ENG_TOK_DICT_ACTIONS> t{};
+    ENG_TOK_DICT_PLAIN(ENG_TOK_DICT_A)
+    return t;
+}
+#undef ENG_TOK_DICT_A
 #undef ENG_TEXT_ENTRY
+constexpr auto kTokenWords = tokenWords();
 constexpr auto kCharNames = charNames();
 constexpr auto kLetterNames = letterNames();
 constexpr auto kSpellingWords = spellingWords();
@@ -187,5 +238,304 @@ int eng_char_name(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
         label(109, action(succeed())),
         label(117, doubled(CN::eq, CN::equal_to, CN::equals)),
         label(131, doubled(CN::star, CN::power, CN::asterisk)),
+        action(fail()));
+}
+
+int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
+    static constexpr auto kPlain = abbrPlain(), kClass1 = abbrClass1(), kClass2 = abbrClass2(),
+                          kClass3 = abbrClass3(), kPlural = abbrPlural(), kState = abbrState(),
+                          kStateOrUnambig = abbrStateOrUnambig(), kTitle = abbrTitle(),
+                          kUnambig = abbrUnambig(), kAfterSlash = abbrAfterSlash(),
+                          kDirection = abbrDirection(),
+                          kStateOrNotInitials = abbrStateOrNotInitials(), kWeekday = abbrWeekday(),
+                          kPieceA = abbrPieceA(), kPieceB = abbrPieceB(),
+                          kVariantA = abbrVariantA(), kVariantB = abbrVariantB(),
+                          kFirst = abbrFirstWord(), kCapital = abbrCapital(), kRest = abbrRest(),
+                          kStateFirst = abbrStateFirstWord(), kStateCapital = abbrStateCapital(),
+                          kStateRest = abbrStateRest();
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr a(p, a_arg), zip(p), piece(p), ws(p), we(p), vs(p), ve(p), x(p), q(p), y_(p);
+    InOut e(p, e_arg);
+    Short upperFirst(p), evidence(p), day(p);
+    VarStruct *p1 = &g.dict_arg_ptr1, *p2 = &g.dict_arg_ptr2, *cls = &g.abbr_type;
+    // The abbreviation's letters replaced by l (a literal or an action's).
+    auto put_words = [&](const Lit &l) { return alt(seq(range(p1, p2), insert(l)), fail()); };
+    auto put_action = [&](const auto &t) {
+        return alt(seq(range(p1, p2), insert_action_literal(t.at)), fail());
+    };
+    auto kind = [&](const auto &t) { return has_action_literal(t.at); };
+    // What follows the abbreviation: its period, the separators, a word.
+    auto after = [&](auto... es) { return seq(scan_from(p2, kInp), es...); };
+    auto gap = [&] { return greedy(1, lit(AB::Q)); };
+    auto state = [&] { return call(is_state_abbr, p1, p2, zip); };
+    auto ambiguous = [&] { return call(ambig_abbr, p2); };
+    auto prevWord = [&] { return call(find_previous_word, ws, we, p1); };
+    auto prevIs = [&](const Lit &l) {
+        return seq(
+            prevWord(), scan_from(ws, kInp), lit(l), scan_position(x), same_place(kInp, x, we));
+    };
+    // A piece put left of the abbreviation's end: a placeholder, with a
+    // sync of its own before it, replaced by the piece.
+    auto placeholder = [&] {
+        return seq(right_at(p2),
+                   insert_before(AB::Q),
+                   scan_left_from(p2, kInp),
+                   pass_token(),
+                   scan_position(piece),
+                   range(piece, p2));
+    };
+    auto then_put = [&](const auto &t) { return seq(placeholder(), insert_action_literal(t.at)); };
+    // Shape 9: a first piece, a sync after it, the second piece; the
+    // plural ending on the first.
+    auto twoPieces = [&](auto first, auto second) {
+        return seq(first, placeholder(), second, call_ignoring(add_eng_plural, p1, piece));
+    };
+    // The end of every action but the early ones.
+    auto close = [&] {
+        return seq(
+            call_ignoring(mark_uppercase, p1, upperFirst),
+            alt(seq(equal(cls, &g.abbr_state),
+                    alt(seq(has_sync(zip), put(p2, zip)), call_ignoring(process_zip_code, p2, p2)),
+                    call_ignoring(delete_comma_sync, p1)),
+                seq(equal(cls, &g.abbr_code_3), call_ignoring(delete_comma_sync, p1)),
+                seq()),
+            put(e, p2),
+            succeed());
+    };
+    auto byDay = [&](int n) {
+        return action(put_i(day, static_cast<int16_t>(n)),
+                      alt(call(is_day_of_week_abbr, p1, p2, day), fail()),
+                      put_action(kWeekday),
+                      close());
+    };
+    return p.run(
+        test(alt(text(a, e), fail()),
+             range(a, e),
+             alt(in_actions(kAbbrDict), fail()),
+             put(p1, a),
+             put(p2, e)),
+        // Capitals before a hyphen and a digit are no abbreviation (NJ-7).
+        test(after(lit(AB::guard), char_is(ct::digit)),
+             scan_from(p1, kInp),
+             once(many(1, 254, upper())),
+             scan_position(x),
+             same_place(kInp, x, p2),
+             fail()),
+        test(scan_from(p1, kInp), upper(), put_i(upperFirst, 1)),
+        test(kind(kPlain), put_action(kPlain), close()),
+        test(kind(kClass1), put_action(kClass1), put(cls, &g.abbr_title), close()),
+        test(kind(kClass2), put_action(kClass2), put(cls, &g.abbr_state), close()),
+        test(kind(kClass3), put_action(kClass3), put(cls, &g.abbr_code_3), close()),
+        test(kind(kPlural), put_action(kPlural), call_ignoring(add_eng_plural, p1, p2), close()),
+        test(kind(kState), alt(state(), fail()), put_action(kState), close()),
+        test(kind(kStateOrUnambig),
+             alt(state(), no(ambiguous()), fail()),
+             put_action(kStateOrUnambig),
+             put(cls, &g.abbr_state),
+             close()),
+        test(kind(kTitle), alt(call(is_title_abbr, p2), fail()), put_action(kTitle), close()),
+        test(kind(kUnambig), alt(seq(ambiguous(), fail()), put_action(kUnambig)), close()),
+        test(kind(kAfterSlash),
+             alt(equal(&g.prev_token_kind, &g.tok_slash), fail()),
+             put_action(kAfterSlash),
+             close()),
+        test(kind(kDirection),
+             alt(call(is_direction_abbr, p1), fail()),
+             put_action(kDirection),
+             close()),
+        test(kind(kStateOrNotInitials),
+             alt(state(), call(state_abbr_not_initials, p1, p2), fail()),
+             put_action(kStateOrNotInitials),
+             close()),
+        test(kind(kVariantA),
+             alt(seq(state(), put_action(kVariantA)), put_action(kVariantB)),
+             close()),
+        test(kind(kPieceA),
+             twoPieces(put_action(kPieceA), insert_action_literal(kPieceB.at)),
+             succeed()),
+        test(kind(kFirst),
+             put_action(kFirst),
+             then_put(kCapital),
+             then_put(kRest),
+             put(cls, &g.abbr_state),
+             close()),
+        test(kind(kStateFirst),
+             alt(state(), call(state_abbr_not_initials, p1, p2), fail()),
+             put_action(kStateFirst),
+             then_put(kStateCapital),
+             then_put(kStateRest),
+             close()),
+        dispatch(),
+        label(131, byDay(2)),
+        label(192, byDay(7)),
+        label(204, byDay(1)),
+        label(221, byDay(4)),
+        // Ave, unless Ave Maria.
+        label(12,
+              action(alt(seq(after(gap(), lit(AB::maria), scan_position(x)),
+                             call(end_of_word, x),
+                             fail()),
+                         put_words(AB::avenue)),
+                     close())),
+        label(21, action(twoPieces(put_words(AB::byte), insert(AB::per_second)), close())),
+        label(28,
+              action(alt(seq(call(is_hyphenated_word, p2), fail()), put_words(AB::company)),
+                     close())),
+        // D.C., and after Washington a state's.
+        label(39,
+              action(put_words(AB::dee_see),
+                     opt(call(find_prev_word_optional_comma, ws, we, p1),
+                         scan_from(ws, kInp),
+                         lit(AB::washington),
+                         scan_position(x),
+                         same_place(kInp, x, we),
+                         put(cls, &g.abbr_state)),
+                     close())),
+        // Dr.: drive where the context says a street, else doctor.
+        label(51,
+              action(
+                  put_i(evidence, 0),
+                  alt(seq(no(prevWord())),
+                      seq(prevIs(AB::visiting)),
+                      seq(prevWord(),
+                          range(ws, we),
+                          in_set(dict_no::set::ordinals, kInp),
+                          put_i(evidence, 1)),
+                      seq(after(opt(lit(AB::P)), alt(char_is(ct::punct), at_end(&g.input_end_ptr))),
+                          put_i(evidence, 1)),
+                      seq(prevWord(),
+                          scan_from(ws, kInp),
+                          upper(),
+                          call(find_previous_word, vs, ve, ws),
+                          put_i(evidence, 1)),
+                      seq()),
+                  alt(seq(is_eq(evidence, 0), put_words(AB::doctor), put(cls, &g.abbr_title)),
+                      put_words(AB::drive)),
+                  close())),
+        label(59,
+              action(alt(seq(call(is_sg_abbr, p1), put_words(AB::foot)), put_words(AB::feet)),
+                     close())),
+        // in after a number (5 in.), with its plural unless one.
+        label(77,
+              action(alt(equal(&g.token_kind, &g.tok_number), no(ambiguous()), fail()),
+                     put_words(AB::inch),
+                     opt(no(call(is_sg_abbr, p1)), right_at(p2), insert_before(AB::es)),
+                     put(e, p2),
+                     succeed())),
+        label(
+            82,
+            action(alt(seq(scan_left_from(p1, kInp),
+                           many(4, 4, pass_token()),
+                           scan_position(x),
+                           scan_from(x, kInp),
+                           lit(AB::the),
+                           scan_position(q),
+                           same_place(kInp, q, p1)),
+                       no(ambiguous()),
+                       seq(equal(&g.prev_token_kind, &g.tok_number), call(precedes_number, p2, q)),
+                       fail()),
+                   put_words(AB::number),
+                   close())),
+        label(137,
+              action(alt(seq(after(opt(pass_token()), lit(AB::Q), upper()),
+                             put_words(AB::mount),
+                             put(cls, &g.abbr_title)),
+                         put_words(AB::mountain)),
+                     close())),
+        label(
+            140,
+            action(alt(after(opt(lit(AB::P)), lit(AB::Q), alt(lit(AB::stockton), lit(AB::pierce))),
+                       fail()),
+                   put_words(AB::fort),
+                   put(cls, &g.abbr_title),
+                   close())),
+        label(
+            191,
+            action(alt(after(opt(lit(AB::P)), lit(AB::Q), alt(lit(AB::pleasant), lit(AB::barrow))),
+                       fail()),
+                   put_words(AB::point),
+                   put(cls, &g.abbr_title),
+                   close())),
+        label(157,
+              action(alt(call(precedes_number, p2, q), fail()), put_words(AB::route), close())),
+        label(171,
+              action(alt(seq(ambiguous(), fail()), put_words(AB::texas)),
+                     put(cls, &g.abbr_state),
+                     close())),
+        label(173, action(alt(call(abbr_before_num, p2), fail()), put_words(AB::page), close())),
+        label(186,
+              action(alt(prevIs(AB::army),
+                         prevIs(AB::chief),
+                         after(opt(lit(AB::P)), gap(), alt(lit(AB::O), lit(AB::M)), lit(AB::mark)),
+                         fail()),
+                     put_words(AB::colonel),
+                     put(cls, &g.abbr_title),
+                     close())),
+        label(197,
+              action(alt(after(gap(), lit(AB::side)), call(is_direction_abbr, p1), fail()),
+                     put_words(AB::northeast),
+                     close())),
+        // St.: saint before a name, street after one.
+        label(202,
+              action(
+                  alt(seq(no(prevWord()), put_words(AB::saint), put(cls, &g.abbr_title)),
+                      seq(prevWord(),
+                          range(ws, we),
+                          in_set(dict_no::set::ordinals, kInp),
+                          put_words(AB::street)),
+                      seq(scan_left_from(p2, kInp),
+                          upper(),
+                          after(opt(lit(AB::P)), lit(AB::Q), upper()),
+                          put_words(AB::saint),
+                          put(cls, &g.abbr_title)),
+                      seq(scan_left_from(p2, kInp),
+                          lower(),
+                          after(opt(lit(AB::P)),
+                                lit(AB::Q),
+                                scan_position(x),
+                                upper(),
+                                pass_token(),
+                                lower(),
+                                greedy(0, pass_char(ct::letter)),
+                                scan_position(y_)),
+                          no(seq(range(x, y_), in_set(dict_no::set::eng_sent_initial_words, kInp))),
+                          put(&g.next_word_start, x),
+                          put(&g.next_word_end, y_),
+                          put_words(AB::saint),
+                          put(cls, &g.abbr_title)),
+                      put_words(AB::street)),
+                  close())),
+        action(fail()));
+}
+
+int eng_tok_dict(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr a(p, a_arg), e(p, e_arg), x(p);
+    VarStruct *p1 = &g.dict_arg_ptr1, *p2 = &g.dict_arg_ptr2;
+    auto put_words = [&](const Lit &l) { return alt(seq(range(p1, p2), insert(l)), fail()); };
+    return p.run(
+        test(alt(text(a, e), fail()),
+             range(a, e),
+             alt(in_actions(kTokDict), fail()),
+             put(p1, a),
+             put(p2, e)),
+        test(has_action_literal(kTokenWords.at),
+             alt(seq(range(p1, p2), insert_action_literal(kTokenWords.at)), fail()),
+             succeed()),
+        dispatch(),
+        // x between numbers.
+        label(2,
+              action(alt(equal(&g.prev_token_kind, &g.tok_number), fail()),
+                     put_words(TK::times),
+                     succeed())),
+        // Wham!: the mark goes with the name.
+        label(49,
+              action(alt(seq(scan_from(p2, kInp), lit(TK::bang), scan_position(x)), fail()),
+                     put_words(TK::wham),
+                     range(p2, x),
+                     insert(TK::Q),
+                     succeed())),
         action(fail()));
 }

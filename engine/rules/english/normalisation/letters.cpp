@@ -108,7 +108,7 @@ int eng_acrotest(Rulix_This_Struct *self, VarStruct *start, VarStruct *end_arg) 
         test(scan_from(a, kInp), many(7, 7, letter()), scan_position(x), notPast(x, e), fail()),
         test(scan_from(a, kInp),
              many(0, 5, letter()),
-             lit(A::ii),
+             lit(A::Z1),
              scan_position(x),
              notPast(x, e),
              succeed()),

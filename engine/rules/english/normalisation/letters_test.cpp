@@ -28,8 +28,9 @@ TEST(EnglishAcronyms, SpelledOrReadAsAWord) {
         // onset, so spelled.
         {"fbiaae x", 6, 0},
         {"fbi x", 3, 0},
-        // A doubled i is spelled.
-        {"viii x", 4, 0},
+        // Z1 anywhere: spelled.
+        {"apu x", 3, 0},
+        {"sapo x", 4, 0},
         // Legal clusters at both ends: a word.
         {"nato x", 4, 94},
         {"opec x", 4, 94},
