@@ -7,6 +7,7 @@
 // A root no dictionary knows is marked phonesAssigned no for the letter
 // rules.
 #include <mandarin/engine_instance.h>
+#include <rules_english/cmu_lexicon.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/front_procs.h>
@@ -72,6 +73,11 @@ int eng_words_dict_lookup(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *
     // The homograph words join after eng_words when they land.
     return p.run(test(call(user_rootdict, a, e), succeed()),
                  test(call(eng_words, a, e),
+                      call_ignoring(insert_dict_root, a, e, &g.dict_source_word),
+                      succeed()),
+                 // Last before the rules: the CMU lexicon, a word dictionary
+                 // like eng_words.
+                 test(call(eng_lexicon, a, e),
                       call_ignoring(insert_dict_root, a, e, &g.dict_source_word),
                       succeed()),
                  action(fail()));
