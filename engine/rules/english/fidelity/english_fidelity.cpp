@@ -3,6 +3,7 @@
 //
 //   english_fidelity [--all] [--show] [--figure NAME]... [--words FILE]
 //                    [--pairs FILE] [--data DIR] [-m MODULE] [--pinyin]
+//                    [--no-lexicon]
 //     --all          every word (also ULX_ENGLISH_FIDELITY_ALL=1); by
 //                    default every 20th
 //     --show         list each miss before the figure's line
@@ -15,6 +16,9 @@
 //     -m PATH        the engine module (default: the one built)
 //     --pinyin       instead of figures, count the held-out words and the
 //                    running-text tokens the engine takes as pinyin
+//     --no-lexicon   the rules' figures only. They are always measured with
+//                    the engine's CMU lexicon off (EnglishLexicon=0); the
+//                    lexicon_* figures read the same lists with it on
 //
 // Each word is given in phonetic notation (spellings once the English
 // dictionaries exist); the English group of the phonetic output is read
@@ -70,7 +74,8 @@ constexpr size_t kSampleStep = 20;
 int usage() {
     std::fprintf(stderr,
                  "usage: english_fidelity [--all] [--show] [--figure NAME]... [--words FILE]\n"
-                 "                        [--pairs FILE] [--data DIR] [-m MODULE] [--pinyin]\n");
+                 "                        [--pairs FILE] [--data DIR] [-m MODULE] [--pinyin]\n"
+                 "                        [--no-lexicon]\n");
     return 2;
 }
 
@@ -216,10 +221,12 @@ bool transcribeRange(const mandarin_say::Options &o, const std::vector<std::stri
 // can. A line the engine refuses (or crashes on) is marked in `refused`,
 // its output empty; false when the module cannot be loaded and started.
 bool transcribe(const std::string &module, const std::vector<std::string> &lines,
-                std::vector<std::string> *out, std::vector<bool> *refused, std::string *err) {
+                std::vector<std::string> *out, std::vector<bool> *refused, std::string *err,
+                bool lexicon = false) {
     mandarin_say::Options o;
     o.module = module;
     o.phonemes = true;
+    o.lexicon = lexicon;
     out->assign(lines.size(), std::string());
     refused->assign(lines.size(), false);
     if (lines.empty()) {
@@ -304,7 +311,9 @@ int countPinyin(const std::string &module, const std::string &data,
 // token that running_text_words.tsv holds (CMU has it, the closed class
 // does not) against its English group, the groups taken in order. A
 // sentence printed with another number of English groups than it has
-// tokens misses all its words.
+// tokens misses all its words. lexicon_running_text: the same with the
+// lexicon on, over every token CMU holds (cmu_lexicon.tsv, one reading a
+// line).
 int runningTextContent(const std::string &module, const std::string &data, const Figure &f,
                        const Alphabet &a, bool whole, bool show) {
     std::string text, err;
@@ -312,13 +321,13 @@ int runningTextContent(const std::string &module, const std::string &data, const
     if (!readFile(data + "/running_text.tsv", &text) || !readSentences(text, &sentences))
         return loadError("cannot read " + data + "/running_text.tsv");
     std::map<std::string, std::vector<std::vector<std::string>>> cmu;
-    if (!readFile(data + "/running_text_words.tsv", &text))
-        return loadError("cannot read " + data + "/running_text_words.tsv");
+    const std::string words = f.lexicon ? "cmu_lexicon.tsv" : "running_text_words.tsv";
+    if (!readFile(data + "/" + words, &text)) return loadError("cannot read " + data + "/" + words);
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#' || line.rfind("word\t", 0) == 0) continue;
         size_t tab = line.find('\t');
-        if (tab == std::string::npos) return loadError("running_text_words.tsv: " + line);
+        if (tab == std::string::npos) return loadError(words + ": " + line);
         auto &prons = cmu[line.substr(0, tab)];
         std::string rest = line.substr(tab + 1);
         for (size_t at = 0;;) {
@@ -339,7 +348,7 @@ int runningTextContent(const std::string &module, const std::string &data, const
             if (c == '`') c = '\'';
     std::vector<std::string> printed;
     std::vector<bool> refused;
-    if (!transcribe(module, lines, &printed, &refused, &err)) return engineError(err);
+    if (!transcribe(module, lines, &printed, &refused, &err, f.lexicon)) return engineError(err);
     int hits = 0, count = 0;
     for (size_t i = 0; i < sentences.size(); i++) {
         std::vector<std::string> tokens = letterTokens(sentences[i]);
@@ -378,7 +387,7 @@ int main(int argc, char **argv) {
     module = MANDARIN_MODULE;
 #endif
     const char *env = std::getenv("ULX_ENGLISH_FIDELITY_ALL");
-    bool whole = env && std::string(env) == "1", show = false, pinyin = false;
+    bool whole = env && std::string(env) == "1", show = false, pinyin = false, lexicon = true;
     std::vector<const Figure *> judged;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -389,6 +398,8 @@ int main(int argc, char **argv) {
             show = true;
         } else if (a == "--pinyin") {
             pinyin = true;
+        } else if (a == "--no-lexicon") {
+            lexicon = false;
         } else if (a == "--figure" && hasValue) {
             const Figure *f = findFigure(argv[++i]);
             if (!f) {
@@ -410,6 +421,11 @@ int main(int argc, char **argv) {
     }
     if (judged.empty())
         for (const Figure &f : figures()) judged.push_back(&f);
+    // Without the lexicon only the rules' own figures are measured.
+    std::vector<const Figure *> kept;
+    for (const Figure *f : judged)
+        if (lexicon || !f->lexicon) kept.push_back(f);
+    judged = kept;
     if (wordsFile.empty()) wordsFile = data + "/heldout_words.tsv";
     if (pairsFile.empty()) pairsFile = data + "/heldout_british_pairs.tsv";
 
@@ -459,6 +475,18 @@ int main(int argc, char **argv) {
         printed[i].spelled = englishGroups(spelled[i]);
         printed[i].spelledRefused = spelledRefused[i];
     }
+    // The same spellings with the lexicon on, for its figures.
+    std::vector<Printed> lexiconPrinted(rows.size());
+    bool anyLexicon = false;
+    for (const Figure *f : judged) anyLexicon = anyLexicon || (f->lexicon && f->judge);
+    if (anyLexicon) {
+        if (!transcribe(module, lines, &spelled, &spelledRefused, &err, true))
+            return engineError(err);
+        for (size_t i = 0; i < rows.size(); i++) {
+            lexiconPrinted[i].spelled = englishGroups(spelled[i]);
+            lexiconPrinted[i].spelledRefused = spelledRefused[i];
+        }
+    }
 
     // The British pairs (few: all of them), both spellings, for the
     // figures judged on them.
@@ -497,7 +525,8 @@ int main(int argc, char **argv) {
         }
         int hits = 0, count = 0;
         const std::vector<WordRow> &judgedRows = f->pairs ? pairs : rows;
-        const std::vector<Printed> &judgedPrinted = f->pairs ? pairPrinted : printed;
+        const std::vector<Printed> &judgedPrinted =
+            f->pairs ? pairPrinted : f->lexicon ? lexiconPrinted : printed;
         for (size_t i = 0; i < judgedRows.size(); i++) {
             const WordRow &row = judgedRows[i];
             Verdict v = f->judge(row, judgedPrinted[i], alphabet);

@@ -641,6 +641,10 @@ const std::vector<Figure> &figures() {
         {"running_text_content", 90, nullptr},
         {"primary_stress", 85, primaryStress},
         {"whole_words", 60, wholeWords},
+        // The same lists read with the CMU lexicon on.
+        {"lexicon_running_text", 98, nullptr, false, true},
+        {"lexicon_heldout_whole_words", 97, wholeWords, false, true},
+        {"lexicon_primary_stress", 97, primaryStress, false, true},
     };
     return all;
 }

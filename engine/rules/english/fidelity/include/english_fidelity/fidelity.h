@@ -129,6 +129,9 @@ struct Figure {
     // word list.
     Verdict (*judge)(const WordRow &, const Printed &, const Alphabet &);
     bool pairs = false;  // judged on the British pairs, not the word lists
+    // Measured with the engine's CMU lexicon on; every other figure is the
+    // rules' own, measured with it off.
+    bool lexicon = false;
 };
 
 // The consonants of a CMU pronunciation (ER as R), and of printed groups
