@@ -325,7 +325,8 @@ int runningTextContent(const std::string &module, const std::string &data, const
     if (!readFile(data + "/" + words, &text)) return loadError("cannot read " + data + "/" + words);
     std::istringstream in(text);
     for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#' || line.rfind("word\t", 0) == 0) continue;
+        // The header (the lexicon holds the word "word" itself).
+        if (line.empty() || line[0] == '#' || line == "word\tcmu") continue;
         size_t tab = line.find('\t');
         if (tab == std::string::npos) return loadError(words + ": " + line);
         auto &prons = cmu[line.substr(0, tab)];
@@ -525,8 +526,9 @@ int main(int argc, char **argv) {
         }
         int hits = 0, count = 0;
         const std::vector<WordRow> &judgedRows = f->pairs ? pairs : rows;
-        const std::vector<Printed> &judgedPrinted =
-            f->pairs ? pairPrinted : f->lexicon ? lexiconPrinted : printed;
+        const std::vector<Printed> &judgedPrinted = f->pairs     ? pairPrinted
+                                                    : f->lexicon ? lexiconPrinted
+                                                                 : printed;
         for (size_t i = 0; i < judgedRows.size(); i++) {
             const WordRow &row = judgedRows[i];
             Verdict v = f->judge(row, judgedPrinted[i], alphabet);

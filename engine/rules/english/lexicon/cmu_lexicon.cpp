@@ -21,7 +21,8 @@ asm(".pushsection .rodata.ulx_cmu_lexicon,\"a\"\n"
     ".hidden ulx_cmu_lexicon\n"
     ".type ulx_cmu_lexicon, @object\n"
     "ulx_cmu_lexicon:\n"
-    ".incbin \"" CMU_LEXICON_BLOB "\"\n"
+    ".incbin \"" CMU_LEXICON_BLOB
+    "\"\n"
     ".size ulx_cmu_lexicon, . - ulx_cmu_lexicon\n"
     ".popsection\n");
 
@@ -174,8 +175,7 @@ int eng_lexicon(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
     const bool on = reinterpret_cast<EngineInstance *>(self)->english_lexicon != 0;
     return p.run(
         // The table is General American: another dialect reads by its rules.
-        test(alt(when([on] { return !on; }), no(equal(&g.current_dialect, &g.dialect_ga))),
-             fail()),
+        test(alt(when([on] { return !on; }), no(equal(&g.current_dialect, &g.dialect_ga))), fail()),
         test(range(a, e), alt(InLexicon{{}, &found}, fail())),
         // Word classes: a membership test that writes nothing.
         test(is_eq(&g.gcat_pass, 1), succeed()),
