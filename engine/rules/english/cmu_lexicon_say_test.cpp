@@ -41,8 +41,8 @@ std::string chineseGroups(const std::string &line) {
 TEST(CmuLexiconSay, WordsCmuHoldsTakeItsPhonesAndTheRestStays) {
     const struct {
         const char *in;
-        const char *on;   // with the lexicon (CMU's first reading)
-        bool sameOff;     // the rules alone print the same
+        const char *on;  // with the lexicon (CMU's first reading)
+        bool sameOff;    // the rules alone print the same
     } cases[] = {
         // A brand and two surnames inside Chinese text: HH Y AH1 N D EY2,
         // K AH0 W AA1 L S K IY0, SH W AO1 R Z AH0 N EY2 G ER0.

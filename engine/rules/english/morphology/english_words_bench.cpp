@@ -11,6 +11,10 @@
 // first N running-text sentences (1x, 10x, 100x) on the category rig, the
 // category pass over each (the closed-class dictionary, the function and
 // content words) and then eng_symbolic_rules over each of its words.
+// BM_WordsLexicon, BM_SentencesLexicon: the same with the CMU lexicon on
+// (its words found whole instead of by the rules). BM_LexiconFind/0 and /1:
+// one look-up in the compiled table, a hit and a miss (made-up words and
+// words longer than its longest key), per_lookup the time of one.
 #include <algorithm>
 #include <fstream>
 #include <memory>
@@ -19,6 +23,8 @@
 
 #include <benchmark/benchmark.h>
 #include <mandarin/dict_numbers.h>
+#include <mandarin/engine_instance.h>
+#include <rules_english/cmu_lexicon.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/procedures.h>
 #include <rulix/rulix_dict.h>
@@ -55,7 +61,9 @@ std::string text(int n, const char *const *list) {
 struct Words : univ_test::TextRig {
     std::vector<std::pair<int, int>> spans;
     std::vector<VarStruct> ends;
-    explicit Words(int n, const char *const *list = kWords) : TextRig(text(n, list)) {
+    explicit Words(int n, const char *const *list = kWords, bool lexicon = false)
+        : TextRig(text(n, list)) {
+        reinterpret_cast<EngineInstance *>(rx)->english_lexicon = lexicon ? 1 : 0;
         RuleGlobals &g = this->g();
         univ::setShort(g.current_language, g.lang_english.sval);
         univ::setShort(g.current_dialect, g.dialect_ga.sval);
@@ -91,14 +99,14 @@ void analyse(Words &w) {
         univ::setPtr(w.rx, *v, nullptr);
 }
 
-void runWords(benchmark::State &state, const char *const *list) {
+void runWords(benchmark::State &state, const char *const *list, bool lexicon = false) {
     const int sentences = static_cast<int>(state.range(0));
     int64_t words = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::unique_ptr<Words>> charts;
         for (int i = 0; i < sentences; i++)
-            charts.push_back(std::make_unique<Words>(kWordCount, list));
+            charts.push_back(std::make_unique<Words>(kWordCount, list, lexicon));
         state.ResumeTiming();
         for (auto &w : charts) analyse(*w);
         words += static_cast<int64_t>(sentences) * kWordCount;
@@ -114,6 +122,41 @@ void BM_Words(benchmark::State &state) {
 }
 void BM_AffixedWords(benchmark::State &state) {
     runWords(state, kAffixed);
+}
+void BM_WordsLexicon(benchmark::State &state) {
+    runWords(state, kWords, true);
+}
+
+void BM_LexiconFind(benchmark::State &state) {
+    static const char *const kHits[] = {"worcester",
+                                        "people",
+                                        "schwarzenegger",
+                                        "answer",
+                                        "hyundai",
+                                        "tremble",
+                                        "children",
+                                        "don't"};
+    static const char *const kMisses[] = {"zorpel",
+                                          "blicket",
+                                          "frobnitz",
+                                          "snarvel",
+                                          "glimbox",
+                                          "pneumonoultramicroscopicsilicovolcanoconiosis",
+                                          "wibbly",
+                                          "plorkishness"};
+    const char *const *list = state.range(0) == 0 ? kHits : kMisses;
+    std::vector<std::string> keys(list, list + 8);
+    int64_t n = 0;
+    for (auto _ : state) {
+        for (const std::string &k : keys) {
+            cmu_lexicon::Reading r;
+            benchmark::DoNotOptimize(cmu_lexicon::find(k.data(), k.size(), &r));
+        }
+        n += 8;
+    }
+    // Seconds per look-up (printed as a time per item).
+    state.counters["per_lookup"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_BareLookups(benchmark::State &state) {
@@ -154,7 +197,7 @@ std::vector<std::string> runningText() {
     return out;
 }
 
-void BM_Sentences(benchmark::State &state) {
+void runSentences(benchmark::State &state, bool lexicon) {
     static const std::vector<std::string> sentences = runningText();
     const size_t n = std::min(sentences.size(), static_cast<size_t>(state.range(0)));
     int64_t words = 0;
@@ -163,6 +206,8 @@ void BM_Sentences(benchmark::State &state) {
         std::vector<std::unique_ptr<english_categories::Sentence>> charts;
         for (size_t i = 0; i < n; i++)
             charts.push_back(std::make_unique<english_categories::Sentence>(sentences[i]));
+        for (auto &c : charts)
+            reinterpret_cast<EngineInstance *>(c->rx)->english_lexicon = lexicon ? 1 : 0;
         state.ResumeTiming();
         for (auto &s : charts) {
             s->run();
@@ -182,8 +227,18 @@ void BM_Sentences(benchmark::State &state) {
         benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
 }
 
+void BM_Sentences(benchmark::State &state) {
+    runSentences(state, false);
+}
+void BM_SentencesLexicon(benchmark::State &state) {
+    runSentences(state, true);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SentencesLexicon)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordsLexicon)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LexiconFind)->Arg(0)->Arg(1);
 BENCHMARK(BM_Sentences)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Words)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AffixedWords)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
