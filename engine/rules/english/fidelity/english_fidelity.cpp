@@ -18,7 +18,10 @@
 //                    running-text tokens the engine takes as pinyin
 //     --no-lexicon   the rules' figures only. They are always measured with
 //                    the engine's CMU lexicon off (EnglishLexicon=0); the
-//                    lexicon_* figures read the same lists with it on
+//                    lexicon_* figures read the same lists with it on, and
+//                    beside them, when espeak-ng is installed, the peer's
+//                    peer_phones, peer_primary_stress and peer_whole_words
+//                    over the same held-out words (printed, not judged)
 //
 // Each word is given in phonetic notation (spellings once the English
 // dictionaries exist); the English group of the phonetic output is read
@@ -380,6 +383,28 @@ int runningTextContent(const std::string &module, const std::string &data, const
     return reached(f, hits, count) ? 0 : 1;
 }
 
+// The peer synthesizer, when one is installed: espeak-ng's American
+// English phoneme mnemonics for each word, one process a word.
+bool peerInstalled() {
+    return std::system("command -v espeak-ng >/dev/null 2>&1") == 0;
+}
+std::string peerMnemonics(const std::string &word) {
+    std::string safe;
+    for (char c : word)
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'') safe += c == '\'' ? ' ' : c;
+    std::string out;
+    if (safe.empty()) return out;
+    FILE *f = popen(("espeak-ng -v en-us -q -x '" + safe + "' 2>/dev/null").c_str(), "r");
+    if (!f) return out;
+    char buf[512];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    pclose(f);
+    std::string kept;
+    for (char c : out)
+        if (c != ' ' && c != '\n') kept += c;
+    return kept;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -516,6 +541,15 @@ int main(int argc, char **argv) {
         }
     }
 
+    // The peer's figures over the same spellings, beside ours (printed,
+    // never judged): none when espeak-ng is not installed.
+    std::vector<Printed> peerPrinted;
+    if (lexicon && anyLexicon && peerInstalled()) {
+        peerPrinted.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); i++)
+            peerPrinted[i].spelled = {peerNotation(peerMnemonics(rows[i].word))};
+    }
+
     int status = 0;
     for (const Figure *f : judged) {
         if (!f->judge) {
@@ -541,5 +575,20 @@ int main(int argc, char **argv) {
         std::printf("%s\n", figureLine(*f, hits, count).c_str());
         if (!reached(*f, hits, count)) status = 1;
     }
+    if (!peerPrinted.empty())
+        for (const char *name : {"phones", "primary_stress", "whole_words"}) {
+            const Figure *f = findFigure(name);
+            const std::string peerName = std::string("peer_") + name;
+            Figure peer = *f;
+            peer.name = peerName.c_str();
+            int hits = 0, count = 0;
+            for (size_t i = 0; i < rows.size(); i++) {
+                Verdict v = f->judge(rows[i], peerPrinted[i], alphabet);
+                if (!v.counted) continue;
+                count += v.units ? v.units : 1;
+                hits += v.units ? v.score : v.hit;
+            }
+            std::printf("%s\n", figureLine(peer, hits, count).c_str());
+        }
     return status;
 }

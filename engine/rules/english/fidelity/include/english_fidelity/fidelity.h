@@ -153,6 +153,12 @@ bool reached(const Figure &f, int hits, int count);
 bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::string &group,
                   const Alphabet &a);
 
+// A peer synthesizer's phoneme mnemonics for a word (espeak-ng -v en-us
+// -x) as this notation: each phone as the symbol of its CMU phone, the
+// stress digit before each vowel (' primary, , secondary, else 0).
+// Symbols the table lacks are dropped.
+std::string peerNotation(const std::string &mnemonics);
+
 }  // namespace english_fidelity
 
 #endif
