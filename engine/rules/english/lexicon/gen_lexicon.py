@@ -114,13 +114,13 @@ def read_lexicon(path, symbol, codes):
             fail(where, "malformed key %r" % key)
         phones, digits = [], ""
         for p in pron.split(" "):
+            if p + "0" in symbol:
+                fail(where, "vowel %r without its stress digit" % p)
             name = symbol.get(p)
             if name is None:
                 fail(where, "unknown phone %r" % p)
             if p[-1].isdigit():
                 digits += p[-1]
-            elif p + "0" in symbol:
-                fail(where, "vowel %r without its stress digit" % p)
             phones.append(codes[name])
         if not digits:
             # A reading without a vowel (an abbreviation spoken as its letters' sounds)
