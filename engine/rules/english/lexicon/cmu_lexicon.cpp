@@ -167,7 +167,7 @@ struct InsertReading : Elem {
 
 }  // namespace
 
-int eng_lexicon(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
+int eng_lexicon_holds(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr a(p, a_arg), e(p, e_arg);
@@ -176,13 +176,24 @@ int eng_lexicon(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
     return p.run(
         // The table is General American: another dialect reads by its rules.
         test(alt(when([on] { return !on; }), no(equal(&g.current_dialect, &g.dialect_ga))), fail()),
-        test(range(a, e), alt(InLexicon{{}, &found}, fail())),
-        // Word classes: a membership test that writes nothing.
-        test(is_eq(&g.gcat_pass, 1), succeed()),
-        action(run([&] {
-                   if (found.pattern != 0) move_lng(self, &g.dict_stress_pattern, found.pattern);
-               }),
-               range(a, e),
-               InsertReading{{}, &found},
-               succeed()));
+        // The word classes come from the rules' own analysis of the word.
+        test(is_eq(&g.gcat_pass, 1), fail()),
+        test(range(a, e), InLexicon{{}, &found}, succeed()),
+        action(fail()));
+}
+
+int eng_lexicon(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr a(p, a_arg), e(p, e_arg);
+    cmu_lexicon::Reading found;
+    return p.run(test(no(call(eng_lexicon_holds, a, e)), fail()),
+                 test(range(a, e), alt(InLexicon{{}, &found}, fail())),
+                 action(run([&] {
+                            if (found.pattern != 0)
+                                move_lng(self, &g.dict_stress_pattern, found.pattern);
+                        }),
+                        range(a, e),
+                        InsertReading{{}, &found},
+                        succeed()));
 }

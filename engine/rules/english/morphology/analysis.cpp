@@ -307,7 +307,7 @@ int analyze_morphs1(Rulix_This_Struct *self) {
 int analyze_morphs2(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end_arg) {
     Proc p(self, {kWord});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr start(p, start_arg), end(p, end_arg), next(p), x(p), last(p);
+    Ptr start(p, start_arg), end(p, end_arg), next(p), x(p), last(p), whole(p);
     Short v(p), kind(p), fresh(p);
     VarStruct *ws = &g.word_start, *we = &g.word_end, *a = &g.root_start, *e = &g.root_end;
     // Every morph token between the positions: phones to come from the
@@ -318,6 +318,23 @@ int analyze_morphs2(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *en
     return p.run(
         action(put(ws, start), put(a, start), put(we, end), put(e, end)),
         test(morphAt(ws, fld::morph::phonesAssigned, v, pa::dict), succeed()),
+        // A word the CMU lexicon holds whole (up to its clitics), which the
+        // word-class pass analysed by the rules: one dict root with CMU's
+        // reading in place of those morphs. A user's root and a whole
+        // word of the dictionaries keep theirs.
+        action(put(whole, end)),
+        test(scan_left_from(whole, kMorph),
+             greedy(1, pass_with(kMorph, fld::morph::type, mt::clitic)),
+             scan_position(whole)),
+        test(no(morphAt(ws, fld::morph::phonesAssigned, v, pa::userdict)),
+             no(morphAt(ws, fld::morph::phonesAssigned, v, pa::worddict)),
+             call(eng_lexicon_holds, ws, whole),
+             range(ws, whole),
+             erase(kMorph),
+             call(eng_lexicon, ws, whole),
+             call_ignoring(insert_dict_root, ws, whole, &g.dict_source_word),
+             put(e, whole),
+             succeed()),
         test(scan_left_from(e, kMorph),
              greedy(1, pass_with(kMorph, fld::morph::name, mn::suf)),
              scan_position(e)),

@@ -494,7 +494,8 @@ void lexiconOn(Word &w, bool on) {
 // The lexicon as the whole-word chain's last step: a CMU word records a
 // dict root with CMU's phones and stress pattern, as an eng_words hit does;
 // not with the setting off, not under the other dialect, not past a user
-// dictionary entry; in the word-class pass only a worddict root.
+// dictionary entry, nor in the word-class pass (the categories are the
+// rules').
 TEST(CmuLexicon, TheWholeWordChainEndsInTheLexicon) {
     struct Case {
         const char *name;
@@ -506,7 +507,7 @@ TEST(CmuLexicon, TheWholeWordChainEndsInTheLexicon) {
         {"on", true, true, false, false, 0, "w U s t R", "root:dict", 10},
         {"off", false, true, false, false, 94, "", "", 777},
         {"other dialect", true, false, false, false, 94, "", "", 777},
-        {"word classes", true, true, true, false, 0, "", "root:worddict", 777},
+        {"word classes", true, true, true, false, 94, "", "", 777},
         {"user entry", true, true, false, true, 0, "", "", 777},
     };
     for (const Case &c : cases) {
@@ -579,4 +580,27 @@ TEST(CmuLexicon, KeyCharactersAreTheAsciiLettersAndTheApostrophe) {
         EXPECT_EQ(cmu_lexicon::keyCharacter(static_cast<uint8_t>(v)), want) << v;
     }
     EXPECT_EQ(letters, 53);
+}
+
+// The word-class pass analyses a CMU word by the rules (a root and its
+// -ed); the pronunciation pass puts one dict root with CMU's reading in
+// place of those morphs. With the lexicon off the rules' morphs stay.
+TEST(CmuLexicon, ThePronunciationPassReplacesTheRulesMorphs) {
+    for (bool on : {true, false}) {
+        Word w("appeared");
+        lexiconOn(w, on);
+        init_eng_morph_vars(w.rx);
+        w.pass1();
+        EXPECT_NE(w.morphs(), "root:worddict") << on;
+        w.g().dict_stress_pattern.value.l = 0;
+        EXPECT_EQ(w.pass2(), 0);
+        if (on) {
+            EXPECT_EQ(w.morphs(), "root:dict");
+            EXPECT_EQ(w.phones(), "x p I r d");
+            EXPECT_EQ(w.g().dict_stress_pattern.value.l, 1);
+        } else {
+            EXPECT_EQ(w.morphs().find("root:dict"), std::string::npos) << w.morphs();
+            EXPECT_EQ(w.phones(), "");
+        }
+    }
 }

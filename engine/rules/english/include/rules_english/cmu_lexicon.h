@@ -37,8 +37,10 @@ char keyCharacter(uint8_t inp);
 // The lexicon as a dictionary procedure: the letters between the positions
 // (inp syncs) a CMU word under General American, with the English lexicon
 // on for the instance: its first reading's phones between them and its
-// pattern in dict_stress_pattern; while gcat_pass is 1 a hit only answers.
-// 0 or 94.
+// pattern in dict_stress_pattern. The word-class pass (gcat_pass 1) never
+// finds a word in it, so the categories are the rules' own. 0 or 94.
 int eng_lexicon(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The same test without writing anything.
+int eng_lexicon_holds(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 
 #endif
