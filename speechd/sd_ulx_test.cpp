@@ -336,17 +336,22 @@ TEST(SdUlx, SetChangesTheSpeech) {
 }
 
 // Punctuation read by name where the mode asks: more is read in "all"
-// than in "none".
+// than in "none" or "some". ("some" against "none" is no fixed order: a
+// name read between letters also changes how the letters are read, "b"
+// and "c" as English letter names in "a+b=c" without names.)
 TEST(SdUlx, PunctuationModes) {
     const std::string text = "<speak>你好，世界！a+b=c @ home</speak>";
     Child c;
-    size_t last = 0;
-    for (const char *mode : {"none", "some", "all"}) {
-        EXPECT_EQ("203", c.ask(std::string("SET\npunctuation_mode=") + mode + "\n.\n", 2).code());
-        const size_t n = c.speak("SPEAK", text).samples;
-        EXPECT_GT(n, last) << mode;
-        last = n;
+    size_t samples[3] = {};
+    const char *const modes[] = {"none", "some", "all"};
+    for (int i = 0; i < 3; i++) {
+        EXPECT_EQ("203",
+                  c.ask(std::string("SET\npunctuation_mode=") + modes[i] + "\n.\n", 2).code());
+        samples[i] = c.speak("SPEAK", text).samples;
+        EXPECT_GT(samples[i], 0u) << modes[i];
     }
+    EXPECT_GT(samples[2], samples[0]);
+    EXPECT_GT(samples[2], samples[1]);
 }
 
 // Bad input gets its error reply and the module goes on.

@@ -10,6 +10,7 @@
 #include <rulix/chart.h>
 #include <rulix/rulix_proc.h>
 #include <rulix/rulix_start.h>
+#include <vukdev/inifile.h>
 
 const char *const vlfnames_glob[kProgramFileCount] = {"pgmin",
                                                       "pgmout",
@@ -204,4 +205,14 @@ void rulix_delete(Rulix_This_Struct *self) {
     release(self->long_vars);
     self->left_boundary_var = self->right_boundary_var = nullptr;
     delete reinterpret_cast<EngineInstance *>(self);
+}
+
+// The section the module registers (language 6, dialect 0). A missing file,
+// section or key leaves the defaults.
+void engineReadSettings(Rulix_This_Struct *self) {
+    if (!self) return;
+    auto *e = reinterpret_cast<EngineInstance *>(self);
+    IniFileReader config;
+    const char *lexicon = config.getString("6.0", "EnglishLexicon");
+    e->english_lexicon = !(lexicon && std::strcmp(lexicon, "0") == 0);
 }

@@ -39,7 +39,10 @@ public:
     }
 
     int start() override {
-        return guarded([&] { return engsynStart(m_instance); });
+        return guarded([&] {
+            engineReadSettings(m_instance);
+            return engsynStart(m_instance);
+        });
     }
     int end() override {
         return guarded([&] { return engsynEnd(m_instance); });

@@ -2,13 +2,14 @@
 // input and gives each, byte for byte, to the engine module as the host
 // does after its start-up annotations.
 //
-//   mandarin_say [-p] [-e] [-o FILE] [-r RATE] [-m MODULE]
+//   mandarin_say [-p] [-e] [-o FILE] [-r RATE] [-m MODULE] [--no-lexicon]
 //     -p       print the phonetic notation of each line, one line each
 //     -e       print the enhanced phonetic text that a concatenative voice
 //              is given, one line per phrase (the engine makes no samples)
 //     -o FILE  write the engine's samples to FILE as a 16-bit mono wav
 //     -r RATE  sample rate: 8000, 11025 (the default) or 22050
 //     -m PATH  the engine module (default: the one built beside this tool)
+//     --no-lexicon  the English words by the rules alone (EnglishLexicon=0)
 #include <dlfcn.h>
 
 #include <cstdio>
@@ -26,7 +27,8 @@ namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: mandarin_say [-p] [-e] [-o FILE] [-r 8000|11025|22050] [-m MODULE]\n");
+                 "usage: mandarin_say [-p] [-e] [-o FILE] [-r 8000|11025|22050] [-m MODULE]"
+                 " [--no-lexicon]\n");
     return 2;
 }
 
@@ -41,6 +43,8 @@ int main(int argc, char **argv) {
         std::string a = argv[i];
         if (a == "-p") {
             o.phonemes = true;
+        } else if (a == "--no-lexicon") {
+            o.lexicon = false;
         } else if (a == "-e") {
             o.enhanced = true;
         } else if ((a == "-o" || a == "-r" || a == "-m") && i + 1 < argc) {

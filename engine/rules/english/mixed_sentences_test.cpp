@@ -44,11 +44,13 @@ std::string chineseOnly(const std::string &line) {
     return out;
 }
 
-// The module's phonetic text of each line.
-void phonemesOf(const std::vector<std::string> &lines, std::vector<std::string> *out) {
+// The module's phonetic text of each line; lexicon false: the rules alone.
+void phonemesOf(const std::vector<std::string> &lines, std::vector<std::string> *out,
+                bool lexicon = true) {
     mandarin_say::Options o;
     o.module = MANDARIN_MODULE;
     o.phonemes = true;
+    o.lexicon = lexicon;
     std::string err;
     ASSERT_TRUE(mandarin_say::run(o, lines, out, &err)) << err;
     ASSERT_EQ(out->size(), lines.size());
@@ -81,7 +83,8 @@ TEST(MixedSentences, OnlyTheEnglishGroupsChange) {
 TEST(MixedSentences, SpelledRootsLeaveTheRestAsItWas) {
     // Unknown roots (cat, klax) are sounded out by the letter rules, so
     // their phones change as the families grow; the Chinese around them
-    // and the words a dictionary or the notation reads do not.
+    // and the words a dictionary or the notation reads do not. The rules
+    // alone: the CMU lexicon knows every one of these words.
     const struct {
         const char *in, *out;  // out null: only the Chinese groups are checked
     } cases[] = {
@@ -98,7 +101,7 @@ TEST(MixedSentences, SpelledRootsLeaveTheRestAsItWas) {
     std::vector<std::string> lines;
     for (const auto &c : cases) lines.push_back(c.in);
     std::vector<std::string> out;
-    ASSERT_NO_FATAL_FAILURE(phonemesOf(lines, &out));
+    ASSERT_NO_FATAL_FAILURE(phonemesOf(lines, &out, false));
     for (size_t i = 0; i < lines.size(); i++) {
         if (cases[i].out)
             EXPECT_EQ(out[i], cases[i].out) << cases[i].in;

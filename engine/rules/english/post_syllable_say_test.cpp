@@ -3,7 +3,8 @@
 // unstressed vowel, an unstressed final vowel reduced, R for -er, one l at
 // a morph boundary. (atom, atomic, button and aroma wait for the root
 // stress that puts their primary stress where General American does; the
-// rig's table in pronunciation/post_syllable_test.cpp holds them.)
+// rig's table in pronunciation/post_syllable_test.cpp holds them.) The
+// rules alone: the CMU lexicon would give these words their phones.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,6 +26,7 @@ TEST(PostSyllableSay, GeneralAmerican) {
     mandarin_say::Options o;
     o.module = MANDARIN_MODULE;
     o.phonemes = true;
+    o.lexicon = false;
     std::vector<std::string> lines, out;
     for (const Row &r : rows) lines.push_back(r.word);
     std::string err;

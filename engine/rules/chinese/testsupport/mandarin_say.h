@@ -7,8 +7,10 @@
 #define CHINESE_MANDARIN_SAY_H
 
 #include <dlfcn.h>
+#include <unistd.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,46 @@ struct Options {
     std::string wav;  // empty: no sound file
     int rate = 11025;
     std::vector<int32_t> *samples = nullptr;  // when given: every sample, for tests
+    // false: the engine starts with the English lexicon off (its setting
+    // EnglishLexicon=0, from a private ulx.ini named by ULXINI while it starts).
+    bool lexicon = true;
+};
+
+// ULXINI names a private ulx.ini with the lexicon off while it lives; the
+// old value comes back after.
+class LexiconOff {
+public:
+    LexiconOff() {
+        char name[] = "/tmp/mandarin_say_ini_XXXXXX";
+        int fd = mkstemp(name);
+        if (fd < 0) return;
+        static const char kIni[] = "[6.0]\nEnglishLexicon=0\n";
+        bool written = write(fd, kIni, sizeof kIni - 1) == static_cast<ssize_t>(sizeof kIni - 1);
+        close(fd);
+        m_path = name;
+        if (!written) return;
+        const char *old = getenv("ULXINI");
+        m_hadOld = old != nullptr;
+        if (old) m_old = old;
+        setenv("ULXINI", m_path.c_str(), 1);
+        m_set = true;
+    }
+    ~LexiconOff() {
+        if (m_set) {
+            if (m_hadOld)
+                setenv("ULXINI", m_old.c_str(), 1);
+            else
+                unsetenv("ULXINI");
+        }
+        if (!m_path.empty()) unlink(m_path.c_str());
+    }
+    bool ok() const { return m_set; }
+    LexiconOff(const LexiconOff &) = delete;
+    LexiconOff &operator=(const LexiconOff &) = delete;
+
+private:
+    std::string m_path, m_old;
+    bool m_hadOld = false, m_set = false;
 };
 
 // What the host sends an engine before any text.
@@ -112,7 +154,13 @@ inline bool run(const Options &o, const std::vector<std::string> &lines,
     }
     std::vector<int32_t> samples;
     EnhancedText enhanced{w, nullptr};
-    bool ok = w->setSynthToCallback(collect, &samples) == 0 && w->start() == 0;
+    bool ok = w->setSynthToCallback(collect, &samples) == 0;
+    if (ok && !o.lexicon) {
+        LexiconOff off;
+        ok = off.ok() && w->start() == 0;
+    } else if (ok) {
+        ok = w->start() == 0;
+    }
     // The engine's link for the enhanced text exists once it started.
     if (ok && o.enhanced) w->registerEnhancedSPRCallback(&EnhancedText::onPhrase, &enhanced);
     ok = ok && w->processRemaining(startAnnotations()) == 0 &&

@@ -35,6 +35,10 @@ def rows(path, header=True):
     return out
 
 
+# The engine's compiled lexicon: the one file the engine reads that holds the held-out
+# words (users hear them right; the rules' figures are measured with it off).
+LEXICON = "cmu_lexicon.tsv"
+
 MORPH_LISTS = ("heldout_inflections.tsv", "heldout_irregular.tsv", "heldout_derived.tsv",
                "heldout_prefixed.tsv")
 
@@ -80,7 +84,7 @@ def leaks(data_dir):
     if os.path.exists(acronyms):
         heldout |= {r[0].lower() for r in rows(acronyms) if r[3] == "yes"}
     keyed = [os.path.join(data_dir, n) for n in sorted(os.listdir(data_dir))
-             if n.endswith(".tsv") and n not in exempt]
+             if n.endswith(".tsv") and n not in exempt and n != LEXICON]
     dictionaries = [os.path.normpath(os.path.join(ROOT, n)) for n in derived
                     if os.path.normpath(os.path.join(ROOT, n)) not in keyed]
     found = []
@@ -210,6 +214,20 @@ class ComparisonAlphabet(unittest.TestCase):
 class Leaks(unittest.TestCase):
     def test_no_heldout_word_is_a_key_elsewhere(self):
         self.assertEqual(leaks(DATA), [])
+
+    def test_the_lexicon_holds_every_heldout_word_and_only_it_is_exempt(self):
+        """The lexicon is exempt by name: the same word in any other key file leaks."""
+        lexicon = {r[0] for r in rows(os.path.join(DATA, LEXICON))}
+        heldout = rows(os.path.join(DATA, "heldout_words.tsv"))
+        self.assertEqual([r[0] for r in heldout if r[0] not in lexicon], [])
+        word = heldout[0][0]
+        with tempfile.TemporaryDirectory() as tmp:
+            for name in os.listdir(DATA):
+                if name.endswith((".tsv", ".md")):
+                    shutil.copy(os.path.join(DATA, name), tmp)
+            with open(os.path.join(tmp, "cmu_lexicon2.tsv"), "w", encoding="utf-8") as f:
+                f.write("word\tcmu\n%s\tAH0\n" % word)
+            self.assertEqual(leaks(tmp), [(word, "cmu_lexicon2.tsv")])
 
     def test_a_planted_word_is_found(self):
         """The check itself: a held-out word added to a key file, or to a derived

@@ -3,6 +3,7 @@
 //
 //   english_fidelity [--all] [--show] [--figure NAME]... [--words FILE]
 //                    [--pairs FILE] [--data DIR] [-m MODULE] [--pinyin]
+//                    [--no-lexicon]
 //     --all          every word (also ULX_ENGLISH_FIDELITY_ALL=1); by
 //                    default every 20th
 //     --show         list each miss before the figure's line
@@ -15,6 +16,12 @@
 //     -m PATH        the engine module (default: the one built)
 //     --pinyin       instead of figures, count the held-out words and the
 //                    running-text tokens the engine takes as pinyin
+//     --no-lexicon   the rules' figures only. They are always measured with
+//                    the engine's CMU lexicon off (EnglishLexicon=0); the
+//                    lexicon_* figures read the same lists with it on, and
+//                    beside them, when espeak-ng is installed, the peer's
+//                    peer_phones, peer_primary_stress and peer_whole_words
+//                    over the same held-out words (printed, not judged)
 //
 // Each word is given in phonetic notation (spellings once the English
 // dictionaries exist); the English group of the phonetic output is read
@@ -70,7 +77,8 @@ constexpr size_t kSampleStep = 20;
 int usage() {
     std::fprintf(stderr,
                  "usage: english_fidelity [--all] [--show] [--figure NAME]... [--words FILE]\n"
-                 "                        [--pairs FILE] [--data DIR] [-m MODULE] [--pinyin]\n");
+                 "                        [--pairs FILE] [--data DIR] [-m MODULE] [--pinyin]\n"
+                 "                        [--no-lexicon]\n");
     return 2;
 }
 
@@ -216,10 +224,12 @@ bool transcribeRange(const mandarin_say::Options &o, const std::vector<std::stri
 // can. A line the engine refuses (or crashes on) is marked in `refused`,
 // its output empty; false when the module cannot be loaded and started.
 bool transcribe(const std::string &module, const std::vector<std::string> &lines,
-                std::vector<std::string> *out, std::vector<bool> *refused, std::string *err) {
+                std::vector<std::string> *out, std::vector<bool> *refused, std::string *err,
+                bool lexicon = false) {
     mandarin_say::Options o;
     o.module = module;
     o.phonemes = true;
+    o.lexicon = lexicon;
     out->assign(lines.size(), std::string());
     refused->assign(lines.size(), false);
     if (lines.empty()) {
@@ -324,8 +334,13 @@ bool readReadings(const std::string &path, Readings *out, std::string *err) {
         return false;
     }
     std::istringstream in(text);
+    bool header = true;
     for (std::string line; std::getline(in, line);) {
-        if (line.empty() || line[0] == '#' || line.rfind("word\t", 0) == 0) continue;
+        if (line.empty() || line[0] == '#') continue;
+        // The header only: the lexicon holds the word "word" itself.
+        const bool skip = header && line.rfind("word\t", 0) == 0;
+        header = false;
+        if (skip) continue;
         size_t tab = line.find('\t');
         if (tab == std::string::npos) {
             *err = path + ": " + line;
@@ -342,11 +357,14 @@ bool readReadings(const std::string &path, Readings *out, std::string *err) {
 // holds, running_text_tokens.tsv): each sentence of the running text read
 // whole; each token against its English group, the groups taken in order.
 // A sentence printed with another number of English groups than it has
-// tokens misses all its words.
+// tokens misses all its words. lexicon_running_text: the same with the
+// lexicon on, over every token CMU holds (cmu_lexicon.tsv, one reading a
+// line).
 int runningTextContent(const std::string &module, const std::string &data, const Figure &f,
                        const Alphabet &a, bool whole, bool show) {
-    const std::string wordsFile = std::string(f.name) == "running_text" ? "running_text_tokens.tsv"
-                                                                        : "running_text_words.tsv";
+    const std::string wordsFile = f.lexicon                                  ? "cmu_lexicon.tsv"
+                                  : std::string(f.name) == "running_text" ? "running_text_tokens.tsv"
+                                                                          : "running_text_words.tsv";
     std::string text, err;
     std::vector<std::string> sentences;
     if (!readFile(data + "/running_text.tsv", &text) || !readSentences(text, &sentences))
@@ -362,7 +380,7 @@ int runningTextContent(const std::string &module, const std::string &data, const
             if (c == '`') c = '\'';
     std::vector<std::string> printed;
     std::vector<bool> refused;
-    if (!transcribe(module, lines, &printed, &refused, &err)) return engineError(err);
+    if (!transcribe(module, lines, &printed, &refused, &err, f.lexicon)) return engineError(err);
     int hits = 0, count = 0;
     for (size_t i = 0; i < sentences.size(); i++) {
         std::vector<std::string> tokens = letterTokens(sentences[i]);
@@ -666,6 +684,28 @@ int homographFrames(const std::string &module, const std::string &data, const Fi
     return reached(f, hits, count) ? 0 : 1;
 }
 
+// The peer synthesizer, when one is installed: espeak-ng's American
+// English phoneme mnemonics for each word, one process a word.
+bool peerInstalled() {
+    return std::system("command -v espeak-ng >/dev/null 2>&1") == 0;
+}
+std::string peerMnemonics(const std::string &word) {
+    std::string safe;
+    for (char c : word)
+        if (std::isalpha(static_cast<unsigned char>(c)) || c == '\'') safe += c == '\'' ? ' ' : c;
+    std::string out;
+    if (safe.empty()) return out;
+    FILE *f = popen(("espeak-ng -v en-us -q -x '" + safe + "' 2>/dev/null").c_str(), "r");
+    if (!f) return out;
+    char buf[512];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
+    pclose(f);
+    std::string kept;
+    for (char c : out)
+        if (c != ' ' && c != '\n') kept += c;
+    return kept;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -674,7 +714,7 @@ int main(int argc, char **argv) {
     module = MANDARIN_MODULE;
 #endif
     const char *env = std::getenv("ULX_ENGLISH_FIDELITY_ALL");
-    bool whole = env && std::string(env) == "1", show = false, pinyin = false;
+    bool whole = env && std::string(env) == "1", show = false, pinyin = false, lexicon = true;
     std::vector<const Figure *> judged;
     for (int i = 1; i < argc; i++) {
         std::string a = argv[i];
@@ -685,6 +725,8 @@ int main(int argc, char **argv) {
             show = true;
         } else if (a == "--pinyin") {
             pinyin = true;
+        } else if (a == "--no-lexicon") {
+            lexicon = false;
         } else if (a == "--figure" && hasValue) {
             const Figure *f = findFigure(argv[++i]);
             if (!f) {
@@ -706,6 +748,11 @@ int main(int argc, char **argv) {
     }
     if (judged.empty())
         for (const Figure &f : figures()) judged.push_back(&f);
+    // Without the lexicon only the rules' own figures are measured.
+    std::vector<const Figure *> kept;
+    for (const Figure *f : judged)
+        if (lexicon || !f->lexicon) kept.push_back(f);
+    judged = kept;
     if (wordsFile.empty()) wordsFile = data + "/heldout_words.tsv";
     if (pairsFile.empty()) pairsFile = data + "/heldout_british_pairs.tsv";
 
@@ -755,6 +802,18 @@ int main(int argc, char **argv) {
         printed[i].spelled = englishGroups(spelled[i]);
         printed[i].spelledRefused = spelledRefused[i];
     }
+    // The same spellings with the lexicon on, for its figures.
+    std::vector<Printed> lexiconPrinted(rows.size());
+    bool anyLexicon = false;
+    for (const Figure *f : judged) anyLexicon = anyLexicon || (f->lexicon && f->judge);
+    if (anyLexicon) {
+        if (!transcribe(module, lines, &spelled, &spelledRefused, &err, true))
+            return engineError(err);
+        for (size_t i = 0; i < rows.size(); i++) {
+            lexiconPrinted[i].spelled = englishGroups(spelled[i]);
+            lexiconPrinted[i].spelledRefused = spelledRefused[i];
+        }
+    }
 
     // The British pairs (few: all of them), both spellings, for the
     // figures judged on them.
@@ -783,6 +842,15 @@ int main(int argc, char **argv) {
         }
     }
 
+    // The peer's figures over the same spellings, beside ours (printed,
+    // never judged): none when espeak-ng is not installed.
+    std::vector<Printed> peerPrinted;
+    if (lexicon && anyLexicon && peerInstalled()) {
+        peerPrinted.resize(rows.size());
+        for (size_t i = 0; i < rows.size(); i++)
+            peerPrinted[i].spelled = {peerNotation(peerMnemonics(rows[i].word))};
+    }
+
     int status = 0;
     for (const Figure *f : judged) {
         if (!f->judge) {
@@ -790,7 +858,8 @@ int main(int argc, char **argv) {
             auto starts = [&name](const char *prefix) { return name.rfind(prefix, 0) == 0; };
             int r = starts("phrase_break")   ? phraseBreaks(module, data, *f, whole, show)
                     : starts("homograph_")   ? homographFrames(module, data, *f, alphabet, show)
-                    : starts("running_text") ? runningTextContent(module, data, *f, alphabet, whole, show)
+                    : starts("running_text") || name == "lexicon_running_text"
+                        ? runningTextContent(module, data, *f, alphabet, whole, show)
                                              : lettersAndAcronyms(module, data, *f, alphabet, show);
             if (r > 1) return r;
             if (r) status = 1;
@@ -798,7 +867,9 @@ int main(int argc, char **argv) {
         }
         int hits = 0, count = 0;
         const std::vector<WordRow> &judgedRows = f->pairs ? pairs : rows;
-        const std::vector<Printed> &judgedPrinted = f->pairs ? pairPrinted : printed;
+        const std::vector<Printed> &judgedPrinted = f->pairs     ? pairPrinted
+                                                    : f->lexicon ? lexiconPrinted
+                                                                 : printed;
         for (size_t i = 0; i < judgedRows.size(); i++) {
             const WordRow &row = judgedRows[i];
             Verdict v = f->judge(row, judgedPrinted[i], alphabet);
@@ -811,5 +882,20 @@ int main(int argc, char **argv) {
         std::printf("%s\n", figureLine(*f, hits, count).c_str());
         if (!reached(*f, hits, count)) status = 1;
     }
+    if (!peerPrinted.empty())
+        for (const char *name : {"phones", "primary_stress", "whole_words"}) {
+            const Figure *f = findFigure(name);
+            const std::string peerName = std::string("peer_") + name;
+            Figure peer = *f;
+            peer.name = peerName.c_str();
+            int hits = 0, count = 0;
+            for (size_t i = 0; i < rows.size(); i++) {
+                Verdict v = f->judge(rows[i], peerPrinted[i], alphabet);
+                if (!v.counted) continue;
+                count += v.units ? v.units : 1;
+                hits += v.units ? v.score : v.hit;
+            }
+            std::printf("%s\n", figureLine(peer, hits, count).c_str());
+        }
     return status;
 }

@@ -1,5 +1,7 @@
 #include <english_fidelity/fidelity.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
@@ -641,6 +643,10 @@ const std::vector<Figure> &figures() {
         {"british_like_american", 90, britishLikeAmerican, true},
         {"british_like_american_consonants", 90, britishSkeleton, true},
         {"phones", 90, allPhones},
+        // The same lists read with the CMU lexicon on.
+        {"lexicon_running_text", 98, nullptr, false, true},
+        {"lexicon_heldout_whole_words", 97, wholeWords, false, true},
+        {"lexicon_primary_stress", 97, primaryStress, false, true},
         {"running_text_content", 90, nullptr},
         {"primary_stress", 85, primaryStress},
         {"whole_words", 60, wholeWords},
@@ -756,6 +762,62 @@ std::vector<std::vector<std::string>> enhancedSentences(const std::string &notat
         if ((*m)[1].length() > 0) out.emplace_back();
     }
     if (out.back().empty()) out.pop_back();
+    return out;
+}
+
+std::string peerNotation(const std::string &mnemonics) {
+    // The peer's American English mnemonics, longest first where one begins
+    // another; vowel: the first notation symbol is a vowel taking the stress
+    // (a second vowel, as in aI@, is unstressed). The flap t# is F, which the
+    // comparison pairs with T and D; 0 is the peer's unrounded LOT vowel.
+    struct Row {
+        const char *peer, *notation;
+        bool vowel;
+    };
+    static const Row kRows[] = {
+        {"aI@", "Y0R", true}, {"aI3", "Y0R", true}, {"i@3", "Ir", true}, {"a#", "x", true},
+        {"A:", "a", true},    {"A@", "ar", true},   {"aI", "Y", true},   {"aU", "W", true},
+        {"e@", "Er", true},   {"eI", "e", true},    {"i:", "i", true},   {"i@", "Ir", true},
+        {"I2", "I", true},    {"I#", "I", true},    {"O:", "c", true},   {"O2", "c", true},
+        {"O@", "cr", true},   {"o@", "cr", true},   {"oU", "o", true},   {"OI", "O", true},
+        {"u:", "u", true},    {"U@", "Ur", true},   {"3:", "R", true},   {"@L", "xl", true},
+        {"@2", "x", true},    {"@5", "x", true},    {"tS", "C", false},  {"dZ", "J", false},
+        {"t#", "F", false},   {"@", "x", true},     {"3", "R", true},    {"a", "A", true},
+        {"A", "a", true},     {"0", "a", true},     {"e", "E", true},    {"E", "E", true},
+        {"i", "i", true},     {"I", "I", true},     {"O", "c", true},    {"u", "u", true},
+        {"U", "U", true},     {"V", "H", true},     {"p", "p", false},   {"b", "b", false},
+        {"t", "t", false},    {"d", "d", false},    {"k", "k", false},   {"g", "g", false},
+        {"f", "f", false},    {"v", "v", false},    {"T", "T", false},   {"D", "D", false},
+        {"s", "s", false},    {"z", "z", false},    {"S", "S", false},   {"Z", "Z", false},
+        {"h", "h", false},    {"m", "m", false},    {"n", "n", false},   {"N", "G", false},
+        {"l", "l", false},    {"r", "r", false},    {"w", "w", false},   {"j", "y", false},
+        {"?", "?", false},    {"x", "k", false},
+    };
+    std::string out;
+    char stress = '0';
+    for (size_t i = 0; i < mnemonics.size();) {
+        const char c = mnemonics[i];
+        if (c == '\'' || c == ',') {
+            stress = c == '\'' ? '1' : '2';
+            i++;
+            continue;
+        }
+        const Row *hit = nullptr;
+        for (const Row &r : kRows)
+            if (mnemonics.compare(i, std::strlen(r.peer), r.peer) == 0 &&
+                (!hit || std::strlen(r.peer) > std::strlen(hit->peer)))
+                hit = &r;
+        if (!hit) {
+            i++;
+            continue;
+        }
+        if (hit->vowel) {
+            out += stress;
+            stress = '0';
+        }
+        out += hit->notation;
+        i += std::strlen(hit->peer);
+    }
     return out;
 }
 

@@ -1,6 +1,8 @@
 // The harness's readers, alignment and verdicts on small fixtures.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -490,4 +492,138 @@ TEST(FidelityFigures, SpelledGroupsReadAsTheLetters) {
     EXPECT_FALSE(readsAsSpelled(ref, V{".1kA", ".1bIn"}, a));
     EXPECT_FALSE(readsAsSpelled(ref, V{".1kA", ".1t", ".1bHn"}, a));
     EXPECT_FALSE(readsAsSpelled(ref, V{}, a));
+}
+
+// The peer's mnemonics against its own IPA for the same words (both
+// printed by espeak-ng 1.51 -v en-us, -x and --ipa): the mnemonic table and
+// an IPA reading of the General American symbols give the same notation.
+TEST(FidelityPeer, MnemonicsReadAsTheirIpa) {
+    // IPA symbol (longest first where one begins another) -> notation;
+    // true: a vowel, which takes the stress mark before its syllable.
+    const struct {
+        const char *ipa, *notation;
+        bool vowel;
+    } ipa[] = {
+        {"\u0251\u02d0\u0279", "ar", true},
+        {"\u025b\u0279", "Er", true},
+        {"\u0254\u0279", "cr", true},
+        {"\u025c\u02d0", "R", true},
+        {"\u0251\u02d0", "a", true},
+        {"a\u026a", "Y", true},
+        {"a\u028a", "W", true},
+        {"e\u026a", "e", true},
+        {"i\u02d0", "i", true},
+        {"\u0254\u02d0", "c", true},
+        {"o\u028a", "o", true},
+        {"\u0254\u026a", "O", true},
+        {"u\u02d0", "u", true},
+        {"t\u0283", "C", false},
+        {"d\u0292", "J", false},
+        {"\u0250", "x", true},
+        {"\u0259", "x", true},
+        {"\u025a", "R", true},
+        {"\u00e6", "A", true},
+        {"\u025b", "E", true},
+        {"i", "i", true},
+        {"\u026a", "I", true},
+        {"\u1d7b", "I", true},
+        {"\u0254", "c", true},
+        {"u", "u", true},
+        {"\u028a", "U", true},
+        {"\u028c", "H", true},
+        {"\u0279", "r", false},
+        {"\u027e", "F", false},
+        {"\u0283", "S", false},
+        {"\u0292", "Z", false},
+        {"\u03b8", "T", false},
+        {"\u00f0", "D", false},
+        {"\u014b", "G", false},
+        {"\u0261", "g", false},
+        {"j", "y", false},
+    };
+    auto fromIpa = [&](const std::string &s) {
+        std::string out;
+        char stress = '0';
+        for (size_t i = 0; i < s.size();) {
+            if (s.compare(i, 2, "\u02c8") == 0 || s.compare(i, 2, "\u02cc") == 0) {
+                stress = s.compare(i, 2, "\u02c8") == 0 ? '1' : '2';
+                i += 2;
+                continue;
+            }
+            size_t best = 0;
+            const char *notation = nullptr;
+            bool vowel = false;
+            for (const auto &r : ipa) {
+                const size_t n = std::strlen(r.ipa);
+                if (n > best && s.compare(i, n, r.ipa) == 0) {
+                    best = n;
+                    notation = r.notation;
+                    vowel = r.vowel;
+                }
+            }
+            if (!notation) {
+                out += s[i++];  // an ASCII consonant, the same letter
+                continue;
+            }
+            if (vowel) {
+                out += stress;
+                stress = '0';
+            }
+            out += notation;
+            i += best;
+        }
+        return out;
+    };
+    const struct {
+        const char *word, *mnemonics, *ipa;
+    } words[] = {
+        {"abandon", "a#b'and@n", "ɐbˈændən"},
+        {"about", "a#b'aUt", "ɐbˈaʊt"},
+        {"action", "'akS@n", "ˈækʃən"},
+        {"again", "a#g'En", "ɐɡˈɛn"},
+        {"airplane", "'e@pleIn", "ˈɛɹpleɪn"},
+        {"beautiful", "bj'u:t#if@L", "bjˈuːɾifəl"},
+        {"bird", "b'3:d", "bˈɜːd"},
+        {"boy", "b'OI", "bˈɔɪ"},
+        {"butter", "b'Vt#3", "bˈʌɾɚ"},
+        {"cat", "k'at", "kˈæt"},
+        {"chair", "tS'e@", "tʃˈɛɹ"},
+        {"church", "tS'3:tS", "tʃˈɜːtʃ"},
+        {"could", "k'Ud", "kˈʊd"},
+        {"day", "d'eI", "dˈeɪ"},
+        {"dog", "d'0g", "dˈɑːɡ"},
+        {"enough", "I2n'Vf", "ɪnˈʌf"},
+        {"father", "f'A:D3", "fˈɑːðɚ"},
+        {"garden", "g'A@d@n", "ɡˈɑːɹdən"},
+        {"house", "h'aUs", "hˈaʊs"},
+        {"judge", "dZ'VdZ", "dʒˈʌdʒ"},
+        {"king", "k'IN", "kˈɪŋ"},
+        {"lamp", "l'amp", "lˈæmp"},
+        {"measure", "m'EZ3", "mˈɛʒɚ"},
+        {"mother", "m'VD3", "mˈʌðɚ"},
+        {"nothing", "n'VTIN", "nˈʌθɪŋ"},
+        {"orange", "'O2rIndZ", "ˈɔɹɪndʒ"},
+        {"pleasure", "pl'EZ3", "plˈɛʒɚ"},
+        {"quick", "kw'Ik", "kwˈɪk"},
+        {"river", "r'Iv3", "ɹˈɪvɚ"},
+        {"singing", "s'ININ", "sˈɪŋɪŋ"},
+        {"teacher", "t'i:tS3", "tˈiːtʃɚ"},
+        {"thought", "T'O:t", "θˈɔːt"},
+        {"television", "t'ElI#v,IZ@n", "tˈɛlᵻvˌɪʒən"},
+        {"unique", "ju:n'i:k", "juːnˈiːk"},
+        {"usual", "j'u:Zu:@L", "jˈuːʒuːəl"},
+        {"vision", "v'IZ@n", "vˈɪʒən"},
+        {"water", "w'O:t#3", "wˈɔːɾɚ"},
+        {"yellow", "j'EloU", "jˈɛloʊ"},
+        {"zebra", "z'i:br@", "zˈiːbɹə"},
+        {"ring", "r'IN", "ɹˈɪŋ"},
+        {"hello", "h@l'oU", "həlˈoʊ"},
+        {"Worcester", "w'Ust3", "wˈʊstɚ"},
+    };
+    for (const auto &w : words) {
+        EXPECT_EQ(peerNotation(w.mnemonics), fromIpa(w.ipa)) << w.word;
+    }
+    EXPECT_EQ(peerNotation("b'Vt#3"), "b1HF0R");
+    EXPECT_EQ(peerNotation("f'aI@"), "f1Y0R");
+    EXPECT_EQ(peerNotation(""), "");
 }

@@ -7,6 +7,7 @@
 // A root no dictionary knows is marked phonesAssigned no for the letter
 // rules.
 #include <mandarin/engine_instance.h>
+#include <rules_english/cmu_lexicon.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/front_procs.h>
@@ -71,6 +72,11 @@ int eng_words_dict_lookup(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *
     Ptr a(p, a_arg), e(p, e_arg);
     return p.run(test(call(user_rootdict, a, e), succeed()),
                  test(alt(call(eng_words, a, e), call(eng_homog_words, a, e)),
+                      call_ignoring(insert_dict_root, a, e, &g.dict_source_word),
+                      succeed()),
+                 // Last before the rules: the CMU lexicon, a word dictionary
+                 // like eng_words.
+                 test(call(eng_lexicon, a, e),
                       call_ignoring(insert_dict_root, a, e, &g.dict_source_word),
                       succeed()),
                  action(fail()));
@@ -304,7 +310,7 @@ int analyze_morphs1(Rulix_This_Struct *self) {
 int analyze_morphs2(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *end_arg) {
     Proc p(self, {kWord});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr start(p, start_arg), end(p, end_arg), next(p), x(p), last(p);
+    Ptr start(p, start_arg), end(p, end_arg), next(p), x(p), last(p), whole(p);
     Short v(p), kind(p), fresh(p);
     VarStruct *ws = &g.word_start, *we = &g.word_end, *a = &g.root_start, *e = &g.root_end;
     // Every morph token between the positions: phones to come from the
@@ -315,6 +321,23 @@ int analyze_morphs2(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *en
     return p.run(
         action(put(ws, start), put(a, start), put(we, end), put(e, end)),
         test(morphAt(ws, fld::morph::phonesAssigned, v, pa::dict), succeed()),
+        // A word the CMU lexicon holds whole (up to its clitics), which the
+        // word-class pass analysed by the rules: one dict root with CMU's
+        // reading in place of those morphs. A user's root and a whole
+        // word of the dictionaries keep theirs.
+        action(put(whole, end)),
+        test(scan_left_from(whole, kMorph),
+             greedy(1, pass_with(kMorph, fld::morph::type, mt::clitic)),
+             scan_position(whole)),
+        test(no(morphAt(ws, fld::morph::phonesAssigned, v, pa::userdict)),
+             no(morphAt(ws, fld::morph::phonesAssigned, v, pa::worddict)),
+             call(eng_lexicon_holds, ws, whole),
+             range(ws, whole),
+             erase(kMorph),
+             call(eng_lexicon, ws, whole),
+             call_ignoring(insert_dict_root, ws, whole, &g.dict_source_word),
+             put(e, whole),
+             succeed()),
         test(scan_left_from(e, kMorph),
              greedy(1, pass_with(kMorph, fld::morph::name, mn::suf)),
              scan_position(e)),

@@ -3,10 +3,14 @@
 // edge cases, and both passes of the analysis.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
+#include <mandarin/engine_instance.h>
 #include <mandarin/user_dict.h>
+#include <rules_english/cmu_lexicon.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/procedures.h>
 #include <rulix/chart.h>
@@ -437,4 +441,166 @@ TEST(EnglishDictionaries, AUserDictionaryWordIsNeverLookedUpInEngWords) {
     EXPECT_EQ(eng_words_dict_lookup(v.rx, &v.a, &v.b), 0);
     EXPECT_EQ(v.phones(), "C o z");
     EXPECT_EQ(v.morphs(), "root:dict");
+}
+
+// The compiled table holds every key of its data file with each of its
+// readings (those with a vowel), and answers nothing else: no prefix of a
+// key, no upper case, nothing longer than its longest key.
+TEST(CmuLexicon, TheTableHoldsEveryKeyOfItsFileAndNothingElse) {
+    std::ifstream in(ENGLISH_DATA "/cmu_lexicon.tsv");
+    ASSERT_TRUE(in);
+    std::map<std::string, int> readings;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || line == "word\tcmu") continue;
+        const size_t tab = line.find('\t');
+        const std::string phones = line.substr(tab + 1);
+        if (phones.find_first_of("012") == std::string::npos) continue;
+        readings[line.substr(0, tab)]++;
+    }
+    ASSERT_GT(readings.size(), 120000u);
+    EXPECT_EQ(cmu_lexicon::words(), static_cast<int>(readings.size()));
+    int wrong = 0;
+    for (const auto &[key, n] : readings) {
+        cmu_lexicon::Reading r;
+        if (cmu_lexicon::find(key.data(), key.size(), &r) != n || r.count <= 0) wrong++;
+    }
+    EXPECT_EQ(wrong, 0);
+    const std::string thousand(1000, 'a');
+    for (const std::string &miss : {std::string(),
+                                    std::string("worceste"),
+                                    std::string("worcesterx"),
+                                    std::string("Worcester"),
+                                    std::string("'bout"),
+                                    std::string("r2d2"),
+                                    thousand,
+                                    std::string("zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz")})
+        EXPECT_EQ(cmu_lexicon::find(miss.data(), miss.size(), nullptr), 0) << miss;
+    EXPECT_LT(cmu_lexicon::longestKey(), 64);
+    // The first reading is the file's first: read R EH1 D (red), then R IY1 D.
+    cmu_lexicon::Reading r;
+    ASSERT_EQ(cmu_lexicon::find("read", 4, &r), 2);
+    EXPECT_EQ(r.count, 3);
+    EXPECT_EQ(r.pattern, 1);
+}
+
+namespace {
+
+void lexiconOn(Word &w, bool on) {
+    reinterpret_cast<EngineInstance *>(w.rx)->english_lexicon = on ? 1 : 0;
+}
+
+}  // namespace
+
+// The lexicon as the whole-word chain's last step: a CMU word records a
+// dict root with CMU's phones and stress pattern, as an eng_words hit does;
+// not with the setting off, not under the other dialect, not past a user
+// dictionary entry, nor in the word-class pass (the categories are the
+// rules').
+TEST(CmuLexicon, TheWholeWordChainEndsInTheLexicon) {
+    struct Case {
+        const char *name;
+        bool on, ga, wordClasses, user;
+        int answer;
+        const char *phones, *morphs;
+        long pattern;
+    } cases[] = {
+        {"on", true, true, false, false, 0, "w U s t R", "root:dict", 10},
+        {"off", false, true, false, false, 94, "", "", 777},
+        {"other dialect", true, false, false, false, 94, "", "", 777},
+        {"word classes", true, true, true, false, 94, "", "", 777},
+        {"user entry", true, true, false, true, 0, "", "", 777},
+    };
+    for (const Case &c : cases) {
+        Word w("worcester");
+        lexiconOn(w, c.on);
+        if (!c.ga) univ::setShort(w.g().current_dialect, w.g().dialect_alt.sval);
+        DictionarySet set(w.rx);
+        if (c.user) {
+            ASSERT_EQ(set.updateEntry(1, "worcester", "zorp"), 0);
+            setCurrentUserDict(w.rx, &set);
+        }
+        w.asWord();
+        init_eng_morph_vars(w.rx);
+        if (c.wordClasses) w.wordClassPass(true);
+        w.g().dict_stress_pattern.value.l = 777;
+        EXPECT_EQ(eng_words_dict_lookup(w.rx, &w.a, &w.b), c.answer) << c.name;
+        EXPECT_EQ(w.phones(), c.phones) << c.name;
+        if (!c.user) {
+            EXPECT_EQ(w.morphs(), c.morphs) << c.name;
+        }
+        EXPECT_EQ(w.g().dict_stress_pattern.value.l, c.pattern) << c.name;
+        if (c.user) {
+            EXPECT_EQ(univ_test::inpText(w.rx).substr(0, 4), "zorp");
+        }
+        setCurrentUserDict(w.rx, nullptr);
+    }
+}
+
+// eng_words still comes first: its reading of a word CMU also holds stands.
+TEST(CmuLexicon, EngWordsComesBeforeTheLexicon) {
+    Word w("chose");
+    lexiconOn(w, true);
+    w.asWord();
+    EXPECT_EQ(eng_words_dict_lookup(w.rx, &w.a, &w.b), 0);
+    EXPECT_EQ(w.phones(), "C o z");
+}
+
+// Letters that are no key: longer than the longest key, digits, an empty
+// span. The lexicon answers 94 and writes nothing. (A word of 1,000
+// letters through the module: cmu_lexicon_say_test.cpp.)
+TEST(CmuLexicon, BadWordsAreNoKeys) {
+    for (const std::string &text : {std::string(100, 'a'), std::string("r2d2")}) {
+        Word w(text);
+        lexiconOn(w, true);
+        w.g().dict_stress_pattern.value.l = 0;
+        EXPECT_EQ(eng_lexicon(w.rx, &w.a, &w.b), 94) << text.size();
+        EXPECT_EQ(w.phones(), "");
+        EXPECT_EQ(w.g().dict_stress_pattern.value.l, 0);
+    }
+    Word w("worcester");
+    lexiconOn(w, true);
+    w.range(3, 3);
+    EXPECT_EQ(eng_lexicon(w.rx, &w.a, &w.b), 94);
+}
+
+// Only a-z (either case, read as lower case) and the apostrophe are key
+// characters among the input symbols; accented letters, digits and marks
+// are none.
+TEST(CmuLexicon, KeyCharactersAreTheAsciiLettersAndTheApostrophe) {
+    const FieldDescStruct &name = vstmtbl[stm::inp].fields[0];
+    int letters = 0;
+    for (int v = 0; v < name.nvalues && v < 256; v++) {
+        const char *s = name.values[v];
+        const bool single = s && s[0] && !s[1];
+        const unsigned char c = single ? static_cast<unsigned char>(s[0]) : 0;
+        char want = 0;
+        if (c == '\'' || (c >= 'a' && c <= 'z')) want = static_cast<char>(c);
+        if (c >= 'A' && c <= 'Z') want = static_cast<char>(c - 'A' + 'a');
+        letters += want != 0;
+        EXPECT_EQ(cmu_lexicon::keyCharacter(static_cast<uint8_t>(v)), want) << v;
+    }
+    EXPECT_EQ(letters, 53);
+}
+
+// The word-class pass analyses a CMU word by the rules (a root and its
+// -ed); the pronunciation pass puts one dict root with CMU's reading in
+// place of those morphs. With the lexicon off the rules' morphs stay.
+TEST(CmuLexicon, ThePronunciationPassReplacesTheRulesMorphs) {
+    for (bool on : {true, false}) {
+        Word w("appeared");
+        lexiconOn(w, on);
+        init_eng_morph_vars(w.rx);
+        w.pass1();
+        EXPECT_NE(w.morphs(), "root:worddict") << on;
+        w.g().dict_stress_pattern.value.l = 0;
+        EXPECT_EQ(w.pass2(), 0);
+        if (on) {
+            EXPECT_EQ(w.morphs(), "root:dict");
+            EXPECT_EQ(w.phones(), "x p I r d");
+            EXPECT_EQ(w.g().dict_stress_pattern.value.l, 1);
+        } else {
+            EXPECT_EQ(w.morphs().find("root:dict"), std::string::npos) << w.morphs();
+            EXPECT_EQ(w.phones(), "");
+        }
+    }
 }

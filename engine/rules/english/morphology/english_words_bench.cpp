@@ -11,6 +11,10 @@
 // first N running-text sentences (1x, 10x, 100x) on the category rig, the
 // category pass over each (the closed-class dictionary, the function and
 // content words; with the disambiguation passes when the second argument
+// BM_WordsLexicon, BM_SentencesLexicon: the same with the CMU lexicon on
+// (its words found whole instead of by the rules). BM_LexiconFind/0 and /1:
+// one look-up in the compiled table, a hit and a miss (made-up words and
+// words longer than its longest key), per_lookup the time of one.
 // is 1) and then eng_symbolic_rules over each of its words.
 // BM_HomographSentences/N/P: N of a cycle of sentences whose homographs
 // (dictionary keys and stress-set roots) stand as nouns, verbs and
@@ -24,6 +28,8 @@
 
 #include <benchmark/benchmark.h>
 #include <mandarin/dict_numbers.h>
+#include <mandarin/engine_instance.h>
+#include <rules_english/cmu_lexicon.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/procedures.h>
 #include <rulix/rulix_dict.h>
@@ -60,7 +66,9 @@ std::string text(int n, const char *const *list) {
 struct Words : univ_test::TextRig {
     std::vector<std::pair<int, int>> spans;
     std::vector<VarStruct> ends;
-    explicit Words(int n, const char *const *list = kWords) : TextRig(text(n, list)) {
+    explicit Words(int n, const char *const *list = kWords, bool lexicon = false)
+        : TextRig(text(n, list)) {
+        reinterpret_cast<EngineInstance *>(rx)->english_lexicon = lexicon ? 1 : 0;
         RuleGlobals &g = this->g();
         univ::setShort(g.current_language, g.lang_english.sval);
         univ::setShort(g.current_dialect, g.dialect_ga.sval);
@@ -96,14 +104,14 @@ void analyse(Words &w) {
         univ::setPtr(w.rx, *v, nullptr);
 }
 
-void runWords(benchmark::State &state, const char *const *list) {
+void runWords(benchmark::State &state, const char *const *list, bool lexicon = false) {
     const int sentences = static_cast<int>(state.range(0));
     int64_t words = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::unique_ptr<Words>> charts;
         for (int i = 0; i < sentences; i++)
-            charts.push_back(std::make_unique<Words>(kWordCount, list));
+            charts.push_back(std::make_unique<Words>(kWordCount, list, lexicon));
         state.ResumeTiming();
         for (auto &w : charts) analyse(*w);
         words += static_cast<int64_t>(sentences) * kWordCount;
@@ -119,6 +127,41 @@ void BM_Words(benchmark::State &state) {
 }
 void BM_AffixedWords(benchmark::State &state) {
     runWords(state, kAffixed);
+}
+void BM_WordsLexicon(benchmark::State &state) {
+    runWords(state, kWords, true);
+}
+
+void BM_LexiconFind(benchmark::State &state) {
+    static const char *const kHits[] = {"worcester",
+                                        "people",
+                                        "schwarzenegger",
+                                        "answer",
+                                        "hyundai",
+                                        "tremble",
+                                        "children",
+                                        "don't"};
+    static const char *const kMisses[] = {"zorpel",
+                                          "blicket",
+                                          "frobnitz",
+                                          "snarvel",
+                                          "glimbox",
+                                          "pneumonoultramicroscopicsilicovolcanoconiosis",
+                                          "wibbly",
+                                          "plorkishness"};
+    const char *const *list = state.range(0) == 0 ? kHits : kMisses;
+    std::vector<std::string> keys(list, list + 8);
+    int64_t n = 0;
+    for (auto _ : state) {
+        for (const std::string &k : keys) {
+            cmu_lexicon::Reading r;
+            benchmark::DoNotOptimize(cmu_lexicon::find(k.data(), k.size(), &r));
+        }
+        n += 8;
+    }
+    // Seconds per look-up (printed as a time per item).
+    state.counters["per_lookup"] = benchmark::Counter(
+        static_cast<double>(n), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_BareLookups(benchmark::State &state) {
@@ -173,7 +216,10 @@ const char *const kHomographSentences[] = {
     "the subject is new but they subject it to tests.",
 };
 
-void runSentences(benchmark::State &state, const std::vector<std::string> &sentences, size_t n) {
+// Second argument: the disambiguation passes (1) or not (0); the lexicon
+// is on when `lexicon` is.
+void runSentences(benchmark::State &state, const std::vector<std::string> &sentences, size_t n,
+                  bool lexicon) {
     int64_t words = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -181,6 +227,8 @@ void runSentences(benchmark::State &state, const std::vector<std::string> &sente
         for (size_t i = 0; i < n; i++)
             charts.push_back(
                 std::make_unique<english_categories::Sentence>(sentences[i % sentences.size()]));
+        for (auto &c : charts)
+            reinterpret_cast<EngineInstance *>(c->rx)->english_lexicon = lexicon ? 1 : 0;
         state.ResumeTiming();
         for (auto &s : charts) {
             s->run(state.range(1) == 1);
@@ -200,19 +248,30 @@ void runSentences(benchmark::State &state, const std::vector<std::string> &sente
         benchmark::Counter(static_cast<double>(words), benchmark::Counter::kIsRate);
 }
 
-void BM_Sentences(benchmark::State &state) {
+void runRunningText(benchmark::State &state, bool lexicon) {
     static const std::vector<std::string> sentences = runningText();
-    runSentences(state, sentences, std::min(sentences.size(), static_cast<size_t>(state.range(0))));
+    runSentences(state, sentences, std::min(sentences.size(), static_cast<size_t>(state.range(0))),
+                 lexicon);
+}
+
+void BM_Sentences(benchmark::State &state) {
+    runRunningText(state, false);
+}
+void BM_SentencesLexicon(benchmark::State &state) {
+    runRunningText(state, true);
 }
 
 void BM_HomographSentences(benchmark::State &state) {
     static const std::vector<std::string> sentences(std::begin(kHomographSentences),
                                                     std::end(kHomographSentences));
-    runSentences(state, sentences, static_cast<size_t>(state.range(0)));
+    runSentences(state, sentences, static_cast<size_t>(state.range(0)), false);
 }
 
 }  // namespace
 
+BENCHMARK(BM_SentencesLexicon)->ArgsProduct({{1, 10, 100}, {0}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WordsLexicon)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LexiconFind)->Arg(0)->Arg(1);
 BENCHMARK(BM_HomographSentences)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sentences)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Words)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -12,7 +12,15 @@
 struct EngineInstance {
     Rulix_This_Struct self;  // first: an instance pointer is the block
     RuleGlobals vars;
+    // The EnglishLexicon setting of the engine's ulx.ini section, read when
+    // the host starts the engine (engineReadSettings): on unless it says 0.
+    // Off in an instance no host started (the rules' own test rigs and the
+    // reports the data scripts read measure the rules alone).
+    int english_lexicon = 0;
 };
+
+// The instance's settings from the engine's section of ulx.ini.
+void engineReadSettings(Rulix_This_Struct *self);
 
 // The variables of an instance made by rulix_new.
 inline RuleGlobals *ruleGlobals(Rulix_This_Struct *self) {

@@ -129,6 +129,9 @@ struct Figure {
     // sentences, the letters, the acronyms) rather than the word list.
     Verdict (*judge)(const WordRow &, const Printed &, const Alphabet &);
     bool pairs = false;  // judged on the British pairs, not the word lists
+    // Measured with the engine's CMU lexicon on; every other figure is the
+    // rules' own, measured with it off.
+    bool lexicon = false;
 };
 
 // The consonants of a CMU pronunciation (ER as R), and of printed groups
@@ -173,6 +176,12 @@ bool readsAsOneOf(const std::vector<std::vector<std::string>> &cmu, const std::s
 // stresses 1: a homograph in its frame.
 bool readsAsWhole(const std::vector<std::string> &pron, const std::string &group,
                   const Alphabet &a);
+
+// A peer synthesizer's phoneme mnemonics for a word (espeak-ng -v en-us
+// -x) as this notation: each phone as the symbol of its CMU phone, the
+// stress digit before each vowel (' primary, , secondary, else 0).
+// Symbols the table lacks are dropped.
+std::string peerNotation(const std::string &mnemonics);
 
 }  // namespace english_fidelity
 

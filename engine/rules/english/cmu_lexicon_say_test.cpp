@@ -1,0 +1,82 @@
+// The CMU lexicon heard through the module as the host drives it (its
+// setting on, as an engine started without an EnglishLexicon key has it),
+// against the same lines with the setting off: words CMU holds take CMU's
+// phones, in English text and inside Chinese text alike, while the Chinese
+// groups, the closed-class words and the post-lexical rules stay as they
+// were, and bad words get the rules' answer.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "mandarin_say.h"
+
+namespace {
+
+std::vector<std::string> say(const std::vector<std::string> &lines, bool lexicon) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    o.lexicon = lexicon;
+    std::vector<std::string> out;
+    std::string err;
+    EXPECT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    EXPECT_EQ(out.size(), lines.size());
+    out.resize(lines.size());
+    return out;
+}
+
+// The Chinese groups of a line ("`[+" ones), in order.
+std::string chineseGroups(const std::string &line) {
+    std::istringstream in(line);
+    std::string out;
+    for (std::string w; in >> w;)
+        if (w.rfind("`[+", 0) == 0) out += w + " ";
+    return out;
+}
+
+}  // namespace
+
+TEST(CmuLexiconSay, WordsCmuHoldsTakeItsPhonesAndTheRestStays) {
+    const struct {
+        const char *in;
+        const char *on;  // with the lexicon (CMU's first reading)
+        bool sameOff;    // the rules alone print the same
+    } cases[] = {
+        // A brand and two surnames inside Chinese text: HH Y AH1 N D EY2,
+        // K AH0 W AA1 L S K IY0, SH W AO1 R Z AH0 N EY2 G ER0.
+        {"ta1 xi3 huan1 Hyundai he2 Kowalski.",
+         "`2 `[+.ta1] `2 `[+.xi3] `2 `[+.huan1] `[.1hyHn.2de] `2 `[+.he2] `2 "
+         "`[.0kx.1wals.0ki].",
+         false},
+        {"wo3 zai4 jian4 dao4 Schwarzenegger.",
+         "`2 `[+.wo3] `2 `[+.zai4] `2 `[+.jian4] `2 `[+.dao4] `2 `[.1Swcr.0zx.2ne.0gR].",
+         false},
+        {"Worcester.", "`[.1wUs.0tR].", false},
+        // The flap and R still come from the post-lexical rules.
+        {"butter and water.", "`[.1bH.0FR] `00 `[.0Xnd] `2 `[.1wc.0FR].", true},
+        // Closed-class words keep the word-class dictionary's weak forms.
+        {"the to of a and.", "`00 `[.0DX] `00 `[.0tX] `00 `[.0Xv] `00 `[.0X] `2 `[.1xnd].", true},
+    };
+    std::vector<std::string> lines;
+    for (const auto &c : cases) lines.push_back(c.in);
+    const std::vector<std::string> on = say(lines, true), off = say(lines, false);
+    for (size_t i = 0; i < lines.size(); i++) {
+        EXPECT_EQ(on[i], cases[i].on) << lines[i];
+        EXPECT_EQ(chineseGroups(on[i]), chineseGroups(off[i])) << lines[i];
+        EXPECT_EQ(on[i] == off[i], cases[i].sameOff) << lines[i] << ": " << off[i];
+    }
+}
+
+// No key: 1,000 letters, letters CMU lacks, an empty line. The rules'
+// answer, as with the lexicon off. (Digits split a word before the chain:
+// the letters of "r2d2" are words of their own, which CMU reads as letter
+// names; the rig's tests give the lexicon a key with digits.)
+TEST(CmuLexiconSay, BadWordsGetTheRulesAnswer) {
+    const std::vector<std::string> lines = {
+        std::string(1000, 'a') + ".", "zqxvbnm.", "", "blorfington.", "r2d2."};
+    const std::vector<std::string> on = say(lines, true), off = say(lines, false);
+    for (size_t i = 0; i + 1 < lines.size(); i++) EXPECT_EQ(on[i], off[i]) << lines[i].size();
+    EXPECT_EQ(on.back(), "`[.1ar] `2 `[.1di].");
+}
