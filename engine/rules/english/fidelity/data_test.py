@@ -149,6 +149,16 @@ class RunningText(unittest.TestCase):
             self.assertEqual(s, s.strip())
 
 
+class PhraseStress(unittest.TestCase):
+    def test_the_first_sentences_with_one_mark_per_word(self):
+        text = rows(os.path.join(DATA, "running_text.tsv"))
+        marked = rows(os.path.join(DATA, "eval", "phrase_stress.tsv"))
+        self.assertEqual([r[:2] for r in marked], [r[:2] for r in text[:150]])
+        for number, sentence, marks in marked:
+            self.assertRegex(marks, r"^[01]+$", number)
+            self.assertEqual(len(marks), len(import_sources.TOKEN.findall(sentence)), number)
+
+
 class ComparisonAlphabet(unittest.TestCase):
     def test_symbols_are_engine_phones(self):
         chart = {r[0] for r in rows(os.path.join(ROOT, "data", "chart", "phone_features.tsv"))}
