@@ -253,7 +253,7 @@ int compound_destress(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
                    put(sl, fl),
                    put(sr, fr)),
             test(no(prevWord(sl, a, b, true)), succeed()),
-            action(put(fl, a), put(fr, b))),
+            test(prevWord(sl, a, b, true), put(fl, a), put(fr, b))),
         test(is_gt(count, 0), succeed()),
         action(fail()));
 }

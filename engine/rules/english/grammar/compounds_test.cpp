@@ -83,6 +83,7 @@ TEST(CompoundSetsLookup, OrderOfTheTests) {
         int flag;
     } cases[] = {
         {"fire engine", 0, 1},
+        {"forest fire", 0, 1},  // noun_cmpnd2 by a set of actions 27 to 159 (fire1)
         // insurance is noun_cmpnd2's key and auto none of its partners: the
         // lookup ends there, though noun_cmpnd1 would take auto insurance.
         {"auto insurance", 0, 0},
