@@ -115,14 +115,28 @@ auto levelAt(VarStruct *l, VarStruct *v) {
 
 int noun_cmpnd1(Rulix_This_Struct *self, VarStruct *key_left, VarStruct *key_right,
                 VarStruct *partner_left, VarStruct *partner_right, VarStruct *flag) {
-    return nounCompoundDictionary(self, dict_no::action::noun_cmpnd1, kCmpnd1Actions, cmpnd1Sets,
-                                  key_left, key_right, partner_left, partner_right, flag);
+    return nounCompoundDictionary(self,
+                                  dict_no::action::noun_cmpnd1,
+                                  kCmpnd1Actions,
+                                  cmpnd1Sets,
+                                  key_left,
+                                  key_right,
+                                  partner_left,
+                                  partner_right,
+                                  flag);
 }
 
 int noun_cmpnd2(Rulix_This_Struct *self, VarStruct *key_left, VarStruct *key_right,
                 VarStruct *partner_left, VarStruct *partner_right, VarStruct *flag) {
-    return nounCompoundDictionary(self, dict_no::action::noun_cmpnd2, kCmpnd2Actions, cmpnd2Sets,
-                                  key_left, key_right, partner_left, partner_right, flag);
+    return nounCompoundDictionary(self,
+                                  dict_no::action::noun_cmpnd2,
+                                  kCmpnd2Actions,
+                                  cmpnd2Sets,
+                                  key_left,
+                                  key_right,
+                                  partner_left,
+                                  partner_right,
+                                  flag);
 }
 
 int compound_sets_lookup(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
@@ -142,35 +156,34 @@ int compound_sets_lookup(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *
                         set_i(flag, 1)),
                     succeed());
     };
-    return p.run(
-        test(member(fl, stem, st::sg_or_pl_exceptions), set_i(flag, 1), succeed()),
-        // A plural s morph: looked up without it, but a plural-only noun
-        // (trousers) keeps it and a stem whose s is none ends the lookup.
-        test(lastMorph(stem, mt::s),
-             pass_token(),
-             scan_position(x),
-             alt(seq(member(sl, x, st::sg_only), fail()),
-                 member(sl, stem, st::pl_only),
-                 put(stem, x))),
-        test(member(fl, stem, st::noun_compounds1), set_i(flag, 1), succeed()),
-        test(equal(&g.current_dialect, &g.dialect_ga),
-             member(fl, stem, st::ga_noun_compounds),
-             set_i(flag, 1),
-             succeed()),
-        pair(st::school2, one(st::school1)),
-        pair(st::club2, {st::school1, st::club1, st::business1}),
-        pair(st::plant2, one(st::plant1)),
-        pair(st::bowl2, two(st::plant1, st::bowl1)),
-        pair(st::sports2, one(st::sports1)),
-        pair(st::drugs2, one(st::drugs1)),
-        pair(st::person2, two(st::business1, st::person1)),
-        pair(st::business2, one(st::business1)),
-        pair(st::disease2, one(st::disease1)),
-        pair(st::animal2, one(st::animal1)),
-        test(call(noun_cmpnd2, sl, stem, fl, fr, flag), succeed()),
-        test(call(noun_cmpnd1, fl, fr, sl, stem, flag), succeed()),
-        test(member(fl, stem, st::noun_compounds2), set_i(flag, 1), succeed()),
-        action(fail()));
+    return p.run(test(member(fl, stem, st::sg_or_pl_exceptions), set_i(flag, 1), succeed()),
+                 // A plural s morph: looked up without it, but a plural-only noun
+                 // (trousers) keeps it and a stem whose s is none ends the lookup.
+                 test(lastMorph(stem, mt::s),
+                      pass_token(),
+                      scan_position(x),
+                      alt(seq(member(sl, x, st::sg_only), fail()),
+                          member(sl, stem, st::pl_only),
+                          put(stem, x))),
+                 test(member(fl, stem, st::noun_compounds1), set_i(flag, 1), succeed()),
+                 test(equal(&g.current_dialect, &g.dialect_ga),
+                      member(fl, stem, st::ga_noun_compounds),
+                      set_i(flag, 1),
+                      succeed()),
+                 pair(st::school2, one(st::school1)),
+                 pair(st::club2, {st::school1, st::club1, st::business1}),
+                 pair(st::plant2, one(st::plant1)),
+                 pair(st::bowl2, two(st::plant1, st::bowl1)),
+                 pair(st::sports2, one(st::sports1)),
+                 pair(st::drugs2, one(st::drugs1)),
+                 pair(st::person2, two(st::business1, st::person1)),
+                 pair(st::business2, one(st::business1)),
+                 pair(st::disease2, one(st::disease1)),
+                 pair(st::animal2, one(st::animal1)),
+                 test(call(noun_cmpnd2, sl, stem, fl, fr, flag), succeed()),
+                 test(call(noun_cmpnd1, fl, fr, sl, stem, flag), succeed()),
+                 test(member(fl, stem, st::noun_compounds2), set_i(flag, 1), succeed()),
+                 action(fail()));
 }
 
 int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
@@ -181,7 +194,9 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
     Ptr fl(p, f_left), fr(p, f_right), sl(p, s_left), stem(p, stem_arg), t(p);
     Short v(p), zero(p), one_(p);
     auto found = [&] { return put(&g.found_word_ptr, fl); };
-    auto give = [&](VarStruct *at, Short &level) { return call_ignoring(mark_word_stress, at, level); };
+    auto give = [&](VarStruct *at, Short &level) {
+        return call_ignoring(mark_word_stress, at, level);
+    };
     auto firstWordStress = [&] { return seq(give(sl, zero), give(fl, one_)); };
     return p.run(
         action(put_i(zero, 0), put_i(one_, 1)),
@@ -210,7 +225,8 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
              succeed()),
         // Both words keep their stress (ice cream), or the pair is left as
         // it is (apple pie).
-        test(exactly(fl, stem, t, S::ice_cream), found(), give(sl, one_), give(fl, one_), succeed()),
+        test(
+            exactly(fl, stem, t, S::ice_cream), found(), give(sl, one_), give(fl, one_), succeed()),
         test(exactly(fl, stem, t, S::apple_pie), found(), succeed()),
         action(fail()));
 }
@@ -230,30 +246,30 @@ int compound_destress(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
     return p.run(
         test(is_null(fl), fail()),
         action(put_i(zero, 0), put(sl, &g.word_left), put(sr, &g.word_right)),
-        repeat(
-            action(put_i(flag, 0), put(stem, sr)),
-            // The possessive or plural-possessive ending is no part of the
-            // stem (a word longer than it).
-            test(alt(endsWith(sr, x, t, C::C0), seq(endsWith(sr, y, t, C::C1), endsWith(y, x, t, C::C0))),
-                 left_of(sl, x, kInp),
-                 put(stem, x)),
-            test(call(special_compounds, fl, fr, sl, stem), add_i(count, 1), succeed()),
-            test(levelAt(sl, v), is_le(v, 0), break_loop()),
-            // A particle joined to the word before (cover-up).
-            test(endsWith(sl, x, t, C::J), scan_from(sl, kWord), cat(wc::prep), set_i(flag, 1)),
-            or_break(alt(is_eq(flag, 1), call(compound_sets_lookup, fl, fr, sl, stem, flag))),
-            test(is_ne(flag, 1), break_loop()),
-            action(call_ignoring(mark_word_stress, sl, zero), add_i(count, 1)),
-            test(member(sl, stem, st::nouns_in_compounds), setCategory(sl, sr)),
-            test(member(fl, fr, st::nouns_in_compounds), setCategory(fl, fr)),
-            // On to the pair before: F is the second word now.
-            action(put(&g.found_word_ptr, fl),
-                   put(&g.word_left, fl),
-                   put(&g.word_right, fr),
-                   put(sl, fl),
-                   put(sr, fr)),
-            test(no(prevWord(sl, a, b, true)), succeed()),
-            test(prevWord(sl, a, b, true), put(fl, a), put(fr, b))),
+        repeat(action(put_i(flag, 0), put(stem, sr)),
+               // The possessive or plural-possessive ending is no part of the
+               // stem (a word longer than it).
+               test(alt(endsWith(sr, x, t, C::C0),
+                        seq(endsWith(sr, y, t, C::C1), endsWith(y, x, t, C::C0))),
+                    left_of(sl, x, kInp),
+                    put(stem, x)),
+               test(call(special_compounds, fl, fr, sl, stem), add_i(count, 1), succeed()),
+               test(levelAt(sl, v), is_le(v, 0), break_loop()),
+               // A particle joined to the word before (cover-up).
+               test(endsWith(sl, x, t, C::J), scan_from(sl, kWord), cat(wc::prep), set_i(flag, 1)),
+               or_break(alt(is_eq(flag, 1), call(compound_sets_lookup, fl, fr, sl, stem, flag))),
+               test(is_ne(flag, 1), break_loop()),
+               action(call_ignoring(mark_word_stress, sl, zero), add_i(count, 1)),
+               test(member(sl, stem, st::nouns_in_compounds), setCategory(sl, sr)),
+               test(member(fl, fr, st::nouns_in_compounds), setCategory(fl, fr)),
+               // On to the pair before: F is the second word now.
+               action(put(&g.found_word_ptr, fl),
+                      put(&g.word_left, fl),
+                      put(&g.word_right, fr),
+                      put(sl, fl),
+                      put(sr, fr)),
+               test(no(prevWord(sl, a, b, true)), succeed()),
+               test(prevWord(sl, a, b, true), put(fl, a), put(fr, b))),
         test(is_gt(count, 0), succeed()),
         action(fail()));
 }

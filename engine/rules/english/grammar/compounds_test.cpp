@@ -39,13 +39,13 @@ struct DictCase {
 
 TEST(NounCompoundDictionaries, KeyPartnerAndFlag) {
     const std::vector<DictCase> cases = {
-        {"fire engine", false, 0, 0, 1},      // engine: its one set holds fire
-        {"glorp engine", false, 0, 0, 0},     // a key with an unlisted partner
-        {"glorp engine", false, 1, 0, 1},     // a flag that came as 1 stays 1
-        {"engine glorp", false, 0, 94, 0},    // glorp is no key: the flag untouched
-        {"high school", false, 0, 0, 1},      // action 1, its first set (school1)
-        {"phrase school", false, 0, 0, 1},    // action 1 by its second set (book1)
-        {"fire station", true, 0, 0, 1},      // noun_cmpnd1: fire2 holds station
+        {"fire engine", false, 0, 0, 1},        // engine: its one set holds fire
+        {"glorp engine", false, 0, 0, 0},       // a key with an unlisted partner
+        {"glorp engine", false, 1, 0, 1},       // a flag that came as 1 stays 1
+        {"engine glorp", false, 0, 94, 0},      // glorp is no key: the flag untouched
+        {"high school", false, 0, 0, 1},        // action 1, its first set (school1)
+        {"phrase school", false, 0, 0, 1},      // action 1 by its second set (book1)
+        {"fire station", true, 0, 0, 1},        // noun_cmpnd1: fire2 holds station
         {"automobile battery", true, 0, 0, 1},  // two keys of one action (auto2)
         {"auto battery", true, 0, 0, 1},
         {"auto glorp", true, 0, 0, 0},
@@ -87,10 +87,10 @@ TEST(CompoundSetsLookup, OrderOfTheTests) {
         // insurance is noun_cmpnd2's key and auto none of its partners: the
         // lookup ends there, though noun_cmpnd1 would take auto insurance.
         {"auto insurance", 0, 0},
-        {"high school", 0, 1},    // the second-word sets: school2 with school1
-        {"glorp school", 0, 0},   // school2 ends the lookup with the flag as it was
-        {"sales tax", 0, 1},      // a plural first word by the exceptions
-        {"glorp blorp", 94, 0},   // nothing knows the pair
+        {"high school", 0, 1},   // the second-word sets: school2 with school1
+        {"glorp school", 0, 0},  // school2 ends the lookup with the flag as it was
+        {"sales tax", 0, 1},     // a plural first word by the exceptions
+        {"glorp blorp", 94, 0},  // nothing knows the pair
     };
     for (const Case &c : cases) {
         Fixture f(c.text);
@@ -130,11 +130,11 @@ TEST(CompoundDestress, WhenNoPairIsSettled) {
         int result;
         std::vector<int> levels;
     } cases[] = {
-        {"engine", 0, false, 94, {1}},                // no W-1
-        {"glorp blorp", 1, true, 94, {1, 1}},         // no compound
-        {"fire engines", 1, true, 0, {1, 0}},         // a plural by its stem
-        {"fire engine's", 1, true, 0, {1, 0}},        // a possessive by its stem
-        {"ice cream", 1, true, 0, {1, 1}},            // its own levels
+        {"engine", 0, false, 94, {1}},          // no W-1
+        {"glorp blorp", 1, true, 94, {1, 1}},   // no compound
+        {"fire engines", 1, true, 0, {1, 0}},   // a plural by its stem
+        {"fire engine's", 1, true, 0, {1, 0}},  // a possessive by its stem
+        {"ice cream", 1, true, 0, {1, 1}},      // its own levels
     };
     for (const Case &c : cases) {
         Fixture f(c.text);
