@@ -6,9 +6,11 @@ WordNet 3.0 and SCOWL. Run by hand; the build reads only the checked-in files.
 
 Fetches and checks the packages as import_sources.py does (the same pinned SHA-256s).
 The compounds are the two-word noun lemmas X_Y of index.noun whose X and Y are a-z words
-of SCOWL english-words or american-words 10 to 50, ranked by their tag count (cntlist.rev, summed over
-senses, most first), then by the higher SCOWL class of their two words, then spelling.
-A compound with an unseen word (md.unseen_words) in it is dropped. Written, in
+of SCOWL english-words or american-words 10 to 50, ranked by their tag count
+(cntlist.rev, summed over senses, most first), then by the higher SCOWL class of their
+two words, then spelling. No member is an unseen word (md.unseen_words): a pair with one
+is no pair of the pair sets, and a partner that is one is dropped from its set (a set
+keyed by an unseen word, book2, keeps its other partners). Written, in
 data/rules/dictionaries/:
 
   W2 (air2 .. welfare2, club2, bowl2, ...)
@@ -227,7 +229,8 @@ def manifest_sets(lo, hi):
     with open(os.path.join(ROOT, "data", "rules", "dictionaries.tsv"), encoding="utf-8") as f:
         for line in f:
             cols = line.rstrip("\n").split("\t")
-            if len(cols) >= 3 and cols[2] == "set" and cols[0].isdigit() and lo <= int(cols[0]) <= hi:
+            if len(cols) >= 3 and cols[2] == "set" and cols[0].isdigit() \
+                    and lo <= int(cols[0]) <= hi:
                 out[int(cols[0])] = cols[1]
     return out
 
@@ -279,7 +282,8 @@ def main():
                       "Words of the WordNet noun compounds that are also verbs or adjectives.",
                       by=BY)
     md.write_set_file("pl_only",
-                      [w for w in nouns if re.fullmatch("[a-z]+[^su]s", w) and not w.endswith("ness")
+                      [w for w in nouns if re.fullmatch("[a-z]+[^su]s", w)
+                       and not w.endswith("ness")
                        and w in scowl
                        and w not in unseen and w[:-1] not in nouns and w not in noun_exc],
                       "Noun lemmas in -s with no singular lemma and no noun.exc entry.", by=BY)
