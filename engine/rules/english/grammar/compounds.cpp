@@ -192,14 +192,14 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr fl(p, f_left), fr(p, f_right), sl(p, s_left), stem(p, stem_arg), t(p);
-    Short v(p), zero(p), one_(p);
+    Short v(p), zero(p), one_(p), minus1(p);
     auto found = [&] { return put(&g.found_word_ptr, fl); };
     auto give = [&](VarStruct *at, Short &level) {
         return call_ignoring(mark_word_stress, at, level);
     };
     auto firstWordStress = [&] { return seq(give(sl, zero), give(fl, one_)); };
     return p.run(
-        action(put_i(zero, 0), put_i(one_, 1)),
+        action(put_i(zero, 0), put_i(one_, 1), put_i(minus1, -1)),
         // Two capitalised words of a name stressed on the first (White House).
         test(capitalised(sl),
              capitalised(fl),
@@ -223,11 +223,19 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
              member(fl, fr, st::ordinals),
              firstWordStress(),
              succeed()),
+        // A title before a name.
+        test(scan_from(fl, kInp), lit(S::mr), found(), give(fl, minus1), succeed()),
         // Both words keep their stress (ice cream), or the pair is left as
         // it is (apple pie).
         test(
             exactly(fl, stem, t, S::ice_cream), found(), give(sl, one_), give(fl, one_), succeed()),
         test(exactly(fl, stem, t, S::apple_pie), found(), succeed()),
+        // so-called against so called.
+        test(exactly(fl, fr, t, S::so),
+             exactly(sl, stem, t, S::called),
+             found(),
+             alt(seq(scan_from(fr, kInp), lit(S::hyphen), firstWordStress()), give(fl, zero)),
+             succeed()),
         action(fail()));
 }
 

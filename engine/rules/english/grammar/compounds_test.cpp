@@ -83,7 +83,10 @@ TEST(CompoundSetsLookup, OrderOfTheTests) {
         int flag;
     } cases[] = {
         {"fire engine", 0, 1},
-        {"forest fire", 0, 1},  // noun_cmpnd2 by a set of actions 27 to 159 (fire1)
+        {"forest fire", 0, 1},
+        {"blood pressure",
+         0,
+         1},  // a tagged WordNet compound  // noun_cmpnd2 by a set of actions 27 to 159 (fire1)
         // insurance is noun_cmpnd2's key and auto none of its partners: the
         // lookup ends there, though noun_cmpnd1 would take auto insurance.
         {"auto insurance", 0, 0},
@@ -162,22 +165,26 @@ TEST(SpecialCompounds, OneCasePerRule) {
         const char *text;
         int result;
         std::vector<int> levels;
+        bool found;  // found_word_ptr at the first word
     } cases[] = {
-        {"White House", 0, {1, 0}},    // capitalised, a two-word name
-        {"Fifth Street", 0, {1, 0}},   // an ordinal before Street
-        {"fifth street", 94, {1, 1}},  // not capitalised
-        {"ice cream", 0, {1, 1}},      // both keep the stress
-        {"apple pie", 0, {1, 1}},      // left as it is
-        {"glorp blorp", 94, {1, 1}},
+        {"White House", 0, {1, 0}, true},     // capitalised, a two-word name
+        {"Fifth Street", 0, {1, 0}, false},   // an ordinal before Street
+        {"fifth street", 94, {1, 1}, false},  // not capitalised
+        {"ice cream", 0, {1, 1}, true},       // both keep the stress
+        {"apple pie", 0, {1, 1}, true},       // left as it is
+        {"Mr Smith", 0, {-1, 1}, true},       // a title
+        {"so-called", 0, {1, 0}, true},       // joined
+        {"so called", 0, {0, 1}, true},
+        {"glorp blorp", 94, {1, 1}, false},
     };
     for (const Case &c : cases) {
         Fixture f(c.text);
         stressAll(f, 2);
-        f.set(1, fld::word::stress_level, 1);
         EXPECT_EQ(special_compounds(f.rx, f.left(0), f.right(0), f.left(1), f.right(1)), c.result)
             << c.text;
         for (size_t i = 0; i < 2; i++)
             EXPECT_EQ(level(f, i), c.levels[i]) << c.text << " word " << i;
+        EXPECT_EQ(univ::ptrOf(f.g().found_word_ptr) == f.leftSync(0), c.found) << c.text;
     }
 }
 
