@@ -263,8 +263,16 @@ int compound_destress(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
                     put(stem, x)),
                test(call(special_compounds, fl, fr, sl, stem), add_i(count, 1), succeed()),
                test(levelAt(sl, v), is_le(v, 0), break_loop()),
-               // A particle joined to the word before (cover-up).
-               test(endsWith(sl, x, t, C::J), scan_from(sl, kWord), cat(wc::prep), set_i(flag, 1)),
+               // A particle joined to the word before (cover-up, go-betweens,
+               // stand-by).
+               test(endsWith(sl, x, t, C::J),
+                    alt(seq(scan_from(sl, kWord), cat(wc::prep)),
+                        seq(endsWith(stem, x, t, C::C10),
+                            left_of(sl, x, kInp),
+                            member(sl, x, st::stress1_prepositions)),
+                        exactly(sl, stem, t, C::C11),
+                        seq(endsWith(stem, x, t, C::C10), exactly(sl, x, t, C::C11))),
+                    set_i(flag, 1)),
                or_break(alt(is_eq(flag, 1), call(compound_sets_lookup, fl, fr, sl, stem, flag))),
                test(is_ne(flag, 1), break_loop()),
                action(call_ignoring(mark_word_stress, sl, zero), add_i(count, 1)),

@@ -125,7 +125,7 @@ TEST(CompoundDestress, ChainOfCompounds) {
     EXPECT_EQ(univ::ptrOf(f.g().found_word_ptr), f.leftSync(0));
 }
 
-TEST(CompoundDestress, WhenNoPairIsSettled) {
+TEST(CompoundDestress, OnePair) {
     struct Case {
         const char *text;
         size_t word;
@@ -138,6 +138,10 @@ TEST(CompoundDestress, WhenNoPairIsSettled) {
         {"fire engines", 1, true, 0, {1, 0}},   // a plural by its stem
         {"fire engine's", 1, true, 0, {1, 0}},  // a possessive by its stem
         {"ice cream", 1, true, 0, {1, 1}},      // its own levels
+        {"go-betweens", 1, true, 0, {1, 0}},    // joined: a stressed preposition's plural
+        {"stand-by", 1, true, 0, {1, 0}},       // joined: by
+        {"stand-bys", 1, true, 0, {1, 0}},
+        {"stand bys", 1, true, 94, {1, 1}},  // not joined
     };
     for (const Case &c : cases) {
         Fixture f(c.text);
