@@ -110,6 +110,19 @@ TEST(CompoundSetsLookup, OrderOfTheTests) {
     EXPECT_EQ(flag.sval, 1);
 }
 
+TEST(CompoundSetsLookup, AmericanCompoundsOnlyUnderGeneralAmerican) {
+    // glass fiber: fiber is a second word of plant2 and glass none of plant1,
+    // so only the American pairs make it a compound.
+    for (bool ga : {true, false}) {
+        Fixture f("glass fiber");
+        univ::setShort(f.g().current_dialect, ga ? f.g().dialect_ga.sval : f.g().dialect_alt.sval);
+        VarStruct flag = shortVar(0);
+        EXPECT_EQ(compound_sets_lookup(f.rx, f.left(0), f.right(0), f.left(1), f.right(1), &flag),
+                  0);
+        EXPECT_EQ(flag.sval, ga ? 1 : 0) << ga;
+    }
+}
+
 TEST(CompoundDestress, ChainOfCompounds) {
     // Three stressed nouns, two compounds: the last two lose the stress,
     // the walk goes on left of the first.
