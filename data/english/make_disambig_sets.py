@@ -37,10 +37,6 @@ SETS = [
     ("Pb_words", "nouns after which lead is the metal (lead pipe)",
      "pipe pipes poisoning paint pencil pencils weight weights shot content levels oxide "
      "crystal balloon mine mines"),
-    ("noun_compounds2", "two-word nouns stressed on their first word",
-     "ice_cream post_office high_school living_room dining_room swimming_pool fire_truck "
-     "police_station parking_lot phone_number credit_card birthday_party "
-     "grocery_store bus_stop"),
     ("let_you_verbs", "verbs that take an object and a bare infinitive (let you read)",
      "let make help watch hear see have bid"),
     ("past_tense_auxiliaries", "auxiliaries in the past",

@@ -60,6 +60,20 @@ def sources_table(text, heading):
     return names
 
 
+def given_keys(text):
+    """(key, file name) pairs that the rules' own set names give (the compound dictionaries'
+    keys); such a key may be a held-out word."""
+    section = text.split("## Compound sets\n", 1)
+    if len(section) < 2:
+        return set()
+    out = set()
+    for line in section[1].split("\n## ", 1)[0].splitlines():
+        cells = [c.strip() for c in line.strip().strip("|").split("|")]
+        if line.startswith("|") and len(cells) == 2 and cells[1].startswith("data/"):
+            out.add((cells[0], os.path.basename(cells[1])))
+    return out
+
+
 def leaks(data_dir):
     """(held-out word, file) for each held-out word that is a key of a file the rules
     may read: every TSV of the folder not listed as evaluation only, and every
@@ -67,6 +81,7 @@ def leaks(data_dir):
     with open(os.path.join(data_dir, "SOURCES.md"), encoding="utf-8") as f:
         sources = f.read()
     exempt = set(sources_table(sources, "Evaluation only") or [])
+    given = given_keys(sources)
     derived = sources_table(sources, "Dictionaries derived from these sources")
     if derived is None:
         raise AssertionError("SOURCES.md lists no derived dictionaries table")
@@ -90,7 +105,7 @@ def leaks(data_dir):
     found = []
     for path in keyed + dictionaries:
         for r in rows(path, header=path not in dictionaries):
-            if r[0].lower() in heldout:
+            if r[0].lower() in heldout and (r[0], os.path.basename(path)) not in given:
                 found.append((r[0], os.path.basename(path)))
     return found
 
@@ -194,6 +209,16 @@ class PhraseBreaks(unittest.TestCase):
             self.assertEqual(self.selected(sentence), chosen, sentence)
 
 
+class PhraseStress(unittest.TestCase):
+    def test_the_first_sentences_with_one_mark_per_word(self):
+        text = rows(os.path.join(DATA, "running_text.tsv"))
+        marked = rows(os.path.join(DATA, "eval", "phrase_stress.tsv"))
+        self.assertEqual([r[:2] for r in marked], [r[:2] for r in text[:150]])
+        for number, sentence, marks in marked:
+            self.assertRegex(marks, r"^[01]+$", number)
+            self.assertEqual(len(marks), len(import_sources.TOKEN.findall(sentence)), number)
+
+
 class ComparisonAlphabet(unittest.TestCase):
     def test_symbols_are_engine_phones(self):
         chart = {r[0] for r in rows(os.path.join(ROOT, "data", "chart", "phone_features.tsv"))}
@@ -254,6 +279,20 @@ class Leaks(unittest.TestCase):
                 f.write(text)
             found = sorted(leaks(tmp))
         self.assertEqual(found, sorted([(word, "closed_class.tsv"), (word.upper(), "derived.tsv")]))
+
+
+    def test_a_given_key_is_exempt_only_in_its_own_file(self):
+        with open(os.path.join(DATA, "SOURCES.md"), encoding="utf-8") as f:
+            given = given_keys(f.read())
+        heldout = {r[0] for r in rows(os.path.join(DATA, "heldout_words.tsv"))}
+        key, name = sorted(k for k in given if k[0] in heldout)[0]
+        with tempfile.TemporaryDirectory() as tmp:
+            for n in os.listdir(DATA):
+                if n.endswith((".tsv", ".md")):
+                    shutil.copy(os.path.join(DATA, n), tmp)
+            with open(os.path.join(tmp, "closed_class.tsv"), "a", encoding="utf-8") as f:
+                f.write(key + "\tplanted\n")
+            self.assertEqual(leaks(tmp), [(key, "closed_class.tsv")], name)
 
 
 class Acronyms(unittest.TestCase):

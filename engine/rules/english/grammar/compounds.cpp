@@ -1,0 +1,291 @@
+// Compound stress: the second word of a two-word compound loses its stress
+// (the fire engine), leftward through a chain of compounds; the noun
+// compound dictionaries and the compound word sets decide which pairs are
+// compounds, a few fixed names and expressions set their own levels.
+#include <array>
+
+#include <mandarin/engine_instance.h>
+#include <rules_english/grammar.h>
+#include <rules_universal/structure_procs.h>
+#include <rulix/rulekit_pick.h>
+
+#include "et_cmpnd_literals.h"
+#include "word_class_rules.h"
+
+using namespace rk;
+using namespace english_grammar;
+
+namespace {
+
+// The partner sets of a dictionary action, tested in this order (a short
+// row repeats its last set).
+using Sets = std::array<int, 3>;
+constexpr Sets one(int a) {
+    return {a, a, a};
+}
+constexpr Sets two(int a, int b) {
+    return {a, b, b};
+}
+
+// noun_cmpnd1: action k tests set 5 + k (air2 .. welfare2).
+constexpr int kCmpnd1Actions = 38;
+constexpr int kCmpnd1FirstSet = st::air2 - 1;
+
+// noun_cmpnd2: actions 1 to 26 by their table; action k of 27 to 159 tests
+// set k + 39, but 79 (business1, industry1) and 140 (story1, animal1).
+constexpr int kCmpnd2Actions = 159;
+constexpr int kCmpnd2SetOffset = st::alert1 - 27;
+const std::array<Sets, 27> kCmpnd2Table = {{
+    one(0),
+    two(st::school1, st::book1),
+    two(st::school1, st::building1),
+    one(st::school1),
+    {st::school1, st::person1, st::business1},
+    two(st::school1, st::school1a),
+    one(st::school1),
+    one(st::plant1),
+    two(st::plant1, st::animal1),
+    one(st::plant1),
+    one(st::plant1),
+    one(st::plant1),
+    two(st::sports1, st::court1),
+    two(st::sports1, st::game1),
+    two(st::sports1, st::player1),
+    two(st::sports1, st::season1),
+    two(st::sports1, st::shoe1),
+    two(st::sports1, st::star1),
+    one(st::star1),
+    two(st::sports1, st::suit1),
+    {st::sports1, st::plant1, st::shoe1},
+    two(st::sports1, st::table1),
+    one(st::sports1),
+    two(st::business1, st::company1),
+    {st::business1, st::star1, st::drugs1},
+    {st::business1, st::company1, st::shop1},
+    two(st::disease1, st::ring1),
+}};
+
+Sets cmpnd1Sets(int action) {
+    return one(kCmpnd1FirstSet + action);
+}
+
+Sets cmpnd2Sets(int action) {
+    if (action < static_cast<int>(kCmpnd2Table.size())) return kCmpnd2Table[action];
+    if (action == 79) return two(st::business1, st::industry1);
+    if (action == 140) return two(st::story1, st::animal1);
+    return one(kCmpnd2SetOffset + action);
+}
+
+// The common form of the two dictionaries: the key looked up, the partner
+// handed to the action through dict_arg_ptr1 and 2, the action's sets
+// tried in order; found or not, the key's procedure succeeds.
+int nounCompoundDictionary(Rulix_This_Struct *self, int dict, int actions, Sets (*sets)(int),
+                           VarStruct *key_left, VarStruct *key_right, VarStruct *partner_left,
+                           VarStruct *partner_right, VarStruct *flag_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr kl(p, key_left), kr(p, key_right), pl(p, partner_left), pr(p, partner_right);
+    InOutShort flag(p, flag_arg);
+    VarStruct *d1 = &g.dict_arg_ptr1, *d2 = &g.dict_arg_ptr2;
+    auto partnerIn = [self, sets, actions, d1, d2] {
+        const int action = rulixMatchedAction(self);
+        const Sets s = action >= 1 && action <= actions ? sets(action) : one(-1);
+        return alt(member(d1, d2, s[0]), member(d1, d2, s[1]), member(d1, d2, s[2]));
+    };
+    return p.run(test(range(kl, kr), alt(in_actions(dict), fail()), put(d1, pl), put(d2, pr)),
+                 test(made(partnerIn), set_i(flag, 1)),
+                 action(succeed()));
+}
+
+// The word that begins at l is capitalised: an upper-case letter, then a
+// lower-case one.
+auto capitalised(VarStruct *l) {
+    return seq(scan_from(l, kInp),
+               field_is(kInp, fld::inp::letcase, val::inp_letcase::upper),
+               pass_token(),
+               field_is(kInp, fld::inp::letcase, val::inp_letcase::lower));
+}
+
+// The stress level of the word that begins at l against a constant.
+auto levelAt(VarStruct *l, VarStruct *v) {
+    return field_at(l, kWord, fld::word::stress_level, v);
+}
+
+}  // namespace
+
+int noun_cmpnd1(Rulix_This_Struct *self, VarStruct *key_left, VarStruct *key_right,
+                VarStruct *partner_left, VarStruct *partner_right, VarStruct *flag) {
+    return nounCompoundDictionary(self,
+                                  dict_no::action::noun_cmpnd1,
+                                  kCmpnd1Actions,
+                                  cmpnd1Sets,
+                                  key_left,
+                                  key_right,
+                                  partner_left,
+                                  partner_right,
+                                  flag);
+}
+
+int noun_cmpnd2(Rulix_This_Struct *self, VarStruct *key_left, VarStruct *key_right,
+                VarStruct *partner_left, VarStruct *partner_right, VarStruct *flag) {
+    return nounCompoundDictionary(self,
+                                  dict_no::action::noun_cmpnd2,
+                                  kCmpnd2Actions,
+                                  cmpnd2Sets,
+                                  key_left,
+                                  key_right,
+                                  partner_left,
+                                  partner_right,
+                                  flag);
+}
+
+int compound_sets_lookup(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
+                         VarStruct *s_left, VarStruct *stem_arg, VarStruct *flag_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr fl(p, f_left), fr(p, f_right), sl(p, s_left), x(p);
+    InOut stem(p, stem_arg);
+    InOutShort flag(p, flag_arg);
+    // A second-word set, and the first-word sets of which one makes the pair
+    // a compound: S in the first ends the lookup, lowered or not.
+    auto pair = [&](int second, Sets firsts) {
+        return test(member(sl, stem, second),
+                    opt(alt(member(fl, fr, firsts[0]),
+                            member(fl, fr, firsts[1]),
+                            member(fl, fr, firsts[2])),
+                        set_i(flag, 1)),
+                    succeed());
+    };
+    return p.run(test(member(fl, stem, st::sg_or_pl_exceptions), set_i(flag, 1), succeed()),
+                 // A plural s morph: looked up without it, but a plural-only noun
+                 // (trousers) keeps it and a stem whose s is none ends the lookup.
+                 test(lastMorph(stem, mt::s),
+                      pass_token(),
+                      scan_position(x),
+                      alt(seq(member(sl, x, st::sg_only), fail()),
+                          member(sl, stem, st::pl_only),
+                          put(stem, x))),
+                 test(member(fl, stem, st::noun_compounds1), set_i(flag, 1), succeed()),
+                 test(equal(&g.current_dialect, &g.dialect_ga),
+                      member(fl, stem, st::ga_noun_compounds),
+                      set_i(flag, 1),
+                      succeed()),
+                 pair(st::school2, one(st::school1)),
+                 pair(st::club2, {st::school1, st::club1, st::business1}),
+                 pair(st::plant2, one(st::plant1)),
+                 pair(st::bowl2, two(st::plant1, st::bowl1)),
+                 pair(st::sports2, one(st::sports1)),
+                 pair(st::drugs2, one(st::drugs1)),
+                 pair(st::person2, two(st::business1, st::person1)),
+                 pair(st::business2, one(st::business1)),
+                 pair(st::disease2, one(st::disease1)),
+                 pair(st::animal2, one(st::animal1)),
+                 test(call(noun_cmpnd2, sl, stem, fl, fr, flag), succeed()),
+                 test(call(noun_cmpnd1, fl, fr, sl, stem, flag), succeed()),
+                 test(member(fl, stem, st::noun_compounds2), set_i(flag, 1), succeed()),
+                 action(fail()));
+}
+
+int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
+                      VarStruct *s_left, VarStruct *stem_arg) {
+    namespace S = et_cmpnd::L::special_compounds;
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr fl(p, f_left), fr(p, f_right), sl(p, s_left), stem(p, stem_arg), t(p);
+    Short v(p), zero(p), one_(p), minus1(p);
+    auto found = [&] { return put(&g.found_word_ptr, fl); };
+    auto give = [&](VarStruct *at, Short &level) {
+        return call_ignoring(mark_word_stress, at, level);
+    };
+    auto firstWordStress = [&] { return seq(give(sl, zero), give(fl, one_)); };
+    return p.run(
+        action(put_i(zero, 0), put_i(one_, 1), put_i(minus1, -1)),
+        // Two capitalised words of a name stressed on the first (White House).
+        test(capitalised(sl),
+             capitalised(fl),
+             member(fl, stem, st::capital12),
+             found(),
+             firstWordStress(),
+             succeed()),
+        // A name before a capitalised word that leaves it the stress (Main
+        // Street).
+        test(capitalised(sl),
+             call(is_proper_name, fl),
+             levelAt(fl, v),
+             is_ge(v, 0),
+             member(sl, stem, st::capital2),
+             found(),
+             firstWordStress(),
+             succeed()),
+        // An ordinal before Street (Fifth Street).
+        test(capitalised(sl),
+             exactly(sl, stem, t, S::street),
+             member(fl, fr, st::ordinals),
+             firstWordStress(),
+             succeed()),
+        // A title before a name.
+        test(scan_from(fl, kInp), lit(S::mr), found(), give(fl, minus1), succeed()),
+        // Both words keep their stress (ice cream), or the pair is left as
+        // it is (apple pie).
+        test(
+            exactly(fl, stem, t, S::ice_cream), found(), give(sl, one_), give(fl, one_), succeed()),
+        test(exactly(fl, stem, t, S::apple_pie), found(), succeed()),
+        // so-called against so called.
+        test(exactly(fl, fr, t, S::so),
+             exactly(sl, stem, t, S::called),
+             found(),
+             alt(seq(scan_from(fr, kInp), lit(S::hyphen), firstWordStress()), give(fl, zero)),
+             succeed()),
+        action(fail()));
+}
+
+int compound_destress(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
+                      VarStruct *count_arg) {
+    namespace C = et_cmpnd::L::compound_destress;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr fl(p, f_left), fr(p, f_right), sl(p), sr(p), stem(p), x(p), y(p), t(p), a(p), b(p);
+    InOutShort count(p, count_arg);
+    Short flag(p), v(p), zero(p);
+    auto setCategory = [&](VarStruct *l, VarStruct *r) {
+        return seq(markOn(l, r, fld::word::category, wc::noun),
+                   markOn(l, r, fld::word::subcat, wsub::non));
+    };
+    return p.run(
+        test(is_null(fl), fail()),
+        action(put_i(zero, 0), put(sl, &g.word_left), put(sr, &g.word_right)),
+        repeat(action(put_i(flag, 0), put(stem, sr)),
+               // The possessive or plural-possessive ending is no part of the
+               // stem (a word longer than it).
+               test(alt(endsWith(sr, x, t, C::C0),
+                        seq(endsWith(sr, y, t, C::C1), endsWith(y, x, t, C::C0))),
+                    left_of(sl, x, kInp),
+                    put(stem, x)),
+               test(call(special_compounds, fl, fr, sl, stem), add_i(count, 1), succeed()),
+               test(levelAt(sl, v), is_le(v, 0), break_loop()),
+               // A particle joined to the word before (cover-up, go-betweens,
+               // stand-by).
+               test(endsWith(sl, x, t, C::J),
+                    alt(seq(scan_from(sl, kWord), cat(wc::prep)),
+                        seq(endsWith(stem, x, t, C::C10),
+                            left_of(sl, x, kInp),
+                            member(sl, x, st::stress1_prepositions)),
+                        exactly(sl, stem, t, C::C11),
+                        seq(endsWith(stem, x, t, C::C10), exactly(sl, x, t, C::C11))),
+                    set_i(flag, 1)),
+               or_break(alt(is_eq(flag, 1), call(compound_sets_lookup, fl, fr, sl, stem, flag))),
+               test(is_ne(flag, 1), break_loop()),
+               action(call_ignoring(mark_word_stress, sl, zero), add_i(count, 1)),
+               test(member(sl, stem, st::nouns_in_compounds), setCategory(sl, sr)),
+               test(member(fl, fr, st::nouns_in_compounds), setCategory(fl, fr)),
+               // On to the pair before: F is the second word now.
+               action(put(&g.found_word_ptr, fl),
+                      put(&g.word_left, fl),
+                      put(&g.word_right, fr),
+                      put(sl, fl),
+                      put(sr, fr)),
+               test(no(prevWord(sl, a, b, true)), succeed()),
+               test(prevWord(sl, a, b, true), put(fl, a), put(fr, b))),
+        test(is_gt(count, 0), succeed()),
+        action(fail()));
+}
