@@ -352,6 +352,35 @@ TEST(Disambiguation, PossessiveAfterPreposition) {
     }
 }
 
+// The modifiers after a number word are one search inside its phrase:
+// past a dozen at the phrase's end it moves on no further than past an
+// adjective there (ten dozen, red cars).
+TEST(Disambiguation, NumberWordModifiersStayInThePhrase) {
+    struct Row {
+        const char *text;
+        std::vector<std::string> tags;
+        bool split;
+        const char *category;
+    } rows[] = {
+        {"ten dozen red cars", {"noun_adj/num", "-", "adj", "noun"}, false, "adj"},
+        {"ten dozen red cars", {"noun_adj/num", "-", "adj", "noun"}, true, "noun_adj"},
+        {"ten big red cars", {"noun_adj/num", "adj", "adj", "noun"}, true, "noun_adj"},
+    };
+    for (const Row &r : rows) {
+        Fixture f(r.text);
+        for (size_t k = 0; k < r.tags.size(); k++) f.tag(k, r.tags[k]);
+        if (r.split) {
+            ASSERT_TRUE(f.phrase(0, 1));
+            ASSERT_TRUE(f.phrase(2, 3));
+        }
+        f.current(0);
+        f.pass(1);
+        noun_vs_adj(f.rx);
+        f.pass(0);
+        EXPECT_EQ(f.category(0), r.category) << r.text << (r.split ? " (two phrases)" : "");
+    }
+}
+
 TEST(Disambiguation, NumberTests) {
     struct Row {
         const char *word, *tag;
