@@ -322,6 +322,65 @@ TEST(Disambiguation, ContentWordDeciders) {
         "verb");
 }
 
+// A possessive after a preposition is the pronoun before a word of its
+// phrase that continues no noun phrase (for his going). With no word
+// after it, and the phrase's end not deciding (a mark and a letter after
+// the bound next word: his 'n' hers), the first pass leaves it open.
+TEST(Disambiguation, PossessiveAfterPreposition) {
+    struct Row {
+        const char *text;
+        std::vector<std::string> tags;
+        int pass;
+        const char *fields;
+    } rows[] = {
+        {"for his glorp", {"prep", "det/poss_nom", "verb"}, 1, "pro/nomposs/no/nonapp/0"},
+        {"for his glorp", {"prep", "det/poss_nom", "noun"}, 1, "det/poss_nom/no/nonapp/-1"},
+        {"o'n for his", {"-", "prep", "det/poss_nom"}, 1, "det/poss_nom/no/nonapp/-1"},
+        {"o'n for his", {"-", "prep", "det/poss_nom"}, 2, "det/poss/no/nonapp/-1"},
+    };
+    for (const Row &r : rows) {
+        Fixture f(r.text);
+        for (size_t k = 0; k < r.tags.size(); k++) f.tag(k, r.tags[k]);
+        const size_t his = r.tags.size() == 3 && r.tags[0] == "-" ? 2 : 1;
+        f.set(his, fld::word::stress_level, -1);
+        // The next word bound before an apostrophe and a letter.
+        if (his == 2) univ::setPtr(f.rx, f.g().next1_right, f.at(1));
+        f.pass(r.pass);
+        poss_vs_nom(f.rx, f.left(his), f.right(his));
+        f.pass(0);
+        EXPECT_EQ(f.fields(his), r.fields) << r.text << " pass " << r.pass;
+    }
+}
+
+// The modifiers after a number word are one search inside its phrase:
+// past a dozen at the phrase's end it moves on no further than past an
+// adjective there (ten dozen, red cars).
+TEST(Disambiguation, NumberWordModifiersStayInThePhrase) {
+    struct Row {
+        const char *text;
+        std::vector<std::string> tags;
+        bool split;
+        const char *category;
+    } rows[] = {
+        {"ten dozen red cars", {"noun_adj/num", "-", "adj", "noun"}, false, "adj"},
+        {"ten dozen red cars", {"noun_adj/num", "-", "adj", "noun"}, true, "noun_adj"},
+        {"ten big red cars", {"noun_adj/num", "adj", "adj", "noun"}, true, "noun_adj"},
+    };
+    for (const Row &r : rows) {
+        Fixture f(r.text);
+        for (size_t k = 0; k < r.tags.size(); k++) f.tag(k, r.tags[k]);
+        if (r.split) {
+            ASSERT_TRUE(f.phrase(0, 1));
+            ASSERT_TRUE(f.phrase(2, 3));
+        }
+        f.current(0);
+        f.pass(1);
+        noun_vs_adj(f.rx);
+        f.pass(0);
+        EXPECT_EQ(f.category(0), r.category) << r.text << (r.split ? " (two phrases)" : "");
+    }
+}
+
 TEST(Disambiguation, NumberTests) {
     struct Row {
         const char *word, *tag;

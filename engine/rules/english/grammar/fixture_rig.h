@@ -85,6 +85,15 @@ struct Fixture : Sentence {
             univ::setPtr(rx, *v, nullptr);
     }
     void pass(int n) { univ::setShort(g().disambig_pass, static_cast<int16_t>(n)); }
+    // An intonation phrase over words first .. last: the fence of
+    // inton_phr stops scans at its ends.
+    bool phrase(size_t first, size_t last) {
+        unsigned char bytes[8] = {};
+        TokenValue tv{bytes, vstmtbl[stm::inton_phr].fields[0].kind, 1};
+        RObj a = leftSync(first), b = rightSync(last);
+        return vdef_proj(rx, a, stm::inton_phr) == 1 && vdef_proj(rx, b, stm::inton_phr) == 1 &&
+               vins_tok(rx, stm::inton_phr, a, b, &tv) == 1;
+    }
 };
 
 }  // namespace english_categories

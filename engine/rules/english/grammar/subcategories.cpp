@@ -128,8 +128,10 @@ int poss_vs_nom(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_r
                     opt(sub(wsub::def), pass_token()),
                     cat(wc::prep),
                     no(sub(wsub::foreign)),
+                    // A next word of the phrase, and none of these.
                     toNext(wr, true),
                     no(catIn({wc::undef, wc::adj, wc::quant, wc::noun, wc::noun_adj})),
+                    pass_token(),
                     w.stress(s, 0),
                     nominal()),
                 seq(toNext(wr, true), catIn({wc::adv, wc::verb, wc::aux}), nominal()),
