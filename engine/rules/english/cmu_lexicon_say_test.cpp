@@ -54,10 +54,12 @@ TEST(CmuLexiconSay, WordsCmuHoldsTakeItsPhonesAndTheRestStays) {
          "`2 `[+.wo3] `2 `[+.zai4] `2 `[+.jian4] `2 `[+.dao4] `2 `[.1Swcr.0zx.2ne.0gR].",
          false},
         {"Worcester.", "`[.1wUs.0tR].", false},
-        // The flap and R still come from the post-lexical rules.
-        {"butter and water.", "`[.1bH.0FR] `00 `[.0Xnd] `2 `[.1wc.0FR].", true},
+        // The flap and R still come from the post-lexical rules, and the
+        // phrase rules drop the d of "and" before a consonant.
+        {"butter and water.", "`[.1bH.0FR] `00 `[.0Xn] `2 `[.1wc.0FR].", true},
         // Closed-class words keep the word-class dictionary's weak forms.
-        {"the to of a and.", "`00 `[.0DX] `00 `[.0tX] `00 `[.0Xv] `00 `[.0X] `2 `[.1xnd].", true},
+        // ("the" before a consonant with the schwa, by the phrase rules.)
+        {"the to of a and.", "`00 `[.0Dx] `00 `[.0tX] `00 `[.0Xv] `00 `[.0X] `2 `[.1xnd].", true},
     };
     std::vector<std::string> lines;
     for (const auto &c : cases) lines.push_back(c.in);
@@ -72,11 +74,12 @@ TEST(CmuLexiconSay, WordsCmuHoldsTakeItsPhonesAndTheRestStays) {
 // No key: 1,000 letters, letters CMU lacks, an empty line. The rules'
 // answer, as with the lexicon off. (Digits split a word before the chain:
 // the letters of "r2d2" are words of their own, which CMU reads as letter
-// names; the rig's tests give the lexicon a key with digits.)
+// names, and the digits numbers; the rig's tests give the lexicon a key
+// with digits.)
 TEST(CmuLexiconSay, BadWordsGetTheRulesAnswer) {
     const std::vector<std::string> lines = {
         std::string(1000, 'a') + ".", "zqxvbnm.", "", "blorfington.", "r2d2."};
     const std::vector<std::string> on = say(lines, true), off = say(lines, false);
     for (size_t i = 0; i + 1 < lines.size(); i++) EXPECT_EQ(on[i], off[i]) << lines[i].size();
-    EXPECT_EQ(on.back(), "`[.1ar] `2 `[.1di].");
+    EXPECT_EQ(on.back(), "`[.1ar] `00 `[.0tu] `2 `[.1di] `00 `[.1tu].");
 }
