@@ -108,16 +108,7 @@ if(NOT ULX_SANITIZE STREQUAL "")
   return()
 endif()
 
-function(_ulx_targets_below dir out)
-  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    _ulx_targets_below("${sub}" more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
+# _ulx_targets_below: cmake/Ulx.cmake.
 _ulx_targets_below("${PROJECT_SOURCE_DIR}" _ulx_all_targets)
 set(_ulx_check_dir "${PROJECT_BINARY_DIR}/headercheck")
 set(_ulx_names_lines "")

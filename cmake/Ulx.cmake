@@ -25,6 +25,29 @@ set(ULX_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING
 # edit of one test recompiles only that file.
 option(ULX_UNITY_TESTS "Compile the test sources of an executable in batches" OFF)
 set(ULX_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+# The same for the libraries' and programs' own sources, but for the rule
+# procedures (engine/rules/): a rule file's time is its own generated
+# code, so a batch of them compiled slower than the files alone, while a
+# batch of the other sources shares the parsing of their headers (a
+# third less time). Files with clashing file-local names are listed in
+# ULX_UNITY_LIBS_SEPARATE.
+option(ULX_UNITY_LIBS "Compile the sources of each library outside the rules in batches" OFF)
+set(ULX_UNITY_LIBS_SEPARATE
+    api/filter.cpp
+    api/ulx.cpp
+    engine/frame/engine_calls.cpp
+    engine/runtime/chart/chart_core.cpp
+    engine/runtime/chart/chart_time.cpp
+    engine/runtime/procedures/rulix_vars.cpp
+    romanizer/internaldict.cpp
+    romanizer/readingrules.cpp
+    romanizer/textprocess.cpp
+    ssmlfilter/ssmlescape.cpp
+    ssmlfilter/ssmlhandlers.cpp
+    ssmlfilter/ssmltok.cpp
+    synth/synththread.cpp
+    synth/textconvert.cpp
+)
 # Precompiled header of the test executables: every test source (every
 # unity batch, every file compiled on its own) parsed GoogleTest and the
 # standard headers before a line of its own, about a second of each
@@ -137,6 +160,46 @@ function(ulx_threaded_tests_dependencies)
       add_dependencies(ulx_threaded_tests ${dep})
     endif()
   endforeach()
+endfunction()
+
+# Called at the end of the top-level CMakeLists.txt (ULX_UNITY_LIBS): every
+# library and program outside engine/rules/ and outside the tests compiles
+# in batches of ULX_UNITY_BATCH_SIZE.
+function(ulx_unity_libraries)
+  if(NOT ULX_UNITY_LIBS)
+    return()
+  endif()
+  _ulx_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    get_target_property(dir ${t} SOURCE_DIR)
+    get_target_property(unity ${t} UNITY_BUILD)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+       OR dir MATCHES "^${PROJECT_SOURCE_DIR}/engine/rules(/|$)" OR unity
+       OR t MATCHES "^ulx_(hdr|test_pch$)")
+      continue()
+    endif()
+    set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ULX_UNITY_BATCH_SIZE})
+    get_target_property(sources ${t} SOURCES)
+    foreach(src ${sources})
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${dir})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+      if(rel IN_LIST ULX_UNITY_LIBS_SEPARATE)
+        set_property(SOURCE ${abs} TARGET_DIRECTORY ${t} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The targets of a directory and of every directory below it.
+function(_ulx_targets_below dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _ulx_targets_below("${sub}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
 # The test executables' shared precompiled header, made by a target of
