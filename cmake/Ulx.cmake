@@ -29,8 +29,10 @@ set(ULX_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
 # procedures (engine/rules/): a rule file's time is its own generated
 # code, so a batch of them compiled slower than the files alone, while a
 # batch of the other sources shares the parsing of their headers (a
-# third less time). Files with clashing file-local names are listed in
-# ULX_UNITY_LIBS_SEPARATE.
+# third less time). scripts/test.sh turns it on. The files below compile
+# on their own: each has a file-local name (a component tag, a state
+# accessor, an overload) that another file of its target also defines;
+# a file leaves the list once its names are its own.
 option(ULX_UNITY_LIBS "Compile the sources of each library outside the rules in batches" OFF)
 set(ULX_UNITY_LIBS_SEPARATE
     api/filter.cpp
@@ -173,9 +175,9 @@ function(ulx_unity_libraries)
   foreach(t ${targets})
     get_target_property(type ${t} TYPE)
     get_target_property(dir ${t} SOURCE_DIR)
-    get_target_property(unity ${t} UNITY_BUILD)
+    get_target_property(labels ${t} ULX_TEST_LABELS)
     if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
-       OR dir MATCHES "^${PROJECT_SOURCE_DIR}/engine/rules(/|$)" OR unity
+       OR dir MATCHES "^${PROJECT_SOURCE_DIR}/engine/rules(/|$)" OR labels
        OR t MATCHES "^ulx_(hdr|test_pch$)")
       continue()
     endif()
