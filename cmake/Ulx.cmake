@@ -84,13 +84,11 @@ set(ULX_UNITY_SEPARATE
     engine/rules/chinese/durations_flow_test.cpp
     engine/rules/chinese/mandarin_say_test.cpp
     engine/rules/chinese/pinyin_fidelity_test.cpp
-    engine/rules/chinese/pinyin_sweep_test.cpp
     engine/rules/chinese/consonant_targets_test.cpp
     engine/rules/chinese/durations_test.cpp
     engine/rules/chinese/forms_test.cpp
     engine/rules/chinese/nucleus_amplitude_test.cpp
     engine/rules/chinese/tone_contour_test.cpp
-    engine/rules/chinese/vowel_targets_test.cpp
     api/dict_test.cpp
     api/filter_mt_test.cpp
     api/filter_test.cpp
@@ -98,7 +96,6 @@ set(ULX_UNITY_SEPARATE
     engine/frame/engsyn_mt_test.cpp
     engine/frame/module_registration_test.cpp
     engine/frame/vowels_test.cpp
-    engine/runtime/files/rulix_logio_test.cpp
     engine/runtime/procedures/rulekit_elems_test.cpp
     engine/runtime/procedures/rulekit_fields_test.cpp
     engine/runtime/procedures/rulekit_place_test.cpp
@@ -116,7 +113,6 @@ set(ULX_UNITY_SEPARATE
     ssmlfilter/ssmlfilter_test.cpp
     ssmlfilter/ssmlhandlers_test.cpp
     synth/filtermanager_test.cpp
-    synth/synthdictops_test.cpp
     synth/synthoutput_test.cpp
     synth/synththread_mt_test.cpp
     synth/synththread_test.cpp
