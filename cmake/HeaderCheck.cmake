@@ -150,7 +150,7 @@ foreach(lib IN LISTS _ulx_all_targets)
     # Whether a header compiles alone is settled by the front end: its
     # units emit next to no code (an inline function nobody calls is never
     # generated), so no optimiser and no debug information, a third less
-    # time. The warnings of the other builds still hold (-Werror).
+    # time. Warnings stay errors.
     target_compile_options(ulx_hdrcheck_${lib} PRIVATE -O0 -g0)
     add_dependencies(ulx_hdrcheck_${lib} ${lib})
     add_test(NAME headers.selfcontained.${lib}

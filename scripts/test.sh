@@ -77,8 +77,8 @@ fi
 # What makes the three builds cheaper, on a clean machine as well: the
 # test sources of an executable compile in batches over one precompiled
 # GoogleTest and standard library, the other sources outside the rules in
-# batches too, and lld links (the test executables
-# link the same large static libraries many times).
+# batches too, and lld links (the test executables link the same large
+# static libraries many times).
 common=(-DULX_WERROR=ON -DULX_UNITY_TESTS=ON -DULX_UNITY_LIBS=ON -DULX_PCH=ON -DULX_CTEST_SUITES=ON)
 if command -v ld.lld >/dev/null; then
   common+=(-DULX_LINKER=lld)
