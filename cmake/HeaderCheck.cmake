@@ -108,16 +108,7 @@ if(NOT ULX_SANITIZE STREQUAL "")
   return()
 endif()
 
-function(_ulx_targets_below dir out)
-  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
-  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
-  foreach(sub IN LISTS subdirs)
-    _ulx_targets_below("${sub}" more)
-    list(APPEND targets ${more})
-  endforeach()
-  set(${out} ${targets} PARENT_SCOPE)
-endfunction()
-
+# _ulx_targets_below: cmake/Ulx.cmake.
 _ulx_targets_below("${PROJECT_SOURCE_DIR}" _ulx_all_targets)
 set(_ulx_check_dir "${PROJECT_BINARY_DIR}/headercheck")
 set(_ulx_names_lines "")
@@ -156,6 +147,11 @@ foreach(lib IN LISTS _ulx_all_targets)
   if(checks)
     add_library(ulx_hdrcheck_${lib} OBJECT EXCLUDE_FROM_ALL ${checks})
     target_link_libraries(ulx_hdrcheck_${lib} PRIVATE ${lib})
+    # Whether a header compiles alone is settled by the front end: its
+    # units emit next to no code (an inline function nobody calls is never
+    # generated), so no optimiser and no debug information, a third less
+    # time. Warnings stay errors.
+    target_compile_options(ulx_hdrcheck_${lib} PRIVATE -O0 -g0)
     add_dependencies(ulx_hdrcheck_${lib} ${lib})
     add_test(NAME headers.selfcontained.${lib}
              COMMAND "${CMAKE_COMMAND}" --build "${PROJECT_BINARY_DIR}" --target ulx_hdrcheck_${lib})
@@ -197,6 +193,7 @@ foreach(lib IN LISTS _ulx_all_targets)
     set(tu "${_ulx_check_dir}/probe_${lib}.cpp")
     file(CONFIGURE OUTPUT "${tu}" CONTENT "#include \"@header@\"\n" @ONLY)
     add_library(ulx_hdrprobe_${lib} OBJECT EXCLUDE_FROM_ALL "${tu}")
+    target_compile_options(ulx_hdrprobe_${lib} PRIVATE -O0 -g0)
     target_link_libraries(ulx_hdrprobe_${lib} PRIVATE ${lib})
     list(APPEND _ulx_private_lines "probe|${lib}|ulx_hdrprobe_${lib}|${header}")
   endif()

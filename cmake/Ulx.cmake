@@ -25,6 +25,31 @@ set(ULX_TEST_COMPILE_OPTIONS "-O1;-g1" CACHE STRING
 # edit of one test recompiles only that file.
 option(ULX_UNITY_TESTS "Compile the test sources of an executable in batches" OFF)
 set(ULX_UNITY_BATCH_SIZE 8 CACHE STRING "Test sources per unity batch")
+# The same for the libraries' and programs' own sources, but for the rule
+# procedures (engine/rules/): a rule file's time is its own generated
+# code, so a batch of them compiled slower than the files alone, while a
+# batch of the other sources shares the parsing of their headers (a
+# third less time). scripts/test.sh turns it on. The files below compile
+# on their own: each has a file-local name (a component tag, a state
+# accessor, an overload) that another file of its target also defines;
+# a file leaves the list once its names are its own.
+option(ULX_UNITY_LIBS "Compile the sources of each library outside the rules in batches" OFF)
+set(ULX_UNITY_LIBS_SEPARATE
+    api/filter.cpp
+    api/ulx.cpp
+    engine/frame/engine_calls.cpp
+    engine/runtime/chart/chart_core.cpp
+    engine/runtime/chart/chart_time.cpp
+    engine/runtime/procedures/rulix_vars.cpp
+    romanizer/internaldict.cpp
+    romanizer/readingrules.cpp
+    romanizer/textprocess.cpp
+    ssmlfilter/ssmlescape.cpp
+    ssmlfilter/ssmlhandlers.cpp
+    ssmlfilter/ssmltok.cpp
+    synth/synththread.cpp
+    synth/textconvert.cpp
+)
 # Precompiled header of the test executables: every test source (every
 # unity batch, every file compiled on its own) parsed GoogleTest and the
 # standard headers before a line of its own, about a second of each
@@ -59,13 +84,11 @@ set(ULX_UNITY_SEPARATE
     engine/rules/chinese/durations_flow_test.cpp
     engine/rules/chinese/mandarin_say_test.cpp
     engine/rules/chinese/pinyin_fidelity_test.cpp
-    engine/rules/chinese/pinyin_sweep_test.cpp
     engine/rules/chinese/consonant_targets_test.cpp
     engine/rules/chinese/durations_test.cpp
     engine/rules/chinese/forms_test.cpp
     engine/rules/chinese/nucleus_amplitude_test.cpp
     engine/rules/chinese/tone_contour_test.cpp
-    engine/rules/chinese/vowel_targets_test.cpp
     api/dict_test.cpp
     api/filter_mt_test.cpp
     api/filter_test.cpp
@@ -73,7 +96,6 @@ set(ULX_UNITY_SEPARATE
     engine/frame/engsyn_mt_test.cpp
     engine/frame/module_registration_test.cpp
     engine/frame/vowels_test.cpp
-    engine/runtime/files/rulix_logio_test.cpp
     engine/runtime/procedures/rulekit_elems_test.cpp
     engine/runtime/procedures/rulekit_fields_test.cpp
     engine/runtime/procedures/rulekit_place_test.cpp
@@ -91,7 +113,6 @@ set(ULX_UNITY_SEPARATE
     ssmlfilter/ssmlfilter_test.cpp
     ssmlfilter/ssmlhandlers_test.cpp
     synth/filtermanager_test.cpp
-    synth/synthdictops_test.cpp
     synth/synthoutput_test.cpp
     synth/synththread_mt_test.cpp
     synth/synththread_test.cpp
@@ -137,6 +158,46 @@ function(ulx_threaded_tests_dependencies)
       add_dependencies(ulx_threaded_tests ${dep})
     endif()
   endforeach()
+endfunction()
+
+# Called at the end of the top-level CMakeLists.txt (ULX_UNITY_LIBS): every
+# library and program outside engine/rules/ and outside the tests compiles
+# in batches of ULX_UNITY_BATCH_SIZE.
+function(ulx_unity_libraries)
+  if(NOT ULX_UNITY_LIBS)
+    return()
+  endif()
+  _ulx_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    get_target_property(dir ${t} SOURCE_DIR)
+    get_target_property(labels ${t} ULX_TEST_LABELS)
+    if(NOT type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY|EXECUTABLE)$"
+       OR dir MATCHES "^${PROJECT_SOURCE_DIR}/engine/rules(/|$)" OR labels
+       OR t MATCHES "^ulx_(hdr|test_pch$)")
+      continue()
+    endif()
+    set_target_properties(${t} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${ULX_UNITY_BATCH_SIZE})
+    get_target_property(sources ${t} SOURCES)
+    foreach(src ${sources})
+      get_filename_component(abs ${src} ABSOLUTE BASE_DIR ${dir})
+      file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${abs})
+      if(rel IN_LIST ULX_UNITY_LIBS_SEPARATE)
+        set_property(SOURCE ${abs} TARGET_DIRECTORY ${t} PROPERTY SKIP_UNITY_BUILD_INCLUSION ON)
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
+# The targets of a directory and of every directory below it.
+function(_ulx_targets_below dir out)
+  get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirs DIRECTORY "${dir}" PROPERTY SUBDIRECTORIES)
+  foreach(sub IN LISTS subdirs)
+    _ulx_targets_below("${sub}" more)
+    list(APPEND targets ${more})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
 endfunction()
 
 # The test executables' shared precompiled header, made by a target of

@@ -76,9 +76,10 @@ fi
 
 # What makes the three builds cheaper, on a clean machine as well: the
 # test sources of an executable compile in batches over one precompiled
-# GoogleTest and standard library, and lld links (the test executables
-# link the same large static libraries many times).
-common=(-DULX_WERROR=ON -DULX_UNITY_TESTS=ON -DULX_PCH=ON -DULX_CTEST_SUITES=ON)
+# GoogleTest and standard library, the other sources outside the rules in
+# batches too, and lld links (the test executables link the same large
+# static libraries many times).
+common=(-DULX_WERROR=ON -DULX_UNITY_TESTS=ON -DULX_UNITY_LIBS=ON -DULX_PCH=ON -DULX_CTEST_SUITES=ON)
 if command -v ld.lld >/dev/null; then
   common+=(-DULX_LINKER=lld)
 fi
@@ -102,13 +103,16 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 
-# Line tables, not full debug information, in the optimised code of the
-# plain build too: nobody debugs CI's build, and full information made
-# the objects four times as large and the links slow.
+# No debug information in the plain build: nobody debugs CI's build, no
+# test reads it, and a crash's file and line come from the sanitizer
+# builds, which keep their line tables. Line tables alone made the
+# optimised objects a fifth slower to compile (full information, four
+# times as large and the links slow). The tests' own code stays at -O1
+# for the warnings that need the optimiser.
 # Its installed configuration lies in its own folder: test system.install
 # installs it there and speaks with nothing set up.
-run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "-DULX_CONFIG_DIR=$out/plain/install-check/cfg"
+run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" \
+  "-DULX_TEST_COMPILE_OPTIONS=-O1;-g0" "-DULX_CONFIG_DIR=$out/plain/install-check/cfg"
 # The tests' own code at -O0 under ASan + UBSan: it compiles in half the
 # time, is checked just as fully, and the plain build still compiles it
 # optimised for the warnings that need it. The libraries stay at -O1.
