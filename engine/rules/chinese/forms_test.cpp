@@ -485,6 +485,11 @@ TEST(ChineseLetters, ForeignWordsPlainFormsAndAcronyms) {
         {"O.K.", false},
         {"OKAY", true},
         {"PRCs", true},
+        // u-umlaut typed as v after l or n; v as a Latin letter.
+        {"lv4", false},
+        {"NVE4", false},
+        {"lvalue", true},
+        {"lv", true},
     };
     for (const Foreign &f : foreign) {
         const std::string text = f.text;

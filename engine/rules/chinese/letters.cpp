@@ -25,12 +25,47 @@ constexpr CharSet kWordBreak{val::inp_name::blank, val::inp_name::separator};
 auto vowel() {
     return pass_with(kInp, fld::inp::letter_type, val::inp_letter_type::vow);
 }
-// A romanised syllable: letters round a vowel, closed by its tone digit.
+auto tone_digit() {
+    return alt(lit(L::L36), lit(L::L37), lit(L::L38), lit(L::L39), lit(L::L40));
+}
+// After the v of lv, nv, lve or nve: the rest of the syllable.
+auto after_umlaut_v() {
+    return seq(opt(one_of_lit(L::lv_e)), tone_digit());
+}
+// A romanised syllable: letters round a vowel, closed by its tone digit;
+// or l or n with u-umlaut typed as v.
 auto syllable() {
-    return seq(many(0, 32, pass_char(ct::letter)),
-               vowel(),
-               many(0, 32, pass_char(ct::letter)),
-               alt(lit(L::L36), lit(L::L37), lit(L::L38), lit(L::L39), lit(L::L40)));
+    return alt(
+        seq(one_of_lit(L::lv_initial), alt(lit(L::v_lower), lit(L::v_upper)), after_umlaut_v()),
+        seq(many(0, 32, pass_char(ct::letter)),
+            vowel(),
+            many(0, 32, pass_char(ct::letter)),
+            tone_digit()));
+}
+
+// Each lv, nv, lve, nve that begins a syllable between a and end (at a or
+// after a tone digit) gets the romanizer's spelling of u-umlaut, so the
+// syllable rules and the notation read it as they read luu4 and luue4.
+int spell_umlaut_v(Rulix_This_Struct *self, CV *a_arg, CV *end_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), end(p, end_arg), x(p, a_arg), y(p), v(p), w(p);
+    auto umlaut = [&](const Lit &typed, const Lit &spelt) {
+        return test(
+            alt(same_position(x, a, kInp), seq(scan_left_from(x, kInp), pass_char(ct::digit))),
+            scan_from(x, kInp),
+            one_of_lit(L::lv_initial),
+            scan_position(v),
+            lit(typed),
+            scan_position(w),
+            after_umlaut_v(),
+            range(v, w),
+            insert(spelt));
+    };
+    return p.run(while_(seq(scan_from(x, kInp), no(at_end(end)), pass_token(), scan_position(y)),
+                        umlaut(L::v_lower, L::uu_lower),
+                        umlaut(L::v_upper, L::uu_upper),
+                        action(set(x, y))),
+                 action(succeed()));
 }
 
 }  // namespace
@@ -38,7 +73,7 @@ auto syllable() {
 int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Ptr a(p, a_arg), x(p);
+    Ptr a(p, a_arg), s(p), x(p);
     VarStruct *word = g.word_vals.ptr();
     auto english = [&] { return put(&g.current_language, &g.lang_english); };
     // word_vals starts every sentence as the default word token, whose
@@ -54,9 +89,11 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
         // foreign word of pinyin is silent.
         test(scan_from(a, kInp),
              opt(lit(L::L41)),
+             scan_position(s),
              greedy(1, syllable()),
              scan_position(x),
              call(end_of_word, x),
+             call(spell_umlaut_v, s, x),
              succeed()),
         // A special token of Chinese text (PRC, C++) is read by the Chinese
         // token dictionary, not as a foreign word.

@@ -187,6 +187,56 @@ TEST(MandarinSay, PhoneticOutputIsAFixedPoint) {
     }
 }
 
+// u-umlaut typed as v after l and n is the syllable the romanizer spells
+// with uu: the same notation, prosody and samples. A v anywhere else, or a
+// syllable without its tone digit, is the Latin text it was.
+TEST(MandarinSay, UmlautTypedAsVAfterLOrN) {
+    struct Case {
+        const char *typed, *spelt, *notation;
+    } pinyin[] = {
+        {"lv4 shi4.", "luu4 shi4.", "`2 `[+.lu:4] `2 `[+.shi4]"},
+        {"nv3 er2 zai4 du2 shu1.",
+         "nuu3 er2 zai4 du2 shu1.",
+         "`2 `[+.nu:3] `2 `[+.er2] `2 `[+.zai4] `2 `[+.du2] `2 `[+.shu1]"},
+        {"lve4.", "luue4.", "`[+.lue4]"},
+        {"nve4 dai4.", "nuue4 dai4.", "`2 `[+.nue4] `2 `[+.dai4]"},
+        {"lv0.", "luu0.", "`[+.lu:]"},
+        {"LV4 NVE4.", "LUU4 NUUE4.", "`2 `[+.lu:4] `2 `[+.nue4]"},
+        {"Lv3 you2.", "Luu3 you2.", "`2 `[+.lu:3] `2 `[+.you2]"},
+        // Inside a word: after a tone digit, before an er suffix.
+        {"xiao3lv4.", "xiao3luu4.", "`[+.xiao3.lu:4]"},
+        {"lv4shi4.", "luu4shi4.", "`[+.lu:4.shi4]"},
+        {"nv3er2.", "nuu3er2.", "`[+.nu:3.er2]"},
+        {"lv4er0.", "luu4er0.", "`[+.lu:4.er]"},
+        {"\"lv4 shi4.", "\"luu4 shi4.", "`2 `[+.lu:4] `2 `[+.shi4]"},
+    };
+    for (const Case &c : pinyin) {
+        SCOPED_TRACE(c.typed);
+        std::vector<std::string> typed = transcribe({c.typed});
+        ASSERT_EQ(typed.size(), 1u);
+        EXPECT_EQ(typed[0], c.notation);
+        EXPECT_EQ(typed, transcribe({c.spelt}));
+        EXPECT_EQ(prosody(c.typed), prosody(c.spelt));
+        EXPECT_EQ(speak({c.typed}), speak({c.spelt}));
+    }
+    struct Latin {
+        const char *text, *notation;
+    } latin[] = {
+        {"lv.", "`[.1El] `2 `[.1vi]"},
+        {"lvalue.", "`[.1lvAl.0yu]"},
+        {"TV.", "`[.1ti] `2 `[.1vi]"},
+        {"very.", "`[.1vEr.0i]"},
+        {"ni3 lv.", "`2 `[+.ni3] `[.1El] `2 `[.1vi]"},
+        // Not one of the four syllables: the v begins none, or a tone digit
+        // does not follow.
+        {"ulv4.", "`[+.ulv4]"},
+        {"xlv4.", "`[.1Eks] `[.1El] `2 `[.1vi] `00 `[.1fcr]"},
+        {"lvn4.", "`[.1El] `[.1vi] `2 `[.1En] `00 `[.1fcr]"},
+        {"lv4r.", "`[.1El] `[.1vi] `00 `[.0fcr] `2 `[.1ar]"},
+    };
+    for (const Latin &c : latin) EXPECT_EQ(transcribe({c.text})[0], c.notation) << c.text;
+}
+
 // Input that is not phonetic notation, or notation the engine refuses (a
 // symbol of no phone, stress above 2, no vowel ...), is read as text: nothing hangs,
 // and the Chinese after it is spoken and transcribed as Chinese.

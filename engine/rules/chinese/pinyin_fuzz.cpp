@@ -1,12 +1,11 @@
 // Numbered pinyin as the romanizer writes it, built from the input: the
 // syllables of the word pipeline's table (testdata/syllable_phones.tsv),
-// each with a tone digit, joined by nothing, blanks, quotes, brackets,
-// slashes, hyphens or full stops, with the romanizer's annotations between
-// words; the first byte may ask for one run without a blank, repeated to
-// several hundred characters. The phonetic output must hold every syllable
-// given, in order (signs read by name may come between), and no call may
-// fail. One instance serves the process; the flush entry resets it after
-// each input.
+// each with a tone digit (u-umlaut after l and n at times typed as v), joined by nothing, blanks,
+// quotes, brackets, slashes, hyphens or full stops, with the romanizer's annotations between words;
+// the first byte may ask for one run without a blank, repeated to several hundred characters. The
+// phonetic output must hold every syllable given, in order (signs read by name may come between),
+// and no call may fail. One instance serves the process; the flush entry resets it after each
+// input.
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
@@ -65,6 +64,13 @@ std::string written(const std::string &s, int tone) {
     return tone ? w + char('0' + tone) : w;
 }
 
+// The syllable as typed: l and n with u-umlaut may have v for it, as input
+// methods write it (lv, nve).
+std::string typed(const std::string &s, bool v) {
+    if (!v || s.size() < 3 || (s[0] != 'l' && s[0] != 'n') || s.compare(1, 2, "uu") != 0) return s;
+    return s.substr(0, 1) + "v" + s.substr(3);
+}
+
 std::string readAll(Rulix_This_Struct *rx) {
     std::string all;
     char buf[4096];
@@ -108,11 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
         const int pick = data[i] | (data[i + 1] & 0x1) << 8;
         const std::string &s = table[static_cast<size_t>(pick) % table.size()];
         int tone = (data[i + 1] >> 1) % 5;  // 0 the neutral tone
+        const bool v = ((data[i + 1] >> 1) / 5) & 1;
         // "er0" after a syllable is the erhua suffix, no syllable.
         if (s == "er" && tone == 0) tone = 2;
         const char *join = run ? "" : kJoiners[data[i + 1] >> 4];
         if (!given.empty()) piece += join;
-        piece += s + std::to_string(tone);
+        piece += typed(s, v) + std::to_string(tone);
         given.push_back(written(s, tone));
     }
     std::string text;
