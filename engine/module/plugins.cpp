@@ -225,6 +225,11 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::gramm_cat_dict_lookup].eng = plug<&eng_gramm_cat_dict>;
     t.hook[hook::mark_function_word].eng = plug<&eng_funct_words>;
     t.hook[hook::mark_content_word].eng = plug<&mark_eng_content_word>;
+    // The disambiguation passes: unstressed words still undef, stressed
+    // words of an open category, and every word's ambiguous subcategory.
+    t.hook[hook::disambiguate_functword].eng = plug<&disambig_eng_functword>;
+    t.hook[hook::disambiguate_content_word].eng = plug<&disambig_eng_content_word>;
+    t.hook[hook::mark_subcategory].eng = plug<&mark_eng_subcategory>;
     t.hook[hook::strip_clitics].eng = plug<&strip_eng_clitics>;
     return t;
 }

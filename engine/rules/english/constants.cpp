@@ -19,6 +19,11 @@ constexpr int kDictSourceWord = 2;
 // The word classes' disambiguation runs twice: the second pass sees the
 // first one's choices.
 constexpr int kDisambigPasses = 2;
+// The disambiguation passes stay off: with them the tagged sample's
+// content words read their tag less often than with the ambiguous
+// categories left to the later rules (be with -ed and -ing forms taken as
+// adjectives). 1 runs them.
+constexpr int kRunDisambigPasses = 0;
 
 }  // namespace
 
@@ -30,6 +35,7 @@ int set_eng_global_constants(Rulix_This_Struct *self) {
                         put_i(&g.dict_source_root, kDictSourceRoot),
                         put_i(&g.dict_source_word, kDictSourceWord),
                         put_i(&g.disambig_pass_count, kDisambigPasses),
+                        put_i(&g.eng_disambig_passes, kRunDisambigPasses),
                         succeed()));
 }
 

@@ -3,8 +3,9 @@
 // read as text, chooses speech (its samples to a checking callback) or the
 // phonetic text. Whatever the text, no call may fail with a rule error, the
 // chart stays sound, every sample fits 16 bits, and the remaining-text call
-// leaves no input in the chart. One instance serves every input, reset
-// before each as the flush entry resets it.
+// leaves no input in the chart. The last byte chooses whether the English
+// words' disambiguation passes run (an even byte: they do). One instance
+// serves every input, reset before each as the flush entry resets it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -44,6 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     static Rulix_This_Struct *const rx = started();
     fuzz_output::restart(rx, "engine_text");
     fuzz_output::chooseMode(rx, size ? data[0] : 0);
+    univ::setShort(ruleGlobals(rx)->eng_disambig_passes, size && data[size - 1] % 2 == 0 ? 1 : 0);
     std::string piece;
     for (size_t i = 0; i <= size; i++) {
         if (i < size && data[i]) {

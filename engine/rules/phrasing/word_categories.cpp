@@ -54,8 +54,47 @@ int mark_word_categories(Rulix_This_Struct *self) {
                             call_ignoring(mark_content_word, ws, sa, sb, we))),
                     put_i(&g.spr_input_word, 0)),
                action(put(w, we))),
+        test(is_eq(&g.eng_disambig_passes, 1), call_ignoring(disambiguate_word_categories)),
         action(
             call_ignoring(reset_gcat_vars), put(&g.current_language, &g.lang_chinese), succeed()));
+}
+
+// The disambiguation passes over the same foreign words, English current:
+// in each word order, an unstressed word still undef goes to the
+// function-word rules, a stressed one to the content-word rules, and every
+// word to the subcategory rules. The second pass sees what the first
+// decided for the words after.
+int disambiguate_word_categories(Rulix_This_Struct *self) {
+    Proc p(self, {});
+    Ptr w(p), ws(p), we(p);
+    Short level(p), undef(p);
+    RuleGlobals &g = G(self);
+    namespace W = fld::word;
+    return p.run(
+        for_(
+            &g.disambig_pass,
+            1,
+            &g.disambig_pass_count,
+            1,
+            action(put(w, &g.word_scan_start)),
+            while_(
+                seq(left_of(w, &g.major_phrase_end, stm::word), next_token(w, stm::word, ws, we)),
+                test(token_at(ws, stm::word),
+                     field_is(stm::word, W::forgn, val::word_forgn::yes),
+                     field_at(ws, stm::word, W::stress_level, level),
+                     put_i(undef, 0),
+                     opt(token_at(ws, stm::word),
+                         field_is(stm::word, W::category, val::word_category::undef),
+                         put_i(undef, 1)),
+                     alt(seq(is_lt(level, 0),
+                             is_eq(undef, 1),
+                             call_ignoring(disambiguate_functword, ws, we)),
+                         seq(is_ge(level, 0), call_ignoring(disambiguate_content_word, ws, ws, we)),
+                         put_i(undef, 0)),
+                     call_ignoring(mark_subcategory, ws, ws, we),
+                     call_ignoring(init_word_ptrs)),
+                action(put(w, we)))),
+        action(put_i(&g.disambig_pass, 0), succeed()));
 }
 
 int init_gcat_vars(Rulix_This_Struct *self) {

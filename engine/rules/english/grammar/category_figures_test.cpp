@@ -1,7 +1,8 @@
 // The word-class figures over the hand-tagged sample (tagged_sample.tsv,
 // the first running-text sentences, each token tagged by hand): each
-// sentence through the category pass on the rig, each token's first
-// category against its tag. Printed as harness lines, with the commonest
+// sentence through the category pass on the rig, each token's category
+// against its tag, with the disambiguation passes and of the marking
+// alone. Printed as harness lines, with the commonest
 // confusions (tag -> category).
 #include <gtest/gtest.h>
 
@@ -52,28 +53,41 @@ std::string sentenceOf(const std::vector<Token> &tokens) {
     return s;
 }
 
-// A figure over the sample: the tokens whose tag `counts`, right when
-// `right` holds for the tag and the category the pass gave.
-template <class Counts, class Right>
-void figure(const char *name, int target, Counts counts, Right right) {
-    const auto sample = taggedSample();
-    ASSERT_FALSE(sample.empty()) << "tagged_sample.tsv";
+// What a figure measured: the tokens counted, those right, and the misses
+// by tag -> category.
+struct Measured {
     int hits = 0, count = 0;
     std::map<std::string, int> confusions;
+    // hits/count is at least other's (cross-multiplied: no rounding).
+    bool notBelow(const Measured &o) const {
+        return static_cast<long>(hits) * o.count >= static_cast<long>(o.hits) * count;
+    }
+};
+
+// The tokens whose tag `counts`, right when `right` holds for the tag and
+// the category the pass gave (its marking alone, or with the
+// disambiguation passes).
+template <class Counts, class Right>
+Measured measure(bool passes, Counts counts, Right right) {
+    Measured m;
+    const auto sample = taggedSample();
+    EXPECT_FALSE(sample.empty()) << "tagged_sample.tsv";
     for (const auto &[number, tokens] : sample) {
         Sentence s(sentenceOf(tokens));
-        ASSERT_EQ(s.words.size(), tokens.size()) << "sentence " << number;
-        s.run();
+        EXPECT_EQ(s.words.size(), tokens.size()) << "sentence " << number;
+        if (s.words.size() != tokens.size()) continue;
+        s.run(passes);
         for (size_t i = 0; i < tokens.size(); i++) {
             if (!counts(tokens[i].tag)) continue;
-            count++;
+            m.count++;
             const std::string got = s.category(i);
             if (right(tokens[i].tag, got))
-                hits++;
+                m.hits++;
             else {
-                confusions[tokens[i].tag + " -> " + got]++;
+                m.confusions[tokens[i].tag + " -> " + got]++;
                 if (std::getenv("ULX_CATEGORY_MISSES"))
-                    std::printf("  miss %d %s %s -> %s\n",
+                    std::printf("  miss%s %d %s %s -> %s\n",
+                                passes ? "" : " (marking)",
                                 number,
                                 tokens[i].word.c_str(),
                                 tokens[i].tag.c_str(),
@@ -81,13 +95,36 @@ void figure(const char *name, int target, Counts counts, Right right) {
             }
         }
     }
+    return m;
+}
+
+void print(const char *name, int target, const Measured &m) {
     const english_fidelity::Figure f{name, target, nullptr};
-    std::printf("%s\n", english_fidelity::figureLine(f, hits, count).c_str());
+    std::printf("%s\n", english_fidelity::figureLine(f, m.hits, m.count).c_str());
     std::vector<std::pair<int, std::string>> worst;
-    for (const auto &[k, n] : confusions) worst.emplace_back(-n, k);
+    for (const auto &[k, n] : m.confusions) worst.emplace_back(-n, k);
     std::sort(worst.begin(), worst.end());
     for (size_t i = 0; i < worst.size() && i < 10; i++)
         std::printf("  %s %d\n", worst[i].second.c_str(), -worst[i].first);
+}
+
+// The engine runs the passes by default only while they lower no figure.
+bool passesByDefault() {
+    Sentence s("x");
+    return s.g().eng_disambig_passes.sval == 1;
+}
+void expectKept(const std::string &name, const Measured &with, const Measured &without) {
+    EXPECT_TRUE(!passesByDefault() || with.notBelow(without))
+        << name << ": the disambiguation passes lower it, yet run by default";
+}
+
+// A figure with the passes and of the marking alone (NAME_marking).
+template <class Counts, class Right>
+void figure(const std::string &name, int target, Counts counts, Right right) {
+    const Measured with = measure(true, counts, right), without = measure(false, counts, right);
+    print(name.c_str(), target, with);
+    print((name + "_marking").c_str(), target, without);
+    expectKept(name, with, without);
 }
 
 const std::set<std::string> kClosed = {
@@ -136,8 +173,7 @@ TEST(CategoryFigures, ContentFirstCategory) {
 TEST(CategoryFigures, HeldoutLemmaCategory) {
     std::ifstream in(std::string(ENGLISH_DATA) + "/heldout_pos.tsv");
     ASSERT_TRUE(in) << "heldout_pos.tsv";
-    int hits = 0, count = 0;
-    std::map<std::string, int> confusions;
+    Measured with, without;
     bool header = true;
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#') continue;
@@ -149,24 +185,53 @@ TEST(CategoryFigures, HeldoutLemmaCategory) {
         if (tab == std::string::npos) continue;
         const std::string word = line.substr(0, tab), part = line.substr(tab + 1);
         if (!kContent.count(part)) continue;
-        Sentence s(word);
-        if (s.words.size() != 1) continue;
-        s.run();
-        count++;
-        const std::string got = s.category(0);
-        if (compatible(part, got))
-            hits++;
-        else {
-            confusions[part + " -> " + got]++;
-            if (std::getenv("ULX_CATEGORY_MISSES"))
-                std::printf("  miss %s %s -> %s\n", word.c_str(), part.c_str(), got.c_str());
+        for (Measured *m : {&with, &without}) {
+            Sentence s(word);
+            if (s.words.size() != 1) break;
+            s.run(m == &with);
+            m->count++;
+            const std::string got = s.category(0);
+            if (compatible(part, got))
+                m->hits++;
+            else {
+                m->confusions[part + " -> " + got]++;
+                if (std::getenv("ULX_CATEGORY_MISSES"))
+                    std::printf("  miss%s %s %s -> %s\n",
+                                m == &with ? "" : " (marking)",
+                                word.c_str(),
+                                part.c_str(),
+                                got.c_str());
+            }
         }
     }
-    const english_fidelity::Figure f{"heldout_lemma_category", 85, nullptr};
-    std::printf("%s\n", english_fidelity::figureLine(f, hits, count).c_str());
-    std::vector<std::pair<int, std::string>> worst;
-    for (const auto &[k, n] : confusions) worst.emplace_back(-n, k);
-    std::sort(worst.begin(), worst.end());
-    for (size_t i = 0; i < worst.size() && i < 10; i++)
-        std::printf("  %s %d\n", worst[i].second.c_str(), -worst[i].first);
+    print("heldout_lemma_category", 85, with);
+    print("heldout_lemma_category_marking", 85, without);
+    expectKept("heldout_lemma_category", with, without);
+}
+
+namespace {
+
+const std::set<std::string> kAmbiguous = {
+    "noun_verb", "noun_adj", "verb_adj", "adj_adv", "disambigDict"};
+
+}  // namespace
+
+// After the passes: the content tokens still of an ambiguous category (at
+// most 10 %), and every token whose category is its tag.
+TEST(CategoryFigures, AfterThePasses) {
+    const Measured open = measure(
+        true,
+        [](const std::string &tag) { return kContent.count(tag) > 0; },
+        [](const std::string &, const std::string &got) { return kAmbiguous.count(got) > 0; });
+    const long tenths = open.count > 0 ? static_cast<long>(open.hits) * 1000 / open.count : 0;
+    std::printf("unresolved_ambiguous %d/%d %ld.%ld%% target at most 10%%\n",
+                open.hits,
+                open.count,
+                tenths / 10,
+                tenths % 10);
+    EXPECT_LE(open.hits * 10, open.count) << "unresolved_ambiguous";
+    auto any = [](const std::string &) { return true; };
+    auto same = [](const std::string &tag, const std::string &got) { return tag == got; };
+    print("final_category_is_tag", 0, measure(true, any, same));
+    print("final_category_is_tag_marking", 0, measure(false, any, same));
 }

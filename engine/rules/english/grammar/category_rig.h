@@ -3,8 +3,8 @@
 // each run of letters (an apostrophe between letters stays inside the
 // word, so clitics reach strip_clitics), every word foreign, and the
 // category pass of the major phrase run over it as the phrase builder
-// runs it. The words' fields are read back by value name. No test
-// framework: english_words_bench drives it too.
+// runs it (its marking, or with the disambiguation passes). The words' fields are read back by
+// value name. No test framework: english_words_bench drives it too.
 #ifndef ENGLISH_GRAMMAR_CATEGORY_RIG_H
 #define ENGLISH_GRAMMAR_CATEGORY_RIG_H
 
@@ -79,13 +79,28 @@ struct Sentence : univ_test::TextRig {
             univ::setPtr(rx, *v, nullptr);
     }
 
-    // The category pass over the whole sentence as one major phrase.
-    int run() {
+    // The category pass over the whole sentence as one major phrase: its
+    // marking alone, or with the disambiguation passes after it.
+    int run(bool disambiguate = false) {
         RuleGlobals &gl = g();
+        univ::setShort(gl.eng_disambig_passes, disambiguate ? 1 : 0);
         univ::setPtr(rx, gl.sentence_start, at(0));
         univ::setPtr(rx, gl.word_scan_start, at(0));
         univ::setPtr(rx, gl.major_phrase_end, at(static_cast<int>(text.size())));
         return mark_word_categories(rx);
+    }
+
+    // The disambiguation passes alone over the words as they stand (after
+    // the marking, with a word's fields changed by hand, say).
+    int disambiguate() {
+        RuleGlobals &gl = g();
+        univ::setPtr(rx, gl.sentence_start, at(0));
+        univ::setPtr(rx, gl.word_scan_start, at(0));
+        univ::setPtr(rx, gl.major_phrase_end, at(static_cast<int>(text.size())));
+        univ::setShort(gl.current_language, gl.lang_english.sval);
+        const int r = disambiguate_word_categories(rx);
+        univ::setShort(gl.current_language, gl.lang_chinese.sval);
+        return r;
     }
 
     int field(size_t i, int f) const { return rulixGetField(stm::word, f, TFLDS(words.at(i))); }

@@ -10,8 +10,9 @@
 // word dictionaries), the floor under any analysis. BM_Sentences/N: the
 // first N running-text sentences (1x, 10x, 100x) on the category rig, the
 // category pass over each (the closed-class dictionary, the function and
-// content words) and then eng_symbolic_rules over each of its words.
-// BM_HomographSentences/N: N of a cycle of sentences whose homographs
+// content words; with the disambiguation passes when the second argument
+// is 1) and then eng_symbolic_rules over each of its words.
+// BM_HomographSentences/N/P: N of a cycle of sentences whose homographs
 // (dictionary keys and stress-set roots) stand as nouns, verbs and
 // adjectives, the same way.
 #include <algorithm>
@@ -182,7 +183,7 @@ void runSentences(benchmark::State &state, const std::vector<std::string> &sente
                 std::make_unique<english_categories::Sentence>(sentences[i % sentences.size()]));
         state.ResumeTiming();
         for (auto &s : charts) {
-            s->run();
+            s->run(state.range(1) == 1);
             RuleGlobals &g = s->g();
             univ::setShort(g.current_language, g.lang_english.sval);
             for (auto it = s->spans.rbegin(); it != s->spans.rend(); ++it) {
@@ -212,8 +213,8 @@ void BM_HomographSentences(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_HomographSentences)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Sentences)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomographSentences)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Sentences)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Words)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AffixedWords)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLookups)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);

@@ -103,6 +103,55 @@ int is_prep_phrase(Rulix_This_Struct *self, VarStruct *range_left, VarStruct *ra
 int is_pick_up_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
 int is_clause_indicator(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
 
+// The disambiguation passes (disambig_pass 1, then 2). Function words
+// still undef: the dispatcher by spelling and its handlers, which work on
+// word_left .. word_right and the neighbours it binds.
+int disambig_eng_functword(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
+int disambiguate_am(Rulix_This_Struct *self);
+int disambiguate_being(Rulix_This_Struct *self);
+int disambiguate_can(Rulix_This_Struct *self);
+int disambiguate_does(Rulix_This_Struct *self);
+int disambiguate_get(Rulix_This_Struct *self);
+int disambiguate_like(Rulix_This_Struct *self);
+int disambiguate_may(Rulix_This_Struct *self);
+int disambiguate_might(Rulix_This_Struct *self);
+int disambiguate_mine(Rulix_This_Struct *self);
+int disambiguate_must(Rulix_This_Struct *self);
+int disambiguate_one(Rulix_This_Struct *self);
+int disambiguate_still(Rulix_This_Struct *self);
+int disambiguate_that(Rulix_This_Struct *self);
+int disambiguate_till(Rulix_This_Struct *self);
+int disambiguate_while(Rulix_This_Struct *self);
+int disambiguate_will(Rulix_This_Struct *self);
+// one: the quantifier phrase, the numeral and generic pronoun, the
+// singular counting word (stress: 16-bit in/out, given back on success).
+int no_one_cases(Rulix_This_Struct *self, VarStruct *prev_left, VarStruct *prev_right,
+                 VarStruct *word_left, VarStruct *word_right, VarStruct *next_left,
+                 VarStruct *next_right, VarStruct *stress);
+int handle_all_ones(Rulix_This_Struct *self, VarStruct *prev_left, VarStruct *prev_right,
+                    VarStruct *word_left, VarStruct *word_right, VarStruct *next_left,
+                    VarStruct *next_right, VarStruct *stress);
+int handle_sg_one(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right,
+                  VarStruct *stress);
+// Number tests on a word's two syncs; they mark nothing.
+int isit_number(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+int isit_num_expr(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// Content words of an open category (always succeeds) and its deciders on
+// word_left .. word_right.
+int disambig_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
+int noun_vs_adj(Rulix_This_Struct *self);
+int verb_vs_adj(Rulix_This_Struct *self);
+int adj_vs_adv(Rulix_This_Struct *self);
+int noun_vs_verb(Rulix_This_Struct *self);
+// Ambiguous subcategories of the word word_left .. word_right.
+int mark_eng_subcategory(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
+int be_vs_poss(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
+int poss_vs_nom(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
+int obj_vs_poss(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
+int hav_vs_modal(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
+int subj_vs_obj(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
+int inf_vs_prep(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *word_right);
+
 // State names: the stretch (leftward: or with the word before it) or the
 // word (rightward: or with the word after it) is a state's name.
 int state_name_leftward(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);

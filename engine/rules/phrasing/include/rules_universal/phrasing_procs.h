@@ -14,6 +14,7 @@ using SV = VarStruct;
 int mark_word_categories(Rulix_This_Struct *self);
 int init_gcat_vars(Rulix_This_Struct *self);
 int reset_gcat_vars(Rulix_This_Struct *self);
+int disambiguate_word_categories(Rulix_This_Struct *self);
 int phrase_level_printouts(Rulix_This_Struct *self);
 int print_normalized_inp(Rulix_This_Struct *self, SV *from, SV *to);
 int print_interword_chars(Rulix_This_Struct *self, SV *from, SV *to);
