@@ -18,6 +18,7 @@
 
 #include "engdict_actions.h"
 #include "engdict_literals.h"
+#include "english_literals.h"
 #include "word_class_rules.h"
 
 using namespace rk;
@@ -42,6 +43,7 @@ struct ClassReadings {
     const Lit *wind[N];
     const Lit *lead[N];
     const Lit *ally[N];
+    const Lit *close[N];
     int32_t pattern[N];  // readings stressed alike: CMU's pattern (0 none)
 };
 
@@ -50,6 +52,7 @@ struct ClassReadings {
 #define HOMOG_WIND(d, n) t.wind[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_LEAD(d, n) t.lead[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_ALLY(d, n) t.ally[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_CLOSE(d, n) t.close[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_VN(d, n) t.verbNoun[n] = t.verb[n] = &E::d::A##n, t.noun[n] = &E::d::B##n;
 #define HOMOG_AV(d, n) t.adjVerb[n] = t.adj[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
@@ -67,6 +70,7 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_WIND(HOMOG_WIND)
     HOMOG_ROOTS_LEAD(HOMOG_LEAD)
     HOMOG_ROOTS_ALLY(HOMOG_ALLY)
+    HOMOG_ROOTS_CLOSE(HOMOG_CLOSE)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -89,6 +93,7 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_WIND
 #undef HOMOG_LEAD
 #undef HOMOG_ALLY
+#undef HOMOG_CLOSE
 #undef HOMOG_NVA
 
 constexpr auto kRoots = rootsTable();
@@ -154,7 +159,12 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
 //   pipe); else the word's own class, the class test, the verb by default;
 // - ally: inside a longer word the verb's reading, stress on its last
 //   syllable (allied); the word after in ally_words, or a noun, the
-//   noun's (ally forces, the ally); else the verb's.
+//   noun's (ally forces, the ally); else the verb's;
+// - close: the adjective's s before -r, -st, -ly, -ness, -fist (closely),
+//   the verb's z before -d, -s; z before of (the close of day), before
+//   deal(s), and at an ending (came to a close, and); s after a verb or an
+//   -ing word (stay close, getting close) and before the words it is said
+//   of (close to, close friends); then the class test's adjective, else z.
 int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right,
                 VarStruct *word_left, VarStruct *word_right) {
     using namespace english_grammar;
@@ -176,8 +186,61 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                    opt(scan_from(nl, kWord), sub(wsub::def), nextWord(nr, nl, nr, true)),
                    member(nl, nr, set));
     };
+    namespace C = english::L::homog_roots;
+    Ptr ql(p), qr(p), t1(p);
+    // The next word is exactly one of the spellings, an s after it or not.
+    auto nextReads = [&](auto spellings) {
+        return seq(next(),
+                   scan_from(nl, kInp),
+                   spellings,
+                   opt(lit(C::close_s)),
+                   scan_position(t1),
+                   same_place(kInp, t1, nr));
+    };
+    auto close = [&](auto reading) {
+        const auto &adj = t.noun;  // the adjective's s is the noun's
+        // The letters after the root, inside its word.
+        auto then = [&](auto letters) {
+            return seq(no(same_place(kInp, rr, wr)), scan_from(rr, kInp), letters);
+        };
+        return alt(seq(then(alt(lit(C::close_er),
+                                lit(C::close_est),
+                                lit(C::close_ly),
+                                lit(C::close_ness),
+                                lit(C::close_fist))),
+                       reading(adj)),
+                   seq(then(alt(lit(C::close_ed), lit(C::close_s))), reading(t.verb)),
+                   seq(next(), scan_from(nl, kWord), sub(wsub::of), reading(t.verb)),
+                   seq(nextReads(lit(C::close_deal)), reading(t.verb)),
+                   seq(prevWord(wl, pl, pr, true),
+                       scan_from(pl, kWord),
+                       sub(wsub::indef),
+                       prevWord(pl, ql, qr, true),
+                       exactly(ql, qr, t1, C::close_to),
+                       alt(atBoundary(wr, t1),
+                           seq(toNext(wr, true), catIn({wc::conj, wc::adv, wc::prep}))),
+                       reading(t.verb)),
+                   seq(prevWord(wl, pl, pr, true),
+                       scan_from(pl, kWord),
+                       alt(cat(wc::verb), sub(wsub::ing)),
+                       reading(adj)),
+                   seq(nextReads(alt(lit(C::close_tog),
+                                     lit(C::close_to),
+                                     lit(C::close_by),
+                                     lit(C::close_enuf),
+                                     lit(C::close_call),
+                                     lit(C::close_frnd),
+                                     lit(C::close_rel),
+                                     lit(C::close_cont),
+                                     lit(C::close_att),
+                                     lit(C::close_rng))),
+                       reading(adj)),
+                   seq(call_ignoring(test_verb_adj, rl, rr), is(&g.pos_adj), reading(adj)),
+                   reading(t.verb));
+    };
     auto named = [&](auto reading) {
         return alt(
+            seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
                 alt(seq(scan_from(wl, kWord), sub(wsub::ed), reading(t.noun)),
                     seq(prevIn(st::wind_words), reading(t.verb)),

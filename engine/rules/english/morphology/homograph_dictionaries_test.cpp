@@ -105,6 +105,45 @@ TEST(HomographDictionaries, AllyByItsNeighbours) {
     });
 }
 
+// close: the adjective's s before its letters and the words it is said
+// of or after a verb; the verb's z before -d, -s, of, deal, at an
+// ending; undecided, the class test, then z.
+TEST(HomographDictionaries, CloseByItsLettersAndNeighbours) {
+    runHomogRoots({
+        // Each z below stands against the adjective the word is tagged.
+        {"the close of day", 1, {{1, "adj"}, {2, "prep/of"}}, "k l o z"},
+        {"close deals", 0, {{0, "adj"}}, "k l o z"},
+        {"came to a close and", 3, {{2, "det/indef"}, {3, "adj"}, {4, "conj"}}, "k l o z"},
+        {"came to a close by noon", 3, {{2, "det/indef"}, {4, "prep"}}, "k l o z"},
+        {"to a close friend", 2, {{1, "det/indef"}, {3, "noun"}}, "k l o s"},
+        {"stay close", 1, {{0, "verb"}}, "k l o s"},
+        {"getting close", 1, {{0, "noun/ing"}}, "k l o s"},
+        {"close together", 0, {}, "k l o s"},
+        {"close to", 0, {}, "k l o s"},
+        {"close friends", 0, {}, "k l o s"},
+        {"very close", 1, {{1, "adj"}}, "k l o s"},
+        {"they close", 1, {{1, "verb"}}, "k l o z"},
+        {"close it", 0, {}, "k l o z"},
+    });
+    struct Inside {
+        const char *word;
+        const char *phones;
+    } inside[] = {
+        {"closely", "k l o s"},
+        {"closest", "k l o s"},
+        {"closeness", "k l o s"},
+        {"closed", "k l o z"},
+        {"closer", "k l o s"},
+        {"closes", "k l o z"},
+    };
+    for (const Inside &c : inside) {
+        english_categories::Fixture f(c.word);
+        f.tag(0, "adj");
+        EXPECT_EQ(homog_roots(f.rx, f.left(0), f.ptr(f.at(5)), f.left(0), f.right(0)), 0);
+        EXPECT_EQ(homogPhones(f, 0), c.phones) << c.word;
+    }
+}
+
 // lead and ally inside a longer word: -ing the verb; ally's
 // verb reading with its stress on the last syllable (allying).
 TEST(HomographDictionaries, ARootInsideItsWord) {
