@@ -193,7 +193,7 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
         return seq(next(),
                    scan_from(nl, kInp),
                    spellings,
-                   opt(lit(C::close_s)),
+                   opt(lit(C::plural_s)),
                    scan_position(t1),
                    same_place(kInp, t1, nr));
     };
@@ -209,7 +209,7 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                                 lit(C::close_ness),
                                 lit(C::close_fist))),
                        reading(adj)),
-                   seq(then(alt(lit(C::close_ed), lit(C::close_s))), reading(t.verb)),
+                   seq(then(alt(lit(C::close_ed), lit(C::plural_s))), reading(t.verb)),
                    seq(next(), scan_from(nl, kWord), sub(wsub::of), reading(t.verb)),
                    seq(nextReads(lit(C::close_deal)), reading(t.verb)),
                    seq(prevWord(wl, pl, pr, true),
@@ -238,6 +238,31 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                    seq(call_ignoring(test_verb_adj, rl, rr), is(&g.pos_adj), reading(adj)),
                    reading(t.verb));
     };
+    // The root with an s ends the word (leads).
+    auto rootAndS = [&] {
+        return seq(
+            scan_from(rr, kInp), lit(C::plural_s), scan_position(t1), same_place(kInp, t1, wr));
+    };
+    auto phonesBegin = [&](const Lit &l) { return seq(scan_from(rl, stm::phone), lit(l)); };
+    auto number = [&](int v) { return markOn(wl, wr, fld::word::number, v); };
+    // lead's marks by the reading chosen: the metal a noun, singular or
+    // plural; the guide a verb, singular with an s, undecided without one
+    // unless it follows to.
+    auto leadMarks = [&] {
+        return opt(alt(
+            seq(no(own({wc::adj})),
+                phonesBegin(C::lead_metal),
+                markOn(wl, wr, fld::word::category, wc::noun),
+                alt(seq(rootAndS(), number(wn::pl)), number(wn::sg))),
+            seq(no(own({wc::noun})),
+                phonesBegin(C::lead_guide),
+                markOn(wl, wr, fld::word::category, wc::verb),
+                opt(alt(
+                    seq(rootAndS(), number(wn::sg)),
+                    seq(same_place(kInp, rr, wr),
+                        no(seq(prevWord(wl, pl, pr, true), scan_from(pl, kWord), sub(wsub::inf))),
+                        number(wn::ambig)))))));
+    };
     auto named = [&](auto reading) {
         return alt(
             seq(has_action_literal(t.close), close(reading)),
@@ -257,7 +282,8 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                     seq(own({wc::verb}), reading(t.verb)),
                     seq(own({wc::noun}), reading(t.noun)),
                     seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_noun), reading(t.noun)),
-                    reading(t.verb))),
+                    reading(t.verb)),
+                leadMarks()),
             seq(has_action_literal(t.ally),
                 alt(seq(no(same_place(kInp, rl, wl)),
                         reading(t.verb),

@@ -144,6 +144,44 @@ TEST(HomographDictionaries, CloseByItsLettersAndNeighbours) {
     }
 }
 
+// lead's marks by the reading it chose: the metal a noun (plural with an
+// s), the guide a verb (singular with an s, undecided bare, untouched
+// after to); an adjective, or a noun read as the guide, keeps its fields.
+TEST(HomographDictionaries, LeadMarksByItsReading) {
+    struct MarkCase {
+        const char *text;
+        size_t word;
+        HomogTags tags;
+        int rootEnd;         // where the root ends, as a letter position
+        const char *phones;  // the root's
+        const char *category;
+        const char *number;
+        int set = -1;
+        const char *member = "";
+    } cases[] = {
+        {"lead pipe", 0, {}, 4, "l E d", "noun", "sg", st::Pb_words, "pipe"},
+        {"the leads", 1, {{1, "noun"}}, 8, "l E d", "noun", "pl"},
+        {"he leads", 1, {{1, "verb"}}, 7, "l i d", "verb", "sg"},
+        {"they lead", 1, {{1, "verb"}}, 9, "l i d", "verb", "ambig"},
+        // Untouched: the number the rig starts every word with.
+        {"to lead", 1, {{0, "prep/inf"}, {1, "verb"}}, 7, "l i d", "verb", "nonapp"},
+        {"red lead", 1, {{1, "adj"}}, 8, "l E d", "adj", "nonapp"},
+        {"lead the", 0, {{0, "noun"}}, 4, "l i d", "noun", "nonapp", st::leading_words, "the"},
+    };
+    for (const MarkCase &c : cases) {
+        english_categories::Fixture f(c.text);
+        for (auto [i, fields] : c.tags) f.tag(i, fields);
+        std::vector<std::string> members;
+        if (c.set >= 0) members.push_back(c.member);
+        english_test::TestSet set(f.rx, c.set >= 0 ? c.set : st::wind_words, members);
+        VarStruct *l = f.left(c.word);
+        EXPECT_EQ(homog_roots(f.rx, l, f.ptr(f.at(c.rootEnd)), l, f.right(c.word)), 0) << c.text;
+        EXPECT_EQ(homogPhones(f, c.word), c.phones) << c.text;
+        EXPECT_EQ(f.category(c.word), c.category) << c.text;
+        EXPECT_EQ(f.name(c.word, fld::word::number), c.number) << c.text;
+    }
+}
+
 // lead and ally inside a longer word: -ing the verb; ally's
 // verb reading with its stress on the last syllable (allying).
 TEST(HomographDictionaries, ARootInsideItsWord) {
