@@ -44,6 +44,7 @@ struct ClassReadings {
     const Lit *lead[N];
     const Lit *ally[N];
     const Lit *close[N];
+    const Lit *tear[N];
     int32_t pattern[N];  // readings stressed alike: CMU's pattern (0 none)
 };
 
@@ -53,6 +54,7 @@ struct ClassReadings {
 #define HOMOG_LEAD(d, n) t.lead[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_ALLY(d, n) t.ally[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_CLOSE(d, n) t.close[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_TEAR(d, n) t.tear[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_VN(d, n) t.verbNoun[n] = t.verb[n] = &E::d::A##n, t.noun[n] = &E::d::B##n;
 #define HOMOG_AV(d, n) t.adjVerb[n] = t.adj[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
@@ -71,6 +73,7 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_LEAD(HOMOG_LEAD)
     HOMOG_ROOTS_ALLY(HOMOG_ALLY)
     HOMOG_ROOTS_CLOSE(HOMOG_CLOSE)
+    HOMOG_ROOTS_TEAR(HOMOG_TEAR)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -94,6 +97,7 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_LEAD
 #undef HOMOG_ALLY
 #undef HOMOG_CLOSE
+#undef HOMOG_TEAR
 #undef HOMOG_NVA
 
 constexpr auto kRoots = rootsTable();
@@ -164,7 +168,9 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
 //   the verb's z before -d, -s; z before of (the close of day), before
 //   deal(s), and at an ending (came to a close, and); s after a verb or an
 //   -ing word (stay close, getting close) and before the words it is said
-//   of (close to, close friends); then the class test's adjective, else z.
+//   of (close to, close friends); then the class test's adjective, else z;
+// - tear: the verb before a word of ter_words (tear up) and after wear and,
+//   or as the class test reads it; else the drop's reading.
 int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right,
                 VarStruct *word_left, VarStruct *word_right) {
     using namespace english_grammar;
@@ -263,8 +269,21 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                         no(seq(prevWord(wl, pl, pr, true), scan_from(pl, kWord), sub(wsub::inf))),
                         number(wn::ambig)))))));
     };
+    auto tear = [&](auto reading) {
+        return seq(
+            call_ignoring(test_noun_verb, rl, rr),
+            alt(seq(nextWord(rr, nl, nr, true), member(nl, nr, st::ter_words), reading(t.verb)),
+                seq(prevWord(wl, pl, pr, true),
+                    exactly(pl, pr, t1, C::tear_and),
+                    prevWord(pl, ql, qr, true),
+                    exactly(ql, qr, t1, C::tear_wear),
+                    reading(t.verb)),
+                seq(is(&g.pos_verb), reading(t.verb)),
+                reading(t.noun)));
+    };
     auto named = [&](auto reading) {
         return alt(
+            seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
                 alt(seq(scan_from(wl, kWord), sub(wsub::ed), reading(t.noun)),

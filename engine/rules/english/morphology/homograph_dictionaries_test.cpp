@@ -144,6 +144,19 @@ TEST(HomographDictionaries, CloseByItsLettersAndNeighbours) {
     }
 }
 
+// tear: the verb before ter_words and after wear and, or by the class
+// test; else the drop.
+TEST(HomographDictionaries, TearByItsNeighbours) {
+    runHomogRoots({
+        {"tear up", 0, {{0, "noun"}}, "t E r", st::ter_words, "up"},
+        {"wear and tear", 2, {{2, "noun"}}, "t E r"},
+        {"bear and tear", 2, {{2, "noun"}}, "t i r"},
+        {"they tear", 1, {{1, "verb"}}, "t E r"},
+        {"a tear", 1, {{1, "noun"}}, "t i r"},
+        {"a tear", 1, {}, "t i r"},
+    });
+}
+
 // lead's marks by the reading it chose: the metal a noun (plural with an
 // s), the guide a verb (singular with an s, undecided bare, untouched
 // after to); an adjective, or a noun read as the guide, keeps its fields.
