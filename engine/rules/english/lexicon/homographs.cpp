@@ -154,7 +154,9 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
 }  // namespace
 
 // The roots of their own kind, each by its neighbours first:
-// - wind: a past form keeps the noun's vowel (winded); the word before or
+// - wind: a past form keeps the noun's vowel (winded), and so do windy,
+//   window, windbreak, upwind, headwind; unwind, rewind, winding, winder
+//   the verb's; the word before or
 //   after (past a definite determiner) in wind_words makes the verb (wind
 //   the clock, wind up); a noun or adjective the noun; else the class test,
 //   the noun by default;
@@ -281,12 +283,33 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                 seq(is(&g.pos_verb), reading(t.verb)),
                 reading(t.noun)));
     };
+    // The letters after the root reach the word's end; the word's first
+    // letters reach the root.
+    auto toEnd = [&](auto letters) {
+        return seq(scan_from(rr, kInp), letters, scan_position(t1), same_place(kInp, t1, wr));
+    };
+    auto begins = [&](const Lit &l) {
+        return seq(scan_from(wl, kInp), lit(l), scan_position(t1), same_place(kInp, t1, rl));
+    };
+    auto windLetters = [&](auto reading) {
+        return alt(seq(alt(toEnd(lit(C::wind_y)),
+                           toEnd(seq(lit(C::wind_ow), lit(C::plural_s))),
+                           toEnd(lit(C::wind_ow)),
+                           toEnd(lit(C::wind_break))),
+                       reading(t.noun)),
+                   seq(alt(begins(C::wind_un), begins(C::wind_re)), reading(t.verb)),
+                   seq(alt(toEnd(seq(lit(C::wind_ing), opt(lit(C::plural_s)))),
+                           toEnd(seq(lit(C::wind_er), opt(lit(C::plural_s))))),
+                       reading(t.verb)),
+                   seq(alt(begins(C::wind_up), begins(C::wind_head)), reading(t.noun)));
+    };
     auto named = [&](auto reading) {
         return alt(
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
                 alt(seq(scan_from(wl, kWord), sub(wsub::ed), reading(t.noun)),
+                    windLetters(reading),
                     seq(prevIn(st::wind_words), reading(t.verb)),
                     seq(afterDet(st::wind_words), reading(t.verb)),
                     seq(own({wc::noun, wc::adj}), reading(t.noun)),

@@ -144,6 +144,37 @@ TEST(HomographDictionaries, CloseByItsLettersAndNeighbours) {
     }
 }
 
+// wind's letters before its neighbours and class: each word tagged the
+// other class, so only the letters give its reading.
+TEST(HomographDictionaries, WindByItsLetters) {
+    struct LetterCase {
+        const char *word;
+        int rootStart, rootEnd;
+        const char *tag;
+        const char *phones;
+    } cases[] = {
+        {"windy", 0, 4, "verb", "w I n d"},
+        {"window", 0, 4, "verb", "w I n d"},
+        {"windows", 0, 4, "verb", "w I n d"},
+        {"windbreak", 0, 4, "verb", "w I n d"},
+        {"unwind", 2, 6, "noun", "w Y n d"},
+        {"rewind", 2, 6, "noun", "w Y n d"},
+        {"winding", 0, 4, "noun", "w Y n d"},
+        {"winders", 0, 4, "noun", "w Y n d"},
+        {"upwind", 2, 6, "verb", "w I n d"},
+        {"headwind", 4, 8, "verb", "w I n d"},
+        // Not to the word's end: the class decides.
+        {"windowsill", 0, 4, "verb", "w Y n d"},
+    };
+    for (const LetterCase &c : cases) {
+        english_categories::Fixture f(c.word);
+        f.tag(0, c.tag);
+        VarStruct *rl = f.ptr(f.at(c.rootStart)), *rr = f.ptr(f.at(c.rootEnd));
+        EXPECT_EQ(homog_roots(f.rx, rl, rr, f.left(0), f.right(0)), 0) << c.word;
+        EXPECT_EQ(homogPhones(f, 0), c.phones) << c.word;
+    }
+}
+
 // tear: the verb before ter_words and after wear and, or by the class
 // test; else the drop.
 TEST(HomographDictionaries, TearByItsNeighbours) {
