@@ -18,6 +18,7 @@
 
 #include "engdict_actions.h"
 #include "engdict_literals.h"
+#include "english_literals.h"
 #include "word_class_rules.h"
 
 using namespace rk;
@@ -42,6 +43,8 @@ struct ClassReadings {
     const Lit *wind[N];
     const Lit *lead[N];
     const Lit *ally[N];
+    const Lit *close[N];
+    const Lit *tear[N];
     int32_t pattern[N];  // readings stressed alike: CMU's pattern (0 none)
 };
 
@@ -50,6 +53,8 @@ struct ClassReadings {
 #define HOMOG_WIND(d, n) t.wind[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_LEAD(d, n) t.lead[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_ALLY(d, n) t.ally[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_CLOSE(d, n) t.close[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_TEAR(d, n) t.tear[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_VN(d, n) t.verbNoun[n] = t.verb[n] = &E::d::A##n, t.noun[n] = &E::d::B##n;
 #define HOMOG_AV(d, n) t.adjVerb[n] = t.adj[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
@@ -67,6 +72,8 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_WIND(HOMOG_WIND)
     HOMOG_ROOTS_LEAD(HOMOG_LEAD)
     HOMOG_ROOTS_ALLY(HOMOG_ALLY)
+    HOMOG_ROOTS_CLOSE(HOMOG_CLOSE)
+    HOMOG_ROOTS_TEAR(HOMOG_TEAR)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -89,6 +96,8 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_WIND
 #undef HOMOG_LEAD
 #undef HOMOG_ALLY
+#undef HOMOG_CLOSE
+#undef HOMOG_TEAR
 #undef HOMOG_NVA
 
 constexpr auto kRoots = rootsTable();
@@ -145,7 +154,9 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
 }  // namespace
 
 // The roots of their own kind, each by its neighbours first:
-// - wind: a past form keeps the noun's vowel (winded); the word before or
+// - wind: a past form keeps the noun's vowel (winded), and so do windy,
+//   window, windbreak, upwind, headwind; unwind, rewind, winding, winder
+//   the verb's; the word before or
 //   after (past a definite determiner) in wind_words makes the verb (wind
 //   the clock, wind up); a noun or adjective the noun; else the class test,
 //   the noun by default;
@@ -154,7 +165,14 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
 //   pipe); else the word's own class, the class test, the verb by default;
 // - ally: inside a longer word the verb's reading, stress on its last
 //   syllable (allied); the word after in ally_words, or a noun, the
-//   noun's (ally forces, the ally); else the verb's.
+//   noun's (ally forces, the ally); else the verb's;
+// - close: the adjective's s before -r, -st, -ly, -ness, -fist (closely),
+//   the verb's z before -d, -s; z before of (the close of day), before
+//   deal(s), and at an ending (came to a close, and); s after a verb or an
+//   -ing word (stay close, getting close) and before the words it is said
+//   of (close to, close friends); then the class test's adjective, else z;
+// - tear: the verb before a word of ter_words (tear up) and after wear and,
+//   or as the class test reads it; else the drop's reading.
 int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_right,
                 VarStruct *word_left, VarStruct *word_right) {
     using namespace english_grammar;
@@ -176,10 +194,122 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                    opt(scan_from(nl, kWord), sub(wsub::def), nextWord(nr, nl, nr, true)),
                    member(nl, nr, set));
     };
+    namespace C = english::L::homog_roots;
+    Ptr ql(p), qr(p), t1(p);
+    // The next word is exactly one of the spellings, an s after it or not.
+    auto nextReads = [&](auto spellings) {
+        return seq(next(),
+                   scan_from(nl, kInp),
+                   spellings,
+                   opt(lit(C::plural_s)),
+                   scan_position(t1),
+                   same_place(kInp, t1, nr));
+    };
+    auto close = [&](auto reading) {
+        const auto &adj = t.noun;  // the adjective's s is the noun's
+        // The letters after the root, inside its word.
+        auto then = [&](auto letters) {
+            return seq(no(same_place(kInp, rr, wr)), scan_from(rr, kInp), letters);
+        };
+        return alt(seq(then(alt(lit(C::close_er),
+                                lit(C::close_est),
+                                lit(C::close_ly),
+                                lit(C::close_ness),
+                                lit(C::close_fist))),
+                       reading(adj)),
+                   seq(then(alt(lit(C::close_ed), lit(C::plural_s))), reading(t.verb)),
+                   seq(next(), scan_from(nl, kWord), sub(wsub::of), reading(t.verb)),
+                   seq(nextReads(lit(C::close_deal)), reading(t.verb)),
+                   seq(prevWord(wl, pl, pr, true),
+                       scan_from(pl, kWord),
+                       sub(wsub::indef),
+                       prevWord(pl, ql, qr, true),
+                       exactly(ql, qr, t1, C::close_to),
+                       alt(atBoundary(wr, t1),
+                           seq(toNext(wr, true), catIn({wc::conj, wc::adv, wc::prep}))),
+                       reading(t.verb)),
+                   seq(prevWord(wl, pl, pr, true),
+                       scan_from(pl, kWord),
+                       alt(cat(wc::verb), sub(wsub::ing)),
+                       reading(adj)),
+                   seq(nextReads(alt(lit(C::close_tog),
+                                     lit(C::close_to),
+                                     lit(C::close_by),
+                                     lit(C::close_enuf),
+                                     lit(C::close_call),
+                                     lit(C::close_frnd),
+                                     lit(C::close_rel),
+                                     lit(C::close_cont),
+                                     lit(C::close_att),
+                                     lit(C::close_rng))),
+                       reading(adj)),
+                   seq(call_ignoring(test_verb_adj, rl, rr), is(&g.pos_adj), reading(adj)),
+                   reading(t.verb));
+    };
+    // The root with an s ends the word (leads).
+    auto rootAndS = [&] {
+        return seq(
+            scan_from(rr, kInp), lit(C::plural_s), scan_position(t1), same_place(kInp, t1, wr));
+    };
+    auto phonesBegin = [&](const Lit &l) { return seq(scan_from(rl, stm::phone), lit(l)); };
+    auto number = [&](int v) { return markOn(wl, wr, fld::word::number, v); };
+    // lead's marks by the reading chosen: the metal a noun, singular or
+    // plural; the guide a verb, singular with an s, undecided without one
+    // unless it follows to.
+    auto leadMarks = [&] {
+        return opt(alt(
+            seq(no(own({wc::adj})),
+                phonesBegin(C::lead_metal),
+                markOn(wl, wr, fld::word::category, wc::noun),
+                alt(seq(rootAndS(), number(wn::pl)), number(wn::sg))),
+            seq(no(own({wc::noun})),
+                phonesBegin(C::lead_guide),
+                markOn(wl, wr, fld::word::category, wc::verb),
+                opt(alt(
+                    seq(rootAndS(), number(wn::sg)),
+                    seq(same_place(kInp, rr, wr),
+                        no(seq(prevWord(wl, pl, pr, true), scan_from(pl, kWord), sub(wsub::inf))),
+                        number(wn::ambig)))))));
+    };
+    auto tear = [&](auto reading) {
+        return seq(
+            call_ignoring(test_noun_verb, rl, rr),
+            alt(seq(nextWord(rr, nl, nr, true), member(nl, nr, st::ter_words), reading(t.verb)),
+                seq(prevWord(wl, pl, pr, true),
+                    exactly(pl, pr, t1, C::tear_and),
+                    prevWord(pl, ql, qr, true),
+                    exactly(ql, qr, t1, C::tear_wear),
+                    reading(t.verb)),
+                seq(is(&g.pos_verb), reading(t.verb)),
+                reading(t.noun)));
+    };
+    // The letters after the root reach the word's end; the word's first
+    // letters reach the root.
+    auto toEnd = [&](auto letters) {
+        return seq(scan_from(rr, kInp), letters, scan_position(t1), same_place(kInp, t1, wr));
+    };
+    auto begins = [&](const Lit &l) {
+        return seq(scan_from(wl, kInp), lit(l), scan_position(t1), same_place(kInp, t1, rl));
+    };
+    auto windLetters = [&](auto reading) {
+        return alt(seq(alt(toEnd(lit(C::wind_y)),
+                           toEnd(seq(lit(C::wind_ow), lit(C::plural_s))),
+                           toEnd(lit(C::wind_ow)),
+                           toEnd(lit(C::wind_break))),
+                       reading(t.noun)),
+                   seq(alt(begins(C::wind_un), begins(C::wind_re)), reading(t.verb)),
+                   seq(alt(toEnd(seq(lit(C::wind_ing), opt(lit(C::plural_s)))),
+                           toEnd(seq(lit(C::wind_er), opt(lit(C::plural_s))))),
+                       reading(t.verb)),
+                   seq(alt(begins(C::wind_up), begins(C::wind_head)), reading(t.noun)));
+    };
     auto named = [&](auto reading) {
         return alt(
+            seq(has_action_literal(t.tear), tear(reading)),
+            seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
                 alt(seq(scan_from(wl, kWord), sub(wsub::ed), reading(t.noun)),
+                    windLetters(reading),
                     seq(prevIn(st::wind_words), reading(t.verb)),
                     seq(afterDet(st::wind_words), reading(t.verb)),
                     seq(own({wc::noun, wc::adj}), reading(t.noun)),
@@ -194,7 +324,8 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                     seq(own({wc::verb}), reading(t.verb)),
                     seq(own({wc::noun}), reading(t.noun)),
                     seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_noun), reading(t.noun)),
-                    reading(t.verb))),
+                    reading(t.verb)),
+                leadMarks()),
             seq(has_action_literal(t.ally),
                 alt(seq(no(same_place(kInp, rl, wl)),
                         reading(t.verb),

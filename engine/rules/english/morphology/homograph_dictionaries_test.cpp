@@ -105,6 +105,127 @@ TEST(HomographDictionaries, AllyByItsNeighbours) {
     });
 }
 
+// close: the adjective's s before its letters and the words it is said
+// of or after a verb; the verb's z before -d, -s, of, deal, at an
+// ending; undecided, the class test, then z.
+TEST(HomographDictionaries, CloseByItsLettersAndNeighbours) {
+    runHomogRoots({
+        // Each z below stands against the adjective the word is tagged.
+        {"the close of day", 1, {{1, "adj"}, {2, "prep/of"}}, "k l o z"},
+        {"close deals", 0, {{0, "adj"}}, "k l o z"},
+        {"came to a close and", 3, {{2, "det/indef"}, {3, "adj"}, {4, "conj"}}, "k l o z"},
+        {"came to a close by noon", 3, {{2, "det/indef"}, {4, "prep"}}, "k l o z"},
+        {"to a close friend", 2, {{1, "det/indef"}, {3, "noun"}}, "k l o s"},
+        {"stay close", 1, {{0, "verb"}}, "k l o s"},
+        {"getting close", 1, {{0, "noun/ing"}}, "k l o s"},
+        {"close together", 0, {}, "k l o s"},
+        {"close to", 0, {}, "k l o s"},
+        {"close friends", 0, {}, "k l o s"},
+        {"very close", 1, {{1, "adj"}}, "k l o s"},
+        {"they close", 1, {{1, "verb"}}, "k l o z"},
+        {"close it", 0, {}, "k l o z"},
+    });
+    struct Inside {
+        const char *word;
+        const char *phones;
+    } inside[] = {
+        {"closely", "k l o s"},
+        {"closest", "k l o s"},
+        {"closeness", "k l o s"},
+        {"closed", "k l o z"},
+        {"closer", "k l o s"},
+        {"closes", "k l o z"},
+    };
+    for (const Inside &c : inside) {
+        english_categories::Fixture f(c.word);
+        f.tag(0, "adj");
+        EXPECT_EQ(homog_roots(f.rx, f.left(0), f.ptr(f.at(5)), f.left(0), f.right(0)), 0);
+        EXPECT_EQ(homogPhones(f, 0), c.phones) << c.word;
+    }
+}
+
+// wind's letters before its neighbours and class: each word tagged the
+// other class, so only the letters give its reading.
+TEST(HomographDictionaries, WindByItsLetters) {
+    struct LetterCase {
+        const char *word;
+        int rootStart, rootEnd;
+        const char *tag;
+        const char *phones;
+    } cases[] = {
+        {"windy", 0, 4, "verb", "w I n d"},
+        {"window", 0, 4, "verb", "w I n d"},
+        {"windows", 0, 4, "verb", "w I n d"},
+        {"windbreak", 0, 4, "verb", "w I n d"},
+        {"unwind", 2, 6, "noun", "w Y n d"},
+        {"rewind", 2, 6, "noun", "w Y n d"},
+        {"winding", 0, 4, "noun", "w Y n d"},
+        {"winders", 0, 4, "noun", "w Y n d"},
+        {"upwind", 2, 6, "verb", "w I n d"},
+        {"headwind", 4, 8, "verb", "w I n d"},
+        // Not to the word's end: the class decides.
+        {"windowsill", 0, 4, "verb", "w Y n d"},
+    };
+    for (const LetterCase &c : cases) {
+        english_categories::Fixture f(c.word);
+        f.tag(0, c.tag);
+        VarStruct *rl = f.ptr(f.at(c.rootStart)), *rr = f.ptr(f.at(c.rootEnd));
+        EXPECT_EQ(homog_roots(f.rx, rl, rr, f.left(0), f.right(0)), 0) << c.word;
+        EXPECT_EQ(homogPhones(f, 0), c.phones) << c.word;
+    }
+}
+
+// tear: the verb before ter_words and after wear and, or by the class
+// test; else the drop.
+TEST(HomographDictionaries, TearByItsNeighbours) {
+    runHomogRoots({
+        {"tear up", 0, {{0, "noun"}}, "t E r", st::ter_words, "up"},
+        {"wear and tear", 2, {{2, "noun"}}, "t E r"},
+        {"bear and tear", 2, {{2, "noun"}}, "t i r"},
+        {"they tear", 1, {{1, "verb"}}, "t E r"},
+        {"a tear", 1, {{1, "noun"}}, "t i r"},
+        {"a tear", 1, {}, "t i r"},
+    });
+}
+
+// lead's marks by the reading it chose: the metal a noun (plural with an
+// s), the guide a verb (singular with an s, undecided bare, untouched
+// after to); an adjective, or a noun read as the guide, keeps its fields.
+TEST(HomographDictionaries, LeadMarksByItsReading) {
+    struct MarkCase {
+        const char *text;
+        size_t word;
+        HomogTags tags;
+        int rootEnd;         // where the root ends, as a letter position
+        const char *phones;  // the root's
+        const char *category;
+        const char *number;
+        int set = -1;
+        const char *member = "";
+    } cases[] = {
+        {"lead pipe", 0, {}, 4, "l E d", "noun", "sg", st::Pb_words, "pipe"},
+        {"the leads", 1, {{1, "noun"}}, 8, "l E d", "noun", "pl"},
+        {"he leads", 1, {{1, "verb"}}, 7, "l i d", "verb", "sg"},
+        {"they lead", 1, {{1, "verb"}}, 9, "l i d", "verb", "ambig"},
+        // Untouched: the number the rig starts every word with.
+        {"to lead", 1, {{0, "prep/inf"}, {1, "verb"}}, 7, "l i d", "verb", "nonapp"},
+        {"red lead", 1, {{1, "adj"}}, 8, "l E d", "adj", "nonapp"},
+        {"lead the", 0, {{0, "noun"}}, 4, "l i d", "noun", "nonapp", st::leading_words, "the"},
+    };
+    for (const MarkCase &c : cases) {
+        english_categories::Fixture f(c.text);
+        for (auto [i, fields] : c.tags) f.tag(i, fields);
+        std::vector<std::string> members;
+        if (c.set >= 0) members.push_back(c.member);
+        english_test::TestSet set(f.rx, c.set >= 0 ? c.set : st::wind_words, members);
+        VarStruct *l = f.left(c.word);
+        EXPECT_EQ(homog_roots(f.rx, l, f.ptr(f.at(c.rootEnd)), l, f.right(c.word)), 0) << c.text;
+        EXPECT_EQ(homogPhones(f, c.word), c.phones) << c.text;
+        EXPECT_EQ(f.category(c.word), c.category) << c.text;
+        EXPECT_EQ(f.name(c.word, fld::word::number), c.number) << c.text;
+    }
+}
+
 // lead and ally inside a longer word: -ing the verb; ally's
 // verb reading with its stress on the last syllable (allying).
 TEST(HomographDictionaries, ARootInsideItsWord) {
