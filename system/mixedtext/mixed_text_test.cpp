@@ -82,9 +82,27 @@ std::vector<Row> readRows() {
     return rows;
 }
 
-// word -> its CMU readings (english_readings.tsv).
+// The reduced forms the phrase rules give function words inside a
+// phrase, which CMU does not list: General American drops the d of "and"
+// before a consonant ("five dollars and fifty cents"). The other weak
+// forms of those rules ("the" as DH AH0 or DH IY0, "to" as T AH0) are
+// CMU readings already.
+const struct {
+    const char *word, *reading;
+} kPhraseWeakForms[] = {
+    {"and", "AH0 N"},
+};
+
+// word -> its CMU readings (english_readings.tsv), and the phrase rules'
+// weak forms above.
 std::map<std::string, std::vector<std::vector<std::string>>> readReadings() {
     std::map<std::string, std::vector<std::vector<std::string>>> out;
+    for (const auto &w : kPhraseWeakForms) {
+        std::stringstream p(w.reading);
+        std::vector<std::string> phones;
+        for (std::string ph; p >> ph;) phones.push_back(ph);
+        out[w.word].push_back(phones);
+    }
     std::stringstream in(readFile(std::string(TEST_SOURCE_DIR) + "/english_readings.tsv"));
     for (std::string line; std::getline(in, line);) {
         if (line.empty() || line[0] == '#' || line.rfind("word\t", 0) == 0) continue;
@@ -308,6 +326,11 @@ TEST(MixedTextCompare, StretchesAgainstReadings) {
     EXPECT_NE("", stretchMiss({"m.", "p."}, {".1mp"}, cmu));
     EXPECT_NE("", stretchMiss({"apple"}, {".1Em"}, cmu));
     EXPECT_NE("", stretchMiss({"unlisted"}, {".1Em"}, cmu));
+    // "and" in full and as the phrase rules reduce it; nothing shorter.
+    EXPECT_EQ("", stretchMiss({"and"}, {".0Xnd"}, cmu));
+    EXPECT_EQ("", stretchMiss({"and"}, {".0Xn"}, cmu));
+    EXPECT_NE("", stretchMiss({"and"}, {".0X"}, cmu));
+    EXPECT_NE("", stretchMiss({"cents"}, {".1sEn"}, cmu));
     EXPECT_EQ((std::vector<std::vector<std::string>>{{"i", "was"}, {"apple"}}),
               expectedStretches("[i was] ge4 [apple]"));
 }

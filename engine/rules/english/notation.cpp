@@ -78,8 +78,11 @@ int print_eng_phones(Rulix_This_Struct *self, VarStruct *from_arg, VarStruct *to
              first_match(F::pairs, k),
              scan_position(after),
              no(position_sync(mid, kPhone, kSyll)),
+             // The speech passes leave more phone syncs at a place: the
+             // second phone's token is right of the place's last one.
              alt(is_lt(k, kFirstDiphthong),
-                 seq(field_at(mid, kPhone, fld::phone::class_, cls),
+                 seq(settle(mid, kPhone),
+                     field_at(mid, kPhone, fld::phone::class_, cls),
                      is_eq(cls, val::phone_class::glide))),
              set(to, after),
              print_choice(File, kPairTexts, k),

@@ -184,6 +184,23 @@ TEST(EnglishNotation, PrintedNotationIsAFixedPoint) {
     EXPECT_EQ(transcribe(again), once);
 }
 
+// A voice annotation puts the engine into speech, whose passes add phone
+// syncs: the notation of the same words is the one without it, the pairs
+// still one symbol (the diphthongs and affricates of written words, a
+// notation word's) and Chinese as it was.
+TEST(EnglishNotation, TheSameUnderAVoice) {
+    const std::vector<std::string> lines = {
+        "I am five.", "Now the boy, a choir of joy.", "`[.2Cx.1JO] `[b1AtN].", "ni3 hao3."};
+    const std::vector<std::string> plain = transcribe(lines);
+    std::vector<std::string> voiced;
+    for (const std::string &l : lines) voiced.push_back("`v1 " + l);
+    const std::vector<std::string> spoken = transcribe(voiced);
+    ASSERT_EQ(plain.size(), lines.size());
+    ASSERT_EQ(spoken.size(), lines.size());
+    for (size_t i = 0; i < lines.size(); i++) EXPECT_EQ(spoken[i], " `v1" + plain[i]) << lines[i];
+    EXPECT_EQ(plain[0], "`00 `[.0Y] `00 `[.0Am] `2 `[.1fYv]");
+}
+
 // A sentence with a notation word speaks, through the module as the host
 // drives it, with the Chinese around it.
 TEST(EnglishNotation, ASentenceWithANotationWordSpeaks) {

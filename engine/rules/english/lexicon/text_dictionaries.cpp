@@ -223,6 +223,12 @@ int eng_char_name(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                         scan_left_from(we, kInp),
                         lower(),
                         name(CN::ay)),
+                    // No article follows a Chinese word (这是A4纸, 中A国).
+                    seq(self_(upper()),
+                        call(find_previous_word, ws, we, a),
+                        scan_from(ws, stm::word),
+                        field_is(stm::word, fld::word::forgn, val::word_forgn::not_yes),
+                        name(CN::ay)),
                     fail()),
                 close())),
         // The letter i: a capital I outside quotes is the pronoun.
