@@ -362,9 +362,10 @@ bool readReadings(const std::string &path, Readings *out, std::string *err) {
 // line).
 int runningTextContent(const std::string &module, const std::string &data, const Figure &f,
                        const Alphabet &a, bool whole, bool show) {
-    const std::string wordsFile = f.lexicon                                  ? "cmu_lexicon.tsv"
-                                  : std::string(f.name) == "running_text" ? "running_text_tokens.tsv"
-                                                                          : "running_text_words.tsv";
+    const std::string wordsFile = f.lexicon ? "cmu_lexicon.tsv"
+                                  : std::string(f.name) == "running_text"
+                                      ? "running_text_tokens.tsv"
+                                      : "running_text_words.tsv";
     std::string text, err;
     std::vector<std::string> sentences;
     if (!readFile(data + "/running_text.tsv", &text) || !readSentences(text, &sentences))
@@ -856,11 +857,11 @@ int main(int argc, char **argv) {
         if (!f->judge) {
             const std::string name = f->name;
             auto starts = [&name](const char *prefix) { return name.rfind(prefix, 0) == 0; };
-            int r = starts("phrase_break")   ? phraseBreaks(module, data, *f, whole, show)
-                    : starts("homograph_")   ? homographFrames(module, data, *f, alphabet, show)
+            int r = starts("phrase_break") ? phraseBreaks(module, data, *f, whole, show)
+                    : starts("homograph_") ? homographFrames(module, data, *f, alphabet, show)
                     : starts("running_text") || name == "lexicon_running_text"
                         ? runningTextContent(module, data, *f, alphabet, whole, show)
-                                             : lettersAndAcronyms(module, data, *f, alphabet, show);
+                        : lettersAndAcronyms(module, data, *f, alphabet, show);
             if (r > 1) return r;
             if (r) status = 1;
             continue;

@@ -250,8 +250,8 @@ void runSentences(benchmark::State &state, const std::vector<std::string> &sente
 
 void runRunningText(benchmark::State &state, bool lexicon) {
     static const std::vector<std::string> sentences = runningText();
-    runSentences(state, sentences, std::min(sentences.size(), static_cast<size_t>(state.range(0))),
-                 lexicon);
+    runSentences(
+        state, sentences, std::min(sentences.size(), static_cast<size_t>(state.range(0))), lexicon);
 }
 
 void BM_Sentences(benchmark::State &state) {
@@ -272,7 +272,9 @@ void BM_HomographSentences(benchmark::State &state) {
 BENCHMARK(BM_SentencesLexicon)->ArgsProduct({{1, 10, 100}, {0}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WordsLexicon)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LexiconFind)->Arg(0)->Arg(1);
-BENCHMARK(BM_HomographSentences)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_HomographSentences)
+    ->ArgsProduct({{1, 10, 100}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Sentences)->ArgsProduct({{1, 10, 100}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Words)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AffixedWords)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
