@@ -216,6 +216,12 @@ const unsigned char *actdlookup(Rulix_This_Struct *self, RObj a, RObj b, const A
     if (!d || !d->words || d->count <= 0 || !eightBitKey(self, d->stream)) return nullptr;
     unsigned char key[RULIX_DICT_KEY_MAX + 1];
     if (!extract(self, a, b, d->stream, key, RULIX_DICT_KEY_MAX, 1)) return nullptr;
+    return actdlookupKey(self, d, key);
+}
+
+const unsigned char *actdlookupKey(Rulix_This_Struct *self, const ActDictStruct *d,
+                                   const unsigned char *key) {
+    if (!d || !d->words || d->count <= 0 || !eightBitKey(self, d->stream) || !key) return nullptr;
     const unsigned char *index = d->words;
     const unsigned char *entries = index + 2 * d->count;
     const unsigned char *end = d->words + actDictBytes(d);

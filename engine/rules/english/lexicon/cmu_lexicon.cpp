@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulix_dict.h>
@@ -165,6 +166,36 @@ struct InsertReading : Elem {
     }
 };
 
+// The letters between the registers, or they less a final s (records,
+// lives), are a key of a homograph dictionary: the homograph rules choose
+// the reading by the word's class, which one lexicon reading cannot.
+struct HomographKey : Elem {
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        Rulix_This_Struct *self = p.self();
+        ActDictStruct *acts = rxActDicts(self);
+        char plain[RULIX_DICT_KEY_MAX + 1];
+        size_t n = 0;
+        if (!acts || !registerKey(self, plain, &n)) return p.back();
+        const bool plural = n > 3 && plain[n - 1] == 's';
+        for (int d : {dict_no::action::homog_roots, dict_no::action::eng_homog_words}) {
+            if (d >= self->act_dict_count) continue;
+            // The key as the dictionary's stream codes it, one byte a letter.
+            unsigned char key[RULIX_DICT_KEY_MAX + 1];
+            if (!extract(self, self->lpta.sync, self->rpta.sync, acts[d].stream, key,
+                         RULIX_DICT_KEY_MAX, 1))
+                continue;
+            if (actdlookupKey(self, &acts[d], key)) return k();
+            const size_t len = std::strlen(reinterpret_cast<char *>(key));
+            if (plural && len == n) {
+                key[len - 1] = 0;
+                if (actdlookupKey(self, &acts[d], key)) return k();
+            }
+        }
+        return p.back();
+    }
+};
+
 }  // namespace
 
 int eng_lexicon_holds(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
@@ -178,6 +209,7 @@ int eng_lexicon_holds(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_ar
         test(alt(when([on] { return !on; }), no(equal(&g.current_dialect, &g.dialect_ga))), fail()),
         // The word classes come from the rules' own analysis of the word.
         test(is_eq(&g.gcat_pass, 1), fail()),
+        test(range(a, e), HomographKey{}, fail()),
         test(range(a, e), InLexicon{{}, &found}, succeed()),
         action(fail()));
 }

@@ -56,6 +56,10 @@ int bs2(const unsigned char *index, const unsigned char *entries, int32_t count,
         const unsigned char *key, const unsigned char **payload);
 int setdlookup(Rulix_This_Struct *self, RObj a, RObj b, const SetDictStruct *d, int s);
 const unsigned char *actdlookup(Rulix_This_Struct *self, RObj a, RObj b, const ActDictStruct *d);
+// The same for a key already extracted (NUL-ended, the dictionary's
+// stream's characters).
+const unsigned char *actdlookupKey(Rulix_This_Struct *self, const ActDictStruct *d,
+                                   const unsigned char *key);
 int setd_lookup(Rulix_This_Struct *self, int16_t s, int n);
 int actd_lookup(Rulix_This_Struct *self, int n, VarStruct *p, VarStruct *q);
 int actd_goto(Rulix_This_Struct *self);
