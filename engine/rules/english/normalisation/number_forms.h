@@ -91,8 +91,7 @@ inline auto blanks_left(int min = 1) {
     return rk::greedy(min,
                       rk::alt(rk::lit(engnum::L::eng_date::SP),
                               rk::lit(engnum::L::eng_gap::SEP),
-                              category_mark_left(),
-                              rk::lit(engnum::L::eng_gap::BQ)));
+                              category_mark_left()));
 }
 
 // One token that is no letter, passed.
