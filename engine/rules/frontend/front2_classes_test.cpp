@@ -30,12 +30,27 @@ TEST(Front2Numbers, CountDigits) {
     }
 }
 
+// The gate opens with the romanizer's sentence end after the letters, or
+// with "the" twice before them; a bare sentence keeps it shut.
 TEST(Front2Letters, AbbreviationGate) {
-    HandRig r("U.S. saw the ship");
-    r.log.abbreviation = "U.S";
-    r.range(0, 1);
-    EXPECT_EQ(abbreviation(r.rx, &r.a, &r.b, &r.c), 0) << r.log.all();
-    EXPECT_EQ(r.where(r.b), 4);
+    const struct {
+        const char *text;
+        int cur, result, end;
+    } cases[] = {
+        {"U.S. saw a ship `##.", 0, 0, 4},
+        {"so the ship and the U.S. fleet", 20, 0, 24},
+        {"U.S. saw the ship", 0, 94, -1},
+        {"a ship and the U.S. fleet", 15, 94, -1},
+    };
+    for (const auto &c : cases) {
+        HandRig r(c.text);
+        r.log.abbreviation = "U.S";
+        r.range(c.cur, c.cur + 1);
+        EXPECT_EQ(abbreviation(r.rx, &r.a, &r.b, &r.c), c.result) << c.text << r.log.all();
+        if (c.result == 0) {
+            EXPECT_EQ(r.where(r.b), c.end) << c.text;
+        }
+    }
 }
 
 // Volume 2 of the current set through the abbreviation class.

@@ -45,8 +45,7 @@ TEST(Front2, TokenTable) {
         {"U.S.", kEnglish, "name(u) word(u.) name(s) word(s) phr=13"},
         {"In the end the U.S. said",
          kEnglish,
-         "abbr(In) word(in) abbr(the) word(the) abbr(end) word(end) word(the) abbr(U.S) abbr(said) "
-         "word(said)",
+         "word(in) word(the) word(end) word(the) abbr(U.S) abbr(said) word(said)",
          0,
          false,
          "U.S"},

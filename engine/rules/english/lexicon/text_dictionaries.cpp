@@ -274,7 +274,11 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
     // What follows the abbreviation: its period, the separators, a word.
     auto after = [&](auto... es) { return seq(scan_from(p2, kInp), es...); };
     auto gap = [&] { return greedy(1, lit(AB::Q)); };
-    auto state = [&] { return call(is_state_abbr, p1, p2, zip); };
+    // Reading the ZIP code names its digits, a look-up of their own: the
+    // abbreviation's entry is looked up again for its action.
+    auto state = [&] {
+        return seq(call(is_state_abbr, p1, p2, zip), range(p1, p2), in_actions(kAbbrDict));
+    };
     auto ambiguous = [&] { return call(ambig_abbr, p2); };
     auto prevWord = [&] { return call(find_previous_word, ws, we, p1); };
     auto prevIs = [&](const Lit &l) {

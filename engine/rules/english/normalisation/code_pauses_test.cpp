@@ -42,3 +42,41 @@ TEST(CodePauses, EachGroupOfACodeIsSetOffByTheShortestPause) {
         EXPECT_EQ(pausesOf(all, "#(p25,"), c.pauses) << c.input << "\n" << all;
     }
 }
+
+// The 0 of a code, of point digits or of a ZIP code is written as the
+// letter o and must sound as the word "oh"; elsewhere it is zero.
+TEST(CodeZero, SoundsAsOhInACodeAndAsZeroElsewhere) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    auto phones = [&](const std::string &input) {
+        std::vector<std::string> out;
+        std::string err;
+        EXPECT_TRUE(mandarin_say::run(o, {input}, &out, &err)) << err;
+        std::string all;
+        for (const std::string &line : out) all += line;
+        return all;
+    };
+    const std::string said = phones(" `gFu.2_oh `##.");
+    const size_t open = said.find('['), close = said.find(']');
+    ASSERT_TRUE(open != std::string::npos && close != std::string::npos) << said;
+    const std::string oh = said.substr(open, close - open + 1);
+    const std::string zero = phones(" `gFu.4_zero `##.");
+    const std::string zeroWord = zero.substr(zero.find('['), zero.find(']') - zero.find('[') + 1);
+    const struct {
+        const char *input;
+        bool asOh;
+    } cases[] = {
+        {" `gFu.8_555-0123 `##.", true},
+        {" `gFu.11_123-45-0789 `##.", true},
+        {" `gFu.4_3.05 `##.", true},
+        {" `gFu.7_Boston,   `gFu.2_MA   `gFu.5_02115 `##.", true},
+        {" `gFu.1_0 `##.", false},
+        {" `gFu.3_007 `##.", false},
+    };
+    for (const auto &c : cases) {
+        const std::string all = phones(c.input);
+        EXPECT_EQ(all.find(oh) != std::string::npos, c.asOh) << c.input << "\n" << all;
+        EXPECT_EQ(all.find(zeroWord) != std::string::npos, !c.asOh) << c.input << "\n" << all;
+    }
+}

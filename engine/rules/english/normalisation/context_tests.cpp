@@ -15,6 +15,7 @@
 #include <rulix/rulekit_tokens.h>
 
 #include "normalisation_literals.h"
+#include "number_forms.h"
 
 using namespace rk;
 
@@ -108,8 +109,9 @@ int is_state_abbr(Rulix_This_Struct *self, VarStruct *ab_arg, VarStruct *ae_arg,
     RuleGlobals &g = *ruleGlobals(self);
     Ptr ab(p, ab_arg), ae(p, ae_arg), z(p);
     Out zOut(p, z_arg);
+    // The separators may hold the romanizer's mark of the state's group.
     return p.run(test(scan_left_from(ab, kInp),
-                      greedy(1, lit(T::SS1)),
+                      greedy(1, alt(lit(T::SS1), engnum_forms::blanks_left())),
                       lit(T::SS2),
                       call(process_zip_code, ae, z),
                       put(zOut, z),
@@ -229,7 +231,11 @@ int eng_hyphen_between_nums(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct
                           exactly(ws, we, x, R::RW2),
                           seq(range(ws, we), in_set(st::months, kInp))),
                       range_()),
-                 test(call(find_next_word, d, ws, we),
+                 // The unit may stand in the next group, after its mark.
+                 test(scan_from(d, kInp),
+                      engnum_forms::blanks(0),
+                      scan_position(x),
+                      call(find_next_word, x, ws, we),
                       range(ws, we),
                       in_set(st::eng_measure_words, kInp),
                       range_()),

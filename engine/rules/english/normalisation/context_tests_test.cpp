@@ -88,11 +88,26 @@ TEST(EnglishAbbreviationTests, TitlesDirectionsAndStatesNotInitials) {
         EXPECT_EQ(state_abbr_not_initials(r.rx, &r.a, &r.b), c.result) << c.text;
         EXPECT_EQ(r.g().abbr_type.sval, c.result == 0 ? r.g().abbr_state.sval : 0) << c.text;
     }
-    // Without the comma and blank before it, no state.
-    HandRig r("Boston MA 02115 x");
-    r.range(7, 9);
-    univ::setPtr(r.rx, r.c, nullptr);
-    EXPECT_EQ(is_state_abbr(r.rx, &r.a, &r.b, &r.c), 94);
+    // A state after a comma and blanks, the romanizer's group mark among
+    // them, with its ZIP code; without the comma, no state.
+    const struct {
+        const char *text;
+        int ab, result, zipEnd;
+    } states[] = {
+        {"Boston, MA 02115 x", 8, 0, 16},
+        {"Boston, `gFu.2_MA 02115 x", 15, 0, 23},
+        {"Boston MA 02115 x", 7, 94, -1},
+        {"Boston, MA x", 8, 94, -1},
+    };
+    for (const auto &c : states) {
+        HandRig r(c.text);
+        r.range(c.ab, c.ab + 2);
+        univ::setPtr(r.rx, r.c, nullptr);
+        EXPECT_EQ(is_state_abbr(r.rx, &r.a, &r.b, &r.c), c.result) << c.text;
+        if (c.result == 0) {
+            EXPECT_EQ(r.where(r.c), c.zipEnd) << c.text;
+        }
+    }
 }
 
 TEST(EnglishAbbreviationTests, SingularUnitsAndThePlural) {

@@ -78,6 +78,22 @@ inline auto blanks(int min = 1) {
             rk::lit(engnum::L::eng_date::SP), rk::lit(engnum::L::eng_gap::SEP), category_mark()));
 }
 
+// The same read leftward, from the mark's end to its backquote (a
+// state before its ZIP code: "Boston, `gFu.2_MA").
+inline auto category_mark_left() {
+    namespace G = engnum::L::eng_gap;
+    return rk::seq(
+        rk::lit(G::US),
+        rk::greedy(1, rk::alt(rk::pass_char(ct::letter), digit(), rk::lit(engnum::L::eng_num::PT))),
+        rk::lit(G::BQ));
+}
+inline auto blanks_left(int min = 1) {
+    return rk::greedy(min,
+                      rk::alt(rk::lit(engnum::L::eng_date::SP),
+                              rk::lit(engnum::L::eng_gap::SEP),
+                              category_mark_left()));
+}
+
 // One token that is no letter, passed.
 inline auto non_letter() {
     return rk::seq(rk::no(rk::char_is(ct::letter)), rk::pass_token());

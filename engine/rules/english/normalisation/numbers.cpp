@@ -29,6 +29,17 @@ auto ordinalSuffix() {
     return alt(lit(L::O1), lit(L::O2));
 }
 
+// A written suffix that ends the word and makes a tens stem end in ie:
+// the ordinal ("20th": twentieth) or the plural of a decade ("1990s":
+// nineties). An apostrophe keeps the y ("1990's").
+auto stemSuffix(VarStruct *from, VarStruct *x) {
+    namespace D = engnum::L::eng_date;
+    return seq(scan_from(from, kInp),
+               alt(ordinalSuffix(), lit(D::F1), lit(D::F2)),
+               scan_position(x),
+               call(end_of_word, x));
+}
+
 }  // namespace
 
 int convert_eng_digits_to_words(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
@@ -107,7 +118,7 @@ int convert_eng_hundreds(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b
 
 int convert_eng_double(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
-    Ptr a(p, a_arg), q(p), e(p);
+    Ptr a(p, a_arg), q(p), e(p), x(p);
     InOut end(p, b_arg);
     // The unit after a tens stem: y or ie before a zero, else y and the
     // unit's word.
@@ -115,8 +126,7 @@ int convert_eng_double(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_a
                         lit(L::Z1),
                         scan_position(e),
                         set(end, e),
-                        alt(seq(scan_from(e, kInp), ordinalSuffix(), replace(q, e, L::Y2)),
-                            replace(q, e, L::Y1))),
+                        alt(seq(stemSuffix(e, x), replace(q, e, L::Y2)), replace(q, e, L::Y1))),
                     seq(before(q, L::Y3), call_ignoring(convert_eng_single_digit, q, end)));
     return p.run(
         action(scan_from(a, kInp), pass_token(), scan_position(q)),
@@ -191,6 +201,7 @@ int convert_eng_single_digit(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
                           irregular(L::T1, L::O4a, L::O4b, L::R2),
                           irregular(L::T2, L::O5a, L::O5b, L::R3),
                           irregular(L::T4, L::O1, L::O2, L::R4),
+                          irregular(L::T7, L::O1, L::O2, L::R6),
                           irregular(L::T8, L::O1, L::O2, L::R5)),
                       set(end, e),
                       put(&g.number_format, &g.numf_digits),
