@@ -79,7 +79,7 @@ int convert_eng_day_of_month(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
     // The month name (ws..we) and the word before it (ws2..we2).
     Ptr a(p, a_arg), e(p), s(p), here(p), ws(p), we(p), ws2(p), we2(p);
     InOut end(p, b_arg);
-    Short found(p);
+    Short found(p), month(p);
     return p.run(
         test(scan_from(a, kInp),
              alt(seq(alt(lit(N::Z1), lit(N::E1), lit(N::T1), lit(N::T2)), digit()), digit()),
@@ -87,7 +87,10 @@ int convert_eng_day_of_month(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
              call(end_of_word, e),
              call(find_previous_word, ws, we, a),
              range(ws, we),
-             in_set(dict_no::set::months, kInp)),
+             in_set(dict_no::set::months, kInp),
+             put_i(month, 1)),
+        // No month before the digits: no day of a month ("on%3" has none).
+        test(is_eq(month, 0), fail()),
         // A year follows ("May 4, 1990", "May 4, '90"), or the month has
         // "on" or a weekday before it ("on May 4", "Friday, May 4").
         test(
