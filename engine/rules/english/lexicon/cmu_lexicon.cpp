@@ -182,8 +182,13 @@ struct HomographKey : Elem {
             if (d >= self->act_dict_count) continue;
             // The key as the dictionary's stream codes it, one byte a letter.
             unsigned char key[RULIX_DICT_KEY_MAX + 1];
-            if (!extract(self, self->lpta.sync, self->rpta.sync, acts[d].stream, key,
-                         RULIX_DICT_KEY_MAX, 1))
+            if (!extract(self,
+                         self->lpta.sync,
+                         self->rpta.sync,
+                         acts[d].stream,
+                         key,
+                         RULIX_DICT_KEY_MAX,
+                         1))
                 continue;
             if (actdlookupKey(self, &acts[d], key)) return k();
             const size_t len = std::strlen(reinterpret_cast<char *>(key));
