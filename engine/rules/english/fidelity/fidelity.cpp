@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -754,12 +753,30 @@ BreakCount countPhraseBreaks(const std::string &marked, const std::vector<std::s
     return c;
 }
 
+// Each phrase of the enhanced notation, "{KIND N ...} ... % words %", by
+// sentence: a phrase whose number ends in "$" closes its sentence.
 std::vector<std::vector<std::string>> enhancedSentences(const std::string &notation) {
-    static const std::regex phrase(R"(\{\S+ \d+(\$?)[^}]*\}[^%{]*% ([^%]*?) %)");
+    const std::string &n = notation;
     std::vector<std::vector<std::string>> out(1);
-    for (std::sregex_iterator m(notation.begin(), notation.end(), phrase), e; m != e; ++m) {
-        out.back().push_back((*m)[2].str());
-        if ((*m)[1].length() > 0) out.emplace_back();
+    const auto blank = [](char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; };
+    for (size_t at = n.find('{'); at != std::string::npos; at = n.find('{', at + 1)) {
+        size_t i = at + 1;
+        while (i < n.size() && !blank(n[i])) i++;
+        if (i == at + 1 || i >= n.size() || n[i] != ' ') continue;
+        size_t d = ++i;
+        while (d < n.size() && std::isdigit(static_cast<unsigned char>(n[d]))) d++;
+        if (d == i) continue;
+        const bool last = d < n.size() && n[d] == '$';
+        const size_t close = n.find('}', d);
+        if (close == std::string::npos) break;
+        size_t j = close + 1;
+        while (j < n.size() && n[j] != '%' && n[j] != '{') j++;
+        if (j + 1 >= n.size() || n[j] != '%' || n[j + 1] != ' ') continue;
+        const size_t words = j + 2, end = n.find('%', words);
+        if (end == std::string::npos || end == words || n[end - 1] != ' ') continue;
+        out.back().push_back(n.substr(words, end - 1 - words));
+        if (last) out.emplace_back();
+        at = end;
     }
     if (out.back().empty()) out.pop_back();
     return out;
