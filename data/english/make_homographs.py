@@ -70,7 +70,8 @@ ROOT_KEYS, WORD_KEYS = 56, 62
 # Pb_words, ally_words, tear's ter_words), and close, read by its letters and
 # neighbours (closely, close to): a kind of their own, in the root dictionary whatever
 # their frequency.
-NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear": "tear"}
+NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear": "tear",
+         "live": "live", "contrast": "contrast"}
 SETS = ["noun_verb_12", "noun_verb_10", "noun_verb_01", "noun_verb_21", "noun_verb_100",
         "verb_adj_100", "verb_adj_102"]
 

@@ -19,6 +19,7 @@
 #include "engdict_actions.h"
 #include "engdict_literals.h"
 #include "english_literals.h"
+#include "homograph_rules_a.h"
 #include "word_class_rules.h"
 
 using namespace rk;
@@ -303,8 +304,11 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                        reading(t.verb)),
                    seq(alt(begins(C::wind_up), begins(C::wind_head)), reading(t.noun)));
     };
+    Ptr x(p), y(p), z(p);
+    const homog_rules_a::Places placesA{g, rl, rr, wl, wr, pl, pr, nl, nr, ql, qr, x, y, z, t1};
     auto named = [&](auto reading) {
         return alt(
+            homog_rules_a::named(placesA, reading),
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
