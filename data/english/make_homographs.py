@@ -70,7 +70,11 @@ ROOT_KEYS, WORD_KEYS = 56, 62
 # Pb_words, ally_words, tear's ter_words), and close, read by its letters and
 # neighbours (closely, close to): a kind of their own, in the root dictionary whatever
 # their frequency.
-NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear": "tear"}
+# Reading, progress, separate and perfect are read first by their capital (the town),
+# the dialect (General American's only), their letters (separately) and their standing
+# alone (Perfect!), their festlex-cmu order kept: the noun's or adjective's reading first.
+NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear": "tear",
+         "reading": "capital", "progress": "dialect", "separate": "letter", "perfect": "interj"}
 SETS = ["noun_verb_12", "noun_verb_10", "noun_verb_01", "noun_verb_21", "noun_verb_100",
         "verb_adj_100", "verb_adj_102"]
 
