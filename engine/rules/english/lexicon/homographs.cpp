@@ -60,7 +60,9 @@ struct ClassReadings {
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_CAPITAL(d, n) t.marked.capital[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_DIALECT(d, n) HOMOG_NV(d, n) t.marked.dialect[n] = &E::d::A##n;
-#define HOMOG_LETTER(d, n) HOMOG_NV(d, n) t.marked.letter[n] = &E::d::A##n;
+// separate undecided keeps the verb's reading, as its class order had it.
+#define HOMOG_LETTER(d, n) \
+    t.marked.letter[n] = t.noun[n] = &E::d::A##n, t.verbNoun[n] = t.verb[n] = &E::d::B##n;
 #define HOMOG_INTERJ(d, n) \
     t.marked.interj[n] = t.adjVerb[n] = t.adj[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_VN(d, n) t.verbNoun[n] = t.verb[n] = &E::d::A##n, t.noun[n] = &E::d::B##n;

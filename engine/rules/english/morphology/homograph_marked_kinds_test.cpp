@@ -87,6 +87,7 @@ TEST(HomographMarkedKinds, SeparateByItsLetters) {
         {"separatelyx", 0, "verb", "s E p R e t", 8},
         {"they separate", 1, "verb", "s E p R e t"},
         {"a separate", 1, "noun", "s E p r x t"},
+        {"separate", 0, "", "s E p R e t"},
     });
 }
 
