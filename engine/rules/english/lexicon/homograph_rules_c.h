@@ -53,8 +53,9 @@ auto markedKinds(const Around &a, const MarkedReadings<N> &k, const rk::Lit *con
     auto toEnd = [&](const Lit &l) {
         return seq(scan_from(a.rr, kInp), lit(l), scan_position(a.t), same_place(kInp, a.t, a.wr));
     };
-    // The word is its phrase on its own (Perfect!).
-    auto alone = seq(atBoundary(a.wl, a.t), atBoundary(a.wr, a.t));
+    // The word is its phrase on its own (Perfect!, not Perfectly!): the
+    // root is the whole word.
+    auto alone = seq(same_place(kInp, a.rr, a.wr), atBoundary(a.wl, a.t), atBoundary(a.wr, a.t));
     return alt(
         seq(has_action_literal(k.capital), alt(seq(capital, reading(k.capital)), reading(second))),
         // Outside General American the rules read it; there the class

@@ -104,6 +104,7 @@ TEST(HomographMarkedKinds, PerfectAloneInItsPhrase) {
          true,
          {{0, 0}, {1, 1}},
          "interj/non/no/nonapp/0"},
+        {"perfectly", 0, "verb/-/sg", "p R f E k t", 7, true, {{0, 0}}, "verb/non/no/sg/0"},
         {"perfect it", 0, "verb/-/sg", "p R f E k t", -1, true, {{0, 1}}, "verb/non/no/sg/0"},
         {"a perfect day", 1, "adj/-/sg", "p R f I k t", -1, true, {{0, 2}}, "adj/non/no/sg/0"},
     });
