@@ -70,8 +70,13 @@ ROOT_KEYS, WORD_KEYS = 56, 62
 # Pb_words, ally_words, tear's ter_words), and close, read by its letters and
 # neighbours (closely, close to): a kind of their own, in the root dictionary whatever
 # their frequency.
+# Reading, progress, separate and perfect are read first by their capital (the town),
+# the dialect (General American's only), their letters (separately) and their standing
+# alone (Perfect!); the reading their test marks comes first.
 NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear": "tear",
-         "live": "live", "contrast": "contrast"}
+         "live": "live", "contrast": "contrast", "reading": "capital", "progress": "dialect",
+         "separate": "letter", "perfect": "interj"}
+MARKED_FIRST = {"capital": "noun", "dialect": "noun", "letter": "noun", "interj": "adj"}
 SETS = ["noun_verb_12", "noun_verb_10", "noun_verb_01", "noun_verb_21", "noun_verb_100",
         "verb_adj_100", "verb_adj_102"]
 
@@ -375,8 +380,10 @@ def write_dictionary(name, members, keys, symbol, default_of):
             # Two readings: the one an undecided class test takes first.
             if len(ordered) == 2 and w not in NAMED and default_of(w) == ordered[1][0]:
                 ordered = ordered[::-1]
-            phones = " | ".join(make_dictionaries.reading(r, symbol)[0] for _, r in ordered)
             kind = NAMED.get(w, "_".join(c for c, _ in ordered))
+            if kind in MARKED_FIRST:
+                ordered = sorted(ordered, key=lambda cr: cr[0] != MARKED_FIRST[kind])
+            phones = " | ".join(make_dictionaries.reading(r, symbol)[0] for _, r in ordered)
             # Readings stressed alike keep CMU's pattern: no class test decides it.
             stresses = {digits(r) for _, r in ordered}
             pattern = stresses.pop() if len(stresses) == 1 else "-"

@@ -20,6 +20,7 @@
 #include "engdict_literals.h"
 #include "english_literals.h"
 #include "homograph_rules_a.h"
+#include "homograph_rules_c.h"
 #include "word_class_rules.h"
 
 using namespace rk;
@@ -46,7 +47,8 @@ struct ClassReadings {
     const Lit *ally[N];
     const Lit *close[N];
     const Lit *tear[N];
-    int32_t pattern[N];  // readings stressed alike: CMU's pattern (0 none)
+    homograph_c::MarkedReadings<N> marked;  // read by capital, dialect, letters, alone
+    int32_t pattern[N];                     // readings stressed alike: CMU's pattern (0 none)
 };
 
 #define HOMOG_NV(d, n) t.nounVerb[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
@@ -57,6 +59,13 @@ struct ClassReadings {
 #define HOMOG_CLOSE(d, n) t.close[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_TEAR(d, n) t.tear[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
+#define HOMOG_CAPITAL(d, n) t.marked.capital[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_DIALECT(d, n) HOMOG_NV(d, n) t.marked.dialect[n] = &E::d::A##n;
+// separate undecided keeps the verb's reading, as its class order had it.
+#define HOMOG_LETTER(d, n) \
+    t.marked.letter[n] = t.noun[n] = &E::d::A##n, t.verbNoun[n] = t.verb[n] = &E::d::B##n;
+#define HOMOG_INTERJ(d, n) \
+    t.marked.interj[n] = t.adjVerb[n] = t.adj[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_VN(d, n) t.verbNoun[n] = t.verb[n] = &E::d::A##n, t.noun[n] = &E::d::B##n;
 #define HOMOG_AV(d, n) t.adjVerb[n] = t.adj[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_NA(d, n) t.nounAdj[n] = t.noun[n] = &E::d::A##n, t.adj[n] = &E::d::B##n;
@@ -75,6 +84,10 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_ALLY(HOMOG_ALLY)
     HOMOG_ROOTS_CLOSE(HOMOG_CLOSE)
     HOMOG_ROOTS_TEAR(HOMOG_TEAR)
+    HOMOG_ROOTS_CAPITAL(HOMOG_CAPITAL)
+    HOMOG_ROOTS_DIALECT(HOMOG_DIALECT)
+    HOMOG_ROOTS_LETTER(HOMOG_LETTER)
+    HOMOG_ROOTS_INTERJ(HOMOG_INTERJ)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -100,6 +113,10 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_CLOSE
 #undef HOMOG_TEAR
 #undef HOMOG_NVA
+#undef HOMOG_CAPITAL
+#undef HOMOG_DIALECT
+#undef HOMOG_LETTER
+#undef HOMOG_INTERJ
 
 constexpr auto kRoots = rootsTable();
 constexpr auto kWords = wordsTable();
@@ -309,6 +326,7 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
     auto named = [&](auto reading) {
         return alt(
             homog_rules_a::named(placesA, reading),
+            homograph_c::markedKinds({g, rl, rr, wl, wr, t1}, t.marked, t.verb, reading),
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
