@@ -82,6 +82,7 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
     using english_grammar::atBoundary;
     using english_grammar::cat;
     using english_grammar::catIn;
+    using english_grammar::endsWith;
     using english_grammar::kPhrase;
     using english_grammar::member;
     using english_grammar::nextWord;
@@ -289,12 +290,16 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
         // to his heart's content: the adjective's stress.
         test(root(L::S20),
              alt(seq(same_place(kInp, a2, we),
-                     scan_left_from(a1, kInp),
-                     alt(lit_back(L::S20A), lit_back(L::S20B)),
-                     lit_back(L::S20C),
-                     scan_position(t1),
-                     position_sync(t1, kInp, kWord),
-                     scan_left_from(t1, kWord),
+                     prevWord(ws, pl, pr),
+                     // hearts': the apostrophe stands after the word.
+                     alt(endsWith(pr, t1, t2, L::S20A),
+                         seq(scan_from(pr, kInp),
+                             is_char('\''),
+                             scan_position(t1),
+                             endsWith(t1, t1, t2, L::S20B))),
+                     endsWith(t1, ql, t2, L::S20C),
+                     same_place(kInp, ql, pl),
+                     scan_left_from(pl, kWord),
                      cat(wc::det),
                      sub(wsub::poss),
                      stressBy(2)),
