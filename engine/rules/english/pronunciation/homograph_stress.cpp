@@ -1,9 +1,11 @@
 // Homograph stress by word class: a root of the homograph stress sets takes
 // the stress its class calls for (record as a noun on its first syllable,
 // as a verb on its second), the class from the grammar's homograph tests;
-// an undecided test takes the set's default. The codes of
-// insert_eng_stress: 1 primary on the first syllable, 2 on the second, 3
-// primary then secondary, 4 secondary then primary.
+// an undecided test takes the set's default. Some roots are named alone,
+// with their neighbours deciding before the class where a phrase calls for
+// it (record player, he is invalid, to his heart's content, escort out).
+// The codes of insert_eng_stress: 1 primary on the first syllable, 2 on
+// the second, 3 primary then secondary, 4 secondary then primary.
 #include <mandarin/dict_numbers.h>
 #include <rules_english/grammar.h>
 #include <rulix/rulekit_scan.h>
