@@ -19,6 +19,7 @@
 #include "engdict_actions.h"
 #include "engdict_literals.h"
 #include "english_literals.h"
+#include "homograph_rules_b.h"
 #include "word_class_rules.h"
 
 using namespace rk;
@@ -45,6 +46,7 @@ struct ClassReadings {
     const Lit *ally[N];
     const Lit *close[N];
     const Lit *tear[N];
+    const Lit *use[N];
     int32_t pattern[N];  // readings stressed alike: CMU's pattern (0 none)
 };
 
@@ -55,6 +57,7 @@ struct ClassReadings {
 #define HOMOG_ALLY(d, n) t.ally[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_CLOSE(d, n) t.close[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_TEAR(d, n) t.tear[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_USE(d, n) t.use[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_VN(d, n) t.verbNoun[n] = t.verb[n] = &E::d::A##n, t.noun[n] = &E::d::B##n;
 #define HOMOG_AV(d, n) t.adjVerb[n] = t.adj[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
@@ -74,6 +77,7 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_ALLY(HOMOG_ALLY)
     HOMOG_ROOTS_CLOSE(HOMOG_CLOSE)
     HOMOG_ROOTS_TEAR(HOMOG_TEAR)
+    HOMOG_ROOTS_USE(HOMOG_USE)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -98,6 +102,7 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_ALLY
 #undef HOMOG_CLOSE
 #undef HOMOG_TEAR
+#undef HOMOG_USE
 #undef HOMOG_NVA
 
 constexpr auto kRoots = rootsTable();
@@ -303,8 +308,11 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                        reading(t.verb)),
                    seq(alt(begins(C::wind_up), begins(C::wind_head)), reading(t.noun)));
     };
+    const homograph_rules_b::Place place{g, rl, rr, wl, wr, nl, nr, pl, pr, ql, qr, t1};
     auto named = [&](auto reading) {
         return alt(
+            seq(has_action_literal(t.use),
+                homograph_rules_b::useRules(place, reading, t.verb, t.noun)),
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),

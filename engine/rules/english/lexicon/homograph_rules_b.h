@@ -1,0 +1,111 @@
+// The rule lists of homograph roots read by their own letters and
+// neighbours, beside the ones homographs.cpp keeps: each list returns the
+// element that chooses and inserts a reading, first rule first. Private to
+// homographs.cpp.
+#ifndef ENGLISH_LEXICON_HOMOGRAPH_RULES_B_H
+#define ENGLISH_LEXICON_HOMOGRAPH_RULES_B_H
+
+#include <mandarin/engine_instance.h>
+#include <rules_english/grammar.h>
+#include <rulix/rulekit_place.h>
+#include <rulix/rulekit_scan.h>
+#include <rulix/rulekit_text.h>
+
+#include "../grammar/word_class_rules.h"
+#include "english_literals.h"
+
+namespace homograph_rules_b {
+
+using namespace english_grammar;
+
+// What a list works on: the root rl..rr in its word wl..wr, the
+// neighbours' syncs it computes (next nl..nr, previous pl..pr, the one
+// before ql..qr) and a spare position t.
+struct Place {
+    RuleGlobals &g;
+    VarStruct *rl, *rr, *wl, *wr;
+    VarStruct *nl, *nr, *pl, *pr, *ql, *qr, *t;
+};
+
+// use: the verb's z (A) against the noun's s (B). A past form keeps z
+// (used, unused, is used to make) but for the habit's s before to (used
+// to); -ing and -r keep z (using, user, users), -less, -fulness (a noun),
+// -ful the noun's s (useless, usefulness, useful); a plural noun s (the
+// uses). Before a
+// determiner the verb (use the); opening its phrase, the noun before a
+// boundary, an auxiliary, a verb or of (use of force), else the command's
+// verb (use it); after a preposition, or a demonstrative or quantifier that
+// follows one, the noun (in use, for this use); then the class test, the
+// verb by default.
+template <class Reading, class Readings>
+auto useRules(const Place &c, Reading reading, const Readings &verb, const Readings &noun) {
+    namespace C = english::L::homog_roots;
+    using namespace rk;
+    auto is = [&](VarStruct *pos) { return equal(&c.g.homog_pos, pos); };
+    auto own = [&](auto test) { return seq(scan_from(c.wl, kWord), test); };
+    auto next = [&] { return nextWord(c.wr, c.nl, c.nr, true); };
+    auto prev = [&] { return prevWord(c.wl, c.pl, c.pr, true); };
+    auto verbMark = [&] { return markOn(c.wl, c.wr, fld::word::category, wc::verb); };
+    auto nounMark = [&] { return markOn(c.wl, c.wr, fld::word::category, wc::noun); };
+    auto whole = [&] { return seq(same_place(kInp, c.rl, c.wl), same_place(kInp, c.rr, c.wr)); };
+    // The letters right after the root.
+    auto after = [&](const Lit &l) { return seq(scan_from(c.rr, kInp), lit(l)); };
+    // A be word, with only adverbs and negations after it, before the word.
+    auto beBefore = [&] {
+        return seq(toPrev(c.wl, true),
+                   greedy(0, seq(catIn({wc::adv, wc::not_}), pass_token())),
+                   sub(wsub::be));
+    };
+    auto pastForm =
+        alt(seq(no(same_place(kInp, c.rl, c.wl)), reading(verb)),
+            seq(beBefore(), next(), scan_from(c.nl, kWord), sub(wsub::inf), reading(verb)),
+            seq(next(), exactly(c.nl, c.nr, c.t, C::use_to), reading(noun)),
+            reading(verb));
+    // A phrase boundary, an auxiliary, a verb or of after the word.
+    auto endsOrLinks = alt(atBoundary(c.wr, c.t),
+                           seq(toNext(c.wr, true), alt(catIn({wc::aux, wc::verb}), sub(wsub::of))));
+    auto prepNot = [&](std::initializer_list<int> subs) {
+        return seq(cat(wc::prep), no(subIn(subs)));
+    };
+    return alt(
+        seq(own(sub(wsub::ed)), pastForm),
+        seq(own(sub(wsub::ing)), reading(verb)),
+        seq(scan_from(c.rr, kInp),
+            opt(lit(C::plural_s)),
+            scan_position(c.t),
+            same_place(kInp, c.t, c.wr),
+            own(catIn({wc::noun, wc::adj, wc::noun_adj})),
+            reading(noun)),
+        seq(after(C::use_er),
+            alt(seq(scan_position(c.t), position_sync(c.t, kInp, kMorph)),
+                seq(opt(lit(C::plural_s)), scan_position(c.t), same_place(kInp, c.t, c.wr))),
+            reading(verb)),
+        seq(alt(after(C::use_less), seq(after(C::use_fulness), nounMark()), after(C::use_ful)),
+            reading(noun)),
+        seq(next(),
+            scan_from(c.nl, kWord),
+            cat(wc::det),
+            no(subIn({wsub::foreign, wsub::poss})),
+            reading(verb),
+            verbMark()),
+        seq(whole(),
+            atBoundary(c.wl, c.t),
+            alt(seq(endsOrLinks, reading(noun), nounMark()), seq(reading(verb), verbMark()))),
+        seq(alt(seq(prev(),
+                    scan_from(c.pl, kWord),
+                    alt(seq(cat(wc::dem), contr(wk::no)), cat(wc::quant)),
+                    toPrev(c.pl, true),
+                    prepNot({wsub::lik, wsub::foreign})),
+                seq(toPrev(c.wl, true), prepNot({wsub::lik, wsub::foreign, wsub::inf}))),
+            reading(noun),
+            nounMark()),
+        seq(call_ignoring(test_noun_verb, c.rl, c.rr),
+            is(&c.g.pos_noun),
+            reading(noun),
+            nounMark()),
+        reading(verb));
+}
+
+}  // namespace homograph_rules_b
+
+#endif
