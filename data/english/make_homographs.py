@@ -67,11 +67,11 @@ SUFFIXES = ("ing", "ed", "es", "s")
 SENSE_CLASS = {"1": "noun", "2": "verb", "3": "adj", "5": "adj"}
 ROOT_KEYS, WORD_KEYS = 56, 62
 # The roots whose action reads its own context sets (wind_words, leading_words and
-# Pb_words, ally_words, tear's ter_words), and close and use, read by their letters
-# and neighbours (closely, close to; used to, useful): a kind of their own, in the root
-# dictionary whatever their frequency.
+# Pb_words, ally_words, tear's ter_words), and close, use and desert, read by their
+# letters and neighbours (closely, close to; used to, useful; in the desert, deserts
+# of): a kind of their own, in the root dictionary whatever their frequency.
 NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear": "tear",
-         "use": "use"}
+         "use": "use", "desert": "desert"}
 SETS = ["noun_verb_12", "noun_verb_10", "noun_verb_01", "noun_verb_21", "noun_verb_100",
         "verb_adj_100", "verb_adj_102"]
 

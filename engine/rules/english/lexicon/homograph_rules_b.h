@@ -106,6 +106,39 @@ auto useRules(const Place &c, Reading reading, const Readings &verb, const Readi
         reading(verb));
 }
 
+// desert: the dry land's d E z R t (A) against the leaving's, and the
+// deserved's, d I z R t (B). A noun closing its phrase straight after a
+// preposition (lost in deserts.), or after a preposition and a noun that
+// closes the phrase before, is the land; a noun before a preposition or a
+// noun phrase the deserved (deserts of, deserts the); a noun not after a
+// preposition opening its phrase the land (the desert is here); the rest B.
+template <class Reading, class Readings>
+auto desertRules(const Place &c, Reading reading, const Readings &land, const Readings &deserved) {
+    using namespace rk;
+    auto own = [&](auto test) { return seq(scan_from(c.wl, kWord), test); };
+    auto prepBefore = [&](VarStruct *at) { return seq(toPrev(at, true), cat(wc::prep)); };
+    // A noun before the word that closed its phrase would stand past the
+    // phrase boundary, where this procedure's scans stop: the noun is the
+    // word itself.
+    auto closesPhrase = seq(own(cat(wc::noun)), atBoundary(c.wr, c.t), prepBefore(c.wl));
+    // A preposition that opens the word's phrase, right before it.
+    auto phraseInitialPrep = seq(prevWord(c.wl, c.pl, c.pr, true),
+                                 scan_from(c.pl, kWord),
+                                 cat(wc::prep),
+                                 atBoundary(c.pl, c.t));
+    return alt(seq(closesPhrase, reading(land)),
+               // The root with the next word in noun_compounds2: the span's right
+               // end is a position nothing sets, so the look-up has no span and
+               // this rule never holds. Kept in its place; reading desert rose as
+               // a compound would need the span to end at the next word's end.
+               seq(nextWord(c.wr, c.nl, c.nr, true), backtrack()),
+               seq(own(cat(wc::noun)),
+                   alt(seq(toNext(c.wr, true), cat(wc::prep)), call(begins_noun_phrase, c.rr)),
+                   reading(deserved)),
+               seq(own(cat(wc::noun)), no(phraseInitialPrep), reading(land)),
+               reading(deserved));
+}
+
 }  // namespace homograph_rules_b
 
 #endif

@@ -47,6 +47,7 @@ struct ClassReadings {
     const Lit *close[N];
     const Lit *tear[N];
     const Lit *use[N];
+    const Lit *desert[N];
     int32_t pattern[N];  // readings stressed alike: CMU's pattern (0 none)
 };
 
@@ -58,6 +59,7 @@ struct ClassReadings {
 #define HOMOG_CLOSE(d, n) t.close[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_TEAR(d, n) t.tear[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_USE(d, n) t.use[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_DESERT(d, n) t.desert[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_VN(d, n) t.verbNoun[n] = t.verb[n] = &E::d::A##n, t.noun[n] = &E::d::B##n;
 #define HOMOG_AV(d, n) t.adjVerb[n] = t.adj[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
@@ -78,6 +80,7 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_CLOSE(HOMOG_CLOSE)
     HOMOG_ROOTS_TEAR(HOMOG_TEAR)
     HOMOG_ROOTS_USE(HOMOG_USE)
+    HOMOG_ROOTS_DESERT(HOMOG_DESERT)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -103,6 +106,7 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_CLOSE
 #undef HOMOG_TEAR
 #undef HOMOG_USE
+#undef HOMOG_DESERT
 #undef HOMOG_NVA
 
 constexpr auto kRoots = rootsTable();
@@ -313,6 +317,8 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
         return alt(
             seq(has_action_literal(t.use),
                 homograph_rules_b::useRules(place, reading, t.verb, t.noun)),
+            seq(has_action_literal(t.desert),
+                homograph_rules_b::desertRules(place, reading, t.noun, t.verb)),
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
