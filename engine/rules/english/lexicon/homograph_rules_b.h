@@ -37,6 +37,15 @@ struct Place {
 // verb (use it); after a preposition, or a demonstrative or quantifier that
 // follows one, the noun (in use, for this use); then the class test, the
 // verb by default.
+// The word is a noun; with the word classes' passes off a noun-verb word
+// after a determiner is still undecided, and the determiner makes it the
+// noun (the use, the desert).
+inline auto nounHere(const Place &c, std::initializer_list<int> nouns) {
+    using namespace rk;
+    return alt(seq(scan_from(c.wl, kWord), catIn(nouns)),
+               seq(scan_from(c.wl, kWord), cat(wc::noun_verb), toPrev(c.wl, true), cat(wc::det)));
+}
+
 template <class Reading, class Readings>
 auto useRules(const Place &c, Reading reading, const Readings &verb, const Readings &noun) {
     namespace C = english::L::homog_roots;
@@ -74,7 +83,7 @@ auto useRules(const Place &c, Reading reading, const Readings &verb, const Readi
             opt(lit(C::plural_s)),
             scan_position(c.t),
             same_place(kInp, c.t, c.wr),
-            own(catIn({wc::noun, wc::adj, wc::noun_adj})),
+            nounHere(c, {wc::noun, wc::adj, wc::noun_adj}),
             reading(noun)),
         seq(after(C::use_er),
             alt(seq(scan_position(c.t), position_sync(c.t, kInp, kMorph)),
@@ -108,8 +117,7 @@ auto useRules(const Place &c, Reading reading, const Readings &verb, const Readi
 
 // desert: the dry land's d E z R t (A) against the leaving's, and the
 // deserved's, d I z R t (B). A noun closing its phrase straight after a
-// preposition (lost in deserts.), or after a preposition and a noun that
-// closes the phrase before, is the land; a noun before a preposition or a
+// preposition (lost in deserts.) is the land; a noun before a preposition or a
 // noun phrase the deserved (deserts of, deserts the); a noun not after a
 // preposition opening its phrase the land (the desert is here); the rest B.
 template <class Reading, class Readings>
@@ -126,17 +134,21 @@ auto desertRules(const Place &c, Reading reading, const Readings &land, const Re
                                  scan_from(c.pl, kWord),
                                  cat(wc::prep),
                                  atBoundary(c.pl, c.t));
-    return alt(seq(closesPhrase, reading(land)),
+    // Each reading stands for its class in the stress that follows: the
+    // deserved's stress is the verb's.
+    auto landR = [&] { return seq(reading(land), put(&c.g.homog_pos, &c.g.pos_noun)); };
+    auto deservedR = [&] { return seq(reading(deserved), put(&c.g.homog_pos, &c.g.pos_verb)); };
+    return alt(seq(closesPhrase, landR()),
                // The root with the next word in noun_compounds2: the span's right
                // end is a position nothing sets, so the look-up has no span and
                // this rule never holds. Kept in its place; reading desert rose as
                // a compound would need the span to end at the next word's end.
                seq(nextWord(c.wr, c.nl, c.nr, true), backtrack()),
-               seq(own(cat(wc::noun)),
+               seq(nounHere(c, {wc::noun}),
                    alt(seq(toNext(c.wr, true), cat(wc::prep)), call(begins_noun_phrase, c.rr)),
-                   reading(deserved)),
-               seq(own(cat(wc::noun)), no(phraseInitialPrep), reading(land)),
-               reading(deserved));
+                   deservedR()),
+               seq(nounHere(c, {wc::noun}), no(phraseInitialPrep), landR()),
+               deservedR());
 }
 
 }  // namespace homograph_rules_b

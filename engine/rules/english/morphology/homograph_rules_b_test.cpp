@@ -78,6 +78,9 @@ TEST(HomographRuleLists, UseByItsFormLettersAndNeighbours) {
         // A noun or adjective, with or without its plural s.
         {"the uses", 1, {{1, "noun"}}, 4, 7, "y u s"},
         {"the use", 1, {{1, "adj"}}, -1, -1, "y u s"},
+        // Still undecided, after a determiner: the noun.
+        {"the use", 1, {{0, "det/def"}, {1, "noun_verb"}}, -1, -1, "y u s"},
+        {"they use", 1, {{1, "noun_verb"}}, -1, -1, "y u z"},
         // -er to a morph boundary or the word's end; -less, -fulness (a
         // noun), -ful.
         {"user", 0, {{0, "noun"}}, 0, 3, "y u z", nullptr, {}, true},
@@ -131,6 +134,12 @@ TEST(HomographRuleLists, DesertByItsPhraseAndNeighbours) {
          "desert rose"},
         {"the desert of", 1, {{1, "noun"}, {2, "prep"}}, -1, -1, "d I z R t"},
         {"the desert is", 1, {{1, "noun"}, {2, "aux/be"}}, -1, -1, "d E z R t"},
+        {"the desert is",
+         1,
+         {{0, "det/def"}, {1, "noun_verb"}, {2, "aux/be"}},
+         -1,
+         -1,
+         "d E z R t"},
         // A noun right after a preposition opening its phrase; not a noun.
         {"in desert is",
          1,
