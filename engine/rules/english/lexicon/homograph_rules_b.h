@@ -134,11 +134,7 @@ auto desertRules(const Place &c, Reading reading, const Readings &land, const Re
                                  scan_from(c.pl, kWord),
                                  cat(wc::prep),
                                  atBoundary(c.pl, c.t));
-    // Each reading stands for its class in the stress that follows: the
-    // deserved's stress is the verb's.
-    auto landR = [&] { return seq(reading(land), put(&c.g.homog_pos, &c.g.pos_noun)); };
-    auto deservedR = [&] { return seq(reading(deserved), put(&c.g.homog_pos, &c.g.pos_verb)); };
-    return alt(seq(closesPhrase, landR()),
+    return alt(seq(closesPhrase, reading(land)),
                // The root with the next word in noun_compounds2: the span's right
                // end is a position nothing sets, so the look-up has no span and
                // this rule never holds. Kept in its place; reading desert rose as
@@ -146,9 +142,9 @@ auto desertRules(const Place &c, Reading reading, const Readings &land, const Re
                seq(nextWord(c.wr, c.nl, c.nr, true), backtrack()),
                seq(nounHere(c, {wc::noun}),
                    alt(seq(toNext(c.wr, true), cat(wc::prep)), call(begins_noun_phrase, c.rr)),
-                   deservedR()),
-               seq(nounHere(c, {wc::noun}), no(phraseInitialPrep), landR()),
-               deservedR());
+                   reading(deserved)),
+               seq(nounHere(c, {wc::noun}), no(phraseInitialPrep), reading(land)),
+               reading(deserved));
 }
 
 }  // namespace homograph_rules_b
