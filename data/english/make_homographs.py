@@ -67,15 +67,15 @@ SUFFIXES = ("ing", "ed", "es", "s")
 SENSE_CLASS = {"1": "noun", "2": "verb", "3": "adj", "5": "adj"}
 ROOT_KEYS, WORD_KEYS = 56, 62
 # The roots whose action reads its own context sets (wind_words, leading_words and
-# Pb_words, ally_words, tear's ter_words), and close, read by its letters and
-# neighbours (closely, close to): a kind of their own, in the root dictionary whatever
-# their frequency.
+# Pb_words, ally_words, tear's ter_words), and close, use and desert, read by their
+# letters and neighbours (closely, close to; used to, useful; in the desert, deserts
+# of): a kind of their own, in the root dictionary whatever their frequency.
 # Reading, progress, separate and perfect are read first by their capital (the town),
 # the dialect (General American's only), their letters (separately) and their standing
 # alone (Perfect!); the reading their test marks comes first.
 NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear": "tear",
-         "live": "live", "contrast": "contrast", "reading": "capital", "progress": "dialect",
-         "separate": "letter", "perfect": "interj"}
+         "use": "use", "desert": "desert", "live": "live", "contrast": "contrast",
+         "reading": "capital", "progress": "dialect", "separate": "letter", "perfect": "interj"}
 MARKED_FIRST = {"capital": "noun", "dialect": "noun", "letter": "noun", "interj": "adj"}
 SETS = ["noun_verb_12", "noun_verb_10", "noun_verb_01", "noun_verb_21", "noun_verb_100",
         "verb_adj_100", "verb_adj_102"]

@@ -21,6 +21,7 @@
 #include "english_literals.h"
 #include "homograph_rules_a.h"
 #include "homograph_rules_c.h"
+#include "homograph_rules_b.h"
 #include "word_class_rules.h"
 
 using namespace rk;
@@ -47,6 +48,8 @@ struct ClassReadings {
     const Lit *ally[N];
     const Lit *close[N];
     const Lit *tear[N];
+    const Lit *use[N];
+    const Lit *desert[N];
     homograph_c::MarkedReadings<N> marked;  // read by capital, dialect, letters, alone
     int32_t pattern[N];                     // readings stressed alike: CMU's pattern (0 none)
 };
@@ -58,6 +61,8 @@ struct ClassReadings {
 #define HOMOG_ALLY(d, n) t.ally[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_CLOSE(d, n) t.close[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_TEAR(d, n) t.tear[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_USE(d, n) t.use[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_DESERT(d, n) t.desert[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_CAPITAL(d, n) t.marked.capital[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_DIALECT(d, n) HOMOG_NV(d, n) t.marked.dialect[n] = &E::d::A##n;
@@ -88,6 +93,8 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_DIALECT(HOMOG_DIALECT)
     HOMOG_ROOTS_LETTER(HOMOG_LETTER)
     HOMOG_ROOTS_INTERJ(HOMOG_INTERJ)
+    HOMOG_ROOTS_USE(HOMOG_USE)
+    HOMOG_ROOTS_DESERT(HOMOG_DESERT)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -112,6 +119,8 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_ALLY
 #undef HOMOG_CLOSE
 #undef HOMOG_TEAR
+#undef HOMOG_USE
+#undef HOMOG_DESERT
 #undef HOMOG_NVA
 #undef HOMOG_CAPITAL
 #undef HOMOG_DIALECT
@@ -323,10 +332,15 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
     };
     Ptr x(p), y(p), z(p);
     const homog_rules_a::Places placesA{g, rl, rr, wl, wr, pl, pr, nl, nr, ql, qr, x, y, z, t1};
+    const homograph_rules_b::Place place{g, rl, rr, wl, wr, nl, nr, pl, pr, ql, qr, t1};
     auto named = [&](auto reading) {
         return alt(
             homog_rules_a::named(placesA, reading),
             homograph_c::markedKinds({g, rl, rr, wl, wr, t1}, t.marked, t.verb, reading),
+            seq(has_action_literal(t.use),
+                homograph_rules_b::useRules(place, reading, t.verb, t.noun)),
+            seq(has_action_literal(t.desert),
+                homograph_rules_b::desertRules(place, reading, t.noun, t.verb)),
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
