@@ -20,8 +20,8 @@
 #include "engdict_literals.h"
 #include "english_literals.h"
 #include "homograph_rules_a.h"
-#include "homograph_rules_c.h"
 #include "homograph_rules_b.h"
+#include "homograph_rules_c.h"
 #include "word_class_rules.h"
 
 using namespace rk;
