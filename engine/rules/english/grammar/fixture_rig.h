@@ -40,6 +40,18 @@ struct Fixture : Sentence {
     }
     RObj leftSync(size_t i) const { return rxLeftOf(rx, words.at(i), stm::word); }
     RObj rightSync(size_t i) const { return rxRightOf(rx, words.at(i), stm::word); }
+    // The phone names from `from` on, up to `to` or the stream's end,
+    // blank-separated: a root's phones when the word's end has none.
+    std::string phonesUpTo(RObj from, RObj to) const {
+        std::string out;
+        for (RObj o = from; o && o != to; o = rxRightOf(rx, o, stm::phone)) {
+            if (rxIsSync(o)) continue;
+            const int v = rulixGetField(stm::phone, 0, TFLDS(o));
+            out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
+        }
+        return out;
+    }
+    std::string phonesUpTo(size_t i) const { return phonesUpTo(leftSync(i), rightSync(i)); }
     // A pointer argument at a sync.
     VarStruct *ptr(RObj at) {
         ptrs.emplace_back();

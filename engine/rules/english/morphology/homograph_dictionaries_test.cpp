@@ -20,18 +20,6 @@ namespace st = dict_no::set;
 
 using HomogTags = std::vector<std::pair<size_t, const char *>>;
 
-// The phone names between word i's syncs.
-std::string homogPhones(english_categories::Fixture &f, size_t i) {
-    std::string out;
-    RObj end = f.rightSync(i);
-    for (RObj o = f.leftSync(i); o && o != end; o = rxRightOf(f.rx, o, stm::phone)) {
-        if (rxIsSync(o)) continue;
-        const int v = rulixGetField(stm::phone, 0, TFLDS(o));
-        out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
-    }
-    return out;
-}
-
 struct HomogCase {
     const char *text;
     size_t word;
@@ -51,7 +39,7 @@ void runHomogRoots(const std::vector<HomogCase> &cases) {
         english_test::TestSet set(f.rx, c.set >= 0 ? c.set : st::wind_words, members);
         VarStruct *l = f.left(c.word), *r = f.right(c.word);
         EXPECT_EQ(homog_roots(f.rx, l, r, f.left(c.word), f.right(c.word)), 0) << c.text;
-        EXPECT_EQ(homogPhones(f, c.word), c.phones) << c.text;
+        EXPECT_EQ(f.phonesUpTo(c.word), c.phones) << c.text;
     }
 }
 
@@ -140,7 +128,7 @@ TEST(HomographDictionaries, CloseByItsLettersAndNeighbours) {
         english_categories::Fixture f(c.word);
         f.tag(0, "adj");
         EXPECT_EQ(homog_roots(f.rx, f.left(0), f.ptr(f.at(5)), f.left(0), f.right(0)), 0);
-        EXPECT_EQ(homogPhones(f, 0), c.phones) << c.word;
+        EXPECT_EQ(f.phonesUpTo(0), c.phones) << c.word;
     }
 }
 
@@ -171,7 +159,7 @@ TEST(HomographDictionaries, WindByItsLetters) {
         f.tag(0, c.tag);
         VarStruct *rl = f.ptr(f.at(c.rootStart)), *rr = f.ptr(f.at(c.rootEnd));
         EXPECT_EQ(homog_roots(f.rx, rl, rr, f.left(0), f.right(0)), 0) << c.word;
-        EXPECT_EQ(homogPhones(f, 0), c.phones) << c.word;
+        EXPECT_EQ(f.phonesUpTo(0), c.phones) << c.word;
     }
 }
 
@@ -220,7 +208,7 @@ TEST(HomographDictionaries, LeadMarksByItsReading) {
         english_test::TestSet set(f.rx, c.set >= 0 ? c.set : st::wind_words, members);
         VarStruct *l = f.left(c.word);
         EXPECT_EQ(homog_roots(f.rx, l, f.ptr(f.at(c.rootEnd)), l, f.right(c.word)), 0) << c.text;
-        EXPECT_EQ(homogPhones(f, c.word), c.phones) << c.text;
+        EXPECT_EQ(f.phonesUpTo(c.word), c.phones) << c.text;
         EXPECT_EQ(f.category(c.word), c.category) << c.text;
         EXPECT_EQ(f.name(c.word, fld::word::number), c.number) << c.text;
     }
@@ -234,13 +222,13 @@ TEST(HomographDictionaries, ARootInsideItsWord) {
         f.analyse(0);
         univ::setShort(f.g().gcat_pass, 0);
         EXPECT_EQ(homog_roots(f.rx, f.left(0), f.ptr(f.at(4)), f.left(0), f.right(0)), 0);
-        EXPECT_EQ(homogPhones(f, 0), "l i d I G");
+        EXPECT_EQ(f.phonesUpTo(0), "l i d I G");
     }
     {
         english_categories::Fixture f("allying");
         f.g().dict_stress_pattern.value.l = 0;
         EXPECT_EQ(homog_roots(f.rx, f.left(0), f.ptr(f.at(4)), f.left(0), f.right(0)), 0);
-        EXPECT_EQ(homogPhones(f, 0), "x l Y");
+        EXPECT_EQ(f.phonesUpTo(0), "x l Y");
         EXPECT_EQ(f.g().dict_stress_pattern.value.l, 1);
     }
 }
@@ -263,7 +251,7 @@ TEST(HomographDictionaries, WholeWords) {
         english_categories::Fixture f(c.text);
         f.tag(c.word, c.tag);
         EXPECT_EQ(eng_homog_words(f.rx, f.left(c.word), f.right(c.word)), 0) << c.text;
-        EXPECT_EQ(homogPhones(f, c.word), c.phones) << c.text << " " << c.tag;
+        EXPECT_EQ(f.phonesUpTo(c.word), c.phones) << c.text << " " << c.tag;
     }
 }
 
@@ -274,11 +262,11 @@ TEST(HomographDictionaries, TheCategoryPassAndAMiss) {
     univ::setShort(f.g().gcat_pass, 1);
     EXPECT_EQ(homog_roots(f.rx, f.left(0), f.right(0), f.left(0), f.right(0)), 0);
     EXPECT_EQ(eng_homog_words(f.rx, f.left(0), f.right(0)), 94);
-    EXPECT_EQ(homogPhones(f, 0), "");
+    EXPECT_EQ(f.phonesUpTo(0), "");
     univ::setShort(f.g().gcat_pass, 0);
     EXPECT_EQ(homog_roots(f.rx, f.left(1), f.right(1), f.left(1), f.right(1)), 94);
     EXPECT_EQ(eng_homog_words(f.rx, f.left(1), f.right(1)), 94);
-    EXPECT_EQ(homogPhones(f, 1), "");
+    EXPECT_EQ(f.phonesUpTo(1), "");
 }
 
 // The chains: the roots' look-up reaches homog_roots after every other root
@@ -289,9 +277,9 @@ TEST(HomographDictionaries, TheChainsReachThemLast) {
     f.tag(2, "noun");
     init_eng_morph_vars(f.rx);
     EXPECT_EQ(eng_internal_dict_lookup(f.rx, f.left(1), f.right(1)), 0);
-    EXPECT_EQ(homogPhones(f, 1), "r x k c r d");
+    EXPECT_EQ(f.phonesUpTo(1), "r x k c r d");
     EXPECT_EQ(eng_words_dict_lookup(f.rx, f.left(2), f.right(2)), 0);
-    EXPECT_EQ(homogPhones(f, 2), "l Y v z");
+    EXPECT_EQ(f.phonesUpTo(2), "l Y v z");
 }
 
 }  // namespace

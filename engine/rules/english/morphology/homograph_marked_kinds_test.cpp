@@ -24,18 +24,6 @@ struct MarkedCase {
     const char *after = nullptr;                          // the word's fields afterwards
 };
 
-// The phone names over the root (from the word's start to `end`).
-std::string rootPhones(english_categories::Fixture &f, size_t i, RObj end) {
-    std::string out;
-    for (RObj o = rxRightOf(f.rx, f.leftSync(i), stm::phone); o && o != end;
-         o = rxRightOf(f.rx, o, stm::phone)) {
-        if (rxIsSync(o)) continue;
-        const int v = rulixGetField(stm::phone, 0, TFLDS(o));
-        out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
-    }
-    return out;
-}
-
 void runMarked(const std::vector<MarkedCase> &cases) {
     for (const MarkedCase &c : cases) {
         english_categories::Fixture f(c.text);
@@ -45,8 +33,9 @@ void runMarked(const std::vector<MarkedCase> &cases) {
         VarStruct *rr = c.rootEnd < 0 ? f.right(c.word) : f.ptr(f.at(c.rootEnd));
         EXPECT_EQ(homog_roots(f.rx, f.left(c.word), rr, f.left(c.word), f.right(c.word)), 0)
             << c.text;
-        EXPECT_EQ(c.rootEnd < 0 ? f.phones(c.word) : rootPhones(f, c.word, f.at(c.rootEnd)),
-                  c.phones)
+        EXPECT_EQ(
+            c.rootEnd < 0 ? f.phones(c.word) : f.phonesUpTo(f.leftSync(c.word), f.at(c.rootEnd)),
+            c.phones)
             << c.text;
         if (c.after) {
             EXPECT_EQ(f.fields(c.word), c.after) << c.text;

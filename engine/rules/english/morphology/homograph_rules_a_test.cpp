@@ -17,18 +17,6 @@ namespace {
 
 namespace st = dict_no::set;
 
-// The phone names from the root's start to word i's end.
-std::string rulePhones(english_categories::Fixture &f, size_t i) {
-    std::string out;
-    RObj end = f.rightSync(i);
-    for (RObj o = f.leftSync(i); o && o != end; o = rxRightOf(f.rx, o, stm::phone)) {
-        if (rxIsSync(o)) continue;
-        const int v = rulixGetField(stm::phone, 0, TFLDS(o));
-        out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
-    }
-    return out;
-}
-
 struct RuleRow {
     const char *text;
     size_t word;
@@ -62,7 +50,7 @@ void runRows(const std::vector<RuleRow> &rows) {
                   to = static_cast<int>(at + std::string(c.root).size());
         VarStruct *rl = f.ptr(f.at(from)), *rr = f.ptr(f.at(to));
         EXPECT_EQ(homog_roots(f.rx, rl, rr, f.left(c.word), f.right(c.word)), 0) << c.text;
-        EXPECT_EQ(rulePhones(f, c.word), c.phones) << c.text;
+        EXPECT_EQ(f.phonesUpTo(c.word), c.phones) << c.text;
         if (*c.category) {
             EXPECT_EQ(f.category(c.word), c.category) << c.text;
         }
@@ -151,7 +139,7 @@ TEST(HomographRuleLists, ContrastRuleByRule) {
         VarStruct *rl = f.ptr(f.at(at)), *rr = f.ptr(f.at(at + 8));
         f.g().dict_stress_pattern.value.l = 0;
         EXPECT_EQ(homog_roots(f.rx, rl, rr, f.left(c.word), f.right(c.word)), 0) << c.text;
-        EXPECT_EQ(rulePhones(f, c.word), c.phones) << c.text;
+        EXPECT_EQ(f.phonesUpTo(c.word), c.phones) << c.text;
         EXPECT_EQ(f.g().dict_stress_pattern.value.l, c.pattern) << c.text;
     }
 }

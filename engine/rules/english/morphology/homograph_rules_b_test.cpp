@@ -31,17 +31,6 @@ struct RuleCase {
     const char *member = "";
 };
 
-std::string rootPhones(english_categories::Fixture &f, size_t i) {
-    std::string out;
-    RObj end = f.rightSync(i);
-    for (RObj o = f.leftSync(i); o && o != end; o = rxRightOf(f.rx, o, stm::phone)) {
-        if (rxIsSync(o)) continue;
-        const int v = rulixGetField(stm::phone, 0, TFLDS(o));
-        out += (out.empty() ? "" : " ") + std::string(vstmtbl[stm::phone].fields[0].values[v]);
-    }
-    return out;
-}
-
 void runRules(const std::vector<RuleCase> &cases) {
     for (const RuleCase &c : cases) {
         english_categories::Fixture f(c.text);
@@ -57,7 +46,7 @@ void runRules(const std::vector<RuleCase> &cases) {
         VarStruct *l = c.rootStart < 0 ? f.left(c.word) : f.ptr(f.at(c.rootStart));
         VarStruct *r = c.rootEnd < 0 ? f.right(c.word) : f.ptr(f.at(c.rootEnd));
         EXPECT_EQ(homog_roots(f.rx, l, r, f.left(c.word), f.right(c.word)), 0) << c.text;
-        EXPECT_EQ(rootPhones(f, c.word), c.phones) << c.text;
+        EXPECT_EQ(f.phonesUpTo(c.word), c.phones) << c.text;
         if (c.category) {
             EXPECT_EQ(f.category(c.word), c.category) << c.text;
         }
