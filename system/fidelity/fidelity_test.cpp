@@ -113,14 +113,14 @@ TEST(Fidelity, SentencesAreReadAsTheTableSays) {
         std::printf("%s", wrong.c_str());
 }
 
-// An English word inside Chinese text: the engine has no English rules yet,
-// so the word itself is silent, but the words after it must still be read.
+// An English word inside Chinese text is read in its place, and the words
+// after it are read as they are.
 TEST(Fidelity, ForeignWordLeavesTheRestOfTheSentence) {
     Speaker speaker;
     ASSERT_TRUE(speaker.useBuffer());
     std::string notation = speaker.phonemes("我用iPhone打电话。");
     EXPECT_EQ(0, ulxProgStatus(speaker.h));
-    EXPECT_EQ("wo3 yong4 da3 dian4 hua4", spell(engineSyllables(notation))) << notation;
+    EXPECT_EQ("wo3 yong4 [en] da3 dian4 hua4", groupsOf(notation)) << notation;
 }
 
 // A long text's notation reaches the application whole, in messages of the

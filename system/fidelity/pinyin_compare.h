@@ -110,6 +110,23 @@ inline std::string spell(const std::vector<Syllable> &s) {
     return out;
 }
 
+// The notation's pinyin syllables in order with "[en]" in the place of
+// each English word (an English word read in more than one group, as
+// iPhone's letter and word, gives one "[en]").
+inline std::string groupsOf(const std::string &notation) {
+    std::string out;
+    for (size_t at = 0; (at = notation.find("`[", at)) != std::string::npos; at += 2) {
+        const size_t end = notation.find(']', at);
+        if (end == std::string::npos) break;
+        const bool pinyin = notation.compare(at + 2, 1, "+") == 0;
+        if (!pinyin && out.size() >= 4 && out.compare(out.size() - 4, 4, "[en]") == 0) continue;
+        const std::string g =
+            pinyin ? spell(engineSyllables(notation.substr(at, end + 1 - at))) : "[en]";
+        out += (out.empty() ? "" : " ") + g;
+    }
+    return out;
+}
+
 struct Score {
     int syllables = 0;     // expected syllables and extra ones produced
     int lettersRight = 0;  // aligned with the same letters
