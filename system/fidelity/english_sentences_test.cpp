@@ -248,3 +248,24 @@ TEST(EnglishInChinese, TheWordIsReadInItsPlaceAndHeard) {
 }
 
 }  // namespace english_sentences
+
+namespace english_sentences {
+
+// The README tells a new user what English does; no line of it may still
+// say that English words are silent or not spoken.
+TEST(Readme, SaysEnglishIsSpoken) {
+    std::ifstream in(std::string(TEST_SOURCE_DIR) + "/../../README.md");
+    ASSERT_TRUE(in.good());
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        std::string low;
+        for (char c : line) low += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_EQ(std::string::npos, low.find("silent")) << "README.md:" << n << ": " << line;
+        EXPECT_EQ(std::string::npos, low.find("not spoken")) << "README.md:" << n << ": " << line;
+    }
+    EXPECT_GT(n, 0);
+}
+
+}  // namespace english_sentences
