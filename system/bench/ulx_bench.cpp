@@ -11,6 +11,9 @@
 //                     ms_per_paragraph (flat in N when cost is linear)
 //   BM_English/N      N paragraphs of English sentences in phonetic
 //                     notation (the romanizer left out, as for pinyin)
+//   BM_EnglishSpelled/N  the same English paragraphs as spelled text,
+//                     through the character instance (the romanizer hands
+//                     all-Latin text to the English rules)
 //   BM_Mixed/N        the Chinese paragraphs with English notation words
 //                     in them (characters, through the romanizer)
 //                     (the system ini lets no annotation of the
@@ -52,6 +55,10 @@ const char *const kParagraphEnglish =
     "`[t0x.d1e]. `[D0x] `[s1Hn] `[w0Hz] `[br1Yt], `[x0nd] `[D0x] `[tr1iz] `[w0R] `[gr1in]. "
     "`[k1Idz] `[pl1ed] `[1cn] `[D0x] `[gr1As], `[x0nd] `[1old] `[p1i.0pxl] `[s1At] `[1In] "
     "`[D0x] `[S1ed].";
+// The same sentences as spelled text.
+const char *const kParagraphEnglishSpelled =
+    "The cat sat on the mat. We went to the park today. The sun was bright, and the trees "
+    "were green. Kids played on the grass, and old people sat in the shade.";
 // The Chinese paragraph with English words in notation in it.
 const char *const kParagraphMixed =
     "今天天气很好，我们一起去`[p1ark]散步。公园里有很多人，孩子们在`[gr1As]上玩，"
@@ -125,6 +132,10 @@ void BM_English(benchmark::State &state) {
     speak(state, system_speaker::kPinyin, kParagraphEnglish, nullptr);
 }
 
+void BM_EnglishSpelled(benchmark::State &state) {
+    speak(state, system_speaker::kCharacters, kParagraphEnglishSpelled, nullptr);
+}
+
 void BM_Mixed(benchmark::State &state) {
     speak(state, system_speaker::kCharacters, kParagraphMixed, kParagraphMixed);
 }
@@ -150,6 +161,7 @@ void BM_KlattAlone(benchmark::State &state) {
 BENCHMARK(BM_Characters)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pinyin)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_English)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnglishSpelled)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Mixed)->Arg(1)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstBlock)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_InstanceMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
