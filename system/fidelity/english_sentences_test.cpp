@@ -132,19 +132,23 @@ Heard hear(const std::string &text) {
     EXPECT_TRUE(s.speak(text)) << text;
     h.status = s.status();
     h.samples = s.samples();
-    // A word's index message comes after its samples (the engine reports a
-    // word once it is sounded): word i runs from the message before it to
-    // its own. Messages with no samples before them belong to no word of
-    // the text.
-    std::vector<long> ends;
-    for (const Message &m : s.messages())
-        if (m.message == ulxWordIndexMessage && m.samples > 0) ends.push_back(m.samples);
+    // A word runs from its word index message to the next (the last one
+    // to the end). The first text an instance speaks gets a run of
+    // messages before its first word, all at sample 0: only the last of
+    // them starts a word.
+    std::vector<long> starts;
+    for (const Message &m : s.messages()) {
+        if (m.message != ulxWordIndexMessage) continue;
+        if (!starts.empty() && starts.back() == 0 && m.samples == 0) starts.pop_back();
+        starts.push_back(m.samples);
+    }
     std::vector<double> x(h.samples.begin(), h.samples.end());
+    const long total = static_cast<long>(x.size());
     double loudest = 0;
-    for (size_t i = 0; i < ends.size(); ++i) {
+    for (size_t i = 0; i < starts.size(); ++i) {
         Word w;
-        w.from = i ? ends[i - 1] : 0;
-        w.to = std::max(w.from, std::min<long>(ends[i], static_cast<long>(x.size())));
+        w.from = std::min(starts[i], total);
+        w.to = std::max(w.from, std::min(i + 1 < starts.size() ? starts[i + 1] : total, total));
         w.rms = rmsOf(x, w.from, w.to);
         loudest = std::max(loudest, w.rms);
         h.words.push_back(w);
