@@ -54,8 +54,8 @@ auto endsAtWord(VarStruct *r, VarStruct *x, VarStruct *t, const Lit &lit) {
     return seq(not_null(r), endsWith(r, x, t, lit), set(t, x), position_sync(t, kInp, kWord));
 }
 // The letters from l spell the literal and stop at a word's end.
-auto readsToWordEnd(VarStruct *l, const Lit &lit) {
-    return seq(not_null(l), scan_from(l, kInp), lit(lit), synch({kWord}));
+auto readsToWordEnd(VarStruct *l, const Lit &s) {
+    return seq(not_null(l), scan_from(l, kInp), lit(s), synch({kWord}));
 }
 
 }  // namespace
