@@ -30,7 +30,8 @@ auto lower(VarStruct *at, VarStruct *zero) {
 
 // l .. r spells the two literals one after the other.
 auto spelledPair(VarStruct *l, VarStruct *r, VarStruct *t, const Lit &a, const Lit &b) {
-    return seq(not_null(l), scan_from(l, kInp), lit(a), lit(b), scan_position(t), same_place(kInp, t, r));
+    return seq(
+        not_null(l), scan_from(l, kInp), lit(a), lit(b), scan_position(t), same_place(kInp, t, r));
 }
 
 }  // namespace
@@ -42,9 +43,7 @@ int handle_either_or(Rulix_This_Struct *self) {
     VarStruct *wl = &g.word_left, *wr = &g.word_right;
     Ptr t(p), a(p), b(p), c(p), d(p);
     Short zero(p);
-    auto orWord = [&] {
-        return alt(spelled(a, b, t, L::E3), spelledPair(a, b, t, L::E4, L::E3));
-    };
+    auto orWord = [&] { return alt(spelled(a, b, t, L::E3), spelledPair(a, b, t, L::E4, L::E3)); };
     return p.run(
         test(no(alt(spelled(wl, wr, t, L::E1), spelledPair(wl, wr, t, L::E2, L::E1))), fail()),
         // From W+2 rightward to the end of the phrase (W+1 is passed over).
@@ -96,9 +95,9 @@ int handle_things(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_tshv::L::handle_things;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
-    VarStruct *wl = &g.word_left, *wr = &g.word_right, *p1l = &g.prev1_left,
-              *p1r = &g.prev1_right, *p2l = &g.prev2_left, *p2r = &g.prev2_right,
-              *p3l = &g.prev3_left, *n1l = &g.next1_left, *found = &g.found_word_ptr;
+    VarStruct *wl = &g.word_left, *wr = &g.word_right, *p1l = &g.prev1_left, *p1r = &g.prev1_right,
+              *p2l = &g.prev2_left, *p2r = &g.prev2_right, *p3l = &g.prev3_left,
+              *n1l = &g.next1_left, *found = &g.found_word_ptr;
     Ptr pr(p, phrase_right), t(p), a(p), b(p);
     Short zero(p), one(p);
     auto reachesEnd = [&] { return same_position(wr, pr, kWord); };
@@ -108,20 +107,21 @@ int handle_things(Rulix_This_Struct *self, VarStruct *phrase_right) {
     return p.run(
         action(put_i(zero, 0), put_i(one, 1)),
         // That sort of thing.
-        test(alt(spelled(wl, wr, t, L::G1), spelledPair(wl, wr, t, L::G1, L::G2)),
-             at(p1l, sub(wsub::of)),
-             not_null(p2l),
-             at(p3l, alt(sub(wsub::def), cat(wc::dem))),
-             set(found, p3l),
-             inSet(p2l, p2r, st::sort_words),
-             lower(p2l, zero),
-             lower(wl, zero),
-             markOn(wl, wr, fld::word::annot, val::word_annot::str),
-             opt(at(p3l, cat(wc::dem)),
-                 alt(atBoundary(p3l, t),
-                     seq(prevWord(p3l, a, b), at(a, catIn({wc::conj, wc::prep})), atBoundary(a, t))),
-                 raise(p3l)),
-             succeed()),
+        test(
+            alt(spelled(wl, wr, t, L::G1), spelledPair(wl, wr, t, L::G1, L::G2)),
+            at(p1l, sub(wsub::of)),
+            not_null(p2l),
+            at(p3l, alt(sub(wsub::def), cat(wc::dem))),
+            set(found, p3l),
+            inSet(p2l, p2r, st::sort_words),
+            lower(p2l, zero),
+            lower(wl, zero),
+            markOn(wl, wr, fld::word::annot, val::word_annot::str),
+            opt(at(p3l, cat(wc::dem)),
+                alt(atBoundary(p3l, t),
+                    seq(prevWord(p3l, a, b), at(a, catIn({wc::conj, wc::prep})), atBoundary(a, t))),
+                raise(p3l)),
+            succeed()),
         // things inside the phrase.
         test(no(atBoundary(wl, t)),
              spelled(wl, wr, t, L::G3),
@@ -184,20 +184,23 @@ int handle_titles(Rulix_This_Struct *self) {
     namespace L = et_tshv::L::handle_titles;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
-    VarStruct *wl = &g.word_left, *wr = &g.word_right, *n1l = &g.next1_left,
-              *n1r = &g.next1_right;
+    VarStruct *wl = &g.word_left, *wr = &g.word_right, *n1l = &g.next1_left, *n1r = &g.next1_right;
     Ptr t(p);
     Short zero(p);
-    return p.run(test(is_null(n1r), fail()),
-                 test(alt(spelledPair(wl, wr, t, L::L1a, L::L2), spelledPair(wl, wr, t, L::L1b, L::L2)),
-                      inSet(n1l, n1r, st::north_words),
-                      fail()),
-                 test(alt(inSet(wl, wr, st::title_words), inSet(wl, wr, st::pname_words)),
-                      capitalisedAt(wl),
-                      capitalisedAt(n1l),
-                      alt(seq(alt(begins(wl, L::L3a), begins(wl, L::L3b), begins(wl, L::L3c), begins(wl, L::L3d)),
-                              no(inSet(n1l, n1r, st::title_words)),
-                              fail()),
-                          seq(put_i(zero, 0), lower(wl, zero), succeed()))),
-                 action(fail()));
+    return p.run(
+        test(is_null(n1r), fail()),
+        test(alt(spelledPair(wl, wr, t, L::L1a, L::L2), spelledPair(wl, wr, t, L::L1b, L::L2)),
+             inSet(n1l, n1r, st::north_words),
+             fail()),
+        test(alt(inSet(wl, wr, st::title_words), inSet(wl, wr, st::pname_words)),
+             capitalisedAt(wl),
+             capitalisedAt(n1l),
+             alt(seq(alt(begins(wl, L::L3a),
+                         begins(wl, L::L3b),
+                         begins(wl, L::L3c),
+                         begins(wl, L::L3d)),
+                     no(inSet(n1l, n1r, st::title_words)),
+                     fail()),
+                 seq(put_i(zero, 0), lower(wl, zero), succeed()))),
+        action(fail()));
 }

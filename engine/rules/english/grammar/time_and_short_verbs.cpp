@@ -118,8 +118,9 @@ int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
     auto endsPhrase = [&] { return atBoundary(w.wr(), t); };
     // W+1 leaves W at the end of its clause.
     auto clauseEnd = [&] {
-        return alt(endsPhrase(),
-                   at(w.n1l(), alt(catIn({wc::adv, wc::prep, wc::conj}), subIn({wsub::that, wsub::ing}))));
+        return alt(
+            endsPhrase(),
+            at(w.n1l(), alt(catIn({wc::adv, wc::prep, wc::conj}), subIn({wsub::that, wsub::ing}))));
     };
     auto destress = [&](VarStruct *l, VarStruct *r) {
         return call_ignoring(destress_time_words, pl, l, r);
@@ -145,24 +146,25 @@ int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
     return p.run(
         action(put_i(zero, 0), put_i(one, 1)),
         // Kind 1: a time adverb at the end of a clause.
-        test(not_null(w.p1l()),
-             clauseEnd(),
-             inSet(w.wl(), w.wr(), st::time_adverbials),
-             markOn(w.wl(), w.wr(), fld::word::category, wc::adv),
-             alt(seq(readsToWordEnd(w.wl(), L::T1), fail()),
-                 seq(endsAtWord(w.wr(), x, t, L::T2), fail()),
-                 seq(alt(seq(scan_from(w.wl(), kInp), lit(L::T3)), endsAtWord(w.p1r(), x, t, L::T4)),
-                     destress(w.p1l(), w.p1r()),
-                     found(w.p1l()),
-                     succeed()),
-                 seq(inSet(w.p1l(), w.p1r(), st::non_pre_time_adverbials), fail()),
-                 seq(levelAbove(w.p1l(), v, 0),
-                     at(w.p1l(),
-                        alt(catIn({wc::noun, wc::adj}), seq(cat(wc::adv), no(sub(wsub::ly))))),
-                     give(w.wl(), zero),
-                     opt(no(at(w.p1l(), cat(wc::noun))), found(w.p1l())),
-                     succeed()),
-                 fail())),
+        test(
+            not_null(w.p1l()),
+            clauseEnd(),
+            inSet(w.wl(), w.wr(), st::time_adverbials),
+            markOn(w.wl(), w.wr(), fld::word::category, wc::adv),
+            alt(seq(readsToWordEnd(w.wl(), L::T1), fail()),
+                seq(endsAtWord(w.wr(), x, t, L::T2), fail()),
+                seq(alt(seq(scan_from(w.wl(), kInp), lit(L::T3)), endsAtWord(w.p1r(), x, t, L::T4)),
+                    destress(w.p1l(), w.p1r()),
+                    found(w.p1l()),
+                    succeed()),
+                seq(inSet(w.p1l(), w.p1r(), st::non_pre_time_adverbials), fail()),
+                seq(levelAbove(w.p1l(), v, 0),
+                    at(w.p1l(),
+                       alt(catIn({wc::noun, wc::adj}), seq(cat(wc::adv), no(sub(wsub::ly))))),
+                    give(w.wl(), zero),
+                    opt(no(at(w.p1l(), cat(wc::noun))), found(w.p1l())),
+                    succeed()),
+                fail())),
         // Kind 2: again.
         test(spelled(w.wl(), w.wr(), t, L::T5),
              alt(seq(inSet(w.p1l(), w.p1r(), st::pre_again_words), succeed()),
@@ -180,8 +182,7 @@ int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
                  seq(destress(w.p1l(), w.p1r()), succeed()))),
         // Kind 3: day after some, one or a demonstrative.
         test(timeNoun(),
-             at(w.p1l(),
-                alt(sub(wsub::some), sub(wsub::one), seq(cat(wc::dem), sub(wsub::non)))),
+             at(w.p1l(), alt(sub(wsub::some), sub(wsub::one), seq(cat(wc::dem), sub(wsub::non)))),
              markOn(w.wl(), w.wr(), fld::word::category, wc::noun),
              call_ignoring(convert_1_to_one, w.p1l(), w.p1r()),
              alt(seq(endsWith(w.p1r(), x, t, L::T9), found(x), succeed()),
@@ -198,8 +199,7 @@ int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
                                 subIn({wsub::that, wsub::ing})))),
                      destress(w.p2l(), w.p2r()),
                      opt(no(at(w.p1l(), cat(wc::dem))), give(w.p1l(), zero)),
-                     opt(no(at(w.p2l(), catIn({wc::there, wc::undef, wc::noun}))),
-                         found(w.p2l())),
+                     opt(no(at(w.p2l(), catIn({wc::there, wc::undef, wc::noun}))), found(w.p2l())),
                      succeed()),
                  seq(give(w.wl(), zero),
                      found(w.p1l()),
@@ -242,7 +242,9 @@ int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
     };
     auto own = [&](auto... e) { return at(w.wl(), e...); };
     auto reads = [&](VarStruct *l, VarStruct *r, const Lit &lit) { return spelled(l, r, t, lit); };
-    auto endsIn = [&](VarStruct *r, const Lit &lit) { return seq(not_null(r), endsWith(r, x, t, lit)); };
+    auto endsIn = [&](VarStruct *r, const Lit &lit) {
+        return seq(not_null(r), endsWith(r, x, t, lit));
+    };
     // The K3 and K12 pairs: W-1 and W together.
     auto pair = [&](const Lit &lit) {
         return seq(not_null(w.p1l()), exactly(w.p1l(), w.wr(), t, lit));
@@ -275,7 +277,9 @@ int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
             no(inSet(w.wl(), w.wr(), st::short_verbs_before_prep))),
         // 6: come, go, let opening a phrase before a stressed word.
         seq(alt(atBoundary(w.wl(), e), at(w.p1l(), alt(catIn({wc::adv, wc::conj}), sub(wsub::so)))),
-            alt(reads(w.wl(), w.wr(), L::K5a), reads(w.wl(), w.wr(), L::K5b), reads(w.wl(), w.wr(), L::K5c)),
+            alt(reads(w.wl(), w.wr(), L::K5a),
+                reads(w.wl(), w.wr(), L::K5b),
+                reads(w.wl(), w.wr(), L::K5c)),
             levelAbove(w.n1l(), v, 0),
             give(w.wl(), zero)),
         // 7: help, hurt after a modal.
@@ -357,15 +361,14 @@ int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
                    seq(alt(begins(w.wl(), L::K21a), begins(w.wl(), L::K21b)),
                        reads(w.n1l(), w.n1r(), L::K22)));
     };
-    return p.run(
-        action(put_i(minus1, -1), put_i(zero, 0), put_i(one, 1)),
-        test(alt(no(inSet(w.wl(), w.wr(), st::short_verbs)),
-                 own(catIn({wc::noun, wc::adj, wc::prep}))),
-             fail()),
-        test(cases),
-        test(own(catIn({wc::verb, wc::undef})),
-             at(w.n2l(), catIn({wc::det, wc::pro2})),
-             particleVerb(),
-             alt(seq(levelAbove(w.wl(), v, 0), give(w.n1l(), one)), give(w.n1l(), zero))),
-        action(succeed()));
+    return p.run(action(put_i(minus1, -1), put_i(zero, 0), put_i(one, 1)),
+                 test(alt(no(inSet(w.wl(), w.wr(), st::short_verbs)),
+                          own(catIn({wc::noun, wc::adj, wc::prep}))),
+                      fail()),
+                 test(cases),
+                 test(own(catIn({wc::verb, wc::undef})),
+                      at(w.n2l(), catIn({wc::det, wc::pro2})),
+                      particleVerb(),
+                      alt(seq(levelAbove(w.wl(), v, 0), give(w.n1l(), one)), give(w.n1l(), zero))),
+                 action(succeed()));
 }
