@@ -18,23 +18,6 @@ using namespace english_phrasing;
 
 namespace {
 
-// The words around W as the driver bound them.
-struct Near {
-    RuleGlobals &g;
-    VarStruct *wl() const { return &g.word_left; }
-    VarStruct *wr() const { return &g.word_right; }
-    VarStruct *p1l() const { return &g.prev1_left; }
-    VarStruct *p1r() const { return &g.prev1_right; }
-    VarStruct *p2l() const { return &g.prev2_left; }
-    VarStruct *p2r() const { return &g.prev2_right; }
-    VarStruct *p3l() const { return &g.prev3_left; }
-    VarStruct *p3r() const { return &g.prev3_right; }
-    VarStruct *n1l() const { return &g.next1_left; }
-    VarStruct *n1r() const { return &g.next1_right; }
-    VarStruct *n2l() const { return &g.next2_left; }
-    VarStruct *found() const { return &g.found_word_ptr; }
-};
-
 auto give(VarStruct *at, Short &level) {
     return call_ignoring(mark_word_stress, at, static_cast<VarStruct *>(level));
 }
@@ -76,7 +59,7 @@ int destress_time_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStru
                         VarStruct *x_right) {
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
-    Near w{g};
+    Words w{g};
     Ptr pl(p, phrase_left), al(p, x_left), ar(p, x_right), bl(p), br(p), cl(p), cr(p);
     Short zero(p), one(p), v(p);
     // A form of be, not negated, after a wh-word or a subject: the word
@@ -112,7 +95,7 @@ int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
     namespace L = et_tshv::L::handle_time_adverbials;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
-    Near w{g};
+    Words w{g};
     Ptr pl(p, phrase_left), t(p), x(p), e(p);
     Short zero(p), one(p), v(p);
     auto endsPhrase = [&] { return atBoundary(w.wr(), t); };
@@ -233,7 +216,7 @@ int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_tshv::L::handle_short_verbs;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
-    Near w{g};
+    Words w{g};
     Ptr pr(p, phrase_right), t(p), x(p), e(p), a(p), b(p);
     Short minus1(p), zero(p), one(p), v(p);
     auto found = [&](VarStruct *at) { return set(w.found(), at); };
