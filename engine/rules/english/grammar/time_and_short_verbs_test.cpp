@@ -604,5 +604,27 @@ TEST(FixedExpressions, UserStressKeepsItsLevel) {
     EXPECT_EQ(t.stress(0), 1);
 }
 
+TEST(InsideAWord, TheWalkGoesOnWithTheWordBefore) {
+    // Both cases hand the driver a position inside the capitalised word;
+    // the walk goes on with John, which the title handler then lowers
+    // before that capitalised word, and skips the words between.
+    struct WalkCase {
+        const char *text;
+        std::vector<std::string> tags;
+        std::vector<int> levels;
+    } cases[] = {
+        {"John Handsome day", {"noun", "quant/some", "noun"}, {0, 1, 1}},
+        {"John Forgive it a try", {"noun", "verb", "pro", "det", "undef"}, {0, 1, -1, -2, 1}},
+    };
+    for (const WalkCase &c : cases) {
+        std::vector<int> in(c.levels.size(), 1);
+        for (size_t i = 1; i < in.size(); i++) in[i] = c.levels[i];
+        Stress s(c.text, c.tags, in);
+        TestSet verbs(s.rx, st::short_verbs, kShort);
+        EXPECT_EQ(adjust_eng_word_stress(s.rx, s.pl(), s.pr()), 0) << c.text;
+        EXPECT_EQ(s.levels(), c.levels) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace tshv_test
