@@ -40,7 +40,7 @@ TEST(TimeAndTitleStress, SentenceLevels) {
         // A title or given name before a capitalised word is lowered; a
         // title in lower case keeps its level.
         {"Professor Smith came.", 0, false},
-        {"John Smith came.", 0, false},
+        {"Christian Smith came.", 0, false},
         {"The professor came.", 1, true},
     };
     for (const Row &r : rows) {
