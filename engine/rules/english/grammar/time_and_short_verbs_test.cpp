@@ -626,5 +626,27 @@ TEST(InsideAWord, TheWalkGoesOnWithTheWordBefore) {
     }
 }
 
+TEST(ThroughTheDriver, AFailedHandlerLetsTheNextOneTry) {
+    // A time adverb with no word before it: kind 1 is not tried, kind 2
+    // is (again opening the phrase keeps its level, and the handler
+    // succeeds, so no later handler lowers it).
+    {
+        Stress s("again we came", {"adv", "pro/subj", "verb"}, {1, -1, 1});
+        TestSet times(s.rx, st::time_adverbials, {"again"});
+        s.on(0);
+        EXPECT_EQ(handle_time_adverbials(s.rx, s.pl()), 0);
+        EXPECT_EQ(s.levels(), (std::vector<int>{1, -1, 1}));
+        EXPECT_EQ(s.category(0), "adv");
+    }
+    // A short verb already a noun: the short-verb handler fails and the
+    // either-or handler after it lowers the word.
+    Stress s("either red or blue", {"noun", "adj", "conj/coord", "adj"}, {1, 1, -1, 1});
+    TestSet verbs(s.rx, st::short_verbs, {"either"});
+    s.on(0);
+    EXPECT_EQ(handle_short_verbs(s.rx, s.pr()), 94);
+    EXPECT_EQ(adjust_eng_word_stress(s.rx, s.pl(), s.pr()), 0);
+    EXPECT_EQ(s.stress(0), 0);
+}
+
 }  // namespace
 }  // namespace tshv_test
