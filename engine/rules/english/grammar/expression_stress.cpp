@@ -62,8 +62,17 @@ int handle_named(Rulix_This_Struct *self) {
     VarStruct *wl = &g.word_left, *wr = &g.word_right;
     Ptr t(p);
     Short zero(p);
+    // named, also as the analysis left it with its stem's e.
+    auto nameWord = [&] {
+        return seq(scan_from(wl, kInp),
+                   lit(L::Q2),
+                   opt(lit(L::e)),
+                   lit(L::Q3),
+                   scan_position(t),
+                   same_place(kInp, t, wr));
+    };
     return p.run(test(no(alt(spelledPair(wl, wr, t, L::Q1, L::Q3),
-                             spelledPair(wl, wr, t, L::Q2, L::Q3),
+                             nameWord(),
                              seq(at(&g.prev1_left, sub(wsub::def)), spelled(wl, wr, t, L::Q4)))),
                       fail()),
                  test(capitalisedAt(&g.next1_left), put_i(zero, 0), lower(wl, zero)),

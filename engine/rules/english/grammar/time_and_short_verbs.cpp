@@ -316,7 +316,7 @@ int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
             own(sub(wsub::ing))),
         // 17: before apart.
         seq(reads(w.n1l(), w.n1r(), L::K15), category(w.wl(), w.wr(), wc::verb)),
-        // 18: dubbed before a name.
+        // 18: termed before a name.
         seq(reads(w.wl(), w.wr(), L::K16), call(handle_named)),
         // 19, 20: after a demonstrative, a noun of its number.
         seq(at(w.p1l(), cat(wc::dem), num(wn::sg)),

@@ -648,5 +648,17 @@ TEST(ThroughTheDriver, AFailedHandlerLetsTheNextOneTry) {
     EXPECT_EQ(s.stress(0), 0);
 }
 
+TEST(FixedExpressions, NamedAsTheAnalysisLeavesIt) {
+    // The morph analysis gives named's stem its e back (n a m e e d); it
+    // still reads as named, and termed as it stands.
+    for (const char *text : {"a boy named Sue", "a style termed Baroque"}) {
+        Stress s(text, {"det", "noun", "verb", "noun"}, {-2, 1, 1, 1});
+        s.analyse(2);
+        s.on(2);
+        EXPECT_EQ(handle_named(s.rx), 0) << text;
+        EXPECT_EQ(s.stress(2), 0) << text;
+    }
+}
+
 }  // namespace
 }  // namespace tshv_test
