@@ -297,13 +297,11 @@ int have_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phras
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr pl(p, phrase_left), pr(p, phrase_right), w(p), next(p);
-    return p.run(test(start_at_or_after(pl, kWord, w),
-                      each_token(w,
-                                 next,
-                                 pr,
-                                 tokens_right(kWord),
-                                 action(put(&g.word_left, w),
-                                        put(&g.word_right, next),
-                                        call_ignoring(have_word, pl, pr)))),
+    return p.run(action(alt(start_at_or_after(pl, kWord, w), put_null(w))),
+                 while_(seq(not_null(w), left_of(w, pr, kWord), token_at(w, kWord, next)),
+                        action(put(&g.word_left, w),
+                               put(&g.word_right, next),
+                               call_ignoring(have_word, pl, pr),
+                               alt(start_at_or_after(next, kWord, w), put_null(w)))),
                  action(succeed()));
 }
