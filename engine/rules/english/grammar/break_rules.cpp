@@ -11,21 +11,6 @@ using namespace english_phrasing;
 
 namespace {
 
-// The word names of a rule: W, its neighbours, and the two after W+2
-// found by the rule itself.
-struct Words {
-    RuleGlobals &g;
-    VarStruct *wl() const { return &g.word_left; }
-    VarStruct *wr() const { return &g.word_right; }
-    VarStruct *p1l() const { return &g.prev1_left; }
-    VarStruct *p1r() const { return &g.prev1_right; }
-    VarStruct *p2l() const { return &g.prev2_left; }
-    VarStruct *n1l() const { return &g.next1_left; }
-    VarStruct *n1r() const { return &g.next1_right; }
-    VarStruct *n2l() const { return &g.next2_left; }
-    VarStruct *n2r() const { return &g.next2_right; }
-};
-
 // The word is a noun or verb in -ing.
 auto ingWord() {
     return seq(catIn({wc::noun, wc::verb}), sub(wsub::ing));

@@ -17,6 +17,25 @@ namespace english_phrasing {
 
 using namespace english_grammar;
 
+// The word names of a rule: W, its neighbours as the word pointers bound
+// them, and where the phrase-stress walk goes on.
+struct Words {
+    RuleGlobals &g;
+    VarStruct *wl() const { return &g.word_left; }
+    VarStruct *wr() const { return &g.word_right; }
+    VarStruct *p1l() const { return &g.prev1_left; }
+    VarStruct *p1r() const { return &g.prev1_right; }
+    VarStruct *p2l() const { return &g.prev2_left; }
+    VarStruct *p2r() const { return &g.prev2_right; }
+    VarStruct *p3l() const { return &g.prev3_left; }
+    VarStruct *p3r() const { return &g.prev3_right; }
+    VarStruct *n1l() const { return &g.next1_left; }
+    VarStruct *n1r() const { return &g.next1_right; }
+    VarStruct *n2l() const { return &g.next2_left; }
+    VarStruct *n2r() const { return &g.next2_right; }
+    VarStruct *found() const { return &g.found_word_ptr; }
+};
+
 // The word that begins at l (null: there is none, and the test fails)
 // passes the tests e (cat(), sub(), ... on its token).
 template <class... E>

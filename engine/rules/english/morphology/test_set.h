@@ -22,11 +22,18 @@ struct TestSet {
     std::vector<unsigned char> keys;
     TestSet(Rulix_This_Struct *r, int set, std::vector<std::string> words)
         : rx(r), n(set), kept(rx->set_dict_table[set]) {
-        std::sort(words.begin(), words.end());
+        // Sorted by the symbols' values, as the lookup searches them (s
+        // comes before the other letters).
+        std::vector<std::vector<unsigned char>> coded;
         for (const std::string &word : words) {
+            coded.emplace_back();
             for (char c : word)
-                keys.push_back(static_cast<unsigned char>(
+                coded.back().push_back(static_cast<unsigned char>(
                     chartValueIndex(stm::inp, 0, c == ' ' ? "\x1F" : std::string(1, c).c_str())));
+        }
+        std::sort(coded.begin(), coded.end());
+        for (const std::vector<unsigned char> &key : coded) {
+            keys.insert(keys.end(), key.begin(), key.end());
             keys.push_back(0);
         }
         SetDictStruct &s = rx->set_dict_table[set];

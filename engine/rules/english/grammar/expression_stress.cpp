@@ -1,0 +1,215 @@
+// Phrase stress of fixed expressions around W: either before or, named
+// before a name, and so forth, that sort of thing, a friend of mine, and a
+// title or given name before a capitalised word (Professor Smith).
+#include <mandarin/engine_instance.h>
+#include <rules_english/grammar.h>
+#include <rules_english/phrase_stress.h>
+#include <rules_universal/structure_procs.h>
+
+#include "et_tshv_literals.h"
+#include "phrase_rules.h"
+
+using namespace rk;
+using namespace english_phrasing;
+
+namespace {
+
+// The word that begins at l is capitalised: an upper-case letter, then a
+// lower-case one.
+auto capitalisedAt(VarStruct *l) {
+    return seq(not_null(l),
+               scan_from(l, kInp),
+               field_is(kInp, fld::inp::letcase, val::inp_letcase::upper),
+               pass_token(),
+               field_is(kInp, fld::inp::letcase, val::inp_letcase::lower));
+}
+
+auto lower(VarStruct *at, VarStruct *zero) {
+    return call_ignoring(mark_word_stress, at, zero);
+}
+
+// l .. r spells the two literals one after the other.
+auto spelledPair(VarStruct *l, VarStruct *r, VarStruct *t, const Lit &a, const Lit &b) {
+    return seq(
+        not_null(l), scan_from(l, kInp), lit(a), lit(b), scan_position(t), same_place(kInp, t, r));
+}
+
+}  // namespace
+
+int handle_either_or(Rulix_This_Struct *self) {
+    namespace L = et_tshv::L::handle_either_or;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *wl = &g.word_left, *wr = &g.word_right;
+    Ptr t(p), a(p), b(p), c(p), d(p);
+    Short zero(p);
+    auto orWord = [&] { return alt(spelled(a, b, t, L::E3), spelledPair(a, b, t, L::E4, L::E3)); };
+    return p.run(
+        test(no(alt(spelled(wl, wr, t, L::E1), spelledPair(wl, wr, t, L::E2, L::E1))), fail()),
+        // From W+2 rightward to the end of the phrase (W+1 is passed over).
+        action(put_i(zero, 0), put(a, &g.next2_left), put(b, &g.next2_right)),
+        repeat(test(is_null(a), break_loop()),
+               test(orWord(), lower(wl, zero), break_loop()),
+               or_break(nextWord(b, c, d, true)),
+               action(put(a, c), put(b, d))),
+        action(succeed()));
+}
+
+int handle_named(Rulix_This_Struct *self) {
+    namespace L = et_tshv::L::handle_named;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *wl = &g.word_left, *wr = &g.word_right;
+    Ptr t(p);
+    Short zero(p);
+    // named, also as the analysis left it with its stem's e.
+    auto nameWord = [&] {
+        return seq(scan_from(wl, kInp),
+                   lit(L::Q2),
+                   opt(lit(L::e)),
+                   lit(L::Q3),
+                   scan_position(t),
+                   same_place(kInp, t, wr));
+    };
+    return p.run(test(no(alt(spelledPair(wl, wr, t, L::Q1, L::Q3),
+                             nameWord(),
+                             seq(at(&g.prev1_left, sub(wsub::def)), spelled(wl, wr, t, L::Q4)))),
+                      fail()),
+                 test(capitalisedAt(&g.next1_left), put_i(zero, 0), lower(wl, zero)),
+                 action(succeed()));
+}
+
+int handle_so_forth(Rulix_This_Struct *self) {
+    namespace L = et_tshv::L::handle_so_forth;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *wl = &g.word_left, *wr = &g.word_right;
+    Ptr t(p);
+    Short zero(p), one(p);
+    return p.run(test(at(&g.prev1_left, sub(wsub::so)),
+                      spelled(&g.prev2_left, &g.prev2_right, t, L::R1),
+                      set(&g.found_word_ptr, &g.prev2_left),
+                      spelled(wl, wr, t, L::R2),
+                      alt(atBoundary(wr, t),
+                          at(&g.next1_left, alt(catIn({wc::conj, wc::adv}), sub(wsub::lik)))),
+                      put_i(zero, 0),
+                      put_i(one, 1),
+                      call_ignoring(mark_word_stress, &g.prev1_left, static_cast<VarStruct *>(one)),
+                      lower(wl, zero),
+                      succeed()),
+                 action(fail()));
+}
+
+int handle_things(Rulix_This_Struct *self, VarStruct *phrase_right) {
+    namespace L = et_tshv::L::handle_things;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *wl = &g.word_left, *wr = &g.word_right, *p1l = &g.prev1_left, *p1r = &g.prev1_right,
+              *p2l = &g.prev2_left, *p2r = &g.prev2_right, *p3l = &g.prev3_left,
+              *n1l = &g.next1_left, *found = &g.found_word_ptr;
+    Ptr pr(p, phrase_right), t(p), a(p), b(p);
+    Short zero(p), one(p);
+    auto reachesEnd = [&] { return same_position(wr, pr, kWord); };
+    auto raise = [&](VarStruct *at) {
+        return call_ignoring(mark_word_stress, at, static_cast<VarStruct *>(one));
+    };
+    return p.run(
+        action(put_i(zero, 0), put_i(one, 1)),
+        // That sort of thing.
+        test(
+            alt(spelled(wl, wr, t, L::G1), spelledPair(wl, wr, t, L::G1, L::G2)),
+            at(p1l, sub(wsub::of)),
+            not_null(p2l),
+            at(p3l, alt(sub(wsub::def), cat(wc::dem))),
+            set(found, p3l),
+            inSet(p2l, p2r, st::sort_words),
+            lower(p2l, zero),
+            lower(wl, zero),
+            markOn(wl, wr, fld::word::annot, val::word_annot::str),
+            opt(at(p3l, cat(wc::dem)),
+                alt(atBoundary(p3l, t),
+                    seq(prevWord(p3l, a, b), at(a, catIn({wc::conj, wc::prep})), atBoundary(a, t))),
+                raise(p3l)),
+            succeed()),
+        // things inside the phrase.
+        test(no(atBoundary(wl, t)),
+             spelled(wl, wr, t, L::G3),
+             markOn(wl, wr, fld::word::category, wc::noun),
+             alt(seq(at(p1l, sub(wsub::be)), reachesEnd()),
+                 spelled(p1l, p1r, t, L::G4a),
+                 spelled(p1l, p1r, t, L::G4b),
+                 at(p1l, alt(cat(wc::adj), subIn({wsub::poss, wsub::num}))),
+                 seq(at(p1l, cat(wc::dem)),
+                     at(p2l, sub(wsub::of)),
+                     at(p3l, sub(wsub::one)),
+                     reachesEnd()),
+                 seq(lower(wl, zero),
+                     opt(alt(atBoundary(p1l, t),
+                             at(p2l, alt(catIn({wc::conj, wc::wh}), sub(wsub::that)))),
+                         spelled(p1l, p1r, t, L::G5),
+                         set(found, p1l),
+                         no(reachesEnd()),
+                         raise(p1l)))),
+             succeed()),
+        test(no(spelled(wl, wr, t, L::G6)), fail()),
+        // thing after the, this or that.
+        test(at(p1l, alt(sub(wsub::def), cat(wc::dem))), reachesEnd(), lower(wl, zero), succeed()),
+        test(not_null(p1l), at(p2l, sub(wsub::def)), put(found, p2l)),
+        test(not_null(p1l),
+             at(p2l, sub(wsub::def)),
+             no(inSet(p1l, p1r, st::pre_thing_words)),
+             alt(no(call(is_superlative_adj, p1l, p1r)),
+                 at(n1l,
+                    subIn({wsub::be, wsub::does, wsub::modal}),
+                    no(contr(val::word_contrac::auxil)))),
+             lower(wl, zero)),
+        test(not_null(p1l), at(p2l, sub(wsub::def)), succeed()),
+        test(alt(spelled(p1l, p1r, t, L::G7),
+                 spelledPair(p1l, p1r, t, L::G9a, L::G8),
+                 spelledPair(p1l, p1r, t, L::G9b, L::G8),
+                 spelledPair(p1l, p1r, t, L::G9c, L::G8),
+                 spelled(p1l, p1r, t, L::G10)),
+             put(found, p1l),
+             lower(wl, zero)),
+        action(succeed()));
+}
+
+int handle_of_mine(Rulix_This_Struct *self) {
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Short zero(p), v(p);
+    return p.run(test(at(&g.prev1_left, sub(wsub::of)),
+                      not_null(&g.prev2_left),
+                      field_at(&g.prev2_left, kWord, fld::word::stress_level, v),
+                      is_gt(v, 0),
+                      at(&g.word_left, cat(wc::pro), sub(wsub::nomposs)),
+                      put_i(zero, 0),
+                      lower(&g.word_left, zero),
+                      succeed()),
+                 action(fail()));
+}
+
+int handle_titles(Rulix_This_Struct *self) {
+    namespace L = et_tshv::L::handle_titles;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    VarStruct *wl = &g.word_left, *wr = &g.word_right, *n1l = &g.next1_left, *n1r = &g.next1_right;
+    Ptr t(p);
+    Short zero(p);
+    return p.run(
+        test(is_null(n1r), fail()),
+        test(alt(spelledPair(wl, wr, t, L::L1a, L::L2), spelledPair(wl, wr, t, L::L1b, L::L2)),
+             inSet(n1l, n1r, st::north_words),
+             fail()),
+        test(alt(inSet(wl, wr, st::title_words), inSet(wl, wr, st::pname_words)),
+             capitalisedAt(wl),
+             capitalisedAt(n1l),
+             alt(seq(alt(begins(wl, L::L3a),
+                         begins(wl, L::L3b),
+                         begins(wl, L::L3c),
+                         begins(wl, L::L3d)),
+                     no(inSet(n1l, n1r, st::title_words)),
+                     fail()),
+                 seq(put_i(zero, 0), lower(wl, zero), succeed()))),
+        action(fail()));
+}

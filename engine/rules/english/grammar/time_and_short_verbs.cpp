@@ -1,0 +1,357 @@
+// Phrase stress of time words and short verbs: a time adverb at the end of
+// a clause loses its stress to the word before it (we met John yesterday),
+// again and the day after one or some are settled by their own words, and
+// a short word that is both noun and verb is read as one or the other from
+// its neighbours before its stress is decided.
+#include <mandarin/engine_instance.h>
+#include <rules_english/grammar.h>
+#include <rules_english/lexicon.h>
+#include <rules_english/phrase_stress.h>
+#include <rules_universal/structure_procs.h>
+
+#include "et_tshv_literals.h"
+#include "phrase_rules.h"
+#include "time_and_short_verbs.h"
+
+using namespace rk;
+using namespace english_phrasing;
+
+namespace {
+
+auto give(VarStruct *at, Short &level) {
+    return call_ignoring(mark_word_stress, at, static_cast<VarStruct *>(level));
+}
+
+// The level of the word that begins at l (null: no word, the test fails)
+// against a constant.
+auto levelAbove(VarStruct *l, VarStruct *v, int n) {
+    return seq(not_null(l), field_at(l, kWord, fld::word::stress_level, v), is_gt(v, n));
+}
+auto levelBelow(VarStruct *l, VarStruct *v, int n) {
+    return seq(not_null(l), field_at(l, kWord, fld::word::stress_level, v), is_lt(v, n));
+}
+
+// The letters that end at r spell the literal and begin at a word's left
+// end; x := where they begin.
+auto endsAtWord(VarStruct *r, VarStruct *x, VarStruct *t, const Lit &lit) {
+    return seq(not_null(r), endsWith(r, x, t, lit), set(t, x), position_sync(t, kInp, kWord));
+}
+// The letters from l spell the literal and stop at a word's end.
+auto readsToWordEnd(VarStruct *l, const Lit &s) {
+    return seq(not_null(l), scan_from(l, kInp), lit(s), synch({kWord}));
+}
+
+}  // namespace
+
+int convert_1_to_one(Rulix_This_Struct *self, VarStruct *left, VarStruct *right) {
+    Proc p(self, {kWord});
+    Ptr l(p, left), r(p, right);
+    Short zero(p);
+    return p.run(test(at(l, sub(wsub::one)),
+                      markOn(l, r, fld::word::category, wc::adj),
+                      put_i(zero, 0),
+                      give(l, zero),
+                      succeed()),
+                 action(fail()));
+}
+
+int destress_time_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *x_left,
+                        VarStruct *x_right) {
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Words w{g};
+    Ptr pl(p, phrase_left), al(p, x_left), ar(p, x_right), bl(p), br(p), cl(p), cr(p);
+    Short zero(p), one(p), v(p);
+    // A form of be, not negated, after a wh-word or a subject: the word
+    // before it is bl .. br.
+    auto beAfterSubject = [&](VarStruct *l) {
+        return seq(at(l, cat(wc::aux), sub(wsub::be)),
+                   no(at(l, contr(wk::negat))),
+                   prevWord(l, cl, cr),
+                   at(cl, alt(cat(wc::wh), subIn({wsub::subj, wsub::subj_obj}))));
+    };
+    return p.run(
+        action(put_i(zero, 0), put_i(one, 1), give(w.wl(), zero)),
+        test(at(al, cat(wc::aux), sub(wsub::does)), no(at(al, contr(wk::negat))), give(al, one)),
+        test(alt(seq(put(bl, al), put(br, ar), beAfterSubject(bl)),
+                 seq(at(al, cat(wc::pro)), prevWord(al, bl, br), beAfterSubject(bl))),
+             put(al, bl),
+             put(ar, br),
+             give(al, one)),
+        test(at(al, cat(wc::prep)),
+             field_at(al, kWord, fld::word::stress_level, v),
+             is_eq(v, -2),
+             nextWord(ar, w.n1l(), w.n1r()),
+             call_ignoring(handle_non_reduction_of_preps, pl, ar, al, ar)),
+        test(nextWord(ar, cl, cr),
+             at(cl, sub(wsub::one)),
+             put(w.n1l(), cl),
+             put(w.n1r(), cr),
+             call_ignoring(convert_1_to_one, cl, cr)),
+        action(succeed()));
+}
+
+int handle_time_adverbials(Rulix_This_Struct *self, VarStruct *phrase_left) {
+    namespace L = et_tshv::L::handle_time_adverbials;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Words w{g};
+    Ptr pl(p, phrase_left), t(p), x(p), e(p);
+    Short zero(p), one(p), v(p);
+    auto endsPhrase = [&] { return atBoundary(w.wr(), t); };
+    // W+1 leaves W at the end of its clause.
+    auto clauseEnd = [&] {
+        return alt(
+            endsPhrase(),
+            at(w.n1l(), alt(catIn({wc::adv, wc::prep, wc::conj}), subIn({wsub::that, wsub::ing}))));
+    };
+    auto destress = [&](VarStruct *l, VarStruct *r) {
+        return call_ignoring(destress_time_words, pl, l, r);
+    };
+    auto found = [&](VarStruct *at) { return put(w.found(), at); };
+    // W is day or days.
+    auto timeNoun = [&] {
+        return seq(scan_from(w.wl(), kInp),
+                   lit(L::T7),
+                   opt(lit(L::T8)),
+                   scan_position(e),
+                   same_place(kInp, e, w.wr()));
+    };
+    // The tens words before one: third, thirty, thirteen.
+    auto tensWord = [&](VarStruct *l, VarStruct *r) {
+        return seq(not_null(l),
+                   scan_from(l, kInp),
+                   lit(L::T10),
+                   alt(lit(L::T11), seq(lit(L::T12), opt(alt(lit(L::T13), lit(L::T14))))),
+                   scan_position(e),
+                   same_place(kInp, e, r));
+    };
+    return p.run(
+        action(put_i(zero, 0), put_i(one, 1)),
+        // Kind 1: a time adverb at the end of a clause.
+        test(
+            not_null(w.p1l()),
+            clauseEnd(),
+            inSet(w.wl(), w.wr(), st::time_adverbials),
+            markOn(w.wl(), w.wr(), fld::word::category, wc::adv),
+            alt(seq(readsToWordEnd(w.wl(), L::T1), fail()),
+                seq(endsAtWord(w.wr(), x, t, L::T2), fail()),
+                seq(alt(seq(scan_from(w.wl(), kInp), lit(L::T3)), endsAtWord(w.p1r(), x, t, L::T4)),
+                    destress(w.p1l(), w.p1r()),
+                    found(w.p1l()),
+                    succeed()),
+                seq(inSet(w.p1l(), w.p1r(), st::non_pre_time_adverbials), fail()),
+                seq(levelAbove(w.p1l(), v, 0),
+                    at(w.p1l(),
+                       alt(catIn({wc::noun, wc::adj}), seq(cat(wc::adv), no(sub(wsub::ly))))),
+                    give(w.wl(), zero),
+                    opt(no(at(w.p1l(), cat(wc::noun))), found(w.p1l())),
+                    succeed()),
+                fail())),
+        // Kind 2: again.
+        test(spelled(w.wl(), w.wr(), t, L::T5),
+             alt(seq(inSet(w.p1l(), w.p1r(), st::pre_again_words), succeed()),
+                 seq(not_null(w.p2l()),
+                     exactly(w.p2l(), w.p1r(), t, L::T6),
+                     found(w.p2l()),
+                     succeed()),
+                 seq(alt(atBoundary(w.wl(), t), at(w.p1l(), alt(sub(wsub::tim), cat(wc::conj)))),
+                     succeed()),
+                 seq(at(w.p1l(), cat(wc::there)),
+                     at(w.p2l(), sub(wsub::be)),
+                     at(w.p3l(), sub(wsub::modal)),
+                     succeed()),
+                 seq(levelBelow(w.p1l(), v, 1), endsPhrase(), found(w.p1l()), succeed()),
+                 seq(destress(w.p1l(), w.p1r()), succeed()))),
+        // Kind 3: day after some, one or a demonstrative.
+        test(timeNoun(),
+             at(w.p1l(), alt(sub(wsub::some), sub(wsub::one), seq(cat(wc::dem), sub(wsub::non)))),
+             markOn(w.wl(), w.wr(), fld::word::category, wc::noun),
+             call_ignoring(convert_1_to_one, w.p1l(), w.p1r()),
+             alt(seq(endsWith(w.p1r(), x, t, L::T9), found(x), succeed()),
+                 seq(at(w.p1l(), sub(wsub::one)),
+                     alt(at(w.p2l(), cat(wc::prep)), tensWord(w.p2l(), w.p2r())),
+                     found(w.p2l()),
+                     succeed()),
+                 seq(found(w.p1l()),
+                     no(at(w.p2l(), cat(wc::prep))),
+                     not_null(w.p3l()),
+                     alt(endsPhrase(),
+                         at(w.n1l(),
+                            alt(catIn({wc::adv, wc::conj, wc::prep, wc::wh}),
+                                subIn({wsub::that, wsub::ing})))),
+                     destress(w.p2l(), w.p2r()),
+                     opt(no(at(w.p1l(), cat(wc::dem))), give(w.p1l(), zero)),
+                     opt(no(at(w.p2l(), catIn({wc::there, wc::undef, wc::noun}))), found(w.p2l())),
+                     succeed()),
+                 seq(give(w.wl(), zero),
+                     found(w.p1l()),
+                     opt(alt(atBoundary(w.p1l(), t),
+                             at(w.p2l(), alt(cat(wc::conj), subIn({wsub::tim, wsub::that}))),
+                             seq(alt(seq(scan_from(w.p2l(), kInp), lit(L::T15)),
+                                     seq(scan_from(w.p2l(), kInp), lit(L::T17))),
+                                 lit(L::T16),
+                                 scan_position(e),
+                                 same_place(kInp, e, w.p2r()),
+                                 begins(w.p1l(), L::T18),
+                                 found(w.p2l()))),
+                         give(w.p1l(), one)),
+                     succeed()))),
+        action(fail()));
+}
+
+int are_same_tense(Rulix_This_Struct *self, VarStruct *x_arg, VarStruct *y_arg) {
+    Proc p(self, {kPhrase});
+    Ptr x(p, x_arg), y(p, y_arg);
+    auto both = [&](auto e) { return seq(at(x, e), at(y, e)); };
+    return p.run(test(alt(both(num(wn::sg)),
+                          both(field_in(kWord, fld::word::number, {wn::ambig, wn::nonapp})),
+                          both(sub(wsub::ed)),
+                          both(sub(wsub::ing))),
+                      succeed()),
+                 action(fail()));
+}
+
+int handle_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
+    namespace L = et_tshv::L::handle_short_verbs;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Words w{g};
+    Ptr pr(p, phrase_right), t(p), x(p), e(p), a(p), b(p);
+    Short minus1(p), zero(p), one(p), v(p);
+    auto found = [&](VarStruct *at) { return set(w.found(), at); };
+    auto category = [&](VarStruct *l, VarStruct *r, int c) {
+        return markOn(l, r, fld::word::category, c);
+    };
+    auto own = [&](auto... e) { return at(w.wl(), e...); };
+    auto reads = [&](VarStruct *l, VarStruct *r, const Lit &lit) { return spelled(l, r, t, lit); };
+    auto endsIn = [&](VarStruct *r, const Lit &lit) {
+        return seq(not_null(r), endsWith(r, x, t, lit));
+    };
+    // The K3 and K12 pairs: W-1 and W together.
+    auto pair = [&](const Lit &lit) {
+        return seq(not_null(w.p1l()), exactly(w.p1l(), w.wr(), t, lit));
+    };
+    auto cases = alt(
+        // 1: two verbs of one form joined by a conjunction (cut and paste).
+        seq(at(w.p1l(), sub(wsub::coord)),
+            inSet(w.p2l(), w.p2r(), st::short_verbs),
+            call(are_same_tense, w.p2l(), w.wl()),
+            no(begins(w.p1l(), L::K1)),
+            found(w.p2l()),
+            alt(seq(at(w.p2l(), cat(wc::noun), sub(wsub::ing)),
+                    atBoundary(w.p2l(), e),
+                    category(w.wl(), w.wr(), wc::noun)),
+                seq(category(w.p2l(), w.p2r(), wc::verb), category(w.wl(), w.wr(), wc::verb)))),
+        // 2: bound to before a verb, after be.
+        seq(not_null(w.n1l()),
+            exactly(w.wl(), w.n1r(), t, L::K2),
+            at(w.n2l(),
+               alt(seq(cat(wc::aux), no(contr(wk::negat)), no(sub(wsub::modal))), cat(wc::verb))),
+            alt(at(w.p1l(), sub(wsub::be)), at(w.p2l(), sub(wsub::be)), at(w.p3l(), sub(wsub::be))),
+            give(w.wl(), minus1)),
+        // 3: offhand, secondhand, left hand.
+        seq(alt(pair(L::K3a), pair(L::K3b), pair(L::K3c)), found(w.p1l())),
+        // 4: going to and a verb.
+        seq(at(w.p1l(), sub(wsub::inf)), endsIn(w.p2r(), L::K4)),
+        // 5: a stressed preposition after W.
+        seq(at(w.n1l(), cat(wc::prep)),
+            levelAbove(w.n1l(), v, 0),
+            no(inSet(w.wl(), w.wr(), st::short_verbs_before_prep))),
+        // 6: come, go, let opening a phrase before a stressed word.
+        seq(alt(atBoundary(w.wl(), e), at(w.p1l(), alt(catIn({wc::adv, wc::conj}), sub(wsub::so)))),
+            alt(reads(w.wl(), w.wr(), L::K5a),
+                reads(w.wl(), w.wr(), L::K5b),
+                reads(w.wl(), w.wr(), L::K5c)),
+            levelAbove(w.n1l(), v, 0),
+            give(w.wl(), zero)),
+        // 7: help, hurt after a modal.
+        seq(at(w.p1l(), sub(wsub::modal)),
+            no(at(w.p1l(), contr(wk::negat))),
+            alt(reads(w.wl(), w.wr(), L::K6a), reads(w.wl(), w.wr(), L::K6b))),
+        // 8: give it a try, at the end of the phrase.
+        seq(endsWith(w.wr(), x, t, L::K7), found(x), atBoundary(w.wr(), e)),
+        // 9: an -ing word after a singular demonstrative.
+        seq(at(w.p1l(), cat(wc::dem), num(wn::sg)), own(sub(wsub::ing))),
+        // 10: a plural after an -ing word is a noun.
+        seq(at(w.p1l(), sub(wsub::ing)),
+            no(at(w.p1l(), cat(wc::noun))),
+            endsWith(w.wr(), x, t, L::K8),
+            letterBefore(x),
+            category(w.wl(), w.wr(), wc::noun)),
+        // 11: lead, the homograph: its reading and its root fixed now.
+        seq(scan_from(w.wl(), kInp),
+            lit(L::K9),
+            scan_position(e),
+            alt(same_place(kInp, e, w.wr()),
+                seq(lit(L::K10), scan_position(a), same_place(kInp, a, w.wr()))),
+            call_ignoring(homog_roots, w.wl(), e, w.wl(), w.wr()),
+            alt(seq(range(w.wl(), e),
+                    insert(L::root),
+                    range(w.wl(), e),
+                    mark(kMorph, fld::morph::phonesAssigned, val::morph_phonesAssigned::dict)),
+                fail()),
+            opt(own(cat(wc::verb)), call_ignoring(destress_short_verbs, pr))),
+        // 12: care after a verb, before of.
+        seq(at(w.p1l(), cat(wc::verb)),
+            reads(w.wl(), w.wr(), L::K11),
+            at(w.n1l(), sub(wsub::of)),
+            category(w.wl(), w.wr(), wc::noun)),
+        // 13: take place.
+        seq(alt(pair(L::K12a), pair(L::K12b), pair(L::K12c), pair(L::K12d)),
+            found(w.p1l()),
+            category(w.p1l(), w.p1r(), wc::verb),
+            category(w.wl(), w.wr(), wc::noun)),
+        // 14: please and a verb.
+        seq(reads(w.p1l(), w.p1r(), L::K13), found(w.p1l()), category(w.wl(), w.wr(), wc::verb)),
+        // 15: a noun before of (a cup of tea).
+        seq(at(w.n1l(), sub(wsub::of)),
+            inSet(w.wl(), w.wr(), st::short_verbs_before_of),
+            category(w.wl(), w.wr(), wc::noun)),
+        // 16: keep ... and an -ing word.
+        seq(alt(endsIn(w.p1r(), L::K14),
+                seq(at(w.p1l(), cat(wc::det)), endsIn(w.p2r(), L::K14)),
+                endsIn(w.p2r(), L::K14),
+                seq(at(w.p2l(), cat(wc::det)), endsIn(w.p3r(), L::K14))),
+            own(sub(wsub::ing))),
+        // 17: before apart.
+        seq(reads(w.n1l(), w.n1r(), L::K15), category(w.wl(), w.wr(), wc::verb)),
+        // 18: termed before a name.
+        seq(reads(w.wl(), w.wr(), L::K16), call(handle_named)),
+        // 19, 20: after a demonstrative, a noun of its number.
+        seq(at(w.p1l(), cat(wc::dem), num(wn::sg)),
+            no(own(sub(wsub::ed))),
+            no(endsWith(w.wr(), x, t, L::K17)),
+            category(w.wl(), w.wr(), wc::noun),
+            markOn(w.wl(), w.wr(), fld::word::number, wn::sg)),
+        seq(at(w.p1l(), cat(wc::dem), num(wn::pl)),
+            endsWith(w.wr(), x, t, L::K18),
+            category(w.wl(), w.wr(), wc::noun),
+            markOn(w.wl(), w.wr(), fld::word::number, wn::pl)),
+        // 21: a participle or noun after a demonstrative, still undecided.
+        seq(at(w.p1l(), cat(wc::dem)),
+            own(cat(wc::undef)),
+            inSet(w.wl(), w.wr(), st::participles_or_nouns)),
+        // 22: the stress decided as for any short verb.
+        call_ignoring(destress_short_verbs, pr));
+    // The particle after set up, shut up, put on, turn on: the verb's level.
+    auto particleVerb = [&] {
+        return alt(seq(scan_from(w.wl(), kInp),
+                       lit(L::K19a),
+                       alt(lit(L::K19b), lit(L::K19c)),
+                       lit(L::K19d),
+                       reads(w.n1l(), w.n1r(), L::K20)),
+                   seq(alt(begins(w.wl(), L::K21a), begins(w.wl(), L::K21b)),
+                       reads(w.n1l(), w.n1r(), L::K22)));
+    };
+    return p.run(action(put_i(minus1, -1), put_i(zero, 0), put_i(one, 1)),
+                 test(alt(no(inSet(w.wl(), w.wr(), st::short_verbs)),
+                          own(catIn({wc::noun, wc::adj, wc::prep}))),
+                      fail()),
+                 test(cases),
+                 test(own(catIn({wc::verb, wc::undef})),
+                      at(w.n2l(), catIn({wc::det, wc::pro2})),
+                      particleVerb(),
+                      alt(seq(levelAbove(w.wl(), v, 0), give(w.n1l(), one)), give(w.n1l(), zero))),
+                 action(succeed()));
+}
