@@ -16,7 +16,6 @@
 
 #include "pinyin_compare.h"
 #include "system_speaker.h"
-#include "vowel_analysis_test_util.h"
 
 namespace english_sentences {
 
@@ -100,18 +99,60 @@ double periodicity(const std::vector<double> &x, long from, long to, long lag) {
     return c / std::sqrt(e1 * e2 + 1e-9);
 }
 
-// The highest F0 of a stretch: autocorrelation over 40 ms frames, 10 ms
-// apart, in frames loud enough and periodic enough to be voiced (a
-// fricative's noise gives no F0).
-double maxF0(const std::vector<double> &x, long from, long to, double loudest) {
-    const long frame = kRate * 40 / 1000, hop = kRate / 100;
+// The F0 track of the samples: 40 ms frames, 10 ms apart, 0 where a
+// frame is too quiet or not periodic enough to be voiced (a fricative's
+// noise gives no F0); each voiced value is then the median of the voiced
+// values within two frames of it, which removes a lone octave error.
+constexpr long kHop = kRate / 100, kFrame = kRate * 40 / 1000;
+
+// F0 of a frame: the lag that repeats best (a shorter lag only when it
+// repeats about as well, the period rather than its multiple), 0 when the
+// frame is too quiet or not periodic enough to be voiced.
+double frameF0(const std::vector<double> &x, long at, double loudest) {
+    if (rmsOf(x, at, at + kFrame) < 0.2 * loudest) return 0;
+    const long shortest = kRate / 400, longest = kRate / 60;
+    long best = 0;
+    double top = 0;
+    for (long lag = shortest; lag <= longest; ++lag) {
+        const double r = periodicity(x, at, at + kFrame, lag);
+        if (r > top) top = r, best = lag;
+    }
+    if (top < 0.8) return 0;
+    for (int k = 4; k >= 2; --k)
+        if (best / k >= shortest && periodicity(x, at, at + kFrame, best / k) >= 0.97 * top) {
+            best /= k;
+            break;
+        }
+    return static_cast<double>(kRate) / best;
+}
+
+// Frames below a fifth of the loudest frame are left out: a stop's
+// closure rings at a steady pitch of its own.
+std::vector<double> f0Track(const std::vector<double> &x) {
+    double loudest = 0;
+    for (long at = 0; at + kFrame <= static_cast<long>(x.size()); at += kHop)
+        loudest = std::max(loudest, rmsOf(x, at, at + kFrame));
+    std::vector<double> raw;
+    for (long at = 0; at + kFrame <= static_cast<long>(x.size()); at += kHop)
+        raw.push_back(frameF0(x, at, loudest));
+    std::vector<double> out(raw.size(), 0.0);
+    for (size_t i = 0; i < raw.size(); ++i) {
+        if (raw[i] == 0) continue;
+        std::vector<double> near;
+        for (size_t j = i >= 2 ? i - 2 : 0; j <= i + 2 && j < raw.size(); ++j)
+            if (raw[j] > 0) near.push_back(raw[j]);
+        std::nth_element(near.begin(), near.begin() + near.size() / 2, near.end());
+        out[i] = near[near.size() / 2];
+    }
+    return out;
+}
+
+// The highest value of the track in frames centred inside a stretch.
+double maxF0(const std::vector<double> &track, long from, long to) {
     double best = 0;
-    for (long at = from; at + frame <= to; at += hop) {
-        if (rmsOf(x, at, at + frame) < 0.15 * loudest) continue;
-        const double f = vowel_analysis::pitch(x, at, at + frame, kRate);
-        if (f < 60 || f > 400) continue;
-        if (periodicity(x, at, at + frame, std::lround(kRate / f)) < 0.8) continue;
-        best = std::max(best, f);
+    for (size_t i = 0; i < track.size(); ++i) {
+        const long centre = static_cast<long>(i) * kHop + kFrame / 2;
+        if (centre >= from && centre < to) best = std::max(best, track[i]);
     }
     return best;
 }
@@ -153,7 +194,8 @@ Heard hear(const std::string &text) {
         loudest = std::max(loudest, w.rms);
         h.words.push_back(w);
     }
-    for (Word &w : h.words) w.f0 = maxF0(x, w.from, w.to, loudest);
+    const std::vector<double> track = f0Track(x);
+    for (Word &w : h.words) w.f0 = maxF0(track, w.from, w.to);
     return h;
 }
 
