@@ -135,6 +135,17 @@ std::vector<double> f0Track(const std::vector<double> &x) {
     std::vector<double> raw;
     for (long at = 0; at + kFrame <= static_cast<long>(x.size()); at += kHop)
         raw.push_back(frameF0(x, at, loudest));
+    // A value more than 1.6 times away from the utterance's median is an
+    // octave error or a ringing closure, not the voice's F0.
+    std::vector<double> voiced;
+    for (double f : raw)
+        if (f > 0) voiced.push_back(f);
+    if (!voiced.empty()) {
+        std::nth_element(voiced.begin(), voiced.begin() + voiced.size() / 2, voiced.end());
+        const double median = voiced[voiced.size() / 2];
+        for (double &f : raw)
+            if (f > median * 1.6 || f < median / 1.6) f = 0;
+    }
     std::vector<double> out(raw.size(), 0.0);
     for (size_t i = 0; i < raw.size(); ++i) {
         if (raw[i] == 0) continue;
