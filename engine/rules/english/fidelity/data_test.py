@@ -218,6 +218,15 @@ class PhraseStress(unittest.TestCase):
             self.assertRegex(marks, r"^[01]+$", number)
             self.assertEqual(len(marks), len(import_sources.TOKEN.findall(sentence)), number)
 
+    def test_second_marking_covers_every_fifth_sentence(self):
+        first = {r[0]: r[1] for r in rows(os.path.join(DATA, "eval", "phrase_stress.tsv"))}
+        second = rows(os.path.join(DATA, "eval", "phrase_stress_second.tsv"))
+        self.assertEqual([r[0] for r in second], list(first)[::5][:30])
+        for number, sentence, marks in second:
+            self.assertEqual(sentence, first[number])
+            self.assertRegex(marks, r"^[01]+$", number)
+            self.assertEqual(len(marks), len(import_sources.TOKEN.findall(sentence)), number)
+
 
 class ComparisonAlphabet(unittest.TestCase):
     def test_symbols_are_engine_phones(self):
