@@ -62,12 +62,10 @@ def sources_table(text, heading):
 
 def given_keys(text):
     """(key, file name) pairs that the rules' own set names give (the compound dictionaries'
-    keys); such a key may be a held-out word."""
-    section = text.split("## Compound sets\n", 1)
-    if len(section) < 2:
-        return set()
+    keys, a fixed expression's word): the rows "| key | data/... |" of any section; such
+    a key may be a held-out word."""
     out = set()
-    for line in section[1].split("\n## ", 1)[0].splitlines():
+    for line in text.splitlines():
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
         if line.startswith("|") and len(cells) == 2 and cells[1].startswith("data/"):
             out.add((cells[0], os.path.basename(cells[1])))
