@@ -27,10 +27,8 @@ inline auto give(VarStruct *l, VarStruct *tmp, int n) {
 // (t: where the reading stopped).
 template <class... Ls>
 auto spellsTo(VarStruct *l, VarStruct *r, VarStruct *t, const Ls &...lits) {
-    return rk::seq(rk::scan_from(l, kInp),
-                   rk::lit(lits)...,
-                   rk::scan_position(t),
-                   rk::same_place(kInp, t, r));
+    return rk::seq(
+        rk::scan_from(l, kInp), rk::lit(lits)..., rk::scan_position(t), rk::same_place(kInp, t, r));
 }
 
 // The letters from l begin with the literals, one after the other.

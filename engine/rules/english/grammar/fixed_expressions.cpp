@@ -28,15 +28,16 @@ int handle_matter(Rulix_This_Struct *self) {
     };
     return p.run(
         // for that matter, the matter: the determiner's noun.
-        test(wordAt(p1, alt(sub(wsub::def), cat(wc::dem))),
-             not_null(p2),
-             before(),
-             alt(spellsTo(wl, wr, t, L::MA), spellsTo(wl, wr, t, L::MA, L::MB)),
-             put(&g.found_word_ptr, p1),
-             opt(exactly(p2, &g.prev2_right, t, L::MC), wordAt(p1, sub(wsub::that)), give(p1, n, 1)),
-             markOn(wl, wr, fld::word::category, wc::noun),
-             give(wl, n, 0),
-             succeed()),
+        test(
+            wordAt(p1, alt(sub(wsub::def), cat(wc::dem))),
+            not_null(p2),
+            before(),
+            alt(spellsTo(wl, wr, t, L::MA), spellsTo(wl, wr, t, L::MA, L::MB)),
+            put(&g.found_word_ptr, p1),
+            opt(exactly(p2, &g.prev2_right, t, L::MC), wordAt(p1, sub(wsub::that)), give(p1, n, 1)),
+            markOn(wl, wr, fld::word::category, wc::noun),
+            give(wl, n, 0),
+            succeed()),
         // make matters worse.
         test(wordAt(p1, cat(wc::verb)),
              exactly(wl, wr, t, L::MD),
@@ -135,10 +136,11 @@ int handle_that_way(Rulix_This_Struct *self) {
     Ptr t(p);
     Short v(p), n(p), frame(p);
     return p.run(
-        test(alt(spellsTo(p1, wr, t, L::TA, L::TB1, L::TC), spellsTo(p1, wr, t, L::TA, L::TB2, L::TC)),
-             wordAt(vl, alt(seq(catIn({wc::aux, wc::pro}), sub(wsub::be)),
-                            cat(wc::verb),
-                            cat(wc::undef))),
+        test(alt(spellsTo(p1, wr, t, L::TA, L::TB1, L::TC),
+                 spellsTo(p1, wr, t, L::TA, L::TB2, L::TC)),
+             wordAt(
+                 vl,
+                 alt(seq(catIn({wc::aux, wc::pro}), sub(wsub::be)), cat(wc::verb), cat(wc::undef))),
              atBoundary(wr, t),
              put(&g.found_word_ptr, vl),
              put_i(frame, 1)),
@@ -167,17 +169,16 @@ int handle_at_least(Rulix_This_Struct *self) {
     VarStruct *wl = &g.word_left, *wr = &g.word_right, *p2 = &g.prev2_left;
     Ptr t(p);
     Short n(p);
-    return p.run(
-        test(spellsTo(&g.prev1_left, wr, t, L::LA),
-             atBoundary(wr, t),
-             put(&g.found_word_ptr, &g.prev1_left),
-             give(wl, n, 0),
-             // for me at least: the object keeps the stress.
-             opt(wordAt(p2, subIn({wsub::obj, wsub::subj_obj, wsub::one})),
-                 wordAt(&g.prev3_left, cat(wc::prep)),
-                 give(p2, n, 1)),
-             succeed()),
-        action(fail()));
+    return p.run(test(spellsTo(&g.prev1_left, wr, t, L::LA),
+                      atBoundary(wr, t),
+                      put(&g.found_word_ptr, &g.prev1_left),
+                      give(wl, n, 0),
+                      // for me at least: the object keeps the stress.
+                      opt(wordAt(p2, subIn({wsub::obj, wsub::subj_obj, wsub::one})),
+                          wordAt(&g.prev3_left, cat(wc::prep)),
+                          give(p2, n, 1)),
+                      succeed()),
+                 action(fail()));
 }
 
 int handle_each_other(Rulix_This_Struct *self) {

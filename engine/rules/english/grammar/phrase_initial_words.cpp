@@ -150,28 +150,37 @@ int handle_this_one(Rulix_This_Struct *self) {
     auto ends = [&] { return atBoundary(wr, t); };
     auto subject = [&](VarStruct *l) { return wordAt(l, subIn({wsub::subj, wsub::subj_obj})); };
     // W-1 and the separator after it spell no.
-    auto no_ = [&] { return seq(beginsWith(p1, L::O3), scan_position(t), same_place(kInp, t, wl)); };
+    auto no_ = [&] {
+        return seq(beginsWith(p1, L::O3), scan_position(t), same_place(kInp, t, wl));
+    };
     return p.run(
-        test(no(seq(toPrev(wl), pass_token(), wordAt(wl, sub(wsub::one)), levelOf(wl, v), is_eq(v, 0))),
-             fail()),
+        test(
+            no(seq(
+                toPrev(wl), pass_token(), wordAt(wl, sub(wsub::one)), levelOf(wl, v), is_eq(v, 0))),
+            fail()),
         test(exactly(p1, &g.prev1_right, t, L::O4),
              alt(is_null(&g.next1_left), no(exactly(&g.next1_left, &g.next1_right, t, L::O2))),
              put(&g.found_word_ptr, p1),
              give(p1, n, 1),
              succeed()),
-        test(wordAt(p1, sub(wsub::that)), ends(), put(&g.found_word_ptr, p1), give(p1, n, 1), succeed()),
+        test(wordAt(p1, sub(wsub::that)),
+             ends(),
+             put(&g.found_word_ptr, p1),
+             give(p1, n, 1),
+             succeed()),
         test(no(seq(not_null(p2), ends())), succeed()),
         // that is one, it must be one: the subject before be.
-        test(wordAt(p1, sub(wsub::be)),
-             prevWord(p1, a, b),
-             alt(seq(wordAt(a, sub(wsub::modal), no(contr(wk::auxil))),
-                     prevWord(a, c, d),
-                     wordAt(c, alt(sub(wsub::subj), sub(wsub::subj_obj), cat(wc::dem))),
-                     put(x, c)),
-                 seq(wordAt(a, alt(sub(wsub::subj), sub(wsub::subj_obj), cat(wc::dem))), put(x, a))),
-             put(&g.found_word_ptr, x),
-             give(p2, n, 1),
-             succeed()),
+        test(
+            wordAt(p1, sub(wsub::be)),
+            prevWord(p1, a, b),
+            alt(seq(wordAt(a, sub(wsub::modal), no(contr(wk::auxil))),
+                    prevWord(a, c, d),
+                    wordAt(c, alt(sub(wsub::subj), sub(wsub::subj_obj), cat(wc::dem))),
+                    put(x, c)),
+                seq(wordAt(a, alt(sub(wsub::subj), sub(wsub::subj_obj), cat(wc::dem))), put(x, a))),
+            put(&g.found_word_ptr, x),
+            give(p2, n, 1),
+            succeed()),
         // I don't have one, I have no one.
         test(alt(seq(no_(), prevWord(p1, a, b)), seq(put(a, p1), put(b, &g.prev1_right))),
              wordAt(a, cat(wc::aux), sub(wsub::hav)),
@@ -253,7 +262,9 @@ int handle_phr_initial_wh(Rulix_This_Struct *self, VarStruct *phrase_left) {
                             field_is(kPhrase, fld::inton_phr::type, it::wh_qm)),
                         phraseEndingAtIs(&g.major_phrase_end, t, it::wh_qm)))),
              fail()),
-        test(no(alt(exactly(wl, wr, t, L::H5), exactly(wl, wr, t, L::H6))), give(wl, n, 1), succeed()),
+        test(no(alt(exactly(wl, wr, t, L::H5), exactly(wl, wr, t, L::H6))),
+             give(wl, n, 1),
+             succeed()),
         // how come, how many, how much.
         test(alt(seq(beginsWith(wl, L::H7, L::H8), atWordEnd(t)),
                  seq(beginsWith(wl, L::H7, L::H9, L::H10), atWordEnd(t)),
