@@ -62,7 +62,8 @@ int find_an_if(Rulix_This_Struct *self, VarStruct *boundary) {
         test(is_null(b), fail()),
         action(endOfPhrase(v), endOfPhrase(b)),
         test(same_sync(v, b), fail()),
-        repeat(test(no(token_left_of(v, kPhrase, xl)), fail()),
+        repeat(test(no(token_left_of(v, kPhrase)), fail()),
+               test(token_left_of(v, kPhrase, xl)),
                // A sentence ended there: an if before it belongs to another.
                test(scan_from(v, kInp), lit(NT::PC), fail()),
                test(opensWithIf(xl, f1l, f1r, f2l, f2r, t, others()), succeed()),
@@ -158,8 +159,9 @@ int handle_this_one(Rulix_This_Struct *self) {
             no(seq(
                 toPrev(wl), pass_token(), wordAt(wl, sub(wsub::one)), levelOf(wl, v), is_eq(v, 0))),
             fail()),
+        // The word after W counts inside the phrase only.
         test(exactly(p1, &g.prev1_right, t, L::O4),
-             alt(is_null(&g.next1_left), no(exactly(&g.next1_left, &g.next1_right, t, L::O2))),
+             alt(ends(), no(exactly(&g.next1_left, &g.next1_right, t, L::O2))),
              put(&g.found_word_ptr, p1),
              give(p1, n, 1),
              succeed()),
