@@ -78,16 +78,8 @@ def hand_sets():
 
 
 def main():
-    unseen = md.unseen_words()
-    sets = hand_sets()
     notes = {name: why[0].upper() + why[1:] + "." for name, why, _ in HAND}
-    for name in sorted(sets):
-        given = GIVEN.get(name, set())
-        dropped = sorted(k for k in sets[name] if (set(k.split(" ")) & unseen) - given)
-        kept = sets[name] - set(dropped)
-        md.write_set_file(name, kept, notes[name], by=BY)
-        print("%s: %d%s" % (name, len(kept),
-                            ", held out: " + " / ".join(dropped) if dropped else ""))
+    md.write_sets_without_unseen(hand_sets(), notes, BY, GIVEN)
 
 
 if __name__ == "__main__":

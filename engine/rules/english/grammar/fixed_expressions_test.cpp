@@ -53,6 +53,33 @@ struct Stage : Fixture {
         univ::setShort(three, 3);
         univ::setPtr(rx, g().chart_start, at(0));
     }
+    // words: "text:tags:level" for each word, blank-separated (tags "-":
+    // none); the text may carry the punctuation after the word ("now,").
+    explicit Stage(const std::string &words)
+        : Stage(column(words, 0), column(words, 1), levelsOf(column(words, 2))) {}
+    static std::string column(const std::string &words, int k) {
+        std::stringstream in(words);
+        std::string item, out;
+        while (in >> item) {
+            std::stringstream parts(item);
+            std::string part;
+            for (int i = 0; i <= k; i++) std::getline(parts, part, ':');
+            out += (out.empty() ? "" : " ") + part;
+        }
+        return out;
+    }
+    static size_t count(const std::string &s) {
+        std::stringstream in(s);
+        size_t n = 0;
+        for (std::string item; in >> item;) n++;
+        return n;
+    }
+    static std::vector<int> levelsOf(const std::string &s) {
+        std::stringstream in(s);
+        std::vector<int> out;
+        for (int v; in >> v;) out.push_back(v);
+        return out;
+    }
     ~Stage() {
         RuleGlobals &gl = g();
         for (VarStruct *v : {&pl,
@@ -117,241 +144,95 @@ struct Stage : Fixture {
     }
 };
 
+// A row: the words, W's index, the handler's answer, every word's level
+// after it, and the word found_word_ptr names; a word whose stress the
+// user marked and the phrase's type where a row says so.
 struct Case {
-    const char *what;
-    Handler handler;
-    const char *text;
-    const char *tags;
-    std::vector<int> levels;
+    const char *words;
     size_t w;
     int result;
-    std::vector<int> after;
+    const char *after;
     int found;
-    int user = -1;  // a word whose stress the user marked
+    int user = -1;
     int type = val::inton_phr_type::u_dot;
 };
 
-void runCases(const std::vector<Case> &cases) {
+void runCases(const Handler &h, const std::vector<Case> &cases) {
     for (const Case &c : cases) {
-        Stage s(c.text, c.tags, c.levels);
-        if (s.words.size() != s.n) continue;
+        Stage s(c.words);
+        if (s.words.size() != s.n) {
+            ADD_FAILURE() << "words and levels differ: " << c.words;
+            continue;
+        }
         s.phraseOf(0, s.n - 1, c.type);
         if (c.user >= 0) s.user(static_cast<size_t>(c.user));
-        EXPECT_EQ(s.run(c.handler, c.w), c.result) << c.what << ": " << c.text;
-        EXPECT_EQ(s.levels(), c.after) << c.what << ": " << c.text;
-        EXPECT_EQ(s.found(), c.found) << c.what << ": " << c.text;
+        EXPECT_EQ(s.run(h, c.w), c.result) << c.words;
+        EXPECT_EQ(s.levels(), Stage::levelsOf(c.after)) << c.words;
+        EXPECT_EQ(s.found(), c.found) << c.words;
     }
 }
 
 TEST(FixedExpressions, Matter) {
-    const Handler h = none(handle_matter);
-    runCases({
-        {"the demonstrative after for takes the stress",
-         h,
-         "for that matter",
-         "prep dem/that noun",
-         {0, 0, 1},
-         2,
-         0,
-         {0, 1, 0},
-         1},
-        {"the plural after a determiner",
-         h,
-         "in the matters",
-         "prep det/def noun",
-         {0, -2, 1},
-         2,
-         0,
-         {0, -2, 0},
-         1},
-        {"no word before the determiner: case 1 fails, case 2 needs a verb",
-         h,
-         "the matter",
-         "det/def noun",
-         {-2, 1},
-         1,
-         94,
-         {-2, 1},
-         1},
-        {"after a form of be the noun keeps its stress",
-         h,
-         "what is the matter",
-         "pro aux/be det/def noun",
-         {0, 0, -2, 1},
-         3,
-         94,
-         {0, 0, -2, 1},
-         3},
-        {"a negated have before it keeps it too",
-         h,
-         "hasn't the matter",
-         "aux/hav/-/negat det/def noun",
-         {-1, -2, 1},
-         2,
-         94,
-         {-1, -2, 1},
-         2},
-        {"the plural after a verb",
-         h,
-         "make matters worse",
-         "verb noun adj",
-         {1, 1, 1},
-         1,
-         0,
-         {1, 0, 1},
-         1},
-        {"but not before a foreign preposition",
-         h,
-         "make matters de",
-         "verb noun prep/foreign",
-         {1, 1, 0},
-         1,
-         94,
-         {1, 1, 0},
-         1},
-        {"a user's stress mark stays; the handler still succeeds",
-         h,
-         "for that matter",
-         "prep dem/that noun",
-         {0, 0, 1},
-         2,
-         0,
-         {0, 1, 1},
-         1,
-         2},
-    });
+    runCases(none(handle_matter),
+             {
+                 // for THAT matter
+                 {"for:prep:0 that:dem/that:0 matter:noun:1", 2, 0, "0 1 0", 1},
+                 // the plural after a determiner
+                 {"in:prep:0 the:det/def:-2 matters:noun:1", 2, 0, "0 -2 0", 1},
+                 // no word before the determiner: case 1 fails, case 2 needs a verb
+                 {"the:det/def:-2 matter:noun:1", 1, 94, "-2 1", 1},
+                 // after a form of be the noun keeps its stress
+                 {"what:pro:0 is:aux/be:0 the:det/def:-2 matter:noun:1", 3, 94, "0 0 -2 1", 3},
+                 // so after a negated, unstressed have
+                 {"hasn't:aux/hav/-/negat:-1 the:det/def:-2 matter:noun:1", 2, 94, "-1 -2 1", 2},
+                 // the plural after a verb
+                 {"make:verb:1 matters:noun:1 worse:adj:1", 1, 0, "1 0 1", 1},
+                 // but not before a foreign preposition
+                 {"make:verb:1 matters:noun:1 de:prep/foreign:0", 1, 94, "1 1 0", 1},
+                 // a user's stress mark stays; the handler still succeeds
+                 {"for:prep:0 that:dem/that:0 matter:noun:1", 2, 0, "0 1 1", 1, 2},
+             });
     // The noun reading goes with the lowered stress.
-    Stage s("for that matter", "prep dem/that verb", {0, 0, 1});
+    Stage s("for:prep:0 that:dem/that:0 matter:verb:1");
     s.phraseOf(0, 2);
     EXPECT_EQ(s.run(none(handle_matter), 2), 0);
     EXPECT_EQ(s.category(2), "noun");
 }
 
 TEST(FixedExpressions, WaitAMinute) {
-    const Handler h = none(handle_wait_a_minute);
-    runCases({
-        {"lowered at the phrase's end",
-         h,
-         "wait a moment",
-         "verb det/indef noun",
-         {1, -2, 1},
-         2,
-         0,
-         {1, -2, 0},
-         1},
-        {"before a preposition other than of",
-         h,
-         "wait a moment in",
-         "verb det/indef noun prep",
-         {1, -2, 1, 0},
-         2,
-         0,
-         {1, -2, 0, 0},
-         1},
-        {"before of: the frame holds, the level stays",
-         h,
-         "wait a moment of",
-         "verb det/indef noun prep/of",
-         {1, -2, 1, 0},
-         2,
-         0,
-         {1, -2, 1, 0},
-         1},
-        {"minute belongs to the set: the handler claims it and skips a",
-         h,
-         "wait a minute",
-         "verb det/indef noun",
-         {1, -2, 1},
-         2,
-         0,
-         {1, -2, 1},
-         1},
-        {"the indefinite word first in its phrase: no word before it",
-         h,
-         "a moment",
-         "det/indef noun",
-         {-2, 1},
-         1,
-         94,
-         {-2, 1},
-         1},
-        {"not a member of the set",
-         h,
-         "wait a year",
-         "verb det/indef noun",
-         {1, -2, 1},
-         2,
-         94,
-         {1, -2, 1},
-         2},
-        {"a member followed by a noun is no expression",
-         h,
-         "buy a second car",
-         "verb det/indef adj noun",
-         {1, -2, 1, 1},
-         2,
-         94,
-         {1, -2, 1, 1},
-         2},
-        {"for a while: the walk goes on before for",
-         h,
-         "rest for a while",
-         "verb prep det/indef noun",
-         {1, 0, -2, 1},
-         3,
-         0,
-         {1, 0, -2, 0},
-         1},
-        {"a little while at the end",
-         h,
-         "wait a little while",
-         "verb det/indef adj noun",
-         {1, -2, 1, 1},
-         3,
-         0,
-         {1, -2, 1, 0},
-         1},
-        {"for a short while inside the phrase",
-         h,
-         "for a short while now",
-         "prep det/indef adj noun adj",
-         {0, -2, 1, 1, 1},
-         3,
-         0,
-         {0, -2, 1, 0, 1},
-         0},
-        {"a while inside the phrase, no for: claimed, unchanged",
-         h,
-         "rest a while here",
-         "verb det/indef noun noun",
-         {1, -2, 1, 1},
-         2,
-         0,
-         {1, -2, 1, 1},
-         1},
-        {"both readings of the indefinite word: the word before W is taken",
-         h,
-         "for a short while",
-         "prep det/indef det/indef noun",
-         {0, -2, -2, 1},
-         3,
-         0,
-         {0, -2, -2, 1},
-         2},
-        {"a user's stress mark stays",
-         h,
-         "wait a moment",
-         "verb det/indef noun",
-         {1, -2, 1},
-         2,
-         0,
-         {1, -2, 1},
-         1,
-         2},
-    });
+    runCases(
+        none(handle_wait_a_minute),
+        {
+            // lowered at the phrase's end
+            {"wait:verb:1 a:det/indef:-2 moment:noun:1", 2, 0, "1 -2 0", 1},
+            // before a preposition other than of
+            {"wait:verb:1 a:det/indef:-2 moment:noun:1 in:prep:0", 2, 0, "1 -2 0 0", 1},
+            // before of: the frame holds, the level stays
+            {"wait:verb:1 a:det/indef:-2 moment:noun:1 of:prep/of:0", 2, 0, "1 -2 1 0", 1},
+            // minute belongs to the set: the handler claims it and skips a
+            {"wait:verb:1 a:det/indef:-2 minute:noun:1", 2, 0, "1 -2 1", 1},
+            // the indefinite word first in its phrase: no word before it
+            {"a:det/indef:-2 moment:noun:1", 1, 94, "-2 1", 1},
+            // not a member of the set
+            {"wait:verb:1 a:det/indef:-2 year:noun:1", 2, 94, "1 -2 1", 2},
+            // a member followed by a noun is no expression
+            {"buy:verb:1 a:det/indef:-2 second:adj:1 car:noun:1", 2, 94, "1 -2 1 1", 2},
+            // for a while: the walk goes on before for
+            {"rest:verb:1 for:prep:0 a:det/indef:-2 while:noun:1", 3, 0, "1 0 -2 0", 1},
+            // a little while at the end
+            {"wait:verb:1 a:det/indef:-2 little:adj:1 while:noun:1", 3, 0, "1 -2 1 0", 1},
+            // for a short while inside the phrase
+            {"for:prep:0 a:det/indef:-2 short:adj:1 while:noun:1 now:adj:1", 3, 0, "0 -2 1 0 1", 0},
+            // a while inside the phrase, no for: claimed, unchanged
+            {"rest:verb:1 a:det/indef:-2 while:noun:1 here:noun:1", 2, 0, "1 -2 1 1", 1},
+            // both readings of the indefinite word: the word before W is taken
+            {"for:prep:0 a:det/indef:-2 short:det/indef:-2 while:noun:1", 3, 0, "0 -2 -2 1", 2},
+            // a user's stress mark stays
+            {"wait:verb:1 a:det/indef:-2 moment:noun:1", 2, 0, "1 -2 1", 1, 2},
+        });
     // The frame rebinds the words before W to the indefinite word and the
     // word before it.
-    Stage s("wait a little while", "verb det/indef adj noun", {1, -2, 1, 1});
+    Stage s("wait:verb:1 a:det/indef:-2 little:adj:1 while:noun:1");
     s.phraseOf(0, 3);
     EXPECT_EQ(s.run(none(handle_wait_a_minute), 3), 0);
     EXPECT_EQ(univ::ptrOf(s.g().prev1_left), s.leftSync(1));
@@ -360,445 +241,183 @@ TEST(FixedExpressions, WaitAMinute) {
 }
 
 TEST(FixedExpressions, DontFeelWell) {
-    const Handler h = none(handle_dont_feel_well);
-    runCases({
-        {"no degree word: only W is lowered",
-         h,
-         "I don't feel well",
-         "pro/subj aux/does/-/negat verb adv",
-         {0, 1, 1, 1},
-         3,
-         0,
-         {0, 1, 1, 0},
-         2},
-        {"a degree word goes down with it",
-         h,
-         "I don't feel so well",
-         "pro/subj aux/does/-/negat verb adv/so adv",
-         {0, 1, 1, 1, 1},
-         4,
-         0,
-         {0, 1, 1, 0, 0},
-         2},
-        {"not before the -ing form",
-         h,
-         "it is not looking good",
-         "pro aux/be not verb adj",
-         {0, -2, 1, 1, 1},
-         4,
-         0,
-         {0, -2, 1, 1, 0},
-         3},
-        {"no negation", h, "I feel well", "pro/subj verb adv", {0, 1, 1}, 2, 94, {0, 1, 1}, 2},
-        {"a verb that is no verb of sense",
-         h,
-         "I don't sing well",
-         "pro/subj aux/does/-/negat verb adv",
-         {0, 1, 1, 1},
-         3,
-         94,
-         {0, 1, 1, 1},
-         3},
-        {"a word the expression does not end in",
-         h,
-         "I don't feel bad",
-         "pro/subj aux/does/-/negat verb adj",
-         {0, 1, 1, 1},
-         3,
-         94,
-         {0, 1, 1, 1},
-         3},
-        {"a user's stress mark on the degree word stays",
-         h,
-         "I don't feel so well",
-         "pro/subj aux/does/-/negat verb adv/so adv",
-         {0, 1, 1, 1, 1},
-         4,
-         0,
-         {0, 1, 1, 1, 0},
-         2,
-         3},
-    });
+    const char *dont = "don't:aux/does/-/negat:1";
+    auto row = [dont](const std::string &before, const std::string &after) {
+        return before + " " + dont + " " + after;
+    };
+    const std::string rows[] = {
+        row("I:pro/subj:0", "feel:verb:1 well:adv:1"),
+        row("I:pro/subj:0", "feel:verb:1 so:adv/so:1 well:adv:1"),
+        row("I:pro/subj:0", "sing:verb:1 well:adv:1"),
+        row("I:pro/subj:0", "feel:verb:1 bad:adj:1"),
+    };
+    runCases(
+        none(handle_dont_feel_well),
+        {
+            // no degree word: only W is lowered
+            {rows[0].c_str(), 3, 0, "0 1 1 0", 2},
+            // a degree word goes down with it
+            {rows[1].c_str(), 4, 0, "0 1 1 0 0", 2},
+            // not before the -ing form
+            {"it:pro:0 is:aux/be:-2 not:not:1 looking:verb:1 good:adj:1", 4, 0, "0 -2 1 1 0", 3},
+            // no negation
+            {"I:pro/subj:0 feel:verb:1 well:adv:1", 2, 94, "0 1 1", 2},
+            // a verb that is no verb of sense
+            {rows[2].c_str(), 3, 94, "0 1 1 1", 3},
+            // a word the expression does not end in
+            {rows[3].c_str(), 3, 94, "0 1 1 1", 3},
+            // a user's stress mark on the degree word stays
+            {rows[1].c_str(), 4, 0, "0 1 1 1 0", 2, 3},
+        });
 }
 
 TEST(FixedExpressions, ThatWay) {
-    const Handler h = none(handle_that_way);
-    runCases({
-        {"a verb of manner: the demonstrative takes the stress",
-         h,
-         "I don't think that way",
-         "pro/subj aux/does/-/negat verb dem/that noun",
-         {0, 1, 1, -2, 1},
-         4,
-         0,
-         {0, 1, 0, 1, 0},
-         2},
-        {"this way as well",
-         h,
-         "it works this way",
-         "pro verb dem noun",
-         {0, 1, 0, 1},
-         3,
-         0,
-         {0, 0, 1, 0},
-         1},
-        {"a form of be keeps the stress",
-         h,
-         "it has been that way",
-         "pro aux/hav aux/be dem noun",
-         {0, -2, -2, -2, 1},
-         4,
-         0,
-         {0, -2, 1, -2, 0},
-         2},
-        {"a copula keeps it",
-         h,
-         "it seems that way",
-         "pro verb dem noun",
-         {0, 1, 0, 1},
-         3,
-         0,
-         {0, 1, 0, 0},
-         1},
-        {"a passive after be keeps it",
-         h,
-         "it was done that way",
-         "pro aux/be verb/ed dem noun",
-         {0, -2, 1, 0, 1},
-         4,
-         0,
-         {0, -2, 1, 0, 0},
-         2},
-        {"no verb the rules know: fails, but the walk goes on before it",
-         h,
-         "I like that way",
-         "pro verb dem noun",
-         {0, 1, 0, 1},
-         3,
-         94,
-         {0, 1, 0, 1},
-         1},
-        {"not at the phrase's end",
-         h,
-         "think that way now",
-         "verb dem noun adv",
-         {1, 0, 1, 1},
-         2,
-         94,
-         {1, 0, 1, 1},
-         2},
-        {"no verb before it", h, "the that way", "det dem noun", {-2, 0, 1}, 2, 94, {-2, 0, 1}, 2},
-    });
+    runCases(
+        none(handle_that_way),
+        {
+            // a verb of manner: the demonstrative takes the stress
+            {"I:pro/subj:0 don't:aux/does/-/negat:1 think:verb:1 that:dem/that:-2 way:noun:1",
+             4,
+             0,
+             "0 1 0 1 0",
+             2},
+            // this way as well
+            {"it:pro:0 works:verb:1 this:dem:0 way:noun:1", 3, 0, "0 0 1 0", 1},
+            // a form of be keeps the stress
+            {"it:pro:0 has:aux/hav:-2 been:aux/be:-2 that:dem:-2 way:noun:1",
+             4,
+             0,
+             "0 -2 1 -2 0",
+             2},
+            // a copula keeps it
+            {"it:pro:0 seems:verb:1 that:dem:0 way:noun:1", 3, 0, "0 1 0 0", 1},
+            // a passive after be keeps it
+            {"it:pro:0 was:aux/be:-2 done:verb/ed:1 that:dem:0 way:noun:1", 4, 0, "0 -2 1 0 0", 2},
+            // no verb the rules know: fails, but the walk goes on before it
+            {"I:pro:0 like:verb:1 that:dem:0 way:noun:1", 3, 94, "0 1 0 1", 1},
+            // not at the phrase's end
+            {"think:verb:1 that:dem:0 way:noun:1 now:adv:1", 2, 94, "1 0 1 1", 2},
+            // no verb before it
+            {"the:det:-2 that:dem:0 way:noun:1", 2, 94, "-2 0 1", 2},
+        });
 }
 
 TEST(FixedExpressions, AtLeast) {
-    const Handler h = none(handle_at_least);
-    runCases({
-        {"closing the phrase", h, "at least", "prep adj", {0, 1}, 1, 0, {0, 0}, 0},
-        {"an object after a preposition before it takes the stress",
-         h,
-         "for me at least",
-         "prep pro/obj prep adj",
-         {0, -2, 0, 1},
-         3,
-         0,
-         {0, 1, 0, 0},
-         2},
-        {"an object without the preposition does not",
-         h,
-         "ask me at least",
-         "verb pro/obj prep adj",
-         {1, -2, 0, 1},
-         3,
-         0,
-         {1, -2, 0, 0},
-         2},
-        {"not at the phrase's end",
-         h,
-         "at least three",
-         "prep adj numb",
-         {0, 1, 1},
-         1,
-         94,
-         {0, 1, 1},
-         1},
-        {"a user's stress mark stays", h, "at least", "prep adj", {0, 1}, 1, 0, {0, 1}, 0, 1},
-    });
+    runCases(none(handle_at_least),
+             {
+                 // closing the phrase
+                 {"at:prep:0 least:adj:1", 1, 0, "0 0", 0},
+                 // an object after a preposition before it takes the stress
+                 {"for:prep:0 me:pro/obj:-2 at:prep:0 least:adj:1", 3, 0, "0 1 0 0", 2},
+                 // an object without the preposition does not
+                 {"ask:verb:1 me:pro/obj:-2 at:prep:0 least:adj:1", 3, 0, "1 -2 0 0", 2},
+                 // not at the phrase's end
+                 {"at:prep:0 least:adj:1 three:numb:1", 1, 94, "0 1 1", 1},
+                 // a user's stress mark stays
+                 {"at:prep:0 least:adj:1", 1, 0, "0 1", 0, 1},
+             });
 }
 
 TEST(FixedExpressions, EachOther) {
-    const Handler h = none(handle_each_other);
-    runCases({
-        {"both words lowered",
-         h,
-         "they helped each other",
-         "pro verb quant other",
-         {0, 1, 1, 1},
-         3,
-         0,
-         {0, 1, 0, 0},
-         2},
-        {"other of another category",
-         h,
-         "they helped each other",
-         "pro verb quant adj",
-         {0, 1, 1, 1},
-         3,
-         94,
-         {0, 1, 1, 1},
-         3},
-        {"each must be a word of its own",
-         h,
-         "they reach other",
-         "pro verb other",
-         {0, 1, 1},
-         2,
-         94,
-         {0, 1, 1},
-         2},
-        {"a user's stress mark on each stays",
-         h,
-         "they helped each other",
-         "pro verb quant other",
-         {0, 1, 1, 1},
-         3,
-         0,
-         {0, 1, 1, 0},
-         2,
-         2},
-    });
+    runCases(none(handle_each_other),
+             {
+                 // both words lowered
+                 {"they:pro:0 helped:verb:1 each:quant:1 other:other:1", 3, 0, "0 1 0 0", 2},
+                 // other of another category
+                 {"they:pro:0 helped:verb:1 each:quant:1 other:adj:1", 3, 94, "0 1 1 1", 3},
+                 // each must be a word of its own
+                 {"they:pro:0 reach:verb:1 other:other:1", 2, 94, "0 1 1", 2},
+                 // a user's stress mark on each stays
+                 {"they:pro:0 helped:verb:1 each:quant:1 other:other:1", 3, 0, "0 1 1 0", 2, 2},
+             });
 }
 
 TEST(NowAndThen, OneWordAndItsNeighbours) {
-    const Handler h = both(handle_now_and_then);
-    runCases({
-        {"then opening the sentence's first phrase",
-         h,
-         "Then we left",
-         "adv pro/subj verb",
-         {0, 0, 1},
-         0,
-         0,
-         {1, 0, 1},
-         0},
-        {"then before a preposition stays",
-         h,
-         "then in the morning",
-         "adv prep det noun",
-         {0, 0, -2, 1},
-         0,
-         0,
-         {0, 0, -2, 1},
-         0},
-        {"then after if in its own phrase stays",
-         h,
-         "if you go then",
-         "conj pro/subj verb adv",
-         {0, 0, 1, 0},
-         3,
-         0,
-         {0, 0, 1, 0},
-         3},
-        {"so if ... then stays",
-         h,
-         "so if you go then",
-         "conj/so conj pro/subj verb adv",
-         {0, 0, 0, 1, 0},
-         4,
-         0,
-         {0, 0, 0, 1, 0},
-         4},
-        {"now closing a phrase after two unstressed words",
-         h,
-         "it is now",
-         "pro aux/be adv",
-         {0, -2, 0},
-         2,
-         0,
-         {0, -2, 1},
-         2},
-        {"now in a wh question",
-         h,
-         "where are you now",
-         "wh aux/be pro adv",
-         {1, -2, 1, 0},
-         3,
-         0,
-         {1, -2, 1, 1},
-         3,
-         -1,
-         val::inton_phr_type::wh_qm},
-        {"now closing a statement after a stressed word",
-         h,
-         "where are you now",
-         "wh aux/be pro adv",
-         {1, -2, 1, 0},
-         3,
-         0,
-         {1, -2, 1, 0},
-         3},
-        {"now opening a phrase before a negated contraction: the next word",
-         h,
-         "now don't go",
-         "adv aux/does/-/negat verb",
-         {0, 0, 1},
-         0,
-         0,
-         {0, 1, 1},
-         0},
-        {"now before a word of its own", h, "now wait", "adv verb", {0, 0}, 0, 0, {0, 1}, 0},
-        {"now with a comma before a stressed word",
-         h,
-         "now, John",
-         "adv noun",
-         {0, 1},
-         0,
-         0,
-         {0, 1},
-         0},
-        {"now with a comma before a reduced word: nothing after it takes it",
-         h,
-         "now, the end",
-         "adv det noun",
-         {0, -2, 1},
-         0,
-         0,
-         {1, -2, 1},
-         0},
-        {"after from it keeps the stress",
-         h,
-         "weeks from now",
-         "noun prep adv",
-         {1, 0, 0},
-         2,
-         0,
-         {1, 0, 1},
-         2},
-        {"lowered at the end after a stressed word",
-         h,
-         "I am busy now",
-         "pro aux/be adj adv",
-         {0, -2, 1, 0},
-         3,
-         0,
-         {0, -2, 1, 0},
-         3},
-        {"right now: right in full form, the walk goes on before it",
-         h,
-         "do it right now",
-         "verb pro adv adv",
-         {1, 0, 1, 0},
-         3,
-         0,
-         {1, 0, -1, 1},
-         2},
-        {"just now",
-         h,
-         "he left just now",
-         "pro verb adv adv",
-         {0, 1, 0, 0},
-         3,
-         0,
-         {0, 1, -1, 1},
-         2},
-        {"now and then as one expression",
-         h,
-         "every now and then",
-         "quant adv conj adv",
-         {1, 0, 0, 0},
-         3,
-         0,
-         {1, -1, 0, 1},
-         1},
-        {"then inside the phrase that nothing matches",
-         h,
-         "we then left",
-         "pro/subj adv verb",
-         {0, 0, 1},
-         1,
-         0,
-         {0, 1, 1},
-         1},
-        {"a user's stress mark stays",
-         h,
-         "we then left",
-         "pro/subj adv verb",
-         {0, 0, 1},
-         1,
-         0,
-         {0, 0, 1},
-         1,
-         1},
-        {"another word", h, "we left", "pro/subj verb", {0, 1}, 0, 94, {0, 1}, 0},
-    });
+    runCases(both(handle_now_and_then),
+             {
+                 // then opening the sentence's first phrase
+                 {"Then:adv:0 we:pro/subj:0 left:verb:1", 0, 0, "1 0 1", 0},
+                 // then before a preposition stays
+                 {"then:adv:0 in:prep:0 the:det:-2 morning:noun:1", 0, 0, "0 0 -2 1", 0},
+                 // then after if in its own phrase stays
+                 {"if:conj:0 you:pro/subj:0 go:verb:1 then:adv:0", 3, 0, "0 0 1 0", 3},
+                 // so if ... then stays
+                 {"so:conj/so:0 if:conj:0 you:pro:0 go:verb:1 then:adv:0", 4, 0, "0 0 0 1 0", 4},
+                 // now closing a phrase after two unstressed words
+                 {"it:pro:0 is:aux/be:-2 now:adv:0", 2, 0, "0 -2 1", 2},
+                 // now in a wh question
+                 {"where:wh:1 are:aux/be:-2 you:pro:1 now:adv:0",
+                  3,
+                  0,
+                  "1 -2 1 1",
+                  3,
+                  -1,
+                  val::inton_phr_type::wh_qm},
+                 // now closing a statement after a stressed word
+                 {"where:wh:1 are:aux/be:-2 you:pro:1 now:adv:0", 3, 0, "1 -2 1 0", 3},
+                 // now opening a phrase before a negated contraction: the next word
+                 {"now:adv:0 don't:aux/does/-/negat:0 go:verb:1", 0, 0, "0 1 1", 0},
+                 // now before a word of its own
+                 {"now:adv:0 wait:verb:0", 0, 0, "0 1", 0},
+                 // now with a comma before a stressed word
+                 {"now,:adv:0 John:noun:1", 0, 0, "0 1", 0},
+                 // now with a comma before a reduced word: nothing after it takes it
+                 {"now,:adv:0 the:det:-2 end:noun:1", 0, 0, "1 -2 1", 0},
+                 // after from it keeps the stress
+                 {"weeks:noun:1 from:prep:0 now:adv:0", 2, 0, "1 0 1", 2},
+                 // lowered at the end after a stressed word
+                 {"I:pro:0 am:aux/be:-2 busy:adj:1 now:adv:0", 3, 0, "0 -2 1 0", 3},
+                 // right now: right in full form, the walk goes on before it
+                 {"do:verb:1 it:pro:0 right:adv:1 now:adv:0", 3, 0, "1 0 -1 1", 2},
+                 // just now
+                 {"he:pro:0 left:verb:1 just:adv:0 now:adv:0", 3, 0, "0 1 -1 1", 2},
+                 // now and then as one expression
+                 {"every:quant:1 now:adv:0 and:conj:0 then:adv:0", 3, 0, "1 -1 0 1", 1},
+                 // then inside the phrase that nothing matches
+                 {"we:pro/subj:0 then:adv:0 left:verb:1", 1, 0, "0 1 1", 1},
+                 // a user's stress mark stays
+                 {"we:pro/subj:0 then:adv:0 left:verb:1", 1, 0, "0 0 1", 1, 1},
+                 // another word
+                 {"we:pro/subj:0 left:verb:1", 0, 94, "0 1", 0},
+             });
 }
 
-// Three phrases: the text's words split at the two indices (each phrase
-// from its first word's left end, so the gap before it lies outside).
-struct Phrases : Stage {
-    Phrases(const std::string &text, const std::string &tags, const std::vector<int> &levels,
-            size_t second, size_t third, int firstType = val::inton_phr_type::u_comma)
-        : Stage(text, tags, levels) {
-        phraseOf(0, second - 1, firstType);
-        phraseOf(second, third - 1, val::inton_phr_type::u_comma);
-        phraseOf(third, n - 1);
-    }
-};
-
 TEST(NowAndThen, ThenAfterAConditionalPhrase) {
+    // Three phrases, [0 .. second) [second .. third) [third ..), each from
+    // its first word's left end, so the gap before it lies outside; then
+    // opens the third, we eat follows it.
     struct Row {
         const char *what;
-        const char *text;
+        const char *first;  // the first phrase, as the words are written
         const char *tags;
-        size_t second, third;
         int level;  // then's, after the handler
     } rows[] = {
-        {"if two phrases back",
-         "if you go, we stay, then we eat",
-         "conj pro/subj verb pro/subj verb adv pro/subj verb",
-         3,
-         5,
-         0},
-        {"a conjunction and if",
-         "and if you go, we stay, then we eat",
-         "conj conj pro/subj verb pro/subj verb adv pro/subj verb",
-         4,
-         6,
-         0},
-        {"perhaps and if",
-         "perhaps if you go, we stay, then we eat",
-         "adv conj pro/subj verb pro/subj verb adv pro/subj verb",
-         4,
-         6,
-         0},
-        {"a sentence ended between: its if is not found",
-         "if you go. we stay, then we eat",
-         "conj pro/subj verb pro/subj verb adv pro/subj verb",
-         3,
-         5,
-         1},
-        {"no if",
-         "as you go, we stay, then we eat",
-         "conj pro/subj verb pro/subj verb adv pro/subj verb",
-         3,
-         5,
-         1},
-        {"then before a conjunction stays",
-         "as you go, we stay, then if",
-         "conj pro/subj verb pro/subj verb adv conj",
-         3,
-         5,
-         0},
+        {"if two phrases back", "if you go,", "conj pro verb", 0},
+        {"a conjunction and if", "and if you go,", "conj conj pro verb", 0},
+        {"perhaps and if", "perhaps if you go,", "adv conj pro verb", 0},
+        {"thus and if", "thus if you go,", "adv conj pro verb", 0},
+        {"a sentence ended between: its if is not found", "if you go.", "conj pro verb", 1},
+        {"no if", "as you go,", "conj pro verb", 1},
     };
     for (const Row &r : rows) {
-        std::stringstream in(r.tags);
-        std::string t;
-        size_t words = 0;
-        while (in >> t) words++;
-        Phrases s(r.text, r.tags, std::vector<int>(words, 0), r.second, r.third);
-        EXPECT_EQ(s.run(both(handle_now_and_then), r.third), 0) << r.what;
-        EXPECT_EQ(s.levels()[r.third], r.level) << r.what;
+        const std::string tags = std::string(r.tags) + " pro verb adv pro verb";
+        const size_t first = Stage::count(r.tags);
+        const size_t words = first + 5;
+        Stage s(std::string(r.first) + " we stay, then we eat", tags, std::vector<int>(words, 0));
+        s.phraseOf(0, first - 1, val::inton_phr_type::u_comma);
+        s.phraseOf(first, first + 1, val::inton_phr_type::u_comma);
+        s.phraseOf(first + 2, words - 1);
+        EXPECT_EQ(s.run(both(handle_now_and_then), first + 2), 0) << r.what;
+        EXPECT_EQ(s.levels()[first + 2], r.level) << r.what;
     }
+    // then before a conjunction stays.
+    Stage s(
+        "as you go, we stay, then if", "conj pro verb pro verb adv conj", {0, 0, 1, 0, 1, 0, 0});
+    s.phraseOf(0, 2, val::inton_phr_type::u_comma);
+    s.phraseOf(3, 4, val::inton_phr_type::u_comma);
+    s.phraseOf(5, 6);
+    EXPECT_EQ(s.run(both(handle_now_and_then), 5), 0);
+    EXPECT_EQ(s.levels()[5], 0);
 }
 
 TEST(NowAndThen, FindAnIfWithoutAPhraseBefore) {
@@ -812,107 +431,42 @@ TEST(NowAndThen, FindAnIfWithoutAPhraseBefore) {
     Stage t("if you go then we eat", "conj pro/subj verb adv pro/subj verb", {0, 0, 1, 0, 0, 1});
     t.phraseBetween(t.leftSync(0), t.rightSync(2));
     t.phraseBetween(t.rightSync(2), t.rightSync(5));
-    univ::setPtr(t.rx, t.g().sentence_start, t.at(0));
     EXPECT_EQ(t.run(both(handle_now_and_then), 3), 0);
     EXPECT_EQ(t.levels()[3], 1);
 }
 
 TEST(ThisOne, TheWordThatTakesTheStress) {
-    const Handler h = none(handle_this_one);
-    runCases({
-        {"this one",
-         h,
-         "I want this one",
-         "pro/subj verb dem pro/one",
-         {0, 1, 0, 0},
-         3,
-         0,
-         {0, 1, 1, 0},
-         2},
-        {"this one of: nothing changes",
-         h,
-         "this one of yours",
-         "dem pro/one prep pro",
-         {0, 0, 0, 1},
-         1,
-         0,
-         {0, 0, 0, 1},
-         1},
-        {"that one at the end",
-         h,
-         "I want that one",
-         "pro/subj verb dem/that pro/one",
-         {0, 1, 0, 0},
-         3,
-         0,
-         {0, 1, 1, 0},
-         2},
-        {"the subject before be",
-         h,
-         "that is one",
-         "dem aux/be pro/one",
-         {0, -2, 0},
-         2,
-         0,
-         {1, -2, 0},
-         0},
-        {"a modal between: W-2 is the modal",
-         h,
-         "it must be one",
-         "pro/subj aux/modal aux/be pro/one",
-         {0, 0, -2, 0},
-         3,
-         0,
-         {0, 1, -2, 0},
-         0},
-        {"have after a negated do",
-         h,
-         "I don't have one",
-         "pro/subj aux/does/-/negat aux/hav pro/one",
-         {0, 1, 0, 0},
-         3,
-         0,
-         {0, 1, 1, 0},
-         0},
-        {"no before one",
-         h,
-         "I have no one",
-         "pro/subj aux/hav det pro/one",
-         {0, 0, 0, 0},
-         3,
-         0,
-         {0, 0, 1, 0},
-         0},
-        {"a pronoun, a time word, no",
-         h,
-         "them now no one",
-         "pro adv/tim det pro/one",
-         {0, 0, 0, 0},
-         3,
-         0,
-         {0, 0, 1, 0},
-         0},
-        {"a pronoun and no", h, "them no one", "pro det pro/one", {0, 0, 0}, 2, 0, {0, 1, 0}, 0},
-        {"a one at level -1 is not taken",
-         h,
-         "I want this one",
-         "pro/subj verb dem pro/one",
-         {0, 1, 0, -1},
-         3,
-         94,
-         {0, 1, 0, -1},
-         3},
-        {"not the word one",
-         h,
-         "I want this cat",
-         "pro/subj verb dem noun",
-         {0, 1, 0, 0},
-         3,
-         94,
-         {0, 1, 0, 0},
-         3},
-        {"no word before it", h, "one", "pro/one", {0}, 0, 94, {0}, 0},
-    });
+    runCases(none(handle_this_one),
+             {
+                 // this ONE: this takes it
+                 {"I:pro/subj:0 want:verb:1 this:dem:0 one:pro/one:0", 3, 0, "0 1 1 0", 2},
+                 // this one of: nothing changes
+                 {"this:dem:0 one:pro/one:0 of:prep:0 yours:pro:1", 1, 0, "0 0 0 1", 1},
+                 // that one at the end
+                 {"I:pro/subj:0 want:verb:1 that:dem/that:0 one:pro/one:0", 3, 0, "0 1 1 0", 2},
+                 // the subject before be
+                 {"that:dem:0 is:aux/be:-2 one:pro/one:0", 2, 0, "1 -2 0", 0},
+                 // a modal between: W-2 is the modal
+                 {"it:pro/subj:0 must:aux/modal:0 be:aux/be:-2 one:pro/one:0", 3, 0, "0 1 -2 0", 0},
+                 // have after a negated do
+                 {"I:pro/subj:0 don't:aux/does/-/negat:1 have:aux/hav:0 one:pro/one:0",
+                  3,
+                  0,
+                  "0 1 1 0",
+                  0},
+                 // no before one
+                 {"I:pro/subj:0 have:aux/hav:0 no:det:0 one:pro/one:0", 3, 0, "0 0 1 0", 0},
+                 // a pronoun, a time word, no
+                 {"them:pro:0 now:adv/tim:0 no:det:0 one:pro/one:0", 3, 0, "0 0 1 0", 0},
+                 // a pronoun and no
+                 {"them:pro:0 no:det:0 one:pro/one:0", 2, 0, "0 1 0", 0},
+                 // a one at level -1 is not taken
+                 {"I:pro/subj:0 want:verb:1 this:dem:0 one:pro/one:-1", 3, 94, "0 1 0 -1", 3},
+                 // not the word one
+                 {"I:pro/subj:0 want:verb:1 this:dem:0 cat:noun:0", 3, 94, "0 1 0 0", 3},
+                 // no word before it
+                 {"one:pro/one:0", 0, 94, "0", 0},
+             });
 }
 
 TEST(ThisOne, AtThePhrasesEdges) {
@@ -938,145 +492,71 @@ TEST(ThisOne, AtThePhrasesEdges) {
 }
 
 TEST(PhraseInitialWords, DemonstrativesAndQuantifiers) {
-    const Handler h = left(handle_phr_initial_funct_wds);
-    runCases({
-        {"a demonstrative before three unstressed words",
-         h,
-         "that is what he said",
-         "dem/that aux/be wh pro verb",
-         {0, -2, -1, -2, 1},
-         0,
-         0,
-         {1, -2, -1, -2, 1},
-         0},
-        {"a quantifier opening the phrase",
-         h,
-         "all of it was",
-         "quant prep pro aux",
-         {0, -1, -2, -2},
-         0,
-         0,
-         {1, -1, -2, -2},
-         0},
-        {"after a conjunction",
-         h,
-         "and these are not the",
-         "conj dem aux not det",
-         {0, 0, -2, -1, -2},
-         1,
-         0,
-         {0, 1, -2, -1, -2},
-         1},
-        {"only two words after it",
-         h,
-         "that is it",
-         "dem/that aux/be pro",
-         {0, -2, -2},
-         0,
-         94,
-         {0, -2, -2},
-         0},
-        {"a stressed word among the three",
-         h,
-         "that is what John said",
-         "dem/that aux/be wh noun verb",
-         {0, -2, -1, 1, 1},
-         0,
-         94,
-         {0, -2, -1, 1, 1},
-         0},
-        {"neither first nor after a function word",
-         h,
-         "John saw that it was",
-         "noun verb dem pro aux",
-         {1, 1, 0, -2, -2},
-         2,
-         94,
-         {1, 1, 0, -2, -2},
-         2},
-    });
+    runCases(
+        left(handle_phr_initial_funct_wds),
+        {
+            // a demonstrative before three unstressed words
+            {"that:dem/that:0 is:aux/be:-2 what:wh:-1 he:pro:-2 said:verb:1",
+             0,
+             0,
+             "1 -2 -1 -2 1",
+             0},
+            // a quantifier opening the phrase
+            {"all:quant:0 of:prep:-1 it:pro:-2 was:aux:-2", 0, 0, "1 -1 -2 -2", 0},
+            // after a conjunction
+            {"and:conj:0 these:dem:0 are:aux:-2 not:not:-1 the:det:-2", 1, 0, "0 1 -2 -1 -2", 1},
+            // only two words after it
+            {"that:dem/that:0 is:aux/be:-2 it:pro:-2", 0, 94, "0 -2 -2", 0},
+            // a stressed word among the three
+            {"that:dem/that:0 is:aux/be:-2 what:wh:-1 John:noun:1 said:verb:1",
+             0,
+             94,
+             "0 -2 -1 1 1",
+             0},
+            // neither first nor after a function word
+            {"John:noun:1 saw:verb:1 that:dem:0 it:pro:-2 was:aux:-2", 2, 94, "1 1 0 -2 -2", 2},
+        });
     // that opening the phrase after a comma phrase is left to the next
     // handler; after a full stop it is raised.
     for (int type : {val::inton_phr_type::u_comma, val::inton_phr_type::u_dot}) {
-        Stage s("he said that is what he did",
-                "pro verb dem/that aux/be wh pro verb",
-                {0, 1, 0, -2, -1, -2, 1});
+        Stage s(
+            "he:pro:0 said:verb:1 that:dem/that:0 is:aux/be:-2 what:wh:-1 he:pro:-2 did:verb:1");
         s.phraseOf(0, 1, type);
         s.phraseOf(2, 6);
-        EXPECT_EQ(s.run(h, 2), type == val::inton_phr_type::u_comma ? 94 : 0);
-        EXPECT_EQ(s.levels()[2], type == val::inton_phr_type::u_comma ? 0 : 1);
+        const bool comma = type == val::inton_phr_type::u_comma;
+        EXPECT_EQ(s.run(left(handle_phr_initial_funct_wds), 2), comma ? 94 : 0);
+        EXPECT_EQ(s.levels()[2], comma ? 0 : 1);
     }
 }
 
 TEST(PhraseInitialWords, WhWords) {
-    const Handler h = left(handle_phr_initial_wh);
-    struct Row {
-        const char *what;
-        const char *text;
-        const char *tags;
-        size_t w;
-        int type;
-        int result, level;
-    } rows[] = {
-        {"whom after a preposition",
-         "to whom it was",
-         "prep wh pro aux",
-         1,
-         val::inton_phr_type::u_dot,
-         0,
-         1},
-        {"which after a preposition",
-         "in which we live",
-         "prep wh pro verb",
-         1,
-         val::inton_phr_type::u_dot,
-         0,
-         1},
-        {"a wh question's first word",
-         "where did you go",
-         "wh aux pro verb",
-         0,
-         val::inton_phr_type::wh_qm,
-         0,
-         1},
-        {"after a conjunction and an adverb",
-         "and so where did you go",
-         "conj adv wh aux pro verb",
-         2,
-         val::inton_phr_type::wh_qm,
-         0,
-         1},
-        {"what keeps its level",
-         "what did you do",
-         "wh aux pro verb",
-         0,
-         val::inton_phr_type::wh_qm,
-         0,
-         0},
-        {"how keeps it", "how did it go", "wh aux pro verb", 0, val::inton_phr_type::wh_qm, 0, 0},
-        {"how many", "how many came", "wh quant verb", 0, val::inton_phr_type::wh_qm, 0, 1},
-        {"how much", "how much is it", "wh quant aux pro", 0, val::inton_phr_type::wh_qm, 0, 1},
-        {"how come", "how come you left", "wh verb pro verb", 0, val::inton_phr_type::wh_qm, 0, 1},
-        {"how many must end a word", "how manyfold", "wh adj", 0, val::inton_phr_type::wh_qm, 0, 0},
-        {"not a wh question", "where you go", "wh pro verb", 0, val::inton_phr_type::u_dot, 94, 0},
-        {"three words before it",
-         "and so then where did you go",
-         "conj adv adv wh aux pro verb",
-         3,
-         val::inton_phr_type::wh_qm,
-         94,
-         0},
-    };
-    for (const Row &r : rows) {
-        std::stringstream in(r.tags);
-        std::string t;
-        size_t words = 0;
-        while (in >> t) words++;
-        Stage s(r.text, r.tags, std::vector<int>(words, 0));
-        s.phraseOf(0, words - 1, r.type);
-        EXPECT_EQ(s.run(h, r.w), r.result) << r.what;
-        EXPECT_EQ(s.levels()[r.w], r.level) << r.what;
-    }
+    const int wh = val::inton_phr_type::wh_qm;
+    runCases(
+        left(handle_phr_initial_wh),
+        {
+            // whom after a preposition
+            {"to:prep:0 whom:wh:0 it:pro:0 was:aux:0", 1, 0, "0 1 0 0", 1},
+            // which after a preposition
+            {"in:prep:0 which:wh:0 we:pro:0 live:verb:0", 1, 0, "0 1 0 0", 1},
+            // a wh question's first word
+            {"where:wh:0 did:aux:0 you:pro:0 go:verb:0", 0, 0, "1 0 0 0", 0, -1, wh},
+            // after a conjunction and an adverb
+            {"and:conj:0 so:adv:0 where:wh:0 did:aux:0", 2, 0, "0 0 1 0", 2, -1, wh},
+            // what keeps its level
+            {"what:wh:0 did:aux:0 you:pro:0 do:verb:0", 0, 0, "0 0 0 0", 0, -1, wh},
+            // how keeps it
+            {"how:wh:0 did:aux:0 it:pro:0 go:verb:0", 0, 0, "0 0 0 0", 0, -1, wh},
+            // how many, how much, how come
+            {"how:wh:0 many:quant:0 came:verb:0", 0, 0, "1 0 0", 0, -1, wh},
+            {"how:wh:0 much:quant:0 is:aux:0 it:pro:0", 0, 0, "1 0 0 0", 0, -1, wh},
+            {"how:wh:0 come:verb:0 you:pro:0 left:verb:0", 0, 0, "1 0 0 0", 0, -1, wh},
+            // how many must end a word
+            {"how:wh:0 manyfold:adj:0", 0, 0, "0 0", 0, -1, wh},
+            // not a wh question
+            {"where:wh:0 you:pro:0 go:verb:0", 0, 94, "0 0 0", 0},
+            // three words before it
+            {"and:conj:0 so:adv:0 then:adv:0 where:wh:0 did:aux:0", 3, 94, "0 0 0 0 0", 3, -1, wh},
+        });
 }
 
 }  // namespace fixed_expression_tests
