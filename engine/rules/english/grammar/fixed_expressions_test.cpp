@@ -516,6 +516,12 @@ TEST(PhraseInitialWords, DemonstrativesAndQuantifiers) {
             // neither first nor after a function word
             {"John:noun:1 saw:verb:1 that:dem:0 it:pro:-2 was:aux:-2", 2, 94, "1 1 0 -2 -2", 2},
         });
+    // The third word after it opens the next phrase.
+    Stage n("that:dem/that:0 is:aux/be:-2 what:wh:-1 he:pro:-2 did:verb:1");
+    n.phraseOf(0, 2);
+    n.phraseOf(3, 4);
+    EXPECT_EQ(n.run(left(handle_phr_initial_funct_wds), 0), 94);
+    EXPECT_EQ(n.levels()[0], 0);
     // that opening the phrase after a comma phrase is left to the next
     // handler; after a full stop it is raised.
     for (int type : {val::inton_phr_type::u_comma, val::inton_phr_type::u_dot}) {

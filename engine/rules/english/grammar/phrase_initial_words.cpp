@@ -224,8 +224,12 @@ int handle_phr_initial_funct_wds(Rulix_This_Struct *self, VarStruct *phrase_left
                              at(wl, catIn({wc::dem, wc::quant})),
                              levelAt(wl, v),
                              is_lt(v, 1),
+                             // The three words after W, inside its phrase.
+                             no(atBoundary(&g.word_right, t)),
                              unstressed(&g.next1_left),
+                             no(atBoundary(&g.next1_right, t)),
                              unstressed(&g.next2_left),
+                             no(atBoundary(&g.next2_right, t)),
                              unstressed(&g.next3_left))),
                       fail()),
                  // that after a comma phrase is the conjunction's, not the pronoun's.
