@@ -60,8 +60,8 @@ int handle_things(Rulix_This_Struct *self, VarStruct *phrase_right);
 int handle_of_mine(Rulix_This_Struct *self);
 int handle_titles(Rulix_This_Struct *self);
 
-// Fixed expressions, now and then, this one, phrase-initial function and
-// wh words (grammar/fixed_expressions.cpp).
+// Fixed expressions (grammar/fixed_expressions.cpp); now and then, this
+// one, phrase-initial function and wh words (grammar/phrase_initial_words.cpp).
 int handle_matter(Rulix_This_Struct *self);
 int handle_wait_a_minute(Rulix_This_Struct *self);
 int handle_dont_feel_well(Rulix_This_Struct *self);
