@@ -629,6 +629,21 @@ def write_set_file(name, members, text, by="make_dictionaries.py"):
             f.write(w + "\n")
 
 
+def write_sets_without_unseen(sets, notes, by, given=None):
+    """Writes each set of SETS (name -> keys, a multi-word key's words joined by one
+    blank) with its note, leaving out the keys that hold an unseen word (but the words
+    GIVEN names for the set, which its own name gives), and prints what each kept and
+    dropped."""
+    unseen = unseen_words()
+    for name in sorted(sets):
+        keep = (given or {}).get(name, set())
+        dropped = sorted(k for k in sets[name] if (set(k.split(" ")) & unseen) - keep)
+        kept = sets[name] - set(dropped)
+        write_set_file(name, kept, notes[name], by=by)
+        print("%s: %d%s" % (name, len(kept),
+                            ", held out: " + " / ".join(dropped) if dropped else ""))
+
+
 # ---- Affixes -----------------------------------------------------------------
 
 # The affix dictionaries' keys, by hand: the standard English prefixes and

@@ -62,12 +62,10 @@ def sources_table(text, heading):
 
 def given_keys(text):
     """(key, file name) pairs that the rules' own set names give (the compound dictionaries'
-    keys); such a key may be a held-out word."""
-    section = text.split("## Compound sets\n", 1)
-    if len(section) < 2:
-        return set()
+    keys, a fixed expression's word): the rows "| key | data/... |" of any section; such
+    a key may be a held-out word."""
     out = set()
-    for line in section[1].split("\n## ", 1)[0].splitlines():
+    for line in text.splitlines():
         cells = [c.strip() for c in line.strip().strip("|").split("|")]
         if line.startswith("|") and len(cells) == 2 and cells[1].startswith("data/"):
             out.add((cells[0], os.path.basename(cells[1])))
@@ -215,6 +213,15 @@ class PhraseStress(unittest.TestCase):
         marked = rows(os.path.join(DATA, "eval", "phrase_stress.tsv"))
         self.assertEqual([r[:2] for r in marked], [r[:2] for r in text[:150]])
         for number, sentence, marks in marked:
+            self.assertRegex(marks, r"^[01]+$", number)
+            self.assertEqual(len(marks), len(import_sources.TOKEN.findall(sentence)), number)
+
+    def test_second_marking_covers_every_fifth_sentence(self):
+        first = {r[0]: r[1] for r in rows(os.path.join(DATA, "eval", "phrase_stress.tsv"))}
+        second = rows(os.path.join(DATA, "eval", "phrase_stress_second.tsv"))
+        self.assertEqual([r[0] for r in second], list(first)[::5][:30])
+        for number, sentence, marks in second:
+            self.assertEqual(sentence, first[number])
             self.assertRegex(marks, r"^[01]+$", number)
             self.assertEqual(len(marks), len(import_sources.TOKEN.findall(sentence)), number)
 

@@ -37,36 +37,6 @@ int destress_short_verbs(Rulix_This_Struct *, VarStruct *) {
 
 // To be written in fixed_expressions.cpp:
 // fixed expressions, now and then, phrase-initial words.
-int handle_matter(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_wait_a_minute(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_dont_feel_well(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_that_way(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_at_least(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_each_other(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_now_and_then(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int handle_this_one(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_phr_initial_funct_wds(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
-int handle_phr_initial_wh(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
 
 // To be written in auxiliaries_and_pronouns.cpp:
 // auxiliaries, quantifiers, do, just, pronouns.

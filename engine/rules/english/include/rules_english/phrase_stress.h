@@ -60,8 +60,8 @@ int handle_things(Rulix_This_Struct *self, VarStruct *phrase_right);
 int handle_of_mine(Rulix_This_Struct *self);
 int handle_titles(Rulix_This_Struct *self);
 
-// Fixed expressions, now and then, this one, phrase-initial function and
-// wh words (grammar/fixed_expressions.cpp).
+// Fixed expressions (grammar/fixed_expressions.cpp); now and then, this
+// one, phrase-initial function and wh words (grammar/phrase_initial_words.cpp).
 int handle_matter(Rulix_This_Struct *self);
 int handle_wait_a_minute(Rulix_This_Struct *self);
 int handle_dont_feel_well(Rulix_This_Struct *self);
@@ -69,6 +69,9 @@ int handle_that_way(Rulix_This_Struct *self);
 int handle_at_least(Rulix_This_Struct *self);
 int handle_each_other(Rulix_This_Struct *self);
 int handle_now_and_then(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right);
+// An earlier phrase of the text not yet spoken opens a conditional (if):
+// searched leftward from the phrase end at boundary (null: none).
+int find_an_if(Rulix_This_Struct *self, VarStruct *boundary);
 int handle_this_one(Rulix_This_Struct *self);
 int handle_phr_initial_funct_wds(Rulix_This_Struct *self, VarStruct *phrase_left);
 int handle_phr_initial_wh(Rulix_This_Struct *self, VarStruct *phrase_left);
