@@ -1,0 +1,106 @@
+// What the preposition and particle stress rules ask of the current word W
+// (word_left .. word_right) and its neighbours: the levels they give, the
+// right-hand contexts in which a preposition stands alone, the noun phrase
+// before W, a word's root, spellings of a word or of the words that end at
+// one. Private to grammar/.
+#ifndef ENGLISH_GRAMMAR_PREPOSITION_RULES_H
+#define ENGLISH_GRAMMAR_PREPOSITION_RULES_H
+
+#include "prep_stress_decls.h"
+#include <rules_universal/structure_procs.h>
+
+#include "et_prep_literals.h"
+#include "phrase_rules.h"
+
+namespace english_prep_stress {
+
+using namespace english_phrasing;
+
+// The words of a rule, named as the rules name them, and the levels the
+// rules give (constants of the procedure, set by levels()).
+struct Words {
+    RuleGlobals &g;
+    rk::Ptr t, x;
+    rk::Short v, lm1, l0, l1;
+    explicit Words(rk::Proc &p)
+        : g(*ruleGlobals(p.self())), t(p), x(p), v(p), lm1(p), l0(p), l1(p) {}
+    VarStruct *wl() const { return &g.word_left; }
+    VarStruct *wr() const { return &g.word_right; }
+    VarStruct *p1l() const { return &g.prev1_left; }
+    VarStruct *p1r() const { return &g.prev1_right; }
+    VarStruct *p2l() const { return &g.prev2_left; }
+    VarStruct *p2r() const { return &g.prev2_right; }
+    VarStruct *p3l() const { return &g.prev3_left; }
+    VarStruct *n1l() const { return &g.next1_left; }
+    VarStruct *n1r() const { return &g.next1_right; }
+    VarStruct *n2l() const { return &g.next2_left; }
+    VarStruct *n2r() const { return &g.next2_right; }
+    VarStruct *found() const { return &g.found_word_ptr; }
+
+    auto levels() { return rk::action(rk::put_i(lm1, -1), rk::put_i(l0, 0), rk::put_i(l1, 1)); }
+    // The word that begins at l gets the level (a user's mark stays).
+    auto give(VarStruct *l, rk::Short &level) {
+        return rk::seq(rk::not_null(l), rk::call_ignoring(mark_word_stress, l, level));
+    }
+    // The level of the word at l is compared with n.
+    auto levelBelow(VarStruct *l, int16_t n) {
+        return rk::seq(
+            rk::not_null(l), rk::field_at(l, kWord, fld::word::stress_level, v), rk::is_lt(v, n));
+    }
+    auto levelAbove(VarStruct *l, int16_t n) {
+        return rk::seq(
+            rk::not_null(l), rk::field_at(l, kWord, fld::word::stress_level, v), rk::is_gt(v, n));
+    }
+    // A phrase boundary at the position (the word there begins or ends
+    // its phrase), across the gap.
+    auto boundary(VarStruct *at) { return rk::seq(rk::not_null(at), atBoundary(at, t)); }
+    // W is spelled exactly the literal; W begins with it.
+    auto is(const rk::Lit &lit) { return spelled(wl(), wr(), t, lit); }
+    // The word l .. r is the stem, or the stem and one of the endings.
+    template <class... Endings>
+    auto formOf(VarStruct *l, VarStruct *r, const rk::Lit &stem, Endings... endings) {
+        return rk::seq(rk::not_null(l),
+                       rk::scan_from(l, kInp),
+                       rk::lit(stem),
+                       rk::opt(rk::alt(rk::lit(endings)...)),
+                       rk::scan_position(t),
+                       rk::same_place(kInp, t, r));
+    }
+    // The letters that end at r spell the literal and begin at a word's
+    // left end (a run of words: carry on); x := where they begin.
+    auto wordsEndingAt(VarStruct *r, const rk::Lit &lit) {
+        return rk::seq(rk::not_null(r), endsWith(r, x, t, lit), rk::is_sync(x, kWord));
+    }
+    // W ends its phrase, or W+1 is a conjunction, an adverb not in -ly, like
+    // (or so, withSo): W stands without an object.
+    auto standardRightContext(bool withSo) {
+        auto plain = rk::alt(boundary(wr()),
+                             at(n1l(), cat(wc::conj)),
+                             at(n1l(), cat(wc::adv), rk::no(sub(wsub::ly))),
+                             at(n1l(), sub(wsub::lik)));
+        return rk::alt(plain, rk::seq(rk::when([withSo] { return withSo; }), at(n1l(), sub(wsub::so))));
+    }
+    // Leftward from W: a noun (or undef), any adjectives (or undef), then a
+    // determiner or a possessive: W follows a noun phrase.
+    auto nounPhraseBefore() {
+        return rk::seq(toPrev(wl()),
+                       catIn({wc::noun, wc::undef}),
+                       rk::pass_token(),
+                       rk::many(0, 254, rk::seq(catIn({wc::adj, wc::undef}), rk::pass_token())),
+                       rk::alt(cat(wc::det), sub(wsub::poss)));
+    }
+    // The root of the word l .. r (find_root's end) is in the set.
+    auto rootIn(VarStruct *l, VarStruct *root, int set) {
+        return rk::seq(rk::not_null(l), rk::not_null(root), member(l, root, set));
+    }
+};
+
+// root := the end of the root of the word that ends at r (left null when
+// there is no such word).
+inline auto rootOf(VarStruct *r, VarStruct *root) {
+    return rk::action(rk::opt(rk::seq(rk::not_null(r), rk::call(find_root, root, r))));
+}
+
+}  // namespace english_prep_stress
+
+#endif
