@@ -31,69 +31,67 @@ int prepositions_vs_particles(Rulix_This_Struct *self, VarStruct *phrase_left,
     // After W, perhaps after a pronoun: the phrase's end, a conjunction,
     // to or a preposition.
     auto standsAlone = [&](VarStruct *r, VarStruct *nextLeft) {
-        return alt(endsAt(r, pr),
-                   at(nextLeft, alt(cat(wc::conj), sub(wsub::inf), cat(wc::prep))));
+        return alt(endsAt(r, pr), at(nextLeft, alt(cat(wc::conj), sub(wsub::inf), cat(wc::prep))));
     };
-    return p.run(
-        w.levels(),
-        action(call_ignoring(handle_non_reduction_of_preps, pl, pr, w.wl(), w.wr())),
-        test(call(handle_this_and_that), succeed()),
-        // A reflexive before a final preposition (by herself ...): the
-        // reflexive's own rule, with W-1 as its word; the preposition takes
-        // the stress the reflexive leaves.
-        test(at(w.p1l(), sub(wsub::refl)),
-             alt(w.boundary(w.wr()), at(w.n1l(), cat(wc::conj))),
-             call_ignoring(handle_reflexive_pronouns,
-                           &g.prev3_left,
-                           w.p2l(),
-                           w.p2r(),
-                           w.p1l(),
-                           w.p1r(),
-                           w.wr()),
-             opt(alt(seq(w.levelBelow(w.p1l(), 0), w.give(w.wl(), w.l1)),
-                     seq(w.levelAbove(w.wl(), 0), w.give(w.wl(), w.l0)))),
-             succeed()),
-        test(w.is(L::K1), inSet(w.p1l(), w.p1r(), st::near_words), succeed()),
-        test(w.is(L::K1),
-             opt(at(w.n1l(), alt(cat(wc::det), sub(wsub::poss), cat(wc::pro2))),
-                 w.give(w.wl(), w.l0)),
-             succeed()),
-        // off after the verbs and adverbs it goes with; after be or a verb
-        // and its pronoun at the end of the clause.
-        test(begins(w.wl(), L::K3),
-             alt(spelled(w.p1l(), w.p1r(), w.t, L::K4),
-                 w.formOf(w.p1l(), w.p1r(), L::K7, L::K5, L::K6, L::K8)),
-             w.give(w.wl(), w.l1),
-             succeed()),
-        test(begins(w.wl(), L::K3),
-             spelledOneOf(w.p1l(), w.p1r(), w.t, F::off_verbs),
-             no(at(w.n1l(), sub(wsub::indef))),
-             w.give(w.wl(), w.l1),
-             succeed()),
-        test(begins(w.wl(), L::K3),
-             at(w.p1l(), sub(wsub::be)),
-             alt(standsAlone(w.wr(), w.n1l()),
-                 seq(at(w.n1l(), cat(wc::pro)), standsAlone(w.n1r(), w.n2l()))),
-             w.give(w.wl(), w.l1),
-             succeed()),
-        test(begins(w.wl(), L::K3),
-             at(w.p1l(), cat(wc::verb)),
-             at(w.n1l(), cat(wc::pro)),
-             standsAlone(w.n1r(), w.n2l()),
-             w.give(w.wl(), w.l1),
-             succeed()),
-        test(begins(w.wl(), L::K2), succeed()),
-        test(alt(call(handle_like, pr),
-                 call(handle_up_and_down),
-                 call(handle_out),
-                 call(handle_prep_prep),
-                 call(handle_about, pr),
-                 call(handle_on, pr),
-                 call(handle_by),
-                 call(handle_in),
-                 call(handle_with)),
-             succeed()),
-        action(fail()));
+    return p.run(w.levels(),
+                 action(call_ignoring(handle_non_reduction_of_preps, pl, pr, w.wl(), w.wr())),
+                 test(call(handle_this_and_that), succeed()),
+                 // A reflexive before a final preposition (by herself ...): the
+                 // reflexive's own rule, with W-1 as its word; the preposition takes
+                 // the stress the reflexive leaves.
+                 test(at(w.p1l(), sub(wsub::refl)),
+                      alt(w.boundary(w.wr()), at(w.n1l(), cat(wc::conj))),
+                      call_ignoring(handle_reflexive_pronouns,
+                                    &g.prev3_left,
+                                    w.p2l(),
+                                    w.p2r(),
+                                    w.p1l(),
+                                    w.p1r(),
+                                    w.wr()),
+                      opt(alt(seq(w.levelBelow(w.p1l(), 0), w.give(w.wl(), w.l1)),
+                              seq(w.levelAbove(w.wl(), 0), w.give(w.wl(), w.l0)))),
+                      succeed()),
+                 test(w.is(L::K1), inSet(w.p1l(), w.p1r(), st::near_words), succeed()),
+                 test(w.is(L::K1),
+                      opt(at(w.n1l(), alt(cat(wc::det), sub(wsub::poss), cat(wc::pro2))),
+                          w.give(w.wl(), w.l0)),
+                      succeed()),
+                 // off after the verbs and adverbs it goes with; after be or a verb
+                 // and its pronoun at the end of the clause.
+                 test(begins(w.wl(), L::K3),
+                      alt(spelled(w.p1l(), w.p1r(), w.t, L::K4),
+                          w.formOf(w.p1l(), w.p1r(), L::K7, L::K5, L::K6, L::K8)),
+                      w.give(w.wl(), w.l1),
+                      succeed()),
+                 test(begins(w.wl(), L::K3),
+                      spelledOneOf(w.p1l(), w.p1r(), w.t, F::off_verbs),
+                      no(at(w.n1l(), sub(wsub::indef))),
+                      w.give(w.wl(), w.l1),
+                      succeed()),
+                 test(begins(w.wl(), L::K3),
+                      at(w.p1l(), sub(wsub::be)),
+                      alt(standsAlone(w.wr(), w.n1l()),
+                          seq(at(w.n1l(), cat(wc::pro)), standsAlone(w.n1r(), w.n2l()))),
+                      w.give(w.wl(), w.l1),
+                      succeed()),
+                 test(begins(w.wl(), L::K3),
+                      at(w.p1l(), cat(wc::verb)),
+                      at(w.n1l(), cat(wc::pro)),
+                      standsAlone(w.n1r(), w.n2l()),
+                      w.give(w.wl(), w.l1),
+                      succeed()),
+                 test(begins(w.wl(), L::K2), succeed()),
+                 test(alt(call(handle_like, pr),
+                          call(handle_up_and_down),
+                          call(handle_out),
+                          call(handle_prep_prep),
+                          call(handle_about, pr),
+                          call(handle_on, pr),
+                          call(handle_by),
+                          call(handle_in),
+                          call(handle_with)),
+                      succeed()),
+                 action(fail()));
 }
 
 int handle_this_and_that(Rulix_This_Struct *self) {
@@ -110,46 +108,45 @@ int handle_this_and_that(Rulix_This_Struct *self) {
                     at(l, cat(wc::aux), sub(wsub::modal), contr(contraction)),
                     pair());
     };
-    return p.run(
-        w.levels(),
-        test(is_null(l2), fail()),
-        test(no(alt(spelled(w.p1l(), w.p1r(), w.t, L::T1),
-                    spelled(w.p1l(), w.p1r(), w.t, L::T3),
-                    w.formOf(w.p1l(), w.p1r(), L::T2, L::T3))),
-             fail()),
-        // here and there
-        test(at(l2, cat(wc::there)),
-             at(l, cat(wc::there)),
-             begins(l2, L::T4),
-             begins(l, L::T5),
-             pair()),
-        test(at(l2, proIs(wsub::subj)), at(l, proIs(wsub::subj)), pair()),
-        test(spelled(l, r, w.t, L::T6), at(l2, proIs(wsub::subj)), pair()),
-        // him and her, but not her and her.
-        test(at(l2, proIs(wsub::obj)),
-             at(l, proIs(wsub::obj)),
-             no(call(same_inp, l2, r2, l, r)),
-             pair()),
-        test(at(l, cat(wc::pro)),
-             alt(spelled(l, r, w.t, L::T8), spelled(l, r, w.t, L::T9)),
-             spelled(l2, r2, w.t, L::T7),
-             alt(w.boundary(l2), at(&w.g.prev3_left, catIn({wc::conj, wc::prep}))),
-             pair()),
-        test(alt(at(l, sub(wsub::poss)), spelled(l, r, w.t, L::T10)),
-             at(l2, sub(wsub::poss)),
-             pair()),
-        test(at(l2, cat(wc::dem), sub(wsub::non), contr(wk::no)),
-             at(l, cat(wc::dem)),
-             w.boundary(r),
-             pair()),
-        // up and down, to and from
-        test(at(l, cat(wc::prep), no(subIn({wsub::lik, wsub::inf}))),
-             at(l2, cat(wc::prep), no(sub(wsub::lik))),
-             pair()),
-        modals(wk::auxil),
-        modals(wk::no),
-        modals(wk::negat),
-        action(fail()));
+    return p.run(w.levels(),
+                 test(is_null(l2), fail()),
+                 test(no(alt(spelled(w.p1l(), w.p1r(), w.t, L::T1),
+                             spelled(w.p1l(), w.p1r(), w.t, L::T3),
+                             w.formOf(w.p1l(), w.p1r(), L::T2, L::T3))),
+                      fail()),
+                 // here and there
+                 test(at(l2, cat(wc::there)),
+                      at(l, cat(wc::there)),
+                      begins(l2, L::T4),
+                      begins(l, L::T5),
+                      pair()),
+                 test(at(l2, proIs(wsub::subj)), at(l, proIs(wsub::subj)), pair()),
+                 test(spelled(l, r, w.t, L::T6), at(l2, proIs(wsub::subj)), pair()),
+                 // him and her, but not her and her.
+                 test(at(l2, proIs(wsub::obj)),
+                      at(l, proIs(wsub::obj)),
+                      no(call(same_inp, l2, r2, l, r)),
+                      pair()),
+                 test(at(l, cat(wc::pro)),
+                      alt(spelled(l, r, w.t, L::T8), spelled(l, r, w.t, L::T9)),
+                      spelled(l2, r2, w.t, L::T7),
+                      alt(w.boundary(l2), at(&w.g.prev3_left, catIn({wc::conj, wc::prep}))),
+                      pair()),
+                 test(alt(at(l, sub(wsub::poss)), spelled(l, r, w.t, L::T10)),
+                      at(l2, sub(wsub::poss)),
+                      pair()),
+                 test(at(l2, cat(wc::dem), sub(wsub::non), contr(wk::no)),
+                      at(l, cat(wc::dem)),
+                      w.boundary(r),
+                      pair()),
+                 // up and down, to and from
+                 test(at(l, cat(wc::prep), no(subIn({wsub::lik, wsub::inf}))),
+                      at(l2, cat(wc::prep), no(sub(wsub::lik))),
+                      pair()),
+                 modals(wk::auxil),
+                 modals(wk::no),
+                 modals(wk::negat),
+                 action(fail()));
 }
 
 int handle_non_reduction_of_preps(Rulix_This_Struct *self, VarStruct *phrase_left,
@@ -172,24 +169,24 @@ int handle_non_reduction_of_preps(Rulix_This_Struct *self, VarStruct *phrase_lef
                    seq(put_null(w.p1l()), put_null(w.p1r())))),
         test(alt(begins(l, L::R1), begins(l, L::R2)), call(handle_into_and_onto), full()),
         // Inside a hyphenated word (brother-in-law).
-        test(scan_left_from(l, kInp),
-             one_of_lit(L::R3),
-             pass_char(val::inp_character_type::letter),
-             no(seq(scan_from(r, kInp), one_of_lit(L::R3), pass_char(val::inp_character_type::letter))),
-             w.give(l, w.l0),
-             succeed()),
+        test(
+            scan_left_from(l, kInp),
+            one_of_lit(L::R3),
+            pass_char(val::inp_character_type::letter),
+            no(seq(
+                scan_from(r, kInp), one_of_lit(L::R3), pass_char(val::inp_character_type::letter))),
+            w.give(l, w.l0),
+            succeed()),
         test(spelledOneOf(l, r, w.t, F::before_and), next(L::R8), full()),
-        test(w.levelBelow(w.p1l(), 0),
-             alt(is(L::R9), is(L::R10)),
-             w.levelBelow(n1l, 0),
-             full()),
+        test(w.levelBelow(w.p1l(), 0), alt(is(L::R9), is(L::R10)), w.levelBelow(n1l, 0), full()),
         test(w.boundary(l), is(L::R11), full()),
         test(not_null(w.p1r()),
              alt(endsWith(w.p1r(), w.x, w.t, L::R12a), endsWith(w.p1r(), w.x, w.t, L::R12b)),
              at(l, sub(wsub::as)),
              w.levelBelow(n1l, 0),
              full()),
-        test(at(l, sub(wsub::as)), alt(at(n1l, sub(wsub::of)), next(L::R13), endsAt(r, pr)), full()),
+        test(
+            at(l, sub(wsub::as)), alt(at(n1l, sub(wsub::of)), next(L::R13), endsAt(r, pr)), full()),
         test(at(l, sub(wsub::as)), succeed()),
         test(at(n1l, subIn({wsub::be, wsub::hav, wsub::does})),
              endsWith(n1r, w.x, w.t, L::R14),
@@ -232,17 +229,18 @@ int handle_into_and_onto(Rulix_This_Struct *self) {
                     w.give(w.wl(), w.l1),
                     succeed());
     };
-    return p.run(
-        w.levels(),
-        rootOf(w.p1r(), root),
-        test(at(w.p1l(), cat(wc::noun)), fail()),
-        verbBefore(L::J1, st::into_words),
-        verbBefore(L::J2, st::onto_words),
-        test(at(w.p1l(),
-                alt(seq(cat(wc::aux), sub(wsub::be)), seq(cat(wc::pro), sub(wsub::be)), cat(wc::not_))),
-             w.give(w.wl(), w.l1),
-             succeed()),
-        action(fail()));
+    return p.run(w.levels(),
+                 rootOf(w.p1r(), root),
+                 test(at(w.p1l(), cat(wc::noun)), fail()),
+                 verbBefore(L::J1, st::into_words),
+                 verbBefore(L::J2, st::onto_words),
+                 test(at(w.p1l(),
+                         alt(seq(cat(wc::aux), sub(wsub::be)),
+                             seq(cat(wc::pro), sub(wsub::be)),
+                             cat(wc::not_))),
+                      w.give(w.wl(), w.l1),
+                      succeed()),
+                 action(fail()));
 }
 
 int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right) {
@@ -258,36 +256,35 @@ int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right) {
     };
     // it looks like rain: a clause of its subject, a verb and like.
     auto verbBeforeLike = [&] {
-        return seq(
-            set(x, w.wl()),
-            opt(back([&](VarStruct *l, VarStruct *r) { return spelled(l, r, w.t, L::L1); })),
-            back([&](VarStruct *l, VarStruct *r) {
-                return alt(at(l, alt(catIn({wc::verb, wc::undef}), sub(wsub::does))),
-                           spelled(l, r, w.t, L::L2));
-            }),
-            alt(seq(), back([&](VarStruct *l, VarStruct *) {
-                    return at(l, alt(cat(wc::noun), subIn({wsub::subj, wsub::subj_obj})));
-                })),
-            greedy(0, back([&](VarStruct *l, VarStruct *) { return at(l, cat(wc::adj)); })),
-            alt(clauseStart(),
-                seq(back([&](VarStruct *l, VarStruct *) {
-                        return at(l, cat(wc::det), no(sub(wsub::foreign)));
-                    }),
-                    clauseStart())));
+        return seq(set(x, w.wl()),
+                   opt(back([&](VarStruct *l, VarStruct *r) { return spelled(l, r, w.t, L::L1); })),
+                   back([&](VarStruct *l, VarStruct *r) {
+                       return alt(at(l, alt(catIn({wc::verb, wc::undef}), sub(wsub::does))),
+                                  spelled(l, r, w.t, L::L2));
+                   }),
+                   alt(seq(), back([&](VarStruct *l, VarStruct *) {
+                           return at(l, alt(cat(wc::noun), subIn({wsub::subj, wsub::subj_obj})));
+                       })),
+                   greedy(0, back([&](VarStruct *l, VarStruct *) { return at(l, cat(wc::adj)); })),
+                   alt(clauseStart(),
+                       seq(back([&](VarStruct *l, VarStruct *) {
+                               return at(l, cat(wc::det), no(sub(wsub::foreign)));
+                           }),
+                           clauseStart())));
     };
     return p.run(
         w.levels(),
         test(no(at(w.wl(), sub(wsub::lik))), fail()),
-        test(verbBeforeLike(),
-             spelled(n1l, n1r, w.t, L::L3),
-             w.boundary(n1r),
-             w.give(n1l, w.l1),
-             opt(at(p1l, sub(wsub::subj_obj)),
-                 at(p2l, sub(wsub::does)),
-                 put(w.found(), p2l),
-                 alt(seq(at(&w.g.prev3_left, cat(wc::noun)), w.give(p2l, w.l0)),
-                     w.give(p2l, w.l1))),
-             succeed()),
+        test(
+            verbBeforeLike(),
+            spelled(n1l, n1r, w.t, L::L3),
+            w.boundary(n1r),
+            w.give(n1l, w.l1),
+            opt(at(p1l, sub(wsub::subj_obj)),
+                at(p2l, sub(wsub::does)),
+                put(w.found(), p2l),
+                alt(seq(at(&w.g.prev3_left, cat(wc::noun)), w.give(p2l, w.l0)), w.give(p2l, w.l1))),
+            succeed()),
         test(at(p1l, alt(cat(wc::pro), sub(wsub::quantif))),
              set(w.found(), p1l),
              at(p2l, sub(wsub::does)),
@@ -318,12 +315,11 @@ int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right) {
              opt(spelled(n1l, n1r, w.t, L::L4),
                  inSet(p1l, w.p1r(), st::short_verbs),
                  put(w.found(), p1l)),
-             opt(alt(seq(call(is_copula_verb, p1l, w.p1r()),
-                         alt(at(n1l, sub(wsub::so)), no(at(p2l, sub(wsub::inf)))),
-                         w.give(n1l, w.l1)),
-                     seq(at(p1l, catIn({wc::pro2, wc::adv})),
-                         put(w.found(), p1l),
-                         w.give(n1l, w.l1)))),
+             opt(alt(
+                 seq(call(is_copula_verb, p1l, w.p1r()),
+                     alt(at(n1l, sub(wsub::so)), no(at(p2l, sub(wsub::inf)))),
+                     w.give(n1l, w.l1)),
+                 seq(at(p1l, catIn({wc::pro2, wc::adv})), put(w.found(), p1l), w.give(n1l, w.l1)))),
              succeed()),
         test(not_null(p1l), call(is_copula_verb, p1l, w.p1r()), succeed()),
         test(at(p1l, sub(wsub::be)),
@@ -393,7 +389,10 @@ int handle_up_and_down(Rulix_This_Struct *self) {
                  begins(p1l, L::M8),
                  seq(at(p1l, cat(wc::verb)), at(w.n2l(), sub(wsub::obj)), w.boundary(w.n2r()))),
              succeed()),
-        test(not_null(w.p2l()), exactly(w.p2l(), p1r, w.t, L::M9), set(w.found(), w.p2l()), succeed()),
+        test(not_null(w.p2l()),
+             exactly(w.p2l(), p1r, w.t, L::M9),
+             set(w.found(), w.p2l()),
+             succeed()),
         test(w.rootIn(p1l, root, st::down_words), succeed()),
         action(w.give(w.wl(), w.l0), succeed()));
 }
@@ -412,10 +411,7 @@ int handle_out(Rulix_This_Struct *self) {
                  rootOf(w.p1r(), root),
                  test(at(p1l, subIn({wsub::obj, wsub::subj_obj, wsub::refl, wsub::be})), succeed()),
                  test(w.rootIn(p1l, root, st::out_of_words), succeed()),
-                 test(w.levelBelow(p1l, 1),
-                      w.levelBelow(n2l, 1),
-                      w.boundary(w.n2r()),
-                      succeed()),
+                 test(w.levelBelow(p1l, 1), w.levelBelow(n2l, 1), w.boundary(w.n2r()), succeed()),
                  test(at(n2l, cat(wc::there)), succeed()),
                  action(w.give(w.wl(), w.l0), succeed()));
 }

@@ -2,7 +2,8 @@
 #ifndef ENGLISH_GRAMMAR_PREP_STRESS_DECLS_H
 #define ENGLISH_GRAMMAR_PREP_STRESS_DECLS_H
 #include <mandarin/engine_instance.h>
-int prepositions_vs_particles(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right);
+int prepositions_vs_particles(Rulix_This_Struct *self, VarStruct *phrase_left,
+                              VarStruct *phrase_right);
 int handle_this_and_that(Rulix_This_Struct *self);
 int handle_non_reduction_of_preps(Rulix_This_Struct *self, VarStruct *phrase_left,
                                   VarStruct *phrase_right, VarStruct *word_left,

@@ -6,8 +6,8 @@
 #ifndef ENGLISH_GRAMMAR_PREPOSITION_RULES_H
 #define ENGLISH_GRAMMAR_PREPOSITION_RULES_H
 
-#include "prep_stress_decls.h"
 #include <rules_universal/structure_procs.h>
+#include "prep_stress_decls.h"
 
 #include "et_prep_literals.h"
 #include "phrase_rules.h"
@@ -78,7 +78,8 @@ struct Words {
                              at(n1l(), cat(wc::conj)),
                              at(n1l(), cat(wc::adv), rk::no(sub(wsub::ly))),
                              at(n1l(), sub(wsub::lik)));
-        return rk::alt(plain, rk::seq(rk::when([withSo] { return withSo; }), at(n1l(), sub(wsub::so))));
+        return rk::alt(plain,
+                       rk::seq(rk::when([withSo] { return withSo; }), at(n1l(), sub(wsub::so))));
     }
     // Leftward from W: a noun (or undef), any adjectives (or undef), then a
     // determiner or a possessive: W follows a noun phrase.
