@@ -18,6 +18,20 @@ auto endsAt(VarStruct *r, VarStruct *phrase_right) {
     return seq(not_null(r), same_position(r, phrase_right, kWord));
 }
 
+// The handlers of single words, tried in order after the fixed cases; the
+// one argument slot is the phrase's right end.
+constexpr CallRow kWordHandlers[] = {
+    call_row<handle_like, 0>("handle_like"),
+    call_row<handle_up_and_down>("handle_up_and_down"),
+    call_row<handle_out>("handle_out"),
+    call_row<handle_prep_prep>("handle_prep_prep"),
+    call_row<handle_about, 0>("handle_about"),
+    call_row<handle_on, 0>("handle_on"),
+    call_row<handle_by>("handle_by"),
+    call_row<handle_in>("handle_in"),
+    call_row<handle_with>("handle_with"),
+};
+
 }  // namespace
 
 int prepositions_vs_particles(Rulix_This_Struct *self, VarStruct *phrase_left,
@@ -28,6 +42,7 @@ int prepositions_vs_particles(Rulix_This_Struct *self, VarStruct *phrase_left,
     Ptr pl(p, phrase_left), pr(p, phrase_right);
     Words w(p);
     RuleGlobals &g = w.g;
+    VarStruct *const slots[] = {pr};
     // After W, perhaps after a pronoun: the phrase's end, a conjunction,
     // to or a preposition.
     auto standsAlone = [&](VarStruct *r, VarStruct *nextLeft) {
@@ -48,49 +63,40 @@ int prepositions_vs_particles(Rulix_This_Struct *self, VarStruct *phrase_left,
                                     w.p1l(),
                                     w.p1r(),
                                     w.wr()),
-                      opt(alt(seq(w.levelBelow(w.p1l(), 0), w.give(w.wl(), w.l1)),
-                              seq(w.levelAbove(w.wl(), 0), w.give(w.wl(), w.l0)))),
+                      opt(alt(seq(w.levelBelow(w.p1l(), 0), w.give(w.wl(), w.lv.one)),
+                              seq(w.levelAbove(w.wl(), 0), w.give(w.wl(), w.lv.zero)))),
                       succeed()),
                  test(w.is(L::K1), inSet(w.p1l(), w.p1r(), st::near_words), succeed()),
                  test(w.is(L::K1),
                       opt(at(w.n1l(), alt(cat(wc::det), sub(wsub::poss), cat(wc::pro2))),
-                          w.give(w.wl(), w.l0)),
+                          w.give(w.wl(), w.lv.zero)),
                       succeed()),
                  // off after the verbs and adverbs it goes with; after be or a verb
                  // and its pronoun at the end of the clause.
                  test(begins(w.wl(), L::K3),
                       alt(spelled(w.p1l(), w.p1r(), w.t, L::K4),
                           w.formOf(w.p1l(), w.p1r(), L::K7, L::K5, L::K6, L::K8)),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  test(begins(w.wl(), L::K3),
                       spelledOneOf(w.p1l(), w.p1r(), w.t, F::off_verbs),
                       no(at(w.n1l(), sub(wsub::indef))),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  test(begins(w.wl(), L::K3),
                       at(w.p1l(), sub(wsub::be)),
                       alt(standsAlone(w.wr(), w.n1l()),
                           seq(at(w.n1l(), cat(wc::pro)), standsAlone(w.n1r(), w.n2l()))),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  test(begins(w.wl(), L::K3),
                       at(w.p1l(), cat(wc::verb)),
                       at(w.n1l(), cat(wc::pro)),
                       standsAlone(w.n1r(), w.n2l()),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  test(begins(w.wl(), L::K2), succeed()),
-                 test(alt(call(handle_like, pr),
-                          call(handle_up_and_down),
-                          call(handle_out),
-                          call(handle_prep_prep),
-                          call(handle_about, pr),
-                          call(handle_on, pr),
-                          call(handle_by),
-                          call(handle_in),
-                          call(handle_with)),
-                      succeed()),
+                 test(first_call(kWordHandlers, slots), succeed()),
                  action(fail()));
 }
 
@@ -100,7 +106,7 @@ int handle_this_and_that(Rulix_This_Struct *self) {
     Words w(p);
     VarStruct *l2 = w.p2l(), *r2 = w.p2r(), *l = w.wl(), *r = w.wr();
     auto pair = [&] {
-        return seq(put(w.found(), l2), w.give(l, w.l1), w.give(l2, w.l1), succeed());
+        return seq(put(w.found(), l2), w.give(l, w.lv.one), w.give(l2, w.lv.one), succeed());
     };
     auto proIs = [](int s) { return seq(cat(wc::pro), sub(s)); };
     auto modals = [&](int contraction) {
@@ -160,7 +166,7 @@ int handle_non_reduction_of_preps(Rulix_This_Struct *self, VarStruct *phrase_lef
     VarStruct *n1l = w.n1l(), *n1r = w.n1r();
     auto is = [&](const Lit &lit) { return spelled(l, r, w.t, lit); };
     auto next = [&](const Lit &lit) { return spelled(n1l, n1r, w.t, lit); };
-    auto full = [&] { return seq(w.give(l, w.lm1), succeed()); };
+    auto full = [&] { return seq(w.give(l, w.lv.m1), succeed()); };
     return p.run(
         w.levels(),
         test(no(alt(at(l, cat(wc::prep)), at(l, sub(wsub::as)))), fail()),
@@ -175,7 +181,7 @@ int handle_non_reduction_of_preps(Rulix_This_Struct *self, VarStruct *phrase_lef
             pass_char(val::inp_character_type::letter),
             no(seq(
                 scan_from(r, kInp), one_of_lit(L::R3), pass_char(val::inp_character_type::letter))),
-            w.give(l, w.l0),
+            w.give(l, w.lv.zero),
             succeed()),
         test(spelledOneOf(l, r, w.t, F::before_and), next(L::R8), full()),
         test(w.levelBelow(w.p1l(), 0), alt(is(L::R9), is(L::R10)), w.levelBelow(n1l, 0), full()),
@@ -204,17 +210,17 @@ int handle_non_reduction_of_preps(Rulix_This_Struct *self, VarStruct *phrase_lef
         test(spelledOneOf(l, r, w.t, F::stranded),
              no(seq(field_at(pl, kPhrase, fld::inton_phr::type, w.v),
                     is_eq(w.v, val::inton_phr_type::wh_qm))),
-             w.give(l, w.l1),
+             w.give(l, w.lv.one),
              succeed()),
         test(not_null(n1r),
              scan_from(l, kInp),
              first_match(F::second_stressed),
              scan_position(w.t),
              same_place(kInp, w.t, n1r),
-             w.give(n1l, w.l1),
+             w.give(n1l, w.lv.one),
              succeed()),
         test(is(L::of), full()),
-        action(w.give(l, w.l0), succeed()));
+        action(w.give(l, w.lv.zero), succeed()));
 }
 
 int handle_into_and_onto(Rulix_This_Struct *self) {
@@ -226,7 +232,7 @@ int handle_into_and_onto(Rulix_This_Struct *self) {
         return test(begins(w.wl(), first),
                     w.rootIn(w.p1l(), root, set),
                     markOn(w.p1l(), w.p1r(), fld::word::category, wc::verb),
-                    w.give(w.wl(), w.l1),
+                    w.give(w.wl(), w.lv.one),
                     succeed());
     };
     return p.run(w.levels(),
@@ -238,7 +244,7 @@ int handle_into_and_onto(Rulix_This_Struct *self) {
                          alt(seq(cat(wc::aux), sub(wsub::be)),
                              seq(cat(wc::pro), sub(wsub::be)),
                              cat(wc::not_))),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  action(fail()));
 }
@@ -275,22 +281,22 @@ int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right) {
     return p.run(
         w.levels(),
         test(no(at(w.wl(), sub(wsub::lik))), fail()),
-        test(
-            verbBeforeLike(),
-            spelled(n1l, n1r, w.t, L::L3),
-            w.boundary(n1r),
-            w.give(n1l, w.l1),
-            opt(at(p1l, sub(wsub::subj_obj)),
-                at(p2l, sub(wsub::does)),
-                put(w.found(), p2l),
-                alt(seq(at(&w.g.prev3_left, cat(wc::noun)), w.give(p2l, w.l0)), w.give(p2l, w.l1))),
-            succeed()),
+        test(verbBeforeLike(),
+             spelled(n1l, n1r, w.t, L::L3),
+             w.boundary(n1r),
+             w.give(n1l, w.lv.one),
+             opt(at(p1l, sub(wsub::subj_obj)),
+                 at(p2l, sub(wsub::does)),
+                 put(w.found(), p2l),
+                 alt(seq(at(&w.g.prev3_left, cat(wc::noun)), w.give(p2l, w.lv.zero)),
+                     w.give(p2l, w.lv.one))),
+             succeed()),
         test(at(p1l, alt(cat(wc::pro), sub(wsub::quantif))),
              set(w.found(), p1l),
              at(p2l, sub(wsub::does)),
              at(n1l, cat(wc::dem)),
              w.boundary(n1r),
-             w.give(n1l, w.l1),
+             w.give(n1l, w.lv.one),
              succeed()),
         test(at(p1l, alt(sub(wsub::be), cat(wc::not_))),
              at(n1l, alt(subIn({wsub::subj, wsub::obj, wsub::subj_obj, wsub::one}), cat(wc::dem))),
@@ -298,14 +304,14 @@ int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right) {
              alt(seq(at(p1l, cat(wc::not_)),
                      at(p2l, sub(wsub::be), no(contr(wk::negat))),
                      alt(w.boundary(n1r), at(w.n2l(), sub(wsub::inf))),
-                     w.give(w.wl(), w.l1),
-                     w.give(p1l, w.l0)),
+                     w.give(w.wl(), w.lv.one),
+                     w.give(p1l, w.lv.zero)),
                  seq(at(p1l, cat(wc::not_)),
                      alt(w.boundary(p1l), at(p2l, cat(wc::conj))),
                      at(n1l, cat(wc::dem)),
                      w.boundary(n1r),
-                     w.give(n1l, w.l1)),
-                 w.give(w.wl(), w.l0)),
+                     w.give(n1l, w.lv.one)),
+                 w.give(w.wl(), w.lv.zero)),
              succeed()),
         test(at(p1l, catIn({wc::undef, wc::verb, wc::pro2, wc::adv})),
              alt(at(n1l, cat(wc::pro), no(contr(wk::auxil))),
@@ -315,16 +321,17 @@ int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right) {
              opt(spelled(n1l, n1r, w.t, L::L4),
                  inSet(p1l, w.p1r(), st::short_verbs),
                  put(w.found(), p1l)),
-             opt(alt(
-                 seq(call(is_copula_verb, p1l, w.p1r()),
-                     alt(at(n1l, sub(wsub::so)), no(at(p2l, sub(wsub::inf)))),
-                     w.give(n1l, w.l1)),
-                 seq(at(p1l, catIn({wc::pro2, wc::adv})), put(w.found(), p1l), w.give(n1l, w.l1)))),
+             opt(alt(seq(call(is_copula_verb, p1l, w.p1r()),
+                         alt(at(n1l, sub(wsub::so)), no(at(p2l, sub(wsub::inf)))),
+                         w.give(n1l, w.lv.one)),
+                     seq(at(p1l, catIn({wc::pro2, wc::adv})),
+                         put(w.found(), p1l),
+                         w.give(n1l, w.lv.one)))),
              succeed()),
         test(not_null(p1l), call(is_copula_verb, p1l, w.p1r()), succeed()),
         test(at(p1l, sub(wsub::be)),
              alt(w.boundary(w.wr()), at(n1l, alt(cat(wc::conj), sub(wsub::inf), cat(wc::prep)))),
-             w.give(w.wl(), w.l1),
+             w.give(w.wl(), w.lv.one),
              succeed()),
         test(at(p1l,
                 alt(cat(wc::verb),
@@ -335,7 +342,7 @@ int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right) {
                     seq(cat(wc::dem), num(wn::sg)))),
              succeed()),
         // Otherwise like is the verb (they like it).
-        action(w.give(w.wl(), w.l1),
+        action(w.give(w.wl(), w.lv.one),
                markOn(w.wl(), w.wr(), fld::word::category, wc::verb),
                markOn(w.wl(), w.wr(), fld::word::subcat, wsub::non),
                call_ignoring(destress_short_verbs, pr),
@@ -363,17 +370,18 @@ int handle_up_and_down(Rulix_This_Struct *self) {
              set(w.found(), p1l),
              alt(seq(m1(),
                      no(at(n1l, alt(cat(wc::conj), sub(wsub::lik), cat(wc::adv)))),
-                     opt(at(p1l, catIn({wc::noun, wc::adj, wc::noun_adj})), w.give(w.wl(), w.l0))),
-                 w.give(w.wl(), w.l0)),
+                     opt(at(p1l, catIn({wc::noun, wc::adj, wc::noun_adj})),
+                         w.give(w.wl(), w.lv.zero))),
+                 w.give(w.wl(), w.lv.zero)),
              succeed()),
         test(w.is(L::D),
              at(n1l, alt(cat(wc::det), sub(wsub::poss), contr(wk::contr))),
              no(w.rootIn(p1l, root, st::down_words)),
-             w.give(w.wl(), w.l0),
+             w.give(w.wl(), w.lv.zero),
              succeed()),
         test(no(spelledOneOf(n1l, n1r, w.t, F::m2)), succeed()),
         test(fromW(L::M3), succeed()),
-        test(is_null(p1l), w.give(w.wl(), w.l0), succeed()),
+        test(is_null(p1l), w.give(w.wl(), w.lv.zero), succeed()),
         test(at(p1l,
                 alt(subIn({wsub::subj, wsub::obj, wsub::subj_obj}),
                     cat(wc::conj),
@@ -394,7 +402,7 @@ int handle_up_and_down(Rulix_This_Struct *self) {
              set(w.found(), w.p2l()),
              succeed()),
         test(w.rootIn(p1l, root, st::down_words), succeed()),
-        action(w.give(w.wl(), w.l0), succeed()));
+        action(w.give(w.wl(), w.lv.zero), succeed()));
 }
 
 int handle_out(Rulix_This_Struct *self) {
@@ -405,7 +413,7 @@ int handle_out(Rulix_This_Struct *self) {
     VarStruct *p1l = w.p1l(), *n2l = w.n2l();
     return p.run(w.levels(),
                  test(no(w.is(L::out)), fail()),
-                 test(inSet(p1l, w.p1r(), st::out_words), w.give(w.wl(), w.lm1), succeed()),
+                 test(inSet(p1l, w.p1r(), st::out_words), w.give(w.wl(), w.lv.m1), succeed()),
                  test(no(at(w.n1l(), sub(wsub::of))), succeed()),
                  // out of
                  rootOf(w.p1r(), root),
@@ -413,7 +421,7 @@ int handle_out(Rulix_This_Struct *self) {
                  test(w.rootIn(p1l, root, st::out_of_words), succeed()),
                  test(w.levelBelow(p1l, 1), w.levelBelow(n2l, 1), w.boundary(w.n2r()), succeed()),
                  test(at(n2l, cat(wc::there)), succeed()),
-                 action(w.give(w.wl(), w.l0), succeed()));
+                 action(w.give(w.wl(), w.lv.zero), succeed()));
 }
 
 int handle_prep_prep(Rulix_This_Struct *self) {
@@ -428,5 +436,5 @@ int handle_prep_prep(Rulix_This_Struct *self) {
                       fail()),
                  test(spelledOneOf(w.wl(), w.wr(), w.t, F::first), succeed()),
                  test(spelled(w.n1l(), w.n1r(), w.t, L::P5), succeed()),
-                 action(w.give(w.wl(), w.l1), succeed()));
+                 action(w.give(w.wl(), w.lv.one), succeed()));
 }

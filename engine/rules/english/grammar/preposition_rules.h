@@ -6,24 +6,35 @@
 #ifndef ENGLISH_GRAMMAR_PREPOSITION_RULES_H
 #define ENGLISH_GRAMMAR_PREPOSITION_RULES_H
 
-#include <rules_universal/structure_procs.h>
-#include "prep_stress_decls.h"
-
 #include "et_prep_literals.h"
-#include "phrase_rules.h"
+#include "phrase_stress_rules.h"
+
+// The handlers prepositions_vs_particles tries after its own cases
+// (particle_stress.cpp, preposition_stress.cpp), and into and onto for the
+// full forms.
+int handle_into_and_onto(Rulix_This_Struct *self);
+int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right);
+int handle_up_and_down(Rulix_This_Struct *self);
+int handle_out(Rulix_This_Struct *self);
+int handle_prep_prep(Rulix_This_Struct *self);
+int handle_about(Rulix_This_Struct *self, VarStruct *phrase_right);
+int handle_on(Rulix_This_Struct *self, VarStruct *phrase_right);
+int handle_by(Rulix_This_Struct *self);
+int handle_in(Rulix_This_Struct *self);
+int handle_with(Rulix_This_Struct *self);
 
 namespace english_prep_stress {
 
-using namespace english_phrasing;
+using namespace english_phrase_stress;
 
 // The words of a rule, named as the rules name them, and the levels the
 // rules give (constants of the procedure, set by levels()).
 struct Words {
     RuleGlobals &g;
     rk::Ptr t, x;
-    rk::Short v, lm1, l0, l1;
-    explicit Words(rk::Proc &p)
-        : g(*ruleGlobals(p.self())), t(p), x(p), v(p), lm1(p), l0(p), l1(p) {}
+    rk::Short v;
+    Levels lv;
+    explicit Words(rk::Proc &p) : g(*ruleGlobals(p.self())), t(p), x(p), v(p), lv(p) {}
     VarStruct *wl() const { return &g.word_left; }
     VarStruct *wr() const { return &g.word_right; }
     VarStruct *p1l() const { return &g.prev1_left; }
@@ -37,20 +48,14 @@ struct Words {
     VarStruct *n2r() const { return &g.next2_right; }
     VarStruct *found() const { return &g.found_word_ptr; }
 
-    auto levels() { return rk::action(rk::put_i(lm1, -1), rk::put_i(l0, 0), rk::put_i(l1, 1)); }
-    // The word that begins at l gets the level (a user's mark stays).
-    auto give(VarStruct *l, rk::Short &level) {
-        return rk::seq(rk::not_null(l), rk::call_ignoring(mark_word_stress, l, level));
+    auto levels() { return rk::action(lv.init()); }
+    // The word that begins at l (none: nothing) gets the level.
+    auto give(VarStruct *l, VarStruct *level) {
+        return rk::seq(rk::not_null(l), english_phrase_stress::give(l, level));
     }
-    // The level of the word at l is compared with n.
-    auto levelBelow(VarStruct *l, int16_t n) {
-        return rk::seq(
-            rk::not_null(l), rk::field_at(l, kWord, fld::word::stress_level, v), rk::is_lt(v, n));
-    }
-    auto levelAbove(VarStruct *l, int16_t n) {
-        return rk::seq(
-            rk::not_null(l), rk::field_at(l, kWord, fld::word::stress_level, v), rk::is_gt(v, n));
-    }
+    // The level of the word at l is below (above) n; fails with no word.
+    auto levelBelow(VarStruct *l, int16_t n) { return rk::seq(levelAt(l, v), rk::is_lt(v, n)); }
+    auto levelAbove(VarStruct *l, int16_t n) { return rk::seq(levelAt(l, v), rk::is_gt(v, n)); }
     // A phrase boundary at the position (the word there begins or ends
     // its phrase), across the gap.
     auto boundary(VarStruct *at) { return rk::seq(rk::not_null(at), atBoundary(at, t)); }

@@ -24,12 +24,12 @@ int handle_about(Rulix_This_Struct *self, VarStruct *phrase_right) {
                       alt(begins(w.n1l(), L::A1),
                           w.rootIn(w.p1l(), root, st::ABOUT_words),
                           seq(w.levelAbove(w.p1l(), -1), at(w.p2l(), sub(wsub::inf))),
-                          w.give(w.wl(), w.l1)),
+                          w.give(w.wl(), w.lv.one)),
                       succeed()),
                  // how about it
                  test(spelled(w.p1l(), w.p1r(), w.t, L::A2),
                       no(w.levelAbove(w.n1l(), 0)),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  // can't do anything about it
                  test(at(w.p1l(), cat(wc::pro2)),
@@ -39,7 +39,7 @@ int handle_about(Rulix_This_Struct *self, VarStruct *phrase_right) {
                       at(w.n1l(), alt(cat(wc::dem), sub(wsub::obj), sub(wsub::subj_obj))),
                       no(at(w.n2l(), catIn({wc::noun, wc::undef}))),
                       exactly(w.p1l(), w.wr(), w.t, L::A3),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  action(succeed()));
 }
@@ -88,7 +88,7 @@ int handle_on(Rulix_This_Struct *self, VarStruct *phrase_right) {
                           is_null(w.n1l()),
                           seq(w.levelBelow(w.n1l(), 0),
                               no(at(w.n1l(), alt(cat(wc::det), sub(wsub::poss)))))),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  // and so on: the stress on so; the walk goes on before and.
                  test(w.standardRightContext(false),
@@ -96,8 +96,8 @@ int handle_on(Rulix_This_Struct *self, VarStruct *phrase_right) {
                       set(w.found(), w.x),
                       opt(no(alt(spelled(w.n1l(), w.n1r(), w.t, L::O3a),
                                  spelled(w.n1l(), w.n1r(), w.t, L::O3b))),
-                          w.give(w.p1l(), w.l1),
-                          w.give(w.wl(), w.l0)),
+                          w.give(w.p1l(), w.lv.one),
+                          w.give(w.wl(), w.lv.zero)),
                       succeed()),
                  test(w.standardRightContext(true),
                       no(w.nounPhraseBefore()),
@@ -108,10 +108,10 @@ int handle_on(Rulix_This_Struct *self, VarStruct *phrase_right) {
                               inSet(w.p1l(), w.p1r(), st::ON_words),
                               goOn(),
                               objectBetween()),
-                          w.give(w.wl(), w.l1)),
+                          w.give(w.wl(), w.lv.one)),
                       succeed()),
                  // from then on
-                 test(w.wordsEndingAt(w.wr(), L::O7), w.give(w.wl(), w.l1), succeed()),
+                 test(w.wordsEndingAt(w.wr(), L::O7), w.give(w.wl(), w.lv.one), succeed()),
                  action(succeed()));
 }
 
@@ -146,7 +146,7 @@ int handle_by(Rulix_This_Struct *self) {
                  rootOf(w.p1r(), root),
                  test(no(w.is(L::B0)), fail()),
                  test(no(alt(particleVerb(), closeBy())), succeed()),
-                 action(w.give(w.wl(), w.l1)),
+                 action(w.give(w.wl(), w.lv.one)),
                  // close before a stressed by is the adjective: its phones,
                  // in place before the letters are sounded out.
                  test(spelled(w.p1l(), w.p1r(), w.t, L::B3),
@@ -171,7 +171,7 @@ int handle_in(Rulix_This_Struct *self) {
                  // checked in
                  test(spelled(w.p1l(), w.p1r(), w.t, L::I1),
                       alt(w.boundary(w.wr()), at(w.n1l(), cat(wc::conj))),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  // had it in me
                  test(w.levelBelow(w.p1l(), 1),
@@ -179,7 +179,7 @@ int handle_in(Rulix_This_Struct *self) {
                       set(w.found(), w.p2l()),
                       spelled(w.n1l(), w.n1r(), w.t, L::I2),
                       w.boundary(w.n1r()),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  // give in; hand it in, let him in
                  test(not_null(w.p1l()),
@@ -193,12 +193,12 @@ int handle_in(Rulix_This_Struct *self) {
                                   alt(w.rootIn(w.p2l(), root2, st::IN2_words),
                                       seq(w.formOf(w.p2l(), w.p2r(), L::I3, L::I4, L::I5),
                                           no(at(w.p3l(), sub(wsub::inf))))))),
-                          w.give(w.wl(), w.l1)),
+                          w.give(w.wl(), w.lv.one)),
                       succeed()),
                  // In came the guests: at the clause's start before a verb.
                  test(alt(w.boundary(w.wl()), seq(at(w.p1l(), cat(wc::conj)), w.boundary(w.p1l()))),
                       at(w.n1l(), cat(wc::verb), no(sub(wsub::ing))),
-                      w.give(w.wl(), w.l1),
+                      w.give(w.wl(), w.lv.one),
                       succeed()),
                  action(succeed()));
 }
@@ -214,6 +214,6 @@ int handle_with(Rulix_This_Struct *self) {
                       set(w.found(), w.p1l()),
                       at(w.n1l(), subIn({wsub::obj, wsub::subj_obj})),
                       w.boundary(w.n1r()),
-                      w.give(w.wl(), w.l1)),
+                      w.give(w.wl(), w.lv.one)),
                  action(succeed()));
 }
