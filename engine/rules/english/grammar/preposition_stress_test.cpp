@@ -505,3 +505,27 @@ TEST(ParticleHandlers, PrepositionsVsParticles) {
 }
 
 }  // namespace
+
+// Through the driver, which walks the phrase from its end: a preposition
+// goes to these rules only, whatever they answer. The other words are
+// left to the driver's own rules; the preposition's level is read back.
+TEST(ParticleHandlers, ThroughTheDriver) {
+    struct Row {
+        const char *text, *tags, *levels;
+        size_t prep;
+        int level;
+    } rows[] = {
+        {"they gave it up", "pro/subj verb pro/obj prep", "-1 1 -2 1", 3, 1},
+        {"she looked at the sky", "pro/subj verb prep det noun", "-1 1 -2 -2 1", 2, -2},
+        {"how about it", "wh prep pro/obj", "-1 -1 -2", 1, 1},
+        {"they put it on", "pro/subj verb pro/obj prep", "-1 1 -2 -2", 3, 1},
+        {"it is close by", "pro/subj aux/be adj prep", "-2 -1 1 -1", 3, 1},
+        {"give up the fight", "verb prep det noun", "1 -2 -2 1", 1, 0},
+    };
+    for (const Row &r : rows) {
+        Stage s(r.text, r.tags, r.levels, 0);
+        EXPECT_EQ(adjust_eng_word_stress(s.f.rx, s.left, s.right), 0) << r.text;
+        EXPECT_EQ(static_cast<int16_t>(s.f.field(r.prep, fld::word::stress_level)), r.level)
+            << r.text << ": " << s.levels();
+    }
+}
