@@ -529,3 +529,26 @@ TEST(ParticleHandlers, ThroughTheDriver) {
             << r.text << ": " << s.levels();
     }
 }
+
+// A word the user stressed keeps its level; the handler still answers for
+// its word.
+TEST(PrepositionHandlers, UserStressStays) {
+    struct Row {
+        const char *text, *tags, *levels;
+        size_t w;
+        Run run;
+    } rows[] = {
+        {"they ran about", "pro/subj verb prep", "-1 1 -2", 2, about},
+        {"carry on", "verb prep", "1 -2", 1, on},
+        {"checked in", "verb prep", "1 -2", 1, plain<handle_in>},
+        {"come closer by", "verb adj prep", "1 1 -2", 2, plain<handle_by>},
+        {"be with me", "aux/be prep pro/obj", "-2 -2 -2", 1, plain<handle_with>},
+    };
+    for (const Row &r : rows) {
+        Stage s(r.text, r.tags, r.levels, r.w);
+        s.f.set(r.w, fld::word::annot, val::word_annot::str);
+        const std::string before = s.levels();
+        EXPECT_EQ(r.run(s), 0) << r.text;
+        EXPECT_EQ(s.levels(), before) << r.text;
+    }
+}
