@@ -98,7 +98,7 @@ struct Stage {
     }
 };
 
-using Run = std::function<int(Stage &)>;
+using Apply = std::function<int(Stage &)>;
 
 int particles(Stage &s) {
     return prepositions_vs_particles(s.f.rx, s.left, s.right);
@@ -126,7 +126,7 @@ struct Case {
     const char *tags;
     const char *levels;
     size_t w;
-    Run run;
+    Apply run;
     int result;
     const char *after;  // every word's level afterwards
     long found;         // where the walk goes on
@@ -536,7 +536,7 @@ TEST(PrepositionHandlers, UserStressStays) {
     struct Row {
         const char *text, *tags, *levels;
         size_t w;
-        Run run;
+        Apply run;
     } rows[] = {
         {"they ran about", "pro/subj verb prep", "-1 1 -2", 2, about},
         {"carry on", "verb prep", "1 -2", 1, on},
