@@ -552,3 +552,28 @@ TEST(PrepositionHandlers, UserStressStays) {
         EXPECT_EQ(s.levels(), before) << r.text;
     }
 }
+
+// into and onto after the verbs of their sets: the word before becomes the
+// verb and keeps that category; the preposition ends in its full form.
+TEST(ParticleHandlers, IntoAndOnto) {
+    struct Row {
+        const char *text, *tags, *levels;
+        int result;
+        const char *category;  // of the word before
+    } rows[] = {
+        {"look into it", "noun_verb prep pro/obj", "1 -2 -2", 0, "verb"},
+        {"she is into it", "pro/subj aux/be prep pro/obj", "-1 -1 -2 -2", 0, "aux"},
+        // After a noun neither applies.
+        {"the way into it", "det noun prep pro/obj", "-2 1 -2 -2", 94, "noun"},
+        {"leech onto it", "noun_verb prep pro/obj", "1 -2 -2", 0, "verb"},
+        {"hold onto it", "noun_verb prep pro/obj", "1 -2 -2", 94, "noun_verb"},
+    };
+    for (const Row &r : rows) {
+        const size_t w = fields(r.tags).size() - 2;
+        Stage s(r.text, r.tags, r.levels, w);
+        EXPECT_EQ(handle_into_and_onto(s.f.rx), r.result) << r.text;
+        const int c = s.f.field(w - 1, fld::word::category);
+        EXPECT_STREQ(vstmtbl[stm::word].fields[fld::word::category].values[c], r.category)
+            << r.text;
+    }
+}
