@@ -5,16 +5,6 @@
 
 // To be written in preposition_stress.cpp:
 // prepositions and particles.
-int prepositions_vs_particles(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int handle_this_and_that(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_non_reduction_of_preps(Rulix_This_Struct *, VarStruct *, VarStruct *, VarStruct *,
-                                  VarStruct *) {
-    return 94;
-}
 
 // To be written in math_reflexive_only.cpp:
 // math words, reflexives, only, short-verb destressing.
