@@ -33,7 +33,7 @@ HAND = [
      "too"),
     ("just_words", "words before which just takes the stress (just now, just then, just "
      "fine, just enough)",
-     "now then right fine enough once yet so here there because barely about like "
+     "now then right fine enough once yet here there because barely about like "
      "perfect exactly"),
     ("just_ing_words", "-ing forms after which just stays unstressed, the light verbs of "
      "an action about to happen or under way (I was just going to call; we are just "
