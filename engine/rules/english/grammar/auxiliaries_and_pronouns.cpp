@@ -40,23 +40,22 @@ int handle_aux_aux(Rulix_This_Struct *self) {
     auto is = [&](const Lit &l) { return exactly(w.wl, w.wr, t, l); };
     auto ends = [&](const Lit &l) { return endsWith(w.wr, x, t, l); };
     auto begins_ = [&](const Lit &l) { return begins(w.wl, l); };
-    return p.run(
-        action(lv.init()),
-        test(not_null(w.p1l),
-             alt(seq(at(w.wl, sub(wsub::modal)), at(w.p1l, sub(wsub::modal))),
-                 seq(at(w.wl, cat(wc::aux)),
-                     at(w.p1l, sub(wsub::modal)),
-                     no(alt(is(L::AA1), is(L::AA2), is(L::AA3)))),
-                 seq(at(w.wl, cat(wc::aux)),
-                     at(w.p1l, cat(wc::aux), sub(wsub::be)),
-                     no(alt(ends(L::AB1), ends(L::AB2)))),
-                 seq(at(w.wl, cat(wc::aux)),
-                     at(w.p1l, cat(wc::aux), sub(wsub::hav)),
-                     no(alt(begins_(L::AC1), begins_(L::AC2), begins_(L::AC3))))),
-             set(w.found, w.p1l),
-             give(w.p1l, lv.one),
-             succeed()),
-        action(fail()));
+    return p.run(action(lv.init()),
+                 test(not_null(w.p1l),
+                      alt(seq(at(w.wl, sub(wsub::modal)), at(w.p1l, sub(wsub::modal))),
+                          seq(at(w.wl, cat(wc::aux)),
+                              at(w.p1l, sub(wsub::modal)),
+                              no(alt(is(L::AA1), is(L::AA2), is(L::AA3)))),
+                          seq(at(w.wl, cat(wc::aux)),
+                              at(w.p1l, cat(wc::aux), sub(wsub::be)),
+                              no(alt(ends(L::AB1), ends(L::AB2)))),
+                          seq(at(w.wl, cat(wc::aux)),
+                              at(w.p1l, cat(wc::aux), sub(wsub::hav)),
+                              no(alt(begins_(L::AC1), begins_(L::AC2), begins_(L::AC3))))),
+                      set(w.found, w.p1l),
+                      give(w.p1l, lv.one),
+                      succeed()),
+                 action(fail()));
 }
 
 int handle_get(Rulix_This_Struct *self) {
@@ -70,9 +69,7 @@ int handle_get(Rulix_This_Struct *self) {
     auto objectLike = [&] { return alt(subIn({wsub::obj, wsub::subj_obj}), cat(wc::dem)); };
     // After the scan: an optional object-like word, then the phrase's end
     // or (when given) a word that passes `then`.
-    auto optObjectThenEnd = [&] {
-        return seq(opt(objectLike(), pass_token()), scanAtBoundary(y));
-    };
+    auto optObjectThenEnd = [&] { return seq(opt(objectLike(), pass_token()), scanAtBoundary(y)); };
     // A noun subject and the before a place (the bus got to the station).
     auto arriving = [&] {
         return seq(at(w.p1l, cat(wc::noun)),
@@ -88,42 +85,41 @@ int handle_get(Rulix_This_Struct *self) {
                    scan_position(t),
                    same_place(kInp, t, w.wr));
     };
-    return p.run(
-        action(lv.init()),
-        test(no(form()), fail()),
-        test(at(w.p1l, subIn({wsub::subj, wsub::subj_obj})),
-             scan_from_fenced(w.wr, kWord),
-             alt(scanAtBoundary(y), seq(objectLike(), pass_token(), scanAtBoundary(y))),
-             raise()),
-        test(readsTo(w.n1l, w.n1r, t, L::GT), no(arriving()), raise()),
-        // The infinitive after an adjective or participle, at the end of
-        // the clause (hard to get in): a preposition after it is stressed.
-        test(exactly(w.wl, w.wr, t, L::GX),
-             at(w.p1l, sub(wsub::inf)),
-             at(w.p2l, alt(cat(wc::adj), sub(wsub::ed))),
-             scan_from_fenced(w.wr, kWord),
-             opt(cat(wc::prep), no(sub(wsub::foreign)), pass_token()),
-             opt(subIn({wsub::obj, wsub::subj_obj}), pass_token()),
-             alt(scanAtBoundary(y), cat(wc::conj)),
-             opt(at(w.n1l, cat(wc::prep)),
-                 no(alt(exactly(w.n1l, w.n1r, t, L::GT), exactly(w.n1l, w.n1r, t, L::GP))),
-                 give(w.n1l, lv.one)),
-             raise()),
-        test(alt(seq(levelAt(w.p1l, v), is_lt(v, 0)), at(w.p1l, cat(wc::verb))),
-             at(w.n1l, objectLike()),
-             scan_from_fenced(w.n1r, kWord),
-             alt(scanAtBoundary(y), catIn({wc::conj, wc::adv, wc::prep})),
-             raise()),
-        test(alt(at(w.n1l, cat(wc::there)),
-                 at(w.n1l, sub(wsub::inf)),
-                 seq(at(w.n1l, cat(wc::prep)), levelAt(w.n1l, v), is_lt(v, 1))),
-             scan_from_fenced(w.n1r, kWord),
-             alt(optObjectThenEnd(), seq(opt(objectLike(), pass_token()), cat(wc::prep))),
-             raise()),
-        test(levelAt(w.p1l, v), is_lt(v, 0), endsPhrase(w.wr, t), raise()),
-        // The first word of the sentence (get out of here).
-        test(exactly(w.wl, w.wr, t, L::GX), same_place(kInp, w.start, w.wl), raise()),
-        action(succeed()));
+    return p.run(action(lv.init()),
+                 test(no(form()), fail()),
+                 test(at(w.p1l, subIn({wsub::subj, wsub::subj_obj})),
+                      scan_from_fenced(w.wr, kWord),
+                      alt(scanAtBoundary(y), seq(objectLike(), pass_token(), scanAtBoundary(y))),
+                      raise()),
+                 test(readsTo(w.n1l, w.n1r, t, L::GT), no(arriving()), raise()),
+                 // The infinitive after an adjective or participle, at the end of
+                 // the clause (hard to get in): a preposition after it is stressed.
+                 test(exactly(w.wl, w.wr, t, L::GX),
+                      at(w.p1l, sub(wsub::inf)),
+                      at(w.p2l, alt(cat(wc::adj), sub(wsub::ed))),
+                      scan_from_fenced(w.wr, kWord),
+                      opt(cat(wc::prep), no(sub(wsub::foreign)), pass_token()),
+                      opt(subIn({wsub::obj, wsub::subj_obj}), pass_token()),
+                      alt(scanAtBoundary(y), cat(wc::conj)),
+                      opt(at(w.n1l, cat(wc::prep)),
+                          no(alt(exactly(w.n1l, w.n1r, t, L::GT), exactly(w.n1l, w.n1r, t, L::GP))),
+                          give(w.n1l, lv.one)),
+                      raise()),
+                 test(alt(seq(levelAt(w.p1l, v), is_lt(v, 0)), at(w.p1l, cat(wc::verb))),
+                      at(w.n1l, objectLike()),
+                      scan_from_fenced(w.n1r, kWord),
+                      alt(scanAtBoundary(y), catIn({wc::conj, wc::adv, wc::prep})),
+                      raise()),
+                 test(alt(at(w.n1l, cat(wc::there)),
+                          at(w.n1l, sub(wsub::inf)),
+                          seq(at(w.n1l, cat(wc::prep)), levelAt(w.n1l, v), is_lt(v, 1))),
+                      scan_from_fenced(w.n1r, kWord),
+                      alt(optObjectThenEnd(), seq(opt(objectLike(), pass_token()), cat(wc::prep))),
+                      raise()),
+                 test(levelAt(w.p1l, v), is_lt(v, 0), endsPhrase(w.wr, t), raise()),
+                 // The first word of the sentence (get out of here).
+                 test(exactly(w.wl, w.wr, t, L::GX), same_place(kInp, w.start, w.wl), raise()),
+                 action(succeed()));
 }
 
 int handle_quant(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
@@ -159,9 +155,7 @@ int handle_quant(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phr
              set(w.found, x),
              opt(same_position(w.wr, pr, kWord), give(w.wl, lv.zero)),
              succeed()),
-        test(at(w.wl, sub(wsub::any)),
-             at(w.p1l, alt(contr(wk::negat), sub(wsub::neg))),
-             succeed()),
+        test(at(w.wl, sub(wsub::any)), at(w.p1l, alt(contr(wk::negat), sub(wsub::neg))), succeed()),
         // At the end of a clause.
         test(not_null(w.p1l),
              no(begins_()),
@@ -233,10 +227,10 @@ int handle_just(Rulix_This_Struct *self) {
     Ptr t(p), y(p), x(p);
     Short v(p), isJust(p);
     auto done = [&] { return seq(give(w.wl, lv.one), succeed()); };
-    auto fromNext = [&](auto... e) {
-        return seq(not_null(w.n1l), scan_from(w.n1l, kInp), e...);
+    auto fromNext = [&](auto... e) { return seq(not_null(w.n1l), scan_from(w.n1l, kInp), e...); };
+    auto toNext2 = [&] {
+        return seq(scan_position(y), not_null(w.n2r), same_place(kInp, y, w.n2r));
     };
-    auto toNext2 = [&] { return seq(scan_position(y), not_null(w.n2r), same_place(kInp, y, w.n2r)); };
     // A pronoun pattern holds: W, and the word before when the pattern
     // began there.
     auto pronounDone = [&] {
@@ -313,39 +307,38 @@ int handle_stressed_pronouns(Rulix_This_Struct *self) {
     auto spelled_ = [&](VarStruct *l, VarStruct *r, const Lit &lit) {
         return seq(not_null(l), not_null(r), exactly(l, r, t, lit));
     };
-    return p.run(
-        action(lv.init()),
-        test(at(w.wl, sub(wsub::subj)),
-             at(w.n1l, sub(wsub::coord)),
-             no(begins(w.n1l, L::A)),
-             lowered()),
-        // A coordination among the first words of the phrase: W-2 and at
-        // most three words before it.
-        test(at(w.wl, subIn({wsub::subj, wsub::obj, wsub::subj_obj})),
-             no(endsPhrase(w.wl, t)),
-             at(w.p1l, sub(wsub::coord)),
-             no(endsPhrase(w.p1l, t)),
-             not_null(w.p2l),
-             set(x, w.p2l),
-             many(0, 3, seq(no(endsPhrase(x, t)), prevWord(x, a, b), set(x, a))),
-             endsPhrase(x, t),
-             put(w.found, w.p1l),
-             put_i(coordinated, 1)),
-        test(is_eq(coordinated, 1), begins(w.p2l, L::B), fail()),
-        test(is_eq(coordinated, 1), no(begins(w.p1l, L::A)), fail()),
-        test(is_eq(coordinated, 1), begins(w.wl, L::D), fail()),
-        test(is_eq(coordinated, 1), at(w.p2l, cat(wc::pro2)), lowered()),
-        test(is_eq(coordinated, 1), fail()),
-        // all of them, both of us.
-        test(at(w.wl, subIn({wsub::obj, wsub::subj_obj})),
-             spelled_(w.p1l, w.p1r, L::E),
-             alt(spelled_(w.p2l, w.p2r, L::F), spelled_(w.p2l, w.p2r, L::G)),
-             no(begins(w.wl, L::D)),
-             no(seq(exactly(w.wl, w.wr, t, L::I),
-                    at(w.n1l, catIn({wc::noun, wc::adj, wc::undef})))),
-             put(w.found, w.p2l),
-             lowered()),
-        action(fail()));
+    return p.run(action(lv.init()),
+                 test(at(w.wl, sub(wsub::subj)),
+                      at(w.n1l, sub(wsub::coord)),
+                      no(begins(w.n1l, L::A)),
+                      lowered()),
+                 // A coordination among the first words of the phrase: W-2 and at
+                 // most three words before it.
+                 test(at(w.wl, subIn({wsub::subj, wsub::obj, wsub::subj_obj})),
+                      no(endsPhrase(w.wl, t)),
+                      at(w.p1l, sub(wsub::coord)),
+                      no(endsPhrase(w.p1l, t)),
+                      not_null(w.p2l),
+                      set(x, w.p2l),
+                      many(0, 3, seq(no(endsPhrase(x, t)), prevWord(x, a, b), set(x, a))),
+                      endsPhrase(x, t),
+                      put(w.found, w.p1l),
+                      put_i(coordinated, 1)),
+                 test(is_eq(coordinated, 1), begins(w.p2l, L::B), fail()),
+                 test(is_eq(coordinated, 1), no(begins(w.p1l, L::A)), fail()),
+                 test(is_eq(coordinated, 1), begins(w.wl, L::D), fail()),
+                 test(is_eq(coordinated, 1), at(w.p2l, cat(wc::pro2)), lowered()),
+                 test(is_eq(coordinated, 1), fail()),
+                 // all of them, both of us.
+                 test(at(w.wl, subIn({wsub::obj, wsub::subj_obj})),
+                      spelled_(w.p1l, w.p1r, L::E),
+                      alt(spelled_(w.p2l, w.p2r, L::F), spelled_(w.p2l, w.p2r, L::G)),
+                      no(begins(w.wl, L::D)),
+                      no(seq(exactly(w.wl, w.wr, t, L::I),
+                             at(w.n1l, catIn({wc::noun, wc::adj, wc::undef})))),
+                      put(w.found, w.p2l),
+                      lowered()),
+                 action(fail()));
 }
 
 int handle_pro2_cases(Rulix_This_Struct *self, VarStruct *phrase_right) {

@@ -39,8 +39,7 @@ struct StressRig : Fixture {
         std::stringstream in(tags);
         std::string t;
         for (size_t i = 0; in >> t; i++) tag(i, t);
-        for (size_t i = 0; i < levels.size(); i++)
-            set(i, fld::word::stress_level, levels[i]);
+        for (size_t i = 0; i < levels.size(); i++) set(i, fld::word::stress_level, levels[i]);
         phrase(0, words.size() - 1);
     }
     ~StressRig() {
@@ -64,15 +63,24 @@ struct StressRig : Fixture {
         univ::setPtr(rx, g().found_word_ptr, leftSync(w));
         VarStruct *pl = left(0), *pr = right(words.size() - 1);
         switch (h) {
-        case modal_negat: return handle_modal_negat(rx, pl);
-        case aux_aux: return handle_aux_aux(rx);
-        case get: return handle_get(rx);
-        case quant: return handle_quant(rx, pl, pr);
-        case do_words: return handle_do_words(rx, pl, pr);
-        case just: return handle_just(rx);
-        case here_and_there: return handle_here_and_there(rx, pr);
-        case stressed_pronouns: return handle_stressed_pronouns(rx);
-        case pro2_cases: return handle_pro2_cases(rx, pr);
+        case modal_negat:
+            return handle_modal_negat(rx, pl);
+        case aux_aux:
+            return handle_aux_aux(rx);
+        case get:
+            return handle_get(rx);
+        case quant:
+            return handle_quant(rx, pl, pr);
+        case do_words:
+            return handle_do_words(rx, pl, pr);
+        case just:
+            return handle_just(rx);
+        case here_and_there:
+            return handle_here_and_there(rx, pr);
+        case stressed_pronouns:
+            return handle_stressed_pronouns(rx);
+        case pro2_cases:
+            return handle_pro2_cases(rx, pr);
         }
         return -1;
     }
@@ -113,31 +121,66 @@ void check(const std::vector<Case> &cases) {
 TEST(AuxiliaryStress, NegatedModalsAndAuxiliarySequences) {
     check({
         // A negated modal right after its subject is stressed.
-        {modal_negat, "i can't go", "pro/subj aux/modal/-/negat verb", {-1, -1, 2}, 1, 0,
-         {-1, 1, 2}, 0},
+        {modal_negat,
+         "i can't go",
+         "pro/subj aux/modal/-/negat verb",
+         {-1, -1, 2},
+         1,
+         0,
+         {-1, 1, 2},
+         0},
         // After a noun subject it is left to the later handlers.
-        {modal_negat, "john can't go", "noun/proper aux/modal/-/negat verb", {1, -1, 2}, 1, 94,
-         {1, -1, 2}, 1},
+        {modal_negat,
+         "john can't go",
+         "noun/proper aux/modal/-/negat verb",
+         {1, -1, 2},
+         1,
+         94,
+         {1, -1, 2},
+         1},
         // The subject must stand before it inside the phrase.
         {modal_negat, "can't go", "aux/modal/-/negat verb", {-1, 2}, 0, 94, {-1, 2}, 0},
         // A subject-or-object pronoun opening the phrase after a conjunction.
-        {modal_negat, "and you can't go", "conj/coord pro/subj_obj aux/modal/-/negat verb",
-         {-2, -1, -1, 2}, 2, 0, {-2, -1, 1, 2}, 0},
+        {modal_negat,
+         "and you can't go",
+         "conj/coord pro/subj_obj aux/modal/-/negat verb",
+         {-2, -1, -1, 2},
+         2,
+         0,
+         {-2, -1, 1, 2},
+         0},
         // ... but not after another word.
-        {modal_negat, "tell you can't go", "verb pro/subj_obj aux/modal/-/negat verb",
-         {1, -1, -1, 2}, 2, 94, {1, -1, -1, 2}, 2},
+        {modal_negat,
+         "tell you can't go",
+         "verb pro/subj_obj aux/modal/-/negat verb",
+         {1, -1, -1, 2},
+         2,
+         94,
+         {1, -1, -1, 2},
+         2},
         // A positive modal is no case of it.
         {modal_negat, "i can go", "pro/subj aux/modal verb", {-1, -1, 2}, 1, 94, {-1, -1, 2}, 1},
         // Two modals: the first is stressed, whatever the second.
         {aux_aux, "might could go", "aux/modal aux/modal verb", {-1, -1, 2}, 1, 0, {1, -1, 2}, 0},
         // would have been: have and been leave the auxiliary before alone.
-        {aux_aux, "it would have been nice", "pro/subj aux/modal aux/hav aux/be adj",
-         {-2, -1, -2, -1, 2}, 3, 94, {-2, -1, -2, -1, 2}, 3},
-        {aux_aux, "it would have been nice", "pro/subj aux/modal aux/hav aux/be adj",
-         {-2, -1, -2, -1, 2}, 2, 94, {-2, -1, -2, -1, 2}, 2},
-        // Another auxiliary after a modal stresses the modal.
-        {aux_aux, "you must be", "pro/subj aux/modal aux/be", {-1, -1, -1}, 2, 94, {-1, -1, -1},
+        {aux_aux,
+         "it would have been nice",
+         "pro/subj aux/modal aux/hav aux/be adj",
+         {-2, -1, -2, -1, 2},
+         3,
+         94,
+         {-2, -1, -2, -1, 2},
+         3},
+        {aux_aux,
+         "it would have been nice",
+         "pro/subj aux/modal aux/hav aux/be adj",
+         {-2, -1, -2, -1, 2},
+         2,
+         94,
+         {-2, -1, -2, -1, 2},
          2},
+        // Another auxiliary after a modal stresses the modal.
+        {aux_aux, "you must be", "pro/subj aux/modal aux/be", {-1, -1, -1}, 2, 94, {-1, -1, -1}, 2},
         {aux_aux, "you must am", "pro/subj aux/modal aux/be", {-1, -1, -1}, 2, 0, {-1, 1, -1}, 1},
         // be before -ing leaves be alone; before another auxiliary be is
         // stressed.
@@ -155,14 +198,25 @@ TEST(AuxiliaryStress, Get) {
         {get, "i got it", "pro/subj verb pro/subj_obj", {-1, 0, -2}, 1, 0, {-1, 1, -2}, 1},
         {get, "we gotten", "pro/subj verb", {-1, 0}, 1, 0, {-1, 1}, 1},
         // get to: stressed, not for a noun arriving after the.
-        {get, "they got to go", "pro/subj verb prep/inf verb", {-1, 0, -2, 2}, 1, 0,
-         {-1, 1, -2, 2}, 1},
-        {get, "the bus got to the station", "det/def noun verb prep det/def noun",
-         {-2, 1, 0, -2, -2, 2}, 2, 0, {-2, 1, 0, -2, -2, 2}, 2},
+        {get,
+         "they got to go",
+         "pro/subj verb prep/inf verb",
+         {-1, 0, -2, 2},
+         1,
+         0,
+         {-1, 1, -2, 2},
+         1},
+        {get,
+         "the bus got to the station",
+         "det/def noun verb prep det/def noun",
+         {-2, 1, 0, -2, -2, 2},
+         2,
+         0,
+         {-2, 1, 0, -2, -2, 2},
+         2},
         // hard to get in: the preposition is stressed too; at keeps its level.
         {get, "hard to get in", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, 1}, 2},
-        {get, "hard to get at", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, -2},
-         2},
+        {get, "hard to get at", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, -2}, 2},
         // The first word of the sentence, only in its plain form.
         {get, "get lost", "verb adj", {0, 2}, 0, 0, {1, 2}, 0},
         {get, "got lost", "verb adj", {0, 2}, 0, 0, {0, 2}, 0},
@@ -174,21 +228,45 @@ TEST(QuantifierStress, SomeAndClauseFinalQuantifiers) {
         {quant, "i want it", "pro/subj verb pro", {-1, 2, -2}, 2, 94, {-1, 2, -2}, 2},
         // Clause-final some keeps the stress; before its noun it is left.
         {quant, "i want some", "pro/subj verb quant/some", {-1, 2, -2}, 2, 0, {-1, 2, 1}, 2},
-        {quant, "i want some water", "pro/subj verb quant/some noun", {-1, 1, -2, 2}, 2, 0,
-         {-1, 1, -2, 2}, 2},
+        {quant,
+         "i want some water",
+         "pro/subj verb quant/some noun",
+         {-1, 1, -2, 2},
+         2,
+         0,
+         {-1, 1, -2, 2},
+         2},
         // some of the ...: stressed opening the phrase, else level 0.
         {quant, "some of them", "quant/some prep/of pro", {-2, -2, -1}, 0, 0, {1, -2, -1}, 0},
-        {quant, "take some of them", "verb quant/some prep/of pro", {2, -2, -2, -1}, 1, 0,
-         {2, 0, -2, -1}, 1},
+        {quant,
+         "take some of them",
+         "verb quant/some prep/of pro",
+         {2, -2, -2, -1},
+         1,
+         0,
+         {2, 0, -2, -1},
+         1},
         // Another quantifier at the end, after a verb opening the phrase:
         // it is reduced and nothing else changes.
         {quant, "take any", "verb quant/any", {2, 0}, 1, 0, {2, -1}, 1},
         // ... after do not have: have takes the stress, not is reduced.
-        {quant, "i do not have any", "pro/subj aux/does not verb/hav quant/any",
-         {-1, -1, 1, 1, 0}, 4, 0, {-1, -1, -1, 1, -1}, 2},
+        {quant,
+         "i do not have any",
+         "pro/subj aux/does not verb/hav quant/any",
+         {-1, -1, 1, 1, 0},
+         4,
+         0,
+         {-1, -1, -1, 1, -1},
+         2},
         // An existential: no change, the walk goes on at the word after there.
-        {quant, "there are many people", "there aux/be quant noun", {-1, -1, 0, 2}, 2, 0,
-         {-1, -1, 0, 2}, 1},
+        {quant,
+         "there are many people",
+         "there aux/be quant noun",
+         {-1, -1, 0, 2},
+         2,
+         0,
+         {-1, -1, 0, 2},
+         1},
         // any after a negative contraction: no change.
         {quant, "isn't any", "aux/be/-/negat quant/any", {1, 0}, 1, 0, {1, 0}, 1},
         // No step: success, no change.
@@ -199,22 +277,52 @@ TEST(QuantifierStress, SomeAndClauseFinalQuantifiers) {
 
 TEST(DoStress, EntryAndInfinitive) {
     check({
-        {do_words, "i don't know", "pro/subj aux/does/-/negat verb", {-1, -1, 2}, 1, 94,
-         {-1, -1, 2}, 1},
+        {do_words,
+         "i don't know",
+         "pro/subj aux/does/-/negat verb",
+         {-1, -1, 2},
+         1,
+         94,
+         {-1, -1, 2},
+         1},
         {do_words, "so do i", "conj/so aux/does pro/subj", {1, -1, 1}, 1, 0, {1, -1, 1}, 0},
         {do_words, "i do too", "pro/subj aux/does adv/too", {-1, -1, 1}, 1, 94, {-1, -1, 1}, 1},
         // After to: level 0 before a stressed word, else 1; after nothing to
         // it keeps its level.
-        {do_words, "want to do more", "verb prep/inf aux/does quant", {1, -2, -1, 1}, 2, 0,
-         {1, -2, 0, 1}, 1},
-        {do_words, "want to do it", "verb prep/inf aux/does pro", {1, -2, -1, -2}, 2, 0,
-         {1, -2, 1, -2}, 1},
-        {do_words, "nothing to do it", "pro2 prep/inf aux/does pro", {1, -2, -1, -2}, 2, 0,
-         {1, -2, -1, -2}, 1},
+        {do_words,
+         "want to do more",
+         "verb prep/inf aux/does quant",
+         {1, -2, -1, 1},
+         2,
+         0,
+         {1, -2, 0, 1},
+         1},
+        {do_words,
+         "want to do it",
+         "verb prep/inf aux/does pro",
+         {1, -2, -1, -2},
+         2,
+         0,
+         {1, -2, 1, -2},
+         1},
+        {do_words,
+         "nothing to do it",
+         "pro2 prep/inf aux/does pro",
+         {1, -2, -1, -2},
+         2,
+         0,
+         {1, -2, -1, -2},
+         1},
         // A question's auxiliary before its subject, and the clause-final do
         // after a pronoun subject.
-        {do_words, "do you like it", "aux/does pro/subj_obj verb pro", {-1, -1, 2, -2}, 0, 0,
-         {0, -1, 2, -2}, 0},
+        {do_words,
+         "do you like it",
+         "aux/does pro/subj_obj verb pro",
+         {-1, -1, 2, -2},
+         0,
+         0,
+         {0, -1, 2, -2},
+         0},
         {do_words, "i do", "pro/subj aux/does", {-1, -1}, 1, 0, {-1, 1}, 1},
         // Otherwise the main verb.
         {do_words, "men do work", "noun aux/does noun", {1, -1, 1}, 1, 0, {1, 1, 1}, 1},
@@ -240,8 +348,14 @@ TEST(JustStress, TheAdverbAndThePronounPatterns) {
         // but me: the pronoun and but; with a preposition between, only
         // the pronoun.
         {just, "nobody but me", "pro2 conj pro/obj", {1, -2, -2}, 2, 0, {1, 1, 1}, 1},
-        {just, "all but for me", "quant conj prep pro/obj", {1, -2, -2, -2}, 3, 0,
-         {1, -2, -2, 1}, 1},
+        {just,
+         "all but for me",
+         "quant conj prep pro/obj",
+         {1, -2, -2, -2},
+         3,
+         0,
+         {1, -2, -2, 1},
+         1},
         {just, "not even that", "not adv dem", {1, 1, -1}, 2, 0, {1, 1, 1}, 0},
         {just, "for me", "prep pro/obj", {-2, -2}, 1, 94, {-2, -2}, 1},
     });
@@ -251,20 +365,50 @@ TEST(HereAndThere, Cases) {
     check({
         {here_and_there, "it is", "pro aux/be", {-1, -1}, 1, 94, {-1, -1}, 1},
         // The existential there opening the phrase stays as it is.
-        {here_and_there, "there is a cat", "there aux/be det noun", {-1, -1, -2, 2}, 0, 0,
-         {-1, -1, -2, 2}, 0},
+        {here_and_there,
+         "there is a cat",
+         "there aux/be det noun",
+         {-1, -1, -2, 2},
+         0,
+         0,
+         {-1, -1, -2, 2},
+         0},
         // there ending a phrase after a verb of putting and its object.
-        {here_and_there, "put it there", "verb pro/subj_obj there", {2, -2, -1}, 2, 0,
-         {2, -2, 1}, 0},
+        {here_and_there,
+         "put it there",
+         "verb pro/subj_obj there",
+         {2, -2, -1},
+         2,
+         0,
+         {2, -2, 1},
+         0},
         // there is: be takes the stress; a not before it is reduced.
         {here_and_there, "yes there is", "intj there aux/be", {1, -1, -1}, 1, 0, {1, 0, 1}, 1},
-        {here_and_there, "so there not is", "adv/so there not aux/be", {1, -1, 1, -1}, 1, 0,
-         {1, 0, -1, 1}, 1},
+        {here_and_there,
+         "so there not is",
+         "adv/so there not aux/be",
+         {1, -1, 1, -1},
+         1,
+         0,
+         {1, 0, -1, 1},
+         1},
         // there is some ...: the later handlers are tried.
-        {here_and_there, "there is some water", "there aux/be quant/some noun",
-         {-1, -1, -2, 2}, 0, 94, {-1, -1, -2, 2}, 0},
-        {here_and_there, "there is some", "there aux/be quant/some", {-1, -1, -2}, 0, 0,
-         {-1, 1, -2}, 0},
+        {here_and_there,
+         "there is some water",
+         "there aux/be quant/some noun",
+         {-1, -1, -2, 2},
+         0,
+         94,
+         {-1, -1, -2, 2},
+         0},
+        {here_and_there,
+         "there is some",
+         "there aux/be quant/some",
+         {-1, -1, -2},
+         0,
+         0,
+         {-1, 1, -2},
+         0},
         // A place word before it: lowered before any case, and with nothing
         // else the walk goes on before it.
         {here_and_there, "go home there", "verb adv there", {1, 1, -1}, 2, 0, {1, 0, 0}, 1},
@@ -272,8 +416,14 @@ TEST(HereAndThere, Cases) {
         {here_and_there, "hi there", "intj there", {1, -1}, 1, 0, {1, 0}, 0},
         {here_and_there, "come in here", "verb prep there", {2, -2, -1}, 2, 0, {2, 1, -1}, 1},
         {here_and_there, "near here", "prep there", {-2, -1}, 1, 0, {-1, 1}, 0},
-        {here_and_there, "here and there", "there conj/coord there", {-1, -2, -1}, 2, 0,
-         {-1, 0, 1}, 1},
+        {here_and_there,
+         "here and there",
+         "there conj/coord there",
+         {-1, -2, -1},
+         2,
+         0,
+         {-1, 0, 1},
+         1},
     });
 }
 
@@ -295,31 +445,79 @@ TEST(HereAndThere, RestOfThePhraseUnstressed) {
 
 TEST(PronounStress, CoordinationsAndLeadIns) {
     check({
-        {stressed_pronouns, "he or she", "pro/subj conj/coord pro/subj", {-1, -2, -1}, 0, 0,
-         {0, -2, -1}, 0},
-        {stressed_pronouns, "he and she", "pro/subj conj/coord pro/subj", {-1, -2, -1}, 0, 94,
-         {-1, -2, -1}, 0},
+        {stressed_pronouns,
+         "he or she",
+         "pro/subj conj/coord pro/subj",
+         {-1, -2, -1},
+         0,
+         0,
+         {0, -2, -1},
+         0},
+        {stressed_pronouns,
+         "he and she",
+         "pro/subj conj/coord pro/subj",
+         {-1, -2, -1},
+         0,
+         94,
+         {-1, -2, -1},
+         0},
         // someone and me: lowered; with W-2 no pro2 word the handler fails
         // but the walk goes on before the coordinator.
-        {stressed_pronouns, "someone and me", "pro2 conj/coord pro/obj", {1, -2, 1}, 2, 0,
-         {1, -2, 0}, 1},
-        {stressed_pronouns, "john and me", "noun conj/coord pro/obj", {1, -2, 1}, 2, 94,
-         {1, -2, 1}, 1},
+        {stressed_pronouns,
+         "someone and me",
+         "pro2 conj/coord pro/obj",
+         {1, -2, 1},
+         2,
+         0,
+         {1, -2, 0},
+         1},
+        {stressed_pronouns,
+         "john and me",
+         "noun conj/coord pro/obj",
+         {1, -2, 1},
+         2,
+         94,
+         {1, -2, 1},
+         1},
         // The coordination starts as the fifth word of the phrase: no case.
-        {stressed_pronouns, "a b c d someone and me", "det noun noun noun pro2 conj/coord pro/obj",
-         {-2, 1, 1, 1, 1, -2, 1}, 6, 94, {-2, 1, 1, 1, 1, -2, 1}, 6},
-        {stressed_pronouns, "all of them", "quant prep/of pro/obj", {1, -2, 1}, 2, 0, {1, -2, 0},
+        {stressed_pronouns,
+         "a b c d someone and me",
+         "det noun noun noun pro2 conj/coord pro/obj",
+         {-2, 1, 1, 1, 1, -2, 1},
+         6,
+         94,
+         {-2, 1, 1, 1, 1, -2, 1},
+         6},
+        {stressed_pronouns,
+         "all of them",
+         "quant prep/of pro/obj",
+         {1, -2, 1},
+         2,
+         0,
+         {1, -2, 0},
          0},
-        {stressed_pronouns, "all of us boys", "quant prep/of pro/obj noun", {1, -2, 1, 2}, 2, 94,
-         {1, -2, 1, 2}, 2},
+        {stressed_pronouns,
+         "all of us boys",
+         "quant prep/of pro/obj noun",
+         {1, -2, 1, 2},
+         2,
+         94,
+         {1, -2, 1, 2},
+         2},
         // Indefinite pronouns: stressed opening the phrase, after or, after a
         // verb ending the phrase; elsewhere no change, but success.
         {pro2_cases, "something fell", "pro2 verb", {0, 2}, 0, 0, {1, 2}, 0},
         {pro2_cases, "it or something", "pro conj pro2", {-1, -2, 0}, 2, 0, {-1, -2, 1}, 1},
         {pro2_cases, "saw someone", "verb pro2", {2, 0}, 1, 0, {2, 1}, 0},
         {pro2_cases, "nothing fell", "pro2 verb", {0, 2}, 0, 94, {0, 2}, 0},
-        {pro2_cases, "the dog bit someone big", "det noun verb pro2 adj", {-2, 1, 1, 0, 2}, 3, 0,
-         {-2, 1, 1, 0, 2}, 3},
+        {pro2_cases,
+         "the dog bit someone big",
+         "det noun verb pro2 adj",
+         {-2, 1, 1, 0, 2},
+         3,
+         0,
+         {-2, 1, 1, 0, 2},
+         3},
     });
 }
 

@@ -35,8 +35,7 @@ inline auto endsPhrase(VarStruct *p, VarStruct *t) {
     return rk::seq(rk::not_null(p), atBoundary(p, t));
 }
 inline auto endsAt(VarStruct *p, VarStruct *end, VarStruct *t) {
-    return rk::seq(rk::not_null(p),
-                   rk::alt(atBoundary(p, t), rk::same_position(p, end, kWord)));
+    return rk::seq(rk::not_null(p), rk::alt(atBoundary(p, t), rk::same_position(p, end, kWord)));
 }
 // The scan stands at a phrase boundary (t: its sync).
 inline auto scanAtBoundary(VarStruct *t) {

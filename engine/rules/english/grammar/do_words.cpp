@@ -12,8 +12,8 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
     Proc p(self, {kPhrase});
     Words w(*ruleGlobals(self));
     Levels lv(p);
-    Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), il(p), pp(p),
-        vl(p), vr(p);
+    Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), il(p), pp(p), vl(p),
+        vr(p);
     Short v(p), clauseEnd(p);
     auto is = [&](const Lit &l) { return exactly(w.wl, w.wr, t, l); };
     auto prevIs = [&](const Lit &l) { return readsTo(w.p1l, w.p1r, t, l); };
@@ -35,9 +35,7 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
                    scan_position(y));
     };
     auto objectEnds = [&] { return seq(objectRead(), same_position(y, pr, kWord)); };
-    auto objectBeforeBoundary = [&] {
-        return seq(objectRead(), position_sync(y, kWord, kPhrase));
-    };
+    auto objectBeforeBoundary = [&] { return seq(objectRead(), position_sync(y, kWord, kPhrase)); };
     auto pro2Ends = [&] { return seq(at(w.n1l, cat(wc::pro2)), endsAt(w.n1r, pr, t)); };
     auto phraseIs = [&](int type) { return phraseTypeAt(pl, x, type); };
     // A comma phrase that opens with a wh word, before a wh question.
@@ -49,9 +47,7 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
                    scan_from(pr, kPhrase),
                    field_is(kPhrase, fld::inton_phr::type, it::wh_qm));
     };
-    auto dhWord = [&](auto sep) {
-        return alt(sep(L::DH1), sep(L::DH2), sep(L::DH3), sep(L::DH4));
-    };
+    auto dhWord = [&](auto sep) { return alt(sep(L::DH1), sep(L::DH2), sep(L::DH3), sep(L::DH4)); };
     return p.run(
         action(lv.init()),
         test(no(seq(at(w.wl, sub(wsub::does)), no(contr(wk::negat)))), fail()),
@@ -95,18 +91,13 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
              is(L::DF1),
              alt(at(w.n1l, catIn({wc::wh, wc::dem})), begins(w.n1l, L::DE1)),
              doneAs(lv.one)),
-        test(no(begins(w.wl, L::DB)),
-             prevIs(L::DG),
-             set(w.found, w.p1l),
-             objectEnds(),
-             same()),
+        test(no(begins(w.wl, L::DB)), prevIs(L::DG), set(w.found, w.p1l), objectEnds(), same()),
         test(inSet(w.n1l, w.n1r, st::post_do1_words), doneAs(lv.zero)),
         test(at(w.n1l, cat(wc::not_)), same()),
         // The main verb (have you done it, what did you do there).
         action(put_null(pp)),
         test(at(w.n1l, cat(wc::prep)), put(pp, w.n1l)),
-        test(alt(seq(at(w.p1l,
-                        alt(subIn({wsub::obj, wsub::subj_obj}), catIn({wc::dem, wc::pro2}))),
+        test(alt(seq(at(w.p1l, alt(subIn({wsub::obj, wsub::subj_obj}), catIn({wc::dem, wc::pro2}))),
                      alt(at(w.p2l, cat(wc::aux), sub(wsub::hav), no(contr(wk::negat))),
                          seq(dhWord(prev2Sep), set(w.found, w.p2l))),
                      begins(w.wl, L::DB)),
@@ -128,10 +119,7 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
         test(alt(endsRightAfterW(), at(w.n1l, cat(wc::conj))),
              no(phraseIs(it::wh_qm)),
              no(whLead()),
-             alt(seq(at(w.p1l,
-                        cat(wc::aux),
-                        subIn({wsub::be, wsub::hav}),
-                        no(contr(wk::negat))),
+             alt(seq(at(w.p1l, cat(wc::aux), subIn({wsub::be, wsub::hav}), no(contr(wk::negat))),
                      not_null(w.p2l),
                      set(vl, w.p2l),
                      set(vr, w.p2r)),
