@@ -106,11 +106,6 @@ auto capitalised(VarStruct *l) {
                field_is(kInp, fld::inp::letcase, val::inp_letcase::lower));
 }
 
-// The stress level of the word that begins at l against a constant.
-auto levelAt(VarStruct *l, VarStruct *v) {
-    return field_at(l, kWord, fld::word::stress_level, v);
-}
-
 }  // namespace
 
 int noun_cmpnd1(Rulix_This_Struct *self, VarStruct *key_left, VarStruct *key_right,
