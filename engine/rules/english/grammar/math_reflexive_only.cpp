@@ -24,8 +24,8 @@ namespace {
 // The letters from l spell the literals one after the other and end at r.
 template <class... Lits>
 auto spellsIn(VarStruct *l, VarStruct *r, VarStruct *t, const Lits &...lits) {
-    return seq(not_null(l), scan_from(l, kInp), lit(lits)..., scan_position(t),
-               same_place(kInp, t, r));
+    return seq(
+        not_null(l), scan_from(l, kInp), lit(lits)..., scan_position(t), same_place(kInp, t, r));
 }
 
 }  // namespace
@@ -39,88 +39,84 @@ int handle_math_words(Rulix_This_Struct *self) {
     VarStruct *p1l = &g.prev1_left, *p1r = &g.prev1_right, *p2l = &g.prev2_left,
               *p2r = &g.prev2_right, *p3l = &g.prev3_left, *found = &g.found_word_ptr;
     auto lower = [&](VarStruct *l) { return call_ignoring(mark_word_stress, l, zero); };
-    return p.run(
-        test(no(call(isit_number, &g.word_left, &g.word_right)), fail()),
-        action(put_i(zero, 0)),
-        // An operator between numbers (two plus three); over and equals are
-        // left to the walk, whose rules for a preposition or a verb still run.
-        test(inSet(p1l, p1r, st::math_words1),
-             lower(p1l),
-             alt(begins(p1l, L::M1a), begins(p1l, L::M1b), set(found, p1l)),
-             succeed()),
-        test(no(alt(spelled(p1l, p1r, t, L::M2a),
-                    spelled(p1l, p1r, t, L::M2b),
-                    spelled(p1l, p1r, t, L::M2c),
-                    spelled(p1l, p1r, t, L::M2d))),
-             fail()),
-        // An operator verb before it (divided by two).
-        test(inSet(p2l, p2r, st::math_words2), lower(p2l), set(found, p2l), succeed()),
-        test(no(spellsIn(p2l, p1r, t, L::M3)), fail()),
-        // up to, and the counting verb before it (adds up to ten); a noun
-        // after an article keeps its stress (a count up to ten).
-        test(lower(p2l),
-             alt(seq(not_null(p3l),
-                     no(seq(toPrev(p3l), sub(wsub::indef))),
-                     scan_from(p3l, kInp),
-                     alt(lit(L::M4a), lit(L::M4b)),
-                     no(alt(lit(L::M5a), lit(L::M5b))),
-                     lower(p3l),
-                     set(found, p3l)),
-                 set(found, p2l)),
-             succeed()),
-        action(fail()));
+    return p.run(test(no(call(isit_number, &g.word_left, &g.word_right)), fail()),
+                 action(put_i(zero, 0)),
+                 // An operator between numbers (two plus three); over and equals are
+                 // left to the walk, whose rules for a preposition or a verb still run.
+                 test(inSet(p1l, p1r, st::math_words1),
+                      lower(p1l),
+                      alt(begins(p1l, L::M1a), begins(p1l, L::M1b), set(found, p1l)),
+                      succeed()),
+                 test(no(alt(spelled(p1l, p1r, t, L::M2a),
+                             spelled(p1l, p1r, t, L::M2b),
+                             spelled(p1l, p1r, t, L::M2c),
+                             spelled(p1l, p1r, t, L::M2d))),
+                      fail()),
+                 // An operator verb before it (divided by two).
+                 test(inSet(p2l, p2r, st::math_words2), lower(p2l), set(found, p2l), succeed()),
+                 test(no(spellsIn(p2l, p1r, t, L::M3)), fail()),
+                 // up to, and the counting verb before it (adds up to ten); a noun
+                 // after an article keeps its stress (a count up to ten).
+                 test(lower(p2l),
+                      alt(seq(not_null(p3l),
+                              no(seq(toPrev(p3l), sub(wsub::indef))),
+                              scan_from(p3l, kInp),
+                              alt(lit(L::M4a), lit(L::M4b)),
+                              no(alt(lit(L::M5a), lit(L::M5b))),
+                              lower(p3l),
+                              set(found, p3l)),
+                          set(found, p2l)),
+                      succeed()),
+                 action(fail()));
 }
 
-int handle_reflexive_pronouns(Rulix_This_Struct *self, VarStruct * /*before_v*/,
-                              VarStruct *v_left, VarStruct *v_right, VarStruct *r_left,
-                              VarStruct *r_right, VarStruct *after_right) {
+int handle_reflexive_pronouns(Rulix_This_Struct *self, VarStruct * /*before_v*/, VarStruct *v_left,
+                              VarStruct *v_right, VarStruct *r_left, VarStruct *r_right,
+                              VarStruct *after_right) {
     namespace L = et_mrefl::L::handle_reflexive_pronouns;
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr vl(p, v_left), vr(p, v_right), rl(p, r_left), rr(p, r_right), ar(p, after_right),
-        root(p), al(p), a(p), b(p), c(p), d(p), t(p);
+    Ptr vl(p, v_left), vr(p, v_right), rl(p, r_left), rr(p, r_right), ar(p, after_right), root(p),
+        al(p), a(p), b(p), c(p), d(p), t(p);
     Short full(p);
     VarStruct *found = &g.found_word_ptr;
     // The word after R, the one that ends at the last argument (none: null).
     auto afterIs = [&](auto... lits) { return spellsIn(al, ar, t, lits...); };
     auto lowerR = [&] {
-        return seq(put_i(full, -1),
-                   call_ignoring(mark_word_stress, rl, full),
-                   set(found, vl),
-                   succeed());
+        return seq(
+            put_i(full, -1), call_ignoring(mark_word_stress, rl, full), set(found, vl), succeed());
     };
-    return p.run(
-        test(not_null(vl), put(root, vr), call_ignoring(find_root, root, vr)),
-        test(no(at(rl, sub(wsub::refl))), fail()),
-        test(is_null(vl), succeed()),
-        test(not_null(ar), prev_token(ar, kWord, al, nullptr)),
-        // in and of itself, and even herself: stressed, the pair skipped.
-        test(prevWord(rl, a, b),
-             alt(spelled(a, b, t, L::F1a), spelled(a, b, t, L::F1b)),
-             prevWord(a, c, d),
-             at(c, sub(wsub::coord)),
-             set(found, c),
-             atBoundary(rr, t),
-             succeed()),
-        // A verb that takes a reflexive (she hurt herself), or to with more
-        // to come (said to herself that); not before a contrast (not her).
-        test(alt(inSet(vl, root, st::refl_verbs),
-                 seq(at(vl, cat(wc::verb)), inSet(vl, root, st::potential_refl_verbs)),
-                 seq(spelled(vl, vr, t, L::F2), not_null(ar))),
-             no(afterIs(L::F3)),
-             lowerR()),
-        // Before a particle or a preposition of the verb (helped himself
-        // to more), but not after for or by, nor after a pronoun.
-        test(no(spelled(vl, vr, t, L::F4a)),
-             no(spelled(vl, vr, t, L::F4b)),
-             no(at(vl, catIn({wc::pro, wc::dem, wc::pro2}))),
-             alt(afterIs(L::F5),
-                 afterIs(L::F6, L::F5),
-                 afterIs(L::F7, L::F5),
-                 afterIs(L::F8),
-                 afterIs(L::F9)),
-             lowerR()),
-        action(succeed()));
+    return p.run(test(not_null(vl), put(root, vr), call_ignoring(find_root, root, vr)),
+                 test(no(at(rl, sub(wsub::refl))), fail()),
+                 test(is_null(vl), succeed()),
+                 test(not_null(ar), prev_token(ar, kWord, al, nullptr)),
+                 // in and of itself, and even herself: stressed, the pair skipped.
+                 test(prevWord(rl, a, b),
+                      alt(spelled(a, b, t, L::F1a), spelled(a, b, t, L::F1b)),
+                      prevWord(a, c, d),
+                      at(c, sub(wsub::coord)),
+                      set(found, c),
+                      atBoundary(rr, t),
+                      succeed()),
+                 // A verb that takes a reflexive (she hurt herself), or to with more
+                 // to come (said to herself that); not before a contrast (not her).
+                 test(alt(inSet(vl, root, st::refl_verbs),
+                          seq(at(vl, cat(wc::verb)), inSet(vl, root, st::potential_refl_verbs)),
+                          seq(spelled(vl, vr, t, L::F2), not_null(ar))),
+                      no(afterIs(L::F3)),
+                      lowerR()),
+                 // Before a particle or a preposition of the verb (helped himself
+                 // to more), but not after for or by, nor after a pronoun.
+                 test(no(spelled(vl, vr, t, L::F4a)),
+                      no(spelled(vl, vr, t, L::F4b)),
+                      no(at(vl, catIn({wc::pro, wc::dem, wc::pro2}))),
+                      alt(afterIs(L::F5),
+                          afterIs(L::F6, L::F5),
+                          afterIs(L::F7, L::F5),
+                          afterIs(L::F8),
+                          afterIs(L::F9)),
+                      lowerR()),
+                 action(succeed()));
 }
 
 int handle_only(Rulix_This_Struct *self) {
@@ -146,9 +142,9 @@ int destress_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
     RuleGlobals &g = *ruleGlobals(self);
     Ptr pr(p, phrase_right), hl(p), hr(p), gl(p), gr(p), t(p), x(p), y(p);
     Short gated(p), v(p), zero(p), one(p);
-    VarStruct *wl = &g.word_left, *wr = &g.word_right, *p1l = &g.prev1_left,
-              *p1r = &g.prev1_right, *p2l = &g.prev2_left, *p2r = &g.prev2_right,
-              *n1l = &g.next1_left, *n1r = &g.next1_right, *found = &g.found_word_ptr;
+    VarStruct *wl = &g.word_left, *wr = &g.word_right, *p1l = &g.prev1_left, *p1r = &g.prev1_right,
+              *p2l = &g.prev2_left, *p2r = &g.prev2_right, *n1l = &g.next1_left,
+              *n1r = &g.next1_right, *found = &g.found_word_ptr;
     auto below1 = [&](VarStruct *l) { return seq(levelAt(l, v), is_lt(v, 1)); };
     auto endsPhrase = [&] { return atBoundary(wr, t); };
     auto atP = [&] { return same_position(wr, pr, kWord); };
@@ -208,12 +204,13 @@ int destress_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
                  // Only unstressed words follow (they looked at it).
                  seq(not_null(n1l),
                      scan_from(n1l, kWord),
-                     greedy(0, seq(read_field(kWord, fld::word::stress_level, v), is_lt(v, 1),
-                                   pass_token())),
+                     greedy(0,
+                            seq(read_field(kWord, fld::word::stress_level, v),
+                                is_lt(v, 1),
+                                pass_token())),
                      scan_position(x),
                      same_position(x, pr, kWord)),
-                 seq(atP(),
-                     alt(at(wl, sub(wsub::ing)), inSet(wl, wr, st::phr_final_short_verbs))),
+                 seq(atP(), alt(at(wl, sub(wsub::ing)), inSet(wl, wr, st::phr_final_short_verbs))),
                  seq(below1(p1l), below1(p2l), below1(n1l)),
                  seq(at(p1l, catIn({wc::wh, wc::conj})), alt(endsPhrase(), below1(n1l))),
                  seq(head(alt(sub(wsub::inf), cat(wc::adv))), atP(), set(found, hl)),
