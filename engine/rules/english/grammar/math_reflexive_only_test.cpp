@@ -26,9 +26,9 @@ using english_categories::Fixture;
 
 struct Case {
     const char *text;
-    size_t word;                    // W
+    size_t word;                     // W
     std::vector<const char *> tags;  // "" leaves a word untagged
-    std::vector<int> levels;        // before
+    std::vector<int> levels;         // before
     int result;
     std::vector<int> after;  // the levels after
     int found;               // found_word_ptr at this word's left end (-1: W's own)
@@ -72,8 +72,13 @@ TEST(MathWords, OperatorsBeforeANumber) {
         // up to, with the counting verb before it, but not a noun after an
         // article, nor a word that only begins like the verb.
         {"it adds up to ten", 4, {"", "", "", "", num}, {0, 1, 1, 0, 1}, 0, {0, 0, 0, 0, 1}, 1},
-        {"a count up to ten", 4, {"det/indef", "", "", "", num}, {0, 1, 1, 0, 1}, 0,
-         {0, 1, 0, 0, 1}, 2},
+        {"a count up to ten",
+         4,
+         {"det/indef", "", "", "", num},
+         {0, 1, 1, 0, 1},
+         0,
+         {0, 1, 0, 0, 1},
+         2},
         {"address up to ten", 3, {"", "", "", num}, {1, 1, 0, 1}, 0, {1, 0, 0, 1}, 1},
         {"up to ten", 2, {"", "", num}, {1, 0, 1}, 0, {0, 0, 1}, 0},
         // Not arithmetic: the handler fails and changes nothing.
@@ -119,8 +124,13 @@ TEST(ReflexivePronouns, AfterTheVerb) {
         {"by himself into", 1, {"prep", refl}, {0, 1, 1}, 0, {0, 1, 1}, -1},
         {"them themselves to", 1, {"pro/obj", refl}, {0, 1, 0}, 0, {0, 1, 0}, -1},
         // in and of itself: kept, the walk goes on before and.
-        {"in and of itself", 3, {"prep", "conj/coord", "prep", refl}, {0, 0, 0, 1}, 0,
-         {0, 0, 0, 1}, 1},
+        {"in and of itself",
+         3,
+         {"prep", "conj/coord", "prep", refl},
+         {0, 0, 0, 1},
+         0,
+         {0, 0, 0, 1},
+         1},
         // No word before it; no reflexive at all.
         {"herself", 0, {refl}, {1}, 0, {1}, -1},
         {"she hurt him", 2, {"", verb, "pro/obj"}, {0, 1, 1}, 94, {0, 1, 1}, -1},
@@ -156,8 +166,13 @@ TEST(Only, BeforeAStressedNumberAndANoun) {
     const std::vector<Case> cases = {
         {"only two people", 0, {only, num, "noun"}, {1, 1, 1}, 0, {0, 1, 1}, -1},
         {"only two glorps", 0, {only, num, "undef"}, {1, 1, 1}, 0, {0, 1, 1}, -1},
-        {"the only two people", 1, {"det/def", only, num, "noun"}, {0, 1, 1, 1}, 94,
-         {0, 1, 1, 1}, -1},
+        {"the only two people",
+         1,
+         {"det/def", only, num, "noun"},
+         {0, 1, 1, 1},
+         94,
+         {0, 1, 1, 1},
+         -1},
         {"only two people", 0, {only, num, "noun"}, {1, 0, 1}, 94, {1, 0, 1}, -1},
         {"only two more", 0, {only, num, "quant"}, {1, 1, 1}, 94, {1, 1, 1}, -1},
         {"only two", 0, {only, num}, {1, 1}, 94, {1, 1}, -1},
@@ -174,31 +189,71 @@ TEST(DestressShortVerbs, GateCasesAndFallback) {
         // The head and the verb alone in the phrase.
         {"dogs bark", 1, {"noun", "verb"}, {1, 1}, 0, {1, 1}, -1},
         // Only unstressed words after it.
-        {"dogs bark at it", 1, {"noun", "verb", "prep", "pro/obj"}, {1, 1, 0, 0}, 0,
-         {1, 1, 0, 0}, -1},
+        {"dogs bark at it",
+         1,
+         {"noun", "verb", "prep", "pro/obj"},
+         {1, 1, 0, 0},
+         0,
+         {1, 1, 0, 0},
+         -1},
         // A pronoun of pro2 takes the stress from the verb.
         {"someone cut wood", 1, {"pro2", "verb", "noun"}, {0, 1, 1}, 0, {1, 0, 1}, 0},
         // do before the verb takes it too.
-        {"you do look tired", 2, {"pro/subj", "aux/does", "verb", "adj"}, {0, 0, 1, 1}, 0,
-         {0, 1, 0, 1}, 1},
+        {"you do look tired",
+         2,
+         {"pro/subj", "aux/does", "verb", "adj"},
+         {0, 0, 1, 1},
+         0,
+         {0, 1, 0, 1},
+         1},
         // After a frequency adverb the verb keeps it.
-        {"they never walk home", 2, {"pro/subj", "adv", "verb", "noun"}, {0, 1, 1, 1}, 0,
-         {0, 1, 1, 1}, -1},
-        {"they always walk home", 2, {"pro/subj", "adv", "verb", "noun"}, {0, 1, 1, 1}, 0,
-         {0, 1, 1, 1}, -1},
+        {"they never walk home",
+         2,
+         {"pro/subj", "adv", "verb", "noun"},
+         {0, 1, 1, 1},
+         0,
+         {0, 1, 1, 1},
+         -1},
+        {"they always walk home",
+         2,
+         {"pro/subj", "adv", "verb", "noun"},
+         {0, 1, 1, 1},
+         0,
+         {0, 1, 1, 1},
+         -1},
         // After to, before an unstressed word with a stressed one later.
-        {"to help us now", 1, {"prep/inf", "verb", "pro/obj", "adv"}, {0, 1, 0, 1}, 0,
-         {0, 1, 0, 1}, 0},
+        {"to help us now",
+         1,
+         {"prep/inf", "verb", "pro/obj", "adv"},
+         {0, 1, 0, 1},
+         0,
+         {0, 1, 0, 1},
+         0},
         // Past be: a participle keeps it.
-        {"cars are parked here", 2, {"noun", "aux/be", "verb/ed", "adv"}, {1, 0, 1, 1}, 0,
-         {1, 0, 1, 1}, -1},
+        {"cars are parked here",
+         2,
+         {"noun", "aux/be", "verb/ed", "adv"},
+         {1, 0, 1, 1},
+         0,
+         {1, 0, 1, 1},
+         -1},
         // A noun head in mid-phrase: the verb loses it.
-        {"the cat cut wood", 2, {"det/def", "noun", "verb", "noun"}, {0, 1, 1, 1}, 0,
-         {0, 1, 0, 1}, -1},
+        {"the cat cut wood",
+         2,
+         {"det/def", "noun", "verb", "noun"},
+         {0, 1, 1, 1},
+         0,
+         {0, 1, 0, 1},
+         -1},
         // No gate: after a subject pronoun (past be), before a stressed
         // word, the verb loses it; not before a preposition.
-        {"we are cut short", 2, {"pro/subj", "aux/be", "undef", "adj"}, {0, 0, 1, 1}, 0,
-         {0, 0, 0, 1}, -1},
+        {"we are cut short",
+         2,
+         {"pro/subj", "aux/be", "undef", "adj"},
+         {0, 0, 1, 1},
+         0,
+         {0, 0, 0, 1},
+         -1},
         {"we cut through", 1, {"pro/subj", "undef", "prep"}, {0, 1, 1}, 94, {0, 1, 1}, -1},
         {"we cut wood", 1, {"pro/subj", "undef", "noun"}, {0, 1, 1}, 0, {0, 0, 1}, -1},
     };
