@@ -7,6 +7,7 @@
 #include <mandarin/engine_instance.h>
 #include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
+#include <rules_english/phrase_stress.h>
 #include <rules_universal/structure_procs.h>
 
 #include "et_mrefl_literals.h"

@@ -9,16 +9,10 @@
 #include <vector>
 
 #include <rules_english/grammar.h>
+#include <rules_english/phrase_stress.h>
 #include <rules_universal/procedures.h>
 
 #include "fixture_rig.h"
-
-int handle_math_words(Rulix_This_Struct *self);
-int handle_reflexive_pronouns(Rulix_This_Struct *self, VarStruct *before_v, VarStruct *v_left,
-                              VarStruct *v_right, VarStruct *r_left, VarStruct *r_right,
-                              VarStruct *after_right);
-int handle_only(Rulix_This_Struct *self);
-int destress_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right);
 
 namespace handler_stress {
 
