@@ -18,19 +18,6 @@ int handle_non_reduction_of_preps(Rulix_This_Struct *, VarStruct *, VarStruct *,
 
 // To be written in math_reflexive_only.cpp:
 // math words, reflexives, only, short-verb destressing.
-int handle_math_words(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_reflexive_pronouns(Rulix_This_Struct *, VarStruct *, VarStruct *, VarStruct *,
-                              VarStruct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int handle_only(Rulix_This_Struct *) {
-    return 94;
-}
-int destress_short_verbs(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
 
 // To be written in time_and_short_verbs.cpp:
 // time adverbials, short verbs, fixed expressions.
