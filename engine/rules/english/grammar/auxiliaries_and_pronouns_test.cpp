@@ -324,8 +324,12 @@ TEST(DoStress, EntryAndInfinitive) {
          {0, -1, 2, -2},
          0},
         {do_words, "i do", "pro/subj aux/does", {-1, -1}, 1, 0, {-1, 1}, 1},
-        // Otherwise the main verb.
-        {do_words, "men do work", "noun aux/does noun", {1, -1, 1}, 1, 0, {1, 1, 1}, 1},
+        // Otherwise the main verb. After a noun, before a word that is
+        // neither conjunction nor verb, the short-verb rules then decide
+        // (here: do gives the stress up).
+        {do_words, "men do work", "noun aux/does noun", {1, -1, 1}, 1, 0, {1, 0, 1}, 1},
+        {do_words, "they do work", "pro/subj aux/does noun", {-1, -1, 1}, 1, 0, {-1, 1, 1}, 1},
+        {do_words, "men do say", "noun aux/does verb", {1, -1, 1}, 1, 0, {1, 1, 1}, 1},
         {do_words, "men do and", "noun aux/does conj", {1, -1, -2}, 1, 0, {1, 0, -2}, 1},
     });
 }

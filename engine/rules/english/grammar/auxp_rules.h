@@ -13,6 +13,7 @@ namespace english_auxp {
 
 using namespace english_phrase_stress;
 namespace it = val::inton_phr_type;
+namespace ps = english_phrase_stress;
 
 // W (word_left .. word_right), the driver's neighbours (null: none), the
 // sentence's start and found_word_ptr.

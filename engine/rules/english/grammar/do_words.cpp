@@ -65,7 +65,7 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
                          endsWith(b, x, t, L::DA3),
                          endsWith(b, x, t, L::DA4)),
                      same()),
-                 seq(levelAt(w.n1l, v), is_gt(v, 0), doneAs(lv.zero)),
+                 seq(ps::levelAt(w.n1l, v), is_gt(v, 0), doneAs(lv.zero)),
                  doneAs(lv.one))),
         // The inverted auxiliary (so do I, not only do they).
         test(no(begins(w.wl, L::DB)),
@@ -112,7 +112,7 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
                  at(w.p1l, cat(wc::aux), sub(wsub::be)),
                  seq(dhWord(prevSep), set(w.found, w.p1l))),
              give(w.wl, lv.one),
-             opt(not_null(pp), levelAt(pp, v), is_ge(v, 0), give(pp, lv.zero)),
+             opt(not_null(pp), ps::levelAt(pp, v), is_ge(v, 0), give(pp, lv.zero)),
              opt(at(w.p1l, cat(wc::pro2)), give(w.p1l, lv.zero)),
              succeed()),
         // The end of a clause: do stands for the verb phrase.

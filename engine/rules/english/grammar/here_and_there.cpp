@@ -151,7 +151,7 @@ int handle_here_and_there(Rulix_This_Struct *self, VarStruct *phrase_right) {
              put(w.found, y),
              succeed()),
         test(is_eq(c11, 1),
-             alt(seq(levelAt(w.p2l, v), is_gt(v, 0)), at(w.p2l, sub(wsub::does))),
+             alt(seq(ps::levelAt(w.p2l, v), is_gt(v, 0)), at(w.p2l, sub(wsub::does))),
              put(w.found, w.p1l),
              succeed()),
         test(is_eq(c11, 1), done()),
