@@ -70,7 +70,7 @@ int handle_get(Rulix_This_Struct *self) {
     // After the scan: an optional object-like word, then the phrase's end
     // or (when given) a word that passes `then`.
     auto optObjectThenEnd = [&] { return seq(opt(objectLike(), pass_token()), scanAtBoundary(y)); };
-    // A noun subject and the before a place (the bus got to the station).
+    // A noun subject and the before a place (the car got to the station).
     auto arriving = [&] {
         return seq(at(w.p1l, cat(wc::noun)),
                    set(x, w.p1l),

@@ -207,7 +207,7 @@ TEST(AuxiliaryStress, Get) {
          {-1, 1, -2, 2},
          1},
         {get,
-         "the bus got to the station",
+         "the car got to the station",
          "det/def noun verb prep det/def noun",
          {-2, 1, 0, -2, -2, 2},
          2,
@@ -347,7 +347,7 @@ TEST(JustStress, TheAdverbAndThePronounPatterns) {
         // still takes the wh word next.
         {just, "who's just left", "wh/-/-/auxil adv verb/ed", {-1, 0, 2}, 1, 0, {-1, 1, 2}, 1},
         {just, "have just left", "aux/hav adv verb/ed", {-1, 0, 2}, 1, 0, {-1, 1, 2}, 0},
-        {just, "just running", "adv verb/ing", {0, 1}, 0, 0, {1, 1}, 0},
+        {just, "just walking", "adv verb/ing", {0, 1}, 0, 0, {1, 1}, 0},
         {just, "just going", "adv verb/ing", {0, 1}, 0, 0, {0, 1}, 0},
         // but me: the pronoun and but; with a preposition between, only
         // the pronoun.
