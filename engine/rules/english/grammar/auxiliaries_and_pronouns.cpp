@@ -10,13 +10,13 @@ using namespace english_auxp;
 
 int handle_modal_negat(Rulix_This_Struct *self, VarStruct *phrase_left) {
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    Words w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr pl(p, phrase_left), a(p), b(p), t(p);
     // The subject stands before W in W's phrase: a subject pronoun, one, or
     // a subject-or-object pronoun that opens the phrase (after a conjunction
     // or complementiser at most).
-    return p.run(action(lv.init()),
+    return p.run(action(lv.init(), w.inside()),
                  test(no(endsPhrase(w.wl, t)),
                       alt(seq(at(w.p1l, subIn({wsub::subj, wsub::one})), set(w.found, w.p1l)),
                           seq(at(w.p1l, sub(wsub::subj_obj)),
@@ -34,13 +34,13 @@ int handle_modal_negat(Rulix_This_Struct *self, VarStruct *phrase_left) {
 int handle_aux_aux(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_aux_aux;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    Words w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr t(p), x(p);
     auto is = [&](const Lit &l) { return exactly(w.wl, w.wr, t, l); };
     auto ends = [&](const Lit &l) { return endsWith(w.wr, x, t, l); };
     auto begins_ = [&](const Lit &l) { return begins(w.wl, l); };
-    return p.run(action(lv.init()),
+    return p.run(action(lv.init(), w.inside()),
                  test(not_null(w.p1l),
                       alt(seq(at(w.wl, sub(wsub::modal)), at(w.p1l, sub(wsub::modal))),
                           seq(at(w.wl, cat(wc::aux)),
@@ -61,7 +61,7 @@ int handle_aux_aux(Rulix_This_Struct *self) {
 int handle_get(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_get;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    Words w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr t(p), y(p), a(p), b(p), x(p);
     Short v(p);
@@ -85,7 +85,7 @@ int handle_get(Rulix_This_Struct *self) {
                    scan_position(t),
                    same_place(kInp, t, w.wr));
     };
-    return p.run(action(lv.init()),
+    return p.run(action(lv.init(), w.inside()),
                  test(no(form()), fail()),
                  test(at(w.p1l, subIn({wsub::subj, wsub::subj_obj})),
                       scan_from_fenced(w.wr, kWord),
@@ -125,7 +125,7 @@ int handle_get(Rulix_This_Struct *self) {
 int handle_quant(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_quant;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    Words w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), vl(p);
     Short v(p), clauseFinal(p);
@@ -133,7 +133,7 @@ int handle_quant(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phr
     auto is = [&](const Lit &l) { return exactly(w.wl, w.wr, t, l); };
     auto done = [&](VarStruct *l) { return seq(give(l, lv.one), succeed()); };
     return p.run(
-        action(lv.init()),
+        action(lv.init(), w.inside()),
         test(no(at(w.wl, cat(wc::quant))), fail()),
         // some of the ..., some such: stressed opening the phrase.
         test(at(w.wl, sub(wsub::some)),
@@ -222,7 +222,7 @@ int handle_quant(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phr
 int handle_just(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_just;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    Words w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr t(p), y(p), x(p);
     Short v(p), isJust(p);
@@ -239,7 +239,7 @@ int handle_just(Rulix_This_Struct *self) {
                    succeed());
     };
     return p.run(
-        action(lv.init()),
+        action(lv.init(), w.inside()),
         test(exactly(w.wl, w.wr, t, L::JU), put_i(isJust, 1)),
         test(is_eq(isJust, 1), at(w.wl, catIn({wc::noun, wc::adj})), succeed()),
         test(is_eq(isJust, 1), endsPhrase(w.wr, t), done()),
@@ -299,7 +299,7 @@ int handle_just(Rulix_This_Struct *self) {
 int handle_stressed_pronouns(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_stressed_pronouns;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    Words w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr t(p), x(p), a(p), b(p);
     Short coordinated(p);
@@ -307,7 +307,7 @@ int handle_stressed_pronouns(Rulix_This_Struct *self) {
     auto spelled_ = [&](VarStruct *l, VarStruct *r, const Lit &lit) {
         return seq(not_null(l), not_null(r), exactly(l, r, t, lit));
     };
-    return p.run(action(lv.init()),
+    return p.run(action(lv.init(), w.inside()),
                  test(at(w.wl, sub(wsub::subj)),
                       at(w.n1l, sub(wsub::coord)),
                       no(begins(w.n1l, L::A)),
@@ -344,13 +344,13 @@ int handle_stressed_pronouns(Rulix_This_Struct *self) {
 int handle_pro2_cases(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_pro2_cases;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    Words w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr pr(p, phrase_right), t(p), x(p), y(p);
     auto last = [&] { return endsAt(w.wr, pr, t); };
     auto done = [&] { return seq(give(w.wl, lv.one), succeed()); };
     return p.run(
-        action(lv.init()),
+        action(lv.init(), w.inside()),
         test(no(seq(at(w.wl, cat(wc::pro2)), begins(w.wl, L::P))), fail()),
         // or something.
         test(last(),

@@ -16,18 +16,27 @@ namespace it = val::inton_phr_type;
 namespace ps = english_phrase_stress;
 
 // W (word_left .. word_right), the driver's neighbours (null: none), the
-// sentence's start and found_word_ptr.
+// sentence's start and found_word_ptr. The words after W are copies that
+// `inside()` empties past the end of W's phrase: the driver's pointers
+// run on into the next phrase.
 struct Words {
     RuleGlobals &g;
+    rk::Ptr n1lv, n1rv, n2lv, n2rv, tv;
     VarStruct *wl = &g.word_left, *wr = &g.word_right;
     VarStruct *p1l = &g.prev1_left, *p1r = &g.prev1_right;
     VarStruct *p2l = &g.prev2_left, *p2r = &g.prev2_right;
     VarStruct *p3l = &g.prev3_left;
-    VarStruct *n1l = &g.next1_left, *n1r = &g.next1_right;
-    VarStruct *n2l = &g.next2_left, *n2r = &g.next2_right;
+    VarStruct *n1l = n1lv, *n1r = n1rv, *n2l = n2lv, *n2r = n2rv;
     VarStruct *found = &g.found_word_ptr;
     VarStruct *start = &g.sentence_start;
-    explicit Words(RuleGlobals &gl) : g(gl) {}
+    Words(rk::Proc &p, RuleGlobals &gl)
+        : g(gl),
+          n1lv(p, &gl.next1_left),
+          n1rv(p, &gl.next1_right),
+          n2lv(p, &gl.next2_left),
+          n2rv(p, &gl.next2_right),
+          tv(p) {}
+    auto inside();
 };
 
 // A phrase boundary lies at p (across the gap there); or p is the given
@@ -37,6 +46,11 @@ inline auto endsPhrase(VarStruct *p, VarStruct *t) {
 }
 inline auto endsAt(VarStruct *p, VarStruct *end, VarStruct *t) {
     return rk::seq(rk::not_null(p), rk::alt(atBoundary(p, t), rk::same_position(p, end, kWord)));
+}
+inline auto Words::inside() {
+    return rk::seq(rk::opt(endsPhrase(wr, tv), rk::put_null(n1l), rk::put_null(n1r)),
+                   rk::opt(rk::is_null(n1l), rk::put_null(n2l), rk::put_null(n2r)),
+                   rk::opt(endsPhrase(n1r, tv), rk::put_null(n2l), rk::put_null(n2r)));
 }
 // The scan stands at a phrase boundary (t: its sync).
 inline auto scanAtBoundary(VarStruct *t) {

@@ -10,7 +10,7 @@ using namespace english_auxp;
 int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_do_words;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    Words w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), il(p), pp(p), vl(p),
         vr(p);
@@ -49,7 +49,7 @@ int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
     };
     auto dhWord = [&](auto sep) { return alt(sep(L::DH1), sep(L::DH2), sep(L::DH3), sep(L::DH4)); };
     return p.run(
-        action(lv.init()),
+        action(lv.init(), w.inside()),
         test(no(seq(at(w.wl, sub(wsub::does)), no(contr(wk::negat)))), fail()),
         test(at(w.n1l, subIn({wsub::so, wsub::too})), fail()),
         test(call(handle_better_than, pr), same()),

@@ -10,7 +10,7 @@ using namespace english_auxp;
 int handle_here_and_there(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_here_and_there;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    Words w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), nl(p), bl(p), br(p), sl(p), sr(p);
     Short v(p), locword(p), restUnstressed(p), c7(p), c11(p);
@@ -38,7 +38,7 @@ int handle_here_and_there(Rulix_This_Struct *self, VarStruct *phrase_right) {
                    alt(scanEnds(), catIn({wc::conj, wc::wh, wc::comp})));
     };
     return p.run(
-        action(lv.init()),
+        action(lv.init(), w.inside()),
         test(no(at(w.wl, cat(wc::there))), fail()),
         test(inSet(w.p1l, w.p1r, st::locwords), put_i(locword, 1), give(w.p1l, lv.zero)),
         test(alt(same_position(w.wr, pr, kInp),
@@ -78,8 +78,8 @@ int handle_here_and_there(Rulix_This_Struct *self, VarStruct *phrase_right) {
                      scanEnds())),
              give(bl, lv.one),
              opt(not_null(nl), at(nl, cat(wc::not_)), give(nl, lv.m1)),
-             put(w.n1l, bl),
-             put(w.n1r, br),
+             put(&w.g.next1_left, bl),
+             put(&w.g.next1_right, br),
              succeed()),
         test(scan_from_fenced(w.wr, kWord),
              opt(subIn({wsub::modal, wsub::hav}), pass_token()),
