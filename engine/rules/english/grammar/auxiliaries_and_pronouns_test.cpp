@@ -34,14 +34,23 @@ enum Handler {
 // found by set_adjacent_word_ptrs (three each side) and found_word_ptr at
 // its left end, as the driver leaves them before a handler.
 struct StressRig : Fixture {
-    StressRig(const std::string &text, const std::string &tags, const std::vector<int> &levels)
+    // split: the phrase ends after that word and another one follows.
+    StressRig(const std::string &text, const std::string &tags, const std::vector<int> &levels,
+              size_t split = 0)
         : Fixture(text) {
         std::stringstream in(tags);
         std::string t;
         for (size_t i = 0; in >> t; i++) tag(i, t);
         for (size_t i = 0; i < levels.size(); i++) set(i, fld::word::stress_level, levels[i]);
-        phrase(0, words.size() - 1);
+        if (split) {
+            phrase(0, split);
+            phrase(split + 1, words.size() - 1);
+        } else {
+            phrase(0, words.size() - 1);
+        }
+        last = split ? split : words.size() - 1;
     }
+    size_t last;
     ~StressRig() {
         RuleGlobals &gl = g();
         for (VarStruct *v : {&gl.prev2_left,
@@ -61,7 +70,7 @@ struct StressRig : Fixture {
         univ::setShort(three, 3);
         set_adjacent_word_ptrs(rx, &three, &three);
         univ::setPtr(rx, g().found_word_ptr, leftSync(w));
-        VarStruct *pl = left(0), *pr = right(words.size() - 1);
+        VarStruct *pl = left(0), *pr = right(last);
         switch (h) {
         case modal_negat:
             return handle_modal_negat(rx, pl);
@@ -221,6 +230,16 @@ TEST(AuxiliaryStress, Get) {
         {get, "get lost", "verb adj", {0, 2}, 0, 0, {1, 2}, 0},
         {get, "got lost", "verb adj", {0, 2}, 0, 0, {0, 2}, 0},
     });
+}
+
+TEST(AuxiliaryStress, TheWordsAfterAPhrasesEndAreNotItsOwn) {
+    // got ends its phrase: the to of the next phrase makes no get to.
+    StressRig r("cars got to go", "noun verb prep/inf verb", {1, 0, -2, 2}, 1);
+    EXPECT_EQ(r.run(get, 1), 0);
+    EXPECT_EQ(r.levels(), (std::vector<int>{1, 0, -2, 2}));
+    StressRig one("cars got to go", "noun verb prep/inf verb", {1, 0, -2, 2});
+    EXPECT_EQ(one.run(get, 1), 0);
+    EXPECT_EQ(one.levels(), (std::vector<int>{1, 1, -2, 2}));
 }
 
 TEST(QuantifierStress, SomeAndClauseFinalQuantifiers) {
