@@ -226,6 +226,7 @@ TEST(AuxiliaryStress, Get) {
         // hard to get in: the preposition is stressed too; at keeps its level.
         {get, "hard to get in", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, 1}, 2},
         {get, "hard to get at", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, -2}, 2},
+        {get, "hard to get to", "adj prep/inf verb prep", {1, -2, 0, -2}, 2, 0, {1, -2, 1, -2}, 2},
         // The first word of the sentence, only in its plain form.
         {get, "get lost", "verb adj", {0, 2}, 0, 0, {1, 2}, 0},
         {get, "got lost", "verb adj", {0, 2}, 0, 0, {0, 2}, 0},
@@ -350,6 +351,24 @@ TEST(DoStress, EntryAndInfinitive) {
         {do_words, "they do work", "pro/subj aux/does noun", {-1, -1, 1}, 1, 0, {-1, 1, 1}, 1},
         {do_words, "men do say", "noun aux/does verb", {1, -1, 1}, 1, 0, {1, 1, 1}, 1},
         {do_words, "men do and", "noun aux/does conj", {1, -1, -2}, 1, 0, {1, 0, -2}, 1},
+        // done as the main verb: a preposition after it goes to level 0
+        // from above, one already below 0 keeps its level.
+        {do_words,
+         "have you done with",
+         "aux/hav pro/subj_obj aux/does prep",
+         {-1, -1, -1, 1},
+         2,
+         0,
+         {-1, -1, 1, 0},
+         2},
+        {do_words,
+         "have you done with",
+         "aux/hav pro/subj_obj aux/does prep",
+         {-1, -1, -1, -2},
+         2,
+         0,
+         {-1, -1, 1, -2},
+         2},
     });
 }
 
