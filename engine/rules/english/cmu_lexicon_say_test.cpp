@@ -60,7 +60,7 @@ TEST(CmuLexiconSay, WordsCmuHoldsTakeItsPhonesAndTheRestStays) {
         // Closed-class words keep the word-class dictionary's weak forms.
         // A homograph (and its plural) keeps the homograph dictionaries'
         // reading for its class: CMU's first reading would be the verb.
-        // (here after a form of be ending the phrase takes the stress.)
+        // (here, stressed at the phrase's end, takes the nucleus.)
         {"the record is here.", "`00 `[.0Dx] `[.1rE.0kRF] `00 `[.0Iz] `2 `[.1hir].", true},
         {"the records are here.", "`00 `[.0Dx] `[.1rE.0kRdz] `00 `[.0ar] `2 `[.1hir].", true},
         // ("the" before a consonant with the schwa, by the phrase rules.)
