@@ -485,6 +485,16 @@ TEST(HereAndThere, RestOfThePhraseUnstressed) {
     EXPECT_EQ(s.levels(), (std::vector<int>{-1, -1, 0}));
 }
 
+TEST(HereAndThere, AUsersStressMarkStays) {
+    // The handler acts as without the mark, but the marked word keeps its
+    // level: mark_word_stress refuses it.
+    StressRig r("put it there", "verb pro/subj_obj there", {2, -2, -1});
+    r.set(2, fld::word::annot, val::word_annot::str);
+    EXPECT_EQ(r.run(here_and_there, 2), 0);
+    EXPECT_EQ(r.levels(), (std::vector<int>{2, -2, -1}));
+    EXPECT_EQ(r.found(), 0);
+}
+
 TEST(PronounStress, CoordinationsAndLeadIns) {
     check({
         {stressed_pronouns,
