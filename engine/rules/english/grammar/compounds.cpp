@@ -10,10 +10,13 @@
 #include <rulix/rulekit_pick.h>
 
 #include "et_cmpnd_literals.h"
-#include "word_class_rules.h"
+#include "phrase_rules.h"
 
 using namespace rk;
 using namespace english_grammar;
+using english_phrasing::at;
+using english_phrasing::begins;
+using english_phrasing::spelled;
 
 namespace {
 
@@ -106,11 +109,6 @@ auto capitalised(VarStruct *l) {
                field_is(kInp, fld::inp::letcase, val::inp_letcase::lower));
 }
 
-// The stress level of the word that begins at l against a constant.
-auto levelAt(VarStruct *l, VarStruct *v) {
-    return field_at(l, kWord, fld::word::stress_level, v);
-}
-
 }  // namespace
 
 int noun_cmpnd1(Rulix_This_Struct *self, VarStruct *key_left, VarStruct *key_right,
@@ -141,70 +139,90 @@ int noun_cmpnd2(Rulix_This_Struct *self, VarStruct *key_left, VarStruct *key_rig
 
 int compound_sets_lookup(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
                          VarStruct *s_left, VarStruct *stem_arg, VarStruct *flag_arg) {
+    namespace P = et_cmpnd::L::compound_sets_lookup;
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr fl(p, f_left), fr(p, f_right), sl(p, s_left), x(p);
+    Ptr fl(p, f_left), fr(p, f_right), sl(p, s_left), x(p), t(p), sr(p);
     InOut stem(p, stem_arg);
     InOutShort flag(p, flag_arg);
-    // A second-word set, and the first-word sets of which one makes the pair
-    // a compound: S in the first ends the lookup, lowered or not.
-    auto pair = [&](int second, Sets firsts) {
-        return test(member(sl, stem, second),
-                    opt(alt(member(fl, fr, firsts[0]),
-                            member(fl, fr, firsts[1]),
-                            member(fl, fr, firsts[2])),
-                        set_i(flag, 1)),
-                    succeed());
+    auto fIn = [&](int set) { return member(fl, fr, set); };
+    auto sBegins = [&](const Lit &l) { return seq(scan_from(sl, kInp), lit(l)); };
+    // A second-word set, and what of F makes the pair a compound: S in the
+    // set ends the lookup, lowered or not.
+    auto pair = [&](int second, auto first) {
+        return test(member(sl, stem, second), opt(first, set_i(flag, 1)), succeed());
     };
-    return p.run(test(member(fl, stem, st::sg_or_pl_exceptions), set_i(flag, 1), succeed()),
-                 // A plural s morph: looked up without it, but a plural-only noun
-                 // (trousers) keeps it and a stem whose s is none ends the lookup.
-                 test(lastMorph(stem, mt::s),
-                      pass_token(),
-                      scan_position(x),
-                      alt(seq(member(sl, x, st::sg_only), fail()),
-                          member(sl, stem, st::pl_only),
-                          put(stem, x))),
-                 test(member(fl, stem, st::noun_compounds1), set_i(flag, 1), succeed()),
-                 test(equal(&g.current_dialect, &g.dialect_ga),
-                      member(fl, stem, st::ga_noun_compounds),
-                      set_i(flag, 1),
-                      succeed()),
-                 pair(st::school2, one(st::school1)),
-                 pair(st::club2, {st::school1, st::club1, st::business1}),
-                 pair(st::plant2, one(st::plant1)),
-                 pair(st::bowl2, two(st::plant1, st::bowl1)),
-                 pair(st::sports2, one(st::sports1)),
-                 pair(st::drugs2, one(st::drugs1)),
-                 pair(st::person2, two(st::business1, st::person1)),
-                 pair(st::business2, one(st::business1)),
-                 pair(st::disease2, one(st::disease1)),
-                 pair(st::animal2, one(st::animal1)),
-                 test(call(noun_cmpnd2, sl, stem, fl, fr, flag), succeed()),
-                 test(call(noun_cmpnd1, fl, fr, sl, stem, flag), succeed()),
-                 test(member(fl, stem, st::noun_compounds2), set_i(flag, 1), succeed()),
-                 action(fail()));
+    return p.run(
+        test(member(fl, stem, st::sg_or_pl_exceptions), set_i(flag, 1), succeed()),
+        // A plural s morph: looked up without it, but a plural-only noun
+        // (trousers) keeps it and a stem whose s is none ends the lookup.
+        test(lastMorph(stem, mt::s),
+             pass_token(),
+             scan_position(x),
+             alt(seq(member(sl, x, st::sg_only), fail()),
+                 member(sl, stem, st::pl_only),
+                 put(stem, x))),
+        test(member(fl, stem, st::noun_compounds1), set_i(flag, 1), succeed()),
+        test(equal(&g.current_dialect, &g.dialect_ga),
+             member(fl, stem, st::ga_noun_compounds),
+             set_i(flag, 1),
+             succeed()),
+        pair(st::school2, fIn(st::school1)),
+        pair(st::club2, alt(fIn(st::school1), fIn(st::club1), fIn(st::business1))),
+        pair(st::plant2, seq(fIn(st::plant1), no(seq(sBegins(P::P1), exactly(fl, fr, t, P::P2))))),
+        pair(st::bowl2, alt(fIn(st::plant1), fIn(st::bowl1))),
+        pair(st::sports2, fIn(st::sports1)),
+        // drug after a plant word, and then the noun.
+        pair(st::drugs2,
+             seq(alt(fIn(st::drugs1), seq(sBegins(P::P3), fIn(st::plant1))),
+                 opt(exactly(sl, stem, t, P::P4),
+                     next_token(sl, kWord, nullptr, sr),
+                     markOn(sl, sr, fld::word::category, wc::noun)))),
+        pair(st::person2, alt(fIn(st::business1), fIn(st::person1))),
+        pair(st::business2,
+             alt(fIn(st::business1),
+                 seq(sBegins(P::P5),
+                     alt(endsWith(sl, x, t, P::P6a),
+                         endsWith(sl, x, t, P::P6b),
+                         endsWith(sl, x, t, P::P6c))),
+                 seq(sBegins(P::P7), fIn(st::date1)))),
+        pair(st::disease2, alt(fIn(st::disease1), seq(sBegins(P::P8), fIn(st::animal1)))),
+        pair(st::animal2,
+             alt(fIn(st::animal1),
+                 seq(sBegins(P::oil), fIn(st::tank1)),
+                 seq(sBegins(P::P9), fIn(st::lover1)))),
+        test(call(noun_cmpnd2, sl, stem, fl, fr, flag), succeed()),
+        test(call(noun_cmpnd1, fl, fr, sl, stem, flag), succeed()),
+        test(member(fl, stem, st::noun_compounds2), set_i(flag, 1), succeed()),
+        action(fail()));
 }
 
 int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_right,
                       VarStruct *s_left, VarStruct *stem_arg) {
     namespace S = et_cmpnd::L::special_compounds;
-    Proc p(self, {});
+    Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr fl(p, f_left), fr(p, f_right), sl(p, s_left), stem(p, stem_arg), t(p);
+    Ptr fl(p, f_left), fr(p, f_right), sl(p, s_left), stem(p, stem_arg), t(p), x(p), sr(p), w2l(p),
+        w2r(p), w3l(p), w3r(p), n1l(p), n1r(p);
     Short v(p), zero(p), one_(p), minus1(p);
-    auto found = [&] { return put(&g.found_word_ptr, fl); };
+    VarStruct *found = &g.found_word_ptr;
     auto give = [&](VarStruct *at, Short &level) {
         return call_ignoring(mark_word_stress, at, level);
     };
     auto firstWordStress = [&] { return seq(give(sl, zero), give(fl, one_)); };
+    auto pairIs = [&](const Lit &l) { return exactly(fl, stem, t, l); };
+    auto spelledW2 = [&](const Lit &l) { return spelled(w2l, w2r, t, l); };
     return p.run(
         action(put_i(zero, 0), put_i(one_, 1), put_i(minus1, -1)),
+        // The words around the pair: W-2, W-3 before F, W+1 after S.
+        test(prevWord(fl, w2l, w2r)),
+        test(not_null(w2l), prevWord(w2l, w3l, w3r)),
+        test(next_token(sl, kWord, nullptr, sr), nextWord(sr, n1l, n1r)),
         // Two capitalised words of a name stressed on the first (White House).
         test(capitalised(sl),
              capitalised(fl),
              member(fl, stem, st::capital12),
-             found(),
+             set(found, fl),
              firstWordStress(),
              succeed()),
         // A name before a capitalised word that leaves it the stress (Main
@@ -214,7 +232,7 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
              levelAt(fl, v),
              is_ge(v, 0),
              member(sl, stem, st::capital2),
-             found(),
+             set(found, fl),
              firstWordStress(),
              succeed()),
         // An ordinal before Street (Fifth Street).
@@ -223,18 +241,104 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
              member(fl, fr, st::ordinals),
              firstWordStress(),
              succeed()),
+        // The last of three capitalised words (the Empire State Building).
+        test(capitalised(sl),
+             not_null(w2l),
+             capitalised(w2l),
+             alt(pairIs(S::state_building), pairIs(S::trade_center)),
+             set(found, w2l),
+             give(sl, zero),
+             succeed()),
+        // A building after a stressed capitalised name.
+        test(scan_from(sl, kInp),
+             lit(S::building),
+             capitalised(fl),
+             levelAt(fl, v),
+             is_gt(v, 0),
+             set(found, fl),
+             firstWordStress(),
+             succeed()),
+        // A river after its name and an article; no state's name.
+        test(capitalised(sl),
+             exactly(sl, stem, t, S::river),
+             alt(at(w2l, sub(wsub::def)), at(w3l, sub(wsub::def))),
+             capitalised(fl),
+             no(call(state_name_leftward, fl, fr)),
+             alt(seq(exactly(fl, fr, t, S::red),
+                     begins(n1l, S::valley),
+                     set(found, fl),
+                     give(fl, zero)),
+                 firstWordStress()),
+             succeed()),
+        // New York: the stress on the second word, also over a stressed
+        // capitalised word before (East New York).
+        test(alt(exactly(sl, stem, t, S::york),
+                 exactly(sl, stem, t, S::jersey),
+                 exactly(sl, stem, t, S::orleans)),
+             capitalised(fl),
+             capitalised(sl),
+             set(found, fl),
+             give(fl, zero),
+             opt(levelAt(w2l, v), is_gt(v, 0), capitalised(w2l), set(found, w2l), give(w2l, zero)),
+             succeed()),
+        test(pairIs(S::hot_dog), set(found, fl), firstWordStress(), succeed()),
+        test(alt(pairIs(S::fast_lane), pairIs(S::hot_seat)),
+             at(w2l, sub(wsub::def)),
+             set(found, w2l),
+             firstWordStress(),
+             succeed()),
+        // After ice cream (ice cream cone).
+        test(endsWith(fr, x, t, S::ice_cream),
+             position_sync(x, kInp, kWord),
+             scan_from(sl, kInp),
+             lit(S::cone),
+             firstWordStress(),
+             succeed()),
+        test(not_null(w2l),
+             exactly(w2l, stem, t, S::kind_of_thing),
+             set(found, w2l),
+             give(sl, zero),
+             give(fl, zero),
+             succeed()),
         // A title before a name.
-        test(scan_from(fl, kInp), lit(S::mr), found(), give(fl, minus1), succeed()),
+        test(scan_from(fl, kInp), lit(S::mr), set(found, fl), give(fl, minus1), succeed()),
         // Both words keep their stress (ice cream), or the pair is left as
         // it is (apple pie).
-        test(
-            exactly(fl, stem, t, S::ice_cream), found(), give(sl, one_), give(fl, one_), succeed()),
-        test(exactly(fl, stem, t, S::apple_pie), found(), succeed()),
+        test(pairIs(S::ice_cream), set(found, fl), give(sl, one_), give(fl, one_), succeed()),
+        test(pairIs(S::apple_pie), set(found, fl), succeed()),
         // so-called against so called.
         test(exactly(fl, fr, t, S::so),
              exactly(sl, stem, t, S::called),
-             found(),
+             set(found, fl),
              alt(seq(scan_from(fr, kInp), lit(S::hyphen), firstWordStress()), give(fl, zero)),
+             succeed()),
+        // thank you, unstressed before very, after no thank is.
+        test(
+            pairIs(S::thank_you),
+            set(found, fl),
+            alt(seq(scan_from(stem, kInp), lit(S::very), give(fl, zero), give(sl, zero)),
+                seq(alt(spelledW2(S::no), spelledW2(S::oh), spelledW2(S::and_), spelledW2(S::but_)),
+                    set(found, w2l),
+                    alt(begins(w2l, S::no_begin), give(w2l, zero)),
+                    give(fl, zero)),
+                firstWordStress()),
+            succeed()),
+        // A phrase of the pair alone (or after a conjunction, a preposition
+        // or so): F is dealt with whether a case applies or not.
+        test(alt(atBoundary(fl, t),
+                 seq(at(w2l, alt(catIn({wc::conj, wc::prep}), sub(wsub::so))), atBoundary(w2l, t))),
+             not_null(sr),
+             atBoundary(sr, t),
+             put(found, fl),
+             alt(seq(at(fl, cat(wc::prep)),
+                     alt(at(sl, cat(wc::dem)),
+                         at(sl, sub(wsub::obj)),
+                         exactly(sl, stem, t, S::home)),
+                     give(fl, zero),
+                     give(sl, one_)),
+                 seq(alt(pairIs(S::bless_you), pairIs(S::excuse_me)),
+                     no(spelledW2(S::to)),
+                     firstWordStress())),
              succeed()),
         action(fail()));
 }
@@ -255,29 +359,46 @@ int compound_destress(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
         test(is_null(fl), fail()),
         action(put_i(zero, 0), put(sl, &g.word_left), put(sr, &g.word_right)),
         repeat(action(put_i(flag, 0), put(stem, sr)),
-               // The possessive or plural-possessive ending is no part of the
-               // stem (a word longer than it).
+               // The possessive or plural-possessive ending or a contraction
+               // is no part of the stem (a word longer than it).
                test(alt(endsWith(sr, x, t, C::C0),
-                        seq(endsWith(sr, y, t, C::C1), endsWith(y, x, t, C::C0))),
+                        seq(endsWith(sr, y, t, C::C1), endsWith(y, x, t, C::C0)),
+                        seq(endsWith(sr, y, t, C::C2), endsWith(y, x, t, C::C0)),
+                        seq(endsWith(sr, y, t, C::C3), endsWith(y, x, t, C::C0)),
+                        seq(endsWith(sr, y, t, C::C4), endsWith(y, x, t, C::C0))),
                     left_of(sl, x, kInp),
                     put(stem, x)),
                test(call(special_compounds, fl, fr, sl, stem), add_i(count, 1), succeed()),
                test(levelAt(sl, v), is_le(v, 0), break_loop()),
-               // A particle joined to the word before (cover-up, go-betweens,
+               // e-mail; a suffix-like word or a particle joined to the word
+               // before (child-like, water-proof, cover-up, go-betweens,
                // stand-by).
-               test(endsWith(sl, x, t, C::J),
-                    alt(seq(scan_from(sl, kWord), cat(wc::prep)),
-                        seq(endsWith(stem, x, t, C::C10),
-                            left_of(sl, x, kInp),
-                            member(sl, x, st::stress1_prepositions)),
-                        exactly(sl, stem, t, C::C11),
-                        seq(endsWith(stem, x, t, C::C10), exactly(sl, x, t, C::C11))),
+               test(alt(exactly(fl, sl, t, C::C5),
+                        seq(endsWith(sl, x, t, C::J),
+                            alt(exactly(sl, stem, t, C::C6),
+                                exactly(sl, stem, t, C::C7),
+                                exactly(sl, stem, t, C::C8),
+                                seq(scan_from(sl, kInp), lit(C::C9)),
+                                seq(scan_from(sl, kWord), cat(wc::prep)),
+                                seq(endsWith(stem, x, t, C::C10),
+                                    left_of(sl, x, kInp),
+                                    member(sl, x, st::stress1_prepositions)),
+                                exactly(sl, stem, t, C::C11),
+                                seq(endsWith(stem, x, t, C::C10), exactly(sl, x, t, C::C11))))),
                     set_i(flag, 1)),
                or_break(alt(is_eq(flag, 1), call(compound_sets_lookup, fl, fr, sl, stem, flag))),
                test(is_ne(flag, 1), break_loop()),
                action(call_ignoring(mark_word_stress, sl, zero), add_i(count, 1)),
                test(member(sl, stem, st::nouns_in_compounds), setCategory(sl, sr)),
-               test(member(fl, fr, st::nouns_in_compounds), setCategory(fl, fr)),
+               // log in: the first word is the verb.
+               test(alt(seq(scan_from(fl, kInp),
+                            lit(C::C12),
+                            pass_token(),
+                            alt(lit(C::C13), lit(C::C14)),
+                            scan_position(t),
+                            same_place(kInp, t, stem),
+                            markOn(fl, fr, fld::word::category, wc::verb)),
+                        seq(member(fl, fr, st::nouns_in_compounds), setCategory(fl, fr)))),
                // On to the pair before: F is the second word now.
                action(put(&g.found_word_ptr, fl),
                       put(&g.word_left, fl),

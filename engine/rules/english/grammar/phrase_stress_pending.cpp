@@ -8,19 +8,6 @@
 
 // To be written in math_reflexive_only.cpp:
 // math words, reflexives, only, short-verb destressing.
-int handle_math_words(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_reflexive_pronouns(Rulix_This_Struct *, VarStruct *, VarStruct *, VarStruct *,
-                              VarStruct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int handle_only(Rulix_This_Struct *) {
-    return 94;
-}
-int destress_short_verbs(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
 
 // To be written in time_and_short_verbs.cpp:
 // time adverbials, short verbs, fixed expressions.
@@ -30,33 +17,6 @@ int destress_short_verbs(Rulix_This_Struct *, VarStruct *) {
 
 // To be written in auxiliaries_and_pronouns.cpp:
 // auxiliaries, quantifiers, do, just, pronouns.
-int handle_modal_negat(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
-int handle_aux_aux(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_get(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_quant(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int handle_do_words(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int handle_just(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_here_and_there(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
-int handle_stressed_pronouns(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_pro2_cases(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
 
 // To be written in phrase_final.cpp:
 // so, too, since, demonstratives, phrase-final words.

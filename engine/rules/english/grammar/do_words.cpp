@@ -1,0 +1,171 @@
+// The phrase-stress handler for the forms of do: the auxiliary stays
+// unstressed; the main verb and do standing for a verb phrase (at the end
+// of a clause, after a comparison, after an infinitive marker) are
+// stressed.
+#include "auxp_rules.h"
+
+using namespace rk;
+using namespace english_auxp;
+
+int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+    namespace L = et_auxp::L::handle_do_words;
+    Proc p(self, {kPhrase});
+    Words w(p, *ruleGlobals(self));
+    Levels lv(p);
+    Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), il(p), pp(p), vl(p),
+        vr(p);
+    Short v(p), clauseEnd(p);
+    auto is = [&](const Lit &l) { return exactly(w.wl, w.wr, t, l); };
+    auto prevIs = [&](const Lit &l) { return readsTo(w.p1l, w.p1r, t, l); };
+    // W-1 (W-2) with its separator.
+    auto prevSep = [&](const Lit &l) { return readsTo(w.p1l, w.wl, t, l); };
+    auto prev2Sep = [&](const Lit &l) { return readsTo(w.p2l, w.p1l, t, l); };
+    auto doneAs = [&](Short &level) { return seq(give(w.wl, level), succeed()); };
+    auto same = [&] { return succeed(); };
+    auto beginsPhrase = [&](VarStruct *l) {
+        return alt(atBoundary(l, t), same_position(l, pl, kWord));
+    };
+    auto endsRightAfterW = [&] { return endsAt(w.wr, pr, t); };
+    // W+1 begins with it, them or that, which ends the phrase (at its
+    // given end, or at a boundary).
+    auto objectRead = [&] {
+        return seq(not_null(w.n1l),
+                   scan_from(w.n1l, kInp),
+                   alt(lit(L::DE1), lit(L::DE2), lit(L::DE3)),
+                   scan_position(y));
+    };
+    auto objectEnds = [&] { return seq(objectRead(), same_position(y, pr, kWord)); };
+    auto objectBeforeBoundary = [&] { return seq(objectRead(), position_sync(y, kWord, kPhrase)); };
+    auto pro2Ends = [&] { return seq(at(w.n1l, cat(wc::pro2)), endsAt(w.n1r, pr, t)); };
+    auto phraseIs = [&](int type) { return phraseTypeAt(pl, x, type); };
+    // A comma phrase that opens with a wh word, before a wh question.
+    auto whLead = [&] {
+        return seq(phraseIs(it::u_comma),
+                   scan_from(pl, kWord),
+                   opt(alt(catIn({wc::conj, wc::prep}), sub(wsub::so)), pass_token()),
+                   cat(wc::wh),
+                   scan_from(pr, kPhrase),
+                   field_is(kPhrase, fld::inton_phr::type, it::wh_qm));
+    };
+    auto dhWord = [&](auto sep) { return alt(sep(L::DH1), sep(L::DH2), sep(L::DH3), sep(L::DH4)); };
+    return p.run(
+        action(lv.init(), w.inside()),
+        test(no(seq(at(w.wl, sub(wsub::does)), no(contr(wk::negat)))), fail()),
+        test(at(w.n1l, subIn({wsub::so, wsub::too})), fail()),
+        test(call(handle_better_than, pr), same()),
+        // After an infinitive marker (to do it).
+        test(alt(seq(at(w.p1l, sub(wsub::inf)), set(il, w.p1l)),
+                 seq(at(w.p1l, cat(wc::aux), sub(wsub::be), no(contr(wk::negat))),
+                     at(w.p2l, sub(wsub::inf)),
+                     set(il, w.p2l))),
+             prevWord(il, a, b, true),
+             set(w.found, il),
+             alt(seq(alt(endsWith(b, x, t, L::DA1),
+                         endsWith(b, x, t, L::DA2),
+                         endsWith(b, x, t, L::DA3),
+                         endsWith(b, x, t, L::DA4)),
+                     same()),
+                 seq(ps::levelAt(w.n1l, v), is_gt(v, 0), doneAs(lv.zero)),
+                 doneAs(lv.one))),
+        // The inverted auxiliary (so do I, not only do they).
+        test(no(begins(w.wl, L::DB)),
+             alt(seq(alt(prevIs(L::DC1),
+                         prevIs(L::DC2),
+                         prevIs(L::DC3),
+                         prevIs(L::DC4),
+                         prevIs(L::DC5),
+                         prevIs(L::DC6)),
+                     set(w.found, w.p1l)),
+                 seq(not_null(w.p2l), readsTo(w.p2l, w.p1r, t, L::DD))),
+             no(alt(objectEnds(), pro2Ends())),
+             same()),
+        test(no(seq(begins(w.wl, L::DF1), alt(lit(L::DF2), lit(L::DF3)))),
+             at(w.p1l, catIn({wc::adj, wc::adv, wc::quant})),
+             at(w.p2l, sub(wsub::so)),
+             set(w.found, w.p2l),
+             not_null(w.n1l),
+             no(alt(objectBeforeBoundary(), pro2Ends())),
+             same()),
+        // Do opening the phrase before what, this or it (do what you like).
+        test(beginsPhrase(w.wl),
+             is(L::DF1),
+             alt(at(w.n1l, catIn({wc::wh, wc::dem})), begins(w.n1l, L::DE1)),
+             doneAs(lv.one)),
+        test(no(begins(w.wl, L::DB)), prevIs(L::DG), set(w.found, w.p1l), objectEnds(), same()),
+        test(inSet(w.n1l, w.n1r, st::post_do1_words), doneAs(lv.zero)),
+        test(at(w.n1l, cat(wc::not_)), same()),
+        // The main verb (have you done it, what did you do there).
+        action(put_null(pp)),
+        test(at(w.n1l, cat(wc::prep)), put(pp, w.n1l)),
+        test(alt(seq(at(w.p1l, alt(subIn({wsub::obj, wsub::subj_obj}), catIn({wc::dem, wc::pro2}))),
+                     alt(at(w.p2l, cat(wc::aux), sub(wsub::hav), no(contr(wk::negat))),
+                         seq(dhWord(prev2Sep), set(w.found, w.p2l))),
+                     begins(w.wl, L::DB)),
+                 seq(alt(prevSep(L::DJ1),
+                         prevSep(L::DJ2),
+                         prevSep(L::DJ3),
+                         prevSep(L::DJ4),
+                         prevSep(L::DJ5),
+                         prevSep(L::DJ6)),
+                     set(w.found, w.p1l),
+                     begins(w.wl, L::DB)),
+                 at(w.p1l, cat(wc::aux), sub(wsub::be)),
+                 seq(dhWord(prevSep), set(w.found, w.p1l))),
+             give(w.wl, lv.one),
+             opt(not_null(pp), ps::levelAt(pp, v), is_ge(v, 0), give(pp, lv.zero)),
+             opt(at(w.p1l, cat(wc::pro2)), give(w.p1l, lv.zero)),
+             succeed()),
+        // The end of a clause: do stands for the verb phrase.
+        test(alt(endsRightAfterW(), at(w.n1l, cat(wc::conj))),
+             no(phraseIs(it::wh_qm)),
+             no(whLead()),
+             alt(seq(at(w.p1l, cat(wc::aux), subIn({wsub::be, wsub::hav}), no(contr(wk::negat))),
+                     not_null(w.p2l),
+                     set(vl, w.p2l),
+                     set(vr, w.p2r)),
+                 seq(not_null(w.p1l), set(vl, w.p1l), set(vr, w.p1r))),
+             put_i(clauseEnd, 1)),
+        test(is_eq(clauseEnd, 1), at(w.p1l, sub(wsub::than)), doneAs(lv.one)),
+        test(is_eq(clauseEnd, 1),
+             scan_left_from_fenced(w.wl, kWord),
+             many(0, 254, pass_token()),
+             alt(cat(wc::noun),
+                 seq(cat(wc::pro), alt(subIn({wsub::subj, wsub::subj_obj}), contr(wk::auxil))),
+                 cat(wc::undef)),
+             pass_token(),
+             many(0, 254, pass_token()),
+             cat(wc::wh),
+             doneAs(lv.one)),
+        test(is_eq(clauseEnd, 1), inSet(vl, vr, st::pre_finaldo1_words), doneAs(lv.one)),
+        test(is_eq(clauseEnd, 1), call(handle_phr_final_modal, pr), same()),
+        test(is_eq(clauseEnd, 1), doneAs(lv.zero)),
+        // A wh question: do is the auxiliary (what do you want).
+        test(alt(phraseIs(it::wh_qm), whLead()),
+             scan_left_from_fenced(w.wl, kWord),
+             many(0, 254, seq(no(catIn({wc::aux, wc::verb})), pass_token())),
+             cat(wc::wh),
+             no(sub(wsub::does)),
+             pass_token(),
+             many(0, 2, seq(no(cat(wc::wh)), pass_token())),
+             scan_position(y),
+             same_position(y, pl, kWord),
+             no(seq(at(w.n1l, alt(subIn({wsub::subj, wsub::subj_obj}), cat(wc::dem))),
+                    same_position(w.n1r, pr, kWord))),
+             same()),
+        // Do opening the clause before its subject (do you like it).
+        test(alt(beginsPhrase(w.wl),
+                 seq(not_null(w.p1l),
+                     beginsPhrase(w.p1l),
+                     alt(at(w.p1l, sub(wsub::coord)), prevSep(L::DK)))),
+             at(w.n1l, subIn({wsub::subj, wsub::subj_obj})),
+             no(seq(begins(w.n1l, L::DE1), scan_position(y), same_position(y, pr, kWord))),
+             same()),
+        // Otherwise the main verb; after a noun subject a short verb after
+        // it may give its stress up.
+        action(give(w.wl, lv.one)),
+        test(at(w.p1l, cat(wc::noun)),
+             no(endsRightAfterW()),
+             no(at(w.n1l, catIn({wc::conj, wc::verb}))),
+             call_ignoring(destress_short_verbs, pr)),
+        action(succeed()));
+}
