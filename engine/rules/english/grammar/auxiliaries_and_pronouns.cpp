@@ -10,7 +10,7 @@ using namespace english_auxp;
 
 int handle_modal_negat(Rulix_This_Struct *self, VarStruct *phrase_left) {
     Proc p(self, {kPhrase});
-    Words w(p, *ruleGlobals(self));
+    AuxWords w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr pl(p, phrase_left), a(p), b(p), t(p);
     // The subject stands before W in W's phrase: a subject pronoun, one, or
@@ -34,7 +34,7 @@ int handle_modal_negat(Rulix_This_Struct *self, VarStruct *phrase_left) {
 int handle_aux_aux(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_aux_aux;
     Proc p(self, {kPhrase});
-    Words w(p, *ruleGlobals(self));
+    AuxWords w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr t(p), x(p);
     auto is = [&](const Lit &l) { return exactly(w.wl, w.wr, t, l); };
@@ -61,7 +61,7 @@ int handle_aux_aux(Rulix_This_Struct *self) {
 int handle_get(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_get;
     Proc p(self, {kPhrase});
-    Words w(p, *ruleGlobals(self));
+    AuxWords w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr t(p), y(p), a(p), b(p), x(p);
     Short v(p);
@@ -125,7 +125,7 @@ int handle_get(Rulix_This_Struct *self) {
 int handle_quant(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_quant;
     Proc p(self, {kPhrase});
-    Words w(p, *ruleGlobals(self));
+    AuxWords w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), vl(p);
     Short v(p), clauseFinal(p);
@@ -222,7 +222,7 @@ int handle_quant(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phr
 int handle_just(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_just;
     Proc p(self, {kPhrase});
-    Words w(p, *ruleGlobals(self));
+    AuxWords w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr t(p), y(p), x(p);
     Short v(p), isJust(p);
@@ -299,7 +299,7 @@ int handle_just(Rulix_This_Struct *self) {
 int handle_stressed_pronouns(Rulix_This_Struct *self) {
     namespace L = et_auxp::L::handle_stressed_pronouns;
     Proc p(self, {kPhrase});
-    Words w(p, *ruleGlobals(self));
+    AuxWords w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr t(p), x(p), a(p), b(p);
     Short coordinated(p);
@@ -344,7 +344,7 @@ int handle_stressed_pronouns(Rulix_This_Struct *self) {
 int handle_pro2_cases(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_pro2_cases;
     Proc p(self, {kPhrase});
-    Words w(p, *ruleGlobals(self));
+    AuxWords w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr pr(p, phrase_right), t(p), x(p), y(p);
     auto last = [&] { return endsAt(w.wr, pr, t); };

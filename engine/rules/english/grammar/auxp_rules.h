@@ -19,7 +19,7 @@ namespace ps = english_phrase_stress;
 // sentence's start and found_word_ptr. The words after W are copies that
 // `inside()` empties past the end of W's phrase: the driver's pointers
 // run on into the next phrase.
-struct Words {
+struct AuxWords {
     RuleGlobals &g;
     rk::Ptr n1lv, n1rv, n2lv, n2rv, tv;
     VarStruct *wl = &g.word_left, *wr = &g.word_right;
@@ -29,7 +29,7 @@ struct Words {
     VarStruct *n1l = n1lv, *n1r = n1rv, *n2l = n2lv, *n2r = n2rv;
     VarStruct *found = &g.found_word_ptr;
     VarStruct *start = &g.sentence_start;
-    Words(rk::Proc &p, RuleGlobals &gl)
+    AuxWords(rk::Proc &p, RuleGlobals &gl)
         : g(gl),
           n1lv(p, &gl.next1_left),
           n1rv(p, &gl.next1_right),
@@ -47,7 +47,7 @@ inline auto endsPhrase(VarStruct *p, VarStruct *t) {
 inline auto endsAt(VarStruct *p, VarStruct *end, VarStruct *t) {
     return rk::seq(rk::not_null(p), rk::alt(atBoundary(p, t), rk::same_position(p, end, kWord)));
 }
-inline auto Words::inside() {
+inline auto AuxWords::inside() {
     return rk::seq(rk::opt(endsPhrase(wr, tv), rk::put_null(n1l), rk::put_null(n1r)),
                    rk::opt(rk::is_null(n1l), rk::put_null(n2l), rk::put_null(n2r)),
                    rk::opt(endsPhrase(n1r, tv), rk::put_null(n2l), rk::put_null(n2r)));

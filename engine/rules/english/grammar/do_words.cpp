@@ -10,7 +10,7 @@ using namespace english_auxp;
 int handle_do_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_do_words;
     Proc p(self, {kPhrase});
-    Words w(p, *ruleGlobals(self));
+    AuxWords w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), il(p), pp(p), vl(p),
         vr(p);

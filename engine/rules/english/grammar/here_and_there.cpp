@@ -10,7 +10,7 @@ using namespace english_auxp;
 int handle_here_and_there(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_auxp::L::handle_here_and_there;
     Proc p(self, {kPhrase});
-    Words w(p, *ruleGlobals(self));
+    AuxWords w(p, *ruleGlobals(self));
     Levels lv(p);
     Ptr pr(p, phrase_right), t(p), x(p), y(p), a(p), b(p), nl(p), bl(p), br(p), sl(p), sr(p);
     Short v(p), locword(p), restUnstressed(p), c7(p), c11(p);

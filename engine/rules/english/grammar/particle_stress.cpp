@@ -40,7 +40,7 @@ int prepositions_vs_particles(Rulix_This_Struct *self, VarStruct *phrase_left,
     namespace F = et_prep::F::prepositions_vs_particles;
     Proc p(self, {kPhrase});
     Ptr pl(p, phrase_left), pr(p, phrase_right);
-    Words w(p);
+    PrepWords w(p);
     RuleGlobals &g = w.g;
     VarStruct *const slots[] = {pr};
     // After W, perhaps after a pronoun: the phrase's end, a conjunction,
@@ -103,7 +103,7 @@ int prepositions_vs_particles(Rulix_This_Struct *self, VarStruct *phrase_left,
 int handle_this_and_that(Rulix_This_Struct *self) {
     namespace L = et_prep::L::handle_this_and_that;
     Proc p(self, {kPhrase});
-    Words w(p);
+    PrepWords w(p);
     VarStruct *l2 = w.p2l(), *r2 = w.p2r(), *l = w.wl(), *r = w.wr();
     auto pair = [&] {
         return seq(put(w.found(), l2), w.give(l, w.lv.one), w.give(l2, w.lv.one), succeed());
@@ -162,7 +162,7 @@ int handle_non_reduction_of_preps(Rulix_This_Struct *self, VarStruct *phrase_lef
     namespace F = et_prep::F::handle_non_reduction_of_preps;
     Proc p(self, {kPhrase});
     Ptr pl(p, phrase_left), pr(p, phrase_right), l(p, word_left), r(p, word_right), a(p), b(p);
-    Words w(p);
+    PrepWords w(p);
     VarStruct *n1l = w.n1l(), *n1r = w.n1r();
     auto is = [&](const Lit &lit) { return spelled(l, r, w.t, lit); };
     auto next = [&](const Lit &lit) { return spelled(n1l, n1r, w.t, lit); };
@@ -227,7 +227,7 @@ int handle_into_and_onto(Rulix_This_Struct *self) {
     namespace L = et_prep::L::handle_into_and_onto;
     Proc p(self, {kPhrase});
     Ptr root(p);
-    Words w(p);
+    PrepWords w(p);
     auto verbBefore = [&](const Lit &first, int set) {
         return test(begins(w.wl(), first),
                     w.rootIn(w.p1l(), root, set),
@@ -253,7 +253,7 @@ int handle_like(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_prep::L::handle_like;
     Proc p(self, {kPhrase});
     Ptr pr(p, phrase_right), x(p), a(p), b(p);
-    Words w(p);
+    PrepWords w(p);
     VarStruct *n1l = w.n1l(), *n1r = w.n1r(), *p1l = w.p1l(), *p2l = w.p2l();
     // Leftward from x: one word that passes e; x := its left end.
     auto back = [&](auto e) { return seq(prevWord(x, a, b), e(a, b), set(x, a)); };
@@ -354,7 +354,7 @@ int handle_up_and_down(Rulix_This_Struct *self) {
     namespace F = et_prep::F::handle_up_and_down;
     Proc p(self, {kPhrase});
     Ptr root(p);
-    Words w(p);
+    PrepWords w(p);
     VarStruct *p1l = w.p1l(), *p1r = w.p1r(), *n1l = w.n1l(), *n1r = w.n1r();
     // setting up, putting up, cutting up, shutting up; make up.
     auto m1 = [&] {
@@ -409,7 +409,7 @@ int handle_out(Rulix_This_Struct *self) {
     namespace L = et_prep::L::handle_out;
     Proc p(self, {kPhrase});
     Ptr root(p);
-    Words w(p);
+    PrepWords w(p);
     VarStruct *p1l = w.p1l(), *n2l = w.n2l();
     return p.run(w.levels(),
                  test(no(w.is(L::out)), fail()),
@@ -428,7 +428,7 @@ int handle_prep_prep(Rulix_This_Struct *self) {
     namespace L = et_prep::L::handle_prep_prep;
     namespace F = et_prep::F::handle_prep_prep;
     Proc p(self, {kPhrase});
-    Words w(p);
+    PrepWords w(p);
     return p.run(w.levels(),
                  test(no(seq(at(w.wl(), cat(wc::prep), sub(wsub::non)),
                              at(w.n1l(), cat(wc::prep)),

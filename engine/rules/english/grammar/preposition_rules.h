@@ -29,12 +29,12 @@ using namespace english_phrase_stress;
 
 // The words of a rule, named as the rules name them, and the levels the
 // rules give (constants of the procedure, set by levels()).
-struct Words {
+struct PrepWords {
     RuleGlobals &g;
     rk::Ptr t, x;
     rk::Short v;
     Levels lv;
-    explicit Words(rk::Proc &p) : g(*ruleGlobals(p.self())), t(p), x(p), v(p), lv(p) {}
+    explicit PrepWords(rk::Proc &p) : g(*ruleGlobals(p.self())), t(p), x(p), v(p), lv(p) {}
     VarStruct *wl() const { return &g.word_left; }
     VarStruct *wr() const { return &g.word_right; }
     VarStruct *p1l() const { return &g.prev1_left; }

@@ -11,7 +11,7 @@ int handle_about(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_prep::L::handle_about;
     Proc p(self, {kPhrase});
     Ptr pr(p, phrase_right), root(p);
-    Words w(p);
+    PrepWords w(p);
     (void)pr;
     return p.run(w.levels(),
                  rootOf(w.p1r(), root),
@@ -48,7 +48,7 @@ int handle_on(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_prep::L::handle_on;
     Proc p(self, {kPhrase});
     Ptr pr(p, phrase_right), root1(p), root2(p);
-    Words w(p);
+    PrepWords w(p);
     // The verb before on heads its clause: the phrase begins at it, or at a
     // determiner, a noun or a subject before it (with or without a
     // determiner before that).
@@ -119,7 +119,7 @@ int handle_by(Rulix_This_Struct *self) {
     namespace L = et_prep::L::handle_by;
     Proc p(self, {kPhrase});
     Ptr root(p);
-    Words w(p);
+    PrepWords w(p);
     auto particleVerb = [&] {
         return seq(not_null(w.p1l()),
                    alt(w.boundary(w.wr()),
@@ -163,7 +163,7 @@ int handle_in(Rulix_This_Struct *self) {
     namespace L = et_prep::L::handle_in;
     Proc p(self, {kPhrase});
     Ptr root1(p), root2(p);
-    Words w(p);
+    PrepWords w(p);
     return p.run(w.levels(),
                  rootOf(w.p1r(), root1),
                  rootOf(w.p2r(), root2),
@@ -206,7 +206,7 @@ int handle_in(Rulix_This_Struct *self) {
 int handle_with(Rulix_This_Struct *self) {
     namespace L = et_prep::L::handle_with;
     Proc p(self, {kPhrase});
-    Words w(p);
+    PrepWords w(p);
     return p.run(w.levels(),
                  test(no(w.is(L::H0)), fail()),
                  // be with me: after be, not its clitic, before a final object.
