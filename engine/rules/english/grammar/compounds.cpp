@@ -217,7 +217,8 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
         // The words around the pair: W-2, W-3 before F, W+1 after S.
         test(prevWord(fl, w2l, w2r)),
         test(not_null(w2l), prevWord(w2l, w3l, w3r)),
-        test(next_token(sl, kWord, nullptr, sr), nextWord(sr, n1l, n1r)),
+        test(next_token(sl, kWord, nullptr, sr)),
+        test(nextWord(sr, n1l, n1r)),
         // Two capitalised words of a name stressed on the first (White House).
         test(capitalised(sl),
              capitalised(fl),
