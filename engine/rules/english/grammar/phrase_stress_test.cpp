@@ -192,12 +192,15 @@ TEST(PhraseStressBoundary, LevelsAtThePhrasesEnds) {
         {"it is not", "pro aux/be not", "-1 -1 -1", 2, "-1 -1 -1"},  // after be
         {"come back", "verb adv", "1 -1", 1, "1 1"},
         {"i saw them", "pro verb pro/obj", "-1 1 -2", 2, "-1 1 0"},
-        {"we met him and her", "pro verb pro/obj conj pro/obj", "-1 1 -2 -1 -2", 2,
+        {"we met him and her",
+         "pro verb pro/obj conj pro/obj",
+         "-1 1 -2 -1 -2",
+         2,
          "-1 1 0 -1 -2"},  // before a conjunction
         {"who is it for", "wh aux/be pro prep", "-1 -1 -2 -2", 3, "-1 -1 -2 -1"},
         {"to and from", "prep conj prep", "-2 -1 -2", 0, "-2 -1 -2"},  // to before and
-        {"a big one", "det adj noun", "-2 1 -1", 2, "-2 1 -1"},       // one, a noun
-        {"it is big", "pro aux adj", "-1 -1 1", 2, "-1 -1 1"},        // stressed: no change
+        {"a big one", "det adj noun", "-2 1 -1", 2, "-2 1 -1"},        // one, a noun
+        {"it is big", "pro aux adj", "-1 -1 1", 2, "-1 -1 1"},         // stressed: no change
     };
     for (const LevelCase &c : cases) {
         Tagged f(c.text, c.tags, c.levels);
@@ -231,7 +234,8 @@ TEST(PhraseStressDefaultCategories, SubjectOrObject) {
         Tagged f(c.text, c.tags, "");
         if (c.question) {
             RObj o = rxRightOf(f.rx, f.leftSync(0), stm::inton_phr);
-            rulixPutField(stm::inton_phr, fld::inton_phr::type, TFLDS(o), val::inton_phr_type::u_qm);
+            rulixPutField(
+                stm::inton_phr, fld::inton_phr::type, TFLDS(o), val::inton_phr_type::u_qm);
         }
         f.focus(c.word);
         EXPECT_EQ(assign_default_word_cats(f.rx, f.first()), c.result) << c.text;
