@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <rules_english/grammar.h>
+#include <rules_english/phrase_stress.h>
 
 #include "fixture_rig.h"
 
@@ -156,6 +157,22 @@ TEST(CompoundDestress, ChainOfCompounds) {
     EXPECT_EQ(level(f, 1), 0);
     EXPECT_EQ(level(f, 2), 0);
     EXPECT_EQ(univ::ptrOf(f.g().found_word_ptr), f.leftSync(0));
+}
+
+TEST(CompoundDestress, ThroughTheDriver) {
+    // The walk lowers the last two nouns and goes on before the first,
+    // which keeps its stress.
+    Fixture f("the forest fire engine came");
+    ASSERT_TRUE(f.phrase(0, 4));
+    const char *tags[] = {"det/def", "noun", "noun", "noun", "verb"};
+    for (size_t i = 0; i < 5; i++) {
+        f.tag(i, tags[i]);
+        f.set(i, fld::word::stress_level, i ? 1 : -2);
+    }
+    EXPECT_EQ(adjust_eng_word_stress(f.rx, f.left(0), f.right(4)), 0);
+    EXPECT_EQ(level(f, 1), 1);
+    EXPECT_EQ(level(f, 2), 0);
+    EXPECT_EQ(level(f, 3), 0);
 }
 
 TEST(CompoundDestress, OnePair) {
