@@ -168,15 +168,3 @@ int handle_phr_final_pronoun(Rulix_This_Struct *, VarStruct *) {
 int handle_as_is(Rulix_This_Struct *) {
     return 94;
 }
-
-// To be written in phrase_stress_driver.cpp:
-// the rhythm rules.
-int priority1_str_situation(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int phr_final_str_situation(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
-int priority2_str_situation(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
