@@ -11,9 +11,11 @@
 
 #include "et_cmpnd_literals.h"
 #include "phrase_rules.h"
+#include "phrase_stress_rules.h"
 
 using namespace rk;
 using namespace english_grammar;
+using english_phrase_stress::levelAt;
 using english_phrasing::at;
 using english_phrasing::begins;
 using english_phrasing::spelled;
