@@ -236,7 +236,8 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
              is_ge(v, 0),
              member(sl, stem, st::capital2),
              set(found, fl),
-             firstWordStress(),
+             // but High Street keeps the stress on Street.
+             alt(exactly(fl, fr, t, S::high), firstWordStress()),
              succeed()),
         // An ordinal before Street (Fifth Street).
         test(capitalised(sl),
