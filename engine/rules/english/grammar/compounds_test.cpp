@@ -220,6 +220,25 @@ TEST(CompoundDestress, OnePair) {
     f.current(1);
     VarStruct count = shortVar(0);
     EXPECT_EQ(compound_destress(f.rx, f.left(0), f.right(0), &count), 94);
+    // A fixed name applies to an unstressed second word too.
+    Fixture g("ice cream");
+    g.set(0, fld::word::stress_level, 1);
+    g.set(1, fld::word::stress_level, 0);
+    g.current(1);
+    VarStruct n = shortVar(0);
+    EXPECT_EQ(compound_destress(g.rx, g.left(0), g.right(0), &n), 0);
+    EXPECT_EQ(n.sval, 1);
+    EXPECT_EQ(level(g, 1), 1);
+}
+
+TEST(CompoundSetsLookup, AStemWhoseSIsNoPluralEndsTheLookup) {
+    // news: its s morph stripped leaves new, in sg_only, so neither
+    // business2 (news) nor the tagged compound hard news is reached.
+    Fixture f("hard news");
+    f.analyse(1);
+    VarStruct flag = shortVar(0);
+    EXPECT_EQ(compound_sets_lookup(f.rx, f.left(0), f.right(0), f.left(1), f.right(1), &flag), 94);
+    EXPECT_EQ(flag.sval, 0);
 }
 
 TEST(CompoundDestress, LogInMakesTheFirstWordTheVerb) {
