@@ -138,10 +138,13 @@ def noun_lemmas(wn, pos):
 
 
 def variants(w):
-    out = {w, w + "s"}
+    """W, its plural and, for a W in -s, the singular (drugs: drug); no plural of a
+    plural nor a singular of business."""
+    if w.endswith("ss"):
+        return {w}
     if w.endswith("s"):
-        out.add(w[:-1])
-    return out
+        return {w, w[:-1]}
+    return {w, w + "s"}
 
 
 def make_sets(ranked, names, unseen, dropped):

@@ -11,9 +11,11 @@
 
 #include "et_cmpnd_literals.h"
 #include "phrase_rules.h"
+#include "phrase_stress_rules.h"
 
 using namespace rk;
 using namespace english_grammar;
+using english_phrase_stress::levelAt;
 using english_phrasing::at;
 using english_phrasing::begins;
 using english_phrasing::spelled;
@@ -217,7 +219,8 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
         // The words around the pair: W-2, W-3 before F, W+1 after S.
         test(prevWord(fl, w2l, w2r)),
         test(not_null(w2l), prevWord(w2l, w3l, w3r)),
-        test(next_token(sl, kWord, nullptr, sr), nextWord(sr, n1l, n1r)),
+        test(next_token(sl, kWord, nullptr, sr)),
+        test(nextWord(sr, n1l, n1r)),
         // Two capitalised words of a name stressed on the first (White House).
         test(capitalised(sl),
              capitalised(fl),
@@ -233,7 +236,8 @@ int special_compounds(Rulix_This_Struct *self, VarStruct *f_left, VarStruct *f_r
              is_ge(v, 0),
              member(sl, stem, st::capital2),
              set(found, fl),
-             firstWordStress(),
+             // but High Street keeps the stress on Street.
+             alt(exactly(fl, fr, t, S::high), firstWordStress()),
              succeed()),
         // An ordinal before Street (Fifth Street).
         test(capitalised(sl),

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <rules_english/grammar.h>
+#include <rules_english/phrase_stress.h>
 
 #include "fixture_rig.h"
 
@@ -94,6 +95,18 @@ TEST(CompoundSetsLookup, OrderOfTheTests) {
         {"glorp school", 0, 0},  // school2 ends the lookup with the flag as it was
         {"sales tax", 0, 1},     // a plural first word by the exceptions
         {"glorp blorp", 94, 0},  // nothing knows the pair
+        // The set pairs' own tests of the first word.
+        {"chemical process", 0, 0},  // plant2 and plant1, but a chemical process
+        {"chemical plant", 0, 1},
+        {"garden drugs", 0, 1},      // drugs2 after a plant word
+        {"head office", 0, 1},       // business2: office after head
+        {"glorp office", 0, 0},      // office alone: the pair ends the lookup
+        {"double agent", 0, 1},      // business2: agent after a date1 word
+        {"farm diseases", 0, 1},     // disease2: after an animal1 word
+        {"farm disease", 0, 0},      // plant2 holds disease: it ends the lookup
+        {"fish oil", 0, 1},          // animal2: oil after a tank1 word
+        {"music psychology", 0, 1},  // animal2: after lover1
+        {"glorp psychology", 0, 0},
     };
     for (const Case &c : cases) {
         Fixture f(c.text);
@@ -108,6 +121,14 @@ TEST(CompoundSetsLookup, OrderOfTheTests) {
     VarStruct flag = shortVar(0);
     EXPECT_EQ(noun_cmpnd1(f.rx, f.left(0), f.right(0), f.left(1), f.right(1), &flag), 0);
     EXPECT_EQ(flag.sval, 1);
+}
+
+TEST(CompoundSetsLookup, DrugsAfterAPlantWordIsTheNoun) {
+    Fixture f("garden drugs");
+    f.tag(1, "verb");
+    VarStruct flag = shortVar(0);
+    EXPECT_EQ(compound_sets_lookup(f.rx, f.left(0), f.right(0), f.left(1), f.right(1), &flag), 0);
+    EXPECT_EQ(f.field(1, fld::word::category), val::word_category::noun);
 }
 
 TEST(CompoundSetsLookup, AmericanCompoundsOnlyUnderGeneralAmerican) {
@@ -138,6 +159,22 @@ TEST(CompoundDestress, ChainOfCompounds) {
     EXPECT_EQ(univ::ptrOf(f.g().found_word_ptr), f.leftSync(0));
 }
 
+TEST(CompoundDestress, ThroughTheDriver) {
+    // The walk lowers the last two nouns and goes on before the first,
+    // which keeps its stress.
+    Fixture f("the forest fire engine came");
+    ASSERT_TRUE(f.phrase(0, 4));
+    const char *tags[] = {"det/def", "noun", "noun", "noun", "verb"};
+    for (size_t i = 0; i < 5; i++) {
+        f.tag(i, tags[i]);
+        f.set(i, fld::word::stress_level, i ? 1 : -2);
+    }
+    EXPECT_EQ(adjust_eng_word_stress(f.rx, f.left(0), f.right(4)), 0);
+    EXPECT_EQ(level(f, 1), 1);
+    EXPECT_EQ(level(f, 2), 0);
+    EXPECT_EQ(level(f, 3), 0);
+}
+
 TEST(CompoundDestress, OnePair) {
     struct Case {
         const char *text;
@@ -155,6 +192,14 @@ TEST(CompoundDestress, OnePair) {
         {"stand-by", 1, true, 0, {1, 0}},       // joined: by
         {"stand-bys", 1, true, 0, {1, 0}},
         {"stand bys", 1, true, 94, {1, 1}},  // not joined
+        {"e-mail", 1, true, 0, {1, 0}},      // e- takes the stress
+        {"child-like", 1, true, 0, {1, 0}},  // suffix-like words after the hyphen
+        {"clock-wise", 1, true, 0, {1, 0}},
+        {"two-fold", 1, true, 0, {1, 0}},
+        {"water-proofed", 1, true, 0, {1, 0}},
+        {"child like", 1, true, 94, {1, 1}},     // not joined
+        {"fire engine'll", 1, true, 0, {1, 0}},  // a contraction: looked up by the stem
+        {"fire engine've", 1, true, 0, {1, 0}},
     };
     for (const Case &c : cases) {
         Fixture f(c.text);
@@ -175,6 +220,45 @@ TEST(CompoundDestress, OnePair) {
     f.current(1);
     VarStruct count = shortVar(0);
     EXPECT_EQ(compound_destress(f.rx, f.left(0), f.right(0), &count), 94);
+    // A fixed name applies to an unstressed second word too.
+    Fixture g("ice cream");
+    g.set(0, fld::word::stress_level, 1);
+    g.set(1, fld::word::stress_level, 0);
+    g.current(1);
+    VarStruct n = shortVar(0);
+    EXPECT_EQ(compound_destress(g.rx, g.left(0), g.right(0), &n), 0);
+    EXPECT_EQ(n.sval, 1);
+    EXPECT_EQ(level(g, 1), 1);
+}
+
+TEST(CompoundSetsLookup, AStemWhoseSIsNoPluralEndsTheLookup) {
+    // news: its s morph stripped leaves new, in sg_only, so neither
+    // business2 (news) nor the tagged compound hard news is reached.
+    Fixture f("hard news");
+    f.analyse(1);
+    VarStruct flag = shortVar(0);
+    EXPECT_EQ(compound_sets_lookup(f.rx, f.left(0), f.right(0), f.left(1), f.right(1), &flag), 94);
+    EXPECT_EQ(flag.sval, 0);
+}
+
+TEST(CompoundDestress, LogInMakesTheFirstWordTheVerb) {
+    struct Case {
+        const char *text;
+        const char *category;  // of the first word after
+    } cases[] = {{"log-in", "verb"}, {"log-on", "verb"}, {"sign-in", "noun"}};
+    for (const Case &c : cases) {
+        Fixture f(c.text);
+        stressAll(f, 2);
+        f.tag(0, "noun");
+        f.tag(1, "prep");
+        f.current(1);
+        VarStruct count = shortVar(0);
+        EXPECT_EQ(compound_destress(f.rx, f.left(0), f.right(0), &count), 0) << c.text;
+        EXPECT_EQ(level(f, 1), 0) << c.text;
+        EXPECT_EQ(f.field(0, fld::word::category),
+                  chartValueIndex(stm::word, fld::word::category, c.category))
+            << c.text;
+    }
 }
 
 TEST(SpecialCompounds, OneCasePerRule) {
@@ -184,15 +268,15 @@ TEST(SpecialCompounds, OneCasePerRule) {
         std::vector<int> levels;
         bool found;  // found_word_ptr at the first word
     } cases[] = {
-        {"White House", 0, {1, 0}, true},     // capitalised, a two-word name
-        {"Fifth Street", 0, {1, 0}, false},   // an ordinal before Street
-        {"fifth street", 94, {1, 1}, false},  // not capitalised
-        {"ice cream", 0, {1, 1}, true},       // both keep the stress
-        {"apple pie", 0, {1, 1}, true},       // left as it is
-        {"Mr Smith", 0, {-1, 1}, true},       // a title
-        {"so-called", 0, {1, 0}, true},       // joined
+        {"White House", 0, {1, 0}, true},    // capitalised, a two-word name
+        {"Fifth Street", 0, {1, 0}, false},  // an ordinal before Street
+        {"fifth street", 94, {1, 1}, true},  // not capitalised; the pair alone
+        {"ice cream", 0, {1, 1}, true},      // both keep the stress
+        {"apple pie", 0, {1, 1}, true},      // left as it is
+        {"Mr Smith", 0, {-1, 1}, true},      // a title
+        {"so-called", 0, {1, 0}, true},      // joined
         {"so called", 0, {0, 1}, true},
-        {"glorp blorp", 94, {1, 1}, false},
+        {"glorp blorp", 94, {1, 1}, true},  // no case, but the pair alone settles F
     };
     for (const Case &c : cases) {
         Fixture f(c.text);
@@ -203,6 +287,102 @@ TEST(SpecialCompounds, OneCasePerRule) {
             EXPECT_EQ(level(f, i), c.levels[i]) << c.text << " word " << i;
         EXPECT_EQ(univ::ptrOf(f.g().found_word_ptr) == f.leftSync(0), c.found) << c.text;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// special_compounds on a pair inside a longer sentence: F and S by index,
+// found_word_ptr set at S beforehand (-1: it stays there).
+struct NameCase {
+    const char *text;
+    size_t first;
+    int result;
+    std::vector<int> levels;
+    int found;
+};
+
+void checkNames(const std::vector<NameCase> &cases, bool phrase) {
+    for (const NameCase &c : cases) {
+        Fixture f(c.text);
+        const size_t n = c.levels.size(), s = c.first + 1;
+        ASSERT_EQ(f.words.size(), n) << c.text;
+        if (phrase) {
+            ASSERT_TRUE(f.phrase(0, n - 1));
+        }
+        for (size_t i = 0; i < n; i++) {
+            const std::string w =
+                f.text.substr(f.spans[i].first, f.spans[i].second - f.spans[i].first);
+            f.set(i, fld::word::stress_level, 1);
+            if (w == "the") f.tag(i, "det/def");
+            if (w == "for") f.tag(i, "prep");
+            if (w == "to") f.tag(i, "prep/inf");
+            if (w == "them") f.tag(i, "pro/obj");
+            if (w == "the" || w == "to" || w == "for") f.set(i, fld::word::stress_level, 0);
+        }
+        univ::setPtr(f.rx, f.g().found_word_ptr, f.leftSync(s));
+        EXPECT_EQ(special_compounds(f.rx, f.left(c.first), f.right(c.first), f.left(s), f.right(s)),
+                  c.result)
+            << c.text;
+        for (size_t i = 0; i < n; i++)
+            EXPECT_EQ(level(f, i), c.levels[i]) << c.text << " word " << i;
+        const size_t found = c.found < 0 ? s : static_cast<size_t>(c.found);
+        EXPECT_EQ(univ::ptrOf(f.g().found_word_ptr), f.leftSync(found)) << c.text;
+    }
+}
+
+TEST(SpecialCompounds, NamesAndFixedPhrases) {
+    checkNames(
+        {
+            // The last of three capitalised words; lower case is no name.
+            {"the Empire State Building", 2, 0, {0, 1, 1, 0}, 1},
+            {"the World Trade Center", 2, 0, {0, 1, 1, 0}, 1},
+            {"the empire state building", 2, 94, {0, 1, 1, 1}, -1},
+            // A building after a stressed capitalised name.
+            {"the Chrysler Building", 1, 0, {0, 1, 0}, 1},
+            // A name before Street, but not High Street.
+            {"on Main Street", 1, 0, {1, 1, 0}, 1},
+            {"on High Street", 1, 0, {1, 1, 1}, 1},
+            // A river after its name and an article, not after a state's.
+            {"the Hudson River", 1, 0, {0, 1, 0}, -1},
+            {"the Red River Valley", 1, 0, {0, 0, 1, 1}, 1},
+            {"the Missouri River", 1, 94, {0, 1, 1}, -1},
+            // Two words alone are a phrase of their own: F is settled.
+            {"Hudson River", 0, 94, {1, 1}, 0},
+            // The stress on the second word, over a capitalised word before.
+            {"New York", 0, 0, {0, 1}, 0},
+            {"East New York", 1, 0, {0, 0, 1}, 0},
+            {"new york", 0, 94, {1, 1}, 0},
+            {"hot dog", 0, 0, {1, 0}, 0},
+            // Idioms after the article only.
+            {"the fast lane", 1, 0, {0, 1, 0}, 0},
+            {"fast lane", 0, 94, {1, 1}, 0},
+            {"ice cream cone", 1, 0, {1, 1, 0}, -1},
+            {"that kind of thing", 2, 0, {1, 1, 0, 0}, 1},
+            // thank you before very, after no or oh, and alone.
+            {"thank you very much", 0, 0, {0, 0, 1, 1}, 0},
+            {"no thank you", 1, 0, {1, 0, 1}, 0},
+            {"oh thank you", 1, 0, {0, 0, 1}, 0},
+            {"thank you", 0, 0, {1, 0}, 0},
+        },
+        false);
+}
+
+TEST(SpecialCompounds, APhraseOfTwoWords) {
+    // The pair alone in its phrase (or after a preposition that begins
+    // it): F is settled even when no sub-case applies.
+    checkNames(
+        {
+            {"for them", 0, 0, {0, 1}, 0},
+            {"for home", 0, 0, {0, 1}, 0},
+            {"bless you", 0, 0, {1, 0}, 0},
+            {"to bless you", 1, 94, {0, 1, 1}, 1},
+            {"big dogs", 0, 94, {1, 1}, 0},
+        },
+        true);
+    // Not alone in the phrase: nothing, found_word_ptr untouched.
+    checkNames({{"big dogs bark", 0, 94, {1, 1, 1}, -1}}, true);
 }
 
 }  // namespace

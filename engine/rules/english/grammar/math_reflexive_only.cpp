@@ -12,9 +12,11 @@
 
 #include "et_mrefl_literals.h"
 #include "phrase_rules.h"
+#include "phrase_stress_rules.h"
 
 using namespace rk;
 using namespace english_grammar;
+using english_phrase_stress::levelAt;
 using english_phrasing::at;
 using english_phrasing::begins;
 using english_phrasing::inSet;
@@ -97,6 +99,7 @@ int handle_reflexive_pronouns(Rulix_This_Struct *self, VarStruct * /*before_v*/,
                       prevWord(a, c, d),
                       at(c, sub(wsub::coord)),
                       set(found, c),
+                      not_null(rr),
                       atBoundary(rr, t),
                       succeed()),
                  // A verb that takes a reflexive (she hurt herself), or to with more
@@ -148,7 +151,7 @@ int destress_short_verbs(Rulix_This_Struct *self, VarStruct *phrase_right) {
               *n1r = &g.next1_right, *found = &g.found_word_ptr;
     auto below1 = [&](VarStruct *l) { return seq(levelAt(l, v), is_lt(v, 1)); };
     auto endsPhrase = [&] { return atBoundary(wr, t); };
-    auto atP = [&] { return same_position(wr, pr, kWord); };
+    auto atP = [&] { return seq(not_null(pr), same_position(wr, pr, kWord)); };
     auto head = [&](auto... tests) { return seq(not_null(hl), scan_from(hl, kWord), tests...); };
     auto modal = [&] {
         return head(alt(seq(sub(wsub::modal), no(contr(wk::auxil))), contr(wk::negat)));

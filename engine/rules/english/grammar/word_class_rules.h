@@ -90,11 +90,6 @@ inline auto morphAfter(VarStruct *l, int type) {
     return rk::seq(rk::scan_from(l, kMorph), rk::field_is(kMorph, fld::morph::type, type));
 }
 
-// v := the stress level of the word that begins at l (null: none, fails).
-inline auto levelAt(VarStruct *l, VarStruct *v) {
-    return rk::seq(rk::not_null(l), rk::field_at(l, kWord, fld::word::stress_level, v));
-}
-
 // A phrase boundary at p, across the gap on the word stream (t: a copy).
 inline auto atBoundary(VarStruct *p, VarStruct *t) {
     return rk::seq(rk::set(t, p), rk::position_sync(t, kWord, kPhrase));
