@@ -12,6 +12,7 @@
 #include <rules_english/grammar.h>
 #include <rules_english/lexicon.h>
 #include <rules_english/normalisation.h>
+#include <rules_english/phrase_stress.h>
 #include <rules_english/procedures.h>
 #include <rules_universal/front_procs.h>
 #include <rules_universal/phrasing_procs.h>
@@ -257,8 +258,7 @@ constexpr RulePlugins makeModuleTable() {
     t.service[svc::eng_hyphenated_word] = plug<&eng_hyphenated_word>;
     // English phrasing: the commas that make no break, the breaks inside a
     // stretch, the continuation commas, the question types, the phrases
-    // after a comma (adjust_eng_word_stress stays empty until the English
-    // phrase stress).
+    // after a comma, and the phrase stress of each English phrase.
     t.hook[hook::lang_non_phrasal_comma].eng = plug<&eng_non_phrasal_comma>;
     t.hook[hook::find_lang_obligatory_phrase].eng = plug<&find_eng_obligatory_phrase>;
     t.hook[hook::find_lang_potential_phrase].eng = plug<&find_eng_potential_phrase_hook>;
@@ -267,6 +267,7 @@ constexpr RulePlugins makeModuleTable() {
     t.hook[hook::isitAlt].eng = plug<&isit_eng_Alt>;
     t.service[svc::eng_post_comma_phrase] = plug<&eng_post_comma_phrase>;
     t.service[svc::eng_said_phrase] = plug<&eng_said_phrase>;
+    t.service[svc::adjust_eng_word_stress] = plug<&adjust_eng_word_stress>;
     return t;
 }
 

@@ -149,8 +149,8 @@ TEST(ModulePlugins, TheEnglishConsonantValuesAreFilled) {
         EXPECT_NE(t->service[s], nullptr) << s;
 }
 
-// English phrasing: the comma, break and question hooks and the two
-// post-comma services; the phrase stress stays empty.
+// English phrasing: the comma, break and question hooks, the two
+// post-comma services and the phrase stress.
 TEST(ModulePlugins, TheEnglishPhrasingIsFilled) {
     const RulePlugins *t = modulePlugins();
     for (int h : {hook::lang_non_phrasal_comma,
@@ -162,5 +162,5 @@ TEST(ModulePlugins, TheEnglishPhrasingIsFilled) {
         EXPECT_NE(t->hook[h].eng, nullptr) << h;
     EXPECT_NE(t->service[svc::eng_post_comma_phrase], nullptr);
     EXPECT_NE(t->service[svc::eng_said_phrase], nullptr);
-    EXPECT_EQ(t->service[svc::adjust_eng_word_stress], nullptr);
+    EXPECT_NE(t->service[svc::adjust_eng_word_stress], nullptr);
 }

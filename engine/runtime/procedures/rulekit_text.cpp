@@ -182,5 +182,14 @@ int firstProc(Self *self, const ProcRow *rows, int n, int restarts, VarStruct *a
     return 1;
 }
 
+int firstCall(Self *self, const CallRow *rows, int n, VarStruct *const *slots, VarStruct *row) {
+    for (int i = 0; i < n; i++) {
+        if (!rows[i].call || rows[i].call(self, slots) != 0) continue;
+        if (row) assignShort(self, row, static_cast<int16_t>(i), true);
+        return 0;
+    }
+    return 1;
+}
+
 }  // namespace detail
 }  // namespace rk

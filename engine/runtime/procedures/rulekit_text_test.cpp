@@ -205,6 +205,50 @@ int restarting(Rulix_This_Struct *, VarStruct *) {
 }
 }  // namespace
 
+namespace {
+// Procedures of different argument lists for the call-row table: each
+// notes which slot it was given.
+VarStruct *g_seen[2];
+int noArgsFails(Rulix_This_Struct *) {
+    ++g_tries;
+    return 94;
+}
+int secondSlotFails(Rulix_This_Struct *, VarStruct *a) {
+    ++g_tries;
+    g_seen[0] = a;
+    return 94;
+}
+int slotsTwoOneHold(Rulix_This_Struct *, VarStruct *a, VarStruct *b) {
+    ++g_tries;
+    g_seen[0] = a;
+    g_seen[1] = b;
+    return 0;
+}
+}  // namespace
+
+// The first row that succeeds ends the table, each row called with the
+// slots it names; an empty row fails; no row holding fails the element.
+TEST(RuleKitText, TheCallRowTable) {
+    Text t;
+    const CallRow rows[] = {call_row<noArgsFails>("none"),
+                            {"empty", nullptr},
+                            call_row<secondSlotFails, 1>("one"),
+                            call_row<slotsTwoOneHold, 2, 0>("two"),
+                            call_row<noArgsFails>("after")};
+    VarStruct s0 = at(t.in[0]), s1 = at(t.in[1]), s2 = at(t.in[2]);
+    VarStruct *slots[] = {&s0, &s1, &s2};
+    g_tries = 0;
+    Proc p(t.rx, {});
+    Short row(p);
+    EXPECT_EQ(p.run(test(first_call(rows, slots, row), is_eq(row, 3)), succeed()), 0);
+    EXPECT_EQ(g_tries, 3);
+    EXPECT_EQ(g_seen[0], &s2);
+    EXPECT_EQ(g_seen[1], &s0);
+    const CallRow none[] = {call_row<noArgsFails>("none"), {"empty", nullptr}};
+    Proc q(t.rx, {});
+    EXPECT_EQ(q.run(test(first_call(none, slots), succeed()), fail()), 94);
+}
+
 TEST(RuleKitText, OnceMustAndTheProcedureTable) {
     Text t;
     const CharSet letters{ch('a'), ch('b')};

@@ -266,6 +266,32 @@ auto first_proc(const ProcRow (&rows)[N], int restarts, VarStruct *a, VarStruct 
              row);
 }
 
+// ---- a first-match table of procedures of their own arguments ----------
+
+// One row of a table of procedures whose argument lists differ: the
+// procedure is called with the slots of the table's argument list that the
+// row names, in that order (call_row<proc, slot...>("name")). A row with no
+// procedure fails.
+struct CallRow {
+    const char *name;
+    int (*call)(Self *, VarStruct *const *slots);
+};
+template <auto Fn, int... Slot>
+constexpr CallRow call_row(const char *name) {
+    return {name, [](Self *self, VarStruct *const *slots) { return Fn(self, slots[Slot]...); }};
+}
+namespace detail {
+int firstCall(Self *self, const CallRow *rows, int n, VarStruct *const *slots, VarStruct *row);
+}
+// The rows are tried in order, each with its slots of `slots`; the first
+// that succeeds ends the table (row := its index, when given). Fails when
+// none does. What a failing row marked stays.
+template <size_t N>
+auto first_call(const CallRow (&rows)[N], VarStruct *const *slots, VarStruct *row = nullptr) {
+    return T(
+        detail::firstCall, static_cast<const CallRow *>(rows), static_cast<int>(N), slots, row);
+}
+
 }  // namespace rk
 
 #endif

@@ -1,0 +1,180 @@
+// The English phrase stress: the driver walks the words of one phrase from
+// the last to the first and, for each, runs two preparatory rules, then
+// compound stress, the prepositions, and a chain of handlers (one for the
+// stressed words and numbers, one for the rest) whose first success ends
+// the word's work. Then the rhythm rules raise a word where too many
+// unstressed ones stand together.
+#include <rules_universal/procedures.h>
+
+#include "et_pstr_literals.h"
+#include "phrase_stress_rules.h"
+
+using namespace rk;
+using namespace english_phrase_stress;
+
+namespace {
+
+// The argument slots of the handler tables: the phrase's ends and the
+// current word's and its neighbours' variables, as the handlers take them.
+enum Slot { kPhraseLeft, kPhraseRight, kPrev2L, kPrev1L, kPrev1R, kWordL, kWordR, kNext1R, kSlots };
+
+// The handlers for a stressed word or a number, tried in order.
+constexpr CallRow kStressedChain[] = {
+    call_row<handle_math_words>("handle_math_words"),
+    call_row<handle_reflexive_pronouns, kPrev2L, kPrev1L, kPrev1R, kWordL, kWordR, kNext1R>(
+        "handle_reflexive_pronouns"),
+    call_row<handle_only>("handle_only"),
+    call_row<handle_time_adverbials, kPhraseLeft>("handle_time_adverbials"),
+    call_row<handle_short_verbs, kPhraseRight>("handle_short_verbs"),
+    call_row<handle_either_or>("handle_either_or"),
+    call_row<handle_named>("handle_named"),
+    call_row<handle_so_forth>("handle_so_forth"),
+    call_row<handle_things, kPhraseRight>("handle_things"),
+    call_row<handle_of_mine>("handle_of_mine"),
+    call_row<handle_titles>("handle_titles"),
+    call_row<handle_matter>("handle_matter"),
+    call_row<handle_wait_a_minute>("handle_wait_a_minute"),
+    call_row<handle_dont_feel_well>("handle_dont_feel_well"),
+    call_row<handle_that_way>("handle_that_way"),
+    call_row<handle_at_least>("handle_at_least"),
+    call_row<handle_each_other>("handle_each_other"),
+};
+
+// The handlers for an unstressed word, tried in order.
+constexpr CallRow kUnstressedChain[] = {
+    call_row<handle_this_and_that>("handle_this_and_that"),
+    call_row<handle_non_reduction_of_preps, kPhraseLeft, kPhraseRight, kWordL, kWordR>(
+        "handle_non_reduction_of_preps"),
+    call_row<handle_now_and_then, kPhraseLeft, kPhraseRight>("handle_now_and_then"),
+    call_row<handle_this_one>("handle_this_one"),
+    call_row<handle_phr_initial_funct_wds, kPhraseLeft>("handle_phr_initial_funct_wds"),
+    call_row<handle_phr_initial_wh, kPhraseLeft>("handle_phr_initial_wh"),
+    call_row<handle_modal_negat, kPhraseLeft>("handle_modal_negat"),
+    call_row<handle_aux_aux>("handle_aux_aux"),
+    call_row<handle_get>("handle_get"),
+    call_row<handle_quant, kPhraseLeft, kPhraseRight>("handle_quant"),
+    call_row<handle_do_words, kPhraseLeft, kPhraseRight>("handle_do_words"),
+    call_row<handle_just>("handle_just"),
+    call_row<handle_here_and_there, kPhraseRight>("handle_here_and_there"),
+    call_row<handle_stressed_pronouns>("handle_stressed_pronouns"),
+    call_row<handle_pro2_cases, kPhraseRight>("handle_pro2_cases"),
+    call_row<handle_so_and_too>("handle_so_and_too"),
+    call_row<handle_since>("handle_since"),
+    call_row<handle_dem, kPhraseLeft>("handle_dem"),
+    call_row<handle_modal_prep>("handle_modal_prep"),
+    call_row<handle_always_and_never>("handle_always_and_never"),
+    call_row<handle_better_than, kPhraseRight>("handle_better_than"),
+    call_row<handle_like_this>("handle_like_this"),
+    call_row<handle_not_this>("handle_not_this"),
+    call_row<handle_is_comma, kPhraseLeft, kPhraseRight>("handle_is_comma"),
+    call_row<handle_phr_final_modal, kPhraseRight>("handle_phr_final_modal"),
+    call_row<handle_phr_final_infinitive>("handle_phr_final_infinitive"),
+    call_row<handle_have_been, kPhraseLeft, kPhraseRight>("handle_have_been"),
+    call_row<handle_tag_questions, kPhraseLeft, kPhraseRight>("handle_tag_questions"),
+    call_row<handle_phr_final_pronoun_be, kPhraseLeft, kPhraseRight>("handle_phr_final_pronoun_be"),
+    call_row<handle_wh_phr_final_aux, kPhraseRight>("handle_wh_phr_final_aux"),
+    call_row<handle_phr_final_be>("handle_phr_final_be"),
+    call_row<handle_not_me>("handle_not_me"),
+    call_row<handle_phr_final_pronoun, kPhraseLeft>("handle_phr_final_pronoun"),
+    call_row<handle_as_is>("handle_as_is"),
+};
+
+// The rules for the current word W once the preparatory rules ran: a
+// user's stress mark leaves it alone; a compound, or a preposition that is
+// not the infinitive marker, ends its work; else the chain of its level.
+// Always succeeds.
+int word_stress_chain(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr pl(p, phrase_left), pr(p, phrase_right);
+    Short count(p), v(p);
+    VarStruct *wl = &g.word_left;
+    VarStruct *const slots[kSlots] = {
+        pl, pr, &g.prev2_left, &g.prev1_left, &g.prev1_right, wl, &g.word_right, &g.next1_right};
+    return p.run(test(userStressAt(wl), succeed()),
+                 action(put_i(count, 0)),
+                 test(call(compound_destress, &g.prev1_left, &g.prev1_right, count),
+                      is_gt(count, 0),
+                      succeed()),
+                 test(at(wl, cat(wc::prep), no(sub(wsub::inf))),
+                      call_ignoring(prepositions_vs_particles, pl, pr),
+                      succeed()),
+                 test(alt(stressedAt(wl, v), at(wl, sub(wsub::num))),
+                      opt(first_call(kStressedChain, slots)),
+                      succeed()),
+                 action(opt(first_call(kUnstressedChain, slots)), succeed()));
+}
+
+}  // namespace
+
+int adjust_eng_word_stress(Rulix_This_Struct *self, VarStruct *phrase_left,
+                           VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr pl(p, phrase_left), pr(p, phrase_right), walk(p), stop(p), next(p), a(p), b(p), was(p);
+    Short three(p);
+    VarStruct *wl = &g.word_left, *wr = &g.word_right, *found = &g.found_word_ptr;
+    return p.run(
+        action(call_ignoring(have_words, pl, pr), put_i(three, 3)),
+        // The walk ends at the end of whatever stands before the phrase's
+        // first word; it starts at the end of its last word.
+        action(alt(end_at_or_before(pl, kWord, stop), put(stop, pl))),
+        action(alt(end_at_or_before(pr, kWord, walk), put_null(walk))),
+        while_(seq(not_null(walk), left_of(stop, walk, kWord)),
+               action(put(wr, walk),
+                      alt(token_left_of(walk, kWord, wl), put(wl, walk)),
+                      call_ignoring(set_adjacent_word_ptrs, three, three),
+                      put(found, wl),
+                      call_ignoring(assign_default_word_cats, pl),
+                      call_ignoring(stress_at_phr_boundary, pl, pr),
+                      call_ignoring(word_stress_chain, pl, pr)),
+               // On left of the word found_word_ptr names (a position inside
+               // a word counts as that word's left end); a position not left
+               // of W counts as W's left end, so the walk always moves on.
+               action(put(next, found),
+                      alt(seq(not_null(next), left_of(next, walk, kWord)), put(next, wl)),
+                      alt(end_at_or_before(next, kWord, walk), put_null(walk)),
+                      alt(seq(not_null(walk), left_of(walk, next, kWord)), put_null(walk)))),
+        action(call_ignoring(phr_final_str_situation, pr), put(a, pl), put(b, pr)),
+        // Each pass moves the start on, or ends the loop.
+        while_(not_equal(a, b),
+               action(put(was, a),
+                      call_ignoring(priority2_str_situation, a, b),
+                      alt(left_of(was, a, kWord), put(a, b)))),
+        action(call_ignoring(init_word_ptrs), succeed()));
+}
+
+int assign_default_word_cats(Rulix_This_Struct *self, VarStruct *phrase_left) {
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr pl(p, phrase_left), t(p), l1(p), r1(p), l2(p), r2(p), before(p), pe(p);
+    VarStruct *wl = &g.word_left, *wr = &g.word_right;
+    auto subj = [&] { return seq(markOn(wl, wr, fld::word::subcat, wsub::subj), succeed()); };
+    // The phrase is a question: the type of the phrase token at its left end.
+    auto question = [&] {
+        return seq(scan_from(pl, kPhrase),
+                   alt(field_is(kPhrase, fld::inton_phr::type, val::inton_phr_type::u_qm),
+                       field_is(kPhrase, fld::inton_phr::type, val::inton_phr_type::u_qm_qm)));
+    };
+    return p.run(
+        test(no(at(wl, sub(wsub::subj_obj))),
+             at(wl, cat(wc::noun_adj)),
+             markOn(wl, wr, fld::word::category, wc::adj)),
+        test(no(at(wl, sub(wsub::subj_obj))), succeed()),
+        action(alt(prevWord(wl, l1, r1), seq(put_null(l1), put_null(r1))),
+               alt(nextWord(wr, l2, r2), seq(put_null(l2), put_null(r2)))),
+        test(at(l1, sub(wsub::be)), subj()),
+        test(same_position(wl, &g.sentence_start, kWord), subj()),
+        test(at(l1, alt(sub(wsub::than), sub(wsub::as), cat(wc::verb), sub(wsub::does))),
+             at(l2, cat(wc::verb)),
+             subj()),
+        test(at(l1, cat(wc::aux), no(contr(wk::auxil))),
+             alt(atBoundary(l1, t), seq(prevWord(l1, before, pe), at(before, cat(wc::conj)))),
+             question(),
+             subj()),
+        test(atBoundary(wr, t),
+             no(question()),
+             markOn(wl, wr, fld::word::subcat, wsub::obj),
+             succeed()),
+        action(fail()));
+}
