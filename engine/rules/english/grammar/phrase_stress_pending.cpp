@@ -124,63 +124,6 @@ int handle_pro2_cases(Rulix_This_Struct *, VarStruct *) {
 
 // To be written in phrase_final.cpp:
 // so, too, since, demonstratives, phrase-final words.
-int handle_so_and_too(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_since(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_modal_prep(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_always_and_never(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_dem(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
-int handle_like_this(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_not_this(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_better_than(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
-int handle_is_comma(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int handle_phr_final_modal(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
-int handle_phr_final_infinitive(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_have_been(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int handle_tag_questions(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int handle_phr_final_pronoun_be(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int handle_wh_phr_final_aux(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
-int handle_phr_final_be(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_not_me(Rulix_This_Struct *) {
-    return 94;
-}
-int handle_phr_final_pronoun(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
-int handle_as_is(Rulix_This_Struct *) {
-    return 94;
-}
 
 // To be written in phrase_stress_driver.cpp:
 // the boundary rule, the have words and the rhythm rules.
