@@ -33,14 +33,18 @@ auto beforeOptionalHave(Words &w, VarStruct *xl, VarStruct *xr, VarStruct *hr, V
 }  // namespace
 
 int handle_tag_questions(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+    namespace L = et_pfin::L::handle_tag_questions;
     Proc p(self, {kPhrase});
     Words w(*ruleGlobals(self));
-    Ptr pl(p, phrase_left), pr(p, phrase_right), al(p), ar(p);
+    Ptr pl(p, phrase_left), pr(p, phrase_right), al(p), ar(p), x(p), t(p);
     Short s(p);
     (void)pl;
     (void)pr;
-    // isn't it?, can you?: the auxiliary of a two-word tag.
-    return p.run(test(at(w.wl, cat(wc::aux), no(contr(wk::auxil))),
+    // isn't it?, can you?: the auxiliary of a two-word tag. A negated
+    // contraction the closed-class dictionary does not hold (isn't, don't)
+    // reaches the rules without a category: its n't makes it the auxiliary.
+    return p.run(test(alt(at(w.wl, cat(wc::aux), no(contr(wk::auxil))),
+                          seq(at(w.wl, cat(wc::undef)), endsWith(w.wr, x, t, L::N))),
                       beginsPhrase(w.wl),
                       nextWord(w.wr, al, ar, true),
                       at(al, alt(sub(wsub::subj), sub(wsub::subj_obj), cat(wc::there))),
