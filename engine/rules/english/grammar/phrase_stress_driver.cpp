@@ -4,6 +4,8 @@
 // stressed words and numbers, one for the rest) whose first success ends
 // the word's work. Then the rhythm rules raise a word where too many
 // unstressed ones stand together.
+#include <iterator>
+
 #include <rules_universal/procedures.h>
 
 #include "et_pstr_literals.h"
@@ -13,10 +15,6 @@ using namespace rk;
 using namespace english_phrase_stress;
 
 namespace {
-
-// The argument slots of the handler tables: the phrase's ends and the
-// current word's and its neighbours' variables, as the handlers take them.
-enum Slot { kPhraseLeft, kPhraseRight, kPrev2L, kPrev1L, kPrev1R, kWordL, kWordR, kNext1R, kSlots };
 
 // The handlers for a stressed word or a number, tried in order.
 constexpr CallRow kStressedChain[] = {
@@ -79,11 +77,17 @@ constexpr CallRow kUnstressedChain[] = {
     call_row<handle_as_is>("handle_as_is"),
 };
 
+constexpr StressChains kChains = {kStressedChain,
+                                  static_cast<int>(std::size(kStressedChain)),
+                                  kUnstressedChain,
+                                  static_cast<int>(std::size(kUnstressedChain))};
+
 // The rules for the current word W once the preparatory rules ran: a
 // user's stress mark leaves it alone; a compound, or a preposition that is
 // not the infinitive marker, ends its work; else the chain of its level.
 // Always succeeds.
-int word_stress_chain(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+int word_stress_chain(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right,
+                      const StressChains *chains) {
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr pl(p, phrase_left), pr(p, phrase_right);
@@ -91,24 +95,91 @@ int word_stress_chain(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct
     VarStruct *wl = &g.word_left;
     VarStruct *const slots[kSlots] = {
         pl, pr, &g.prev2_left, &g.prev1_left, &g.prev1_right, wl, &g.word_right, &g.next1_right};
-    return p.run(test(userStressAt(wl), succeed()),
-                 action(put_i(count, 0)),
-                 test(call(compound_destress, &g.prev1_left, &g.prev1_right, count),
-                      is_gt(count, 0),
-                      succeed()),
-                 test(at(wl, cat(wc::prep), no(sub(wsub::inf))),
-                      call_ignoring(prepositions_vs_particles, pl, pr),
-                      succeed()),
-                 test(alt(stressedAt(wl, v), at(wl, sub(wsub::num))),
-                      opt(first_call(kStressedChain, slots)),
-                      succeed()),
-                 action(opt(first_call(kUnstressedChain, slots)), succeed()));
+    return p.run(
+        test(userStressAt(wl), succeed()),
+        action(put_i(count, 0)),
+        test(call(compound_destress, &g.prev1_left, &g.prev1_right, count),
+             is_gt(count, 0),
+             succeed()),
+        test(at(wl, cat(wc::prep), no(sub(wsub::inf))),
+             call_ignoring(prepositions_vs_particles, pl, pr),
+             succeed()),
+        test(alt(stressedAt(wl, v), at(wl, sub(wsub::num))),
+             opt(first_call(chains->stressed, chains->stressedRows, slots)),
+             succeed()),
+        action(opt(first_call(chains->unstressed, chains->unstressedRows, slots)), succeed()));
+}
+
+// have_words for the word W (word_left .. word_right) of the phrase: W
+// reduced when a past participle, a negation, another have, been or done
+// follows it, or a subject after a wh-word; have to sounded with f.
+int have_word(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+    namespace Y = et_pstr::L::have_words;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), x(p), nl(p), nr(p), ml(p), mr(p), bl(p),
+        br(p);
+    Levels lv(p);
+    VarStruct *wl = &g.word_left, *wr = &g.word_right;
+    auto haveAux = [] { return seq(cat(wc::aux), sub(wsub::hav), no(contr(wk::negat))); };
+    // N, or the word after it unless N is one of the subcategories or dem.
+    auto nOrAfter = [&](std::initializer_list<int> nSubcats, auto test) {
+        return alt(at(nl, test()),
+                   seq(at(nl, no(subIn(nSubcats)), no(cat(wc::dem))), at(ml, test())));
+    };
+    auto ending = [&](int subcat, const Lit &end) {
+        return alt(seq(at(nl, sub(subcat)), endsWith(nr, x, t, end)),
+                   seq(at(nl, no(subIn({wsub::subj, wsub::subj_obj})), no(cat(wc::dem))),
+                       at(ml, sub(subcat)),
+                       endsWith(mr, x, t, end)));
+    };
+    auto participle = [] { return seq(catIn({wc::verb, wc::verb_adj}), sub(wsub::ed)); };
+    auto reduce = [&] { return seq(give(wl, lv.m2), succeed()); };
+    return p.run(
+        action(lv.init()),
+        test(no(at(wl, haveAux())), succeed()),
+        // N: the next word, not one that begins another phrase.
+        action(
+            alt(seq(nextWord(wr, nl, nr), no(atBoundary(nl, t))), seq(put_null(nl), put_null(nr)))),
+        test(alt(same_position(wl, pl, kWord), is_null(nl)), succeed()),
+        test(exactly(wl, wr, t, Y::Y1), succeed()),
+        test(exactly(wl, wr, t, Y::Y2),
+             exactly(nl, nr, t, Y::Y2b),
+             opt(alt(at(nl, sub(wsub::inf)), same_position(nr, pr, kInp)),
+                 range(wl, wr),
+                 insert(Y::Y3)),
+             succeed()),
+        action(alt(nextWord(nr, ml, mr, true), seq(put_null(ml), put_null(mr))),
+               alt(prevWord(wl, bl, br), put_null(bl))),
+        test(at(bl, cat(wc::wh)),
+             at(nl,
+                alt(seq(cat(wc::det), no(sub(wsub::foreign))),
+                    cat(wc::dem),
+                    subIn({wsub::poss, wsub::subj, wsub::subj_obj}),
+                    cat(wc::noun))),
+             not_null(ml),
+             reduce()),
+        test(nOrAfter({wsub::inf}, haveAux), reduce()),
+        test(nOrAfter({wsub::inf, wsub::subj, wsub::subj_obj}, [] { return cat(wc::not_); }),
+             reduce()),
+        test(ending(wsub::be, Y::Y4), reduce()),
+        test(ending(wsub::does, Y::Y5), reduce()),
+        test(alt(seq(at(nl, no(subIn({wsub::subj, wsub::subj_obj})), no(cat(wc::dem))),
+                     at(ml, participle())),
+                 at(nl, participle())),
+             reduce()),
+        action(succeed()));
 }
 
 }  // namespace
 
 int adjust_eng_word_stress(Rulix_This_Struct *self, VarStruct *phrase_left,
                            VarStruct *phrase_right) {
+    return phrase_stress_walk(self, phrase_left, phrase_right, &kChains);
+}
+
+int english_phrase_stress::phrase_stress_walk(Rulix_This_Struct *self, VarStruct *phrase_left,
+                                              VarStruct *phrase_right, const StressChains *chains) {
     Proc p(self, {kPhrase});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr pl(p, phrase_left), pr(p, phrase_right), walk(p), stop(p), next(p), a(p), b(p), was(p);
@@ -127,14 +198,15 @@ int adjust_eng_word_stress(Rulix_This_Struct *self, VarStruct *phrase_left,
                       put(found, wl),
                       call_ignoring(assign_default_word_cats, pl),
                       call_ignoring(stress_at_phr_boundary, pl, pr),
-                      call_ignoring(word_stress_chain, pl, pr)),
+                      call_ignoring(word_stress_chain, pl, pr, chains)),
                // On left of the word found_word_ptr names (a position inside
                // a word counts as that word's left end); a position not left
                // of W counts as W's left end, so the walk always moves on.
                action(put(next, found),
                       alt(seq(not_null(next), left_of(next, walk, kWord)), put(next, wl)),
+                      put(was, walk),
                       alt(end_at_or_before(next, kWord, walk), put_null(walk)),
-                      alt(seq(not_null(walk), left_of(walk, next, kWord)), put_null(walk)))),
+                      alt(seq(not_null(walk), left_of(walk, was, kWord)), put_null(walk)))),
         action(call_ignoring(phr_final_str_situation, pr), put(a, pl), put(b, pr)),
         // Each pass moves the start on, or ends the loop.
         while_(not_equal(a, b),
@@ -177,4 +249,59 @@ int assign_default_word_cats(Rulix_This_Struct *self, VarStruct *phrase_left) {
              markOn(wl, wr, fld::word::subcat, wsub::obj),
              succeed()),
         action(fail()));
+}
+
+int stress_at_phr_boundary(Rulix_This_Struct *self, VarStruct *phrase_left,
+                           VarStruct *phrase_right) {
+    namespace S = et_pstr::L::stress_at_phr_boundary;
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr pl(p, phrase_left), pr(p, phrase_right), t(p);
+    Short v(p);
+    Levels lv(p);
+    VarStruct *wl = &g.word_left, *wr = &g.word_right, *w1 = &g.prev1_left;
+    VarStruct *n1 = &g.next1_left;
+    auto to = [&](Short &level) { return seq(give(wl, level), succeed()); };
+    // The next word of the scan, over what stands between two words.
+    auto word = [](auto... e) { return seq(greedy(0, advance()), e...); };
+    auto step = [&](int c) { return word(cat(c), pass_token()); };
+    return p.run(
+        action(lv.init()),
+        test(stressedAt(wl, v), fail()),
+        test(alt(exactly(wl, wr, t, S::S1), exactly(wl, wr, t, S::S2)),
+             alt(atBoundary(wl, t),
+                 seq(not_null(w1), atBoundary(w1, t), at(w1, alt(cat(wc::conj), sub(wsub::so))))),
+             to(lv.one)),
+        // A noun group after W: adjectives, other words, an adverb before
+        // either, then the noun.
+        test(exactly(wl, wr, t, S::S3),
+             scan_from(wr, kWord),
+             greedy(0,
+                    alt(step(wc::adj),
+                        step(wc::other),
+                        seq(step(wc::adv), word(catIn({wc::adj, wc::other}), pass_token())))),
+             word(cat(wc::noun)),
+             to(lv.one)),
+        test(atBoundary(wl, t), exactly(wl, wr, t, S::S4), to(lv.m1)),
+        test(no(same_position(wr, pr, kWord)), no(at(n1, cat(wc::conj))), fail()),
+        test(exactly(wl, wr, t, S::S5), no(at(w1, subIn({wsub::be, wsub::hav}))), to(lv.one)),
+        test(member(wl, wr, st::phr_final_1stress_words), to(lv.one)),
+        test(member(wl, wr, st::phr_final_0stress_words), no(at(wl, cat(wc::noun))), to(lv.zero)),
+        test(member(wl, wr, st::phr_final_nonreduced_words),
+             no(seq(scan_from(wl, kInp), lit(S::S6), at(n1, cat(wc::conj)))),
+             to(lv.m1)),
+        action(succeed()));
+}
+
+int have_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
+    Proc p(self, {kPhrase});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr pl(p, phrase_left), pr(p, phrase_right), w(p), next(p);
+    return p.run(action(alt(start_at_or_after(pl, kWord, w), put_null(w))),
+                 while_(seq(not_null(w), left_of(w, pr, kWord), token_at(w, kWord, next)),
+                        action(put(&g.word_left, w),
+                               put(&g.word_right, next),
+                               call_ignoring(have_word, pl, pr),
+                               alt(start_at_or_after(next, kWord, w), put_null(w)))),
+                 action(succeed()));
 }

@@ -126,13 +126,7 @@ int handle_pro2_cases(Rulix_This_Struct *, VarStruct *) {
 // so, too, since, demonstratives, phrase-final words.
 
 // To be written in phrase_stress_driver.cpp:
-// the boundary rule, the have words and the rhythm rules.
-int stress_at_phr_boundary(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 0;
-}
-int have_words(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
+// the rhythm rules.
 int priority1_str_situation(Rulix_This_Struct *, VarStruct *, VarStruct *) {
     return 94;
 }

@@ -6,6 +6,7 @@
 
 #include <rules_english/phrase_stress.h>
 #include <rules_universal/structure_procs.h>
+#include <rulix/rulekit_text.h>
 
 #include "phrase_rules.h"
 
@@ -44,6 +45,25 @@ struct Levels {
         return rk::seq(rk::put_i(m2, -2), rk::put_i(m1, -1), rk::put_i(zero, 0), rk::put_i(one, 1));
     }
 };
+
+// The argument slots of the handler tables: the phrase's ends and the
+// current word's and its neighbours' variables, as the handlers take them.
+enum Slot { kPhraseLeft, kPhraseRight, kPrev2L, kPrev1L, kPrev1R, kWordL, kWordR, kNext1R, kSlots };
+
+// The two handler chains of the walk: for a stressed word or a number, and
+// for the rest.
+struct StressChains {
+    const rk::CallRow *stressed;
+    int stressedRows;
+    const rk::CallRow *unstressed;
+    int unstressedRows;
+};
+
+// adjust_eng_word_stress with the chains given (the driver's own, or a
+// test's): the walk from the phrase's last word to its first, then the
+// rhythm rules. Always succeeds.
+int phrase_stress_walk(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right,
+                       const StressChains *chains);
 
 }  // namespace english_phrase_stress
 

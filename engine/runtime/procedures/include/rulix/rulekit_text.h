@@ -283,13 +283,16 @@ constexpr CallRow call_row(const char *name) {
 namespace detail {
 int firstCall(Self *self, const CallRow *rows, int n, VarStruct *const *slots, VarStruct *row);
 }
-// The rows are tried in order, each with its slots of `slots`; the first
-// that succeeds ends the table (row := its index, when given). Fails when
-// none does. What a failing row marked stays.
+// The rows (an array, or n rows from a pointer) are tried in order, each
+// with its slots of `slots`; the first that succeeds ends the table (row := its index, when given).
+// Fails when none does. What a failing row marked stays.
+inline auto first_call(const CallRow *rows, int n, VarStruct *const *slots,
+                       VarStruct *row = nullptr) {
+    return T(detail::firstCall, rows, n, slots, row);
+}
 template <size_t N>
 auto first_call(const CallRow (&rows)[N], VarStruct *const *slots, VarStruct *row = nullptr) {
-    return T(
-        detail::firstCall, static_cast<const CallRow *>(rows), static_cast<int>(N), slots, row);
+    return first_call(static_cast<const CallRow *>(rows), static_cast<int>(N), slots, row);
 }
 
 }  // namespace rk
