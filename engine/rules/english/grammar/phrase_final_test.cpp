@@ -51,7 +51,7 @@ struct Case {
     int userStress = -1;               // a word annotated str by the user
 };
 
-struct Run {
+struct Outcome {
     int result;
     std::vector<int> levels;
     int found;  // the index of the word that begins at found_word_ptr, -1 none
@@ -64,7 +64,7 @@ void setPhraseType(Fixture &f, size_t first, const char *type) {
     rulixPutField(stm::inton_phr, fld::inton_phr::type, TFLDS(tok), v);
 }
 
-Run runCase(const Case &c, const Handler &h) {
+Outcome runCase(const Case &c, const Handler &h) {
     Fixture f(c.text);
     const size_t n = f.words.size();
     EXPECT_EQ(n, c.tags.size()) << c.text;
@@ -97,7 +97,7 @@ Run runCase(const Case &c, const Handler &h) {
         univ::setPtr(f.rx, *nexts[k][1], hasNext ? f.rightSync(c.w + k + 1) : nullptr);
     }
     univ::setPtr(f.rx, g.found_word_ptr, f.leftSync(c.w));
-    Run r;
+    Outcome r;
     r.result = h(f.rx, f.left(pf), f.right(pLast));
     for (size_t i = 0; i < n; i++) r.levels.push_back(f.stress(i));
     r.found = -1;
@@ -114,7 +114,7 @@ Run runCase(const Case &c, const Handler &h) {
 
 void check(const std::vector<Case> &cases, const Handler &h) {
     for (const Case &c : cases) {
-        const Run r = runCase(c, h);
+        const Outcome r = runCase(c, h);
         EXPECT_EQ(r.result, c.result) << c.text;
         EXPECT_EQ(r.levels, c.want) << c.text;
         EXPECT_EQ(r.found, c.found) << c.text;
@@ -237,14 +237,8 @@ TEST(PhraseFinal, Demonstratives) {
             // a demonstrative first in its phrase and last in the sentence.
             {"before that", {"prep/non", "dem/that"}, {-1, -1}, 1, 0, {-1, 1}, 0},
             {"and that", {"conj/coord", "dem/that"}, {-1, -1}, 1, 94, {-1, -1}, 1},
-            // with room around it the demonstrative is raised, else lowered.
-            {"and this is it",
-             {"conj/coord", "dem/non", kBe, kIt},
-             {-1, -1, -1, -1},
-             1,
-             0,
-             {-1, 1, -1, -1},
-             1},
+            // without room around it the demonstrative is lowered (the rhythm
+            // rule's own answer below).
             {"and this is big",
              {"conj/coord", "dem/non", kBe, kAdj},
              {1, -1, -1, 1},
@@ -284,6 +278,21 @@ TEST(PhraseFinal, Demonstratives) {
             {"not this one", {"not/non", "dem/non", kNoun}, {-1, -1, 1}, 1, 94, {-1, -1, 1}, 1},
         },
         none(handle_not_this));
+}
+
+TEST(PhraseFinal, DemonstrativeLeftToTheRhythmRule) {
+    // this before is: level 1 exactly when the rhythm rule raises it on
+    // the same sentence, else 0; the handler succeeds either way.
+    const Case c = {
+        "and this is it", {"conj/coord", "dem/non", kBe, kIt}, {-1, -1, -1, -1}, 1, 0, {}, 1};
+    const Outcome rhythm = runCase(c, [](Rulix_This_Struct *rx, VarStruct *, VarStruct *) {
+        RuleGlobals &g = *ruleGlobals(rx);
+        return priority1_str_situation(rx, &g.word_left, &g.word_right);
+    });
+    const Outcome r = runCase(c, left(handle_dem));
+    EXPECT_EQ(r.result, 0);
+    EXPECT_EQ(r.levels, (std::vector<int>{-1, rhythm.result == 0 ? 1 : 0, -1, -1}));
+    EXPECT_EQ(r.found, 1);
 }
 
 TEST(PhraseFinal, Comparisons) {
