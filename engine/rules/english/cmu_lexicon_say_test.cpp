@@ -60,8 +60,9 @@ TEST(CmuLexiconSay, WordsCmuHoldsTakeItsPhonesAndTheRestStays) {
         // Closed-class words keep the word-class dictionary's weak forms.
         // A homograph (and its plural) keeps the homograph dictionaries'
         // reading for its class: CMU's first reading would be the verb.
-        {"the record is here.", "`00 `[.0Dx] `2 `[.1rE.0kRF] `00 `[.0Iz] `0 `[.1hir].", true},
-        {"the records are here.", "`00 `[.0Dx] `2 `[.1rE.0kRdz] `00 `[.0ar] `0 `[.1hir].", true},
+        // (here, stressed at the phrase's end, takes the nucleus.)
+        {"the record is here.", "`00 `[.0Dx] `[.1rE.0kRF] `00 `[.0Iz] `2 `[.1hir].", true},
+        {"the records are here.", "`00 `[.0Dx] `[.1rE.0kRdz] `00 `[.0ar] `2 `[.1hir].", true},
         // ("the" before a consonant with the schwa, by the phrase rules.)
         {"the to of a and.", "`00 `[.0Dx] `00 `[.0tX] `00 `[.0Xv] `00 `[.0X] `2 `[.1xnd].", true},
     };

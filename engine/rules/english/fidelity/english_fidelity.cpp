@@ -569,6 +569,66 @@ int phraseBreaks(const std::string &module, const std::string &data, const Figur
     return reached(f, hits, count) ? 0 : 1;
 }
 
+// phrase_stress and phrase_stress_baseline: the hand-marked sentences of
+// eval/phrase_stress.tsv, each through the enhanced notation alone, every
+// word's printed level against its mark (the baseline: its printed
+// category's class). One run serves both figures.
+int phraseStress(const std::string &module, const std::string &data, const Figure &f, bool whole,
+                 bool show) {
+    struct Counts {
+        bool done = false;
+        int agree = 0, baseline = 0, words = 0, unaligned = 0;
+    };
+    static Counts counts;
+    std::vector<std::vector<std::string>> rows;
+    if (!readRows(data + "/eval/phrase_stress.tsv", &rows) || rows.empty())
+        return loadError("cannot read " + data + "/eval/phrase_stress.tsv");
+    for (const auto &r : rows)
+        if (r.size() != 3) return loadError("phrase_stress.tsv: a bad row");
+    rows = sample(rows, whole);
+    if (!counts.done) {
+        counts.done = true;
+        mandarin_say::Options o;
+        o.module = module;
+        o.enhanced = true;
+        std::string err;
+        for (const auto &r : rows) {
+            std::vector<std::string> got;
+            if (runInChild(o, {r[1]}, &got, &err) != RunResult::ok) {
+                counts.unaligned++;
+                continue;
+            }
+            std::string all;
+            for (const std::string &g : got) all += g + " ";
+            const StressCount c = countPhraseStress(r[2], all);
+            if (!c.aligned) {
+                counts.unaligned++;
+                if (show) std::printf("unaligned %s\n", r[1].c_str());
+                continue;
+            }
+            counts.words += c.words;
+            counts.agree += c.agree;
+            counts.baseline += c.baselineAgree;
+            if (show && c.agree != c.words) {
+                std::string levels;
+                for (size_t at = all.find("<+ "); at != std::string::npos;
+                     at = all.find("<+ ", at + 3))
+                    levels += all.substr(at + 3, all.find(' ', at + 3) - at - 3) + " ";
+                std::printf("miss phrase_stress: %s\n    marks %s: %s\n",
+                            r[1].c_str(),
+                            r[2].c_str(),
+                            levels.c_str());
+            }
+        }
+    }
+    const bool baseline = std::string(f.name) == "phrase_stress_baseline";
+    const int hits = baseline ? counts.baseline : counts.agree;
+    std::printf("%s (%d sentences not aligned)\n",
+                figureLine(f, hits, counts.words).c_str(),
+                counts.unaligned);
+    return reached(f, hits, counts.words) ? 0 : 1;
+}
+
 // The tagged homographs of homograph_pairs.tsv: each class reading in its
 // frame, read through the whole pipeline as a sentence.
 struct HomographRow {
@@ -857,8 +917,9 @@ int main(int argc, char **argv) {
         if (!f->judge) {
             const std::string name = f->name;
             auto starts = [&name](const char *prefix) { return name.rfind(prefix, 0) == 0; };
-            int r = starts("phrase_break") ? phraseBreaks(module, data, *f, whole, show)
-                    : starts("homograph_") ? homographFrames(module, data, *f, alphabet, show)
+            int r = starts("phrase_break")    ? phraseBreaks(module, data, *f, whole, show)
+                    : starts("phrase_stress") ? phraseStress(module, data, *f, whole, show)
+                    : starts("homograph_")    ? homographFrames(module, data, *f, alphabet, show)
                     : starts("running_text") || name == "lexicon_running_text"
                         ? runningTextContent(module, data, *f, alphabet, whole, show)
                         : lettersAndAcronyms(module, data, *f, alphabet, show);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <set>
 #include <sstream>
 
@@ -653,6 +654,8 @@ const std::vector<Figure> &figures() {
         {"acronyms", 85, nullptr},
         {"phrase_break_precision", 70, nullptr},
         {"phrase_break_recall", 50, nullptr},
+        {"phrase_stress", 80, nullptr},
+        {"phrase_stress_baseline", 0, nullptr},
         {"homograph_frames", 85, nullptr},
         {"homograph_dictionary", 95, nullptr},
         {"running_text", 90, nullptr},
@@ -750,6 +753,51 @@ BreakCount countPhraseBreaks(const std::string &marked, const std::vector<std::s
     c.placed = static_cast<int>(placed.size());
     for (size_t at : placed) c.placedAtMark += gold.count(at) ? 1 : 0;
     c.marksGiven = c.placedAtMark;
+    return c;
+}
+
+bool contentCategory(const std::string &c) {
+    static const std::set<std::string> kContent = {"noun",
+                                                   "verb",
+                                                   "adj",
+                                                   "adv",
+                                                   "adj_adv",
+                                                   "noun_verb",
+                                                   "noun_adj",
+                                                   "verb_adj",
+                                                   "numb",
+                                                   "intj",
+                                                   "interj",
+                                                   "undef"};
+    return kContent.count(c) > 0;
+}
+
+StressCount countPhraseStress(const std::string &marks, const std::string &notation) {
+    StressCount c;
+    // A word's header: "<+ category,level ".
+    std::vector<std::pair<std::string, int>> printed;
+    for (size_t at = notation.find("<+ "); at != std::string::npos;
+         at = notation.find("<+ ", at + 3)) {
+        const size_t comma = notation.find(',', at + 3);
+        if (comma == std::string::npos) break;
+        const std::string category = notation.substr(at + 3, comma - at - 3);
+        size_t end = comma + 1;
+        if (end < notation.size() && notation[end] == '-') end++;
+        const size_t digits = end;
+        while (end < notation.size() && std::isdigit(static_cast<unsigned char>(notation[end])))
+            end++;
+        if (end == digits || category.find_first_of(" <>") != std::string::npos) continue;
+        printed.emplace_back(category,
+                             std::atoi(notation.substr(comma + 1, end - comma - 1).c_str()));
+    }
+    if (printed.size() != marks.size() || marks.empty()) return c;
+    c.aligned = true;
+    c.words = static_cast<int>(marks.size());
+    for (size_t i = 0; i < marks.size(); i++) {
+        const bool stressed = marks[i] == '1';
+        c.agree += (printed[i].second >= 1) == stressed;
+        c.baselineAgree += contentCategory(printed[i].first) == stressed;
+    }
     return c;
 }
 

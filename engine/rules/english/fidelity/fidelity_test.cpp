@@ -391,6 +391,33 @@ TEST(FidelityFigures, PhraseBreakCounts) {
 
 }  // namespace
 
+// The phrase-stress count: a printed level of 1 or more against a mark of
+// 1, the baseline by the printed category; another number of words is not
+// counted.
+TEST(FidelityFigures, PhraseStressCount) {
+    const std::string notation =
+        "{. 1$ <+ pro,-1 [.0 S(p80,t30) ] w0> <+ verb,1 [.1 s(p80) ] w0> "
+        "<+ prep,2 [.1 a(p80) ] w0> <+ pro,0 [.0 i(p80) ] w0> #(p500) w0 }  % she looked at it %";
+    struct Case {
+        const char *marks;
+        bool aligned;
+        int agree, baseline;
+    };
+    for (const Case &c : {Case{"0110", true, 4, 3},
+                          Case{"0100", true, 3, 4},
+                          Case{"1001", true, 0, 1},
+                          Case{"011", false, 0, 0},
+                          Case{"", false, 0, 0}}) {
+        const StressCount s = countPhraseStress(c.marks, notation);
+        EXPECT_EQ(s.aligned, c.aligned) << c.marks;
+        EXPECT_EQ(s.agree, c.agree) << c.marks;
+        EXPECT_EQ(s.baselineAgree, c.baseline) << c.marks;
+        EXPECT_EQ(s.words, c.aligned ? 4 : 0) << c.marks;
+    }
+    EXPECT_TRUE(contentCategory("noun_verb"));
+    EXPECT_FALSE(contentCategory("disambigDict"));
+}
+
 // The consonant skeleton: vowels dropped, the flap as t, the nearest CMU
 // reading; a word counts its reference consonants.
 TEST(FidelityFigures, ConsonantSkeleton) {

@@ -305,3 +305,159 @@ int have_words(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phras
                                alt(start_at_or_after(next, kWord, w), put_null(w)))),
                  action(succeed()));
 }
+
+int priority1_str_situation(Rulix_This_Struct *self, VarStruct *word_left, VarStruct *) {
+    Proc p(self, {kPhrase});
+    Ptr wl(p, word_left), wr(p), al(p), ar(p), bl(p), br(p), cl(p), cr(p), dl(p), dr(p);
+    Short v(p);
+    Levels lv(p);
+    // W-1 (a) and the words right of W: W+1 (c), W+2 (d); the first step
+    // of a search may leave a boundary, no later one.
+    auto left1 = [&] { return seq(prevWord(wl, al, ar), unstressedAt(al, v)); };
+    auto right1 = [&] {
+        return seq(token_at(wl, kWord, wr), nextWord(wr, cl, cr, true), unstressedAt(cl, v));
+    };
+    return p.run(action(lv.init()),
+                 test(left1(),
+                      prevWord(al, bl, br, true),
+                      unstressedAt(bl, v),
+                      right1(),
+                      give(wl, lv.one),
+                      succeed()),
+                 test(left1(),
+                      right1(),
+                      nextWord(cr, dl, dr, true),
+                      unstressedAt(dl, v),
+                      give(wl, lv.one),
+                      succeed()),
+                 action(fail()));
+}
+
+int phr_final_str_situation(Rulix_This_Struct *self, VarStruct *phrase_right) {
+    namespace P = et_pstr::L::phr_final_str_situation;
+    Proc p(self, {kPhrase});
+    Ptr pr(p, phrase_right), fl(p), fr(p), x(p), gl(p), gr(p), hl(p), hr(p), il(p), ir(p), jl(p),
+        jr(p), t(p), a(p), b(p);
+    Short v(p), found(p);
+    Levels lv(p);
+    auto objOrDem = [] { return alt(sub(wsub::obj), cat(wc::dem)); };
+    return p.run(
+        action(lv.init(), put_i(found, 0)),
+        // F, the last word of the phrase, must be unstressed.
+        action(alt(seq(end_at_or_before(pr, kWord, fr), token_left_of(fr, kWord, fl)), succeed())),
+        test(no(unstressedAt(fl, v)), succeed()),
+        // Leftward over unstressed words to the nearest preposition G with
+        // an unstressed word H before it, each spaced from its neighbour.
+        action(put(x, fl)),
+        repeat(or_break(prevWord(x, gl, gr, true)),
+               test(at(gl, cat(wc::prep)),
+                    spaced(gr, x),
+                    prevWord(gl, hl, hr, true),
+                    spaced(hr, gl),
+                    unstressedAt(hl, v),
+                    put_i(found, 1),
+                    break_loop()),
+               or_break(unstressedAt(gl, v)),
+               action(put(x, gl))),
+        // A pass's bindings go with it: G and H again from where it stopped.
+        test(is_eq(found, 0), succeed()),
+        action(prevWord(x, gl, gr, true), prevWord(gl, hl, hr, true)),
+        test(member(gl, gr, st::phr_final_str_preps), give(gl, lv.one), succeed()),
+        // A pronoun on both sides: the one after G takes the stress.
+        test(at(hl, objOrDem()),
+             prevWord(hl, il, ir, true),
+             spaced(ir, hl),
+             nextWord(gr, jl, jr, true),
+             spaced(gr, jl),
+             at(jl, objOrDem()),
+             no(nextWord(jr, a, b, true)),
+             no(exactly(hl, hr, t, P::H1)),
+             no(exactly(jl, jr, t, P::H1)),
+             give(jl, lv.one),
+             succeed()),
+        test(alt(exactly(gl, gr, t, P::T1),
+                 exactly(gl, gr, t, P::T2),
+                 exactly(gl, gr, t, P::T3),
+                 exactly(gl, gr, t, P::T4)),
+             fail()),
+        action(give(gl, lv.one), succeed()));
+}
+
+int priority2_str_situation(Rulix_This_Struct *self, VarStruct *start, VarStruct *end) {
+    namespace U = et_pstr::L::priority2_str_situation;
+    Proc p(self, {kPhrase});
+    InOut s(p, start);
+    Ptr e(p, end), x(p), r1(p), t(p), a(p), b(p), l0(p), l1(p), l2(p), l3(p), l4(p), l5(p), r0(p),
+        rr1(p), r2(p), r3(p), r4(p), r5(p);
+    Short v(p), len(p);
+    Levels lv(p);
+    VarStruct *const L[] = {l0, l1, l2, l3, l4, l5}, *const R[] = {r0, rr1, r2, r3, r4, r5};
+    // The run's words from x: the first, then each next one reachable
+    // inside the phrase, all unstressed.
+    auto first = [&] { return seq(put(l0, x), token_at(x, kWord, r0), unstressedAt(l0, v)); };
+    auto word = [&](int i) {
+        return seq(nextWord(R[i - 1], L[i], R[i], true), unstressedAt(L[i], v));
+    };
+    auto endsPhrase = [&](int i) { return no(nextWord(R[i], a, b, true)); };
+    auto run5 = [&] {
+        return seq(
+            first(), word(1), word(2), word(3), word(4), endsPhrase(4), put_i(len, 5), put(r1, e));
+    };
+    auto run6 = [&] {
+        return seq(
+            first(), word(1), word(2), word(3), word(4), word(5), put_i(len, 6), put(r1, R[5]));
+    };
+    // Run word i is spaced from what follows it (the next run word, or the
+    // stretch before R1); s := where that follows.
+    auto spacedAfter = [&](int i) {
+        return alt(seq(is_gt(len, i + 1), spaced(R[i], L[i + 1])),
+                   seq(is_eq(len, i + 1), spaced(R[i], r1)));
+    };
+    auto onAfter = [&](int i) {
+        return alt(seq(is_gt(len, i + 1), put(s, L[i + 1])), seq(is_eq(len, i + 1), put(s, r1)));
+    };
+    auto verbAt = [&](int i) {
+        return seq(is_gt(len, i),
+                   at(L[i], cat(wc::verb)),
+                   spaced(R[i - 1], L[i]),
+                   spacedAfter(i),
+                   no(exactly(L[i], R[i], t, U::U1)),
+                   give(L[i], lv.one),
+                   onAfter(i));
+    };
+    auto lastAt = [&](int i) {
+        return seq(is_eq(len, i + 1),
+                   spaced(R[i], r1),
+                   levelAt(L[i], v),
+                   is_ge(v, 0),
+                   give(L[i], lv.one),
+                   put(s, r1));
+    };
+    auto levelZeroAt = [&](int i) {
+        return seq(is_gt(len, i),
+                   levelAt(L[i], v),
+                   is_ge(v, 0),
+                   spacedAfter(i),
+                   give(L[i], lv.one),
+                   onAfter(i));
+    };
+    return p.run(action(lv.init(), put_i(len, 0), alt(start_at_or_after(s, kWord, x), put_null(x))),
+                 // The first start, word by word while the words are spaced, where a
+                 // run begins.
+                 repeat(or_break(not_null(x)),
+                        test(alt(run5(), run6()), break_loop()),
+                        or_break(token_at(x, kWord, a), nextWord(a, x, b, true), spaced(a, x))),
+                 // A pass's bindings go with it: the run again from its start.
+                 test(is_eq(len, 0), put(s, e), succeed()),
+                 action(alt(run5(), run6())),
+                 test(alt(verbAt(1), verbAt(2), verbAt(3), verbAt(4), verbAt(5)), succeed()),
+                 test(alt(lastAt(4), lastAt(5)), succeed()),
+                 test(alt(levelZeroAt(5),
+                          levelZeroAt(4),
+                          levelZeroAt(3),
+                          levelZeroAt(2),
+                          levelZeroAt(1),
+                          levelZeroAt(0)),
+                      succeed()),
+                 action(put(s, l1), succeed()));
+}

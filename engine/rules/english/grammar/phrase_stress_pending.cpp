@@ -124,15 +124,3 @@ int handle_pro2_cases(Rulix_This_Struct *, VarStruct *) {
 
 // To be written in phrase_final.cpp:
 // so, too, since, demonstratives, phrase-final words.
-
-// To be written in phrase_stress_driver.cpp:
-// the rhythm rules.
-int priority1_str_situation(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}
-int phr_final_str_situation(Rulix_This_Struct *, VarStruct *) {
-    return 94;
-}
-int priority2_str_situation(Rulix_This_Struct *, VarStruct *, VarStruct *) {
-    return 94;
-}

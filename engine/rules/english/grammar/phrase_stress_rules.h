@@ -25,6 +25,11 @@ inline auto stressedAt(VarStruct *l, VarStruct *v) {
 inline auto unstressedAt(VarStruct *l, VarStruct *v) {
     return rk::seq(levelAt(l, v), rk::is_lt(v, 1));
 }
+// Two words are spaced: a character of no word lies between the end of
+// the one and the start of the other.
+inline auto spaced(VarStruct *right_end, VarStruct *left_end) {
+    return rk::left_of(right_end, left_end, kInp);
+}
 // The word that begins at l carries the user's stress (str or str_acc).
 inline auto userStressAt(VarStruct *l) {
     return at(l,

@@ -192,12 +192,15 @@ TEST(PhraseStressBoundary, LevelsAtThePhrasesEnds) {
         {"it is not", "pro aux/be not", "-1 -1 -1", 2, "-1 -1 -1"},  // after be
         {"come back", "verb adv", "1 -1", 1, "1 1"},
         {"i saw them", "pro verb pro/obj", "-1 1 -2", 2, "-1 1 0"},
-        {"we met him and her", "pro verb pro/obj conj pro/obj", "-1 1 -2 -1 -2", 2,
+        {"we met him and her",
+         "pro verb pro/obj conj pro/obj",
+         "-1 1 -2 -1 -2",
+         2,
          "-1 1 0 -1 -2"},  // before a conjunction
         {"who is it for", "wh aux/be pro prep", "-1 -1 -2 -2", 3, "-1 -1 -2 -1"},
         {"to and from", "prep conj prep", "-2 -1 -2", 0, "-2 -1 -2"},  // to before and
-        {"a big one", "det adj noun", "-2 1 -1", 2, "-2 1 -1"},       // one, a noun
-        {"it is big", "pro aux adj", "-1 -1 1", 2, "-1 -1 1"},        // stressed: no change
+        {"a big one", "det adj noun", "-2 1 -1", 2, "-2 1 -1"},        // one, a noun
+        {"it is big", "pro aux adj", "-1 -1 1", 2, "-1 -1 1"},         // stressed: no change
     };
     for (const LevelCase &c : cases) {
         Tagged f(c.text, c.tags, c.levels);
@@ -231,7 +234,8 @@ TEST(PhraseStressDefaultCategories, SubjectOrObject) {
         Tagged f(c.text, c.tags, "");
         if (c.question) {
             RObj o = rxRightOf(f.rx, f.leftSync(0), stm::inton_phr);
-            rulixPutField(stm::inton_phr, fld::inton_phr::type, TFLDS(o), val::inton_phr_type::u_qm);
+            rulixPutField(
+                stm::inton_phr, fld::inton_phr::type, TFLDS(o), val::inton_phr_type::u_qm);
         }
         f.focus(c.word);
         EXPECT_EQ(assign_default_word_cats(f.rx, f.first()), c.result) << c.text;
@@ -294,6 +298,142 @@ TEST(PhraseStressHave, HaveToSoundsWithF) {
         EXPECT_EQ(f.phonesUpTo(1), c.f ? "h A f" : "") << c.text;
         EXPECT_EQ(f.level(1), -1) << c.text;
     }
+}
+
+// ---- the rhythm rules -----------------------------------------------------------
+
+// priority1_str_situation raises W among unstressed neighbours: W-1, W-2
+// and W+1, or W-1, W+1 and W+2.
+TEST(PhraseStressRhythm, RaiseAmongUnstressedNeighbours) {
+    const std::vector<LevelCase> cases = {
+        {"it was for him to do",
+         "pro aux prep pro prep verb",
+         "-2 -1 -2 -2 -2 1",
+         3,
+         "-2 -1 -2 1 -2 1"},
+        {"big was for him to do",
+         "adj aux prep pro prep verb",
+         "1 -1 -2 -2 -2 -2",
+         3,
+         "1 -1 -2 1 -2 -2"},  // W-2 stressed: the second frame
+        {"big was for him now",
+         "adj aux prep pro adv",
+         "1 -1 -2 -2 1",
+         3,
+         "1 -1 -2 -2 1"},                                                        // neither frame
+        {"him to do it", "pro prep verb pro", "-2 -2 -2 -2", 0, "-2 -2 -2 -2"},  // no W-1
+    };
+    for (const LevelCase &c : cases) {
+        Tagged f(c.text, c.tags, c.levels);
+        priority1_str_situation(f.rx, f.left(c.word), f.right(c.word));
+        EXPECT_EQ(f.levels(), c.expected) << c.text;
+    }
+}
+
+// phr_final_str_situation: the preposition before the unstressed end of the
+// phrase, or the pronoun after it.
+TEST(PhraseStressRhythm, PhraseFinalPreposition) {
+    struct Case {
+        const char *text, *tags, *levels, *expected;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"it was at it", "pro aux prep pro/obj", "-2 -1 -2 -2", "-2 -1 1 -2", 0},
+        {"it was about it", "pro aux prep pro/obj", "-2 -1 -2 -2", "-2 -1 1 -2", 0},
+        {"we looked at it", "pro verb prep pro/obj", "-1 1 -2 -2", "-1 1 -2 -2", 0},  // H stressed
+        {"we gave him to them",
+         "pro verb pro/obj prep pro/obj",
+         "-1 1 -2 -2 -2",
+         "-1 1 -2 -2 1",
+         0},
+        {"we gave it to them",
+         "pro verb pro/obj prep pro/obj",
+         "-1 1 -2 -2 -2",
+         "-1 1 -2 -2 -2",
+         94},  // H1 and T2: nothing
+        {"we gave him about them",
+         "pro verb pro/obj prep pro/obj",
+         "-1 1 -2 -2 -2",
+         "-1 1 -2 1 -2",
+         0},  // a set preposition, though pronouns stand round it
+        {"it was of it", "pro aux prep pro/obj", "-2 -1 -2 -2", "-2 -1 -2 -2", 94},
+        {"we looked at dogs", "pro verb prep noun", "-1 1 -2 1", "-1 1 -2 1", 0},  // stressed end
+    };
+    for (const Case &c : cases) {
+        Tagged f(c.text, c.tags, c.levels);
+        EXPECT_EQ(phr_final_str_situation(f.rx, f.last()), c.result) << c.text;
+        EXPECT_EQ(f.levels(), c.expected) << c.text;
+    }
+}
+
+// priority2_str_situation: a run of six unstressed words, or five that end
+// the phrase, gets one word raised (a verb first, else the last word of
+// level 0 or more) and the start moves on past it; no run: start := end.
+TEST(PhraseStressRhythm, RunsOfUnstressedWords) {
+    struct Case {
+        const char *text, *tags, *levels;
+        size_t from;  // the word whose left end is the start
+        const char *expected;
+        int startAfter;  // the word whose left end the start becomes; -1 the end
+    };
+    const std::vector<Case> cases = {
+        // Six from and: no verb, no word of level 0: on to the second word.
+        {"and it is as if he got it",
+         "conj pro aux prep conj pro verb pro",
+         "-1 -2 -1 -2 -1 -2 0 -2",
+         0,
+         "-1 -2 -1 -2 -1 -2 0 -2",
+         1},
+        // Six from it: the sixth word touches the run's end, so the verb is
+        // not taken; on to the second word.
+        {"and it is as if he got it",
+         "conj pro aux prep conj pro verb pro",
+         "-1 -2 -1 -2 -1 -2 0 -2",
+         1,
+         "-1 -2 -1 -2 -1 -2 0 -2",
+         2},
+        // A verb inside the run is raised and the start goes past it.
+        {"and it got as if he",
+         "conj pro verb prep conj pro",
+         "-1 -2 0 -2 -1 -2",
+         0,
+         "-1 -2 1 -2 -1 -2",
+         3},
+        // Five at the phrase's end, no verb: the last word of level 0.
+        {"so it is as if it was",
+         "adv pro aux prep conj pro aux",
+         "1 -2 -1 -2 0 -2 -1",
+         0,
+         "1 -2 -1 -2 1 -2 -1",
+         5},
+        {"it is as if he", "pro aux prep conj pro", "-2 -1 -2 -1 -2", 0, "-2 -1 -2 -1 -2", 1},
+        // Five unstressed words, not at the end: no run.
+        {"and it is as if big",
+         "conj pro aux prep conj adj",
+         "-1 -2 -1 -2 -1 1",
+         0,
+         "-1 -2 -1 -2 -1 1",
+         -1},
+    };
+    for (const Case &c : cases) {
+        Tagged f(c.text, c.tags, c.levels);
+        VarStruct *s = f.left(c.from), *e = f.last();
+        EXPECT_EQ(priority2_str_situation(f.rx, s, e), 0) << c.text;
+        EXPECT_EQ(f.levels(), c.expected) << c.text;
+        RObj want = c.startAfter < 0 ? f.rightSync(f.words.size() - 1)
+                                     : f.leftSync(static_cast<size_t>(c.startAfter));
+        EXPECT_EQ(univ::ptrOf(*s), want) << c.text;
+    }
+}
+
+// The driver's closing loop over a phrase of six unstressed words: one is
+// raised and the loop ends.
+TEST(PhraseStressRhythm, TheDriverRaisesOneOfSixAndEnds) {
+    Tagged f("and it got as if he", "conj pro verb prep conj pro", "-1 -2 0 -2 -1 -2");
+    EXPECT_EQ(adjust_eng_word_stress(f.rx, f.first(), f.last()), 0);
+    int raised = 0;
+    for (size_t i = 0; i < f.words.size(); i++) raised += f.level(i) > 0;
+    EXPECT_EQ(raised, 1) << f.levels();
 }
 
 }  // namespace

@@ -163,6 +163,21 @@ struct BreakCount {
     int marks = 0, marksGiven = 0;     // hand marks, those given a boundary
 };
 BreakCount countPhraseBreaks(const std::string &marked, const std::vector<std::string> &phrases);
+// The stress of one sentence's words: the hand marks (one digit a word, 1
+// stressed) against the "category,level" headers of the enhanced notation,
+// word by word. A word agrees when its printed level is 1 or more exactly
+// where the mark is 1; the baseline stresses the content categories
+// (contentCategory) and no other. Unaligned when the two hold another
+// number of words: nothing is counted then.
+struct StressCount {
+    bool aligned = false;
+    int words = 0, agree = 0, baselineAgree = 0;
+};
+StressCount countPhraseStress(const std::string &marks, const std::string &notation);
+// Nouns, verbs, adjectives, adverbs, numbers, interjections and words no
+// rule gave a category (the ambiguous classes among them).
+bool contentCategory(const std::string &category);
+
 // The enhanced notation's phrases, grouped by sentence (a header with "$"
 // closes one): each phrase's text.
 std::vector<std::vector<std::string>> enhancedSentences(const std::string &notation);
