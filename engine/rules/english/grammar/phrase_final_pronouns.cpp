@@ -364,7 +364,8 @@ int handle_not_me(Rulix_This_Struct *self) {
 
 int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
     namespace L = et_pfin::L::handle_phr_final_pronoun;
-    namespace H = et_pfin::L::handle_phr_final_pronoun;
+    // it: the pronoun the rhythm rule for a final preposition names H1.
+    namespace H = et_pstr::L::phr_final_str_situation;
     Proc p(self, {kPhrase});
     Words w(*ruleGlobals(self));
     Ptr pl(p, phrase_left), t(p), q(p), al(p), ar(p), bl(p), br(p), p4l(p), p4r(p);

@@ -9,6 +9,7 @@
 #include <initializer_list>
 
 #include "et_pfin_literals.h"
+#include "et_pstr_literals.h"
 #include "phrase_rules.h"
 #include "phrase_stress_rules.h"
 
