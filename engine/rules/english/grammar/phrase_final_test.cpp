@@ -553,6 +553,15 @@ TEST(PhraseFinal, PronounAndBe) {
              2},
             // frame B in a question: the auxiliary.
             {"can you", {kModal, kIt}, {-1, -1}, 1, 0, {1, -1}, 0, {{0, 1, "?"}}},
+            // frame B in a wh question: the wh rule stresses the auxiliary.
+            {"where is it",
+             {"wh/non", kBe, kIt},
+             {-1, -1, -2},
+             2,
+             0,
+             {-1, 1, -2},
+             1,
+             {{0, 2, "wh?"}}},
             // frame A: than he is.
             {"than he is", {"conj/than", kSubj, kBe}, {-1, -1, -1}, 2, 0, {-1, 1, -1}, 0},
             // than it is: the final be.
