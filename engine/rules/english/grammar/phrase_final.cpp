@@ -89,9 +89,7 @@ int handle_always_and_never(Rulix_This_Struct *self) {
     Ptr t(p), x(p), al(p), ar(p);
     Short s(p);
     // After W: an optional be or have, an optional be, then the end.
-    auto optAux = [&](std::initializer_list<int> subs) {
-        return opt(nextWord(x, al, ar, true), at(al, auxNotNegated(subs)), set(x, ar));
-    };
+    auto optAux = [&](std::initializer_list<int> subs) { return optAuxAfter(x, al, ar, subs); };
     return p.run(test(alt(spelled(w.p1l, w.p1r, t, L::A1),
                           spelled(w.p1l, w.p1r, t, L::A2),
                           spelled(w.p1l, w.p1r, t, L::A3)),
@@ -371,9 +369,7 @@ int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
     Ptr pr(p, phrase_right), t(p), al(p), ar(p), x(p), ul(p);
     Short s(p);
     (void)pr;
-    auto optAux = [&](std::initializer_list<int> subs) {
-        return opt(nextWord(x, al, ar, true), at(al, auxNotNegated(subs)), set(x, ar));
-    };
+    auto optAux = [&](std::initializer_list<int> subs) { return optAuxAfter(x, al, ar, subs); };
     return p.run(
         test(no(seq(prevWord(w.wl, al, ar),
                     alt(seq(at(w.wl, sub(wsub::modal), no(contr(wk::auxil))),
@@ -422,9 +418,7 @@ int handle_phr_final_infinitive(Rulix_This_Struct *self) {
     Words w(*ruleGlobals(self));
     Ptr t(p), x(p), al(p), ar(p);
     Short s(p), v(p);
-    auto optAux = [&](std::initializer_list<int> subs) {
-        return opt(nextWord(x, al, ar, true), at(al, auxNotNegated(subs)), set(x, ar));
-    };
+    auto optAux = [&](std::initializer_list<int> subs) { return optAuxAfter(x, al, ar, subs); };
     return p.run(
         // I have to, you have to have: have stressed, a second have reduced.
         test(at(w.wl, auxNotNegated({wsub::hav})),

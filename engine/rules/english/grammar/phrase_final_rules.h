@@ -104,6 +104,12 @@ inline auto auxNotNegated(std::initializer_list<int> subs) {
     return rk::seq(cat(wc::aux), subIn(subs), rk::no(contr(wk::negat)));
 }
 
+// Optionally, the word after x is such an auxiliary: x moves to its end
+// (l, r: its ends).
+inline auto optAuxAfter(VarStruct *x, VarStruct *l, VarStruct *r, std::initializer_list<int> subs) {
+    return rk::opt(nextWord(x, l, r, true), at(l, auxNotNegated(subs)), rk::set(x, r));
+}
+
 }  // namespace english_phrase_final
 
 #endif
