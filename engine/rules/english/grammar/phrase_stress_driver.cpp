@@ -122,16 +122,15 @@ int have_word(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase
     Levels lv(p);
     VarStruct *wl = &g.word_left, *wr = &g.word_right;
     auto haveAux = [] { return seq(cat(wc::aux), sub(wsub::hav), no(contr(wk::negat))); };
-    // N, or the word after it unless N is one of the subcategories or dem.
-    auto nOrAfter = [&](std::initializer_list<int> nSubcats, auto test) {
-        return alt(at(nl, test()),
-                   seq(at(nl, no(subIn(nSubcats)), no(cat(wc::dem))), at(ml, test())));
+    // N may be passed over to the word after it: none of the subcategories,
+    // not dem.
+    auto passN = [&](std::initializer_list<int> subcats) {
+        return at(nl, no(subIn(subcats)), no(cat(wc::dem)));
     };
     auto ending = [&](int subcat, const Lit &end) {
-        return alt(seq(at(nl, sub(subcat)), endsWith(nr, x, t, end)),
-                   seq(at(nl, no(subIn({wsub::subj, wsub::subj_obj})), no(cat(wc::dem))),
-                       at(ml, sub(subcat)),
-                       endsWith(mr, x, t, end)));
+        return alt(
+            seq(at(nl, sub(subcat)), endsWith(nr, x, t, end)),
+            seq(passN({wsub::subj, wsub::subj_obj}), at(ml, sub(subcat)), endsWith(mr, x, t, end)));
     };
     auto participle = [] { return seq(catIn({wc::verb, wc::verb_adj}), sub(wsub::ed)); };
     auto reduce = [&] { return seq(give(wl, lv.m2), succeed()); };
@@ -159,13 +158,13 @@ int have_word(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase
                     cat(wc::noun))),
              not_null(ml),
              reduce()),
-        test(nOrAfter({wsub::inf}, haveAux), reduce()),
-        test(nOrAfter({wsub::inf, wsub::subj, wsub::subj_obj}, [] { return cat(wc::not_); }),
+        test(alt(at(nl, haveAux()), seq(at(nl, no(sub(wsub::inf))), at(ml, haveAux()))), reduce()),
+        test(alt(at(nl, cat(wc::not_)),
+                 seq(passN({wsub::inf, wsub::subj, wsub::subj_obj}), at(ml, cat(wc::not_)))),
              reduce()),
         test(ending(wsub::be, Y::Y4), reduce()),
         test(ending(wsub::does, Y::Y5), reduce()),
-        test(alt(seq(at(nl, no(subIn({wsub::subj, wsub::subj_obj})), no(cat(wc::dem))),
-                     at(ml, participle())),
+        test(alt(seq(passN({wsub::subj, wsub::subj_obj}), spaced(nr, ml), at(ml, participle())),
                  at(nl, participle())),
              reduce()),
         action(succeed()));

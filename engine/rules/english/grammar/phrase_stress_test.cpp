@@ -167,6 +167,17 @@ TEST(PhraseStressWalk, ChainsAndWhereTheWalkGoesOn) {
         g_calls = nullptr;
         g_groupWord = -1;
     }
+    // A word the user stressed runs no chain; its noun_adj reading still
+    // becomes adj, by the preparatory rules.
+    Tagged f("big red dogs", "adj noun_adj noun", "1 1 1");
+    f.set(1, fld::word::annot, val::word_annot::str);
+    std::vector<std::string> calls;
+    g_calls = &calls;
+    g_fixture = &f;
+    english_phrase_stress::phrase_stress_walk(f.rx, f.first(), f.last(), &kTestChains);
+    EXPECT_EQ(calls, (std::vector<std::string>{"a1@2", "a2@2", "a1@0", "a2@0"}));
+    EXPECT_EQ(f.category(1), "adj");
+    g_calls = nullptr;
 }
 
 // ---- the preparatory rules ---------------------------------------------------
