@@ -226,8 +226,8 @@ got verb ed - - 0
 gotten verb ed - - 1
 gets verb get - sg 0
 let verb - - sg 1
-so adv so - - 1
-too adv too - - 1
+so adv so - - -1
+too adv too - - -1
 anyhow adv quantif - - 1
 somehow adv quantif - - 1
 anyway adv quantif - - 1

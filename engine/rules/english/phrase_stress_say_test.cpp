@@ -63,4 +63,28 @@ TEST(PhraseStressSay, HaveToKeepsItsPhones) {
     EXPECT_NE(out[1].find("`[.0hXv]"), std::string::npos) << out[1];
 }
 
+// The handlers for the words that end a phrase, through the module.
+TEST(PhraseStressSay, PhraseFinalWords) {
+    struct Row {
+        const char *text, *levels;
+    } rows[] = {
+        // than before a final object pronoun stays unstressed.
+        {"He is taller than me.", "pro,-1 aux,-1 adj,2 conj,-2 pro,0"},
+        // have to at the end: have stressed, a second have reduced.
+        {"I have to have.", "pro,-1 aux,2 prep,-2 aux,-2"},
+        // an exclamative how keeps the stress, the final be does not.
+        {"How nice it is!", "wh,1 adj,2 pro,-2 aux,0"},
+        // a final auxiliary after always; a modal after maybe keeps its level.
+        {"I always have.", "pro,-1 adv,1 aux,2"},
+        {"Maybe you can.", "adv,2 pro,-1 aux,-2"},
+        // so am I: the pronoun, the auxiliary in full form.
+        {"So am I.", "adv,-1 aux,-1 pro,2"},
+    };
+    std::vector<std::string> lines;
+    for (const Row &r : rows) lines.push_back(r.text);
+    const std::vector<std::string> out = sayStress(lines, true);
+    for (size_t i = 0; i < out.size(); i++)
+        EXPECT_EQ(headerLevels(out[i]), rows[i].levels) << rows[i].text;
+}
+
 }  // namespace
