@@ -13,7 +13,7 @@ using namespace english_phrase_final;
 
 int handle_so_and_too(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Short s(p), v(p);
     return p.run(
         test(no(at(w.wl, subIn({wsub::so, wsub::too}))), fail()),
@@ -36,7 +36,7 @@ int handle_so_and_too(Rulix_This_Struct *self) {
 int handle_since(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_since;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr t(p), nl(p), nr(p), before(p);
     Short s(p), v(p);
     // N: the word after an optional the, spaced from the word before it.
@@ -72,7 +72,7 @@ int handle_since(Rulix_This_Struct *self) {
 
 int handle_modal_prep(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Short s(p);
     return p.run(test(at(w.wl, sub(wsub::modal), contr(wk::no)),
                       at(w.n1l, cat(wc::prep)),
@@ -85,7 +85,7 @@ int handle_modal_prep(Rulix_This_Struct *self) {
 int handle_always_and_never(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_always_and_never;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr t(p), x(p), al(p), ar(p);
     Short s(p);
     // After W: an optional be or have, an optional be, then the end.
@@ -107,7 +107,7 @@ int handle_always_and_never(Rulix_This_Struct *self) {
 int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
     namespace L = et_pfin::L::handle_dem;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr pl(p, phrase_left), t(p);
     Short s(p), v(p);
     auto q = [&](const Lit &l) { return spelled(w.p2l, w.p2r, t, l); };
@@ -174,7 +174,7 @@ int handle_dem(Rulix_This_Struct *self, VarStruct *phrase_left) {
 
 int handle_like_this(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr al(p), ar(p);
     return p.run(test(at(w.p1l, sub(wsub::lik)),
                       prevWord(w.p1l, al, ar, true),
@@ -187,7 +187,7 @@ int handle_like_this(Rulix_This_Struct *self) {
 int handle_not_this(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_not_this;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr t(p);
     Short s(p);
     return p.run(test(alt(spelled(w.p1l, w.p1r, t, L::P1), spelled(w.p1l, w.p1r, t, L::P2)),
@@ -202,7 +202,7 @@ int handle_not_this(Rulix_This_Struct *self) {
 int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_better_than;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr pr(p, phrase_right);
     Ptr t(p), cl(p), cr(p), xl(p), xr(p), yl(p), yr(p), zl(p), zr(p), bl(p), br(p), e(p);
     Ptr ul(p), ur(p), al(p), ar(p), ml(p), mr(p), k(p), ql(p), qr(p), u(p);
@@ -347,7 +347,7 @@ int handle_better_than(Rulix_This_Struct *self, VarStruct *phrase_right) {
 int handle_is_comma(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_is_comma;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr pl(p, phrase_left), pr(p, phrase_right), t(p), n(p);
     Short s(p);
     return p.run(test(alt(at(w.wl, cat(wc::aux)),
@@ -365,7 +365,7 @@ int handle_is_comma(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *
 int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_phr_final_modal;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr pr(p, phrase_right), t(p), al(p), ar(p), x(p), ul(p);
     Short s(p);
     (void)pr;
@@ -415,7 +415,7 @@ int handle_phr_final_modal(Rulix_This_Struct *self, VarStruct *phrase_right) {
 int handle_phr_final_infinitive(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_phr_final_infinitive;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr t(p), x(p), al(p), ar(p);
     Short s(p), v(p);
     auto optAux = [&](std::initializer_list<int> subs) { return optAuxAfter(x, al, ar, subs); };
@@ -436,7 +436,7 @@ int handle_phr_final_infinitive(Rulix_This_Struct *self) {
 int handle_have_been(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_have_been;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr pl(p, phrase_left), pr(p, phrase_right), t(p);
     Ptr sl(p), sr(p), al(p), ar(p), kl(p), kr(p), vl(p), vr(p), bl(p), br(p), k2(p), u(p);
     Short s(p), v(p), two(p);

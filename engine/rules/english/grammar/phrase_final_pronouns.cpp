@@ -21,7 +21,7 @@ auto objectOrDem() {
 
 // xl := X, the word before W, passing first over an optional have (tried
 // absent first); xr its right end, hr the left end of the word after X.
-auto beforeOptionalHave(Words &w, VarStruct *xl, VarStruct *xr, VarStruct *hr, VarStruct *hl,
+auto beforeOptionalHave(FinalWords &w, VarStruct *xl, VarStruct *xr, VarStruct *hr, VarStruct *hl,
                         VarStruct *hrr) {
     return alt(seq(prevWord(w.wl, xl, xr), set(hr, w.wl)),
                seq(prevWord(w.wl, hl, hrr),
@@ -35,7 +35,7 @@ auto beforeOptionalHave(Words &w, VarStruct *xl, VarStruct *xr, VarStruct *hr, V
 int handle_tag_questions(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_tag_questions;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr pl(p, phrase_left), pr(p, phrase_right), al(p), ar(p), x(p), t(p);
     Short s(p);
     (void)pl;
@@ -58,7 +58,7 @@ int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
                                 VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_phr_final_pronoun_be;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr pl(p, phrase_left), pr(p, phrase_right), n(p), t(p);
     Ptr fl(p), fr(p), xl(p), xr(p), hr(p), hl(p), hrr(p), at_p(p), pronounRight(p), al(p), ar(p);
     Short s(p), v(p), frame(p), stop(p);
@@ -167,7 +167,7 @@ int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
 int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_wh_phr_final_aux;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr pr(p, phrase_right), t(p), x(p), c(p);
     Ptr al(p), ar(p), bl(p), br(p), dl(p), dr(p), el(p), er(p), vl(p), vr(p);
     Short s(p), v(p), frame(p), done(p);
@@ -280,7 +280,7 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
 int handle_phr_final_be(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_phr_final_be;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr t(p), xl(p), xr(p), hr(p), hl(p), hrr(p), yl(p), yr(p), zl(p), zr(p), vl(p), vr(p);
     Ptr ml(p), mr(p);
     Short s(p), v(p);
@@ -351,7 +351,7 @@ int handle_phr_final_be(Rulix_This_Struct *self) {
 
 int handle_not_me(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Short s(p);
     return p.run(test(at(w.p1l, cat(wc::not_)),
                       alt(at(w.wl, cat(wc::pro)), at(w.wl, cat(wc::dem))),
@@ -367,7 +367,7 @@ int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
     // it: the pronoun the rhythm rule for a final preposition names H1.
     namespace H = et_pstr::L::phr_final_str_situation;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr pl(p, phrase_left), t(p), q(p), al(p), ar(p), bl(p), br(p), p4l(p), p4r(p);
     Short s(p), v(p);
     auto isH1 = [&](VarStruct *l, VarStruct *r) { return spelled(l, r, t, H::H1); };
@@ -469,7 +469,7 @@ int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
 int handle_as_is(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_as_is;
     Proc p(self, {kPhrase});
-    Words w(*ruleGlobals(self));
+    FinalWords w(*ruleGlobals(self));
     Ptr t(p), x(p);
     Short s(p);
     return p.run(test(not_null(w.p1l),

@@ -19,10 +19,10 @@ using namespace english_phrasing;
 namespace it = val::inton_phr_type;
 
 // W and the neighbours the driver bound for it (null: no such word).
-struct Words {
+struct FinalWords {
     RuleGlobals &g;
     VarStruct *wl, *wr, *p1l, *p1r, *p2l, *p2r, *p3l, *p3r, *n1l, *n1r, *n2l, *n2r, *found;
-    explicit Words(RuleGlobals &gl)
+    explicit FinalWords(RuleGlobals &gl)
         : g(gl),
           wl(&gl.word_left),
           wr(&gl.word_right),

@@ -15,7 +15,9 @@ namespace english_phrase_stress {
 using namespace english_phrasing;
 
 // v := the stress level of the word that begins at l (fails with none).
-using english_grammar::levelAt;
+inline auto levelAt(VarStruct *l, VarStruct *v) {
+    return rk::seq(rk::not_null(l), rk::field_at(l, kWord, fld::word::stress_level, v));
+}
 // The word that begins at l is stressed (level 1 or more) / unstressed.
 inline auto stressedAt(VarStruct *l, VarStruct *v) {
     return rk::seq(levelAt(l, v), rk::is_gt(v, 0));
