@@ -458,14 +458,16 @@ TEST(HereAndThere, Cases) {
         {here_and_there, "hi there", "intj there", {1, -1}, 1, 0, {1, 0}, 0},
         {here_and_there, "come in here", "verb prep there", {2, -2, -1}, 2, 0, {2, 1, -1}, 1},
         {here_and_there, "near here", "prep there", {-2, -1}, 1, 0, {-1, 1}, 0},
+        // A coordinated pair is the pair handler's: both words stressed,
+        // the walk goes on before the first.
         {here_and_there,
          "here and there",
          "there conj/coord there",
          {-1, -2, -1},
          2,
          0,
-         {-1, 0, 1},
-         1},
+         {1, -2, 1},
+         0},
     });
 }
 
