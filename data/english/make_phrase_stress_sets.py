@@ -24,11 +24,12 @@ BY = "make_phrase_stress_sets.py"
 HAND = [
     ("phr_final_1stress_words",
      "function words and adverbs, unstressed inside a phrase, that take the stress when "
-     "they end it: additive and contrastive adverbs (me too; not yet), a particle or "
+     "they end it: additive and contrastive adverbs (not yet), a particle or "
      "adverb of place and direction left at the end (come back; over there), wh-words "
      "left alone (but why), the independent possessives (it is mine), a quantifier "
-     "standing for its noun (take some)",
-     "too either neither though also else yet again instead anyway anyhow ago enough "
+     "standing for its noun (take some); too is left to the so-and-too rule, which "
+     "stresses it with the auxiliary before it (I can too)",
+     "either neither though also else yet again instead anyway anyhow ago enough "
      "here there where why how when what who whom whose whatever wherever "
      "away back off out up down in on over through around about along apart aside ahead "
      "behind below above beneath inside outside underneath across forward forwards "
