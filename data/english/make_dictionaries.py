@@ -644,6 +644,14 @@ def write_sets_without_unseen(sets, notes, by, given=None):
                             ", held out: " + " / ".join(dropped) if dropped else ""))
 
 
+
+def write_hand_sets(hand, by):
+    """Writes the sets of HAND, (name, what the set holds, its members separated by
+    blanks) each, with the description as the note, leaving out unseen words."""
+    sets = {name: set(members.split()) for name, _, members in hand}
+    notes = {name: why[0].upper() + why[1:] + "." for name, why, _ in hand}
+    write_sets_without_unseen(sets, notes, by)
+
 # ---- Affixes -----------------------------------------------------------------
 
 # The affix dictionaries' keys, by hand: the standard English prefixes and

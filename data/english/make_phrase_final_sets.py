@@ -33,14 +33,7 @@ HAND = (
 
 
 def main():
-    unseen = md.unseen_words()
-    for name, why, members in HAND:
-        words = set(members.split())
-        dropped = sorted(words & unseen)
-        kept = words - set(dropped)
-        md.write_set_file(name, kept, why[0].upper() + why[1:] + ".", by=BY)
-        print("%s: %d%s" % (name, len(kept),
-                            ", held out: " + " / ".join(dropped) if dropped else ""))
+    md.write_hand_sets(HAND, BY)
 
 
 if __name__ == "__main__":

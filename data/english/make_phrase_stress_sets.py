@@ -54,13 +54,7 @@ HAND = [
 
 
 def main():
-    unseen = md.unseen_words()
-    for name, why, members in HAND:
-        words = set(members.split())
-        dropped = sorted(words & unseen)
-        md.write_set_file(name, words - set(dropped), why[0].upper() + why[1:] + ".", by=BY)
-        print("%s: %d%s" % (name, len(words) - len(dropped),
-                            ", held out: " + " / ".join(dropped) if dropped else ""))
+    md.write_hand_sets(HAND, BY)
 
 
 if __name__ == "__main__":
