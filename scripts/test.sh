@@ -112,7 +112,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
 # Its installed configuration lies in its own folder: test system.install
 # installs it there and speaks with nothing set up.
 run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" \
-  "-DULX_TEST_COMPILE_OPTIONS=-O1;-g0" "-DULX_CONFIG_DIR=$out/plain/install-check/cfg"
+  "-DULX_TEST_COMPILE_OPTIONS=-O1;-g0" "-DULX_RULES_COMPILE_OPTIONS=-O1" \
+  "-DULX_CONFIG_DIR=$out/plain/install-check/cfg"
 # The tests' own code at -O0 under ASan + UBSan: it compiles in half the
 # time, is checked just as fully, and the plain build still compiles it
 # optimised for the warnings that need it. The libraries stay at -O1.
