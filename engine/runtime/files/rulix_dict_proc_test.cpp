@@ -79,7 +79,43 @@ int toyValueProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, Var
                  action(put_action_short(table, v), succeed()));
 }
 
+// Holds when the two tables name the same literal for the matched action.
+template <int N>
+int toySameProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right,
+                const Lit *const (&a)[N], const Lit *const (&b)[N]) {
+    Proc p(self, {});
+    Ptr l(p, left), r(p, right);
+    return p.run(test(range(l, r), alt(in_actions(0), fail())),
+                 test(same_action_literal(a, b), succeed()),
+                 action(fail()));
+}
+
 }  // namespace
+
+TEST(ActionDictionaryProcedure, TwoTablesNamingOneReading) {
+    RtInstance t;
+    ASSERT_NE(t.rx, nullptr);
+    ToyDict dict(t.rx);
+    RObj x = t.R();
+    for (const char *c = "god"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    VarStruct a = ptrVar(t.L()), b = ptrVar(t.R());
+    static const unsigned char bytes[] = {199, 1};
+    const Lit first{0, stm::inp, 1, bytes, 199}, second{0, stm::inp, 1, bytes, 199};
+    // "dog" is action 7: the same literal, another with the same bytes, none.
+    const Lit *named[8] = {}, *same[8] = {}, *other[8] = {}, *none[8] = {};
+    named[7] = same[7] = &first;
+    other[7] = &second;
+    EXPECT_EQ(toySameProc(t.rx, &a, &b, named, same), 0);
+    EXPECT_NE(toySameProc(t.rx, &a, &b, named, other), 0);
+    EXPECT_NE(toySameProc(t.rx, &a, &b, none, none), 0);
+    // Another action's entry decides nothing for this one.
+    const Lit *elsewhere[8] = {};
+    elsewhere[6] = &first;
+    EXPECT_NE(toySameProc(t.rx, &a, &b, named, elsewhere), 0);
+    t.rx->act_dict_table = nullptr;
+    t.rx->act_dict_list = nullptr;
+    t.rx->act_dict_count = 0;
+}
 
 TEST(ActionDictionaryProcedure, ValuesByActionNumberZeroIncluded) {
     RtInstance t;

@@ -140,8 +140,23 @@ constexpr auto kWords = wordsTable();
 template <int N, class Named>
 int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const ClassReadings<N> &t,
                   Named named) {
+    // The class whose reading went in, for the stress rules: a root read
+    // by its own rules (they desert it) is stressed as its phones were
+    // chosen, not by asking the class tests again.
+    auto classOf = [&](const Lit *const(&readings)[N]) {
+        auto was = [&](const Lit *const(&cls)[N], VarStruct *pos) {
+            return seq(same_action_literal(readings, cls), put(&g.homog_read_pos, pos));
+        };
+        return alt(was(t.verb, &g.pos_verb),
+                   was(t.noun, &g.pos_noun),
+                   was(t.adj, &g.pos_adj),
+                   put_i(&g.homog_read_pos, 0));
+    };
     auto reading = [&](const Lit *const(&readings)[N]) {
-        return seq(range(rl, rr), insert_action_literal(readings));
+        return seq(range(rl, rr),
+                   insert_action_literal(readings),
+                   put(&g.homog_read_root, rl),
+                   classOf(readings));
     };
     auto is = [&](VarStruct *pos) { return equal(&g.homog_pos, pos); };
     auto choose = [&] {
@@ -169,7 +184,9 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
     };
     return p.run(test(range(rl, rr), alt(in_actions(dict), fail())),
                  test(is_eq(&g.gcat_pass, 1), succeed()),
-                 action(put(&g.dict_arg_ptr1, rl), put(&g.dict_arg_ptr2, rr)),
+                 action(put(&g.dict_arg_ptr1, rl),
+                        put(&g.dict_arg_ptr2, rr),
+                        put_null(&g.homog_read_root)),
                  // Readings stressed alike carry the pattern; the others are
                  // stressed by class (multi_stress).
                  action(put_action_number(t.pattern, &g.dict_stress_pattern)),

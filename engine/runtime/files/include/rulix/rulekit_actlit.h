@@ -49,6 +49,23 @@ HasActionLiteral has_action_literal(const Lit *const (&table)[N]) {
     return {{}, table, N};
 }
 
+// The two tables name one and the same literal for the matched action
+// (which of an action's readings a named table holds).
+struct SameActionLiteral : Elem {
+    const Lit *const *a;
+    const Lit *const *b;
+    int count;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        const Lit *l = detail::matchedLiteral(p.self(), a, count);
+        return l && l == detail::matchedLiteral(p.self(), b, count) ? k() : p.back();
+    }
+};
+template <int N>
+SameActionLiteral same_action_literal(const Lit *const (&a)[N], const Lit *const (&b)[N]) {
+    return {{}, a, b, N};
+}
+
 // v := the table's number for the matched action, a direct store that
 // backtracking keeps; an action whose number is 0 leaves v as it was.
 // Always holds. (A dictionary's stress patterns by action: 32 bits.)
