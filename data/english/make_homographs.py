@@ -76,6 +76,13 @@ ROOT_KEYS, WORD_KEYS = 56, 62
 NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear": "tear",
          "use": "use", "desert": "desert", "live": "live", "contrast": "contrast",
          "reading": "capital", "progress": "dialect", "separate": "letter", "perfect": "interj"}
+# Roots whose rule lists read tenses and neighbours rather than a tagged class, not
+# among festlex-cmu's tagged pairs: their readings are CMU 0.7's, in the list's order.
+#   read: the present's r i d, the past's r E d (has read, read it yesterday);
+#   wound: the injury's w u n d, wind's past w W n d (wound up, unwound).
+ADDED = {"read": [("present", "R IY1 D"), ("past", "R EH1 D")],
+         "wound": [("noun", "W UW1 N D"), ("past", "W AW1 N D")]}
+NAMED.update({w: w for w in ADDED})
 MARKED_FIRST = {"capital": "noun", "dialect": "noun", "letter": "noun", "interj": "adj"}
 SETS = ["noun_verb_12", "noun_verb_10", "noun_verb_01", "noun_verb_21", "noun_verb_100",
         "verb_adj_100", "verb_adj_102"]
@@ -210,11 +217,13 @@ def set_of(first, second, pos):
 
 
 def base_of(word, keys):
+    """The key the form is read through; an added root reads its own forms (reading
+    stays a key: the town)."""
     for suf in SUFFIXES:
         if word.endswith(suf) and len(word) > len(suf) + 2:
             stem = word[:-len(suf)]
             for b in (stem, stem + "e"):
-                if b in keys:
+                if b in keys and b not in ADDED:
                     return b
     return None
 
@@ -279,6 +288,14 @@ def main():
             stress[name].add(w)
         elif name and base not in training and not any(base in m for m in stress.values()):
             stress[name].add(base)
+
+    for w, readings in ADDED.items():
+        if w in unseen:
+            raise SystemExit("%s: an added root is held out" % w)
+        for _, r in readings:
+            if r not in cmu.get(w, []):
+                raise SystemExit("%s: CMU 0.7 has no reading %s" % (w, r))
+        keys[w] = list(readings)
 
     def freq(w):
         return (-sum(counts.get(w, {}).values()), w)

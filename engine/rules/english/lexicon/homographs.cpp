@@ -22,6 +22,7 @@
 #include "homograph_rules_a.h"
 #include "homograph_rules_b.h"
 #include "homograph_rules_c.h"
+#include "homograph_rules_d.h"
 #include "word_class_rules.h"
 
 using namespace rk;
@@ -50,6 +51,8 @@ struct ClassReadings {
     const Lit *tear[N];
     const Lit *use[N];
     const Lit *desert[N];
+    const Lit *read[N], *readPast[N];      // the present, the past
+    const Lit *wound[N], *woundPast[N];    // the injury, wind's past
     homograph_c::MarkedReadings<N> marked;  // read by capital, dialect, letters, alone
     int32_t pattern[N];                     // readings stressed alike: CMU's pattern (0 none)
 };
@@ -63,6 +66,8 @@ struct ClassReadings {
 #define HOMOG_TEAR(d, n) t.tear[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_USE(d, n) t.use[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_DESERT(d, n) t.desert[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_READ(d, n) t.read[n] = &E::d::A##n, t.readPast[n] = &E::d::B##n;
+#define HOMOG_WOUND(d, n) t.wound[n] = &E::d::A##n, t.woundPast[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_CAPITAL(d, n) t.marked.capital[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_DIALECT(d, n) HOMOG_NV(d, n) t.marked.dialect[n] = &E::d::A##n;
@@ -95,6 +100,8 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_INTERJ(HOMOG_INTERJ)
     HOMOG_ROOTS_USE(HOMOG_USE)
     HOMOG_ROOTS_DESERT(HOMOG_DESERT)
+    HOMOG_ROOTS_READ(HOMOG_READ)
+    HOMOG_ROOTS_WOUND(HOMOG_WOUND)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -121,6 +128,8 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_TEAR
 #undef HOMOG_USE
 #undef HOMOG_DESERT
+#undef HOMOG_READ
+#undef HOMOG_WOUND
 #undef HOMOG_NVA
 #undef HOMOG_CAPITAL
 #undef HOMOG_DIALECT
@@ -358,6 +367,10 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                 homograph_rules_b::useRules(place, reading, t.verb, t.noun)),
             seq(has_action_literal(t.desert),
                 homograph_rules_b::desertRules(place, reading, t.noun, t.verb)),
+            seq(has_action_literal(t.read),
+                homograph_rules_d::readRules(place, reading, t.read, t.readPast)),
+            seq(has_action_literal(t.wound),
+                homograph_rules_d::woundRules(place, reading, t.wound, t.woundPast)),
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
