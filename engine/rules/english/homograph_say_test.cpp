@@ -39,3 +39,41 @@ TEST(HomographSay, StressFollowsTheReadingChosen) {
         {"the desert is here.", "`[.1dE.0zRF]"},
     });
 }
+
+// read: the present r i d against the past r E d, one sentence per rule
+// that decides in running text, in the list's order.
+TEST(HomographSay, ReadByItsTense) {
+    sayEach({
+        {"he is reading.", "`[.1ri.0FIG]"},        // inside a longer word
+        {"I will read it.", "`[.1riF]"},           // a modal before it
+        {"to read is fun.", "`[.1riF]"},           // an infinitive marker
+        {"does he read it?", "`[.1riF]"},          // do, a subject between
+        {"let's read it.", "`[.1riF]"},            // let's
+        {"please read it.", "`[.1riF]"},           // please
+        {"don't read it.", "`[.1riF]"},            // a negation in n't
+        {"he has read it.", "`[.1rEF]"},           // have
+        {"I do not read it.", "`[.1riF]"},         // not
+        {"let me read it.", "`[.1riF]"},           // an object
+        {"Read it now.", "`[.1riF]"},              // a capital
+        {"when he came, I read it.", "`[.1rEF]"},  // after a past form
+        {"they sat and read.", "`[.1rEd]"},        // a past verb before and
+        {"they sit and read.", "`[.1rid]"},        // a present one
+        {"he read and writes.", "`[.1riF]"},       // a present verb after and
+        {"he read and wrote.", "`[.1rEF]"},        // a past one
+        {"they read it.", "`[.1rEF]"},             // otherwise the past
+    });
+}
+
+// wound: the injury w u n d against wind's past w W n d.
+TEST(HomographSay, WoundByItsNeighbours) {
+    sayEach({
+        {"he was wounded.", "`[.1wun.0dXd]"},  // inside a longer word
+        {"the wounds healed.", "`[.1wundz]"},
+        {"the rope unwound.", "`[.0xn.1wWnd]"},  // un-, re-
+        {"rewound it.", "`[.2ri.1wWnd]"},
+        {"the wound is deep.", "`[.1wund]"},  // a noun
+        {"she wound it.", "`[.1wWnd]"},       // a singular subject
+        {"he has wound it.", "`[.1wWnd]"},    // have
+        {"it was wound up.", "`[.1wWnd]"},    // be
+    });
+}

@@ -42,28 +42,25 @@ auto readRules(const Place &c, Reading reading, const Readings &present, const R
     auto prevReads = [&](const Lit &l) { return seq(prev(), exactly(c.pl, c.pr, c.t, l)); };
     // Back from the word past not and adverbs, then at most one subject.
     auto pastSubject = [&](std::initializer_list<int> subjects) {
-        return seq(toPrev(c.wl, true),
-                   skipAdvNot(),
-                   opt(seq(alt(subIn(subjects), catIn({wc::undef, wc::noun, wc::not_})),
-                           pass_token())));
+        return seq(
+            toPrev(c.wl, true),
+            skipAdvNot(),
+            opt(seq(alt(subIn(subjects), catIn({wc::undef, wc::noun, wc::not_})), pass_token())));
     };
-    auto modalBefore =
-        alt(seq(pastSubject({wsub::subj, wsub::subj_obj, wsub::one}),
-                alt(sub(wsub::inf),
-                    seq(subIn({wsub::does, wsub::modal}), no(contr(wk::auxil))))),
-            seq(prev(),
-                alt(seq(endsWith(c.pr, c.ql, c.t, C::plural_s),
-                        endsWith(c.ql, c.qr, c.t, C::read_let)),
-                    endsWith(c.pr, c.qr, c.t, C::read_let))));
-    auto perfectOrPassive =
-        alt(onPrev(alt(seq(cat(wc::aux), subIn({wsub::hav, wsub::be})),
-                       contr(wk::auxil),
-                       contr(wk::contr))),
-            seq(toPrev(c.wl, true),
-                skipAdvNot(),
-                opt(seq(subIn({wsub::subj, wsub::subj_obj, wsub::one}), pass_token())),
-                cat(wc::aux),
-                subIn({wsub::be, wsub::hav})));
+    auto modalBefore = alt(
+        seq(pastSubject({wsub::subj, wsub::subj_obj, wsub::one}),
+            alt(sub(wsub::inf), seq(subIn({wsub::does, wsub::modal}), no(contr(wk::auxil))))),
+        seq(prev(),
+            alt(seq(endsWith(c.pr, c.ql, c.t, C::plural_s), endsWith(c.ql, c.qr, c.t, C::read_let)),
+                endsWith(c.pr, c.qr, c.t, C::read_let))));
+    auto perfectOrPassive = alt(
+        onPrev(alt(
+            seq(cat(wc::aux), subIn({wsub::hav, wsub::be})), contr(wk::auxil), contr(wk::contr))),
+        seq(toPrev(c.wl, true),
+            skipAdvNot(),
+            opt(seq(subIn({wsub::subj, wsub::subj_obj, wsub::one}), pass_token())),
+            cat(wc::aux),
+            subIn({wsub::be, wsub::hav})));
     // had better: better right before, a have word before it after a modal,
     // a noun or a subject.
     auto hadBetter = seq(prev(),
@@ -73,7 +70,7 @@ auto readRules(const Place &c, Reading reading, const Readings &present, const R
                          scan_from(c.ql, kWord),
                          sub(wsub::hav),
                          toPrev(c.ql, true),
-                         alt(sub(wsub::modal), cat(wc::noun), sub(wsub::subj)));
+                         alt(sub(wsub::modal), cat(wc::noun), subIn({wsub::subj, wsub::subj_obj})));
     // Back over words that are no verb: a past form, or a past auxiliary.
     auto pastBefore = seq(toPrev(c.wl),
                           greedy(0, seq(no(catIn({wc::verb, wc::aux})), pass_token())),
@@ -84,11 +81,12 @@ auto readRules(const Place &c, Reading reading, const Readings &present, const R
                                   scan_position(c.ql),
                                   member(c.ql, c.qr, st::past_tense_auxiliaries))));
     auto noVerbTo = [&](auto toward) {
-        return seq(toward,
-                   greedy(0, seq(no(catIn({wc::verb, wc::aux})), no(sub(wsub::coord)), pass_token())),
-                   sub(wsub::coord),
-                   pass_token(),
-                   greedy(0, seq(no(catIn({wc::verb, wc::aux})), pass_token())));
+        return seq(
+            toward,
+            greedy(0, seq(no(catIn({wc::verb, wc::aux})), no(sub(wsub::coord)), pass_token())),
+            sub(wsub::coord),
+            pass_token(),
+            greedy(0, seq(no(catIn({wc::verb, wc::aux})), pass_token())));
     };
     auto presentVerb = seq(cat(wc::verb), sub(wsub::non));
     return seq(
@@ -141,23 +139,23 @@ auto woundRules(const Place &c, Reading reading, const Readings &injury, const R
     auto begins = [&](const Lit &l) {
         return seq(scan_from(c.wl, kInp), lit(l), scan_position(c.t), same_place(kInp, c.t, c.rl));
     };
-    auto afterDet = seq(next(),
-                        opt(scan_from(c.nl, kWord), sub(wsub::def), nextWord(c.nr, c.nl, c.nr, true)),
-                        member(c.nl, c.nr, st::wind_words));
-    return alt(
-        seq(no(same_place(kInp, c.rr, c.wr)), reading(injury)),
-        seq(alt(begins(C::wind_un), begins(C::wind_re)), reading(turned)),
-        seq(scan_from(c.wl, kWord), cat(wc::noun), reading(injury)),
-        seq(prev(),
-            scan_from(c.pl, kWord),
-            alt(seq(alt(sub(wsub::subj), cat(wc::noun)), num(wn::sg)),
-                subIn({wsub::hav, wsub::be}),
-                seq(sub(wsub::modal), contr(wk::auxil))),
-            no(exactly(c.pl, c.pr, c.t, C::read_a)),
-            reading(turned)),
-        seq(prev(), member(c.pl, c.pr, st::wind_words), reading(turned)),
-        seq(afterDet, reading(turned)),
-        reading(injury));
+    auto afterDet =
+        seq(next(),
+            opt(scan_from(c.nl, kWord), sub(wsub::def), nextWord(c.nr, c.nl, c.nr, true)),
+            member(c.nl, c.nr, st::wind_words));
+    return alt(seq(no(same_place(kInp, c.rr, c.wr)), reading(injury)),
+               seq(alt(begins(C::wind_un), begins(C::wind_re)), reading(turned)),
+               seq(scan_from(c.wl, kWord), cat(wc::noun), reading(injury)),
+               seq(prev(),
+                   scan_from(c.pl, kWord),
+                   alt(seq(alt(sub(wsub::subj), cat(wc::noun)), num(wn::sg)),
+                       subIn({wsub::hav, wsub::be}),
+                       seq(sub(wsub::modal), contr(wk::auxil))),
+                   no(exactly(c.pl, c.pr, c.t, C::read_a)),
+                   reading(turned)),
+               seq(prev(), member(c.pl, c.pr, st::wind_words), reading(turned)),
+               seq(afterDet, reading(turned)),
+               reading(injury));
 }
 
 }  // namespace homograph_rules_d

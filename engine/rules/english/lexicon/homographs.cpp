@@ -51,8 +51,8 @@ struct ClassReadings {
     const Lit *tear[N];
     const Lit *use[N];
     const Lit *desert[N];
-    const Lit *read[N], *readPast[N];      // the present, the past
-    const Lit *wound[N], *woundPast[N];    // the injury, wind's past
+    const Lit *read[N], *readPast[N];       // the present, the past
+    const Lit *wound[N], *woundPast[N];     // the injury, wind's past
     homograph_c::MarkedReadings<N> marked;  // read by capital, dialect, letters, alone
     int32_t pattern[N];                     // readings stressed alike: CMU's pattern (0 none)
 };
@@ -191,17 +191,16 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
                            seq(is(&g.pos_adj), reading(t.adj)),
                            reading(t.noun))));
     };
-    return p.run(test(range(rl, rr), alt(in_actions(dict), fail())),
-                 test(is_eq(&g.gcat_pass, 1), succeed()),
-                 action(put(&g.dict_arg_ptr1, rl),
-                        put(&g.dict_arg_ptr2, rr),
-                        put_null(&g.homog_read_root)),
-                 // Readings stressed alike carry the pattern; the others are
-                 // stressed by class (multi_stress).
-                 action(put_action_number(t.pattern, &g.dict_stress_pattern)),
-                 test(choose(), succeed()),
-                 test(choose(), succeed()),
-                 action(fail()));
+    return p.run(
+        test(range(rl, rr), alt(in_actions(dict), fail())),
+        test(is_eq(&g.gcat_pass, 1), succeed()),
+        action(put(&g.dict_arg_ptr1, rl), put(&g.dict_arg_ptr2, rr), put_null(&g.homog_read_root)),
+        // Readings stressed alike carry the pattern; the others are
+        // stressed by class (multi_stress).
+        action(put_action_number(t.pattern, &g.dict_stress_pattern)),
+        test(choose(), succeed()),
+        test(choose(), succeed()),
+        action(fail()));
 }
 
 }  // namespace
