@@ -79,9 +79,17 @@ NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear
 # Roots whose rule lists read tenses and neighbours rather than a tagged class, not
 # among festlex-cmu's tagged pairs: their readings are CMU 0.7's, in the list's order.
 #   read: the present's r i d, the past's r E d (has read, read it yesterday);
-#   wound: the injury's w u n d, wind's past w W n d (wound up, unwound).
+#   wound: the injury's w u n d, wind's past w W n d (wound up, unwound);
+#   polish: the nation's p o l I S where capitalised, the shine's p a l I S (the noun's
+#     reading serves the verb too);
+#   mainland: the noun's m e n l A n d (stressed 1 2), the adjective's m e n l x n d
+#     (1 0: mainland China).
+# Their tagged readings would be needed to choose by class alone, and festlex-cmu tags
+# none of them.
 ADDED = {"read": [("present", "R IY1 D"), ("past", "R EH1 D")],
-         "wound": [("noun", "W UW1 N D"), ("past", "W AW1 N D")]}
+         "wound": [("noun", "W UW1 N D"), ("past", "W AW1 N D")],
+         "polish": [("nation", "P OW1 L IH0 SH"), ("noun", "P AA1 L IH0 SH")],
+         "mainland": [("noun", "M EY1 N L AE2 N D"), ("adj", "M EY1 N L AH0 N D")]}
 NAMED.update({w: w for w in ADDED})
 MARKED_FIRST = {"capital": "noun", "dialect": "noun", "letter": "noun", "interj": "adj"}
 SETS = ["noun_verb_12", "noun_verb_10", "noun_verb_01", "noun_verb_21", "noun_verb_100",

@@ -77,3 +77,24 @@ TEST(HomographSay, WoundByItsNeighbours) {
         {"it was wound up.", "`[.1wWnd]"},    // be
     });
 }
+
+// polish: the nation's p o l I S with a capital where it reads as a noun,
+// the shine's otherwise.
+TEST(HomographSay, PolishByItsCapital) {
+    sayEach({
+        {"I like Polish food.", "`[.1pol.0IS]"},
+        {"buy Nail Polish now.", "`[.1pal.0IS]"},  // nail before it
+        {"the polish is dry.", "`[.1pal.0IS]"},    // no capital
+        {"polish the car.", "`[.1pal.0IS]"},       // the verb
+    });
+}
+
+// mainland: the noun stressed 1 2, the adjective 1 0 with its reduced
+// vowel.
+TEST(HomographSay, MainlandByItsNeighbours) {
+    sayEach({
+        {"Mainland Shetland is green.", "`[.1men.2lAnd]"},  // the island's name
+        {"in mainland China.", "`[.1men.0lxnd]"},           // before China
+        {"the mainland is far.", "`[.1men.2lAnd]"},         // a noun
+    });
+}

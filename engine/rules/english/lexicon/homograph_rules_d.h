@@ -4,6 +4,9 @@
 #ifndef ENGLISH_LEXICON_HOMOGRAPH_RULES_D_H
 #define ENGLISH_LEXICON_HOMOGRAPH_RULES_D_H
 
+#include <rules_universal/structure_procs.h>
+#include <rulix/rulekit_text.h>
+
 #include "homograph_rules_b.h"
 
 namespace homograph_rules_d {
@@ -156,6 +159,71 @@ auto woundRules(const Place &c, Reading reading, const Readings &injury, const R
                seq(prev(), member(c.pl, c.pr, st::wind_words), reading(turned)),
                seq(afterDet, reading(turned)),
                reading(injury));
+}
+
+// polish: the nation's p o l I S (A) against the shine's p a l I S (B, the
+// verb's too). Read as a noun, or where its sentence begins, the nation's
+// with a capital (Polish food) unless nail stands before it in the phrase
+// (Nail Polish), else the shine's, a noun; otherwise the verb.
+template <class Reading, class Readings>
+auto polishRules(const Place &c, Reading reading, const Readings &nation, const Readings &shine) {
+    namespace C = english::L::homog_roots;
+    using namespace rk;
+    auto nailBefore = seq(scan_left_from(c.rl, kInp),
+                          many(0, 254, pass_token()),
+                          scan_position(c.t),
+                          endsWith(c.t, c.ql, c.qr, C::polish_nail));
+    auto capital =
+        seq(scan_from(c.rl, kInp), field_is(kInp, fld::inp::letcase, val::inp_letcase::upper));
+    auto mark = [&](int v) { return markOn(c.wl, c.wr, fld::word::category, v); };
+    return seq(call_ignoring(test_noun_verb, c.rl, c.rr),
+               alt(seq(alt(equal(&c.g.homog_pos, &c.g.pos_noun),
+                           homograph_rules_b::nounHere(c, {wc::noun}),
+                           same_position(c.wl, &c.g.sentence_start, kWord)),
+                       alt(seq(no(nailBefore), capital, reading(nation)), reading(shine)),
+                       mark(wc::noun)),
+                   seq(reading(shine), mark(wc::verb))));
+}
+
+// mainland: the noun's m e n l A n d, stressed 1 2 (A), against the
+// adjective's m e n l x n d, 1 0 (B). Inside a compound the noun's, its
+// stress left to the compound; a name (Mainland Shetland) the noun's. In
+// General American the adjective after ex- and before China or Scotland,
+// the noun as a noun, else the adjective; elsewhere the class as it stood.
+template <class Reading, class Readings>
+auto mainlandRules(const Place &c, Reading reading, const Readings &noun, const Readings &adj) {
+    namespace C = english::L::homog_roots;
+    using namespace rk;
+    RuleGlobals &g = c.g;
+    auto next = [&] { return nextWord(c.wr, c.nl, c.nr, true); };
+    auto nextBegins = [&](const Lit &l) { return seq(next(), scan_from(c.nl, kInp), lit(l)); };
+    auto capital =
+        seq(scan_from(c.wl, kInp), field_is(kInp, fld::inp::letcase, val::inp_letcase::upper));
+    auto prefixed = seq(scan_from(c.wl, kInp),
+                        lit(C::mainland_ex),
+                        scan_position(c.t),
+                        same_place(kInp, c.t, c.rl));
+    auto asNoun = alt(seq(scan_from(c.wl, kWord), cat(wc::noun)),
+                      seq(scan_from(c.wl, kWord),
+                          catIn({wc::noun_verb, wc::noun_adj}),
+                          toPrev(c.wl, true),
+                          cat(wc::det)));
+    auto pos = [&](VarStruct *v) { return put(&g.homog_pos, v); };
+    return alt(seq(is_gt(&g.morph_mode, 1), reading(noun)),
+               seq(opt(alt(seq(alt(call(is_proper_name, c.wl),
+                                   seq(capital, nextBegins(C::mainland_shetland))),
+                               pos(&g.pos_noun)),
+                           seq(equal(&g.current_dialect, &g.dialect_ga),
+                               alt(seq(alt(prefixed,
+                                           nextBegins(C::mainland_china),
+                                           nextBegins(C::mainland_scotland)),
+                                       pos(&g.pos_adj)),
+                                   seq(asNoun, pos(&g.pos_noun)),
+                                   pos(&g.pos_adj))))),
+                   alt(seq(equal(&g.homog_pos, &g.pos_adj),
+                           reading(adj),
+                           put_i(&g.dict_stress_pattern, 10)),
+                       seq(reading(noun), put_i(&g.dict_stress_pattern, 12)))));
 }
 
 }  // namespace homograph_rules_d

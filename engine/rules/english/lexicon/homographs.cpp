@@ -53,6 +53,8 @@ struct ClassReadings {
     const Lit *desert[N];
     const Lit *read[N], *readPast[N];       // the present, the past
     const Lit *wound[N], *woundPast[N];     // the injury, wind's past
+    const Lit *polish[N], *polishShine[N];  // the nation's, the shine's
+    const Lit *mainland[N], *mainlandAdj[N];
     homograph_c::MarkedReadings<N> marked;  // read by capital, dialect, letters, alone
     int32_t pattern[N];                     // readings stressed alike: CMU's pattern (0 none)
 };
@@ -68,6 +70,8 @@ struct ClassReadings {
 #define HOMOG_DESERT(d, n) t.desert[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_READ(d, n) t.read[n] = &E::d::A##n, t.readPast[n] = &E::d::B##n;
 #define HOMOG_WOUND(d, n) t.wound[n] = &E::d::A##n, t.woundPast[n] = &E::d::B##n;
+#define HOMOG_POLISH(d, n) t.polish[n] = &E::d::A##n, t.polishShine[n] = &E::d::B##n;
+#define HOMOG_MAINLAND(d, n) t.mainland[n] = &E::d::A##n, t.mainlandAdj[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_CAPITAL(d, n) t.marked.capital[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_DIALECT(d, n) HOMOG_NV(d, n) t.marked.dialect[n] = &E::d::A##n;
@@ -102,6 +106,8 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_DESERT(HOMOG_DESERT)
     HOMOG_ROOTS_READ(HOMOG_READ)
     HOMOG_ROOTS_WOUND(HOMOG_WOUND)
+    HOMOG_ROOTS_POLISH(HOMOG_POLISH)
+    HOMOG_ROOTS_MAINLAND(HOMOG_MAINLAND)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -130,6 +136,8 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_DESERT
 #undef HOMOG_READ
 #undef HOMOG_WOUND
+#undef HOMOG_POLISH
+#undef HOMOG_MAINLAND
 #undef HOMOG_NVA
 #undef HOMOG_CAPITAL
 #undef HOMOG_DIALECT
@@ -370,6 +378,10 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                 homograph_rules_d::readRules(place, reading, t.read, t.readPast)),
             seq(has_action_literal(t.wound),
                 homograph_rules_d::woundRules(place, reading, t.wound, t.woundPast)),
+            seq(has_action_literal(t.polish),
+                homograph_rules_d::polishRules(place, reading, t.polish, t.polishShine)),
+            seq(has_action_literal(t.mainland),
+                homograph_rules_d::mainlandRules(place, reading, t.mainland, t.mainlandAdj)),
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
