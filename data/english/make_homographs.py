@@ -91,6 +91,11 @@ ADDED = {"read": [("present", "R IY1 D"), ("past", "R EH1 D")],
          "polish": [("nation", "P OW1 L IH0 SH"), ("noun", "P AA1 L IH0 SH")],
          "mainland": [("noun", "M EY1 N L AE2 N D"), ("adj", "M EY1 N L AH0 N D")]}
 NAMED.update({w: w for w in ADDED})
+# Read in pieces: the phones both readings share, then the one the class or the letters
+# after the root choose (implement's noun x n t, its verb's E n t, which -ation keeps:
+# implementation). The shared phones go in as a first phone, a second and the rest.
+PIECES = {"implement": "pieces"}
+NAMED.update(PIECES)
 MARKED_FIRST = {"capital": "noun", "dialect": "noun", "letter": "noun", "interj": "adj"}
 SETS = ["noun_verb_12", "noun_verb_10", "noun_verb_01", "noun_verb_21", "noun_verb_100",
         "verb_adj_100", "verb_adj_102"]
@@ -394,6 +399,20 @@ def default_class(w, training, stress, counts):
     return max(pos, key=lambda c: (pos[c], c)) if pos else None
 
 
+def in_pieces(first, second):
+    """first as its first phone, its second, the rest of what it shares with second, and
+    its own last phones; then second's own last phones."""
+    a, b = first.split(), second.split()
+    shared = 0
+    while shared < min(len(a), len(b)) and a[shared] == b[shared]:
+        shared += 1
+    if shared < 3 or shared == len(a) or shared == len(b):
+        raise SystemExit("%s / %s: no three shared phones before the readings part" % (
+            first, second))
+    pieces = [a[0], a[1], " ".join(a[2:shared]), " ".join(a[shared:])]
+    return " + ".join(pieces) + " | " + " ".join(b[shared:])
+
+
 def write_dictionary(name, members, keys, symbol, default_of):
     with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
         f.write(make_dictionaries.HEADER % (
@@ -409,6 +428,8 @@ def write_dictionary(name, members, keys, symbol, default_of):
             if kind in MARKED_FIRST:
                 ordered = sorted(ordered, key=lambda cr: cr[0] != MARKED_FIRST[kind])
             phones = " | ".join(make_dictionaries.reading(r, symbol)[0] for _, r in ordered)
+            if w in PIECES:
+                phones = in_pieces(*phones.split(" | "))
             # Readings stressed alike keep CMU's pattern: no class test decides it.
             stresses = {digits(r) for _, r in ordered}
             pattern = stresses.pop() if len(stresses) == 1 else "-"

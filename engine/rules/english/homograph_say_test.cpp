@@ -98,3 +98,12 @@ TEST(HomographSay, MainlandByItsNeighbours) {
         {"the mainland is far.", "`[.1men.2lAnd]"},         // a noun
     });
 }
+
+// implement is read in pieces: the shared phones, then the verb's last
+// ones for a verb, the noun's otherwise.
+TEST(HomographSay, AReadingInPieces) {
+    sayEach({
+        {"they implemented it.", "`[.1Im.0plx.2mEn.0txF]"},
+        {"the implement is here.", "`[.1Im.0plx.0mxnt]"},
+    });
+}

@@ -55,6 +55,9 @@ struct ClassReadings {
     const Lit *wound[N], *woundPast[N];     // the injury, wind's past
     const Lit *polish[N], *polishShine[N];  // the nation's, the shine's
     const Lit *mainland[N], *mainlandAdj[N];
+    // A reading in pieces: the shared phones (a first phone, a second, the
+    // rest), then the noun's last phones or the verb's.
+    const Lit *piece1[N], *piece2[N], *piece3[N], *nounEnd[N], *verbEnd[N];
     homograph_c::MarkedReadings<N> marked;  // read by capital, dialect, letters, alone
     int32_t pattern[N];                     // readings stressed alike: CMU's pattern (0 none)
 };
@@ -72,6 +75,9 @@ struct ClassReadings {
 #define HOMOG_WOUND(d, n) t.wound[n] = &E::d::A##n, t.woundPast[n] = &E::d::B##n;
 #define HOMOG_POLISH(d, n) t.polish[n] = &E::d::A##n, t.polishShine[n] = &E::d::B##n;
 #define HOMOG_MAINLAND(d, n) t.mainland[n] = &E::d::A##n, t.mainlandAdj[n] = &E::d::B##n;
+#define HOMOG_PIECES(d, n)                                                                       \
+    t.piece1[n] = &E::d::A##n##_1, t.piece2[n] = &E::d::A##n##_2, t.piece3[n] = &E::d::A##n##_3, \
+    t.nounEnd[n] = &E::d::A##n##_4, t.verbEnd[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_CAPITAL(d, n) t.marked.capital[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_DIALECT(d, n) HOMOG_NV(d, n) t.marked.dialect[n] = &E::d::A##n;
@@ -108,6 +114,7 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_WOUND(HOMOG_WOUND)
     HOMOG_ROOTS_POLISH(HOMOG_POLISH)
     HOMOG_ROOTS_MAINLAND(HOMOG_MAINLAND)
+    HOMOG_ROOTS_PIECES4(HOMOG_PIECES)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -138,6 +145,7 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_WOUND
 #undef HOMOG_POLISH
 #undef HOMOG_MAINLAND
+#undef HOMOG_PIECES
 #undef HOMOG_NVA
 #undef HOMOG_CAPITAL
 #undef HOMOG_DIALECT
@@ -363,6 +371,24 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                        reading(t.verb)),
                    seq(alt(begins(C::wind_up), begins(C::wind_head)), reading(t.noun)));
     };
+    // A reading in pieces: the shared phones piece by piece, then the verb's
+    // last phones before -ation (implementation) or for the verb, else the
+    // noun's; the class they give is the stress rules'.
+    auto pieces = [&] {
+        auto end = [&](const Lit *const(&last)[HOMOG_ROOTS_ACTIONS], VarStruct *pos) {
+            return seq(insert_before_action_literal(last),
+                       put(&g.homog_read_root, rl),
+                       put(&g.homog_read_pos, pos));
+        };
+        return seq(range(rl, rr),
+                   insert_action_literal(t.piece1),
+                   insert_before_action_literal(t.piece2),
+                   insert_before_action_literal(t.piece3),
+                   alt(seq(alt(seq(scan_from(rr, kInp), lit(C::pieces_ation)),
+                               seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_verb))),
+                           end(t.verbEnd, &g.pos_verb)),
+                       end(t.nounEnd, &g.pos_noun)));
+    };
     Ptr x(p), y(p), z(p);
     const homog_rules_a::Places placesA{g, rl, rr, wl, wr, pl, pr, nl, nr, ql, qr, x, y, z, t1};
     const homograph_rules_b::Place place{g, rl, rr, wl, wr, nl, nr, pl, pr, ql, qr, t1};
@@ -382,6 +408,7 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                 homograph_rules_d::polishRules(place, reading, t.polish, t.polishShine)),
             seq(has_action_literal(t.mainland),
                 homograph_rules_d::mainlandRules(place, reading, t.mainland, t.mainlandAdj)),
+            seq(has_action_literal(t.piece1), pieces()),
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),
