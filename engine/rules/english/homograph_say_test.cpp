@@ -50,9 +50,12 @@ TEST(HomographSay, ReadByItsTense) {
         {"does he read it?", "`[.1riF]"},          // do, a subject between
         {"let's read it.", "`[.1riF]"},            // let's
         {"please read it.", "`[.1riF]"},           // please
+        {"I always read it.", "`[.1riF]"},         // always
         {"don't read it.", "`[.1riF]"},            // a negation in n't
         {"he has read it.", "`[.1rEF]"},           // have
         {"I do not read it.", "`[.1riF]"},         // not
+        {"I read a story.", "`[.1riF]"},           // before a story
+        {"let you read it.", "`[.1riF]"},          // let you
         {"let me read it.", "`[.1riF]"},           // an object
         {"Read it now.", "`[.1riF]"},              // a capital
         {"when he came, I read it.", "`[.1rEF]"},  // after a past form
@@ -71,10 +74,13 @@ TEST(HomographSay, WoundByItsNeighbours) {
         {"the wounds healed.", "`[.1wundz]"},
         {"the rope unwound.", "`[.0xn.1wWnd]"},  // un-, re-
         {"rewound it.", "`[.2ri.1wWnd]"},
-        {"the wound is deep.", "`[.1wund]"},  // a noun
-        {"she wound it.", "`[.1wWnd]"},       // a singular subject
-        {"he has wound it.", "`[.1wWnd]"},    // have
-        {"it was wound up.", "`[.1wWnd]"},    // be
+        {"the wound is deep.", "`[.1wund]"},        // a noun
+        {"she wound it.", "`[.1wWnd]"},             // a singular subject
+        {"he has wound it.", "`[.1wWnd]"},          // have
+        {"it was wound up.", "`[.1wWnd]"},          // be
+        {"they wound the clock.", "`[.1wWnd]"},     // a wind word past the determiner
+        {"they wound up the clock.", "`[.1wWnd]"},  // a wind word after it
+        {"a wound healed.", "`[.1wund]"},           // otherwise the injury
     });
 }
 
