@@ -76,6 +76,26 @@ ROOT_KEYS, WORD_KEYS = 56, 62
 NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear": "tear",
          "use": "use", "desert": "desert", "live": "live", "contrast": "contrast",
          "reading": "capital", "progress": "dialect", "separate": "letter", "perfect": "interj"}
+# Roots whose rule lists read tenses and neighbours rather than a tagged class, not
+# among festlex-cmu's tagged pairs: their readings are CMU 0.7's, in the list's order.
+#   read: the present's r i d, the past's r E d (has read, read it yesterday);
+#   wound: the injury's w u n d, wind's past w W n d (wound up, unwound);
+#   polish: the nation's p o l I S where capitalised, the shine's p a l I S (the noun's
+#     reading serves the verb too);
+#   mainland: the noun's m e n l A n d (stressed 1 2), the adjective's m e n l x n d
+#     (1 0: mainland China).
+# Their tagged readings would be needed to choose by class alone, and festlex-cmu tags
+# none of them.
+ADDED = {"read": [("present", "R IY1 D"), ("past", "R EH1 D")],
+         "wound": [("noun", "W UW1 N D"), ("past", "W AW1 N D")],
+         "polish": [("nation", "P OW1 L IH0 SH"), ("noun", "P AA1 L IH0 SH")],
+         "mainland": [("noun", "M EY1 N L AE2 N D"), ("adj", "M EY1 N L AH0 N D")]}
+NAMED.update({w: w for w in ADDED})
+# Read in pieces: the phones both readings share, then the one the class or the letters
+# after the root choose (implement's noun x n t, its verb's E n t, which -ation keeps:
+# implementation). The shared phones go in as a first phone, a second and the rest.
+PIECES = {"implement": "pieces"}
+NAMED.update(PIECES)
 MARKED_FIRST = {"capital": "noun", "dialect": "noun", "letter": "noun", "interj": "adj"}
 SETS = ["noun_verb_12", "noun_verb_10", "noun_verb_01", "noun_verb_21", "noun_verb_100",
         "verb_adj_100", "verb_adj_102"]
@@ -210,11 +230,13 @@ def set_of(first, second, pos):
 
 
 def base_of(word, keys):
+    """The key the form is read through; an added root reads its own forms (reading
+    stays a key: the town)."""
     for suf in SUFFIXES:
         if word.endswith(suf) and len(word) > len(suf) + 2:
             stem = word[:-len(suf)]
             for b in (stem, stem + "e"):
-                if b in keys:
+                if b in keys and b not in ADDED:
                     return b
     return None
 
@@ -279,6 +301,14 @@ def main():
             stress[name].add(w)
         elif name and base not in training and not any(base in m for m in stress.values()):
             stress[name].add(base)
+
+    for w, readings in ADDED.items():
+        if w in unseen:
+            raise SystemExit("%s: an added root is held out" % w)
+        for _, r in readings:
+            if r not in cmu.get(w, []):
+                raise SystemExit("%s: CMU 0.7 has no reading %s" % (w, r))
+        keys[w] = list(readings)
 
     def freq(w):
         return (-sum(counts.get(w, {}).values()), w)
@@ -369,6 +399,20 @@ def default_class(w, training, stress, counts):
     return max(pos, key=lambda c: (pos[c], c)) if pos else None
 
 
+def in_pieces(first, second):
+    """first as its first phone, its second, the rest of what it shares with second, and
+    its own last phones; then second's own last phones."""
+    a, b = first.split(), second.split()
+    shared = 0
+    while shared < min(len(a), len(b)) and a[shared] == b[shared]:
+        shared += 1
+    if shared < 3 or shared == len(a) or shared == len(b):
+        raise SystemExit("%s / %s: no three shared phones before the readings part" % (
+            first, second))
+    pieces = [a[0], a[1], " ".join(a[2:shared]), " ".join(a[shared:])]
+    return " + ".join(pieces) + " | " + " ".join(b[shared:])
+
+
 def write_dictionary(name, members, keys, symbol, default_of):
     with open(os.path.join(OUT, name + ".tsv"), "w", encoding="utf-8", newline="\n") as f:
         f.write(make_dictionaries.HEADER % (
@@ -384,6 +428,8 @@ def write_dictionary(name, members, keys, symbol, default_of):
             if kind in MARKED_FIRST:
                 ordered = sorted(ordered, key=lambda cr: cr[0] != MARKED_FIRST[kind])
             phones = " | ".join(make_dictionaries.reading(r, symbol)[0] for _, r in ordered)
+            if w in PIECES:
+                phones = in_pieces(*phones.split(" | "))
             # Readings stressed alike keep CMU's pattern: no class test decides it.
             stresses = {digits(r) for _, r in ordered}
             pattern = stresses.pop() if len(stresses) == 1 else "-"

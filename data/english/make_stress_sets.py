@@ -120,7 +120,9 @@ def choose(cmu_values, n):
 def read_engine(build, words):
     say = os.path.join(build, "engine", "rules", "chinese", "mandarin_say")
     env = dict(os.environ, ULXINI=os.path.join(build, "system", "ulx.ini"))
-    out = subprocess.run([say, "-p"], input="\n".join(words) + "\n", env=env, check=True,
+    # The rules alone: the CMU lexicon would read every training word right.
+    out = subprocess.run([say, "-p", "--no-lexicon"], input="\n".join(words) + "\n", env=env,
+                         check=True,
                          capture_output=True, text=True).stdout.splitlines()
     if len(out) != len(words):
         raise SystemExit("mandarin_say gave %d lines for %d words" % (len(out), len(words)))

@@ -55,7 +55,12 @@ READINGS = {
     'good readings': ('herb\t-\t-\t1\tE r b\tdialect\t-\n'
                       'route\t-\t-\t2\tr u t | r aU t\tplain\t-\n'
                       'valley\t-\t-\t3\tv @ l i\tplain\t10\n'
-                      'vale\t-\t-\t3\tv @ l i\tplain\t10\n', None),
+                      'vale\t-\t-\t3\tv @ l i\tplain\t10\n'
+                      'implement\t-\t-\t4\tI m + p l + x n t | E n t\tplain\t-\n', None),
+    'pieces in a second string': ('herb\t-\t-\t1\tb | b + b\tplain\t-\n', 'first string'),
+    'five pieces': ('herb\t-\t-\t1\tb + b + b + b + b\tplain\t-\n', '5 pieces'),
+    'sixteen phones in pieces': ('herb\t-\t-\t1\t%s + b\tplain\t-\n' % ' '.join(['b'] * 15),
+                                 'of 16 phones'),
     'no phone': ('herb\t-\t-\t1\t \tplain\t-\n', 'of 0 phones'),
     'sixteen phones': ('herb\t-\t-\t1\t%s\tplain\t-\n' % ' '.join(['b'] * 16), 'of 16 phones'),
     'empty second string': ('herb\t-\t-\t1\tE r b | \tplain\t-\n', 'of 0 phones'),
@@ -140,7 +145,10 @@ def check_readings(src, tmp, failures):
     hdr = open(os.path.join(tmp, 'r.h')).read() if not failures else ''
     for want in ('roots1a  B2  phone  "r aU t"  3', 'ROOTS1A_PATTERNS(X) X(roots1a, 3, 10)\n',
                  'ROOTS1A_DIALECT(X) X(roots1a, 1)\n',
-                 'ROOTS1A_PLAIN(X) X(roots1a, 2) X(roots1a, 3)\n'):
+                 'ROOTS1A_PLAIN(X) X(roots1a, 2) X(roots1a, 3) X(roots1a, 4)\n',
+                 'roots1a  A4  phone  "I m p l x n t"  7', 'roots1a  A4_2  phone  "p l"  2',
+                 'roots1a  B4  phone  "E n t"  3', 'ROOTS1A_PIECES3(X) X(roots1a, 4)\n',
+                 'ROOTS1A_PIECES2(X) \n'):
         if not failures and want not in lit + hdr:
             failures.append('gen_chi_dicts.py: good readings lack %r' % want)
 

@@ -15,11 +15,14 @@ action numbers of each kind (CHI_CHAR_NAME_PLAIN(X) X(2) X(3) ...).
 
 An English dictionary's lines have one column more:
 KEY<TAB>LEFT<TAB>RIGHT<TAB>ACTION<TAB>PHONES<TAB>KIND<TAB>PATTERN. PHONES
-are phone names with blanks, a second (and a third) string after " | "; KIND names the
+are phone names with blanks, a second (and a third) string after " | ", the first
+string perhaps in two to four pieces (" + " between them); KIND names the
 action's shape (plain, origin, dialect, ...); PATTERN is the stress
 pattern's digits or "-". Each string is a phone literal (label A<number>,
 the second B<number>, the third C<number>), OUT_H gets NAME_PATTERNS(X) X(name, action, pattern)
-for the patterned actions and an X-macro per shape present (X(name, action)).
+for the patterned actions and an X-macro per shape present (X(name, action)); a
+first string in pieces is also a literal per piece (A<number>_1, A<number>_2, ...), and
+NAME_PIECES2(X) .. NAME_PIECES4(X) list its actions by their count of pieces.
 
 An English text dictionary (eng_abbr, eng_char_name, eng_tok_dict) has
 the Chinese form; its EXPANSION may hold up to three parts after " | "
@@ -56,15 +59,26 @@ PHONES_MAX = 15
 PATTERN_MAX = 2 ** 31 - 1
 
 
+PIECES_MAX = 4
+
+
 def phone_strings(text, where):
-    """The one to three phone strings of an English reading."""
+    """The one to three phone strings of an English reading; the first may be
+    given in two to four pieces (" + " between them), which the action inserts in turn."""
     out = []
-    for part in text.split(' | '):
-        names = part.split()
+    for n, part in enumerate(text.split(' | ')):
+        pieces = part.split(' + ')
+        if len(pieces) > 1 and n:
+            raise DictError(where + ': only the first string is given in pieces')
+        if len(pieces) > PIECES_MAX:
+            raise DictError(where + ': %d pieces (at most %d)' % (len(pieces), PIECES_MAX))
+        if len(pieces) > 1 and not all(piece.split() for piece in pieces):
+            raise DictError(where + ': an empty piece')
+        names = part.replace(' + ', ' ').split()
         if not 1 <= len(names) <= PHONES_MAX:
             raise DictError(where + ': a phone string of %d phones (1 to %d)'
                             % (len(names), PHONES_MAX))
-        out.append(' '.join(names))
+        out.append(' + '.join(' '.join(p.split()) for p in pieces))
     if len(out) > 3:
         raise DictError(where + ': more than three phone strings')
     return tuple(out)
@@ -262,11 +276,24 @@ def read(path, special, text_dicts=()):
 
 def write_readings(name, plain, special, lit, hdr):
     """An English dictionary: phone literals, its patterns, a macro per shape."""
+    pieced = {}
     for action in sorted(plain):
         for label, phones in zip('ABC', plain[action][0]):
+            whole = phones.replace(' + ', ' ')
             lit.append('%s  %s%d  phone  "%s"  %d'
-                       % (name, label, action, phones, len(phones.split())))
+                       % (name, label, action, whole, len(whole.split())))
+            pieces = phones.split(' + ')
+            if len(pieces) > 1:
+                pieced[action] = len(pieces)
+                for k, piece in enumerate(pieces, 1):
+                    lit.append('%s  %s%d_%d  phone  "%s"  %d'
+                               % (name, label, action, k, piece, len(piece.split())))
     hdr.append('#define %s_ACTIONS %d' % (name.upper(), max(list(plain) + list(special)) + 1))
+    # The actions whose first string comes in pieces, by their count of pieces
+    # (A<action>_1 .. A<action>_<count>).
+    for count in range(2, PIECES_MAX + 1):
+        macro = ' '.join('X(%s, %d)' % (name, a) for a in sorted(pieced) if pieced[a] == count)
+        hdr.append('#define %s_PIECES%d(X) %s' % (name.upper(), count, macro))
     # The dictionary's name in every entry, so that one X serves them all.
     patterns = ' '.join('X(%s, %d, %d)' % (name, a, plain[a][2]) for a in sorted(plain)
                         if plain[a][2])

@@ -62,6 +62,9 @@ int init_eng_morph_vars(Rulix_This_Struct *self) {
                         put_i(&g.lex_prefix_found, 0),
                         put_i(&g.compound_split_allowed, 1),
                         put_i(&g.suffix_pending, 0),
+                        // No homograph reading yet for this word: one left
+                        // from an earlier word (or chart) never decides it.
+                        put_null(&g.homog_read_root),
                         succeed()));
 }
 

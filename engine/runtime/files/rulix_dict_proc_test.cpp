@@ -2,6 +2,7 @@
 // word-class pass convention and dispatch by action number.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include <rulix/rulekit_actlit.h>
@@ -79,7 +80,92 @@ int toyValueProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right, Var
                  action(put_action_short(table, v), succeed()));
 }
 
+// Holds when the two tables name the same literal for the matched action.
+template <int N>
+int toySameProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right,
+                const Lit *const (&a)[N], const Lit *const (&b)[N]) {
+    Proc p(self, {});
+    Ptr l(p, left), r(p, right);
+    return p.run(test(range(l, r), alt(in_actions(0), fail())),
+                 test(same_action_literal(a, b), succeed()),
+                 action(fail()));
+}
+
+// The matched action's first literal over the key, its second after it.
+template <int N>
+int toyPiecesProc(Rulix_This_Struct *self, VarStruct *left, VarStruct *right,
+                  const Lit *const (&first)[N], const Lit *const (&second)[N]) {
+    Proc p(self, {});
+    Ptr l(p, left), r(p, right);
+    return p.run(test(range(l, r), alt(in_actions(0), fail())),
+                 test(range(l, r),
+                      insert_action_literal(first),
+                      insert_before_action_literal(second),
+                      succeed()),
+                 action(fail()));
+}
+
+// The keys of stream s's tokens, left to right.
+std::string keysOf(RtInstance &t, int s) {
+    std::string out;
+    for (RObj o = rxRightOf(t.rx, t.L(), s); o; o = rxRightOf(t.rx, o, s))
+        if (!rxIsSync(o)) out += static_cast<char>(rulixGetField(s, 0, TFLDS(o)));
+    return out;
+}
+
 }  // namespace
+
+TEST(ActionDictionaryProcedure, AReadingInPieces) {
+    RtInstance t;
+    ASSERT_NE(t.rx, nullptr);
+    ToyDict dict(t.rx);
+    RObj x = t.R();
+    for (const char *c = "god"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    VarStruct a = ptrVar(t.L()), b = ptrVar(t.R());
+    const unsigned char one[] = {199, static_cast<unsigned char>(code('c'))};
+    const unsigned char two[] = {
+        199, static_cast<unsigned char>(code('a')), static_cast<unsigned char>(code('t'))};
+    const Lit c{0, stm::inp, 1, one, 199}, at{1, stm::inp, 2, two, 199};
+    const Lit *first[8] = {}, *second[8] = {}, *none[8] = {};
+    first[7] = &c;
+    second[7] = &at;
+    // "dog" is action 7: c over the key, then at after it.
+    EXPECT_EQ(toyPiecesProc(t.rx, &a, &b, first, second), 0);
+    std::string want = {
+        static_cast<char>(code('c')), static_cast<char>(code('a')), static_cast<char>(code('t'))};
+    EXPECT_EQ(keysOf(t, stm::inp), want);
+    // The key now spells cat, action 9, for which the tables name nothing.
+    EXPECT_NE(toyPiecesProc(t.rx, &a, &b, none, second), 0);
+    EXPECT_EQ(keysOf(t, stm::inp), want);
+    t.rx->act_dict_table = nullptr;
+    t.rx->act_dict_list = nullptr;
+    t.rx->act_dict_count = 0;
+}
+
+TEST(ActionDictionaryProcedure, TwoTablesNamingOneReading) {
+    RtInstance t;
+    ASSERT_NE(t.rx, nullptr);
+    ToyDict dict(t.rx);
+    RObj x = t.R();
+    for (const char *c = "god"; *c; c++) x = t.insertLeftOf(stm::inp, x, code(*c));
+    VarStruct a = ptrVar(t.L()), b = ptrVar(t.R());
+    static const unsigned char bytes[] = {199, 1};
+    const Lit first{0, stm::inp, 1, bytes, 199}, second{0, stm::inp, 1, bytes, 199};
+    // "dog" is action 7: the same literal, another with the same bytes, none.
+    const Lit *named[8] = {}, *same[8] = {}, *other[8] = {}, *none[8] = {};
+    named[7] = same[7] = &first;
+    other[7] = &second;
+    EXPECT_EQ(toySameProc(t.rx, &a, &b, named, same), 0);
+    EXPECT_NE(toySameProc(t.rx, &a, &b, named, other), 0);
+    EXPECT_NE(toySameProc(t.rx, &a, &b, none, none), 0);
+    // Another action's entry decides nothing for this one.
+    const Lit *elsewhere[8] = {};
+    elsewhere[6] = &first;
+    EXPECT_NE(toySameProc(t.rx, &a, &b, named, elsewhere), 0);
+    t.rx->act_dict_table = nullptr;
+    t.rx->act_dict_list = nullptr;
+    t.rx->act_dict_count = 0;
+}
 
 TEST(ActionDictionaryProcedure, ValuesByActionNumberZeroIncluded) {
     RtInstance t;

@@ -22,6 +22,7 @@
 #include "homograph_rules_a.h"
 #include "homograph_rules_b.h"
 #include "homograph_rules_c.h"
+#include "homograph_rules_d.h"
 #include "word_class_rules.h"
 
 using namespace rk;
@@ -50,6 +51,13 @@ struct ClassReadings {
     const Lit *tear[N];
     const Lit *use[N];
     const Lit *desert[N];
+    const Lit *read[N], *readPast[N];       // the present, the past
+    const Lit *wound[N], *woundPast[N];     // the injury, wind's past
+    const Lit *polish[N], *polishShine[N];  // the nation's, the shine's
+    const Lit *mainland[N], *mainlandAdj[N];
+    // A reading in pieces: the shared phones (a first phone, a second, the
+    // rest), then the noun's last phones or the verb's.
+    const Lit *piece1[N], *piece2[N], *piece3[N], *nounEnd[N], *verbEnd[N];
     homograph_c::MarkedReadings<N> marked;  // read by capital, dialect, letters, alone
     int32_t pattern[N];                     // readings stressed alike: CMU's pattern (0 none)
 };
@@ -63,6 +71,13 @@ struct ClassReadings {
 #define HOMOG_TEAR(d, n) t.tear[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_USE(d, n) t.use[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_DESERT(d, n) t.desert[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
+#define HOMOG_READ(d, n) t.read[n] = &E::d::A##n, t.readPast[n] = &E::d::B##n;
+#define HOMOG_WOUND(d, n) t.wound[n] = &E::d::A##n, t.woundPast[n] = &E::d::B##n;
+#define HOMOG_POLISH(d, n) t.polish[n] = &E::d::A##n, t.polishShine[n] = &E::d::B##n;
+#define HOMOG_MAINLAND(d, n) t.mainland[n] = &E::d::A##n, t.mainlandAdj[n] = &E::d::B##n;
+#define HOMOG_PIECES(d, n)                                                                       \
+    t.piece1[n] = &E::d::A##n##_1, t.piece2[n] = &E::d::A##n##_2, t.piece3[n] = &E::d::A##n##_3, \
+    t.nounEnd[n] = &E::d::A##n##_4, t.verbEnd[n] = &E::d::B##n;
 #define HOMOG_PATTERN(d, n, v) t.pattern[n] = v;
 #define HOMOG_CAPITAL(d, n) t.marked.capital[n] = t.noun[n] = &E::d::A##n, t.verb[n] = &E::d::B##n;
 #define HOMOG_DIALECT(d, n) HOMOG_NV(d, n) t.marked.dialect[n] = &E::d::A##n;
@@ -95,6 +110,11 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_INTERJ(HOMOG_INTERJ)
     HOMOG_ROOTS_USE(HOMOG_USE)
     HOMOG_ROOTS_DESERT(HOMOG_DESERT)
+    HOMOG_ROOTS_READ(HOMOG_READ)
+    HOMOG_ROOTS_WOUND(HOMOG_WOUND)
+    HOMOG_ROOTS_POLISH(HOMOG_POLISH)
+    HOMOG_ROOTS_MAINLAND(HOMOG_MAINLAND)
+    HOMOG_ROOTS_PIECES4(HOMOG_PIECES)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
 }
@@ -121,6 +141,11 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_TEAR
 #undef HOMOG_USE
 #undef HOMOG_DESERT
+#undef HOMOG_READ
+#undef HOMOG_WOUND
+#undef HOMOG_POLISH
+#undef HOMOG_MAINLAND
+#undef HOMOG_PIECES
 #undef HOMOG_NVA
 #undef HOMOG_CAPITAL
 #undef HOMOG_DIALECT
@@ -140,8 +165,23 @@ constexpr auto kWords = wordsTable();
 template <int N, class Named>
 int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const ClassReadings<N> &t,
                   Named named) {
+    // The class whose reading went in, for the stress rules: a root read
+    // by its own rules (they desert it) is stressed as its phones were
+    // chosen, not by asking the class tests again.
+    auto classOf = [&](const Lit *const(&readings)[N]) {
+        auto was = [&](const Lit *const(&cls)[N], VarStruct *pos) {
+            return seq(same_action_literal(readings, cls), put(&g.homog_read_pos, pos));
+        };
+        return alt(was(t.verb, &g.pos_verb),
+                   was(t.noun, &g.pos_noun),
+                   was(t.adj, &g.pos_adj),
+                   put_i(&g.homog_read_pos, 0));
+    };
     auto reading = [&](const Lit *const(&readings)[N]) {
-        return seq(range(rl, rr), insert_action_literal(readings));
+        return seq(range(rl, rr),
+                   insert_action_literal(readings),
+                   put(&g.homog_read_root, rl),
+                   classOf(readings));
     };
     auto is = [&](VarStruct *pos) { return equal(&g.homog_pos, pos); };
     auto choose = [&] {
@@ -167,15 +207,16 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
                            seq(is(&g.pos_adj), reading(t.adj)),
                            reading(t.noun))));
     };
-    return p.run(test(range(rl, rr), alt(in_actions(dict), fail())),
-                 test(is_eq(&g.gcat_pass, 1), succeed()),
-                 action(put(&g.dict_arg_ptr1, rl), put(&g.dict_arg_ptr2, rr)),
-                 // Readings stressed alike carry the pattern; the others are
-                 // stressed by class (multi_stress).
-                 action(put_action_number(t.pattern, &g.dict_stress_pattern)),
-                 test(choose(), succeed()),
-                 test(choose(), succeed()),
-                 action(fail()));
+    return p.run(
+        test(range(rl, rr), alt(in_actions(dict), fail())),
+        test(is_eq(&g.gcat_pass, 1), succeed()),
+        action(put(&g.dict_arg_ptr1, rl), put(&g.dict_arg_ptr2, rr), put_null(&g.homog_read_root)),
+        // Readings stressed alike carry the pattern; the others are
+        // stressed by class (multi_stress).
+        action(put_action_number(t.pattern, &g.dict_stress_pattern)),
+        test(choose(), succeed()),
+        test(choose(), succeed()),
+        action(fail()));
 }
 
 }  // namespace
@@ -330,6 +371,24 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                        reading(t.verb)),
                    seq(alt(begins(C::wind_up), begins(C::wind_head)), reading(t.noun)));
     };
+    // A reading in pieces: the shared phones piece by piece, then the verb's
+    // last phones before -ation (implementation) or for the verb, else the
+    // noun's; the class they give is the stress rules'.
+    auto pieces = [&] {
+        auto end = [&](const Lit *const(&last)[HOMOG_ROOTS_ACTIONS], VarStruct *pos) {
+            return seq(insert_before_action_literal(last),
+                       put(&g.homog_read_root, rl),
+                       put(&g.homog_read_pos, pos));
+        };
+        return seq(range(rl, rr),
+                   insert_action_literal(t.piece1),
+                   insert_before_action_literal(t.piece2),
+                   insert_before_action_literal(t.piece3),
+                   alt(seq(alt(seq(scan_from(rr, kInp), lit(C::pieces_ation)),
+                               seq(call_ignoring(test_noun_verb, rl, rr), is(&g.pos_verb))),
+                           end(t.verbEnd, &g.pos_verb)),
+                       end(t.nounEnd, &g.pos_noun)));
+    };
     Ptr x(p), y(p), z(p);
     const homog_rules_a::Places placesA{g, rl, rr, wl, wr, pl, pr, nl, nr, ql, qr, x, y, z, t1};
     const homograph_rules_b::Place place{g, rl, rr, wl, wr, nl, nr, pl, pr, ql, qr, t1};
@@ -341,6 +400,15 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                 homograph_rules_b::useRules(place, reading, t.verb, t.noun)),
             seq(has_action_literal(t.desert),
                 homograph_rules_b::desertRules(place, reading, t.noun, t.verb)),
+            seq(has_action_literal(t.read),
+                homograph_rules_d::readRules(place, reading, t.read, t.readPast)),
+            seq(has_action_literal(t.wound),
+                homograph_rules_d::woundRules(place, reading, t.wound, t.woundPast)),
+            seq(has_action_literal(t.polish),
+                homograph_rules_d::polishRules(place, reading, t.polish, t.polishShine)),
+            seq(has_action_literal(t.mainland),
+                homograph_rules_d::mainlandRules(place, reading, t.mainland, t.mainlandAdj)),
+            seq(has_action_literal(t.piece1), pieces()),
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
             seq(has_action_literal(t.wind),

@@ -143,3 +143,13 @@ TEST(HomographRuleLists, DesertByItsPhraseAndNeighbours) {
 }
 
 }  // namespace
+
+// A reading in pieces: the verb's last phones before -ation and for a
+// verb, the noun's otherwise.
+TEST(HomographRuleLists, AReadingInPieces) {
+    runRules({
+        {"implementation", 0, {{0, "noun"}}, 0, 9, "I m p l x m E n t"},
+        {"they implement", 1, {{1, "verb"}}, -1, -1, "I m p l x m E n t"},
+        {"the implement", 1, {{1, "noun"}}, -1, -1, "I m p l x m x n t"},
+    });
+}

@@ -124,7 +124,15 @@ int multi_stress(Rulix_This_Struct *self, SV *a1_arg, SV *a2_arg) {
     auto strongBy = [&](VarStruct *v) { return call_ignoring(apply_strong_alternation, v, zero); };
     auto strong = [&] { return strongBy(two); };
     auto adjective = [&] { return call_ignoring(insert_adj_stress, a1, a2); };
-    auto ask = [&](auto test) { return call_ignoring(test, a1, a2); };
+    // A root a homograph dictionary read takes the class of the reading it
+    // inserted; any other root asks the class test.
+    auto ask = [&](auto test) {
+        return alt(seq(not_null(&g->homog_read_root),
+                       is_ne(&g->homog_read_pos, 0),
+                       same_place(kInp, a1, &g->homog_read_root),
+                       put(&g->homog_pos, &g->homog_read_pos)),
+                   call_ignoring(test, a1, a2));
+    };
     // The next test only while the ones before left the class undecided.
     auto undecided = [&](auto test) { return opt(seq(is_eq(&g->homog_pos, 0), ask(test))); };
     auto wholeWord = [&] { return seq(same_place(kInp, a1, ws), same_place(kInp, a2, we)); };

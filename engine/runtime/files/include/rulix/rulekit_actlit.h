@@ -35,6 +35,24 @@ InsertActionLiteral insert_action_literal(const Lit *const (&table)[N]) {
     return {{}, table, N};
 }
 
+// A new sync left of the right register, the literal of the matched action
+// between it and that register (insert_before): the next piece of a reading
+// given in pieces. Fails, changing nothing, when the table names none.
+struct InsertBeforeActionLiteral : Elem {
+    const Lit *const *table;
+    int count;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        const Lit *l = detail::matchedLiteral(p.self(), table, count);
+        if (!l) return p.back();
+        return insert_before(*l).run(p, k);
+    }
+};
+template <int N>
+InsertBeforeActionLiteral insert_before_action_literal(const Lit *const (&table)[N]) {
+    return {{}, table, N};
+}
+
 // The matched action has a literal in the table.
 struct HasActionLiteral : Elem {
     const Lit *const *table;
@@ -47,6 +65,23 @@ struct HasActionLiteral : Elem {
 template <int N>
 HasActionLiteral has_action_literal(const Lit *const (&table)[N]) {
     return {{}, table, N};
+}
+
+// The two tables name one and the same literal for the matched action
+// (which of an action's readings a named table holds).
+struct SameActionLiteral : Elem {
+    const Lit *const *a;
+    const Lit *const *b;
+    int count;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        const Lit *l = detail::matchedLiteral(p.self(), a, count);
+        return l && l == detail::matchedLiteral(p.self(), b, count) ? k() : p.back();
+    }
+};
+template <int N>
+SameActionLiteral same_action_literal(const Lit *const (&a)[N], const Lit *const (&b)[N]) {
+    return {{}, a, b, N};
 }
 
 // v := the table's number for the matched action, a direct store that

@@ -1,0 +1,115 @@
+// Homographs read whole through the module (mandarin_say -p): each
+// sentence holds the word in the brackets given, phones and stress
+// together, so that a reading chosen by its neighbours is also stressed as
+// that reading.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "mandarin_say.h"
+
+namespace {
+
+struct SayRow {
+    const char *text, *word;
+};
+
+void sayEach(const std::vector<SayRow> &rows) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    o.lexicon = false;
+    std::vector<std::string> lines, out;
+    for (const SayRow &r : rows) lines.push_back(r.text);
+    std::string err;
+    ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    ASSERT_EQ(out.size(), lines.size());
+    for (size_t i = 0; i < out.size(); i++)
+        EXPECT_NE(out[i].find(rows[i].word), std::string::npos) << rows[i].text << ": " << out[i];
+}
+
+}  // namespace
+
+// desert's rules choose the leaving's reading where the class tests leave
+// the word undecided: its stress is the verb's too.
+TEST(HomographSay, StressFollowsTheReadingChosen) {
+    sayEach({
+        {"they desert it.", "`[.0dI.1zRF]"},
+        {"the desert is here.", "`[.1dE.0zRF]"},
+    });
+}
+
+// read: the present r i d against the past r E d, one sentence per rule
+// that decides in running text, in the list's order.
+TEST(HomographSay, ReadByItsTense) {
+    sayEach({
+        {"he is reading.", "`[.1ri.0FIG]"},        // inside a longer word
+        {"I will read it.", "`[.1riF]"},           // a modal before it
+        {"to read is fun.", "`[.1riF]"},           // an infinitive marker
+        {"does he read it?", "`[.1riF]"},          // do, a subject between
+        {"let's read it.", "`[.1riF]"},            // let's
+        {"please read it.", "`[.1riF]"},           // please
+        {"I always read it.", "`[.1riF]"},         // always
+        {"don't read it.", "`[.1riF]"},            // a negation in n't
+        {"he has read it.", "`[.1rEF]"},           // have
+        {"I do not read it.", "`[.1riF]"},         // not
+        {"I read a story.", "`[.1riF]"},           // before a story
+        {"let you read it.", "`[.1riF]"},          // let you
+        {"let me read it.", "`[.1riF]"},           // an object
+        {"Read it now.", "`[.1riF]"},              // a capital
+        {"when he came, I read it.", "`[.1rEF]"},  // after a past form
+        {"they sat and read.", "`[.1rEd]"},        // a past verb before and
+        {"they sit and read.", "`[.1rid]"},        // a present one
+        {"he read and writes.", "`[.1riF]"},       // a present verb after and
+        {"he read and wrote.", "`[.1rEF]"},        // a past one
+        {"they read it.", "`[.1rEF]"},             // otherwise the past
+    });
+}
+
+// wound: the injury w u n d against wind's past w W n d.
+TEST(HomographSay, WoundByItsNeighbours) {
+    sayEach({
+        {"he was wounded.", "`[.1wun.0dXd]"},  // inside a longer word
+        {"the wounds healed.", "`[.1wundz]"},
+        {"the rope unwound.", "`[.0xn.1wWnd]"},  // un-, re-
+        {"rewound it.", "`[.2ri.1wWnd]"},
+        {"the wound is deep.", "`[.1wund]"},        // a noun
+        {"she wound it.", "`[.1wWnd]"},             // a singular subject
+        {"he has wound it.", "`[.1wWnd]"},          // have
+        {"it was wound up.", "`[.1wWnd]"},          // be
+        {"they wound the clock.", "`[.1wWnd]"},     // a wind word past the determiner
+        {"they wound up the clock.", "`[.1wWnd]"},  // a wind word after it
+        {"a wound healed.", "`[.1wund]"},           // otherwise the injury
+    });
+}
+
+// polish: the nation's p o l I S with a capital where it reads as a noun,
+// the shine's otherwise.
+TEST(HomographSay, PolishByItsCapital) {
+    sayEach({
+        {"I like Polish food.", "`[.1pol.0IS]"},
+        {"buy Nail Polish now.", "`[.1pal.0IS]"},  // nail before it
+        {"the polish is dry.", "`[.1pal.0IS]"},    // no capital
+        {"polish the car.", "`[.1pal.0IS]"},       // the verb
+    });
+}
+
+// mainland: the noun stressed 1 2, the adjective 1 0 with its reduced
+// vowel.
+TEST(HomographSay, MainlandByItsNeighbours) {
+    sayEach({
+        {"Mainland Shetland is green.", "`[.1men.2lAnd]"},  // the island's name
+        {"in mainland China.", "`[.1men.0lxnd]"},           // before China
+        {"the mainland is far.", "`[.1men.2lAnd]"},         // a noun
+    });
+}
+
+// implement is read in pieces: the shared phones, then the verb's last
+// ones for a verb, the noun's otherwise.
+TEST(HomographSay, AReadingInPieces) {
+    sayEach({
+        {"they implemented it.", "`[.1Im.0plx.2mEn.0txF]"},
+        {"the implement is here.", "`[.1Im.0plx.0mxnt]"},
+    });
+}
