@@ -306,7 +306,7 @@ private:
     // engine reports each word or character, so the count is atomic rather
     // than taken under m_mutex each time.
     std::atomic<int32_t> m_uiCharsInEngine;
-    int32_t m_uiCharsOnQueue;   // guarded by m_mutex
+    int32_t m_uiCharsOnQueue;  // guarded by m_mutex
     // Written under m_outputLock (and m_mutex), which is never held while
     // waiting: stop and pause take their reference there.
     std::mutex m_outputLock;
