@@ -223,6 +223,9 @@ __attribute__((target("avx2"))) uint32_t double32Avx2(const int32_t *__restrict 
     uint32_t i = 0;
     for (; i + 8 <= count; i += 8) {
         __m256i sum = _mm256_setzero_si256();
+        // Unrolled, the taps stay in registers and each load folds into its
+        // multiply: half the instructions of the loop.
+#pragma GCC unroll 8
         for (int j = 0; j < 8; j++) {
             __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + j));
             sum = _mm256_add_epi32(sum, _mm256_srai_epi32(_mm256_madd_epi16(v, taps[j]), 15));
@@ -257,6 +260,7 @@ __attribute__((target("avx512f,avx512bw"))) uint32_t double32Avx512(const int32_
     uint32_t i = 0;
     for (; i + 16 <= count; i += 16) {
         __m512i sum = _mm512_setzero_si512();
+#pragma GCC unroll 8
         for (int j = 0; j < 8; j++) {
             __m512i v = _mm512_loadu_si512(s + i + j);
             sum = _mm512_add_epi32(sum, _mm512_srai_epi32(_mm512_madd_epi16(v, taps[j]), 15));
@@ -289,6 +293,7 @@ void double32With(SampleKernel k, const int32_t *__restrict s, int32_t *__restri
     for (int j = 0; j < 8; j++) taps[j] = _mm_set1_epi32((int32_t)((uint32_t)kTaps[j] & 0xFFFFu));
     for (; k >= SampleKernel::sse2 && i + 4 <= count; i += 4) {
         __m128i sum = _mm_setzero_si128();
+#pragma GCC unroll 8
         for (int j = 0; j < 8; j++) {
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + j));
             sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_madd_epi16(v, taps[j]), 15));

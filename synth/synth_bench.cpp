@@ -5,7 +5,8 @@
 // its floor: the same two thread switches through bare events, without
 // messages, queue or locks.  BM_EventWake is a wait for a late message
 // (the wake-up and the CPU the waiter spends), beside a condition
-// variable's.  BM_SoundWriteWav writes 1x, 10x and 100x
+// variable's, and BM_MessageWake the same through a message queue
+// thread (post to run).  BM_SoundWriteWav writes 1x, 10x and 100x
 // samples through the sound thread into a wav file.  BM_WavCycle* are the
 // floor of one synthesis into a wav file.
 #include <benchmark/benchmark.h>
@@ -31,6 +32,7 @@
 #include <ulxsynth/soundthread.h>
 #include <ulxsynth/synththread.h>
 #include <ulxsynth/timerthread.h>
+#include <ulxsynth/vukmessage.h>
 #include <vukdev/vukthread.h>
 
 #include "testdata/fakeengine/fakecontrol.h"
@@ -192,6 +194,70 @@ void BM_CondVarWake(benchmark::State &state) {
         });
 }
 BENCHMARK(BM_CondVarWake)->UseRealTime();
+
+// The same late wait through a message queue thread, as every libulx
+// thread waits for its next message: wake_us is the time from the post to
+// the message running on the queue's thread, wait_cpu_share that thread's
+// CPU time over the time between two messages (target: under 1 ms and
+// under 1 %).
+class StampThread : public VUKmessageQueueThread {
+public:
+    StampThread() { start(); }
+    ~StampThread() override { stopThread(); }
+};
+
+struct Stamp {
+    std::atomic<int64_t> ranNs{0}, cpuNs{0};
+    VUKEvent ran{0};
+};
+
+class StampMessage : public VUKmessage {
+public:
+    explicit StampMessage(Stamp *stamp) : VUKmessage(VUKMSG_USER), m_stamp(stamp) {}
+    int32_t run() override {
+        m_stamp->ranNs = LateSignal::nowNs(CLOCK_MONOTONIC);
+        m_stamp->cpuNs = LateSignal::nowNs(CLOCK_THREAD_CPUTIME_ID);
+        m_stamp->ran.signal();
+        return 0;
+    }
+
+private:
+    Stamp *m_stamp;
+};
+
+void BM_MessageWake(benchmark::State &state) {
+    StampThread thread;
+    Stamp stamp;
+    double wakeNs = 0;
+    int64_t firstRan = 0, firstCpu = 0;
+    int64_t n = 0;
+    for (auto _ : state) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        auto *message = new StampMessage(&stamp);
+        message->addRef();
+        const int64_t sent = LateSignal::nowNs(CLOCK_MONOTONIC);
+        const int32_t posted = thread.postMessage(message);
+        message->release();
+        if (posted != 1) {
+            state.SkipWithError("the post was refused");
+            break;
+        }
+        stamp.ran.wait(-1);
+        stamp.ran.unsignal();
+        wakeNs += static_cast<double>(stamp.ranNs.load() - sent);
+        // The first message starts the clock of the waiter's CPU share.
+        if (n++ == 0) {
+            firstRan = stamp.ranNs.load();
+            firstCpu = stamp.cpuNs.load();
+        }
+    }
+    const double waited = static_cast<double>(stamp.ranNs.load() - firstRan);
+    state.counters["wake_us"] = n > 0 ? wakeNs / static_cast<double>(n) / 1000 : 0;
+    state.counters["wait_cpu_share"] =
+        waited > 0 ? static_cast<double>(stamp.cpuNs.load() - firstCpu) / waited : 0;
+    state.counters["target_us"] = 1000;
+}
+BENCHMARK(BM_MessageWake)->UseRealTime();
 
 void BM_SoundWriteWav(benchmark::State &state) {
     WavOutput out;

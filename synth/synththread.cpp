@@ -1255,15 +1255,14 @@ void SynthThread::sendRemainingPhonemesToUser() {
 // Characters the engine consumed: every marker whose characters are all
 // consumed now enters the engine's output.
 void SynthThread::charsProcessed(int count) {
+    int32_t left = m_uiCharsInEngine.load();
     int32_t n;
-    {
-        Mutex::Lock lock(m_mutex);
+    do {
         n = count < 0 ? 0 : count;
-        if (n > m_uiCharsInEngine) n = m_uiCharsInEngine;
-        m_uiCharsInEngine -= n;
-        ULX_LOG_DEBUG(kComponent, "m_uiNumCharsProcessed = %d", n);
-        ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d", m_uiCharsInEngine);
-    }
+        if (n > left) n = left;
+    } while (!m_uiCharsInEngine.compare_exchange_weak(left, left - n));
+    ULX_LOG_DEBUG(kComponent, "m_uiNumCharsProcessed = %d", n);
+    ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d", left - n);
     EngineWrapper *engine = m_hCurrentEngine.load();
     m_indices.charsConsumed(n, [this, engine](uint32_t h) {
         ULX_LOG_DEBUG(kComponent, "Index due = %u.", h);

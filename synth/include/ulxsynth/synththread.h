@@ -302,8 +302,11 @@ private:
     std::atomic<uint32_t> m_packedLanguage;
     Mutex m_mutex;
     std::atomic<int> m_synthesizing;
-    int32_t m_uiCharsInEngine;  // synthesis thread, and stop while it is idle
-    int32_t m_uiCharsOnQueue;   // guarded by m_mutex
+    // Written by the synthesis thread (and a stop while it is idle); the
+    // engine reports each word or character, so the count is atomic rather
+    // than taken under m_mutex each time.
+    std::atomic<int32_t> m_uiCharsInEngine;
+    int32_t m_uiCharsOnQueue;  // guarded by m_mutex
     // Written under m_outputLock (and m_mutex), which is never held while
     // waiting: stop and pause take their reference there.
     std::mutex m_outputLock;
