@@ -109,7 +109,9 @@ auto readRules(const Place &c, Reading reading, const Readings &present, const R
                 scan_from(c.ql, kInp),
                 lit(C::read_story),
                 reading(present)),
-            seq(onPrev(sub(wsub::subj_obj)),
+            // The phrase stress may already have read you between two verbs
+            // as a subject: let you read still takes the present.
+            seq(onPrev(subIn({wsub::subj_obj, wsub::subj})),
                 prevWord(c.pl, c.ql, c.qr, true),
                 member(c.ql, c.qr, st::let_you_verbs),
                 reading(present)),
