@@ -408,12 +408,14 @@ int priority2_str_situation(Rulix_This_Struct *self, VarStruct *start, VarStruct
     };
     // Run word i is spaced from what follows it (the next run word, or the
     // stretch before R1); s := where that follows.
+    // (The run has at most six words: after the last, what follows is r1.)
+    auto nextL = [&](int i) { return i + 1 < 6 ? L[i + 1] : static_cast<VarStruct *>(r1); };
     auto spacedAfter = [&](int i) {
-        return alt(seq(is_gt(len, i + 1), spaced(R[i], L[i + 1])),
+        return alt(seq(is_gt(len, i + 1), spaced(R[i], nextL(i))),
                    seq(is_eq(len, i + 1), spaced(R[i], r1)));
     };
     auto onAfter = [&](int i) {
-        return alt(seq(is_gt(len, i + 1), put(s, L[i + 1])), seq(is_eq(len, i + 1), put(s, r1)));
+        return alt(seq(is_gt(len, i + 1), put(s, nextL(i))), seq(is_eq(len, i + 1), put(s, r1)));
     };
     auto verbAt = [&](int i) {
         return seq(is_gt(len, i),
