@@ -186,6 +186,73 @@ void BM_RuleListChoice(benchmark::State &s) {
     ruleList<false>(s);
 }
 
+// A numeric argument of another kind taken into a local (a time handed over
+// as a double into a long, a short into a double, a long into a short): in
+// line beside the out-of-line conversion that took every one before.
+template <bool Inline>
+void parmConvert(benchmark::State &s) {
+    Chart c;
+    VarStruct args[3]{};
+    args[0].kind = VK_DOUBLE;
+    args[0].value.d = 1234.75;
+    args[1].kind = VK_SHORT;
+    args[1].sval = -17;
+    args[2].kind = VK_LONG;
+    args[2].value.l = 70000;
+    const int16_t kinds[3] = {VK_LONG, VK_DOUBLE, VK_SHORT};
+    for (auto _ : s) {
+        for (int i = 0; i < 3; i++) {
+            VarStruct local{};
+            local.kind = kinds[i];
+            int r = Inline ? get_parm(c.rx, &local, &args[i], kinds[i])
+                           : rulixGetNumericParm(c.rx, &local, &args[i], kinds[i]);
+            benchmark::DoNotOptimize(r);
+            benchmark::DoNotOptimize(local);
+        }
+    }
+}
+void BM_ParmConvertInline(benchmark::State &s) {
+    parmConvert<true>(s);
+}
+void BM_ParmConvertOutOfLine(benchmark::State &s) {
+    parmConvert<false>(s);
+}
+
+// A variable saved for backtracking (a pointer, a short, a double), the
+// records dropped again: save_var beside the reference push of every save
+// before (its location, then vpush_var).
+template <bool Plain>
+void saveVars(benchmark::State &s) {
+    Chart c;
+    VarStruct vars[3]{};
+    vars[0].kind = VK_POINTER;
+    vars[0].value.p = 0x1234;
+    vars[1].kind = VK_SHORT;
+    vars[1].sval = 5;
+    vars[2].kind = VK_DOUBLE;
+    vars[2].value.d = 2.5;
+    unsigned char *mark = rulixStackTop(c.rx);
+    for (auto _ : s) {
+        for (VarStruct &v : vars) {
+            if (Plain) {
+                save_var(c.rx, &v);
+            } else {
+                ValueRef ref;
+                vinitloc_new(c.rx, &ref, &v);
+                vpush_var(c.rx, &ref);
+            }
+        }
+        benchmark::DoNotOptimize(rulixStackTop(c.rx));
+        rulixCutTo(c.rx, mark);
+    }
+}
+void BM_SaveVarPlain(benchmark::State &s) {
+    saveVars<true>(s);
+}
+void BM_SaveVarReference(benchmark::State &s) {
+    saveVars<false>(s);
+}
+
 BENCHMARK(BM_ScanAltKit);
 BENCHMARK(BM_ScanAltHand);
 BENCHMARK(BM_CallKit);
@@ -208,6 +275,10 @@ BENCHMARK(BM_NumbersKit);
 BENCHMARK(BM_NumbersHand);
 BENCHMARK(BM_RuleListQuick);
 BENCHMARK(BM_RuleListChoice);
+BENCHMARK(BM_ParmConvertInline);
+BENCHMARK(BM_ParmConvertOutOfLine);
+BENCHMARK(BM_SaveVarPlain);
+BENCHMARK(BM_SaveVarReference);
 
 }  // namespace
 
