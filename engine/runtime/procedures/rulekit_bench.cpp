@@ -253,6 +253,62 @@ void BM_SaveVarReference(benchmark::State &s) {
     saveVars<false>(s);
 }
 
+// A test statement's start (the stack cleared back, a choice point pushed):
+// in one move of the top beside the clearing and the push of before.
+template <bool OneMove>
+void statementStart(benchmark::State &s) {
+    Chart c;
+    int32_t label = 1;
+    for (auto _ : s) {
+        if (OneMove) {
+            starttest(c.rx, label);
+        } else {
+            c.rx->ccode->stmt_label = label;
+            rxClearStackBack(c.rx);
+            auto *r = static_cast<RulixChoiceRec *>(rxPushStack(c.rx, RULIX_REC_CHOICE));
+            r->kind = RSK_CHOICE;
+            r->label = label;
+            c.rx->ccode->backtrackable = 1;
+        }
+        benchmark::DoNotOptimize(rulixStackTop(c.rx));
+        label = label % 1000 + 1;
+    }
+    rulixClearBack(c.rx);
+}
+void BM_StartTestOneMove(benchmark::State &s) {
+    statementStart<true>(s);
+}
+void BM_StartTestClearThenPush(benchmark::State &s) {
+    statementStart<false>(s);
+}
+
+// A short against constants (is_eq and the others): in line beside the
+// out-of-line comparison.
+template <bool Inline>
+void compareShort(benchmark::State &s) {
+    Chart c;
+    VarStruct v{};
+    v.kind = VK_SHORT;
+    v.sval = 3;
+    using detail::Rel;
+    for (auto _ : s) {
+        for (int32_t k = 0; k < 6; k++) {
+            bool eq = Inline ? detail::holdsAgainstConstant<Rel::eq>(c.rx, &v, k)
+                             : detail::compareToConstant<Rel::eq>(c.rx, &v, k) == 0;
+            bool gt = Inline ? detail::holdsAgainstConstant<Rel::gt>(c.rx, &v, k)
+                             : detail::compareToConstant<Rel::gt>(c.rx, &v, k) == 0;
+            benchmark::DoNotOptimize(eq);
+            benchmark::DoNotOptimize(gt);
+        }
+    }
+}
+void BM_CompareInline(benchmark::State &s) {
+    compareShort<true>(s);
+}
+void BM_CompareOutOfLine(benchmark::State &s) {
+    compareShort<false>(s);
+}
+
 BENCHMARK(BM_ScanAltKit);
 BENCHMARK(BM_ScanAltHand);
 BENCHMARK(BM_CallKit);
@@ -279,6 +335,10 @@ BENCHMARK(BM_ParmConvertInline);
 BENCHMARK(BM_ParmConvertOutOfLine);
 BENCHMARK(BM_SaveVarPlain);
 BENCHMARK(BM_SaveVarReference);
+BENCHMARK(BM_StartTestOneMove);
+BENCHMARK(BM_StartTestClearThenPush);
+BENCHMARK(BM_CompareInline);
+BENCHMARK(BM_CompareOutOfLine);
 
 }  // namespace
 

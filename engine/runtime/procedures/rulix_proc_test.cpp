@@ -107,6 +107,86 @@ TEST_F(Proto, BottomMarkerFencesInnerClears) {
     EXPECT_EQ(vback(t.rx, 0), 40);
 }
 
+// starttest moves the top once where it can; what it leaves is what
+// clearing back and then pushing a choice point leaves: in a frame, under a
+// bottom marker, and with no room left (the overflow is raised after the
+// clear, as before).
+TEST_F(Proto, StartTestIsClearingBackThenPushing) {
+    Rulix_This_Struct *rx = t.rx;
+    RulixChartState *cs = rx->chart;
+    auto reference = [&](int32_t label) {
+        rx->ccode->stmt_label = label;
+        rxClearStackBack(rx);
+        auto *r = static_cast<RulixChoiceRec *>(rxPushStack(rx, RULIX_REC_CHOICE));
+        r->kind = RSK_CHOICE;
+        r->label = label;
+        rx->ccode->backtrackable = 1;
+    };
+    struct After {
+        unsigned char *top;
+        int32_t free;
+        uint8_t kind;
+        int32_t label;
+        uint8_t backtrackable;
+        std::string error;
+    };
+    auto run = [&](auto prepare, bool fast) {
+        Frame fr(rx);
+        unsigned char *frame = rx->ccode->current_frame;
+        prepare();
+        rx->ccode->backtrackable = 0;
+        After a{};
+        try {
+            if (fast)
+                starttest(rx, 77);
+            else
+                reference(77);
+        } catch (const RulixError &e) {
+            a.error = e.what();
+            catchRulixError(rx);
+        }
+        a.top = cs->stack_top;
+        a.free = cs->stack_free;
+        a.kind = *cs->stack_top;
+        a.label = reinterpret_cast<RulixChoiceRec *>(cs->stack_top)->label;
+        a.backtrackable = rx->ccode->backtrackable;
+        EXPECT_EQ(rx->ccode->stmt_label, 77);
+        rx->ccode->current_frame = frame;
+        return a;
+    };
+    auto inFrame = [&] {
+        bspush_ca(rx, 5);
+        bspush_ca_scan_boa(rx, 6);
+    };
+    auto underMarker = [&] {
+        bspush_ca(rx, 5);
+        bspush_vbot(rx);
+        bspush_ca(rx, 6);
+    };
+    auto full = [&] {
+        // Records up to the end of the stack, then a frame record on top:
+        // clearing back leaves no room.
+        while (cs->stack_free >= 8 + cs->rec_frame) bspush_ca(rx, 5);
+        auto *rec = static_cast<RulixFrameRec *>(rxPushStack(rx, cs->rec_frame));
+        rec->kind = RSK_FRAME;
+        rx->ccode->current_frame = reinterpret_cast<unsigned char *>(rec);
+    };
+    for (int i = 0; i < 3; i++) {
+        auto pick = [&](bool fast) {
+            return i == 0 ? run(inFrame, fast) : i == 1 ? run(underMarker, fast) : run(full, fast);
+        };
+        const After fast = pick(true), slow = pick(false);
+        EXPECT_EQ(fast.top, slow.top) << i;
+        EXPECT_EQ(fast.free, slow.free) << i;
+        EXPECT_EQ(fast.kind, slow.kind) << i;
+        EXPECT_EQ(fast.label, slow.label) << i;
+        EXPECT_EQ(fast.backtrackable, slow.backtrackable) << i;
+        EXPECT_EQ(fast.error, slow.error) << i;
+    }
+    // The last case did overflow.
+    EXPECT_EQ(run(full, true).error, "run-time stack overflow");
+}
+
 // The procedure layer pushes and pops its fixed records with sizes known at
 // compile time: they must be the ones the chart layer reads records with.
 TEST_F(Proto, FixedRecordSizesAreTheChartStates) {
