@@ -253,35 +253,6 @@ void BM_SaveVarReference(benchmark::State &s) {
     saveVars<false>(s);
 }
 
-// A test statement's start (the stack cleared back, a choice point pushed):
-// in one move of the top beside the clearing and the push of before.
-template <bool OneMove>
-void statementStart(benchmark::State &s) {
-    Chart c;
-    int32_t label = 1;
-    for (auto _ : s) {
-        if (OneMove) {
-            starttest(c.rx, label);
-        } else {
-            c.rx->ccode->stmt_label = label;
-            rxClearStackBack(c.rx);
-            auto *r = static_cast<RulixChoiceRec *>(rxPushStack(c.rx, RULIX_REC_CHOICE));
-            r->kind = RSK_CHOICE;
-            r->label = label;
-            c.rx->ccode->backtrackable = 1;
-        }
-        benchmark::DoNotOptimize(rulixStackTop(c.rx));
-        label = label % 1000 + 1;
-    }
-    rulixClearBack(c.rx);
-}
-void BM_StartTestOneMove(benchmark::State &s) {
-    statementStart<true>(s);
-}
-void BM_StartTestClearThenPush(benchmark::State &s) {
-    statementStart<false>(s);
-}
-
 // A short against constants (is_eq and the others): in line beside the
 // out-of-line comparison.
 template <bool Inline>
@@ -335,8 +306,6 @@ BENCHMARK(BM_ParmConvertInline);
 BENCHMARK(BM_ParmConvertOutOfLine);
 BENCHMARK(BM_SaveVarPlain);
 BENCHMARK(BM_SaveVarReference);
-BENCHMARK(BM_StartTestOneMove);
-BENCHMARK(BM_StartTestClearThenPush);
 BENCHMARK(BM_CompareInline);
 BENCHMARK(BM_CompareOutOfLine);
 

@@ -491,9 +491,9 @@ inline void rxFreeStackTo(RulixChartState *cs, void *record) {
 // clearRulixStackBack in line (every test statement starts with it): back
 // to the bottom marker, or to the current frame's record when the marker
 // is the stack's own bottom (the stack's bottom outside any procedure).
-// Where clearing back leaves the top (a stack with a segment).
-inline unsigned char *rxClearBackTarget(Rulix_This_Struct *self) {
+inline void rxClearStackBack(Rulix_This_Struct *self) {
     RulixChartState *cs = self->chart;
+    if (!cs->stack_seg) return;
     unsigned char *bottom = rxStackBottom(cs);
     unsigned char *frame = self->ccode ? self->ccode->current_frame : nullptr;
     // The nearer of the bottom marker and the current frame record: a
@@ -501,12 +501,7 @@ inline unsigned char *rxClearBackTarget(Rulix_This_Struct *self) {
     // the frame of the procedure it called, whose own loops must keep it.
     unsigned char *to = frame ? frame : bottom;
     if (cs->vbot && cs->vbot != bottom && (!frame || cs->vbot <= frame)) to = cs->vbot;
-    return to;
-}
-inline void rxClearStackBack(Rulix_This_Struct *self) {
-    RulixChartState *cs = self->chart;
-    if (!cs->stack_seg) return;
-    rxMoveStackTop(cs, rxClearBackTarget(self));
+    rxMoveStackTop(cs, to);
 }
 
 // A token variable's field area: after its value word come two link words,

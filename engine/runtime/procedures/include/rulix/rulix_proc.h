@@ -76,31 +76,12 @@ constexpr int32_t RULIX_REC_VARHDR = rulixFixedRecordSize(sizeof(RulixVarRec));
 // assignments saved from here on. In line, as the stack top and the cut
 // below: every statement of a rule procedure runs them.
 inline void starttest(Rulix_This_Struct *self, int32_t label) {
-    RulixCcodeState *cc = self->ccode;
-    RulixChartState *cs = self->chart;
-    cc->stmt_label = label;
-    // Cleared back and the choice point pushed in one move of the top when
-    // it fits (the top and the free count written once).
-    if (cs->stack_seg) {
-        unsigned char *to = rxClearBackTarget(self);
-        const int32_t room = static_cast<int32_t>(cs->stack_size + (to - cs->stack_seg->end));
-        if (room >= RULIX_REC_CHOICE) {
-            unsigned char *top = to - RULIX_REC_CHOICE;
-            cs->stack_top = top;
-            cs->stack_free = room - RULIX_REC_CHOICE;
-            rxZeroRecord(top, RULIX_REC_CHOICE);
-            auto *r = reinterpret_cast<RulixChoiceRec *>(top);
-            r->kind = RSK_CHOICE;
-            r->label = label;
-            cc->backtrackable = 1;
-            return;
-        }
-    }
+    self->ccode->stmt_label = label;
     rxClearStackBack(self);
     auto *r = static_cast<RulixChoiceRec *>(rxPushStack(self, RULIX_REC_CHOICE));
     r->kind = RSK_CHOICE;
     r->label = label;
-    cc->backtrackable = 1;
+    self->ccode->backtrackable = 1;
 }
 void starttest_l(Rulix_This_Struct *self, int32_t label);
 void starttest_e(Rulix_This_Struct *self, int32_t label);
