@@ -186,38 +186,6 @@ void BM_RuleListChoice(benchmark::State &s) {
     ruleList<false>(s);
 }
 
-// A numeric argument of another kind taken into a local (a time handed over
-// as a double into a long, a short into a double, a long into a short): in
-// line beside the out-of-line conversion that took every one before.
-template <bool Inline>
-void parmConvert(benchmark::State &s) {
-    Chart c;
-    VarStruct args[3]{};
-    args[0].kind = VK_DOUBLE;
-    args[0].value.d = 1234.75;
-    args[1].kind = VK_SHORT;
-    args[1].sval = -17;
-    args[2].kind = VK_LONG;
-    args[2].value.l = 70000;
-    const int16_t kinds[3] = {VK_LONG, VK_DOUBLE, VK_SHORT};
-    for (auto _ : s) {
-        for (int i = 0; i < 3; i++) {
-            VarStruct local{};
-            local.kind = kinds[i];
-            int r = Inline ? get_parm(c.rx, &local, &args[i], kinds[i])
-                           : rulixGetNumericParm(c.rx, &local, &args[i], kinds[i]);
-            benchmark::DoNotOptimize(r);
-            benchmark::DoNotOptimize(local);
-        }
-    }
-}
-void BM_ParmConvertInline(benchmark::State &s) {
-    parmConvert<true>(s);
-}
-void BM_ParmConvertOutOfLine(benchmark::State &s) {
-    parmConvert<false>(s);
-}
-
 // A variable saved for backtracking (a pointer, a short, a double), the
 // records dropped again: save_var beside the reference push of every save
 // before (its location, then vpush_var).
@@ -253,33 +221,6 @@ void BM_SaveVarReference(benchmark::State &s) {
     saveVars<false>(s);
 }
 
-// A short against constants (is_eq and the others): in line beside the
-// out-of-line comparison.
-template <bool Inline>
-void compareShort(benchmark::State &s) {
-    Chart c;
-    VarStruct v{};
-    v.kind = VK_SHORT;
-    v.sval = 3;
-    using detail::Rel;
-    for (auto _ : s) {
-        for (int32_t k = 0; k < 6; k++) {
-            bool eq = Inline ? detail::holdsAgainstConstant<Rel::eq>(c.rx, &v, k)
-                             : detail::compareToConstant<Rel::eq>(c.rx, &v, k) == 0;
-            bool gt = Inline ? detail::holdsAgainstConstant<Rel::gt>(c.rx, &v, k)
-                             : detail::compareToConstant<Rel::gt>(c.rx, &v, k) == 0;
-            benchmark::DoNotOptimize(eq);
-            benchmark::DoNotOptimize(gt);
-        }
-    }
-}
-void BM_CompareInline(benchmark::State &s) {
-    compareShort<true>(s);
-}
-void BM_CompareOutOfLine(benchmark::State &s) {
-    compareShort<false>(s);
-}
-
 BENCHMARK(BM_ScanAltKit);
 BENCHMARK(BM_ScanAltHand);
 BENCHMARK(BM_CallKit);
@@ -302,12 +243,8 @@ BENCHMARK(BM_NumbersKit);
 BENCHMARK(BM_NumbersHand);
 BENCHMARK(BM_RuleListQuick);
 BENCHMARK(BM_RuleListChoice);
-BENCHMARK(BM_ParmConvertInline);
-BENCHMARK(BM_ParmConvertOutOfLine);
 BENCHMARK(BM_SaveVarPlain);
 BENCHMARK(BM_SaveVarReference);
-BENCHMARK(BM_CompareInline);
-BENCHMARK(BM_CompareOutOfLine);
 
 }  // namespace
 

@@ -175,45 +175,6 @@ TEST(KitElements, ComparisonsWithConstants) {
     }
 }
 
-// A short or long against a constant is compared in line: the answer and
-// the comparison left in the instance are those of the out-of-line path.
-TEST(KitElements, InlineComparisonIsTheRunTimes) {
-    Elems k;
-    using detail::Rel;
-    const int32_t constants[] = {INT32_MIN, -32768, -1, 0, 1, 32767, INT32_MAX};
-    const int32_t longs[] = {INT32_MIN, -70000, -32768, -1, 0, 1, 32767, 70000, INT32_MAX};
-    auto check = [&](VarStruct &v, int32_t c) {
-        auto one = [&](auto rel) {
-            constexpr Rel R = decltype(rel)::value;
-            k.rx->ccode->comparison = 7;
-            const bool fast = detail::holdsAgainstConstant<R>(k.rx, &v, c);
-            const int8_t fastOrder = k.rx->ccode->comparison;
-            k.rx->ccode->comparison = 7;
-            const bool slow = detail::compareToConstant<R>(k.rx, &v, c) == 0;
-            EXPECT_EQ(fast, slow) << v.kind << " " << c << " rel " << static_cast<int>(R);
-            EXPECT_EQ(fastOrder, k.rx->ccode->comparison) << v.kind << " " << c;
-        };
-        one(std::integral_constant<Rel, Rel::eq>{});
-        one(std::integral_constant<Rel, Rel::ne>{});
-        one(std::integral_constant<Rel, Rel::gt>{});
-        one(std::integral_constant<Rel, Rel::ge>{});
-        one(std::integral_constant<Rel, Rel::lt>{});
-        one(std::integral_constant<Rel, Rel::le>{});
-    };
-    for (int32_t c : constants) {
-        for (int32_t x : longs) {
-            VarStruct l{};
-            l.kind = VK_LONG;
-            l.value.l = x;
-            check(l, c);
-            VarStruct s{};
-            s.kind = VK_SHORT;
-            s.sval = static_cast<int16_t>(x);
-            check(s, c);
-        }
-    }
-}
-
 // Insert a literal of phones between the registers, mark a short and a
 // symbol field (each written in its own kind), then erase the range.
 TEST(KitElements, InsertMarkAndErase) {

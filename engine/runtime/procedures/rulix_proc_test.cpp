@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <limits>
 #include <string>
 #include <vector>
 
@@ -250,53 +249,6 @@ TEST_F(Proto, GetParm) {
     sym.kind = VK_SYM8;
     EXPECT_EQ(get_parm(t.rx, &local, &sym, VK_LONG), 1);
     EXPECT_EQ(get_parm(t.rx, &local, &l, VK_SYM16), 1);
-}
-
-// get_parm converts a number of another kind in line; the out-of-line
-// conversion is the reference, bit for bit, over the edges of each kind.
-TEST_F(Proto, GetParmConvertsAsTheOutOfLinePath) {
-    const double nan = std::numeric_limits<double>::quiet_NaN();
-    struct Case {
-        int16_t kind;
-        double value;
-    } cases[] = {
-        {VK_SHORT, -32768},
-        {VK_SHORT, -1},
-        {VK_SHORT, 32767},
-        {VK_LONG, 0x12348001},
-        {VK_LONG, -70000},
-        {VK_LONG, INT32_MIN},
-        {VK_LONG, INT32_MAX},
-        {VK_DOUBLE, -2.75},
-        {VK_DOUBLE, 2.75},
-        {VK_DOUBLE, 40000.5},
-        {VK_DOUBLE, -1e12},
-        {VK_DOUBLE, 3e9},
-        {VK_DOUBLE, nan},
-        {VK_DOUBLE, -32768.999},
-        {VK_DOUBLE, 2147483647.5},
-    };
-    const int16_t kinds[] = {VK_SHORT, VK_LONG, VK_DOUBLE};
-    for (const Case &c : cases) {
-        VarStruct arg{};
-        arg.kind = c.kind;
-        if (c.kind == VK_SHORT)
-            arg.sval = static_cast<int16_t>(c.value);
-        else if (c.kind == VK_LONG)
-            arg.value.l = static_cast<int32_t>(c.value);
-        else
-            arg.value.d = c.value;
-        for (int16_t kind : kinds) {
-            VarStruct fast{}, slow{};
-            slow.kind = kind;
-            EXPECT_EQ(get_parm(t.rx, &fast, &arg, kind), 0);
-            EXPECT_EQ(rulixGetNumericParm(t.rx, &slow, &arg, kind), 0);
-            EXPECT_EQ(fast.kind, kind);
-            EXPECT_EQ(fast.sval, slow.sval) << c.kind << " " << c.value << " into " << kind;
-            EXPECT_EQ(std::memcmp(&fast.value, &slow.value, sizeof fast.value), 0)
-                << c.kind << " " << c.value << " into " << kind;
-        }
-    }
 }
 
 TEST_F(Proto, StopStatementsAreRuleErrors) {

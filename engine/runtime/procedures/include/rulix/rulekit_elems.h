@@ -244,29 +244,6 @@ enum class Rel { eq, ne, gt, ge, lt, le };
 // One comparison per relation (rulekit.cpp makes the six).
 template <Rel R>
 int compareToConstant(Self *self, VarStruct *v, int32_t c);
-// A short or long, most variables compared: the comparison in line, its
-// order left in the instance as compareToConstant leaves it (the constant
-// first: 1 when it is the greater); other kinds go out of line.
-template <Rel R>
-inline bool holdsAgainstConstant(Self *self, const VarStruct *v, int32_t c) {
-    if (!v || (v->kind != VK_SHORT && v->kind != VK_LONG))
-        return compareToConstant<R>(self, const_cast<VarStruct *>(v), c) == 0;
-    const int32_t x = v->kind == VK_SHORT ? int32_t(v->sval) : v->value.l;
-    const int8_t order = c < x ? -1 : (c > x ? 1 : 0);
-    self->ccode->comparison = order;
-    if constexpr (R == Rel::eq)
-        return order == 0;
-    else if constexpr (R == Rel::ne)
-        return order != 0;
-    else if constexpr (R == Rel::gt)
-        return order == -1;
-    else if constexpr (R == Rel::ge)
-        return order != 1;
-    else if constexpr (R == Rel::lt)
-        return order == 1;
-    else
-        return order != -1;
-}
 }  // namespace detail
 // The relation is part of the element's type: each place calls the
 // comparison of its relation directly.
@@ -280,7 +257,7 @@ struct CompareToConstant : Elem {
     RK_GLUE Res run(Proc &p, K &k) const {
         return quick(p.self()) ? k() : p.back();
     }
-    RK_GLUE bool quick(Self *self) const { return detail::holdsAgainstConstant<R>(self, v, c); }
+    RK_GLUE bool quick(Self *self) const { return detail::compareToConstant<R>(self, v, c) == 0; }
 };
 inline CompareToConstant<detail::Rel::eq> is_eq(VarStruct *v, int32_t c) {
     return {{}, v, c};

@@ -15,7 +15,6 @@
 #include <rulix/chart.h>
 #include <rulix/rulix.h>
 #include <rulix/rulix_heap.h>
-#include <rulix/to_integer.h>
 
 // What ventproc saves of the caller and vretproc puts back.
 struct ProcFrameStruct {
@@ -181,30 +180,17 @@ inline int get_parm(Rulix_This_Struct *self, VarStruct *local, VarStruct *arg, i
     local->kind = kind;
     if (!arg) return 1;
     if (kind != VK_POINTER) {
-        // A number of the local's own kind, the common argument, is a copy;
-        // one of another numeric kind is converted here as the out-of-line
-        // path converts it (times handed to native code as doubles, most).
-        const int16_t from = arg->kind;
-        const bool number = from == VK_SHORT || from == VK_LONG || from == VK_DOUBLE;
-        if (number) {
-            const int32_t whole = from == VK_SHORT ? int32_t(arg->sval) : arg->value.l;
+        // A number of the local's own kind, the common argument, is a copy.
+        if (arg->kind == kind) {
             switch (kind) {
             case VK_SHORT:
-                local->sval = from == VK_DOUBLE
-                                  ? rulix::toInteger<int16_t>(arg->value.d,
-                                                              rulix::Rounding::Truncate,
-                                                              rulix::OutOfRange::MostNegative)
-                                  : static_cast<int16_t>(static_cast<uint16_t>(whole));
+                local->sval = arg->sval;
                 return 0;
             case VK_LONG:
-                local->value.l = from == VK_DOUBLE
-                                     ? rulix::toInteger<int32_t>(arg->value.d,
-                                                                 rulix::Rounding::Truncate,
-                                                                 rulix::OutOfRange::MostNegative)
-                                     : whole;
+                local->value.l = arg->value.l;
                 return 0;
             case VK_DOUBLE:
-                local->value.d = from == VK_DOUBLE ? arg->value.d : static_cast<double>(whole);
+                local->value.d = arg->value.d;
                 return 0;
             default:
                 break;
