@@ -19,7 +19,21 @@ Proc::Proc(Self *self, std::initializer_list<int> fences, const void *id) : m_se
     m_entered = true;
     self->ccode->current_proc = id;
     if (RulixRuleTrace *t = self->ccode->rule_trace) t->depth++;
-    fence(self, static_cast<int>(fences.size()), fences.begin());
+    // fence() on the frame's own arrays (ventproc installed them): their
+    // size is known, so the index is filled whole in a fixed-size store
+    // (entries past the streams are never read).
+    const int count = self->stream_count;
+    std::memset(m_fenceIndex, count, sizeof m_fenceIndex);
+    const int n = std::min(static_cast<int>(fences.size()), count);
+    int k = 0;
+    for (int i = 0; i < n; i++) {
+        const int s = fences.begin()[i];
+        if (s < 0 || s >= count) continue;  // not a stream: not fenced
+        m_fenceList[k] = static_cast<uint8_t>(s);
+        m_fenceIndex[s] = static_cast<uint8_t>(k);
+        k++;
+    }
+    self->ccode->fence_count = static_cast<uint8_t>(k);
 }
 
 Proc::~Proc() {

@@ -186,6 +186,41 @@ void BM_RuleListChoice(benchmark::State &s) {
     ruleList<false>(s);
 }
 
+// A variable saved for backtracking (a pointer, a short, a double), the
+// records dropped again: save_var beside the reference push of every save
+// before (its location, then vpush_var).
+template <bool Plain>
+void saveVars(benchmark::State &s) {
+    Chart c;
+    VarStruct vars[3]{};
+    vars[0].kind = VK_POINTER;
+    vars[0].value.p = 0x1234;
+    vars[1].kind = VK_SHORT;
+    vars[1].sval = 5;
+    vars[2].kind = VK_DOUBLE;
+    vars[2].value.d = 2.5;
+    unsigned char *mark = rulixStackTop(c.rx);
+    for (auto _ : s) {
+        for (VarStruct &v : vars) {
+            if (Plain) {
+                save_var(c.rx, &v);
+            } else {
+                ValueRef ref;
+                vinitloc_new(c.rx, &ref, &v);
+                vpush_var(c.rx, &ref);
+            }
+        }
+        benchmark::DoNotOptimize(rulixStackTop(c.rx));
+        rulixCutTo(c.rx, mark);
+    }
+}
+void BM_SaveVarPlain(benchmark::State &s) {
+    saveVars<true>(s);
+}
+void BM_SaveVarReference(benchmark::State &s) {
+    saveVars<false>(s);
+}
+
 BENCHMARK(BM_ScanAltKit);
 BENCHMARK(BM_ScanAltHand);
 BENCHMARK(BM_CallKit);
@@ -208,6 +243,8 @@ BENCHMARK(BM_NumbersKit);
 BENCHMARK(BM_NumbersHand);
 BENCHMARK(BM_RuleListQuick);
 BENCHMARK(BM_RuleListChoice);
+BENCHMARK(BM_SaveVarPlain);
+BENCHMARK(BM_SaveVarReference);
 
 }  // namespace
 

@@ -71,11 +71,44 @@ int64_t intValue(const ValueRef *r) {
     }
 }
 
+// The saved record of a number or pointer variable: what vpush_var makes of
+// its reference, with the length known here (most saves are of these).
+template <int16_t Kind, int32_t Len>
+void pushPlainVar(Rulix_This_Struct *self, void *address) {
+    unsigned char *rec =
+        static_cast<unsigned char *>(rxPushStack(self, RULIX_REC_VARHDR + rxRound8(Len)));
+    RulixVarRec *v = reinterpret_cast<RulixVarRec *>(rec);
+    v->kind = RSK_VARIABLE;
+    v->var_kind = Kind;
+    v->length = Len;
+    v->address = address;
+    std::memcpy(rec + RULIX_REC_VARHDR, address, Len);
+}
+
+void saveVar(Rulix_This_Struct *self, VarStruct *var) {
+    switch (var->kind) {
+    case VK_POINTER:
+        pushPlainVar<VK_POINTER, sizeof(uintptr_t)>(self, &var->value);
+        return;
+    case VK_DOUBLE:
+        pushPlainVar<VK_DOUBLE, 8>(self, &var->value);
+        return;
+    case VK_LONG:
+        pushPlainVar<VK_LONG, 4>(self, &var->value);
+        return;
+    case VK_SHORT:
+        pushPlainVar<VK_SHORT, 2>(self, &var->sval);
+        return;
+    default: {
+        ValueRef ref;
+        vinitloc_new(self, &ref, var);
+        vpush_var(self, &ref);
+    }
+    }
+}
+
 void saveIfBacktrackable(Rulix_This_Struct *self, VarStruct *var) {
-    if (!self->ccode->backtrackable) return;
-    ValueRef ref;
-    vinitloc_new(self, &ref, var);
-    vpush_var(self, &ref);
+    if (self->ccode->backtrackable) saveVar(self, var);
 }
 
 // The whole token image of a token variable (selector ignored).
@@ -136,9 +169,7 @@ VarStruct *c_assvar(Rulix_This_Struct *self, VarStruct *var) {
 }
 
 void save_var(Rulix_This_Struct *self, VarStruct *var) {
-    ValueRef ref;
-    vinitloc_new(self, &ref, var);
-    vpush_var(self, &ref);
+    saveVar(self, var);
 }
 
 void vpush_var(Rulix_This_Struct *self, const ValueRef *ref) {

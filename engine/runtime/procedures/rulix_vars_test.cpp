@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <vector>
 
 #include "rulix_rt_test_util.h"
 
@@ -153,6 +155,32 @@ TEST_F(Vars, BacktrackRestoresExactly) {
     EXPECT_EQ(std::memcmp(before, rxTokenVarArea(&ph.var), vstmtbl[stm::phone].token_size), 0);
     EXPECT_EQ(l.value.l, 11);
     EXPECT_EQ(sh.sval, 3);
+}
+
+// save_var writes numbers and pointers without their reference; the record
+// is the one vpush_var makes of the reference, byte for byte.
+TEST_F(Vars, SaveVarMakesTheReferenceRecord) {
+    VarStruct vars[4]{};
+    vars[0].kind = VK_POINTER;
+    vars[0].value.p = 0x123456789abcULL;
+    vars[1] = num(VK_SHORT, -300);
+    vars[2] = num(VK_LONG, -70000);
+    vars[3].kind = VK_DOUBLE;
+    vars[3].value.d = -2.75;
+    for (VarStruct &v : vars) {
+        unsigned char *mark = rulixStackTop(t.rx);
+        ValueRef ref;
+        vinitloc_new(t.rx, &ref, &v);
+        vpush_var(t.rx, &ref);
+        unsigned char *ref_top = rulixStackTop(t.rx);
+        const auto len = static_cast<size_t>(mark - ref_top);
+        std::vector<unsigned char> expected(ref_top, mark);
+        rulixCutTo(t.rx, mark);
+        save_var(t.rx, &v);
+        ASSERT_EQ(rulixStackTop(t.rx), ref_top) << v.kind;
+        EXPECT_EQ(std::memcmp(ref_top, expected.data(), len), 0) << v.kind;
+        rulixCutTo(t.rx, mark);
+    }
 }
 
 TEST_F(Vars, SettvarTakesSymbolDefaults) {
