@@ -117,11 +117,6 @@ run plain "" all "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g0 -DNDEBUG" "-DCMAKE_C_
 # The tests' own code at -O0 under ASan + UBSan: it compiles in half the
 # time, is checked just as fully, and the plain build still compiles it
 # optimised for the warnings that need it. The libraries stay at -O1.
-#
-# The rule libraries without debug information under the sanitizers: a
-# quarter less CPU for them; a sanitizer's report in a rule still names
-# its procedure (UBSan its file and line), and
-# -DULX_RULES_COMPILE_OPTIONS=-g1 brings the lines back for ASan's.
-run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1" "-DULX_RULES_COMPILE_OPTIONS=-g0"
-run tsan thread ulx_threaded_tests "-DULX_RULES_COMPILE_OPTIONS=-g0" -- -L threaded
+run asan address ulx_tests "-DULX_TEST_COMPILE_OPTIONS=-O0;-g1"
+run tsan thread ulx_threaded_tests -- -L threaded
 echo "all test builds passed"
