@@ -18,36 +18,31 @@ inline const Lit *matchedLiteral(Self *self, const Lit *const *table, int count)
 }
 }  // namespace detail
 
-// The range between the registers := the literal of the matched action;
-// fails (changing nothing) when the table names none for it.
-struct InsertActionLiteral : Elem {
+// The range between the registers := the literal of the matched action
+// (insert_action_literal); or a new sync left of the right register, the
+// literal between it and that register (insert_before_action_literal: the
+// next piece of a reading given in pieces). Either fails, changing
+// nothing, when the table names no literal for the action.
+template <bool Before>
+struct ActionLiteralInsert : Elem {
     const Lit *const *table;
     int count;
     template <class K>
     Res run(Proc &p, K &k) const {
         const Lit *l = detail::matchedLiteral(p.self(), table, count);
         if (!l) return p.back();
-        return insert(*l).run(p, k);
+        if constexpr (Before)
+            return insert_before(*l).run(p, k);
+        else
+            return insert(*l).run(p, k);
     }
 };
+using InsertActionLiteral = ActionLiteralInsert<false>;
+using InsertBeforeActionLiteral = ActionLiteralInsert<true>;
 template <int N>
 InsertActionLiteral insert_action_literal(const Lit *const (&table)[N]) {
     return {{}, table, N};
 }
-
-// A new sync left of the right register, the literal of the matched action
-// between it and that register (insert_before): the next piece of a reading
-// given in pieces. Fails, changing nothing, when the table names none.
-struct InsertBeforeActionLiteral : Elem {
-    const Lit *const *table;
-    int count;
-    template <class K>
-    Res run(Proc &p, K &k) const {
-        const Lit *l = detail::matchedLiteral(p.self(), table, count);
-        if (!l) return p.back();
-        return insert_before(*l).run(p, k);
-    }
-};
 template <int N>
 InsertBeforeActionLiteral insert_before_action_literal(const Lit *const (&table)[N]) {
     return {{}, table, N};
