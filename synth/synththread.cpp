@@ -1283,7 +1283,13 @@ void SynthThread::removeCharsFromEngine(int count) {
     charsProcessed(count);
 }
 
+// The engine reports the characters passed at each word end, and also at
+// the sentence-initial pause, after pauses and for input without words
+// (the voice annotations flushed before an instance's first text): a
+// report of no characters is no word, and a message for it would be a
+// spurious word, a run of them at sample 0 on the first text.
 void SynthThread::wordIndexCallback(int value) {
+    if (value == 0) return;
     uint32_t h = m_indices.newIndex(INDEX_WORD, value);
     if (h == 0) return;
     EngineWrapper *engine = m_hCurrentEngine.load();

@@ -68,8 +68,9 @@ std::vector<std::string> wordsOf(const std::string &text) {
     return out;
 }
 
-// One word as heard: its stretch of samples (from its word index message
-// to the next, the last to the end), its RMS and its highest F0.
+// One word as heard: its stretch of samples (from the previous word's word
+// index message, the first from the start, to its own: the message comes
+// when the word has been spoken), its RMS and its highest F0.
 struct Word {
     long from = 0, to = 0;
     double rms = 0, f0 = 0;
@@ -184,26 +185,18 @@ Heard hear(const std::string &text) {
     EXPECT_TRUE(s.speak(text)) << text;
     h.status = s.status();
     h.samples = s.samples();
-    // A word runs from its word index message to the next (the last one
-    // to the end). The first text an instance speaks gets a run of
-    // messages before its first word, all at sample 0: only the last of
-    // them starts a word.
-    std::vector<long> starts;
-    for (const Message &m : s.messages()) {
-        if (m.message != ulxWordIndexMessage) continue;
-        if (!starts.empty() && starts.back() == 0 && m.samples == 0) starts.pop_back();
-        starts.push_back(m.samples);
-    }
+    // A word ends at its word index message and the next begins there.
     std::vector<double> x(h.samples.begin(), h.samples.end());
     const long total = static_cast<long>(x.size());
-    double loudest = 0;
-    for (size_t i = 0; i < starts.size(); ++i) {
+    long from = 0;
+    for (const Message &m : s.messages()) {
+        if (m.message != ulxWordIndexMessage) continue;
         Word w;
-        w.from = std::min(starts[i], total);
-        w.to = std::max(w.from, std::min(i + 1 < starts.size() ? starts[i + 1] : total, total));
+        w.from = std::min(from, total);
+        w.to = std::max(w.from, std::min(m.samples, total));
         w.rms = rmsOf(x, w.from, w.to);
-        loudest = std::max(loudest, w.rms);
         h.words.push_back(w);
+        from = w.to;
     }
     const std::vector<double> track = f0Track(x);
     for (Word &w : h.words) w.f0 = maxF0(track, w.from, w.to);
@@ -249,9 +242,7 @@ TEST(EnglishSentences, EveryWordIsHeardAndTheAccentsFallOnStressedWords) {
         Heard h = hear(r.text);
         EXPECT_EQ(0, h.status);
         EXPECT_EQ(static_cast<int>(words.size()), englishGroups(h.notation)) << h.notation;
-        // Each word and the pause after the sentence.
-        ASSERT_GE(h.words.size(), words.size()) << describe(words, h);
-        h.words.resize(words.size());
+        ASSERT_EQ(h.words.size(), words.size()) << describe(words, h);
         const std::string table = describe(words, h);
         double loudest = 0, top = 0;
         size_t topAt = 0;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -125,6 +126,86 @@ TEST(Messages, IndexAfterExactlyTheSamplesBeforeItIntoTheBuffer) {
         EXPECT_EQ(alone[0] + alone[1] + alone[2], static_cast<long>(s.samples().size())) << r.hz;
         EXPECT_FALSE(h.words.empty());
     }
+}
+
+// A word index message: the characters it reports and the samples heard
+// before it (into the buffer; 0 into a file or the device).
+struct WordMessage {
+    intptr_t characters;
+    long at;
+    bool operator==(const WordMessage &o) const { return characters == o.characters && at == o.at; }
+};
+
+void PrintTo(const WordMessage &w, std::ostream *out) {
+    *out << w.characters << "@" << w.at;
+}
+
+std::vector<WordMessage> wordMessages(const std::vector<Message> &messages) {
+    std::vector<WordMessage> out;
+    for (const Message &m : messages)
+        if (m.message == ulxWordIndexMessage) out.push_back({m.param, m.samples});
+    return out;
+}
+
+// A word index message comes when a word has been spoken, with the
+// characters passed since the previous one: one a word, on an instance's
+// first text as on the next, none before the first word, and together they
+// cover the text. Nothing else the engine is given (the voice set-up before
+// the first text, the pauses) is a word.
+TEST(Messages, OneWordMessageForEachSpokenWordFromTheFirstText) {
+    struct Case {
+        const char *text;
+        size_t words;
+    };
+    const Case cases[] = {
+        {"The cat sat on the mat.", 6},
+        {"Do you like it? Yes, I do.", 7},
+        {"你好，世界。", 2},
+        {"今天很好。", 3},
+    };
+    char dir[] = "/tmp/ulx_words_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(dir));
+    const std::string path = std::string(dir) + "/out.wav";
+    ASSERT_EQ(1, dspEmuConfigure("speed=100"));
+    for (const char *output : {"buffer", "file", "device"}) {
+        for (const Case &c : cases) {
+            const std::string what = std::string(output) + ": " + c.text;
+            Speaker s;
+            ASSERT_NE(NULL_ULX_HAND, s.h);
+            ASSERT_GE(ulxSetParam(s.h, ulxWantWordIndex, 1), 0);
+            if (output == std::string("buffer")) {
+                ASSERT_TRUE(s.useBuffer(1000)) << what;
+            } else if (output == std::string("file")) {
+                std::vector<UInt16> name = ucs2(path);
+                ASSERT_TRUE(ulxSetOutputFilename(s.h, name.data())) << what;
+            } else {
+                ASSERT_TRUE(ulxSetOutputDevice(s.h, 0)) << what;
+            }
+            std::vector<WordMessage> runs[2];
+            long samples = 0;
+            for (std::vector<WordMessage> &run : runs) {
+                ASSERT_TRUE(s.say(c.text)) << what;
+                run = wordMessages(s.messages());
+                samples = static_cast<long>(s.samples().size());
+            }
+            const std::string heard = what + ": " + ::testing::PrintToString(runs[1]);
+            EXPECT_EQ(runs[0], runs[1]) << what;
+            EXPECT_EQ(c.words, runs[1].size()) << heard;
+            long covered = 0;
+            for (const WordMessage &w : runs[1]) covered += static_cast<long>(w.characters);
+            EXPECT_EQ(static_cast<long>(characters(c.text)), covered) << what;
+            if (output != std::string("buffer")) continue;
+            // Each word takes time: its message after the previous one's.
+            long previous = 0;
+            for (const WordMessage &w : runs[1]) {
+                EXPECT_GT(w.at, previous) << heard;
+                previous = w.at;
+            }
+            EXPECT_LE(previous, samples) << what;
+        }
+    }
+    std::remove(path.c_str());
+    rmdir(dir);
 }
 
 // Samples of a sound file written by the system: the data after its header.
