@@ -142,9 +142,10 @@ typedef uint16_t UInt16;
 
 /* Callback messages (message, parameter): 0 samples (count in the sample
  * buffer), 1 phonemes (length of the phoneme text), 2 index, 3 phoneme
- * index (address of a PhonemeIndexData), 4 word index, 5 string index and
- * 6 audio index (address of the text), 7 synthesis break, 50 voice
- * concatenative (1) or not (0). */
+ * index (address of a PhonemeIndexData), 4 word index (once a word has
+ * been spoken: the characters of the text passed since the previous one),
+ * 5 string index and 6 audio index (address of the text), 7 synthesis
+ * break, 50 voice concatenative (1) or not (0). */
 typedef enum ULXCallbackMessage {
     ulxSampleMessage = 0,
     ulxPhonemeMessage = 1,
