@@ -59,7 +59,7 @@ size_t find(const Sentence &s, const std::string &word) {
 
 TEST(ClosedClassDictionary, EveryEntryAloneAndInASentence) {
     const auto all = entries("eng_gramm_cat_dict");
-    ASSERT_EQ(all.size(), 212u);
+    ASSERT_EQ(all.size(), 221u);
     int checked = 0;
     for (const Entry &e : all) {
         // The kinds whose fields and phones do not depend on the context.
@@ -76,7 +76,7 @@ TEST(ClosedClassDictionary, EveryEntryAloneAndInASentence) {
             EXPECT_EQ(s.phones(i), e.phones) << text;
         }
     }
-    EXPECT_EQ(checked, 162 + 13 + 2 + 7 + 2);
+    EXPECT_EQ(checked, 171 + 13 + 2 + 7 + 2);
 }
 
 // The kinds that look at the word, its sentence and its neighbours.
