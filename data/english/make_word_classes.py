@@ -49,6 +49,11 @@ from make_dictionaries import phone_map, reading  # noqa: E402
 #   s2, s1       the s clitic code 2 or 1 after the phones
 #   negative     stem phones, a syllabic n, then the 2-phone ending
 #   a39 .. a197  the actions with tests of their own
+# Actions 1 to 211, one key each but 86 (two), then the negated contractions that close
+# PLAIN (212 on): the grammar reads don't, isn't, hasn't and the rest as a negated
+# auxiliary (the negated modal, the tag question, "I don't feel well"), which a word
+# the dictionary lacks never is.
+ACTIONS = 220
 SPECIAL = """
 9    initial  and        conj  coord  - - -1
 17   initial  as         adv   as     - - -1
@@ -214,7 +219,7 @@ doing aux does - - 0
 done aux does - - 0
 doth aux does - sg -1
 dost aux does - sg -1
-have aux hav - ambig -2
+have aux hav - ambig -1
 has aux hav - sg -1
 had aux hav - ambig -1
 having aux hav - - 0
@@ -264,6 +269,21 @@ third - - - - -1
 nil - - - pl -1
 gotta - get - - -1
 once - one - - -1
+# The negated contractions the kinds above leave out: the auxiliary's own subcategory
+# and number (don't as do, isn't as is) and CMU's reading.  don't, didn't and the modals
+# take the level of doesn't and couldn't, which the negated-modal rule raises after a
+# subject.  No rule raises a negated be or have (the tag-question rule never sees the
+# first word of a two-word phrase), so they are stressed here, as oughtn't is: the
+# negation is heard (it isn't cold, isn't it?).
+don't aux does negat ambig -1
+didn't aux does negat ambig -1
+mightn't aux modal negat ambig -1
+needn't aux modal negat ambig -1
+isn't aux be negat sg 1
+aren't aux be negat pl 1
+weren't aux be negat ambig 1
+hasn't aux hav negat sg 1
+hadn't aux hav negat ambig 1
 """
 
 # Readings CMU lacks, or that an action writes in two parts (engine phone names; "|"
@@ -273,6 +293,10 @@ READINGS = {
     "shan't": "S A n t",
     # were after the t of it: CMU's "were" (W ER1) behind t.
     "twere": "t w R",
+    # aren't and weren't in one syllable, CMU's second readings (AA1 R N T, W ER1 N T):
+    # the weak-form choice would take their first, which puts a schwa after the r.
+    "aren't": "a r n t",
+    "weren't": "w R n t",
     # "rock n roll": the weak and of CMU's "rock-and-roll" (AH0 N).
     "n": "x n",
 }
@@ -453,11 +477,13 @@ def main():
         action, kind, keys = int(cols[0]), cols[1], cols[2].split(",")
         used.add(action)
         rows.append((action, kind, keys, parse_fields(cols[3:])))
-    free = (a for a in range(1, 212) if a not in used)
+    free = (a for a in range(1, ACTIONS + 1) if a not in used)
     for line in PLAIN.strip().splitlines():
+        if line.startswith("#"):
+            continue
         cols = line.split()
         rows.append((next(free), "plain", [cols[0]], parse_fields(cols[1:])))
-    assert len(rows) == 211 and not list(free), len(rows)
+    assert len(rows) == ACTIONS and not list(free), len(rows)
     closed = import_sources.read_closed_class()
     out = []
     for action, kind, keys, f in sorted(rows):
@@ -471,7 +497,7 @@ def main():
                 key, action, phones_of(key, f["stress"], kind), kind, f["category"],
                 f["subcat"], f["contrac"], f["number"], f["stress"],
                 pattern_of(key, f["stress"], kind)))
-    assert len(out) == 212
+    assert len(out) == ACTIONS + 1
     write("eng_gramm_cat_dict", "The closed-class words: fields, stress level and phones "
           "(make_word_classes.py says how they were chosen).", out)
     dis = []

@@ -69,6 +69,14 @@ TEST(AuxiliariesSay, LevelsOfTheHandlersWords) {
         {"I want some water.", "some", 0, false},
         {"There is a cat.", "there", 0, false},
         {"Put it there.", "there", 0, true},
+        // A negated be stressed, also opening a two-word question.
+        {"It isn't cold.", "isn't", 0, true},
+        {"Isn't it?", "isn't", 0, true},
+        {"Isn't it?", "it", 0, false},
+        // A tag after a comma has no nuclear accent: both its words stay
+        // at 0, below the stress.
+        {"It is cold, isn't it?", "isn't", 0, false},
+        {"It is cold, isn't it?", "it", 1, false},
     };
     for (const Row &r : rows) {
         const int l = levelOf(levels(r.text), r.word, r.nth);

@@ -36,9 +36,10 @@ TEST(FixedExpressionSay, TheWordsTheHandlersDecide) {
         {"Wait a moment.", 2, "noun,0"},
         {"Wait a moment.", 0, "verb,2"},
         // a negated verb of sense before well or good: only that word is
-        // lowered (don't is left unmarked by the word classes, so "I don't
-        // feel well." is shown on the fixtures).
+        // lowered, and the negation is stressed.
         {"It doesn't look good.", 3, "adj,0"},
+        {"I don't feel well.", 3, "undef,0"},
+        {"I don't feel well.", 1, "aux,1"},
         {"I am not feeling well.", 4, "undef,0"},
         // think THAT way.
         {"I don't think that way.", 2, "verb,0"},

@@ -38,8 +38,10 @@ TEST(PhraseStressSay, LevelsOfTheWords) {
     struct Row {
         const char *text, *levels;
     } rows[] = {
-        // have before a past participle is reduced.
+        // have before a past participle is reduced; one that opens a
+        // question is not.
         {"They have eaten.", "pro,-1 aux,-2 verb_adj,2"},
+        {"Have you eaten?", "aux,-1 pro,-1 verb_adj,2"},
         // A stranded object pronoun keeps level 0; a compound's second word
         // is lowered.
         {"I saw them.", "pro,-1 verb,2 pro,0"},
@@ -55,12 +57,22 @@ TEST(PhraseStressSay, LevelsOfTheWords) {
 }
 
 // have to: f for v, set while the phrases are built and kept by the word
-// pipeline (the reduced vowel is the weak form of the level have keeps).
-TEST(PhraseStressSay, HaveToKeepsItsPhones) {
-    const std::vector<std::string> out = sayStress({"I have to go.", "They have two."}, false);
-    ASSERT_EQ(out.size(), 2u);
-    EXPECT_EQ(out[0], "`00 `[.0Y] `00 `[.0hXf] `00 `[.0tx] `2 `[.1go].");
-    EXPECT_NE(out[1].find("`[.0hXv]"), std::string::npos) << out[1];
+// pipeline with its full vowel; the function words' weak forms reduce only
+// a have the have rule reduced (before a past participle), not a main
+// verb, a have that opens a question nor one that ends its phrase.
+TEST(PhraseStressSay, HaveKeepsItsPhonesUnlessReduced) {
+    struct Row {
+        const char *text, *phones;
+    } rows[] = {
+        {"I have to go.", "`00 `[.0Y] `00 `[.0hAf] `00 `[.0tx] `2 `[.1go]."},
+        {"They have two.", "`00 `[.0De] `00 `[.0hAv] `2 `[.1tu]."},
+        {"Have you eaten?", "`00 `[.0hAv] `00 `[.0yu] `2 `[.1i?.0N]?"},
+        {"They have eaten.", "`00 `[.0De] `00 `[.0hXv] `2 `[.1i?.0N]."},
+    };
+    std::vector<std::string> lines;
+    for (const Row &r : rows) lines.push_back(r.text);
+    const std::vector<std::string> out = sayStress(lines, false);
+    for (size_t i = 0; i < out.size(); i++) EXPECT_EQ(out[i], rows[i].phones) << rows[i].text;
 }
 
 // The handlers for the words that end a phrase, through the module.
@@ -70,8 +82,9 @@ TEST(PhraseStressSay, PhraseFinalWords) {
     } rows[] = {
         // than before a final object pronoun stays unstressed.
         {"He is taller than me.", "pro,-1 aux,-1 adj,2 conj,-2 pro,0"},
-        // have to at the end: have stressed, a second have reduced.
-        {"I have to have.", "pro,-1 aux,2 prep,-2 aux,-2"},
+        // have to at the end: have stressed; the second have ends the phrase,
+        // so it is not reduced.
+        {"I have to have.", "pro,-1 aux,2 prep,-2 aux,-1"},
         // an exclamative how keeps the stress, the final be does not.
         {"How nice it is!", "wh,1 adj,2 pro,-2 aux,0"},
         // a final auxiliary after always; a modal after maybe keeps its level.

@@ -41,7 +41,7 @@ int handle_tag_questions(Rulix_This_Struct *self, VarStruct *phrase_left, VarStr
     (void)pl;
     (void)pr;
     // isn't it?, can you?: the auxiliary of a two-word tag. A negated
-    // contraction the closed-class dictionary does not hold (isn't, don't)
+    // contraction the closed-class dictionary does not hold (ain't)
     // reaches the rules without a category: its n't makes it the auxiliary.
     return p.run(test(alt(at(w.wl, cat(wc::aux), no(contr(wk::auxil))),
                           seq(at(w.wl, cat(wc::undef)), endsWith(w.wr, x, t, L::N))),

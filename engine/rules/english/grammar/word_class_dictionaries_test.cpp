@@ -59,7 +59,7 @@ size_t find(const Sentence &s, const std::string &word) {
 
 TEST(ClosedClassDictionary, EveryEntryAloneAndInASentence) {
     const auto all = entries("eng_gramm_cat_dict");
-    ASSERT_EQ(all.size(), 212u);
+    ASSERT_EQ(all.size(), 221u);
     int checked = 0;
     for (const Entry &e : all) {
         // The kinds whose fields and phones do not depend on the context.
@@ -76,7 +76,27 @@ TEST(ClosedClassDictionary, EveryEntryAloneAndInASentence) {
             EXPECT_EQ(s.phones(i), e.phones) << text;
         }
     }
-    EXPECT_EQ(checked, 162 + 13 + 2 + 7 + 2);
+    EXPECT_EQ(checked, 171 + 13 + 2 + 7 + 2);
+}
+
+// Every negated contraction of the closed-class list is a negated
+// auxiliary of the dictionary: the phrase stress finds a negation only
+// there (ain't, which the list leaves out, reaches it by its spelling).
+TEST(ClosedClassDictionary, EveryNegatedContractionIsANegatedAuxiliary) {
+    std::map<std::string, std::string> fields;
+    for (const Entry &e : entries("eng_gramm_cat_dict")) fields[e.key] = e.fields;
+    std::ifstream in(std::string(ENGLISH_DATA) + "/closed_class.tsv");
+    ASSERT_TRUE(in);
+    int negated = 0;
+    for (std::string line; std::getline(in, line);) {
+        const std::string word = line.substr(0, line.find('\t'));
+        if (word.size() < 4 || word.compare(word.size() - 3, 3, "n't") != 0) continue;
+        negated++;
+        ASSERT_TRUE(fields.count(word)) << word;
+        EXPECT_EQ(fields[word].rfind("aux/", 0), 0u) << word << " " << fields[word];
+        EXPECT_NE(fields[word].find("/negat/"), std::string::npos) << word << " " << fields[word];
+    }
+    EXPECT_GT(negated, 0);
 }
 
 // The kinds that look at the word, its sentence and its neighbours.
