@@ -203,6 +203,24 @@ TEST(EnglishSuffixes, InflectionsRestoreTheRoot) {
     EXPECT_EQ(z.morphs(), "root(zorpel) suf(ed):ed");
 }
 
+// forest spells fore + est; listed whole it keeps its letters, so the
+// chart spells forest, not a restored foreest, while the superlatives of
+// the same shape still get their e back.
+TEST(EnglishSuffixes, ForestIsNoSuperlative) {
+    analyseAll({
+        {"forest", "root(forest)"},
+        {"forests", "root(forest) suf(s):s"},
+        {"sorest", "root(sore) suf(est):ed"},
+        {"finest", "root(fine) suf(est):ed"},
+        {"purest", "root(pure) suf(est):ed"},
+    });
+    // Without its listing the spelling rules read it as they read sorest.
+    Analysed w("forest");
+    TestSet unlisted(w, dict_no::set::no_suffix_strip, {"wanted"});
+    w.analyse();
+    EXPECT_EQ(w.morphs(), "root(fore) suf(est):ed");
+}
+
 // The dropped g before the mark that follows the word (goin').
 TEST(EnglishSuffixes, DroppedG) {
     Analysed w("goin'", 4);
