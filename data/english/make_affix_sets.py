@@ -410,6 +410,9 @@ class Oracle:
                 continue
             if any(form in spellings(b, k) for k in suffixes):
                 self.base.setdefault(form, set()).add(b)
+        # A word known whole is no inflection, whatever its spelling suggests.
+        for w in (w for ws in WHOLE.values() for w in ws):
+            self.base.pop(w, None)
         self.prefixes = keys_of("nonlex_prefixes") | keys_of("lex_prefixes")
         self.heldout = heldout
 
@@ -618,11 +621,18 @@ def oracle_loop(args, oracle, training, loop_sets, fixed):
     return members, last
 
 
+# Words the oracles take for inflections that are none, kept whole by no_suffix_strip in
+# every round: forest spells the adjective fore and -est, and CMU reads it so (fore,
+# then AH0 S T), but no comparative forer stands beside it; stripped, the analysis puts
+# back fore's e and the chart then spells the word foreest (forest fire not found).
+WHOLE = {"no_suffix_strip": ["forest"]}
+
+
 def write_loop_sets(members, fixed, final=False):
-    """Each set's file. The last write leaves no file for an empty set (a set
-    without one has no keys) and touches the manifest: a build does not see a
-    file go."""
-    sets = {n: (ms, LOOP_TEXT % n) for n, ms in members.items()}
+    """Each set's file, WHOLE's words among its members. The last write leaves no
+    file for an empty set (a set without one has no keys) and touches the manifest: a
+    build does not see a file go."""
+    sets = {n: (set(ms) | set(WHOLE.get(n, [])), LOOP_TEXT % n) for n, ms in members.items()}
     sets.update(fixed)
     for name, (ms, text) in sets.items():
         path = os.path.join(md.OUT, name + ".tsv")

@@ -6,9 +6,10 @@ WordNet 3.0 and SCOWL. Run by hand; the build reads only the checked-in files.
 
 Fetches and checks the packages as import_sources.py does (the same pinned SHA-256s).
 The compounds are the two-word noun lemmas X_Y of index.noun whose X and Y are a-z words
-of SCOWL english-words or american-words 10 to 50, ranked by their tag count
-(cntlist.rev, summed over senses, most first), then by the higher SCOWL class of their
-two words, then spelling. No member is an unseen word (md.unseen_words): a pair with one
+of SCOWL english-words or american-words 10 to 50 and that name no person (data.noun
+lists the lemma only among people and spells both parts capitalised: John_Smith), ranked
+by their tag count (cntlist.rev, summed over senses, most first), then by the higher SCOWL
+class of their two words, then spelling. No member is an unseen word (md.unseen_words): a pair with one
 is no pair of the pair sets, and a partner that is one is dropped from its set (a set
 keyed by an unseen word, book2, keeps its other partners). Written, in
 data/rules/dictionaries/:
@@ -132,6 +133,34 @@ def read_compounds(wn):
     return pairs, counts
 
 
+# data.noun's lexicographer file of people.  A person's two-word name takes the stress
+# of a name (John SMITH, Peter PAN, Secretary GENERAL), not a compound's first-word stress.
+# Other capitalised pairs stay: a named place, day, time or group is mostly a compound of a
+# common noun and stressed as one (BIBLE Belt, LABOR Day, PACIFIC Time, CANAL Zone).
+PERSON_FILE = 18
+
+
+def person_name_pairs(wn):
+    """The two-word lemmas that name people: data.noun lists them only in PERSON_FILE and
+    spells both parts capitalised in every synset; a pair also written in lower case or
+    with a sense in another file stays."""
+    name = {}
+    with open(os.path.join(wn, "data.noun"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith(" "):
+                continue
+            cols = line.split(" ")
+            person = int(cols[1]) == PERSON_FILE
+            for i in range(int(cols[3], 16)):
+                word = re.sub(r"\(.*\)$", "", cols[4 + 2 * i])
+                m = re.fullmatch(r"([A-Za-z]+)_([A-Za-z]+)", word)
+                if m:
+                    both = m.group(1)[0].isupper() and m.group(2)[0].isupper()
+                    key = word.lower()
+                    name[key] = name.get(key, True) and both and person
+    return {key for key, yes in name.items() if yes}
+
+
 def noun_lemmas(wn, pos):
     with open(os.path.join(wn, "index." + pos), encoding="utf-8") as f:
         return {line.split(" ", 1)[0] for line in f if not line.startswith(" ")}
@@ -250,12 +279,16 @@ def main():
         american = md.read_scowl_classes(pkg["scowl"], ["american-words"])
         british = md.read_scowl_classes(pkg["scowl"], ["british-words"])
         pairs, counts = read_compounds(wn)
+        names = person_name_pairs(wn)
         nouns = noun_lemmas(wn, "noun")
         others = noun_lemmas(wn, "verb") | noun_lemmas(wn, "adj")
         with open(os.path.join(wn, "noun.exc"), encoding="utf-8") as f:
             noun_exc = {w for line in f for w in line.split()[:1]}
 
-    kept = [(x, y) for x, y in pairs if x in scowl and y in scowl]
+    kept = [(x, y) for x, y in pairs
+            if x in scowl and y in scowl and "%s_%s" % (x, y) not in names]
+    print("names of people left out: %d" % sum(
+        1 for x, y in pairs if x in scowl and y in scowl and "%s_%s" % (x, y) in names))
     every = sorted(kept, key=lambda p: (-counts.get("%s_%s" % p, 0),
                                         max(scowl[p[0]], scowl[p[1]]), p))
     # A set keyed by an unseen word (book2) keeps its training partners; an unseen

@@ -56,6 +56,19 @@ POS_OF_SS_TYPE = {"1": "n", "2": "v", "3": "a", "4": "r", "5": "a"}
 SHARE = 0.10  # a part counts from this share of the lemma's tag count
 TO_INFINITIVE_FRAME = 28
 
+# The number words that the noun sets' number rule marks (all_nouns_lookup_sets: a
+# numeral of subcategory num, noun alone, else noun or adjective): make_word_classes.py's
+# numbers but one and dozen, which that rule passes over.  They stay out of the part sets,
+# which the category rules try first and which would claim them without the subcategory
+# the rules for numbers read (two plus seven).
+NUMBER_RULE_SKIPS = {"one", "dozen"}
+
+
+def number_words():
+    with open(os.path.join(md.OUT, "numbers.tsv"), encoding="utf-8") as f:
+        return {w.strip() for w in f if w.strip() and not w.startswith("#")} - NUMBER_RULE_SKIPS
+
+
 # The lemma sets by the parts a lemma counts under (adverb left out beside n or v).
 PART_SETS = {
     frozenset("r"): "adverbs",
@@ -369,6 +382,7 @@ def main():
     verbs = {x for x, c in parts.items() if "v" in counted_parts(c)}
     nouns = {x for x, c in parts.items() if "n" in counted_parts(c)}
     sets = {name: set() for name in NOTES}
+    numbers = number_words()
     for lemma, counts in parts.items():
         if not (training(lemma) or (lemma in upper and lemma not in heldout)):
             continue
@@ -378,7 +392,7 @@ def main():
         if counted != {"r"} and counted != {"a", "r"}:
             counted.discard("r")
         name = PART_SETS.get(frozenset(counted))
-        if name:
+        if name and lemma not in numbers:
             sets[name].add(lemma)
         if "v" in counted and TO_INFINITIVE_FRAME in frames.get(lemma, ()):
             sets["verb_to_verb"].add(lemma)

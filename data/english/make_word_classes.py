@@ -106,6 +106,9 @@ SPECIAL = """
 197  a197     their      det   poss   - - -1
 """
 
+# The numerals take what the word-class rules give a number word (all_nouns_lookup_sets:
+# a noun or adjective of subcategory num, plural) and ten's stress, so that the rules
+# that read numbers (two plus three, divided by two) find them here too.
 PLAIN = """
 the det def - - -2
 a det indef - sg -2
@@ -256,14 +259,14 @@ not not neg - - 1
 dozens noun - - pl -1
 only disambigDict only - - 1
 even disambigDict - - - 1
-two - - - - -1
-three - - - - -1
-four - - - - -1
-five - - - - -1
-six - - - - -1
-eight - - - - -1
-nine - - - - -1
-zero - - - - -1
+two noun_adj num - pl 1
+three noun_adj num - pl 1
+four noun_adj num - pl 1
+five noun_adj num - pl 1
+six noun_adj num - pl 1
+eight noun_adj num - pl 1
+nine noun_adj num - pl 1
+zero noun_adj num - pl 1
 first - - - - -1
 third - - - - -1
 nil - - - pl -1

@@ -230,9 +230,9 @@ TEST(MandarinSay, UmlautTypedAsVAfterLOrN) {
         // Not one of the four syllables: the v begins none, or a tone digit
         // does not follow.
         {"ulv4.", "`[+.ulv4]"},
-        {"xlv4.", "`[.1Eks] `[.1El] `2 `[.1vi] `00 `[.1fcr]"},
-        {"lvn4.", "`[.1El] `[.1vi] `2 `[.1En] `00 `[.1fcr]"},
-        {"lv4r.", "`[.1El] `[.1vi] `00 `[.0fcr] `2 `[.1ar]"},
+        {"xlv4.", "`[.1Eks] `[.1El] `[.1vi] `2 `[.1fcr]"},
+        {"lvn4.", "`[.1El] `[.1vi] `[.1En] `2 `[.1fcr]"},
+        {"lv4r.", "`[.1El] `[.1vi] `[.1fcr] `2 `[.1ar]"},
     };
     for (const Latin &c : latin) EXPECT_EQ(transcribe({c.text})[0], c.notation) << c.text;
 }

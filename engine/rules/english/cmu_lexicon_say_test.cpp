@@ -86,5 +86,5 @@ TEST(CmuLexiconSay, BadWordsGetTheRulesAnswer) {
         std::string(1000, 'a') + ".", "zqxvbnm.", "", "blorfington.", "r2d2."};
     const std::vector<std::string> on = say(lines, true), off = say(lines, false);
     for (size_t i = 0; i + 1 < lines.size(); i++) EXPECT_EQ(on[i], off[i]) << lines[i].size();
-    EXPECT_EQ(on.back(), "`[.1ar] `00 `[.0tu] `2 `[.1di] `00 `[.1tu].");
+    EXPECT_EQ(on.back(), "`[.1ar] `[.1tu] `[.1di] `2 `[.1tu].");
 }

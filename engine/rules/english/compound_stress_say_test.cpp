@@ -26,6 +26,9 @@ TEST(CompoundStressSay, TheSecondWordOfACompoundIsLowered) {
     } rows[] = {
         {"The fire engine came.", 1},
         {"Her blood pressure rose.", 1},
+        // Its first word must keep its spelling for the look-up (no e
+        // put back into forest).
+        {"The forest fire spread.", 1},
     };
     mandarin_say::Options o;
     o.module = MANDARIN_MODULE;

@@ -48,6 +48,12 @@ TEST(PhraseStressSay, LevelsOfTheWords) {
         {"The fire engine came.", "det,-2 noun,1 noun,0 verb,2"},
         // A phrase-initial now after and is stressed.
         {"And now we wait.", "conj,-1 adv,1 pro,-1 verb,2"},
+        // An operator between two numerals of the closed-class dictionary
+        // is lowered, the numerals keeping their stress,
+        {"Two plus three is five.", "adj,1 prep,0 adj,1 aux,-1 adj,2"},
+        {"Zero plus nine is nine.", "adj,1 prep,0 adj,1 aux,-1 adj,2"},
+        // and between the number words the category rules mark.
+        {"Twenty plus seven is thirty.", "adj,1 prep,0 adj,1 aux,-1 adj,2"},
     };
     std::vector<std::string> lines;
     for (const Row &r : rows) lines.push_back(r.text);

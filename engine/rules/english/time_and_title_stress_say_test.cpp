@@ -41,6 +41,9 @@ TEST(TimeAndTitleStress, SentenceLevels) {
         // title in lower case keeps its level.
         {"Professor Smith came.", 0, false},
         {"Christian Smith came.", 0, false},
+        // A person's name is no noun compound: the given name is still lowered.
+        {"John Smith came.", 0, false},
+        {"John Smith came.", 1, true},
         {"The professor came.", 1, true},
     };
     for (const Row &r : rows) {

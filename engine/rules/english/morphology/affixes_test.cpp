@@ -191,6 +191,12 @@ TEST(EnglishSuffixes, InflectionsRestoreTheRoot) {
         {"zorvouring", "root(zorvour) suf(ing):ing"},
         {"zored", "root(zore) suf(ed):ed"},
         {"zorpelled", "root(zorpell) suf(ed):ed"},
+        // forest spells fore + est but is listed whole, so the chart keeps
+        // its letters (no foreest); superlatives of its shape get the e.
+        {"forest", "root(forest)"},
+        {"forests", "root(forest) suf(s):s"},
+        {"sorest", "root(sore) suf(est):ed"},
+        {"purest", "root(pure) suf(est):ed"},
     });
     Analysed w("agreed");
     TestSet set(w, dict_no::set::no_a_strip, {"agree"});
@@ -201,6 +207,11 @@ TEST(EnglishSuffixes, InflectionsRestoreTheRoot) {
     TestSet undouble(z, dict_no::set::do_two_to_one, {"zorpel"});
     z.analyse();
     EXPECT_EQ(z.morphs(), "root(zorpel) suf(ed):ed");
+    // Unlisted, forest is read as sorest is.
+    Analysed f("forest");
+    TestSet unlisted(f, dict_no::set::no_suffix_strip, {"wanted"});
+    f.analyse();
+    EXPECT_EQ(f.morphs(), "root(fore) suf(est):ed");
 }
 
 // The dropped g before the mark that follows the word (goin').
