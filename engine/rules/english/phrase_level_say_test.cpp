@@ -1,6 +1,7 @@
 // The rules across word boundaries heard through the module (mandarin_say
 // -p): an all-English sentence gets them, a sentence with a Chinese word
-// keeps the Chinese phrase-level pass, English words and all.
+// keeps the Chinese phrase-level pass, English words and all; a comma
+// stops them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,10 +9,28 @@
 
 #include "mandarin_say.h"
 
+namespace {
+
+struct Row {
+    const char *text, *printed;
+};
+
+void expectSaid(const std::vector<Row> &rows) {
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    std::vector<std::string> lines, out;
+    for (const Row &r : rows) lines.push_back(r.text);
+    std::string err;
+    ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    ASSERT_EQ(out.size(), lines.size());
+    for (size_t i = 0; i < out.size(); i++) EXPECT_EQ(out[i], rows[i].printed) << rows[i].text;
+}
+
+}  // namespace
+
 TEST(PhraseLevelSay, OnlyAllEnglishSentences) {
-    struct Row {
-        const char *text, *printed;
-    } rows[] = {
+    expectSaid({
         {"bread and butter.", "`[.1brEF] `00 `[.0Xn] `2 `[.1bH.0FR]."},
         {"go to the end.", "`[.1go] `00 `[.0Fx] `00 `[.0Di] `2 `[.1End]."},
         {"ta1 shuo1 bread and butter.",
@@ -25,14 +44,23 @@ TEST(PhraseLevelSay, OnlyAllEnglishSentences) {
         {"go to the end. ta1 shuo1 go to the end.",
          "`[.1go] `00 `[.0Fx] `00 `[.0Di] `2 `[.1End]."
          "`2 `[+.ta1] `2 `[+.shuo1] `[.1go] `00 `[.0tX] `00 `[.0DX] `2 `[.1End]."},
-    };
-    mandarin_say::Options o;
-    o.module = MANDARIN_MODULE;
-    o.phonemes = true;
-    std::vector<std::string> lines, out;
-    for (const Row &r : rows) lines.push_back(r.text);
-    std::string err;
-    ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
-    ASSERT_EQ(out.size(), lines.size());
-    for (size_t i = 0; i < out.size(); i++) EXPECT_EQ(out[i], rows[i].printed) << rows[i].text;
+    });
+}
+
+// A flap joins two words of one stretch of speech: after a comma's pause
+// the next word's t or d stays a stop, as after a full stop; inside the
+// phrase the flaps stay.
+TEST(PhraseLevelSay, NoFlapAfterAComma) {
+    expectSaid({
+        {"Please, do it.", "`[.1pliz], `00 `[.0du] `2 `[.1It]."},
+        {"Wait, do it.", "`[.1wet], `00 `[.0du] `2 `[.1It]."},
+        {"I said, do it.", "`00 `[.0Y] `2 `[.1sEd], `00 `[.0du] `2 `[.1It]."},
+        {"Stop. Do it.", "`[.1stap].`00 `[.0du] `2 `[.1It]."},
+        {"I know, to be fair.", "`00 `[.0Y] `2 `[.1no], `00 `[.0tx] `00 `[.0bi] `2 `[.1fEr]."},
+        {"Go, today.", "`[.1go], `[.0tx.1de]."},
+        {"Wait, I go.", "`[.1wet], `00 `[.0Y] `2 `[.1go]."},
+        {"Wait I go.", "`[.1weF] `00 `[.0Y] `2 `[.1go]."},
+        {"Get it.", "`2 `[.1gEF] `0 `[.1It]."},
+        {"Say to me.", "`2 `[.1se] `00 `[.0Fx] `0 `[.1mi]."},
+    });
 }

@@ -155,12 +155,10 @@ int flap_or_glot_stop(Rulix_This_Struct *self, VarStruct *pl_arg, VarStruct *pr_
     Short v(p);
     auto td = [] { return alt(lit(PRE::T), lit(PRE::D)); };
     return p.run(
-        // t or d after a vowel, a glide or r.
-        test(no(seq(phoneAfter(pl),
-                    td(),
-                    phoneBefore(pl),
-                    alt(seq(no(consonantPhone()), pass_token()), lit(PS::PC2)))),
-             fail()),
+        // t or d after a vowel, a glide or r of its own word (the word
+        // fence holds the step onto the word before); after a pause, as
+        // at a comma, never.
+        test(no(seq(phoneAfter(pl), td(), phoneBefore(pl), sonorantPhone())), fail()),
         // Beginning an unstressed syllable, or between roots stressed 1
         // then 2.
         test(no(alt(syllableFrom(pl, 0),

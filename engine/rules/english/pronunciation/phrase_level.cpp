@@ -33,6 +33,18 @@ auto sentenceStart(RuleGlobals &g, VarStruct *w) {
     return alt(equal(w, &g.sentence_start), same_position(w, &g.sentence_start, kPhone));
 }
 
+// An intonation-phrase boundary at p.
+auto phraseEdge(VarStruct *p) {
+    return is_sync(p, kPhrase);
+}
+
+// A phrase boundary at either end of the gap from a to b (a comma's place
+// before or after its pause): the words either side are not one stretch
+// of speech, so nothing flaps across it.
+auto phraseBreakIn(VarStruct *a, VarStruct *b) {
+    return alt(phraseEdge(a), phraseEdge(b));
+}
+
 auto stop() {
     return alt(lit(PRE::T), lit(PRE::D));
 }
@@ -65,15 +77,16 @@ int word_final_flap(Rulix_This_Struct *self, VarStruct *wl_arg, VarStruct *wr_ar
     Proc p(self, {kPhrase});
     Ptr wl(p, wl_arg), wr(p, wr_arg), nl(p, nl_arg), nr(p, nr_arg), hr(p), ts(p);
     return p.run(
-        // The next word begins with a vowel, or with h and a vowel; this one
-        // ends in t or d after a vowel, r or a glide.
-        test(must(phoneAfter(wr),
+        // Inside one phrase, the next word begins with a vowel, or with h
+        // and a vowel; this one ends in t or d after a vowel, r or a glide.
+        test(must(no(phraseBreakIn(wr, nl)),
+                  phoneAfter(wr),
                   alt(seq(lit(PS::h), scan_position(hr), vowelPhone()), vowelPhone()),
                   phoneBefore(wr),
                   stop(),
                   scan_position(ts),
                   phoneBefore(ts),
-                  alt(vowelPhone(), lit(PS::PC2), phoneClass(val::phone_class::glide)))),
+                  sonorantPhone())),
         // Before h only when the h goes.
         test(not_null(hr), no(call(delete_h_of_funct_word, nl, hr, nr)), succeed()),
         test(phoneBefore(wr),
@@ -101,9 +114,9 @@ int delete_h_of_funct_word(Rulix_This_Struct *self, VarStruct *nl_arg, VarStruct
 int eng_funct_phrs_lvl_rules(Rulix_This_Struct *self, VarStruct *wl_arg, VarStruct *wr_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
-    Ptr wl(p, wl_arg), wr(p, wr_arg), mid(p), q(p), nl(p);
+    Ptr wl(p, wl_arg), wr(p, wr_arg), mid(p), q(p), nl(p), pr(p);
     Short level(p), reduced(p);
-    auto phraseEnd = [&] { return is_sync(wr, kPhrase); };
+    auto phraseEnd = [&] { return phraseEdge(wr); };
     auto vowelNext = [&] { return seq(phoneAfter(wr), vowelPhone()); };
     return p.run(
         test(no(destressed(wl, level)), fail()),
@@ -148,8 +161,10 @@ int eng_funct_phrs_lvl_rules(Rulix_This_Struct *self, VarStruct *wl_arg, VarStru
              succeed()),
         test(is_eq(reduced, 0), syllableFrom(wr, 0), succeed()),
         test(is_eq(reduced, 0), replace_phones(q, wr, RV::A)),
-        // Its t flapped after a stressed vowel or glide.
-        test(phoneAfter(wl),
+        // Its t flapped after a stressed vowel or glide in the same phrase.
+        test(prev_token(wl, kPhone, nullptr, pr),
+             no(phraseBreakIn(pr, wl)),
+             phoneAfter(wl),
              lit(PRE::T),
              phoneBefore(wl),
              alt(vowelPhone(), phoneClass(val::phone_class::glide)),

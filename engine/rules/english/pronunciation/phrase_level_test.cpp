@@ -18,6 +18,7 @@ struct PhraseWord {
     bool joined = false;       // no gap before it
     bool phraseEnd = false;    // an intonation-phrase boundary after it
     bool pauseBefore = false;  // the pause phone stands in the gap before it
+    bool phraseStart = false;  // an intonation-phrase boundary before it, after the pause
 };
 
 std::string phraseText(const std::vector<PhraseWord> &ws) {
@@ -58,6 +59,7 @@ struct PhraseRig : univ_test::TextRig {
             english_test::stressSyllables(rx, at(from), at(at0), w.stress, w.letters);
             EXPECT_EQ(copy_stress_to_phones(rx, &wl, &wr), 0) << w.letters;
             if (w.phraseEnd) vdef_proj(rx, at(at0), stm::inton_phr);
+            if (w.phraseStart) vdef_proj(rx, at(from), stm::inton_phr);
         }
         univ::setPtr(rx, left, at(0));
         univ::setPtr(rx, right, at(at0));
@@ -156,6 +158,56 @@ TEST(EnglishPhraseLevel, FinalFlap) {
          {{"felt", "f E l t", "1"}, {"it", "I t", "1", -1}},
          "f E l t | I t",
          "f E l t | I t"},
+    });
+}
+
+// A comma between the words: the boundary after the first word, or after
+// the pause that follows it, or the pause alone. Nothing flaps across it
+// and no h is dropped; the weak forms keep what the next word decides.
+TEST(EnglishPhraseLevel, NoFlapAcrossAPhraseBoundary) {
+    const PhraseWord get{"get", "g E t", "1"}, getEnd{"get", "g E t", "1", 0, 0, false, true};
+    const PhraseWord go{"go", "g o", "1"}, bed{"bed", "b E d", "1"};
+    runPhraseCases({
+        {"get, it (boundary after get)",
+         {getEnd, {"it", "I t", "1", -1}},
+         "g E t | I t",
+         "g E t | I t"},
+        {"get, it (pause, then the boundary)",
+         {get, {"it", "I t", "1", -1, 0, false, false, true, true}},
+         "g E t | I^ t",
+         "g E t | I^ t"},
+        {"get, it (boundary without a pause)",
+         {get, {"it", "I t", "1", -1, 0, false, false, false, true}},
+         "g E t | I t",
+         "g E t | I t"},
+        {"said, it (pause only)",
+         {{"said", "s E d", "1"}, {"it", "I t", "1", -1, 0, false, false, true}},
+         "s E d | I^ t",
+         "s E d | I^ t"},
+        {"got, him",
+         {{"got", "g a t", "1", 0, 0, false, true}, {"him", "h I m", "1", -2}},
+         "g a t | h I m",
+         "g a t | h I m"},
+        {"got, him (pause, then the boundary)",
+         {{"got", "g a t", "1"}, {"him", "h I m", "1", -2, 0, false, false, true, true}},
+         "g a t | h I m",
+         "g a t | h I m"},
+        {"might, have",
+         {{"might", "m Y t", "1", 0, 0, false, true}, {"have", "h x v", "0", -2, kSubcatHav}},
+         "m Y t | h x v",
+         "m Y t | h x v"},
+        {"go, to bed (boundary)",
+         {{"go", "g o", "1", 0, 0, false, true}, {"to", "t X", "0", -2}, bed},
+         "g o | t x | b E d",
+         "g o | t X | b E d"},
+        {"go, to bed (boundary without a pause)",
+         {go, {"to", "t X", "0", -2, 0, false, false, false, true}, bed},
+         "g o | t x | b E d",
+         "g o | t X | b E d"},
+        {"go, to bed (pause, then the boundary)",
+         {go, {"to", "t X", "0", -2, 0, false, false, true, true}, bed},
+         "g o | t x | b E d",
+         "g o | t X | b E d"},
     });
 }
 

@@ -38,6 +38,14 @@ inline auto stressed() {
 inline auto voicedPhone() {
     return rk::field_is(kPhone, fld::phone::voicing, val::phone_voicing::voic);
 }
+// The phone ahead is one a flap may follow, and the scan passes it: a
+// vowel, a glide or r. A pause is none: the stop after it begins a new
+// stretch of speech.
+inline auto sonorantPhone() {
+    return rk::alt(
+        rk::seq(rk::alt(vowelPhone(), phoneClass(val::phone_class::glide)), rk::pass_token()),
+        rk::lit(PS::PC2));
+}
 inline auto placeIs(int place) {
     return rk::field_is(kPhone, fld::phone::place_of_artic, place);
 }
