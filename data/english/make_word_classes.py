@@ -10,8 +10,9 @@ in data/rules/dictionaries/:
   eng_gramm_cat_dict           the closed-class dictionary: ACTIONS below, by hand, each
                                action with the fields its words share; one key an action
                                but action 86 (two).  The phones are CMU's weak form (the
-                               first reading with AH0 or IH0) where the action's stress is
-                               below 0, else its first reading; READINGS gives the few CMU
+                               first reading with AH0 or IH0 that keeps the first reading's
+                               first consonant) where the action's stress is below 0, else its
+                               first reading; READINGS gives the few CMU
                                lacks or the action writes otherwise, each with its reason.
   eng_gramm_cat_disambig_dict  the 13 words whose class the context settles (DISAMBIG)
   the word sets of SETS        written for the project; every member is a CMU word and no
@@ -429,9 +430,14 @@ def parse_fields(cols):
 
 
 def weak_or_first(prons, stress):
+    # A weak form that drops the word's first consonant (him as IH0 M) is
+    # CMU's record of connected speech: the phrase-level rules drop that h
+    # themselves, and a stressed him must keep it.
+    first = prons[0].split()[0]
+    keeps = (lambda p: p.split()[0] == first) if first[-1].isalpha() else (lambda p: True)
     if stress < 0:
         for p in prons:
-            if " AH0" in " " + p or " IH0" in " " + p:
+            if (" AH0" in " " + p or " IH0" in " " + p) and keeps(p):
                 return p
     return prons[0]
 
