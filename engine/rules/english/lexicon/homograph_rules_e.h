@@ -36,29 +36,29 @@ auto buffetRules(const Place &c, Reading reading, const Readings &strike, const 
     auto nextBegins = [&](const Lit &l) { return seq(next(), scan_from(c.nl, kInp), lit(l)); };
     auto nextIs = [&](const Lit &l) { return seq(next(), exactly(c.nl, c.nr, c.t, l)); };
     // took, take, gave, give: a three-letter start, then the last letter.
-    auto lightVerb = seq(scan_from(c.ql, kInp),
-                         alt(seq(lit(C::buffet_too), lit(C::buffet_k)),
-                             seq(alt(lit(C::buffet_tak), lit(C::buffet_gav), lit(C::buffet_giv)),
-                                 lit(C::buffet_e))),
-                         scan_position(c.t),
-                         same_place(kInp, c.t, c.qr));
-    return alt(seq(alt(seq(scan_from(c.wl, kWord), cat(wc::verb)),
-                       seq(call_ignoring(test_noun_verb, c.rl, c.rr),
-                           equal(&g.homog_pos, &g.pos_verb))),
-                   striking(wc::verb)),
-               seq(alt(nextBegins(C::buffet_it),
-                       nextBegins(C::buffet_thei),
-                       seq(prev(), scan_from(c.pl, kWord), sub(wsub::inf))),
-                   striking(wc::verb)),
-               seq(same_place(kInp, c.rl, c.wl),
-                   prev(),
-                   alt(seq(exactly(c.pl, c.pr, c.t, C::buffet_a),
-                           prevWord(c.pl, c.ql, c.qr, true),
-                           lightVerb),
-                       exactly(c.pl, c.pr, c.t, C::buffet_one)),
-                   striking(wc::noun)),
-               seq(alt(nextIs(C::buffet_him), nextIs(C::buffet_them)), striking(wc::verb)),
-               seq(reading(meal), put_i(&g.dict_stress_pattern, 1)));
+    auto lightVerb = seq(
+        scan_from(c.ql, kInp),
+        alt(seq(lit(C::buffet_too), lit(C::buffet_k)),
+            seq(alt(lit(C::buffet_tak), lit(C::buffet_gav), lit(C::buffet_giv)), lit(C::buffet_e))),
+        scan_position(c.t),
+        same_place(kInp, c.t, c.qr));
+    return alt(
+        seq(alt(seq(scan_from(c.wl, kWord), cat(wc::verb)),
+                seq(call_ignoring(test_noun_verb, c.rl, c.rr), equal(&g.homog_pos, &g.pos_verb))),
+            striking(wc::verb)),
+        seq(alt(nextBegins(C::buffet_it),
+                nextBegins(C::buffet_thei),
+                seq(prev(), scan_from(c.pl, kWord), sub(wsub::inf))),
+            striking(wc::verb)),
+        seq(same_place(kInp, c.rl, c.wl),
+            prev(),
+            alt(seq(exactly(c.pl, c.pr, c.t, C::buffet_a),
+                    prevWord(c.pl, c.ql, c.qr, true),
+                    lightVerb),
+                exactly(c.pl, c.pr, c.t, C::buffet_one)),
+            striking(wc::noun)),
+        seq(alt(nextIs(C::buffet_him), nextIs(C::buffet_them)), striking(wc::verb)),
+        seq(reading(meal), put_i(&g.dict_stress_pattern, 1)));
 }
 
 // invalid: the adjective's I n v A l x d (General American) or I n v A l I d

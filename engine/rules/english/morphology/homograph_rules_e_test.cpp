@@ -41,7 +41,8 @@ void runList(const std::vector<ListRow> &rows) {
                   *rr = f.ptr(f.at(static_cast<int>(at + std::string(c.root).size())));
         f.g().dict_stress_pattern.value.l = 0;
         EXPECT_EQ(homog_roots(f.rx, rl, rr, f.left(c.word), f.right(c.word)), 0) << c.text;
-        EXPECT_EQ(f.phonesUpTo(f.leftSync(c.word), f.at(static_cast<int>(at + std::string(c.root).size()))),
+        EXPECT_EQ(f.phonesUpTo(f.leftSync(c.word),
+                               f.at(static_cast<int>(at + std::string(c.root).size()))),
                   c.phones)
             << c.text;
         EXPECT_EQ(f.g().dict_stress_pattern.value.l, c.pattern) << c.text;
