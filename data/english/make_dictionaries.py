@@ -217,6 +217,32 @@ def read_wordnet(pkg):
     return lemmas, locations, counts
 
 
+def read_data_verb(pkg):
+    """WordNet's verb synsets: offset -> (lexicographer file, the lemmas in lower case
+    (an adjective marker, which verbs never carry, taken off), hyponym offsets,
+    lemma -> the frame numbers the synset gives it)."""
+    synsets = {}
+    with open(os.path.join(pkg, WORDNET, "data.verb"), encoding="utf-8") as f:
+        for line in f:
+            if line.startswith("  "):
+                continue
+            cols = line.split(" | ")[0].split()
+            count = int(cols[3], 16)
+            words = [re.sub(r"\(.*\)$", "", cols[4 + 2 * i]).lower() for i in range(count)]
+            at = 4 + 2 * count
+            hyponyms = [cols[at + 2 + 4 * i] for i in range(int(cols[at]))
+                        if cols[at + 1 + 4 * i] == "~"]
+            at += 1 + 4 * int(cols[at])
+            frames = {w: set() for w in words}
+            for i in range(int(cols[at])):
+                num, which = int(cols[at + 2 + 3 * i]), int(cols[at + 3 + 3 * i], 16)
+                for j, w in enumerate(words):
+                    if which in (0, j + 1):
+                        frames[w].add(num)
+            synsets[cols[0]] = (int(cols[1]), words, hyponyms, frames)
+    return synsets
+
+
 def read_exceptions(pkg):
     """inflected form -> its first lemma, from noun.exc, verb.exc and adj.exc."""
     forms = {}

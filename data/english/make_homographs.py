@@ -86,10 +86,37 @@ NAMED = {"wind": "wind", "lead": "lead", "ally": "ally", "close": "close", "tear
 #     (1 0: mainland China).
 # Their tagged readings would be needed to choose by class alone, and festlex-cmu tags
 # none of them.
+# Two more serve the lists of a main and a default reading and of an adjective read by
+# the dialect beside a noun. The roots those lists fit best are held out, so they serve
+# training roots of CMU 0.7 that fit their rules:
+#   buffet: the main reading b H f x t (to strike, batter: winds buffet the coast, and
+#     the noun a blow: took a buffet), the default b x f e (the meal); festlex-cmu tags
+#     neither;
+#   invalid: festlex-cmu tags it adjective and noun with one reading, CMU 0.7 parts
+#     them: the adjective I n v A l x d (in-VAL-id), the noun I n v x l x d. Under the
+#     other dialect the adjective reads I n v A l I d: its last vowel is the I of CMU's
+#     third reading IH1 N V AH0 L IH0 D, and the two adjective readings differ in
+#     nothing else (INVALID_ALT). The list reads its class first: a reading that
+#     differs in stress alone is a key too.
+def with_last_vowel(reading, of):
+    """reading with its last vowel taken from the reading `of`."""
+    def last_vowel(phones):
+        return max(i for i, p in enumerate(phones) if p[-1].isdigit())
+    a, b = reading.split(), of.split()
+    a[last_vowel(a)] = b[last_vowel(b)]
+    return " ".join(a)
+
+
+INVALID_ALT = with_last_vowel("IH2 N V AE1 L AH0 D", "IH1 N V AH0 L IH0 D")
 ADDED = {"read": [("present", "R IY1 D"), ("past", "R EH1 D")],
          "wound": [("noun", "W UW1 N D"), ("past", "W AW1 N D")],
          "polish": [("nation", "P OW1 L IH0 SH"), ("noun", "P AA1 L IH0 SH")],
-         "mainland": [("noun", "M EY1 N L AE2 N D"), ("adj", "M EY1 N L AH0 N D")]}
+         "mainland": [("noun", "M EY1 N L AE2 N D"), ("adj", "M EY1 N L AH0 N D")],
+         "buffet": [("main", "B AH1 F AH0 T"), ("meal", "B AH0 F EY1")],
+         "invalid": [("alt", INVALID_ALT), ("adj", "IH2 N V AE1 L AH0 D"),
+                     ("noun", "IH1 N V AH0 L AH0 D")]}
+# A reading no CMU entry holds as it stands, and the CMU readings it is made from.
+DERIVED = {INVALID_ALT: ("IH2 N V AE1 L AH0 D", "IH1 N V AH0 L IH0 D")}
 NAMED.update({w: w for w in ADDED})
 # Read in pieces: the phones both readings share, then the one the class or the letters
 # after the root choose (implement's noun x n t, its verb's E n t, which -ation keeps:
@@ -306,8 +333,9 @@ def main():
         if w in unseen:
             raise SystemExit("%s: an added root is held out" % w)
         for _, r in readings:
-            if r not in cmu.get(w, []):
-                raise SystemExit("%s: CMU 0.7 has no reading %s" % (w, r))
+            for source in DERIVED.get(r, (r,)):
+                if source not in cmu.get(w, []):
+                    raise SystemExit("%s: CMU 0.7 has no reading %s" % (w, source))
         keys[w] = list(readings)
 
     def freq(w):

@@ -66,23 +66,9 @@ SETS = {
 def lemma_frames(pkg):
     """verb lemma (lower case, as index.verb spells it) -> frames over its senses."""
     frames = {}
-    with open(os.path.join(pkg, md.WORDNET, "data.verb"), encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("  "):
-                continue
-            cols = line.split(" | ")[0].split()
-            count = int(cols[3], 16)
-            words = [re.sub(r"\(.*\)$", "", cols[4 + 2 * i]).lower() for i in range(count)]
-            at = 4 + 2 * count
-            at += 1 + 4 * int(cols[at])
-            got = {w: set() for w in words}
-            for i in range(int(cols[at])):
-                num, which = int(cols[at + 2 + 3 * i]), int(cols[at + 3 + 3 * i], 16)
-                for j, w in enumerate(words):
-                    if which in (0, j + 1):
-                        got[w].add(num)
-            for w, nums in got.items():
-                frames.setdefault(w, set()).update(nums)
+    for _, words, _, by_word in md.read_data_verb(pkg).values():
+        for w in words:
+            frames.setdefault(w, set()).update(by_word[w])
     return frames
 
 

@@ -169,33 +169,6 @@ HAND = [
 ]
 
 
-def read_data_verb(pkg):
-    """offset -> (lexicographer file, one-word lemmas, hyponym offsets, lemma -> frames)."""
-    synsets = {}
-    with open(os.path.join(pkg, md.WORDNET, "data.verb"), encoding="utf-8") as f:
-        for line in f:
-            if line.startswith("  "):
-                continue
-            cols = line.split(" | ")[0].split()
-            count = int(cols[3], 16)
-            words = [cols[4 + 2 * i].lower() for i in range(count)]
-            at = 4 + 2 * count
-            hyponyms = []
-            for i in range(int(cols[at])):
-                sym, off = cols[at + 1 + 4 * i], cols[at + 2 + 4 * i]
-                if sym == "~":
-                    hyponyms.append(off)
-            at += 1 + 4 * int(cols[at])
-            frames = {w: set() for w in words}
-            for i in range(int(cols[at])):
-                num, which = int(cols[at + 2 + 3 * i]), int(cols[at + 3 + 3 * i], 16)
-                for j, w in enumerate(words):
-                    if which in (0, j + 1):
-                        frames[w].add(num)
-            synsets[cols[0]] = (int(cols[1]), words, hyponyms, frames)
-    return synsets
-
-
 def tagged_adverbs(pkg):
     """index.adv lemmas whose senses carry a cntlist.rev count of 1 or more."""
     counts = {}
@@ -244,7 +217,7 @@ def derived(pkg, scowl_pkg):
 
     scowl = md.read_scowl_classes(scowl_pkg, ["english-words", "american-words"],
                                   SCOWL_LEVELS)
-    synsets = read_data_verb(pkg)
+    synsets = md.read_data_verb(pkg)
     frames = {}
     for lexfile, words, _, by_word in synsets.values():
         if lexfile != COMMUNICATION_LEXFILE:

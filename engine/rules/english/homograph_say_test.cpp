@@ -113,3 +113,23 @@ TEST(HomographSay, AReadingInPieces) {
         {"the implement is here.", "`[.1Im.0plx.0mxnt]"},
     });
 }
+
+// buffet: the striking stressed 1 0, the meal 0 1, each reading with its
+// own stress.
+TEST(HomographSay, BuffetByItsNeighbours) {
+    sayEach({
+        {"the storm buffeted the ship.", "`[.1bH.0fx.0FXd]"},  // a verb
+        {"waves buffet its hull.", "`[.1bH.0fxF]"},            // an object after it
+        {"he took a buffet to the head.", "`[.1bH.0fxt]"},     // the blow
+        {"the winds buffet him.", "`[.1bH.0fxF]"},             // him after it
+        {"we ate at the buffet.", "`[.0bx.1fe]"},              // the meal
+    });
+}
+
+// invalid: the word classes make it a noun wherever it stands, and the
+// noun's reading is stressed on its first syllable alone.
+TEST(HomographSay, InvalidAsTheWordClassesLeaveIt) {
+    sayEach({
+        {"the invalid is here.", "`[.1In.0vx.0lxF]"},
+    });
+}

@@ -23,6 +23,7 @@
 #include "homograph_rules_b.h"
 #include "homograph_rules_c.h"
 #include "homograph_rules_d.h"
+#include "homograph_rules_e.h"
 #include "word_class_rules.h"
 
 using namespace rk;
@@ -55,6 +56,9 @@ struct ClassReadings {
     const Lit *wound[N], *woundPast[N];     // the injury, wind's past
     const Lit *polish[N], *polishShine[N];  // the nation's, the shine's
     const Lit *mainland[N], *mainlandAdj[N];
+    const Lit *buffet[N], *buffetMeal[N];  // the striking, the meal
+    // The adjective under the other dialect and in General American.
+    const Lit *invalidOther[N], *invalid[N];
     // A reading in pieces: the shared phones (a first phone, a second, the
     // rest), then the noun's last phones or the verb's.
     const Lit *piece1[N], *piece2[N], *piece3[N], *nounEnd[N], *verbEnd[N];
@@ -75,6 +79,9 @@ struct ClassReadings {
 #define HOMOG_WOUND(d, n) t.wound[n] = &E::d::A##n, t.woundPast[n] = &E::d::B##n;
 #define HOMOG_POLISH(d, n) t.polish[n] = &E::d::A##n, t.polishShine[n] = &E::d::B##n;
 #define HOMOG_MAINLAND(d, n) t.mainland[n] = &E::d::A##n, t.mainlandAdj[n] = &E::d::B##n;
+#define HOMOG_BUFFET(d, n) t.buffet[n] = &E::d::A##n, t.buffetMeal[n] = &E::d::B##n;
+#define HOMOG_INVALID(d, n) \
+    t.invalidOther[n] = &E::d::A##n, t.invalid[n] = t.adj[n] = &E::d::B##n, t.noun[n] = &E::d::C##n;
 #define HOMOG_PIECES(d, n)                                                                       \
     t.piece1[n] = &E::d::A##n##_1, t.piece2[n] = &E::d::A##n##_2, t.piece3[n] = &E::d::A##n##_3, \
     t.nounEnd[n] = &E::d::A##n##_4, t.verbEnd[n] = &E::d::B##n;
@@ -114,6 +121,8 @@ constexpr ClassReadings<HOMOG_ROOTS_ACTIONS> rootsTable() {
     HOMOG_ROOTS_WOUND(HOMOG_WOUND)
     HOMOG_ROOTS_POLISH(HOMOG_POLISH)
     HOMOG_ROOTS_MAINLAND(HOMOG_MAINLAND)
+    HOMOG_ROOTS_BUFFET(HOMOG_BUFFET)
+    HOMOG_ROOTS_INVALID(HOMOG_INVALID)
     HOMOG_ROOTS_PIECES4(HOMOG_PIECES)
     HOMOG_ROOTS_PATTERNS(HOMOG_PATTERN)
     return t;
@@ -145,6 +154,8 @@ constexpr ClassReadings<ENG_HOMOG_WORDS_ACTIONS> wordsTable() {
 #undef HOMOG_WOUND
 #undef HOMOG_POLISH
 #undef HOMOG_MAINLAND
+#undef HOMOG_BUFFET
+#undef HOMOG_INVALID
 #undef HOMOG_PIECES
 #undef HOMOG_NVA
 #undef HOMOG_CAPITAL
@@ -408,6 +419,10 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                 homograph_rules_d::polishRules(place, reading, t.polish, t.polishShine)),
             seq(has_action_literal(t.mainland),
                 homograph_rules_d::mainlandRules(place, reading, t.mainland, t.mainlandAdj)),
+            seq(has_action_literal(t.buffet),
+                homograph_rules_e::buffetRules(place, reading, t.buffet, t.buffetMeal)),
+            seq(has_action_literal(t.invalid),
+                homograph_rules_e::invalidRules(place, reading, t.invalidOther, t.invalid, t.noun)),
             seq(has_action_literal(t.piece1), pieces()),
             seq(has_action_literal(t.tear), tear(reading)),
             seq(has_action_literal(t.close), close(reading)),
