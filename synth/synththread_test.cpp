@@ -573,6 +573,9 @@ TEST(PlainTextPath, EscapesLineFeedsAndConversion) {
 }
 
 TEST(PlainTextPath, StopLeavesAnEmptyPiece) {
+    // An ini of its own without romanizers: the language switch below must
+    // find none, whatever ulx.ini the working directory holds.
+    IniFixture ini("[General]\n");
     RomanizerManager manager(nullptr);
     char text[] = "some text to walk";
     manager.addText(text, static_cast<int>(strlen(text)), 1);
