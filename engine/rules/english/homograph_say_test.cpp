@@ -120,6 +120,7 @@ TEST(HomographSay, BuffetByItsNeighbours) {
     sayEach({
         {"the storm buffeted the ship.", "`[.1bH.0fx.0FXd]"},   // a verb
         {"waves buffet its hull.", "`[.1bH.0fxF]"},             // an object after it
+        {"winds buffet the coast.", "`[.1bH.0fxt]"},            // an object after the
         {"he took a buffet to the head.", "`[.1bH.0fxt]"},      // the blow
         {"the winds buffet him.", "`[.1bH.0fxt] `0 `[.1hIm]"},  // him, not lowered, keeps its h
         {"we ate at the buffet.", "`[.0bx.1fe]"},               // the meal

@@ -17,7 +17,7 @@ using namespace english_grammar;
 // buffet: the striking's b H f x t (A, and the blow it gives) against the
 // meal's b x f e (B). A verb, or a class test that reads one, takes the
 // striking; so does the word before an object (buffet its hull, buffet
-// their tents, buffet him) or after to, a verb each time. After a light
+// the coast, buffet him) or after to, a verb each time. After a light
 // verb and a (took a buffet), or after one, the blow, a noun. Otherwise
 // the meal, unmarked. Each reading carries its own stress, 1 0 and 0 1:
 // both are nouns, so no class test could stress them apart.
@@ -47,7 +47,7 @@ auto buffetRules(const Place &c, Reading reading, const Readings &strike, const 
                 seq(call_ignoring(test_noun_verb, c.rl, c.rr), equal(&g.homog_pos, &g.pos_verb))),
             striking(wc::verb)),
         seq(alt(nextBegins(C::buffet_it),
-                nextBegins(C::buffet_thei),
+                nextBegins(C::buffet_the),
                 seq(prev(), scan_from(c.pl, kWord), sub(wsub::inf))),
             striking(wc::verb)),
         seq(same_place(kInp, c.rl, c.wl),

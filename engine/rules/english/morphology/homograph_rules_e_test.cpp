@@ -63,7 +63,7 @@ TEST(HomographRuleLists, BuffetRuleByRule) {
         // 2: the next word begins with it or thei; after to.
         {"buffet its hull", 0, "buffet", {{0, "noun"}}, strike, 10, "verb"},
         {"buffet itself", 0, "buffet", {{0, "noun"}}, strike, 10, "verb"},
-        {"buffet their tents", 0, "buffet", {{0, "noun"}}, strike, 10, "verb"},
+        {"buffet the coast", 0, "buffet", {{0, "noun"}}, strike, 10, "verb"},
         {"to buffet", 1, "buffet", {{0, "prep/inf"}, {1, "noun"}}, strike, 10, "verb"},
         // 3: a light verb and a before it, or one: the blow, a noun.
         {"took a buffet", 2, "buffet", {{2, "noun"}}, strike, 10, "noun"},
