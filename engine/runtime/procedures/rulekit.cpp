@@ -475,7 +475,7 @@ Res ForLoop::drive(Proc &p, const BodyShape &body) const {
 }
 
 Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
-    TestStart startTest;
+    TestStart startTest, condStart, stepStart;
     Self *self = p.self();
     const int32_t exit = p.new_labels(4), head = exit + 1, failed = exit + 2, stuck = exit + 3;
     startloop(self, exit);
@@ -488,7 +488,7 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
     while (true) {
         // The condition is a test: when it fails, backtracking answers
         // `failed`.
-        starttest(self, failed);
+        condStart(self, failed);
         held = false;
         Res r = cond->run(p, stop);
         if (!held && r != failed) return r;
@@ -496,7 +496,7 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
         if (held == until) return kDone;
         if (step) {
             // The step is a test statement of the pass.
-            starttest(self, stuck);
+            stepStart(self, stuck);
             unsigned char *moved = rulixStackTop(self);
             held = false;
             r = step->run(p, stop);
