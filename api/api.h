@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <new>
@@ -151,6 +152,13 @@ struct InstanceRecord {
     // and inside ulxSyncWait.
     std::atomic<int> callsInside;
     std::atomic<int> syncWaitsInside{0};
+    // A reset from another thread sleeps on insideChanged until a call
+    // enters or leaves (insideChanges counts both); enterCall and leaveCall
+    // take insideLock to wake it only while one waits (insideWaiters).
+    std::mutex insideLock;
+    std::condition_variable insideChanged;
+    std::atomic<int> insideWaiters{0};
+    std::atomic<uint32_t> insideChanges{0};
     RomanizerManager *romanizerManager;
     FilterManager *filterManager;
     // Dictionaries made and filters loaded through this record, by the
@@ -206,6 +214,10 @@ enum InsideKind { INSIDE_NONE = 0, INSIDE_CALL = 1, INSIDE_SYNC_WAIT = 2 };
 int insideHere(const InstanceRecord *rec);
 void enterCall(InstanceRecord *rec, int kind);
 void leaveCall(InstanceRecord *rec);
+// Blocks until no other thread is inside a call or a sync wait of the
+// record, stopping the synthesis each time one enters or leaves (a call
+// that waits for it then returns).
+void awaitCallsOut(InstanceRecord *rec);
 class CallGuard {
 public:
     explicit CallGuard(InstanceRecord *rec, int kind = INSIDE_CALL)

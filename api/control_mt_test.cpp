@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <atomic>
 #include <chrono>
@@ -191,6 +192,46 @@ TEST(ControlThreads, DeleteAndResetFromAnotherThread) {
             }
         }
     }
+}
+
+// A reset sleeps until the calls of other threads have left, however long
+// they stay after its stop (a call that waits on no synthesis, as one into a
+// dictionary): one thread is inside a call when the reset begins and leaves
+// after 300 ms; another enters while the reset waits and leaves at 400 ms.
+// The reset returns after both, without waking meanwhile (a wait in 1 ms
+// sleeps woke some 400 times).
+TEST(ControlThreads, ResetSleepsUntilOtherCallsLeave) {
+    SlowInstance s;
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    ulxapi::RecordHold rec(reinterpret_cast<uintptr_t>(s.h));
+    ASSERT_TRUE(rec);
+    std::atomic<int> inside{0};
+    std::atomic<int> left{0};
+    auto holder = [&](int startMs, int leaveMs, Clock::time_point t0) {
+        std::this_thread::sleep_until(t0 + std::chrono::milliseconds(startMs));
+        ulxapi::CallGuard guard(rec.get());
+        ++inside;
+        std::this_thread::sleep_until(t0 + std::chrono::milliseconds(leaveMs));
+        ++left;
+    };
+    const auto t0 = Clock::now();
+    std::thread first(holder, 0, 300, t0);
+    while (inside.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::thread second(holder, 100, 400, t0);
+    rusage before{}, after{};
+    getrusage(RUSAGE_THREAD, &before);
+    EXPECT_TRUE(ulxReset(s.h));
+    getrusage(RUSAGE_THREAD, &after);
+    const double waited = secondsSince(t0);
+    EXPECT_EQ(2, inside.load());
+    EXPECT_EQ(2, left.load());
+    EXPECT_GT(waited, 0.4);
+    EXPECT_LT(after.ru_nvcsw - before.ru_nvcsw, 40) << "woke while it waited " << waited << " s";
+    first.join();
+    second.join();
+    EXPECT_EQ(0, ulxProgStatus(s.h));
+    ASSERT_TRUE(s.listener.useBuffer(s.h, 4096));
+    s.speaksAgain();
 }
 
 // The process returns from main while its instance speaks to the device:

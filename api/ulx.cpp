@@ -108,9 +108,27 @@ std::atomic<int> &counterOf(InstanceRecord *rec, int kind) {
     return kind == INSIDE_SYNC_WAIT ? rec->syncWaitsInside : rec->callsInside;
 }
 
+namespace {
+// A count changed: a reset waiting for the calls to leave looks again. The
+// counts and the waiter count are sequentially consistent, so either the
+// waiter sees the new count before it sleeps or this sees the waiter; the
+// lock keeps the notification from falling between its check and its sleep.
+void noteInsideChanged(InstanceRecord *rec) {
+    rec->insideChanges.fetch_add(1);
+    if (rec->insideWaiters.load() == 0) return;
+    { std::lock_guard<std::mutex> hold(rec->insideLock); }
+    rec->insideChanged.notify_all();
+}
+
+bool callsOut(const InstanceRecord *rec) {
+    return rec->callsInside.load() == 0 && rec->syncWaitsInside.load() == 0;
+}
+}  // namespace
+
 void enterCall(InstanceRecord *rec, int kind) {
     t_inside.push_back({rec, kind});
     counterOf(rec, kind).fetch_add(1);
+    noteInsideChanged(rec);
 }
 
 void leaveCall(InstanceRecord *rec) {
@@ -118,8 +136,21 @@ void leaveCall(InstanceRecord *rec) {
         if (t_inside[i].rec == rec) {
             counterOf(rec, t_inside[i].kind).fetch_sub(1);
             t_inside.erase(t_inside.begin() + static_cast<long>(i));
+            noteInsideChanged(rec);
             return;
         }
+}
+
+void awaitCallsOut(InstanceRecord *rec) {
+    while (!callsOut(rec)) {
+        const uint32_t seen = rec->insideChanges.load();
+        ulxStop2(hand(rec));
+        std::unique_lock<std::mutex> hold(rec->insideLock);
+        rec->insideWaiters.fetch_add(1);
+        rec->insideChanged.wait(hold,
+                                [&] { return callsOut(rec) || rec->insideChanges.load() != seen; });
+        rec->insideWaiters.fetch_sub(1);
+    }
 }
 
 }  // namespace ulxapi
@@ -1012,10 +1043,7 @@ ULX_API Boolean ulxReset(ULXHand h) try {
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
     // A call another thread waits in is stopped, and its return awaited,
     // before the record is reset under it.
-    while (rec->callsInside.load() != 0 || rec->syncWaitsInside.load() != 0) {
-        ulxStop2(hand(rec.get()));
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    awaitCallsOut(rec.get());
     CallGuard guard(rec.get());
     if (setULXerror(ulxReset2(hand(rec.get()), static_cast<ULXLanguageDialect>(defaultParam(9))),
                     rec.get()) != 0) {

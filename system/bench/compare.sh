@@ -4,6 +4,7 @@
 # one core, three rounds; prints the median of each figure for both and
 # their ratio (later / earlier).
 # Usage: system/bench/compare.sh <earlier build> <later build> [core]
+# ULX_BENCH_FILTER narrows ulx_bench's cases (a --benchmark_filter regex).
 # A build of an earlier commit: git worktree add --detach DIR COMMIT, then
 # configure and build DIR/build as the README says.
 set -euo pipefail
@@ -17,6 +18,7 @@ for round in 1 2 3; do
   for side in a b; do
     build="${!side}"
     ULXINI="$build/system/ulx.ini" taskset -c "$core" "$build/system/bench/ulx_bench" \
+      --benchmark_filter="${ULX_BENCH_FILTER:-.}" \
       --benchmark_format=json >"$out/ulx-$side-$round.json" 2>/dev/null
     taskset -c "$core" "$build/synth/synth_bench" --benchmark_format=json \
       --benchmark_filter='SamplesTo|Wake|Handoff|RoundTrip|ConverterDoubling' \

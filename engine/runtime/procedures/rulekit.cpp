@@ -130,6 +130,77 @@ int findLabel(const Proc::Shape &sh, Res label) {
 
 }  // namespace
 
+// The start of a test statement (starttest: the stack cleared back, a choice
+// point pushed) for a dispatcher that starts many: the place the stack is
+// cleared back to (this frame's record, or a bottom marker above it) stays
+// the same from one statement to the next, so it is worked out only when
+// the frame, the marker or the stack's segment differ from the last time.
+// The records and the stack's top are those starttest leaves.
+namespace {
+class TestStart {
+public:
+    __attribute__((always_inline)) void operator()(Self *self, int32_t label) {
+        RulixChartState *cs = self->chart;
+        RulixCcodeState *cc = self->ccode;
+        if (__builtin_expect(!m_to, 0)) {
+            if (!first(self)) {
+                start(self, label);
+                return;
+            }
+        } else if (__builtin_expect(
+                       cs->vbot != m_vbot || cc->current_frame != m_frame || cs->stack_seg != m_seg,
+                       0)) {
+            start(self, label);
+            return;
+        }
+        cc->stmt_label = label;
+        if (m_free < RULIX_REC_CHOICE) rulixRaiseError(self, "run-time stack overflow");
+        unsigned char *top = m_to - RULIX_REC_CHOICE;
+        cs->stack_top = top;
+        cs->stack_free = m_free - RULIX_REC_CHOICE;
+        std::memset(top, 0, RULIX_REC_CHOICE);
+        auto *r = reinterpret_cast<RulixChoiceRec *>(top);
+        r->kind = RSK_CHOICE;
+        r->label = label;
+        cc->backtrackable = 1;
+    }
+
+private:
+    // A procedure's statements begin with the stack's top at its frame
+    // record; with no bottom marker above that record, that is where they
+    // clear back to.
+    bool first(Self *self) {
+        RulixChartState *cs = self->chart;
+        unsigned char *frame = self->ccode->current_frame;
+        if (!cs->stack_seg || !frame || cs->stack_top != frame || (cs->vbot && cs->vbot <= frame))
+            return false;
+        keep(self, frame, cs->stack_free);
+        return true;
+    }
+    // starttest itself; then the place it cleared back to and what was free
+    // there are kept when the stack had room.
+    __attribute__((noinline)) void start(Self *self, int32_t label) {
+        RulixChartState *cs = self->chart;
+        starttest(self, label);
+        m_to = nullptr;
+        if (cs->stack_seg)
+            keep(self, cs->stack_top + RULIX_REC_CHOICE, cs->stack_free + RULIX_REC_CHOICE);
+    }
+    void keep(Self *self, unsigned char *to, int32_t free) {
+        m_to = to;
+        m_free = free;
+        m_vbot = self->chart->vbot;
+        m_frame = self->ccode->current_frame;
+        m_seg = self->chart->stack_seg;
+    }
+    unsigned char *m_to = nullptr;  // null until the first statement starts
+    int32_t m_free;
+    const unsigned char *m_vbot;
+    const unsigned char *m_frame;
+    const RulixSegment *m_seg;
+};
+}  // namespace
+
 // A report tracing this procedure learns the statement it succeeded with.
 static inline void traceEnd(Self *self, int stmt, int stmts) {
     if (RulixRuleTrace *t = detail::tracing(self)) {
@@ -146,6 +217,7 @@ __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_s
     auto labelOf = [&](int i) -> int32_t {
         return i < n && labels[i] ? labels[i] : kAutoLabel + i;
     };
+    TestStart startTest;
     int pc = 0;
     while (true) {
         if (pc >= n) {
@@ -154,7 +226,7 @@ __attribute__((always_inline)) inline Res Proc::exec(const Shape &sh, bool end_s
         }
         Res r;
         if (tests[pc]) {
-            starttest(m_self, labelOf(pc + 1));
+            startTest(m_self, labelOf(pc + 1));
             unsigned char *mark = rulixStackTop(m_self);
             r = sh.entries[pc](*this, sh.stmts[pc]);
             if (r == kDone) {
@@ -323,7 +395,9 @@ static Res leftLoop(Self *self, unsigned char *mark, uint8_t backtrackable) {
     return kDone;
 }
 
-Res runBody(Proc &p, const BodyShape &body) {
+// A pass of a loop's body; startTest lives as long as the loop, whose
+// passes clear back to the same place.
+static Res runPass(Proc &p, const BodyShape &body, TestStart &startTest) {
     Self *self = p.self();
     const int n = body.n;
     // One action statement: nothing to dispatch.
@@ -335,7 +409,7 @@ Res runBody(Proc &p, const BodyShape &body) {
     while (pc < n) {
         unsigned char *mark = nullptr;
         if ((body.tests >> pc) & 1) {
-            starttest(self, first + pc + 1);
+            startTest(self, first + pc + 1);
             mark = rulixStackTop(self);
         }
         Res r = body.entries[pc](p, body.stmts);
@@ -354,7 +428,13 @@ Res runBody(Proc &p, const BodyShape &body) {
     return kDone;
 }
 
+Res runBody(Proc &p, const BodyShape &body) {
+    TestStart startTest;
+    return runPass(p, body, startTest);
+}
+
 Res ChartLoop::drive(Proc &p, const BodyShape &body) const {
+    TestStart startTest;
     Self *self = p.self();
     const int32_t exit = p.new_labels(3), head = exit + 1, bodyLabel = exit + 2;
     startloop(self, exit);
@@ -367,12 +447,13 @@ Res ChartLoop::drive(Proc &p, const BodyShape &body) const {
             rulixCutTo(self, mark);  // what the last pass left goes
             return r == 0 ? kDone : p.back();
         }
-        Res b = runBody(p, body);
+        Res b = runPass(p, body, startTest);
         if (b != kDone) return b == kBreak ? leftLoop(self, mark, 0) : b;
     }
 }
 
 Res ForLoop::drive(Proc &p, const BodyShape &body) const {
+    TestStart startTest;
     Self *self = p.self();
     const int32_t exit = p.new_labels(2), head = exit + 1;
     VarStruct *lim = limit.get(), *inc = step.get();
@@ -382,7 +463,7 @@ Res ForLoop::drive(Proc &p, const BodyShape &body) const {
     int r = for_test(self, v, lim, inc);
     self->pending_label = 0;
     while (r == 0) {
-        Res b = runBody(p, body);
+        Res b = runPass(p, body, startTest);
         if (b != kDone) return b == kBreak ? leftLoop(self, mark, 0) : b;
         if (for_adv(self, exit, head, v, lim, inc) != 2) break;
         self->pending_label = 0;
@@ -394,6 +475,7 @@ Res ForLoop::drive(Proc &p, const BodyShape &body) const {
 }
 
 Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
+    TestStart startTest, condStart, stepStart;
     Self *self = p.self();
     const int32_t exit = p.new_labels(4), head = exit + 1, failed = exit + 2, stuck = exit + 3;
     startloop(self, exit);
@@ -406,7 +488,7 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
     while (true) {
         // The condition is a test: when it fails, backtracking answers
         // `failed`.
-        starttest(self, failed);
+        condStart(self, failed);
         held = false;
         Res r = cond->run(p, stop);
         if (!held && r != failed) return r;
@@ -414,14 +496,14 @@ Res WhileLoop::drive(Proc &p, const BodyShape &body) const {
         if (held == until) return kDone;
         if (step) {
             // The step is a test statement of the pass.
-            starttest(self, stuck);
+            stepStart(self, stuck);
             unsigned char *moved = rulixStackTop(self);
             held = false;
             r = step->run(p, stop);
             if (!held) return r == stuck ? leftLoop(self, mark, self->ccode->backtrackable) : r;
             rulixCutTo(self, moved);
         }
-        Res b = runBody(p, body);
+        Res b = runPass(p, body, startTest);
         if (b != kDone) return b == kBreak ? leftLoop(self, mark, self->ccode->backtrackable) : b;
         while_iterate(self, exit, head, 0);
     }
