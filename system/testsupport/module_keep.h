@@ -8,12 +8,10 @@
 #define SYSTEM_MODULE_KEEP_H
 
 #include <dlfcn.h>
-#include <link.h>
 
 #include <mutex>
 #include <set>
 #include <string>
-#include <vector>
 
 namespace module_keep {
 
@@ -29,19 +27,23 @@ inline bool keep(const std::string &path) {
     return true;
 }
 
-// keep() for every module loaded now (the shared objects named *.so: the
-// system's libraries carry a version after it).
-inline void keepLoaded() {
-    std::vector<std::string> paths;
-    dl_iterate_phdr(
-        [](dl_phdr_info *info, size_t, void *data) {
-            std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".so") == 0)
-                static_cast<std::vector<std::string> *>(data)->push_back(name);
-            return 0;
-        },
-        &paths);
-    for (const std::string &p : paths) keep(p);
+// keep() for each module of the '|'-separated list that is loaded now
+// (one the instance loaded fresh, as a host does); the others are left
+// alone. By path, not by walking the loader's list: a load on another
+// thread writes that list under a lock the race checker does not see.
+inline void keepLoaded(const std::string &paths) {
+    for (size_t at = 0; at <= paths.size();) {
+        size_t end = paths.find('|', at);
+        if (end == std::string::npos) end = paths.size();
+        std::string path = paths.substr(at, end - at);
+        if (!path.empty()) {
+            if (void *loaded = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD)) {
+                keep(path);
+                dlclose(loaded);
+            }
+        }
+        at = end + 1;
+    }
 }
 
 }  // namespace module_keep

@@ -180,9 +180,11 @@ public:
         : Speaker(systemSetup(language, rate, buffer)) {}
 #endif
     virtual ~Speaker() {
+#ifdef SYSTEM_KEPT_MODULES
         // The modules this instance loaded stay for the next one
         // (module_keep.h); it loaded them fresh, as a host does.
-        if (h) module_keep::keepLoaded();
+        if (h) module_keep::keepLoaded(SYSTEM_KEPT_MODULES);
+#endif
         if (h) ulxDelete(h);
     }
     Speaker(const Speaker &) = delete;
