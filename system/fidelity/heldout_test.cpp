@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -118,14 +117,21 @@ void eachFile(const fs::path &root, F f) {
 }
 
 std::string fileText(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // In one read: a character at a time was most of the scan's time in the
+    // sanitizer builds.
+    std::ifstream in(p, std::ios::binary | std::ios::ate);
+    std::string text(in ? static_cast<size_t>(in.tellg()) : 0, '\0');
+    in.seekg(0);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    return text;
 }
 
 // Held out means held out: no sentence of the table, and no clause of six
 // characters or more, appears in any other file of the tree (the data, the
-// tests, their seeds and tables). The scan looks up every position's first
-// bytes in a map of the clauses' beginnings, so the tree is read once.
+// tests, their seeds and tables). The scan looks up the first bytes of every
+// position a clause may start at in a map of the clauses' beginnings, so the
+// tree is read once.
 TEST(Heldout, NoSentenceAppearsElsewhere) {
     // Full-width punctuation ends a clause: U+3000 to U+303F (E3 80 xx),
     // U+FF00 to U+FF0F and U+FF1A to U+FF20 (EF BC xx).
@@ -154,7 +160,13 @@ TEST(Heldout, NoSentenceAppearsElsewhere) {
     for (const std::string &c : clauses) key = std::min(key, c.size());
     ASSERT_GE(key, 6u);
     std::unordered_multimap<std::string_view, const std::string *> byStart;
-    for (const std::string &c : clauses) byStart.emplace(std::string_view(c).substr(0, key), &c);
+    // The bytes a clause may start with: every other position (most of the
+    // tree is ASCII) is passed over without a look-up.
+    bool starts[256] = {};
+    for (const std::string &c : clauses) {
+        byStart.emplace(std::string_view(c).substr(0, key), &c);
+        starts[static_cast<unsigned char>(c[0])] = true;
+    }
     const fs::path own = fs::canonical(kHeldout);
     std::string found;
     eachFile(fs::path(kSourceDir).parent_path().parent_path(), [&](const fs::path &p) {
@@ -163,6 +175,7 @@ TEST(Heldout, NoSentenceAppearsElsewhere) {
         std::string text = fileText(p);
         std::string_view all(text);
         for (size_t i = 0; i + key <= all.size(); ++i) {
+            if (!starts[static_cast<unsigned char>(all[i])]) continue;
             auto range = byStart.equal_range(all.substr(i, key));
             for (auto it = range.first; it != range.second; ++it)
                 if (all.compare(i, it->second->size(), *it->second) == 0) {

@@ -22,6 +22,8 @@
 
 #include <ulx.h>
 
+#include "module_keep.h"
+
 namespace system_speaker {
 
 // Mandarin: annotated pinyin (code set 1, which the romanizer passes
@@ -178,6 +180,11 @@ public:
         : Speaker(systemSetup(language, rate, buffer)) {}
 #endif
     virtual ~Speaker() {
+#ifdef SYSTEM_KEPT_MODULES
+        // The modules this instance loaded stay for the next one
+        // (module_keep.h); it loaded them fresh, as a host does.
+        if (h) module_keep::keepLoaded(SYSTEM_KEPT_MODULES);
+#endif
         if (h) ulxDelete(h);
     }
     Speaker(const Speaker &) = delete;

@@ -17,6 +17,8 @@
 #include <ulxmodule.h>
 #include <ulxsynth/soundfile.h>
 
+#include "module_keep.h"
+
 namespace mandarin_say {
 
 struct Options {
@@ -140,7 +142,9 @@ struct EnhancedText {
 // the line's phonetic notation.
 inline bool run(const Options &o, const std::vector<std::string> &lines,
                 std::vector<std::string> *out, std::string *err) {
-    void *lib = dlopen(o.module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    // Loaded once for the process (module_keep.h), opened per run.
+    void *lib =
+        module_keep::keep(o.module) ? dlopen(o.module.c_str(), RTLD_NOW | RTLD_LOCAL) : nullptr;
     if (!lib) {
         *err = "cannot load " + o.module;
         return false;

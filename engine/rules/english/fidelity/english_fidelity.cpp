@@ -146,6 +146,9 @@ RunResult runInChild(const mandarin_say::Options &o, const std::vector<std::stri
         *err = "no pipe";
         return RunResult::failed;
     }
+    // Loaded here once, each child finds the module loaded (a fresh load
+    // per child was most of a run's time under the sanitizers).
+    module_keep::keep(o.module);
     std::fflush(nullptr);
     pid_t pid = fork();
     if (pid < 0) {
