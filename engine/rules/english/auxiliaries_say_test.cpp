@@ -87,4 +87,30 @@ TEST(AuxiliariesSay, LevelsOfTheHandlersWords) {
     }
 }
 
+// A negated contraction's n is a syllable of its own after a consonant
+// (couldn't), and closes the stem's syllable after a vowel (won't, which
+// read wo-n't).
+TEST(AuxiliariesSay, NegatedContractionsSyllables) {
+    struct Row {
+        const char *text, *group;
+    };
+    const Row rows[] = {
+        {"I won't go.", "[.1won?t]"},
+        {"We won't.", "[.1won?t]"},
+        {"I couldn't go.", "[.1kUd.0N?t]"},
+        {"He mustn't.", "[.1mHs.0N?t]"},
+    };
+    for (const Row &r : rows) {
+        mandarin_say::Options o;
+        o.module = MANDARIN_MODULE;
+        o.phonemes = true;
+        std::vector<std::string> lines;
+        std::string err;
+        ASSERT_TRUE(mandarin_say::run(o, {r.text}, &lines, &err)) << err;
+        std::string all;
+        for (const std::string &l : lines) all += l;
+        EXPECT_NE(all.find(r.group), std::string::npos) << r.text << ": " << all;
+    }
+}
+
 }  // namespace auxiliaries_say

@@ -189,7 +189,9 @@ int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct 
         test(has_action_literal(kS2.first), phones(d1, d2, kS2.first), put_i(clitic, 2)),
         test(has_action_literal(kS1.first), phones(d1, d2, kS1.first), put_i(clitic, 1)),
         // The stem, then at the key's end a syllabic n and the ending: the
-        // ending after a placeholder that makes its sync, n before it.
+        // ending after a placeholder that makes its sync, n before it. After
+        // a vowel (won't) the n closes the stem's syllable; only after a
+        // consonant (couldn't) is it a syllable of its own.
         test(has_action_literal(kNegative.first),
              phones(d1, d2, kNegative.first),
              range(d1, d2),
@@ -200,10 +202,12 @@ int eng_gramm_cat_dict(Rulix_This_Struct *self, VarStruct *word_left, VarStruct 
              range(d1, y),
              insert_before(K::syllabic_n),
              store_left(z),
-             range(z, y),
-             mark(kPhone, fld::phone::class_, val::phone_class::vow),
-             range(z, y),
-             mark(kPhone, fld::phone::sonority, val::phone_sonority::son)),
+             opt(no(seq(scan_left_from(z, kPhone),
+                        field_is(kPhone, fld::phone::class_, val::phone_class::vow))),
+                 range(z, y),
+                 mark(kPhone, fld::phone::class_, val::phone_class::vow),
+                 range(z, y),
+                 mark(kPhone, fld::phone::sonority, val::phone_sonority::son))),
         // With a clitic the plural noun over the whole word; alone the word's
         // own reading and no field.
         test(is(kNounOrWord),
