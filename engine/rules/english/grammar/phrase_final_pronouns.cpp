@@ -21,10 +21,10 @@ auto objectOrDem() {
 
 // xl := X, the word before W, passing first over an optional have (tried
 // absent first); xr its right end, hr the left end of the word after X.
-auto beforeOptionalHave(FinalWords &w, VarStruct *xl, VarStruct *xr, VarStruct *hr, VarStruct *hl,
+auto beforeOptionalHave(Words &w, VarStruct *xl, VarStruct *xr, VarStruct *hr, VarStruct *hl,
                         VarStruct *hrr) {
-    return alt(seq(prevWord(w.wl, xl, xr), set(hr, w.wl)),
-               seq(prevWord(w.wl, hl, hrr),
+    return alt(seq(prevWord(w.wl(), xl, xr), set(hr, w.wl())),
+               seq(prevWord(w.wl(), hl, hrr),
                    at(hl, auxNotNegated({wsub::hav})),
                    prevWord(hl, xl, xr, true),
                    set(hr, hl)));
@@ -35,7 +35,7 @@ auto beforeOptionalHave(FinalWords &w, VarStruct *xl, VarStruct *xr, VarStruct *
 int handle_tag_questions(Rulix_This_Struct *self, VarStruct *phrase_left, VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_tag_questions;
     Proc p(self, {kPhrase});
-    FinalWords w(*ruleGlobals(self));
+    Words w{*ruleGlobals(self)};
     Ptr pl(p, phrase_left), pr(p, phrase_right), al(p), ar(p), x(p), t(p);
     Short s(p);
     (void)pl;
@@ -43,13 +43,13 @@ int handle_tag_questions(Rulix_This_Struct *self, VarStruct *phrase_left, VarStr
     // isn't it?, can you?: the auxiliary of a two-word tag. A negated
     // contraction the closed-class dictionary does not hold (ain't)
     // reaches the rules without a category: its n't makes it the auxiliary.
-    return p.run(test(alt(at(w.wl, cat(wc::aux), no(contr(wk::auxil))),
-                          seq(at(w.wl, cat(wc::undef)), endsWith(w.wr, x, t, L::N))),
-                      beginsPhrase(w.wl),
-                      nextWord(w.wr, al, ar, true),
+    return p.run(test(alt(at(w.wl(), cat(wc::aux), no(contr(wk::auxil))),
+                          seq(at(w.wl(), cat(wc::undef)), endsWith(w.wr(), x, t, L::N))),
+                      beginsPhrase(w.wl()),
+                      nextWord(w.wr(), al, ar, true),
                       at(al, alt(sub(wsub::subj), sub(wsub::subj_obj), cat(wc::there))),
                       endsPhrase(ar),
-                      give(w.wl, s, 1),
+                      give(w.wl(), s, 1),
                       succeed()),
                  action(fail()));
 }
@@ -58,13 +58,13 @@ int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
                                 VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_phr_final_pronoun_be;
     Proc p(self, {kPhrase});
-    FinalWords w(*ruleGlobals(self));
+    Words w{*ruleGlobals(self)};
     Ptr pl(p, phrase_left), pr(p, phrase_right), n(p), t(p);
     Ptr fl(p), fr(p), xl(p), xr(p), hr(p), hl(p), hrr(p), at_p(p), pronounRight(p), al(p), ar(p);
     Short s(p), v(p), frame(p), stop(p);
     auto frameA = [&] {
-        return seq(at(w.wl, auxNotNegated({wsub::be})),
-                   endsPhrase(w.wr),
+        return seq(at(w.wl(), auxNotNegated({wsub::be})),
+                   endsPhrase(w.wr()),
                    beforeOptionalHave(w, xl, xr, hr, hl, hrr),
                    spaced(xr, hr),
                    at(xl,
@@ -84,14 +84,14 @@ int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
                    set(pronounRight, xr));
     };
     auto frameB = [&] {
-        return seq(at(w.wl, subjectOrDem()),
-                   levelLt(w.wl, v, 0),
-                   endsPhrase(w.wr),
-                   prevWord(w.wl, fl, fr),
-                   spaced(fr, w.wl),
+        return seq(at(w.wl(), subjectOrDem()),
+                   levelLt(w.wl(), v, 0),
+                   endsPhrase(w.wr()),
+                   prevWord(w.wl(), fl, fr),
+                   spaced(fr, w.wl()),
                    at(fl, cat(wc::aux), subIn({wsub::be, wsub::modal}), contr(wk::no)),
-                   set(at_p, w.wl),
-                   set(pronounRight, w.wr));
+                   set(at_p, w.wl()),
+                   set(pronounRight, w.wr()));
     };
     auto twoWords = [&](const Lit &a, const Lit &b) {
         return seq(scan_from(fl, kInp),
@@ -115,7 +115,7 @@ int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
         test(frameA(), put_i(frame, 1)),
         test(is_eq(frame, 0), frameB(), put_i(frame, 2)),
         test(is_eq(frame, 0), fail()),
-        action(put(w.found, fl)),
+        action(put(w.found(), fl)),
         // have you been, haven't you been: no change.
         test(is_eq(stop, 0),
              alt(spelled(fl, fr, t, L::A1),
@@ -132,7 +132,7 @@ int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
                  seq(at(fl, sub(wsub::as)),
                      nextWord(fr, al, ar, true),
                      at(al, subIn({wsub::subj, wsub::subj_obj})))),
-             give(w.wl, s, 1),
+             give(w.wl(), s, 1),
              put_i(stop, 1)),
         // than he is, is that: the pronoun.
         test(is_eq(stop, 0),
@@ -160,14 +160,14 @@ int handle_phr_final_pronoun_be(Rulix_This_Struct *self, VarStruct *phrase_left,
              levelLt(fl, v, 0),
              nextWord(fr, al, ar, true),
              spaced(fr, al),
-             put(w.found, al)),
+             put(w.found(), al)),
         action(succeed()));
 }
 
 int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
     namespace L = et_pfin::L::handle_wh_phr_final_aux;
     Proc p(self, {kPhrase});
-    FinalWords w(*ruleGlobals(self));
+    Words w{*ruleGlobals(self)};
     Ptr pr(p, phrase_right), t(p), x(p), c(p);
     Ptr al(p), ar(p), bl(p), br(p), dl(p), dr(p), el(p), er(p), vl(p), vr(p);
     Short s(p), v(p), frame(p), done(p);
@@ -186,7 +186,7 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
     auto leftOfA = [&] {
         return seq(set(c, al), opt(stepOver(cat(wc::adv))), many(0, 254, skippable()));
     };
-    auto afterW = [&] { return alt(endsPhrase(w.wr), at(w.n1l, cat(wc::conj))); };
+    auto afterW = [&] { return alt(endsPhrase(w.wr()), at(w.n1l(), cat(wc::conj))); };
     auto aux = [&] { return seq(cat(wc::aux), no(contr(wk::auxil))); };
     // A subject pronoun or there.
     auto pronoun = [&](VarStruct *l) {
@@ -195,10 +195,10 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
     auto textEnds = [&](VarStruct *at_, const Lit &l) { return endsWith(at_, x, t, l); };
     return p.run(
         // where is it?, who are you?: W after the auxiliary.
-        test(levelLt(w.wl, v, 0),
+        test(levelLt(w.wl(), v, 0),
              afterW(),
-             set(c, w.wl),
-             opt(prevWord(w.wl, bl, br), at(bl, cat(wc::adv)), set(c, bl)),
+             set(c, w.wl()),
+             opt(prevWord(w.wl(), bl, br), at(bl, cat(wc::adv)), set(c, bl)),
              prevWord(c, al, ar, true),
              spaced(ar, c),
              at(al, aux()),
@@ -206,13 +206,13 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
              prevWord(c, vl, vr, true),
              spaced(vr, c),
              at(vl, cat(wc::wh)),
-             put(w.found, c),
+             put(w.found(), c),
              put_i(frame, 1)),
         // what it is, how much it was: the auxiliary of an embedded clause.
         test(is_eq(frame, 0),
              afterW(),
-             alt(seq(at(w.wl, aux()), set(al, w.wl), set(ar, w.wr)),
-                 seq(set(c, w.wl),
+             alt(seq(at(w.wl(), aux()), set(al, w.wl()), set(ar, w.wr())),
+                 seq(set(c, w.wl()),
                      many(1,
                           254,
                           seq(prevWord(c, dl, dr, true),
@@ -231,12 +231,12 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
              alt(seq(lit(L::E1), alt(lit(L::E2), lit(L::E3))), lit(L::E4)),
              scan_position(t),
              same_place(kInp, t, br),
-             put(w.found, c),
+             put(w.found(), c),
              put_i(frame, 2)),
         test(is_gt(frame, 0),
-             textEnds(w.wr, L::C1),
+             textEnds(w.wr(), L::C1),
              phraseTypeBefore(pr, it::wh_qm),
-             give(w.wl, s, 1),
+             give(w.wl(), s, 1),
              put_i(done, 1)),
         test(is_gt(frame, 0),
              is_eq(done, 0),
@@ -260,19 +260,19 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
         test(is_eq(frame, 2), at(bl, sub(wsub::one)), give(bl, s, 1)),
         test(is_gt(frame, 0), succeed()),
         // the things to be, all of them have.
-        test(at(w.p1l, sub(wsub::inf)),
-             alt(at(w.p2l, sub(wsub::quantif)), at(w.p2l, cat(wc::noun))),
-             at(w.wl, subIn({wsub::be, wsub::hav})),
+        test(at(w.p1l(), sub(wsub::inf)),
+             alt(at(w.p2l(), sub(wsub::quantif)), at(w.p2l(), cat(wc::noun))),
+             at(w.wl(), subIn({wsub::be, wsub::hav})),
              afterW(),
-             put(w.found, w.p1l),
-             give(w.wl, s, 1),
+             put(w.found(), w.p1l()),
+             give(w.wl(), s, 1),
              succeed()),
-        test(at(w.p1l, subIn({wsub::subj, wsub::subj_obj})),
-             alt(at(w.p2l, cat(wc::quant)), at(w.p2l, sub(wsub::quantif))),
-             at(w.wl, subIn({wsub::be, wsub::hav})),
+        test(at(w.p1l(), subIn({wsub::subj, wsub::subj_obj})),
+             alt(at(w.p2l(), cat(wc::quant)), at(w.p2l(), sub(wsub::quantif))),
+             at(w.wl(), subIn({wsub::be, wsub::hav})),
              afterW(),
-             put(w.found, w.p1l),
-             give(w.wl, s, 1),
+             put(w.found(), w.p1l()),
+             give(w.wl(), s, 1),
              succeed()),
         action(fail()));
 }
@@ -280,11 +280,11 @@ int handle_wh_phr_final_aux(Rulix_This_Struct *self, VarStruct *phrase_right) {
 int handle_phr_final_be(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_phr_final_be;
     Proc p(self, {kPhrase});
-    FinalWords w(*ruleGlobals(self));
+    Words w{*ruleGlobals(self)};
     Ptr t(p), xl(p), xr(p), hr(p), hl(p), hrr(p), yl(p), yr(p), zl(p), zr(p), vl(p), vr(p);
     Ptr ml(p), mr(p);
     Short s(p), v(p);
-    auto isBe = [&] { return seq(at(w.wl, auxNotNegated({wsub::be})), endsPhrase(w.wr)); };
+    auto isBe = [&] { return seq(at(w.wl(), auxNotNegated({wsub::be})), endsPhrase(w.wr())); };
     auto x = [&] {
         return seq(beforeOptionalHave(w, xl, xr, hr, hl, hrr), at(xl, subjectOrDem()));
     };
@@ -298,18 +298,18 @@ int handle_phr_final_be(Rulix_This_Struct *self) {
     auto subject = [&](VarStruct *l) { return at(l, subIn({wsub::subj, wsub::subj_obj})); };
     return p.run(
         // let it be, so be it.
-        test(spelled(w.wl, w.wr, t, L::F1),
-             endsPhrase(w.wr),
-             no(at(w.p1l, cat(wc::aux), sub(wsub::be))),
-             give(w.wl, s, 1),
+        test(spelled(w.wl(), w.wr(), t, L::F1),
+             endsPhrase(w.wr()),
+             no(at(w.p1l(), cat(wc::aux), sub(wsub::be))),
+             give(w.wl(), s, 1),
              succeed()),
         // it must be, that could have been.
         test(isBe(),
              x(),
              prevWord(xl, yl, yr, true),
              at(yl, sub(wsub::modal), contr(wk::no)),
-             put(w.found, yl),
-             give(w.wl, s, 1),
+             put(w.found(), yl),
+             give(w.wl(), s, 1),
              succeed()),
         // how nice it is: the be keeps its level.
         test(isBe(),
@@ -318,46 +318,46 @@ int handle_phr_final_be(Rulix_This_Struct *self) {
              levelGe(zl, v, 0),
              prevWord(zl, vl, vr, true),
              english_affix::reads(vl, zl, t, L::F2),
-             put(w.found, vl),
+             put(w.found(), vl),
              succeed()),
         // as happy as he is.
         test(isBe(),
              x(),
              prevWord(xl, yl, yr, true),
              at(yl, cat(wc::adj)),
-             put(w.found, yl),
+             put(w.found(), yl),
              succeed()),
         // I am, she sure is.
         test(isBe(),
-             alt(seq(prevWord(w.wl, xl, xr), spaced(xr, w.wl), subject(xl)),
-                 seq(prevWord(w.wl, ml, mr),
-                     spaced(mr, w.wl),
+             alt(seq(prevWord(w.wl(), xl, xr), spaced(xr, w.wl()), subject(xl)),
+                 seq(prevWord(w.wl(), ml, mr),
+                     spaced(mr, w.wl()),
                      alt(at(ml, cat(wc::adv)), spelled(ml, mr, t, L::F3)),
                      prevWord(ml, xl, xr, true),
                      spaced(xr, ml),
                      subject(xl))),
-             put(w.found, xl),
-             give(w.wl, s, 1),
+             put(w.found(), xl),
+             give(w.wl(), s, 1),
              succeed()),
         // A reduced final be is said in full; later handlers may still
         // change it.
-        test(at(w.wl, cat(wc::aux), sub(wsub::be)),
-             levelEq(w.wl, v, -2),
-             endsPhrase(w.wr),
-             give(w.wl, s, -1),
+        test(at(w.wl(), cat(wc::aux), sub(wsub::be)),
+             levelEq(w.wl(), v, -2),
+             endsPhrase(w.wr()),
+             give(w.wl(), s, -1),
              fail()),
         action(fail()));
 }
 
 int handle_not_me(Rulix_This_Struct *self) {
     Proc p(self, {kPhrase});
-    FinalWords w(*ruleGlobals(self));
+    Words w{*ruleGlobals(self)};
     Short s(p);
-    return p.run(test(at(w.p1l, cat(wc::not_)),
-                      alt(at(w.wl, cat(wc::pro)), at(w.wl, cat(wc::dem))),
-                      endsPhrase(w.wr),
-                      put(w.found, w.p1l),
-                      give(w.wl, s, 1),
+    return p.run(test(at(w.p1l(), cat(wc::not_)),
+                      alt(at(w.wl(), cat(wc::pro)), at(w.wl(), cat(wc::dem))),
+                      endsPhrase(w.wr()),
+                      put(w.found(), w.p1l()),
+                      give(w.wl(), s, 1),
                       succeed()),
                  action(fail()));
 }
@@ -367,101 +367,105 @@ int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
     // it: the pronoun the rhythm rule for a final preposition names H1.
     namespace H = et_pstr::L::phr_final_str_situation;
     Proc p(self, {kPhrase});
-    FinalWords w(*ruleGlobals(self));
+    Words w{*ruleGlobals(self)};
     Ptr pl(p, phrase_left), t(p), q(p), al(p), ar(p), bl(p), br(p), p4l(p), p4r(p);
     Short s(p), v(p);
     auto isH1 = [&](VarStruct *l, VarStruct *r) { return spelled(l, r, t, H::H1); };
     return p.run(
         // what about him?, how about that?, what about it?
-        test(not_null(w.p2l),
-             scan_from(w.p2l, kInp),
+        test(not_null(w.p2l()),
+             scan_from(w.p2l(), kInp),
              alt(lit(L::G1), lit(L::G2)),
              lit(L::G3),
              scan_position(q),
              lit(L::G4),
              scan_position(t),
-             same_place(kInp, t, w.p1r),
-             set(w.found, q),
-             at(w.wl, alt(sub(wsub::obj), sub(wsub::subj_obj), cat(wc::dem))),
-             endsPhrase(w.wr),
-             alt(seq(alt(isH1(w.wl, w.wr),
-                         seq(at(w.wl, sub(wsub::that)),
-                             begins(w.p2l, L::G2),
+             same_place(kInp, t, w.p1r()),
+             set(w.found(), q),
+             at(w.wl(), alt(sub(wsub::obj), sub(wsub::subj_obj), cat(wc::dem))),
+             endsPhrase(w.wr()),
+             alt(seq(alt(isH1(w.wl(), w.wr()),
+                         seq(at(w.wl(), sub(wsub::that)),
+                             begins(w.p2l(), L::G2),
                              no(phraseType(pl, it::wh_qm)))),
-                     give(w.p1l, s, 1)),
-                 give(w.wl, s, 1)),
+                     give(w.p1l(), s, 1)),
+                 give(w.wl(), s, 1)),
              succeed()),
         // give it to me: the object after to.
-        test(alt(at(w.wl, sub(wsub::obj)), at(w.wl, cat(wc::dem)), spelled(w.wl, w.wr, t, L::J1)),
-             not_null(w.p1l),
-             english_affix::reads(w.p1l, w.wl, t, L::J2),
-             levelLt(w.p2l, v, 1),
-             set(w.found, w.p2l),
-             endsPhrase(w.wr),
-             no(isH1(w.wl, w.wr)),
-             give(w.wl, s, 1),
-             opt(at(w.p3l, sub(wsub::does)),
-                 alt(isH1(w.p2l, w.p2r),
-                     seq(scan_from(w.p2l, kInp),
+        test(alt(at(w.wl(), sub(wsub::obj)),
+                 at(w.wl(), cat(wc::dem)),
+                 spelled(w.wl(), w.wr(), t, L::J1)),
+             not_null(w.p1l()),
+             english_affix::reads(w.p1l(), w.wl(), t, L::J2),
+             levelLt(w.p2l(), v, 1),
+             set(w.found(), w.p2l()),
+             endsPhrase(w.wr()),
+             no(isH1(w.wl(), w.wr())),
+             give(w.wl(), s, 1),
+             opt(at(w.p3l(), sub(wsub::does)),
+                 alt(isH1(w.p2l(), w.p2r()),
+                     seq(scan_from(w.p2l(), kInp),
                          lit(L::K2),
                          alt(lit(L::K3), lit(L::K4)),
                          scan_position(t),
-                         same_place(kInp, t, w.p2r)),
-                     spelled(w.p2l, w.p2r, t, L::K5)),
-                 put(w.found, w.p3l),
-                 give(w.p3l, s, 1)),
+                         same_place(kInp, t, w.p2r())),
+                     spelled(w.p2l(), w.p2r(), t, L::K5)),
+                 put(w.found(), w.p3l()),
+                 give(w.p3l(), s, 1)),
              succeed()),
         // ... than I, I think he: a subject pronoun that ends its phrase or
         // comes before that or a wh word, in a statement.
-        test(at(w.wl, sub(wsub::subj)),
-             set(al, w.wr),
-             opt(nextWord(w.wr, bl, br, true), at(bl, cat(wc::there)), set(al, br)),
+        test(at(w.wl(), sub(wsub::subj)),
+             set(al, w.wr()),
+             opt(nextWord(w.wr(), bl, br, true), at(bl, cat(wc::there)), set(al, br)),
              alt(endsPhrase(al),
                  seq(nextWord(al, bl, br, true), at(bl, alt(sub(wsub::that), cat(wc::wh))))),
              alt(seq(alt(phraseType(pl, it::u_dot), phraseType(pl, it::u_comma)),
-                     give(w.wl, s, 1),
+                     give(w.wl(), s, 1),
                      succeed()),
                  fail())),
         // this and that, you and me.
-        test(at(w.p1l, sub(wsub::coord)),
-             begins(w.p1l, L::L1),
-             alt(seq(alt(at(w.wl, cat(wc::dem)), spelled(w.wl, w.wr, t, L::L2)), endsPhrase(w.wr)),
-                 seq(at(w.wl, sub(wsub::obj)), no(seq(toNext(w.wr), catIn({wc::noun, wc::adj})))),
-                 seq(at(w.wl, sub(wsub::obj)),
-                     not_null(w.n2l),
-                     inSet(w.n1l, w.n1r, st::time_adverbials))),
-             give(w.wl, s, 1),
+        test(at(w.p1l(), sub(wsub::coord)),
+             begins(w.p1l(), L::L1),
+             alt(seq(alt(at(w.wl(), cat(wc::dem)), spelled(w.wl(), w.wr(), t, L::L2)),
+                     endsPhrase(w.wr())),
+                 seq(at(w.wl(), sub(wsub::obj)),
+                     no(seq(toNext(w.wr()), catIn({wc::noun, wc::adj})))),
+                 seq(at(w.wl(), sub(wsub::obj)),
+                     not_null(w.n2l()),
+                     inSet(w.n1l(), w.n1r(), st::time_adverbials))),
+             give(w.wl(), s, 1),
              succeed()),
         // for me, with them, of it.
-        test(at(w.p1l, cat(wc::prep)),
-             levelLt(w.p1l, v, 1),
-             alt(seq(at(w.p2l, cat(wc::pro)), set(al, w.p3l)), set(al, w.p2l)),
+        test(at(w.p1l(), cat(wc::prep)),
+             levelLt(w.p1l(), v, 1),
+             alt(seq(at(w.p2l(), cat(wc::pro)), set(al, w.p3l())), set(al, w.p2l())),
              alt(at(al, alt(cat(wc::conj), sub(wsub::than))),
                  seq(levelLt(al, v, 1), no(at(al, cat(wc::pro))))),
-             at(w.wl, objectOrDem()),
-             endsPhrase(w.wr),
-             no(at(w.p2l, catIn({wc::prep, wc::aux}))),
-             alt(seq(at(w.p2l, catIn({wc::pro, wc::dem, wc::pro2})), succeed()),
-                 seq(at(w.p2l, sub(wsub::coord)),
-                     alt(at(w.p3l, cat(wc::prep)),
-                         seq(at(w.p3l, cat(wc::pro)),
-                             prevWord(w.p3l, p4l, p4r, true),
+             at(w.wl(), objectOrDem()),
+             endsPhrase(w.wr()),
+             no(at(w.p2l(), catIn({wc::prep, wc::aux}))),
+             alt(seq(at(w.p2l(), catIn({wc::pro, wc::dem, wc::pro2})), succeed()),
+                 seq(at(w.p2l(), sub(wsub::coord)),
+                     alt(at(w.p3l(), cat(wc::prep)),
+                         seq(at(w.p3l(), cat(wc::pro)),
+                             prevWord(w.p3l(), p4l, p4r, true),
                              at(p4l, cat(wc::prep)),
-                             call(same_inp, w.wl, w.wr, w.p3l, w.p3r))),
-                     give(w.p1l, s, 1),
+                             call(same_inp, w.wl(), w.wr(), w.p3l(), w.p3r()))),
+                     give(w.p1l(), s, 1),
                      succeed()),
-                 seq(at(w.p1l, sub(wsub::of)),
-                     at(w.p2l, sub(wsub::some)),
-                     give(w.p2l, s, 1),
+                 seq(at(w.p1l(), sub(wsub::of)),
+                     at(w.p2l(), sub(wsub::some)),
+                     give(w.p2l(), s, 1),
                      succeed()),
-                 seq(begins(w.wl, H::H1), give(w.p1l, s, 1), succeed()),
-                 seq(give(w.wl, s, 1), succeed()))),
+                 seq(begins(w.wl(), H::H1), give(w.p1l(), s, 1), succeed()),
+                 seq(give(w.wl(), s, 1), succeed()))),
         // I have them: have before a final pronoun.
-        test(at(w.wl, sub(wsub::hav)),
-             alt(levelLt(w.p1l, v, 0), at(w.p1l, cat(wc::verb), contr(wk::auxil))),
-             at(w.n1l, objectOrDem()),
-             endsPhrase(w.n1r),
-             give(w.wl, s, 1),
+        test(at(w.wl(), sub(wsub::hav)),
+             alt(levelLt(w.p1l(), v, 0), at(w.p1l(), cat(wc::verb), contr(wk::auxil))),
+             at(w.n1l(), objectOrDem()),
+             endsPhrase(w.n1r()),
+             give(w.wl(), s, 1),
              succeed()),
         action(fail()));
 }
@@ -469,16 +473,16 @@ int handle_phr_final_pronoun(Rulix_This_Struct *self, VarStruct *phrase_left) {
 int handle_as_is(Rulix_This_Struct *self) {
     namespace L = et_pfin::L::handle_as_is;
     Proc p(self, {kPhrase});
-    FinalWords w(*ruleGlobals(self));
+    Words w{*ruleGlobals(self)};
     Ptr t(p), x(p);
     Short s(p);
-    return p.run(test(not_null(w.p1l),
-                      endsWith(w.wr, x, t, L::R1),
-                      same_position(x, w.p1l, kInp),
-                      endsPhrase(w.wr),
-                      put(w.found, w.p1l),
-                      give(w.p1l, s, 0),
-                      give(w.wl, s, 1),
+    return p.run(test(not_null(w.p1l()),
+                      endsWith(w.wr(), x, t, L::R1),
+                      same_position(x, w.p1l(), kInp),
+                      endsPhrase(w.wr()),
+                      put(w.found(), w.p1l()),
+                      give(w.p1l(), s, 0),
+                      give(w.wl(), s, 1),
                       succeed()),
                  action(fail()));
 }

@@ -18,27 +18,6 @@ namespace english_phrase_final {
 using namespace english_phrasing;
 namespace it = val::inton_phr_type;
 
-// W and the neighbours the driver bound for it (null: no such word).
-struct FinalWords {
-    RuleGlobals &g;
-    VarStruct *wl, *wr, *p1l, *p1r, *p2l, *p2r, *p3l, *p3r, *n1l, *n1r, *n2l, *n2r, *found;
-    explicit FinalWords(RuleGlobals &gl)
-        : g(gl),
-          wl(&gl.word_left),
-          wr(&gl.word_right),
-          p1l(&gl.prev1_left),
-          p1r(&gl.prev1_right),
-          p2l(&gl.prev2_left),
-          p2r(&gl.prev2_right),
-          p3l(&gl.prev3_left),
-          p3r(&gl.prev3_right),
-          n1l(&gl.next1_left),
-          n1r(&gl.next1_right),
-          n2l(&gl.next2_left),
-          n2r(&gl.next2_right),
-          found(&gl.found_word_ptr) {}
-};
-
 // The level of the word that begins at l against n (v: a work number);
 // a missing word fails.
 inline auto levelLt(VarStruct *l, VarStruct *v, int n) {

@@ -29,24 +29,11 @@ using namespace english_phrase_stress;
 
 // The words of a rule, named as the rules name them, and the levels the
 // rules give (constants of the procedure, set by levels()).
-struct PrepWords {
-    RuleGlobals &g;
+struct PrepWords : Words {
     rk::Ptr t, x;
     rk::Short v;
     Levels lv;
-    explicit PrepWords(rk::Proc &p) : g(*ruleGlobals(p.self())), t(p), x(p), v(p), lv(p) {}
-    VarStruct *wl() const { return &g.word_left; }
-    VarStruct *wr() const { return &g.word_right; }
-    VarStruct *p1l() const { return &g.prev1_left; }
-    VarStruct *p1r() const { return &g.prev1_right; }
-    VarStruct *p2l() const { return &g.prev2_left; }
-    VarStruct *p2r() const { return &g.prev2_right; }
-    VarStruct *p3l() const { return &g.prev3_left; }
-    VarStruct *n1l() const { return &g.next1_left; }
-    VarStruct *n1r() const { return &g.next1_right; }
-    VarStruct *n2l() const { return &g.next2_left; }
-    VarStruct *n2r() const { return &g.next2_right; }
-    VarStruct *found() const { return &g.found_word_ptr; }
+    explicit PrepWords(rk::Proc &p) : Words{*ruleGlobals(p.self())}, t(p), x(p), v(p), lv(p) {}
 
     auto levels() { return rk::action(lv.init()); }
     // The word that begins at l (none: nothing) gets the level.
