@@ -25,6 +25,13 @@ struct Place {
     RuleGlobals &g;
     VarStruct *rl, *rr, *wl, *wr;
     VarStruct *nl, *nr, *pl, *pr, *ql, *qr, *t;
+    // The word before (pl .. pr) and after (nl .. nr), computed from W.
+    auto prev() const { return prevWord(wl, pl, pr, true); }
+    auto next() const { return nextWord(wr, nl, nr, true); }
+    // The word after W begins with the literal.
+    auto nextBegins(const rk::Lit &l) const {
+        return rk::seq(next(), rk::scan_from(nl, kInp), rk::lit(l));
+    }
 };
 
 // use: the verb's z (A) against the noun's s (B). A past form keeps z
@@ -52,8 +59,6 @@ auto useRules(const Place &c, Reading reading, const Readings &verb, const Readi
     using namespace rk;
     auto is = [&](VarStruct *pos) { return equal(&c.g.homog_pos, pos); };
     auto own = [&](auto test) { return seq(scan_from(c.wl, kWord), test); };
-    auto next = [&] { return nextWord(c.wr, c.nl, c.nr, true); };
-    auto prev = [&] { return prevWord(c.wl, c.pl, c.pr, true); };
     auto verbMark = [&] { return markOn(c.wl, c.wr, fld::word::category, wc::verb); };
     auto nounMark = [&] { return markOn(c.wl, c.wr, fld::word::category, wc::noun); };
     auto whole = [&] { return seq(same_place(kInp, c.rl, c.wl), same_place(kInp, c.rr, c.wr)); };
@@ -67,8 +72,8 @@ auto useRules(const Place &c, Reading reading, const Readings &verb, const Readi
     };
     auto pastForm =
         alt(seq(no(same_place(kInp, c.rl, c.wl)), reading(verb)),
-            seq(beBefore(), next(), scan_from(c.nl, kWord), sub(wsub::inf), reading(verb)),
-            seq(next(), exactly(c.nl, c.nr, c.t, C::use_to), reading(noun)),
+            seq(beBefore(), c.next(), scan_from(c.nl, kWord), sub(wsub::inf), reading(verb)),
+            seq(c.next(), exactly(c.nl, c.nr, c.t, C::use_to), reading(noun)),
             reading(verb));
     // A phrase boundary, an auxiliary, a verb or of after the word.
     auto endsOrLinks = alt(atBoundary(c.wr, c.t),
@@ -91,7 +96,7 @@ auto useRules(const Place &c, Reading reading, const Readings &verb, const Readi
             reading(verb)),
         seq(alt(after(C::use_less), seq(after(C::use_fulness), nounMark()), after(C::use_ful)),
             reading(noun)),
-        seq(next(),
+        seq(c.next(),
             scan_from(c.nl, kWord),
             cat(wc::det),
             no(subIn({wsub::foreign, wsub::poss})),
@@ -100,7 +105,7 @@ auto useRules(const Place &c, Reading reading, const Readings &verb, const Readi
         seq(whole(),
             atBoundary(c.wl, c.t),
             alt(seq(endsOrLinks, reading(noun), nounMark()), seq(reading(verb), verbMark()))),
-        seq(alt(seq(prev(),
+        seq(alt(seq(c.prev(),
                     scan_from(c.pl, kWord),
                     alt(seq(cat(wc::dem), contr(wk::no)), cat(wc::quant)),
                     toPrev(c.pl, true),

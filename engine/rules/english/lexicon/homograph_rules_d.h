@@ -40,9 +40,8 @@ auto readRules(const Place &c, Reading reading, const Readings &present, const R
     namespace C = english::L::homog_roots;
     using namespace rk;
     auto own = [&](auto test) { return seq(scan_from(c.wl, kWord), test); };
-    auto prev = [&] { return prevWord(c.wl, c.pl, c.pr, true); };
-    auto onPrev = [&](auto test) { return seq(prev(), scan_from(c.pl, kWord), test); };
-    auto prevReads = [&](const Lit &l) { return seq(prev(), exactly(c.pl, c.pr, c.t, l)); };
+    auto onPrev = [&](auto test) { return seq(c.prev(), scan_from(c.pl, kWord), test); };
+    auto prevReads = [&](const Lit &l) { return seq(c.prev(), exactly(c.pl, c.pr, c.t, l)); };
     // Back from the word past not and adverbs, then at most one subject.
     auto pastSubject = [&](std::initializer_list<int> subjects) {
         return seq(
@@ -53,7 +52,7 @@ auto readRules(const Place &c, Reading reading, const Readings &present, const R
     auto modalBefore = alt(
         seq(pastSubject({wsub::subj, wsub::subj_obj, wsub::one}),
             alt(sub(wsub::inf), seq(subIn({wsub::does, wsub::modal}), no(contr(wk::auxil))))),
-        seq(prev(),
+        seq(c.prev(),
             alt(seq(endsWith(c.pr, c.ql, c.t, C::plural_s), endsWith(c.ql, c.qr, c.t, C::read_let)),
                 endsWith(c.pr, c.qr, c.t, C::read_let))));
     auto perfectOrPassive = alt(
@@ -66,7 +65,7 @@ auto readRules(const Place &c, Reading reading, const Readings &present, const R
             subIn({wsub::be, wsub::hav})));
     // had better: better right before, a have word before it after a modal,
     // a noun or a subject.
-    auto hadBetter = seq(prev(),
+    auto hadBetter = seq(c.prev(),
                          scan_from(c.pl, kInp),
                          lit(C::read_bet),
                          prevWord(c.pl, c.ql, c.qr, true),
@@ -99,7 +98,7 @@ auto readRules(const Place &c, Reading reading, const Readings &present, const R
             seq(alt(prevReads(C::read_please),
                     prevReads(C::read_always),
                     prevReads(C::read_often),
-                    seq(prev(), endsWith(c.pr, c.ql, c.t, C::read_nt))),
+                    seq(c.prev(), endsWith(c.pr, c.ql, c.t, C::read_nt))),
                 reading(present)),
             seq(perfectOrPassive, alt(seq(hadBetter, reading(present)), reading(past))),
             seq(onPrev(cat(wc::not_)), reading(present)),
@@ -139,26 +138,24 @@ template <class Reading, class Readings>
 auto woundRules(const Place &c, Reading reading, const Readings &injury, const Readings &turned) {
     namespace C = english::L::homog_roots;
     using namespace rk;
-    auto prev = [&] { return prevWord(c.wl, c.pl, c.pr, true); };
-    auto next = [&] { return nextWord(c.wr, c.nl, c.nr, true); };
     auto begins = [&](const Lit &l) {
         return seq(scan_from(c.wl, kInp), lit(l), scan_position(c.t), same_place(kInp, c.t, c.rl));
     };
     auto afterDet =
-        seq(next(),
+        seq(c.next(),
             opt(scan_from(c.nl, kWord), sub(wsub::def), nextWord(c.nr, c.nl, c.nr, true)),
             member(c.nl, c.nr, st::wind_words));
     return alt(seq(no(same_place(kInp, c.rr, c.wr)), reading(injury)),
                seq(alt(begins(C::wind_un), begins(C::wind_re)), reading(turned)),
                seq(scan_from(c.wl, kWord), cat(wc::noun), reading(injury)),
-               seq(prev(),
+               seq(c.prev(),
                    scan_from(c.pl, kWord),
                    alt(seq(alt(sub(wsub::subj), cat(wc::noun)), num(wn::sg)),
                        subIn({wsub::hav, wsub::be}),
                        seq(sub(wsub::modal), contr(wk::auxil))),
                    no(exactly(c.pl, c.pr, c.t, C::read_a)),
                    reading(turned)),
-               seq(prev(), member(c.pl, c.pr, st::wind_words), reading(turned)),
+               seq(c.prev(), member(c.pl, c.pr, st::wind_words), reading(turned)),
                seq(afterDet, reading(turned)),
                reading(injury));
 }
@@ -197,8 +194,6 @@ auto mainlandRules(const Place &c, Reading reading, const Readings &noun, const 
     namespace C = english::L::homog_roots;
     using namespace rk;
     RuleGlobals &g = c.g;
-    auto next = [&] { return nextWord(c.wr, c.nl, c.nr, true); };
-    auto nextBegins = [&](const Lit &l) { return seq(next(), scan_from(c.nl, kInp), lit(l)); };
     auto capital =
         seq(scan_from(c.wl, kInp), field_is(kInp, fld::inp::letcase, val::inp_letcase::upper));
     auto prefixed = seq(scan_from(c.wl, kInp),
@@ -213,12 +208,12 @@ auto mainlandRules(const Place &c, Reading reading, const Readings &noun, const 
     auto pos = [&](VarStruct *v) { return put(&g.homog_pos, v); };
     return alt(seq(is_gt(&g.morph_mode, 1), reading(noun)),
                seq(opt(alt(seq(alt(call(is_proper_name, c.wl),
-                                   seq(capital, nextBegins(C::mainland_shetland))),
+                                   seq(capital, c.nextBegins(C::mainland_shetland))),
                                pos(&g.pos_noun)),
                            seq(equal(&g.current_dialect, &g.dialect_ga),
                                alt(seq(alt(prefixed,
-                                           nextBegins(C::mainland_china),
-                                           nextBegins(C::mainland_scotland)),
+                                           c.nextBegins(C::mainland_china),
+                                           c.nextBegins(C::mainland_scotland)),
                                        pos(&g.pos_adj)),
                                    seq(asNoun, pos(&g.pos_noun)),
                                    pos(&g.pos_adj))))),

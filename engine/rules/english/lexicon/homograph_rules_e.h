@@ -26,15 +26,12 @@ auto buffetRules(const Place &c, Reading reading, const Readings &strike, const 
     namespace C = english::L::homog_roots;
     using namespace rk;
     RuleGlobals &g = c.g;
-    auto prev = [&] { return prevWord(c.wl, c.pl, c.pr, true); };
-    auto next = [&] { return nextWord(c.wr, c.nl, c.nr, true); };
     auto striking = [&](int category) {
         return seq(reading(strike),
                    put_i(&g.dict_stress_pattern, 10),
                    markOn(c.wl, c.wr, fld::word::category, category));
     };
-    auto nextBegins = [&](const Lit &l) { return seq(next(), scan_from(c.nl, kInp), lit(l)); };
-    auto nextIs = [&](const Lit &l) { return seq(next(), exactly(c.nl, c.nr, c.t, l)); };
+    auto nextIs = [&](const Lit &l) { return seq(c.next(), exactly(c.nl, c.nr, c.t, l)); };
     // took, take, gave, give: a three-letter start, then the last letter.
     auto lightVerb = seq(
         scan_from(c.ql, kInp),
@@ -46,12 +43,12 @@ auto buffetRules(const Place &c, Reading reading, const Readings &strike, const 
         seq(alt(seq(scan_from(c.wl, kWord), cat(wc::verb)),
                 seq(call_ignoring(test_noun_verb, c.rl, c.rr), equal(&g.homog_pos, &g.pos_verb))),
             striking(wc::verb)),
-        seq(alt(nextBegins(C::buffet_it),
-                nextBegins(C::buffet_the),
-                seq(prev(), scan_from(c.pl, kWord), sub(wsub::inf))),
+        seq(alt(c.nextBegins(C::buffet_it),
+                c.nextBegins(C::buffet_the),
+                seq(c.prev(), scan_from(c.pl, kWord), sub(wsub::inf))),
             striking(wc::verb)),
         seq(same_place(kInp, c.rl, c.wl),
-            prev(),
+            c.prev(),
             alt(seq(exactly(c.pl, c.pr, c.t, C::buffet_a),
                     prevWord(c.pl, c.ql, c.qr, true),
                     lightVerb),
@@ -74,8 +71,6 @@ auto invalidRules(const Place &c, Reading reading, const Readings &otherAdj, con
     namespace C = english::L::homog_roots;
     using namespace rk;
     RuleGlobals &g = c.g;
-    auto next = [&] { return nextWord(c.wr, c.nl, c.nr, true); };
-    auto nextBegins = [&](const Lit &l) { return seq(next(), scan_from(c.nl, kInp), lit(l)); };
     auto is = [&](VarStruct *pos) { return equal(&g.homog_pos, pos); };
     auto pos = [&](VarStruct *v) { return put(&g.homog_pos, v); };
     auto thisVeryAtEnd = seq(prevWord(c.wl, c.pl, c.pr, true),
@@ -84,13 +79,13 @@ auto invalidRules(const Place &c, Reading reading, const Readings &otherAdj, con
                              toPrev(c.pl, true),
                              cat(wc::dem),
                              same_place(kWord, c.wr, &g.sentence_last_word_end));
-    auto saidOf = alt(nextBegins(C::invalid_argument),
-                      nextBegins(C::invalid_input),
-                      nextBegins(C::invalid_entr),
-                      nextBegins(C::invalid_option),
-                      nextBegins(C::invalid_password),
+    auto saidOf = alt(c.nextBegins(C::invalid_argument),
+                      c.nextBegins(C::invalid_input),
+                      c.nextBegins(C::invalid_entr),
+                      c.nextBegins(C::invalid_option),
+                      c.nextBegins(C::invalid_password),
                       seq(same_position(c.wl, &g.sentence_start, kWord),
-                          next(),
+                          c.next(),
                           scan_from(c.nl, kWord),
                           cat(wc::noun)));
     return seq(call_ignoring(test_noun_adj, c.rl, c.rr),
