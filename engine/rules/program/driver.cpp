@@ -113,9 +113,12 @@ int process_input(Rulix_This_Struct *self, V *mode_arg) {
                action(service_step(svc::normalize_text, &g.normalized_end_ptr, &g.first_input_ptr)),
                test(call(no_words_in_rulix), succeed()),
                test(is_eq(&g.sentence_end_found, 0), put_null(&g.sent_end_candidate)),
+               // A sentence cut before the input ran out (a forced cut) leaves
+               // the rest in the link: the remaining call reads on.
                test(is_ne(&g.sentence_end_found, 0),
                     step(apply_rules),
-                    alt(seq(inpEmpty(), succeed()), step(reset_sent_vars)))));
+                    alt(seq(inpEmpty(), alt(is_eq(mode, 3), is_eq(&g.input_exhausted, 1)), succeed()),
+                        step(reset_sent_vars)))));
 }
 
 int no_words_in_rulix(Rulix_This_Struct *self) {
