@@ -68,14 +68,17 @@ int spell_umlaut_v(Rulix_This_Struct *self, CV *a_arg, CV *end_arg) {
                  action(succeed()));
 }
 
-// kind := what the first word after the token at a is: 1 English (Latin
-// letters that are no romanised syllable, or a foreign word's annotation),
-// 2 Chinese (romanised syllables, another word's annotation), 0 none read
-// yet. Signs, digits and unknown tokens' annotations are passed over.
-int word_language_ahead(Rulix_This_Struct *self, CV *a_arg, CV *kind_arg) {
+// kind := what the first word from a on is: 1 English (Latin letters that
+// are no romanised syllable, or a foreign word's annotation), 2 Chinese
+// (romanised syllables, another word's annotation), 0 none read yet;
+// after := where that word ends. Signs, digits and unknown tokens'
+// annotations are passed over.
+int word_language_ahead(Rulix_This_Struct *self, CV *a_arg, CV *kind_arg, CV *after_arg) {
     Proc p(self, {});
     Ptr a(p, a_arg), s(p), x(p);
     OutShort kind(p, kind_arg);
+    Out after(p, after_arg);
+    auto wordEnd = [&] { return seq(greedy(0, none_of(kWordBreak)), scan_position(after)); };
     return p.run(
         action(put_i(kind, 0)),
         test(scan_from(a, kInp),
@@ -84,15 +87,16 @@ int word_language_ahead(Rulix_This_Struct *self, CV *a_arg, CV *kind_arg) {
                         seq(no(char_is(ct::letter)), no(lit(L::anno_mark)), pass_token()))),
              scan_position(s)),
         test(is_null(s), succeed()),
-        test(scan_from(s, kInp), lit(L::anno_foreign), put_i(kind, 1), succeed()),
-        test(scan_from(s, kInp), lit(L::anno_mark), put_i(kind, 2), succeed()),
+        test(scan_from(s, kInp), lit(L::anno_foreign), wordEnd(), put_i(kind, 1), succeed()),
+        test(scan_from(s, kInp), lit(L::anno_mark), wordEnd(), put_i(kind, 2), succeed()),
         test(scan_from(s, kInp),
              greedy(1, syllable()),
              scan_position(x),
              call(end_of_word, x),
+             put(after, x),
              put_i(kind, 2),
              succeed()),
-        test(scan_from(s, kInp), char_is(ct::letter), put_i(kind, 1), succeed()),
+        test(scan_from(s, kInp), char_is(ct::letter), wordEnd(), put_i(kind, 1), succeed()),
         action(succeed()));
 }
 
@@ -101,16 +105,17 @@ int word_language_ahead(Rulix_This_Struct *self, CV *a_arg, CV *kind_arg) {
 int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Ptr a(p, a_arg), s(p), x(p), q(p);
-    Short ahead(p), before(p);
+    Ptr a(p, a_arg), s(p), x(p), q(p), end1(p), end2(p);
+    Short ahead(p), second(p), before(p);
     VarStruct *word = g.word_vals.ptr();
     auto english = [&] { return put(&g.current_language, &g.lang_english); };
     // The word before the token in the sentence: 1 English, 2 another.
     auto wordBefore = [&] {
-        return test(sync_at_or_left(a, kWord, q),
-                    scan_left_from(q, kWord),
-                    alt(seq(field_is(kWord, fld::word::forgn, val::word_forgn::yes), put_i(before, 1)),
-                        seq(pass_token(), put_i(before, 2))));
+        return test(
+            sync_at_or_left(a, kWord, q),
+            scan_left_from(q, kWord),
+            alt(seq(field_is(kWord, fld::word::forgn, val::word_forgn::yes), put_i(before, 1)),
+                seq(pass_token(), put_i(before, 2))));
     };
     // word_vals starts every sentence as the default word token, whose
     // forgn is ~yes (init_vars): only a word marked foreign (an annotation,
@@ -152,15 +157,19 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
              succeed()),
         // A number or a sign inside English text is English: the word before
         // it is English and no Chinese word follows, or it begins the
-        // sentence and an English word follows. Inside Chinese text, and
-        // alone, it stays Chinese.
+        // sentence and two English words follow (one alone may be a unit or
+        // a time's am). Inside Chinese text, and alone, it stays Chinese.
         wordBefore(),
-        action(call_ignoring(word_language_ahead, a, ahead)),
-        test(alt(seq(is_eq(before, 1), is_ne(ahead, 2)), seq(is_eq(before, 0), is_eq(ahead, 1))),
+        action(call_ignoring(word_language_ahead, a, ahead, end1)),
+        test(is_eq(ahead, 1), call(word_language_ahead, end1, second, end2)),
+        test(alt(seq(is_eq(before, 1), is_ne(ahead, 2)),
+                 seq(is_eq(before, 0), is_eq(ahead, 1), is_eq(second, 1))),
              scan_from(a, kInp),
-             no(char_is(ct::letter)),
              no(lit(L::anno_mark)),
-             none_of(kWordBreak),
+             alt(char_is(ct::digit),
+                 char_is(ct::fraction),
+                 char_is(ct::symbol),
+                 seq(pass_char(ct::punct), opt(pass_char(ct::punct)), char_is(ct::digit))),
              put_field_to(word, fld::word::forgn, val::word_forgn::yes),
              english(),
              succeed()),
