@@ -106,16 +106,24 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr a(p, a_arg), s(p), x(p), q(p), end1(p), end2(p);
-    Short ahead(p), second(p), before(p);
+    Short ahead(p), second(p), before(p), chinese(p);
     VarStruct *word = g.word_vals.ptr();
     auto english = [&] { return put(&g.current_language, &g.lang_english); };
-    // The word before the token in the sentence: 1 English, 2 another.
+    // The word before the token in the sentence: 1 English, 2 another;
+    // chinese := 1 when a word before it is no English word.
     auto wordBefore = [&] {
         return test(
             sync_at_or_left(a, kWord, q),
             scan_left_from(q, kWord),
             alt(seq(field_is(kWord, fld::word::forgn, val::word_forgn::yes), put_i(before, 1)),
                 seq(pass_token(), put_i(before, 2))));
+    };
+    auto chineseBefore = [&] {
+        return test(sync_at_or_left(a, kWord, q),
+                    scan_left_from(q, kWord),
+                    greedy(0, pass_with(kWord, fld::word::forgn, val::word_forgn::yes)),
+                    pass_token(),
+                    put_i(chinese, 1));
     };
     // word_vals starts every sentence as the default word token, whose
     // forgn is ~yes (init_vars): only a word marked foreign (an annotation,
@@ -155,14 +163,17 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
              put_field_to(word, fld::word::forgn, val::word_forgn::yes),
              english(),
              succeed()),
-        // A number or a sign inside English text is English: the word before
-        // it is English and no Chinese word follows, or it begins the
-        // sentence and two English words follow (one alone may be a unit or
-        // a time's am). Inside Chinese text, and alone, it stays Chinese.
+        // A number or a sign inside English text is English: the words on
+        // both sides of it are English, or those before it are and nothing
+        // follows, or it begins the sentence and two English words follow
+        // (one alone may be a unit or a time's am). Inside Chinese text, and
+        // alone, it stays Chinese.
         wordBefore(),
+        chineseBefore(),
         action(call_ignoring(word_language_ahead, a, ahead, end1)),
         test(is_eq(ahead, 1), call(word_language_ahead, end1, second, end2)),
-        test(alt(seq(is_eq(before, 1), is_ne(ahead, 2)),
+        test(alt(seq(is_eq(before, 1), is_eq(ahead, 1)),
+                 seq(is_eq(before, 1), is_eq(ahead, 0), is_eq(chinese, 0)),
                  seq(is_eq(before, 0), is_eq(ahead, 1), is_eq(second, 1))),
              scan_from(a, kInp),
              no(lit(L::anno_mark)),

@@ -61,10 +61,12 @@ int convert_eng_monetary_exp(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
                     scan_position(dp),
                     set_i(whole, 1),
                     opt(lit(N::PT), scan_position(cs), digit(), digit(), set_i(cents, 1)))),
+            // The amount's end is taken before the tests after it: a failed
+            // test may leave the scan past a sentence's closing point.
+            scan_position(x),
             no(char_is(ct::digit)),
             // "$5.567": a point and a digit do not end a word.
             no(seq(lit(N::PT), digit())),
-            scan_position(x),
             call(end_of_word, x),
             set(end, x),
             set_i(form, 2));
