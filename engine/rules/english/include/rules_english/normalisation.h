@@ -77,6 +77,8 @@ int is_prenominal_modifier(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 // process_zip_code: a the position after the word before, b (out) the
 // code's end.
 int convert_eng_time(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+// The a.m. or p.m. after a time, from a on, spelled; b := its end.
+int spell_time_marker(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int convert_eng_phone_number(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int convert_US_phone_number(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int convert_SSN(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
