@@ -125,6 +125,8 @@ TEST(Front2, TokenTable) {
         {"5AB x", kEnglish, "single(5) digits(5) name(A:2) name(B:2) name(x) word(x)"},
         {"5kg x", kEnglish, "single(5) digits(5) abbr(kg) word(times)", 0, false, "kg"},
         {"5ab x", kEnglish, "single(5) digits(5) abbr(ab) word(ab) name(x) word(x)"},
-        {"3-5", kEnglish, "single(3) digits(3) name(-) single(5) digits(5)"},
+        // Two numbers closing the text: a range, its hyphen read "to".
+        {"3-5", kEnglish, "single(3) digits(3) name(-!1) single(5) digits(5)"},
+        {"3-5 boxes", kEnglish, "single(3) digits(3) name(-) single(5) digits(5) word(boxes)"},
     });
 }

@@ -88,6 +88,12 @@ int process_zip_code(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 // the number, b (in/out) the end of the suffix or the fraction.
 int trailing_suffix(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int convert_eng_fraction(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+// A written fraction's words: the numerator pa..q and the denominator
+// r..end, read in place; alone 1 when no whole number stands before it.
+int read_written_fraction(Rulix_This_Struct *self, VarStruct *pa, VarStruct *q, VarStruct *r,
+                          VarStruct *end, VarStruct *alone);
+// A written fraction standing alone ("1/2" one half); b := its end.
+int convert_eng_lone_fraction(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 
 // Hyphens, the abbreviation tests and enclitics (normalisation/context_tests.cpp).
 // eng_hyphenated_word (a service of the letter class): a letter run from a
