@@ -149,3 +149,26 @@ int convert_eng_lone_fraction(Rulix_This_Struct *self, VarStruct *a_arg, VarStru
                         put(&g.token_kind, &g.tok_number),
                         succeed()));
 }
+
+int convert_eng_degrees(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr a(p, a_arg), d(p), e(p), x(p);
+    InOut end(p, b_arg);
+    Short scale(p);
+    return p.run(
+        test(scan_from(a, kInp),
+             opt(is_char(val::inp_name::separator)),
+             scan_position(d),
+             lit(L::DEG),
+             scan_position(x),
+             opt(alt(seq(lit(L::SCF), put_i(scale, 1)), seq(lit(L::SCC), put_i(scale, 2)))),
+             scan_position(e),
+             call(end_of_word, e)),
+        test(is_null(e), fail()),
+        test(is_eq(scale, 1), replace(x, e, L::FAH)),
+        test(is_eq(scale, 2), replace(x, e, L::CEL)),
+        test(is_eq(&g.single_digit_number, 1), replace(d, x, L::DG1)),
+        test(is_eq(&g.single_digit_number, 0), replace(d, x, L::DGS)),
+        action(set(end, e), succeed()));
+}

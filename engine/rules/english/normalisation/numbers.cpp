@@ -73,6 +73,7 @@ int convert_eng_digits_to_words(Rulix_This_Struct *self, VarStruct *a_arg, VarSt
         // An irregular ordinal took its suffix with it.
         test(equal(&g.number_format, &g.numf_digits), succeed()),
         test(call(trailing_suffix, end, end), succeed()),
+        test(call(convert_eng_degrees, end, end), succeed()),
         test(equal(&g.number_format, &g.numf_year), succeed()),
         test(call(add_eng_point_digits, end, end), succeed()),
         action(call_ignoring(convert_eng_fraction, end, end), succeed()));

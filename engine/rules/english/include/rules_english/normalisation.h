@@ -94,6 +94,9 @@ int read_written_fraction(Rulix_This_Struct *self, VarStruct *pa, VarStruct *q, 
                           VarStruct *end, VarStruct *alone);
 // A written fraction standing alone ("1/2" one half); b := its end.
 int convert_eng_lone_fraction(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+// A degree sign after a number, with the scale's letter ("72°F"); from the
+// number's end a, b := the end of what was read.
+int convert_eng_degrees(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 
 // Hyphens, the abbreviation tests and enclitics (normalisation/context_tests.cpp).
 // eng_hyphenated_word (a service of the letter class): a letter run from a
