@@ -106,7 +106,7 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
     Ptr a(p, a_arg), s(p), x(p), q(p), end1(p), end2(p);
-    Short ahead(p), second(p), before(p), chinese(p);
+    Short ahead(p), second(p), before(p), chinese(p), english_text(p);
     VarStruct *word = g.word_vals.ptr();
     auto english = [&] { return put(&g.current_language, &g.lang_english); };
     // The word before the token in the sentence: 1 English, 2 another;
@@ -144,9 +144,21 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
              call(end_of_word, x),
              call(spell_umlaut_v, s, x),
              succeed()),
+        // The language around the token: the words before it, the first word
+        // from it on (itself, when it is a word) and the one after that.
+        wordBefore(),
+        chineseBefore(),
+        action(call_ignoring(word_language_ahead, a, ahead, end1)),
+        test(is_eq(ahead, 1), call(word_language_ahead, end1, second, end2)),
         // A special token of Chinese text (PRC, C++) is read by the Chinese
-        // token dictionary, not as a foreign word.
-        test(scan_from(a, kInp),
+        // token dictionary, not as a foreign word; inside English text
+        // (English words before it and no Chinese, or an English word after
+        // it at the sentence's start) it is an English word ("Hi, how are
+        // you?").
+        test(alt(seq(is_eq(before, 1), is_eq(chinese, 0)), seq(is_eq(before, 0), is_eq(second, 1))),
+             put_i(english_text, 1)),
+        test(is_eq(english_text, 0),
+             scan_from(a, kInp),
              char_is(ct::letter),
              many(1, -1, none_of(kWordBreak)),
              scan_position(x),
@@ -168,10 +180,6 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
         // follows, or it begins the sentence and two English words follow
         // (one alone may be a unit or a time's am). Inside Chinese text, and
         // alone, it stays Chinese.
-        wordBefore(),
-        chineseBefore(),
-        action(call_ignoring(word_language_ahead, a, ahead, end1)),
-        test(is_eq(ahead, 1), call(word_language_ahead, end1, second, end2)),
         test(alt(seq(is_eq(before, 1), is_eq(ahead, 1)),
                  seq(is_eq(before, 1), is_eq(ahead, 0), is_eq(chinese, 0)),
                  seq(is_eq(before, 0), is_eq(ahead, 1), is_eq(second, 1))),
