@@ -58,6 +58,7 @@ int convert_eng_digits_to_words(Rulix_This_Struct *self, VarStruct *a_arg, VarSt
                  call(convert_eng_time, a, end),
                  call(convert_eng_phone_number, a, end),
                  call(convert_eng_lone_fraction, a, end),
+                 call(convert_eng_trailing_currency, a, end),
                  seq(equal(&g.current_dialect, &g.dialect_ga), call(convert_SSN, a, end))),
              succeed()),
         // A leading zero: the string is spelled ("007").

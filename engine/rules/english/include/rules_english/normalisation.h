@@ -68,6 +68,9 @@ int convert_to_eng_year(Rulix_This_Struct *self, VarStruct *a, VarStruct *m, Var
 // code, d not read. p an insertion point, c a currency code (shorts).
 int convert_eng_monetary_exp(Rulix_This_Struct *self, VarStruct *a, VarStruct *b, VarStruct *c,
                              VarStruct *d);
+// An amount with its currency sign after it ("13.99$"), read as money;
+// b := the end of what was read.
+int convert_eng_trailing_currency(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int add_eng_currency_units(Rulix_This_Struct *self, VarStruct *p, VarStruct *c);
 int add_eng_subunits(Rulix_This_Struct *self, VarStruct *p, VarStruct *c);
 int is_prenominal_modifier(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
