@@ -534,6 +534,7 @@ int eng_tok_dict(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
     VarStruct *p1 = &g.dict_arg_ptr1, *p2 = &g.dict_arg_ptr2;
     auto put_words = [&](const Lit &l) { return alt(seq(range(p1, p2), insert(l)), fail()); };
     return p.run(
+        test(call(eng_regnal_number, a, e), succeed()),
         test(alt(text(a, e), fail()),
              range(a, e),
              alt(in_actions(kTokDict), fail()),

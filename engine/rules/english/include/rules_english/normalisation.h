@@ -32,6 +32,9 @@ int eng_tok_dict(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int normalize_eng_letters(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int mark_u_con(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int eng_acrotest(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+// A ruler's number in capitals (II to XX) after a capitalised name, a to e:
+// replaced by "the" and its ordinal (Henry VIII: Henry the eighth).
+int eng_regnal_number(Rulix_This_Struct *self, VarStruct *a, VarStruct *e);
 int eng_legal_initial_cons(Rulix_This_Struct *self, VarStruct *start);
 int eng_legal_final_cons(Rulix_This_Struct *self, VarStruct *end);
 
