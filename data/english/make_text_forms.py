@@ -53,6 +53,11 @@ REVIEWED = {
     "IRA": "spelled and word", "URL": "spelled and word",
 }
 
+# Capital words spelled that the lists above lack: the short names of unions and
+# countries written in capitals (the UN, the EU, the UK), whose letters would otherwise
+# pass the cluster tests and be read as a word ("un"). Chosen by hand.
+HAND_SPELLED = ("UN", "EU", "UK")
+
 # Set 388: what a number range measures (5-7 km, 3-4 weeks): the unit words and their
 # usual abbreviations, written in lower case as text writes them after a number.
 MEASURE_WORDS = """
@@ -581,7 +586,9 @@ def main():
         write_set("eng_acros",
                   ["Capital words always spelled letter by letter (the training tokens",
                    "of acronyms.tsv labelled spell), lower case as the acronym test sees",
-                   "them."], [r[0].lower() for r in training if r[1] == "spell"], held)
+                   "them; and the short capital names no list holds (HAND_SPELLED)."],
+                  [r[0].lower() for r in training if r[1] == "spell"] +
+                  [t.lower() for t in HAND_SPELLED], held)
         write_set("eng_word_acronyms",
                   ["Capital words read as words (the training tokens of acronyms.tsv",
                    "labelled word), lower case."],
