@@ -427,9 +427,12 @@ TOK_PLAIN = [
     (["FYI"], "for your information"), (["DIY"], "do it yourself"), (["LOL"], "el oh el"),
     (["OMG"], "oh em gee"), (["BTW"], "by the way"), (["IMHO"], "in my humble opinion"),
     (["AKA", "a.k.a", "aka", "A.K.A"], "also known as"), (["P.S"], "pee ess"),
-    (["R.I.P"], "rest in peace"), (["iPhone"], "eye phone"), (["iPad"], "eye pad"),
-    (["iPod"], "eye pod"), (["eBay"], "ee bay"), (["YouTube"], "you tube"),
-    (["Wi-Fi", "WiFi", "wifi"], "why fye"), (["Xbox"], "ex box"), (["3D"], "three dee"),
+    (["R.I.P"], "rest in peace"),
+    # Brand names in mixed case: one word each, as the lexicon holds them (split in
+    # two, "eye phone", each half took a stress and a word's pause of its own).
+    (["iPhone"], "iphone"), (["iPad"], "ipad"), (["iPod"], "ipod"), (["eBay"], "ebay"),
+    (["YouTube"], "youtube"), (["Wi-Fi", "WiFi", "wifi"], "wifi"), (["Xbox"], "xbox"),
+    (["3D"], "three dee"),
     (["2D"], "two dee"), (["MP3", "mp3"], "em pee three"), (["A4"], "ay four"),
     (["4x4"], "four by four"), (["x86"], "ex eighty six"), (["H2O"], "aitch two oh"),
     (["CO2"], "see oh two"), (["COVID-19"], "covid nineteen"), (["Y2K"], "why two kay"),
