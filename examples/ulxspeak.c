@@ -17,6 +17,7 @@
 
 #include <ulx.h>
 
+#include "textin.h"
 #include "ucs2.h"
 
 /* Where the library looks last for ulx.ini (the build may move it). */
@@ -89,21 +90,23 @@ static int usage(const char *what, const char *arg) {
 
 /* ---- text conversion (ucs2.c) ---- */
 
-/* A string of the instance (bytes or UCS-2 units) as UTF-8 into out. */
+/* A string of the instance (bytes or UCS-2 units) as UTF-8 into out,
+ * always ended, empty when the instance gave nothing. */
 static void instanceText(const Speaker *s, const void *text, char *out, size_t room) {
     if (!s->ucs) {
         snprintf(out, room, "%s", (const char *)text);
         return;
     }
+    out[0] = 0;
     {
+        /* fmemopen(..., "w") leaves an unwritten buffer as it was. */
         FILE *f = fmemopen(out, room, "w");
-        if (!f) {
-            out[0] = 0;
-            return;
-        }
+        long end;
+        if (!f) return;
         ucs2PutUtf8(f, (const UInt16 *)text, -1);
+        end = ftell(f);
         fclose(f);
-        out[room - 1] = 0;
+        out[end > 0 && (size_t)end < room ? (size_t)end : end > 0 ? room - 1 : 0] = 0;
     }
 }
 
@@ -320,54 +323,119 @@ static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *
 
 /* ---- input ---- */
 
-static char *readAll(FILE *f) {
-    size_t size = 0, room = 4096;
-    char *text = (char *)malloc(room);
-    if (!text) return NULL;
+typedef struct Bytes {
+    char *data;
+    size_t size;
+} Bytes;
+
+static int readAll(FILE *f, Bytes *b) {
+    size_t room = 4096;
+    b->size = 0;
+    b->data = (char *)malloc(room);
+    if (!b->data) return 0;
     for (;;) {
-        size_t got = fread(text + size, 1, room - size - 1, f);
-        size += got;
+        size_t got = fread(b->data + b->size, 1, room - b->size - 1, f);
+        b->size += got;
         if (got == 0) break;
-        if (size + 1 == room) {
-            char *more = (char *)realloc(text, room * 2);
+        if (b->size + 1 == room) {
+            char *more = (char *)realloc(b->data, room * 2);
             if (!more) {
-                free(text);
-                return NULL;
+                free(b->data);
+                return 0;
             }
-            text = more;
+            b->data = more;
             room *= 2;
         }
     }
-    text[size] = 0;
-    return text;
+    b->data[b->size] = 0;
+    return 1;
 }
 
-static char *readText(const Options *o) {
-    char *text;
+/* The text's bytes as they come: the arguments joined by blanks, the file
+ * of -f, or standard input; where in *source. */
+static int readBytes(const Options *o, Bytes *b, const char **source) {
     if (o->wordCount > 0) {
         size_t length = 1;
         int k;
+        *source = "the text";
         for (k = 0; k < o->wordCount; ++k) length += strlen(o->words[k]) + 1;
-        text = (char *)malloc(length);
-        if (!text) return NULL;
-        text[0] = 0;
+        b->data = (char *)malloc(length);
+        if (!b->data) return 0;
+        b->data[0] = 0;
         for (k = 0; k < o->wordCount; ++k) {
-            if (k > 0) strcat(text, " ");
-            strcat(text, o->words[k]);
+            if (k > 0) strcat(b->data, " ");
+            strcat(b->data, o->words[k]);
         }
-        return text;
+        b->size = strlen(b->data);
+        return 1;
     }
     if (o->input && strcmp(o->input, "-") != 0) {
         FILE *f = fopen(o->input, "rb");
+        int ok;
+        *source = o->input;
         if (!f) {
             fprintf(stderr, "ulxspeak: %s: %s\n", o->input, strerror(errno));
+            return 0;
+        }
+        ok = readAll(f, b);
+        fclose(f);
+        return ok;
+    }
+    *source = "standard input";
+    return readAll(stdin, b);
+}
+
+/* The text for an instance of the given code set: UTF-8 for the UCS-2
+ * code sets (a byte-order mark dropped, UTF-16 converted, GB18030
+ * refused with the option that reads it), the bytes as they are for the
+ * others. A NUL never ends the text early: it is read as a blank. */
+static char *readText(const Options *o, int ucs, const char *languageName) {
+    Bytes b;
+    const char *source = NULL;
+    TextCheck check;
+    char *text;
+    if (!readBytes(o, &b, &source)) return NULL;
+    if (!ucs) {
+        size_t k;
+        memset(&check, 0, sizeof check);
+        for (k = 0; k < b.size; ++k)
+            if (b.data[k] == 0) {
+                if (check.nuls++ == 0) check.firstNul = k;
+                b.data[k] = ' ';
+            }
+        text = b.data;
+    } else {
+        text = textToUtf8(b.data, b.size, &check);
+        free(b.data);
+        if (!text) {
+            if (check.form == TEXT_GB18030)
+                fprintf(stderr,
+                        "ulxspeak: %s: the text is GB18030, not UTF-8: -l %s.0 reads it\n",
+                        source,
+                        languageName);
             return NULL;
         }
-        text = readAll(f);
-        fclose(f);
-        return text;
+        if (check.invalid > 0)
+            fprintf(stderr,
+                    "ulxspeak: warning: %s: %lu %s%s not %s (the first at byte %lu), read as "
+                    "U+FFFD\n",
+                    source,
+                    (unsigned long)check.invalid,
+                    check.form == TEXT_UTF8 ? "byte" : "unit",
+                    check.invalid == 1 ? " is" : "s are",
+                    textFormName(check.form),
+                    (unsigned long)check.firstInvalid);
     }
-    return readAll(stdin);
+    if (check.nuls > 0)
+        fprintf(stderr,
+                "ulxspeak: warning: %s: %lu NUL character%s (the first at byte %lu), read as "
+                "%s\n",
+                source,
+                (unsigned long)check.nuls,
+                check.nuls == 1 ? "" : "s",
+                (unsigned long)check.firstNul,
+                check.nuls == 1 ? "a blank" : "blanks");
+    return text;
 }
 
 /* ---- speaking ---- */
@@ -580,7 +648,9 @@ int main(int argc, char **argv) {
         free(o.words);
         return status;
     }
-    text = o.listVoices ? NULL : readText(&o);
+    text = o.listVoices ? NULL
+                        : readText(&o, (language >> 8 & 0xff) >= 8 && (language >> 8 & 0xff) <= 10,
+                                   s.languageName);
     if (!o.listVoices && !text) {
         free(o.words);
         return EXIT_FAILED;

@@ -111,6 +111,70 @@ rc=$?
 expect "-f -" 0
 same a.wav s.wav || bad "-f - speaks otherwise than the argument"
 
+# Text files in the forms users have: each read as its UTF-8 form, or
+# refused with one line naming what it is and the option that reads it;
+# a byte that is no character, or a NUL, is named on standard error.
+zh="你好，世界。今天天气很好。"
+printf '%s\n%s\n' "你好，世界。" "今天天气很好。" >lf.txt
+printf '%s\r\n%s\r\n' "你好，世界。" "今天天气很好。" >crlf.txt
+printf '\xef\xbb\xbf' >mark8.txt && cat lf.txt >>mark8.txt
+printf '\xff\xfe' >mark16le.txt && iconv -f UTF-8 -t UTF-16LE lf.txt >>mark16le.txt
+printf '\xfe\xff' >mark16be.txt && iconv -f UTF-8 -t UTF-16BE lf.txt >>mark16be.txt
+iconv -f UTF-8 -t UTF-16LE lf.txt >le.txt
+iconv -f UTF-8 -t UTF-16BE lf.txt >be.txt
+printf '%s' "$zh" | iconv -f UTF-8 -t UTF-16LE >le_chinese_only.txt
+printf 'Good morning.\n' >en.txt
+printf 'Good morning.\n' | iconv -f UTF-8 -t UTF-16LE >en_le.txt
+printf '%s' "$zh" | iconv -f UTF-8 -t GB18030 >gb.txt
+printf '你好\xff世界' >invalid.txt
+printf '\xff\xfeA' >ff_fe_a.txt
+printf '<speak>你好\0世界</speak>' >nul.ssml
+phonemes() {  # phonemes FILE [OPTION...]: -x of the file, standard error must stay empty
+  local file="$1"
+  shift
+  run -x "$@" -f "$file"
+  expect "-x -f $file $*" 0
+  [ -z "$err" ] || bad "-f $file $*: $err"
+  printf '%s' "$out"
+}
+zh_ref="$(phonemes lf.txt)"
+en_ref="$(phonemes en.txt)"
+grep -q "ni3.hao3.*jin1.tian1" <<<"$zh_ref" || bad "lf.txt: $zh_ref"
+while read -r file ref; do
+  [ "$(phonemes "$file")" = "${!ref}" ] || bad "$file is not read as its UTF-8 text: $out"
+done <<'TABLE'
+crlf.txt zh_ref
+mark8.txt zh_ref
+mark16le.txt zh_ref
+mark16be.txt zh_ref
+le.txt zh_ref
+be.txt zh_ref
+le_chinese_only.txt zh_ref
+en_le.txt en_ref
+TABLE
+run -x -f gb.txt
+expect "GB18030" 1 "^ulxspeak: gb.txt: the text is GB18030, not UTF-8: -l 6.0.0 reads it$"
+[ -z "$out" ] || bad "GB18030: something was read: $out"
+[ "$(phonemes gb.txt -l 6.0.0)" = "$(phonemes lf.txt -l 6.0.8)" ] || bad "-l 6.0.0 misreads GB18030"
+while IFS='|' read -r file pattern want; do
+  run -x -f "$file"
+  expect "$file" 0 "$pattern"
+  grep -q -- "$want" <<<"$out" || bad "$file: \"$want\" not read: $out"
+done <<'TABLE'
+invalid.txt|^ulxspeak: warning: invalid.txt: 1 byte is not UTF-8 (the first at byte 6), read as U+FFFD$|hao3.*shi4.jie4
+ff_fe_a.txt|^ulxspeak: warning: ff_fe_a.txt: 2 bytes are not UTF-8 (the first at byte 0), read as U+FFFD$|e
+nul.ssml|^ulxspeak: warning: nul.ssml: 1 NUL character (the first at byte 13), read as a blank$|shi4.jie4
+TABLE
+
+# A message of this program never shows bytes the library did not give
+# (an empty one left its buffer unwritten and made it print stack bytes).
+for attempt in $(seq 20); do
+  run -p 800 -o a800.wav 你好
+  [ "$err" = "ulxspeak: pitch 800: the value is out of range" ] && continue
+  bad "-p 800, run $attempt: $err"
+  break
+done
+
 # Voices by number and by name; the list.
 run -v 2 -o v2.wav 你好
 expect "-v 2" 0
