@@ -441,7 +441,7 @@ static char *readText(const Options *o, int ucs, const char *languageName) {
 /* ---- speaking ---- */
 
 /* A string for the instance: UCS-2 units or the bytes themselves. */
-static int withText(const Speaker *s, const char *text, Boolean (*use)(ULXHand, const void *)) {
+static int withText(const Speaker *s, const char *text, ULXBoolean (*use)(ULXHand, const void *)) {
     if (s->ucs) {
         UInt16 *units = ucs2FromUtf8(text);
         int ok = units && use(s->h, units);
@@ -451,11 +451,11 @@ static int withText(const Speaker *s, const char *text, Boolean (*use)(ULXHand, 
     return use(s->h, text) != 0;
 }
 
-static Boolean addText(ULXHand h, const void *text) {
+static ULXBoolean addText(ULXHand h, const void *text) {
     return ulxAddText(h, text);
 }
 
-static Boolean setOutputFile(ULXHand h, const void *name) {
+static ULXBoolean setOutputFile(ULXHand h, const void *name) {
     return ulxSetOutputFilename(h, name);
 }
 
