@@ -230,6 +230,14 @@ expect "well-formed SSML" 0
 [ -z "$err" ] || bad "well-formed SSML: $err"
 same m.wav w.wav || bad "the malformed SSML lost text"
 
+# xml:lang naming the language spoken changes nothing, the phoneme text
+# (16-bit units of the instance) included.
+run -x "<speak>你好</speak>"
+plain_phonemes="$out"
+run -x "<speak xml:lang=\"zh-CN\">你好</speak>"
+expect "xml:lang=zh-CN" 0
+[ "$out" = "$plain_phonemes" ] || bad "xml:lang=zh-CN: $out, not $plain_phonemes"
+
 if [ "$failures" != 0 ]; then
   echo "$failures case(s) failed" >&2
   exit 1
