@@ -17,6 +17,7 @@
 
 #include <ulx.h>
 
+#include "inicheck.h"
 #include "textin.h"
 #include "ucs2.h"
 
@@ -70,6 +71,12 @@ typedef struct Options {
     char **words;
     int wordCount;
 } Options;
+
+/* Bytes read whole, with a NUL after them. */
+typedef struct Bytes {
+    char *data;
+    size_t size;
+} Bytes;
 
 /* The instance and what this program knows about it. */
 typedef struct Speaker {
@@ -291,6 +298,32 @@ static int parseLanguage(const char *text, ULXLanguageDialect *out) {
     return 1;
 }
 
+static int readAll(FILE *f, Bytes *b);
+
+/* What keeps the library from finding a language in the file ini. */
+static int noLanguage(const char *ini) {
+    Bytes b;
+    char why[512];
+    FILE *f = fopen(ini, "rb");
+    int ok = f && readAll(f, &b);
+    if (ok && ferror(f)) {
+        free(b.data);
+        ok = 0;
+    }
+    if (!ok) {
+        fprintf(stderr, "ulxspeak: starting: %s cannot be read: %s\n", ini, strerror(errno));
+        if (f) fclose(f);
+        return EXIT_FAILED;
+    }
+    fclose(f);
+    if (iniWhyNoLanguage(b.data, b.size, why, sizeof why))
+        fprintf(stderr, "ulxspeak: starting: %s configures no language: %s\n", ini, why);
+    else
+        fprintf(stderr, "ulxspeak: starting: %s configures no language\n", ini);
+    free(b.data);
+    return EXIT_FAILED;
+}
+
 /* The language to start: -l, checked against the configured ones, or
  * the first of them in code set 8. */
 static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *name, size_t room) {
@@ -300,8 +333,7 @@ static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *
     if (count == 0) {
         const char *ini = configFile();
         if (!ini) return noConfiguration();
-        fprintf(stderr, "ulxspeak: starting: %s configures no language\n", ini);
-        return EXIT_FAILED;
+        return noLanguage(ini);
     }
     if (!o->language) {
         *language = list[0] | 8u << 8;
@@ -322,11 +354,6 @@ static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *
 }
 
 /* ---- input ---- */
-
-typedef struct Bytes {
-    char *data;
-    size_t size;
-} Bytes;
 
 static int readAll(FILE *f, Bytes *b) {
     size_t room = 4096;

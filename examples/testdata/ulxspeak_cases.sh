@@ -77,6 +77,27 @@ rc=$?
 err="$(cat "$work/err")"
 expect "no configuration" 1 "none.ini.*ulx.ini.*/ulx.ini"
 
+# A configuration that gives no language: what is wrong with it is said.
+while IFS='|' read -r ini pattern; do
+  printf "$ini" >bad.ini
+  ULXINI="$work/bad.ini" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err"
+  rc=$?
+  err="$(cat "$work/err")"
+  expect "ulx.ini \"$ini\"" 1 "^ulxspeak: starting: $work/bad.ini $pattern"
+done <<'TABLE'
+|configures no language: it is empty$
+Path=/x.so\n|configures no language: it has no section: .*such as \[6.0\]
+[zh]\nPath=/x.so\n|configures no language: no section is a language's (\[zh\]): .*named by its number
+[6.0] \nPath=/x.so\n|configures no language: line 1, "\[6.0\] ", has blanks in or around the header
+[ 6.0 ]\nPath=/x.so\n|configures no language: line 1, "\[ 6.0 \]", has blanks in or around the header
+[LanguageIndependent]\nLogLevel=1\n[6.0]\nPath=/x.so\n|configures no language: line 3, "\[6.0\]", follows the line before it without an empty line
+TABLE
+mkdir ini.d
+ULXINI="$work/ini.d" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err"
+rc=$?
+err="$(cat "$work/err")"
+expect "ulx.ini a folder" 1 "^ulxspeak: starting: $work/ini.d cannot be read: Is a directory$"
+
 run -l 9.0 你好
 expect "language 9.0" 1 "9.0 is not configured.*configured: 6.0"
 
