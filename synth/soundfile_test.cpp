@@ -737,6 +737,45 @@ TEST(SoundFileRead, G711WaveWithSixteenBitSamplesIsRefused) {
     }
 }
 
+// A rate the 32-bit signed rate cannot hold is no rate: such a header is
+// refused, for reading and for appending, never taken as a negative rate.
+TEST(SoundFileRead, WaveRateBeyondTheSignedRangeIsRefused) {
+    TempDir dir;
+    std::string wav = dir.file("rate.wav");
+    ASSERT_TRUE(Writer(wav, 2, 8000, 8, tone(10, 8000)).ok());
+    const std::vector<unsigned char> good = readAll(wav);
+    for (uint32_t rate : {0x80000000u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+        SCOPED_TRACE(rate);
+        std::vector<unsigned char> b = good;
+        for (int k = 0; k < 4; ++k) {
+            b[24 + k] = (unsigned char)(rate >> 8 * k);  // samples a second
+            b[28 + k] = (unsigned char)(rate >> 8 * k);  // bytes a second, one a sample
+        }
+        writeAll(wav, b);
+        SoundFile f;
+        constructSoundFile(&f);
+        ASSERT_EQ(soundFileSetFile(&f, &wav[0], 0), 1);
+        f.rate = 0;
+        f.width = 0;
+        int opened = soundFileOpenInput(&f);
+        if (rate <= 0x7FFFFFFFu) {
+            // The largest rate that fits is a rate.
+            ASSERT_EQ(opened, 1);
+            EXPECT_EQ(f.rate, (int32_t)rate);
+            EXPECT_EQ(soundFileClose(&f), 1);
+            continue;
+        }
+        if (opened == 1) {
+            EXPECT_NE(f.format, &waveSoundFormat) << "rate " << f.rate;
+            EXPECT_GT(f.rate, 0);
+            EXPECT_EQ(soundFileClose(&f), 1);
+        }
+        Writer w(wav, 2, 8000, 8, tone(10, 8000));
+        EXPECT_EQ(w.open, 0);
+        EXPECT_EQ(readAll(wav), b);
+    }
+}
+
 // A file whose data is near the 4 GiB a 32-bit length can count: an append
 // that would wrap the length fails and the header stays consistent.  The
 // files are sparse, so they take no real space.
