@@ -100,15 +100,22 @@ int iniWhyNoLanguage(const char *text, size_t size, char *out, size_t room) {
                 ++sections;
                 if (language && l.p[1] >= '0' && l.p[1] <= '9') {
                     quote(l, line, sizeof line);
-                    snprintf(out, room, "line %lu, %s, is a language's section",
-                             (unsigned long)l.number, line);
+                    snprintf(out,
+                             room,
+                             "line %lu, %s, is a language's section",
+                             (unsigned long)l.number,
+                             line);
                     return 0;
                 }
                 if (language && !blankHeader.p) blankHeader = l;
                 if (!language && shown < 4) {
                     size_t used = strlen(names);
-                    snprintf(names + used, sizeof names - used, "%s%.*s", shown ? ", " : "",
-                             (int)(l.n > 30 ? 30 : l.n), l.p);
+                    snprintf(names + used,
+                             sizeof names - used,
+                             "%s%.*s",
+                             shown ? ", " : "",
+                             (int)(l.n > 30 ? 30 : l.n),
+                             l.p);
                 }
                 shown += !language;
             } else if (exact) {
@@ -120,23 +127,30 @@ int iniWhyNoLanguage(const char *text, size_t size, char *out, size_t room) {
     }
     if (blankHeader.p) {
         quote(blankHeader, line, sizeof line);
-        snprintf(out, room,
+        snprintf(out,
+                 room,
                  "line %lu, %s, has blanks in or around the header: a header is \"[\", "
                  "the name and \"]\" alone on its line",
-                 (unsigned long)blankHeader.number, line);
+                 (unsigned long)blankHeader.number,
+                 line);
     } else if (joinedHeader.p) {
         quote(joinedHeader, line, sizeof line);
-        snprintf(out, room,
+        snprintf(out,
+                 room,
                  "line %lu, %s, follows the line before it without an empty line: "
                  "a section starts only at the top of the file or after one",
-                 (unsigned long)joinedHeader.number, line);
+                 (unsigned long)joinedHeader.number,
+                 line);
     } else if (sections > 0) {
-        snprintf(out, room,
+        snprintf(out,
+                 room,
                  "no section is a language's (%s%s): a language's section is named by "
                  "its number, such as [6.0]",
-                 names, shown > 4 ? ", ..." : "");
+                 names,
+                 shown > 4 ? ", ..." : "");
     } else {
-        snprintf(out, room,
+        snprintf(out,
+                 room,
                  "it has no section: a language's section begins with its number in "
                  "brackets, such as [6.0], alone on its line");
     }

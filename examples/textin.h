@@ -11,10 +11,10 @@ extern "C" {
 #endif
 
 typedef enum TextForm {
-    TEXT_UTF8,     /* UTF-8, with or without a byte-order mark */
-    TEXT_UTF16LE,  /* UTF-16, little-endian (mark or not) */
-    TEXT_UTF16BE,  /* UTF-16, big-endian */
-    TEXT_GB18030   /* not UTF-8, but whole GB18030 characters throughout */
+    TEXT_UTF8,    /* UTF-8, with or without a byte-order mark */
+    TEXT_UTF16LE, /* UTF-16, little-endian (mark or not) */
+    TEXT_UTF16BE, /* UTF-16, big-endian */
+    TEXT_GB18030  /* not UTF-8, but whole GB18030 characters throughout */
 } TextForm;
 
 typedef struct TextCheck {

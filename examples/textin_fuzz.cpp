@@ -23,8 +23,11 @@ bool decode(const std::string &text, std::u32string *out) {
     const unsigned char *s = reinterpret_cast<const unsigned char *>(text.data());
     for (size_t i = 0, n = text.size(); i < n;) {
         unsigned long u = s[i];
-        size_t len = u < 0x80 ? 1 : u >= 0xC2 && u <= 0xDF ? 2 : u >= 0xE0 && u <= 0xEF ? 3
-                                  : u >= 0xF0 && u <= 0xF4 ? 4 : 0;
+        size_t len = u < 0x80                 ? 1
+                     : u >= 0xC2 && u <= 0xDF ? 2
+                     : u >= 0xE0 && u <= 0xEF ? 3
+                     : u >= 0xF0 && u <= 0xF4 ? 4
+                                              : 0;
         if (len == 0 || i + len > n) return false;
         if (len > 1) u &= 0x3F >> (len - 1);
         for (size_t k = 1; k < len; ++k) {

@@ -676,7 +676,8 @@ int main(int argc, char **argv) {
         return status;
     }
     text = o.listVoices ? NULL
-                        : readText(&o, (language >> 8 & 0xff) >= 8 && (language >> 8 & 0xff) <= 10,
+                        : readText(&o,
+                                   (language >> 8 & 0xff) >= 8 && (language >> 8 & 0xff) <= 10,
                                    s.languageName);
     if (!o.listVoices && !text) {
         free(o.words);

@@ -12,8 +12,8 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <string>
 #include <new>
+#include <string>
 
 #include <vukdev/inifile.h>
 #include <vukdev/ulxsem.h>

@@ -363,9 +363,9 @@ TEST(UlxLogLines, WritesOnlyARegularFileThatCannotBeTurnedAgainstIt) {
     bool root = geteuid() == 0;
     struct Case {
         const char *name;
-        bool rootOnly;                                      // needs a process of root
+        bool rootOnly;  // needs a process of root
         std::function<void(const TempDir &, const std::string &)> prepare;  // the folder, tts.log
-        const char *reason;                                 // null: the line is written
+        const char *reason;  // null: the line is written
     } cases[] = {
         {"symbolic link to another file",
          false,
@@ -413,7 +413,10 @@ TEST(UlxLogLines, WritesOnlyARegularFileThatCannotBeTurnedAgainstIt) {
              ASSERT_EQ(chmod((d / "logs").c_str(), 0777), 0);
          },
          "its folder lets another user replace it"},
-        {"missing file in the shared folder", false, [](const TempDir &, const std::string &) {}, nullptr},
+        {"missing file in the shared folder",
+         false,
+         [](const TempDir &, const std::string &) {},
+         nullptr},
         {"own file in the shared folder",
          false,
          [](const TempDir &, const std::string &log) { fd::writeFile(log, "S|-Message--->\n"); },

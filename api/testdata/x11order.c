@@ -2,6 +2,7 @@
  * own: compiled with ULX_FIRST and without it, so in either order. */
 #ifdef ULX_FIRST
 #include <ulx.h>
+/* (a block of its own: the formatter keeps the order) */
 #include <X11/Intrinsic.h>
 #else
 #include <X11/Intrinsic.h>
