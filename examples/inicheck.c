@@ -57,13 +57,20 @@ static void quote(Line l, char *out, size_t room) {
     out[o] = 0;
 }
 
+/* "line N, "TEXT", " and what is wrong with it. */
+static void lineReason(Line l, const char *what, char *out, size_t room) {
+    char line[64];
+    quote(l, line, sizeof line);
+    snprintf(out, room, "line %lu, %s, %s", (unsigned long)l.number, line, what);
+}
+
 int iniWhyNoLanguage(const char *text, size_t size, char *out, size_t room) {
     const char *end;
     const char *p = text;
     size_t number = 0, sections = 0, shown = 0;
     int inSection = 0;
     Line blankHeader = {0, 0, 0}, joinedHeader = {0, 0, 0};
-    char names[160] = "", line[64];
+    char names[160] = "";
     if (room == 0) return 0;
     /* The reader's text ends at a 0xFF or NUL byte. */
     end = text + size;
@@ -99,12 +106,7 @@ int iniWhyNoLanguage(const char *text, size_t size, char *out, size_t room) {
                 inSection = 1;
                 ++sections;
                 if (language && l.p[1] >= '0' && l.p[1] <= '9') {
-                    quote(l, line, sizeof line);
-                    snprintf(out,
-                             room,
-                             "line %lu, %s, is a language's section",
-                             (unsigned long)l.number,
-                             line);
+                    lineReason(l, "is a language's section", out, room);
                     return 0;
                 }
                 if (language && !blankHeader.p) blankHeader = l;
@@ -126,21 +128,17 @@ int iniWhyNoLanguage(const char *text, size_t size, char *out, size_t room) {
         }
     }
     if (blankHeader.p) {
-        quote(blankHeader, line, sizeof line);
-        snprintf(out,
-                 room,
-                 "line %lu, %s, has blanks in or around the header: a header is \"[\", "
-                 "the name and \"]\" alone on its line",
-                 (unsigned long)blankHeader.number,
-                 line);
+        lineReason(blankHeader,
+                   "has blanks in or around the header: a header is \"[\", the name and "
+                   "\"]\" alone on its line",
+                   out,
+                   room);
     } else if (joinedHeader.p) {
-        quote(joinedHeader, line, sizeof line);
-        snprintf(out,
-                 room,
-                 "line %lu, %s, follows the line before it without an empty line: "
-                 "a section starts only at the top of the file or after one",
-                 (unsigned long)joinedHeader.number,
-                 line);
+        lineReason(joinedHeader,
+                   "follows the line before it without an empty line: a section starts "
+                   "only at the top of the file or after one",
+                   out,
+                   room);
     } else if (sections > 0) {
         snprintf(out,
                  room,

@@ -412,6 +412,18 @@ static int readBytes(const Options *o, Bytes *b, const char **source) {
     return readAll(stdin, b);
 }
 
+/* One warning line: how many of what, where the first is, how it is read. */
+static void warnOf(const char *source, size_t count, const char *what, size_t first,
+                   const char *readAs) {
+    fprintf(stderr,
+            "ulxspeak: warning: %s: %lu %s (the first at byte %lu), read as %s\n",
+            source,
+            (unsigned long)count,
+            what,
+            (unsigned long)first,
+            readAs);
+}
+
 /* The text for an instance of the given code set: UTF-8 for the UCS-2
  * code sets (a byte-order mark dropped, UTF-16 converted, GB18030
  * refused with the option that reads it), the bytes as they are for the
@@ -442,26 +454,23 @@ static char *readText(const Options *o, int ucs, const char *languageName) {
                         languageName);
             return NULL;
         }
-        if (check.invalid > 0)
-            fprintf(stderr,
-                    "ulxspeak: warning: %s: %lu %s%s not %s (the first at byte %lu), read as "
-                    "U+FFFD\n",
-                    source,
-                    (unsigned long)check.invalid,
-                    check.form == TEXT_UTF8 ? "byte" : "unit",
-                    check.invalid == 1 ? " is" : "s are",
-                    textFormName(check.form),
-                    (unsigned long)check.firstInvalid);
+        if (check.invalid > 0) {
+            char what[64];
+            snprintf(what,
+                     sizeof what,
+                     "%s%s not %s",
+                     check.form == TEXT_UTF8 ? "byte" : "unit",
+                     check.invalid == 1 ? " is" : "s are",
+                     textFormName(check.form));
+            warnOf(source, check.invalid, what, check.firstInvalid, "U+FFFD");
+        }
     }
     if (check.nuls > 0)
-        fprintf(stderr,
-                "ulxspeak: warning: %s: %lu NUL character%s (the first at byte %lu), read as "
-                "%s\n",
-                source,
-                (unsigned long)check.nuls,
-                check.nuls == 1 ? "" : "s",
-                (unsigned long)check.firstNul,
-                check.nuls == 1 ? "a blank" : "blanks");
+        warnOf(source,
+               check.nuls,
+               check.nuls == 1 ? "NUL character" : "NUL characters",
+               check.firstNul,
+               check.nuls == 1 ? "a blank" : "blanks");
     return text;
 }
 

@@ -714,6 +714,14 @@ TEST(SoundFileRead, SunSamplesStartAtTheDataOffset) {
 
 // G.711 samples are bytes: a wav header that names A-law or mu-law with
 // 16-bit samples does not describe its data and is no wav file.
+// A file set up for reading, rate and width to come from its header.
+static void prepareInput(SoundFile *f, std::string &path) {
+    constructSoundFile(f);
+    ASSERT_EQ(soundFileSetFile(f, &path[0], 0), 1);
+    f->rate = 0;
+    f->width = 0;
+}
+
 TEST(SoundFileRead, G711WaveWithSixteenBitSamplesIsRefused) {
     TempDir dir;
     std::string wav = dir.file("g711x16.wav");
@@ -724,10 +732,7 @@ TEST(SoundFileRead, G711WaveWithSixteenBitSamplesIsRefused) {
         b[20] = tag;
         writeAll(wav, b);
         SoundFile f;
-        constructSoundFile(&f);
-        ASSERT_EQ(soundFileSetFile(&f, &wav[0], 0), 1);
-        f.rate = 0;
-        f.width = 0;
+        ASSERT_NO_FATAL_FAILURE(prepareInput(&f, wav));
         if (soundFileOpenInput(&f) == 1) {
             // Only a headerless format may take such bytes.
             EXPECT_NE(f.format, &waveSoundFormat);
@@ -753,10 +758,7 @@ TEST(SoundFileRead, WaveRateBeyondTheSignedRangeIsRefused) {
         }
         writeAll(wav, b);
         SoundFile f;
-        constructSoundFile(&f);
-        ASSERT_EQ(soundFileSetFile(&f, &wav[0], 0), 1);
-        f.rate = 0;
-        f.width = 0;
+        ASSERT_NO_FATAL_FAILURE(prepareInput(&f, wav));
         int opened = soundFileOpenInput(&f);
         if (rate <= 0x7FFFFFFFu) {
             // The largest rate that fits is a rate.
