@@ -424,16 +424,50 @@ static void warnOf(const char *source, size_t count, const char *what, size_t fi
             readAs);
 }
 
+/* Whether text for code set 0, which takes GB18030 bytes, is not plainly
+ * Unicode: UTF-16 or marked UTF-8 is refused with the option that reads
+ * it, UTF-8 with more than ASCII in it gets a warning (GB18030 text seldom
+ * forms UTF-8 throughout). */
+static int plainGb18030(const Bytes *b, const char *source, const char *languageName) {
+    TextCheck check;
+    char *utf8 = textToUtf8(b->data, b->size, &check);
+    size_t k;
+    int high = 0;
+    free(utf8);
+    for (k = 0; k < b->size && !high; ++k) high = (unsigned char)b->data[k] >= 0x80;
+    if (check.form == TEXT_UTF16LE || check.form == TEXT_UTF16BE || check.mark) {
+        fprintf(stderr,
+                "ulxspeak: %s: the text is %s%s, and code set 0 takes GB18030: -l %s reads it\n",
+                source,
+                textFormName(check.form),
+                check.mark ? " with a byte-order mark" : "",
+                languageName);
+        return 0;
+    }
+    if (check.form == TEXT_UTF8 && check.invalid == 0 && high)
+        fprintf(stderr,
+                "ulxspeak: warning: %s: the text reads as UTF-8, and code set 0 takes it as "
+                "GB18030: -l %s reads UTF-8\n",
+                source,
+                languageName);
+    return 1;
+}
+
 /* The text for an instance of the given code set: UTF-8 for the UCS-2
  * code sets (a byte-order mark dropped, UTF-16 converted, GB18030
  * refused with the option that reads it), the bytes as they are for the
  * others. A NUL never ends the text early: it is read as a blank. */
-static char *readText(const Options *o, int ucs, const char *languageName) {
+static char *readText(const Options *o, int codeSet, const char *languageName) {
     Bytes b;
     const char *source = NULL;
     TextCheck check;
     char *text;
+    int ucs = codeSet >= 8 && codeSet <= 10;
     if (!readBytes(o, &b, &source)) return NULL;
+    if (codeSet == 0 && !plainGb18030(&b, source, languageName)) {
+        free(b.data);
+        return NULL;
+    }
     if (!ucs) {
         size_t k;
         memset(&check, 0, sizeof check);
@@ -684,10 +718,7 @@ int main(int argc, char **argv) {
         free(o.words);
         return status;
     }
-    text = o.listVoices ? NULL
-                        : readText(&o,
-                                   (language >> 8 & 0xff) >= 8 && (language >> 8 & 0xff) <= 10,
-                                   s.languageName);
+    text = o.listVoices ? NULL : readText(&o, (int)(language >> 8 & 0xff), s.languageName);
     if (!o.listVoices && !text) {
         free(o.words);
         return EXIT_FAILED;

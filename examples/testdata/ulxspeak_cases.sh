@@ -177,6 +177,13 @@ run -x -f gb.txt
 expect "GB18030" 1 "^ulxspeak: gb.txt: the text is GB18030, not UTF-8: -l 6.0.0 reads it$"
 [ -z "$out" ] || bad "GB18030: something was read: $out"
 [ "$(phonemes gb.txt -l 6.0.0)" = "$(phonemes lf.txt -l 6.0.8)" ] || bad "-l 6.0.0 misreads GB18030"
+# Code set 0 takes GB18030: Unicode text there is refused, or named.
+for file in mark16le.txt be.txt mark8.txt; do
+  run -x -l 6.0.0 -f "$file"
+  expect "-l 6.0.0 -f $file" 1 "^ulxspeak: $file: the text is UTF-.*, and code set 0 takes GB18030: -l 6.0 reads it$"
+done
+run -x -l 6.0.0 -f lf.txt
+expect "-l 6.0.0 -f lf.txt" 0 "^ulxspeak: warning: lf.txt: the text reads as UTF-8, and code set 0 takes it as GB18030: -l 6.0 reads UTF-8$"
 while IFS='|' read -r file pattern want; do
   run -x -f "$file"
   expect "$file" 0 "$pattern"
