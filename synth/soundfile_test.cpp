@@ -335,6 +335,35 @@ TEST(SoundFileHeaders, WaveEightBitMuLawAndALaw) {
     }
 }
 
+// Samples beyond the 16-bit range are written as its nearer end, in every
+// file type and encoding: the same bytes as the range's ends themselves,
+// never their low bits (a sign flip).
+TEST(SoundFileHeaders, SamplesBeyondTheRangeSaturate) {
+    TempDir dir;
+    const std::vector<int32_t> beyond = {40000, -40000, 70000, -70000, 32768, -32769, 1000, 0};
+    const std::vector<int32_t> ends = {32767, -32768, 32767, -32768, 32767, -32768, 1000, 0};
+    struct Case {
+        const char *file;
+        int encoding, rate, width;
+    } cases[] = {{"l16.wav", 2, 11025, 16},
+                 {"l8.wav", 2, 11025, 8},
+                 {"mu.wav", 3, 8000, 8},
+                 {"a.wav", 4, 8000, 8},
+                 {"mu.au", 3, 8000, 8},
+                 {"l8.au", 2, 8000, 8},
+                 {"l16.snd", 2, 11025, 16},
+                 {"a.ral", 4, 8000, 8},
+                 {"mu.rau", 3, 8000, 8}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        Writer a(dir.file(std::string("beyond-") + c.file), c.encoding, c.rate, c.width, beyond);
+        Writer b(dir.file(std::string("ends-") + c.file), c.encoding, c.rate, c.width, ends);
+        ASSERT_TRUE(a.ok());
+        ASSERT_TRUE(b.ok());
+        EXPECT_EQ(readAll(a.name), readAll(b.name));
+    }
+}
+
 TEST(SoundFileHeaders, SunAuAndNext) {
     TempDir dir;
     std::vector<int32_t> s = tone(500, 8000);
