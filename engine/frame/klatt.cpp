@@ -549,6 +549,7 @@ int KlattOpen(KlattHandle *h) {
     h->outputOption = 1;
     h->limitGain = 1.0f;
     h->limitLast = 0.0f;
+    h->limitLastOut = 0;
     h->limitHoldLeft = 0;
     return 1;
 }
@@ -766,6 +767,7 @@ void limit_samples(KlattHandle *h, int32_t *s, int count) {
             h->limitLast = std::isnan(x) ? 0.0f : x;
         }
         scale_samples(s, count, volume);
+        if (count > 0) h->limitLastOut = s[count - 1];
         return;
     }
     for (int done = 0; done < count; done += KLATT_BLOCK) {
@@ -775,6 +777,19 @@ void limit_samples(KlattHandle *h, int32_t *s, int count) {
         const float lo = limitProducts(out, m, volume, h->limitLast, v, need);
         h->limitLast = v[m - 1];
         float g = h->limitGain;
+        float before = (float)h->limitLastOut;
+        // Each sample at its gain, or less where its swing from the sample
+        // written before it would pass kLimitSwing (where the gain itself
+        // just stepped down).
+        auto emit = [&](int k, float gain) {
+            float a = std::fabs(v[k]);
+            if (a > 0.0f) {
+                float cap = (kLimitSwing + (v[k] > 0.0f ? before : -before)) / a;
+                if (gain > cap) gain = cap;
+            }
+            out[k] = truncInt(v[k] * gain);
+            before = (float)out[k];
+        };
         int i = 0;
         if (lo < g) {
             // Down to lo, reached just before the first sample that needs
@@ -783,10 +798,7 @@ void limit_samples(KlattHandle *h, int32_t *s, int count) {
             int first = 0;
             while (need[first] >= g) ++first;
             if (first > 0) --first;
-            for (; i < first; ++i) {
-                float gi = g + (lo - g) * (float)(i + 1) / (float)(first + 1);
-                out[i] = truncInt(v[i] * gi);
-            }
+            for (; i < first; ++i) emit(i, g + (lo - g) * (float)(i + 1) / (float)(first + 1));
             g = lo;
             h->limitHoldLeft = h->limitHold;
         } else if (lo < 1.0f && lo <= g * 1.02f) {
@@ -800,8 +812,9 @@ void limit_samples(KlattHandle *h, int32_t *s, int count) {
                 g += (1.0f - g) * h->limitRelease;
                 if (g > lo) g = lo;
             }
-            out[i] = truncInt(v[i] * g);
+            emit(i, g);
         }
+        h->limitLastOut = out[m - 1];
         // Within a hundredth of a dB of unity the next block within the
         // limits takes the plain path.
         h->limitGain = g > 0.999f ? 1.0f : g;

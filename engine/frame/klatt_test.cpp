@@ -254,7 +254,7 @@ TEST_F(Klatt, LoudOutputIsLimitedBelowFullScaleAndMaxReportsThePeak) {
     setUp(11025, 5, 0, 0, 30);  // +30 dB overall
     run(vowel(70), 20);
     Extent e(cap.samples);
-    // Held at the ceiling, 1 dB below full scale, and no closer.
+    // Held at the ceiling, below full scale, and no lower.
     EXPECT_LE(e.peak, (int32_t)kLimitCeiling);
     EXPECT_GE(e.peak, (int32_t)kLimitCeiling - 300);
     EXPECT_LE(e.swing, 36500);
@@ -293,7 +293,7 @@ TEST_F(Klatt, LimiterHoldsTheCeilingAndGivesTheGainBack) {
     // One loud sample in the middle of a block: the gain ramps down over
     // the samples before it and reaches what it needs just before it.
     std::vector<int32_t> loud(100, 10000);
-    loud[60] = 58408;  // twice the ceiling
+    loud[60] = 2 * (int32_t)kLimitCeiling;
     std::vector<int32_t> out = block(loud);
     EXPECT_EQ(out[60], (int32_t)kLimitCeiling);
     EXPECT_GT(out[0], 9800);

@@ -152,14 +152,17 @@ struct KlattHandle {
     // output limiter (see limit_samples): the gain in force, the samples it
     // still holds, and the hold and per-sample release of this rate
     float limitGain;
-    float limitLast;  // the block's last product, before the gain
+    float limitLast;       // the block's last product, before the gain
+    int32_t limitLastOut;  // and the sample written for it
     int32_t limitHoldLeft;
     int32_t limitHold;
     float limitRelease;
 };
 
-// The output limiter's ceiling: 1 dB below full scale.
-constexpr float kLimitCeiling = 29204.0f;
+// The output limiter's ceiling, 1.8 dB below full scale: the 11025 to
+// 22050 Hz doubler's filter rises up to 0.7 dB above the peaks it is given,
+// and what the user gets keeps 1 dB of headroom.
+constexpr float kLimitCeiling = 26634.0f;
 
 KlattHandle *klatt_new(void *owner);
 int klatt_delete(KlattHandle *h);
