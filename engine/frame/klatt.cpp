@@ -549,6 +549,7 @@ int KlattOpen(KlattHandle *h) {
     h->outputOption = 1;
     h->limitGain = 1.0f;
     h->limitLast = 0.0f;
+    h->limitLastIn = 0;
     h->limitLastOut = 0;
     h->limitHoldLeft = 0;
     return 1;
@@ -736,35 +737,30 @@ float limitProducts(const int32_t *s, int count, float volume, float previous, f
     return lo;
 }
 
-// Whether the block, at gain 1, needs no reduction.
-bool withinLimits(const int32_t *s, int count, float volume, float previous) {
-    int64_t peak = 0, swing = 0, last = (int64_t)previous;
-    if (volume == 1.0f) {
-        for (int i = 0; i < count; ++i) {
-            int64_t x = s[i], a = x < 0 ? -x : x, d = x > last ? x - last : last - x;
-            if (a > peak) peak = a;
-            if (d > swing) swing = d;
-            last = x;
-        }
-        return (float)peak <= kLimitCeiling && (float)swing <= kLimitSwing;
-    }
-    float p = previous;
+// Whether the block, at gain 1, needs no reduction: its peak and largest
+// swing (from the previous block's last sample on) in whole numbers, then
+// scaled once.
+bool withinLimits(const int32_t *s, int count, float volume, int32_t previous) {
+    int64_t peak = 0, swing = 0, last = previous;
     for (int i = 0; i < count; ++i) {
-        float x = volume * (float)s[i];
-        if (!(neededGain(x, p) >= 1.0f)) return false;
-        p = x;
+        int64_t x = s[i], a = x < 0 ? -x : x, d = x > last ? x - last : last - x;
+        peak = a > peak ? a : peak;
+        swing = d > swing ? d : swing;
+        last = x;
     }
-    return true;
+    const float k = std::fabs(volume);
+    return k * (float)peak <= kLimitCeiling && k * (float)swing <= kLimitSwing;
 }
 
 }  // namespace
 
 void limit_samples(KlattHandle *h, int32_t *s, int count) {
     const float volume = h->volume;
-    if (h->limitGain >= 1.0f && withinLimits(s, count, volume, h->limitLast)) {
+    if (h->limitGain >= 1.0f && withinLimits(s, count, volume, h->limitLastIn)) {
         if (count > 0) {
             float x = volume * (float)s[count - 1];
             h->limitLast = std::isnan(x) ? 0.0f : x;
+            h->limitLastIn = s[count - 1];
         }
         scale_samples(s, count, volume);
         if (count > 0) h->limitLastOut = s[count - 1];
@@ -776,6 +772,7 @@ void limit_samples(KlattHandle *h, int32_t *s, int count) {
         float v[KLATT_BLOCK], need[KLATT_BLOCK];
         const float lo = limitProducts(out, m, volume, h->limitLast, v, need);
         h->limitLast = v[m - 1];
+        h->limitLastIn = out[m - 1];
         float g = h->limitGain;
         float before = (float)h->limitLastOut;
         // Each sample at its gain, or less where its swing from the sample

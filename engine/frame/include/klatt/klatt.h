@@ -152,7 +152,8 @@ struct KlattHandle {
     // output limiter (see limit_samples): the gain in force, the samples it
     // still holds, and the hold and per-sample release of this rate
     float limitGain;
-    float limitLast;       // the block's last product, before the gain
+    float limitLast;       // the block's last product, before the gain,
+    int32_t limitLastIn;   // the sample it was made of
     int32_t limitLastOut;  // and the sample written for it
     int32_t limitHoldLeft;
     int32_t limitHold;
@@ -180,7 +181,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame);
 int KlattSetOutputSamplesOption(KlattHandle *h, int option);
 uint32_t KlattLength(const KlattHandle *h);
 // Peak absolute sample since open, taken before the volume multiplier and
-// the 16-bit clip of the output stage: above 32767 means clipping happened.
+// the limiter of the output stage: above kLimitCeiling means it acted.
 int32_t KlattMax(const KlattHandle *h);
 void klattSetVolumeMultiplier(KlattHandle *h, float multiplier);
 int errorKlattIgnore(void *owner, const char *title, const char *message);
