@@ -359,13 +359,46 @@ void doubleStream(const Sample *x, uint32_t n, Sample *out, const int16_t *histo
 
 namespace {
 
-bool within16(const int32_t *x, uint32_t n) {
-    int32_t lo = 0, hi = 0;
-    for (uint32_t i = 0; i < n; i++) {
-        lo = x[i] < lo ? x[i] : lo;
-        hi = x[i] > hi ? x[i] : hi;
+// A value lies in the 16-bit range exactly when adding 0x8000 leaves
+// nothing above the low 16 bits: one OR over the block.
+#if defined(VUK_AVX2_PATHS)
+// Sixteen at a time, where the processor has 256-bit vectors; how far it
+// went, and whether all of that was in range.
+__attribute__((target("avx2"))) uint32_t within16Avx2(const int32_t *x, uint32_t n, bool *in) {
+    const __m256i bias = _mm256_set1_epi32(0x8000), high = _mm256_set1_epi32((int32_t)0xFFFF0000u);
+    __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x + i));
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x + i + 8));
+        a = _mm256_or_si256(a, _mm256_add_epi32(u, bias));
+        b = _mm256_or_si256(b, _mm256_add_epi32(v, bias));
     }
-    return lo >= -32768 && hi <= 32767;
+    *in = _mm256_testz_si256(_mm256_or_si256(a, b), high) != 0;
+    return i;
+}
+#endif
+
+bool within16(const int32_t *x, uint32_t n) {
+    uint32_t i = 0, beyond = 0;
+#if defined(VUK_AVX2_PATHS)
+    if (n >= 16 && vukHaveAvx2()) {
+        bool in = true;
+        i = within16Avx2(x, n, &in);
+        if (!in) return false;
+    }
+#endif
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi32(0x8000), high = _mm_set1_epi32((int32_t)0xFFFF0000u);
+    __m128i acc = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+        acc = _mm_or_si128(acc, _mm_and_si128(_mm_add_epi32(v, bias), high));
+    }
+    beyond = (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi32(acc, _mm_setzero_si128())) != 0xFFFFu;
+#endif
+    for (; i < n; i++) beyond |= ((uint32_t)x[i] + 0x8000u) & 0xFFFF0000u;
+    return beyond == 0;
 }
 
 }  // namespace

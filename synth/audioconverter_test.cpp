@@ -161,6 +161,28 @@ TEST(AudioConverter, DoublingMatchesTheFilterOnAnySignal) {
     }
 }
 
+// One sample beyond 16 bits, wherever it lies in a block, is doubled as
+// the range's nearer end.
+TEST(AudioConverter, DoublingTakesASampleBeyondTheRangeAsItsEnd) {
+    tWAVEFORMATEX src = fmt(1, 11025, 32), dst = fmt(1, 22050, 32);
+    for (int32_t beyond : {40000, -40000, 0x7FFFFFFF, (int32_t)0x80000000, 98304}) {
+        for (size_t k = 0; k < 40; k++) {
+            std::vector<int32_t> x(40), y(40);
+            for (size_t i = 0; i < x.size(); i++) x[i] = y[i] = (int32_t)(i * 1500) - 30000;
+            x[k] = beyond;
+            y[k] = beyond > 0 ? 32767 : -32768;
+            AudioConverter a, b;
+            SDATA *ra = nullptr, *rb = nullptr;
+            ASSERT_EQ(a.setSourceFormat(&src) | a.setDestFormat(&dst), 0);
+            ASSERT_EQ(b.setSourceFormat(&src) | b.setDestFormat(&dst), 0);
+            ASSERT_EQ(a.convertSamples(block(x), &ra), 0);
+            std::vector<int32_t> got = output<int32_t>(ra);
+            ASSERT_EQ(b.convertSamples(block(y), &rb), 0);
+            ASSERT_EQ(got, output<int32_t>(rb)) << beyond << " at " << k;
+        }
+    }
+}
+
 TEST(AudioConverter, SixteenBitPaths) {
     std::vector<int16_t> in = {0, 1000, -1000, 32767, -32768, 256};
     SDATA *r = nullptr;
