@@ -4,6 +4,7 @@
 #include "api.h"
 #include "ssmlfallback.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -557,6 +558,78 @@ bool ulxapi::sendParameters(InstanceRecord *rec) {
 
 namespace {
 
+// ---- markup ----
+
+// Where a text's markup starts: "<?xml", else "<speak"; null when none.
+const char *findMarkup(const char *text) {
+    const char *markup = strstr(text, "<?xml");
+    return markup ? markup : strstr(text, "<speak");
+}
+
+// Whether the text switches language-independent filter n on itself.
+bool switchesOn(const char *text, int n) {
+    char annotation[24];
+    const int length = snprintf(annotation, sizeof annotation, "`gfa%d", n);
+    for (const char *at = strstr(text, annotation); at; at = strstr(at + 1, annotation))
+        if ((at == text || at[-1] != '\\') && !isdigit(static_cast<unsigned char>(at[length])))
+            return true;
+    return false;
+}
+
+// The language-independent filter that describes itself as the SSML
+// filter, when it loads (0: none).
+int ssmlFilterNumber(InstanceRecord *rec) {
+    int list[20];
+    int count = 20;
+    if (ulxGetAvailableFilters2(hand(rec), 0, list, &count) != 0) return 0;
+    for (int i = 0; i < count && i < 20; ++i) {
+        char description[256] = {0};
+        ulxGetFilterDescription2(hand(rec), 0, list[i], description);
+        if (strcmp(description, "NUV SSML Filter") != 0) continue;
+        return list[i] > 0 && ssmlFilterLoads(rec, list[i]) ? list[i] : 0;
+    }
+    return 0;
+}
+
+// Hands a text to the handle layer. With markupFilter, the SSML filter of
+// that number reads the text from its markup on here, and what it gives is
+// handed on in the instance's code set, after the text before the markup
+// (UTF-8 too when utf8). The filter is not switched on for the instance:
+// switched on, it would read every later text, and the synthesis thread,
+// which reads the text of a switched-on SSML filter as UTF-8 when it gets
+// to it, would misread this one once the switch went off again.
+int32_t addText2(InstanceRecord *rec, const char *text, int annotations, int markupFilter,
+                 bool utf8) {
+    const char *markup = markupFilter ? findMarkup(text) : nullptr;
+    if (!markup)
+        return ulxAddText2(hand(rec), text, static_cast<int32_t>(strlen(text)), 0, annotations, 0);
+    int32_t r = 0;
+    if (markup > text) {
+        char *before = strndup(text, static_cast<size_t>(markup - text));
+        if (!before) return -2;
+        if (utf8) before = inInstanceCodeSet(rec, before);
+        r = ulxAddText2(hand(rec), before, static_cast<int32_t>(strlen(before)), 0, 1, 0);
+        free(before);
+        if (r != 0 && r != -14) return r;
+    }
+    void *filter = nullptr;
+    if (rec->filterManager) rec->filterManager->loadFilter(0, markupFilter, &filter);
+    char *filtered;
+    if (filter) {
+        filtered = rec->filterManager->filterTextCopy(filter, markup);
+        // A filter that left nothing: nothing more to read.
+        if (!filtered) return r;
+        filtered = inInstanceCodeSet(rec, filtered);
+    } else {
+        filtered = ssmlWithoutFilter(rec, markup);
+        if (!filtered) return -2;
+    }
+    const int32_t rest =
+        ulxAddText2(hand(rec), filtered, static_cast<int32_t>(strlen(filtered)), 0, 1, 0);
+    free(filtered);
+    return rest != 0 ? rest : r;
+}
+
 // ---- manual queue ----
 
 QueueElement *newElement(InstanceRecord *rec) {
@@ -580,13 +653,17 @@ QueueElement *createTextElement(InstanceRecord *rec, const char *text, size_t le
         return nullptr;
     }
     memcpy(e->text, text, length);
-    if (interpretAnnotations == 1)
+    if (interpretAnnotations == 1) {
+        // A text with markup has its annotations read whatever the
+        // application set.
+        e->environment.v[ulxAnnotationsInText] = 1;
         processAnnotations(&e->voice,
                            &e->environment,
                            nullptr,
                            nullptr,
                            e->environment.v[ulxRealWorldUnits],
                            e->text);
+    }
     return e;
 }
 
@@ -622,10 +699,8 @@ bool processManualQueue(InstanceRecord *rec) {
             if (annotations)
                 processAnnotations(
                     &rec->sentVoice, &rec->sentEnvironment, nullptr, nullptr, 0, e->text);
-            int32_t r = setULXerror(
-                ulxAddText2(
-                    hand(rec), e->text, static_cast<int32_t>(strlen(e->text)), 0, annotations, 0),
-                rec);
+            int32_t r =
+                setULXerror(addText2(rec, e->text, annotations, e->markupFilter, e->utf8 != 0), rec);
             ok = r == 0 || r == -14;
         } else if (ok) {
             ok = setULXerror(ulxInsertIndex2(hand(rec), e->index), rec) == 0;
@@ -1160,20 +1235,12 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
     const char *converted = nullptr;
     Owned owned;
     // SSML in a UCS-2 code set goes to the SSML filter as UTF-8, the text
-    // the filter reads and the synthesis thread turns into the language's
-    // code set after it; converted here first, the filter would get
-    // multibyte text it cannot read.
-    // So does every later text while the filter that markup switched on is
-    // on: the synthesis thread reads all it filters as UTF-8. A text that
-    // switches it off ("`gfd" and its number) is not filtered after that.
+    // the filter reads; converted into the language's code set first, the
+    // filter would get multibyte text it cannot read.
     const auto *wide = static_cast<const unsigned short *>(input);
-    if (const int on = rec->ssmlFilter.load(); on && isUcsCodeSet(rec)) {
-        char off[24];
-        snprintf(off, sizeof off, "`gfd%d", on);
-        if (ucsHolds(wide, {off})) rec->ssmlFilter = 0;
-    }
-    if (isUcsCodeSet(rec) && (rec->ssmlFilter.load() != 0 || ucsHoldsMarkup(wide))) {
-        owned.p = ucsToUtf8(static_cast<const unsigned short *>(input));
+    const bool utf8 = isUcsCodeSet(rec) && ucsHoldsMarkup(wide);
+    if (utf8) {
+        owned.p = ucsToUtf8(wide);
         if (!owned.p) {
             rec->setError(ULX_PARAMETERERROR);
             return 0;
@@ -1192,34 +1259,31 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
     if (strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
     bool annotations = rec->environment.v[ulxAnnotationsInText] == 1;
     char *made = nullptr;
-    const char *markup = strstr(text, "<?xml");
-    if (!markup) markup = strstr(text, "<speak");
-    if (markup) {
-        rec->envSet(ulxAnnotationsInText, 1);
+    // The SSML filter that reads this text's markup in this call (0: none).
+    int markupFilter = 0;
+    if (const char *markup = findMarkup(text)) {
+        // Annotations are read in this text only: a later text is read
+        // with the application's own setting.
         annotations = true;
-        int list[20];
-        int count = 20;
-        if (ulxGetAvailableFilters2(hand(rec), 0, list, &count) == 0) {
-            for (int i = 0; i < count && i < 20; ++i) {
-                char description[256] = {0};
-                ulxGetFilterDescription2(hand(rec), 0, list[i], description);
-                if (strcmp(description, "NUV SSML Filter") != 0) continue;
-                if (!ssmlFilterLoads(rec, list[i])) break;
-                char annotation[32];
-                int an = snprintf(annotation, sizeof annotation, " `gfa%d ", list[i]);
-                size_t before = static_cast<size_t>(markup - text), rest = strlen(markup);
-                made = static_cast<char *>(malloc(before + static_cast<size_t>(an) + rest + 1));
-                if (made) {
-                    memcpy(made, text, before);
-                    memcpy(made + before, annotation, static_cast<size_t>(an));
-                    memcpy(made + before + an, markup, rest + 1);
-                    rec->ssmlFilter = list[i];
-                }
-                break;
+        const int filter = ssmlFilterNumber(rec);
+        if (filter > 0 && (ulxIsFilterActive2(hand(rec), filter) || switchesOn(text, filter))) {
+            // Switched on by the application: it reads this text too, and
+            // stays on as the application chose.
+            char annotation[32];
+            int an = snprintf(annotation, sizeof annotation, " `gfa%d ", filter);
+            size_t before = static_cast<size_t>(markup - text), rest = strlen(markup);
+            made = static_cast<char *>(malloc(before + static_cast<size_t>(an) + rest + 1));
+            if (made) {
+                memcpy(made, text, before);
+                memcpy(made + before, annotation, static_cast<size_t>(an));
+                memcpy(made + before + an, markup, rest + 1);
             }
+        } else if (filter > 0) {
+            markupFilter = filter;
+        } else {
+            // Never read aloud with its tags: without its filter, the markup goes.
+            made = ssmlWithoutFilter(rec, text);
         }
-        // Never read aloud with its tags: without its filter, the markup goes.
-        if (!made) made = ssmlWithoutFilter(rec, text);
     }
     const char *out = made ? made : text;
     if (!*out) {
@@ -1229,7 +1293,12 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
     size_t length = strlen(out);
     Boolean result = 1;
     if (rec->environment.v[ulxSynthMode] == 1) {
-        QueueElement *e = createTextElement(rec, out, length, rec->environment.v[1]);
+        QueueElement *e =
+            createTextElement(rec, out, length, annotations ? 1 : rec->environment.v[1]);
+        if (e) {
+            e->markupFilter = markupFilter;
+            e->utf8 = utf8;
+        }
         if (!e) {
             WARN("createTextElement failed.  Returning false.");
             rec->setError(ULX_NORESOURCES);
@@ -1264,10 +1333,10 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
                                    rec->environment.v[ulxRealWorldUnits],
                                    copy);
             }
-            r = ulxAddText2(hand(rec), copy, static_cast<int32_t>(strlen(copy)), 0, 1, 0);
+            r = addText2(rec, copy, 1, markupFilter, utf8);
             free(copy);
         } else {
-            r = ulxAddText2(hand(rec), out, static_cast<int32_t>(length), 0, 0, 0);
+            r = addText2(rec, out, 0, 0, false);
         }
         setULXerror(r, rec);
         if (r != 0 && r != -14) {
