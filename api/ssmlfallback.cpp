@@ -8,8 +8,8 @@
 #include <ulxsynth/filtermanager.h>
 #include <ulxsynth/romanizermanager.h>
 
-#include "api.h"
 #include "../synth/textconvert.h"
+#include "api.h"
 
 namespace ulxapi {
 

@@ -116,8 +116,7 @@ struct HandedOn {
             log().push_back("text:" + std::string(text, static_cast<size_t>(a)));
             flagged().push_back((b ? "annotated:" : "plain:") +
                                 std::string(text, static_cast<size_t>(a)));
-        }
-        else if (kind == 1)
+        } else if (kind == 1)
             log().push_back("param:" + std::to_string(a >> 16) + "." + std::to_string(a & 0xffff) +
                             "=" + std::to_string(b));
         else
