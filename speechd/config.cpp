@@ -15,6 +15,10 @@ namespace {
 
 const char kBlanks[] = " \t\r";
 
+// A configuration is a few lines: what is beyond this (a device, a wrong
+// file) is not read.
+const size_t kMaxBytes = 1 << 20;
+
 // 1..8 written in digits, or a voice name of the server (MALE1 ...);
 // 0 when neither.
 int voiceOf(const std::string &value) {
@@ -35,7 +39,15 @@ bool Config::read(const std::string &path, std::string *error) {
     std::string text;
     char buffer[65536];
     size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
+    bool tooLong = false;
+    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) {
+        if (text.size() + n > kMaxBytes) {
+            text.append(buffer, kMaxBytes - text.size());
+            tooLong = true;
+            break;
+        }
+        text.append(buffer, n);
+    }
     const bool failed = ferror(f) != 0;
     const int readError = errno;
     fclose(f);
@@ -43,7 +55,12 @@ bool Config::read(const std::string &path, std::string *error) {
         if (error) *error = path + ": " + strerror(readError);
         return false;
     }
+    // A line cut off at the limit is not read.
+    if (tooLong) text.erase(text.rfind('\n') == std::string::npos ? 0 : text.rfind('\n') + 1);
     parse(text, path);
+    if (tooLong)
+        warnings.push_back(path + ": longer than " + std::to_string(kMaxBytes) +
+                           " bytes, the rest ignored");
     return true;
 }
 
@@ -56,7 +73,8 @@ void Config::parse(const std::string &text, const std::string &name) {
         at = end + 1;
         ++number;
         auto warn = [&](const std::string &what) {
-            warnings.push_back(name + ":" + std::to_string(number) + ": " + what + ", line ignored");
+            warnings.push_back(name + ":" + std::to_string(number) + ": " + what +
+                               ", line ignored");
         };
         const size_t start = l.find_first_not_of(kBlanks);
         if (start == std::string::npos || l[start] == '#') continue;

@@ -18,8 +18,9 @@ struct Config {
     std::vector<std::string> warnings;
     // Reads "Name value" lines ('#' comments, a value in double quotes
     // loses them); unknown names are ignored, a line without a value or
-    // with a bad one keeps what was there and gives a warning. False when
-    // the file cannot be read.
+    // with a bad one keeps what was there and gives a warning; only the
+    // whole lines of the first megabyte are read. False when the file
+    // cannot be read.
     bool read(const std::string &path, std::string *error);
     // The same over the file's bytes; `name` starts the warnings.
     void parse(const std::string &text, const std::string &name);

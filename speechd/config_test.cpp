@@ -23,19 +23,31 @@ struct Case {
 
 TEST(Config, Lines) {
     const Case cases[] = {
-        {"UlxIni \"/a b/ulx.ini\"\nDefaultVoice 4\nLogFile /tmp/l\n", "/a b/ulx.ini", "/tmp/l",
-         4, ""},
+        {"UlxIni \"/a b/ulx.ini\"\nDefaultVoice 4\nLogFile /tmp/l\n",
+         "/a b/ulx.ini",
+         "/tmp/l",
+         4,
+         ""},
         // Blanks and line ends of other systems around names and values.
         {"  UlxIni\t/x \t\r\nDefaultVoice\tFEMALE2\r\n", "/x", "", 6, ""},
         {"# UlxIni /x\n\n\t\nDebug 1\nDefaultVoice child_male", "", "", 3, ""},
         // A name without a value: the line is left out and named.
         {"LogFile /l\nLogFile\t\n", "", "/l", 1, "c:2: LogFile has no value, line ignored"},
         {"UlxIni", "", "", 1, "c:1: UlxIni has no value, line ignored"},
-        {"DefaultVoice 5\ndefaultvoice 9\n", "", "", 5,
+        {"DefaultVoice 5\ndefaultvoice 9\n",
+         "",
+         "",
+         5,
          "c:2: DefaultVoice \"9\" names no voice, line ignored"},
-        {"DefaultVoice loud\n", "", "", 1,
+        {"DefaultVoice loud\n",
+         "",
+         "",
+         1,
          "c:1: DefaultVoice \"loud\" names no voice, line ignored"},
-        {std::string("LogFile a\0b\nUlxIni /u\n", 22), "/u", "", 1,
+        {std::string("LogFile a\0b\nUlxIni /u\n", 22),
+         "/u",
+         "",
+         1,
          "c:1: a NUL byte, line ignored"},
         {"LogFile \"\"\n", "", "", 1, ""},
     };
@@ -57,8 +69,8 @@ TEST(Config, ReadsTheWholeFile) {
     const int fd = mkstemp(path);
     ASSERT_GE(fd, 0);
     const std::string longValue(10000, 'v');
-    const std::string text = std::string("LogFile a\0b\n", 12) + "UlxIni /" + longValue +
-                             "\nDefaultVoice 2\n";
+    const std::string text =
+        std::string("LogFile a\0b\n", 12) + "UlxIni /" + longValue + "\nDefaultVoice 2\n";
     ASSERT_EQ(static_cast<ssize_t>(text.size()), write(fd, text.data(), text.size()));
     close(fd);
     Config config;
@@ -70,6 +82,12 @@ TEST(Config, ReadsTheWholeFile) {
     EXPECT_EQ(2, config.defaultVoice);
     ASSERT_EQ(1u, config.warnings.size());
     EXPECT_EQ(std::string(path) + ":1: a NUL byte, line ignored", config.warnings[0]);
+
+    // Not read beyond its first megabyte (a device never ends).
+    Config zeros;
+    EXPECT_TRUE(zeros.read("/dev/zero", &error));
+    ASSERT_EQ(1u, zeros.warnings.size());
+    EXPECT_EQ("/dev/zero: longer than 1048576 bytes, the rest ignored", zeros.warnings[0]);
 
     Config missing;
     EXPECT_FALSE(missing.read(path, &error));
