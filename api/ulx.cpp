@@ -1171,8 +1171,7 @@ ULX_API Boolean ulxReset(ULXHand h) {
 
 namespace body {
 
-int ulxGetParam(InstanceRecord *rec, ULXParam param) {
-    int p = static_cast<int>(param);
+int ulxGetParam(InstanceRecord *rec, int p) {
     if (p < 0 || p > 16 || p == 11) {
         WARN("Invalid parameter.  Returning -1");
         return -1;
@@ -1185,32 +1184,33 @@ int ulxGetParam(InstanceRecord *rec, ULXParam param) {
 }  // namespace body
 
 ULX_API int ulxGetParam(ULXHand h, ULXParam param) {
-    return withRecord(
-        h, always<int>(-1, __func__, "Invalid parameter.  Returning -1"), body::ulxGetParam, param);
+    return withRecord(h,
+                      always<int>(-1, __func__, "Invalid parameter.  Returning -1"),
+                      body::ulxGetParam,
+                      static_cast<int>(param));
 }
 
 namespace body {
 
 // ulxSetParam, and _ulxSetParam (which refuses the output parameters).
-int ulxSetParam(InstanceRecord *rec, ULXParam param, int value, bool withOutput) {
+int ulxSetParam(InstanceRecord *rec, int param, int value, bool withOutput) {
     if (reentered(rec)) return -1;
-    return setParam(rec, static_cast<int>(param), value, withOutput);
+    return setParam(rec, param, value, withOutput);
 }
 
 }  // namespace body
 
 ULX_API int ulxSetParam(ULXHand h, ULXParam param, int value) {
-    return withRecord(h, always<int>(-1), body::ulxSetParam, param, value, true);
+    return withRecord(h, always<int>(-1), body::ulxSetParam, static_cast<int>(param), value, true);
 }
 
 ULX_API int _ulxSetParam(ULXHand h, ULXParam param, int value) {
-    return withRecord(h, always<int>(-1), body::ulxSetParam, param, value, false);
+    return withRecord(h, always<int>(-1), body::ulxSetParam, static_cast<int>(param), value, false);
 }
 
 namespace body {
 
-int ulxGetDefaultParam(ULXParam param) {
-    unsigned p = static_cast<unsigned>(param);
+int ulxGetDefaultParam(unsigned p) {
     if (p > 17) {
         WARN("Invalid parameter.  Returning -1");
         return -1;
@@ -1230,13 +1230,13 @@ int ulxGetDefaultParam(ULXParam param) {
 }  // namespace body
 
 ULX_API int ulxGetDefaultParam(ULXParam param) {
-    return guarded<int>(NULL_ULX_HAND, -1, -1, body::ulxGetDefaultParam, param);
+    return guarded<int>(
+        NULL_ULX_HAND, -1, -1, body::ulxGetDefaultParam, static_cast<unsigned>(param));
 }
 
 namespace body {
 
-int ulxSetDefaultParam(ULXParam param, int value) {
-    unsigned p = static_cast<unsigned>(param);
+int ulxSetDefaultParam(unsigned p, int value) {
     if (p > 17 || value < kParamMin[p] || value > kParamMax[p] || (p == 9 && !checklang(value))) {
         WARN("Invalid parameter.  Returning -1");
         return -1;
@@ -1254,7 +1254,8 @@ int ulxSetDefaultParam(ULXParam param, int value) {
 }  // namespace body
 
 ULX_API int ulxSetDefaultParam(ULXParam param, int value) {
-    return guarded<int>(NULL_ULX_HAND, -1, -1, body::ulxSetDefaultParam, param, value);
+    return guarded<int>(
+        NULL_ULX_HAND, -1, -1, body::ulxSetDefaultParam, static_cast<unsigned>(param), value);
 }
 
 // ---- text ----
@@ -2198,8 +2199,7 @@ ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) {
 
 namespace body {
 
-int ulxGetVoiceParam(InstanceRecord *rec, int voice, ULXVoiceParam param) {
-    int p = static_cast<int>(param);
+int ulxGetVoiceParam(InstanceRecord *rec, int voice, int p) {
     if (p == 8) {
         WARN("ulxNumVoiceParams not supported.  Returning -1");
         return -1;
@@ -2220,16 +2220,16 @@ int ulxGetVoiceParam(InstanceRecord *rec, int voice, ULXVoiceParam param) {
 }  // namespace body
 
 ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) {
-    return withRecord(h, always<int>(-1), body::ulxGetVoiceParam, voice, param);
+    return withRecord(h, always<int>(-1), body::ulxGetVoiceParam, voice, static_cast<int>(param));
 }
 
 namespace body {
 
-int ulxSetVoiceParam(InstanceRecord *rec, int voice, ULXVoiceParam param, int value) {
+int ulxSetVoiceParam(InstanceRecord *rec, int voice, int p, int value) {
     if (reentered(rec)) return -1;
-    int p = static_cast<int>(param);
     Voice *v = writableVoice(rec, voice);
     if (!v || p < 0 || p > 7) return -1;
+    const ULXVoiceParam param = static_cast<ULXVoiceParam>(p);
     int units = rec->environment.v[ulxRealWorldUnits];
     int low = ulx2RealWorld(units, param, kVoiceMin[p]);
     int high = ulx2RealWorld(units, param, kVoiceMax[p]);
@@ -2256,7 +2256,8 @@ int ulxSetVoiceParam(InstanceRecord *rec, int voice, ULXVoiceParam param, int va
 }  // namespace body
 
 ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int value) {
-    return withRecord(h, always<int>(-1), body::ulxSetVoiceParam, voice, param, value);
+    return withRecord(
+        h, always<int>(-1), body::ulxSetVoiceParam, voice, static_cast<int>(param), value);
 }
 
 namespace body {
