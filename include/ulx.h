@@ -295,8 +295,11 @@ int ulxSetDefaultParam(ULXParam param, int value);
  * units ended by a 0 unit in code sets 8 to 10). In automatic mode it goes
  * to synthesis at once; in manual mode (ulxSynthMode 1) it waits in the
  * queue for ulxSynthesize or ulxGeneratePhonemes. Annotations count when
- * ulxAnnotationsInText is 1; text starting with "<" is SSML (UTF-8 inside
- * the markup is read as the markup declares). An empty or null text is
+ * ulxAnnotationsInText is 1. A text holding "<?xml" or "<speak" is SSML
+ * from there on (UTF-8 inside the markup is read as the markup declares;
+ * the text before it is read as it is, and its annotations count); that
+ * text alone: later texts are read as plain text again, and
+ * ulxAnnotationsInText keeps its value. An empty or null text is
  * true and sends nothing. False with a status bit on failure; refused
  * (ULX_REENTERED) from the instance's own callback. */
 ULXBoolean ulxAddText(ULXHand instance, ULXInputText text);
