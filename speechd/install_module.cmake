@@ -36,3 +36,6 @@ execute_process(COMMAND "${CMAKE_COMMAND}" ${args} RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "installing sd_ulx failed (${rc})")
 endif()
+# Into this install's manifest too: removing what it lists removes them.
+file(STRINGS "${ULX_BUILD}/install_manifest_speechd.txt" files)
+list(APPEND CMAKE_INSTALL_MANIFEST_FILES ${files})

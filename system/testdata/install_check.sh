@@ -58,6 +58,10 @@ while read -r f; do
   *) bad "installed outside the installed set: $f" ;;
   esac
 done < <(cd "$stage" && find . \( -type f -o -type l \) | sed 's/^\.//')
+# What removing the install's manifest removes: the module too.
+for f in "$server_modules/sd_ulx" "$server_conf/ulx.conf" "$prefix/bin/ulxspeak"; do
+  grep -qxF "$f" "$build/install_manifest.txt" || bad "$f is not in install_manifest.txt"
+done
 grep -q "sd_ulx not installed" "$work/install.log" && bad "$(grep -A3 "sd_ulx not" "$work/install.log")"
 mkdir -p "$prefix" "$cfg" "$(dirname "$logdir")"
 cp -a "$stage$prefix/." "$prefix/"
