@@ -21,6 +21,10 @@
 
 #include <ulx.h>
 
+// The library's own code keeps the interface's short name for its truth
+// values (the header gives it only on request, for X11's sake).
+typedef ULXBoolean Boolean;
+
 #define ULX_API extern "C" __attribute__((visibility("default")))
 
 namespace ulxapi {

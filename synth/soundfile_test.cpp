@@ -714,6 +714,14 @@ TEST(SoundFileRead, SunSamplesStartAtTheDataOffset) {
 
 // G.711 samples are bytes: a wav header that names A-law or mu-law with
 // 16-bit samples does not describe its data and is no wav file.
+// A file set up for reading, rate and width to come from its header.
+static void prepareInput(SoundFile *f, std::string &path) {
+    constructSoundFile(f);
+    ASSERT_EQ(soundFileSetFile(f, &path[0], 0), 1);
+    f->rate = 0;
+    f->width = 0;
+}
+
 TEST(SoundFileRead, G711WaveWithSixteenBitSamplesIsRefused) {
     TempDir dir;
     std::string wav = dir.file("g711x16.wav");
@@ -724,16 +732,49 @@ TEST(SoundFileRead, G711WaveWithSixteenBitSamplesIsRefused) {
         b[20] = tag;
         writeAll(wav, b);
         SoundFile f;
-        constructSoundFile(&f);
-        ASSERT_EQ(soundFileSetFile(&f, &wav[0], 0), 1);
-        f.rate = 0;
-        f.width = 0;
+        ASSERT_NO_FATAL_FAILURE(prepareInput(&f, wav));
         if (soundFileOpenInput(&f) == 1) {
             // Only a headerless format may take such bytes.
             EXPECT_NE(f.format, &waveSoundFormat);
             EXPECT_EQ(f.width, 8);
             EXPECT_EQ(soundFileClose(&f), 1);
         }
+    }
+}
+
+// A rate the 32-bit signed rate cannot hold is no rate: such a header is
+// refused, for reading and for appending, never taken as a negative rate.
+TEST(SoundFileRead, WaveRateBeyondTheSignedRangeIsRefused) {
+    TempDir dir;
+    std::string wav = dir.file("rate.wav");
+    ASSERT_TRUE(Writer(wav, 2, 8000, 8, tone(10, 8000)).ok());
+    const std::vector<unsigned char> good = readAll(wav);
+    for (uint32_t rate : {0x80000000u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+        SCOPED_TRACE(rate);
+        std::vector<unsigned char> b = good;
+        for (int k = 0; k < 4; ++k) {
+            b[24 + k] = (unsigned char)(rate >> 8 * k);  // samples a second
+            b[28 + k] = (unsigned char)(rate >> 8 * k);  // bytes a second, one a sample
+        }
+        writeAll(wav, b);
+        SoundFile f;
+        ASSERT_NO_FATAL_FAILURE(prepareInput(&f, wav));
+        int opened = soundFileOpenInput(&f);
+        if (rate <= 0x7FFFFFFFu) {
+            // The largest rate that fits is a rate.
+            ASSERT_EQ(opened, 1);
+            EXPECT_EQ(f.rate, (int32_t)rate);
+            EXPECT_EQ(soundFileClose(&f), 1);
+            continue;
+        }
+        if (opened == 1) {
+            EXPECT_NE(f.format, &waveSoundFormat) << "rate " << f.rate;
+            EXPECT_GT(f.rate, 0);
+            EXPECT_EQ(soundFileClose(&f), 1);
+        }
+        Writer w(wav, 2, 8000, 8, tone(10, 8000));
+        EXPECT_EQ(w.open, 0);
+        EXPECT_EQ(readAll(wav), b);
     }
 }
 

@@ -308,9 +308,10 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
             !readLittleEnd32U(s, &fmtLength) || (fmtLength != 16 && fmtLength != 18) ||
             !readLittleEnd16U(s, &tag) || (tag != 1 && tag != 6 && tag != 7) ||
             !readLittleEnd16U(s, &channels) || channels != 1 || !readLittleEnd32U(s, &rate) ||
-            rate == 0 || !readLittleEnd32U(s, &bytesPerSecond) || !readLittleEnd16U(s, &align) ||
-            (align != 1 && align != 2) || (uint64_t)align * rate != bytesPerSecond ||
-            !readLittleEnd16U(s, &bits) || (bits != 8 && bits != 16) || bits / 8 != align ||
+            rate == 0 || rate > 0x7FFFFFFF || !readLittleEnd32U(s, &bytesPerSecond) ||
+            !readLittleEnd16U(s, &align) || (align != 1 && align != 2) ||
+            (uint64_t)align * rate != bytesPerSecond || !readLittleEnd16U(s, &bits) ||
+            (bits != 8 && bits != 16) || bits / 8 != align ||
             (tag != 1 && bits != 8))  // G.711 samples are bytes
             return 0;
         uint16_t extra;
