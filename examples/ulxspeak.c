@@ -47,8 +47,11 @@ static const char kUsage[] =
     "  --voices              list the standard voices and exit\n"
     "  -r WPM                speed in words per minute\n"
     "  -p HZ                 pitch baseline in Hz\n"
-    "  -a N                  volume, 0 to 100\n"
-    "  --sample-rate RATE    8000, 11025 or 22050 samples per second\n"
+    "  -a N                  volume on the voices' scale, 0 (quietest) to 100\n"
+    "                        (loudest); the standard voices speak at 90 to 100\n"
+    "  --sample-rate RATE    8000, 11025 or 22050 samples per second; au, snd,\n"
+    "                        ral and rau files hold 8000 or 11025 only (22050 is\n"
+    "                        refused), the sound device plays 22050 at 11025\n"
     "  -x                    write the phoneme text to standard output instead\n"
     "                        of speaking\n"
     "  -h, --help            this text\n"
@@ -277,6 +280,14 @@ static int parse(int argc, char **argv, Options *o) {
                     "ulxspeak: %s: the extension gives the sound file's type: wav, au, "
                     "snd, ral or rau\n",
                     o->file);
+            return EXIT_USAGE;
+        }
+        if (o->sampleRate == 22050 && strcasecmp(dot + 1, "wav") != 0) {
+            fprintf(stderr,
+                    "ulxspeak: %s: %s files hold 8000 or 11025 samples per second, not "
+                    "22050 (a wav file holds 22050)\n",
+                    o->file,
+                    dot + 1);
             return EXIT_USAGE;
         }
     }
@@ -560,9 +571,11 @@ static int chooseVoice(const Speaker *s, const char *voice) {
     return 0;
 }
 
+/* Speed and pitch in real-world units; the volume on the voices' own
+ * scale (its real-world units are a linear gain of 1 to 65535). */
 static int setVoiceParam(const Speaker *s, ULXVoiceParam param, long value, const char *what) {
     char step[64];
-    ulxSetParam(s->h, ulxRealWorldUnits, 1);
+    ulxSetParam(s->h, ulxRealWorldUnits, param == ulxVolume ? 0 : 1);
     if (value >= -2147483647L && value <= 2147483647L &&
         ulxSetVoiceParam(s->h, 0, param, (int)value) >= 0)
         return 0;

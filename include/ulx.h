@@ -385,7 +385,7 @@ ULXBoolean ulxSetOutputDevice(ULXHand instance, int device);
  * first for a new one. The file is complete after the next change of
  * output or ulxDelete. A null name means the default device. Rate codes 0
  * and 1 give 8000 and 11025 Hz; code 2 gives a wav 22050 Hz and the other
- * types their format's default. True on success. */
+ * types their format's default, 8000 Hz. True on success. */
 ULXBoolean ulxSetOutputFilename(ULXHand instance, const void *fileName);
 /* Samples into the application's buffer of size 16-bit samples: each
  * full (or last) buffer arrives with ulxSampleMessage, the parameter the
@@ -432,9 +432,13 @@ ULXBoolean ulxGetVoiceName(ULXHand instance, int voice, void *name);
 /* Names voice 0 or a user voice 9 to 16 (the first 30 characters);
  * standard voices are read-only. True on success. */
 ULXBoolean ulxSetVoiceName(ULXHand instance, int voice, const void *name);
-/* A parameter of voice 0 to 16 (ULXVoiceParam), in real-world units when
- * ulxRealWorldUnits is 1 (pitch baseline in Hz, speed in words per minute,
- * volume 0 to 100), else 0 to 100 (speed to 250); -1 on error. */
+/* A parameter of voice 0 to 16 (ULXVoiceParam): on the voices' scale, 0
+ * to 100 (speed 0 to 250; volume 0 the quietest to 100 the loudest, the
+ * standard voices at 90 to 100), or in real-world units when
+ * ulxRealWorldUnits is 1: the pitch baseline in Hz (40 to 422), the speed
+ * in words per minute (70 to 1297) and the volume as a linear gain, the
+ * scale value v as 1.11728696759^v truncated (1 at 0, 255 at 50, 26987 at
+ * 92, 65535 at 100). -1 on error. */
 int ulxGetVoiceParam(ULXHand instance, int voice, ULXVoiceParam param);
 /* Sets a parameter of the active voice (0) or a user voice (9 to 16), in
  * the units ulxGetVoiceParam uses; the active voice changes from the next

@@ -70,6 +70,12 @@ std::vector<int32_t> tone(size_t n, int rate, int amplitude = 12000) {
     return s;
 }
 
+// A file of a type, written in an encoding at a rate and width.
+struct FileCase {
+    const char *file;
+    int encoding, rate, width;
+};
+
 // Chooses the output the way the sound output does (rate, width, then the
 // file with its encoding) and writes the samples in one open-write-close.
 struct Writer {
@@ -332,6 +338,32 @@ TEST(SoundFileHeaders, WaveEightBitMuLawAndALaw) {
                                          : lin16ToALaw(s[i]);
             ASSERT_EQ(b[c.dataAt + i], want) << i;
         }
+    }
+}
+
+// Samples beyond the 16-bit range are written as its nearer end, in every
+// file type and encoding: the same bytes as the range's ends themselves,
+// never their low bits (a sign flip).
+TEST(SoundFileHeaders, SamplesBeyondTheRangeSaturate) {
+    TempDir dir;
+    const std::vector<int32_t> beyond = {40000, -40000, 70000, -70000, 32768, -32769, 1000, 0};
+    const std::vector<int32_t> ends = {32767, -32768, 32767, -32768, 32767, -32768, 1000, 0};
+    const FileCase cases[] = {{"l16.wav", 2, 11025, 16},
+                              {"l8.wav", 2, 11025, 8},
+                              {"mu.wav", 3, 8000, 8},
+                              {"a.wav", 4, 8000, 8},
+                              {"mu.au", 3, 8000, 8},
+                              {"l8.au", 2, 8000, 8},
+                              {"l16.snd", 2, 11025, 16},
+                              {"a.ral", 4, 8000, 8},
+                              {"mu.rau", 3, 8000, 8}};
+    for (const FileCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        Writer a(dir.file(std::string("beyond-") + c.file), c.encoding, c.rate, c.width, beyond);
+        Writer b(dir.file(std::string("ends-") + c.file), c.encoding, c.rate, c.width, ends);
+        ASSERT_TRUE(a.ok());
+        ASSERT_TRUE(b.ok());
+        EXPECT_EQ(readAll(a.name), readAll(b.name));
     }
 }
 
@@ -610,15 +642,12 @@ TEST(SoundFileAppend, FailedWriteCountsOnlyWhatWasWritten) {
 TEST(SoundFileRead, InputTakesTheHeadersValues) {
     TempDir dir;
     std::vector<int32_t> s = tone(300, 8000);
-    struct Case {
-        const char *file;
-        int encoding, rate, width;
-    } cases[] = {{"r.wav", 2, 22050, 16},
-                 {"r8.wav", 2, 8000, 8},
-                 {"rm.wav", 3, 8000, 8},
-                 {"r.au", 3, 8000, 8},
-                 {"r.snd", 2, 11025, 16}};
-    for (const Case &c : cases) {
+    const FileCase cases[] = {{"r.wav", 2, 22050, 16},
+                              {"r8.wav", 2, 8000, 8},
+                              {"rm.wav", 3, 8000, 8},
+                              {"r.au", 3, 8000, 8},
+                              {"r.snd", 2, 11025, 16}};
+    for (const FileCase &c : cases) {
         SCOPED_TRACE(c.file);
         std::string name = dir.file(c.file);
         ASSERT_TRUE(Writer(name, c.encoding, c.rate, c.width, s).ok());

@@ -216,18 +216,34 @@ expect "--voices" 0
 [ "$(wc -l <<<"$out")" = 8 ] || bad "--voices: $out"
 grep -q "Adult Female 1" <<<"$out" || bad "--voices: $out"
 
-# Speed, pitch, volume in real-world units.
+# Speed and pitch in real-world units, the volume on the voices' scale.
 run -r 5000 你好
 expect "-r 5000" 1 "speed 5000"
-for option in "-p 200" "-a 30" "-r 150"; do
+run -a 101 你好
+expect "-a 101" 1 "volume 101"
+for option in "-p 200" "-a 30" "-a 100" "-r 150"; do
   # shellcheck disable=SC2086
   run $option -o o.wav 你好
   expect "$option" 0
   same o.wav v1.wav && bad "$option changes nothing"
   [ "$option" = "-a 30" ] && cp o.wav quiet.wav
+  [ "$option" = "-a 100" ] && cp o.wav loud.wav
 done
 awk -v q="$(rms quiet.wav)" -v n="$(rms v1.wav)" 'BEGIN { exit !(q < n / 2) }' ||
   bad "-a 30 is not quieter: $(rms quiet.wav) against $(rms v1.wav)"
+awk -v l="$(rms loud.wav)" -v n="$(rms v1.wav)" 'BEGIN { exit !(l >= n) }' ||
+  bad "-a 100 is quieter than the voice's own: $(rms loud.wav) against $(rms v1.wav)"
+
+# A file type that cannot hold the rate asked for is refused, with the
+# reason; nothing is written.
+for type in au snd ral rau; do
+  run --sample-rate 22050 -o "x.$type" 你好
+  expect "--sample-rate 22050 -o x.$type" 2 "$type files hold 8000 or 11025"
+  [ -e "x.$type" ] && bad "--sample-rate 22050 -o x.$type wrote a file"
+done
+run --sample-rate 11025 -o x.au 你好
+expect "--sample-rate 11025 -o x.au" 0
+[ "$(soxi -r x.au)" = 11025 ] || bad "-o x.au at 11025 gave $(soxi -r x.au)"
 
 # Phoneme text; no sound device needed.
 unset ULX_AUDIO_EMULATION
