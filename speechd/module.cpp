@@ -319,9 +319,13 @@ void Module::listVoices() {
     // The variant: the symbolic voice that chooses it (the eighth has none).
     static const char *const kVariant[8] = {
         "male1", "female1", "child_female", "male2", "male3", "female2", "female3", "none"};
+    // Each voice speaks both languages (the engine reads the English
+    // words and sentences with its English rules, in General American):
+    // listed once for each, so that a client choosing English finds it.
     std::string out;
-    for (size_t v = 0; v < voiceNames_.size() && v < 8; ++v)
-        out += "200-" + voiceNames_[v] + "\tzh\t" + kVariant[v] + "\n";
+    for (const char *language : {"zh", "en-US"})
+        for (size_t v = 0; v < voiceNames_.size() && v < 8; ++v)
+            out += "200-" + voiceNames_[v] + "\t" + language + "\t" + kVariant[v] + "\n";
     write(out + "200 OK VOICE LIST SENT\n");
 }
 

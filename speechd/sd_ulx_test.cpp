@@ -147,11 +147,14 @@ TEST(SdUlx, InitAudioLogLevelListVoicesQuit) {
     EXPECT_EQ("207 OK RECEIVING LOGLEVEL SETTINGS", c.ask("LOGLEVEL\n").last());
     EXPECT_EQ("203 OK LOGLEVEL SET", c.ask("log_level=4\n.\n").last());
     r = c.ask("LIST VOICES\n");
-    ASSERT_EQ(9u, r.lines.size());
+    // Every voice for Chinese, then for English.
+    ASSERT_EQ(17u, r.lines.size());
     EXPECT_EQ("200-Adult Male 1\tzh\tmale1", r.lines[0]);
     EXPECT_EQ("200-Child 1\tzh\tchild_female", r.lines[2]);
     EXPECT_EQ("200-Elderly Male 1\tzh\tnone", r.lines[7]);
-    EXPECT_EQ("200 OK VOICE LIST SENT", r.lines[8]);
+    EXPECT_EQ("200-Adult Male 1\ten-US\tmale1", r.lines[8]);
+    EXPECT_EQ("200-Elderly Male 1\ten-US\tnone", r.lines[15]);
+    EXPECT_EQ("200 OK VOICE LIST SENT", r.lines[16]);
     EXPECT_EQ("203 OK RECEIVING SETTINGS", c.ask("SET\n").last());
     EXPECT_EQ("203 OK SETTINGS RECEIVED", c.ask(std::string(kSettings).substr(4)).last());
     EXPECT_EQ("210 OK QUIT", c.ask("QUIT\n").last());
