@@ -114,10 +114,8 @@ struct QueueElement {
     int32_t kind;  // 0 text, 1 index
     char *text;
     int32_t index;
-    // A text with markup: the SSML filter that reads it (0 none), and
-    // whether the text is UTF-8 (it was UCS-2).
+    // A text with markup: the SSML filter that reads it (0 none).
     int32_t markupFilter;
-    int32_t utf8;
     Environment environment;
     Voice voice;
     QueueElement *next;

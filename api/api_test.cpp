@@ -527,8 +527,8 @@ TEST(Api, UnconfiguredLanguageAnnotationStillSpeaks) {
 }
 
 // A text with markup is read by the SSML filter (the fixture's appends
-// " [f1]") from its markup on, the text before it as it is, with its
-// annotations read; the texts after it are read as the application set
+// " [f1]"), the text before the markup included, with its annotations
+// read; the texts after it are read as the application set
 // the instance: not filtered (the filter once stayed on and took
 // "<stdio.h>" for a tag) and with its annotation setting. A filter and an
 // annotation setting the application chose itself stay.
@@ -549,14 +549,14 @@ TEST(Api, MarkupIsFilteredInItsOwnTextOnly) {
          0,
          "",
          "before <?xml version=\"1.0\"?> after",
-         {"annotated:before ", "annotated:<?xml version=\"1.0\"?> after [f1]", "plain:" + later},
+         {"annotated:before <?xml version=\"1.0\"?> after [f1]", "plain:" + later},
          1},
         {"manual",
          1,
          0,
          "",
          "before <?xml version=\"1.0\"?> after",
-         {"annotated:before ", "annotated:<?xml version=\"1.0\"?> after [f1]", "plain:" + later},
+         {"annotated:before <?xml version=\"1.0\"?> after [f1]", "plain:" + later},
          1},
         {"markup first",
          0,

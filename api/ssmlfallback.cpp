@@ -8,7 +8,7 @@
 #include <ulxsynth/filtermanager.h>
 #include <ulxsynth/romanizermanager.h>
 
-#include "../synth/textconvert.h"
+#include <ulxsynth/textconvert.h>
 #include "api.h"
 
 namespace ulxapi {

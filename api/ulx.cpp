@@ -593,42 +593,32 @@ int ssmlFilterNumber(InstanceRecord *rec) {
 }
 
 // Hands a text to the handle layer. With markupFilter, the SSML filter of
-// that number reads the text from its markup on here, and what it gives is
-// handed on in the instance's code set, after the text before the markup
-// (UTF-8 too when utf8). The filter is not switched on for the instance:
-// switched on, it would read every later text, and the synthesis thread,
-// which reads the text of a switched-on SSML filter as UTF-8 when it gets
-// to it, would misread this one once the switch went off again.
-int32_t addText2(InstanceRecord *rec, const char *text, int annotations, int markupFilter,
-                 bool utf8) {
-    const char *markup = markupFilter ? findMarkup(text) : nullptr;
-    if (!markup)
+// that number reads the whole text here, the text before the markup
+// included (the filter reads the piece that holds the markup), and what it
+// gives is handed on in the instance's code set. The filter is not switched
+// on for the instance: switched on, it would read every later text, and the
+// synthesis thread, which reads the text of a switched-on SSML filter as
+// UTF-8 when it gets to it, would misread this one once the switch went off
+// again.
+int32_t addText2(InstanceRecord *rec, const char *text, int annotations, int markupFilter) {
+    if (!markupFilter || !findMarkup(text))
         return ulxAddText2(hand(rec), text, static_cast<int32_t>(strlen(text)), 0, annotations, 0);
-    int32_t r = 0;
-    if (markup > text) {
-        char *before = strndup(text, static_cast<size_t>(markup - text));
-        if (!before) return -2;
-        if (utf8) before = inInstanceCodeSet(rec, before);
-        r = ulxAddText2(hand(rec), before, static_cast<int32_t>(strlen(before)), 0, 1, 0);
-        free(before);
-        if (r != 0 && r != -14) return r;
-    }
     void *filter = nullptr;
     if (rec->filterManager) rec->filterManager->loadFilter(0, markupFilter, &filter);
     char *filtered;
     if (filter) {
-        filtered = rec->filterManager->filterTextCopy(filter, markup);
+        filtered = rec->filterManager->filterTextCopy(filter, text);
         // A filter that left nothing: nothing more to read.
-        if (!filtered) return r;
+        if (!filtered) return 0;
         filtered = inInstanceCodeSet(rec, filtered);
     } else {
-        filtered = ssmlWithoutFilter(rec, markup);
-        if (!filtered) return -2;
+        filtered = ssmlWithoutFilter(rec, text);
     }
-    const int32_t rest =
+    if (!filtered) return -2;
+    const int32_t r =
         ulxAddText2(hand(rec), filtered, static_cast<int32_t>(strlen(filtered)), 0, 1, 0);
     free(filtered);
-    return rest != 0 ? rest : r;
+    return r;
 }
 
 // ---- manual queue ----
@@ -700,8 +690,7 @@ bool processManualQueue(InstanceRecord *rec) {
             if (annotations)
                 processAnnotations(
                     &rec->sentVoice, &rec->sentEnvironment, nullptr, nullptr, 0, e->text);
-            int32_t r = setULXerror(
-                addText2(rec, e->text, annotations, e->markupFilter, e->utf8 != 0), rec);
+            int32_t r = setULXerror(addText2(rec, e->text, annotations, e->markupFilter), rec);
             ok = r == 0 || r == -14;
         } else if (ok) {
             ok = setULXerror(ulxInsertIndex2(hand(rec), e->index), rec) == 0;
@@ -1331,10 +1320,7 @@ Boolean ulxAddText(InstanceRecord *rec, ULXInputText input) {
     if (rec->environment.v[ulxSynthMode] == 1) {
         QueueElement *e =
             createTextElement(rec, out, length, annotations ? 1 : rec->environment.v[1]);
-        if (e) {
-            e->markupFilter = markupFilter;
-            e->utf8 = utf8;
-        }
+        if (e) e->markupFilter = markupFilter;
         if (!e) {
             WARN("createTextElement failed.  Returning false.");
             rec->setError(ULX_NORESOURCES);
@@ -1369,10 +1355,10 @@ Boolean ulxAddText(InstanceRecord *rec, ULXInputText input) {
                                    rec->environment.v[ulxRealWorldUnits],
                                    copy);
             }
-            r = addText2(rec, copy, 1, markupFilter, utf8);
+            r = addText2(rec, copy, 1, markupFilter);
             free(copy);
         } else {
-            r = addText2(rec, out, 0, 0, false);
+            r = addText2(rec, out, 0, 0);
         }
         setULXerror(r, rec);
         if (r != 0 && r != -14) {
