@@ -8,8 +8,8 @@
 namespace {
 
 TEST(ChartSchema, StreamTableShape) {
-    const int sizes[] = {6, 5, 18, 3, 22, 12, 44, 6, 2, 2};
-    const int fields[] = {3, 5, 15, 3, 15, 8, 15, 3, 1, 1};
+    const int sizes[] = {6, 5, 18, 3, 26, 12, 44, 6, 2, 2};
+    const int fields[] = {3, 5, 15, 3, 16, 8, 15, 3, 1, 1};
     const char *names[] = {"char_count",
                            "inp",
                            "phone",
