@@ -41,7 +41,7 @@ TEST(ChartSchema, StreamTableShape) {
             accessors++;
         }
     }
-    EXPECT_EQ(accessors, 69);
+    EXPECT_EQ(accessors, 70);
     EXPECT_EQ(viasizes(), 1);
     EXPECT_EQ(vstmtbl[stm::inp].feature_row_size, 3);
     EXPECT_EQ(vstmtbl[stm::phone].feature_copy_len, 13);
