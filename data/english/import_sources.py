@@ -121,6 +121,18 @@ def fetch(dest, packages_dir, only=None):
     return unpacked
 
 
+# Words the hash selects that are no held-out words: a data file, a test or a rule
+# example of the .lit files held them before the leak test read those (heldout_withdrawn.txt).
+WITHDRAWN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "heldout_withdrawn.txt")
+
+
+def withdrawn():
+    if not os.path.exists(WITHDRAWN):
+        return set()
+    with open(WITHDRAWN, encoding="utf-8") as f:
+        return {w.strip() for w in f if w.strip() and not w.startswith("#")}
+
+
 # The evaluation lists whose first column is held out like the held-out words.
 HELDOUT_LISTS = ("heldout_words.tsv", "heldout_inflections.tsv", "heldout_irregular.tsv",
                  "heldout_derived.tsv", "heldout_prefixed.tsv", "heldout_rare.tsv")
@@ -345,7 +357,9 @@ def main():
                 symbol[arpa] = sym
         closed = read_closed_class()
 
-        picked = sorted(w for w in scowl if w in cmu and hash_int(w) % HELDOUT_MODULUS == 0)
+        gone = withdrawn()
+        picked = sorted(w for w in scowl if w in cmu and hash_int(w) % HELDOUT_MODULUS == 0
+                        and w not in gone)
         heldout, with_syllables = [], 0
         for word in picked:
             if word in closed:

@@ -153,7 +153,7 @@ TEST(CompoundFigures, HeldOutCompoundsAndCommonWords) {
     std::printf("%s\n", english_fidelity::figureLine(figure, splits, counted).c_str());
     // Tenths rounded up, so a figure above its ceiling never reads as under it.
     const long tenths = tenthsOf(falseSplits, common, true);
-    expectHeld("compound_splits", splits, counted, 666, false);
+    expectHeld("compound_splits", splits, counted, 669, false);
     expectHeld("compound_false_splits", falseSplits, common, 24, true);
     std::printf("compound_false_splits %d/%d %ld.%ld%% target at most 5%%\n",
                 falseSplits,
@@ -211,10 +211,10 @@ TEST(CompoundFigures, DISABLED_WordsOfAFile) {
 // Printed as harness lines; ULX_ENGLISH_FIDELITY_SHOW prints each miss.
 TEST(MorphFigures, HeldOutLists) {
     const std::string dir = ENGLISH_DATA;
-    Count lemmas{"inflection_lemmas", 90, false, 961}, kept{"irregular_kept", 95, false, 869},
-        roots{"derivation_roots", 80, false, 650}, bases{"derivation_bases", 80, false, 914},
-        splits{"prefix_splits", 80, false, 627},
-        falseStrips{"prefix_false_strips", 10, true, 122};
+    Count lemmas{"inflection_lemmas", 90, false, 967}, kept{"irregular_kept", 95, false, 876},
+        roots{"derivation_roots", 80, false, 640}, bases{"derivation_bases", 80, false, 904},
+        splits{"prefix_splits", 80, false, 636},
+        falseStrips{"prefix_false_strips", 10, true, 121};
     for (const auto &r : rows(dir + "/heldout_inflections.tsv")) {
         const auto m = analyse(r[0]);
         lemmas.add(lemmaAndEnding(r[0], m, r[1]), r[0], m);
