@@ -66,6 +66,21 @@ TEST(PhraseLevelSay, NoSyllableWithoutAVowelBeforeAVowelInitialWord) {
                false);
 }
 
+// Two roots of one word that the analysis found (pop per, tip pet, book
+// keeper) share the consonant between them: spoken once, not twice; two
+// words keep theirs (went to). The rules alone.
+TEST(PhraseLevelSay, ADoubledConsonantIsSpokenOnce) {
+    expectSaid({
+                   {"popper", "`[.1pa.2pR]"},
+                   {"tippet", "`[.1tI.2pEt]"},
+                   {"bookkeeper", "`[.1bU.2ki.0pR]"},
+                   {"hopper", "`[.1ha.0pR]"},
+                   {"alan went to paris.",
+                    "`[.1Al.0xn] `[.1wEnt] `00 `[.0tx] `2 `[.1pEr.0xs]."},
+               },
+               false);
+}
+
 // A flap joins two words of one stretch of speech: after a comma's pause
 // the next word's t or d stays a stop, as after a full stop; inside the
 // phrase the flaps stay.
