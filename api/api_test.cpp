@@ -445,9 +445,9 @@ TEST(Api, SpeechIntoASampleBufferWithIndices) {
     EXPECT_EQ(0, l.count(ulxSampleMessage));
     // The index inserted between the texts reaches the callback: a lost one
     // is a fault, never a reason to skip.
-    ASSERT_TRUE(std::any_of(
-        heard.begin(), heard.end(), [](auto &m) { return m.first == ulxIndexMessage; }))
-        << "the index message was lost";
+    ASSERT_TRUE(std::any_of(heard.begin(), heard.end(), [](auto &m) {
+        return m.first == ulxIndexMessage;
+    })) << "the index message was lost";
     EXPECT_EQ(7, index);
     // The index comes after the samples of "ab." and before those of "cd.".
     size_t before = 0;

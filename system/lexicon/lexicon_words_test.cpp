@@ -155,11 +155,8 @@ Tally readAll(const std::string &kind) {
 }
 
 void report(const char *name, const Tally &t) {
-    std::printf("%s %d/%d %.2f%%\n",
-                name,
-                t.hits,
-                t.count,
-                t.count ? 100.0 * t.hits / t.count : 0.0);
+    std::printf(
+        "%s %d/%d %.2f%%\n", name, t.hits, t.count, t.count ? 100.0 * t.hits / t.count : 0.0);
     for (size_t i = 0; i < t.misses.size() && i < 60; i++)
         std::printf("  %s\n", t.misses[i].c_str());
 }

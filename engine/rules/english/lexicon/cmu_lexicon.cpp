@@ -328,10 +328,10 @@ int eng_lexicon_note(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg
     RuleGlobals &g = *ruleGlobals(self);
     Ptr a(p, a_arg), e(p, e_arg);
     const bool on = lexiconOn(self);
-    return p.run(test(alt(when([on] { return !on; }), no(equal(&g.current_dialect, &g.dialect_ga))),
-                      fail()),
-                 test(range(a, e), HomographKey{}, NoteEntry{{}, a, true}, succeed()),
-                 action(range(a, e), NoteEntry{{}, a, false}, succeed()));
+    return p.run(
+        test(alt(when([on] { return !on; }), no(equal(&g.current_dialect, &g.dialect_ga))), fail()),
+        test(range(a, e), HomographKey{}, NoteEntry{{}, a, true}, succeed()),
+        action(range(a, e), NoteEntry{{}, a, false}, succeed()));
 }
 
 int eng_lexicon_word(Rulix_This_Struct *self, VarStruct *ws_arg, VarStruct *whole_arg) {
@@ -352,8 +352,7 @@ int eng_lexicon_word(Rulix_This_Struct *self, VarStruct *ws_arg, VarStruct *whol
         // Never noted (the word-class pass did not analyse it): its letters
         // are still the word's own.
         test(when([noted] { return noted == 0; }), lettersAsTheyStand()),
-        test(alt(when([on] { return !on; }), no(equal(&g.current_dialect, &g.dialect_ga))),
-             fail()),
+        test(alt(when([on] { return !on; }), no(equal(&g.current_dialect, &g.dialect_ga))), fail()),
         // The word-class pass noted the word less its clitics (the base
         // it analyses), which keep their own readings.
         test(when([noted] { return noted > 0; }),

@@ -213,8 +213,7 @@ TEST(MorphFigures, HeldOutLists) {
     const std::string dir = ENGLISH_DATA;
     Count lemmas{"inflection_lemmas", 90, false, 967}, kept{"irregular_kept", 95, false, 876},
         roots{"derivation_roots", 80, false, 640}, bases{"derivation_bases", 80, false, 904},
-        splits{"prefix_splits", 80, false, 636},
-        falseStrips{"prefix_false_strips", 10, true, 121};
+        splits{"prefix_splits", 80, false, 636}, falseStrips{"prefix_false_strips", 10, true, 121};
     for (const auto &r : rows(dir + "/heldout_inflections.tsv")) {
         const auto m = analyse(r[0]);
         lemmas.add(lemmaAndEnding(r[0], m, r[1]), r[0], m);
