@@ -173,8 +173,9 @@ TEST(LexiconWords, TheTableIsTheScriptsOutput) {
 
 // hopped is not hoped, planned not planed, winning not wining: the word
 // as written reaches the lexicon, not the root the analysis restored.
-// Two of them lose the lexicon's secondary stress before -ed to a later
-// stress rule (the phones are the lexicon's); any other miss fails.
+// Two of them are entries of the pronunciation word dictionary, which the
+// chain asks before the lexicon, and that reads their secondary stress as
+// none (the phones are the lexicon's); any other miss fails.
 TEST(LexiconWords, EveryDoubledConsonantInflectionReadsAsTheLexicon) {
     const Tally t = readAll("doubled");
     report("lexicon_doubled", t);
