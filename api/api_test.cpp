@@ -449,9 +449,11 @@ TEST(Api, SpeechIntoASampleBufferWithIndices) {
     l.heard.clear();
     ASSERT_TRUE(s.say("e.")) << std::hex << ulxProgStatus(s.h) << " " << errorText(s.h);
     EXPECT_EQ(0, l.count(ulxSampleMessage));
-    if (std::none_of(
-            heard.begin(), heard.end(), [](auto &m) { return m.first == ulxIndexMessage; }))
-        GTEST_SKIP() << "no index routing in the synthesis thread";
+    // The index inserted between the texts reaches the callback: a lost one
+    // is a fault, never a reason to skip.
+    ASSERT_TRUE(std::any_of(heard.begin(), heard.end(), [](auto &m) {
+        return m.first == ulxIndexMessage;
+    })) << "the index message was lost";
     EXPECT_EQ(7, index);
     // The index comes after the samples of "ab." and before those of "cd.".
     size_t before = 0;
