@@ -21,6 +21,10 @@
 
 #include <ulx.h>
 
+// The library's own code keeps the interface's short name for its truth
+// values (the header gives it only on request, for X11's sake).
+typedef ULXBoolean Boolean;
+
 #define ULX_API extern "C" __attribute__((visibility("default")))
 
 namespace ulxapi {
@@ -110,6 +114,8 @@ struct QueueElement {
     int32_t kind;  // 0 text, 1 index
     char *text;
     int32_t index;
+    // A text with markup: the SSML filter that reads it (0 none).
+    int32_t markupFilter;
     Environment environment;
     Voice voice;
     QueueElement *next;
@@ -174,10 +180,6 @@ struct InstanceRecord {
     // Filters switched on through this record (and not off since).
     std::map<uintptr_t, bool> activeFilters;
     char *filteredText;
-    // The language-independent SSML filter that a text with markup switched
-    // on (0: none): it stays on and reads every later text as UTF-8, until
-    // the text switches it off again ("`gfd" and its number).
-    std::atomic<int> ssmlFilter{0};
     // Active dictionaries (numbers) by language 1-18 and dialect 0-1.
     uintptr_t activeDicts[18][2];
     // What the handle layer last answered to a search or lookup, and the

@@ -42,6 +42,12 @@ std::string errorText(ULXHand h) {
     return buffer;
 }
 
+size_t count(const std::string &s, const std::string &part) {
+    size_t n = 0;
+    for (size_t at = s.find(part); at != std::string::npos; at = s.find(part, at + 1)) ++n;
+    return n;
+}
+
 std::string voiceName(ULXHand h, int voice) {
     char name[ULX_VOICE_NAME_SIZE] = {0};
     if (!ulxGetVoiceName(h, voice, name)) return "<false>";
@@ -443,9 +449,11 @@ TEST(Api, SpeechIntoASampleBufferWithIndices) {
     l.heard.clear();
     ASSERT_TRUE(s.say("e.")) << std::hex << ulxProgStatus(s.h) << " " << errorText(s.h);
     EXPECT_EQ(0, l.count(ulxSampleMessage));
-    if (std::none_of(
-            heard.begin(), heard.end(), [](auto &m) { return m.first == ulxIndexMessage; }))
-        GTEST_SKIP() << "no index routing in the synthesis thread";
+    // The index inserted between the texts reaches the callback: a lost one
+    // is a fault, never a reason to skip.
+    ASSERT_TRUE(std::any_of(heard.begin(), heard.end(), [](auto &m) {
+        return m.first == ulxIndexMessage;
+    })) << "the index message was lost";
     EXPECT_EQ(7, index);
     // The index comes after the samples of "ab." and before those of "cd.".
     size_t before = 0;
@@ -520,25 +528,98 @@ TEST(Api, UnconfiguredLanguageAnnotationStillSpeaks) {
     EXPECT_EQ("b.", spoken.substr(spoken.size() - 2));
 }
 
-TEST(Api, MarkupGetsTheSsmlFilterAnnotation) {
-    HandedOn handed;
-    Speaker s;
-    ASSERT_NE(NULL_ULX_HAND, s.h);
-    ULXhand h2 = nullptr;
-    ASSERT_EQ(0, ulxNew2(&h2, 0));
-    int list[20];
-    int count = 20;
-    ASSERT_EQ(0, ulxGetAvailableFilters2(h2, 0, list, &count));
-    ulxDelete2(h2);
-    ASSERT_TRUE(ulxAddText(s.h, "hi <speak>x</speak>"));
-    EXPECT_EQ(1, ulxGetParam(s.h, ulxAnnotationsInText));
-    auto lines = handed.lines();
-    ASSERT_FALSE(lines.empty());
-    if (count == 0)
-        EXPECT_EQ("text:hi <speak>x</speak>", lines.back());
-    else
-        EXPECT_EQ("text:hi  `gfa1 <speak>x</speak>", lines.back());
-    ulxStop(s.h);
+// A text with markup is read by the SSML filter (the fixture's appends
+// " [f1]"), the text before the markup included, with its annotations
+// read; the texts after it are read as the application set
+// the instance: not filtered (the filter once stayed on and took
+// "<stdio.h>" for a tag) and with its annotation setting. A filter and an
+// annotation setting the application chose itself stay.
+TEST(Api, MarkupIsFilteredInItsOwnTextOnly) {
+    struct Case {
+        const char *name;
+        int manual;         // ulxSynthMode
+        int annotations;    // ulxAnnotationsInText set by the application
+        const char *setup;  // said first ("" none)
+        const char *first;
+        std::vector<std::string> want;
+        size_t filtered;  // fixture filter marks the engine reads
+    };
+    const std::string later = "#include <stdio.h>";
+    const Case cases[] = {
+        {"automatic",
+         0,
+         0,
+         "",
+         "before <?xml version=\"1.0\"?> after",
+         {"annotated:before <?xml version=\"1.0\"?> after [f1]", "plain:" + later},
+         1},
+        {"manual",
+         1,
+         0,
+         "",
+         "before <?xml version=\"1.0\"?> after",
+         {"annotated:before <?xml version=\"1.0\"?> after [f1]", "plain:" + later},
+         1},
+        {"markup first",
+         0,
+         0,
+         "",
+         "<speak>x</speak>",
+         {"annotated:<speak>x</speak> [f1]", "plain:" + later},
+         1},
+        {"annotations chosen",
+         0,
+         1,
+         "",
+         "<speak>x</speak>",
+         {"annotated:<speak>x</speak> [f1]", "annotated:" + later},
+         1},
+        // Switched on by the application, in an earlier text or in this
+        // one: it reads the markup with the annotation before it, as for
+        // any text, and all that follows.
+        {"filter chosen before",
+         0,
+         1,
+         "`gfa1 on.",
+         "hi <speak>x</speak>",
+         {"annotated:hi  `gfa1 <speak>x</speak>", "annotated:" + later},
+         3},
+        {"filter chosen in the text",
+         0,
+         1,
+         "",
+         "`gfa1 on. hi <speak>x</speak>",
+         {"annotated:`gfa1 on. hi  `gfa1 <speak>x</speak>", "annotated:" + later},
+         3},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Speaker s;
+        ASSERT_NE(NULL_ULX_HAND, s.h);
+        ASSERT_EQ(0, ulxSetParam(s.h, ulxAnnotationsInText, c.annotations));
+        if (*c.setup) {
+            ASSERT_TRUE(s.say(c.setup));
+        }
+        ASSERT_EQ(0, ulxSetParam(s.h, ulxSynthMode, c.manual));
+        {
+            std::lock_guard<std::mutex> hold(s.listener.lock);
+            s.listener.samples.clear();
+        }
+        HandedOn handed;
+        ASSERT_TRUE(ulxAddText(s.h, c.first));
+        EXPECT_EQ(c.annotations, ulxGetParam(s.h, ulxAnnotationsInText));
+        ASSERT_TRUE(ulxAddText(s.h, later.c_str()));
+        ASSERT_TRUE(ulxSynthesize(s.h));
+        ASSERT_TRUE(ulxSynchronize(s.h));
+        EXPECT_EQ(c.want, handed.texts());
+        // What the engine was given (the fake engine reads no blanks): the
+        // later text whole.
+        std::string spoken;
+        auto heard = s.listener.heardSamples();
+        for (size_t i = 0; i < heard.size(); i += 110) spoken += static_cast<char>(heard[i] >> 8);
+        EXPECT_EQ(c.filtered, count(spoken, "[f1]")) << spoken;
+        EXPECT_NE(std::string::npos, spoken.find("#include<stdio.h>")) << spoken;
+    }
 }
 
 TEST(Api, ByteOrderMarkIsDropped) {

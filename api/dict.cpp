@@ -2,6 +2,7 @@
 // edited, walked and looked up through the handle layer.  The application
 // sees numbers of its instance, never the synthesis side's objects.
 #include "api.h"
+#include "entry.h"
 
 #include <string.h>
 
@@ -22,10 +23,6 @@ ULXhand hand(InstanceRecord *rec) {
     return toHand(rec->handle);
 }
 
-uintptr_t number(ULXHand h) {
-    return reinterpret_cast<uintptr_t>(h);
-}
-
 int32_t language(InstanceRecord *rec) {
     return rec->envGet(ulxLanguageDialect);
 }
@@ -37,6 +34,9 @@ ULXDictError dictError(int32_t r) {
 
 // Where a volume goes for a language: its code set aside, group A offers
 // volumes 0 to 3, group B volume 3 only, the others 0 to 2.
+// What a dictionary entry answers for a dead handle and for a failure.
+const Answers<ULXDictError> kDictAnswers{DictAccessError, DictOutOfMemory, DictAccessError};
+
 enum Route { kPlain, kExtended, kNotOffered };
 
 Route route(int32_t packed, ULXDictVolume volume) {
@@ -187,17 +187,10 @@ ULXDictError search(InstanceRecord *rec, void *dict, ULXDictVolume volume, bool 
 }
 
 // The search functions, both forms.
-ULXDictError findEntry(const char *name, ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                       bool first, const void **key, const void **translation,
-                       ULXPartOfSpeech *partOfSpeech) {
-    TRACE("%s: executing: ulxHandle=%p, dictHand=%p, volume=%d",
-          name,
-          static_cast<void *>(h),
-          static_cast<void *>(dict),
-          static_cast<int>(volume));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec || !key || !translation) return DictAccessError;
+ULXDictError searchIn(InstanceRecord *rec, const char *name, ULXDictHand dict, ULXDictVolume volume,
+                      bool first, const void **key, const void **translation,
+                      ULXPartOfSpeech *partOfSpeech) {
+    if (!key || !translation) return DictAccessError;
     if (route(language(rec), volume) == kNotOffered) return DictInvalidVolume;
     void *d = findDict(rec, dict);
     if (!d) {
@@ -209,16 +202,8 @@ ULXDictError findEntry(const char *name, ULXHand h, ULXDictHand dict, ULXDictVol
     return e;
 }
 
-ULXDictError update(const char *name, ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                    const void *key, const void *translation, ULXPartOfSpeech partOfSpeech) {
-    TRACE("%s: executing: ulxHandle=%p, dictHand=%p, volume=%d",
-          name,
-          static_cast<void *>(h),
-          static_cast<void *>(dict),
-          static_cast<int>(volume));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) return DictAccessError;
+ULXDictError updateIn(InstanceRecord *rec, const char *name, ULXDictHand dict, ULXDictVolume volume,
+                      const void *key, const void *translation, ULXPartOfSpeech partOfSpeech) {
     Route r = route(language(rec), volume);
     if (r == kNotOffered) return DictInvalidVolume;
     void *d = findDict(rec, dict);
@@ -337,17 +322,8 @@ ULXDictError extendedLookup(InstanceRecord *rec, void *d, const void *key, const
     return dictError(r);
 }
 
-ULXDictError volumeFile(bool load, ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                        const void *fileName) {
-    const char *name = load ? "ulxLoadDict" : "ulxSaveDict";
-    TRACE("%s: executing: ulxHandle=%p, dictHand=%p, volume=%d",
-          name,
-          static_cast<void *>(h),
-          static_cast<void *>(dict),
-          static_cast<int>(volume));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) return DictAccessError;
+ULXDictError volumeFileIn(InstanceRecord *rec, const char *name, ULXDictHand dict,
+                          ULXDictVolume volume, bool load, const void *fileName) {
     if (!offered(language(rec), volume)) {
         if (!load) WARN("returning: DictInvalidVolume");
         return DictInvalidVolume;
@@ -378,6 +354,19 @@ ULXDictError volumeFile(bool load, ULXHand h, ULXDictHand dict, ULXDictVolume vo
     ULXDictError e = dictError(r);
     TRACE("%s: returning: %d", name, static_cast<int>(e));
     return e;
+}
+
+// A dictionary call by its name: logged as it starts, then body(record,
+// name, dict, volume, args...).
+template <class Body, class... Args>
+ULXDictError onDict(const char *name, ULXHand h, ULXDictHand dict, ULXDictVolume volume, Body body,
+                    Args... args) {
+    TRACE("%s: executing: ulxHandle=%p, dictHand=%p, volume=%d",
+          name,
+          static_cast<void *>(h),
+          static_cast<void *>(dict),
+          static_cast<int>(volume));
+    return withRecord(h, kDictAnswers, body, name, dict, volume, args...);
 }
 
 int tableIndex(int32_t packed, int *l, int *d) {
@@ -432,14 +421,9 @@ void *ulxapi::findObject(InstanceRecord *rec, std::map<uintptr_t, void *> &objec
 
 // ---- the dictionary functions ----
 
-ULX_API ULXDictHand ulxNewDict(ULXHand h) try {
-    TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning NULL_DICT_HAND");
-        return NULL_DICT_HAND;
-    }
+namespace body {
+
+ULXDictHand ulxNewDict(InstanceRecord *rec) {
     if (!settleBeforeLoading(rec, "Be Synthesizing.  Returning NULL_DICT_HAND"))
         return NULL_DICT_HAND;
     ULXdictHand made = nullptr;
@@ -457,34 +441,39 @@ ULX_API ULXDictHand ulxNewDict(ULXHand h) try {
     }
     TRACE("returning: %p", static_cast<void *>(out));
     return out;
-} catch (...) {
-    return failedEntry<ULXDictHand>(h, NULL_DICT_HAND, NULL_DICT_HAND);
 }
 
-ULX_API ULXDictHand ulxGetDict(ULXHand h) try {
+}  // namespace body
+
+ULX_API ULXDictHand ulxNewDict(ULXHand h) {
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) return NULL_DICT_HAND;
+    return withRecord(
+        h,
+        always<ULXDictHand>(NULL_DICT_HAND, __func__, "NULL ulxHandle.  Returning NULL_DICT_HAND"),
+        body::ulxNewDict);
+}
+
+namespace body {
+
+ULXDictHand ulxGetDict(InstanceRecord *rec) {
     ULXdictHand active = nullptr;
     if (ulxGetActiveDict2(hand(rec), language(rec), &active) < 0 || !active) return NULL_DICT_HAND;
     std::lock_guard<std::mutex> hold(rec->m_objectsLock);
     for (auto &d : rec->dicts)
         if (d.second == active) return reinterpret_cast<ULXDictHand>(d.first);
     return NULL_DICT_HAND;
-} catch (...) {
-    return failedEntry<ULXDictHand>(h, NULL_DICT_HAND, NULL_DICT_HAND);
 }
 
-ULX_API ULXDictError ulxSetDict(ULXHand h, ULXDictHand dict) try {
-    TRACE(
-        "executing: ulxHandle=%p, dictHand=%p", static_cast<void *>(h), static_cast<void *>(dict));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning DictAccessError");
-        return DictAccessError;
-    }
+}  // namespace body
+
+ULX_API ULXDictHand ulxGetDict(ULXHand h) {
+    TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
+    return withRecord(h, always<ULXDictHand>(NULL_DICT_HAND), body::ulxGetDict);
+}
+
+namespace body {
+
+ULXDictError ulxSetDict(InstanceRecord *rec, ULXDictHand dict) {
     if (dict == NULL_DICT_HAND) {
         for (auto &row : rec->activeDicts)
             for (uintptr_t &n : row) {
@@ -503,19 +492,26 @@ ULX_API ULXDictError ulxSetDict(ULXHand h, ULXDictHand dict) try {
         tableIndex(dictLanguage, &l, &dialect))
         rec->activeDicts[l - 1][dialect] = reinterpret_cast<uintptr_t>(dict);
     return dictError(r);
-} catch (...) {
-    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
 }
 
-ULX_API ULXDictHand ulxDeleteDict(ULXHand h, ULXDictHand dict) try {
+}  // namespace body
+
+ULX_API ULXDictError ulxSetDict(ULXHand h, ULXDictHand dict) {
     TRACE(
         "executing: ulxHandle=%p, dictHand=%p", static_cast<void *>(h), static_cast<void *>(dict));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("ulxDeleteDict: NULL ulxHandle");
-        return NULL_DICT_HAND;
-    }
+    return withRecord(h,
+                      Answers<ULXDictError>{DictAccessError,
+                                            DictOutOfMemory,
+                                            DictAccessError,
+                                            __func__,
+                                            "NULL ulxHandle.  Returning DictAccessError"},
+                      body::ulxSetDict,
+                      dict);
+}
+
+namespace body {
+
+ULXDictHand ulxDeleteDict(InstanceRecord *rec, ULXDictHand dict) {
     void *d = takeObject(rec, rec->dicts, reinterpret_cast<uintptr_t>(dict));
     if (d) {
         int32_t dictLanguage = 0;
@@ -528,78 +524,70 @@ ULX_API ULXDictHand ulxDeleteDict(ULXHand h, ULXDictHand dict) try {
     }
     TRACE("return NULL_DICT_HAND");
     return NULL_DICT_HAND;
-} catch (...) {
-    return failedEntry<ULXDictHand>(h, dict, dict);
+}
+
+}  // namespace body
+
+ULX_API ULXDictHand ulxDeleteDict(ULXHand h, ULXDictHand dict) {
+    TRACE(
+        "executing: ulxHandle=%p, dictHand=%p", static_cast<void *>(h), static_cast<void *>(dict));
+    return withRecord(
+        h,
+        Answers<ULXDictHand>{NULL_DICT_HAND, dict, dict, __func__, "ulxDeleteDict: NULL ulxHandle"},
+        body::ulxDeleteDict,
+        dict);
 }
 
 ULX_API ULXDictError ulxLoadDict(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                 const void *fileName) try {
-    return volumeFile(true, h, dict, volume, fileName);
-} catch (...) {
-    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
+                                 const void *fileName) {
+    return onDict("ulxLoadDict", h, dict, volume, volumeFileIn, true, fileName);
 }
 
 ULX_API ULXDictError ulxSaveDict(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                 const void *fileName) try {
-    return volumeFile(false, h, dict, volume, fileName);
-} catch (...) {
-    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
+                                 const void *fileName) {
+    return onDict("ulxSaveDict", h, dict, volume, volumeFileIn, false, fileName);
 }
 
 ULX_API ULXDictError ulxUpdateDict(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                   ULXInputText key, ULXInputText translation) try {
-    return update("ulxUpdateDict", h, dict, volume, key, translation, 0);
-} catch (...) {
-    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
+                                   ULXInputText key, ULXInputText translation) {
+    return onDict("ulxUpdateDict", h, dict, volume, updateIn, key, translation, 0);
 }
 
 ULX_API ULXDictError ulxUpdateDictA(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                                     const void *key, const void *translation,
-                                    ULXPartOfSpeech partOfSpeech) try {
-    return update("ulxUpdateDictA", h, dict, volume, key, translation, partOfSpeech);
-} catch (...) {
-    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
+                                    ULXPartOfSpeech partOfSpeech) {
+    return onDict("ulxUpdateDictA", h, dict, volume, updateIn, key, translation, partOfSpeech);
 }
 
 ULX_API ULXDictError ulxDictFindFirst(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                      ULXInputText *key, ULXInputText *translation) try {
-    return findEntry("ulxDictFindFirst", h, dict, volume, true, key, translation, nullptr);
-} catch (...) {
-    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
+                                      ULXInputText *key, ULXInputText *translation) {
+    return onDict("ulxDictFindFirst", h, dict, volume, searchIn, true, key, translation, nullptr);
 }
 
 ULX_API ULXDictError ulxDictFindNext(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                     ULXInputText *key, ULXInputText *translation) try {
-    return findEntry("ulxDictFindNext", h, dict, volume, false, key, translation, nullptr);
-} catch (...) {
-    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
+                                     ULXInputText *key, ULXInputText *translation) {
+    return onDict("ulxDictFindNext", h, dict, volume, searchIn, false, key, translation, nullptr);
 }
 
 ULX_API ULXDictError ulxDictFindFirstA(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                                        const void **key, const void **translation,
-                                       ULXPartOfSpeech *partOfSpeech) try {
-    return findEntry("ulxDictFindFirstA", h, dict, volume, true, key, translation, partOfSpeech);
-} catch (...) {
-    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
+                                       ULXPartOfSpeech *partOfSpeech) {
+    return onDict(
+        "ulxDictFindFirstA", h, dict, volume, searchIn, true, key, translation, partOfSpeech);
 }
 
 ULX_API ULXDictError ulxDictFindNextA(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
                                       const void **key, const void **translation,
-                                      ULXPartOfSpeech *partOfSpeech) try {
-    return findEntry("ulxDictFindNextA", h, dict, volume, false, key, translation, partOfSpeech);
-} catch (...) {
-    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
+                                      ULXPartOfSpeech *partOfSpeech) {
+    return onDict(
+        "ulxDictFindNextA", h, dict, volume, searchIn, false, key, translation, partOfSpeech);
 }
 
-ULX_API ULXInputText ulxDictLookup(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                   ULXInputText key) try {
-    TRACE("executing: ulxHandle=%p, dictHand=%p, volume=%d",
-          static_cast<void *>(h),
-          static_cast<void *>(dict),
-          static_cast<int>(volume));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec || rec->unicode()) return nullptr;
+namespace body {
+
+ULXInputText ulxDictLookup(InstanceRecord *rec, ULXDictHand dict, ULXDictVolume volume,
+                           ULXInputText key) {
+    if (rec->unicode()) return nullptr;
     Route r = route(language(rec), volume);
     if (r == kNotOffered) return nullptr;
     void *d = findDict(rec, dict);
@@ -607,20 +595,25 @@ ULX_API ULXInputText ulxDictLookup(ULXHand h, ULXDictHand dict, ULXDictVolume vo
     if (r == kPlain) return plainLookup(rec, d, volume, key);
     const void *translation = nullptr;
     return extendedLookup(rec, d, key, &translation, nullptr) == 0 ? translation : nullptr;
-} catch (...) {
-    return failedEntry<ULXInputText>(h, nullptr, nullptr);
 }
 
-ULX_API ULXDictError ulxDictLookupA(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
-                                    const void *key, const void **translation,
-                                    ULXPartOfSpeech *partOfSpeech) try {
+}  // namespace body
+
+ULX_API ULXInputText ulxDictLookup(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
+                                   ULXInputText key) {
     TRACE("executing: ulxHandle=%p, dictHand=%p, volume=%d",
           static_cast<void *>(h),
           static_cast<void *>(dict),
           static_cast<int>(volume));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec || !translation) return DictAccessError;
+    return withRecord(h, always<ULXInputText>(nullptr), body::ulxDictLookup, dict, volume, key);
+}
+
+namespace body {
+
+ULXDictError ulxDictLookupA(InstanceRecord *rec, ULXDictHand dict, ULXDictVolume volume,
+                            const void *key, const void **translation,
+                            ULXPartOfSpeech *partOfSpeech) {
+    if (!translation) return DictAccessError;
     *translation = nullptr;
     Route r = route(language(rec), volume);
     if (r == kNotOffered) return DictInvalidVolume;
@@ -634,6 +627,17 @@ ULX_API ULXDictError ulxDictLookupA(ULXHand h, ULXDictHand dict, ULXDictVolume v
     if (!*translation && e == 0) e = DictNoEntry;
     TRACE("returning: %d", static_cast<int>(e));
     return e;
-} catch (...) {
-    return failedEntry<ULXDictError>(h, DictOutOfMemory, DictAccessError);
+}
+
+}  // namespace body
+
+ULX_API ULXDictError ulxDictLookupA(ULXHand h, ULXDictHand dict, ULXDictVolume volume,
+                                    const void *key, const void **translation,
+                                    ULXPartOfSpeech *partOfSpeech) {
+    TRACE("executing: ulxHandle=%p, dictHand=%p, volume=%d",
+          static_cast<void *>(h),
+          static_cast<void *>(dict),
+          static_cast<int>(volume));
+    return withRecord(
+        h, kDictAnswers, body::ulxDictLookupA, dict, volume, key, translation, partOfSpeech);
 }

@@ -2,6 +2,7 @@
 // language loaded, switched, updated and deleted through the handle
 // layer, by numbers of the instance; concatenative voices registered.
 #include "api.h"
+#include "entry.h"
 
 #include <string.h>
 
@@ -21,27 +22,13 @@ ULXhand hand(InstanceRecord *rec) {
     return toHand(rec->handle);
 }
 
-uintptr_t number(ULXHand h) {
-    return reinterpret_cast<uintptr_t>(h);
-}
-
 void *findFilter(InstanceRecord *rec, ULXFilterHand filter) {
     return findObject(rec, rec->filters, reinterpret_cast<uintptr_t>(filter));
 }
 
 // Activation and deactivation: an unknown filter changes nothing, and the
 // answer of the layer below is not reported.
-int switchFilter(const char *name, ULXHand h, ULXFilterHand filter, bool on) {
-    TRACE("%s: executing: ulxHandle=%p, filterHand=%p",
-          name,
-          static_cast<void *>(h),
-          static_cast<void *>(filter));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("%s: returning: FilterAccessError", name);
-        return FilterAccessError;
-    }
+int switchIn(InstanceRecord *rec, const char *name, ULXFilterHand filter, bool on) {
     void *f = findFilter(rec, filter);
     if (f) {
         {
@@ -59,6 +46,20 @@ int switchFilter(const char *name, ULXHand h, ULXFilterHand filter, bool on) {
     }
     TRACE("%s: returning: FilterNoError", name);
     return FilterNoError;
+}
+
+int switchFilter(const char *name, ULXHand h, ULXFilterHand filter, bool on) {
+    TRACE("%s: executing: ulxHandle=%p, filterHand=%p",
+          name,
+          static_cast<void *>(h),
+          static_cast<void *>(filter));
+    Answers<int> answers{FilterAccessError,
+                         FilterOutOfMemory,
+                         FilterInternalError,
+                         __func__,
+                         "%s: returning: FilterAccessError"};
+    answers.arg = name;
+    return withRecord(h, answers, switchIn, name, filter, on);
 }
 
 int voiceError(int32_t rc) {
@@ -87,14 +88,9 @@ void ulxapi::deleteRetiredFilters(InstanceRecord *rec) {
     for (void *f : retired) ulxDeleteFilter2(hand(rec), static_cast<ULXfilterHand>(f));
 }
 
-ULX_API ULXFilterHand ulxNewFilter(ULXHand h, unsigned int n) try {
-    TRACE("executing: ulxHandle=%p, filterNum=%u", static_cast<void *>(h), n);
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning NULL_FILTER_HAND");
-        return NULL_FILTER_HAND;
-    }
+namespace body {
+
+ULXFilterHand ulxNewFilter(InstanceRecord *rec, unsigned int n) {
     if (!settleBeforeLoading(rec, "Be Synthesizing. Returning NULL_FILTER_HAND"))
         return NULL_FILTER_HAND;
     int32_t language = rec->envGet(ulxLanguageDialect);
@@ -105,20 +101,23 @@ ULX_API ULXFilterHand ulxNewFilter(ULXHand h, unsigned int n) try {
         out = reinterpret_cast<ULXFilterHand>(keepObject(rec, rec->filters, loaded));
     TRACE("returning: %p", static_cast<void *>(out));
     return out;
-} catch (...) {
-    return failedEntry<ULXFilterHand>(h, NULL_FILTER_HAND, NULL_FILTER_HAND);
 }
 
-ULX_API ULXFilterHand ulxDeleteFilter(ULXHand h, ULXFilterHand filter) try {
-    TRACE("executing: ulxHandle=%p, filterHand=%p",
-          static_cast<void *>(h),
-          static_cast<void *>(filter));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning NULL_FILTER_HAND");
-        return NULL_FILTER_HAND;
-    }
+}  // namespace body
+
+ULX_API ULXFilterHand ulxNewFilter(ULXHand h, unsigned int n) {
+    TRACE("executing: ulxHandle=%p, filterNum=%u", static_cast<void *>(h), n);
+    return withRecord(
+        h,
+        always<ULXFilterHand>(
+            NULL_FILTER_HAND, __func__, "NULL ulxHandle.  Returning NULL_FILTER_HAND"),
+        body::ulxNewFilter,
+        n);
+}
+
+namespace body {
+
+ULXFilterHand ulxDeleteFilter(InstanceRecord *rec, ULXFilterHand filter) {
     void *f = takeObject(rec, rec->filters, reinterpret_cast<uintptr_t>(filter));
     bool wasActive = false;
     {
@@ -136,36 +135,41 @@ ULX_API ULXFilterHand ulxDeleteFilter(ULXHand h, ULXFilterHand filter) try {
     }
     TRACE("Returning NULL_FILTER_HAND");
     return NULL_FILTER_HAND;
-} catch (...) {
-    return failedEntry<ULXFilterHand>(h, filter, filter);
 }
 
-ULX_API int ulxActivateFilter(ULXHand h, ULXFilterHand filter) try {
-    return switchFilter("ulxActivateFilter", h, filter, true);
-} catch (...) {
-    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
-}
+}  // namespace body
 
-ULX_API int ulxSetFilter(ULXHand h, ULXFilterHand filter) try {
-    return switchFilter("ulxSetFilter", h, filter, true);
-} catch (...) {
-    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
-}
-
-ULX_API int ulxDeactivateFilter(ULXHand h, ULXFilterHand filter) try {
-    return switchFilter("ulxDeactivateFilter", h, filter, false);
-} catch (...) {
-    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
-}
-
-ULX_API int ulxUpdateFilter(ULXHand h, ULXFilterHand filter, ULXInputText key,
-                            ULXInputText translation) try {
+ULX_API ULXFilterHand ulxDeleteFilter(ULXHand h, ULXFilterHand filter) {
     TRACE("executing: ulxHandle=%p, filterHand=%p",
           static_cast<void *>(h),
           static_cast<void *>(filter));
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    void *f = rec ? findFilter(rec, filter) : nullptr;
+    return withRecord(h,
+                      Answers<ULXFilterHand>{NULL_FILTER_HAND,
+                                             filter,
+                                             filter,
+                                             __func__,
+                                             "NULL ulxHandle.  Returning NULL_FILTER_HAND"},
+                      body::ulxDeleteFilter,
+                      filter);
+}
+
+ULX_API int ulxActivateFilter(ULXHand h, ULXFilterHand filter) {
+    return switchFilter("ulxActivateFilter", h, filter, true);
+}
+
+ULX_API int ulxSetFilter(ULXHand h, ULXFilterHand filter) {
+    return switchFilter("ulxSetFilter", h, filter, true);
+}
+
+ULX_API int ulxDeactivateFilter(ULXHand h, ULXFilterHand filter) {
+    return switchFilter("ulxDeactivateFilter", h, filter, false);
+}
+
+namespace body {
+
+int ulxUpdateFilter(InstanceRecord *rec, ULXFilterHand filter, ULXInputText key,
+                    ULXInputText translation) {
+    void *f = findFilter(rec, filter);
     if (!f) {
         WARN("returning: FilterAccessError");
         return FilterAccessError;
@@ -200,50 +204,80 @@ ULX_API int ulxUpdateFilter(ULXHand h, ULXFilterHand filter, ULXInputText key,
                      language);
     TRACE("returning: FilterNoError");
     return FilterNoError;
-} catch (...) {
-    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
 }
 
-ULX_API int ulxGetAvailableFilters(ULXHand h, unsigned int *list, unsigned int *count) try {
-    if (!list || !count) {
-        WARN("returning: ULX_PARAMETERERROR=%d", ULX_PARAMETERERROR);
-        return ULX_PARAMETERERROR;
-    }
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) return 0;
+}  // namespace body
+
+ULX_API int ulxUpdateFilter(ULXHand h, ULXFilterHand filter, ULXInputText key,
+                            ULXInputText translation) {
+    TRACE("executing: ulxHandle=%p, filterHand=%p",
+          static_cast<void *>(h),
+          static_cast<void *>(filter));
+    return withRecord(h,
+                      Answers<int>{FilterAccessError,
+                                   FilterOutOfMemory,
+                                   FilterInternalError,
+                                   __func__,
+                                   "returning: FilterAccessError"},
+                      body::ulxUpdateFilter,
+                      filter,
+                      key,
+                      translation);
+}
+
+namespace body {
+
+int ulxGetAvailableFilters(InstanceRecord *rec, unsigned int *list, unsigned int *count) {
     int n = *count > 20u ? 20 : static_cast<int>(*count);
     if (ulxGetAvailableFilters2(
             hand(rec), rec->envGet(ulxLanguageDialect), reinterpret_cast<int *>(list), &n) == 0)
         *count = static_cast<unsigned int>(n);
     return 0;
-} catch (...) {
-    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
 }
 
-ULX_API int ulxGetFilterDescription(ULXHand h, unsigned int n, void *text) try {
+}  // namespace body
+
+ULX_API int ulxGetAvailableFilters(ULXHand h, unsigned int *list, unsigned int *count) {
+    if (!list || !count) {
+        WARN("returning: ULX_PARAMETERERROR=%d", ULX_PARAMETERERROR);
+        return ULX_PARAMETERERROR;
+    }
+    return withRecord(h,
+                      Answers<int>{0, FilterOutOfMemory, FilterInternalError},
+                      body::ulxGetAvailableFilters,
+                      list,
+                      count);
+}
+
+namespace body {
+
+int ulxGetFilterDescription(InstanceRecord *rec, unsigned int n, void *text) {
     char description[ULX_FILTER_DESCRIPTION_SIZE];
     memset(description, 0, sizeof description);
-    if (!text) return ULX_PARAMETERERROR;
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) return 0;
     if (n > 0x7fffffffu ||
         ulxGetFilterDescription2(
             hand(rec), rec->envGet(ulxLanguageDialect), static_cast<ULXint32>(n), description) != 0)
         snprintf(description, sizeof description, "%s", "Unknown Filter");
     description[sizeof description - 1] = 0;
     return copyOut(rec, description, text, sizeof description) ? 0 : 1;
-} catch (...) {
-    return failedEntry<int>(h, FilterOutOfMemory, FilterInternalError);
+}
+
+}  // namespace body
+
+ULX_API int ulxGetFilterDescription(ULXHand h, unsigned int n, void *text) {
+    if (!text) return ULX_PARAMETERERROR;
+    return withRecord(h,
+                      Answers<int>{0, FilterOutOfMemory, FilterInternalError},
+                      body::ulxGetFilterDescription,
+                      n,
+                      text);
 }
 
 namespace {
 
-// The busy refusal of both registration calls, 1 without an instance.
+// The busy refusal of both registration calls.
 int32_t registration(InstanceRecord *rec, const char *busyLog,
                      const std::function<int32_t()> &call) {
-    if (!rec) return 1;
     if (ulxCheckSynthesizing2(hand(rec)) == 3) {
         rec->setError(ULX_BUSY);
         WARN("%s", busyLog);
@@ -254,28 +288,44 @@ int32_t registration(InstanceRecord *rec, const char *busyLog,
 
 }  // namespace
 
-ULX_API int ulxRegisterVoice(ULXHand h, int voice, void *data, ULXVoiceAttrib *attributes) try {
-    if (!data || !attributes) return 3;
-    ULX_LOG_DEBUG(kComponent, "executing: ulxHandle=%p, voice=%d", static_cast<void *>(h), voice);
-    RecordHold held(number(h));
-    int32_t rc = registration(held.get(), "Synthesizing.  Unable to register voice", [&] {
-        return ulxRegisterVoice2(hand(held.get()), voice, data, attributes);
+namespace body {
+
+int ulxRegisterVoice(InstanceRecord *rec, int voice, void *data, ULXVoiceAttrib *attributes) {
+    int32_t rc = registration(rec, "Synthesizing.  Unable to register voice", [&] {
+        return ulxRegisterVoice2(hand(rec), voice, data, attributes);
     });
     ULX_LOG_DEBUG(kComponent, "returning: rc=%d", static_cast<int>(rc));
     return voiceError(rc);
-} catch (...) {
-    return failedEntry<int>(h, 1, 1);
 }
 
-ULX_API int ulxUnregisterVoice(ULXHand h, int voice, ULXVoiceAttrib *attributes, void **data) try {
-    if (!data || !attributes) return 3;
-    ULX_LOG_DEBUG(kComponent, "executing: ulxHandle=%p, voice=%d", static_cast<void *>(h), voice);
-    RecordHold held(number(h));
-    int32_t rc = registration(held.get(), "Synthesizing.  Unable to unregister voice", [&] {
-        return ulxUnregisterVoice2(hand(held.get()), voice, attributes, data);
+int ulxUnregisterVoice(InstanceRecord *rec, int voice, ULXVoiceAttrib *attributes, void **data) {
+    int32_t rc = registration(rec, "Synthesizing.  Unable to unregister voice", [&] {
+        return ulxUnregisterVoice2(hand(rec), voice, attributes, data);
     });
     ULX_LOG_DEBUG(kComponent, "returning: rc=%d", static_cast<int>(rc));
     return voiceError(rc);
-} catch (...) {
-    return failedEntry<int>(h, 1, 1);
+}
+
+}  // namespace body
+
+ULX_API int ulxRegisterVoice(ULXHand h, int voice, void *data, ULXVoiceAttrib *attributes) {
+    if (!data || !attributes) return 3;
+    ULX_LOG_DEBUG(kComponent, "executing: ulxHandle=%p, voice=%d", static_cast<void *>(h), voice);
+    return withRecord(h,
+                      Answers<int>{1, 1, 1, __func__, "returning: rc=1", UlxLog::LOG_DEBUG},
+                      body::ulxRegisterVoice,
+                      voice,
+                      data,
+                      attributes);
+}
+
+ULX_API int ulxUnregisterVoice(ULXHand h, int voice, ULXVoiceAttrib *attributes, void **data) {
+    if (!data || !attributes) return 3;
+    ULX_LOG_DEBUG(kComponent, "executing: ulxHandle=%p, voice=%d", static_cast<void *>(h), voice);
+    return withRecord(h,
+                      Answers<int>{1, 1, 1, __func__, "returning: rc=1", UlxLog::LOG_DEBUG},
+                      body::ulxUnregisterVoice,
+                      voice,
+                      attributes,
+                      data);
 }

@@ -8,6 +8,7 @@
 #include <ulxsynth/filtermanager.h>
 #include <ulxsynth/romanizermanager.h>
 
+#include <ulxsynth/textconvert.h>
 #include "api.h"
 
 namespace ulxapi {
@@ -155,19 +156,32 @@ char *ssmlWithoutFilter(InstanceRecord *rec, const char *text) {
     stripMarkup(text, stripped);
     // The filter's text would have been UTF-8 turned into the language's
     // code set after it: so is this one.
+    return inInstanceCodeSet(rec, stripped);
+}
+
+char *inInstanceCodeSet(InstanceRecord *rec, char *text) {
     const uint32_t language = static_cast<uint32_t>(rec->environment.v[ulxLanguageDialect]);
-    if (!rec->romanizerManager || !rec->romanizerManager->getRom(language)) return stripped;
-    unsigned short *wide = toUcs2(stripped);
+    if (!rec->romanizerManager || !rec->romanizerManager->getRom(language)) {
+        // No romanizer: the engine reads Windows-1252.
+        char *cp1252 = static_cast<char *>(malloc(strlen(text) + 1));
+        if (cp1252) {
+            utf8ToCp1252(text, static_cast<uint32_t>(strlen(text)), cp1252);
+            free(text);
+            text = cp1252;
+        }
+        return text;
+    }
+    unsigned short *wide = toUcs2(text);
     char *converted = nullptr;
     if (wide && rec->romanizerManager->UnicodeToMBCS(language | 0x800u, wide, &converted, 1) == 0 &&
         converted) {
-        free(stripped);
-        stripped = converted;
+        free(text);
+        text = converted;
     } else {
         free(converted);
     }
     free(wide);
-    return stripped;
+    return text;
 }
 
 void takeFilterReports(InstanceRecord *rec) {

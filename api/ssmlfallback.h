@@ -28,6 +28,12 @@ bool ssmlFilterLoads(InstanceRecord *rec, int number);
 // malloc'ed, null when out of memory.
 char *ssmlWithoutFilter(InstanceRecord *rec, const char *text);
 
+// UTF-8 text (malloc'ed, taken) in the instance's code set, as the
+// synthesis thread turns the text of a switched-on SSML filter: through
+// the language's romanizer, else into Windows-1252. What is left when a
+// conversion fails is the text as it came.
+char *inInstanceCodeSet(InstanceRecord *rec, char *text);
+
 // Adds what the filters reported since the last call to the instance's
 // status (the last error becoming 0x8000).
 void takeFilterReports(InstanceRecord *rec);

@@ -2,8 +2,10 @@
 // and their sending, text and the manual queue, synthesis control, output
 // routing and the callback bridge, status and errors, voices.
 #include "api.h"
+#include "entry.h"
 #include "ssmlfallback.h"
 
+#include <ctype.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -557,6 +559,68 @@ bool ulxapi::sendParameters(InstanceRecord *rec) {
 
 namespace {
 
+// ---- markup ----
+
+// Where a text's markup starts: "<?xml", else "<speak"; null when none.
+const char *findMarkup(const char *text) {
+    const char *markup = strstr(text, "<?xml");
+    return markup ? markup : strstr(text, "<speak");
+}
+
+// Whether the text switches language-independent filter n on itself.
+bool switchesOn(const char *text, int n) {
+    char annotation[24];
+    const int length = snprintf(annotation, sizeof annotation, "`gfa%d", n);
+    for (const char *at = strstr(text, annotation); at; at = strstr(at + 1, annotation))
+        if ((at == text || at[-1] != '\\') && !isdigit(static_cast<unsigned char>(at[length])))
+            return true;
+    return false;
+}
+
+// The language-independent filter that describes itself as the SSML
+// filter, when it loads (0: none).
+int ssmlFilterNumber(InstanceRecord *rec) {
+    int list[20];
+    int count = 20;
+    if (ulxGetAvailableFilters2(hand(rec), 0, list, &count) != 0) return 0;
+    for (int i = 0; i < count && i < 20; ++i) {
+        char description[256] = {0};
+        ulxGetFilterDescription2(hand(rec), 0, list[i], description);
+        if (strcmp(description, "NUV SSML Filter") != 0) continue;
+        return list[i] > 0 && ssmlFilterLoads(rec, list[i]) ? list[i] : 0;
+    }
+    return 0;
+}
+
+// Hands a text to the handle layer. With markupFilter, the SSML filter of
+// that number reads the whole text here, the text before the markup
+// included (the filter reads the piece that holds the markup), and what it
+// gives is handed on in the instance's code set. The filter is not switched
+// on for the instance: switched on, it would read every later text, and the
+// synthesis thread, which reads the text of a switched-on SSML filter as
+// UTF-8 when it gets to it, would misread this one once the switch went off
+// again.
+int32_t addText2(InstanceRecord *rec, const char *text, int annotations, int markupFilter) {
+    if (!markupFilter || !findMarkup(text))
+        return ulxAddText2(hand(rec), text, static_cast<int32_t>(strlen(text)), 0, annotations, 0);
+    void *filter = nullptr;
+    if (rec->filterManager) rec->filterManager->loadFilter(0, markupFilter, &filter);
+    char *filtered;
+    if (filter) {
+        filtered = rec->filterManager->filterTextCopy(filter, text);
+        // A filter that left nothing: nothing more to read.
+        if (!filtered) return 0;
+        filtered = inInstanceCodeSet(rec, filtered);
+    } else {
+        filtered = ssmlWithoutFilter(rec, text);
+    }
+    if (!filtered) return -2;
+    const int32_t r =
+        ulxAddText2(hand(rec), filtered, static_cast<int32_t>(strlen(filtered)), 0, 1, 0);
+    free(filtered);
+    return r;
+}
+
 // ---- manual queue ----
 
 QueueElement *newElement(InstanceRecord *rec) {
@@ -580,13 +644,17 @@ QueueElement *createTextElement(InstanceRecord *rec, const char *text, size_t le
         return nullptr;
     }
     memcpy(e->text, text, length);
-    if (interpretAnnotations == 1)
+    if (interpretAnnotations == 1) {
+        // A text with markup has its annotations read whatever the
+        // application set.
+        e->environment.v[ulxAnnotationsInText] = 1;
         processAnnotations(&e->voice,
                            &e->environment,
                            nullptr,
                            nullptr,
                            e->environment.v[ulxRealWorldUnits],
                            e->text);
+    }
     return e;
 }
 
@@ -622,10 +690,7 @@ bool processManualQueue(InstanceRecord *rec) {
             if (annotations)
                 processAnnotations(
                     &rec->sentVoice, &rec->sentEnvironment, nullptr, nullptr, 0, e->text);
-            int32_t r = setULXerror(
-                ulxAddText2(
-                    hand(rec), e->text, static_cast<int32_t>(strlen(e->text)), 0, annotations, 0),
-                rec);
+            int32_t r = setULXerror(addText2(rec, e->text, annotations, e->markupFilter), rec);
             ok = r == 0 || r == -14;
         } else if (ok) {
             ok = setULXerror(ulxInsertIndex2(hand(rec), e->index), rec) == 0;
@@ -993,7 +1058,9 @@ void InstanceRecord::envSet(int p, int32_t value) {
 
 // ---- creation and deletion ----
 
-ULX_API ULXHand ulxNewEx(ULXLanguageDialect value) try {
+namespace body {
+
+ULXHand ulxNewEx(ULXLanguageDialect value) {
     TRACE("executing: dialect=%d", static_cast<int>(value));
     // Only languages the voice tables have room for.
     if (value != 0) {
@@ -1004,64 +1071,75 @@ ULX_API ULXHand ulxNewEx(ULXLanguageDialect value) try {
         }
     }
     return toULXHand(create(value, false));
-} catch (...) {
-    return failedEntry<ULXHand>(NULL_ULX_HAND, NULL_ULX_HAND, NULL_ULX_HAND);
 }
 
-ULX_API ULXHand ulxNew(void) try {
+}  // namespace body
+
+ULX_API ULXHand ulxNewEx(ULXLanguageDialect value) {
+    return guarded<ULXHand>(NULL_ULX_HAND, NULL_ULX_HAND, NULL_ULX_HAND, body::ulxNewEx, value);
+}
+
+namespace body {
+
+ULXHand ulxNew() {
     TRACE("executing: ulxNew()");
     return toULXHand(create(static_cast<ULXLanguageDialect>(defaultParam(9)), true));
-} catch (...) {
-    return failedEntry<ULXHand>(NULL_ULX_HAND, NULL_ULX_HAND, NULL_ULX_HAND);
 }
 
-ULX_API ULXHand ulxDelete(ULXHand h) try {
-    RecordHold rec(number(h));
-    if (!rec) return NULL_ULX_HAND;
+}  // namespace body
+
+ULX_API ULXHand ulxNew(void) {
+    return guarded<ULXHand>(NULL_ULX_HAND, NULL_ULX_HAND, NULL_ULX_HAND, body::ulxNew);
+}
+
+namespace body {
+
+ULXHand ulxDelete(InstanceRecord *rec, ULXHand h) {
     // From a callback of this thread: refused, the handle stays good.
-    if (callbackHere(rec.get())) return h;
+    if (callbackHere(rec)) return h;
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
     // Out of the table first, so that no new call starts; a call another
     // thread is waiting in ends with the stop, and its return destroys the
     // instance.  Once this returns the application may free its sample
     // buffer: the synthesis stops here, not only when the last holder lets
     // go.
-    if (tableRemove(number(h), KIND_RECORD)) ulxStop2(hand(rec.get()));
+    if (tableRemove(number(h), KIND_RECORD)) ulxStop2(hand(rec));
     TRACE("returning: NULL_ULX_HAND");
     return NULL_ULX_HAND;
-} catch (...) {
-    return failedEntry<ULXHand>(h, h, h);
 }
 
-ULX_API Boolean ulxReset(ULXHand h) try {
-    RecordHold rec(number(h));
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning false");
-        return 0;
-    }
-    if (callbackHere(rec.get())) return 0;
+}  // namespace body
+
+ULX_API ULXHand ulxDelete(ULXHand h) {
+    return withRecord(h, Answers<ULXHand>{NULL_ULX_HAND, h, h}, body::ulxDelete, h);
+}
+
+namespace body {
+
+Boolean ulxReset(InstanceRecord *rec, ULXHand h) {
+    if (callbackHere(rec)) return 0;
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
     // A call another thread waits in is stopped, and its return awaited,
     // before the record is reset under it.
-    awaitCallsOut(rec.get());
-    CallGuard guard(rec.get());
-    if (setULXerror(ulxReset2(hand(rec.get()), static_cast<ULXLanguageDialect>(defaultParam(9))),
-                    rec.get()) != 0) {
+    awaitCallsOut(rec);
+    CallGuard guard(rec);
+    if (setULXerror(ulxReset2(hand(rec), static_cast<ULXLanguageDialect>(defaultParam(9))), rec) !=
+        0) {
         WARN("returning: false");
         return 0;
     }
-    freeQueue(rec.get());
-    if (!getDefaultEnvironment(rec.get(), false) || !getDefaultActiveVoice(rec.get(), false)) {
+    freeQueue(rec);
+    if (!getDefaultEnvironment(rec, false) || !getDefaultActiveVoice(rec, false)) {
         WARN("Reset environment and active voice failed.  Returning false");
         return 0;
     }
     rec->sendAll = true;
     rec->sendDefaults = true;
-    initUserVoices(rec.get());
-    saveInstanceData(rec.get());
+    initUserVoices(rec);
+    saveInstanceData(rec);
     snprintf(rec->destination, sizeof rec->destination, "-1");
-    if (!reopenDevice(rec.get())) {
-        restoreInstanceData(rec.get());
+    if (!reopenDevice(rec)) {
+        restoreInstanceData(rec);
         WARN("ulxSetOutputDevice failed.  Returning false");
         return 0;
     }
@@ -1069,44 +1147,59 @@ ULX_API Boolean ulxReset(ULXHand h) try {
     rec->status.store(0);
     TRACE("returning: true");
     return 1;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
+}
+
+}  // namespace body
+
+ULX_API Boolean ulxReset(ULXHand h) {
+    return withRecord(
+        h, always<Boolean>(0, __func__, "NULL ulxHandle.  Returning false"), body::ulxReset, h);
 }
 
 // ---- parameters ----
 
-ULX_API int ulxGetParam(ULXHand h, ULXParam param) try {
-    RecordHold rec(number(h));
-    int p = static_cast<int>(param);
-    if (!rec || p < 0 || p > 16 || p == 11) {
+namespace body {
+
+int ulxGetParam(InstanceRecord *rec, int p) {
+    if (p < 0 || p > 16 || p == 11) {
         WARN("Invalid parameter.  Returning -1");
         return -1;
     }
     int32_t v = rec->envGet(p);
     if (p == 3) v = v == 0 ? 1 : 0;
     return v;
-} catch (...) {
-    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxSetParam(ULXHand h, ULXParam param, int value) try {
-    RecordHold rec(number(h));
-    if (!rec || reentered(rec.get())) return -1;
-    return setParam(rec.get(), static_cast<int>(param), value, true);
-} catch (...) {
-    return failedEntry<int>(h, -1, -1);
+}  // namespace body
+
+ULX_API int ulxGetParam(ULXHand h, ULXParam param) {
+    return withRecord(h,
+                      always<int>(-1, __func__, "Invalid parameter.  Returning -1"),
+                      body::ulxGetParam,
+                      static_cast<int>(param));
 }
 
-ULX_API int _ulxSetParam(ULXHand h, ULXParam param, int value) try {
-    RecordHold rec(number(h));
-    if (!rec || reentered(rec.get())) return -1;
-    return setParam(rec.get(), static_cast<int>(param), value, false);
-} catch (...) {
-    return failedEntry<int>(h, -1, -1);
+namespace body {
+
+// ulxSetParam, and _ulxSetParam (which refuses the output parameters).
+int ulxSetParam(InstanceRecord *rec, int param, int value, bool withOutput) {
+    if (reentered(rec)) return -1;
+    return setParam(rec, param, value, withOutput);
 }
 
-ULX_API int ulxGetDefaultParam(ULXParam param) try {
-    unsigned p = static_cast<unsigned>(param);
+}  // namespace body
+
+ULX_API int ulxSetParam(ULXHand h, ULXParam param, int value) {
+    return withRecord(h, always<int>(-1), body::ulxSetParam, static_cast<int>(param), value, true);
+}
+
+ULX_API int _ulxSetParam(ULXHand h, ULXParam param, int value) {
+    return withRecord(h, always<int>(-1), body::ulxSetParam, static_cast<int>(param), value, false);
+}
+
+namespace body {
+
+int ulxGetDefaultParam(unsigned p) {
     if (p > 17) {
         WARN("Invalid parameter.  Returning -1");
         return -1;
@@ -1121,12 +1214,18 @@ ULX_API int ulxGetDefaultParam(ULXParam param) try {
             return static_cast<int>(((l & 0xff) << 16) | (d & 0xff));
     }
     return v;
-} catch (...) {
-    return failedEntry<int>(NULL_ULX_HAND, -1, -1);
 }
 
-ULX_API int ulxSetDefaultParam(ULXParam param, int value) try {
-    unsigned p = static_cast<unsigned>(param);
+}  // namespace body
+
+ULX_API int ulxGetDefaultParam(ULXParam param) {
+    return guarded<int>(
+        NULL_ULX_HAND, -1, -1, body::ulxGetDefaultParam, static_cast<unsigned>(param));
+}
+
+namespace body {
+
+int ulxSetDefaultParam(unsigned p, int value) {
     if (p > 17 || value < kParamMin[p] || value > kParamMax[p] || (p == 9 && !checklang(value))) {
         WARN("Invalid parameter.  Returning -1");
         return -1;
@@ -1139,20 +1238,21 @@ ULX_API int ulxSetDefaultParam(ULXParam param, int value) try {
     }
     g_defaults.v[p] = value;
     return previous;
-} catch (...) {
-    return failedEntry<int>(NULL_ULX_HAND, -1, -1);
+}
+
+}  // namespace body
+
+ULX_API int ulxSetDefaultParam(ULXParam param, int value) {
+    return guarded<int>(
+        NULL_ULX_HAND, -1, -1, body::ulxSetDefaultParam, static_cast<unsigned>(param), value);
 }
 
 // ---- text ----
 
-ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (rec && reentered(rec)) return 0;
-    if (!rec) {
-        WARN("NULL ulxHandle or NULL text.  Returning false.");
-        return 0;
-    }
+namespace body {
+
+Boolean ulxAddText(InstanceRecord *rec, ULXInputText input) {
+    if (reentered(rec)) return 0;
     if (!input) {
         TRACE("Null string.  Returning true.");
         return 1;
@@ -1160,20 +1260,12 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
     const char *converted = nullptr;
     Owned owned;
     // SSML in a UCS-2 code set goes to the SSML filter as UTF-8, the text
-    // the filter reads and the synthesis thread turns into the language's
-    // code set after it; converted here first, the filter would get
-    // multibyte text it cannot read.
-    // So does every later text while the filter that markup switched on is
-    // on: the synthesis thread reads all it filters as UTF-8. A text that
-    // switches it off ("`gfd" and its number) is not filtered after that.
+    // the filter reads; converted into the language's code set first, the
+    // filter would get multibyte text it cannot read.
     const auto *wide = static_cast<const unsigned short *>(input);
-    if (const int on = rec->ssmlFilter.load(); on && isUcsCodeSet(rec)) {
-        char off[24];
-        snprintf(off, sizeof off, "`gfd%d", on);
-        if (ucsHolds(wide, {off})) rec->ssmlFilter = 0;
-    }
-    if (isUcsCodeSet(rec) && (rec->ssmlFilter.load() != 0 || ucsHoldsMarkup(wide))) {
-        owned.p = ucsToUtf8(static_cast<const unsigned short *>(input));
+    const bool utf8 = isUcsCodeSet(rec) && ucsHoldsMarkup(wide);
+    if (utf8) {
+        owned.p = ucsToUtf8(wide);
         if (!owned.p) {
             rec->setError(ULX_PARAMETERERROR);
             return 0;
@@ -1192,34 +1284,31 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
     if (strncmp(text, "\xEF\xBB\xBF", 3) == 0) text += 3;
     bool annotations = rec->environment.v[ulxAnnotationsInText] == 1;
     char *made = nullptr;
-    const char *markup = strstr(text, "<?xml");
-    if (!markup) markup = strstr(text, "<speak");
-    if (markup) {
-        rec->envSet(ulxAnnotationsInText, 1);
+    // The SSML filter that reads this text's markup in this call (0: none).
+    int markupFilter = 0;
+    if (const char *markup = findMarkup(text)) {
+        // Annotations are read in this text only: a later text is read
+        // with the application's own setting.
         annotations = true;
-        int list[20];
-        int count = 20;
-        if (ulxGetAvailableFilters2(hand(rec), 0, list, &count) == 0) {
-            for (int i = 0; i < count && i < 20; ++i) {
-                char description[256] = {0};
-                ulxGetFilterDescription2(hand(rec), 0, list[i], description);
-                if (strcmp(description, "NUV SSML Filter") != 0) continue;
-                if (!ssmlFilterLoads(rec, list[i])) break;
-                char annotation[32];
-                int an = snprintf(annotation, sizeof annotation, " `gfa%d ", list[i]);
-                size_t before = static_cast<size_t>(markup - text), rest = strlen(markup);
-                made = static_cast<char *>(malloc(before + static_cast<size_t>(an) + rest + 1));
-                if (made) {
-                    memcpy(made, text, before);
-                    memcpy(made + before, annotation, static_cast<size_t>(an));
-                    memcpy(made + before + an, markup, rest + 1);
-                    rec->ssmlFilter = list[i];
-                }
-                break;
+        const int filter = ssmlFilterNumber(rec);
+        if (filter > 0 && (ulxIsFilterActive2(hand(rec), filter) || switchesOn(text, filter))) {
+            // Switched on by the application: it reads this text too, and
+            // stays on as the application chose.
+            char annotation[32];
+            int an = snprintf(annotation, sizeof annotation, " `gfa%d ", filter);
+            size_t before = static_cast<size_t>(markup - text), rest = strlen(markup);
+            made = static_cast<char *>(malloc(before + static_cast<size_t>(an) + rest + 1));
+            if (made) {
+                memcpy(made, text, before);
+                memcpy(made + before, annotation, static_cast<size_t>(an));
+                memcpy(made + before + an, markup, rest + 1);
             }
+        } else if (filter > 0) {
+            markupFilter = filter;
+        } else {
+            // Never read aloud with its tags: without its filter, the markup goes.
+            made = ssmlWithoutFilter(rec, text);
         }
-        // Never read aloud with its tags: without its filter, the markup goes.
-        if (!made) made = ssmlWithoutFilter(rec, text);
     }
     const char *out = made ? made : text;
     if (!*out) {
@@ -1229,7 +1318,9 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
     size_t length = strlen(out);
     Boolean result = 1;
     if (rec->environment.v[ulxSynthMode] == 1) {
-        QueueElement *e = createTextElement(rec, out, length, rec->environment.v[1]);
+        QueueElement *e =
+            createTextElement(rec, out, length, annotations ? 1 : rec->environment.v[1]);
+        if (e) e->markupFilter = markupFilter;
         if (!e) {
             WARN("createTextElement failed.  Returning false.");
             rec->setError(ULX_NORESOURCES);
@@ -1264,10 +1355,10 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
                                    rec->environment.v[ulxRealWorldUnits],
                                    copy);
             }
-            r = ulxAddText2(hand(rec), copy, static_cast<int32_t>(strlen(copy)), 0, 1, 0);
+            r = addText2(rec, copy, 1, markupFilter);
             free(copy);
         } else {
-            r = ulxAddText2(hand(rec), out, static_cast<int32_t>(length), 0, 0, 0);
+            r = addText2(rec, out, 0, 0);
         }
         setULXerror(r, rec);
         if (r != 0 && r != -14) {
@@ -1279,17 +1370,21 @@ ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) try {
     }
     free(made);
     return result;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxInsertIndex(ULXHand h, int index) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        TRACE("returning: true");
-        return 1;
-    }
+}  // namespace body
+
+ULX_API Boolean ulxAddText(ULXHand h, ULXInputText input) {
+    return withRecord(
+        h,
+        always<Boolean>(0, __func__, "NULL ulxHandle or NULL text.  Returning false."),
+        body::ulxAddText,
+        input);
+}
+
+namespace body {
+
+Boolean ulxInsertIndex(InstanceRecord *rec, ULXHand h, int index) {
     if (reentered(rec)) return 0;
     TRACE("executing: ulxHandle=%p, index=%d", static_cast<void *>(h), index);
     if (rec->environment.v[ulxSynthMode] == 1) {
@@ -1313,34 +1408,40 @@ ULX_API Boolean ulxInsertIndex(ULXHand h, int index) try {
         return 0;
     }
     return 1;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSynthesize(ULXHand h) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("ulxHandle is NULL.  returning: false");
-        return 0;
-    }
+}  // namespace body
+
+ULX_API Boolean ulxInsertIndex(ULXHand h, int index) {
+    return withRecord(h,
+                      Answers<Boolean>{1, 0, 0, __func__, "returning: true", UlxLog::LOG_TRACE},
+                      body::ulxInsertIndex,
+                      h,
+                      index);
+}
+
+namespace body {
+
+Boolean ulxSynthesize(InstanceRecord *rec) {
     if (reentered(rec)) return 0;
     if (!processManualQueue(rec)) {
         WARN("processManualQueue failed.  Returning false");
         return 0;
     }
     return setULXerror(ulxSynthesize2(hand(rec)), rec) == 0;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxStop(ULXHand h) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning false");
-        return 0;
-    }
+}  // namespace body
+
+ULX_API Boolean ulxSynthesize(ULXHand h) {
+    return withRecord(h,
+                      always<Boolean>(0, __func__, "ulxHandle is NULL.  returning: false"),
+                      body::ulxSynthesize);
+}
+
+namespace body {
+
+Boolean ulxStop(InstanceRecord *rec) {
     if (callbackHere(rec)) return 0;
     // From another thread it ends the call that thread waits in.
     CallGuard guard(rec);
@@ -1351,14 +1452,18 @@ ULX_API Boolean ulxStop(ULXHand h) try {
     }
     rec->sendAll = true;
     return 1;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSynchronize(ULXHand h) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) return 0;
+}  // namespace body
+
+ULX_API Boolean ulxStop(ULXHand h) {
+    return withRecord(
+        h, always<Boolean>(0, __func__, "NULL ulxHandle.  Returning false"), body::ulxStop);
+}
+
+namespace body {
+
+Boolean ulxSynchronize(InstanceRecord *rec, ULXHand h) {
     CallGuard guard(rec);
     if (guard.refused()) return 0;
     int32_t r = setULXerror(ulxSynchronize2(hand(rec)), rec);
@@ -1369,17 +1474,17 @@ ULX_API Boolean ulxSynchronize(ULXHand h) try {
         ulxStop(h);
     }
     return r != -2 && r != 1;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSpeaking(ULXHand h) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning false.");
-        return 0;
-    }
+}  // namespace body
+
+ULX_API Boolean ulxSynchronize(ULXHand h) {
+    return withRecord(h, always<Boolean>(0), body::ulxSynchronize, h);
+}
+
+namespace body {
+
+Boolean ulxSpeaking(InstanceRecord *rec, ULXHand h) {
     CallGuard guard(rec);
     if (guard.refused()) return 0;
     int32_t r = setULXerror(ulxPoll2(hand(rec)), rec);
@@ -1390,15 +1495,18 @@ ULX_API Boolean ulxSpeaking(ULXHand h) try {
         return 0;
     }
     return r == 3 || r == 1;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSyncWait(ULXHand h, ULXint32 timeout) try {
-    if (timeout < 0) return ulxSynchronize(h);
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) return 0;
+}  // namespace body
+
+ULX_API Boolean ulxSpeaking(ULXHand h) {
+    return withRecord(
+        h, always<Boolean>(0, __func__, "NULL ulxHandle.  Returning false."), body::ulxSpeaking, h);
+}
+
+namespace body {
+
+Boolean ulxSyncWait(InstanceRecord *rec, ULXHand h, ULXint32 timeout) {
     // Callbacks run here too: delete, stop and reset from them are refused
     // meanwhile.  A wait inside a callback is already under its call.
     const bool nested = insideHere(rec) != INSIDE_NONE;
@@ -1411,42 +1519,48 @@ ULX_API Boolean ulxSyncWait(ULXHand h, ULXint32 timeout) try {
         return 0;
     }
     return r == 3;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxClearInput(ULXHand h) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("NULL ulxHandle.  returning: false");
-        return 0;
-    }
+}  // namespace body
+
+ULX_API Boolean ulxSyncWait(ULXHand h, ULXint32 timeout) {
+    if (timeout < 0) return ulxSynchronize(h);
+    return withRecord(h, always<Boolean>(0), body::ulxSyncWait, h, timeout);
+}
+
+namespace body {
+
+Boolean ulxClearInput(InstanceRecord *rec) {
     if (reentered(rec)) return 0;
     freeQueue(rec);
     TRACE("returning: true");
     return 1;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxPause(ULXHand h, Boolean on) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning false");
-        return 0;
-    }
+}  // namespace body
+
+ULX_API Boolean ulxClearInput(ULXHand h) {
+    return withRecord(
+        h, always<Boolean>(0, __func__, "NULL ulxHandle.  returning: false"), body::ulxClearInput);
+}
+
+namespace body {
+
+Boolean ulxPause(InstanceRecord *rec, Boolean on) {
     if (callbackHere(rec)) return 0;
     return setULXerror(ulxPause2(hand(rec), on), rec) >= 0;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) return 0;
+}  // namespace body
+
+ULX_API Boolean ulxPause(ULXHand h, Boolean on) {
+    return withRecord(
+        h, always<Boolean>(0, __func__, "NULL ulxHandle.  Returning false"), body::ulxPause, on);
+}
+
+namespace body {
+
+Boolean ulxGeneratePhonemes(InstanceRecord *rec, int size, void *buffer) {
     CallGuard guard(rec);
     if (guard.refused()) return 0;
     bool hasCallback;
@@ -1478,19 +1592,25 @@ ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) try {
         return 0;
     }
     return 1;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API int ulxGetIndex(ULXHand h) try {
-    RecordHold rec(number(h));
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning 0");
-        return 0;
-    }
+}  // namespace body
+
+ULX_API Boolean ulxGeneratePhonemes(ULXHand h, int size, void *buffer) {
+    return withRecord(h, always<Boolean>(0), body::ulxGeneratePhonemes, size, buffer);
+}
+
+namespace body {
+
+int ulxGetIndex(InstanceRecord *rec) {
     return rec->lastIndex.load();
-} catch (...) {
-    return failedEntry<int>(h, 0, 0);
+}
+
+}  // namespace body
+
+ULX_API int ulxGetIndex(ULXHand h) {
+    return withRecord(
+        h, always<int>(0, __func__, "NULL ulxHandle.  Returning 0"), body::ulxGetIndex);
 }
 
 namespace {
@@ -1508,32 +1628,39 @@ int speakOnce(ULXInputText text, Boolean annotations, ULXLanguageDialect value) 
 
 }  // namespace
 
-ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations,
-                               ULXLanguageDialect value) try {
+namespace body {
+
+Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) {
     int r = speakOnce(text, annotations, value);
     if (r < 0) WARN("ulxNew failed.  Returning false");
     if (r == 0) WARN("ulxAddText failed.  Returning false");
     return r > 0;
-} catch (...) {
-    return failedEntry<Boolean>(NULL_ULX_HAND, 0, 0);
 }
 
-ULX_API Boolean ulxSpeakText(ULXInputText text, Boolean annotations) try {
+}  // namespace body
+
+ULX_API Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect value) {
+    return guarded<Boolean>(NULL_ULX_HAND, 0, 0, body::ulxSpeakTextEx, text, annotations, value);
+}
+
+namespace body {
+
+Boolean ulxSpeakText(ULXInputText text, Boolean annotations) {
     int r = speakOnce(text, annotations, static_cast<ULXLanguageDialect>(defaultParam(9)));
     if (r < 0) WARN("ulxNewEx failed.  Returning false.");
     if (r == 0) WARN("ulxAddText failed.  Returning false");
     return r > 0;
-} catch (...) {
-    return failedEntry<Boolean>(NULL_ULX_HAND, 0, 0);
 }
 
-ULX_API Boolean ulxTestPhrase(ULXHand h) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning false");
-        return 0;
-    }
+}  // namespace body
+
+ULX_API Boolean ulxSpeakText(ULXInputText text, Boolean annotations) {
+    return guarded<Boolean>(NULL_ULX_HAND, 0, 0, body::ulxSpeakText, text, annotations);
+}
+
+namespace body {
+
+Boolean ulxTestPhrase(InstanceRecord *rec, ULXHand h) {
     if (reentered(rec)) return 0;
     const unsigned short *text = nullptr;
     Owned owned;
@@ -1541,38 +1668,45 @@ ULX_API Boolean ulxTestPhrase(ULXHand h) try {
     bool ok = ulxStop(h) && ulxCopyVoice(h, 1, 0) && ulxAddText(h, text) && ulxSynthesize(h);
     if (!ok) WARN("Speaking error.  Returning false");
     return ok;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API UInt16 *fgetUCS2(UInt16 *buffer, int n, FILE *fp) try {
-    if (!buffer || !fp || n < 1 || feof(fp) || ferror(fp)) return nullptr;
-    size_t got = fread(buffer, 2, static_cast<size_t>(n - 1), fp);
-    if (ferror(fp)) return nullptr;
-    if (got == 0 && n > 1) return nullptr;
-    buffer[got] = 0;
-    return buffer;
-} catch (...) {
-    return failedEntry<UInt16 *>(NULL_ULX_HAND, nullptr, nullptr);
+}  // namespace body
+
+ULX_API Boolean ulxTestPhrase(ULXHand h) {
+    return withRecord(h,
+                      always<Boolean>(0, __func__, "NULL ulxHandle.  Returning false"),
+                      body::ulxTestPhrase,
+                      h);
 }
 
-ULX_API void *ulxReadFile(FILE *fp, void *buffer, Boolean isUCS) try {
-    if (!fp || !buffer) return nullptr;
-    if (!isUCS) {
-        char *b = static_cast<char *>(buffer);
-        if (!fgets(b, ULX_READ_FILE_SIZE, fp)) return nullptr;
-        return b;
-    }
-    UInt16 *u = fgetUCS2(static_cast<UInt16 *>(buffer), ULX_READ_FILE_SIZE, fp);
-    if (!u) return nullptr;
-    if (u[0] == 0xFEFF) return u + 1;
-    if (u[0] == 0xFFFE) {
-        for (UInt16 *p = u; *p; ++p) *p = static_cast<UInt16>(*p << 8 | *p >> 8);
-        return u + 1;
-    }
-    return u;
-} catch (...) {
-    return failedEntry<void *>(NULL_ULX_HAND, nullptr, nullptr);
+ULX_API UInt16 *fgetUCS2(UInt16 *buffer, int n, FILE *fp) {
+    return guarded<UInt16 *>(NULL_ULX_HAND, nullptr, nullptr, [&]() -> UInt16 * {
+        if (!buffer || !fp || n < 1 || feof(fp) || ferror(fp)) return nullptr;
+        size_t got = fread(buffer, 2, static_cast<size_t>(n - 1), fp);
+        if (ferror(fp)) return nullptr;
+        if (got == 0 && n > 1) return nullptr;
+        buffer[got] = 0;
+        return buffer;
+    });
+}
+
+ULX_API void *ulxReadFile(FILE *fp, void *buffer, Boolean isUCS) {
+    return guarded<void *>(NULL_ULX_HAND, nullptr, nullptr, [&]() -> void * {
+        if (!fp || !buffer) return nullptr;
+        if (!isUCS) {
+            char *b = static_cast<char *>(buffer);
+            if (!fgets(b, ULX_READ_FILE_SIZE, fp)) return nullptr;
+            return b;
+        }
+        UInt16 *u = fgetUCS2(static_cast<UInt16 *>(buffer), ULX_READ_FILE_SIZE, fp);
+        if (!u) return nullptr;
+        if (u[0] == 0xFEFF) return u + 1;
+        if (u[0] == 0xFFFE) {
+            for (UInt16 *p = u; *p; ++p) *p = static_cast<UInt16>(*p << 8 | *p >> 8);
+            return u + 1;
+        }
+        return u;
+    });
 }
 
 namespace {
@@ -1583,17 +1717,17 @@ void appendPending(std::string *pending, const char *piece) {
 
 }  // namespace
 
-ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (rec && reentered(rec)) return 0;
+namespace body {
+
+Boolean ulxSynthesizeFile(InstanceRecord *rec, ULXHand h, const void *fileName) {
+    if (reentered(rec)) return 0;
     const char *name = static_cast<const char *>(fileName);
     Owned owned;
-    if (rec && fileName && UnicodeConverter(rec, fileName, &name, 0, &owned) != 0) {
+    if (fileName && UnicodeConverter(rec, fileName, &name, 0, &owned) != 0) {
         WARN("Romanizer error.  Returning false");
         return 0;
     }
-    FILE *fp = rec && name ? fopen(name, "rb") : nullptr;
+    FILE *fp = name ? fopen(name, "rb") : nullptr;
     if (!fp) {
         WARN("NULL ulxHandle or file open failed.  Returning false");
         return 0;
@@ -1664,15 +1798,24 @@ ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) try {
         return 0;
     }
     return setULXerror(ulxSynthesize2(hand(rec)), rec) == 0;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API int ulxGetFilteredText(ULXHand h, ULXFilterHand filter, ULXInputText input,
-                               ULXInputText *output) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec || !output) return 0;
+}  // namespace body
+
+ULX_API Boolean ulxSynthesizeFile(ULXHand h, const void *fileName) {
+    return withRecord(
+        h,
+        always<Boolean>(0, __func__, "NULL ulxHandle or file open failed.  Returning false"),
+        body::ulxSynthesizeFile,
+        h,
+        fileName);
+}
+
+namespace body {
+
+int ulxGetFilteredText(InstanceRecord *rec, ULXFilterHand filter, ULXInputText input,
+                       ULXInputText *output) {
+    if (!output) return 0;
     void *object = findObject(rec, rec->filters, reinterpret_cast<uintptr_t>(filter));
     if (!object || !input || !rec->filterManager) {
         *output = input;
@@ -1686,38 +1829,48 @@ ULX_API int ulxGetFilteredText(ULXHand h, ULXFilterHand filter, ULXInputText inp
     rec->filteredText = text;
     *output = text;
     return 0;
-} catch (...) {
-    return failedEntry<int>(h, 0, 0);
 }
 
-ULX_API void ulxSynchronizeSynth(ULXHand h) try {
+}  // namespace body
+
+ULX_API int ulxGetFilteredText(ULXHand h, ULXFilterHand filter, ULXInputText input,
+                               ULXInputText *output) {
+    return withRecord(h, always<int>(0), body::ulxGetFilteredText, filter, input, output);
+}
+
+namespace body {
+
+void ulxSynchronizeSynth(ULXHand h) {
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
-} catch (...) {
-    failedEntry(h);
+}
+
+}  // namespace body
+
+ULX_API void ulxSynchronizeSynth(ULXHand h) {
+    guardedVoid(h, body::ulxSynchronizeSynth, h);
 }
 
 // ---- output ----
 
-ULX_API Boolean ulxSetOutputDevice(ULXHand h, int device) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        WARN("NULL ulxHandle.  Returning false");
-        return 0;
-    }
+namespace body {
+
+Boolean ulxSetOutputDevice(InstanceRecord *rec, int device) {
     if (reentered(rec)) return 0;
     return outputDevice(rec, device);
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) {
-        TRACE("NULL ulxHandle.  Returning false");
-        return 0;
-    }
+}  // namespace body
+
+ULX_API Boolean ulxSetOutputDevice(ULXHand h, int device) {
+    return withRecord(h,
+                      always<Boolean>(0, __func__, "NULL ulxHandle.  Returning false"),
+                      body::ulxSetOutputDevice,
+                      device);
+}
+
+namespace body {
+
+Boolean ulxSetOutputFilename(InstanceRecord *rec, const void *fileName) {
     if (reentered(rec)) return 0;
     if (!fileName) {
         return backToDefaultDevice(rec);
@@ -1739,20 +1892,28 @@ ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) try {
         [&] { snprintf(rec->destination, sizeof rec->destination, "%s", name); },
         [&] { return reopenDevice(rec); },
         "setOutputToDevice failed.  Returning false.");
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (rec && reentered(rec)) return 0;
+}  // namespace body
+
+ULX_API Boolean ulxSetOutputFilename(ULXHand h, const void *fileName) {
+    return withRecord(
+        h,
+        always<Boolean>(0, __func__, "NULL ulxHandle.  Returning false", UlxLog::LOG_TRACE),
+        body::ulxSetOutputFilename,
+        fileName);
+}
+
+namespace body {
+
+Boolean ulxSetOutputBuffer(InstanceRecord *rec, int size, short *buffer) {
+    if (reentered(rec)) return 0;
     bool hasCallback = false;
-    if (rec) {
+    {
         std::lock_guard<std::mutex> hold(rec->m_lock);
         hasCallback = rec->callback != nullptr;
     }
-    if (!rec || !hasCallback) {
+    if (!hasCallback) {
         WARN("NULL ulxHandle or no callback.  Returning false.");
         return 0;
     }
@@ -1772,46 +1933,61 @@ ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) try {
         },
         [&] { return setOutputToSampleCallback(rec, rec->environment.v[ulxSampleRate]); },
         "setOutputToSampleCallback failed.  Returning false.");
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API void ulxRegisterCallback(ULXHand h, ULXCallback callback, void *data) try {
-    RecordHold rec(number(h));
-    if (!rec || reentered(rec.get())) return;
+}  // namespace body
+
+ULX_API Boolean ulxSetOutputBuffer(ULXHand h, int size, short *buffer) {
+    return withRecord(
+        h,
+        always<Boolean>(0, __func__, "NULL ulxHandle or no callback.  Returning false."),
+        body::ulxSetOutputBuffer,
+        size,
+        buffer);
+}
+
+namespace body {
+
+void ulxRegisterCallback(InstanceRecord *rec, ULXCallback callback, void *data) {
+    if (reentered(rec)) return;
     std::lock_guard<std::mutex> hold(rec->m_lock);
     rec->callback = callback;
     rec->callbackData = data;
-} catch (...) {
-    failedEntry(h);
+}
+
+}  // namespace body
+
+ULX_API void ulxRegisterCallback(ULXHand h, ULXCallback callback, void *data) {
+    withRecordVoid(h, body::ulxRegisterCallback, callback, data);
 }
 
 // ---- status ----
 
-ULX_API int ulxProgStatus(ULXHand h) try {
-    RecordHold rec(number(h));
-    if (!rec) {
-        WARN("returning: ULX_PARAMETERERROR");
-        return ULX_PARAMETERERROR;
-    }
-    takeFilterReports(rec.get());
+namespace body {
+
+int ulxProgStatus(InstanceRecord *rec) {
+    takeFilterReports(rec);
     return static_cast<int>(rec->status.load());
-} catch (...) {
-    return failedEntry<int>(h, ULX_NORESOURCES, ULX_SYSTEMERROR);
 }
 
-ULX_API void ulxErrorMessage(ULXHand h, void *buffer) try {
-    TRACE("executing: ulxHandle=%p, buffer=%p", static_cast<void *>(h), buffer);
-    if (!buffer) return;
-    RecordHold rec(number(h));
-    if (!rec) {
-        snprintf(
-            static_cast<char *>(buffer), ULX_ERROR_MESSAGE_SIZE, "%s", "System resources are low.");
-        return;
-    }
+}  // namespace body
+
+ULX_API int ulxProgStatus(ULXHand h) {
+    return withRecord(h,
+                      Answers<int>{ULX_PARAMETERERROR,
+                                   ULX_NORESOURCES,
+                                   ULX_SYSTEMERROR,
+                                   __func__,
+                                   "returning: ULX_PARAMETERERROR"},
+                      body::ulxProgStatus);
+}
+
+namespace body {
+
+void ulxErrorMessage(InstanceRecord *rec, void *buffer) {
     const char *text = "";
     char romanizer[ULX_ERROR_MESSAGE_SIZE * 4] = {0};
-    takeFilterReports(rec.get());
+    takeFilterReports(rec);
     switch (rec->lastError.load()) {
     case 0x1:
         text = "System error.";
@@ -1852,54 +2028,79 @@ ULX_API void ulxErrorMessage(ULXHand h, void *buffer) try {
         text = "Cannot load module.";
         break;
     case ULX_MARKUPERROR:
-        filterReportMessage(rec.get(), romanizer, ULX_ERROR_MESSAGE_SIZE);
+        filterReportMessage(rec, romanizer, ULX_ERROR_MESSAGE_SIZE);
         text = romanizer;
         break;
     default:
         break;
     }
-    copyOut(rec.get(), text, buffer, ULX_ERROR_MESSAGE_SIZE);
+    copyOut(rec, text, buffer, ULX_ERROR_MESSAGE_SIZE);
     TRACE("returning");
-} catch (...) {
-    failedEntry(h);
 }
 
-ULX_API void ulxClearErrors(ULXHand h) try {
-    RecordHold rec(number(h));
-    if (!rec || reentered(rec.get())) return;
-    ulxClearErrors2(hand(rec.get()));
-    clearFilterReports(rec.get());
+}  // namespace body
+
+ULX_API void ulxErrorMessage(ULXHand h, void *buffer) {
+    TRACE("executing: ulxHandle=%p, buffer=%p", static_cast<void *>(h), buffer);
+    if (!buffer) return;
+    withHeld<RecordHold>(
+        number(h),
+        [&](InstanceRecord *rec) { body::ulxErrorMessage(rec, buffer); },
+        [&] {
+            snprintf(static_cast<char *>(buffer),
+                     ULX_ERROR_MESSAGE_SIZE,
+                     "%s",
+                     "System resources are low.");
+        },
+        [&] { failedEntry(h); });
+}
+
+namespace body {
+
+void ulxClearErrors(InstanceRecord *rec) {
+    if (reentered(rec)) return;
+    ulxClearErrors2(hand(rec));
+    clearFilterReports(rec);
     rec->lastError.store(0);
     rec->status.store(0);
     TRACE("returning");
-} catch (...) {
-    failedEntry(h);
 }
 
-ULX_API void ulxVersion(char *buffer) try {
+}  // namespace body
+
+ULX_API void ulxClearErrors(ULXHand h) {
+    withRecordVoid(h, body::ulxClearErrors);
+}
+
+namespace body {
+
+void ulxVersion(char *buffer) {
     TRACE("executing: buffer=%p", static_cast<void *>(buffer));
     if (!buffer) return;
     ULXint32 v[4] = {0, 0, 0, 0};
     ulxVersion2(&v[0], &v[1], &v[2], &v[3]);
     sprintf(buffer, "%d.%d.%d.%d", v[0], v[1], v[2], v[3]);
     TRACE("returning");
-} catch (...) {
-    failedEntry(NULL_ULX_HAND);
 }
 
-ULX_API Boolean ulxIsBeingReentered(ULXHand h) try {
-    RecordHold rec(number(h));
-    return rec && rec->callsInside.load() != 0;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
+}  // namespace body
+
+ULX_API void ulxVersion(char *buffer) {
+    guardedVoid(NULL_ULX_HAND, body::ulxVersion, buffer);
+}
+
+ULX_API Boolean ulxIsBeingReentered(ULXHand h) {
+    return withRecord(h, always<Boolean>(0), [](InstanceRecord *rec) -> Boolean {
+        return rec->callsInside.load() != 0;
+    });
 }
 
 // ---- voices ----
 
-ULX_API Boolean ulxCopyVoice(ULXHand h, int from, int to) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec || reentered(rec)) return 0;
+namespace body {
+
+Boolean ulxCopyVoice(InstanceRecord *rec, int from, int to) {
+    if (reentered(rec)) return 0;
     if (!voiceValid(to)) return 0;
     const Voice *source = nullptr;
     if (voiceValid(from)) {
@@ -1921,14 +2122,17 @@ ULX_API Boolean ulxCopyVoice(ULXHand h, int from, int to) try {
     }
     TRACE("returning: %d", 1);
     return 1;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxGetVoiceName(ULXHand h, int voice, void *name) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec) return 0;
+}  // namespace body
+
+ULX_API Boolean ulxCopyVoice(ULXHand h, int from, int to) {
+    return withRecord(h, always<Boolean>(0), body::ulxCopyVoice, from, to);
+}
+
+namespace body {
+
+Boolean ulxGetVoiceName(InstanceRecord *rec, int voice, void *name) {
     if (!name) {
         rec->setError(ULX_PARAMETERERROR);
         return 0;
@@ -1942,14 +2146,18 @@ ULX_API Boolean ulxGetVoiceName(ULXHand h, int voice, void *name) try {
         : writableVoice(rec, voice);
     if (!v) return 0;
     return copyOut(rec, v->name, name, ULX_VOICE_NAME_SIZE);
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec || reentered(rec)) return 0;
+}  // namespace body
+
+ULX_API Boolean ulxGetVoiceName(ULXHand h, int voice, void *name) {
+    return withRecord(h, always<Boolean>(0), body::ulxGetVoiceName, voice, name);
+}
+
+namespace body {
+
+Boolean ulxSetVoiceName(InstanceRecord *rec, int voice, const void *name) {
+    if (reentered(rec)) return 0;
     if (!name) {
         rec->setError(ULX_PARAMETERERROR);
         return 0;
@@ -1967,15 +2175,17 @@ ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) try {
         v->name[n] = 0;
     }
     return 1;
-} catch (...) {
-    return failedEntry<Boolean>(h, 0, 0);
 }
 
-ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    int p = static_cast<int>(param);
-    if (!rec) return -1;
+}  // namespace body
+
+ULX_API Boolean ulxSetVoiceName(ULXHand h, int voice, const void *name) {
+    return withRecord(h, always<Boolean>(0), body::ulxSetVoiceName, voice, name);
+}
+
+namespace body {
+
+int ulxGetVoiceParam(InstanceRecord *rec, int voice, int p) {
     if (p == 8) {
         WARN("ulxNumVoiceParams not supported.  Returning -1");
         return -1;
@@ -1991,17 +2201,21 @@ ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) try {
     }
     TRACE("returning: %d", result);
     return result;
-} catch (...) {
-    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int value) try {
-    RecordHold held(number(h));
-    InstanceRecord *rec = held.get();
-    if (!rec || reentered(rec)) return -1;
-    int p = static_cast<int>(param);
+}  // namespace body
+
+ULX_API int ulxGetVoiceParam(ULXHand h, int voice, ULXVoiceParam param) {
+    return withRecord(h, always<int>(-1), body::ulxGetVoiceParam, voice, static_cast<int>(param));
+}
+
+namespace body {
+
+int ulxSetVoiceParam(InstanceRecord *rec, int voice, int p, int value) {
+    if (reentered(rec)) return -1;
     Voice *v = writableVoice(rec, voice);
     if (!v || p < 0 || p > 7) return -1;
+    const ULXVoiceParam param = static_cast<ULXVoiceParam>(p);
     int units = rec->environment.v[ulxRealWorldUnits];
     int low = ulx2RealWorld(units, param, kVoiceMin[p]);
     int high = ulx2RealWorld(units, param, kVoiceMax[p]);
@@ -2023,12 +2237,23 @@ ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int valu
     }
     TRACE("returning: %d", result);
     return result;
-} catch (...) {
-    return failedEntry<int>(h, -1, -1);
 }
 
-ULX_API int ulxGetAvailableLanguages(ULXLanguageDialect *list, int *count) try {
+}  // namespace body
+
+ULX_API int ulxSetVoiceParam(ULXHand h, int voice, ULXVoiceParam param, int value) {
+    return withRecord(
+        h, always<int>(-1), body::ulxSetVoiceParam, voice, static_cast<int>(param), value);
+}
+
+namespace body {
+
+int ulxGetAvailableLanguages(ULXLanguageDialect *list, int *count) {
     return ulxGetAvailableLanguages2(list, count);
-} catch (...) {
-    return failedEntry<int>(NULL_ULX_HAND, -1, -1);
+}
+
+}  // namespace body
+
+ULX_API int ulxGetAvailableLanguages(ULXLanguageDialect *list, int *count) {
+    return guarded<int>(NULL_ULX_HAND, -1, -1, body::ulxGetAvailableLanguages, list, count);
 }

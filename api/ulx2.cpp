@@ -1,6 +1,7 @@
 // The handle layer: the members ending in 2, each looking up its handle in
 // the process-wide table and forwarding to one ULXinstance operation.
 #include "api.h"
+#include "entry.h"
 
 #include <stdlib.h>
 #include <string.h>
@@ -179,32 +180,6 @@ int32_t ULXinstance::ulxAddText(const char *text, int32_t size, int32_t annotati
 }  // namespace ulxapi
 
 using namespace ulxapi;
-
-namespace {
-
-int32_t logged(const char *what, int32_t r) {
-    if (r < 0)
-        ULX_LOG_WARNING(kComponent, "%s failed: returning: %d", what, r);
-    else
-        ULX_LOG_DEBUG(kComponent, "%s returning: %d", what, r);
-    return r;
-}
-
-// Runs op on the held instance; -3 (or none) for a handle not in the table,
-// -2 when memory ran out, -1 for any other exception.
-template <class Op>
-int32_t withInstance(ULXhand h, const char *what, Op op, int32_t none = -3) noexcept {
-    try {
-        ULX_LOG_DEBUG(kComponent, "%s executing: hULX=%p", what, static_cast<void *>(h));
-        InstanceHold held(fromHand(h));
-        if (!held) return logged(what, none);
-        return logged(what, op(held.get()));
-    } catch (...) {
-        return logged(what, currentIsOutOfMemory() ? -2 : -1);
-    }
-}
-
-}  // namespace
 
 ULX_API ULXresult ulxVersion2(ULXint32 *major, ULXint32 *minor, ULXint32 *build,
                               ULXint32 *minorBuild) {

@@ -189,6 +189,32 @@ function(ulx_unity_libraries)
   endforeach()
 endfunction()
 
+# Called at the end of the top-level CMakeLists.txt. With BUILD_TESTING=OFF
+# the default build makes only what a user gets: the installed targets,
+# the build tree's ulx.ini of the real modules, the header check and the
+# tools run from the build (ULX_RELEASE_TARGETS), with what they need. The
+# rest the directories declare for their tests (fake modules and test
+# libraries, test dictionary tables, the stand-in concatenative library,
+# the engine-with-stand-in-romanizer ini, benchmarks, evaluation programs)
+# is still built when named as a target, never by default.
+set(ULX_RELEASE_TARGETS
+    vukdev ulx mandarin romanizer ssmlfilter plugset jotcfg prunecfg dbgcfg regcfg
+    ulxspeak sd_ulx system_ini ulx_h_documented mandarin_say romanizer_dump rulix_chartdump)
+function(ulx_release_default_targets)
+  if(BUILD_TESTING OR ULX_FUZZ)
+    return()
+  endif()
+  _ulx_targets_below(${PROJECT_SOURCE_DIR} targets)
+  foreach(t ${targets})
+    get_target_property(type ${t} TYPE)
+    get_target_property(imported ${t} IMPORTED)
+    if(type STREQUAL "INTERFACE_LIBRARY" OR imported OR t IN_LIST ULX_RELEASE_TARGETS)
+      continue()
+    endif()
+    set_target_properties(${t} PROPERTIES EXCLUDE_FROM_ALL TRUE)
+  endforeach()
+endfunction()
+
 # The targets of a directory and of every directory below it.
 function(_ulx_targets_below dir out)
   get_property(targets DIRECTORY "${dir}" PROPERTY BUILDSYSTEM_TARGETS)
@@ -220,7 +246,7 @@ endif()
 # every file of the directories (or files) it is given. Compiled once, for
 # every replay executable.
 set(ULX_FUZZ_REPLAY_SOURCE ${CMAKE_CURRENT_LIST_DIR}/fuzz/replay.cpp)
-if(NOT ULX_FUZZ AND NOT ULX_SANITIZE STREQUAL "thread")
+if(BUILD_TESTING AND NOT ULX_FUZZ AND NOT ULX_SANITIZE STREQUAL "thread")
   add_library(ulx_fuzz_replay OBJECT ${ULX_FUZZ_REPLAY_SOURCE})
   target_compile_options(ulx_fuzz_replay PRIVATE ${ULX_TEST_COMPILE_OPTIONS})
 endif()

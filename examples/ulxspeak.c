@@ -17,6 +17,8 @@
 
 #include <ulx.h>
 
+#include "inicheck.h"
+#include "textin.h"
 #include "ucs2.h"
 
 /* Where the library looks last for ulx.ini (the build may move it). */
@@ -45,8 +47,11 @@ static const char kUsage[] =
     "  --voices              list the standard voices and exit\n"
     "  -r WPM                speed in words per minute\n"
     "  -p HZ                 pitch baseline in Hz\n"
-    "  -a N                  volume, 0 to 100\n"
-    "  --sample-rate RATE    8000, 11025 or 22050 samples per second\n"
+    "  -a N                  volume on the voices' scale, 0 (quietest) to 100\n"
+    "                        (loudest); the standard voices speak at 90 to 100\n"
+    "  --sample-rate RATE    8000, 11025 or 22050 samples per second; au, snd,\n"
+    "                        ral and rau files hold 8000 or 11025 only (22050 is\n"
+    "                        refused), the sound device plays 22050 at 11025\n"
     "  -x                    write the phoneme text to standard output instead\n"
     "                        of speaking\n"
     "  -h, --help            this text\n"
@@ -70,6 +75,12 @@ typedef struct Options {
     int wordCount;
 } Options;
 
+/* Bytes read whole, with a NUL after them. */
+typedef struct Bytes {
+    char *data;
+    size_t size;
+} Bytes;
+
 /* The instance and what this program knows about it. */
 typedef struct Speaker {
     ULXHand h;
@@ -89,21 +100,23 @@ static int usage(const char *what, const char *arg) {
 
 /* ---- text conversion (ucs2.c) ---- */
 
-/* A string of the instance (bytes or UCS-2 units) as UTF-8 into out. */
+/* A string of the instance (bytes or UCS-2 units) as UTF-8 into out,
+ * always ended, empty when the instance gave nothing. */
 static void instanceText(const Speaker *s, const void *text, char *out, size_t room) {
     if (!s->ucs) {
         snprintf(out, room, "%s", (const char *)text);
         return;
     }
+    out[0] = 0;
     {
+        /* fmemopen(..., "w") leaves an unwritten buffer as it was. */
         FILE *f = fmemopen(out, room, "w");
-        if (!f) {
-            out[0] = 0;
-            return;
-        }
+        long end;
+        if (!f) return;
         ucs2PutUtf8(f, (const UInt16 *)text, -1);
+        end = ftell(f);
         fclose(f);
-        out[room - 1] = 0;
+        out[end > 0 && (size_t)end < room ? (size_t)end : end > 0 ? room - 1 : 0] = 0;
     }
 }
 
@@ -269,6 +282,14 @@ static int parse(int argc, char **argv, Options *o) {
                     o->file);
             return EXIT_USAGE;
         }
+        if (o->sampleRate == 22050 && strcasecmp(dot + 1, "wav") != 0) {
+            fprintf(stderr,
+                    "ulxspeak: %s: %s files hold 8000 or 11025 samples per second, not "
+                    "22050 (a wav file holds 22050)\n",
+                    o->file,
+                    dot + 1);
+            return EXIT_USAGE;
+        }
     }
     return 0;
 }
@@ -288,6 +309,32 @@ static int parseLanguage(const char *text, ULXLanguageDialect *out) {
     return 1;
 }
 
+static int readAll(FILE *f, Bytes *b);
+
+/* What keeps the library from finding a language in the file ini. */
+static int noLanguage(const char *ini) {
+    Bytes b;
+    char why[512];
+    FILE *f = fopen(ini, "rb");
+    int ok = f && readAll(f, &b);
+    if (ok && ferror(f)) {
+        free(b.data);
+        ok = 0;
+    }
+    if (!ok) {
+        fprintf(stderr, "ulxspeak: starting: %s cannot be read: %s\n", ini, strerror(errno));
+        if (f) fclose(f);
+        return EXIT_FAILED;
+    }
+    fclose(f);
+    if (iniWhyNoLanguage(b.data, b.size, why, sizeof why))
+        fprintf(stderr, "ulxspeak: starting: %s configures no language: %s\n", ini, why);
+    else
+        fprintf(stderr, "ulxspeak: starting: %s configures no language\n", ini);
+    free(b.data);
+    return EXIT_FAILED;
+}
+
 /* The language to start: -l, checked against the configured ones, or
  * the first of them in code set 8. */
 static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *name, size_t room) {
@@ -297,8 +344,7 @@ static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *
     if (count == 0) {
         const char *ini = configFile();
         if (!ini) return noConfiguration();
-        fprintf(stderr, "ulxspeak: starting: %s configures no language\n", ini);
-        return EXIT_FAILED;
+        return noLanguage(ini);
     }
     if (!o->language) {
         *language = list[0] | 8u << 8;
@@ -320,60 +366,163 @@ static int chooseLanguage(const Options *o, ULXLanguageDialect *language, char *
 
 /* ---- input ---- */
 
-static char *readAll(FILE *f) {
-    size_t size = 0, room = 4096;
-    char *text = (char *)malloc(room);
-    if (!text) return NULL;
+static int readAll(FILE *f, Bytes *b) {
+    size_t room = 4096;
+    b->size = 0;
+    b->data = (char *)malloc(room);
+    if (!b->data) return 0;
     for (;;) {
-        size_t got = fread(text + size, 1, room - size - 1, f);
-        size += got;
+        size_t got = fread(b->data + b->size, 1, room - b->size - 1, f);
+        b->size += got;
         if (got == 0) break;
-        if (size + 1 == room) {
-            char *more = (char *)realloc(text, room * 2);
+        if (b->size + 1 == room) {
+            char *more = (char *)realloc(b->data, room * 2);
             if (!more) {
-                free(text);
-                return NULL;
+                free(b->data);
+                return 0;
             }
-            text = more;
+            b->data = more;
             room *= 2;
         }
     }
-    text[size] = 0;
-    return text;
+    b->data[b->size] = 0;
+    return 1;
 }
 
-static char *readText(const Options *o) {
-    char *text;
+/* The text's bytes as they come: the arguments joined by blanks, the file
+ * of -f, or standard input; where in *source. */
+static int readBytes(const Options *o, Bytes *b, const char **source) {
     if (o->wordCount > 0) {
         size_t length = 1;
         int k;
+        *source = "the text";
         for (k = 0; k < o->wordCount; ++k) length += strlen(o->words[k]) + 1;
-        text = (char *)malloc(length);
-        if (!text) return NULL;
-        text[0] = 0;
+        b->data = (char *)malloc(length);
+        if (!b->data) return 0;
+        b->data[0] = 0;
         for (k = 0; k < o->wordCount; ++k) {
-            if (k > 0) strcat(text, " ");
-            strcat(text, o->words[k]);
+            if (k > 0) strcat(b->data, " ");
+            strcat(b->data, o->words[k]);
         }
-        return text;
+        b->size = strlen(b->data);
+        return 1;
     }
     if (o->input && strcmp(o->input, "-") != 0) {
         FILE *f = fopen(o->input, "rb");
+        int ok;
+        *source = o->input;
         if (!f) {
             fprintf(stderr, "ulxspeak: %s: %s\n", o->input, strerror(errno));
+            return 0;
+        }
+        ok = readAll(f, b);
+        fclose(f);
+        return ok;
+    }
+    *source = "standard input";
+    return readAll(stdin, b);
+}
+
+/* One warning line: how many of what, where the first is, how it is read. */
+static void warnOf(const char *source, size_t count, const char *what, size_t first,
+                   const char *readAs) {
+    fprintf(stderr,
+            "ulxspeak: warning: %s: %lu %s (the first at byte %lu), read as %s\n",
+            source,
+            (unsigned long)count,
+            what,
+            (unsigned long)first,
+            readAs);
+}
+
+/* Whether text for code set 0, which takes GB18030 bytes, is not plainly
+ * Unicode: UTF-16 or marked UTF-8 is refused with the option that reads
+ * it, UTF-8 with more than ASCII in it gets a warning (GB18030 text seldom
+ * forms UTF-8 throughout). */
+static int plainGb18030(const Bytes *b, const char *source, const char *languageName) {
+    TextCheck check;
+    char *utf8 = textToUtf8(b->data, b->size, &check);
+    size_t k;
+    int high = 0;
+    free(utf8);
+    for (k = 0; k < b->size && !high; ++k) high = (unsigned char)b->data[k] >= 0x80;
+    if (check.form == TEXT_UTF16LE || check.form == TEXT_UTF16BE || check.mark) {
+        fprintf(stderr,
+                "ulxspeak: %s: the text is %s%s, and code set 0 takes GB18030: -l %s reads it\n",
+                source,
+                textFormName(check.form),
+                check.mark ? " with a byte-order mark" : "",
+                languageName);
+        return 0;
+    }
+    if (check.form == TEXT_UTF8 && check.invalid == 0 && high)
+        fprintf(stderr,
+                "ulxspeak: warning: %s: the text reads as UTF-8, and code set 0 takes it as "
+                "GB18030: -l %s reads UTF-8\n",
+                source,
+                languageName);
+    return 1;
+}
+
+/* The text for an instance of the given code set: UTF-8 for the UCS-2
+ * code sets (a byte-order mark dropped, UTF-16 converted, GB18030
+ * refused with the option that reads it), the bytes as they are for the
+ * others. A NUL never ends the text early: it is read as a blank. */
+static char *readText(const Options *o, int codeSet, const char *languageName) {
+    Bytes b;
+    const char *source = NULL;
+    TextCheck check;
+    char *text;
+    int ucs = codeSet >= 8 && codeSet <= 10;
+    if (!readBytes(o, &b, &source)) return NULL;
+    if (codeSet == 0 && !plainGb18030(&b, source, languageName)) {
+        free(b.data);
+        return NULL;
+    }
+    if (!ucs) {
+        size_t k;
+        memset(&check, 0, sizeof check);
+        for (k = 0; k < b.size; ++k)
+            if (b.data[k] == 0) {
+                if (check.nuls++ == 0) check.firstNul = k;
+                b.data[k] = ' ';
+            }
+        text = b.data;
+    } else {
+        text = textToUtf8(b.data, b.size, &check);
+        free(b.data);
+        if (!text) {
+            if (check.form == TEXT_GB18030)
+                fprintf(stderr,
+                        "ulxspeak: %s: the text is GB18030, not UTF-8: -l %s.0 reads it\n",
+                        source,
+                        languageName);
             return NULL;
         }
-        text = readAll(f);
-        fclose(f);
-        return text;
+        if (check.invalid > 0) {
+            char what[64];
+            snprintf(what,
+                     sizeof what,
+                     "%s%s not %s",
+                     check.form == TEXT_UTF8 ? "byte" : "unit",
+                     check.invalid == 1 ? " is" : "s are",
+                     textFormName(check.form));
+            warnOf(source, check.invalid, what, check.firstInvalid, "U+FFFD");
+        }
     }
-    return readAll(stdin);
+    if (check.nuls > 0)
+        warnOf(source,
+               check.nuls,
+               check.nuls == 1 ? "NUL character" : "NUL characters",
+               check.firstNul,
+               check.nuls == 1 ? "a blank" : "blanks");
+    return text;
 }
 
 /* ---- speaking ---- */
 
 /* A string for the instance: UCS-2 units or the bytes themselves. */
-static int withText(const Speaker *s, const char *text, Boolean (*use)(ULXHand, const void *)) {
+static int withText(const Speaker *s, const char *text, ULXBoolean (*use)(ULXHand, const void *)) {
     if (s->ucs) {
         UInt16 *units = ucs2FromUtf8(text);
         int ok = units && use(s->h, units);
@@ -383,11 +532,11 @@ static int withText(const Speaker *s, const char *text, Boolean (*use)(ULXHand, 
     return use(s->h, text) != 0;
 }
 
-static Boolean addText(ULXHand h, const void *text) {
+static ULXBoolean addText(ULXHand h, const void *text) {
     return ulxAddText(h, text);
 }
 
-static Boolean setOutputFile(ULXHand h, const void *name) {
+static ULXBoolean setOutputFile(ULXHand h, const void *name) {
     return ulxSetOutputFilename(h, name);
 }
 
@@ -422,9 +571,11 @@ static int chooseVoice(const Speaker *s, const char *voice) {
     return 0;
 }
 
+/* Speed and pitch in real-world units; the volume on the voices' own
+ * scale (its real-world units are a linear gain of 1 to 65535). */
 static int setVoiceParam(const Speaker *s, ULXVoiceParam param, long value, const char *what) {
     char step[64];
-    ulxSetParam(s->h, ulxRealWorldUnits, 1);
+    ulxSetParam(s->h, ulxRealWorldUnits, param == ulxVolume ? 0 : 1);
     if (value >= -2147483647L && value <= 2147483647L &&
         ulxSetVoiceParam(s->h, 0, param, (int)value) >= 0)
         return 0;
@@ -580,7 +731,7 @@ int main(int argc, char **argv) {
         free(o.words);
         return status;
     }
-    text = o.listVoices ? NULL : readText(&o);
+    text = o.listVoices ? NULL : readText(&o, (int)(language >> 8 & 0xff), s.languageName);
     if (!o.listVoices && !text) {
         free(o.words);
         return EXIT_FAILED;

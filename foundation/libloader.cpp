@@ -1,7 +1,13 @@
 #include <vukdev/libloader.h>
 
 #include <dlfcn.h>
+#include <elf.h>
+#include <fcntl.h>
+#include <limits.h>
 #include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <mutex>
@@ -20,6 +26,51 @@ std::recursive_mutex &loadLock() {
 
 namespace {
 std::atomic<void (*)()> g_freshLoadHook{nullptr};
+
+bool readAt(int fd, void *buffer, size_t size, off_t offset) {
+    return pread(fd, buffer, size, offset) == static_cast<ssize_t>(size);
+}
+
+// Whether the module file at path is cut short: the loader maps its
+// segments as the headers give them, and touching a page beyond the end of
+// the file kills the process with SIGBUS.  What is no 64-bit ELF file, or
+// cannot be read, is left to the loader's own error.
+bool cutShort(const char *path, char *why, size_t size) {
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    Elf64_Ehdr header;
+    bool cut = false;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && readAt(fd, &header, sizeof header, 0) &&
+        memcmp(header.e_ident, ELFMAG, SELFMAG) == 0 && header.e_ident[EI_CLASS] == ELFCLASS64) {
+        const unsigned long long fileSize = static_cast<unsigned long long>(st.st_size);
+        unsigned long long need =
+            header.e_phoff + static_cast<unsigned long long>(header.e_phnum) * sizeof(Elf64_Phdr);
+        if (header.e_phentsize != sizeof(Elf64_Phdr) || need > fileSize) {
+            cut = need > fileSize;
+        } else {
+            for (unsigned i = 0; i < header.e_phnum; ++i) {
+                Elf64_Phdr segment;
+                if (!readAt(fd, &segment, sizeof segment, header.e_phoff + i * sizeof segment))
+                    break;
+                if (segment.p_type != PT_LOAD) continue;
+                unsigned long long end = segment.p_offset + segment.p_filesz;
+                if (end < segment.p_offset) end = ~0ull;  // wrapped: beyond any file
+                if (end > need) need = end;
+            }
+            cut = need > fileSize;
+        }
+        if (cut)
+            snprintf(why,
+                     size,
+                     "%s: the file is cut short (%llu bytes, its headers need %llu)",
+                     path,
+                     fileSize,
+                     need);
+    }
+    close(fd);
+    return cut;
+}
 }  // namespace
 
 void LibraryLoader::setFreshLoadHook(void (*hook)()) {
@@ -31,6 +82,12 @@ LibraryLoader::LibraryLoader(char const *path) : m_handle(nullptr) {
     // failed load like any other.
     if (!path) {
         printf("Language Library not opened: %s\n", "no module path given");
+        fflush(stdout);
+        return;
+    }
+    char why[PATH_MAX + 96];
+    if (cutShort(path, why, sizeof why)) {
+        printf("Language Library not opened: %s\n", why);
         fflush(stdout);
         return;
     }

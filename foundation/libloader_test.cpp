@@ -1,12 +1,15 @@
 #include <vukdev/libloader.h>
 
 #include <dlfcn.h>
+#include <elf.h>
 #include <gtest/gtest.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -57,10 +60,46 @@ TEST(LibraryLoader, FailuresPrintOnceAndAnswerNull) {
     fputs("this is text, not a loadable module\n", f);
     fclose(f);
 
+    // The module cut short, as a copy broken off or a full disk leaves it:
+    // in its program headers, in its code, in its last segment.
+    std::string whole;
+    {
+        FILE *in = fopen((fixtureDir + "fbmodule.so").c_str(), "rb");
+        ASSERT_NE(in, nullptr);
+        char buffer[4096];
+        size_t got;
+        while ((got = fread(buffer, 1, sizeof buffer, in)) > 0) whole.append(buffer, got);
+        fclose(in);
+    }
+    // Where its segments end, whatever the linker made of it.
+    ASSERT_GE(whole.size(), sizeof(Elf64_Ehdr));
+    Elf64_Ehdr header;
+    memcpy(&header, whole.data(), sizeof header);
+    size_t loadEnd = 0;
+    for (unsigned i = 0; i < header.e_phnum; ++i) {
+        Elf64_Phdr segment;
+        ASSERT_LE(header.e_phoff + (i + 1) * sizeof segment, whole.size());
+        memcpy(&segment, whole.data() + header.e_phoff + i * sizeof segment, sizeof segment);
+        if (segment.p_type == PT_LOAD && segment.p_offset + segment.p_filesz > loadEnd)
+            loadEnd = segment.p_offset + segment.p_filesz;
+    }
+    ASSERT_GT(loadEnd, 200u);
+    std::vector<std::string> cut;
+    for (size_t length : {size_t(100), loadEnd / 2, loadEnd - 1}) {
+        cut.push_back(std::string(dirTemplate) + "/cut" + std::to_string(length) + ".so");
+        FILE *out = fopen(cut.back().c_str(), "wb");
+        ASSERT_NE(out, nullptr);
+        fwrite(whole.data(), 1, length, out);
+        fclose(out);
+    }
+
     struct Case {
         std::string path;
         const char *why;  // part of the loader's error text
     } cases[] = {
+        {cut[0], "the file is cut short (100 bytes, its headers need"},
+        {cut[1], "the file is cut short"},
+        {cut[2], "the file is cut short"},
         {notModule, "notamodule.so"},
         {fixtureDir + "nosuchmodule.so", "nosuchmodule.so"},
         // Immediate binding: an unresolved symbol fails at construction.

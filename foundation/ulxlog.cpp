@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <new>
+#include <string>
 
 #include <vukdev/inifile.h>
 #include <vukdev/ulxsem.h>
@@ -92,6 +93,114 @@ char *formatMessage(const char *format, va_list ap) {
     return big;
 }
 
+// ------------------------------------------------------ shared files
+
+// The log and the trace are files every user's processes may write, in a
+// folder every user may write to.  So a name there is never trusted: a
+// symbolic link, a FIFO or a device is never opened for writing, and a
+// process of root writes only to a file of root's that no other user can
+// replace or has linked to another name.
+struct SharedOpen {
+    int fd = -1;
+    bool created = false;
+    bool probeFailed = false;  // the name could not even be looked at
+    int error = 0;             // errno of the failure, or 0 with a reason
+    char reason[128] = "";
+};
+
+// Why a process of root does not write to a file in folder dir, or to
+// the file itself (empty when it may).
+void folderRefusal(const struct stat &dir, char *reason, size_t size) {
+    if (dir.st_uid != 0 || ((dir.st_mode & (S_IWGRP | S_IWOTH)) && !(dir.st_mode & S_ISVTX)))
+        snprintf(reason, size, "its folder lets another user replace it");
+}
+
+void fileRefusal(const struct stat &file, char *reason, size_t size) {
+    if (file.st_uid != 0)
+        snprintf(reason,
+                 size,
+                 "it belongs to user %u, and a process of root writes only to its own files",
+                 (unsigned)file.st_uid);
+    else if (file.st_nlink > 1)
+        snprintf(reason, size, "it has %lu names (hard links)", (unsigned long)file.st_nlink);
+}
+
+// Opens path for appending, creating it (mode 0666 less the umask, or
+// exactly 0666 with shared set) when create is set and it is missing.
+SharedOpen openShared(const char *path, bool create, bool shared) {
+    SharedOpen r;
+    const char *slash = strrchr(path, '/');
+    std::string dirName = !slash ? "." : slash == path ? "/" : std::string(path, slash - path);
+    const char *base = slash ? slash + 1 : path;
+    int dirFd = open(dirName.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd < 0) {
+        r.error = errno;
+        r.probeFailed = r.error != ENOENT;
+        return r;
+    }
+    bool root = geteuid() == 0;
+    struct stat dir;
+    if (root && fstat(dirFd, &dir) == 0) folderRefusal(dir, r.reason, sizeof r.reason);
+    if (r.reason[0]) {
+        close(dirFd);
+        return r;
+    }
+    for (int attempt = 0; attempt < 3 && r.fd < 0; ++attempt) {
+        struct stat st;
+        bool exists = fstatat(dirFd, base, &st, AT_SYMLINK_NOFOLLOW) == 0;
+        if (!exists && errno != ENOENT) {
+            r.error = errno;
+            r.probeFailed = true;
+            break;
+        }
+        if (exists && S_ISLNK(st.st_mode)) {
+            snprintf(r.reason, sizeof r.reason, "it is a symbolic link");
+            break;
+        }
+        if (exists && !S_ISREG(st.st_mode)) {
+            snprintf(r.reason, sizeof r.reason, "it is not a regular file");
+            break;
+        }
+        if (!exists && !create) {
+            r.error = ENOENT;
+            break;
+        }
+        // O_NONBLOCK: a FIFO put in place after the look above does not
+        // hold the open; O_NOFOLLOW: nor does a link.
+        int flags = O_RDWR | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+        int fd = openat(dirFd, base, exists ? flags : flags | O_CREAT | O_EXCL, 0666);
+        if (fd < 0) {
+            r.error = errno;
+            // Made or removed in between: look again.
+            if ((!exists && errno == EEXIST) || (exists && errno == ENOENT)) continue;
+            if (errno == ELOOP) {
+                r.error = 0;
+                snprintf(r.reason, sizeof r.reason, "it is a symbolic link");
+            }
+            break;
+        }
+        r.error = 0;
+        if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+            snprintf(r.reason, sizeof r.reason, "it is not a regular file");
+            close(fd);
+            break;
+        }
+        if (root) fileRefusal(st, r.reason, sizeof r.reason);
+        if (r.reason[0]) {
+            close(fd);
+            break;
+        }
+        fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+        // Explicit mode instead of a process-wide umask(0): every user's
+        // processes append to the one log.
+        if (!exists && shared) fchmod(fd, 0666);
+        r.fd = fd;
+        r.created = !exists;
+    }
+    close(dirFd);
+    return r;
+}
+
 // ---------------------------------------------------------------- trace
 
 const char kTraceStart[] = "CLCK THRD ---------------- START ------------------\n";
@@ -126,6 +235,15 @@ char *absoluteName(const char *name) {
     return full;
 }
 
+// The trace file, held to the log's rules; null when it is missing (and
+// create is not set) or refused.
+FILE *openTrace(const char *name, bool create) {
+    SharedOpen o = openShared(name, create, false);
+    FILE *file = o.fd >= 0 ? fdopen(o.fd, "r+") : nullptr;
+    if (!file && o.fd >= 0) close(o.fd);
+    return file;
+}
+
 TraceState::TraceState() : mutex(0), reader(nullptr), fileName(nullptr), on(false) {
     Mutex::Lock guard(mutex);
     reader = new (std::nothrow) IniFileReader();
@@ -136,10 +254,10 @@ TraceState::TraceState() : mutex(0), reader(nullptr), fileName(nullptr), on(fals
     // its NUL: "1", "9", "x", "00" are on; "0" and "-1" are off.
     if (path && level && strncmp(level, "0", 2) > 0) {
         fileName = absoluteName(path);
-        if (fileName) file = fopen(fileName, "a+");
+        if (fileName) file = openTrace(fileName, true);
     } else {
         fileName = absoluteName("ulx.dbg");
-        if (fileName) file = fopen(fileName, "r+");  // only an existing ulx.dbg
+        if (fileName) file = openTrace(fileName, false);  // only an existing ulx.dbg
     }
     if (file) {
         fseek(file, 0, SEEK_END);
@@ -164,7 +282,7 @@ struct TraceEnd {
 FILE *traceOpen() {
     if (!s_trace.on.load()) return nullptr;
     s_trace.mutex.wait(-1);
-    FILE *file = fopen(s_trace.fileName, "r+");
+    FILE *file = openTrace(s_trace.fileName, false);
     if (!file) {
         s_trace.mutex.release();
         return nullptr;
@@ -377,45 +495,22 @@ bool UlxLog::openFile() {
         fprintf(stderr, "Log file name: %s\n", m_fileName);
         return false;
     }
-    int fd = open(m_fileName, O_RDONLY | O_CLOEXEC);
-    bool exists;
-    if (fd >= 0) {
-        close(fd);
-        fd = -1;
-        exists = true;
-    } else if (errno == ENOENT) {
-        exists = false;
-    } else {
-        perror("Error.  Unable to open log file read only");
-        fprintf(stderr, "Log file name: %s\n", m_fileName);
-        return false;
-    }
-
     // Only the process whose exclusive create succeeds writes the header.
-    bool created = false;
-    for (int attempt = 0; attempt < 3 && fd < 0; ++attempt) {
-        if (!exists) {
-            fd = open(m_fileName, O_RDWR | O_APPEND | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd >= 0) {
-                created = true;
-                // Explicit mode instead of a process-wide umask(0): every
-                // user's processes append to the one log.
-                fchmod(fd, 0666);
-                break;
-            }
-            if (errno != EEXIST) break;
-            exists = true;
-        }
-        fd = open(m_fileName, O_RDWR | O_APPEND | O_CLOEXEC);
-        if (fd >= 0 || errno != ENOENT) break;
-        exists = false;  // removed in between: try to create it
-    }
-    FILE *file = fd >= 0 ? fdopen(fd, "a+") : nullptr;
+    SharedOpen o = openShared(m_fileName, true, true);
+    bool created = o.created;
+    FILE *file = o.fd >= 0 ? fdopen(o.fd, "a+") : nullptr;
     if (!file) {
-        int err = errno;
-        if (fd >= 0) close(fd);
-        errno = err;
-        perror("Error.  Unable to open log file");
+        if (o.fd >= 0) {
+            o.error = errno;
+            close(o.fd);
+        }
+        if (o.reason[0]) {
+            fprintf(stderr, "Error.  Unable to open log file: %s\n", o.reason);
+        } else {
+            errno = o.error;
+            perror(o.probeFailed ? "Error.  Unable to open log file read only"
+                                 : "Error.  Unable to open log file");
+        }
         fprintf(stderr, "Log file name: %s\n", m_fileName);
         return false;
     }

@@ -5,6 +5,9 @@
 
 #include <sys/ipc.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <functional>
 
 #include <vukdev/ulxsem.h>
 #include "testdata/fd/fdspawn.h"
@@ -352,6 +355,108 @@ TEST(UlxLogLines, UnopenableFileReportsOnStandardErrorEveryTime) {
         << r.err;
 }
 
+// Every user may write to the log's folder, so what stands at the log's
+// name is not trusted: a link, a FIFO, and for a process of root a file
+// another user owns, has linked or can replace, are never written.
+TEST(UlxLogLines, WritesOnlyARegularFileThatCannotBeTurnedAgainstIt) {
+    const unsigned kOther = 4242;  // a user id that owns nothing here
+    bool root = geteuid() == 0;
+    struct Case {
+        const char *name;
+        bool rootOnly;  // needs a process of root
+        std::function<void(const TempDir &, const std::string &)> prepare;  // the folder, tts.log
+        const char *reason;  // null: the line is written
+    } cases[] = {
+        {"symbolic link to another file",
+         false,
+         [](const TempDir &d, const std::string &log) {
+             ASSERT_EQ(symlink((d / "secret").c_str(), log.c_str()), 0);
+         },
+         "it is a symbolic link"},
+        {"dangling symbolic link",
+         false,
+         [](const TempDir &d, const std::string &log) {
+             ASSERT_EQ(symlink((d / "made").c_str(), log.c_str()), 0);
+         },
+         "it is a symbolic link"},
+        {"FIFO",
+         false,
+         [](const TempDir &, const std::string &log) { ASSERT_EQ(mkfifo(log.c_str(), 0666), 0); },
+         "it is not a regular file"},
+        {"folder",
+         false,
+         [](const TempDir &, const std::string &log) { ASSERT_EQ(mkdir(log.c_str(), 0777), 0); },
+         "it is not a regular file"},
+        {"file of another user",
+         true,
+         [=](const TempDir &, const std::string &log) {
+             fd::writeFile(log, "theirs\n");
+             ASSERT_EQ(chown(log.c_str(), kOther, kOther), 0);
+         },
+         "it belongs to user 4242, and a process of root writes only to its own files"},
+        {"second name of another file",
+         true,
+         [](const TempDir &d, const std::string &log) {
+             ASSERT_EQ(link((d / "secret").c_str(), log.c_str()), 0);
+         },
+         "it has 2 names (hard links)"},
+        {"folder of another user",
+         true,
+         [=](const TempDir &d, const std::string &) {
+             ASSERT_EQ(chown((d / "logs").c_str(), kOther, kOther), 0);
+             ASSERT_EQ(chmod((d / "logs").c_str(), 0755), 0);
+         },
+         "its folder lets another user replace it"},
+        {"folder every user may change without the sticky bit",
+         true,
+         [](const TempDir &d, const std::string &) {
+             ASSERT_EQ(chmod((d / "logs").c_str(), 0777), 0);
+         },
+         "its folder lets another user replace it"},
+        {"missing file in the shared folder",
+         false,
+         [](const TempDir &, const std::string &) {},
+         nullptr},
+        {"own file in the shared folder",
+         false,
+         [](const TempDir &, const std::string &log) { fd::writeFile(log, "S|-Message--->\n"); },
+         nullptr},
+    };
+    for (const Case &c : cases) {
+        if (c.rootOnly && !root) continue;  // only a process of root is held to these
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        std::string logs = dir / "logs", log = logs + "/tts.log";
+        ASSERT_EQ(mkdir(logs.c_str(), 0777), 0);
+        ASSERT_EQ(chmod(logs.c_str(), 01777), 0);  // as the install makes it
+        fd::writeFile(dir / "secret", "secret\n");
+        fd::writeFile(dir / "ulx.ini", fd::iniText({"LogFilter=x", "LogPath=" + logs}));
+        c.prepare(dir, log);
+        fd::Spawn s;
+        s.program = fd::childPath();
+        s.args = {"log", "1", "a", "f", "s", "1", "1", "one"};
+        s.cwd = dir.path();
+        s.set["ULXINI"] = dir / "ulx.ini";
+        s.inChild = [] { alarm(30); };  // a FIFO must not hold the child
+        fd::Result r = fd::run(s);
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(fd::readFile(dir / "secret"), "secret\n");
+        EXPECT_FALSE(fd::exists(dir / "made"));
+        if (!c.reason) {
+            EXPECT_EQ(r.err, "");
+            EXPECT_EQ(fd::readFile(log), "S|-Message--->\nE one\n");
+            continue;
+        }
+        EXPECT_EQ(r.err,
+                  std::string("Error.  Unable to open log file: ") + c.reason +
+                      "\nLog file name: " + log + "\n");
+        struct stat st;
+        if (lstat(log.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1) {
+            EXPECT_EQ(fd::readFile(log), "theirs\n");
+        }
+    }
+}
+
 TEST(UlxLogLines, LockErrorsAreLoggedWhenTheConfigurationIsMissing) {
     TempDir dir;
     // No ULXINI, no ./ulx.ini: the lock's key cannot be made; the line is
@@ -606,6 +711,16 @@ TEST(UlxTrace, NoTraceWithoutSettingsOrFile) {
     fd::Result r = fd::run(dir.path(), dir / "ulx.ini", {"show", "trace", "x"});
     EXPECT_EQ(r.values()["trace"], "0");
     EXPECT_FALSE(fd::exists(dir / "ulx.dbg"));
+}
+
+TEST(UlxTrace, LinkAtTheTraceNameIsNotFollowed) {
+    TempDir dir;
+    fd::writeFile(dir / "ulx.ini", fd::iniText({}));
+    fd::writeFile(dir / "secret", "secret\n");
+    ASSERT_EQ(symlink((dir / "secret").c_str(), (dir / "ulx.dbg").c_str()), 0);
+    fd::Result r = fd::run(dir.path(), dir / "ulx.ini", {"show", "trace", "x"});
+    EXPECT_EQ(r.values()["trace"], "0");
+    EXPECT_EQ(fd::readFile(dir / "secret"), "secret\n");
 }
 
 }  // namespace

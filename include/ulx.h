@@ -129,7 +129,14 @@ typedef struct ULXVoiceAttrib {
 
 /* ---- Instance interface ---- */
 
-typedef int32_t Boolean;
+/* The interface's truth values. The old name Boolean comes only on request
+ * (define ULX_BOOLEAN before including this header): X11's toolkit has a
+ * Boolean of its own, a char, and a program may include both headers, in
+ * either order. */
+typedef int32_t ULXBoolean;
+#if defined(ULX_BOOLEAN) && !defined(_XtIntrinsic_h)
+typedef ULXBoolean Boolean;
+#endif
 typedef struct ULXInstanceHandle_ *ULXHand;
 #define NULL_ULX_HAND ((ULXHand)0)
 
@@ -258,7 +265,7 @@ ULXHand ulxDelete(ULXHand instance);
 /* Stops everything and returns the instance to the default environment
  * (ulxSetDefaultParam), the standard voice 1 and the default device. True
  * on success; on failure the instance stays usable. */
-Boolean ulxReset(ULXHand instance);
+ULXBoolean ulxReset(ULXHand instance);
 
 /* The current value of an instance parameter (ULXParam), as the
  * application set it; -1 for a null handle or an unknown parameter.
@@ -288,40 +295,43 @@ int ulxSetDefaultParam(ULXParam param, int value);
  * units ended by a 0 unit in code sets 8 to 10). In automatic mode it goes
  * to synthesis at once; in manual mode (ulxSynthMode 1) it waits in the
  * queue for ulxSynthesize or ulxGeneratePhonemes. Annotations count when
- * ulxAnnotationsInText is 1; text starting with "<" is SSML (UTF-8 inside
- * the markup is read as the markup declares). An empty or null text is
+ * ulxAnnotationsInText is 1. A text holding "<?xml" or "<speak" is SSML
+ * from there on (UTF-8 inside the markup is read as the markup declares;
+ * the text before it is read as it is, and its annotations count); that
+ * text alone: later texts are read as plain text again, and
+ * ulxAnnotationsInText keeps its value. An empty or null text is
  * true and sends nothing. False with a status bit on failure; refused
  * (ULX_REENTERED) from the instance's own callback. */
-Boolean ulxAddText(ULXHand instance, ULXInputText text);
+ULXBoolean ulxAddText(ULXHand instance, ULXInputText text);
 /* Adds an index at the current text position: the callback receives
  * ulxIndexMessage with this value when speech reaches it, and ulxGetIndex
  * reports it. True; also true for a null handle. */
-Boolean ulxInsertIndex(ULXHand instance, int index);
+ULXBoolean ulxInsertIndex(ULXHand instance, int index);
 /* Sends the manual queue (if any) and marks the end of the input, so
  * that the last sentence is spoken without waiting for more text. True on
  * success. */
-Boolean ulxSynthesize(ULXHand instance);
+ULXBoolean ulxSynthesize(ULXHand instance);
 /* Waits until everything added has been spoken, without a time limit,
  * delivering the callbacks on this thread meanwhile. True when done; false
  * with ULX_PAUSED while paused; a callback answer ulxAbortSynthesis stops
  * the instance and gives true. */
-Boolean ulxSynchronize(ULXHand instance);
+ULXBoolean ulxSynchronize(ULXHand instance);
 /* One poll: delivers the callbacks that are ready, on this thread,
  * without waiting. True while speaking or paused. */
-Boolean ulxSpeaking(ULXHand instance);
+ULXBoolean ulxSpeaking(ULXHand instance);
 /* Waits at most the given milliseconds for the speech to end, delivering
  * callbacks on this thread; true when still speaking afterwards. 0 polls
  * once; a negative time is ulxSynchronize. */
-Boolean ulxSyncWait(ULXHand instance, ULXint32 milliseconds);
+ULXBoolean ulxSyncWait(ULXHand instance, ULXint32 milliseconds);
 /* Empties the manual queue without speaking it. True on success. */
-Boolean ulxClearInput(ULXHand instance);
+ULXBoolean ulxClearInput(ULXHand instance);
 /* Stops synthesis and output at once; what was added and not yet spoken
  * is dropped. True on success. Refused from inside ulxSyncWait's
  * callbacks. */
-Boolean ulxStop(ULXHand instance);
+ULXBoolean ulxStop(ULXHand instance);
 /* Pauses (on true) or resumes (on false) the output; ULX_PAUSED shows the
  * state. True on success. */
-Boolean ulxPause(ULXHand instance, Boolean on);
+ULXBoolean ulxPause(ULXHand instance, ULXBoolean on);
 /* Turns the manual queue into phoneme text instead of speech. Needs
  * manual mode (ulxSetParam(h, ulxSynthMode, 1)), a registered callback and
  * the text added with ulxAddText; else false and nothing changes. The
@@ -330,7 +340,7 @@ Boolean ulxPause(ULXHand instance, Boolean on);
  * buffer; answer ulxProcessed to receive the next piece. Returns when all
  * is done, the callbacks having run on this thread; the output is then the
  * one chosen before. */
-Boolean ulxGeneratePhonemes(ULXHand instance, int size, void *buffer);
+ULXBoolean ulxGeneratePhonemes(ULXHand instance, int size, void *buffer);
 /* The value of the last index message delivered (ulxInsertIndex or an
  * index annotation); 0 after a string index message and for a null
  * handle. */
@@ -338,23 +348,23 @@ int ulxGetIndex(ULXHand instance);
 /* Speaks a text on a temporary instance of the default language and
  * waits until it is spoken (the default device); annotations as
  * ulxAnnotationsInText. True when it was spoken. */
-Boolean ulxSpeakText(ULXInputText text, Boolean annotations);
+ULXBoolean ulxSpeakText(ULXInputText text, ULXBoolean annotations);
 /* As ulxSpeakText, for a packed language value (its code set gives the
  * text's form). */
-Boolean ulxSpeakTextEx(ULXInputText text, Boolean annotations, ULXLanguageDialect language);
+ULXBoolean ulxSpeakTextEx(ULXInputText text, ULXBoolean annotations, ULXLanguageDialect language);
 /* Stops the instance and speaks "1 2 3." with standard voice 1 made the
  * active voice. True when the text was accepted. */
-Boolean ulxTestPhrase(ULXHand instance);
+ULXBoolean ulxTestPhrase(ULXHand instance);
 /* Adds the whole text of a file (a name in the instance's code set; the
  * file in that code set, a UCS-2 file in either byte order with its
  * byte-order mark) and marks the end of input, as ulxSynthesize. True on
  * success. */
-Boolean ulxSynthesizeFile(ULXHand instance, const void *fileName);
+ULXBoolean ulxSynthesizeFile(ULXHand instance, const void *fileName);
 /* One piece of a file into a buffer of ULX_READ_FILE_SIZE units (bytes,
  * one line, for a multibyte file; 16-bit units for a UCS-2 one, a
  * byte-order mark dropped and the bytes swapped where it says so). Returns
  * the text read, or null at the end of the file or on an error. */
-void *ulxReadFile(FILE *file, void *buffer, Boolean isUCS);
+void *ulxReadFile(FILE *file, void *buffer, ULXBoolean isUCS);
 /* Reads up to n - 1 16-bit units into buffer and ends them with a 0 unit;
  * null at the end of the file or on a read error, else buffer. */
 UInt16 *fgetUCS2(UInt16 *buffer, int n, FILE *file);
@@ -370,7 +380,7 @@ void ulxSynchronizeSynth(ULXHand instance);
  * sample rate of the device is its format's (rate code 2 too). True on
  * success; false (ULX_AUDIOERROR) when it cannot be opened, the previous
  * output kept. */
-Boolean ulxSetOutputDevice(ULXHand instance, int device);
+ULXBoolean ulxSetOutputDevice(ULXHand instance, int device);
 /* Audio output to a sound file (a name in the instance's code set, at
  * most 254 characters); the extension gives the type: wav (16-bit linear;
  * any other extension is wav too), au and snd (mu-law), ral (raw A-law),
@@ -378,15 +388,15 @@ Boolean ulxSetOutputDevice(ULXHand instance, int device);
  * first for a new one. The file is complete after the next change of
  * output or ulxDelete. A null name means the default device. Rate codes 0
  * and 1 give 8000 and 11025 Hz; code 2 gives a wav 22050 Hz and the other
- * types their format's default. True on success. */
-Boolean ulxSetOutputFilename(ULXHand instance, const void *fileName);
+ * types their format's default, 8000 Hz. True on success. */
+ULXBoolean ulxSetOutputFilename(ULXHand instance, const void *fileName);
 /* Samples into the application's buffer of size 16-bit samples: each
  * full (or last) buffer arrives with ulxSampleMessage, the parameter the
  * number of samples in it; answering ulxNotProcessed offers the same
  * samples again later. Needs ulxRegisterCallback first (else false,
  * nothing changed). A zero size or null buffer returns to the default
  * device. */
-Boolean ulxSetOutputBuffer(ULXHand instance, int size, short *buffer);
+ULXBoolean ulxSetOutputBuffer(ULXHand instance, int size, short *buffer);
 /* Stores the application's callback and its data (null: none). The
  * callback runs on the thread that is inside ulxSynchronize, ulxSpeaking,
  * ulxSyncWait or ulxGeneratePhonemes for this instance, never on another;
@@ -410,24 +420,28 @@ void ulxClearErrors(ULXHand instance);
 void ulxVersion(char *buffer);
 /* True while a call on the instance runs (so that a callback can tell
  * it is inside one); false for a null handle. */
-Boolean ulxIsBeingReentered(ULXHand instance);
+ULXBoolean ulxIsBeingReentered(ULXHand instance);
 
 /* Copies a voice: from 0 (the active voice), 1 to 8 (the standard voices
  * of the instance's language, ulx.ini's Voice1 to Voice8) or 9 to 16 (user
  * voices) to 0 or 9 to 16. Copying into 0 makes that voice speak from the
  * next text. True on success. */
-Boolean ulxCopyVoice(ULXHand instance, int voiceFrom, int voiceTo);
+ULXBoolean ulxCopyVoice(ULXHand instance, int voiceFrom, int voiceTo);
 /* The name of voice 0 to 16 into name (ULX_VOICE_NAME_SIZE bytes, or
  * 16-bit units in a UCS-2 language): "Adult Male 1" ... "Elderly Male 1"
  * for 1 to 8, "User-Defined" for a user voice not named. True on
  * success. */
-Boolean ulxGetVoiceName(ULXHand instance, int voice, void *name);
+ULXBoolean ulxGetVoiceName(ULXHand instance, int voice, void *name);
 /* Names voice 0 or a user voice 9 to 16 (the first 30 characters);
  * standard voices are read-only. True on success. */
-Boolean ulxSetVoiceName(ULXHand instance, int voice, const void *name);
-/* A parameter of voice 0 to 16 (ULXVoiceParam), in real-world units when
- * ulxRealWorldUnits is 1 (pitch baseline in Hz, speed in words per minute,
- * volume 0 to 100), else 0 to 100 (speed to 250); -1 on error. */
+ULXBoolean ulxSetVoiceName(ULXHand instance, int voice, const void *name);
+/* A parameter of voice 0 to 16 (ULXVoiceParam): on the voices' scale, 0
+ * to 100 (speed 0 to 250; volume 0 the quietest to 100 the loudest, the
+ * standard voices at 90 to 100), or in real-world units when
+ * ulxRealWorldUnits is 1: the pitch baseline in Hz (40 to 422), the speed
+ * in words per minute (70 to 1297) and the volume as a linear gain, the
+ * scale value v as 1.11728696759^v truncated (1 at 0, 255 at 50, 26987 at
+ * 92, 65535 at 100). -1 on error. */
 int ulxGetVoiceParam(ULXHand instance, int voice, ULXVoiceParam param);
 /* Sets a parameter of the active voice (0) or a user voice (9 to 16), in
  * the units ulxGetVoiceParam uses; the active voice changes from the next

@@ -6,9 +6,13 @@ set -euo pipefail
 pkgs=(cmake ninja-build g++ make libgtest-dev googletest libbenchmark-dev pkg-config python3 sox)
 # The pinned formatter of scripts/format.sh and scripts/check-format.sh.
 pkgs+=(clang-format-14)
+pkgs+=(libxt-dev) # X11's toolkit headers: ulx.h compiles beside them (api.header.x11.*)
 # The speech server, its python client and the espeak-ng module: sd_ulx's
 # tests against the real server and its latency benchmark beside espeak-ng.
 pkgs+=(speech-dispatcher python3-speechd espeak-ng speech-dispatcher-espeak-ng)
+# The server's pkg-config file, which names its module folder: where
+# cmake --install puts sd_ulx.
+pkgs+=(libspeechd-dev)
 optional=(ccache lld)
 installed() { dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; }
 missing=()

@@ -63,7 +63,11 @@ FINAL = (speechd.CallbackType.END, speechd.CallbackType.CANCEL)
 
 
 class Server:
-    def __init__(self, module, ini):
+    """The server on a private socket and folder. With conf (an installed
+    ulx.conf) it runs as installed: no AddModule line, so it finds sd_ulx
+    among the modules of the module's folder, and reads that ulx.conf."""
+
+    def __init__(self, module, ini, conf=None):
         self.dir = tempfile.mkdtemp(prefix='sd_ulx_daemon_')
         self.socket = os.path.join(self.dir, 'sock')
         cfg = os.path.join(self.dir, 'cfg')
@@ -71,7 +75,7 @@ class Server:
         os.makedirs(os.path.join(self.dir, 'log'))
         self.module_log = os.path.join(self.dir, 'log', 'sd_ulx.log')
         with open(os.path.join(cfg, 'speechd.conf'), 'w') as f:
-            f.write('AddModule "ulx" "sd_ulx" "ulx.conf"\n'
+            f.write(('' if conf else 'AddModule "ulx" "sd_ulx" "ulx.conf"\n') +
                     'DefaultModule ulx\n'
                     'DefaultLanguage "zh"\n'
                     'AudioOutputMethod "alsa"\n'
@@ -79,8 +83,11 @@ class Server:
                     'LogLevel %d\n'
                     'LogDir "%s"\n' % (int(os.environ.get('SD_ULX_SERVER_LOGLEVEL', '3')),
                                        os.path.join(self.dir, 'log')))
-        with open(os.path.join(cfg, 'modules', 'ulx.conf'), 'w') as f:
-            f.write('UlxIni "%s"\nLogFile "%s"\n' % (ini, self.module_log))
+        if conf:
+            shutil.copy(conf, os.path.join(cfg, 'modules', 'ulx.conf'))
+        else:
+            with open(os.path.join(cfg, 'modules', 'ulx.conf'), 'w') as f:
+                f.write('UlxIni "%s"\nLogFile "%s"\n' % (ini, self.module_log))
         env = dict(os.environ)
         env.setdefault('ULX_AUDIO_EMULATION', '1')
         env.pop('ULXINI', None)  # the module's configuration names it

@@ -2,6 +2,10 @@
 # DESTDIR=DEST,
 # then the module and ulx.conf where the server looks, the module
 # runnable (it answers INIT's absence: QUIT) and ulx.conf naming the ini.
+if(NOT MODULE MATCHES "^/.+/sd_ulx$" OR NOT CONF MATCHES "^/.+/ulx.conf$")
+  message(FATAL_ERROR "no folders of the speech server configured (${MODULE}, ${CONF}): "
+          "see the warning when configuring")
+endif()
 file(REMOVE_RECURSE ${DEST})
 foreach(component ulx speechd)
   execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DEST}

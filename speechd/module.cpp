@@ -87,44 +87,15 @@ std::string xmlText(const std::string &s) {
     return out;
 }
 
-bool Config::read(const std::string &path, std::string *error) {
-    FILE *f = fopen(path.c_str(), "r");
-    if (!f) {
-        if (error) *error = path + ": " + strerror(errno);
-        return false;
-    }
-    char line[4096];
-    while (fgets(line, sizeof line, f)) {
-        std::string l(line);
-        while (!l.empty() && (l.back() == '\n' || l.back() == '\r' || l.back() == ' '))
-            l.pop_back();
-        size_t start = l.find_first_not_of(" \t");
-        if (start == std::string::npos || l[start] == '#') continue;
-        size_t space = l.find_first_of(" \t", start);
-        if (space == std::string::npos) continue;
-        std::string name = l.substr(start, space - start);
-        std::string value = l.substr(l.find_first_not_of(" \t", space));
-        if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
-            value = value.substr(1, value.size() - 2);
-        if (strcasecmp(name.c_str(), "UlxIni") == 0) {
-            ulxIni = value;
-        } else if (strcasecmp(name.c_str(), "LogFile") == 0) {
-            logFile = value;
-        } else if (strcasecmp(name.c_str(), "DefaultVoice") == 0) {
-            int v = atoi(value.c_str());
-            bool child = false;
-            if (v < 1 || v > 8) v = standardVoice(value, &child);
-            if (v >= 1 && v <= 8) defaultVoice = v;
-        }
-    }
-    fclose(f);
-    return true;
-}
-
 Module::Module(int out, const Config &config)
     : out_(out), config_(config), traceAll_(getenv("SD_ULX_TRACE") != nullptr) {
     settings_.voice = config.defaultVoice;
-    if (!config.logFile.empty()) log_ = fopen(config.logFile.c_str(), "a");
+    if (!config.logFile.empty()) {
+        log_ = fopen(config.logFile.c_str(), "a");
+        if (!log_)
+            log(1, "LogFile " + config.logFile + ": " + strerror(errno) + ", standard error used");
+    }
+    for (const std::string &w : config.warnings) log(2, w);
 }
 
 Module::~Module() {
@@ -348,9 +319,13 @@ void Module::listVoices() {
     // The variant: the symbolic voice that chooses it (the eighth has none).
     static const char *const kVariant[8] = {
         "male1", "female1", "child_female", "male2", "male3", "female2", "female3", "none"};
+    // Each voice speaks both languages (the engine reads the English
+    // words and sentences with its English rules, in General American):
+    // listed once for each, so that a client choosing English finds it.
     std::string out;
-    for (size_t v = 0; v < voiceNames_.size() && v < 8; ++v)
-        out += "200-" + voiceNames_[v] + "\tzh\t" + kVariant[v] + "\n";
+    for (const char *language : {"zh", "en-US"})
+        for (size_t v = 0; v < voiceNames_.size() && v < 8; ++v)
+            out += "200-" + voiceNames_[v] + "\t" + language + "\t" + kVariant[v] + "\n";
     write(out + "200 OK VOICE LIST SENT\n");
 }
 

@@ -14,19 +14,10 @@
 
 #include <ulx.h>
 
+#include "config.h"
 #include "protocol.h"
 
 namespace sdulx {
-
-// What ulx.conf gives (the module's argument names it).
-struct Config {
-    std::string ulxIni;    // ULXINI when the environment has none
-    std::string logFile;   // "" standard error
-    int defaultVoice = 1;  // standard voice 1..8
-    // Reads "Name value" lines ('#' comments); unknown names are ignored,
-    // a bad value keeps the default. False when the file cannot be read.
-    bool read(const std::string &path, std::string *error);
-};
 
 class Module {
 public:

@@ -147,11 +147,14 @@ TEST(SdUlx, InitAudioLogLevelListVoicesQuit) {
     EXPECT_EQ("207 OK RECEIVING LOGLEVEL SETTINGS", c.ask("LOGLEVEL\n").last());
     EXPECT_EQ("203 OK LOGLEVEL SET", c.ask("log_level=4\n.\n").last());
     r = c.ask("LIST VOICES\n");
-    ASSERT_EQ(9u, r.lines.size());
+    // Every voice for Chinese, then for English.
+    ASSERT_EQ(17u, r.lines.size());
     EXPECT_EQ("200-Adult Male 1\tzh\tmale1", r.lines[0]);
     EXPECT_EQ("200-Child 1\tzh\tchild_female", r.lines[2]);
     EXPECT_EQ("200-Elderly Male 1\tzh\tnone", r.lines[7]);
-    EXPECT_EQ("200 OK VOICE LIST SENT", r.lines[8]);
+    EXPECT_EQ("200-Adult Male 1\ten-US\tmale1", r.lines[8]);
+    EXPECT_EQ("200-Elderly Male 1\ten-US\tnone", r.lines[15]);
+    EXPECT_EQ("200 OK VOICE LIST SENT", r.lines[16]);
     EXPECT_EQ("203 OK RECEIVING SETTINGS", c.ask("SET\n").last());
     EXPECT_EQ("203 OK SETTINGS RECEIVED", c.ask(std::string(kSettings).substr(4)).last());
     EXPECT_EQ("210 OK QUIT", c.ask("QUIT\n").last());
@@ -441,4 +444,40 @@ TEST(SdUlx, InputClosedMidMessage) {
         c.m.closeInput();
         EXPECT_EQ(0, c.m.exitStatus(10000)) << tail;
     }
+}
+
+// A ulx.conf with bad lines (a name followed by a tab and no value, a
+// voice that is none): the module starts, logs each bad line to the log
+// file the good lines named, and speaks with the good lines' voice.
+TEST(SdUlx, BadConfigurationLinesAreLoggedAndLeftOut) {
+    char dir[] = "/tmp/sd_ulx_conf_XXXXXX";
+    ASSERT_NE(nullptr, mkdtemp(dir));
+    const std::string conf = std::string(dir) + "/ulx.conf", logFile = std::string(dir) + "/log";
+    FILE *f = fopen(conf.c_str(), "w");
+    ASSERT_NE(nullptr, f);
+    fprintf(f, "LogFile %s\nDefaultVoice FEMALE1\nLogFile\t\nDefaultVoice 12\n", logFile.c_str());
+    fclose(f);
+    {
+        ModuleChild m({SD_ULX, conf});
+        m.send("INIT\n");
+        EXPECT_EQ("299", m.reply().code());
+        m.send("QUIT\n");
+        EXPECT_EQ("210 OK QUIT", m.reply().last());
+        EXPECT_EQ(0, m.exitStatus(5000));
+    }
+    std::string logged;
+    if (FILE *l = fopen(logFile.c_str(), "r")) {
+        char line[512];
+        while (fgets(line, sizeof line, l)) logged += line;
+        fclose(l);
+    }
+    EXPECT_NE(std::string::npos,
+              logged.find("sd_ulx: " + conf + ":3: LogFile has no value, line ignored\n"))
+        << logged;
+    EXPECT_NE(std::string::npos,
+              logged.find(conf + ":4: DefaultVoice \"12\" names no voice, line ignored"))
+        << logged;
+    unlink(logFile.c_str());
+    unlink(conf.c_str());
+    rmdir(dir);
 }

@@ -457,7 +457,11 @@ void xmllangOpen(SSMLState *s, char *value) {
     }
     language.setIsLanguageAvailable(1);
     const LanguageId current = s->peekLang();
-    if (language.codeSetEquals(&current)) {
+    // Language and dialect only: xml:lang carries code set 0, the
+    // instance's own language its code set.  Switching to the same
+    // language in code set 0 would turn a UCS-2 instance's phoneme text
+    // into bytes.
+    if (language.equals(&current)) {
         HDEBUG(kLangOpen, "Language the same as current language.");
     } else {
         HDEBUG(kLangOpen, "Adding annotation, %s, switching to new language", language.getString());

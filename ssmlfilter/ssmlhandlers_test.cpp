@@ -133,6 +133,10 @@ TEST_F(SSMLHandlersTest, XmlLangAndLanguageSets) {
         {en, "<speak>a<p xml:lang=\"fr-FR\">b</p>c</speak>", "ab `p500c", 1, 0},
         {en, "<speak xml:lang=\"en-US\">x</speak>", "x", 0, 0},
         {zh, "<speak>你好<s xml:lang=\"en-US\">hi</s></speak>", "你好 `l1.0hi `p500 `l6.0 ", 0, 0},
+        // The instance's own language named in xml:lang, its code set
+        // aside, is no switch (a switch would change its code set).
+        {0x60800, "<speak xml:lang=\"zh-CN\">你好</speak>", "你好", 0, 0},
+        {0x60800, "<speak>你<s xml:lang=\"zh-CN\">好</s>吗</speak>", "你好 `p500吗", 0, 0},
         // A language with a code-set byte is in no language set.
         {zh, "<say-as interpret-as=\"ordinal\">21</say-as>", " `ord[21]", 0, 0},
         {0x60800, "<say-as interpret-as=\"ordinal\">21</say-as>", "21", 0, 0},

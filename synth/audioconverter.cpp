@@ -202,12 +202,14 @@ namespace {
 // s[i + 4].  A product of a tap (|tap| < 2^15) and a 16-bit sample, shifted
 // by 15, always fits 16 bits: the low-16-bit rule of the 32-bit path never
 // changes a product, so the sum needs no wrap.
+// The taps' magnitudes add up to about 1.5: a steep swing between two
+// near full-scale samples overshoots, and the filtered sample saturates.
 template <typename Sample>
 void doubleScalar(const Sample *__restrict s, Sample *__restrict out, uint32_t count) {
     for (uint32_t i = 0; i < count; i++) {
         int32_t sum = 0;
         for (int j = 0; j < 8; j++) sum += (kTaps[j] * (int32_t)(int16_t)s[i + j]) >> 15;
-        out[2 * i] = (Sample)sum;
+        out[2 * i] = (Sample)saturate16(sum);
         out[2 * i + 1] = s[i + 4];
     }
 }
@@ -230,6 +232,8 @@ __attribute__((target("avx2"))) uint32_t double32Avx2(const int32_t *__restrict 
             __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + j));
             sum = _mm256_add_epi32(sum, _mm256_srai_epi32(_mm256_madd_epi16(v, taps[j]), 15));
         }
+        sum = _mm256_min_epi32(_mm256_max_epi32(sum, _mm256_set1_epi32(-32768)),
+                               _mm256_set1_epi32(32767));
         __m256i delayed = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(s + i + 4));
         // unpack works per 128-bit lane: pairs 0,1,4,5 and 2,3,6,7.
         __m256i lo = _mm256_unpacklo_epi32(sum, delayed), hi = _mm256_unpackhi_epi32(sum, delayed);
@@ -265,6 +269,8 @@ __attribute__((target("avx512f,avx512bw"))) uint32_t double32Avx512(const int32_
             __m512i v = _mm512_loadu_si512(s + i + j);
             sum = _mm512_add_epi32(sum, _mm512_srai_epi32(_mm512_madd_epi16(v, taps[j]), 15));
         }
+        sum = _mm512_min_epi32(_mm512_max_epi32(sum, _mm512_set1_epi32(-32768)),
+                               _mm512_set1_epi32(32767));
         __m512i delayed = _mm512_loadu_si512(s + i + 4);
         __m512i lo = _mm512_unpacklo_epi32(sum, delayed), hi = _mm512_unpackhi_epi32(sum, delayed);
         _mm512_storeu_si512(out + 2 * i, _mm512_permutex2var_epi64(lo, first, hi));
@@ -298,6 +304,9 @@ void double32With(SampleKernel k, const int32_t *__restrict s, int32_t *__restri
             __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + j));
             sum = _mm_add_epi32(sum, _mm_srai_epi32(_mm_madd_epi16(v, taps[j]), 15));
         }
+        // Saturated by the pack, then widened back with its sign.
+        __m128i packed = _mm_packs_epi32(sum, sum);
+        sum = _mm_srai_epi32(_mm_unpacklo_epi16(packed, packed), 16);
         __m128i delayed = _mm_loadu_si128(reinterpret_cast<const __m128i *>(s + i + 4));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 2 * i),
                          _mm_unpacklo_epi32(sum, delayed));
@@ -348,9 +357,73 @@ void doubleStream(const Sample *x, uint32_t n, Sample *out, const int16_t *histo
 
 }  // namespace
 
+namespace {
+
+// A value lies in the 16-bit range exactly when adding 0x8000 leaves
+// nothing above the low 16 bits: one OR over the block.
+#if defined(VUK_AVX2_PATHS)
+// Sixteen at a time, where the processor has 256-bit vectors; how far it
+// went, and whether all of that was in range.
+__attribute__((target("avx2"))) uint32_t within16Avx2(const int32_t *x, uint32_t n, bool *in) {
+    const __m256i bias = _mm256_set1_epi32(0x8000), high = _mm256_set1_epi32((int32_t)0xFFFF0000u);
+    __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+    uint32_t i = 0;
+    for (; i + 16 <= n; i += 16) {
+        __m256i u = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x + i));
+        __m256i v = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(x + i + 8));
+        a = _mm256_or_si256(a, _mm256_add_epi32(u, bias));
+        b = _mm256_or_si256(b, _mm256_add_epi32(v, bias));
+    }
+    *in = _mm256_testz_si256(_mm256_or_si256(a, b), high) != 0;
+    return i;
+}
+#endif
+
+bool within16(const int32_t *x, uint32_t n) {
+    uint32_t i = 0, beyond = 0;
+#if defined(VUK_AVX2_PATHS)
+    if (n >= 16 && vukHaveAvx2()) {
+        bool in = true;
+        i = within16Avx2(x, n, &in);
+        if (!in) return false;
+    }
+#endif
+#if defined(__SSE2__)
+    const __m128i bias = _mm_set1_epi32(0x8000), high = _mm_set1_epi32((int32_t)0xFFFF0000u);
+    __m128i acc = _mm_setzero_si128();
+    for (; i + 4 <= n; i += 4) {
+        __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(x + i));
+        acc = _mm_or_si128(acc, _mm_and_si128(_mm_add_epi32(v, bias), high));
+    }
+    beyond = (uint32_t)_mm_movemask_epi8(_mm_cmpeq_epi32(acc, _mm_setzero_si128())) != 0xFFFFu;
+#endif
+    for (; i < n; i++) beyond |= ((uint32_t)x[i] + 0x8000u) & 0xFFFF0000u;
+    return beyond == 0;
+}
+
+}  // namespace
+
 void AudioConverter::doubleRate32(const int32_t *x, uint32_t n) {
-    doubleStream(x, n, reinterpret_cast<int32_t *>(m_buffer), m_history, m_nextHistory, double32);
-    m_nextLastSample = n > 0 ? (int16_t)x[n - 1] : m_lastSample;
+    int32_t *out = reinterpret_cast<int32_t *>(m_buffer);
+    if (within16(x, n)) {
+        doubleStream(x, n, out, m_history, m_nextHistory, double32);
+        m_nextLastSample = n > 0 ? (int16_t)x[n - 1] : m_lastSample;
+        return;
+    }
+    // Samples beyond 16 bits are filtered at their nearer end, not by their
+    // low 16 bits: a saturated copy, a piece at a time, the stream carried
+    // from piece to piece.
+    int32_t piece[1024];
+    int16_t history[8];
+    memcpy(history, m_history, sizeof history);
+    for (uint32_t done = 0; done < n;) {
+        uint32_t m = n - done < 1024 ? n - done : 1024;
+        for (uint32_t i = 0; i < m; i++) piece[i] = saturate16(x[done + i]);
+        doubleStream(piece, m, out + 2 * done, history, m_nextHistory, double32);
+        memcpy(history, m_nextHistory, sizeof history);
+        done += m;
+    }
+    m_nextLastSample = (int16_t)saturate16(x[n - 1]);
 }
 
 void AudioConverter::doubleRate16(const int16_t *x, uint32_t n) {
@@ -419,15 +492,14 @@ void AudioConverter::NonStdConvert(SDATA input) {
 #if defined(VUK_AVX2_PATHS)
 namespace {
 
-// Sixteen at a time, the same way as the four-wide loop below; the pack
-// works per 128-bit half, so the halves are put back in order.
+// Sixteen at a time, saturated by the pack as in the eight-wide loop
+// below; the pack works per 128-bit half, so the halves are put back in
+// order.
 __attribute__((target("avx2"))) uint32_t narrowAvx2(const int32_t *in, short *out, uint32_t n) {
     uint32_t i = 0;
     for (; i + 16 <= n; i += 16) {
         __m256i a = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i));
         __m256i b = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(in + i + 8));
-        a = _mm256_srai_epi32(_mm256_slli_epi32(a, 16), 16);
-        b = _mm256_srai_epi32(_mm256_slli_epi32(b, 16), 16);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i),
                             _mm256_permute4x64_epi64(_mm256_packs_epi32(a, b), 0xD8));
     }
@@ -436,13 +508,13 @@ __attribute__((target("avx2"))) uint32_t narrowAvx2(const int32_t *in, short *ou
 
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
-// Thirty-two at a time: the truncating move keeps the low 16 bits as it is.
+// Thirty-two at a time, by the saturating move.
 __attribute__((target("avx512f,avx512bw"))) uint32_t narrowAvx512(const int32_t *in, short *out,
                                                                   uint32_t n) {
     uint32_t i = 0;
     for (; i + 32 <= n; i += 32) {
-        __m256i a = _mm512_cvtepi32_epi16(_mm512_loadu_si512(in + i));
-        __m256i b = _mm512_cvtepi32_epi16(_mm512_loadu_si512(in + i + 16));
+        __m256i a = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(in + i));
+        __m256i b = _mm512_cvtsepi32_epi16(_mm512_loadu_si512(in + i + 16));
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i), a);
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + i + 16), b);
     }
@@ -465,15 +537,12 @@ void narrowTo16With(SampleKernel k, const int32_t *in, short *out, uint32_t n) {
         i += narrowAvx2(in + i, out + i, n - i);
 #endif
 #if defined(__SSE2__)
-    // Shifted up and back, each value lies in range: the saturating pack
-    // then keeps exactly its low 16 bits.
+    // The pack saturates.
     for (; k >= SampleKernel::sse2 && i + 8 <= n; i += 8) {
         __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i));
         __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i *>(in + i + 4));
-        a = _mm_srai_epi32(_mm_slli_epi32(a, 16), 16);
-        b = _mm_srai_epi32(_mm_slli_epi32(b, 16), 16);
         _mm_storeu_si128(reinterpret_cast<__m128i *>(out + i), _mm_packs_epi32(a, b));
     }
 #endif
-    for (; i < n; i++) out[i] = static_cast<short>(in[i] & 0xffff);
+    for (; i < n; i++) out[i] = static_cast<short>(saturate16(in[i]));
 }

@@ -102,9 +102,9 @@ TEST(AudioConverter, HistoryCarriesAcrossBlocks) {
 }
 
 // The doubler against the filter written out sample by sample, on full
-// 32-bit values (only their low 16 bits are filtered, the delayed sample
-// passes whole) and on the 16-bit extremes, block sizes around the vector
-// width and the history length.
+// 32-bit values (filtered and delayed at their nearer 16-bit end) and on
+// the 16-bit extremes, block sizes around the vector width and the history
+// length. The filtered sample saturates: the taps overshoot a steep swing.
 TEST(AudioConverter, DoublingMatchesTheFilterOnAnySignal) {
     const int32_t taps[8] = {-211, 1229, -4442, 18981, 18981, -4442, 1229, -211};
     std::vector<int32_t> stream(700);
@@ -112,25 +112,28 @@ TEST(AudioConverter, DoublingMatchesTheFilterOnAnySignal) {
     for (size_t i = 0; i < stream.size(); i++) {
         seed = seed * 1103515245u + 12345u;
         stream[i] = i % 97 == 0 ? -32768 : i % 89 == 0 ? 32767 : (int32_t)seed;
+        // Full-scale swings, where the filter overshoots.
+        if (i >= 300 && i < 340) stream[i] = i % 2 ? 32767 : -32768;
     }
-    auto low16 = [&](long j) -> int32_t { return j < 0 ? 0 : (int16_t)stream[(size_t)j]; };
     const size_t sizes[] = {1, 4, 3, 8, 5, 12, 16, 17, 2, 31, 64, 9, 200, 7, 321};
-    // The history keeps 16 bits: a delayed sample of an earlier block
-    // comes back as its low 16 bits.
-    std::vector<long> blockStart;
-    for (size_t n : sizes)
-        for (size_t i = 0, start = blockStart.size(); i < n; i++) blockStart.push_back((long)start);
-    std::vector<int32_t> want;
-    for (long k = 0; k < (long)stream.size(); k++) {
-        int32_t sum = 0;
-        for (int j = 0; j < 8; j++) sum += (int16_t)((taps[j] * low16(k - 8 + j)) >> 15);
-        want.push_back(sum);
-        want.push_back(k < 4                            ? 0
-                       : k - 4 >= blockStart[(size_t)k] ? stream[(size_t)(k - 4)]
-                                                        : low16(k - 4));
-    }
     for (int bits : {32, 16}) {
         SCOPED_TRACE(bits);
+        // The 16-bit path gets the stream's low 16 bits as its input.
+        auto in = [&](long j) -> int32_t {
+            if (j < 0) return 0;
+            int32_t v = stream[(size_t)j];
+            return bits == 32 ? saturate16(v) : (int16_t)v;
+        };
+        std::vector<int32_t> want;
+        bool overshoots = false;
+        for (long k = 0; k < (long)stream.size(); k++) {
+            int32_t sum = 0;
+            for (int j = 0; j < 8; j++) sum += (taps[j] * in(k - 8 + j)) >> 15;
+            overshoots |= sum > 32767 || sum < -32768;
+            want.push_back(saturate16(sum));
+            want.push_back(in(k - 4));
+        }
+        ASSERT_TRUE(overshoots);
         AudioConverter c;
         tWAVEFORMATEX src = fmt(1, 11025, (uint16_t)bits), dst = fmt(1, 22050, (uint16_t)bits);
         ASSERT_EQ(c.setSourceFormat(&src), 0);
@@ -153,9 +156,29 @@ TEST(AudioConverter, DoublingMatchesTheFilterOnAnySignal) {
             at += n;
         }
         ASSERT_EQ(at, stream.size());
-        for (size_t i = 0; i < got.size(); i++) {
-            int32_t w = bits == 32 ? want[i] : (int16_t)want[i];
-            ASSERT_EQ(got[i], w) << i;
+        ASSERT_EQ(got.size(), want.size());
+        for (size_t i = 0; i < got.size(); i++) ASSERT_EQ(got[i], want[i]) << i;
+    }
+}
+
+// One sample beyond 16 bits, wherever it lies in a block, is doubled as
+// the range's nearer end.
+TEST(AudioConverter, DoublingTakesASampleBeyondTheRangeAsItsEnd) {
+    tWAVEFORMATEX src = fmt(1, 11025, 32), dst = fmt(1, 22050, 32);
+    for (int32_t beyond : {40000, -40000, 0x7FFFFFFF, (int32_t)0x80000000, 98304}) {
+        for (size_t k = 0; k < 40; k++) {
+            std::vector<int32_t> x(40), y(40);
+            for (size_t i = 0; i < x.size(); i++) x[i] = y[i] = (int32_t)(i * 1500) - 30000;
+            x[k] = beyond;
+            y[k] = beyond > 0 ? 32767 : -32768;
+            AudioConverter a, b;
+            SDATA *ra = nullptr, *rb = nullptr;
+            ASSERT_EQ(a.setSourceFormat(&src) | a.setDestFormat(&dst), 0);
+            ASSERT_EQ(b.setSourceFormat(&src) | b.setDestFormat(&dst), 0);
+            ASSERT_EQ(a.convertSamples(block(x), &ra), 0);
+            std::vector<int32_t> got = output<int32_t>(ra);
+            ASSERT_EQ(b.convertSamples(block(y), &rb), 0);
+            ASSERT_EQ(got, output<int32_t>(rb)) << beyond << " at " << k;
         }
     }
 }
@@ -296,9 +319,10 @@ TEST(AudioConverter, ByteRateBeyond32BitsIsRefused) {
     EXPECT_EQ(r->length, 4u * 2 * 40000 * 4);
 }
 
-// The low 16 bits of every sample, whatever the length (the vector bodies
-// of sixteen and eight, and the tail) and whatever the high bits hold.
-TEST(AudioConverter, NarrowingKeepsTheLow16Bits) {
+// Every sample saturated to 16 bits, whatever the length (the vector
+// bodies of thirty-two, sixteen and eight, and the tail) and whatever the
+// high bits hold.
+TEST(AudioConverter, NarrowingSaturates) {
     std::vector<int32_t> in = {0,
                                1,
                                -1,
@@ -322,8 +346,10 @@ TEST(AudioConverter, NarrowingKeepsTheLow16Bits) {
     for (size_t n = 0; n <= in.size(); n++) {
         std::vector<short> out(n + 1, 77);
         narrowTo16(in.data(), out.data(), (uint32_t)n);
-        for (size_t i = 0; i < n; i++)
-            ASSERT_EQ(out[i], (short)(int16_t)(in[i] & 0xffff)) << n << " " << i;
+        for (size_t i = 0; i < n; i++) {
+            int32_t want = in[i] > 32767 ? 32767 : in[i] < -32768 ? -32768 : in[i];
+            ASSERT_EQ(out[i], want) << n << " " << i;
+        }
         EXPECT_EQ(out[n], 77) << n;
     }
 }

@@ -70,6 +70,12 @@ std::vector<int32_t> tone(size_t n, int rate, int amplitude = 12000) {
     return s;
 }
 
+// A file of a type, written in an encoding at a rate and width.
+struct FileCase {
+    const char *file;
+    int encoding, rate, width;
+};
+
 // Chooses the output the way the sound output does (rate, width, then the
 // file with its encoding) and writes the samples in one open-write-close.
 struct Writer {
@@ -332,6 +338,32 @@ TEST(SoundFileHeaders, WaveEightBitMuLawAndALaw) {
                                          : lin16ToALaw(s[i]);
             ASSERT_EQ(b[c.dataAt + i], want) << i;
         }
+    }
+}
+
+// Samples beyond the 16-bit range are written as its nearer end, in every
+// file type and encoding: the same bytes as the range's ends themselves,
+// never their low bits (a sign flip).
+TEST(SoundFileHeaders, SamplesBeyondTheRangeSaturate) {
+    TempDir dir;
+    const std::vector<int32_t> beyond = {40000, -40000, 70000, -70000, 32768, -32769, 1000, 0};
+    const std::vector<int32_t> ends = {32767, -32768, 32767, -32768, 32767, -32768, 1000, 0};
+    const FileCase cases[] = {{"l16.wav", 2, 11025, 16},
+                              {"l8.wav", 2, 11025, 8},
+                              {"mu.wav", 3, 8000, 8},
+                              {"a.wav", 4, 8000, 8},
+                              {"mu.au", 3, 8000, 8},
+                              {"l8.au", 2, 8000, 8},
+                              {"l16.snd", 2, 11025, 16},
+                              {"a.ral", 4, 8000, 8},
+                              {"mu.rau", 3, 8000, 8}};
+    for (const FileCase &c : cases) {
+        SCOPED_TRACE(c.file);
+        Writer a(dir.file(std::string("beyond-") + c.file), c.encoding, c.rate, c.width, beyond);
+        Writer b(dir.file(std::string("ends-") + c.file), c.encoding, c.rate, c.width, ends);
+        ASSERT_TRUE(a.ok());
+        ASSERT_TRUE(b.ok());
+        EXPECT_EQ(readAll(a.name), readAll(b.name));
     }
 }
 
@@ -610,15 +642,12 @@ TEST(SoundFileAppend, FailedWriteCountsOnlyWhatWasWritten) {
 TEST(SoundFileRead, InputTakesTheHeadersValues) {
     TempDir dir;
     std::vector<int32_t> s = tone(300, 8000);
-    struct Case {
-        const char *file;
-        int encoding, rate, width;
-    } cases[] = {{"r.wav", 2, 22050, 16},
-                 {"r8.wav", 2, 8000, 8},
-                 {"rm.wav", 3, 8000, 8},
-                 {"r.au", 3, 8000, 8},
-                 {"r.snd", 2, 11025, 16}};
-    for (const Case &c : cases) {
+    const FileCase cases[] = {{"r.wav", 2, 22050, 16},
+                              {"r8.wav", 2, 8000, 8},
+                              {"rm.wav", 3, 8000, 8},
+                              {"r.au", 3, 8000, 8},
+                              {"r.snd", 2, 11025, 16}};
+    for (const FileCase &c : cases) {
         SCOPED_TRACE(c.file);
         std::string name = dir.file(c.file);
         ASSERT_TRUE(Writer(name, c.encoding, c.rate, c.width, s).ok());
@@ -714,6 +743,14 @@ TEST(SoundFileRead, SunSamplesStartAtTheDataOffset) {
 
 // G.711 samples are bytes: a wav header that names A-law or mu-law with
 // 16-bit samples does not describe its data and is no wav file.
+// A file set up for reading, rate and width to come from its header.
+static void prepareInput(SoundFile *f, std::string &path) {
+    constructSoundFile(f);
+    ASSERT_EQ(soundFileSetFile(f, &path[0], 0), 1);
+    f->rate = 0;
+    f->width = 0;
+}
+
 TEST(SoundFileRead, G711WaveWithSixteenBitSamplesIsRefused) {
     TempDir dir;
     std::string wav = dir.file("g711x16.wav");
@@ -724,16 +761,49 @@ TEST(SoundFileRead, G711WaveWithSixteenBitSamplesIsRefused) {
         b[20] = tag;
         writeAll(wav, b);
         SoundFile f;
-        constructSoundFile(&f);
-        ASSERT_EQ(soundFileSetFile(&f, &wav[0], 0), 1);
-        f.rate = 0;
-        f.width = 0;
+        ASSERT_NO_FATAL_FAILURE(prepareInput(&f, wav));
         if (soundFileOpenInput(&f) == 1) {
             // Only a headerless format may take such bytes.
             EXPECT_NE(f.format, &waveSoundFormat);
             EXPECT_EQ(f.width, 8);
             EXPECT_EQ(soundFileClose(&f), 1);
         }
+    }
+}
+
+// A rate the 32-bit signed rate cannot hold is no rate: such a header is
+// refused, for reading and for appending, never taken as a negative rate.
+TEST(SoundFileRead, WaveRateBeyondTheSignedRangeIsRefused) {
+    TempDir dir;
+    std::string wav = dir.file("rate.wav");
+    ASSERT_TRUE(Writer(wav, 2, 8000, 8, tone(10, 8000)).ok());
+    const std::vector<unsigned char> good = readAll(wav);
+    for (uint32_t rate : {0x80000000u, 0xFFFFFFFFu, 0x7FFFFFFFu}) {
+        SCOPED_TRACE(rate);
+        std::vector<unsigned char> b = good;
+        for (int k = 0; k < 4; ++k) {
+            b[24 + k] = (unsigned char)(rate >> 8 * k);  // samples a second
+            b[28 + k] = (unsigned char)(rate >> 8 * k);  // bytes a second, one a sample
+        }
+        writeAll(wav, b);
+        SoundFile f;
+        ASSERT_NO_FATAL_FAILURE(prepareInput(&f, wav));
+        int opened = soundFileOpenInput(&f);
+        if (rate <= 0x7FFFFFFFu) {
+            // The largest rate that fits is a rate.
+            ASSERT_EQ(opened, 1);
+            EXPECT_EQ(f.rate, (int32_t)rate);
+            EXPECT_EQ(soundFileClose(&f), 1);
+            continue;
+        }
+        if (opened == 1) {
+            EXPECT_NE(f.format, &waveSoundFormat) << "rate " << f.rate;
+            EXPECT_GT(f.rate, 0);
+            EXPECT_EQ(soundFileClose(&f), 1);
+        }
+        Writer w(wav, 2, 8000, 8, tone(10, 8000));
+        EXPECT_EQ(w.open, 0);
+        EXPECT_EQ(readAll(wav), b);
     }
 }
 

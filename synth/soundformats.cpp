@@ -143,6 +143,20 @@ int32_t toRange(const SampleFormatStruct *from, const SampleFormatStruct *to, in
     return sameRange(from, to) ? v : convertSample(from, to, v);
 }
 
+// A sample as the 16-bit, unsigned 8-bit or signed 8-bit value a file
+// holds: beyond the range it saturates, never wraps to the other sign.
+int32_t to16(const SampleFormatStruct *range, int32_t v) {
+    return saturate16(toRange(range, &kLinear16, v));
+}
+int32_t toUnsigned8(const SampleFormatStruct *range, int32_t v) {
+    if (sameRange(range, &kUnsigned8)) return v < 0 ? 0 : v > 255 ? 255 : v;
+    return toRange(&kLinear16, &kUnsigned8, to16(range, v));
+}
+int32_t toSigned8(const SampleFormatStruct *range, int32_t v) {
+    if (sameRange(range, &kSigned8)) return v < -128 ? -128 : v > 127 ? 127 : v;
+    return toRange(&kLinear16, &kSigned8, to16(range, v));
+}
+
 bool isG711(int32_t encoding) {
     return encoding == SOUND_ENCODING_MULAW || encoding == SOUND_ENCODING_ALAW;
 }
@@ -208,7 +222,8 @@ int writeLinear16(FILE *stream, const int32_t *samples, unsigned int count, uint
     }
     return 1;
 #else
-    return writeEncoded(stream, samples, count, 2, written, [](int32_t x, unsigned char *b) {
+    return writeEncoded(stream, samples, count, 2, written, [](int32_t v, unsigned char *b) {
+        int32_t x = saturate16(v);
         b[0] = (unsigned char)x;
         b[1] = (unsigned char)(x >> 8);
     });
@@ -308,9 +323,10 @@ int waveCheckFile(SoundFormatStruct *format, SoundFile *file) {
             !readLittleEnd32U(s, &fmtLength) || (fmtLength != 16 && fmtLength != 18) ||
             !readLittleEnd16U(s, &tag) || (tag != 1 && tag != 6 && tag != 7) ||
             !readLittleEnd16U(s, &channels) || channels != 1 || !readLittleEnd32U(s, &rate) ||
-            rate == 0 || !readLittleEnd32U(s, &bytesPerSecond) || !readLittleEnd16U(s, &align) ||
-            (align != 1 && align != 2) || (uint64_t)align * rate != bytesPerSecond ||
-            !readLittleEnd16U(s, &bits) || (bits != 8 && bits != 16) || bits / 8 != align ||
+            rate == 0 || rate > 0x7FFFFFFF || !readLittleEnd32U(s, &bytesPerSecond) ||
+            !readLittleEnd16U(s, &align) || (align != 1 && align != 2) ||
+            (uint64_t)align * rate != bytesPerSecond || !readLittleEnd16U(s, &bits) ||
+            (bits != 8 && bits != 16) || bits / 8 != align ||
             (tag != 1 && bits != 8))  // G.711 samples are bytes
             return 0;
         uint16_t extra;
@@ -377,20 +393,20 @@ int waveAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32
         bool mu = st->formatTag == 7;
         ok = writeEncoded(
             file->stream, samples, count, 1, &written, [&](int32_t v, unsigned char *b) {
-                int x = (int16_t)toRange(range, &kLinear16, v);
+                int x = to16(range, v);
                 b[0] = (unsigned char)(mu ? lin16ToMu(x) : lin16ToALaw(x));
             });
     } else if (st->bits == 8) {
         ok = writeEncoded(
             file->stream, samples, count, 1, &written, [&](int32_t v, unsigned char *b) {
-                b[0] = (unsigned char)toRange(range, &kUnsigned8, v);
+                b[0] = (unsigned char)toUnsigned8(range, v);
             });
     } else if (sameRange(range, &kLinear16)) {
         ok = writeLinear16(file->stream, samples, count, &written);
     } else {
         ok = writeEncoded(
             file->stream, samples, count, 2, &written, [&](int32_t v, unsigned char *b) {
-                int32_t x = toRange(range, &kLinear16, v);
+                int32_t x = to16(range, v);
                 b[0] = (unsigned char)x;
                 b[1] = (unsigned char)(x >> 8);
             });
@@ -634,19 +650,19 @@ int sunAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_
     case SUN_MULAW_8:
         ok = writeEncoded(
             file->stream, samples, count, 1, &written, [&](int32_t v, unsigned char *b) {
-                b[0] = (unsigned char)lin16ToMu(toRange(range, &kLinear16, v));
+                b[0] = (unsigned char)lin16ToMu(to16(range, v));
             });
         break;
     case SUN_LINEAR_8:
         ok = writeEncoded(
             file->stream, samples, count, 1, &written, [&](int32_t v, unsigned char *b) {
-                b[0] = (unsigned char)toRange(range, &kSigned8, v);
+                b[0] = (unsigned char)toSigned8(range, v);
             });
         break;
     default:
         ok = writeEncoded(
             file->stream, samples, count, 2, &written, [&](int32_t v, unsigned char *b) {
-                int32_t x = toRange(range, &kLinear16, v);
+                int32_t x = to16(range, v);
                 b[0] = (unsigned char)(x >> 8);
                 b[1] = (unsigned char)x;
             });
@@ -825,7 +841,7 @@ int rawAddSamples(SoundFile *file, const SampleFormatStruct *range, const int32_
     uint32_t written = 0;
     int ok =
         writeEncoded(file->stream, samples, count, 1, &written, [&](int32_t v, unsigned char *b) {
-            int x = (int16_t)toRange(range, &kLinear16, v);
+            int x = to16(range, v);
             b[0] = (unsigned char)(alaw ? lin16ToALaw(x) : lin16ToMu(x));
         });
     st->position += written;

@@ -521,7 +521,9 @@ void BM_ConverterDoubling(benchmark::State &state) {
     converter.setDestFormat(&dest);
     const uint32_t n = static_cast<uint32_t>(state.range(0));
     std::vector<int32_t> frame(n);
-    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<int32_t>(i * 300);
+    // 16-bit values, as the engine hands them over (a value beyond takes
+    // the saturating road).
+    for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<int16_t>(i * 300);
     int64_t out = 0;
     for (auto _ : state) {
         SDATA in = {reinterpret_cast<unsigned char *>(frame.data()), n * 4};

@@ -21,9 +21,9 @@
 #include <ulxsynth/dspdevice.h>
 #include <ulxsynth/soundmanager.h>
 
+#include <ulxsynth/textconvert.h>
 #include "testdata/inifixture.h"
 #include "testdata/synthrig.h"
-#include "textconvert.h"
 
 namespace {
 

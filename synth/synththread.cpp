@@ -15,7 +15,7 @@
 #include <ulxsynth/synthmessages.h>
 #include <vukdev/ulxlog.h>
 
-#include "textconvert.h"
+#include <ulxsynth/textconvert.h>
 
 namespace {
 const char kComponent[] = "ulxdesk";

@@ -1,5 +1,5 @@
 // UTF-8 to Windows-1252 and UCS-2.
-#include "textconvert.h"
+#include <ulxsynth/textconvert.h>
 
 #include <string.h>
 

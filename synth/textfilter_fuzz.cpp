@@ -16,8 +16,8 @@
 #include <ulxfuzz.h>
 #include <ulxsynth/textfilter.h>
 
+#include <ulxsynth/textconvert.h>
 #include "testdata/synthrig.h"
-#include "textconvert.h"
 
 namespace {
 

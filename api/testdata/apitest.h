@@ -105,11 +105,18 @@ struct HandedOn {
         static std::vector<std::string> l;
         return l;
     }
+    // The texts alone, each with whether its annotations are read.
+    static std::vector<std::string> &flagged() {
+        static std::vector<std::string> l;
+        return l;
+    }
     static void observe(int kind, const char *text, int32_t a, int32_t b) {
         std::lock_guard<std::mutex> hold(lock());
-        if (kind == 0)
+        if (kind == 0) {
             log().push_back("text:" + std::string(text, static_cast<size_t>(a)));
-        else if (kind == 1)
+            flagged().push_back((b ? "annotated:" : "plain:") +
+                                std::string(text, static_cast<size_t>(a)));
+        } else if (kind == 1)
             log().push_back("param:" + std::to_string(a >> 16) + "." + std::to_string(a & 0xffff) +
                             "=" + std::to_string(b));
         else
@@ -118,6 +125,7 @@ struct HandedOn {
     HandedOn() {
         std::lock_guard<std::mutex> hold(lock());
         log().clear();
+        flagged().clear();
         ulxapi::setTextObserver(&HandedOn::observe);
     }
     ~HandedOn() { ulxapi::setTextObserver(nullptr); }
@@ -125,9 +133,14 @@ struct HandedOn {
         std::lock_guard<std::mutex> hold(lock());
         return log();
     }
+    std::vector<std::string> texts() {
+        std::lock_guard<std::mutex> hold(lock());
+        return flagged();
+    }
     void clear() {
         std::lock_guard<std::mutex> hold(lock());
         log().clear();
+        flagged().clear();
     }
 };
 

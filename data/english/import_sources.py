@@ -96,10 +96,13 @@ def hash_int(text):
     return int.from_bytes(hashlib.sha256(text.encode("utf-8")).digest(), "big")
 
 
-def fetch(dest, packages_dir):
-    """Every package file, checked; returns the folder each was unpacked into."""
+def fetch(dest, packages_dir, only=None):
+    """Every package file (or those named in only), checked; returns the folder each was
+    unpacked into."""
     unpacked = {}
     for key, (command, name, digest) in sorted(PACKAGES.items()):
+        if only is not None and key not in only:
+            continue
         path = os.path.join(packages_dir or dest, name)
         if not os.path.exists(path):
             subprocess.run(command, cwd=dest, check=True, stdout=subprocess.DEVNULL)
@@ -116,6 +119,49 @@ def fetch(dest, packages_dir):
                 t.extractall(out, filter="data")
         unpacked[key] = out
     return unpacked
+
+
+# Words the hash selects that are no held-out words: a data file, a test or a rule
+# example of the .lit files held them before the leak test read those (heldout_withdrawn.txt).
+WITHDRAWN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "heldout_withdrawn.txt")
+
+
+def withdrawn():
+    if not os.path.exists(WITHDRAWN):
+        return set()
+    with open(WITHDRAWN, encoding="utf-8") as f:
+        return {w.strip() for w in f if w.strip() and not w.startswith("#")}
+
+
+# The evaluation lists whose first column is held out like the held-out words.
+HELDOUT_LISTS = ("heldout_words.tsv", "heldout_inflections.tsv", "heldout_irregular.tsv",
+                 "heldout_derived.tsv", "heldout_prefixed.tsv", "heldout_rare.tsv")
+
+
+def heldout_keys(data_dir):
+    """Every word no rule, data file or test may hold: the held-out lists' words, both
+    forms of the British pairs, the acronyms figure's tokens in lower case."""
+    def rows(name):
+        path = os.path.join(data_dir, name)
+        if not os.path.exists(path):
+            return []
+        out, header = [], True
+        with open(path, encoding="utf-8") as f:
+            for line in f:
+                line = line.rstrip("\n")
+                if not line or line.startswith("#"):
+                    continue
+                if header:
+                    header = False
+                    continue
+                out.append(line.split("\t"))
+        return out
+    keys = set()
+    for name in HELDOUT_LISTS:
+        keys.update(r[0] for r in rows(name))
+    keys.update(w for r in rows("heldout_british_pairs.tsv") for w in r[:2])
+    keys.update(r[0].lower() for r in rows("acronyms.tsv") if len(r) > 3 and r[3] == "yes")
+    return keys
 
 
 def read_cmu(pkg):
@@ -311,7 +357,9 @@ def main():
                 symbol[arpa] = sym
         closed = read_closed_class()
 
-        picked = sorted(w for w in scowl if w in cmu and hash_int(w) % HELDOUT_MODULUS == 0)
+        gone = withdrawn()
+        picked = sorted(w for w in scowl if w in cmu and hash_int(w) % HELDOUT_MODULUS == 0
+                        and w not in gone)
         heldout, with_syllables = [], 0
         for word in picked:
             if word in closed:

@@ -160,7 +160,8 @@ def report_output(tests, test_filter, env_var, lines):
 # forms (held out by their lemma or base) and both spellings of a held-out British pair.
 UNSEEN_LISTS = (("heldout_words.tsv", 1), ("heldout_inflections.tsv", 1),
                 ("heldout_irregular.tsv", 1), ("heldout_derived.tsv", 1),
-                ("heldout_prefixed.tsv", 1), ("heldout_british_pairs.tsv", 2))
+                ("heldout_prefixed.tsv", 1), ("heldout_british_pairs.tsv", 2),
+                ("heldout_rare.tsv", 1))
 
 
 def unseen_words():

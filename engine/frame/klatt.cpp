@@ -4,6 +4,7 @@
 #include <rulix/to_integer.h>
 #include <vukdev/vukcpu.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -118,6 +119,13 @@ const float tilt8[36][3] = {{1, 0, 0},
                             {0.0653702f, 1.69191f, -0.726057f}};
 
 const float kParGain = 3.3598759e-09f;
+
+// The limiter's hold and release time constant, ms.
+const float kLimitHoldMs = 25.0f;
+const float kLimitReleaseMs = 40.0f;
+// The largest swing between two samples the limiter lets through: a
+// near full-scale jump is heard as a click.
+const float kLimitSwing = 36000.0f;
 const float kAspGain = 1.1921293e-05f;
 
 // Filter bank roles.
@@ -433,6 +441,7 @@ KlattHandle *klatt_new(void *owner) {
     h->openState = 0;
     h->outputOption = 1;
     h->volume = 1.0f;
+    h->limitGain = 1.0f;
     h->work = h->workBuf + 2;
     h->par = h->parBuf;
     (void)linTables();
@@ -467,6 +476,11 @@ int KlattSetConstParms(KlattHandle *h, const KlattConstParms &cp) {
     h->gFrication = truncInt(cp.fricationGain);
     h->carry = 0.0f;
     h->rateMode = rate == 11025.0f ? 1 : rate == 8000.0f ? 0 : 2;
+    // The limiter holds a reduction over a pitch period of the lowest
+    // voices and releases it slowly, so that it never follows the pulses.
+    float perMs = h->samplesPerMs > 0.0f && std::isfinite(h->samplesPerMs) ? h->samplesPerMs : 0.0f;
+    h->limitHold = (int32_t)(perMs * kLimitHoldMs);
+    h->limitRelease = perMs > 0.0f ? 1.0f - std::exp(-1.0f / (perMs * kLimitReleaseMs)) : 1.0f;
     h->constantsSet = 1;
     return 1;
 }
@@ -533,6 +547,11 @@ int KlattOpen(KlattHandle *h) {
     h->diploActive = 0;
     h->diploPhase = 0;
     h->outputOption = 1;
+    h->limitGain = 1.0f;
+    h->limitLast = 0.0f;
+    h->limitLastIn = 0;
+    h->limitLastOut = 0;
+    h->limitHoldLeft = 0;
     return 1;
 }
 
@@ -691,10 +710,118 @@ void scale_samples(int32_t *s, int count, float volume, bool wide) {
     for (; i < count; ++i) s[i] = clip16(volume != 1.0f ? truncInt(volume * (float)s[i]) : s[i]);
 }
 
+namespace {
+
+// The gain a product needs to stay within the ceiling and to swing from
+// the previous product by no more than kLimitSwing.
+inline float neededGain(float x, float previous) {
+    float a = std::fabs(x), d = std::fabs(x - previous);
+    float n = a > kLimitCeiling ? kLimitCeiling / a : 1.0f;
+    if (d > kLimitSwing && kLimitSwing / d < n) n = kLimitSwing / d;
+    return n;
+}
+
+// The block's products and the gain each needs; returns the smallest.
+float limitProducts(const int32_t *s, int count, float volume, float previous, float *v,
+                    float *need) {
+    float lo = 1.0f;
+    for (int i = 0; i < count; ++i) {
+        float x = volume * (float)s[i];
+        if (!std::isfinite(x)) x = std::isnan(x) ? 0.0f : std::copysign(FLT_MAX, x);
+        float n = neededGain(x, previous);
+        v[i] = x;
+        need[i] = n;
+        if (n < lo) lo = n;
+        previous = x;
+    }
+    return lo;
+}
+
+// Whether the block, at gain 1, needs no reduction: its peak and largest
+// swing (from the previous block's last sample on) in whole numbers, then
+// scaled once.
+bool withinLimits(const int32_t *s, int count, float volume, int32_t previous) {
+    int64_t peak = 0, swing = 0, last = previous;
+    for (int i = 0; i < count; ++i) {
+        int64_t x = s[i], a = x < 0 ? -x : x, d = x > last ? x - last : last - x;
+        peak = a > peak ? a : peak;
+        swing = d > swing ? d : swing;
+        last = x;
+    }
+    const float k = std::fabs(volume);
+    return k * (float)peak <= kLimitCeiling && k * (float)swing <= kLimitSwing;
+}
+
+}  // namespace
+
+void limit_samples(KlattHandle *h, int32_t *s, int count) {
+    const float volume = h->volume;
+    if (h->limitGain >= 1.0f && withinLimits(s, count, volume, h->limitLastIn)) {
+        if (count > 0) {
+            float x = volume * (float)s[count - 1];
+            h->limitLast = std::isnan(x) ? 0.0f : x;
+            h->limitLastIn = s[count - 1];
+        }
+        scale_samples(s, count, volume);
+        if (count > 0) h->limitLastOut = s[count - 1];
+        return;
+    }
+    for (int done = 0; done < count; done += KLATT_BLOCK) {
+        const int m = count - done < KLATT_BLOCK ? count - done : KLATT_BLOCK;
+        int32_t *out = s + done;
+        float v[KLATT_BLOCK], need[KLATT_BLOCK];
+        const float lo = limitProducts(out, m, volume, h->limitLast, v, need);
+        h->limitLast = v[m - 1];
+        h->limitLastIn = out[m - 1];
+        float g = h->limitGain;
+        float before = (float)h->limitLastOut;
+        // Each sample at its gain, or less where its swing from the sample
+        // written before it would pass kLimitSwing (where the gain itself
+        // just stepped down).
+        auto emit = [&](int k, float gain) {
+            float a = std::fabs(v[k]);
+            if (a > 0.0f) {
+                float cap = (kLimitSwing + (v[k] > 0.0f ? before : -before)) / a;
+                if (gain > cap) gain = cap;
+            }
+            out[k] = truncInt(v[k] * gain);
+            before = (float)out[k];
+        };
+        int i = 0;
+        if (lo < g) {
+            // Down to lo, reached just before the first sample that needs
+            // less than the gain in force (its swing starts there): the
+            // samples before need no more than the ramp gives them.
+            int first = 0;
+            while (need[first] >= g) ++first;
+            if (first > 0) --first;
+            for (; i < first; ++i) emit(i, g + (lo - g) * (float)(i + 1) / (float)(first + 1));
+            g = lo;
+            h->limitHoldLeft = h->limitHold;
+        } else if (lo < 1.0f && lo <= g * 1.02f) {
+            // The peaks still press the limits: keep the reduction.
+            h->limitHoldLeft = h->limitHold;
+        }
+        for (; i < m; ++i) {
+            if (h->limitHoldLeft > 0) {
+                --h->limitHoldLeft;
+            } else if (g < lo) {
+                g += (1.0f - g) * h->limitRelease;
+                if (g > lo) g = lo;
+            }
+            emit(i, g);
+        }
+        h->limitLastOut = out[m - 1];
+        // Within a hundredth of a dB of unity the next block within the
+        // limits takes the plain path.
+        h->limitGain = g > 0.999f ? 1.0f : g;
+    }
+}
+
 void output_speech(KlattHandle *h, int count) {
     if (!h->outputOption) return;
     int32_t *s = h->outBuf;
-    scale_samples(s, count, h->volume);
+    limit_samples(h, s, count);
     if (h->cp.outputMode == 2 && h->cp.outputCallback) {
         KlattSamplesStruct ks{count, s};
         h->cp.outputCallback(h->owner, &ks);

@@ -210,10 +210,10 @@ TEST_F(Klatt, VolumeTruncatesTowardZeroAndOptionZeroKeepsSamples) {
     EXPECT_EQ(h->outBuf[0], -3);
 }
 
-// Every sample of a block goes out as the volume's product truncated, NaN
+// Every sample of a block is scaled as the volume's product truncated, NaN
 // 0, then clipped to 16 bits, wherever it sits in the block and whatever
 // its neighbours are (whole groups of samples are taken at once).
-TEST_F(Klatt, VolumeAndClippingHoldForEverySampleOfABlock) {
+TEST(KlattVectors, VolumeAndClippingHoldForEverySampleOfABlock) {
     const int32_t in[] = {
         -3, 7, 40000, -40000, INT32_MAX, INT32_MIN, 12345, -1, 0, 32767, -32768, 32768, -32769};
     const float volumes[] = {1.0f, 0.5f, -0.7f, 3e5f, NAN, INFINITY};
@@ -229,26 +229,35 @@ TEST_F(Klatt, VolumeAndClippingHoldForEverySampleOfABlock) {
     for (float volume : volumes) {
         // Each value at each place of a group.
         for (int shift = 0; shift < 8; ++shift) {
-            setUp(8000);
-            cap.samples.clear();
-            for (int i = 0; i < n; ++i) h->outBuf[i] = in[(i + shift) % n];
-            klattSetVolumeMultiplier(h, volume);
-            output_speech(h, n);
-            ASSERT_EQ(cap.samples.size(), (size_t)n);
+            int32_t s[n];
+            for (int i = 0; i < n; ++i) s[i] = in[(i + shift) % n];
+            scale_samples(s, n, volume);
             for (int i = 0; i < n; ++i)
-                EXPECT_EQ(cap.samples[i], expected(in[(i + shift) % n], volume))
+                EXPECT_EQ(s[i], expected(in[(i + shift) % n], volume))
                     << "volume " << volume << " value " << in[(i + shift) % n];
         }
     }
 }
 
-TEST_F(Klatt, LoudOutputIsClippedAndMaxReportsThePeak) {
+// Largest magnitude and largest step from one sample to the next.
+struct Extent {
+    int32_t peak = 0, swing = 0;
+    explicit Extent(const std::vector<int32_t> &s) {
+        for (size_t i = 0; i < s.size(); ++i) {
+            peak = std::max(peak, std::abs(s[i]));
+            if (i > 0) swing = std::max(swing, std::abs(s[i] - s[i - 1]));
+        }
+    }
+};
+
+TEST_F(Klatt, LoudOutputIsLimitedBelowFullScaleAndMaxReportsThePeak) {
     setUp(11025, 5, 0, 0, 30);  // +30 dB overall
     run(vowel(70), 20);
-    int32_t lo = 0, hi = 0;
-    for (int32_t s : cap.samples) lo = std::min(lo, s), hi = std::max(hi, s);
-    EXPECT_EQ(hi, 32767);
-    EXPECT_EQ(lo, -32768);
+    Extent e(cap.samples);
+    // Held at the ceiling, below full scale, and no lower.
+    EXPECT_LE(e.peak, (int32_t)kLimitCeiling);
+    EXPECT_GE(e.peak, (int32_t)kLimitCeiling - 300);
+    EXPECT_LE(e.swing, 36500);
     EXPECT_GT(KlattMax(h), 32767);
 }
 
@@ -257,9 +266,77 @@ TEST_F(Klatt, HugeGainsSaturateInsteadOfWrapping) {
     // silence (or undefined behaviour); they act as the loudest level.
     setUp(11025, 5, 0, 2e9f, 2e9f);
     run(vowel(60), 10);
-    int32_t hi = 0;
-    for (int32_t s : cap.samples) hi = std::max(hi, s);
-    EXPECT_EQ(hi, 32767);
+    Extent e(cap.samples);
+    EXPECT_LE(e.peak, (int32_t)kLimitCeiling);
+    EXPECT_GT(e.peak, 10000);
+}
+
+// The limiter leaves what stays within its limits as it is, brings a loud
+// sample down to the ceiling without a jump before it, keeps the reduction
+// for the samples that follow and gives it back once they are quiet.
+TEST_F(Klatt, LimiterHoldsTheCeilingAndGivesTheGainBack) {
+    setUp(11025);
+    auto block = [&](std::vector<int32_t> in, float volume = 1.0f) {
+        klattSetVolumeMultiplier(h, volume);
+        std::copy(in.begin(), in.end(), h->outBuf);
+        cap.samples.clear();
+        output_speech(h, (int)in.size());
+        return cap.samples;
+    };
+    // Within the limits: untouched, the volume's product truncated.
+    std::vector<int32_t> quiet;
+    for (int i = 0; i < 100; ++i) quiet.push_back((i * 997) % 20001 - 10000);
+    EXPECT_EQ(block(quiet), quiet);
+    std::vector<int32_t> halved = block(quiet, 0.5f);
+    for (size_t i = 0; i < quiet.size(); ++i) EXPECT_EQ(halved[i], (int32_t)(0.5f * quiet[i]));
+
+    // One loud sample in the middle of a block: the gain ramps down over
+    // the samples before it and reaches what it needs just before it.
+    std::vector<int32_t> loud(100, 10000);
+    loud[60] = 2 * (int32_t)kLimitCeiling;
+    std::vector<int32_t> out = block(loud);
+    EXPECT_EQ(out[60], (int32_t)kLimitCeiling);
+    EXPECT_GT(out[0], 9800);
+    for (int i = 1; i < 60; ++i) {
+        EXPECT_LE(out[i], out[i - 1]) << i;
+        EXPECT_GE(out[i], 5000) << i;
+    }
+    for (int i = 61; i < 100; ++i) EXPECT_NEAR(out[i], 5000, 1) << i;
+    // The reduction holds into the next block ...
+    out = block(std::vector<int32_t>(100, 10000));
+    for (int32_t v : out) EXPECT_NEAR(v, 5000, 1);
+    // ... and is given back over the next quarter of a second.
+    for (int b = 0; b < 30; ++b) out = block(quiet);
+    EXPECT_EQ(out, quiet);
+    EXPECT_EQ(h->limitGain, 1.0f);
+
+    // A swing of nearly full scale from one sample to the next is cut to
+    // two thirds of it; a hostile volume stays within the ceiling.
+    std::vector<int32_t> alternating;
+    for (int i = 0; i < 100; ++i) alternating.push_back(i % 2 ? 28000 : -28000);
+    for (float volume : {1.0f, 1e30f, INFINITY, -INFINITY, NAN}) {
+        KlattClose(h);  // a fresh gain
+        KlattOpen(h);
+        Extent e(block(alternating, volume));
+        EXPECT_LE(e.peak, (int32_t)kLimitCeiling) << volume;
+        EXPECT_LE(e.swing, 36000) << volume;
+    }
+}
+
+// The loud vowel's reduction ends with it: a quiet vowel after a pause
+// comes out as it would with nothing loud before it.
+TEST_F(Klatt, AQuietVowelAfterALoudOneIsUntouched) {
+    auto quietAfter = [&](float loudAv) {
+        setUp(11025, 5, 0, 0, 30);
+        run(vowel(loudAv), 20);
+        run(frame(), 100);  // half a second of silence
+        cap.samples.clear();
+        run(vowel(10), 20);
+        return cap.samples;
+    };
+    std::vector<int32_t> alone = quietAfter(0);
+    EXPECT_EQ(quietAfter(70), alone);
+    EXPECT_LT(Extent(alone).peak, 20000);
 }
 
 TEST_F(Klatt, HostileTrackValuesStayBounded) {

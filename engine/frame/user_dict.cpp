@@ -234,13 +234,19 @@ int UserDict::loadDictionary(Rulix_This_Struct *self, const char *name) {
     }
     int s = inputStream(self);
     // A line is read whole, however long: its key and translation are cut
-    // when stored, the rest of it never becomes a line of its own.
+    // when stored, the rest of it never becomes a line of its own.  LF, CR
+    // LF and a CR alone all end a line, so no file's line ends reach a
+    // translation.
     std::string line, key, translation;
     int result = UDICT_OK;
     int c = 0;
     while (c != EOF && result == UDICT_OK) {
         line.clear();
-        while ((c = std::getc(f)) != EOF && c != '\n') line += static_cast<char>(c);
+        while ((c = std::getc(f)) != EOF && c != '\n' && c != '\r') line += static_cast<char>(c);
+        if (c == '\r') {
+            c = std::getc(f);
+            if (c != '\n' && c != EOF) std::ungetc(c, f);
+        }
         if (!line.empty() && parseNextLine(s, line, key, translation))
             result = addOneEntry(key, translation);
     }

@@ -87,6 +87,11 @@ TEST(UserDict, FileLinesAndWhatTheyLoad) {
          1},
         {"the same key twice: the later one is found", "k\ta\nk\tb\n", {{"k", "b"}}, 2},
         {"no line end at the end of the file", "k\tlast", {{"k", "last"}}, 1},
+        {"CR LF line ends, to the last line",
+         "k1\tv1\r\nk2\tv 2\r\n\r\nk3\tv3\r\n",
+         {{"k1", "v1"}, {"k2", "v 2"}, {"k3", "v3"}},
+         3},
+        {"a CR alone ends a line too", "k1\tv1\rk2\tv2\r", {{"k1", "v1"}, {"k2", "v2"}}, 2},
     };
     for (const Case &c : cases) {
         DictEngine d;

@@ -77,6 +77,27 @@ rc=$?
 err="$(cat "$work/err")"
 expect "no configuration" 1 "none.ini.*ulx.ini.*/ulx.ini"
 
+# A configuration that gives no language: what is wrong with it is said.
+while IFS='|' read -r ini pattern; do
+  printf "$ini" >bad.ini
+  ULXINI="$work/bad.ini" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err"
+  rc=$?
+  err="$(cat "$work/err")"
+  expect "ulx.ini \"$ini\"" 1 "^ulxspeak: starting: $work/bad.ini $pattern"
+done <<'TABLE'
+|configures no language: it is empty$
+Path=/x.so\n|configures no language: it has no section: .*such as \[6.0\]
+[zh]\nPath=/x.so\n|configures no language: no section is a language's (\[zh\]): .*named by its number
+[6.0] \nPath=/x.so\n|configures no language: line 1, "\[6.0\] ", has blanks in or around the header
+[ 6.0 ]\nPath=/x.so\n|configures no language: line 1, "\[ 6.0 \]", has blanks in or around the header
+[LanguageIndependent]\nLogLevel=1\n[6.0]\nPath=/x.so\n|configures no language: line 3, "\[6.0\]", follows the line before it without an empty line
+TABLE
+mkdir ini.d
+ULXINI="$work/ini.d" "$program" -o e.wav 你好 >"$work/out" 2>"$work/err"
+rc=$?
+err="$(cat "$work/err")"
+expect "ulx.ini a folder" 1 "^ulxspeak: starting: $work/ini.d cannot be read: Is a directory$"
+
 run -l 9.0 你好
 expect "language 9.0" 1 "9.0 is not configured.*configured: 6.0"
 
@@ -111,6 +132,77 @@ rc=$?
 expect "-f -" 0
 same a.wav s.wav || bad "-f - speaks otherwise than the argument"
 
+# Text files in the forms users have: each read as its UTF-8 form, or
+# refused with one line naming what it is and the option that reads it;
+# a byte that is no character, or a NUL, is named on standard error.
+zh="你好，世界。今天天气很好。"
+printf '%s\n%s\n' "你好，世界。" "今天天气很好。" >lf.txt
+printf '%s\r\n%s\r\n' "你好，世界。" "今天天气很好。" >crlf.txt
+printf '\xef\xbb\xbf' >mark8.txt && cat lf.txt >>mark8.txt
+printf '\xff\xfe' >mark16le.txt && iconv -f UTF-8 -t UTF-16LE lf.txt >>mark16le.txt
+printf '\xfe\xff' >mark16be.txt && iconv -f UTF-8 -t UTF-16BE lf.txt >>mark16be.txt
+iconv -f UTF-8 -t UTF-16LE lf.txt >le.txt
+iconv -f UTF-8 -t UTF-16BE lf.txt >be.txt
+printf '%s' "$zh" | iconv -f UTF-8 -t UTF-16LE >le_chinese_only.txt
+printf 'Good morning.\n' >en.txt
+printf 'Good morning.\n' | iconv -f UTF-8 -t UTF-16LE >en_le.txt
+printf '%s' "$zh" | iconv -f UTF-8 -t GB18030 >gb.txt
+printf '你好\xff世界' >invalid.txt
+printf '\xff\xfeA' >ff_fe_a.txt
+printf '<speak>你好\0世界</speak>' >nul.ssml
+phonemes() {  # phonemes FILE [OPTION...]: -x of the file, standard error must stay empty
+  local file="$1"
+  shift
+  run -x "$@" -f "$file"
+  expect "-x -f $file $*" 0
+  [ -z "$err" ] || bad "-f $file $*: $err"
+  printf '%s' "$out"
+}
+zh_ref="$(phonemes lf.txt)"
+en_ref="$(phonemes en.txt)"
+grep -q "ni3.hao3.*jin1.tian1" <<<"$zh_ref" || bad "lf.txt: $zh_ref"
+while read -r file ref; do
+  [ "$(phonemes "$file")" = "${!ref}" ] || bad "$file is not read as its UTF-8 text: $out"
+done <<'TABLE'
+crlf.txt zh_ref
+mark8.txt zh_ref
+mark16le.txt zh_ref
+mark16be.txt zh_ref
+le.txt zh_ref
+be.txt zh_ref
+le_chinese_only.txt zh_ref
+en_le.txt en_ref
+TABLE
+run -x -f gb.txt
+expect "GB18030" 1 "^ulxspeak: gb.txt: the text is GB18030, not UTF-8: -l 6.0.0 reads it$"
+[ -z "$out" ] || bad "GB18030: something was read: $out"
+[ "$(phonemes gb.txt -l 6.0.0)" = "$(phonemes lf.txt -l 6.0.8)" ] || bad "-l 6.0.0 misreads GB18030"
+# Code set 0 takes GB18030: Unicode text there is refused, or named.
+for file in mark16le.txt be.txt mark8.txt; do
+  run -x -l 6.0.0 -f "$file"
+  expect "-l 6.0.0 -f $file" 1 "^ulxspeak: $file: the text is UTF-.*, and code set 0 takes GB18030: -l 6.0 reads it$"
+done
+run -x -l 6.0.0 -f lf.txt
+expect "-l 6.0.0 -f lf.txt" 0 "^ulxspeak: warning: lf.txt: the text reads as UTF-8, and code set 0 takes it as GB18030: -l 6.0 reads UTF-8$"
+while IFS='|' read -r file pattern want; do
+  run -x -f "$file"
+  expect "$file" 0 "$pattern"
+  grep -q -- "$want" <<<"$out" || bad "$file: \"$want\" not read: $out"
+done <<'TABLE'
+invalid.txt|^ulxspeak: warning: invalid.txt: 1 byte is not UTF-8 (the first at byte 6), read as U+FFFD$|hao3.*shi4.jie4
+ff_fe_a.txt|^ulxspeak: warning: ff_fe_a.txt: 2 bytes are not UTF-8 (the first at byte 0), read as U+FFFD$|e
+nul.ssml|^ulxspeak: warning: nul.ssml: 1 NUL character (the first at byte 13), read as a blank$|shi4.jie4
+TABLE
+
+# A message of this program never shows bytes the library did not give
+# (an empty one left its buffer unwritten and made it print stack bytes).
+for attempt in $(seq 20); do
+  run -p 800 -o a800.wav 你好
+  [ "$err" = "ulxspeak: pitch 800: the value is out of range" ] && continue
+  bad "-p 800, run $attempt: $err"
+  break
+done
+
 # Voices by number and by name; the list.
 run -v 2 -o v2.wav 你好
 expect "-v 2" 0
@@ -124,18 +216,34 @@ expect "--voices" 0
 [ "$(wc -l <<<"$out")" = 8 ] || bad "--voices: $out"
 grep -q "Adult Female 1" <<<"$out" || bad "--voices: $out"
 
-# Speed, pitch, volume in real-world units.
+# Speed and pitch in real-world units, the volume on the voices' scale.
 run -r 5000 你好
 expect "-r 5000" 1 "speed 5000"
-for option in "-p 200" "-a 30" "-r 150"; do
+run -a 101 你好
+expect "-a 101" 1 "volume 101"
+for option in "-p 200" "-a 30" "-a 100" "-r 150"; do
   # shellcheck disable=SC2086
   run $option -o o.wav 你好
   expect "$option" 0
   same o.wav v1.wav && bad "$option changes nothing"
   [ "$option" = "-a 30" ] && cp o.wav quiet.wav
+  [ "$option" = "-a 100" ] && cp o.wav loud.wav
 done
 awk -v q="$(rms quiet.wav)" -v n="$(rms v1.wav)" 'BEGIN { exit !(q < n / 2) }' ||
   bad "-a 30 is not quieter: $(rms quiet.wav) against $(rms v1.wav)"
+awk -v l="$(rms loud.wav)" -v n="$(rms v1.wav)" 'BEGIN { exit !(l >= n) }' ||
+  bad "-a 100 is quieter than the voice's own: $(rms loud.wav) against $(rms v1.wav)"
+
+# A file type that cannot hold the rate asked for is refused, with the
+# reason; nothing is written.
+for type in au snd ral rau; do
+  run --sample-rate 22050 -o "x.$type" 你好
+  expect "--sample-rate 22050 -o x.$type" 2 "$type files hold 8000 or 11025"
+  [ -e "x.$type" ] && bad "--sample-rate 22050 -o x.$type wrote a file"
+done
+run --sample-rate 11025 -o x.au 你好
+expect "--sample-rate 11025 -o x.au" 0
+[ "$(soxi -r x.au)" = 11025 ] || bad "-o x.au at 11025 gave $(soxi -r x.au)"
 
 # Phoneme text; no sound device needed.
 unset ULX_AUDIO_EMULATION
@@ -165,6 +273,14 @@ run -o w.wav "<speak><s>你好世界</s></speak>"
 expect "well-formed SSML" 0
 [ -z "$err" ] || bad "well-formed SSML: $err"
 same m.wav w.wav || bad "the malformed SSML lost text"
+
+# xml:lang naming the language spoken changes nothing, the phoneme text
+# (16-bit units of the instance) included.
+run -x "<speak>你好</speak>"
+plain_phonemes="$out"
+run -x "<speak xml:lang=\"zh-CN\">你好</speak>"
+expect "xml:lang=zh-CN" 0
+[ "$out" = "$plain_phonemes" ] || bad "xml:lang=zh-CN: $out, not $plain_phonemes"
 
 if [ "$failures" != 0 ]; then
   echo "$failures case(s) failed" >&2

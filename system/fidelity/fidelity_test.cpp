@@ -151,8 +151,7 @@ TEST(Fidelity, ALongTextComesWholeThroughThePhonemeBuffer) {
 // SSML forms that are not text: a mark becomes an index and its name is not
 // read; an audio element's fallback text, a say-as element's content and a
 // sub element's alias are read, never the markup. The plain text of each
-// row comes after the SSML of the row before it: the SSML filter stays on
-// for the instance and reads it too.
+// row comes after the SSML of the row before it and is read as it is.
 TEST(Ssml, FormsThatAreNotTextAreNotSpoken) {
     const char *const rows[] = {
         "<speak>你好<mark name=\"here\"/>世界。</speak>",
@@ -171,9 +170,36 @@ TEST(Ssml, FormsThatAreNotTextAreNotSpoken) {
     }
 }
 
+// The SSML filter reads the text that holds the markup, the text before
+// the markup read as it is, and no later text: plain text after it is read
+// as it is alone, in notation and in speech (the filter once stayed on and
+// took "<stdio.h>" and "<int>" for tags), and the instance's annotation
+// setting stays as the application left it.
+TEST(Ssml, MarkupIsReadInItsOwnTextOnly) {
+    const std::string markup = "前面 <?xml version=\"1.0\"?> 后面";
+    Speaker alone, after;
+    ASSERT_TRUE(alone.useBuffer());
+    ASSERT_TRUE(after.useBuffer());
+    // The same start: a first text sends the instance's settings.
+    ASSERT_TRUE(alone.say("你好。"));
+    const std::string read = spell(engineSyllables(after.phonemes(markup)));
+    EXPECT_EQ(0u, read.find("qian2 mian4 hou4 mian")) << read;
+    ASSERT_TRUE(after.speak(markup));
+    EXPECT_EQ(0, ulxGetParam(after.handle(), ulxAnnotationsInText));
+    for (const char *text : {"#include <stdio.h>", "vector<int> v;", "a <b> c 你好。"}) {
+        SCOPED_TRACE(text);
+        const std::string want = alone.phonemes(text);
+        ASSERT_FALSE(want.empty());
+        EXPECT_EQ(want, after.phonemes(text));
+        ASSERT_TRUE(alone.say(text));
+        ASSERT_TRUE(after.say(text));
+        EXPECT_EQ(alone.samples().size(), after.samples().size());
+    }
+}
+
 // Speech, not only notation: plain text after SSML sounds as before it, a
-// mark gives its string index, and switching the filter off in the text leaves the
-// instance speaking plain text.
+// mark gives its string index, and an application that reads annotations
+// and switches the filter off in its text goes on speaking plain text.
 TEST(Ssml, PlainTextAfterMarkupIsSpoken) {
     Speaker speaker;
     ASSERT_TRUE(speaker.useBuffer());
@@ -187,6 +213,7 @@ TEST(Ssml, PlainTextAfterMarkupIsSpoken) {
     EXPECT_EQ(1, indices);
     ASSERT_TRUE(speaker.say("你好世界。"));
     EXPECT_EQ(want, speaker.samples().size());
+    ASSERT_GE(ulxSetParam(speaker.handle(), ulxAnnotationsInText, 1), 0);
     ASSERT_TRUE(speaker.say("`gfd1 你好世界。"));
     EXPECT_EQ(want, speaker.samples().size());
     ASSERT_TRUE(speaker.say("你好世界。"));

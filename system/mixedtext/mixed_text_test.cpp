@@ -229,11 +229,11 @@ std::string englishOf(Speaker &s, const std::string &text) {
     return joined;
 }
 
-// What the English stretches of a row wait for, asked of the engine on
-// texts of their own: "numbers", English numbers read as words (a number
-// in an English sentence adds English phones); "letters", a capital
-// letter token spelled by the letters' names (two letters, two vowels).
-// A row whose need the engine lacks skips its English check.
+// What the English stretches of a row need, asked of the engine on texts
+// of their own: "numbers", English numbers read as words (a number in an
+// English sentence adds English phones); "letters", a capital letter token
+// spelled by the letters' names (two letters, two vowels). A row's misses
+// name the need the engine lacks.
 bool engineHas(Speaker &s, const std::string &need) {
     if (need == "numbers")
         return englishOf(s, "It is 13 now.").size() > englishOf(s, "It is now.").size();
@@ -302,10 +302,10 @@ TEST_P(MixedText, HeardAsTheTableSays) {
         }
     }
     if (misses.empty()) return;
-    if (!engineHas(s, r.needs))
-        GTEST_SKIP() << r.text << ": the English stretches wait for the engine's English "
-                     << r.needs << " (" << misses.front() << ")";
-    for (const std::string &m : misses) ADD_FAILURE() << r.text << ": " << m;
+    // A miss fails, whatever the engine lacks; the need only explains it.
+    const std::string lacking =
+        engineHas(s, r.needs) ? "" : " (the engine lacks English " + r.needs + ")";
+    for (const std::string &m : misses) ADD_FAILURE() << r.text << ": " << m << lacking;
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, MixedText, ::testing::ValuesIn(readRows()),

@@ -27,7 +27,7 @@ int soakSentences() {
 
 // Sentence i of the soak: a form chosen by i, with numbers that change so
 // the text is never quite the same. Plain text follows SSML and English
-// words: the filter the markup switched on stays on.
+// words: it is read as it is, the SSML filter read the markup's text only.
 std::string sentence(int i) {
     const int n = i * 37 % 10000;
     const std::string num = std::to_string(n);

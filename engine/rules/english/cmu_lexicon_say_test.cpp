@@ -76,6 +76,26 @@ TEST(CmuLexiconSay, WordsCmuHoldsTakeItsPhonesAndTheRestStays) {
     }
 }
 
+// The word as written reaches the lexicon: the analysis of the category
+// pass rewrites an inflected word's letters to its root's (hopp: hop, then
+// hope before -ed), and the lexicon looked up with those read hopped as
+// hoped, planned as planed, scarred as scared. HH AA1 P T, P L AE1 N D,
+// W IH1 N IH0 NG, S K AA1 R D, ER0 AY1 V D.
+TEST(CmuLexiconSay, AnInflectedWordIsReadAsWrittenNotAsItsRestoredRoot) {
+    const std::vector<std::string> lines = {
+        "He hopped in.", "planned, winning, scarred.", "She arrived."};
+    const std::vector<std::string> want = {
+        "`00 `[.0hi] `[.1hapt] `2 `[.1In].",
+        "`[.1plAnd], `[.1wI.0nIG], `[.1skard].",
+        "`00 `[.0Si] `2 `[.0R.1Yvd].",
+    };
+    const std::vector<std::string> on = say(lines, true);
+    ASSERT_EQ(on.size(), want.size());
+    for (size_t i = 0; i < want.size(); i++) EXPECT_EQ(on[i], want[i]) << lines[i];
+    // The other words' entries stay theirs.
+    EXPECT_EQ(say({"hoped, planed, scared."}, true)[0], "`[.1hopt], `[.1plend], `[.1skErd].");
+}
+
 // No key: 1,000 letters, letters CMU lacks, an empty line. The rules'
 // answer, as with the lexicon off. (Digits split a word before the chain:
 // the letters of "r2d2" are words of their own, which CMU reads as letter

@@ -19,10 +19,8 @@ constexpr int kDictSourceWord = 2;
 // The word classes' disambiguation runs twice: the second pass sees the
 // first one's choices.
 constexpr int kDisambigPasses = 2;
-// The disambiguation passes stay off: with them the tagged sample's
-// content words read their tag less often than with the ambiguous
-// categories left to the later rules (be with -ed and -ing forms taken as
-// adjectives). 1 runs them.
+// The disambiguation passes stay off, as the category step runs without
+// them and leaves the ambiguous categories to the later rules. 1 runs them.
 constexpr int kRunDisambigPasses = 0;
 
 }  // namespace

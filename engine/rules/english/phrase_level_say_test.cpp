@@ -15,10 +15,11 @@ struct Row {
     const char *text, *printed;
 };
 
-void expectSaid(const std::vector<Row> &rows) {
+void expectSaid(const std::vector<Row> &rows, bool lexicon = true) {
     mandarin_say::Options o;
     o.module = MANDARIN_MODULE;
     o.phonemes = true;
+    o.lexicon = lexicon;
     std::vector<std::string> lines, out;
     for (const Row &r : rows) lines.push_back(r.text);
     std::string err;
@@ -45,6 +46,39 @@ TEST(PhraseLevelSay, OnlyAllEnglishSentences) {
          "`[.1go] `00 `[.0Fx] `00 `[.0Di] `2 `[.1End]."
          "`2 `[+.ta1] `2 `[+.shuo1] `[.1go] `00 `[.0tX] `00 `[.0DX] `2 `[.1End]."},
     });
+}
+
+// A word's syllables are its own phones': before a function word that
+// begins with a vowel (its phones there since the category pass) the final
+// consonant stays in the word's last syllable, a flap too, never a
+// syllable without a vowel (m e . k). The rules alone, the lexicon off.
+TEST(PhraseLevelSay, NoSyllableWithoutAVowelBeforeAVowelInitialWord) {
+    expectSaid(
+        {
+            {"Rice is good.", "`[.1rYs] `00 `[.0Iz] `2 `[.1gUd]."},
+            {"I hate it.", "`00 `[.0Y] `2 `[.1heF] `0 `[.1It]."},
+            {"make it", "`2 `[.1mek] `0 `[.1It]"},
+            {"bike in", "`[.1bYk] `2 `[.1In]"},
+            {"The blikate is here.", "`00 `[.0Dx] `[.1blI.2keF] `00 `[.0Iz] `2 `[.1hir]."},
+            // Before a consonant nothing changed.
+            {"make them", "`2 `[.1mek] `0 `[.1Dxm]"},
+        },
+        false);
+}
+
+// Two roots of one word that the analysis found (pop per, tip pet, book
+// keeper) share the consonant between them: spoken once, not twice; two
+// words keep theirs (went to). The rules alone.
+TEST(PhraseLevelSay, ADoubledConsonantIsSpokenOnce) {
+    expectSaid(
+        {
+            {"popper", "`[.1pa.2pR]"},
+            {"tippet", "`[.1tI.2pEt]"},
+            {"bookkeeper", "`[.1bU.2ki.0pR]"},
+            {"hopper", "`[.1ha.0pR]"},
+            {"alan went to paris.", "`[.1Al.0xn] `[.1wEnt] `00 `[.0tx] `2 `[.1pEr.0xs]."},
+        },
+        false);
 }
 
 // A flap joins two words of one stretch of speech: after a comma's pause

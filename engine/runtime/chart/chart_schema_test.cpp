@@ -8,8 +8,8 @@
 namespace {
 
 TEST(ChartSchema, StreamTableShape) {
-    const int sizes[] = {6, 5, 18, 3, 22, 12, 44, 6, 2, 2};
-    const int fields[] = {3, 5, 15, 3, 15, 8, 15, 3, 1, 1};
+    const int sizes[] = {6, 5, 18, 3, 26, 12, 44, 6, 2, 2};
+    const int fields[] = {3, 5, 15, 3, 16, 8, 15, 3, 1, 1};
     const char *names[] = {"char_count",
                            "inp",
                            "phone",
@@ -41,7 +41,7 @@ TEST(ChartSchema, StreamTableShape) {
             accessors++;
         }
     }
-    EXPECT_EQ(accessors, 69);
+    EXPECT_EQ(accessors, 70);
     EXPECT_EQ(viasizes(), 1);
     EXPECT_EQ(vstmtbl[stm::inp].feature_row_size, 3);
     EXPECT_EQ(vstmtbl[stm::phone].feature_copy_len, 13);

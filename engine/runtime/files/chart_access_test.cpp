@@ -118,7 +118,7 @@ TEST(ChartAccess, StreamListsAndPointerLists) {
     const unsigned char all[] = {0};
     ASSERT_EQ(fill_stream_list(c.rx, &list, all), 1);
     EXPECT_EQ(list.count, stm::kCount);
-    EXPECT_EQ(num_fields(&list), 3 + 5 + 15 + 3 + 15 + 8 + 15 + 3 + 1 + 1);
+    EXPECT_EQ(num_fields(&list), 3 + 5 + 15 + 3 + 16 + 8 + 15 + 3 + 1 + 1);
     free_stream_list(&list);
     const unsigned char pv[] = {0, 6, 0x80, 0, 0x80, 1, 0x80, 2};
     EXPECT_EQ(pvlist_size(pv), 3);

@@ -24,9 +24,14 @@ struct SDATA {
     uint32_t length;  // bytes
 };
 
-// The low 16 bits of each of n samples, as the application's 16-bit
-// sample buffer takes them.
+// Each of n samples as a 16-bit one, saturated: a value beyond the range
+// is its nearer end, never its low 16 bits (a sign flip heard as a click).
 void narrowTo16(const int32_t *in, short *out, uint32_t n);
+
+// A sample saturated to the 16-bit range.
+inline int32_t saturate16(int64_t v) {
+    return v > 32767 ? 32767 : v < -32768 ? -32768 : (int32_t)v;
+}
 
 // The widths the sample kernels come in, narrowest first. Each width
 // answers the same bits as the plain one; the widest the processor has is
@@ -34,8 +39,9 @@ void narrowTo16(const int32_t *in, short *out, uint32_t n);
 enum class SampleKernel { plain, sse2, avx2, avx512 };
 SampleKernel widestSampleKernel();
 // narrowTo16, and the rate doubling of 32-bit samples (out[2i] the filter
-// over s[i .. i + 7], out[2i + 1] = s[i + 4]; s holds count + 7), with
-// kernels no wider than k (and none the processor lacks).
+// over the low 16 bits of s[i .. i + 7], saturated to 16 bits, out[2i + 1]
+// = s[i + 4]; s holds count + 7), with kernels no wider than k (and none
+// the processor lacks).
 void narrowTo16With(SampleKernel k, const int32_t *in, short *out, uint32_t n);
 void double32With(SampleKernel k, const int32_t *s, int32_t *out, uint32_t count);
 

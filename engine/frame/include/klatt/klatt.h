@@ -149,7 +149,21 @@ struct KlattHandle {
     int32_t tiltConfigured;
     float frameF[KLATT_FILTERS], frameBW[KLATT_FILTERS];
     int32_t ampPar[8];
+    // output limiter (see limit_samples): the gain in force, the samples it
+    // still holds, and the hold and per-sample release of this rate
+    float limitGain;
+    float limitLast;       // the block's last product, before the gain,
+    int32_t limitLastIn;   // the sample it was made of
+    int32_t limitLastOut;  // and the sample written for it
+    int32_t limitHoldLeft;
+    int32_t limitHold;
+    float limitRelease;
 };
+
+// The output limiter's ceiling, 1.8 dB below full scale: the 11025 to
+// 22050 Hz doubler's filter rises up to 0.7 dB above the peaks it is given,
+// and what the user gets keeps 1 dB of headroom.
+constexpr float kLimitCeiling = 26634.0f;
 
 KlattHandle *klatt_new(void *owner);
 int klatt_delete(KlattHandle *h);
@@ -167,7 +181,7 @@ int KlattSynth(KlattHandle *h, const KlattFrameParms *frame);
 int KlattSetOutputSamplesOption(KlattHandle *h, int option);
 uint32_t KlattLength(const KlattHandle *h);
 // Peak absolute sample since open, taken before the volume multiplier and
-// the 16-bit clip of the output stage: above 32767 means clipping happened.
+// the limiter of the output stage: above kLimitCeiling means it acted.
 int32_t KlattMax(const KlattHandle *h);
 void klattSetVolumeMultiplier(KlattHandle *h, float multiplier);
 int errorKlattIgnore(void *owner, const char *title, const char *message);
@@ -175,8 +189,18 @@ void output_speech(KlattHandle *h, int count);
 // The block's samples from the work buffer (each truncated toward zero,
 // out of range pinned, NaN 0) and the peak of their magnitudes.
 void take_samples(const float *w, int32_t *out, int count, int32_t &peak, bool wide = true);
-// The output stage: each sample the volume's product truncated (NaN 0),
-// then clipped to 16 bits. `wide` lets the host's 256-bit vectors work
+// The output stage: each sample the volume's product, held below
+// kLimitCeiling by the limiter, truncated (NaN 0).
+// The limiter: while the products of a block stay within the ceiling, swing
+// from one sample to the next by less than two thirds of full scale and no
+// reduction is in force, the samples are scale_samples' exactly.
+// Otherwise each product is scaled by a gain that falls to what the
+// block's most demanding sample needs (in a ramp over the samples before
+// the first one that needs it), holds while the peaks press the limits and
+// then returns to 1; no sample goes past the ceiling.
+void limit_samples(KlattHandle *h, int32_t *s, int count);
+// Each sample the volume's product truncated (NaN 0), then clipped to 16
+// bits. `wide` lets the host's 256-bit vectors work
 // both where it has them: the same samples either way.
 void scale_samples(int32_t *s, int count, float volume, bool wide = true);
 

@@ -72,40 +72,98 @@ def given_keys(text):
     return out
 
 
-def leaks(data_dir):
-    """(held-out word, file) for each held-out word that is a key of a file the rules
-    may read: every TSV of the folder not listed as evaluation only, and every
-    dictionary SOURCES.md lists as derived from these sources."""
-    with open(os.path.join(data_dir, "SOURCES.md"), encoding="utf-8") as f:
-        sources = f.read()
-    exempt = set(sources_table(sources, "Evaluation only") or [])
-    given = given_keys(sources)
-    derived = sources_table(sources, "Dictionaries derived from these sources")
-    if derived is None:
-        raise AssertionError("SOURCES.md lists no derived dictionaries table")
+def heldout_words(data_dir):
+    """Every word held out: the held-out lists' first columns, both forms of the British
+    pairs, the acronyms figure's tokens in lower case."""
     heldout = {r[0] for r in rows(os.path.join(data_dir, "heldout_words.tsv"))}
     # The morph figures' lists: their words are unseen too.
-    for name in MORPH_LISTS:
+    for name in MORPH_LISTS + ("heldout_rare.tsv",):
         path = os.path.join(data_dir, name)
         if os.path.exists(path):
             heldout.update(r[0] for r in rows(path))
     pairs = os.path.join(data_dir, "heldout_british_pairs.tsv")
     if os.path.exists(pairs):
         heldout |= {w for r in rows(pairs) for w in r[:2]}
-    # The acronyms figure's tokens, in lower case as the sets hold them.
     acronyms = os.path.join(data_dir, "acronyms.tsv")
     if os.path.exists(acronyms):
         heldout |= {r[0].lower() for r in rows(acronyms) if r[3] == "yes"}
-    keyed = [os.path.join(data_dir, n) for n in sorted(os.listdir(data_dir))
-             if n.endswith(".tsv") and n not in exempt and n != LEXICON]
-    dictionaries = [os.path.normpath(os.path.join(ROOT, n)) for n in derived
-                    if os.path.normpath(os.path.join(ROOT, n)) not in keyed]
+    return heldout
+
+
+def skip_dirs(names):
+    names[:] = [d for d in names if not d.startswith(("build", ".")) and d != "node_modules"]
+
+
+def data_tables(data_dir):
+    """(path, has header) of every TSV the rules or their generators may read: the
+    folder's own but the evaluation-only ones and the lexicon, and every TSV of the
+    other data folders (their first column is a key or a name; no header row)."""
+    with open(os.path.join(data_dir, "SOURCES.md"), encoding="utf-8") as f:
+        exempt = set(sources_table(f.read(), "Evaluation only") or [])
+    out = [(os.path.join(data_dir, n), True) for n in sorted(os.listdir(data_dir))
+           if n.endswith(".tsv") and n not in exempt and n != LEXICON]
+    data_root = os.path.join(ROOT, "data")
+    for folder, dirs, files in os.walk(data_root):
+        skip_dirs(dirs)
+        if os.path.normpath(folder).startswith(os.path.normpath(os.path.join(data_root, "english"))):
+            continue
+        out.extend((os.path.join(folder, n), False) for n in sorted(files) if n.endswith(".tsv"))
+    return out
+
+
+def leaks(data_dir):
+    """(held-out word, file) for each held-out word that is a key of a file the rules
+    may read: every TSV of the folder not listed as evaluation only, and every TSV of
+    the other data folders (the dictionaries SOURCES.md lists as derived among them)."""
+    with open(os.path.join(data_dir, "SOURCES.md"), encoding="utf-8") as f:
+        sources = f.read()
+    given = given_keys(sources)
+    derived = sources_table(sources, "Dictionaries derived from these sources")
+    if derived is None:
+        raise AssertionError("SOURCES.md lists no derived dictionaries table")
+    heldout = heldout_words(data_dir)
+    tables = data_tables(data_dir)
+    listed = {p for p, _ in tables}
+    tables += [(os.path.normpath(os.path.join(ROOT, n)), False) for n in derived
+               if os.path.normpath(os.path.join(ROOT, n)) not in listed]
     found = []
-    for path in keyed + dictionaries:
-        for r in rows(path, header=path not in dictionaries):
+    for path, header in tables:
+        for r in rows(path, header=header):
             if r[0].lower() in heldout and (r[0], os.path.basename(path)) not in given:
                 found.append((r[0], os.path.basename(path)))
     return found
+
+
+# A single word quoted in a test source ("word"), and a word of a rule example in a
+# .lit comment: after a colon or inside parentheses ("# K2: ... keeps it: acre").
+QUOTED_WORD = re.compile(r'"([A-Za-z]+)"')
+EXAMPLE = re.compile(r"[:(]([^#()]*)")
+TEST_SOURCE = re.compile(r"(_test\.(cpp|py)|_test_util\.h|_rig\.h|test[^/]*\.h)$")
+
+
+def source_leaks(heldout, root=ROOT):
+    """(held-out word, file) for each held-out word quoted in a test source or given as
+    an example in a .lit file's comments, anywhere in the tree."""
+    found = set()
+    for folder, dirs, files in os.walk(root):
+        skip_dirs(dirs)
+        for n in files:
+            path = os.path.join(folder, n)
+            if TEST_SOURCE.search(n):
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    words = QUOTED_WORD.findall(f.read())
+            elif n.endswith(".lit"):
+                words = []
+                with open(path, encoding="utf-8", errors="replace") as f:
+                    for line in f:
+                        if "#" in line:
+                            for m in EXAMPLE.finditer(line[line.index("#") + 1:]):
+                                words += re.findall(r"[A-Za-z]+", m.group(1))
+            else:
+                continue
+            found |= {(w.lower(), os.path.relpath(path, root)) for w in words
+                      if w.lower() in heldout}
+    return sorted(found)
 
 
 class HeldOutWords(unittest.TestCase):
@@ -113,6 +171,7 @@ class HeldOutWords(unittest.TestCase):
     def setUpClass(cls):
         cls.rows = rows(os.path.join(DATA, "heldout_words.tsv"))
         cls.closed = {r[0] for r in rows(os.path.join(DATA, "closed_class.tsv"))}
+        cls.gone = import_sources.withdrawn()
         cls.own = {r[0]: r[1] for r in rows(os.path.join(DATA, "arpabet.tsv"))
                    if r[2] in ("vowel", "consonant")}
 
@@ -123,6 +182,7 @@ class HeldOutWords(unittest.TestCase):
             self.assertRegex(r[0], "^[a-z]+$")
             self.assertEqual(hash_mod(r[0], 12), 0, r[0])
             self.assertNotIn(r[0], self.closed)
+            self.assertNotIn(r[0], self.gone)
         words = [r[0] for r in self.rows]
         self.assertEqual(words, sorted(set(words), key=lambda w: w.encode()))
 
@@ -147,11 +207,14 @@ class HeldOutWords(unittest.TestCase):
 class BritishPairs(unittest.TestCase):
     def test_every_pair_is_its_rewrite_and_held_out_by_its_american_form(self):
         pairs = rows(os.path.join(DATA, "heldout_british_pairs.tsv"))
-        self.assertEqual(len(pairs), 62)
+        self.assertEqual(len(pairs), 55)
         rewrites = {"our": "or", "re": "er", "yse": "yze", "ise": "ize", "ogue": "og",
                     "ence": "ense", "ll": "l", "ae": "e", "oe": "e", "mme": "m"}
+        gone = import_sources.withdrawn()
         for british, american, cls in pairs:
             self.assertEqual(hash_mod(american, 12), 0, american)
+            self.assertNotIn(american, gone)
+            self.assertNotIn(british, gone)
             self.assertIn(cls, rewrites)
             at = [i for i in range(len(british)) if british.startswith(cls, i) and
                   british[:i] + rewrites[cls] + british[i + len(cls):] == american]
@@ -247,6 +310,31 @@ class Leaks(unittest.TestCase):
     def test_no_heldout_word_is_a_key_elsewhere(self):
         self.assertEqual(leaks(DATA), [])
 
+    def test_no_heldout_word_in_a_test_or_a_rule_example(self):
+        self.assertEqual(source_leaks(heldout_words(DATA)), [])
+
+    def test_the_withdrawn_words_are_no_held_out_words(self):
+        gone = import_sources.withdrawn()
+        self.assertGreater(len(gone), 0)
+        self.assertEqual(gone & heldout_words(DATA), set())
+
+    def test_a_quoted_word_and_a_rule_example_are_found(self):
+        """The check itself, on a tree of its own: a held-out word quoted in a test, or
+        given after a colon in a .lit comment, is reported; in rule text or prose it is
+        not."""
+        word = rows(os.path.join(DATA, "heldout_words.tsv"))[0][0]
+        with tempfile.TemporaryDirectory() as tmp:
+            os.makedirs(os.path.join(tmp, "rules"))
+            with open(os.path.join(tmp, "rules", "x_test.cpp"), "w", encoding="utf-8") as f:
+                f.write('EXPECT_EQ(read("%s"), "a");\n' % word)
+            with open(os.path.join(tmp, "rules", "x.lit"), "w", encoding="utf-8") as f:
+                f.write("# K1: the e stays: %s.\nx K1 inp \"%s\" 1\n" % (word, word))
+            with open(os.path.join(tmp, "rules", "x.cpp"), "w", encoding="utf-8") as f:
+                f.write('read("%s");\n' % word)
+            self.assertEqual(source_leaks({word}, tmp),
+                             [(word, os.path.join("rules", "x.lit")),
+                              (word, os.path.join("rules", "x_test.cpp"))])
+
     def test_the_lexicon_holds_every_heldout_word_and_only_it_is_exempt(self):
         """The lexicon is exempt by name: the same word in any other key file leaks."""
         lexicon = {r[0] for r in rows(os.path.join(DATA, LEXICON))}
@@ -305,10 +393,12 @@ class Leaks(unittest.TestCase):
 class Acronyms(unittest.TestCase):
     def test_held_out_by_the_hash_and_labelled(self):
         got = rows(os.path.join(DATA, "acronyms.tsv"))
+        gone = import_sources.withdrawn()
         self.assertGreater(len(got), 100)
         for r in got:
             self.assertIn(r[1], ("spell", "word"), r)
-            self.assertEqual(r[3], "yes" if hash_mod(r[0].lower(), 3) == 0 else "no", r)
+            held = hash_mod(r[0].lower(), 3) == 0 and r[0].lower() not in gone
+            self.assertEqual(r[3], "yes" if held else "no", r)
 
     def test_a_held_out_acronym_in_a_set_is_a_leak(self):
         token = next(r[0] for r in rows(os.path.join(DATA, "acronyms.tsv")) if r[3] == "yes")
@@ -362,7 +452,7 @@ class Homographs(unittest.TestCase):
         words = {r[0] for r in pairs}
         self.assertEqual(len(words), 219)
         self.assertEqual({r[0] for r in pairs if r[5] == "heldout"}, words & heldout)
-        self.assertEqual(len(words & heldout), 22)
+        self.assertEqual(len(words & heldout), 18)
         for r in pairs:
             self.assertIn(r[1], ("noun", "verb", "adj", "-"), r)
 

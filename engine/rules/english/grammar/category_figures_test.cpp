@@ -98,9 +98,32 @@ Measured measure(bool passes, Counts counts, Right right) {
     return m;
 }
 
+// What each figure reached when these tests were last changed, in tenths
+// of a percent: a figure that falls below its floor fails (the targets are
+// printed beside; a figure short of its target is not a failure, a drop
+// is).
+const std::map<std::string, int> kFloors = {
+    {"closed_class_categories", 976},
+    {"closed_class_categories_marking", 964},
+    {"content_first_category", 839},
+    {"content_first_category_marking", 858},
+    {"heldout_lemma_category", 755},
+    {"heldout_lemma_category_marking", 677},
+    {"final_category_is_tag", 850},
+    {"final_category_is_tag_marking", 741},
+};
+
 void print(const char *name, int target, const Measured &m) {
     const english_fidelity::Figure f{name, target, nullptr};
     std::printf("%s\n", english_fidelity::figureLine(f, m.hits, m.count).c_str());
+    auto floor = kFloors.find(name);
+    EXPECT_NE(floor, kFloors.end()) << name << " has no floor";
+    if (floor != kFloors.end()) {
+        EXPECT_GT(m.count, 0) << name;
+        EXPECT_GE(1000L * m.hits, static_cast<long>(floor->second) * m.count)
+            << name << " " << m.hits << "/" << m.count << " fell below its floor "
+            << floor->second / 10 << "." << floor->second % 10 << "%";
+    }
     std::vector<std::pair<int, std::string>> worst;
     for (const auto &[k, n] : m.confusions) worst.emplace_back(-n, k);
     std::sort(worst.begin(), worst.end());

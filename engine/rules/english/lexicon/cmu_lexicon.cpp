@@ -7,12 +7,17 @@
 
 #include <mandarin/dict_numbers.h>
 #include <mandarin/engine_instance.h>
+#include <rulix/chart.h>
 #include <rulix/rulekit_place.h>
 #include <rulix/rulix_dict.h>
 
 #include "cmu_lexicon_id.h"
 
 using namespace rk;
+
+namespace {
+constexpr int kMorph = stm::morph;
+}
 
 // The bytes, placed by the assembler; hidden, like every symbol of the
 // module but its entry points.
@@ -82,9 +87,11 @@ char keyCharacter(uint8_t inp) {
     return static_cast<char>(table().map[inp]);
 }
 
-int find(const char *key, size_t length, Reading *first) {
-    const Table t = table();
-    if (!key || length == 0 || length > t.longest || t.blocks == 0) return 0;
+namespace {
+
+// The key's readings (their count byte) in the records, or null.
+const uint8_t *locate(const Table &t, const char *key, size_t length) {
+    if (!key || length == 0 || length > t.longest || t.blocks == 0) return nullptr;
     // The last block whose first word is not after the key.
     uint32_t lo = 0, hi = t.blocks;
     while (hi - lo > 1) {
@@ -101,23 +108,49 @@ int find(const char *key, size_t length, Reading *first) {
     size_t have = 0;
     for (uint32_t i = lo * 16u; i < t.words && (!end || p < end); i++) {
         size_t shared = p[0], rest = p[1];
-        if (shared > have) return 0;
+        if (shared > have) return nullptr;
         std::memcpy(word + shared, p + 2, rest);
         have = shared + rest;
         p += 2 + rest;
         int c = compare(key, length, reinterpret_cast<const uint8_t *>(word), have);
-        if (c == 0) {
-            if (first) {
-                first->count = p[1];
-                first->phones = p + 2;
-                first->pattern = static_cast<int32_t>(u32(p + 2 + p[1]));
-            }
-            return p[0];
-        }
-        if (c < 0) return 0;
+        if (c == 0) return p;
+        if (c < 0) return nullptr;
         p = skipReadings(p);
     }
-    return 0;
+    return nullptr;
+}
+
+void firstReading(const uint8_t *p, Reading *first) {
+    if (!first) return;
+    first->count = p[1];
+    first->phones = p + 2;
+    first->pattern = static_cast<int32_t>(u32(p + 2 + p[1]));
+}
+
+}  // namespace
+
+int find(const char *key, size_t length, Reading *first) {
+    const uint8_t *p = locate(table(), key, length);
+    if (!p) return 0;
+    firstReading(p, first);
+    return p[0];
+}
+
+int32_t entry(const char *key, size_t length) {
+    const Table t = table();
+    const uint8_t *p = locate(t, key, length);
+    return p ? static_cast<int32_t>(p - t.records) + 1 : 0;
+}
+
+bool readingOf(int32_t entry, Reading *first) {
+    const Table t = table();
+    const size_t records = CMU_LEXICON_BYTES - static_cast<size_t>(t.records - ulx_cmu_lexicon);
+    // Only what entry() gives: the readings of a record, one at least.
+    if (entry <= 0 || static_cast<size_t>(entry) > records) return false;
+    const uint8_t *p = t.records + (entry - 1);
+    if (p[0] == 0) return false;
+    firstReading(p, first);
+    return true;
 }
 
 }  // namespace cmu_lexicon
@@ -201,6 +234,61 @@ struct HomographKey : Elem {
     }
 };
 
+// The word token that begins at the sync p holds, or null.
+RObj wordTokenAt(Rulix_This_Struct *self, VarStruct *p) {
+    RObj x = p && p->kind == VK_POINTER ? reinterpret_cast<RObj>(p->value.p) : nullptr;
+    if (!x) return nullptr;
+    rxRequireLive(self, x);
+    if (!rxMember(self, x, stm::word)) return nullptr;
+    RObj t = rxRightOf(self, x, stm::word);
+    return t && !rxIsSync(t) ? t : nullptr;
+}
+
+// The word's lexicon field, 0 when there is no word token at p.
+int32_t notedEntry(Rulix_This_Struct *self, VarStruct *p) {
+    RObj w = wordTokenAt(self, p);
+    return w ? rulixGetField(stm::word, fld::word::lexicon, TFLDS(w)) : 0;
+}
+
+// The word token at the left register := the lexicon's entry for the
+// letters between the registers, or -1 (a homograph's key, or none); a
+// direct write, kept whatever later backtracks. A word noted once keeps
+// its note: a second analysis sees letters already rewritten.
+struct NoteEntry : Elem {
+    VarStruct *at;
+    bool homograph;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        Rulix_This_Struct *self = p.self();
+        RObj w = wordTokenAt(self, at);
+        if (!w || rulixGetField(stm::word, fld::word::lexicon, TFLDS(w)) != 0) return k();
+        char key[RULIX_DICT_KEY_MAX + 1];
+        size_t n = 0;
+        int32_t entry = !homograph && registerKey(self, key, &n) ? cmu_lexicon::entry(key, n) : 0;
+        rulixPutField(stm::word, fld::word::lexicon, TFLDS(w), entry > 0 ? entry : -1);
+        return k();
+    }
+};
+
+// The range between the registers := the phones of the noted entry, its
+// pattern in dict_stress_pattern.
+struct InsertNoted : Elem {
+    VarStruct *at;
+    template <class K>
+    Res run(Proc &p, K &k) const {
+        Rulix_This_Struct *self = p.self();
+        cmu_lexicon::Reading found;
+        if (!cmu_lexicon::readingOf(notedEntry(self, at), &found)) return p.back();
+        if (found.pattern != 0)
+            move_lng(self, &ruleGlobals(self)->dict_stress_pattern, found.pattern);
+        return T(insert_2pt_s, stm::phone, found.count, found.phones, 0).run(p, k);
+    }
+};
+
+bool lexiconOn(Rulix_This_Struct *self) {
+    return reinterpret_cast<EngineInstance *>(self)->english_lexicon != 0;
+}
+
 }  // namespace
 
 int eng_lexicon_holds(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
@@ -233,4 +321,45 @@ int eng_lexicon(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                         range(a, e),
                         InsertReading{{}, &found},
                         succeed()));
+}
+
+int eng_lexicon_note(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr a(p, a_arg), e(p, e_arg);
+    const bool on = lexiconOn(self);
+    return p.run(
+        test(alt(when([on] { return !on; }), no(equal(&g.current_dialect, &g.dialect_ga))), fail()),
+        test(range(a, e), HomographKey{}, NoteEntry{{}, a, true}, succeed()),
+        action(range(a, e), NoteEntry{{}, a, false}, succeed()));
+}
+
+int eng_lexicon_word(Rulix_This_Struct *self, VarStruct *ws_arg, VarStruct *whole_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = *ruleGlobals(self);
+    Ptr ws(p, ws_arg);
+    InOut whole(p, whole_arg);
+    const int32_t noted = notedEntry(self, ws_arg);
+    const bool on = lexiconOn(self);
+    auto lettersAsTheyStand = [&] {
+        return seq(call(eng_lexicon_holds, ws, whole),
+                   range(ws, whole),
+                   erase(kMorph),
+                   call(eng_lexicon, ws, whole),
+                   succeed());
+    };
+    return p.run(
+        // Never noted (the word-class pass did not analyse it): its letters
+        // are still the word's own.
+        test(when([noted] { return noted == 0; }), lettersAsTheyStand()),
+        test(alt(when([on] { return !on; }), no(equal(&g.current_dialect, &g.dialect_ga))), fail()),
+        // The word-class pass noted the word less its clitics (the base
+        // it analyses), which keep their own readings.
+        test(when([noted] { return noted > 0; }),
+             range(ws, whole),
+             erase(kMorph),
+             range(ws, whole),
+             InsertNoted{{}, ws},
+             succeed()),
+        action(fail()));
 }

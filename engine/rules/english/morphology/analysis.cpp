@@ -284,6 +284,9 @@ int analyze_morphs1(Rulix_This_Struct *self) {
     };
     return p.run(
         action(call_ignoring(init_eng_morph_vars)),
+        // What the lexicon holds for the word as written, before the
+        // analysis below rewrites its letters.
+        action(call_ignoring(eng_lexicon_note, ws, e)),
         test(call(eng_words_dict_lookup, ws, e), succeed()),
         test(call(eng_roots_dict_lookup, a, e), succeed()),
         test(call(one_eng_syllable, a, e), call_ignoring(strip_s), newRoot(a, e), succeed()),
@@ -331,10 +334,7 @@ int analyze_morphs2(Rulix_This_Struct *self, VarStruct *start_arg, VarStruct *en
              scan_position(whole)),
         test(no(morphAt(ws, fld::morph::phonesAssigned, v, pa::userdict)),
              no(morphAt(ws, fld::morph::phonesAssigned, v, pa::worddict)),
-             call(eng_lexicon_holds, ws, whole),
-             range(ws, whole),
-             erase(kMorph),
-             call(eng_lexicon, ws, whole),
+             call(eng_lexicon_word, ws, whole),
              call_ignoring(insert_dict_root, ws, whole, &g.dict_source_word),
              put(e, whole),
              succeed()),

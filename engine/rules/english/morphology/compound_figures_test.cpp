@@ -76,10 +76,30 @@ bool lemmaAndEnding(const std::string &form, const std::vector<Morph> &m,
     return out == lemma;
 }
 
+// Tenths of a percent, rounded down (rounded up for a ceiling's figure).
+long tenthsOf(int hits, int counted, bool up) {
+    return counted > 0 ? (1000L * hits + (up ? counted - 1 : 0)) / counted : 0;
+}
+
+// What each figure reached when these tests were last changed, in tenths
+// of a percent: a figure may not fall below it (a ceiling's figure, the
+// false splits and strips, may not rise above it). The targets are printed
+// beside; a figure short of its target is no failure, a drop is.
+void expectHeld(const char *name, int hits, int counted, int floor, bool ceiling) {
+    const long tenths = tenthsOf(hits, counted, ceiling);
+    if (ceiling)
+        EXPECT_LE(tenths, floor) << name << " " << hits << "/" << counted << " rose above "
+                                 << floor / 10 << "." << floor % 10 << "%";
+    else
+        EXPECT_GE(tenths, floor) << name << " " << hits << "/" << counted << " fell below "
+                                 << floor / 10 << "." << floor % 10 << "%";
+}
+
 struct Count {
     const char *name;
     int target;
     bool ceiling;
+    int floor;  // tenths of a percent, see expectHeld
     int hits = 0, counted = 0;
     void add(bool hit, const std::string &word, const std::vector<Morph> &m) {
         counted++;
@@ -89,13 +109,14 @@ struct Count {
     }
     void print() const {
         ASSERT_GT(counted, 0) << name;
+        expectHeld(name, hits, counted, floor, ceiling);
         if (!ceiling) {
             const english_fidelity::Figure figure{name, target, nullptr};
             std::printf("%s\n", english_fidelity::figureLine(figure, hits, counted).c_str());
             return;
         }
         // Tenths rounded up, so a figure above its ceiling never reads as under it.
-        const long tenths = (1000L * hits + counted - 1) / counted;
+        const long tenths = tenthsOf(hits, counted, true);
         std::printf("%s %d/%d %ld.%ld%% target at most %d%%\n",
                     name,
                     hits,
@@ -131,7 +152,9 @@ TEST(CompoundFigures, HeldOutCompoundsAndCommonWords) {
     const english_fidelity::Figure figure{"compound_splits", 85, nullptr};
     std::printf("%s\n", english_fidelity::figureLine(figure, splits, counted).c_str());
     // Tenths rounded up, so a figure above its ceiling never reads as under it.
-    const long tenths = (1000L * falseSplits + common - 1) / common;
+    const long tenths = tenthsOf(falseSplits, common, true);
+    expectHeld("compound_splits", splits, counted, 669, false);
+    expectHeld("compound_false_splits", falseSplits, common, 24, true);
     std::printf("compound_false_splits %d/%d %ld.%ld%% target at most 5%%\n",
                 falseSplits,
                 common,
@@ -188,9 +211,9 @@ TEST(CompoundFigures, DISABLED_WordsOfAFile) {
 // Printed as harness lines; ULX_ENGLISH_FIDELITY_SHOW prints each miss.
 TEST(MorphFigures, HeldOutLists) {
     const std::string dir = ENGLISH_DATA;
-    Count lemmas{"inflection_lemmas", 90, false}, kept{"irregular_kept", 95, false},
-        roots{"derivation_roots", 80, false}, bases{"derivation_bases", 80, false},
-        splits{"prefix_splits", 80, false}, falseStrips{"prefix_false_strips", 10, true};
+    Count lemmas{"inflection_lemmas", 90, false, 967}, kept{"irregular_kept", 95, false, 876},
+        roots{"derivation_roots", 80, false, 640}, bases{"derivation_bases", 80, false, 904},
+        splits{"prefix_splits", 80, false, 636}, falseStrips{"prefix_false_strips", 10, true, 121};
     for (const auto &r : rows(dir + "/heldout_inflections.tsv")) {
         const auto m = analyse(r[0]);
         lemmas.add(lemmaAndEnding(r[0], m, r[1]), r[0], m);

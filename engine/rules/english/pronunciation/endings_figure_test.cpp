@@ -129,4 +129,6 @@ TEST(EnglishEndingsFigure, HeldOutSAndEdForms) {
                 right,
                 counted,
                 100.0 * right / counted);
+    // Every ending was right when this test last changed: any miss is a drop.
+    EXPECT_EQ(right, counted) << "inflection_endings fell below 100 %";
 }

@@ -98,6 +98,32 @@ int morph_based_rules(Rulix_This_Struct *self, VarStruct *mr_arg) {
                       lit(PS::l),
                       scan_position(l),
                       alt(call(degeminate_l, l, mr), call_ignoring(delete_schwa_bef_l, mr))),
+                 test(call(degeminate_roots, mr), succeed()),
+                 action(succeed()));
+}
+
+int degeminate_roots(Rulix_This_Struct *self, VarStruct *mr_arg) {
+    Proc p(self, {kWord});
+    Ptr mr(p, mr_arg), c(p);
+    Short before(p), after(p);
+    auto root = [] { return morphName(val::morph_name::root); };
+    // Two roots of one word (a compound's, pop per, book keeper), the
+    // first ending in the consonant the second begins with: it is spoken
+    // once.
+    return p.run(test(must(no(is_sync(mr, kWord)),
+                           scan_left_from(mr, kMorph),
+                           root(),
+                           scan_from(mr, kMorph),
+                           root(),
+                           phoneBefore(mr),
+                           consonantPhone(),
+                           read_field(kPhone, fld::phone::name, before),
+                           pass_token(),
+                           scan_position(c),
+                           phoneAfter(mr),
+                           read_field(kPhone, fld::phone::name, after),
+                           equal(before, after),
+                           call(delete_phone_from_left, c, mr))),
                  action(succeed()));
 }
 

@@ -79,7 +79,13 @@ int break_into_eng_syllables(Rulix_This_Struct *self, SV *from_arg, SV *to_arg) 
                    next,
                    lim,
                    tokens_right(kPhone),
-                   test(scan_from(cur, kPhone),
+                   // Only the group's own vowels: past its end (the loop's
+                   // end is a phone sync right of it) lie the next word's
+                   // phones, a function word's since the category pass,
+                   // and no vowel of theirs begins a syllable here (make
+                   // it is no m e . k).
+                   test(left_of(cur, to, kPhone),
+                        scan_from(cur, kPhone),
                         phoneClass(val::phone_class::vow),
                         call_ignoring(assign_eng_syll_init_con, cur, onset),
                         opt(project_into(onset, {kSyll})),

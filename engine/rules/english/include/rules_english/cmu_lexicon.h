@@ -29,6 +29,12 @@ int longestKey();
 // A key longer than the longest is a miss without a search.
 int find(const char *key, size_t length, Reading *first);
 
+// The same look-up as a number that stands for the key's record (kept in
+// a word token): 0 when the table lacks the key.
+int32_t entry(const char *key, size_t length);
+// The first reading of such a number; false for one entry() never gives.
+bool readingOf(int32_t entry, Reading *first);
+
 // The key character of an inp value (lower case), 0 for any other symbol.
 char keyCharacter(uint8_t inp);
 
@@ -42,5 +48,14 @@ char keyCharacter(uint8_t inp);
 int eng_lexicon(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 // The same test without writing anything.
 int eng_lexicon_holds(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The word-class pass, before its analysis rewrites a word's letters
+// (hopped: hop, winning: win, arrived: arrive): the word token at left
+// notes what the lexicon holds for the letters as written, its entry or
+// -1. 94, or 0 when the lexicon is off or the dialect not its own.
+int eng_lexicon_note(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
+// The pronunciation's look-up of a whole word (left to whole, the word
+// less its clitics): the noted entry's reading in place of the morphs
+// between; a word never noted by its letters as they stand. 94 or 0.
+int eng_lexicon_word(Rulix_This_Struct *self, VarStruct *left, VarStruct *whole);
 
 #endif

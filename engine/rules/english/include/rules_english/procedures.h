@@ -273,6 +273,10 @@ int eng_boundary_tone(Rulix_This_Struct *self);
 int diaphon_based_rules(Rulix_This_Struct *self);
 int morph_based_rules(Rulix_This_Struct *self, VarStruct *m_right);
 int degeminate_l(Rulix_This_Struct *self, VarStruct *l_left, VarStruct *m_right);
+// A root ending in the consonant phone the root at m_right begins with
+// loses it: a doubled consonant is spoken once (pop per, book keeper).
+// 94, or 0 where the morphs or phones are other.
+int degeminate_roots(Rulix_This_Struct *self, VarStruct *m_right);
 int delete_schwa_bef_l(Rulix_This_Struct *self, VarStruct *m_right);
 int syllable_based_rules(Rulix_This_Struct *self);
 int letter_based_rules(Rulix_This_Struct *self);

@@ -1,0 +1,22 @@
+/* Why a configuration file gives no language: the mistakes that hide a
+ * language's section from the library's reader, said in one line. */
+#ifndef ULX_EXAMPLES_INICHECK_H
+#define ULX_EXAMPLES_INICHECK_H
+
+#include <stddef.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* The reason for the file's text[0..size) into out (one line, no line
+ * end, cut to room), such as: line 1, "[6.0] ", has blanks in or around
+ * the header. Returns 1 when it found one, 0 when the file holds a
+ * language section as the reader reads it (out then says which). */
+int iniWhyNoLanguage(const char *text, size_t size, char *out, size_t room);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
