@@ -553,7 +553,7 @@ TEST(Api, MarkupIsFilteredInItsOwnTextOnly) {
          "before <?xml version=\"1.0\"?> after",
          {"annotated:before <?xml version=\"1.0\"?> after [f1]", "plain:" + later},
          1},
-        {"manual",
+        {"manual queue",
          1,
          0,
          "",
