@@ -53,6 +53,11 @@ REVIEWED = {
     "IRA": "spelled and word", "URL": "spelled and word",
 }
 
+# Capital words spelled that the lists above lack: the short names of unions and
+# countries written in capitals (the UN, the EU, the UK), whose letters would otherwise
+# pass the cluster tests and be read as a word ("un"). Chosen by hand.
+HAND_SPELLED = ("UN", "EU", "UK")
+
 # Set 388: what a number range measures (5-7 km, 3-4 weeks): the unit words and their
 # usual abbreviations, written in lower case as text writes them after a number.
 MEASURE_WORDS = """
@@ -422,9 +427,12 @@ TOK_PLAIN = [
     (["FYI"], "for your information"), (["DIY"], "do it yourself"), (["LOL"], "el oh el"),
     (["OMG"], "oh em gee"), (["BTW"], "by the way"), (["IMHO"], "in my humble opinion"),
     (["AKA", "a.k.a", "aka", "A.K.A"], "also known as"), (["P.S"], "pee ess"),
-    (["R.I.P"], "rest in peace"), (["iPhone"], "eye phone"), (["iPad"], "eye pad"),
-    (["iPod"], "eye pod"), (["eBay"], "ee bay"), (["YouTube"], "you tube"),
-    (["Wi-Fi", "WiFi", "wifi"], "why fye"), (["Xbox"], "ex box"), (["3D"], "three dee"),
+    (["R.I.P"], "rest in peace"),
+    # Brand names in mixed case: one word each, as the lexicon holds them (split in
+    # two, "eye phone", each half took a stress and a word's pause of its own).
+    (["iPhone"], "iphone"), (["iPad"], "ipad"), (["iPod"], "ipod"), (["eBay"], "ebay"),
+    (["YouTube"], "youtube"), (["Wi-Fi", "WiFi", "wifi"], "wifi"), (["Xbox"], "xbox"),
+    (["3D"], "three dee"),
     (["2D"], "two dee"), (["MP3", "mp3"], "em pee three"), (["A4"], "ay four"),
     (["4x4"], "four by four"), (["x86"], "ex eighty six"), (["H2O"], "aitch two oh"),
     (["CO2"], "see oh two"), (["COVID-19"], "covid nineteen"), (["Y2K"], "why two kay"),
@@ -581,7 +589,9 @@ def main():
         write_set("eng_acros",
                   ["Capital words always spelled letter by letter (the training tokens",
                    "of acronyms.tsv labelled spell), lower case as the acronym test sees",
-                   "them."], [r[0].lower() for r in training if r[1] == "spell"], held)
+                   "them; and the short capital names no list holds (HAND_SPELLED)."],
+                  [r[0].lower() for r in training if r[1] == "spell"] +
+                  [t.lower() for t in HAND_SPELLED], held)
         write_set("eng_word_acronyms",
                   ["Capital words read as words (the training tokens of acronyms.tsv",
                    "labelled word), lower case."],

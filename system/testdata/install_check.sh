@@ -154,7 +154,8 @@ for line in "Path=$lib2/mandarin.so" "Path_Rom=$lib2/romanizer.so" \
   "Path_Filter1=$lib2/ssmlfilter.so" "Mine=kept" "Path=$lib/other.so"; do
   grep -qxF "$line" "$ini" || bad "after an install under $prefix2: no $line in $ini"
 done
-grep -q "earlier install in $lib" "$work/install3.log" ||
+# CMake wraps a warning's lines at blanks: read as one line.
+tr -s ' \n' '  ' <"$work/install3.log" | grep -qF "earlier install in $lib" ||
   bad "the install under $prefix2 does not name the earlier one: $(cat "$work/install3.log")"
 speak "$prefix2/bin/ulxspeak" again.wav "$lib2" -o again.wav "你好。"
 

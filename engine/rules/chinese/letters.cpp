@@ -68,14 +68,63 @@ int spell_umlaut_v(Rulix_This_Struct *self, CV *a_arg, CV *end_arg) {
                  action(succeed()));
 }
 
+// kind := what the first word from a on is: 1 English (Latin letters that
+// are no romanised syllable, or a foreign word's annotation), 2 Chinese
+// (romanised syllables, another word's annotation), 0 none read yet;
+// after := where that word ends. Signs, digits and unknown tokens'
+// annotations are passed over.
+int word_language_ahead(Rulix_This_Struct *self, CV *a_arg, CV *kind_arg, CV *after_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), s(p), x(p);
+    OutShort kind(p, kind_arg);
+    Out after(p, after_arg);
+    auto wordEnd = [&] { return seq(greedy(0, none_of(kWordBreak)), scan_position(after)); };
+    return p.run(
+        action(put_i(kind, 0)),
+        test(scan_from(a, kInp),
+             greedy(0,
+                    alt(seq(lit(L::anno_unknown), greedy(0, none_of(kWordBreak))),
+                        seq(no(char_is(ct::letter)), no(lit(L::anno_mark)), pass_token()))),
+             scan_position(s)),
+        test(is_null(s), succeed()),
+        test(scan_from(s, kInp), lit(L::anno_foreign), wordEnd(), put_i(kind, 1), succeed()),
+        test(scan_from(s, kInp), lit(L::anno_mark), wordEnd(), put_i(kind, 2), succeed()),
+        test(scan_from(s, kInp),
+             greedy(1, syllable()),
+             scan_position(x),
+             call(end_of_word, x),
+             put(after, x),
+             put_i(kind, 2),
+             succeed()),
+        test(scan_from(s, kInp), char_is(ct::letter), wordEnd(), put_i(kind, 1), succeed()),
+        action(succeed()));
+}
+
 }  // namespace
 
 int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
     Proc p(self, {});
     RuleGlobals &g = G(self);
-    Ptr a(p, a_arg), s(p), x(p);
+    Ptr a(p, a_arg), s(p), x(p), q(p), end1(p), end2(p);
+    Short ahead(p), second(p), before(p), chinese(p), english_text(p);
     VarStruct *word = g.word_vals.ptr();
     auto english = [&] { return put(&g.current_language, &g.lang_english); };
+    // The word before the token in the sentence: 1 English, 2 another;
+    // chinese := 1 when a word before it is no English word.
+    auto wordBefore = [&] {
+        return test(
+            sync_at_or_left(a, kWord, q),
+            scan_left_from(q, kWord),
+            alt(seq(field_is(kWord, fld::word::forgn, val::word_forgn::yes), put_i(before, 1)),
+                seq(pass_token(), put_i(before, 2))));
+    };
+    auto chineseBefore = [&] {
+        return test(sync_at_or_left(a, kWord, q),
+                    scan_left_from(q, kWord),
+                    greedy(0, pass_with(kWord, fld::word::forgn, val::word_forgn::yes)),
+                    pass_token(),
+                    put_i(chinese, 1));
+    };
     // word_vals starts every sentence as the default word token, whose
     // forgn is ~yes (init_vars): only a word marked foreign (an annotation,
     // or step 6 for the earlier tokens of the same word) is English here.
@@ -95,9 +144,21 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
              call(end_of_word, x),
              call(spell_umlaut_v, s, x),
              succeed()),
+        // The language around the token: the words before it, the first word
+        // from it on (itself, when it is a word) and the one after that.
+        wordBefore(),
+        chineseBefore(),
+        action(call_ignoring(word_language_ahead, a, ahead, end1)),
+        test(is_eq(ahead, 1), call(word_language_ahead, end1, second, end2)),
         // A special token of Chinese text (PRC, C++) is read by the Chinese
-        // token dictionary, not as a foreign word.
-        test(scan_from(a, kInp),
+        // token dictionary, not as a foreign word; inside English text
+        // (English words before it and no Chinese, or an English word after
+        // it at the sentence's start) it is an English word ("Hi, how are
+        // you?").
+        test(alt(seq(is_eq(before, 1), is_eq(chinese, 0)), seq(is_eq(before, 0), is_eq(second, 1))),
+             put_i(english_text, 1)),
+        test(is_eq(english_text, 0),
+             scan_from(a, kInp),
              char_is(ct::letter),
              many(1, -1, none_of(kWordBreak)),
              scan_position(x),
@@ -111,6 +172,23 @@ int set_foreign_word_vals(Rulix_This_Struct *self, CV *a_arg) {
              pass_char(ct::letter),
              no(seq(scan_from(a, kWord),
                     field_is(kWord, fld::word::forgn, val::word_forgn::not_yes))),
+             put_field_to(word, fld::word::forgn, val::word_forgn::yes),
+             english(),
+             succeed()),
+        // A number or a sign inside English text is English: the words on
+        // both sides of it are English, or those before it are and nothing
+        // follows, or it begins the sentence and two English words follow
+        // (one alone may be a unit or a time's am). Inside Chinese text, and
+        // alone, it stays Chinese.
+        test(alt(seq(is_eq(before, 1), is_eq(ahead, 1)),
+                 seq(is_eq(before, 1), is_eq(ahead, 0), is_eq(chinese, 0)),
+                 seq(is_eq(before, 0), is_eq(ahead, 1), is_eq(second, 1))),
+             scan_from(a, kInp),
+             no(lit(L::anno_mark)),
+             alt(char_is(ct::digit),
+                 char_is(ct::fraction),
+                 char_is(ct::symbol),
+                 seq(pass_char(ct::punct), opt(pass_char(ct::punct)), char_is(ct::digit))),
              put_field_to(word, fld::word::forgn, val::word_forgn::yes),
              english(),
              succeed()),

@@ -97,8 +97,14 @@ int create_chi_syllables(Rulix_This_Struct *self) {
         action(set(w, upto), settleOn(w, kWord)),
         while_moves(no(same_position(w, e, kWord)),
                     seq(scan_from(w, kWord), pass_token(), scan_position(w2)),
-                    // A word without phones yet may be a dictionary word.
-                    test(scan_from(w, kPhone),
+                    // A word without phones yet may be a dictionary word; not in
+                    // an English sentence of more words than it, whose words
+                    // are English ("Hi, how are you?" is no greeting in
+                    // pinyin; "hello." alone still is).
+                    test(no(seq(is_eq(&g.english_sentence, 1),
+                                alt(seq(scan_left_from(w, kWord), pass_token()),
+                                    seq(scan_from(w2, kWord), pass_token())))),
+                         scan_from(w, kPhone),
                          no(seq(no(advance()), pass_token())),
                          opt(call(chi_dict_lookup, w, w2))),
                     test(opt(call(is_foreign_word, w, w2))),

@@ -30,8 +30,10 @@ TEST(Front2Numbers, CountDigits) {
     }
 }
 
-// The gate opens with the romanizer's sentence end after the letters, or
-// with "the" twice before them; a bare sentence keeps it shut.
+// The gate opens with the romanizer's sentence end after the letters, with
+// "the" twice before them, or for English letters closed by a period ("Dr.
+// Jones" in a plain sentence); letters without a period in a bare sentence
+// keep it shut.
 TEST(Front2Letters, AbbreviationGate) {
     const struct {
         const char *text;
@@ -39,8 +41,9 @@ TEST(Front2Letters, AbbreviationGate) {
     } cases[] = {
         {"U.S. saw a ship `##.", 0, 0, 4},
         {"so the ship and the U.S. fleet", 20, 0, 24},
-        {"U.S. saw the ship", 0, 94, -1},
-        {"a ship and the U.S. fleet", 15, 94, -1},
+        {"U.S. saw the ship", 0, 0, 4},
+        {"a ship and the U.S. fleet", 15, 0, 19},
+        {"US saw the ship", 0, 94, -1},
     };
     for (const auto &c : cases) {
         HandRig r(c.text);

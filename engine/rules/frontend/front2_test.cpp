@@ -42,7 +42,7 @@ TEST(Front2, TokenTable) {
         {"1,234,567",
          kEnglish,
          "name(1) large hundreds(234) large hundreds(567) digits(1,234,567)"},
-        {"U.S.", kEnglish, "name(u) word(u.) name(s) word(s) phr=13"},
+        {"U.S.", kEnglish, "abbr(U.S) name(u) word(u.) abbr(S) name(s) word(s) phr=13"},
         {"In the end the U.S. said",
          kEnglish,
          "word(in) word(the) word(end) word(the) abbr(U.S) abbr(said) word(said)",
@@ -85,7 +85,7 @@ TEST(Front2, TokenTable) {
         {"a (b) c", kChinese, "name(a) word(a) phr=2 name(b) word(b) phr=2 name(c) word(c)"},
         {"a - b", kEnglish, "name(a) word(a) phr=1 name(b) word(b)"},
         {"a-b", kEnglish, "name(a) word(a) name(b) word(b)"},
-        {"U.S.-led", kEnglish, "name(u) word(u.) name(s) word(s.) word(led)"},
+        {"U.S.-led", kEnglish, "abbr(U.S) name(u) word(u.) abbr(S) name(s) word(s.) word(led)"},
         {"x -5", kEnglish, "name(x) word(x) name(-) single(5) digits(5)"},
         {"a -- b", kEnglish, "name(a) word(a) phr=1 name(b) word(b)"},
         {"say \"hi\" now", kEnglish, "word(say) word(hi) word(now)"},
@@ -125,6 +125,8 @@ TEST(Front2, TokenTable) {
         {"5AB x", kEnglish, "single(5) digits(5) name(A:2) name(B:2) name(x) word(x)"},
         {"5kg x", kEnglish, "single(5) digits(5) abbr(kg) word(times)", 0, false, "kg"},
         {"5ab x", kEnglish, "single(5) digits(5) abbr(ab) word(ab) name(x) word(x)"},
-        {"3-5", kEnglish, "single(3) digits(3) name(-) single(5) digits(5)"},
+        // Two numbers closing the text: a range, its hyphen read "to".
+        {"3-5", kEnglish, "single(3) digits(3) name(-!1) single(5) digits(5)"},
+        {"3-5 boxes", kEnglish, "single(3) digits(3) name(-) single(5) digits(5) word(boxes)"},
     });
 }

@@ -117,8 +117,11 @@ int abbreviation(Rulix_This_Struct *self, FV *cur_arg, FV *next_arg, FV *trail_a
              plain_letter(),
              search(next),
              alt(seq(sym(stm::inp, n::period), search(end)), set(end, next))),
-        // The context, searched as far as one sentence reaches.
-        require(alt(seq(scan_left_from(cur, stm::inp),
+        // The context, searched as far as one sentence reaches. English
+        // letters closed by a period are always tried ("Dr. Jones"): the
+        // abbreviations' own tests decide.
+        require(alt(seq(english, not_null(end), no(same_place(stm::inp, next, end))),
+                    seq(scan_left_from(cur, stm::inp),
                         pass_token(),
                         find_within(L::abbreviation::before_rev, limit),
                         pass_token(),

@@ -104,18 +104,22 @@ int process_input(Rulix_This_Struct *self, V *mode_arg) {
                      succeed())),
              opt(is_eq(mode, 3), is_eq(&g.line_end_count, 1), succeed())),
         action(put_i(&g.line_end_count, 0)),
-        while_(seq(),
-               action(step(get_input)),
-               test(is_eq(mode, 3), is_null(&g.sent_end_candidate), succeed()),
-               // Until the normaliser is plugged in, everything read takes
-               // the end-of-input path.
-               test(service_missing(svc::normalize_text), put_i(&g.input_end_reached, 1)),
-               action(service_step(svc::normalize_text, &g.normalized_end_ptr, &g.first_input_ptr)),
-               test(call(no_words_in_rulix), succeed()),
-               test(is_eq(&g.sentence_end_found, 0), put_null(&g.sent_end_candidate)),
-               test(is_ne(&g.sentence_end_found, 0),
-                    step(apply_rules),
-                    alt(seq(inpEmpty(), succeed()), step(reset_sent_vars)))));
+        while_(
+            seq(),
+            action(step(get_input)),
+            test(is_eq(mode, 3), is_null(&g.sent_end_candidate), succeed()),
+            // Until the normaliser is plugged in, everything read takes
+            // the end-of-input path.
+            test(service_missing(svc::normalize_text), put_i(&g.input_end_reached, 1)),
+            action(service_step(svc::normalize_text, &g.normalized_end_ptr, &g.first_input_ptr)),
+            test(call(no_words_in_rulix), succeed()),
+            test(is_eq(&g.sentence_end_found, 0), put_null(&g.sent_end_candidate)),
+            // A sentence cut before the input ran out (a forced cut) leaves
+            // the rest in the link: the remaining call reads on.
+            test(is_ne(&g.sentence_end_found, 0),
+                 step(apply_rules),
+                 alt(seq(inpEmpty(), alt(is_eq(mode, 3), is_eq(&g.input_exhausted, 1)), succeed()),
+                     step(reset_sent_vars)))));
 }
 
 int no_words_in_rulix(Rulix_This_Struct *self) {

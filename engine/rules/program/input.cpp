@@ -51,10 +51,18 @@ void readChar(Rulix_This_Struct *self, VarStruct *lf) {
     RuleGlobals &g = G(self);
     g.input_char.var.kind = stm::inp;
     int f = lf->sval;
-    if (f < 0 || atInputEnd(self, f) || read_tvar(self, f, &g.input_char.var) != 0) {
-        uint8_t eol = N::end_of_line;
-        vinitflds(self, stm::inp, rxTokenVarArea(&g.input_char.var), &eol);
+    uint8_t sym = N::end_of_line;
+    if (f >= 0 && !atInputEnd(self, f)) {
+        DynaBuf *line = logicalFileInputBuffer(self, f);
+        const size_t before = line ? line->cursor : 0;
+        if (read_tvar(self, f, &g.input_char.var) == 0) return;
+        // A byte no symbol stands for (0x81 or 0x8F in Windows-1252) was read
+        // and passed over: a blank in its place, not the end of the line,
+        // or the rest of the text would wait for the next call.
+        line = logicalFileInputBuffer(self, f);
+        if (line && line->cursor > before && !atInputEnd(self, f)) sym = N::delimiter;
     }
+    vinitflds(self, stm::inp, rxTokenVarArea(&g.input_char.var), &sym);
 }
 
 auto addTo(VarStruct *v, int d) {

@@ -47,29 +47,6 @@
 
 namespace {
 
-// The runs of ASCII letters of a sentence, with an apostrophe joining two
-// runs (don't, o'clock): the tokens of the running text.
-std::vector<std::string> letterTokens(const std::string &s) {
-    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-    std::vector<std::string> out;
-    size_t i = 0;
-    while (i < s.size()) {
-        if (!letter(s[i])) {
-            i++;
-            continue;
-        }
-        size_t j = i;
-        while (j < s.size() && letter(s[j])) j++;
-        while (j + 1 < s.size() && s[j] == '\'' && letter(s[j + 1])) {
-            j++;
-            while (j < s.size() && letter(s[j])) j++;
-        }
-        out.push_back(s.substr(i, j - i));
-        i = j;
-    }
-    return out;
-}
-
 using namespace english_fidelity;
 
 constexpr size_t kSampleStep = 20;
@@ -389,14 +366,16 @@ int runningTextContent(const std::string &module, const std::string &data, const
     for (size_t i = 0; i < sentences.size(); i++) {
         std::vector<std::string> tokens = letterTokens(sentences[i]);
         std::vector<std::string> groups = englishGroups(printed[i]);
+        std::vector<size_t> at;
+        const bool aligned = alignAroundNumbers(sentences[i], tokens.size(), groups.size(), &at);
         for (size_t k = 0; k < tokens.size(); k++) {
             std::string word = tokens[k];
             for (char &c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
             auto it = cmu.find(word);
             if (it == cmu.end()) continue;
             count++;
-            const bool paired = !refused[i] && groups.size() == tokens.size();
-            if (paired && readsAsOneOf(it->second, groups[k], a)) {
+            const bool paired = !refused[i] && aligned && at[k] != std::string::npos;
+            if (paired && readsAsOneOf(it->second, groups[at[k]], a)) {
                 hits++;
             } else if (show) {
                 std::printf(
@@ -404,7 +383,7 @@ int runningTextContent(const std::string &module, const std::string &data, const
                     f.name,
                     word.c_str(),
                     refused[i] ? "the engine refused the sentence"
-                    : paired   ? ("[" + groups[k] + "]").c_str()
+                    : paired   ? ("[" + groups[at[k]] + "]").c_str()
                                : ("printed " + std::to_string(groups.size()) +
                                 " English groups for " + std::to_string(tokens.size()) + " words")
                                    .c_str());
@@ -603,7 +582,7 @@ int phraseStress(const std::string &module, const std::string &data, const Figur
             }
             std::string all;
             for (const std::string &g : got) all += g + " ";
-            const StressCount c = countPhraseStress(r[2], all);
+            const StressCount c = countPhraseStress(r[2], all, r[1]);
             if (!c.aligned) {
                 counts.unaligned++;
                 if (show) std::printf("unaligned %s\n", r[1].c_str());

@@ -543,6 +543,60 @@ void groups(const std::string &line, Take take) {
 
 }  // namespace
 
+// The runs of ASCII letters of a sentence, with an apostrophe joining two
+// runs (don't, o'clock): the tokens of the running text.
+std::vector<std::string> letterTokens(const std::string &s) {
+    auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
+    std::vector<std::string> out;
+    size_t i = 0;
+    while (i < s.size()) {
+        if (!letter(s[i])) {
+            i++;
+            continue;
+        }
+        size_t j = i;
+        while (j < s.size() && letter(s[j])) j++;
+        while (j + 1 < s.size() && s[j] == '\'' && letter(s[j + 1])) {
+            j++;
+            while (j < s.size() && letter(s[j])) j++;
+        }
+        out.push_back(s.substr(i, j - i));
+        i = j;
+    }
+    return out;
+}
+
+bool alignAroundNumbers(const std::string &sentence, size_t words, size_t printed,
+                        std::vector<size_t> *at) {
+    at->assign(words, std::string::npos);
+    // Per blank-separated token: its letter words, and whether it holds a digit.
+    std::vector<std::pair<size_t, bool>> pieces;
+    size_t total = 0, runs = 0;
+    std::istringstream in(sentence);
+    for (std::string tok; in >> tok;) {
+        const bool number = tok.find_first_of("0123456789") != std::string::npos;
+        if (number && (pieces.empty() || !pieces.back().second)) runs++;
+        pieces.emplace_back(letterTokens(tok).size(), number);
+        total += pieces.back().first;
+    }
+    if (total != words || runs > 1) return false;
+    size_t before = 0, after = 0, k = 0;
+    bool seen = false;
+    for (const auto &[n, number] : pieces) {
+        seen = seen || number;
+        if (!number) (seen ? after : before) += n;
+    }
+    if (runs == 0 ? printed != words : printed < before + after) return false;
+    seen = false;
+    for (const auto &[n, number] : pieces) {
+        seen = seen || number;
+        // The words after the numbers are the sentence's last ones.
+        for (size_t m = 0; m < n; m++, k++)
+            if (!number) (*at)[k] = seen ? printed - (words - k) : k;
+    }
+    return true;
+}
+
 std::vector<std::string> englishGroups(const std::string &line) {
     std::vector<std::string> out;
     groups(line, [&](const std::string &g) {
@@ -772,7 +826,8 @@ bool contentCategory(const std::string &c) {
     return kContent.count(c) > 0;
 }
 
-StressCount countPhraseStress(const std::string &marks, const std::string &notation) {
+StressCount countPhraseStress(const std::string &marks, const std::string &notation,
+                              const std::string &sentence) {
     StressCount c;
     // A word's header: "<+ category,level ".
     std::vector<std::pair<std::string, int>> printed;
@@ -790,13 +845,19 @@ StressCount countPhraseStress(const std::string &marks, const std::string &notat
         printed.emplace_back(category,
                              std::atoi(notation.substr(comma + 1, end - comma - 1).c_str()));
     }
-    if (printed.size() != marks.size() || marks.empty()) return c;
+    std::vector<size_t> at(marks.size());
+    for (size_t i = 0; i < at.size(); i++) at[i] = i;
+    if (marks.empty() ||
+        (sentence.empty() ? printed.size() != marks.size()
+                          : !alignAroundNumbers(sentence, marks.size(), printed.size(), &at)))
+        return c;
     c.aligned = true;
-    c.words = static_cast<int>(marks.size());
     for (size_t i = 0; i < marks.size(); i++) {
+        if (at[i] == std::string::npos) continue;
         const bool stressed = marks[i] == '1';
-        c.agree += (printed[i].second >= 1) == stressed;
-        c.baselineAgree += contentCategory(printed[i].first) == stressed;
+        c.words++;
+        c.agree += (printed[at[i]].second >= 1) == stressed;
+        c.baselineAgree += contentCategory(printed[at[i]].first) == stressed;
     }
     return c;
 }

@@ -418,6 +418,42 @@ TEST(FidelityFigures, PhraseStressCount) {
     EXPECT_FALSE(contentCategory("disambigDict"));
 }
 
+// An amount reads as English words of its own: the words after it pair with
+// the last items printed, never with the amount's words; numbers at two
+// places, or too few items, pair nothing.
+TEST(FidelityFigures, WordsAlignAroundANumber) {
+    const size_t npos = std::string::npos;
+    struct Case {
+        const char *sentence;
+        size_t words, printed;
+        bool aligned;
+        std::vector<size_t> at;
+    };
+    for (const Case &c : {Case{"she looked at it", 4, 4, true, {0, 1, 2, 3}},
+                          Case{"she looked at it", 4, 5, false, {}},
+                          Case{"he paid $50 for it", 4, 6, true, {0, 1, 4, 5}},
+                          Case{"$13.99 was the price", 3, 9, true, {6, 7, 8}},
+                          Case{"he came 1st in it", 5, 5, true, {0, 1, npos, 3, 4}},
+                          Case{"he paid $5 and $6 then", 4, 8, false, {}},
+                          Case{"he paid $5, $6 each", 3, 8, true, {0, 1, 7}},
+                          Case{"he paid $50 for it", 4, 3, false, {}}}) {
+        std::vector<size_t> at;
+        EXPECT_EQ(alignAroundNumbers(c.sentence, c.words, c.printed, &at), c.aligned) << c.sentence;
+        if (c.aligned) {
+            EXPECT_EQ(at, c.at) << c.sentence;
+        }
+    }
+    // The phrase-stress count skips the amount's words.
+    const std::string notation =
+        "{. 1$ <+ pro,-1 [.0 h(p80) ] w0> <+ verb,1 [.1 p(p80) ] w0> "
+        "<+ num,1 [.1 f(p80) ] w0> <+ noun,2 [.1 d(p80) ] w0> #(p500) w0 }  % he paid $5 %";
+    const StressCount s = countPhraseStress("01", notation, "he paid $5");
+    EXPECT_TRUE(s.aligned);
+    EXPECT_EQ(s.words, 2);
+    EXPECT_EQ(s.agree, 2);
+    EXPECT_FALSE(countPhraseStress("01", notation).aligned);
+}
+
 // The consonant skeleton: vowels dropped, the flap as t, the nearest CMU
 // reading; a word counts its reference consonants.
 TEST(FidelityFigures, ConsonantSkeleton) {

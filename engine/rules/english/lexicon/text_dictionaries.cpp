@@ -403,26 +403,34 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                          put(cls, &g.abbr_state)),
                      close())),
         // Dr.: drive where the context says a street, else doctor.
-        label(51,
-              action(
-                  put_i(evidence, 0),
-                  alt(seq(no(prevWord())),
-                      seq(prevIs(AB::visiting)),
-                      seq(prevWord(),
-                          range(ws, we),
-                          in_set(dict_no::set::ordinals, kInp),
-                          put_i(evidence, 1)),
-                      seq(after(opt(lit(AB::P)), alt(char_is(ct::punct), at_end(&g.input_end_ptr))),
-                          put_i(evidence, 1)),
-                      seq(prevWord(),
-                          scan_from(ws, kInp),
-                          upper(),
-                          call(find_previous_word, vs, ve, ws),
-                          put_i(evidence, 1)),
-                      seq()),
-                  alt(seq(is_eq(evidence, 0), put_words(AB::doctor), put(cls, &g.abbr_title)),
-                      put_words(AB::drive)),
-                  close())),
+        label(
+            51,
+            action(put_i(evidence, 0),
+                   alt(seq(no(prevWord())),
+                       seq(prevIs(AB::visiting)),
+                       seq(prevWord(),
+                           range(ws, we),
+                           in_set(dict_no::set::ordinals, kInp),
+                           put_i(evidence, 1)),
+                       // A mark after it and its period, or the end of the text.
+                       // The period itself is no such mark (opt would give it
+                       // back to the test), and the end of what was read is the
+                       // text's end only once the input has ended: the reader
+                       // stops after a period and a blank, so what was read ends
+                       // after every "Dr." that a name follows.
+                       seq(after(opt(lit(AB::P)),
+                                 alt(seq(no(lit(AB::P)), char_is(ct::punct)),
+                                     seq(is_eq(&g.input_exhausted, 1), at_end(&g.input_end_ptr)))),
+                           put_i(evidence, 1)),
+                       seq(prevWord(),
+                           scan_from(ws, kInp),
+                           upper(),
+                           call(find_previous_word, vs, ve, ws),
+                           put_i(evidence, 1)),
+                       seq()),
+                   alt(seq(is_eq(evidence, 0), put_words(AB::doctor), put(cls, &g.abbr_title)),
+                       put_words(AB::drive)),
+                   close())),
         label(59,
               action(alt(seq(call(is_sg_abbr, p1), put_words(AB::foot)), put_words(AB::feet)),
                      close())),
@@ -526,6 +534,7 @@ int eng_tok_dict(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
     VarStruct *p1 = &g.dict_arg_ptr1, *p2 = &g.dict_arg_ptr2;
     auto put_words = [&](const Lit &l) { return alt(seq(range(p1, p2), insert(l)), fail()); };
     return p.run(
+        test(call(eng_regnal_number, a, e), succeed()),
         test(alt(text(a, e), fail()),
              range(a, e),
              alt(in_actions(kTokDict), fail()),

@@ -27,11 +27,12 @@ int convert_eng_time(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
     Ptr a(p, a_arg), h(p), m(p), e(p), z(p), x(p), here(p);
     InOut end(p, b_arg);
     Short twoDigits(p), flag(p), found(p);
-    auto marker = seq(blanks(0),
-                      alt(seq(alt(lit(L::TA1), lit(L::TA2)), opt(lit(N::PT)), lit(L::TAF)),
-                          seq(alt(lit(L::TB1), lit(L::TB2)), opt(lit(N::PT)), lit(L::TBF))),
-                      scan_position(x),
-                      call(end_of_word, x));
+    auto marker =
+        seq(blanks(0),
+            alt(seq(alt(lit(L::TA1), lit(L::TA2)), opt(lit(N::PT)), alt(lit(L::TAF), lit(L::TMC))),
+                seq(alt(lit(L::TB1), lit(L::TB2)), opt(lit(N::PT)), alt(lit(L::TBF), lit(L::TMC)))),
+            scan_position(x),
+            call(end_of_word, x));
     return p.run(
         test(scan_from(a, kInp),
              alt(seq(digit(), digit(), set_i(twoDigits, 1)), digit()),
@@ -55,14 +56,42 @@ int convert_eng_time(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg
         test(is_eq(twoDigits, 0), call_ignoring(eng_char_name, a, h)),
         action(put(&g.number_format, &g.numf_time)),
         test(scan_from(m, kInp), lit(N::Z2), is_eq(flag, 1), replace(m, end, L::WH1), succeed()),
-        test(scan_from(m, kInp), lit(N::Z2), scan_from(end, kInp), marker, succeed()),
-        test(scan_from(m, kInp), lit(N::Z2), replace(m, end, L::WH2), succeed()),
-        test(scan_from(m, kInp),
+        test(scan_from(m, kInp), lit(N::Z2), scan_from(end, kInp), marker, put_i(found, 2)),
+        test(is_eq(found, 1), scan_from(m, kInp), lit(N::Z2), replace(m, end, L::WH2), succeed()),
+        test(is_eq(found, 1),
+             scan_from(m, kInp),
              lit(N::Z1),
              scan_position(z),
-             call_ignoring(convert_zero_digit, m, z, end),
-             succeed()),
-        action(call_ignoring(convert_eng_double, m, end), succeed()));
+             call_ignoring(convert_zero_digit, m, z, end)),
+        test(is_eq(found, 1),
+             scan_from(m, kInp),
+             no(lit(N::Z1)),
+             call_ignoring(convert_eng_double, m, end)),
+        action(call_ignoring(spell_time_marker, end, end), succeed()));
+}
+
+int spell_time_marker(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), ms(p), x(p);
+    InOut end(p, b_arg);
+    Short pm(p);
+    // The marker after a time is spelled ("ten thirty A M"): read as words,
+    // am would be the verb.
+    return p.run(
+        test(scan_from(a, kInp),
+             blanks(0),
+             scan_position(ms),
+             alt(seq(alt(lit(L::TA1), lit(L::TA2)), opt(lit(N::PT)), alt(lit(L::TAF), lit(L::TMC))),
+                 seq(alt(lit(L::TB1), lit(L::TB2)),
+                     opt(lit(N::PT)),
+                     alt(lit(L::TBF), lit(L::TMC)),
+                     put_i(pm, 1))),
+             scan_position(x),
+             call(end_of_word, x)),
+        test(is_null(x), fail()),
+        test(is_eq(pm, 0), replace(ms, x, L::AMW)),
+        test(is_eq(pm, 1), replace(ms, x, L::PMW)),
+        action(call_ignoring(drop_category_marks, a, ms), set(end, x), succeed()));
 }
 
 int convert_eng_phone_number(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {

@@ -239,6 +239,17 @@ int eng_hyphen_between_nums(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct
                       range(ws, we),
                       in_set(st::eng_measure_words, kInp),
                       range_()),
+                 // A short number after the hyphen closing a clause: a score or a
+                 // range ("the score was 3-2.", "pages 5-7,"), never a dash read
+                 // aloud. The first number is words by now.
+                 test(scan_left_from(d, kInp),
+                      engnum_forms::digit(),
+                      opt(engnum_forms::digit()),
+                      lit(H::HY),
+                      scan_from(d, kInp),
+                      alt(seq(no(is_char(val::inp_name::separator)), char_is(ct::punct)),
+                          at_end(&g.input_end_ptr)),
+                      range_()),
                  action(succeed()));
 }
 

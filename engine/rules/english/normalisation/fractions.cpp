@@ -46,9 +46,9 @@ int trailing_suffix(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg)
 
 int convert_eng_fraction(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
-    Ptr a(p, a_arg), pa(p), q(p), r(p), s(p), e(p), l(p), here(p);
+    Ptr a(p, a_arg), pa(p), q(p), r(p), e(p), here(p);
     InOut end(p, b_arg);
-    Short form(p), one(p), half(p);
+    Short form(p), alone(p);
     auto exactly = [&](VarStruct *from, VarStruct *to, const Lit &d) {
         return seq(scan_from(from, kInp), lit(d), at_position(to, here));
     };
@@ -87,18 +87,88 @@ int convert_eng_fraction(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b
              put_i(form, 2)),
         test(is_eq(form, 0), fail()),
         action(call_ignoring(drop_category_marks, a, pa)),
-        test(is_eq(form, 2), exactly(pa, q, N::E1), put_i(one, 1)),
-        test(is_eq(form, 2), exactly(r, end, N::T1), put_i(half, 1)),
-        test(is_eq(form, 2),
-             alt(seq(is_eq(one, 1), is_eq(half, 1), replace(pa, q, M::AW)),
-                 call_ignoring(convert_digits, pa, q))),
+        test(is_eq(form, 2), call_ignoring(read_written_fraction, pa, q, r, end, alone)),
+        action(after(pa, N::CN1), succeed()));
+}
+
+int read_written_fraction(Rulix_This_Struct *self, VarStruct *pa_arg, VarStruct *q_arg,
+                          VarStruct *r_arg, VarStruct *end_arg, VarStruct *alone_arg) {
+    Proc p(self, {});
+    Ptr pa(p, pa_arg), q(p, q_arg), r(p, r_arg), end(p, end_arg), s(p), l(p), here(p);
+    Short alone(p, alone_arg), one(p), half(p);
+    auto exactly = [&](VarStruct *from, VarStruct *to, const Lit &d) {
+        return seq(scan_from(from, kInp), lit(d), at_position(to, here));
+    };
+    // After a whole number one half is "a half"; alone it is "one half".
+    return p.run(
+        test(exactly(pa, q, N::E1), put_i(one, 1)),
+        test(exactly(r, end, N::T1), put_i(half, 1)),
+        action(alt(seq(is_eq(one, 1), is_eq(half, 1), is_eq(alone, 0), replace(pa, q, M::AW)),
+                   call_ignoring(convert_digits, pa, q))),
         test(is_eq(half, 1),
              alt(seq(is_eq(one, 1), replace(r, end, L::DH1)), replace(r, end, L::DH2))),
-        test(is_eq(form, 2),
-             is_eq(half, 0),
+        test(is_eq(half, 0),
              call_ignoring(convert_to_eng_ordinal, r, s, end),
              call_ignoring(convert_digits, r, s),
              alt(seq(scan_left_from(s, kInp), lit(D::D3), before(end, N::X1)), joinLeft(s, l))),
-        test(is_eq(form, 2), is_eq(half, 0), is_eq(one, 0), before(end, M::PS)),
-        action(after(pa, N::CN1), succeed()));
+        test(is_eq(half, 0), is_eq(one, 0), before(end, M::PS)),
+        action(succeed()));
+}
+
+int convert_eng_lone_fraction(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr a(p, a_arg), q(p), r(p), e(p), here(p);
+    InOut end(p, b_arg);
+    Short one(p), alone(p);
+    auto exactly = [&](VarStruct *from, VarStruct *to, const Lit &d) {
+        return seq(scan_from(from, kInp), lit(d), at_position(to, here));
+    };
+    // "1/2", "3/4" standing alone: a numerator and a denominator of one or
+    // two digits each (a longer one is a date's or a code's), not over 0
+    // or 1, ending the word.
+    return p.run(test(scan_from(a, kInp),
+                      digit(),
+                      opt(digit()),
+                      scan_position(q),
+                      lit(D::DV),
+                      scan_position(r),
+                      digit(),
+                      opt(digit()),
+                      scan_position(e),
+                      no(char_is(ct::digit)),
+                      no(lit(D::DV)),
+                      no(exactly(r, e, N::Z1)),
+                      no(exactly(r, e, N::E1)),
+                      call(end_of_word, e),
+                      put_i(one, 1)),
+                 test(is_eq(one, 0), fail()),
+                 action(set(end, e),
+                        put_i(alone, 1),
+                        call_ignoring(read_written_fraction, a, q, r, end, alone),
+                        put(&g.token_kind, &g.tok_number),
+                        succeed()));
+}
+
+int convert_eng_degrees(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr a(p, a_arg), d(p), e(p), x(p);
+    InOut end(p, b_arg);
+    Short scale(p);
+    return p.run(
+        test(scan_from(a, kInp),
+             opt(is_char(val::inp_name::separator)),
+             scan_position(d),
+             lit(L::DEG),
+             scan_position(x),
+             opt(alt(seq(lit(L::SCF), put_i(scale, 1)), seq(lit(L::SCC), put_i(scale, 2)))),
+             scan_position(e),
+             call(end_of_word, e)),
+        test(is_null(e), fail()),
+        test(is_eq(scale, 1), replace(x, e, L::FAH)),
+        test(is_eq(scale, 2), replace(x, e, L::CEL)),
+        test(is_eq(&g.single_digit_number, 1), replace(d, x, L::DG1)),
+        test(is_eq(&g.single_digit_number, 0), replace(d, x, L::DGS)),
+        action(set(end, e), succeed()));
 }

@@ -102,3 +102,66 @@ TEST(GoldenNormalisation, EveryRowReadsAsTheTableSays) {
         EXPECT_EQ(joined(wordsOf(out[i + 1])), joined(wordsOf(rows[i].normalised)))
             << path << ":" << rows[i].line << ": " << rows[i].input;
 }
+
+// The English text forms as the engine reads them (testdata/
+// english_forms.tsv): each line's phonetic notation exactly, one instance
+// reading every row in turn.
+TEST(EnglishForms, EveryRowReadsAsTheTableSays) {
+    const std::string path = NORMALISATION_TESTDATA "/english_forms.tsv";
+    std::vector<Row> rows = readTable(path);
+    ASSERT_FALSE(rows.empty()) << path;
+    std::vector<std::string> lines;
+    for (const Row &r : rows) lines.push_back(windows1252(r.input));
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    std::vector<std::string> out;
+    std::string err;
+    ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    ASSERT_EQ(out.size(), lines.size());
+    for (size_t i = 0; i < rows.size(); i++)
+        EXPECT_EQ(out[i], rows[i].normalised)
+            << path << ":" << rows[i].line << ": " << rows[i].input;
+}
+
+// No text is lost, wherever the input is cut, and the text after is read
+// in its own call: a run of letters past the forced cut, a byte no symbol
+// stands for, the amount after a colon that once stopped an instance.
+TEST(EnglishForms, EveryWordIsReadAndTheNextTextToo) {
+    std::string letters;
+    for (int i = 0; i < 201; i++) letters += "A.";
+    const struct {
+        std::string text;
+        std::vector<std::string> heard;
+        int letters;  // the letter A's name read this often, or -1
+    } cases[] = {
+        {letters + " the cat sat. The dog ran.", {"[.1kAt]", "[.1sAt]", "[.1dcg]", "[.1rAn]"}, 201},
+        {"a \x8f b.", {"[.1bi]"}, -1},
+        {"This is: $13.99 Hello world.", {"[.1TR.1tin]", "[.1sEnts]", "[.1wRld]"}, -1},
+    };
+    std::vector<std::string> lines;
+    for (const auto &c : cases) {
+        lines.push_back(c.text);
+        lines.push_back("yes.");
+    }
+    mandarin_say::Options o;
+    o.module = MANDARIN_MODULE;
+    o.phonemes = true;
+    std::vector<std::string> out;
+    std::string err;
+    ASSERT_TRUE(mandarin_say::run(o, lines, &out, &err)) << err;
+    ASSERT_EQ(out.size(), lines.size());
+    for (size_t i = 0; i < sizeof cases / sizeof cases[0]; i++) {
+        const std::string &got = out[2 * i];
+        for (const std::string &h : cases[i].heard)
+            EXPECT_NE(got.find(h), std::string::npos) << cases[i].text << " lacks " << h;
+        if (cases[i].letters >= 0) {
+            int n = 0;
+            for (size_t at = got.find("[.1e]"); at != std::string::npos;
+                 at = got.find("[.1e]", at + 1))
+                n++;
+            EXPECT_EQ(n, cases[i].letters) << "letters read";
+        }
+        EXPECT_EQ(out[2 * i + 1], "`[.1yEs].") << "the text after " << cases[i].text;
+    }
+}

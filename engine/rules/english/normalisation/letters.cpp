@@ -6,6 +6,7 @@
 #include <mandarin/dict_numbers.h>
 #include <rules_english/affixes.h>
 #include <rules_english/normalisation.h>
+#include <rules_universal/front_procs.h>
 #include <rulix/rulekit_pick.h>
 
 #include "affix_rules.h"
@@ -22,6 +23,8 @@ namespace U = normalisation::L::mark_u_con;
 namespace A = normalisation::L::eng_acrotest;
 namespace C = normalisation::L::final_cons;
 namespace CF = normalisation::F::final_cons;
+namespace R = normalisation::L::regnal;
+namespace RF = normalisation::F::regnal;
 namespace st = dict_no::set;
 
 // x is at or left of e.
@@ -147,4 +150,42 @@ int eng_legal_final_cons(Rulix_This_Struct *self, VarStruct *end_arg) {
                       same_place(kInp, x, e),
                       succeed()),
                  action(fail()));
+}
+
+int eng_regnal_number(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
+    Proc p(self, {});
+    Ptr a(p, a_arg), e(p, e_arg), ws(p), we(p), here(p);
+    Short n(p), hit(p);
+    auto word = [&](int v, const Lit &l) { return seq(is_eq(n, v), range(a, e), insert(l)); };
+    return p.run(test(scan_from(a, kInp),
+                      first_match(RF::numbers, n),
+                      scan_position(here),
+                      same_place(kInp, here, e),
+                      // After a capitalised given name: World War II, Super Bowl XX
+                      // are cardinals.
+                      call(find_previous_word, ws, we, a),
+                      scan_from(ws, kInp),
+                      field_is(kInp, fld::inp::letcase, val::inp_letcase::upper),
+                      range(ws, we),
+                      in_set(st::personal_names, kInp),
+                      put_i(hit, 1)),
+                 test(is_eq(hit, 0), fail()),
+                 action(alt(word(2, R::W2),
+                            word(3, R::W3),
+                            word(4, R::W4),
+                            word(6, R::W6),
+                            word(7, R::W7),
+                            word(8, R::W8),
+                            word(9, R::W9),
+                            word(11, R::W11),
+                            word(12, R::W12),
+                            word(13, R::W13),
+                            word(14, R::W14),
+                            word(15, R::W15),
+                            word(16, R::W16),
+                            word(17, R::W17),
+                            word(18, R::W18),
+                            word(19, R::W19),
+                            word(20, R::W20)),
+                        succeed()));
 }

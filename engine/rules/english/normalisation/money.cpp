@@ -61,10 +61,12 @@ int convert_eng_monetary_exp(Rulix_This_Struct *self, VarStruct *a_arg, VarStruc
                     scan_position(dp),
                     set_i(whole, 1),
                     opt(lit(N::PT), scan_position(cs), digit(), digit(), set_i(cents, 1)))),
+            // The amount's end is taken before the tests after it: a failed
+            // test may leave the scan past a sentence's closing point.
+            scan_position(x),
             no(char_is(ct::digit)),
             // "$5.567": a point and a digit do not end a word.
             no(seq(lit(N::PT), digit())),
-            scan_position(x),
             call(end_of_word, x),
             set(end, x),
             set_i(form, 2));
@@ -167,4 +169,35 @@ int is_prenominal_modifier(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct 
                               at_position(we, here))),
                       put_i(&g.prenominal_amount, 1),
                       succeed()));
+}
+
+int convert_eng_trailing_currency(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
+    Proc p(self, {});
+    RuleGlobals &g = G(self);
+    Ptr a(p, a_arg), x(p), y(p);
+    InOut end(p, b_arg);
+    Short which(p);
+    namespace nm = val::inp_name;
+    auto read = [&](int n, VarStruct *code) {
+        return test(is_eq(which, n),
+                    call(convert_eng_monetary_exp, a, end, code, &g.misc_code_0),
+                    succeed());
+    };
+    // The numeral the romanizer hands over in Chinese text writes the sign
+    // after the amount ("13.99$"): read as the amount after its sign.
+    return p.run(test(scan_from(a, kInp),
+                      digit(),
+                      greedy(0, alt(digit(), lit(N::PT), lit(N::GS))),
+                      scan_position(x),
+                      alt(seq(is_char(nm::currency_1), put_i(which, 1)),
+                          seq(is_char(nm::currency_4), put_i(which, 4)),
+                          seq(is_char(nm::currency_7), put_i(which, 7))),
+                      scan_position(y),
+                      call(end_of_word, y),
+                      range(x, y),
+                      erase(kInp)),
+                 read(1, &g.currency_code_1),
+                 read(4, &g.currency_code_4),
+                 read(7, &g.currency_code_7),
+                 action(fail()));
 }

@@ -57,6 +57,8 @@ int convert_eng_digits_to_words(Rulix_This_Struct *self, VarStruct *a_arg, VarSt
                  call(convert_eng_day_of_month, a, end),
                  call(convert_eng_time, a, end),
                  call(convert_eng_phone_number, a, end),
+                 call(convert_eng_lone_fraction, a, end),
+                 call(convert_eng_trailing_currency, a, end),
                  seq(equal(&g.current_dialect, &g.dialect_ga), call(convert_SSN, a, end))),
              succeed()),
         // A leading zero: the string is spelled ("007").
@@ -72,6 +74,7 @@ int convert_eng_digits_to_words(Rulix_This_Struct *self, VarStruct *a_arg, VarSt
         // An irregular ordinal took its suffix with it.
         test(equal(&g.number_format, &g.numf_digits), succeed()),
         test(call(trailing_suffix, end, end), succeed()),
+        test(call(convert_eng_degrees, end, end), succeed()),
         test(equal(&g.number_format, &g.numf_year), succeed()),
         test(call(add_eng_point_digits, end, end), succeed()),
         action(call_ignoring(convert_eng_fraction, end, end), succeed()));

@@ -32,6 +32,9 @@ int eng_tok_dict(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int normalize_eng_letters(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
 int mark_u_con(Rulix_This_Struct *self, VarStruct *left, VarStruct *right);
 int eng_acrotest(Rulix_This_Struct *self, VarStruct *start, VarStruct *end);
+// A ruler's number in capitals (II to XX) after a capitalised name, a to e:
+// replaced by "the" and its ordinal (Henry VIII: Henry the eighth).
+int eng_regnal_number(Rulix_This_Struct *self, VarStruct *a, VarStruct *e);
 int eng_legal_initial_cons(Rulix_This_Struct *self, VarStruct *start);
 int eng_legal_final_cons(Rulix_This_Struct *self, VarStruct *end);
 
@@ -68,6 +71,9 @@ int convert_to_eng_year(Rulix_This_Struct *self, VarStruct *a, VarStruct *m, Var
 // code, d not read. p an insertion point, c a currency code (shorts).
 int convert_eng_monetary_exp(Rulix_This_Struct *self, VarStruct *a, VarStruct *b, VarStruct *c,
                              VarStruct *d);
+// An amount with its currency sign after it ("13.99$"), read as money;
+// b := the end of what was read.
+int convert_eng_trailing_currency(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int add_eng_currency_units(Rulix_This_Struct *self, VarStruct *p, VarStruct *c);
 int add_eng_subunits(Rulix_This_Struct *self, VarStruct *p, VarStruct *c);
 int is_prenominal_modifier(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
@@ -77,6 +83,8 @@ int is_prenominal_modifier(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 // process_zip_code: a the position after the word before, b (out) the
 // code's end.
 int convert_eng_time(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+// The a.m. or p.m. after a time, from a on, spelled; b := its end.
+int spell_time_marker(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int convert_eng_phone_number(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int convert_US_phone_number(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int convert_SSN(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
@@ -86,6 +94,15 @@ int process_zip_code(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 // the number, b (in/out) the end of the suffix or the fraction.
 int trailing_suffix(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 int convert_eng_fraction(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+// A written fraction's words: the numerator pa..q and the denominator
+// r..end, read in place; alone 1 when no whole number stands before it.
+int read_written_fraction(Rulix_This_Struct *self, VarStruct *pa, VarStruct *q, VarStruct *r,
+                          VarStruct *end, VarStruct *alone);
+// A written fraction standing alone ("1/2" one half); b := its end.
+int convert_eng_lone_fraction(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
+// A degree sign after a number, with the scale's letter ("72°F"); from the
+// number's end a, b := the end of what was read.
+int convert_eng_degrees(Rulix_This_Struct *self, VarStruct *a, VarStruct *b);
 
 // Hyphens, the abbreviation tests and enclitics (normalisation/context_tests.cpp).
 // eng_hyphenated_word (a service of the letter class): a letter run from a

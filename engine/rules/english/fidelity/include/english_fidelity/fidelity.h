@@ -58,6 +58,20 @@ std::vector<Phone> flatten(const std::vector<Syllable> &syllables);
 // The English groups of one line of the phonetic output: the text inside
 // each "[...]" that does not open with "+" (a pinyin group).
 std::vector<std::string> englishGroups(const std::string &line);
+
+// The runs of ASCII letters of a sentence, with an apostrophe joining two
+// runs (don't, o'clock): the tokens of the running text.
+std::vector<std::string> letterTokens(const std::string &s);
+
+// Where each of a sentence's letter words (`words`, in order) stands among
+// the `printed` items the engine gave for it, a number or amount (a blank-
+// separated token with a digit) reading as English words of its own: the
+// words before the numbers take the first items, those after them the last.
+// False when that cannot be told (numbers at two places between words, or
+// fewer items than words); a word inside a number's token stands nowhere
+// (npos).
+bool alignAroundNumbers(const std::string &sentence, size_t words, size_t printed,
+                        std::vector<size_t> *at);
 // How many pinyin groups ("[+...]") the line holds.
 int pinyinGroups(const std::string &line);
 
@@ -173,7 +187,10 @@ struct StressCount {
     bool aligned = false;
     int words = 0, agree = 0, baselineAgree = 0;
 };
-StressCount countPhraseStress(const std::string &marks, const std::string &notation);
+// The sentence (when given) pairs the marks with its words around its
+// numbers (alignAroundNumbers); without it the counts must be equal.
+StressCount countPhraseStress(const std::string &marks, const std::string &notation,
+                              const std::string &sentence = std::string());
 // Nouns, verbs, adjectives, adverbs, numbers, interjections and words no
 // rule gave a category (the ambiguous classes among them).
 bool contentCategory(const std::string &category);
