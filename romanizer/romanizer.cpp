@@ -372,7 +372,7 @@ int Romanizer::readText(const char *p, int n, bool clearFlags, int *consumed) {
             m_listFull = 0;
         }
         int k;
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
+        if (static_cast<unsigned char>(p[i]) >= 0x80 && !startsLatinWord(p + i, n - i))
             k = processChineseText(p + i, n - i);
         else
             k = processAsciiText(p + i, n - i);

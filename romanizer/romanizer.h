@@ -77,6 +77,9 @@ private:
     WordProperty *getNewSymbProp(const char *p, char cls, const char *replacement);
     static void addAnsiCharToProp(WordProperty *node, int type);
     int pickupInternet(const char *p, int n);
+    int pickupLatinWord(const char *p, int n);
+    bool startsLatinWord(const char *p, int n) const;
+    bool isTitleBefore(const char *p) const;
     int pickupULXAnnotation(const char *p, int n);
     int pickupAnsiDigit(const char *p, int max);
     int pickupChiDigit(const char *p, const uint8_t *entry, int max);

@@ -12,6 +12,7 @@
 #include <new>
 
 #include "digitforms.h"
+#include "latinforms.h"
 
 namespace {
 
@@ -273,21 +274,27 @@ bool TextProcess::classify(const char *text, int length) {
     m_pureEnglish = !hasSayAs(text, length);
     toHalfWidth(text, length);
     if (m_pureEnglish) {
-        // A word of two or more letters alone between spaces; annotations skipped.
+        // A word of two or more letters; annotations skipped. English words
+        // touch punctuation ("fact:", "(yes)", "Hi,"); a run of letters
+        // joined to digits, a currency sign or an address (MP3, RMB100, HK$,
+        // me@abc.com, www.p.com) is a code that makes no text English alone.
+        auto joined = [this](int k, int beyond) {
+            if (k < 0 || k >= m_len) return false;
+            int c = at(k);
+            if (letterAt(k) || digitAt(k) || c == '@' || c == '_' || c == '$') return true;
+            return (c == '.' || c == '-' || c == '\'') &&
+                   (letterAt(beyond) || digitAt(beyond));
+        };
         bool word = false;
         for (int i = 0; i < m_len && !word;) {
             if (at(i) == '`') {
                 while (i < m_len && !isSpace(at(i))) ++i;
                 continue;
             }
-            if (i == 0 || isSpace(at(i - 1))) {
-                int j = i;
-                while (letterAt(j)) ++j;
-                if (j - i >= 2 && (j == m_len || isSpace(at(j)))) word = true;
-                i = j > i ? j : i + 1;
-                continue;
-            }
-            ++i;
+            int j = i;
+            while (letterAt(j)) ++j;
+            if (j - i >= 2 && !joined(i - 1, i - 2) && !joined(j, j + 1)) word = true;
+            i = j > i ? j : i + 1;
         }
         m_pureEnglish = word;
     }
@@ -324,6 +331,16 @@ void TextProcess::toHalfWidth(const char *input, int len) {
     for (int i = 0; i < len;) {
         int c = in[i];
         int d = i + 1 < len ? in[i + 1] : -1;
+        int signLen = 0;
+        if (c >= 0x80 && romanizer::latinSign(input + i, len - i, &signLen)) {
+            // A sign English text holds (degrees, pounds, curly quotes)
+            // leaves the text English.
+            m_w.append(input + i, static_cast<size_t>(signLen));
+            afterSpace = false;
+            afterChinese = true;
+            i += signLen;
+            continue;
+        }
         if (c == 0xa3 && (d == 0xa1 || d == 0xa2 || d == 0xa4 || d == 0xa7 || d == 0xbf)) {
             if (afterSpace && afterChinese && !m_w.empty() && isSpace(m_w.back())) m_w.pop_back();
             m_w.push_back(static_cast<char>(c));
