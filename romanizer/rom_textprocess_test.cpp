@@ -385,6 +385,9 @@ TEST_F(RomNormalisedSentence, SpokenAsItsReading) {
         EXPECT_FALSE(reading.empty()) << c.want;
         EXPECT_EQ(reading, spoken) << c.in;
     }
+    // The euro sign from UCS-2 or UTF-8 text (A2E3) is read as the byte.
+    EXPECT_EQ(convert(gbText("价格五欧元"), 0), convert(gbText("价格€5"), 1));
+    EXPECT_EQ(convert(gbText("欧元符号好"), 0), convert(gbText("€好"), 1));
     // The euro sign is one byte the UTF-8 table cannot hold.
     EXPECT_EQ(convert(gbText("五欧元"), 0),
               convert("\x80"

@@ -513,7 +513,8 @@ void TextProcess::walk() {
             processOperator();
             continue;
         }
-        if (c == 0x80 || c == '$' || isAsciiLetter(c) || (c == 0xa3 && at(m_pos + 1) == 0xa4)) {
+        if (c == 0x80 || c == '$' || isAsciiLetter(c) || (c == 0xa3 && at(m_pos + 1) == 0xa4) ||
+            euroAt(m_pos) == 2) {
             m_afterNumber = false;
             if (!attempt(&TextProcess::processMixText)) {
                 put(m_w.data() + m_pos, c >= 0x81 ? 2 : 1);
@@ -562,7 +563,8 @@ void TextProcess::walk() {
         }
         if (isLead(c) && m_pos + 1 < m_len) {
             int j = m_pos;
-            while (isLead(at(j)) && j + 1 < m_len) j += 2;
+            // The run stops at a euro sign, which is read with its amount.
+            while (isLead(at(j)) && j + 1 < m_len && euroAt(j) != 2) j += 2;
             // A pronunciation override glued to the run stays with it.
             if (at(j) == '~') {
                 int k = j + 1;
@@ -1385,14 +1387,20 @@ int TextProcess::processCurrency() {
     return 0;  // attempt() restores position and output
 }
 
+// The euro sign at i: the single byte 0x80, or the two bytes A2E3 that
+// text given in UCS-2 or UTF-8 becomes; its length, 0 for none.
+int TextProcess::euroAt(int i) const {
+    if (at(i) == 0x80) return 1;
+    return at(i) == 0xa2 && at(i + 1) == 0xe3 ? 2 : 0;
+}
+
 int TextProcess::processMixText() {
     const int start = m_pos;
-    int c = at(m_pos);
-    if (c == 0x80) {
-        int k = m_pos + 1;
+    if (const int euro = euroAt(m_pos)) {
+        int k = m_pos + euro;
         if (at(k) == '+' || at(k) == '-') ++k;
         if (digitAt(k)) {
-            ++m_pos;
+            m_pos += euro;
             if (attempt(&TextProcess::processNumber)) {
                 put(kEuro);
                 m_afterNumber = true;
@@ -1401,7 +1409,7 @@ int TextProcess::processMixText() {
             m_pos = start;
         }
         put(kEuroSign);
-        ++m_pos;
+        m_pos += euro;
         m_afterNumber = false;
         return 1;
     }
@@ -1457,7 +1465,7 @@ int TextProcess::processMixText() {
         m_pos = readEnd;
     }
     if (m_pos == start) {
-        int n = c >= 0x81 && m_pos + 1 < m_len ? 2 : 1;
+        int n = at(start) >= 0x81 && m_pos + 1 < m_len ? 2 : 1;
         put(m_w.data() + m_pos, n);
         m_pos += n;
     }

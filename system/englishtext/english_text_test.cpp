@@ -1,0 +1,261 @@
+// English sentences, and Chinese text holding English words, numbers and
+// signs, through the whole system (libulx, the romanizer, the engine) as
+// users get them: each row's reading against the notation's words
+// (notation_check.h), no pinyin in an English sentence, no syllable
+// without a vowel, and the instance clean after every text. rows.tsv holds
+// what the system reads right; engine_forms.tsv the rows whose reading
+// waits for the engine's own English text forms (its test is disabled
+// until they land). The fortunes run speaks Debian's fortunes text by text.
+#include <dirent.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "english_fidelity/fidelity.h"
+#include "notation_check.h"
+#include "system_speaker.h"
+
+namespace english_text {
+
+using namespace system_speaker;
+namespace ef = english_fidelity;
+namespace nc = notation_check;
+
+struct Row {
+    bool english = false;
+    bool annotationsOff = true, annotationsOn = true;
+    std::string text, reading;
+};
+
+void PrintTo(const Row &r, std::ostream *os) {
+    *os << r.text;
+}
+
+std::string readFile(const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> split(const std::string &line, char sep) {
+    std::vector<std::string> out;
+    std::stringstream in(line);
+    for (std::string field; std::getline(in, field, sep);) out.push_back(field);
+    return out;
+}
+
+std::vector<Row> readRows(const std::string &name) {
+    std::vector<Row> rows;
+    std::stringstream in(readFile(std::string(TEST_SOURCE_DIR) + "/" + name));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#' || line.rfind("kind\t", 0) == 0) continue;
+        std::vector<std::string> f = split(line, '\t');
+        Row r;
+        if (f.size() != 4 || (f[0] != "english" && f[0] != "chinese") ||
+            (f[1] != "both" && f[1] != "on" && f[1] != "off")) {
+            r.text = "bad row: " + line;  // fails in the test, named
+        } else {
+            r.english = f[0] == "english";
+            r.annotationsOff = f[1] != "on";
+            r.annotationsOn = f[1] != "off";
+            r.text = f[2];
+            r.reading = f[3];
+        }
+        rows.push_back(r);
+    }
+    return rows;
+}
+
+const ef::Alphabet &alphabet() {
+    static const ef::Alphabet a = [] {
+        ef::Alphabet made;
+        std::string err;
+        EXPECT_TRUE(ef::parseAlphabet(
+            readFile(std::string(ULX_SOURCE_DIR) + "/data/english/arpabet.tsv"), &made, &err))
+            << err;
+        return made;
+    }();
+    return a;
+}
+
+// The notation of one text; the instance must be clean after it.
+std::string notationOf(Speaker &s, const std::string &text) {
+    std::string n = s.phonemes(text);
+    EXPECT_EQ(0, s.status()) << text << ": " << s.error();
+    ulxClearErrors(s.h);
+    return n;
+}
+
+// What differs from the row, empty when nothing does.
+std::vector<std::string> misses(Speaker &s, const Row &r) {
+    std::vector<std::string> out;
+    for (int annotations = 0; annotations < 2; ++annotations) {
+        if (!(annotations ? r.annotationsOn : r.annotationsOff)) continue;
+        const std::string mode = annotations ? " (annotations in text on)" : "";
+        if (ulxSetParam(s.h, ulxAnnotationsInText, annotations) < 0) {
+            out.push_back("cannot set annotations in text" + mode);
+            continue;
+        }
+        const std::string notation = notationOf(s, r.text);
+        const std::string got = nc::joined(nc::readingOf(notation));
+        if (got != r.reading)
+            out.push_back("read " + got + "\n  want " + r.reading + mode + "\n  " + notation);
+        if (r.english && ef::pinyinGroups(notation))
+            out.push_back("pinyin in an English sentence" + mode + ": " + notation);
+        for (const std::string &syl : nc::syllablesWithoutVowel(notation, alphabet()))
+            out.push_back("a syllable without a vowel" + mode + ": " + syl);
+    }
+    return out;
+}
+
+class EnglishText : public ::testing::TestWithParam<Row> {};
+
+TEST_P(EnglishText, ReadAsTheTableSays) {
+    const Row &r = GetParam();
+    ASSERT_FALSE(r.reading.empty()) << r.text;
+    Speaker s(recordingSetup());
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    ASSERT_TRUE(s.useBuffer());
+    for (const std::string &m : misses(s, r)) ADD_FAILURE() << r.text << ": " << m;
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EnglishText, ::testing::ValuesIn(readRows("rows.tsv")),
+                         [](const ::testing::TestParamInfo<Row> &info) {
+                             return "row" + std::to_string(info.index + 1);
+                         });
+
+// The rows the engine's English text forms give (money, ordinals,
+// fractions, scores, titles, letters, English interjections): one test
+// over all of them that names each row it misses. Disabled until those
+// forms land; --gtest_also_run_disabled_tests reports them.
+TEST(EnglishTextEngineForms, DISABLED_ReadAsTheTableSays) {
+    Speaker s(recordingSetup());
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    ASSERT_TRUE(s.useBuffer());
+    for (const Row &r : readRows("engine_forms.tsv"))
+        for (const std::string &m : misses(s, r)) ADD_FAILURE() << r.text << ": " << m;
+}
+
+// The readings and the vowel check on notation written here.
+TEST(EnglishTextCheck, ReadingAndVowels) {
+    EXPECT_EQ("[.wEl] san1 ge4 [.Xv.Ri]",
+              nc::joined(nc::readingOf("`2 `[.1wEl] `[+.san1.ge4].`0 `[.0Xv.1Ri]")));
+    EXPECT_TRUE(nc::syllablesWithoutVowel("`[.1wEl] `[+.san1] `[.1Jonz]", alphabet()).empty());
+    EXPECT_EQ(std::vector<std::string>{"[.1Es.0t]"},
+              nc::syllablesWithoutVowel("`[.1Es.0t]", alphabet()));
+    EXPECT_EQ(std::vector<std::string>{"ng1"}, nc::syllablesWithoutVowel("`[+.ng1]", alphabet()));
+}
+
+// Texts of Debian's fortunes and fortunes-zh (scripts/setup-deps.sh), one
+// per "%" line, read from the installed files.
+std::vector<std::string> fortunes() {
+    std::vector<std::string> out;
+    for (const char *dir : {"/usr/share/games/fortunes", "/usr/share/games/fortunes/zh"}) {
+        DIR *d = opendir(dir);
+        if (!d) continue;
+        std::vector<std::string> files;
+        while (dirent *e = readdir(d)) {
+            std::string name = e->d_name;
+            if (name[0] == '.' || name.find('.') != std::string::npos) continue;  // .dat, .u8
+            files.push_back(std::string(dir) + "/" + name);
+        }
+        closedir(d);
+        std::sort(files.begin(), files.end());
+        for (const std::string &f : files) {
+            std::stringstream in(readFile(f));
+            std::string text;
+            for (std::string line; std::getline(in, line);) {
+                if (line == "%") {
+                    if (!text.empty()) out.push_back(text);
+                    text.clear();
+                } else {
+                    text += line + "\n";
+                }
+            }
+            if (!text.empty()) out.push_back(text);
+        }
+    }
+    return out;
+}
+
+// The English words of a text (letters only, two or more), lower case.
+std::vector<std::string> englishWords(const std::string &text) {
+    std::vector<std::string> out;
+    std::string w;
+    for (size_t i = 0; i <= text.size(); ++i) {
+        char c = i < text.size() ? text[i] : ' ';
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+            w += c;
+        } else {
+            if (w.size() >= 2) out.push_back(w);
+            w.clear();
+        }
+    }
+    return out;
+}
+
+// Valid UTF-8 only: the fortunes files hold a few texts in other codes.
+bool validUtf8(const std::string &s) {
+    for (size_t i = 0; i < s.size();) {
+        unsigned char c = static_cast<unsigned char>(s[i]);
+        size_t n = c < 0x80 ? 1 : (c >> 5) == 6 ? 2 : (c >> 4) == 14 ? 3 : (c >> 3) == 30 ? 4 : 0;
+        if (!n || i + n > s.size()) return false;
+        for (size_t k = 1; k < n; ++k)
+            if ((static_cast<unsigned char>(s[i + k]) & 0xC0) != 0x80) return false;
+        i += n;
+    }
+    return true;
+}
+
+// Every fortune through one instance (ULX_FORTUNES=all), else a fixed
+// sample of 300: no engine error, no silent text, and as many English
+// groups in the notation as the text has English words (a word of the
+// text lost shows as a group fewer; letters spelled and numbers read give
+// more).
+TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
+    std::vector<std::string> texts = fortunes();
+    ASSERT_FALSE(texts.empty()) << "no fortunes installed (scripts/setup-deps.sh)";
+    const char *all = getenv("ULX_FORTUNES");
+    const bool every = all && std::string(all) == "all";
+    std::vector<std::string> chosen;
+    const size_t step = every ? 1 : std::max<size_t>(1, texts.size() / 300);
+    for (size_t i = 0; i < texts.size(); i += step) chosen.push_back(texts[i]);
+    Speaker s(recordingSetup());
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    ASSERT_TRUE(s.useBuffer());
+    int errors = 0, silent = 0, missing = 0, spoken = 0;
+    for (const std::string &text : chosen) {
+        if (!validUtf8(text)) continue;
+        const std::string notation = s.phonemes(text, 1 << 20);
+        const int status = s.status();
+        ulxClearErrors(s.h);
+        ++spoken;
+        if (status != 0) {
+            if (++errors <= 5) ADD_FAILURE() << "engine error " << status << " for: " << text;
+            continue;
+        }
+        const std::vector<std::string> reading = nc::readingOf(notation);
+        if (reading.empty()) {
+            if (++silent <= 5) ADD_FAILURE() << "silent: " << text;
+            continue;
+        }
+        size_t groups = ef::englishGroups(notation).size();
+        if (groups < englishWords(text).size()) {
+            if (++missing <= 5)
+                ADD_FAILURE() << groups << " English groups for " << englishWords(text).size()
+                              << " words: " << text << "\n  " << notation;
+        }
+    }
+    std::printf("fortunes: %d spoken, %d engine errors, %d silent, %d with words missing\n",
+                spoken, errors, silent, missing);
+    EXPECT_EQ(0, errors + silent + missing);
+}
+
+}  // namespace english_text
