@@ -12,28 +12,30 @@ const struct {
     const char *gb;
     const char *engine;
 } kSigns[] = {
-    {"\xA1\xE3", "\xB0"},                  // degree sign
-    {"\xA1\xE6", "\xB0"                    // degrees Celsius
-                 "C"},
-    {"\xA8\x48", "\xB0"                    // degrees Fahrenheit
-                 "F"},
-    {"\x81\x30\x84\x35", "\xA3"},          // pound sign
-    {"\xA1\xEA", "\xA3"},                  // full-width pound sign
-    {"\xA2\xE3", "\x80"},                  // euro sign
-    {"\x80", "\x80"},                      // euro sign (single byte)
-    {"\x81\x30\x84\x36", "\xA5"},          // yen sign
-    {"\x81\x30\x84\x34", "\xA2"},          // cent sign
-    {"\xA1\xE9", "\xA2"},                  // full-width cent sign
-    {"\x81\x30\x86\x34", "\xBC"},          // one quarter
-    {"\x81\x30\x86\x35", "\xBD"},          // one half
-    {"\x81\x30\x86\x36", "\xBE"},          // three quarters
-    {"\xA1\xAE", "'"},                     // left single quotation mark
-    {"\xA1\xAF", "'"},                     // right single quotation mark
-    {"\xA1\xB0", "\""},                    // left double quotation mark
-    {"\xA1\xB1", "\""},                    // right double quotation mark
-    {"\xA8\x43", "-"},                     // en dash
-    {"\xA1\xAA", ","},                     // em dash: a pause between clauses
-    {"\xA1\xAD", "..."},                   // ellipsis
+    {"\xA1\xE3", "\xB0"},  // degree sign
+    {"\xA1\xE6",
+     "\xB0"  // degrees Celsius
+     "C"},
+    {"\xA8\x48",
+     "\xB0"  // degrees Fahrenheit
+     "F"},
+    {"\x81\x30\x84\x35", "\xA3"},  // pound sign
+    {"\xA1\xEA", "\xA3"},          // full-width pound sign
+    {"\xA2\xE3", "\x80"},          // euro sign
+    {"\x80", "\x80"},              // euro sign (single byte)
+    {"\x81\x30\x84\x36", "\xA5"},  // yen sign
+    {"\x81\x30\x84\x34", "\xA2"},  // cent sign
+    {"\xA1\xE9", "\xA2"},          // full-width cent sign
+    {"\x81\x30\x86\x34", "\xBC"},  // one quarter
+    {"\x81\x30\x86\x35", "\xBD"},  // one half
+    {"\x81\x30\x86\x36", "\xBE"},  // three quarters
+    {"\xA1\xAE", "'"},             // left single quotation mark
+    {"\xA1\xAF", "'"},             // right single quotation mark
+    {"\xA1\xB0", "\""},            // left double quotation mark
+    {"\xA1\xB1", "\""},            // right double quotation mark
+    {"\xA8\x43", "-"},             // en dash
+    {"\xA1\xAA", ","},             // em dash: a pause between clauses
+    {"\xA1\xAD", "..."},           // ellipsis
 };
 
 const struct {

@@ -109,12 +109,8 @@ TEST_F(RomSentence, AllLatinTextHandsNumbersOver) {
         const char *off;
         const char *on;  // null: as off
     } rows[] = {
-        {"I was born in 1990.",
-         " `gFu.2_I `gFu.4_was `gFu.5_born `gFu.3_in `gFu.5_1990.",
-         nullptr},
-        {"It costs $5.50 today.",
-         " `gFu.3_It `gFu.6_costs `gFu.6_$5.50 `gFu.6_today.",
-         nullptr},
+        {"I was born in 1990.", " `gFu.2_I `gFu.4_was `gFu.5_born `gFu.3_in `gFu.5_1990.", nullptr},
+        {"It costs $5.50 today.", " `gFu.3_It `gFu.6_costs `gFu.6_$5.50 `gFu.6_today.", nullptr},
         {"Call 555-1234 now.", " `gFu.5_Call `gFu.9_555-1234 `gFu.4_now.", nullptr},
         // No multiplication word, no digit-by-digit pinyin for a year.
         {"He is 3x4 tall.", " `gFu.3_He `gFu.3_is `gFu.4_3x4 `gFu.5_tall.", nullptr},
@@ -123,9 +119,11 @@ TEST_F(RomSentence, AllLatinTextHandsNumbersOver) {
         // normaliser sets "@" apart).
         {"Mail me@abc.com or 192.168.1.1 now.",
          " `gFu.5_Mail `gFu.11_me@abc.com `gFu.3_or `gFu.12_192.168.1.1 `gFu.4_now.",
-         " `gFu.5_Mail `gFu.3_me `gFu.2_@ `gFu.8_abc.com `gFu.3_or `gFu.12_192.168.1.1 `gFu.4_now."},
+         " `gFu.5_Mail `gFu.3_me `gFu.2_@ `gFu.8_abc.com `gFu.3_or `gFu.12_192.168.1.1 "
+         "`gFu.4_now."},
         {"I have an MP3 player.",
-         " `gFu.2_I `gFu.5_have `gFu.3_an `gFu.4_MP3 `gFu.7_player.", nullptr},
+         " `gFu.2_I `gFu.5_have `gFu.3_an `gFu.4_MP3 `gFu.7_player.",
+         nullptr},
         // A word stays whole with what touches it: hyphens, ordinals,
         // amounts, apostrophes.
         {"It's a well-known fact: 1st place, $13.99.",
@@ -185,10 +183,17 @@ TEST_F(RomSentence, EnglishSignsInTheEngineBytes) {
         const char *in;
         const char *out;
     } rows[] = {
-        {"It is 72\xA1\xE3" "F or 5\xA1\xE6.",
-         " `gFu.3_It `gFu.3_is `gFu.5_72\xB0" "F `gFu.3_or `gFu.3_5\xB0" "C."},
-        {"Pay \x81\x30\x84\x35" "3 or \xA2\xE3" "4 now.",
-         " `gFu.4_Pay `gFu.3_\xA3" "3 `gFu.3_or `gFu.3_\x80" "4 `gFu.4_now."},
+        {"It is 72\xA1\xE3"
+         "F or 5\xA1\xE6.",
+         " `gFu.3_It `gFu.3_is `gFu.5_72\xB0"
+         "F `gFu.3_or `gFu.3_5\xB0"
+         "C."},
+        {"Pay \x81\x30\x84\x35"
+         "3 or \xA2\xE3"
+         "4 now.",
+         " `gFu.4_Pay `gFu.3_\xA3"
+         "3 `gFu.3_or `gFu.3_\x80"
+         "4 `gFu.4_now."},
         {"\xA1\xB0Yes\xA1\xB1 she said\xA1\xAD", " `gFu.6_\"Yes\" `gFu.4_she `gFu.5_said... `##."},
     };
     for (const auto &r : rows) {

@@ -282,8 +282,7 @@ bool TextProcess::classify(const char *text, int length) {
             if (k < 0 || k >= m_len) return false;
             int c = at(k);
             if (letterAt(k) || digitAt(k) || c == '@' || c == '_' || c == '$') return true;
-            return (c == '.' || c == '-' || c == '\'') &&
-                   (letterAt(beyond) || digitAt(beyond));
+            return (c == '.' || c == '-' || c == '\'') && (letterAt(beyond) || digitAt(beyond));
         };
         bool word = false;
         for (int i = 0; i < m_len && !word;) {

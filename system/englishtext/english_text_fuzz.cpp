@@ -21,14 +21,29 @@ const char kTarget[] = "english_text_fuzz";
 // English words of the lexicon (one English group each); the English
 // interjections the engine reads as Chinese words (hi, hello, yeah) are
 // left out.
-const char *const kWords[] = {"the", "cat", "sat", "place", "well-known", "costs", "today",
-                              "It's", "fact:", "Smith", "Jones", "apple", "iPhone", "degrees",
-                              "score", "was", "and", "friend"};
-const char *const kOthers[] = {"我们",   "有",  "三个",  "中国",   "，",  "。",   "1st",  "$13.99",
-                               "72°F",   "€20", "£3",    "3:2",    "3-2", "1/2",  "10:30", "am",
-                               " + ",    "-5",  "Mr.",   "Dr.",    "St.", "2004", "1,000", "50%",
-                               "“",      "”",   "…",     "9:05 PM", ".",  ", ",  "!",     "?",
-                               "(", ")", "'",   "1990s", "UN",      "VIII"};
+const char *const kWords[] = {"the",
+                              "cat",
+                              "sat",
+                              "place",
+                              "well-known",
+                              "costs",
+                              "today",
+                              "It's",
+                              "fact:",
+                              "Smith",
+                              "Jones",
+                              "apple",
+                              "iPhone",
+                              "degrees",
+                              "score",
+                              "was",
+                              "and",
+                              "friend"};
+const char *const kOthers[] = {"我们", "有",  "三个", "中国",    "，",  "。",   "1st",   "$13.99",
+                               "72°F", "€20", "£3",   "3:2",     "3-2", "1/2",  "10:30", "am",
+                               " + ",  "-5",  "Mr.",  "Dr.",     "St.", "2004", "1,000", "50%",
+                               "“",    "”",   "…",    "9:05 PM", ".",   ", ",   "!",     "?",
+                               "(",    ")",   "'",    "1990s",   "UN",  "VIII"};
 
 void check(bool ok, const char *what) {
     if (!ok) ulxfuzz::fail(kTarget, what);
@@ -60,8 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const std::string notation = s.phonemes(text, 1 << 16);
     check(s.status() == 0, "an engine error");
     ulxClearErrors(s.h);
-    check(english_fidelity::englishGroups(notation).size() >= words,
-          "an English word lost");
+    check(english_fidelity::englishGroups(notation).size() >= words, "an English word lost");
     const std::string next = s.phonemes("The cat sat.");
     check(s.status() == 0 && english_fidelity::englishGroups(next).size() == 3,
           "the next text not spoken");

@@ -157,16 +157,20 @@ TEST(EnglishTextCheck, ReadingAndVowels) {
 // per "%" line, read from the installed files.
 std::vector<std::string> fortunes() {
     std::vector<std::string> out;
-    for (const char *dir : {"/usr/share/games/fortunes", "/usr/share/games/fortunes/zh"}) {
+    // The UTF-8 files (NAME.u8, the Chinese ones among them); a file
+    // without one is ASCII.
+    for (const char *dir : {"/usr/share/games/fortunes"}) {
         DIR *d = opendir(dir);
         if (!d) continue;
-        std::vector<std::string> files;
-        while (dirent *e = readdir(d)) {
-            std::string name = e->d_name;
-            if (name[0] == '.' || name.find('.') != std::string::npos) continue;  // .dat, .u8
-            files.push_back(std::string(dir) + "/" + name);
-        }
+        std::vector<std::string> names, files;
+        while (dirent *e = readdir(d)) names.push_back(e->d_name);
         closedir(d);
+        for (const std::string &name : names) {
+            const bool u8 = name.size() > 3 && name.compare(name.size() - 3, 3, ".u8") == 0;
+            const bool plain = name[0] != '.' && name.find('.') == std::string::npos;
+            if (u8 || (plain && std::find(names.begin(), names.end(), name + ".u8") == names.end()))
+                files.push_back(std::string(dir) + "/" + name);
+        }
         std::sort(files.begin(), files.end());
         for (const std::string &f : files) {
             std::stringstream in(readFile(f));
@@ -185,13 +189,15 @@ std::vector<std::string> fortunes() {
     return out;
 }
 
-// The English words of a text (letters only, two or more), lower case.
+// The English words of a text: two or more letters, an apostrophe between
+// letters inside the word (They've, aren't).
 std::vector<std::string> englishWords(const std::string &text) {
     std::vector<std::string> out;
     std::string w;
+    auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
     for (size_t i = 0; i <= text.size(); ++i) {
         char c = i < text.size() ? text[i] : ' ';
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z')) {
+        if (letter(c) || (c == '\'' && !w.empty() && i + 1 < text.size() && letter(text[i + 1]))) {
             w += c;
         } else {
             if (w.size() >= 2) out.push_back(w);
@@ -254,7 +260,10 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
         }
     }
     std::printf("fortunes: %d spoken, %d engine errors, %d silent, %d with words missing\n",
-                spoken, errors, silent, missing);
+                spoken,
+                errors,
+                silent,
+                missing);
     EXPECT_EQ(0, errors + silent + missing);
 }
 
