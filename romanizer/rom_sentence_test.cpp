@@ -138,13 +138,18 @@ TEST_F(RomSentence, AllLatinTextHandsNumbersOver) {
         {"他1998年来了",
          " `gRu3.1_ta1 `gMm.4_yi1jiu3jiu3ba1 `gNc3.1_nian2 `gVu3.1_lai2 `gUu3.1_le0 `##.",
          " `gRu3.1_ta1 `gMq32323.5_yi1jiu3jiu3ba1nian2 `gVu3.1_lai2 `gUu3.1_le0 `##."},
-        // The English sentence shares its text with a Chinese one: one text,
-        // read as Chinese text.
+        // The English sentence shares its text with a Chinese one: each
+        // sentence is read in its own language.
         {"It costs $5.50. 我有3个苹果。",
-         " `gFu.2_It   `gFu.6_costs   `gMm.8_5.50$. `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 "
+         " `gFu.3_It `gFu.6_costs `gFu.7_$5.50. `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 "
          "`gNc3.1_ge4 `gNu23.3_ping2guo3.",
-         " `gFu.2_It   `gFu.6_costs   `gMu23.3_wu3dian3 `gMu3.1_wu3 `gQu23.4_mei3yuan2. "
-         "`gRu3.1_wo2 `gVu3.1_you3 `gMq23.2_san1ge4 `gNu23.3_ping2guo3."},
+         " `gFu.3_It `gFu.6_costs `gFu.6_$5.50. `gRu3.1_wo2 `gVu3.1_you3 `gMq23.2_san1ge4 "
+         "`gNu23.3_ping2guo3."},
+        {"我有3个苹果。It costs $5.50.",
+         " `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 `gNc3.1_ge4 `gNu23.3_ping2guo3. `gFu.3_It "
+         "`gFu.6_costs `gFu.6_$5.50.",
+         " `gRu3.1_wo2 `gVu3.1_you3 `gMq23.2_san1ge4 `gNu23.3_ping2guo3. `gFu.3_It "
+         "`gFu.6_costs `gFu.6_$5.50."},
     };
     for (int annotations = 0; annotations < 2; ++annotations)
         for (const auto &r : rows)
@@ -173,6 +178,34 @@ TEST_F(RomSentence, TitlesBeforeNamesEndNoSentence) {
         {"他是Dr. Wang。", {" `gRu3.1_ta1 `gVu3.1_shi4 `gFu.4_Dr. `gFu.5_Wang."}},
     };
     for (const auto &r : rows) EXPECT_EQ(r.out, sentences(r.in)) << r.in;
+}
+
+// Control characters are no text: a terminal's colour sequences and other
+// control bytes read as blanks, in English and in Chinese text, with
+// annotations in text off and on; nothing of them reaches the engine.
+TEST_F(RomSentence, ControlCharactersReadAsBlanks) {
+    const struct {
+        const char *in;
+        const char *plain;  // the same text without the control characters
+    } rows[] = {
+        {"\x1b[37;1mHello\x1b[m world.", "       Hello    world."},
+        {"\x1b[33;1m *\x1b[;m \xe4\xbd\xa0\xe5\xa5\xbd\xe3\x80\x82",
+         "        *     \xe4\xbd\xa0\xe5\xa5\xbd\xe3\x80\x82"},
+        {"a\x01"
+         "b\x07"
+         "c\x7f day.",
+         "a b c  day."},
+        // A sequence cut short: only the escape goes.
+        {"\x1b[", " ["},
+    };
+    for (int annotations = 0; annotations < 2; ++annotations)
+        for (const auto &r : rows) {
+            const std::string got = romConvertText(rom, r.in, annotations, 0).out;
+            EXPECT_EQ(romConvertText(rom, r.plain, annotations, 0).out, got)
+                << r.in << ", annotations " << annotations;
+            for (char c : got)
+                EXPECT_FALSE((c > 0 && c < 0x20 && c != '\n') || c == 0x7f) << r.in << ": " << got;
+        }
 }
 
 // Signs English text holds reach the engine in the bytes its English

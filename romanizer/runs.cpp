@@ -239,6 +239,38 @@ bool Romanizer::isTitleBefore(const char *p) const {
     return !(before < w && name < before && u8(name) >= 'A' && u8(name) <= 'Z');
 }
 
+// The bytes of the sentence that starts at p: through a sentence end of
+// Chinese (。！？) or of English (. ! ? before a blank, the end or Chinese;
+// not a title's period before a name), or an empty line.
+int Romanizer::sentenceSpan(const char *p, int n) const {
+    for (int i = 0; i < n;) {
+        const unsigned char c = u8(p + i);
+        if (c >= 0x81 && i + 1 < n) {
+            const unsigned char d = u8(p + i + 1);
+            if (d >= 0x30 && d <= 0x39) {
+                i += 4;  // a four-byte character
+                continue;
+            }
+            i += 2;
+            if ((c == 0xA1 && d == 0xA3) || (c == 0xA3 && (d == 0xA1 || d == 0xBF))) return i;
+            continue;
+        }
+        ++i;
+        if (c == '\n' && i < n && (u8(p + i) == '\n' || u8(p + i) == '\r')) return i;
+        if (!strchr(".!?", c) || !c) continue;
+        if (i < n && !isSpace(u8(p + i)) && u8(p + i) < 0x80) continue;
+        if (c == '.' && isTitleBefore(p + i - 1)) continue;
+        return i;
+    }
+    return n;
+}
+
+// Whether the n bytes at p are an English sentence (the normaliser's
+// test: no Chinese, an English word).
+bool Romanizer::englishSentence(const char *p, int n) {
+    return m_normaliser && n > 0 && m_normaliser->isPureEnglish(p, sentenceSpan(p, n));
+}
+
 // A word of an English sentence as it stands, up to white space, an
 // annotation, a sign the engine cannot read or a separator that ends the
 // sentence (which then joins it as a node of its own): 1st, $13.99,
