@@ -6,6 +6,7 @@
 // what the system reads right; engine_forms.tsv the rows whose reading
 // waits for the engine's own English text forms (its test is disabled
 // until they land). The fortunes run speaks Debian's fortunes text by text.
+#include <ctype.h>
 #include <dirent.h>
 #include <stdlib.h>
 
@@ -220,11 +221,61 @@ bool validUtf8(const std::string &s) {
     return true;
 }
 
+// Whether a text holds anything a listener expects to hear: a letter, a
+// digit or a Chinese character (ASCII, full-width or CJK). A text of only
+// marks the system has no name for (a face drawn of box and arrow signs,
+// ╮(╯▽╰)╭) is rightly silent: reading out the names of its drawing signs
+// would be noise.
+bool speakable(const std::string &text) {
+    for (size_t i = 0; i < text.size();) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        unsigned u = c;
+        size_t n = 1;
+        if (c >= 0xF0) {
+            n = 4;
+            u = 0x10000;  // beyond the first plane: taken as speakable
+        } else if (c >= 0xE0 && i + 2 < text.size()) {
+            n = 3;
+            u = (c & 0x0Fu) << 12 | (text[i + 1] & 0x3Fu) << 6 | (text[i + 2] & 0x3Fu);
+        } else if (c >= 0xC0) {
+            n = 2;
+            u = 0x80;  // Latin-1 and beyond up to 0x7FF: marks, accents
+            if (i + 1 < text.size()) u = (c & 0x1Fu) << 6 | (text[i + 1] & 0x3Fu);
+        }
+        if ((u < 0x80 && isalnum(static_cast<int>(u))) || (u >= 0xC0 && u < 0x250) ||
+            (u >= 0x3400 && u <= 0x9FFF) || (u >= 0xFF10 && u <= 0xFF5A) || u >= 0x10000)
+            return true;
+        i += n;
+    }
+    return false;
+}
+
+// Markup to libulx: a text holding "<?xml" or "<speak" goes to the SSML
+// filter, which reports the markup it repairs (a fortune that quotes XML
+// is no well-formed document) and stays on for the texts after it, as
+// for SSML given in pieces, until an application switches it off.
+bool holdsMarkup(const std::string &text) {
+    return text.find("<?xml") != std::string::npos || text.find("<speak") != std::string::npos;
+}
+
+// What the fortunes run takes as nothing to say, and as markup.
+TEST(EnglishTextCheck, NothingToSayAndMarkup) {
+    for (const char *quiet :
+         {"\xe2\x95\xae(\xe2\x95\xaf\xe2\x96\xbd\xe2\x95\xb0)\xe2\x95\xad", "-- :-) --", ""})
+        EXPECT_FALSE(speakable(quiet)) << quiet;
+    for (const char *said : {"Hi", "(3)", "\xe4\xbd\xa0", "\xef\xbc\xa1", "caf\xc3\xa9"})
+        EXPECT_TRUE(speakable(said)) << said;
+    EXPECT_TRUE(holdsMarkup("\xe4\xbd\xa0 <?xml version=\"1.0\"?>"));
+    EXPECT_FALSE(holdsMarkup("< Keybuk> 1 < 2 & so on"));
+}
+
 // Every fortune through one instance (ULX_FORTUNES=all), else a fixed
-// sample of 300: no engine error, no silent text, and as many English
-// groups in the notation as the text has English words (a word of the
-// text lost shows as a group fewer; letters spelled and numbers read give
-// more).
+// sample of 300: no engine error, no silent text but one with nothing to
+// say, and as many English groups in the notation as the text has English
+// words (a word of the text lost shows as a group fewer; letters spelled
+// and numbers read give more). A text that holds markup may only have its
+// markup reported; the filter it switched on is switched off after it,
+// with annotations in text, as a plain-text application does.
 TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     std::vector<std::string> texts = fortunes();
     ASSERT_FALSE(texts.empty()) << "no fortunes installed (scripts/setup-deps.sh)";
@@ -236,18 +287,30 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     Speaker s(recordingSetup());
     ASSERT_NE(NULL_ULX_HAND, s.h);
     ASSERT_TRUE(s.useBuffer());
-    int errors = 0, silent = 0, missing = 0, spoken = 0;
+    int errors = 0, silent = 0, missing = 0, spoken = 0, markup = 0, nothing = 0;
     for (const std::string &text : chosen) {
         if (!validUtf8(text)) continue;
         const std::string notation = s.phonemes(text, 1 << 20);
-        const int status = s.status();
+        int status = s.status();
         ulxClearErrors(s.h);
         ++spoken;
+        if (holdsMarkup(text)) {
+            ++markup;
+            status &= ~ULX_MARKUPERROR;
+            s.phonemes(" `gfd1 ");
+            EXPECT_EQ(0, s.status()) << "switching the SSML filter off after: " << text;
+            ulxClearErrors(s.h);
+            EXPECT_GE(ulxSetParam(s.h, ulxAnnotationsInText, 0), 0);
+        }
         if (status != 0) {
             if (++errors <= 5) ADD_FAILURE() << "engine error " << status << " for: " << text;
             continue;
         }
         const std::vector<std::string> reading = nc::readingOf(notation);
+        if (reading.empty() && !speakable(text)) {
+            ++nothing;
+            continue;
+        }
         if (reading.empty()) {
             if (++silent <= 5) ADD_FAILURE() << "silent: " << text;
             continue;
@@ -259,11 +322,15 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
                               << " words: " << text << "\n  " << notation;
         }
     }
-    std::printf("fortunes: %d spoken, %d engine errors, %d silent, %d with words missing\n",
-                spoken,
-                errors,
-                silent,
-                missing);
+    std::printf(
+        "fortunes: %d spoken (%d holding markup, %d with nothing to say), %d engine "
+        "errors, %d silent, %d with words missing\n",
+        spoken,
+        markup,
+        nothing,
+        errors,
+        silent,
+        missing);
     EXPECT_EQ(0, errors + silent + missing);
 }
 
