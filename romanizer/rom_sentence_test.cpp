@@ -180,6 +180,39 @@ TEST_F(RomSentence, TitlesBeforeNamesEndNoSentence) {
     for (const auto &r : rows) EXPECT_EQ(r.out, sentences(r.in)) << r.in;
 }
 
+// As libulx drives it: sentences without flush while text comes, then one
+// flush at the end of the input. An English sentence the text left open is
+// ended then ("`##."), as one call with flush ends it; an ended one, and
+// Chinese text, get nothing more.
+TEST_F(RomSentence, OpenEnglishSentenceEndedAtTheFlush) {
+    const struct {
+        const char *in;
+        const char *flushed;  // what the flush at the end gives
+    } rows[] = {
+        {"It costs $13.99", " `##."},
+        {"This login session: $13.99\n", " `##."},
+        {"It costs $13.99.", ""},
+        {"\xe6\x88\x91\xe4\xbb\xac", ""},
+    };
+    for (const auto &r : rows) {
+        rom->clearErrors();
+        rom->setParam(0, 0);
+        const std::string gb = gbText(r.in);
+        ASSERT_EQ(1, rom->addText(gb.data(), static_cast<int>(gb.size()), 0)) << r.in;
+        std::string sentences;
+        char *out = nullptr;
+        for (int n = 0; n < 20 && rom->processSentence(&out, 0) == 2; ++n)
+            if (out) sentences += out;
+        std::string flushed;
+        out = nullptr;
+        if (rom->processSentence(&out, 1) == 2 && out) flushed = out;
+        EXPECT_EQ(r.flushed, flushed) << r.in << ": " << sentences;
+        EXPECT_EQ(sentences.find("`##"), std::string::npos) << r.in;
+        out = nullptr;
+        EXPECT_NE(2, rom->processSentence(&out, 1)) << r.in << ": ended once only";
+    }
+}
+
 // Control characters are no text: a terminal's colour sequences and other
 // control bytes read as blanks, in English and in Chinese text, with
 // annotations in text off and on; nothing of them reaches the engine.

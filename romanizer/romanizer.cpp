@@ -61,6 +61,7 @@ Romanizer::Romanizer(RomInstParam *param)
       m_latinChecked(false),
       m_latinPiece(false),
       m_pieceEnglish(false),
+      m_openSentence(false),
       m_runBytes(0),
       m_nextAt(nullptr),
       m_atFrom(nullptr),
@@ -185,7 +186,17 @@ int Romanizer::processCHText(char **out, int flush) {
         unsigned long length = 0;
         if (m_input->getText(&text, &length, nullptr, 0) < 0) return -1;
         if (!text || length == 0) {
-            if (!m_input->hasMoreElement()) return 0;
+            if (!m_input->hasMoreElement()) {
+                if (!flush || !m_openSentence) return 0;
+                m_openSentence = false;
+                m_output.clear();
+                if (!m_output.append(" `##.")) {
+                    m_param->setError(RomErrMemory);
+                    return -1;
+                }
+                *out = m_output.text();
+                return 2;
+            }
             // No text follows the queued marks: every one of them is due,
             // also one queued while a piece was still held.
             m_output.clear();
@@ -560,6 +571,10 @@ int Romanizer::finishSentence(char **out, int flush, int consumed, int segmentLe
             return -1;
         }
     }
+    // An English sentence the text's end left open is ended when the input
+    // is flushed (an amount such as $13.99 as the last word of the input
+    // otherwise leaves the engine's English unable to go on).
+    m_openSentence = m_latinPiece && !(m_caption || m_sentenceEnd || (flush && atEnd));
     m_caption = 0;
     resetMemory();
     m_inputPos += advance;

@@ -148,6 +148,7 @@ private:
     // amount.
     bool m_latinPiece;
     bool m_pieceEnglish;  // the whole piece is English
+    bool m_openSentence;  // the last English sentence handed over has no end yet
     // Where each sentence of a normalised mixed piece starts in it and
     // whether the pure-English pass read it.
     std::vector<std::pair<int, bool>> m_englishSpans;

@@ -144,6 +144,28 @@ TEST(EnglishTextEngineForms, DISABLED_ReadAsTheTableSays) {
         for (const std::string &m : misses(s, r)) ADD_FAILURE() << r.text << ": " << m;
 }
 
+// A long run of lone euro signs in Chinese text: every sign read, in both
+// modes (欧元 each with annotations in text off, 欧元符号 with them on),
+// and the instance clean after it.
+TEST(EnglishTextSigns, EveryEuroSignOfALongRunRead) {
+    Speaker s(recordingSetup());
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    ASSERT_TRUE(s.useBuffer());
+    std::string text;
+    for (int i = 0; i < 10000; ++i) text += "\xe2\x82\xac";
+    for (int annotations = 0; annotations < 2; ++annotations) {
+        ASSERT_GE(ulxSetParam(s.h, ulxAnnotationsInText, annotations), 0);
+        const std::string notation = s.phonemes(text, 1 << 22);
+        EXPECT_EQ(0, s.status()) << s.error();
+        ulxClearErrors(s.h);
+        size_t signs = 0;
+        for (size_t at = notation.find("ou1"); at != std::string::npos;
+             at = notation.find("ou1", at + 3))
+            ++signs;
+        EXPECT_EQ(10000u, signs) << "annotations in text " << annotations;
+    }
+}
+
 // The readings and the vowel check on notation written here.
 TEST(EnglishTextCheck, ReadingAndVowels) {
     EXPECT_EQ("[.wEl] san1 ge4 [.Xv.Ri]",
