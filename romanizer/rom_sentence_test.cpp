@@ -213,6 +213,18 @@ TEST_F(RomSentence, OpenEnglishSentenceEndedAtTheFlush) {
     }
 }
 
+// With annotations off, a backquote in English text opens a quotation
+// (`quoted'): it reads as a blank and the word after it as a word.
+TEST_F(RomSentence, BackquoteOpensAQuotationInEnglishText) {
+    for (const char *text : {"They tinker with `programming systems', but.", "`Hello' he said."}) {
+        std::string blank = text;
+        blank[blank.find('`')] = ' ';
+        const std::string got = romConvertText(rom, text, 0, 0).out;
+        EXPECT_EQ(romConvertText(rom, blank.c_str(), 0, 0).out, got) << text;
+        EXPECT_EQ(got.find("\\`"), std::string::npos) << text << ": " << got;
+    }
+}
+
 // Control characters are no text: a terminal's colour sequences and other
 // control bytes read as blanks, in English and in Chinese text, with
 // annotations in text off and on; nothing of them reaches the engine.

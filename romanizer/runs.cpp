@@ -746,7 +746,21 @@ int Romanizer::processAsciiText(const char *p, int n) {
         if (k == 0) {
             int t = getAnsiCharType(p + i);
             WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
-            if (t == CT_ANNOTATION) {
+            if (c == '`' && m_latinPiece && !m_param->isAnnotationsInText()) {
+                // With annotations off, a backquote in English text opens a
+                // quotation (`quoted'): a blank, the word after it read.
+                const bool joins =
+                    cur && cur->m_eType == CT_SPACE && cur->m_pSrc + cur->m_nBytes == p + i;
+                WordProperty *node = joins ? cur : getNewProp(p + i, n - i);
+                if (!node) break;
+                if (joins) {
+                    ++node->m_nBytes;
+                    ++node->m_nUnits;
+                } else {
+                    node->m_eType = CT_SPACE;
+                }
+                k = 1;
+            } else if (t == CT_ANNOTATION) {
                 k = pickupULXAnnotation(p + i, n - i);
             } else if (t == CT_SPACE || t == CT_NUL) {
                 k = whiteSpaceRun(p + i, n - i, false);
