@@ -145,6 +145,10 @@ TEST_F(RomSentence, AllLatinTextHandsNumbersOver) {
          "`gNc3.1_ge4 `gNu23.3_ping2guo3.",
          " `gFu.3_It `gFu.6_costs `gFu.6_$5.50. `gRu3.1_wo2 `gVu3.1_you3 `gMq23.2_san1ge4 "
          "`gNu23.3_ping2guo3."},
+        // Sentences normalised one by one keep their words apart.
+        {"Main St. It's \xe5\xa5\xbd\xe3\x80\x82",
+         " `gFu.5_Main `gFu.4_St. `gFu.4_It's   `gAu3.3_hao3.",
+         nullptr},
         {"我有3个苹果。It costs $5.50.",
          " `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 `gNc3.1_ge4 `gNu23.3_ping2guo3. `gFu.3_It "
          "`gFu.6_costs `gFu.6_$5.50.",

@@ -1,6 +1,5 @@
 #include "romanizer.h"
 
-#include <ctype.h>
 #include <limits.h>
 #include <stdint.h>
 #include <stdlib.h>
@@ -265,10 +264,13 @@ bool Romanizer::normaliseBySentence() {
             free(text);
             return sentences.size() > 1 ? false : true;
         }
-        // Words of two sentences stay apart.
-        if (!made.empty() && length > 0 && isalnum(static_cast<unsigned char>(made.back())) &&
-            isalnum(static_cast<unsigned char>(text[0])))
-            made += ' ';
+        // Words of two sentences stay apart (the normaliser drops the blanks
+        // at either end): a blank between ASCII that is no blank.
+        auto ascii = [](char c) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            return u > ' ' && u < 0x80;
+        };
+        if (!made.empty() && length > 0 && ascii(made.back()) && ascii(text[0])) made += ' ';
         spans.emplace_back(static_cast<int>(made.size()), m_normaliser->tookPureEnglishPass());
         made.append(text, static_cast<size_t>(length));
         free(text);

@@ -39,11 +39,51 @@ const char *const kWords[] = {"the",
                               "was",
                               "and",
                               "friend"};
-const char *const kOthers[] = {"我们", "有",  "三个", "中国",    "，",  "。",   "1st",   "$13.99",
-                               "72°F", "€20", "£3",   "3:2",     "3-2", "1/2",  "10:30", "am",
-                               " + ",  "-5",  "Mr.",  "Dr.",     "St.", "2004", "1,000", "50%",
-                               "“",    "”",   "…",    "9:05 PM", ".",   ", ",   "!",     "?",
-                               "(",    ")",   "'",    "1990s",   "UN",  "VIII"};
+const char *const kOthers[] = {"我们",
+                               "有",
+                               "三个",
+                               "中国",
+                               "，",
+                               "。",
+                               "1st",
+                               "$13.99",
+                               "72°F",
+                               "€20",
+                               "£3",
+                               "3:2",
+                               "3-2",
+                               "1/2",
+                               "10:30",
+                               "am",
+                               " + ",
+                               "-5",
+                               "Mr.",
+                               "Dr.",
+                               "St.",
+                               "2004",
+                               "1,000",
+                               "50%",
+                               "“",
+                               "”",
+                               "…",
+                               "9:05 PM",
+                               ".",
+                               ", ",
+                               "!",
+                               "?",
+                               "(",
+                               ")",
+                               "'",
+                               "1990s",
+                               "UN",
+                               "VIII",
+                               // A terminal's colour sequences, a bell and a
+                               // backquote (annotations off): none may cost a
+                               // word.
+                               "\x1b[37;1m",
+                               "\x1b[;m",
+                               "\x07",
+                               "`"};
 
 void check(bool ok, const char *what) {
     if (!ok) ulxfuzz::fail(kTarget, what);
@@ -64,6 +104,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             text += kWords[pick];
             text += " ";
             ++words;
+        } else if (data[0] & 1 && kOthers[pick - nWords][0] == '`') {
+            // With annotations in text on a backquote is the user's markup,
+            // which may change how later text reads: an apostrophe there.
+            text += "'";
         } else {
             text += kOthers[pick - nWords];
         }
