@@ -265,10 +265,14 @@ int Romanizer::sentenceSpan(const char *p, int n) const {
     return n;
 }
 
-// Whether the n bytes at p are an English sentence (the normaliser's
-// test: no Chinese, an English word).
+// Whether the sentence that starts at p is English (the normaliser's
+// test: no Chinese, an English word). A sentence without an end is judged
+// by its first few kilobytes, more than one conversion takes: a megabyte
+// without one is not read over again for every part of it.
 bool Romanizer::englishSentence(const char *p, int n) {
-    return m_normaliser && n > 0 && m_normaliser->isPureEnglish(p, sentenceSpan(p, n));
+    constexpr int kLook = 4096;
+    return m_normaliser && n > 0 &&
+           m_normaliser->isPureEnglish(p, sentenceSpan(p, n < kLook ? n : kLook));
 }
 
 // A word of an English sentence as it stands, up to white space, an
