@@ -45,8 +45,15 @@ int Romanizer::lookupProp(int first, WordProperty *group) {
             join = true;
         } else if (nd->m_eType == CT_SPACE) {
             WordProperty *after = m_words.getNext(nd);
+            // In an English sentence the space after a word is the word's:
+            // one blank between words, as the engine's English takes two
+            // after a period for a sentence end (Mr. Smith); in Chinese
+            // text after a word that ends with a period (Dr. Wang).
+            const WordProperty *before = m_words.at(j - 1);
+            const bool period = before->m_nBytes > 0 && before->m_pSrc[before->m_nBytes - 1] == '.';
             join = nd->m_nUnits == 0 || j == count - 1 ||
-                   (after && after->m_eType != CT_CHICHAR && nodeClass(after) == 'B');
+                   (after && after->m_eType != CT_CHICHAR && nodeClass(after) == 'B') ||
+                   (type == CT_LETTER && (m_latinPiece || period));
             if (!join) break;
         } else if (type == CT_SPACE) {
             break;

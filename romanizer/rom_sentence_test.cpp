@@ -84,8 +84,9 @@ TEST_F(RomSentence, Annotations) {
         {"国家", " `gNu23.2_guo2jia1 `##."},
         {"abc", " `gFu.3_abc `##."},
         {"123", " `gMm.3_123 `##."},
-        // The space is pending and counts with the next word.
-        {"abc def", " `gFu.3_abc   `gFu.4_def `##."},
+        // In an English text the space counts with the word before it: one
+        // blank between the words.
+        {"abc def", " `gFu.4_abc `gFu.3_def `##."},
         {"中国 人民", " `gNp23.2_zhong1guo2 `gNu23.3_ren2min2 `##."},
         // A closing symbol joins the word before it.
         {"他说：“好”", " `gRu3.1_ta1 `gVu3.2_shuo1: `gXu.1_\" `gAu3.2_hao3\" `##."},
@@ -108,24 +109,26 @@ TEST_F(RomSentence, AllLatinTextHandsNumbersOver) {
         const char *off;
         const char *on;  // null: as off
     } rows[] = {
-        {"I was born in 1990.",
-         " `gFu.1_I   `gFu.4_was   `gFu.5_born   `gFu.3_in   `gFu.6_1990.",
-         nullptr},
-        {"It costs $5.50 today.",
-         " `gFu.2_It   `gFu.6_costs   `gFu.6_$5.50   `gFu.7_today.",
-         nullptr},
-        {"Call 555-1234 now.", " `gFu.4_Call   `gFu.9_555-1234   `gFu.5_now.", nullptr},
+        {"I was born in 1990.", " `gFu.2_I `gFu.4_was `gFu.5_born `gFu.3_in `gFu.5_1990.", nullptr},
+        {"It costs $5.50 today.", " `gFu.3_It `gFu.6_costs `gFu.6_$5.50 `gFu.6_today.", nullptr},
+        {"Call 555-1234 now.", " `gFu.5_Call `gFu.9_555-1234 `gFu.4_now.", nullptr},
         // No multiplication word, no digit-by-digit pinyin for a year.
-        {"He is 3x4 tall.", " `gFu.2_He   `gFu.3_is   `gFu.4_3x4   `gFu.6_tall.", nullptr},
-        {"In 1998 we met", " `gFu.2_In   `gFu.5_1998   `gFu.3_we   `gFu.4_met `##.", nullptr},
+        {"He is 3x4 tall.", " `gFu.3_He `gFu.3_is `gFu.4_3x4 `gFu.5_tall.", nullptr},
+        {"In 1998 we met", " `gFu.3_In `gFu.5_1998 `gFu.3_we `gFu.3_met `##.", nullptr},
         // An address keeps its spelling for the engine's English (the
         // normaliser sets "@" apart).
         {"Mail me@abc.com or 192.168.1.1 now.",
-         " `gFu.4_Mail   `gFu.11_me@abc.com   `gFu.3_or   `gFu.12_192.168.1.1   `gFu.5_now.",
-         " `gFu.4_Mail   `gFu.3_me   `gXu.2_@   `gFu.8_abc.com   `gFu.3_or   `gFu.12_192.168.1.1 "
-         "  `gFu.5_now."},
+         " `gFu.5_Mail `gFu.11_me@abc.com `gFu.3_or `gFu.12_192.168.1.1 `gFu.4_now.",
+         " `gFu.5_Mail `gFu.3_me `gFu.2_@ `gFu.8_abc.com `gFu.3_or `gFu.12_192.168.1.1 "
+         "`gFu.4_now."},
         {"I have an MP3 player.",
-         " `gFu.1_I   `gFu.5_have   `gFu.3_an   `gFu.3_MP `gFu.1_3   `gFu.8_player.",
+         " `gFu.2_I `gFu.5_have `gFu.3_an `gFu.4_MP3 `gFu.7_player.",
+         nullptr},
+        // A word stays whole with what touches it: hyphens, ordinals,
+        // amounts, apostrophes.
+        {"It's a well-known fact: 1st place, $13.99.",
+         " `gFu.5_It's `gFu.2_a `gFu.11_well-known `gFu.6_fact: `gFu.4_1st `gFu.7_place, "
+         "`gFu.7_$13.99.",
          nullptr},
         // Chinese text: as it was.
         {"$100", " `gMm.4_100$ `##.", " `gMq3223.4_yi4bai3mei3yuan2 `##."},
@@ -135,19 +138,156 @@ TEST_F(RomSentence, AllLatinTextHandsNumbersOver) {
         {"他1998年来了",
          " `gRu3.1_ta1 `gMm.4_yi1jiu3jiu3ba1 `gNc3.1_nian2 `gVu3.1_lai2 `gUu3.1_le0 `##.",
          " `gRu3.1_ta1 `gMq32323.5_yi1jiu3jiu3ba1nian2 `gVu3.1_lai2 `gUu3.1_le0 `##."},
-        // The English sentence shares its text with a Chinese one: one text,
-        // read as Chinese text.
+        // The English sentence shares its text with a Chinese one: each
+        // sentence is read in its own language.
         {"It costs $5.50. 我有3个苹果。",
-         " `gFu.2_It   `gFu.6_costs   `gMm.8_5.50$. `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 "
+         " `gFu.3_It `gFu.6_costs `gFu.7_$5.50. `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 "
          "`gNc3.1_ge4 `gNu23.3_ping2guo3.",
-         " `gFu.2_It   `gFu.6_costs   `gMu23.3_wu3dian3 `gMu3.1_wu3 `gQu23.4_mei3yuan2. "
-         "`gRu3.1_wo2 `gVu3.1_you3 `gMq23.2_san1ge4 `gNu23.3_ping2guo3."},
+         " `gFu.3_It `gFu.6_costs `gFu.6_$5.50. `gRu3.1_wo2 `gVu3.1_you3 `gMq23.2_san1ge4 "
+         "`gNu23.3_ping2guo3."},
+        // Sentences normalised one by one keep their words apart.
+        {"Main St. It's \xe5\xa5\xbd\xe3\x80\x82",
+         " `gFu.5_Main `gFu.4_St. `gFu.4_It's   `gAu3.3_hao3.",
+         nullptr},
+        {"我有3个苹果。It costs $5.50.",
+         " `gRu3.1_wo2 `gVu3.1_you3 `gMm.1_3 `gNc3.1_ge4 `gNu23.3_ping2guo3. `gFu.3_It "
+         "`gFu.6_costs `gFu.6_$5.50.",
+         " `gRu3.1_wo2 `gVu3.1_you3 `gMq23.2_san1ge4 `gNu23.3_ping2guo3. `gFu.3_It "
+         "`gFu.6_costs `gFu.6_$5.50."},
     };
     for (int annotations = 0; annotations < 2; ++annotations)
         for (const auto &r : rows)
             EXPECT_EQ(annotations && r.on ? r.on : r.off,
                       romConvertText(rom, r.in, annotations, 0).out)
                 << r.in << ", annotations " << annotations;
+}
+
+// A title's period before a name ends no sentence; a street's
+// abbreviation after its name and a title at the end do.
+TEST_F(RomSentence, TitlesBeforeNamesEndNoSentence) {
+    const struct {
+        const char *in;
+        std::vector<std::string> out;
+    } rows[] = {
+        {"We met Mr. Smith and Dr. Jones.",
+         {" `gFu.3_We `gFu.4_met `gFu.4_Mr. `gFu.6_Smith `gFu.4_and `gFu.4_Dr. `gFu.6_Jones."}},
+        {"I live on Main St. Then I left.",
+         {" `gFu.2_I `gFu.5_live `gFu.3_on `gFu.5_Main `gFu.4_St.",
+          " `gFu.5_Then `gFu.2_I `gFu.5_left."}},
+        {"Mt. Fuji is high.", {" `gFu.4_Mt. `gFu.5_Fuji `gFu.3_is `gFu.5_high."}},
+        // Lower case after it, or no title: the period ends the sentence.
+        {"I saw Dr. then.", {" `gFu.2_I `gFu.4_saw `gFu.4_Dr.", " `gFu.5_then."}},
+        {"It is Ed. Then go.", {" `gFu.3_It `gFu.3_is `gFu.4_Ed.", " `gFu.5_Then `gFu.3_go."}},
+        // In Chinese text too.
+        {"他是Dr. Wang。", {" `gRu3.1_ta1 `gVu3.1_shi4 `gFu.4_Dr. `gFu.5_Wang."}},
+    };
+    for (const auto &r : rows) EXPECT_EQ(r.out, sentences(r.in)) << r.in;
+}
+
+// As libulx drives it: sentences without flush while text comes, then one
+// flush at the end of the input. An English sentence the text left open is
+// ended then ("`##."), as one call with flush ends it; an ended one, and
+// Chinese text, get nothing more.
+TEST_F(RomSentence, OpenEnglishSentenceEndedAtTheFlush) {
+    const struct {
+        const char *in;
+        const char *flushed;  // what the flush at the end gives
+    } rows[] = {
+        {"It costs $13.99", " `##."},
+        {"This login session: $13.99\n", " `##."},
+        {"It costs $13.99.", ""},
+        {"\xe6\x88\x91\xe4\xbb\xac", ""},
+    };
+    for (const auto &r : rows) {
+        rom->clearErrors();
+        rom->setParam(0, 0);
+        const std::string gb = gbText(r.in);
+        ASSERT_EQ(1, rom->addText(gb.data(), static_cast<int>(gb.size()), 0)) << r.in;
+        std::string sentences;
+        char *out = nullptr;
+        for (int n = 0; n < 20 && rom->processSentence(&out, 0) == 2; ++n)
+            if (out) sentences += out;
+        std::string flushed;
+        out = nullptr;
+        if (rom->processSentence(&out, 1) == 2 && out) flushed = out;
+        EXPECT_EQ(r.flushed, flushed) << r.in << ": " << sentences;
+        EXPECT_EQ(sentences.find("`##"), std::string::npos) << r.in;
+        out = nullptr;
+        EXPECT_NE(2, rom->processSentence(&out, 1)) << r.in << ": ended once only";
+    }
+}
+
+// With annotations off, a backquote in English text opens a quotation
+// (`quoted'): it reads as a blank and the word after it as a word.
+TEST_F(RomSentence, BackquoteOpensAQuotationInEnglishText) {
+    for (const char *text : {"They tinker with `programming systems', but.", "`Hello' he said."}) {
+        std::string blank = text;
+        blank[blank.find('`')] = ' ';
+        const std::string got = romConvertText(rom, text, 0, 0).out;
+        EXPECT_EQ(romConvertText(rom, blank.c_str(), 0, 0).out, got) << text;
+        EXPECT_EQ(got.find("\\`"), std::string::npos) << text << ": " << got;
+    }
+}
+
+// Control characters are no text: a terminal's colour sequences and other
+// control bytes read as blanks, in English and in Chinese text, with
+// annotations in text off and on; nothing of them reaches the engine.
+TEST_F(RomSentence, ControlCharactersReadAsBlanks) {
+    const struct {
+        const char *in;
+        const char *plain;  // the same text without the control characters
+    } rows[] = {
+        {"\x1b[37;1mHello\x1b[m world.", "       Hello    world."},
+        {"\x1b[33;1m *\x1b[;m \xe4\xbd\xa0\xe5\xa5\xbd\xe3\x80\x82",
+         "        *     \xe4\xbd\xa0\xe5\xa5\xbd\xe3\x80\x82"},
+        {"a\x01"
+         "b\x07"
+         "c\x7f day.",
+         "a b c  day."},
+        // A sequence cut short: only the escape goes.
+        {"\x1b[", " ["},
+    };
+    for (int annotations = 0; annotations < 2; ++annotations)
+        for (const auto &r : rows) {
+            const std::string got = romConvertText(rom, r.in, annotations, 0).out;
+            EXPECT_EQ(romConvertText(rom, r.plain, annotations, 0).out, got)
+                << r.in << ", annotations " << annotations;
+            for (char c : got)
+                EXPECT_FALSE((c > 0 && c < 0x20 && c != '\n') || c == 0x7f) << r.in << ": " << got;
+        }
+}
+
+// Signs English text holds reach the engine in the bytes its English
+// reads (Latin-1, the euro at 0x80); in Chinese text they keep their
+// Chinese readings.
+TEST_F(RomSentence, EnglishSignsInTheEngineBytes) {
+    const struct {
+        const char *in;
+        const char *out;
+    } rows[] = {
+        {"It is 72\xA1\xE3"
+         "F or 5\xA1\xE6.",
+         " `gFu.3_It `gFu.3_is `gFu.5_72\xB0"
+         "F `gFu.3_or `gFu.3_5\xB0"
+         "C."},
+        {"Pay \x81\x30\x84\x35"
+         "3 or \xA2\xE3"
+         "4 now.",
+         " `gFu.4_Pay `gFu.3_\xA3"
+         "3 `gFu.3_or `gFu.3_\x80"
+         "4 `gFu.4_now."},
+        {"\xA1\xB0Yes\xA1\xB1 she said\xA1\xAD", " `gFu.6_\"Yes\" `gFu.4_she `gFu.5_said... `##."},
+    };
+    for (const auto &r : rows) {
+        ASSERT_EQ(1, rom->addText(r.in, static_cast<int>(strlen(r.in)), 0));
+        std::string all;
+        for (int i = 0; i < 8; ++i) {
+            char *out = nullptr;
+            if (rom->processSentence(&out, 1) != 2 || !out) break;
+            all += out;
+        }
+        EXPECT_EQ(r.out, all) << r.in;
+    }
 }
 
 TEST_F(RomSentence, TraditionalTextReadsAsSimplified) {

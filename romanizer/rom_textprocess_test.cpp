@@ -81,7 +81,8 @@ const Case kCases[] = {
     // dates and times
     {"是2004-12-25, Sat", "是二零零四年十二月二十五日,星期六"},
     {"2004-12-25, Sat", "2004-12-25, Sat"},
-    {"2004-12-25 (Monday)", "二零零四年十二月二十五日,星期一"},
+    // In Chinese text (alone, the weekday makes the text English).
+    {"日期2004-12-25 (Monday)", "日期二零零四年十二月二十五日,星期一"},
     {"'98/7/05", "一九九八年七月五日"},
     {"12/25/2004", "二零零四年十二月二十五日"},
     {"3/4", "四分之三"},
@@ -286,6 +287,19 @@ TEST(RomTextProcess, PureEnglishPass) {
         {"$100", false},
         {"a b 12", false},
         {"`card[12] dollars", false},
+        // Words touching punctuation, digits and signs are English words.
+        {"It's a well-known fact: 1st place, $13.99.", true},
+        {"Hi, you!", true},
+        {"(Yes) 3:2.", true},
+        {"It is 72°F, £3 or €5.", true},
+        {"“Yes,” she said.", true},
+        {"2004-12-25 (Monday)", true},
+        // Letters joined to digits, signs or addresses are codes.
+        {"RMB100", false},
+        {"HK$50", false},
+        {"me@abc.com", false},
+        {"www.p.com", false},
+        {"3:2 A4", false},
     };
     for (const auto &r : rows) {
         TextProcess tp(0x60000);
@@ -371,6 +385,9 @@ TEST_F(RomNormalisedSentence, SpokenAsItsReading) {
         EXPECT_FALSE(reading.empty()) << c.want;
         EXPECT_EQ(reading, spoken) << c.in;
     }
+    // The euro sign from UCS-2 or UTF-8 text (A2E3) is read as the byte.
+    EXPECT_EQ(convert(gbText("价格五欧元"), 0), convert(gbText("价格€5"), 1));
+    EXPECT_EQ(convert(gbText("欧元符号好"), 0), convert(gbText("€好"), 1));
     // The euro sign is one byte the UTF-8 table cannot hold.
     EXPECT_EQ(convert(gbText("五欧元"), 0),
               convert("\x80"

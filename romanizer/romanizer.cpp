@@ -13,6 +13,29 @@
 #include "romtrace.h"
 #include "textprocess.h"
 
+namespace {
+
+// Control characters are no text: a terminal's colour sequence (ESC [
+// 37;1m) and any other byte below a blank but tab and line ends become
+// blanks, in place, so that positions in the text stay.
+void blankControls(char *text, size_t n) {
+    for (size_t i = 0; i < n; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == 0x1B && i + 1 < n && text[i + 1] == '[') {
+            size_t k = i + 2;
+            while (k < n && text[k] >= 0x20 && text[k] <= 0x3F) ++k;
+            if (k < n && text[k] >= 0x40 && text[k] <= 0x7E) {
+                memset(text + i, ' ', k + 1 - i);
+                i = k;
+                continue;
+            }
+        }
+        if ((c && c < 0x20 && !strchr("\t\n\r\f\v", c)) || c == 0x7F) text[i] = ' ';
+    }
+}
+
+}  // namespace
+
 Romanizer::Romanizer(RomInstParam *param)
     : m_toolKit(nullptr),
       m_normaliser(nullptr),
@@ -36,6 +59,8 @@ Romanizer::Romanizer(RomInstParam *param)
       m_normalisedDone(false),
       m_latinChecked(false),
       m_latinPiece(false),
+      m_pieceEnglish(false),
+      m_openSentence(false),
       m_runBytes(0),
       m_nextAt(nullptr),
       m_atFrom(nullptr),
@@ -132,6 +157,7 @@ bool Romanizer::takePiece(const char *text, unsigned long length) {
     }
     memcpy(m_piece, text, length);
     m_piece[length] = 0;
+    blankControls(m_piece, length);
     m_pieceCodeSet = m_param->getCodeSet();
     m_inputPos = m_piece;
     m_sentenceStart = m_piece;
@@ -143,6 +169,8 @@ bool Romanizer::takePiece(const char *text, unsigned long length) {
     m_normalisedDone = false;
     m_latinChecked = false;
     m_latinPiece = false;
+    m_pieceEnglish = false;
+    m_englishSpans.clear();
     m_nextAt = nullptr;
     ++m_pieceId;
     return true;
@@ -157,7 +185,17 @@ int Romanizer::processCHText(char **out, int flush) {
         unsigned long length = 0;
         if (m_input->getText(&text, &length, nullptr, 0) < 0) return -1;
         if (!text || length == 0) {
-            if (!m_input->hasMoreElement()) return 0;
+            if (!m_input->hasMoreElement()) {
+                if (!flush || !m_openSentence) return 0;
+                m_openSentence = false;
+                m_output.clear();
+                if (!m_output.append(" `##.")) {
+                    m_param->setError(RomErrMemory);
+                    return -1;
+                }
+                *out = m_output.text();
+                return 2;
+            }
             // No text follows the queued marks: every one of them is due,
             // also one queued while a piece was still held.
             m_output.clear();
@@ -174,30 +212,86 @@ int Romanizer::processCHText(char **out, int flush) {
     if (m_pieceCodeSet == RomCodeSetPinyin) return passThrough(out);
     if (m_param->isAnnotationsInText() && !m_normalisedDone) {
         m_normalisedDone = true;
-        char *text = nullptr;
-        int length = 0;
-        if (romNormalise(m_normaliser, m_inputPos, m_remaining, 1, &text, &length) && text &&
-            length >= 0) {
-            free(m_piece);
-            m_piece = text;
-            m_pieceCapacity = static_cast<size_t>(length) + 1;
-            m_pieceLength = length;
-            m_inputPos = m_piece;
-            m_sentenceStart = m_piece;
-            m_remaining = length;
-            m_nextAt = nullptr;
-            ++m_pieceId;
-            m_latinPiece = m_normaliser->tookPureEnglishPass();
-            m_latinChecked = true;
+        if (!normaliseBySentence()) {
+            m_param->setError(RomErrMemory);
+            return -1;
         }
     }
     if (!m_latinChecked) {
         // Annotations off (or the piece kept as it was): the normaliser's
         // test tells an all-Latin piece all the same.
         m_latinChecked = true;
-        m_latinPiece = m_normaliser && m_normaliser->isPureEnglish(m_inputPos, m_remaining);
+        m_pieceEnglish = m_normaliser && m_normaliser->isPureEnglish(m_inputPos, m_remaining);
+    }
+    // English is decided per sentence: an English sentence beside a
+    // Chinese one is read as English; one of digits and signs only takes
+    // the piece's reading.
+    if (!m_englishSpans.empty()) {
+        const int at = static_cast<int>(m_inputPos - m_piece);
+        m_latinPiece = false;
+        for (const auto &span : m_englishSpans)
+            if (span.first <= at) m_latinPiece = span.second;
+    } else {
+        m_latinPiece = m_pieceEnglish || englishSentence(m_inputPos, m_remaining);
     }
     return convertSentence(out, flush);
+}
+
+// The piece through the normaliser. An English piece, or one without an
+// English sentence, goes whole; a piece that mixes them goes sentence by
+// sentence, so that the pure-English pass takes each English sentence.
+// False only when out of memory; a piece the normaliser declines stays.
+bool Romanizer::normaliseBySentence() {
+    std::vector<std::pair<int, int>> sentences;  // start, length in the piece
+    bool english = false, chinese = false;
+    if (m_normaliser && !m_normaliser->isPureEnglish(m_inputPos, m_remaining)) {
+        for (int at = 0; at < m_remaining;) {
+            const int n = sentenceSpan(m_inputPos + at, m_remaining - at);
+            sentences.emplace_back(at, n);
+            (englishSentence(m_inputPos + at, n) ? english : chinese) = true;
+            at += n;
+        }
+    }
+    if (!english || !chinese) sentences.assign(1, {0, m_remaining});
+    std::string made;
+    std::vector<std::pair<int, bool>> spans;
+    for (const auto &sentence : sentences) {
+        char *text = nullptr;
+        int length = 0;
+        if (!romNormalise(
+                m_normaliser, m_inputPos + sentence.first, sentence.second, 1, &text, &length) ||
+            !text || length < 0) {
+            free(text);
+            return sentences.size() > 1 ? false : true;
+        }
+        // Words of two sentences stay apart (the normaliser drops the blanks
+        // at either end): a blank between ASCII that is no blank.
+        auto ascii = [](char c) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            return u > ' ' && u < 0x80;
+        };
+        if (!made.empty() && length > 0 && ascii(made.back()) && ascii(text[0])) made += ' ';
+        spans.emplace_back(static_cast<int>(made.size()), m_normaliser->tookPureEnglishPass());
+        made.append(text, static_cast<size_t>(length));
+        free(text);
+    }
+    char *piece = static_cast<char *>(malloc(made.size() + 1));
+    if (!piece) return false;
+    memcpy(piece, made.data(), made.size());
+    piece[made.size()] = 0;
+    free(m_piece);
+    m_piece = piece;
+    m_pieceCapacity = made.size() + 1;
+    m_pieceLength = static_cast<int>(made.size());
+    m_inputPos = m_piece;
+    m_sentenceStart = m_piece;
+    m_remaining = m_pieceLength;
+    m_nextAt = nullptr;
+    ++m_pieceId;
+    m_pieceEnglish = spans.size() == 1 && spans[0].second;
+    if (spans.size() > 1) m_englishSpans = spans;
+    m_latinChecked = true;
+    return true;
 }
 
 int Romanizer::passThrough(char **out) {
@@ -372,7 +466,7 @@ int Romanizer::readText(const char *p, int n, bool clearFlags, int *consumed) {
             m_listFull = 0;
         }
         int k;
-        if (static_cast<unsigned char>(p[i]) >= 0x80)
+        if (static_cast<unsigned char>(p[i]) >= 0x80 && !startsLatinWord(p + i, n - i))
             k = processChineseText(p + i, n - i);
         else
             k = processAsciiText(p + i, n - i);
@@ -479,6 +573,10 @@ int Romanizer::finishSentence(char **out, int flush, int consumed, int segmentLe
             return -1;
         }
     }
+    // An English sentence the text's end left open is ended when the input
+    // is flushed (an amount such as $13.99 as the last word of the input
+    // otherwise leaves the engine's English unable to go on).
+    m_openSentence = m_latinPiece && !(m_caption || m_sentenceEnd || (flush && atEnd));
     m_caption = 0;
     resetMemory();
     m_inputPos += advance;

@@ -7,6 +7,7 @@
 #include <stdint.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "converter.h"
@@ -77,6 +78,12 @@ private:
     WordProperty *getNewSymbProp(const char *p, char cls, const char *replacement);
     static void addAnsiCharToProp(WordProperty *node, int type);
     int pickupInternet(const char *p, int n);
+    int pickupLatinWord(const char *p, int n);
+    bool startsLatinWord(const char *p, int n) const;
+    bool isTitleBefore(const char *p) const;
+    int sentenceSpan(const char *p, int n) const;
+    bool englishSentence(const char *p, int n);
+    bool normaliseBySentence();
     int pickupULXAnnotation(const char *p, int n);
     int pickupAnsiDigit(const char *p, int max);
     int pickupChiDigit(const char *p, const uint8_t *entry, int max);
@@ -140,6 +147,11 @@ private:
     // digit groups are foreign words and a currency sign stays before its
     // amount.
     bool m_latinPiece;
+    bool m_pieceEnglish;  // the whole piece is English
+    bool m_openSentence;  // the last English sentence handed over has no end yet
+    // Where each sentence of a normalised mixed piece starts in it and
+    // whether the pure-English pass read it.
+    std::vector<std::pair<int, bool>> m_englishSpans;
     int m_runBytes;        // bytes read in the current ASCII run
     const char *m_nextAt;  // next "@" of the text being read
     const char *m_atFrom;  // where that search started

@@ -6,6 +6,7 @@
 #include <string>
 
 #include <romcore/codepage.h>
+#include "latinforms.h"
 #include "romanizer.h"
 
 namespace {
@@ -181,6 +182,10 @@ bool Romanizer::isChiSentence(const char *p, int remaining) {
         ends = true;
     } else if (*p == '.' && isAlpha(u8(p + 1))) {
         return false;
+    } else if (*p == '.' && isTitleBefore(p) && remaining >= 3 && u8(p + 1) == ' ' &&
+               u8(p + 2) >= 'A' && u8(p + 2) <= 'Z') {
+        // Mr. Smith, St. Paul: the title's period, a name after it.
+        return false;
     } else {
         const char *q = p + sep;
         int left = remaining - sep;
@@ -215,6 +220,110 @@ bool Romanizer::isChiSentence(const char *p, int remaining) {
     }
     if (ends) m_sentenceEnd = 1;
     return ends;
+}
+
+// The letters before the period at p, back to the piece's start or a
+// byte that is no letter, are a title (Dr, Mt); one that also ends a
+// street's name is that after a capitalised word (Main St.).
+bool Romanizer::isTitleBefore(const char *p) const {
+    const char *w = p;
+    while (w > m_piece && isAlpha(u8(w - 1))) --w;
+    int kind = w < p && (w == m_piece || !isAlnum(u8(w - 1)))
+                   ? romanizer::titleAbbreviation(w, static_cast<int>(p - w))
+                   : 0;
+    if (kind != 2) return kind == 1;
+    const char *before = w;
+    while (before > m_piece && isSpace(u8(before - 1))) --before;
+    const char *name = before;
+    while (name > m_piece && isAlpha(u8(name - 1))) --name;
+    return !(before < w && name < before && u8(name) >= 'A' && u8(name) <= 'Z');
+}
+
+// The bytes of the sentence that starts at p: through a sentence end of
+// Chinese (。！？) or of English (. ! ? before a blank, the end or Chinese;
+// not a title's period before a name), or an empty line.
+int Romanizer::sentenceSpan(const char *p, int n) const {
+    for (int i = 0; i < n;) {
+        const unsigned char c = u8(p + i);
+        if (c >= 0x81 && i + 1 < n) {
+            const unsigned char d = u8(p + i + 1);
+            if (d >= 0x30 && d <= 0x39) {
+                i += 4;  // a four-byte character
+                continue;
+            }
+            i += 2;
+            if ((c == 0xA1 && d == 0xA3) || (c == 0xA3 && (d == 0xA1 || d == 0xBF))) return i;
+            continue;
+        }
+        ++i;
+        if (c == '\n' && i < n && (u8(p + i) == '\n' || u8(p + i) == '\r')) return i;
+        if (!strchr(".!?", c) || !c) continue;
+        if (i < n && !isSpace(u8(p + i)) && u8(p + i) < 0x80) continue;
+        if (c == '.' && isTitleBefore(p + i - 1)) continue;
+        return i;
+    }
+    return n;
+}
+
+// Whether the sentence that starts at p is English (the normaliser's
+// test: no Chinese, an English word). A sentence without an end is judged
+// by its first few kilobytes, more than one conversion takes: a megabyte
+// without one is not read over again for every part of it.
+bool Romanizer::englishSentence(const char *p, int n) {
+    constexpr int kLook = 4096;
+    return m_normaliser && n > 0 &&
+           m_normaliser->isPureEnglish(p, sentenceSpan(p, n < kLook ? n : kLook));
+}
+
+// A word of an English sentence as it stands, up to white space, an
+// annotation, a sign the engine cannot read or a separator that ends the
+// sentence (which then joins it as a node of its own): 1st, $13.99,
+// well-known, 72°F, It's and Mr. reach the engine's English whole. The
+// engine's bytes of the signs in it are its reading.
+int Romanizer::pickupLatinWord(const char *p, int n) {
+    std::string engine;
+    bool signs = false;
+    int i = 0, units = 0;
+    bool ends = false;
+    while (i < n) {
+        unsigned char c = u8(p + i);
+        int signLen = 0;
+        if (const char *sign = c >= 0x80 ? romanizer::latinSign(p + i, n - i, &signLen) : nullptr) {
+            engine += sign;
+            signs = true;
+            i += signLen;
+            ++units;
+            continue;
+        }
+        if (c >= 0x80 || !c || isSpace(c) || strchr("`\\|^", c)) break;
+        // A point or comma between letters or digits is inside the word.
+        bool inside = i > 0 && isAlnum(u8(p + i - 1)) && i + 1 < n && isAlnum(u8(p + i + 1));
+        if (!inside && isSentSeptor(p + i, n - i) && isChiSentence(p + i, n - i)) {
+            ends = true;
+            break;
+        }
+        engine += static_cast<char>(c);
+        ++i;
+        ++units;
+    }
+    if (i == 0) {
+        if (ends) m_sentenceEnd = 0;  // the separator's own step decides again
+        return 0;
+    }
+    WordProperty *node = getNewProp(p, n);
+    if (!node) return 0;
+    node->m_eType = CT_LETTER;
+    node->m_cGCat = 0;
+    node->m_nBytes = i;
+    node->m_nUnits = units;
+    if (signs && !m_words.setPinyin(node, engine.c_str())) m_param->setError(RomErrMemory);
+    if (ends) {
+        WordProperty *sep = getNewProp(p + i, n - i);
+        if (!sep) return i;
+        sep->m_cGCat = 'B';
+        ++i;
+    }
+    return i;
 }
 
 // White space (and class-0 bytes) at p as one space node, or added to the
@@ -630,17 +739,32 @@ int Romanizer::processAsciiText(const char *p, int n) {
     m_runBytes = 0;
     while (i < n && !m_listFull && !m_sentenceEnd) {
         unsigned char c = u8(p + i);
-        if (c >= 0x80) break;
+        if (c >= 0x80 && !startsLatinWord(p + i, n - i)) break;
         if (m_runBytes >= 512) {
             m_listFull = 1;
             break;
         }
         int k = 0;
-        if (isAlnum(c)) k = pickupInternet(p + i, n - i);
+        if (startsLatinWord(p + i, n - i)) k = pickupLatinWord(p + i, n - i);
+        if (k == 0 && isAlnum(c)) k = pickupInternet(p + i, n - i);
         if (k == 0) {
             int t = getAnsiCharType(p + i);
             WordProperty *cur = m_words.count() ? m_words.current() : nullptr;
-            if (t == CT_ANNOTATION) {
+            if (c == '`' && m_latinPiece && !m_param->isAnnotationsInText()) {
+                // With annotations off, a backquote in English text opens a
+                // quotation (`quoted'): a blank, the word after it read.
+                const bool joins =
+                    cur && cur->m_eType == CT_SPACE && cur->m_pSrc + cur->m_nBytes == p + i;
+                WordProperty *node = joins ? cur : getNewProp(p + i, n - i);
+                if (!node) break;
+                if (joins) {
+                    ++node->m_nBytes;
+                    ++node->m_nUnits;
+                } else {
+                    node->m_eType = CT_SPACE;
+                }
+                k = 1;
+            } else if (t == CT_ANNOTATION) {
                 k = pickupULXAnnotation(p + i, n - i);
             } else if (t == CT_SPACE || t == CT_NUL) {
                 k = whiteSpaceRun(p + i, n - i, false);
@@ -650,8 +774,12 @@ int Romanizer::processAsciiText(const char *p, int n) {
                 bool ended = false;
                 if (t == CT_PUNCT && isSentSeptor(p + i, n - i))
                     ended = isChiSentence(p + i, n - i);
+                // A hyphen or apostrophe between letters is inside the word
+                // (e-mail, don't): the English rules read it whole.
+                bool inWord = (c == '-' || c == '\'') && i + 1 < n && isAlpha(u8(p + i + 1));
                 bool joins = cur && cur->m_pSrc + cur->m_nBytes == p + i &&
-                             (cur->m_eType == t || (cur->m_eType == CT_LETTER && strchr(".,@", c)));
+                             (cur->m_eType == t ||
+                              (cur->m_eType == CT_LETTER && (strchr(".,@", c) || inWord)));
                 // A separator that ends the sentence stands alone, joining the
                 // word before it.
                 if (joins && !ended) {
@@ -669,6 +797,16 @@ int Romanizer::processAsciiText(const char *p, int n) {
         m_runBytes += k;
     }
     return i;
+}
+
+// In an English sentence, what starts a word of pickupLatinWord: a letter,
+// a digit, a sign of latinSign or punctuation other than an annotation.
+bool Romanizer::startsLatinWord(const char *p, int n) const {
+    if (!m_latinPiece || n <= 0) return false;
+    unsigned char c = u8(p);
+    int signLen = 0;
+    if (c >= 0x80) return romanizer::latinSign(p, n, &signLen) != nullptr;
+    return isAlnum(c) || (isPunct(c) && c != '`' && c != '\\');
 }
 
 int Romanizer::processChineseText(const char *p, int n) {
@@ -827,7 +965,7 @@ int Romanizer::compressList() {
                 break;
             }
         }
-        if (node->m_eType == CT_LETTER) {
+        if (node->m_eType == CT_LETTER && !m_latinPiece) {
             WordProperty *prev = m_words.getPrev(node);
             WordProperty *prev2 = prev ? m_words.getPrev(prev) : nullptr;
             if (prev && prev2 && prev->m_eType == CT_CHISYMB && prev->m_cGCat == 'B' &&

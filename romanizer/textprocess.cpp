@@ -12,6 +12,7 @@
 #include <new>
 
 #include "digitforms.h"
+#include "latinforms.h"
 
 namespace {
 
@@ -273,21 +274,26 @@ bool TextProcess::classify(const char *text, int length) {
     m_pureEnglish = !hasSayAs(text, length);
     toHalfWidth(text, length);
     if (m_pureEnglish) {
-        // A word of two or more letters alone between spaces; annotations skipped.
+        // A word of two or more letters; annotations skipped. English words
+        // touch punctuation ("fact:", "(yes)", "Hi,"); a run of letters
+        // joined to digits, a currency sign or an address (MP3, RMB100, HK$,
+        // me@abc.com, www.p.com) is a code that makes no text English alone.
+        auto joined = [this](int k, int beyond) {
+            if (k < 0 || k >= m_len) return false;
+            int c = at(k);
+            if (letterAt(k) || digitAt(k) || c == '@' || c == '_' || c == '$') return true;
+            return (c == '.' || c == '-' || c == '\'') && (letterAt(beyond) || digitAt(beyond));
+        };
         bool word = false;
         for (int i = 0; i < m_len && !word;) {
             if (at(i) == '`') {
                 while (i < m_len && !isSpace(at(i))) ++i;
                 continue;
             }
-            if (i == 0 || isSpace(at(i - 1))) {
-                int j = i;
-                while (letterAt(j)) ++j;
-                if (j - i >= 2 && (j == m_len || isSpace(at(j)))) word = true;
-                i = j > i ? j : i + 1;
-                continue;
-            }
-            ++i;
+            int j = i;
+            while (letterAt(j)) ++j;
+            if (j - i >= 2 && !joined(i - 1, i - 2) && !joined(j, j + 1)) word = true;
+            i = j > i ? j : i + 1;
         }
         m_pureEnglish = word;
     }
@@ -324,6 +330,16 @@ void TextProcess::toHalfWidth(const char *input, int len) {
     for (int i = 0; i < len;) {
         int c = in[i];
         int d = i + 1 < len ? in[i + 1] : -1;
+        int signLen = 0;
+        if (c >= 0x80 && romanizer::latinSign(input + i, len - i, &signLen)) {
+            // A sign English text holds (degrees, pounds, curly quotes)
+            // leaves the text English.
+            m_w.append(input + i, static_cast<size_t>(signLen));
+            afterSpace = false;
+            afterChinese = true;
+            i += signLen;
+            continue;
+        }
         if (c == 0xa3 && (d == 0xa1 || d == 0xa2 || d == 0xa4 || d == 0xa7 || d == 0xbf)) {
             if (afterSpace && afterChinese && !m_w.empty() && isSpace(m_w.back())) m_w.pop_back();
             m_w.push_back(static_cast<char>(c));
@@ -496,7 +512,8 @@ void TextProcess::walk() {
             processOperator();
             continue;
         }
-        if (c == 0x80 || c == '$' || isAsciiLetter(c) || (c == 0xa3 && at(m_pos + 1) == 0xa4)) {
+        if (c == 0x80 || c == '$' || isAsciiLetter(c) || (c == 0xa3 && at(m_pos + 1) == 0xa4) ||
+            euroAt(m_pos) == 2) {
             m_afterNumber = false;
             if (!attempt(&TextProcess::processMixText)) {
                 put(m_w.data() + m_pos, c >= 0x81 ? 2 : 1);
@@ -545,7 +562,8 @@ void TextProcess::walk() {
         }
         if (isLead(c) && m_pos + 1 < m_len) {
             int j = m_pos;
-            while (isLead(at(j)) && j + 1 < m_len) j += 2;
+            // The run stops at a euro sign, which is read with its amount.
+            while (isLead(at(j)) && j + 1 < m_len && euroAt(j) != 2) j += 2;
             // A pronunciation override glued to the run stays with it.
             if (at(j) == '~') {
                 int k = j + 1;
@@ -1368,14 +1386,20 @@ int TextProcess::processCurrency() {
     return 0;  // attempt() restores position and output
 }
 
+// The euro sign at i: the single byte 0x80, or the two bytes A2E3 that
+// text given in UCS-2 or UTF-8 becomes; its length, 0 for none.
+int TextProcess::euroAt(int i) const {
+    if (at(i) == 0x80) return 1;
+    return at(i) == 0xa2 && at(i + 1) == 0xe3 ? 2 : 0;
+}
+
 int TextProcess::processMixText() {
     const int start = m_pos;
-    int c = at(m_pos);
-    if (c == 0x80) {
-        int k = m_pos + 1;
+    if (const int euro = euroAt(m_pos)) {
+        int k = m_pos + euro;
         if (at(k) == '+' || at(k) == '-') ++k;
         if (digitAt(k)) {
-            ++m_pos;
+            m_pos += euro;
             if (attempt(&TextProcess::processNumber)) {
                 put(kEuro);
                 m_afterNumber = true;
@@ -1384,7 +1408,7 @@ int TextProcess::processMixText() {
             m_pos = start;
         }
         put(kEuroSign);
-        ++m_pos;
+        m_pos += euro;
         m_afterNumber = false;
         return 1;
     }
@@ -1440,7 +1464,7 @@ int TextProcess::processMixText() {
         m_pos = readEnd;
     }
     if (m_pos == start) {
-        int n = c >= 0x81 && m_pos + 1 < m_len ? 2 : 1;
+        int n = at(start) >= 0x81 && m_pos + 1 < m_len ? 2 : 1;
         put(m_w.data() + m_pos, n);
         m_pos += n;
     }

@@ -74,6 +74,7 @@ private:
     int at(int i) const { return i >= 0 && i < m_len ? static_cast<unsigned char>(m_w[i]) : 0; }
     bool digitAt(int i) const { return i >= 0 && i < m_len && at(i) >= '0' && at(i) <= '9'; }
     bool letterAt(int i) const;
+    int euroAt(int i) const;
     bool spaceAt(int i) const;
     bool terminatorAt(int i) const;
     bool startsWith(int i, const char *s) const;

@@ -4,6 +4,8 @@
 # machine where they cannot be installed still builds without them.
 set -euo pipefail
 pkgs=(cmake ninja-build g++ make libgtest-dev googletest libbenchmark-dev pkg-config python3 sox)
+# The texts of the whole-system fortunes run (system/englishtext).
+pkgs+=(fortunes fortunes-zh)
 # The pinned formatter of scripts/format.sh and scripts/check-format.sh.
 pkgs+=(clang-format-14)
 pkgs+=(libxt-dev) # X11's toolkit headers: ulx.h compiles beside them (api.header.x11.*)

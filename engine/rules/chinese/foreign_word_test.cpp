@@ -1,6 +1,8 @@
 // A foreign word, silent while the English rules give it no phones, leaves
 // the speech around it as it is: at a sentence's end the sentence and its
 // final pause keep their length.
+#include <string.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -61,32 +63,40 @@ TEST(ForeignWord, TheNextTextKeepsItsLength) {
 }
 
 // An English word at a sentence's end: read by the Chinese dictionary
-// (hello, yeah), it is the sentence written in pinyin; sounded out by the
-// English letter rules, at least the sentence without it less the last
-// syllable's final lengthening. Either way the final pause stays.
+// (hello, yeah in Chinese text), it is the sentence written in pinyin;
+// sounded out by the English letter rules, at least the sentence without
+// it less the last syllable's final lengthening; alone, an English
+// sentence, it is no pinyin. Either way the final pause stays.
 TEST(ForeignWord, AnEnglishWordEndingTheSentenceKeepsTheFinalPause) {
     const size_t rate = static_cast<size_t>(mandarin_say::Options().rate);
+    // How the word is read: by the Chinese dictionary (as is the sentence
+    // in pinyin), by the English letter rules (as is the sentence without
+    // it), or as an English sentence (as is its pinyin, which it is not).
+    enum Kind { kDictionary, kLetters, kEnglish };
     struct Case {
         const char *text, *as;
-        bool read;  // by the Chinese dictionary, else by the English letters
+        Kind kind;
     };
     const Case cases[] = {
-        {"ni3hao3 hello.", "ni3hao3 ha1lou1.", true},
-        {"hello.", "ha1lou1.", true},
-        {"yeah.", "ye4.", true},
-        {"ni3 hao3 ma1 hello?", "ni3 hao3 ma1 ha1lou1?", true},
-        {"wo3 shuo1 ok.", "wo3 shuo1.", false},
+        {"ni3hao3 hello.", "ni3hao3 ha1lou1.", kDictionary},
+        {"wo3 shuo1 yeah.", "wo3 shuo1 ye4.", kDictionary},
+        {"ni3 hao3 ma1 hello?", "ni3 hao3 ma1 ha1lou1?", kDictionary},
+        {"wo3 shuo1 ok.", "wo3 shuo1.", kLetters},
+        {"hello.", "ha1lou1.", kEnglish},
+        {"yeah.", "ye4.", kEnglish},
     };
     for (const Case &c : cases) {
         const Heard h = say({c.text}), as = say({c.as});
         EXPECT_GT(h.trailingSilence, rate * 4 / 10) << c.text;
-        if (c.read) {
+        if (c.kind == kDictionary) {
             EXPECT_EQ(h.total, as.total) << c.text;
             EXPECT_EQ(h.trailingSilence, as.trailingSilence) << c.text;
-        } else {
+        } else if (c.kind == kLetters) {
             // Sounded out by the English letter rules: at least the
             // sentence without it, less its last syllable's lengthening.
             EXPECT_GT(h.total, as.total * 95 / 100) << c.text;
+        } else {
+            EXPECT_NE(h.total, as.total) << c.text;
         }
     }
 }

@@ -295,8 +295,12 @@ int add_tone_to_foreign_word(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
 
 int chi_dict_lookup(Rulix_This_Struct *self, SV *w_arg, SV *w2_arg) {
     Proc p(self, {});
+    RuleGlobals &g = G(self);
     Ptr w(p, w_arg), w2(p, w2_arg);
+    // The Chinese readings of hi, hello or yeah belong to Chinese text: in
+    // an all-English sentence they stay English words.
     return p.run(
+        test(is_eq(&g.english_sentence, 1), fail()),
         test(call(callServiceProc<svc::chi_words, VarStruct, VarStruct>, w, w2), succeed()));
 }
 

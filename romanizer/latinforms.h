@@ -1,0 +1,20 @@
+// What an English sentence keeps that Chinese text reads otherwise: the
+// GB18030 signs the engine's English reads in its own single-byte code
+// (degrees, pounds, euros, curly quotes), and the titles whose period does
+// not end a sentence before a name.
+#ifndef ROMANIZER_LATINFORMS_H
+#define ROMANIZER_LATINFORMS_H
+
+namespace romanizer {
+
+// The engine's bytes for the sign that starts the n bytes at p (NUL-ended),
+// its GB18030 length in *len; null when p starts no such sign.
+const char *latinSign(const char *p, int n, int *len);
+
+// 1 when the len bytes at word are a title of data/romanizer/titles.txt, 2
+// when that title also ends a street's name, else 0.
+int titleAbbreviation(const char *word, int len);
+
+}  // namespace romanizer
+
+#endif
