@@ -53,7 +53,8 @@ inline std::string joined(const std::vector<std::string> &words) {
 
 // Every syllable of the notation without a vowel, as "[group]" or the
 // pinyin syllable; empty when each has one. English syllables by the
-// alphabet's vowels, pinyin syllables by their vowel letters.
+// alphabet's vowels and syllabic consonants, pinyin syllables by their
+// vowel letters.
 inline std::vector<std::string> syllablesWithoutVowel(const std::string &notation,
                                                       const english_fidelity::Alphabet &a) {
     std::vector<std::string> out;
@@ -69,7 +70,10 @@ inline std::vector<std::string> syllablesWithoutVowel(const std::string &notatio
         }
         for (const auto &syl : english_fidelity::parseNotation(body, a)) {
             bool vowel = false;
-            for (const auto &p : syl) vowel = vowel || a.isVowel(p.symbol);
+            // The syllabic l, n and m carry a syllable as a vowel does.
+            for (const auto &p : syl)
+                vowel = vowel || a.isVowel(p.symbol) || p.symbol == "L" || p.symbol == "N" ||
+                        p.symbol == "M";
             if (!vowel && !syl.empty()) out.push_back("[" + body + "]");
         }
     }

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include "english_fidelity/fidelity.h"
+#include "notation_check.h"
 #include "system_speaker.h"
 
 namespace lexicon_words {
@@ -79,22 +80,6 @@ std::map<std::string, std::vector<std::string>> firstReadings() {
     return out;
 }
 
-// The syllables of the English groups that hold no vowel: "rYs" cut as
-// ".1rY.0s" has one ("s"). The vowel symbols of the notation, the syllabic
-// n and m among them, share no letter with its consonants.
-std::vector<std::string> vowellessSyllables(const std::string &notation) {
-    static const std::string kVowelLetters = "iIeEAXxHRLNM@acuUoYWO";
-    std::vector<std::string> out;
-    for (const std::string &group : ef::englishGroups(notation)) {
-        for (const std::string &syllable : split(group, '.')) {
-            if (syllable.empty()) continue;
-            if (syllable.find_first_of(kVowelLetters) == std::string::npos)
-                out.push_back("[" + group + "]");
-        }
-    }
-    return out;
-}
-
 // The one English group of a word said alone, or why there is none.
 std::string groupOf(Speaker &s, const std::string &word, std::string *why) {
     const std::string notation = s.phonemes(word);
@@ -141,7 +126,8 @@ Tally readAll(const std::string &kind) {
         }
         std::string why;
         const std::string group = groupOf(s, w.word, &why);
-        for (const std::string &v : vowellessSyllables("`[" + group + "]"))
+        for (const std::string &v :
+             notation_check::syllablesWithoutVowel("`[" + group + "]", alphabet()))
             t.vowelless.push_back(w.word + " " + v);
         if (!group.empty() && readsAs(it->second, group)) {
             t.hits++;
@@ -202,10 +188,14 @@ TEST(LexiconWords, LexiconKeysFigure) {
 }
 
 TEST(LexiconWords, TheVowellessCheckFindsItsFault) {
-    EXPECT_EQ(std::vector<std::string>{"[.1rY.0s]"}, vowellessSyllables("`[.1rY.0s] `[.0Iz]"));
-    EXPECT_EQ(std::vector<std::string>{"[.1he.0F]"}, vowellessSyllables("`2 `[.1he.0F]."));
+    EXPECT_EQ(std::vector<std::string>{"[.1rY.0s]"},
+              notation_check::syllablesWithoutVowel("`[.1rY.0s] `[.0Iz]", alphabet()));
+    EXPECT_EQ(std::vector<std::string>{"[.1he.0F]"},
+              notation_check::syllablesWithoutVowel("`2 `[.1he.0F].", alphabet()));
     // Syllabic l, r and n are vowels of the notation; a pinyin group is not read.
-    EXPECT_TRUE(vowellessSyllables("`[.1bA.0FL] `[.1bR.0dR] `[.1bI?.0N] `[+.wo3]").empty());
+    EXPECT_TRUE(notation_check::syllablesWithoutVowel(
+                    "`[.1bA.0FL] `[.1bR.0dR] `[.1bI?.0N] `[+.wo3]", alphabet())
+                    .empty());
 }
 
 }  // namespace lexicon_words

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "english_fidelity/fidelity.h"
+#include "notation_check.h"
 #include "pinyin_compare.h"
 #include "system_speaker.h"
 
@@ -218,6 +219,8 @@ std::string stretchMiss(const std::vector<std::string> &words,
 std::string notationOf(Speaker &s, const std::string &text) {
     std::string n = s.phonemes(text);
     EXPECT_EQ(0, s.status()) << text << ": " << s.error();
+    EXPECT_EQ(std::vector<std::string>{}, notation_check::syllablesWithoutVowel(n, alphabet()))
+        << text << ": syllables without a vowel in " << n;
     ulxClearErrors(s.h);
     return n;
 }
