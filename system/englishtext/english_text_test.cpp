@@ -274,8 +274,7 @@ bool speakable(const std::string &text) {
 
 // Markup to libulx: a text holding "<?xml" or "<speak" goes to the SSML
 // filter, which reports the markup it repairs (a fortune that quotes XML
-// is no well-formed document) and stays on for the texts after it, as
-// for SSML given in pieces, until an application switches it off.
+// is no well-formed document); the texts after it are read as plain text.
 bool holdsMarkup(const std::string &text) {
     return text.find("<?xml") != std::string::npos || text.find("<speak") != std::string::npos;
 }
@@ -296,8 +295,8 @@ TEST(EnglishTextCheck, NothingToSayAndMarkup) {
 // say, and as many English groups in the notation as the text has English
 // words (a word of the text lost shows as a group fewer; letters spelled
 // and numbers read give more). A text that holds markup may only have its
-// markup reported; the filter it switched on is switched off after it,
-// with annotations in text, as a plain-text application does.
+// markup reported, and leaves the instance as it was: the texts after it
+// are checked like any other.
 TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     std::vector<std::string> texts = fortunes();
     ASSERT_FALSE(texts.empty()) << "no fortunes installed (scripts/setup-deps.sh)";
@@ -310,6 +309,7 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
     ASSERT_NE(NULL_ULX_HAND, s.h);
     ASSERT_TRUE(s.useBuffer());
     int errors = 0, silent = 0, missing = 0, spoken = 0, markup = 0, nothing = 0;
+    const int annotations = ulxGetParam(s.h, ulxAnnotationsInText);
     for (const std::string &text : chosen) {
         if (!validUtf8(text)) continue;
         const std::string notation = s.phonemes(text, 1 << 20);
@@ -319,10 +319,7 @@ TEST(EnglishTextFortunes, EveryTextSpokenWithItsWords) {
         if (holdsMarkup(text)) {
             ++markup;
             status &= ~ULX_MARKUPERROR;
-            s.phonemes(" `gfd1 ");
-            EXPECT_EQ(0, s.status()) << "switching the SSML filter off after: " << text;
-            ulxClearErrors(s.h);
-            EXPECT_GE(ulxSetParam(s.h, ulxAnnotationsInText, 0), 0);
+            EXPECT_EQ(annotations, ulxGetParam(s.h, ulxAnnotationsInText)) << "after: " << text;
         }
         if (status != 0) {
             if (++errors <= 5) ADD_FAILURE() << "engine error " << status << " for: " << text;
