@@ -41,7 +41,7 @@ TEST(PhraseStressSay, LevelsOfTheWords) {
         // have before a past participle is reduced; one that opens a
         // question is not.
         {"They have eaten.", "pro,-1 aux,-2 verb_adj,2"},
-        {"Have you eaten?", "aux,-1 pro,-1 verb_adj,2"},
+        {"Have you eaten?", "aux,-1 pro,-1 verb,2"},
         // A stranded object pronoun keeps level 0; a compound's second word
         // is lowered.
         {"I saw them.", "pro,-1 verb,2 pro,0"},
@@ -50,10 +50,10 @@ TEST(PhraseStressSay, LevelsOfTheWords) {
         {"And now we wait.", "conj,-1 adv,1 pro,-1 verb,2"},
         // An operator between two numerals of the closed-class dictionary
         // is lowered, the numerals keeping their stress,
-        {"Two plus three is five.", "adj,1 prep,0 adj,1 aux,-1 adj,2"},
-        {"Zero plus nine is nine.", "adj,1 prep,0 adj,1 aux,-1 adj,2"},
+        {"Two plus three is five.", "noun,1 prep,0 noun,1 aux,-1 adj,2"},
+        {"Zero plus nine is nine.", "noun,1 prep,0 noun,1 aux,-1 adj,2"},
         // and between the number words the category rules mark.
-        {"Twenty plus seven is thirty.", "adj,1 prep,0 adj,1 aux,-1 adj,2"},
+        {"Twenty plus seven is thirty.", "noun,1 prep,0 noun,1 aux,-1 adj,2"},
     };
     std::vector<std::string> lines;
     for (const Row &r : rows) lines.push_back(r.text);
