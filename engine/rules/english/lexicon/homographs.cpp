@@ -247,7 +247,8 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
 //   noun's (ally forces, the ally); else the verb's;
 // - close: the adjective's s before -r, -st, -ly, -ness, -fist (closely),
 //   the verb's z before -d, -s; z before of (the close of day), before
-//   deal(s), and at an ending (came to a close, and); s after a verb or an
+//   deal(s), and at an ending (came to a close, and); z before a
+//   determiner (please close the door); s after a verb or an
 //   -ing word (stay close, getting close) and before the words it is said
 //   of (close to, close friends); then the class test's adjective, else z;
 // - tear: the verb before a word of ter_words (tear up) and after wear and,
@@ -307,6 +308,9 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                        alt(atBoundary(wr, t1),
                            seq(toNext(wr, true), catIn({wc::conj, wc::adv, wc::prep}))),
                        reading(t.verb)),
+                   // A determiner after it makes the verb, whatever stands
+                   // before (please close the door).
+                   seq(toNext(wr, true), cat(wc::det), reading(t.verb)),
                    seq(prevWord(wl, pl, pr, true),
                        scan_from(pl, kWord),
                        alt(cat(wc::verb), sub(wsub::ing)),
