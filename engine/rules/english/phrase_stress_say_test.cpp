@@ -106,4 +106,42 @@ TEST(PhraseStressSay, PhraseFinalWords) {
         EXPECT_EQ(headerLevels(out[i]), rows[i].levels) << rows[i].text;
 }
 
+// The word that carries a sentence's nucleus (`2 before its group): a
+// short answer after a lone opening word is the clause itself, not a tag
+// of it; a tag after a clause leaves the nucleus in the clause; each other
+// and this one give it to the word before.
+TEST(PhraseStressSay, TheNucleusWhereASpeakerPutsIt) {
+    struct Row {
+        const char *text;
+        size_t word;  // counted from 0
+    } rows[] = {
+        {"Well, I think so.", 2},
+        {"Yes, I think so.", 2},
+        {"I don't think so.", 2},
+        {"Oh, I see.", 2},
+        {"Yes, I do.", 2},
+        {"No, I don't.", 2},
+        {"Well, I hope so.", 2},
+        {"It is cold, isn't it?", 2},
+        {"They love each other.", 1},
+        {"I want this one.", 2},
+    };
+    std::vector<std::string> lines;
+    for (const Row &r : rows) lines.push_back(r.text);
+    const std::vector<std::string> out = sayStress(lines, false);
+    for (size_t i = 0; i < out.size(); i++) {
+        // Each group with whether a nucleus mark stands between it and the
+        // group before.
+        std::vector<bool> nucleus;
+        size_t from = 0;
+        for (size_t at; (at = out[i].find("`[", from)) != std::string::npos;) {
+            nucleus.push_back(out[i].substr(from, at - from).find("`2 ") != std::string::npos);
+            from = out[i].find(']', at);
+            if (from == std::string::npos) break;
+        }
+        ASSERT_GT(nucleus.size(), rows[i].word) << out[i];
+        EXPECT_TRUE(nucleus[rows[i].word]) << rows[i].text << ": " << out[i];
+    }
+}
+
 }  // namespace
