@@ -40,8 +40,10 @@ std::vector<Row> readRows() {
         std::stringstream fields(line);
         for (std::string x; std::getline(fields, x, '\t');) f.push_back(x);
         Row r;
-        if (f.size() == 3) r = {f[0], f[1], f[2]};
-        else r.sentence = "bad row: " + line;  // no word: fails, named
+        if (f.size() == 3)
+            r = {f[0], f[1], f[2]};
+        else
+            r.sentence = "bad row: " + line;  // no word: fails, named
         rows.push_back(r);
     }
     return rows;
@@ -136,7 +138,8 @@ TEST(HomographSentences, ReadAsTheSentenceCallsFor) {
             EXPECT_EQ(0, s.status()) << r.sentence << ": " << s.error();
             ulxClearErrors(s.h);
             const std::vector<std::string> groups = ef::englishGroups(notation);
-            const bool right = groups.size() == words.size() && ef::readsAsWhole(want, groups[at], a);
+            const bool right =
+                groups.size() == words.size() && ef::readsAsWhole(want, groups[at], a);
             hits += right;
             if (!right)
                 std::printf("  miss%s %s %s: %s\n",

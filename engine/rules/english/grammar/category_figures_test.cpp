@@ -170,9 +170,10 @@ TEST(CategoryFigures, ContentFirstCategory) {
                    without = measure(false, content, compatible);
     print("content_first_category", 85, with);
     print("content_first_category_marking", 85, without);
-    figure("content_category_is_tag", 0, content, [](const std::string &tag, const std::string &got) {
-        return tag == got;
-    });
+    figure(
+        "content_category_is_tag", 0, content, [](const std::string &tag, const std::string &got) {
+            return tag == got;
+        });
 }
 
 // The held-out words WordNet lists under one part of speech only, each
