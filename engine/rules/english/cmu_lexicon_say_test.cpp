@@ -64,7 +64,7 @@ TEST(CmuLexiconSay, WordsCmuHoldsTakeItsPhonesAndTheRestStays) {
         {"the record is here.", "`00 `[.0Dx] `[.1rE.0kRF] `00 `[.0Iz] `2 `[.1hir].", true},
         {"the records are here.", "`00 `[.0Dx] `[.1rE.0kRdz] `00 `[.0ar] `2 `[.1hir].", true},
         // ("the" before a consonant with the schwa, by the phrase rules.)
-        {"the to of a and.", "`00 `[.0Dx] `00 `[.0tX] `00 `[.0Xv] `00 `[.0X] `2 `[.1xnd].", true},
+        {"the to of a and.", "`00 `[.0Dx] `2 `[.1tI] `00 `[.0Xv] `00 `[.0X] `00 `[.1Xnd].", true},
     };
     std::vector<std::string> lines;
     for (const auto &c : cases) lines.push_back(c.in);

@@ -41,7 +41,8 @@ TEST(CompoundStressSay, TheSecondWordOfACompoundIsLowered) {
     for (size_t i = 0; i < out.size(); i++) {
         const std::vector<int> levels = wordLevels(out[i]);
         ASSERT_GT(levels.size(), rows[i].first + 1) << out[i];
-        EXPECT_EQ(levels[rows[i].first], 1) << rows[i].text;
+        // Stressed, or the nucleus when the verb after it is not.
+        EXPECT_GE(levels[rows[i].first], 1) << rows[i].text;
         EXPECT_EQ(levels[rows[i].first + 1], 0) << rows[i].text;
     }
 }

@@ -19,9 +19,11 @@ constexpr int kDictSourceWord = 2;
 // The word classes' disambiguation runs twice: the second pass sees the
 // first one's choices.
 constexpr int kDisambigPasses = 2;
-// The disambiguation passes stay off, as the category step runs without
-// them and leaves the ambiguous categories to the later rules. 1 runs them.
-constexpr int kRunDisambigPasses = 0;
+// The disambiguation passes run: a homograph then reads by its class in
+// the sentence (I will record it, the record), and more words end with
+// the class they have there. 0 leaves the ambiguous classes to the later
+// rules.
+constexpr int kRunDisambigPasses = 1;
 
 }  // namespace
 

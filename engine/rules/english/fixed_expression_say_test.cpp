@@ -30,7 +30,7 @@ TEST(FixedExpressionSay, TheWordsTheHandlersDecide) {
         // then opens the sentence's first phrase.
         {"Then we left.", 0, "adv,1"},
         // right now: right in full form, now keeps the stress.
-        {"Do it right now.", 2, "disambigDict,-1"},
+        {"Do it right now.", 2, "adv,-1"},
         // wait a moment: the expression's noun is lowered, wait takes the
         // nucleus.
         {"Wait a moment.", 2, "noun,0"},
@@ -38,7 +38,7 @@ TEST(FixedExpressionSay, TheWordsTheHandlersDecide) {
         // a negated verb of sense before well or good: only that word is
         // lowered, and the negation is stressed.
         {"It doesn't look good.", 3, "adj,0"},
-        {"I don't feel well.", 3, "undef,0"},
+        {"I don't feel well.", 3, "adj,0"},
         {"I don't feel well.", 1, "aux,1"},
         {"I am not feeling well.", 4, "undef,0"},
         // think THAT way.

@@ -59,7 +59,7 @@ TEST(HomographSay, ReadByItsTense) {
         {"let me read it.", "`[.1riF]"},           // an object
         {"Read it now.", "`[.1riF]"},              // a capital
         {"when he came, I read it.", "`[.1rEF]"},  // after a past form
-        {"they sat and read.", "`[.1rEd]"},        // a past verb before and
+        {"they walked and read.", "`[.1rEd]"},     // a past verb before and
         {"they sit and read.", "`[.1rid]"},        // a present one
         {"he read and writes.", "`[.1riF]"},       // a present verb after and
         {"he read and wrote.", "`[.1rEF]"},        // a past one

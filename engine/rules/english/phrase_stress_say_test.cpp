@@ -41,7 +41,7 @@ TEST(PhraseStressSay, LevelsOfTheWords) {
         // have before a past participle is reduced; one that opens a
         // question is not.
         {"They have eaten.", "pro,-1 aux,-2 verb_adj,2"},
-        {"Have you eaten?", "aux,-1 pro,-1 verb_adj,2"},
+        {"Have you eaten?", "aux,-1 pro,-1 verb,2"},
         // A stranded object pronoun keeps level 0; a compound's second word
         // is lowered.
         {"I saw them.", "pro,-1 verb,2 pro,0"},
@@ -50,10 +50,10 @@ TEST(PhraseStressSay, LevelsOfTheWords) {
         {"And now we wait.", "conj,-1 adv,1 pro,-1 verb,2"},
         // An operator between two numerals of the closed-class dictionary
         // is lowered, the numerals keeping their stress,
-        {"Two plus three is five.", "adj,1 prep,0 adj,1 aux,-1 adj,2"},
-        {"Zero plus nine is nine.", "adj,1 prep,0 adj,1 aux,-1 adj,2"},
+        {"Two plus three is five.", "noun,1 prep,0 noun,1 aux,-1 adj,2"},
+        {"Zero plus nine is nine.", "noun,1 prep,0 noun,1 aux,-1 adj,2"},
         // and between the number words the category rules mark.
-        {"Twenty plus seven is thirty.", "adj,1 prep,0 adj,1 aux,-1 adj,2"},
+        {"Twenty plus seven is thirty.", "noun,1 prep,0 noun,1 aux,-1 adj,2"},
     };
     std::vector<std::string> lines;
     for (const Row &r : rows) lines.push_back(r.text);
@@ -104,6 +104,44 @@ TEST(PhraseStressSay, PhraseFinalWords) {
     const std::vector<std::string> out = sayStress(lines, true);
     for (size_t i = 0; i < out.size(); i++)
         EXPECT_EQ(headerLevels(out[i]), rows[i].levels) << rows[i].text;
+}
+
+// The word that carries a sentence's nucleus (`2 before its group): a
+// short answer after a lone opening word is the clause itself, not a tag
+// of it; a tag after a clause leaves the nucleus in the clause; each other
+// and this one give it to the word before.
+TEST(PhraseStressSay, TheNucleusWhereASpeakerPutsIt) {
+    struct Row {
+        const char *text;
+        size_t word;  // counted from 0
+    } rows[] = {
+        {"Well, I think so.", 2},
+        {"Yes, I think so.", 2},
+        {"I don't think so.", 2},
+        {"Oh, I see.", 2},
+        {"Yes, I do.", 2},
+        {"No, I don't.", 2},
+        {"Well, I hope so.", 2},
+        {"It is cold, isn't it?", 2},
+        {"They love each other.", 1},
+        {"I want this one.", 2},
+    };
+    std::vector<std::string> lines;
+    for (const Row &r : rows) lines.push_back(r.text);
+    const std::vector<std::string> out = sayStress(lines, false);
+    for (size_t i = 0; i < out.size(); i++) {
+        // Each group with whether a nucleus mark stands between it and the
+        // group before.
+        std::vector<bool> nucleus;
+        size_t from = 0;
+        for (size_t at; (at = out[i].find("`[", from)) != std::string::npos;) {
+            nucleus.push_back(out[i].substr(from, at - from).find("`2 ") != std::string::npos);
+            from = out[i].find(']', at);
+            if (from == std::string::npos) break;
+        }
+        ASSERT_GT(nucleus.size(), rows[i].word) << out[i];
+        EXPECT_TRUE(nucleus[rows[i].word]) << rows[i].text << ": " << out[i];
+    }
 }
 
 }  // namespace

@@ -79,6 +79,12 @@ int mark_eng_content_word(Rulix_This_Struct *self, VarStruct *word_left, VarStru
                       alt(seq(w.edOrIng(), w.category(wc::adj), w.subcat(wsub::proper), succeed()),
                           w.subcat(wsub::proper))),
                  test(call(eng_gramm_cat_disambig_dict, w.l, w.r), succeed()),
+                 // other modifies a noun as an adjective does, and the rules
+                 // that read a noun group and each other know it by its own
+                 // category.
+                 test(exactly(w.l, w.br, t, et_gcat::L::mark_eng_content_word::other),
+                      w.category(wc::other),
+                      succeed()),
                  test(call(mark_cliticized_word_category), succeed()),
                  // A name after a title that is itself a name (Doctor Smith).
                  test(prevWord(w.l, &g.prev1_left, &g.prev1_right)),

@@ -146,7 +146,9 @@ TEST(Disambiguation, ThatAndOneInSentences) {
         {"I saw no one", 3, "pro2/quantif/no/sg/0"},
         {"one apple", 0, "adj/one/no/sg/0"},
         {"the red one", 2, "pro/one/no/sg/0"},
-        {"this one", 1, "noun/num/no/sg/1"},
+        // this one: one stays the unstressed word of subcategory one, the
+        // demonstrative takes the stress.
+        {"this one", 1, "undef/one/no/sg/0"},
         {"the other one", 2, "noun/num/no/sg/1"},
         {"the right one", 2, "noun/num/no/sg/0"},
         // The second one counts, and stresses the first.

@@ -95,11 +95,16 @@ int handle_all_ones(Rulix_This_Struct *self, VarStruct *prev_left, VarStruct *pr
     };
     return p.run(
         test(is_null(pl), fail()),
+        // After a demonstrative or which, one stands for a noun and the
+        // word before it takes the stress (I want this one): it stays the
+        // unstressed word of subcategory one that the phrase stress reads.
+        test(alt(exactly(pl, pr, t, L::this_),
+                 exactly(pl, pr, t, L::that),
+                 exactly(pl, pr, t, L::which)),
+             put_i(s, 0),
+             succeed()),
         action(put_i(s, 1), put_i(one, 1)),
-        test(no(alt(exactly(pl, pr, t, L::this_),
-                    exactly(pl, pr, t, L::that),
-                    exactly(pl, pr, t, L::which),
-                    wordAt(pl, cat(wc::quant)),
+        test(no(alt(wordAt(pl, cat(wc::quant)),
                     seq(scan_left_from(pr, kInp),
                         many(L::the_other.count, L::the_other.count, pass_token()),
                         scan_position(x),

@@ -91,6 +91,12 @@ TEST(EnglishBreakRules, PriorityAndMovedEndByCase) {
          3,
          2,
          3},
+        // A verb after a subject that a prepositional phrase ends: 2.
+        {"copies of the old books are sold in this shop",
+         {"noun", "prep/of", "det/def", "adj", "noun", "aux/be", "adj", "prep", "dem", "noun"},
+         5,
+         2,
+         5},
         // No break before a noun, whatever the rules would say.
         {"we saw because houses fell",
          {"pro/subj", "verb", "conj/subord", "noun", "verb"},

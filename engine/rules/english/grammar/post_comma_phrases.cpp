@@ -39,8 +39,11 @@ int tag_phrase(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *b_arg) {
     Proc p(self, {});
     RuleGlobals &g = *ruleGlobals(self);
     Ptr a(p, a_arg), b(p, b_arg), fl(p), fr(p), ll(p), lr(p);
-    Short n(p);
-    return p.run(test(stretchWords(a, b, n, fl, fr, ll, lr),
+    Short n(p), before(p);
+    // A tag follows a clause: after a lone opening word (Well, I think so.
+    // Yes, I do.) the stretch is the clause itself and keeps its nucleus.
+    return p.run(test(count_tokens(kWord, &g.word_scan_start, a, before), is_eq(before, 1), fail()),
+                 test(stretchWords(a, b, n, fl, fr, ll, lr),
                       alt(seq(is_eq(n, 1), inSet(fl, lr, st::one_word_tags)),
                           seq(is_eq(n, 2), inSet(fl, lr, st::two_word_tags)),
                           seq(is_eq(n, 3), inSet(fl, lr, st::three_word_tags))),

@@ -287,6 +287,18 @@ TEST(DisambiguationDictionary, TheDecidingActions) {
         {"the right", 1, 2, {}, "adv/non/no/nonapp/0"},
         {"back home", 0, 2, {{1, cat, C::adv}}, "adv/non/no/nonapp/0"},
         {"just the man", 0, 2, {{1, cat, C::det}}, "adv/non/no/nonapp/-1"},
+        // After a determiner, just before a coordinator, an adjective and a
+        // noun is the adjective; without the noun the adverb.
+        {"a just and fair law",
+         1,
+         2,
+         {{0, cat, C::det}, {2, sub, S::coord}, {3, cat, C::adj}, {4, cat, C::noun}},
+         "adj/non/no/nonapp/0"},
+        {"a just and fair",
+         1,
+         2,
+         {{0, cat, C::det}, {2, sub, S::coord}, {3, cat, C::adj}},
+         "adv/non/no/nonapp/-1"},
         {"a still-life", 1, 2, {}, "adv/non/no/nonapp/0"},
         {"it still works", 1, 2, {{2, cat, C::verb}}, "adv/non/no/nonapp/0"},
         {"a fast-to-learn game", 1, 2, {}, "adj/non/no/nonapp/0"},

@@ -147,6 +147,9 @@ auto woundRules(const Place &c, Reading reading, const Readings &injury, const R
             member(c.nl, c.nr, st::wind_words));
     return alt(seq(no(same_place(kInp, c.rr, c.wr)), reading(injury)),
                seq(alt(begins(C::wind_un), begins(C::wind_re)), reading(turned)),
+               // After have or be the past, whatever class the word was
+               // given there (it was wound up).
+               seq(c.prev(), scan_from(c.pl, kWord), subIn({wsub::hav, wsub::be}), reading(turned)),
                seq(scan_from(c.wl, kWord), cat(wc::noun), reading(injury)),
                seq(c.prev(),
                    scan_from(c.pl, kWord),

@@ -240,14 +240,16 @@ int chooseReading(Proc &p, RuleGlobals &g, Ptr &rl, Ptr &rr, int dict, const Cla
 //   the clock, wind up); a noun or adjective the noun; else the class test,
 //   the noun by default;
 // - lead: -ing makes the verb, -ed the metal (leaded); the word after in
-//   leading_words the verb (lead the way), in Pb_words the metal (lead
+//   leading_words the verb (lead the way), right after a preposition but
+//   to the metal (made of lead), in Pb_words the metal (lead
 //   pipe); else the word's own class, the class test, the verb by default;
 // - ally: inside a longer word the verb's reading, stress on its last
 //   syllable (allied); the word after in ally_words, or a noun, the
 //   noun's (ally forces, the ally); else the verb's;
 // - close: the adjective's s before -r, -st, -ly, -ness, -fist (closely),
 //   the verb's z before -d, -s; z before of (the close of day), before
-//   deal(s), and at an ending (came to a close, and); s after a verb or an
+//   deal(s), and at an ending (came to a close, and); z before a
+//   determiner (please close the door); s after a verb or an
 //   -ing word (stay close, getting close) and before the words it is said
 //   of (close to, close friends); then the class test's adjective, else z;
 // - tear: the verb before a word of ter_words (tear up) and after wear and,
@@ -307,6 +309,9 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                        alt(atBoundary(wr, t1),
                            seq(toNext(wr, true), catIn({wc::conj, wc::adv, wc::prep}))),
                        reading(t.verb)),
+                   // A determiner after it makes the verb, whatever stands
+                   // before (please close the door).
+                   seq(toNext(wr, true), cat(wc::det), reading(t.verb)),
                    seq(prevWord(wl, pl, pr, true),
                        scan_from(pl, kWord),
                        alt(cat(wc::verb), sub(wsub::ing)),
@@ -438,6 +443,13 @@ int homog_roots(Rulix_This_Struct *self, VarStruct *root_left, VarStruct *root_r
                 alt(seq(morphAfter(rr, mt::ing), reading(t.verb)),
                     seq(morphAfter(rr, mt::ed), reading(t.noun)),
                     seq(nextIn(st::leading_words), reading(t.verb)),
+                    // Right after a preposition other than the infinitive's
+                    // to, with no determiner: the metal (made of lead).
+                    seq(prevWord(wl, pl, pr, true),
+                        scan_from(pl, kWord),
+                        cat(wc::prep),
+                        no(sub(wsub::inf)),
+                        reading(t.noun)),
                     seq(own({wc::adj}), reading(t.noun)),
                     seq(nextIn(st::Pb_words), reading(t.noun)),
                     seq(own({wc::verb}), reading(t.verb)),

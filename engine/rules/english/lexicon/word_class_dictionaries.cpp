@@ -373,6 +373,27 @@ int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
     auto hyphenLetter = [&] {
         return seq(after(d2, D::hyphen), char_is(val::inp_character_type::letter));
     };
+    // The next word ends in s but not in ss, as a verb after a noun may
+    // (the back hurts).
+    auto pluralLooking = [&] {
+        auto endsIn = [&](int letters, const Lit &l) {
+            return seq(scan_left_from(ne, kInp),
+                       many(letters, letters, pass_token()),
+                       scan_position(x),
+                       after(x, l));
+        };
+        return seq(next(), endsIn(1, D::a6_final), no(endsIn(2, D::a6_before_final)));
+    };
+    // The next words: a coordinator, an adjective, a noun (just and fair
+    // laws).
+    auto coordAdjNoun = [&] {
+        return seq(nextSub(sub::coord),
+                   nextNext(),
+                   fieldIs(nnl, fld::word::category, cat::adj),
+                   start_at_or_after(nne, kWord, x),
+                   token_at(x, kWord, y),
+                   fieldIs(x, fld::word::category, cat::noun));
+    };
     auto toNext = [&](int c) {
         return put_field_to(g.word_vals.ptr(), fld::word::category, static_cast<double>(c));
     };
@@ -472,6 +493,7 @@ int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
                  seq(prevCat(cat::det),
                      no(fieldIs(pl, fld::word::subcat, sub::foreign)),
                      nextCat(cat::undef),
+                     no(pluralLooking()),
                      decide(cat::adj)),
                  decide(cat::adv))),
         test(is(7),
@@ -506,7 +528,7 @@ int eng_gramm_cat_disambig_dict(Rulix_This_Struct *self, VarStruct *word_left,
                          prevCat(cat::wh),
                          prevCat(cat::conj),
                          prevCat(cat::prep)),
-                     alt(seq(nextCat(cat::noun), decide(cat::adj)),
+                     alt(seq(alt(nextCat(cat::noun), coordAdjNoun()), decide(cat::adj)),
                          seq(prevSub(sub::indef), decide(cat::adj)),
                          seq(prevSub(sub::def), decide(cat::noun, sub::non, val::word_number::sg)),
                          seq(lastPass(), stressed(-1, d1), decide(cat::adv)),

@@ -147,6 +147,9 @@ struct AnnoRig : Rig {
         engsynRegisterVoiceCallback(rx, voiceCallbackRecorder, &rec);
         engsynSetSynthToCallback(rx, sampleCounter, &rec);
         started = engsynStart(rx) == 0;
+        // The word as the annotation left it: no English disambiguation
+        // deciding a foreign word's class after it.
+        if (started) univ::setShort(g().eng_disambig_passes, 0);
     }
     ~AnnoRig() { annoRecord() = nullptr; }
     // The text through the remaining-text entry; what was reported.
