@@ -107,6 +107,8 @@ const std::map<std::string, int> kFloors = {
     {"closed_class_categories_marking", 964},
     {"content_first_category", 839},
     {"content_first_category_marking", 858},
+    {"content_category_is_tag", 758},
+    {"content_category_is_tag_marking", 572},
     {"heldout_lemma_category", 755},
     {"heldout_lemma_category_marking", 677},
     {"final_category_is_tag", 850},
