@@ -18,9 +18,8 @@ namespace {
 
 const char kTarget[] = "english_text_fuzz";
 
-// English words of the lexicon (one English group each); the English
-// interjections the engine reads as Chinese words (hi, hello, yeah) are
-// left out.
+// English words of the lexicon (one English group each); hi, hello and
+// yeah, Chinese words in a sentence with Chinese, are left out.
 const char *const kWords[] = {"the",
                               "cat",
                               "sat",

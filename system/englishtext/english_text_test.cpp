@@ -133,9 +133,9 @@ INSTANTIATE_TEST_SUITE_P(Rows, EnglishText, ::testing::ValuesIn(readRows("rows.t
                          });
 
 // The rows the engine's English text forms give (money, ordinals,
-// fractions, scores, titles, letters, English interjections): one test
-// over all of them that names each row it misses. Disabled until those
-// forms land; --gtest_also_run_disabled_tests reports them.
+// fractions, scores, titles, letters): one test over all of them that
+// names each row it misses. Disabled until those forms land;
+// --gtest_also_run_disabled_tests reports them.
 TEST(EnglishTextEngineForms, DISABLED_ReadAsTheTableSays) {
     Speaker s(recordingSetup());
     ASSERT_NE(NULL_ULX_HAND, s.h);
