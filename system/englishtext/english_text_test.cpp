@@ -3,9 +3,8 @@
 // users get them: each row's reading against the notation's words
 // (notation_check.h), no pinyin in an English sentence, no syllable
 // without a vowel, and the instance clean after every text. rows.tsv holds
-// what the system reads right; engine_forms.tsv the rows whose reading
-// waits for the engine's own English text forms (its test is disabled
-// until they land). The fortunes run speaks Debian's fortunes text by text.
+// what the system reads right; engine_forms.tsv the rows of the engine's
+// own English text forms, checked in one test. The fortunes run speaks Debian's fortunes text by text.
 #include <ctype.h>
 #include <dirent.h>
 #include <stdlib.h>
