@@ -316,6 +316,13 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
             put(e, p2),
             succeed());
     };
+    // A title read only before one of two names (Ft. Stockton, Pt. Barrow).
+    auto titleBefore = [&](const Lit &words, const Lit &name1, const Lit &name2) {
+        return action(alt(after(opt(lit(AB::P)), gap(), alt(lit(name1), lit(name2))), fail()),
+                      put_words(words),
+                      put(cls, &g.abbr_title),
+                      close());
+    };
     auto byDay = [&](int n) {
         return action(put_i(day, static_cast<int16_t>(n)),
                       alt(call(is_day_of_week_abbr, p1, p2, day), fail()),
@@ -464,20 +471,8 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                              put(cls, &g.abbr_title)),
                          put_words(AB::mountain)),
                      close())),
-        label(
-            140,
-            action(alt(after(opt(lit(AB::P)), gap(), alt(lit(AB::stockton), lit(AB::pierce))),
-                       fail()),
-                   put_words(AB::fort),
-                   put(cls, &g.abbr_title),
-                   close())),
-        label(
-            191,
-            action(alt(after(opt(lit(AB::P)), gap(), alt(lit(AB::pleasant), lit(AB::barrow))),
-                       fail()),
-                   put_words(AB::point),
-                   put(cls, &g.abbr_title),
-                   close())),
+        label(140, titleBefore(AB::fort, AB::stockton, AB::pierce)),
+        label(191, titleBefore(AB::point, AB::pleasant, AB::barrow)),
         label(157,
               action(alt(call(precedes_number, p2, q), fail()), put_words(AB::route), close())),
         label(171,
