@@ -18,8 +18,8 @@
 #include <rulix/rulekit_time.h>
 #include <rulix/rulekit_tokens.h>
 
-#include "../normalisation/number_forms.h"
 #include "normalisation_literals.h"
+#include "number_forms.h"
 #include "textdict_actions.h"
 #include "textdict_literals.h"
 
