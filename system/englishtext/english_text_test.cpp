@@ -3,9 +3,9 @@
 // users get them: each row's reading against the notation's words
 // (notation_check.h), no pinyin in an English sentence, no syllable
 // without a vowel, and the instance clean after every text. rows.tsv holds
-// what the system reads right; engine_forms.tsv the rows whose reading
-// waits for the engine's own English text forms (its test is disabled
-// until they land). The fortunes run speaks Debian's fortunes text by text.
+// what the system reads right; engine_forms.tsv the rows of the engine's
+// own English text forms, checked in one test. The fortunes run speaks
+// Debian's fortunes text by text.
 #include <ctype.h>
 #include <dirent.h>
 #include <stdlib.h>
@@ -134,9 +134,8 @@ INSTANTIATE_TEST_SUITE_P(Rows, EnglishText, ::testing::ValuesIn(readRows("rows.t
 
 // The rows the engine's English text forms give (money, ordinals,
 // fractions, scores, titles, letters): one test over all of them that
-// names each row it misses. Disabled until those forms land;
-// --gtest_also_run_disabled_tests reports them.
-TEST(EnglishTextEngineForms, DISABLED_ReadAsTheTableSays) {
+// names each row it misses.
+TEST(EnglishTextEngineForms, ReadAsTheTableSays) {
     Speaker s(recordingSetup());
     ASSERT_NE(NULL_ULX_HAND, s.h);
     ASSERT_TRUE(s.useBuffer());

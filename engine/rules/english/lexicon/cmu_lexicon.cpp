@@ -158,21 +158,29 @@ bool readingOf(int32_t entry, Reading *first) {
 namespace {
 
 // The registers' letters as a key of the table, lower case; false when one
-// is no key character or there are more than the longest key.
+// is no key character or there are more than the longest key. A hyphen
+// the word keeps between its letters ("e-mail") is left out of the key:
+// the lexicon writes such words joined.
 bool registerKey(Rulix_This_Struct *self, char *key, size_t *length) {
-    unsigned char raw[RULIX_DICT_KEY_MAX + 1];
-    const int limit = cmu_lexicon::longestKey() + 1;
+    unsigned char raw[RULIX_DICT_KEY_MAX + 3];
+    const int limit = cmu_lexicon::longestKey() + 2;
     if (!self->lpta.sync || !self->rpta.sync ||
         !extract(self, self->lpta.sync, self->rpta.sync, stm::inp, raw, limit, 1))
         return false;
-    size_t n = std::strlen(reinterpret_cast<char *>(raw));
-    if (n == 0 || n > static_cast<size_t>(cmu_lexicon::longestKey())) return false;
+    // A run as long as the limit may have been cut: longer than any key.
+    const size_t n = std::strlen(reinterpret_cast<char *>(raw));
+    if (n >= static_cast<size_t>(limit)) return false;
+    size_t m = 0;
     for (size_t i = 0; i < n; i++) {
+        if (raw[i] == val::inp_name::hyphen && m > 0 && i + 1 < n &&
+            cmu_lexicon::keyCharacter(raw[i + 1]))
+            continue;
         char c = cmu_lexicon::keyCharacter(raw[i]);
-        if (!c) return false;
-        key[i] = c;
+        if (!c || m == static_cast<size_t>(cmu_lexicon::longestKey())) return false;
+        key[m++] = c;
     }
-    *length = n;
+    if (m == 0) return false;
+    *length = m;
     return true;
 }
 

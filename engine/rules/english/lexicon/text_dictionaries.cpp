@@ -19,6 +19,7 @@
 #include <rulix/rulekit_tokens.h>
 
 #include "normalisation_literals.h"
+#include "number_forms.h"
 #include "textdict_actions.h"
 #include "textdict_literals.h"
 
@@ -273,7 +274,9 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
     auto kind = [&](const auto &t) { return has_action_literal(t.at); };
     // What follows the abbreviation: its period, the separators, a word.
     auto after = [&](auto... es) { return seq(scan_from(p2, kInp), es...); };
-    auto gap = [&] { return greedy(1, lit(AB::Q)); };
+    // The separators after it, and the romanizer's mark of the next word's
+    // group among them ("St. `gFu.4_Paul"): the next word is still the name.
+    auto gap = [&] { return greedy(1, alt(lit(AB::Q), engnum_forms::category_mark())); };
     // Reading the ZIP code names its digits, a look-up of their own: the
     // abbreviation's entry is looked up again for its action.
     auto state = [&] {
@@ -312,6 +315,13 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                 seq()),
             put(e, p2),
             succeed());
+    };
+    // A title read only before one of two names (Ft. Stockton, Pt. Barrow).
+    auto titleBefore = [&](const Lit &words, const Lit &name1, const Lit &name2) {
+        return action(alt(after(opt(lit(AB::P)), gap(), alt(lit(name1), lit(name2))), fail()),
+                      put_words(words),
+                      put(cls, &g.abbr_title),
+                      close());
     };
     auto byDay = [&](int n) {
         return action(put_i(day, static_cast<int16_t>(n)),
@@ -456,25 +466,13 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                    put_words(AB::number),
                    close())),
         label(137,
-              action(alt(seq(after(opt(pass_token()), lit(AB::Q), upper()),
+              action(alt(seq(after(opt(pass_token()), gap(), upper()),
                              put_words(AB::mount),
                              put(cls, &g.abbr_title)),
                          put_words(AB::mountain)),
                      close())),
-        label(
-            140,
-            action(alt(after(opt(lit(AB::P)), lit(AB::Q), alt(lit(AB::stockton), lit(AB::pierce))),
-                       fail()),
-                   put_words(AB::fort),
-                   put(cls, &g.abbr_title),
-                   close())),
-        label(
-            191,
-            action(alt(after(opt(lit(AB::P)), lit(AB::Q), alt(lit(AB::pleasant), lit(AB::barrow))),
-                       fail()),
-                   put_words(AB::point),
-                   put(cls, &g.abbr_title),
-                   close())),
+        label(140, titleBefore(AB::fort, AB::stockton, AB::pierce)),
+        label(191, titleBefore(AB::point, AB::pleasant, AB::barrow)),
         label(157,
               action(alt(call(precedes_number, p2, q), fail()), put_words(AB::route), close())),
         label(171,
@@ -504,13 +502,13 @@ int eng_abbr(Rulix_This_Struct *self, VarStruct *a_arg, VarStruct *e_arg) {
                           put_words(AB::street)),
                       seq(scan_left_from(p2, kInp),
                           upper(),
-                          after(opt(lit(AB::P)), lit(AB::Q), upper()),
+                          after(opt(lit(AB::P)), gap(), upper()),
                           put_words(AB::saint),
                           put(cls, &g.abbr_title)),
                       seq(scan_left_from(p2, kInp),
                           lower(),
                           after(opt(lit(AB::P)),
-                                lit(AB::Q),
+                                gap(),
                                 scan_position(x),
                                 upper(),
                                 pass_token(),

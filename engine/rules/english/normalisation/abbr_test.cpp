@@ -54,6 +54,14 @@ TEST(EnglishAbbreviations, ReadInTheirContext) {
         // Mt.: mount before a name, else mountain.
         {"Mt. Everest x", 0, 2, 0, "mount._Everest_x", 1, -1},
         {"the Mt x", 4, 6, 0, "the_mountain_x", 0, -1},
+        // The romanizer's mark of the next word's group before the name
+        // leaves the reading as it is without it.
+        {"met St. `gFu.5_Paul x", 4, 6, 0, "met_saint._`gFu.5_Paul_x", 1, -1},
+        {"on Main St. `gFu.4_The x", 8, 10, 0, "on_Main_street._`gFu.4_The_x", 0, -1},
+        {"Mt. `gFu.4_Fuji x", 0, 2, 0, "mount._`gFu.4_Fuji_x", 1, -1},
+        {"the Mt. `gFu.3_top x", 4, 6, 0, "the_mountain._`gFu.3_top_x", 0, -1},
+        {"Gen. `gFu.4_Lee x", 0, 3, 0, "general._`gFu.4_Lee_x", 1, -1},
+        {"Col. `gFu.6_O'Neil x", 0, 3, 0, "colonel_._`gFu.6_O'Neil_x", 1, -1},
         // ft: foot when one is meant, else feet; p before a number.
         {"a ft x", 2, 4, 0, "a_foot_x", 0, -1},
         {"six ft x", 4, 6, 0, "six_feet_x", 0, -1},

@@ -141,7 +141,7 @@ int is_title_abbr(Rulix_This_Struct *self, VarStruct *ae_arg) {
     Ptr ae(p, ae_arg);
     return p.run(test(scan_from(ae, kInp),
                       opt(lit(T::AP)),
-                      greedy(1, lit(T::SS1)),
+                      greedy(1, alt(lit(T::SS1), engnum_forms::category_mark())),
                       field_is(kInp, fld::inp::letcase, val::inp_letcase::upper),
                       put(&g.abbr_type, &g.abbr_title),
                       succeed()),
