@@ -234,6 +234,141 @@ TEST(ControlThreads, ResetSleepsUntilOtherCallsLeave) {
     s.speaksAgain();
 }
 
+// A reset from another thread while the speaking thread keeps adding text:
+// the engine is started afresh only once the synthesis thread has left it,
+// and nothing added meanwhile reaches it while it is restarted (the fake
+// engine counts calls that meet another thread inside).
+TEST(ControlThreads, ResetWhileAnotherThreadKeepsSpeaking) {
+    SlowInstance s;
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    s.engine.set("slow", 1);
+    s.engine.set("overlaps", 0);
+    std::atomic<bool> done{false};
+    std::atomic<double> longest{0};
+    auto timed = [&](const std::function<void()> &f) {
+        auto t = Clock::now();
+        f();
+        double d = secondsSince(t);
+        if (d > longest.load()) longest = d;
+    };
+    std::thread speaker([&] {
+        while (!done.load()) {
+            timed([&] { ulxAddText(s.h, "abc def ghi."); });
+            timed([&] { ulxSynthesize(s.h); });
+            timed([&] { ulxSynchronize(s.h); });
+        }
+    });
+    std::mt19937 random(5);
+    const auto end = Clock::now() + std::chrono::milliseconds(1500);
+    int resets = 0;
+    while (Clock::now() < end) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(random() % 20));
+        timed([&] { ulxReset(s.h); });
+        ++resets;
+    }
+    done = true;
+    speaker.join();
+    EXPECT_GT(resets, 20);
+    EXPECT_EQ(0, s.engine.get("overlaps"));
+    EXPECT_LT(longest.load(), 2.0);
+    ASSERT_TRUE(s.listener.useBuffer(s.h, 4096));
+    s.speaksAgain();
+}
+
+// Every waiting call returns once a stop or a pause from another thread has
+// taken effect: the speaking thread asks for one synthesis and waits while
+// the control thread stops at once, again and again (a synthesis number
+// handed out while the stop resumes the queues must still be answered).
+TEST(ControlThreads, EveryWaitReturnsAfterStopsAndPauses) {
+    for (const Wait &w : kWaits) {
+        SCOPED_TRACE(w.name);
+        SlowInstance s;
+        ASSERT_NE(NULL_ULX_HAND, s.h);
+        s.engine.set("slow", 0);
+        std::atomic<bool> done{false};
+        std::atomic<int> rounds{0};
+        std::atomic<double> longest{0};
+        std::thread speaker([&] {
+            while (!done.load()) {
+                ulxAddText(s.h, "ab.");
+                ulxSynthesize(s.h);
+                auto t = Clock::now();
+                // A pause makes ulxSynchronize answer false at once.
+                for (int i = 0; i < 100 && !w.wait(s.h); ++i)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                double d = secondsSince(t);
+                if (d > longest.load()) longest = d;
+                ++rounds;
+            }
+        });
+        std::mt19937 random(11);
+        const auto end = Clock::now() + std::chrono::milliseconds(700);
+        int stuck = 0;
+        while (Clock::now() < end && stuck == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 300));
+            if (random() % 4 == 0) {
+                ulxPause(s.h, 1);
+                ulxPause(s.h, 0);
+            } else {
+                ulxStop(s.h);
+            }
+            // The round under way when the control returned must end; one
+            // that does not is let go by another stop.
+            const int at = rounds.load();
+            auto t = Clock::now();
+            while (rounds.load() == at && secondsSince(t) < 2.0)
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            if (rounds.load() == at) {
+                ++stuck;
+                ulxStop(s.h);
+            }
+        }
+        done = true;
+        speaker.join();
+        EXPECT_EQ(0, stuck);
+        EXPECT_LT(longest.load(), 2.0);
+        EXPECT_GT(rounds.load(), 10);
+        s.speaksAgain();
+    }
+}
+
+// A stop and a pause reach a device output whose write waits for room:
+// the device (in real time) has stopped playing after 8000 bytes, so the
+// write would wait until the stall is found (2 s) before the control could
+// act, and the stall would be a sound error.
+TEST(ControlDevice, StopAndPauseLeaveAWriteThatWaitsForTheDevice) {
+    std::string text;
+    for (int i = 0; i < 12; ++i) text += kLongText;
+    for (bool pause : {false, true}) {
+        SCOPED_TRACE(pause ? "ulxPause" : "ulxStop");
+        ASSERT_EQ(1, dspEmuConfigure("realtime,stall=8000"));
+        Instance s;
+        ASSERT_NE(NULL_ULX_HAND, s.h);
+        std::thread speaker([&] {
+            ulxAddText(s.h, text.c_str());
+            ulxSynthesize(s.h);
+            ulxSynchronize(s.h);
+        });
+        // Written up to the stall and more: the next write waits for room.
+        DspEmuDeviceState d{};
+        for (int i = 0; i < 2000 && (dspEmuDevice(0, &d), d.played < 8000); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        EXPECT_GT(d.written, 16000u);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        auto t = Clock::now();
+        EXPECT_TRUE(pause ? ulxPause(s.h, 1) : ulxStop(s.h));
+        EXPECT_LT(secondsSince(t), 1.0);
+        if (pause) {
+            dspEmuDevice(0, &d);
+            EXPECT_FALSE(d.isOpen) << "a held device is given up";
+            EXPECT_TRUE(ulxStop(s.h));
+        }
+        speaker.join();
+        EXPECT_EQ(0, ulxProgStatus(s.h));
+    }
+    dspEmuConfigure("speed=100");
+}
+
 // The process returns from main while its instance speaks to the device:
 // every run ends cleanly (under the race checker: without a report).
 TEST(ControlExit, ReturningFromMainWhileSpeaking) {

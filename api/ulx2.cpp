@@ -257,9 +257,8 @@ ULX_API ULXresult ulxDelete2(ULXhand h) {
 
 ULX_API ULXresult ulxReset2(ULXhand h, ULXLanguageDialect language) {
     return withInstance(h, "ulxReset2", [&](ULXinstance *i) {
-        int32_t r = i->m_pSynthThread->stop();
-        if (r != 0) return r;
-        return i->m_state.setInitialState(i->m_pSynthThread, language);
+        SynthThread *thread = i->m_pSynthThread;
+        return thread->reset([&] { return i->m_state.setInitialState(thread, language); });
     });
 }
 

@@ -313,20 +313,19 @@ int SynthThread::registerCallback(void *handle, VUKappCallback callback, void *d
 // Front methods wait while a drain plays, so that nothing slips into it;
 // never for a held device (the drain then waits for the resume, and a
 // request is queued behind it), nor on the synthesis thread itself.
-void SynthThread::awaitDrain() {
+template <class Make>
+int32_t SynthThread::post(int32_t units, bool sound, Make make) {
     for (;;) {
-        m_mutex.wait();
-        if (!m_drain.holds(m_paused.load() != 0)) return;
-        m_mutex.release();
+        {
+            Mutex::Lock lock(m_mutex);
+            if (!m_drain.holds(m_paused.load() != 0)) return postHere(units, sound, make);
+        }
         m_drain.waitSlice();
     }
 }
 
 template <class Make>
-int32_t SynthThread::post(int32_t units, bool sound, Make make) {
-    awaitDrain();
-    Mutex::Lock lock(m_mutex);
-    m_mutex.release();  // the lock's own take is the one that stays
+int32_t SynthThread::postHere(int32_t units, bool sound, Make make) {
     int opened = 0;
     if (sound && m_pSoundThread != nullptr) {
         int32_t r = startUpSound(&opened);
@@ -1484,7 +1483,7 @@ void SynthThread::shutDown() {
         m_indices.clearCharCount();
         drain = m_pSoundThread != nullptr && !m_soundError.load();
         if (drain) {
-            // Front methods wait meanwhile (awaitDrain), without m_mutex
+            // Front methods wait meanwhile (post), without m_mutex
             // being held through the wait for the end marker.
             m_drain.begin();
         }
@@ -1561,11 +1560,31 @@ void SynthThread::stopSynthesis(int32_t number) {
 }
 
 int SynthThread::stop() {
+    std::lock_guard<std::mutex> serial(m_stopLock);
+    StopState state;
+    int result = stopHolding(&state);
+    resumeAfterStop(state);
+    return result;
+}
+
+int32_t SynthThread::reset(const std::function<int32_t()> &restart) {
+    std::lock_guard<std::mutex> serial(m_stopLock);
+    StopState state;
+    int32_t result = stopHolding(&state);
+    // The synthesis thread runs nothing until the engine is ready again:
+    // what other threads add meanwhile is dropped, as during a stop.
+    if (result == 0) result = restart();
+    resumeAfterStop(state);
+    return result;
+}
+
+int SynthThread::stopHolding(StopState *state) {
     int result = 0;
     // A counted reference: an output change the next text makes meanwhile
     // never frees the sound thread used here.
-    AudioFormat *format = holdOutput();
-    SoundThread *sound = format != nullptr ? format->getSoundThread() : nullptr;
+    state->format = holdOutput();
+    SoundThread *sound = state->format != nullptr ? state->format->getSoundThread() : nullptr;
+    state->sound = sound;
     if (sound != nullptr) {
         sound->suspend();
         int32_t status = sound->getStatusDirect();
@@ -1606,17 +1625,26 @@ int SynthThread::stop() {
         m_synthesizing = 0;
     }
     m_drain.forgetMarker();
-    if (sound != nullptr) sound->resume();
-    if (format != nullptr) m_soundManager->removeAudioFormat(format);
+    return result;
+}
+
+void SynthThread::resumeAfterStop(const StopState &state) {
+    if (state.sound != nullptr) state.sound->resume();
+    if (state.format != nullptr) m_soundManager->removeAudioFormat(state.format);
     // The romanizer before the own queue, so that no request runs while its
     // stop flag is still up.
     if (m_pRomanizerManager != nullptr) m_pRomanizerManager->resume();
-    resume();
+    // Under m_mutex, which every front method posts under: a number handed
+    // out from here on counts from 0, and the application queue takes the
+    // message that answers it (a request accepted between the two resumes
+    // would otherwise be answered into a suspended queue, or against a
+    // target reset after it, and its wait would never end).
+    Mutex::Lock lock(m_mutex);
     m_pAppQueue->resetSynthNumber();
     m_paused = 0;
     m_pAppQueue->pauseMessageQueue(0);
     m_pAppQueue->resume();
-    return result;
+    resume();
 }
 
 int SynthThread::pause(int on) {

@@ -15,6 +15,7 @@
 #include <stdint.h>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -174,6 +175,10 @@ public:
     void stopSynthesis(int32_t number);
     // 0, -15 the engine refused a flush, -16 the output could not be reset.
     int stop();
+    // A stop that keeps the synthesis thread idle while restart() runs (it
+    // starts the engine afresh on the calling thread), then lets it go: the
+    // stop's result, else restart's.
+    int32_t reset(const std::function<int32_t()> &restart);
     int pause(int on);
     int32_t synchronize();
     int32_t poll();
@@ -270,11 +275,21 @@ private:
     void deleteManagers();
     template <class Make>
     int32_t post(int32_t units, bool sound, Make make);
+    // The post itself, under m_mutex once no drain holds requests.
+    template <class Make>
+    int32_t postHere(int32_t units, bool sound, Make make);
+    // A stop in two halves: the first leaves every queue suspended and the
+    // engine restarted, the second resumes them.
+    struct StopState {
+        AudioFormat *format = nullptr;
+        SoundThread *sound = nullptr;
+    };
+    int stopHolding(StopState *state);
+    void resumeAfterStop(const StopState &state);
     void releaseUnits(int32_t units);
     void forgetBlocks();
     void releaseRunningBlock();
     void deleteAllDicts();
-    void awaitDrain();
     void setOutput(AudioFormat *format, bool thread = true);
     // The held format with a reference of the caller's (given back with the
     // sound manager's removeAudioFormat), or null.
@@ -301,6 +316,9 @@ private:
     // not wait for m_mutex (the drain holds it).
     std::atomic<uint32_t> m_packedLanguage;
     Mutex m_mutex;
+    // Stops and resets one at a time: each suspends and resumes the same
+    // queues. Taken before any other lock of the instance.
+    std::mutex m_stopLock;
     std::atomic<int> m_synthesizing;
     // Written by the synthesis thread (and a stop while it is idle); the
     // engine reports each word or character, so the count is atomic rather
