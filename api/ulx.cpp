@@ -1042,8 +1042,9 @@ ULX_API Boolean ulxReset(ULXHand h) try {
     if (callbackHere(rec.get())) return 0;
     TRACE("executing: ulxHandle=%p", static_cast<void *>(h));
     // A call another thread waits in is stopped, and its return awaited,
-    // before the record is reset under it.
-    awaitCallsOut(rec.get());
+    // before the record is reset under it; their next calls wait for the
+    // reset to end.
+    ExclusiveHold alone(number(h), [&] { awaitCallsOut(rec.get()); });
     CallGuard guard(rec.get());
     if (setULXerror(ulxReset2(hand(rec.get()), static_cast<ULXLanguageDialect>(defaultParam(9))),
                     rec.get()) != 0) {

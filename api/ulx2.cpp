@@ -5,7 +5,10 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <new>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -24,10 +27,18 @@ struct Entry {
     Destroy destroy;
     int calls;
     bool removed;
+    // A thread that holds the object alone (ExclusiveHold), and the holds
+    // of threads waiting to do so next (they do not count as others').
+    bool exclusive;
+    std::thread::id owner;
+    int lent;
 };
 
 struct Table {
     std::mutex lock;
+    // Signalled when an exclusive hold ends and when a hold is let go
+    // while one is wanted.
+    std::condition_variable changed;
     std::unordered_map<uintptr_t, Entry> entries;
     uintptr_t next = 1;
 };
@@ -39,24 +50,42 @@ Table &table() {
     return *t;
 }
 
+// The numbers this thread holds, once per hold: a call nested in another
+// of the same thread passes an exclusive hold of its own thread.
+thread_local std::vector<uintptr_t> t_held;
+
+int heldHere(uintptr_t number) {
+    int n = 0;
+    for (uintptr_t h : t_held) n += h == number;
+    return n;
+}
+
 }  // namespace
 
 uintptr_t tableAdd(Kind kind, void *object, Destroy destroy) {
     Table &t = table();
     std::lock_guard<std::mutex> hold(t.lock);
     uintptr_t n = t.next++;
-    t.entries[n] = Entry{kind, object, destroy, 0, false};
+    t.entries[n] = Entry{kind, object, destroy, 0, false, false, std::thread::id(), 0};
     return n;
 }
 
 void *tableAcquire(uintptr_t number, Kind kind) {
     if (number == 0) return nullptr;
     Table &t = table();
-    std::lock_guard<std::mutex> hold(t.lock);
-    auto it = t.entries.find(number);
-    if (it == t.entries.end() || it->second.removed || it->second.kind != kind) return nullptr;
-    it->second.calls++;
-    return it->second.object;
+    std::unique_lock<std::mutex> hold(t.lock);
+    const bool nested = heldHere(number) > 0;
+    for (;;) {
+        auto it = t.entries.find(number);
+        if (it == t.entries.end() || it->second.removed || it->second.kind != kind) return nullptr;
+        Entry &e = it->second;
+        if (!e.exclusive || nested || e.owner == std::this_thread::get_id()) {
+            e.calls++;
+            t_held.push_back(number);
+            return e.object;
+        }
+        t.changed.wait(hold);
+    }
 }
 
 void tableRelease(uintptr_t number) {
@@ -65,8 +94,14 @@ void tableRelease(uintptr_t number) {
     void *object = nullptr;
     {
         std::lock_guard<std::mutex> hold(t.lock);
+        for (size_t i = t_held.size(); i-- > 0;)
+            if (t_held[i] == number) {
+                t_held.erase(t_held.begin() + static_cast<long>(i));
+                break;
+            }
         auto it = t.entries.find(number);
         if (it == t.entries.end()) return;
+        if (it->second.exclusive) t.changed.notify_all();
         if (--it->second.calls == 0 && it->second.removed) {
             destroy = it->second.destroy;
             object = it->second.object;
@@ -74,6 +109,52 @@ void tableRelease(uintptr_t number) {
         }
     }
     if (destroy) destroy(object);
+}
+
+ExclusiveHold::ExclusiveHold(uintptr_t number, const std::function<void()> &othersInside)
+    : m_number(number), m_taken(false) {
+    Table &t = table();
+    std::unique_lock<std::mutex> hold(t.lock);
+    const int mine = heldHere(number);
+    const auto self = std::this_thread::get_id();
+    auto live = [&]() -> Entry * {
+        auto it = t.entries.find(number);
+        return it == t.entries.end() ? nullptr : &it->second;
+    };
+    Entry *e = live();
+    if (e == nullptr || e->owner == self) return;
+    // Behind another thread's: this thread's holds are lent meanwhile, so
+    // that the other does not wait for them.
+    if (e->exclusive) {
+        e->lent += mine;
+        t.changed.wait(hold, [&] { return (e = live()) == nullptr || !e->exclusive; });
+        if (e == nullptr) return;
+        e->lent -= mine;
+    }
+    e->exclusive = true;
+    e->owner = self;
+    m_taken = true;
+    // Other threads' calls still inside: asked to leave, then waited for.
+    for (;;) {
+        hold.unlock();
+        othersInside();
+        hold.lock();
+        e = live();
+        if (e == nullptr || e->calls - mine - e->lent <= 0) return;
+        t.changed.wait_for(hold, std::chrono::milliseconds(5));
+    }
+}
+
+ExclusiveHold::~ExclusiveHold() {
+    if (!m_taken) return;
+    Table &t = table();
+    std::lock_guard<std::mutex> hold(t.lock);
+    auto it = t.entries.find(m_number);
+    if (it != t.entries.end()) {
+        it->second.exclusive = false;
+        it->second.owner = std::thread::id();
+    }
+    t.changed.notify_all();
 }
 
 bool tableRemove(uintptr_t number, Kind kind) {
@@ -85,6 +166,8 @@ bool tableRemove(uintptr_t number, Kind kind) {
         auto it = t.entries.find(number);
         if (it == t.entries.end() || it->second.removed || it->second.kind != kind) return false;
         it->second.removed = true;
+        // Calls waiting for an exclusive hold to end find the number gone.
+        t.changed.notify_all();
         if (it->second.calls == 0) {
             destroy = it->second.destroy;
             object = it->second.object;

@@ -387,6 +387,9 @@ void SoundThread::endInterrupt() {
 void SoundThread::waitRetry() {
     std::unique_lock<std::mutex> lock(m_retryLock);
     const uint64_t seen = m_retryGeneration;
+    // A stop whose wake-up came before this wait: the next try is refused
+    // at once.
+    if (queue().isSuspended()) return;
     m_retryWake.wait_for(
         lock, std::chrono::milliseconds(kRetryMs), [&] { return m_retryGeneration != seen; });
 }
