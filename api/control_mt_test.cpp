@@ -3,6 +3,7 @@
 // that returns from main while an instance speaks.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
 #include <stdlib.h>
 #include <sys/resource.h>
 
@@ -382,11 +383,12 @@ TEST(ControlExit, ReturningFromMainWhileSpeaking) {
     }
 }
 
-// ---- what a screen reader does, on four instances at once
+// ---- what a screen reader does, on six instances at once
 
 // One instance with its speaking and its control thread.  The control
-// thread stops, pauses and resumes, or deletes and makes the instance anew;
-// each stop or delete counts in epoch before it acts and after it, so that
+// thread stops, pauses and resumes, resets, or deletes and makes the
+// instance anew; each stop, reset or delete counts in epoch before it acts
+// and after it, so that
 // a synthesis during which epoch stood still, and even, must have ended
 // whole.
 struct Slot {
@@ -462,7 +464,7 @@ struct Slot {
         case 0:
             break;
         case 1:
-            while (timed([&] { return ulxSyncWait(hh, 30); })) {}
+            while (timed([&] { return ulxSyncWait(hh, 20); })) {}
             break;
         default:
             while (timed([&] { return ulxSpeaking(hh); }))
@@ -507,13 +509,28 @@ struct Slot {
         while (!done.load()) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5 + controlRandom() % 60));
             ULXHand hh = h.load();
-            switch (controlRandom() % 4) {
+            switch (controlRandom() % 5) {
             case 0:
             case 1:
                 ++epoch;
                 note(timed([&] { return ulxStop(hh); }), "stop");
                 ++epoch;
                 break;
+            case 4: {
+                // The reset sends the output to the device again: the sample
+                // buffer is registered anew once the speaker is between two
+                // syntheses.
+                ++epoch;
+                timed([&] { return ulxReset(hh); });
+                bool again = device;
+                for (int i = 0; i < 2000 && !again; ++i) {
+                    again = listener.load()->useBuffer(hh, 300);
+                    if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+                note(again, "sample buffer after a reset");
+                ++epoch;
+                break;
+            }
             case 2:
                 note(timed([&] { return ulxPause(hh, 1); }), "pause");
                 std::this_thread::sleep_for(std::chrono::milliseconds(controlRandom() % 10));
@@ -565,12 +582,15 @@ void dictionaryThread(std::vector<std::unique_ptr<Slot>> &slots, std::atomic<boo
     }
 }
 
-TEST(ControlStress, FourInstancesEachWithASpeakerAndAController) {
-    ASSERT_EQ(1, dspEmuApply("speed=50"));
+// Six instances, three on the emulated device in real time and three on
+// sample buffers, each with a speaking and a controlling thread that
+// stops, pauses, resets and deletes; no call waits more than 2 s.
+TEST(ControlStress, SixInstancesEachWithASpeakerAndAController) {
+    ASSERT_EQ(1, dspEmuApply("realtime"));
     FakeEngineModule engine;
     const double seconds = stressSeconds();
     std::vector<std::unique_ptr<Slot>> slots;
-    for (unsigned i = 0; i < 4; ++i) {
+    for (unsigned i = 0; i < 6; ++i) {
         slots.emplace_back(new Slot(i % 2 == 0, 77 + i));
         ASSERT_TRUE(slots.back()->create());
     }
@@ -588,6 +608,10 @@ TEST(ControlStress, FourInstancesEachWithASpeakerAndAController) {
     dictDone = true;
     dicts.join();
     for (auto &slot : slots) {
+        printf("%s: %d whole syntheses, longest call %.3f s\n",
+               slot->device ? "device" : "buffer",
+               slot->whole.load(),
+               slot->longest.load());
         EXPECT_EQ(0, slot->failures.load()) << slot->failure;
         EXPECT_LT(slot->longest.load(), 2.0);
         EXPECT_GT(slot->whole.load(), 0);
@@ -596,7 +620,7 @@ TEST(ControlStress, FourInstancesEachWithASpeakerAndAController) {
     EXPECT_GT(staleRefused.load(), 0);
     EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_RECORD));
     EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_INSTANCE));
-    dspEmuApply("speed=100");
+    dspEmuConfigure("speed=100");
 }
 
 }  // namespace
