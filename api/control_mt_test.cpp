@@ -507,7 +507,10 @@ struct Slot {
 
     void controlThread() {
         while (!done.load()) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5 + controlRandom() % 60));
+            // Speech to the device in real time lasts a few tenths of a
+            // second: controls come less often there, or none would end.
+            const unsigned spread = device ? 600 : 60;
+            std::this_thread::sleep_for(std::chrono::milliseconds(5 + controlRandom() % spread));
             ULXHand hh = h.load();
             switch (controlRandom() % 5) {
             case 0:
