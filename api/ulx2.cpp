@@ -493,50 +493,52 @@ void **vv(ULXinputText *p) {
 
 ULX_API ULXresult ulxNewDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
     return withInstance(h, "ulxNewDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->newDict(language, reinterpret_cast<void **>(out));
+        return i->m_pSynthThread->dictionaries().newDict(language, reinterpret_cast<void **>(out));
     });
 }
 ULX_API ULXresult ulxDeleteDict2(ULXhand h, ULXdictHand dict) {
-    return withInstance(
-        h, "ulxDeleteDict2", [&](ULXinstance *i) { return i->m_pSynthThread->deleteDict(dict); });
+    return withInstance(h, "ulxDeleteDict2", [&](ULXinstance *i) {
+        return i->m_pSynthThread->dictionaries().deleteDict(dict);
+    });
 }
 ULX_API ULXresult ulxGetActiveDict2(ULXhand h, ULXint32 language, ULXdictHand *out) {
     return withInstance(h, "ulxGetActiveDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->getActiveDict(language, reinterpret_cast<void **>(out));
+        return i->m_pSynthThread->dictionaries().getActiveDict(language,
+                                                               reinterpret_cast<void **>(out));
     });
 }
 ULX_API ULXresult ulxActivateDict2(ULXhand h, ULXdictHand dict) {
     return withInstance(h, "ulxActivateDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->activateDict(dict);
+        return i->m_pSynthThread->dictionaries().activateDict(dict);
     });
 }
 ULX_API ULXresult ulxDeactivateDict2(ULXhand h, ULXdictHand dict) {
     return withInstance(h, "ulxDeactivateDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->deactivateDict(dict);
+        return i->m_pSynthThread->dictionaries().deactivateDict(dict);
     });
 }
 ULX_API ULXresult ulxGetDictLanguage2(ULXhand h, ULXdictHand dict, ULXint32 *language) {
     return withInstance(h, "ulxGetDictLanguage2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->getDictLanguage(dict, language);
+        return i->m_pSynthThread->dictionaries().getDictLanguage(dict, language);
     });
 }
 ULX_API ULXresult ulxLoadDictVolume2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
                                      ULXsystemChar *file) {
     return withInstance(h, "ulxLoadDictVolume2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->loadDictVolume(dict, volume, file);
+        return i->m_pSynthThread->dictionaries().loadDictVolume(dict, volume, file);
     });
 }
 ULX_API ULXresult ulxSaveDictVolume2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
                                      ULXsystemChar *file) {
     return withInstance(h, "ulxSaveDictVolume2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->saveDictVolume(dict, volume, file);
+        return i->m_pSynthThread->dictionaries().saveDictVolume(dict, volume, file);
     });
 }
 ULX_API ULXresult ulxLookupDict2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
                                  ULXinputText key, ULXint32 keySize, ULXinputText *translation,
                                  ULXint32 *translationSize, ULXcodeSet codeSet) {
     return withInstance(h, "ulxLookupDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->lookupDict(
+        return i->m_pSynthThread->dictionaries().lookupDict(
             dict, volume, v(key), keySize, vv(translation), translationSize, codeSet);
     });
 }
@@ -544,7 +546,7 @@ ULX_API ULXresult ulxUpdateDict2(ULXhand h, ULXdictHand dict, ULXdictVolume volu
                                  ULXinputText key, ULXint32 keySize, ULXinputText translation,
                                  ULXint32 translationSize, ULXcodeSet codeSet) {
     return withInstance(h, "ulxUpdateDict2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->updateDict(
+        return i->m_pSynthThread->dictionaries().updateDict(
             dict, volume, v(key), keySize, v(translation), translationSize, codeSet);
     });
 }
@@ -553,7 +555,7 @@ ULX_API ULXresult ulxFindFirstDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVol
                                          ULXinputText *translation, ULXint32 *translationSize,
                                          ULXcodeSet codeSet) {
     return withInstance(h, "ulxFindFirstDictEntry2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findFirstDictEntry(
+        return i->m_pSynthThread->dictionaries().findFirstDictEntry(
             dict, volume, vv(key), keySize, vv(translation), translationSize, codeSet);
     });
 }
@@ -562,7 +564,7 @@ ULX_API ULXresult ulxFindNextDictEntry2(ULXhand h, ULXdictHand dict, ULXdictVolu
                                         ULXinputText *translation, ULXint32 *translationSize,
                                         ULXcodeSet codeSet) {
     return withInstance(h, "ulxFindNextDictEntry2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findNextDictEntry(
+        return i->m_pSynthThread->dictionaries().findNextDictEntry(
             dict, volume, vv(key), keySize, vv(translation), translationSize, codeSet);
     });
 }
@@ -571,7 +573,7 @@ ULX_API ULXresult ulxUpdateDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume v
                                     ULXint32 translationSize, ULXcodeSet,
                                     ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language) {
     return withInstance(h, "ulxUpdateDictExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->updateDictExt(
+        return i->m_pSynthThread->dictionaries().updateDictExt(
             dict, volume, v(key), keySize, v(translation), translationSize, partOfSpeech, language);
     });
 }
@@ -580,14 +582,14 @@ ULX_API ULXresult ulxLookupDictExt2(ULXhand h, ULXdictHand dict, ULXdictVolume v
                                     ULXint32 *translationSize, ULXPartOfSpeech *partOfSpeech,
                                     ULXLanguageDialect language) {
     return withInstance(h, "ulxLookupDictExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->lookupDictExt(dict,
-                                                volume,
-                                                v(key),
-                                                keySize,
-                                                vv(translation),
-                                                translationSize,
-                                                partOfSpeech,
-                                                language);
+        return i->m_pSynthThread->dictionaries().lookupDictExt(dict,
+                                                               volume,
+                                                               v(key),
+                                                               keySize,
+                                                               vv(translation),
+                                                               translationSize,
+                                                               partOfSpeech,
+                                                               language);
     });
 }
 ULX_API ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
@@ -596,14 +598,14 @@ ULX_API ULXresult ulxFindFirstDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdict
                                             ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
                                             ULXLanguageDialect language) {
     return withInstance(h, "ulxFindFirstDictEntryExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findFirstDictEntryExt(dict,
-                                                        volume,
-                                                        vv(key),
-                                                        keySize,
-                                                        vv(translation),
-                                                        translationSize,
-                                                        partOfSpeech,
-                                                        language);
+        return i->m_pSynthThread->dictionaries().findFirstDictEntryExt(dict,
+                                                                       volume,
+                                                                       vv(key),
+                                                                       keySize,
+                                                                       vv(translation),
+                                                                       translationSize,
+                                                                       partOfSpeech,
+                                                                       language);
     });
 }
 ULX_API ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictVolume volume,
@@ -612,14 +614,14 @@ ULX_API ULXresult ulxFindNextDictEntryExt2(ULXhand h, ULXdictHand dict, ULXdictV
                                            ULXcodeSet, ULXPartOfSpeech *partOfSpeech,
                                            ULXLanguageDialect language) {
     return withInstance(h, "ulxFindNextDictEntryExt2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->findNextDictEntryExt(dict,
-                                                       volume,
-                                                       vv(key),
-                                                       keySize,
-                                                       vv(translation),
-                                                       translationSize,
-                                                       partOfSpeech,
-                                                       language);
+        return i->m_pSynthThread->dictionaries().findNextDictEntryExt(dict,
+                                                                      volume,
+                                                                      vv(key),
+                                                                      keySize,
+                                                                      vv(translation),
+                                                                      translationSize,
+                                                                      partOfSpeech,
+                                                                      language);
     });
 }
 

@@ -43,7 +43,9 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(static_cast<ULXLanguageDialect>(0)),
       m_pAppQueue(appQueue),
-      m_pState(state) {
+      m_pState(state),
+      m_pRomanizerManager(nullptr),
+      m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager) {
     construct();
 }
 
@@ -51,7 +53,9 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
     : m_hCurrentEngine(nullptr),
       m_currentLanguage(language),
       m_pAppQueue(appQueue),
-      m_pState(state) {
+      m_pState(state),
+      m_pRomanizerManager(nullptr),
+      m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager) {
     construct();
 }
 
@@ -73,7 +77,6 @@ void SynthThread::construct() {
     m_engineErrorPosted = 0;
     m_romanizerErrorPosted = 0;
     m_soundError = 0;
-    memset(m_dictResults, 0, sizeof m_dictResults);
     m_pBlock = nullptr;
     m_blocksQueued = 0;
     m_blocksStopped = false;
@@ -122,7 +125,7 @@ void SynthThread::construct() {
 SynthThread::~SynthThread() {
     stop();
     stopThread();
-    deleteAllDicts();
+    m_dictionaries.deleteAll();
     m_synthesizing = 0;
     if (m_pAudioFormat != nullptr) {
         AudioFormat *format = m_pAudioFormat;
@@ -140,10 +143,6 @@ SynthThread::~SynthThread() {
     m_phonemeLimit = 0;
     m_phonemeCount = 0;
     delete m_pBlock;
-    for (char *&r : m_dictResults) {
-        free(r);
-        r = nullptr;
-    }
     deleteManagers();
     Mutex::Lock lock(m_protectInitialization);
     if (--nRefPointers == 0) {

@@ -23,7 +23,6 @@
 #include <ulxsynth/appqueue.h>
 #include <ulxsynth/audioconverter.h>
 #include <ulxsynth/concatmanager.h>
-#include <ulxsynth/dictregistry.h>
 #include <ulxsynth/draingate.h>
 #include <ulxsynth/enginearray.h>
 #include <ulxsynth/filtermanager.h>
@@ -32,6 +31,7 @@
 #include <ulxsynth/langidentifier.h>
 #include <ulxsynth/romanizermanager.h>
 #include <ulxsynth/samplegatherer.h>
+#include <ulxsynth/synthdicts.h>
 #include <ulxsynth/ulxstate.h>
 #include <ulxsynth/vukmessage.h>
 #include <vukdev/collections.h>
@@ -66,6 +66,8 @@ public:
                          void *window);
 
     RomanizerManager *getRomMngr() { return m_pRomanizerManager; }
+    // The instance's dictionaries (synthdicts.h).
+    SynthDictionaries &dictionaries() { return m_dictionaries; }
     FilterManager *getFilterMngr() { return m_pFilterManager; }
     ConcatenationManager *getConcatMngr() { return m_pConcatManager; }
     ULXstate *getULXstate() { return m_pState; }
@@ -197,40 +199,6 @@ public:
     static void staticZembrelPhonemeCallback(int phoneme, void *self);
 
     // ---- module operations (synthdictops.cpp, synthcallbackops.cpp) ----
-    // Dictionaries, called on the application's thread while the instance
-    // is not speaking: 0, 5 no entry, -2 memory, -3 bad argument, -7 code
-    // set, -14 no engine, -15 refused. Results stay valid until the next
-    // call of the same kind.
-    // A dictionary is a number of this instance (dictregistry.h): any
-    // other answers -3.
-    int32_t newDict(int32_t packedLanguage, void **out);
-    int32_t deleteDict(void *dict);
-    int32_t getActiveDict(int32_t packedLanguage, void **out);
-    int32_t getDictLanguage(void *dict, int32_t *out);
-    int32_t activateDict(void *dict);
-    int32_t deactivateDict(void *dict);
-    int32_t loadDictVolume(void *dict, int32_t volume, const char *file);
-    int32_t saveDictVolume(void *dict, int32_t volume, const char *file);
-    int32_t lookupDict(void *dict, int32_t volume, void *key, int32_t keyLength, void **translation,
-                       int32_t *translationLength, int32_t codeSet);
-    int32_t updateDict(void *dict, int32_t volume, void *key, int32_t keyLength, void *translation,
-                       int32_t translationLength, int32_t codeSet);
-    int32_t findFirstDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
-                               void **translation, int32_t *translationLength, int32_t codeSet);
-    int32_t findNextDictEntry(void *dict, int32_t volume, void **key, int32_t *keyLength,
-                              void **translation, int32_t *translationLength, int32_t codeSet);
-    int32_t updateDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
-                          void *translation, int32_t translationLength,
-                          ULXPartOfSpeech partOfSpeech, ULXLanguageDialect language);
-    int32_t lookupDictExt(void *dict, int32_t volume, void *key, int32_t keyLength,
-                          void **translation, int32_t *translationLength,
-                          ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
-    int32_t findFirstDictEntryExt(void *dict, int32_t volume, void **key, int32_t *keyLength,
-                                  void **translation, int32_t *translationLength,
-                                  ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
-    int32_t findNextDictEntryExt(void *dict, int32_t volume, void **key, int32_t *keyLength,
-                                 void **translation, int32_t *translationLength,
-                                 ULXPartOfSpeech *partOfSpeech, ULXLanguageDialect language);
     // Filters: thin forwards to the filter manager (-3 / the text itself
     // without one).
     int32_t newFilter(int32_t packedLanguage, int32_t number, void **handle);
@@ -289,7 +257,6 @@ private:
     void releaseUnits(int32_t units);
     void forgetBlocks();
     void releaseRunningBlock();
-    void deleteAllDicts();
     void setOutput(AudioFormat *format, bool thread = true);
     // The held format with a reference of the caller's (given back with the
     // sound manager's removeAudioFormat), or null.
@@ -348,9 +315,6 @@ private:
     std::atomic<int> m_engineErrorPosted;
     std::atomic<int> m_romanizerErrorPosted;
     std::atomic<int> m_soundError;
-    char *m_dictResults[3];
-    // Lock order: m_dicts' lock, then m_mutex.
-    DictRegistry m_dicts;
     Semaphore *m_pBlock;                // under m_mutex; blockRun reads it while no stop runs
     int32_t m_blocksQueued;             // blocks queued and not yet unblocked; under m_mutex
     std::atomic<bool> m_blocksStopped;  // a stop lets every block through
@@ -364,6 +328,8 @@ private:
     void *m_hFilter;
     unsigned char m_voicesChanged;
     int m_concatSynthesis;
+    // After m_engineArray, m_mutex and m_pRomanizerManager, which it uses.
+    SynthDictionaries m_dictionaries;
     // The engine's samples gathered into one block for conversion, the
     // sound thread and the sample buffer (synthesis thread).
     SampleGatherer m_gatherer;
