@@ -398,6 +398,7 @@ struct Slot {
     std::atomic<ULXHand> h{NULL_ULX_HAND};
     std::atomic<int> epoch{0};
     std::atomic<bool> done{false};
+    std::atomic<bool> wasReset{false};  // by the control thread
     // Every listener this slot used: an instance deleted while a call of
     // the speaking thread still holds it may write into its buffer a moment
     // longer.
@@ -445,6 +446,7 @@ struct Slot {
     void speak(int round) {
         ULXHand hh = h.load();
         Listener *l = listener.load();
+        if (wasReset.exchange(false) && !device) l->useBuffer(hh, 300);
         const int before = epoch.load();
         {
             std::lock_guard<std::mutex> hold(l->lock);
@@ -519,21 +521,14 @@ struct Slot {
                 note(timed([&] { return ulxStop(hh); }), "stop");
                 ++epoch;
                 break;
-            case 4: {
-                // The reset sends the output to the device again: the sample
-                // buffer is registered anew once the speaker is between two
-                // syntheses.
+            case 4:
+                // The reset sends the output to the device again: the
+                // speaking thread registers its sample buffer anew.
                 ++epoch;
                 timed([&] { return ulxReset(hh); });
-                bool again = device;
-                for (int i = 0; i < 2000 && !again; ++i) {
-                    again = listener.load()->useBuffer(hh, 300);
-                    if (!again) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                }
-                note(again, "sample buffer after a reset");
+                wasReset = true;
                 ++epoch;
                 break;
-            }
             case 2:
                 note(timed([&] { return ulxPause(hh, 1); }), "pause");
                 std::this_thread::sleep_for(std::chrono::milliseconds(controlRandom() % 10));
