@@ -631,7 +631,7 @@ ULX_API ULXresult ulxNewFilter2(ULXhand h, ULXint32 language, ULXint32 filter, U
     *out = nullptr;
     return withInstance(h, "ulxNewFilter2", [&](ULXinstance *i) {
         void *handle = nullptr;
-        int32_t r = i->m_pSynthThread->newFilter(language, filter, &handle);
+        int32_t r = i->m_pSynthThread->filters().newFilter(language, filter, &handle);
         *out = static_cast<ULXfilterHand>(handle);
         return r;
     });
@@ -639,26 +639,26 @@ ULX_API ULXresult ulxNewFilter2(ULXhand h, ULXint32 language, ULXint32 filter, U
 
 ULX_API ULXresult ulxDeleteFilter2(ULXhand h, ULXfilterHand filter) {
     return withInstance(h, "ulxDeleteFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->deleteFilter(filter);
+        return i->m_pSynthThread->filters().deleteFilter(filter);
     });
 }
 
 ULX_API ULXresult ulxActivateFilter2(ULXhand h, ULXfilterHand filter) {
     return withInstance(h, "ulxActivateFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->activateFilter(static_cast<void *>(filter));
+        return i->m_pSynthThread->filters().activateFilter(static_cast<void *>(filter));
     });
 }
 
 ULX_API ULXresult ulxDeactivateFilter2(ULXhand h, ULXfilterHand filter) {
     return withInstance(h, "ulxDeactivateFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->deactivateFilter(static_cast<void *>(filter));
+        return i->m_pSynthThread->filters().deactivateFilter(static_cast<void *>(filter));
     });
 }
 
 ULX_API ULXresult ulxActivateFilterEx2(ULXhand h, ULXint32 filter) {
     return withInstance(h, "ulxActivateFilterEx2", [&](ULXinstance *i) -> int32_t {
         if (filter < 0) return -3;
-        return i->m_pSynthThread->activateFilter(static_cast<uint32_t>(filter));
+        return i->m_pSynthThread->filters().activateFilter(static_cast<uint32_t>(filter));
     });
 }
 
@@ -676,7 +676,8 @@ ULX_API ULXresult ulxGetAvailableFilters2(ULXhand h, ULXint32 language, int *lis
     if (!held || count == nullptr) return -3;
     unsigned int n = static_cast<unsigned int>(*count < 0 ? 0 : *count);
     if (list == nullptr) n = 0;
-    held->m_pSynthThread->getAvailableFilters(language, reinterpret_cast<unsigned int *>(list), &n);
+    held->m_pSynthThread->filters().getAvailableFilters(
+        language, reinterpret_cast<unsigned int *>(list), &n);
     *count = static_cast<int>(n);
     return 0;
 }
@@ -685,7 +686,7 @@ ULX_API ULXresult ulxGetFilterDescription2(ULXhand h, ULXint32 language, ULXint3
                                            char *description) {
     InstanceHold held(fromHand(h));
     if (!held || description == nullptr || filter < 0) return -3;
-    held->m_pSynthThread->getFilterDescription(
+    held->m_pSynthThread->filters().getFilterDescription(
         language, static_cast<unsigned int>(filter), description);
     return 0;
 }
@@ -693,14 +694,14 @@ ULX_API ULXresult ulxGetFilterDescription2(ULXhand h, ULXint32 language, ULXint3
 ULX_API ULXresult ulxIsFilterActive2(ULXhand h, ULXint32 filter) {
     InstanceHold held(fromHand(h));
     if (!held || filter < 0) return 0;
-    return held->m_pSynthThread->isFilterActive(static_cast<unsigned int>(filter));
+    return held->m_pSynthThread->filters().isFilterActive(static_cast<unsigned int>(filter));
 }
 
 ULX_API ULXresult ulxUpdateFilter2(ULXhand h, ULXfilterHand filter, ULXinputText key,
                                    ULXint32 keySize, ULXinputText value, ULXint32 valueSize,
                                    ULXcodeSet codeSet) {
     return withInstance(h, "ulxUpdateFilter2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->updateFilter(
+        return i->m_pSynthThread->filters().updateFilter(
             filter, v(key), keySize, v(value), valueSize, codeSet);
     });
 }
@@ -709,7 +710,9 @@ ULX_API ULXresult ulxRegisterVoice2(ULXhand h, int voice, void *data, ULXVoiceAt
     return withInstance(
         h,
         "ulxRegisterVoice2",
-        [&](ULXinstance *i) { return i->m_pSynthThread->registerVoice(voice, attributes, data); },
+        [&](ULXinstance *i) {
+            return i->m_pSynthThread->filters().registerVoice(voice, attributes, data);
+        },
         -22);
 }
 
@@ -718,7 +721,9 @@ ULX_API ULXresult ulxUnregisterVoice2(ULXhand h, int voice, ULXVoiceAttrib *attr
     return withInstance(
         h,
         "ulxUnregisterVoice2",
-        [&](ULXinstance *i) { return i->m_pSynthThread->unregisterVoice(voice, attributes, data); },
+        [&](ULXinstance *i) {
+            return i->m_pSynthThread->filters().unregisterVoice(voice, attributes, data);
+        },
         -22);
 }
 

@@ -1,7 +1,5 @@
-// The synthesis thread's side of text filters, registered voices and the
-// concatenative library: thin forwards to the filter and concatenative
-// managers, and the callbacks the engine and the library call while they
-// speak.
+// The synthesis thread's side of the concatenative library: the callbacks
+// the engine and the library call while they speak.
 #include <stdlib.h>
 #include <string.h>
 
@@ -14,111 +12,6 @@ const char kComponent[] = "ulxdesk";
 // Pieces of enhanced phonetic text read from the engine at a time.
 const int kSprPiece = 100;
 }  // namespace
-
-// ---------------------------------------------------------------- filters
-
-int32_t SynthThread::newFilter(int32_t packedLanguage, int32_t number, void **handle) {
-    if (m_pFilterManager == nullptr) return -3;
-    int32_t r = m_pFilterManager->loadFilter(packedLanguage, number, handle);
-    if (handle != nullptr) m_hFilter = *handle;
-    return r;
-}
-
-int32_t SynthThread::deleteFilter(void *handle) {
-    if (m_pFilterManager != nullptr) m_pFilterManager->deleteFilter(handle);
-    return 0;
-}
-
-int32_t SynthThread::activateFilter(void *handle) {
-    if (m_pFilterManager != nullptr) m_pFilterManager->activateFilter(handle);
-    return 0;
-}
-
-int32_t SynthThread::activateFilter(uint32_t number) {
-    return activateFilter(number, false);
-}
-
-int32_t SynthThread::activateFilter(uint32_t number, bool languageIndependent) {
-    if (m_pFilterManager != nullptr) m_pFilterManager->activateFilter(number, languageIndependent);
-    return 0;
-}
-
-int32_t SynthThread::deactivateFilter(void *handle) {
-    if (m_pFilterManager != nullptr) m_pFilterManager->deactivateFilter(handle);
-    return 0;
-}
-
-int32_t SynthThread::deactivateFilter(uint32_t number) {
-    return deactivateFilter(number, false);
-}
-
-int32_t SynthThread::deactivateFilter(uint32_t number, bool languageIndependent) {
-    if (m_pFilterManager != nullptr)
-        m_pFilterManager->deactivateFilter(number, languageIndependent);
-    return 0;
-}
-
-int32_t SynthThread::deactivateAllFilters() {
-    if (m_pFilterManager != nullptr) m_pFilterManager->deactivateAllFilters();
-    return 0;
-}
-
-int32_t SynthThread::updateFilter(void *handle, void *key, int32_t keyLength, void *value,
-                                  int32_t valueLength, int32_t) {
-    if (m_pFilterManager != nullptr)
-        m_pFilterManager->updateFilter(handle, key, keyLength, value, valueLength);
-    return 0;
-}
-
-void SynthThread::getAvailableFilters(int32_t packedLanguage, unsigned int *list,
-                                      unsigned int *count) {
-    if (m_pFilterManager != nullptr)
-        m_pFilterManager->getAvailableFilters(packedLanguage, list, count);
-}
-
-void SynthThread::getFilterDescription(int32_t packedLanguage, unsigned int number, char *text) {
-    if (m_pFilterManager != nullptr)
-        m_pFilterManager->getFilterDescription(packedLanguage, number, text);
-}
-
-int SynthThread::isFilterActive(unsigned int number) {
-    return m_pFilterManager != nullptr ? m_pFilterManager->isFilterActive(number) : 0;
-}
-
-char *SynthThread::filterText(const char *text, int32_t packedLanguage) {
-    if (m_pFilterManager == nullptr) return const_cast<char *>(text);
-    return m_pFilterManager->filterText(const_cast<char *>(text), packedLanguage);
-}
-
-// ---------------------------------------------------------------- voices
-
-int32_t SynthThread::registerVoice(int voice, ULXVoiceAttrib *attributes, void *voiceData) {
-    ULX_LOG_DEBUG(kComponent,
-                  "executing: voiceNumber=%d, vAttrib=%p, vData=%p",
-                  voice,
-                  static_cast<void *>(attributes),
-                  voiceData);
-    int32_t r = m_pConcatManager != nullptr
-                    ? m_pConcatManager->registerVoice(voice, attributes, voiceData)
-                    : -22;
-    m_voicesChanged = 1;
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
-
-int32_t SynthThread::unregisterVoice(int voice, ULXVoiceAttrib *attributes, void **voiceData) {
-    ULX_LOG_DEBUG(kComponent,
-                  "executing: voiceNumber=%d, vAttrib=%p, vData=%p",
-                  voice,
-                  static_cast<void *>(attributes),
-                  voiceData != nullptr ? *voiceData : nullptr);
-    int32_t r = m_pConcatManager != nullptr
-                    ? m_pConcatManager->unregisterVoice(voice, attributes, voiceData)
-                    : -22;
-    m_voicesChanged = 1;
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);
-    return r;
-}
 
 // ---------------------------------------------------------------- callbacks
 

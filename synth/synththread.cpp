@@ -45,7 +45,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
-      m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager) {
+      m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
+      m_filters(m_pFilterManager, m_pConcatManager) {
     construct();
 }
 
@@ -55,7 +56,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
       m_pAppQueue(appQueue),
       m_pState(state),
       m_pRomanizerManager(nullptr),
-      m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager) {
+      m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
+      m_filters(m_pFilterManager, m_pConcatManager) {
     construct();
 }
 
@@ -85,8 +87,6 @@ void SynthThread::construct() {
     m_initialState = 0;
     m_corporaVersion = 0;
     m_internalAnnotation = 0;
-    m_hFilter = nullptr;
-    m_voicesChanged = 0;
     m_concatSynthesis = 0;
 
     m_pRomanizerManager = nullptr;
@@ -810,10 +810,10 @@ void SynthThread::changeFilterRun(uint32_t filter, uint32_t on, int32_t, bool la
         int32_t language =
             languageIndependent ? 0 : static_cast<int32_t>(getCurrentLang().getPackedInt());
         m_pFilterManager->loadFilter(language, static_cast<int32_t>(filter), &handle);
-        m_hFilter = handle;
+        m_filters.setLastLoaded(handle);
         if (handle != nullptr) m_pFilterManager->activateFilter(handle);
     } else {
-        m_pFilterManager->deactivateFilter(m_hFilter);
+        m_pFilterManager->deactivateFilter(m_filters.lastLoaded());
     }
     releaseUnits(1);
 }
@@ -883,7 +883,7 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
     uint32_t packed = language->getPackedInt();
     if (!language->equals(&m_currentLanguage)) {
         m_pFilterManager->deactivateAllFilters();
-        m_hFilter = nullptr;
+        m_filters.setLastLoaded(nullptr);
         EngineWrapper *engine = m_engineArray.getEngine(language);
         m_callbackFlag = m_engineArray.getCallbackFnFlag(language);
         m_corporaVersion = m_engineArray.getCorporaVersion(language);

@@ -32,6 +32,7 @@
 #include <ulxsynth/romanizermanager.h>
 #include <ulxsynth/samplegatherer.h>
 #include <ulxsynth/synthdicts.h>
+#include <ulxsynth/synthfilters.h>
 #include <ulxsynth/ulxstate.h>
 #include <ulxsynth/vukmessage.h>
 #include <vukdev/collections.h>
@@ -68,6 +69,8 @@ public:
     RomanizerManager *getRomMngr() { return m_pRomanizerManager; }
     // The instance's dictionaries (synthdicts.h).
     SynthDictionaries &dictionaries() { return m_dictionaries; }
+    // Its filters and registered voices (synthfilters.h).
+    SynthFilters &filters() { return m_filters; }
     FilterManager *getFilterMngr() { return m_pFilterManager; }
     ConcatenationManager *getConcatMngr() { return m_pConcatManager; }
     ULXstate *getULXstate() { return m_pState; }
@@ -199,26 +202,6 @@ public:
     static void staticZembrelPhonemeCallback(int phoneme, void *self);
 
     // ---- module operations (synthdictops.cpp, synthcallbackops.cpp) ----
-    // Filters: thin forwards to the filter manager (-3 / the text itself
-    // without one).
-    int32_t newFilter(int32_t packedLanguage, int32_t number, void **handle);
-    int32_t deleteFilter(void *handle);
-    int32_t activateFilter(void *handle);
-    int32_t activateFilter(uint32_t number);
-    int32_t activateFilter(uint32_t number, bool languageIndependent);
-    int32_t deactivateFilter(void *handle);
-    int32_t deactivateFilter(uint32_t number);
-    int32_t deactivateFilter(uint32_t number, bool languageIndependent);
-    int32_t deactivateAllFilters();
-    int32_t updateFilter(void *handle, void *key, int32_t keyLength, void *value,
-                         int32_t valueLength, int32_t language);
-    void getAvailableFilters(int32_t packedLanguage, unsigned int *list, unsigned int *count);
-    void getFilterDescription(int32_t packedLanguage, unsigned int number, char *text);
-    int isFilterActive(unsigned int number);
-    char *filterText(const char *text, int32_t packedLanguage);
-    // Registered voices of the concatenative library: 0, or -22.
-    int32_t registerVoice(int voice, ULXVoiceAttrib *attributes, void *voiceData);
-    int32_t unregisterVoice(int voice, ULXVoiceAttrib *attributes, void **voiceData);
     // Engine and library callbacks (synthesis thread).
     void enhancedSPRCallback();
     void sendEnhancedSPRToZembrelManager(const char *text, int length);
@@ -228,7 +211,6 @@ public:
     static void staticEnhancedSPRCallback(void *self);
     static void staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
                                           int16_t *p4, int16_t *p5, void *self);
-    unsigned char voicesChanged() const { return m_voicesChanged; }
     // ---- end of module operations ----
 
     // The process-wide tables (for watchers; null while no instance lives).
@@ -325,11 +307,11 @@ private:
     ConcatenationManager *m_pConcatManager;
     int m_internalAnnotation;
     FilterManager *m_pFilterManager;
-    void *m_hFilter;
-    unsigned char m_voicesChanged;
     int m_concatSynthesis;
     // After m_engineArray, m_mutex and m_pRomanizerManager, which it uses.
     SynthDictionaries m_dictionaries;
+    // After the filter and concatenative managers, which it forwards to.
+    SynthFilters m_filters;
     // The engine's samples gathered into one block for conversion, the
     // sound thread and the sample buffer (synthesis thread).
     SampleGatherer m_gatherer;
