@@ -46,7 +46,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
       m_pState(state),
       m_pRomanizerManager(nullptr),
       m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
-      m_filters(m_pFilterManager, m_pConcatManager) {
+      m_filters(m_pFilterManager, m_pConcatManager),
+      m_parameters(*this) {
     construct();
 }
 
@@ -57,7 +58,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
       m_pState(state),
       m_pRomanizerManager(nullptr),
       m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
-      m_filters(m_pFilterManager, m_pConcatManager) {
+      m_filters(m_pFilterManager, m_pConcatManager),
+      m_parameters(*this) {
     construct();
 }
 
@@ -361,8 +363,10 @@ struct Always : public M {
 };
 }  // namespace
 
-#define POST_ALWAYS(TYPE, UNITS, ...) \
-    post(UNITS, false, [&](int32_t n) { return new (std::nothrow) Always<TYPE>(__VA_ARGS__); })
+#define POST_ALWAYS_TO(OWNER, TYPE, UNITS, ...) \
+    (OWNER).post(                               \
+        UNITS, false, [&](int32_t n) { return new (std::nothrow) Always<TYPE>(__VA_ARGS__); })
+#define POST_ALWAYS(TYPE, UNITS, ...) POST_ALWAYS_TO(*this, TYPE, UNITS, __VA_ARGS__)
 
 int32_t SynthThread::addText(const char *text, uint32_t length, int annotations) {
     if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
@@ -403,81 +407,84 @@ int32_t SynthThread::synthesize() {
     return POST_ALWAYS(VUKmsgSynthesize, 1, this, n);
 }
 
-int32_t SynthThread::setPhonemeIndicies(int32_t value) {
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    return POST_ALWAYS(VUKmsgSetPhonemeIndicies, 1, this, value, n);
+int32_t SynthParameters::setPhonemeIndicies(int32_t value) {
+    if (m_thread.m_hCurrentEngine.load() == nullptr)
+        ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
+    return POST_ALWAYS_TO(m_thread, VUKmsgSetPhonemeIndicies, 1, &m_thread, value, n);
 }
 
-int32_t SynthThread::changeVoice(int32_t voice) {
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    return POST_ALWAYS(VUKmsgChangeVoice, 1, this, voice, n);
+int32_t SynthParameters::changeVoice(int32_t voice) {
+    if (m_thread.m_hCurrentEngine.load() == nullptr)
+        ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
+    return POST_ALWAYS_TO(m_thread, VUKmsgChangeVoice, 1, &m_thread, voice, n);
 }
 
-int32_t SynthThread::changeFilter(int32_t param, int32_t filter, int32_t on,
-                                  bool languageIndependent) {
-    return POST_ALWAYS(VUKmsgChangeFilter,
-                       1,
-                       this,
-                       static_cast<uint32_t>(param),
-                       static_cast<uint32_t>(filter),
-                       static_cast<uint32_t>(on),
-                       n,
-                       languageIndependent);
+int32_t SynthParameters::changeFilter(int32_t param, int32_t filter, int32_t on,
+                                      bool languageIndependent) {
+    return POST_ALWAYS_TO(m_thread,
+                          VUKmsgChangeFilter,
+                          1,
+                          &m_thread,
+                          static_cast<uint32_t>(param),
+                          static_cast<uint32_t>(filter),
+                          static_cast<uint32_t>(on),
+                          n,
+                          languageIndependent);
 }
 
-int32_t SynthThread::changeVolume(int32_t, int32_t value) {
-    return POST_ALWAYS(VUKmsgChangeVolume, 1, this, value, n);
+int32_t SynthParameters::changeVolume(int32_t, int32_t value) {
+    return POST_ALWAYS_TO(m_thread, VUKmsgChangeVolume, 1, &m_thread, value, n);
 }
 
-int32_t SynthThread::changeSpeed(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS(VUKmsgChangeSpeed, 1, this, value, n);
+int32_t SynthParameters::changeSpeed(int32_t, int32_t value) {
+    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeSpeed, 1, &m_thread, value, n);
     ULX_LOG_DEBUG(kComponent, "returning: %d", r);
     return r;
 }
 
-int32_t SynthThread::changePitch(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS(VUKmsgChangePitch, 1, this, value, n);
+int32_t SynthParameters::changePitch(int32_t, int32_t value) {
+    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangePitch, 1, &m_thread, value, n);
     ULX_LOG_DEBUG(kComponent, "returning: %d", r);
     return r;
 }
 
-int32_t SynthThread::changeFluctuation(int32_t, int32_t value) {
-    int32_t r = POST_ALWAYS(VUKmsgChangeFluctuation, 1, this, value, n);
+int32_t SynthParameters::changeFluctuation(int32_t, int32_t value) {
+    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeFluctuation, 1, &m_thread, value, n);
     ULX_LOG_DEBUG(kComponent, "returning: %d", r);
     return r;
 }
 
 // The text requests own their text from construction on; when the message
 // cannot be built the text is freed here.
-#define POST_OWNED(TYPE)                                          \
-    int32_t r = post(1, false, [&](int32_t n) {                   \
-        auto *m = new (std::nothrow) Always<TYPE>(this, text, n); \
-        if (m == nullptr) free(reinterpret_cast<void *>(text));   \
-        return m;                                                 \
-    });                                                           \
-    ULX_LOG_DEBUG(kComponent, "returning: %d", r);                \
+#define POST_OWNED(TYPE)                                               \
+    int32_t r = m_thread.post(1, false, [&](int32_t n) {               \
+        auto *m = new (std::nothrow) Always<TYPE>(&m_thread, text, n); \
+        if (m == nullptr) free(reinterpret_cast<void *>(text));        \
+        return m;                                                      \
+    });                                                                \
+    ULX_LOG_DEBUG(kComponent, "returning: %d", r);                     \
     return r
 
-int32_t SynthThread::changeSpeedString(int32_t, intptr_t text) {
+int32_t SynthParameters::changeSpeedString(int32_t, intptr_t text) {
     POST_OWNED(VUKmsgChangeSpeedString);
 }
 
-int32_t SynthThread::changePitchString(int32_t, intptr_t text) {
+int32_t SynthParameters::changePitchString(int32_t, intptr_t text) {
     POST_OWNED(VUKmsgChangePitchBaselineString);
 }
 
-int32_t SynthThread::changeFluctuationString(int32_t, intptr_t text) {
+int32_t SynthParameters::changeFluctuationString(int32_t, intptr_t text) {
     POST_OWNED(VUKmsgChangeFluctuationString);
 }
 
-int32_t SynthThread::changeVUKEmphasis() {
-    int32_t r = POST_ALWAYS(VUKmsgChangeEmphasis, 1, this, n);
+int32_t SynthParameters::changeVUKEmphasis() {
+    int32_t r = POST_ALWAYS_TO(m_thread, VUKmsgChangeEmphasis, 1, &m_thread, n);
     ULX_LOG_DEBUG(kComponent, "returning: %d", r);
     return r;
 }
 
-int32_t SynthThread::changeRomParam(int32_t param, int32_t value) {
-    return POST_ALWAYS(VUKmsgChangeRomParam, 1, this, param, value, n);
+int32_t SynthParameters::changeRomParam(int32_t param, int32_t value) {
+    return POST_ALWAYS_TO(m_thread, VUKmsgChangeRomParam, 1, &m_thread, param, value, n);
 }
 
 int32_t SynthThread::changeLanguage(LangIdentifier *language) {
@@ -752,129 +759,136 @@ void SynthThread::insertAudioIndexRun(char *text, int32_t number) {
     releaseUnits(1);
 }
 
-void SynthThread::setPhonemeIndiciesRun(int32_t value, int32_t) {
-    processRemaining();
-    EngineWrapper *engine = m_hCurrentEngine.load();
+void SynthParameters::setPhonemeIndiciesRun(int32_t value, int32_t) {
+    m_thread.processRemaining();
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (engine != nullptr) engine->wantPhonemeIndices(value);
-    m_pState->paramFromEngine(4, value);
-    releaseUnits(1);
+    m_thread.m_pState->paramFromEngine(4, value);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeVoiceRun(int32_t voice, int32_t number) {
+void SynthParameters::changeVoiceRun(int32_t voice, int32_t number) {
     ULX_LOG_DEBUG(kComponent, "executing: iValue=%d, iSynthNumber=%d", voice, number);
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    processRemaining();
-    m_pState->paramFromEngine(16, voice);
+    if (m_thread.m_hCurrentEngine.load() == nullptr)
+        ULX_LOG_WARNING(kComponent, "m_thread.m_hCurrentEngine is NULL");
+    m_thread.processRemaining();
+    m_thread.m_pState->paramFromEngine(16, voice);
     // ---- concatenative voices (module managers) ----
-    if (m_pConcatManager != nullptr) {
-        const int rate = m_pConcatManager->getActiveSampleRate();
-        if (m_pConcatManager->voiceIsConcatenative(voice)) {
-            if (m_concatSynthesis == 0) {
-                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
-                m_concatSynthesis = 1;
+    if (m_thread.m_pConcatManager != nullptr) {
+        const int rate = m_thread.m_pConcatManager->getActiveSampleRate();
+        if (m_thread.m_pConcatManager->voiceIsConcatenative(voice)) {
+            if (m_thread.m_concatSynthesis == 0) {
+                if (m_thread.isCallbackRegistered())
+                    m_thread.m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 1);
+                m_thread.m_concatSynthesis = 1;
             }
             if (rate == 22050) {
-                Mutex::Lock lock(m_mutex);
-                if (m_pConcatManager->voiceNeedsUpsampled())
-                    createAudioConverter(11025, 22050);
+                Mutex::Lock lock(m_thread.m_mutex);
+                if (m_thread.m_pConcatManager->voiceNeedsUpsampled())
+                    m_thread.createAudioConverter(11025, 22050);
                 else
-                    deleteConverter();
+                    m_thread.deleteConverter();
             }
-            m_pRomanizerManager->setParam(1000, 1);
+            m_thread.m_pRomanizerManager->setParam(1000, 1);
             ULX_LOG_DEBUG(kComponent, "Voice is concatenative: %d", voice);
         } else {
-            if (rate == 22050 && m_corporaVersion.load() == 0) {
-                Mutex::Lock lock(m_mutex);
-                createAudioConverter(11025, 22050);
+            if (rate == 22050 && m_thread.m_corporaVersion.load() == 0) {
+                Mutex::Lock lock(m_thread.m_mutex);
+                m_thread.createAudioConverter(11025, 22050);
             }
-            m_pRomanizerManager->setParam(1000, 0);
-            if (m_concatSynthesis == 1) {
-                if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
-                m_concatSynthesis = 0;
+            m_thread.m_pRomanizerManager->setParam(1000, 0);
+            if (m_thread.m_concatSynthesis == 1) {
+                if (m_thread.isCallbackRegistered())
+                    m_thread.m_pAppQueue->postUser(ULXMSG_CONCATENATIVE, 0);
+                m_thread.m_concatSynthesis = 0;
             }
             ULX_LOG_DEBUG(kComponent, "Voice is formant: %d", voice);
         }
-        m_pRomanizerManager->setParam(1002, voice);
-        m_pRomanizerManager->setParam(1003, rate);
+        m_thread.m_pRomanizerManager->setParam(1002, voice);
+        m_thread.m_pRomanizerManager->setParam(1003, rate);
     }
     // ---- end of concatenative voices ----
-    Mutex::Lock lock(m_mutex);
-    if (m_uiCharsOnQueue <= 0) ULX_LOG_WARNING(kComponent, "m_uiCharsOnQueue <= 0");
-    releaseUnits(1);
+    Mutex::Lock lock(m_thread.m_mutex);
+    if (m_thread.m_uiCharsOnQueue <= 0)
+        ULX_LOG_WARNING(kComponent, "m_thread.m_uiCharsOnQueue <= 0");
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeFilterRun(uint32_t filter, uint32_t on, int32_t, bool languageIndependent) {
-    processRemaining();
+void SynthParameters::changeFilterRun(uint32_t filter, uint32_t on, int32_t,
+                                      bool languageIndependent) {
+    m_thread.processRemaining();
     if (on == 1) {
         void *handle = nullptr;
-        int32_t language =
-            languageIndependent ? 0 : static_cast<int32_t>(getCurrentLang().getPackedInt());
-        m_pFilterManager->loadFilter(language, static_cast<int32_t>(filter), &handle);
-        m_filters.setLastLoaded(handle);
-        if (handle != nullptr) m_pFilterManager->activateFilter(handle);
+        int32_t language = languageIndependent
+                               ? 0
+                               : static_cast<int32_t>(m_thread.getCurrentLang().getPackedInt());
+        m_thread.m_pFilterManager->loadFilter(language, static_cast<int32_t>(filter), &handle);
+        m_thread.m_filters.setLastLoaded(handle);
+        if (handle != nullptr) m_thread.m_pFilterManager->activateFilter(handle);
     } else {
-        m_pFilterManager->deactivateFilter(m_filters.lastLoaded());
+        m_thread.m_pFilterManager->deactivateFilter(m_thread.m_filters.lastLoaded());
     }
-    releaseUnits(1);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeVolumeRun(int32_t value, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(12, value / 100.0);
-    releaseUnits(1);
+void SynthParameters::changeVolumeRun(int32_t value, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(12, value / 100.0);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeSpeedRun(int32_t value, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(15, static_cast<double>(value));
-    releaseUnits(1);
+void SynthParameters::changeSpeedRun(int32_t value, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(15, static_cast<double>(value));
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changePitchRun(int32_t value, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(16, static_cast<double>(value));
-    releaseUnits(1);
+void SynthParameters::changePitchRun(int32_t value, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(16, static_cast<double>(value));
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeFluctuationRun(int32_t value, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(20, static_cast<double>(value));
-    releaseUnits(1);
+void SynthParameters::changeFluctuationRun(int32_t value, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(20, static_cast<double>(value));
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeSpeedStringRun(intptr_t text, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(21, reinterpret_cast<const char *>(text));
+void SynthParameters::changeSpeedStringRun(intptr_t text, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(21, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    releaseUnits(1);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changePitchStringRun(intptr_t text, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(22, reinterpret_cast<const char *>(text));
+void SynthParameters::changePitchStringRun(intptr_t text, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(22, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    releaseUnits(1);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeFluctuationStringRun(intptr_t text, int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(23, reinterpret_cast<const char *>(text));
+void SynthParameters::changeFluctuationStringRun(intptr_t text, int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(23, reinterpret_cast<const char *>(text));
     free(reinterpret_cast<void *>(text));
-    releaseUnits(1);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeEmphasisRun(int32_t) {
-    processRemaining();
-    m_pConcatManager->setZembrelParam(19, 0.0);
-    releaseUnits(1);
+void SynthParameters::changeEmphasisRun(int32_t) {
+    m_thread.processRemaining();
+    m_thread.m_pConcatManager->setZembrelParam(19, 0.0);
+    m_thread.releaseUnits(1);
 }
 
-void SynthThread::changeRomParamRun(int32_t param, int32_t value, int32_t) {
-    EngineWrapper *engine = m_hCurrentEngine.load();
-    if (param == 14 && (m_callbackFlag & kCallbackWordIndex) && engine != nullptr)
-        engine->registerWordIndexCallback(value == 1 ? staticWordIndexCallback : nullptr, this);
-    if (m_pRomanizerManager->setParam(param, value) == -1) postRomanizerError(0);
-    releaseUnits(1);
+void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    if (param == 14 && (m_thread.m_callbackFlag & kCallbackWordIndex) && engine != nullptr)
+        engine->registerWordIndexCallback(
+            value == 1 ? SynthThread::staticWordIndexCallback : nullptr, &m_thread);
+    if (m_thread.m_pRomanizerManager->setParam(param, value) == -1) m_thread.postRomanizerError(0);
+    m_thread.releaseUnits(1);
 }
 
 void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {

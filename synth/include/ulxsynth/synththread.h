@@ -33,6 +33,7 @@
 #include <ulxsynth/samplegatherer.h>
 #include <ulxsynth/synthdicts.h>
 #include <ulxsynth/synthfilters.h>
+#include <ulxsynth/synthparams.h>
 #include <ulxsynth/ulxstate.h>
 #include <ulxsynth/vukmessage.h>
 #include <vukdev/collections.h>
@@ -71,6 +72,8 @@ public:
     SynthDictionaries &dictionaries() { return m_dictionaries; }
     // Its filters and registered voices (synthfilters.h).
     SynthFilters &filters() { return m_filters; }
+    // Its voice and parameter requests (synthparams.h).
+    SynthParameters &parameters() { return m_parameters; }
     FilterManager *getFilterMngr() { return m_pFilterManager; }
     ConcatenationManager *getConcatMngr() { return m_pConcatManager; }
     ULXstate *getULXstate() { return m_pState; }
@@ -92,19 +95,6 @@ public:
     int32_t insertIndex(const char *text);
     int32_t insertAudioIndex(const char *text);
     int32_t synthesize();
-    int32_t setPhonemeIndicies(int32_t value);
-    int32_t changeVoice(int32_t voice);
-    int32_t changeFilter(int32_t param, int32_t filter, int32_t on, bool languageIndependent);
-    int32_t changeVolume(int32_t param, int32_t value);
-    int32_t changeSpeed(int32_t param, int32_t value);
-    int32_t changePitch(int32_t param, int32_t value);
-    int32_t changeFluctuation(int32_t param, int32_t value);
-    // The value is the address of a malloc'd text, taken over here.
-    int32_t changeSpeedString(int32_t param, intptr_t text);
-    int32_t changePitchString(int32_t param, intptr_t text);
-    int32_t changeFluctuationString(int32_t param, intptr_t text);
-    int32_t changeVUKEmphasis();
-    int32_t changeRomParam(int32_t param, int32_t value);
     int32_t changeLanguage(LangIdentifier *language);
     int32_t block();
     int32_t unblock();
@@ -117,19 +107,6 @@ public:
     void insertStringIndexRun(char *text, int32_t number);
     void insertAudioIndexRun(char *text, int32_t number);
     void synthesizeRun(int32_t number);
-    void setPhonemeIndiciesRun(int32_t value, int32_t number);
-    void changeVoiceRun(int32_t voice, int32_t number);
-    void changeFilterRun(uint32_t filter, uint32_t on, int32_t number, bool languageIndependent);
-    void changeVolumeRun(int32_t value, int32_t number);
-    void changeSpeedRun(int32_t value, int32_t number);
-    void changePitchRun(int32_t value, int32_t number);
-    void changeFluctuationRun(int32_t value, int32_t number);
-    // These free the text they are given.
-    void changeSpeedStringRun(intptr_t text, int32_t number);
-    void changePitchStringRun(intptr_t text, int32_t number);
-    void changeFluctuationStringRun(intptr_t text, int32_t number);
-    void changeEmphasisRun(int32_t number);
-    void changeRomParamRun(int32_t param, int32_t value, int32_t number);
     void changeLanguageRun(LangIdentifier *language, int32_t number);
     void blockRun();
 
@@ -218,6 +195,7 @@ public:
     static Phonemes *getPhonemes();
 
 private:
+    friend class SynthParameters;
     SynthThread(const SynthThread &) = delete;
     SynthThread &operator=(const SynthThread &) = delete;
 
@@ -312,6 +290,7 @@ private:
     SynthDictionaries m_dictionaries;
     // After the filter and concatenative managers, which it forwards to.
     SynthFilters m_filters;
+    SynthParameters m_parameters;
     // The engine's samples gathered into one block for conversion, the
     // sound thread and the sample buffer (synthesis thread).
     SampleGatherer m_gatherer;
