@@ -434,7 +434,7 @@ ULX_API ULXresult ulxPause2(ULXhand h, ULXboolean on) {
 ULX_API ULXresult ulxRegisterSampleBuffer2(ULXhand h, ULXint16 *buffer, ULXint32 size,
                                            ULXsampleFormat *format) {
     return withInstance(h, "ulxRegisterSampleBuffer2", [&](ULXinstance *i) {
-        return i->m_pSynthThread->registerSampleBuffer(buffer, size, format);
+        return i->m_pSynthThread->output().registerSampleBuffer(buffer, size, format);
     });
 }
 
@@ -442,7 +442,7 @@ ULX_API ULXresult ulxRegisterPhonemeBuffer2(ULXhand h, ULXinputText buffer, ULXi
                                             ULXcodeSet codeSet) {
     return withInstance(h, "ulxRegisterPhonemeBuffer2", [&](ULXinstance *i) -> int32_t {
         if (codeSet != 7) return -7;
-        return i->m_pSynthThread->registerPhonemeBuffer(const_cast<void *>(buffer), size);
+        return i->m_pSynthThread->output().registerPhonemeBuffer(const_cast<void *>(buffer), size);
     });
 }
 
@@ -456,14 +456,14 @@ ULX_API ULXresult ulxRegisterCallback2(ULXhand h, ULXcallbackHandle callback, vo
 
 ULX_API ULXresult ulxDeleteAudioFormat2(ULXhand h) {
     return withInstance(h, "ulxDeleteAudioFormat2", [](ULXinstance *i) {
-        return i->m_pSynthThread->deleteAudioFormat();
+        return i->m_pSynthThread->output().deleteAudioFormat();
     });
 }
 
 ULX_API ULXresult ulxNewAudioFormat2(ULXhand h, ULXaudioFormat *format) {
     return withInstance(h, "ulxNewAudioFormat2", [&](ULXinstance *i) -> int32_t {
         if (format == nullptr) return -3;
-        return i->m_pSynthThread->newAudioFormat(format);
+        return i->m_pSynthThread->output().newAudioFormat(format);
     });
 }
 

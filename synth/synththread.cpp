@@ -20,8 +20,6 @@
 namespace {
 const char kComponent[] = "ulxdesk";
 const char kStartAnnotation[] = "`v1 `ts0 `da1 `ty1 `pp1";
-const char kFormantOutput[] = "`espr0 `esp1";
-const char kPhonemeOutput[] = "`espr1 `esp0";
 const char kSsmlFilter[] = "NUV SSML Filter";
 
 // An output written to (a device or a file, new or appended to); 4 and 5
@@ -47,7 +45,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
       m_pRomanizerManager(nullptr),
       m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
       m_filters(m_pFilterManager, m_pConcatManager),
-      m_parameters(*this) {
+      m_parameters(*this),
+      m_output(*this) {
     construct();
 }
 
@@ -59,7 +58,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
       m_pRomanizerManager(nullptr),
       m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
       m_filters(m_pFilterManager, m_pConcatManager),
-      m_parameters(*this) {
+      m_parameters(*this),
+      m_output(*this) {
     construct();
 }
 
@@ -68,16 +68,6 @@ void SynthThread::construct() {
     m_packedLanguage = m_currentLanguage.getPackedInt();
     m_uiCharsInEngine = 0;
     m_uiCharsOnQueue = 0;
-    m_pAudioFormat = nullptr;
-    m_sampleFormat = ULXsampleFormat{2, 11025, 16};
-    m_pSoundThread = nullptr;
-    m_pSampleBuffer = nullptr;
-    m_sampleBufferSize = 0;
-    m_samplesInBuffer = 0;
-    m_pPhonemeBuffer = nullptr;
-    m_pPhonemeText = nullptr;
-    m_phonemeLimit = 0;
-    m_phonemeCount = 0;
     m_engineErrorPosted = 0;
     m_romanizerErrorPosted = 0;
     m_soundError = 0;
@@ -129,21 +119,21 @@ SynthThread::~SynthThread() {
     stopThread();
     m_dictionaries.deleteAll();
     m_synthesizing = 0;
-    if (m_pAudioFormat != nullptr) {
-        AudioFormat *format = m_pAudioFormat;
-        setOutput(nullptr);
+    if (m_output.m_pAudioFormat != nullptr) {
+        AudioFormat *format = m_output.m_pAudioFormat;
+        m_output.setOutput(nullptr);
         m_soundManager->removeAudioFormat(format);
     }
-    deleteConverter();
+    m_output.deleteConverter();
     m_indices.reclaimAll();
-    m_pSampleBuffer = nullptr;
-    m_sampleBufferSize = 0;
-    m_samplesInBuffer = 0;
-    delete[] m_pPhonemeText;
-    m_pPhonemeText = nullptr;
-    m_pPhonemeBuffer = nullptr;
-    m_phonemeLimit = 0;
-    m_phonemeCount = 0;
+    m_output.m_pSampleBuffer = nullptr;
+    m_output.m_sampleBufferSize = 0;
+    m_output.m_samplesInBuffer = 0;
+    delete[] m_output.m_pPhonemeText;
+    m_output.m_pPhonemeText = nullptr;
+    m_output.m_pPhonemeBuffer = nullptr;
+    m_output.m_phonemeLimit = 0;
+    m_output.m_phonemeCount = 0;
     delete m_pBlock;
     deleteManagers();
     Mutex::Lock lock(m_protectInitialization);
@@ -222,7 +212,7 @@ int SynthThread::sendEngineAnnotation(const char *text) {
     m_internalAnnotation = 1;
     int r = engine->processRemaining(text);
     m_internalAnnotation = 0;
-    writeGathered();
+    m_output.writeGathered();
     return r;
 }
 
@@ -328,8 +318,8 @@ int32_t SynthThread::post(int32_t units, bool sound, Make make) {
 template <class Make>
 int32_t SynthThread::postHere(int32_t units, bool sound, Make make) {
     int opened = 0;
-    if (sound && m_pSoundThread != nullptr) {
-        int32_t r = startUpSound(&opened);
+    if (sound && m_output.m_pSoundThread != nullptr) {
+        int32_t r = m_output.startUpSound(&opened);
         if (r != 0) return r;
     }
     int32_t number = m_pAppQueue->getSynthNumber() + 1;
@@ -350,7 +340,7 @@ int32_t SynthThread::postHere(int32_t units, bool sound, Make make) {
         }
         message->release();
     }
-    if (result != 0 && opened) m_pSoundThread->close();
+    if (result != 0 && opened) m_output.m_pSoundThread->close();
     return result;
 }
 
@@ -665,8 +655,8 @@ void SynthThread::addTextToEngine(const char *text, int length) {
     }
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->processSentences(copy) != 0) postEngineError();
-    writeGathered();
-    if (m_pPhonemeBuffer != nullptr) sendPhonemesToUser();
+    m_output.writeGathered();
+    if (m_output.m_pPhonemeBuffer != nullptr) m_output.sendPhonemesToUser();
     free(copy);
 }
 
@@ -681,7 +671,7 @@ void SynthThread::processRemaining() {
     }
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr || engine->processRemaining(rest) != 0) postEngineError();
-    writeGathered();
+    m_output.writeGathered();
     int32_t inEngine = getCharsInEngine();
     if (inEngine != 0) wordCallback(inEngine);
 }
@@ -785,16 +775,16 @@ void SynthParameters::changeVoiceRun(int32_t voice, int32_t number) {
             if (rate == 22050) {
                 Mutex::Lock lock(m_thread.m_mutex);
                 if (m_thread.m_pConcatManager->voiceNeedsUpsampled())
-                    m_thread.createAudioConverter(11025, 22050);
+                    m_thread.m_output.createAudioConverter(11025, 22050);
                 else
-                    m_thread.deleteConverter();
+                    m_thread.m_output.deleteConverter();
             }
             m_thread.m_pRomanizerManager->setParam(1000, 1);
             ULX_LOG_DEBUG(kComponent, "Voice is concatenative: %d", voice);
         } else {
             if (rate == 22050 && m_thread.m_corporaVersion.load() == 0) {
                 Mutex::Lock lock(m_thread.m_mutex);
-                m_thread.createAudioConverter(11025, 22050);
+                m_thread.m_output.createAudioConverter(11025, 22050);
             }
             m_thread.m_pRomanizerManager->setParam(1000, 0);
             if (m_thread.m_concatSynthesis == 1) {
@@ -908,7 +898,8 @@ void SynthThread::changeLanguageRun(LangIdentifier *language, int32_t) {
         m_pFilterManager->autoLoadFilter(language);
         m_pState->paramFromEngine(2, static_cast<int32_t>(packed));
         indexCallbacksOff();
-        if (m_pSampleBuffer != nullptr && setEngineSampleRate(m_sampleFormat.sampleRate) != 0)
+        if (m_output.m_pSampleBuffer != nullptr &&
+            m_output.setEngineSampleRate(m_output.m_sampleFormat.sampleRate) != 0)
             postEngineError();
         indexCallbacksOn();
         if (m_pRomanizerManager->setParam(2, static_cast<int>(packed)) == -1) postRomanizerError(1);
@@ -935,223 +926,6 @@ void SynthThread::blockRun() {
 
 // ---------------------------------------------------------------- output set-up
 
-void SynthThread::deleteConverter() {
-    m_gatherer.deleteConverter();
-}
-
-int32_t SynthThread::createAudioConverter(int32_t from, int32_t to) {
-    return m_gatherer.createConverter(from, to);
-}
-
-int32_t SynthThread::setEngineSampleRate(int32_t rate) {
-    const char *annotation;
-    if (rate == 8000)
-        annotation = "`esr0";
-    else if (rate == 11025 || m_corporaVersion.load() == 0)
-        annotation = "`esr1";
-    else
-        annotation = "`esr2";
-    return sendEngineAnnotation(annotation);
-}
-
-int32_t SynthThread::registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format) {
-    ULX_LOG_DEBUG(kComponent, "executing: buffer=%p size=%d", (void *)buffer, size);
-    Mutex::Lock lock(m_mutex);
-    if (m_synthesizing.load()) return -9;
-    if (m_pAudioFormat != nullptr) return -10;
-    if (m_pPhonemeBuffer != nullptr) return -12;
-    if (buffer == nullptr) {
-        m_pSampleBuffer = nullptr;
-        m_samplesInBuffer = 0;
-        return 0;
-    }
-    // Below two bytes no whole sample fits; a negative size would never
-    // fill and let the delivery write past the buffer.
-    if (size < 2 || (size & 1) != 0) return -3;
-    if (format == nullptr) return -5;
-    if (format->encoding == 0) format->encoding = 2;
-    if (format->bitsPerSample == 0) format->bitsPerSample = 16;
-    if (format->sampleRate == 0) format->sampleRate = 11025;
-    if (format->encoding != 2 || format->bitsPerSample != 16 ||
-        (format->sampleRate != 8000 && format->sampleRate != 11025 && format->sampleRate != 22050))
-        return -5;
-    EngineWrapper *engine = m_hCurrentEngine.load();
-    int32_t result = 0;
-    indexCallbacksOff();
-    if (setEngineSampleRate(format->sampleRate) != 0) {
-        ULX_LOG_WARNING(kComponent, "NewAudioFormat failed");
-        result = -15;
-    } else {
-        if (m_pConcatManager->setParam(17, format->sampleRate, 0) == -1) result = -15;
-        m_internalAnnotation = 1;
-        if (engine == nullptr || engine->setSynthToCallback(staticSynthCallback, this) != 0 ||
-            engine->processRemaining(kFormantOutput) != 0)
-            result = -15;
-        else
-            m_pRomanizerManager->setParam(1000, 0);
-        m_internalAnnotation = 0;
-        if (format->sampleRate != 22050) {
-            deleteConverter();
-        } else if (m_corporaVersion.load() == 0) {
-            int32_t r = createAudioConverter(11025, 22050);
-            if (r == -4) r = -5;
-            if (result == 0) result = r;
-        } else {
-            deleteConverter();
-        }
-        // Refused: nothing is registered, so that the caller that goes back
-        // to its old output never has this buffer written behind its back.
-        if (result == 0) {
-            m_pSampleBuffer = buffer;
-            m_sampleBufferSize = size;
-            m_samplesInBuffer = 0;
-            m_sampleFormat = *format;
-        }
-    }
-    indexCallbacksOn();
-    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
-    return result;
-}
-
-int32_t SynthThread::newAudioFormat(ULXaudioFormat *format) {
-    Mutex::Lock lock(m_mutex);
-    if (m_synthesizing.load()) return -9;
-    if (m_pSampleBuffer != nullptr) return -11;
-    if (m_pPhonemeBuffer != nullptr) return -12;
-    if (m_soundManager == nullptr) return -2;
-    ULXaudioFormat fallback = SoundManager::defaultFormat();
-    if (format == nullptr) format = &fallback;
-    m_soundManager->replaceDefaultFieldsWithValues(format);
-    if (m_pAudioFormat != nullptr && m_pAudioFormat->equals(format)) return 0;
-    if (m_pAudioFormat != nullptr) deleteAudioFormat();
-    AudioFormat *made = nullptr;
-    int32_t result = m_soundManager->requestAudioFormat(format, &made);
-    if (result != 0) return result;
-    setOutput(made, false);
-    const int32_t rate = format->sampleRate;
-    indexCallbacksOff();
-    if (setEngineSampleRate(rate) != 0) {
-        setOutput(nullptr);
-        m_soundManager->removeAudioFormat(made);
-        result = -15;
-    }
-    indexCallbacksOn();
-    m_pConcatManager->registerCallback(
-        5, reinterpret_cast<void *>(staticSynthesisBreakCallback), this);
-    if (m_pConcatManager->setParam(17, rate, 0) == -1) result = -15;
-    const bool concat = m_pConcatManager->usingConcatenativeEngine() != 0;
-    if (result != 0 || rate != 22050) {
-        deleteConverter();
-    } else if (concat) {
-        if (m_pConcatManager->voiceNeedsUpsampled())
-            result = createAudioConverter(11025, 22050);
-        else
-            deleteConverter();
-        m_pRomanizerManager->setParam(1000, 1);
-    } else {
-        if (m_corporaVersion.load() == 0) result = createAudioConverter(11025, 22050);
-        m_pRomanizerManager->setParam(1000, 0);
-    }
-    if (concat) {
-        m_pConcatManager->registerCallback(0, reinterpret_cast<void *>(staticSynthCallback), this);
-        if (m_callbackFlag & kCallbackUserIndex)
-            m_pConcatManager->registerCallback(
-                4, reinterpret_cast<void *>(staticUserIndexCallback), this);
-        m_pConcatManager->registerCallback(
-            3, reinterpret_cast<void *>(staticZembrelPhonemeCallback), this);
-        if (sendEngineAnnotation("`esp2") != 0) postEngineError();
-        if (m_callbackFlag & kCallbackWord)
-            m_pConcatManager->registerCallback(
-                1, reinterpret_cast<void *>(staticWordCallback), this);
-        m_pConcatManager->registerCallback(
-            5, reinterpret_cast<void *>(staticSynthesisBreakCallback), this);
-    } else if (sendEngineAnnotation(kFormantOutput) != 0) {
-        postEngineError();
-    }
-    setOutput(m_pAudioFormat);
-    ULX_LOG_DEBUG(kComponent, "returning: %d", result);
-    return result;
-}
-
-// The held format and (with thread) its sound thread, changed under
-// m_outputLock, where stop and pause take their reference.
-void SynthThread::setOutput(AudioFormat *format, bool thread) {
-    std::lock_guard<std::mutex> hold(m_outputLock);
-    m_pAudioFormat = format;
-    if (thread || format == nullptr)
-        m_pSoundThread = format != nullptr ? format->getSoundThread() : nullptr;
-}
-
-AudioFormat *SynthThread::holdOutput() {
-    std::lock_guard<std::mutex> hold(m_outputLock);
-    if (m_pAudioFormat != nullptr) m_soundManager->holdAudioFormat(m_pAudioFormat);
-    return m_pAudioFormat;
-}
-
-int32_t SynthThread::deleteAudioFormat() {
-    Mutex::Lock lock(m_mutex);
-    if (m_synthesizing.load()) return -9;
-    if (m_pAudioFormat != nullptr) {
-        AudioFormat *format = m_pAudioFormat;
-        setOutput(nullptr);
-        m_soundManager->removeAudioFormat(format);
-    }
-    m_soundError = 0;
-    return 0;
-}
-
-int32_t SynthThread::registerPhonemeBuffer(void *buffer, int32_t size) {
-    if (m_hCurrentEngine.load() == nullptr) ULX_LOG_WARNING(kComponent, "m_hCurrentEngine is NULL");
-    Mutex::Lock lock(m_mutex);
-    if (m_synthesizing.load()) return -9;
-    if (m_pAudioFormat != nullptr) return -10;
-    if (m_pSampleBuffer != nullptr) return -11;
-    if (buffer != nullptr && size < 2) return -3;
-    int32_t result = 0;
-    char *staging = nullptr;
-    if (buffer != nullptr) {
-        staging = new (std::nothrow) char[static_cast<size_t>(size) * 4 + 4];
-        if (staging == nullptr) return -2;
-    }
-    indexCallbacksOff();
-    if (sendEngineAnnotation(buffer != nullptr ? kPhonemeOutput : kFormantOutput) != 0) {
-        ULX_LOG_WARNING(kComponent, "registerPhonemeBuffer failed.");
-        result = -15;
-    } else if (buffer != nullptr) {
-        m_pState->phonemesOn();
-        m_pRomanizerManager->setParam(1001, 1);
-    } else {
-        m_pState->phonemesOff();
-        m_pRomanizerManager->setParam(1001, 0);
-    }
-    indexCallbacksOn();
-    if (result != 0) {
-        delete[] staging;
-        return result;
-    }
-    m_pPhonemeBuffer = buffer;
-    delete[] m_pPhonemeText;
-    m_pPhonemeText = staging;
-    m_phonemeLimit = buffer != nullptr ? size - 1 : 0;
-    m_phonemeCount = 0;
-    return 0;
-}
-
-int32_t SynthThread::startUpSound(int *opened) {
-    if (opened != nullptr) *opened = 0;
-    if (m_pSoundThread == nullptr) return 0;
-    if (m_soundError.load()) return -16;
-    // Status, open and registration in one round trip to the sound thread.
-    int32_t started = 0;
-    int32_t status = m_pSoundThread->startUp(staticDeviceIndexCallback, this, &started);
-    if (status == SOUND_STATUS_CLOSED) {
-        if (started != 1) return -2;
-        if (opened != nullptr) *opened = 1;
-        return 0;
-    }
-    return status == 5 ? -2 : 0;
-}
-
 // ---------------------------------------------------------------- callbacks
 
 // The engine hands samples over one frame at a time; a synchronous sound
@@ -1162,106 +936,10 @@ int32_t SynthThread::startUpSound(int *opened) {
 // partial sample buffer, the end marker) and when the engine call returns.
 void SynthThread::synthCallback(int count, int32_t *samples) {
     if (count <= 0 || samples == nullptr) return;
-    const bool sound = m_pSoundThread != nullptr && !m_soundError.load();
-    if (!sound && m_pSampleBuffer == nullptr) return;
-    m_gatherer.add(count, samples, [this](int32_t *block, int32_t n) { deliverBlock(block, n); });
-}
-
-void SynthThread::writeGathered() {
-    m_gatherer.flush([this](int32_t *block, int32_t n) { deliverBlock(block, n); });
-}
-
-void SynthThread::deliverBlock(int32_t *samples, int32_t count) {
-    ULX_LOG_DEBUG(kComponent,
-                  "executing: iSampleCount = %d, pSamples=%p",
-                  count,
-                  static_cast<void *>(samples));
-    if (m_pSoundThread != nullptr && !m_soundError.load() &&
-        m_pSoundThread->writeBlock(samples, static_cast<uint32_t>(count)) == 0)
-        postSoundError();
-    if (m_pSampleBuffer != nullptr) sendSamplesToUser(count, samples);
-}
-
-void SynthThread::sendSamplesToUser(int count, const int32_t *samples) {
-    const int32_t capacity = m_sampleBufferSize / 2;
-    int i = 0;
-    while (i < count) {
-        int n = count - i;
-        if (n > capacity - m_samplesInBuffer) n = capacity - m_samplesInBuffer;
-        short *to = m_pSampleBuffer + m_samplesInBuffer;
-        narrowTo16(samples + i, to, static_cast<uint32_t>(n));
-        m_samplesInBuffer += n;
-        i += n;
-        if (m_samplesInBuffer >= capacity) {
-            if (isCallbackRegistered())
-                m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
-            m_samplesInBuffer = 0;
-        }
-    }
-}
-
-void SynthThread::sendRemainingSamplesToUser() {
-    writeGathered();
-    if (m_samplesInBuffer >= 1) {
-        if (isCallbackRegistered()) m_pAppQueue->sendUser(ULXMSG_SAMPLES, m_samplesInBuffer * 2);
-        m_samplesInBuffer = 0;
-    }
-}
-
-// Characters per message: in 16-bit mode the characters and a 16-bit
-// terminator fit in the registered size.
-int32_t SynthThread::phonemeReadLimit() const {
-    if (m_packedLanguage.load() & 0x800u) return m_phonemeLimit >= 1 ? (m_phonemeLimit - 1) / 2 : 0;
-    return m_phonemeLimit;
-}
-
-void SynthThread::copyPhonemes(int32_t limit) {
-    if (m_packedLanguage.load() & 0x800u) {
-        unsigned short *to = static_cast<unsigned short *>(m_pPhonemeBuffer);
-        memset(to, 0, static_cast<size_t>(limit) * 2 + 2);
-        for (int32_t i = 0; i < m_phonemeCount && i < limit; ++i)
-            to[i] = static_cast<unsigned char>(m_pPhonemeText[i]);
-    } else {
-        char *to = static_cast<char *>(m_pPhonemeBuffer);
-        memset(to, 0, static_cast<size_t>(m_phonemeLimit) + 1);
-        int32_t n = m_phonemeCount < m_phonemeLimit ? m_phonemeCount : m_phonemeLimit;
-        memcpy(to, m_pPhonemeText, static_cast<size_t>(n));
-    }
-}
-
-void SynthThread::sendPhonemesToUser() {
-    const int32_t limit = phonemeReadLimit();
-    EngineWrapper *engine = m_hCurrentEngine.load();
-    // A buffer too small for one character would give empty messages for ever.
-    if (limit <= 0 || m_pPhonemeText == nullptr || engine == nullptr) return;
-    for (;;) {
-        int read = 0;
-        if (engine->readPhonemes(m_pPhonemeText + m_phonemeCount, limit - m_phonemeCount, &read) !=
-            0) {
-            postEngineError();
-            break;
-        }
-        if (read < 0) read = 0;
-        if (read > limit - m_phonemeCount) read = limit - m_phonemeCount;
-        m_phonemeCount += read;
-        if (m_phonemeCount < limit) break;
-        if (isCallbackRegistered()) {
-            copyPhonemes(limit);
-            m_pAppQueue->sendUser(ULXMSG_PHONEMES, m_phonemeCount);
-        }
-        m_phonemeCount = 0;
-    }
-}
-
-void SynthThread::sendRemainingPhonemesToUser() {
-    sendPhonemesToUser();
-    if (m_phonemeCount >= 1) {
-        if (isCallbackRegistered()) {
-            copyPhonemes(phonemeReadLimit());
-            m_pAppQueue->sendUser(ULXMSG_PHONEMES, m_phonemeCount);
-        }
-        m_phonemeCount = 0;
-    }
+    const bool sound = m_output.m_pSoundThread != nullptr && !m_soundError.load();
+    if (!sound && m_output.m_pSampleBuffer == nullptr) return;
+    m_output.m_gatherer.add(
+        count, samples, [this](int32_t *block, int32_t n) { m_output.deliverBlock(block, n); });
 }
 
 // Characters the engine consumed: every marker whose characters are all
@@ -1343,13 +1021,13 @@ void SynthThread::phonemeCallback(int phoneme, uint32_t offset) {
 
 void SynthThread::synthIndexCallback(int index) {
     // The marker follows exactly the samples before it.
-    writeGathered();
-    if (m_pSoundThread != nullptr && !m_soundError.load()) {
-        if (m_pSoundThread->insertIndex(index) != 0) return;
+    m_output.writeGathered();
+    if (m_output.m_pSoundThread != nullptr && !m_soundError.load()) {
+        if (m_output.m_pSoundThread->insertIndex(index) != 0) return;
         postSoundError();
     }
-    if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
-    if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
+    if (m_output.m_pSampleBuffer != nullptr) m_output.sendRemainingSamplesToUser();
+    if (m_output.m_pPhonemeBuffer != nullptr) m_output.sendRemainingPhonemesToUser();
     postIndexToUser(index);
 }
 
@@ -1405,8 +1083,8 @@ void SynthThread::annoCallback(int32_t param, int32_t value) {
 
 void SynthThread::synthesisBreakCallback(int status) {
     ULX_LOG_DEBUG(kComponent, "executing: statusType=%d", status);
-    if (isCallbackRegistered() && m_pSampleBuffer != nullptr) {
-        sendRemainingSamplesToUser();
+    if (isCallbackRegistered() && m_output.m_pSampleBuffer != nullptr) {
+        m_output.sendRemainingSamplesToUser();
         m_pAppQueue->postUser(ULXMSG_SYNTH_BREAK, status);
     }
 }
@@ -1428,7 +1106,7 @@ void SynthThread::postRomanizerError(int loadFailure) {
 void SynthThread::postSoundError() {
     Mutex::Lock lock(m_mutex);
     if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_SOUND_ERROR, 0);
-    if (m_pSoundThread != nullptr) m_pSoundThread->close();
+    if (m_output.m_pSoundThread != nullptr) m_output.m_pSoundThread->close();
     m_soundError = 1;
 }
 
@@ -1494,7 +1172,7 @@ void SynthThread::shutDown() {
         if (m_uiCharsOnQueue != 0) return;
         m_uiCharsInEngine = 0;
         m_indices.clearCharCount();
-        drain = m_pSoundThread != nullptr && !m_soundError.load();
+        drain = m_output.m_pSoundThread != nullptr && !m_soundError.load();
         if (drain) {
             // Front methods wait meanwhile (post), without m_mutex
             // being held through the wait for the end marker.
@@ -1506,8 +1184,8 @@ void SynthThread::shutDown() {
         Mutex::Lock lock(m_mutex);
         m_drain.end();
     }
-    if (m_pSampleBuffer != nullptr) sendRemainingSamplesToUser();
-    if (m_pPhonemeBuffer != nullptr) sendRemainingPhonemesToUser();
+    if (m_output.m_pSampleBuffer != nullptr) m_output.sendRemainingSamplesToUser();
+    if (m_output.m_pPhonemeBuffer != nullptr) m_output.sendRemainingPhonemesToUser();
 }
 
 void SynthThread::shutDownSound() {
@@ -1515,37 +1193,38 @@ void SynthThread::shutDownSound() {
     // (it reports the marker as it is inserted); a device, whose writes may
     // have to wait for room and whose marker comes once played, one by one.
     // Samples still gathered go out first, only to an output found open.
-    const bool oneMessage =
-        m_gatherer.gathered() == 0 && !m_soundError.load() && m_pSoundThread->writesFile();
+    const bool oneMessage = m_output.m_gatherer.gathered() == 0 && !m_soundError.load() &&
+                            m_output.m_pSoundThread->writesFile();
     uint32_t h = 0;
     int32_t failed = 0;
     int32_t status;
     if (oneMessage) {
         h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
-        status = m_pSoundThread->drainFile(static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
+        status = m_output.m_pSoundThread->drainFile(
+            static_cast<int32_t>(h), m_uiCharsOnQueue == 0, &failed);
         if (!isOpenStatus(status) && h != 0) {
             m_indices.discard(h);
             h = 0;
         }
     } else {
-        status = m_pSoundThread->getStatus();
+        status = m_output.m_pSoundThread->getStatus();
     }
     if (isOpenStatus(status)) {
         if (!oneMessage) {
-            writeGathered();
+            m_output.writeGathered();
             h = m_indices.newIndex(INDEX_END_OF_SYNTHESIS, 0);
         }
         if (h == 0) {
             if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
-        } else if (!oneMessage && (m_soundError.load() ||
-                                   m_pSoundThread->insertIndex(static_cast<int32_t>(h)) == 0)) {
+        } else if (!oneMessage && (m_soundError.load() || m_output.m_pSoundThread->insertIndex(
+                                                              static_cast<int32_t>(h)) == 0)) {
             m_indices.discard(h);
             postSoundError();
         } else {
             static const int32_t kSilence[1] = {0};
-            if (oneMessage
-                    ? failed == 2
-                    : m_pSoundThread->write(kSilence, 1) == 0 || m_pSoundThread->flush() == 0) {
+            if (oneMessage ? failed == 2
+                           : m_output.m_pSoundThread->write(kSilence, 1) == 0 ||
+                                 m_output.m_pSoundThread->flush() == 0) {
                 // The close of the sound error delivers or drops the marker.
                 postSoundError();
             } else {
@@ -1560,7 +1239,7 @@ void SynthThread::shutDownSound() {
         const bool closedByDrain = oneMessage && h != 0;
         Mutex::Lock lock(m_mutex);
         if (m_uiCharsOnQueue == 0 && !m_soundError.load() &&
-            (closedByDrain ? failed == 3 : m_pSoundThread->close() == 0))
+            (closedByDrain ? failed == 3 : m_output.m_pSoundThread->close() == 0))
             postSoundError();
     } else if (status == 5) {
         postSoundError();
@@ -1595,7 +1274,7 @@ int SynthThread::stopHolding(StopState *state) {
     int result = 0;
     // A counted reference: an output change the next text makes meanwhile
     // never frees the sound thread used here.
-    state->format = holdOutput();
+    state->format = m_output.holdOutput();
     SoundThread *sound = state->format != nullptr ? state->format->getSoundThread() : nullptr;
     state->sound = sound;
     if (sound != nullptr) {
@@ -1630,9 +1309,9 @@ int SynthThread::stopHolding(StopState *state) {
         // No handle is held any more once the engine restarted, the device
         // was reset and the sound queue emptied: the records can go.
         if (result == 0) m_indices.reclaimAll();
-        m_gatherer.drop();
-        m_samplesInBuffer = 0;
-        m_phonemeCount = 0;
+        m_output.m_gatherer.drop();
+        m_output.m_samplesInBuffer = 0;
+        m_output.m_phonemeCount = 0;
         m_uiCharsInEngine = 0;
         m_uiCharsOnQueue = 0;
         m_synthesizing = 0;
@@ -1663,7 +1342,7 @@ void SynthThread::resumeAfterStop(const StopState &state) {
 int SynthThread::pause(int on) {
     m_paused = on ? 1 : 0;
     m_pAppQueue->pauseMessageQueue(on);
-    AudioFormat *format = holdOutput();
+    AudioFormat *format = m_output.holdOutput();
     int result = 0;
     if (format != nullptr) {
         if (format->getSoundThread()->hold(on) == 0) result = -16;

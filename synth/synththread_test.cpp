@@ -453,8 +453,8 @@ TEST(SynthThreadSpeech, RefusedSampleBufferRegistersNothing) {
     fake.set("refuse", "");
     rig.thread.getCurrentEngine()->flush(0);
     char phonemes[100];
-    EXPECT_EQ(rig.thread.registerPhonemeBuffer(phonemes, sizeof phonemes), 0);
-    EXPECT_EQ(rig.thread.registerPhonemeBuffer(nullptr, 0), 0);
+    EXPECT_EQ(rig.thread.output().registerPhonemeBuffer(phonemes, sizeof phonemes), 0);
+    EXPECT_EQ(rig.thread.output().registerPhonemeBuffer(nullptr, 0), 0);
 }
 
 TEST(SynthThreadSpeech, SampleBufferSizesAndFormats) {
@@ -482,16 +482,16 @@ TEST(SynthThreadSpeech, SampleBufferSizesAndFormats) {
     for (const auto &c : cases) {
         SCOPED_TRACE(c.size);
         ULXsampleFormat f = c.format;
-        EXPECT_EQ(rig.thread.registerSampleBuffer(buffer, c.size, &f), c.result);
+        EXPECT_EQ(rig.thread.output().registerSampleBuffer(buffer, c.size, &f), c.result);
         EXPECT_EQ(f.encoding, c.after.encoding);
         EXPECT_EQ(f.sampleRate, c.after.sampleRate);
         EXPECT_EQ(f.bitsPerSample, c.after.bitsPerSample);
     }
     // A 2-byte buffer takes one sample per delivery.
     ULXsampleFormat f = {2, 11025, 16};
-    ASSERT_EQ(rig.thread.registerSampleBuffer(buffer, 2, &f), 0);
+    ASSERT_EQ(rig.thread.output().registerSampleBuffer(buffer, 2, &f), 0);
     rig.buffer.assign(buffer, buffer + 1);
-    EXPECT_EQ(rig.thread.registerSampleBuffer(nullptr, 0, nullptr), 0);
+    EXPECT_EQ(rig.thread.output().registerSampleBuffer(nullptr, 0, nullptr), 0);
 }
 
 TEST(SynthThreadSpeech, EngineErrorsOncePerClear) {

@@ -30,9 +30,9 @@
 #include <ulxsynth/indexrouter.h>
 #include <ulxsynth/langidentifier.h>
 #include <ulxsynth/romanizermanager.h>
-#include <ulxsynth/samplegatherer.h>
 #include <ulxsynth/synthdicts.h>
 #include <ulxsynth/synthfilters.h>
+#include <ulxsynth/synthoutput.h>
 #include <ulxsynth/synthparams.h>
 #include <ulxsynth/ulxstate.h>
 #include <ulxsynth/vukmessage.h>
@@ -44,13 +44,6 @@ struct ULXaudioFormat;
 class SoundManager;
 class SoundThread;
 class Phonemes;
-
-// The format of the application's sample buffer.
-struct ULXsampleFormat {
-    int32_t encoding;  // 2 linear
-    int32_t sampleRate;
-    int32_t bitsPerSample;
-};
 
 class SynthThread : public VUKmessageQueueThread {
 public:
@@ -74,6 +67,9 @@ public:
     SynthFilters &filters() { return m_filters; }
     // Its voice and parameter requests (synthparams.h).
     SynthParameters &parameters() { return m_parameters; }
+    // Its output: device or file, sample buffer or phoneme buffer
+    // (synthoutput.h).
+    SynthOutput &output() { return m_output; }
     FilterManager *getFilterMngr() { return m_pFilterManager; }
     ConcatenationManager *getConcatMngr() { return m_pConcatManager; }
     ULXstate *getULXstate() { return m_pState; }
@@ -114,24 +110,8 @@ public:
     void addTextToEngine(const char *text, int length);
     void processRemaining();
 
-    // Output (application thread, under m_mutex).
-    int32_t registerSampleBuffer(short *buffer, int32_t size, ULXsampleFormat *format);
-    // 0; -9 synthesizing, -10 an output format is held, -11 a sample buffer,
-    // -12 a phoneme buffer, -2/-4 the sound manager's, -15 rate refused.
-    int32_t newAudioFormat(ULXaudioFormat *format);
-    int32_t deleteAudioFormat();
-    int32_t registerPhonemeBuffer(void *buffer, int32_t size);
-    // Opens a closed device or file output; *opened tells whether it did.
-    int32_t startUpSound(int *opened);
-    int32_t createAudioConverter(int32_t from, int32_t to);
-    int32_t setEngineSampleRate(int32_t rate);
-
     // Engine callbacks and delivery (synthesis thread).
     void synthCallback(int count, int32_t *samples);
-    void sendSamplesToUser(int count, const int32_t *samples);
-    void sendRemainingSamplesToUser();
-    void sendPhonemesToUser();
-    void sendRemainingPhonemesToUser();
     void wordCallback(int count);
     void removeCharsFromEngine(int count);
     void wordIndexCallback(int value);
@@ -196,6 +176,7 @@ public:
 
 private:
     friend class SynthParameters;
+    friend class SynthOutput;
     SynthThread(const SynthThread &) = delete;
     SynthThread &operator=(const SynthThread &) = delete;
 
@@ -217,24 +198,12 @@ private:
     void releaseUnits(int32_t units);
     void forgetBlocks();
     void releaseRunningBlock();
-    void setOutput(AudioFormat *format, bool thread = true);
-    // The held format with a reference of the caller's (given back with the
-    // sound manager's removeAudioFormat), or null.
-    AudioFormat *holdOutput();
     void indexCallbacksOff();
     void indexCallbacksOn();
     int sendEngineAnnotation(const char *text);
-    void deleteConverter();
     int isCallbackRegistered();
     void routeIndex(int32_t kind, intptr_t value, const char *shown);
     void charsProcessed(int count);
-    // Converts the gathered samples and hands them to the sound thread or
-    // the sample buffer.
-    void writeGathered();
-    // One block to the sound thread and the sample buffer.
-    void deliverBlock(int32_t *samples, int32_t count);
-    void copyPhonemes(int32_t limit);
-    int32_t phonemeReadLimit() const;
 
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
@@ -252,12 +221,6 @@ private:
     // than taken under m_mutex each time.
     std::atomic<int32_t> m_uiCharsInEngine;
     int32_t m_uiCharsOnQueue;  // guarded by m_mutex
-    // Written under m_outputLock (and m_mutex), which is never held while
-    // waiting: stop and pause take their reference there.
-    std::mutex m_outputLock;
-    AudioFormat *m_pAudioFormat;
-    ULXsampleFormat m_sampleFormat;
-    SoundThread *m_pSoundThread;
     // The markers: records, those waiting for characters, user indices.
     IndexRouter m_indices;
     // The drain in progress (its gate under m_mutex) and its end marker.
@@ -265,13 +228,6 @@ private:
     std::atomic<int> m_paused;  // the output is held by pause
     VUKappMessageQueue *m_pAppQueue;
     ULXstate *m_pState;
-    short *m_pSampleBuffer;
-    int32_t m_sampleBufferSize;
-    int32_t m_samplesInBuffer;
-    void *m_pPhonemeBuffer;
-    char *m_pPhonemeText;
-    int32_t m_phonemeLimit;
-    int32_t m_phonemeCount;
     std::atomic<int> m_engineErrorPosted;
     std::atomic<int> m_romanizerErrorPosted;
     std::atomic<int> m_soundError;
@@ -291,9 +247,7 @@ private:
     // After the filter and concatenative managers, which it forwards to.
     SynthFilters m_filters;
     SynthParameters m_parameters;
-    // The engine's samples gathered into one block for conversion, the
-    // sound thread and the sample buffer (synthesis thread).
-    SampleGatherer m_gatherer;
+    SynthOutput m_output;
 
     static SoundManager *m_soundManager;
     static Phonemes *m_phonemes;
