@@ -15,21 +15,21 @@ const int kSprPiece = 100;
 
 // ---------------------------------------------------------------- callbacks
 
-void SynthThread::staticEnhancedSPRCallback(void *self) {
-    static_cast<SynthThread *>(self)->enhancedSPRCallback();
+void SynthCallbacks::staticEnhancedSPRCallback(void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.enhancedSPRCallback();
 }
 
-void SynthThread::staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
-                                            int16_t *p4, int16_t *p5, void *self) {
-    static_cast<SynthThread *>(self)->voiceChangeCallback(voice, p1, p2, p3, p4, p5);
+void SynthCallbacks::staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
+                                               int16_t *p4, int16_t *p5, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.voiceChangeCallback(voice, p1, p2, p3, p4, p5);
 }
 
-void SynthThread::sendEnhancedSPRToZembrelManager(const char *text, int length) {
-    if (m_pConcatManager != nullptr) m_pConcatManager->bufferSPR(text, length);
+void SynthCallbacks::sendEnhancedSPRToZembrelManager(const char *text, int length) {
+    if (m_thread.m_pConcatManager != nullptr) m_thread.m_pConcatManager->bufferSPR(text, length);
 }
 
-void SynthThread::enhancedSPRCallback() {
-    EngineWrapper *engine = m_hCurrentEngine.load();
+void SynthCallbacks::enhancedSPRCallback() {
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (engine == nullptr) return;
     for (;;) {
         // One byte more than a piece, so that the piece is always a text.
@@ -39,8 +39,8 @@ void SynthThread::enhancedSPRCallback() {
         if (n < 0 || n > kSprPiece) n = 0;
         buffer[n] = 0;
         if (r != 0) {
-            postEngineError();
-        } else if (m_internalAnnotation == 0) {
+            m_thread.postEngineError();
+        } else if (m_thread.m_internalAnnotation == 0) {
             sendEnhancedSPRToZembrelManager(buffer, n);
         } else {
             // The thread's own annotation: nothing is spoken, but the
@@ -55,8 +55,8 @@ void SynthThread::enhancedSPRCallback() {
                     if (count > INT32_MAX) count = INT32_MAX;
                     read = true;
                 }
-                if (read &&
-                    static_cast<uint32_t>(count) <= static_cast<uint32_t>(getCharsInEngine()))
+                if (read && static_cast<uint32_t>(count) <=
+                                static_cast<uint32_t>(m_thread.getCharsInEngine()))
                     removeCharsFromEngine(static_cast<int>(count));
             }
         }
@@ -64,44 +64,47 @@ void SynthThread::enhancedSPRCallback() {
     }
 }
 
-void SynthThread::voiceChangeCallback(int32_t voice, int16_t *isConcatenative,
-                                      int16_t *pitchBaseline, int16_t *pitchFluctuation,
-                                      int16_t *speed, int16_t *volume) {
-    if (m_pConcatManager == nullptr) return;
-    if (!m_pConcatManager->voiceIsConcatenative(voice)) {
+void SynthCallbacks::voiceChangeCallback(int32_t voice, int16_t *isConcatenative,
+                                         int16_t *pitchBaseline, int16_t *pitchFluctuation,
+                                         int16_t *speed, int16_t *volume) {
+    if (m_thread.m_pConcatManager == nullptr) return;
+    if (!m_thread.m_pConcatManager->voiceIsConcatenative(voice)) {
         if (isConcatenative != nullptr) *isConcatenative = 0;
         return;
     }
-    m_pConcatManager->registerSampleCallback(reinterpret_cast<void *>(staticSynthCallback), this);
-    m_pConcatManager->registerCallback(
-        3, reinterpret_cast<void *>(staticZembrelPhonemeCallback), this);
-    if (m_callbackFlag & kCallbackUserIndex)
-        m_pConcatManager->registerCallback(
-            4, reinterpret_cast<void *>(staticUserIndexCallback), this);
-    else if (m_callbackFlag & kCallbackWord)
-        m_pConcatManager->registerCallback(1, reinterpret_cast<void *>(staticWordCallback), this);
-    if (m_callbackFlag & kCallbackWordIndex)
-        m_pConcatManager->registerCallback(
-            2, reinterpret_cast<void *>(staticWordIndexCallback), this);
-    m_pConcatManager->registerCallback(
-        5, reinterpret_cast<void *>(staticSynthesisBreakCallback), this);
+    m_thread.m_pConcatManager->registerSampleCallback(
+        reinterpret_cast<void *>(SynthThread::staticSynthCallback), &m_thread);
+    m_thread.m_pConcatManager->registerCallback(
+        3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
+    if (m_thread.m_callbackFlag & kCallbackUserIndex)
+        m_thread.m_pConcatManager->registerCallback(
+            4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
+    else if (m_thread.m_callbackFlag & kCallbackWord)
+        m_thread.m_pConcatManager->registerCallback(
+            1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
+    if (m_thread.m_callbackFlag & kCallbackWordIndex)
+        m_thread.m_pConcatManager->registerCallback(
+            2, reinterpret_cast<void *>(SynthCallbacks::staticWordIndexCallback), &m_thread);
+    m_thread.m_pConcatManager->registerCallback(
+        5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
     if (isConcatenative != nullptr) *isConcatenative = 1;
-    if (pitchBaseline != nullptr) *pitchBaseline = m_pConcatManager->getPitchBaseline();
-    if (pitchFluctuation != nullptr) *pitchFluctuation = m_pConcatManager->getPitchFluctuation();
-    if (speed != nullptr) *speed = m_pConcatManager->getSpeed();
-    if (volume != nullptr) *volume = m_pConcatManager->getVolume();
+    if (pitchBaseline != nullptr) *pitchBaseline = m_thread.m_pConcatManager->getPitchBaseline();
+    if (pitchFluctuation != nullptr)
+        *pitchFluctuation = m_thread.m_pConcatManager->getPitchFluctuation();
+    if (speed != nullptr) *speed = m_thread.m_pConcatManager->getSpeed();
+    if (volume != nullptr) *volume = m_thread.m_pConcatManager->getVolume();
 }
 
-void SynthThread::zembrelPhonemeCallback(int phoneme) {
+void SynthCallbacks::zembrelPhonemeCallback(int phoneme) {
     int32_t wanted = 0;
-    if (m_pState == nullptr) return;
-    m_pState->getParam(ULXSTATE_ENVIRONMENT, 4, &wanted);
+    if (m_thread.m_pState == nullptr) return;
+    m_thread.m_pState->getParam(ULXSTATE_ENVIRONMENT, 4, &wanted);
     if (wanted == 0 || phoneme == 0) return;
-    Phonemes *tables = getPhonemes();
+    Phonemes *tables = m_thread.getPhonemes();
     if (tables == nullptr) return;
-    LangIdentifier language = getCurrentLang();
+    LangIdentifier language = m_thread.getCurrentLang();
     const PhonemeRecord *record = tables->getPhoneme(&language, phoneme);
-    if (record != nullptr && isCallbackRegistered())
-        m_pAppQueue->postUser(ULXMSG_PHONEME_INDEX,
-                              reinterpret_cast<intptr_t>(const_cast<PhonemeRecord *>(record)));
+    if (record != nullptr && m_thread.isCallbackRegistered())
+        m_thread.m_pAppQueue->postUser(
+            ULXMSG_PHONEME_INDEX, reinterpret_cast<intptr_t>(const_cast<PhonemeRecord *>(record)));
 }

@@ -135,7 +135,7 @@ int32_t SynthOutput::newAudioFormat(ULXaudioFormat *format) {
     }
     m_thread.indexCallbacksOn();
     m_thread.m_pConcatManager->registerCallback(
-        5, reinterpret_cast<void *>(SynthThread::staticSynthesisBreakCallback), &m_thread);
+        5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
     if (m_thread.m_pConcatManager->setParam(17, rate, 0) == -1) result = -15;
     const bool concat = m_thread.m_pConcatManager->usingConcatenativeEngine() != 0;
     if (result != 0 || rate != 22050) {
@@ -155,15 +155,15 @@ int32_t SynthOutput::newAudioFormat(ULXaudioFormat *format) {
             0, reinterpret_cast<void *>(SynthThread::staticSynthCallback), &m_thread);
         if (m_thread.m_callbackFlag & kCallbackUserIndex)
             m_thread.m_pConcatManager->registerCallback(
-                4, reinterpret_cast<void *>(SynthThread::staticUserIndexCallback), &m_thread);
+                4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), &m_thread);
         m_thread.m_pConcatManager->registerCallback(
-            3, reinterpret_cast<void *>(SynthThread::staticZembrelPhonemeCallback), &m_thread);
+            3, reinterpret_cast<void *>(SynthCallbacks::staticZembrelPhonemeCallback), &m_thread);
         if (m_thread.sendEngineAnnotation("`esp2") != 0) m_thread.postEngineError();
         if (m_thread.m_callbackFlag & kCallbackWord)
             m_thread.m_pConcatManager->registerCallback(
-                1, reinterpret_cast<void *>(SynthThread::staticWordCallback), &m_thread);
+                1, reinterpret_cast<void *>(SynthCallbacks::staticWordCallback), &m_thread);
         m_thread.m_pConcatManager->registerCallback(
-            5, reinterpret_cast<void *>(SynthThread::staticSynthesisBreakCallback), &m_thread);
+            5, reinterpret_cast<void *>(SynthCallbacks::staticSynthesisBreakCallback), &m_thread);
     } else if (m_thread.sendEngineAnnotation(kFormantOutput) != 0) {
         m_thread.postEngineError();
     }
@@ -244,7 +244,7 @@ int32_t SynthOutput::startUpSound(int *opened) {
     // Status, open and registration in one round trip to the sound thread.
     int32_t started = 0;
     int32_t status =
-        m_pSoundThread->startUp(SynthThread::staticDeviceIndexCallback, &m_thread, &started);
+        m_pSoundThread->startUp(SynthCallbacks::staticDeviceIndexCallback, &m_thread, &started);
     if (status == SOUND_STATUS_CLOSED) {
         if (started != 1) return -2;
         if (opened != nullptr) *opened = 1;

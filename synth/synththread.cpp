@@ -46,7 +46,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state)
       m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
       m_filters(m_pFilterManager, m_pConcatManager),
       m_parameters(*this),
-      m_output(*this) {
+      m_output(*this),
+      m_callbacks(*this) {
     construct();
 }
 
@@ -59,7 +60,8 @@ SynthThread::SynthThread(VUKappMessageQueue *appQueue, ULXstate *state, ULXLangu
       m_dictionaries(m_engineArray, m_mutex, m_pRomanizerManager),
       m_filters(m_pFilterManager, m_pConcatManager),
       m_parameters(*this),
-      m_output(*this) {
+      m_output(*this),
+      m_callbacks(*this) {
     construct();
 }
 
@@ -201,9 +203,9 @@ void SynthThread::indexCallbacksOn() {
     EngineWrapper *engine = m_hCurrentEngine.load();
     if (engine == nullptr) return;
     if (m_callbackFlag & kCallbackUserIndex)
-        engine->registerUserIndexCallback(staticUserIndexCallback, this);
+        engine->registerUserIndexCallback(SynthCallbacks::staticUserIndexCallback, this);
     else if (m_callbackFlag & kCallbackWord)
-        engine->registerWordCallback(staticWordCallback, this);
+        engine->registerWordCallback(SynthCallbacks::staticWordCallback, this);
 }
 
 int SynthThread::sendEngineAnnotation(const char *text) {
@@ -227,7 +229,7 @@ int SynthThread::initialize(LangIdentifier *language) {
 
     engine->wantPhonemeIndices(0);
     m_pState->paramFromEngine(4, 0);
-    engine->registerAnnoCallback(staticAnnoCallback, this);
+    engine->registerAnnoCallback(SynthCallbacks::staticAnnoCallback, this);
     // The start-up annotations report no characters or indices.
     if (m_callbackFlag & kCallbackUserIndex)
         engine->registerUserIndexCallback(nullptr, this);
@@ -269,21 +271,21 @@ int SynthThread::initialize(LangIdentifier *language) {
 int SynthThread::engineInitialize(EngineWrapper *engine) {
     if (engine == nullptr) return 0;
     if (m_callbackFlag & kCallbackUserIndex) {
-        engine->registerUserIndexCallback(staticUserIndexCallback, this);
+        engine->registerUserIndexCallback(SynthCallbacks::staticUserIndexCallback, this);
         m_pConcatManager->registerCallback(
-            4, reinterpret_cast<void *>(staticUserIndexCallback), this);
+            4, reinterpret_cast<void *>(SynthCallbacks::staticUserIndexCallback), this);
     } else if (m_callbackFlag & kCallbackWord) {
-        engine->registerWordCallback(staticWordCallback, this);
+        engine->registerWordCallback(SynthCallbacks::staticWordCallback, this);
         m_pConcatManager->registerCallback(
-            2, reinterpret_cast<void *>(staticWordIndexCallback), this);
+            2, reinterpret_cast<void *>(SynthCallbacks::staticWordIndexCallback), this);
     }
     if (m_callbackFlag & kCallbackWordIndex) engine->registerWordIndexCallback(nullptr, this);
-    engine->registerIndexCallback(staticSynthIndexCallback, this);
-    engine->registerPhonemeCallback(staticPhonemeCallback, this);
-    engine->registerAnnoCallback(staticAnnoCallback, this);
+    engine->registerIndexCallback(SynthCallbacks::staticSynthIndexCallback, this);
+    engine->registerPhonemeCallback(SynthCallbacks::staticPhonemeCallback, this);
+    engine->registerAnnoCallback(SynthCallbacks::staticAnnoCallback, this);
     // ---- module callbacks (synthcallbackops.cpp) ----
-    engine->registerEnhancedSPRCallback(staticEnhancedSPRCallback, this);
-    engine->registerVoiceCallback(staticVoiceChangeCallback, this);
+    engine->registerEnhancedSPRCallback(SynthCallbacks::staticEnhancedSPRCallback, this);
+    engine->registerVoiceCallback(SynthCallbacks::staticVoiceChangeCallback, this);
     // ---- end of module callbacks ----
     if (engine->setSynthToCallback(staticSynthCallback, this) != 0) return 0;
     if (engine->clearInput() != 0) return 0;
@@ -673,7 +675,7 @@ void SynthThread::processRemaining() {
     if (engine == nullptr || engine->processRemaining(rest) != 0) postEngineError();
     m_output.writeGathered();
     int32_t inEngine = getCharsInEngine();
-    if (inEngine != 0) wordCallback(inEngine);
+    if (inEngine != 0) m_callbacks.wordCallback(inEngine);
 }
 
 void SynthThread::addParamRun(char *text, uint32_t length, int32_t) {
@@ -876,7 +878,7 @@ void SynthParameters::changeRomParamRun(int32_t param, int32_t value, int32_t) {
     EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (param == 14 && (m_thread.m_callbackFlag & kCallbackWordIndex) && engine != nullptr)
         engine->registerWordIndexCallback(
-            value == 1 ? SynthThread::staticWordIndexCallback : nullptr, &m_thread);
+            value == 1 ? SynthCallbacks::staticWordIndexCallback : nullptr, &m_thread);
     if (m_thread.m_pRomanizerManager->setParam(param, value) == -1) m_thread.postRomanizerError(0);
     m_thread.releaseUnits(1);
 }
@@ -944,31 +946,31 @@ void SynthThread::synthCallback(int count, int32_t *samples) {
 
 // Characters the engine consumed: every marker whose characters are all
 // consumed now enters the engine's output.
-void SynthThread::charsProcessed(int count) {
-    int32_t left = m_uiCharsInEngine.load();
+void SynthCallbacks::charsProcessed(int count) {
+    int32_t left = m_thread.m_uiCharsInEngine.load();
     int32_t n;
     do {
         n = count < 0 ? 0 : count;
         if (n > left) n = left;
-    } while (!m_uiCharsInEngine.compare_exchange_weak(left, left - n));
-    ULX_LOG_DEBUG(kComponent, "m_uiNumCharsProcessed = %d", n);
-    ULX_LOG_DEBUG(kComponent, "m_uiCharsInEngine = %d", left - n);
-    EngineWrapper *engine = m_hCurrentEngine.load();
-    m_indices.charsConsumed(n, [this, engine](uint32_t h) {
+    } while (!m_thread.m_uiCharsInEngine.compare_exchange_weak(left, left - n));
+    ULX_LOG_DEBUG(kComponent, "m_thread.m_uiNumCharsProcessed = %d", n);
+    ULX_LOG_DEBUG(kComponent, "m_thread.m_uiCharsInEngine = %d", left - n);
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
+    m_thread.m_indices.charsConsumed(n, [this, engine](uint32_t h) {
         ULX_LOG_DEBUG(kComponent, "Index due = %u.", h);
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            postEngineError();
-            m_indices.discard(h);
+            m_thread.postEngineError();
+            m_thread.m_indices.discard(h);
         }
     });
 }
 
-void SynthThread::wordCallback(int count) {
+void SynthCallbacks::wordCallback(int count) {
     ULX_LOG_DEBUG(kComponent, "executing: iNumCharsProcessed=%d", count);
     charsProcessed(count);
 }
 
-void SynthThread::removeCharsFromEngine(int count) {
+void SynthCallbacks::removeCharsFromEngine(int count) {
     ULX_LOG_DEBUG(kComponent, "executing: iNumCharsProcessed=%d", count);
     charsProcessed(count);
 }
@@ -978,95 +980,97 @@ void SynthThread::removeCharsFromEngine(int count) {
 // (the voice annotations flushed before an instance's first text): a
 // report of no characters is no word, and a message for it would be a
 // spurious word, a run of them at sample 0 on the first text.
-void SynthThread::wordIndexCallback(int value) {
+void SynthCallbacks::wordIndexCallback(int value) {
     if (value == 0) return;
-    uint32_t h = m_indices.newIndex(INDEX_WORD, value);
+    uint32_t h = m_thread.m_indices.newIndex(INDEX_WORD, value);
     if (h == 0) return;
-    EngineWrapper *engine = m_hCurrentEngine.load();
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-        postEngineError();
-        m_indices.discard(h);
+        m_thread.postEngineError();
+        m_thread.m_indices.discard(h);
     }
 }
 
-void SynthThread::userIndexCallback() {
+void SynthCallbacks::userIndexCallback() {
     int32_t kind = 0;
     intptr_t value = 0;
-    if (!m_indices.popUser(&kind, &value)) return;
-    uint32_t h = m_indices.newIndex(kind, value);
+    if (!m_thread.m_indices.popUser(&kind, &value)) return;
+    uint32_t h = m_thread.m_indices.newIndex(kind, value);
     if (h == 0) {
         IndexRouter::freeValue(kind, value);
     } else {
-        EngineWrapper *engine = m_hCurrentEngine.load();
+        EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
         if (engine == nullptr || engine->insertSynthesisIndex(static_cast<int>(h)) != 0) {
-            postEngineError();
-            m_indices.discard(h);
+            m_thread.postEngineError();
+            m_thread.m_indices.discard(h);
         }
     }
 }
 
-void SynthThread::phonemeCallback(int phoneme, uint32_t offset) {
-    uint32_t h = m_indices.newIndex(INDEX_PHONEME, phoneme);
+void SynthCallbacks::phonemeCallback(int phoneme, uint32_t offset) {
+    uint32_t h = m_thread.m_indices.newIndex(INDEX_PHONEME, phoneme);
     if (h == 0) {
-        if (isCallbackRegistered()) m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
+        if (m_thread.isCallbackRegistered()) m_thread.m_pAppQueue->postUser(ULXMSG_NO_RESOURCES, 0);
         return;
     }
-    EngineWrapper *engine = m_hCurrentEngine.load();
+    EngineWrapper *engine = m_thread.m_hCurrentEngine.load();
     if (engine == nullptr ||
         engine->insertDelayedSynthesisIndex(static_cast<int>(h), offset) != 0) {
-        postEngineError();
-        m_indices.discard(h);
+        m_thread.postEngineError();
+        m_thread.m_indices.discard(h);
     }
 }
 
-void SynthThread::synthIndexCallback(int index) {
+void SynthCallbacks::synthIndexCallback(int index) {
     // The marker follows exactly the samples before it.
-    m_output.writeGathered();
-    if (m_output.m_pSoundThread != nullptr && !m_soundError.load()) {
-        if (m_output.m_pSoundThread->insertIndex(index) != 0) return;
-        postSoundError();
+    m_thread.m_output.writeGathered();
+    if (m_thread.m_output.m_pSoundThread != nullptr && !m_thread.m_soundError.load()) {
+        if (m_thread.m_output.m_pSoundThread->insertIndex(index) != 0) return;
+        m_thread.postSoundError();
     }
-    if (m_output.m_pSampleBuffer != nullptr) m_output.sendRemainingSamplesToUser();
-    if (m_output.m_pPhonemeBuffer != nullptr) m_output.sendRemainingPhonemesToUser();
+    if (m_thread.m_output.m_pSampleBuffer != nullptr)
+        m_thread.m_output.sendRemainingSamplesToUser();
+    if (m_thread.m_output.m_pPhonemeBuffer != nullptr)
+        m_thread.m_output.sendRemainingPhonemesToUser();
     postIndexToUser(index);
 }
 
-void SynthThread::deviceIndexCallback(int index) {
+void SynthCallbacks::deviceIndexCallback(int index) {
     postIndexToUser(index);
 }
 
-void SynthThread::postIndexToUser(int index) {
+void SynthCallbacks::postIndexToUser(int index) {
     if (index <= 0) return;
     IndexRecord record;
-    if (!m_indices.takeIndex(static_cast<uint32_t>(index), &record)) return;
-    const bool callback = isCallbackRegistered() != 0;
+    if (!m_thread.m_indices.takeIndex(static_cast<uint32_t>(index), &record)) return;
+    const bool callback = m_thread.isCallbackRegistered() != 0;
     switch (record.kind) {
     case INDEX_USER:
-        if (callback) m_pAppQueue->postUser(ULXMSG_INDEX, record.value);
+        if (callback) m_thread.m_pAppQueue->postUser(ULXMSG_INDEX, record.value);
         break;
     case INDEX_PHONEME:
         if (callback) {
-            LangIdentifier language(m_packedLanguage.load());
-            Phonemes *phonemes = getPhonemes();
+            LangIdentifier language(m_thread.m_packedLanguage.load());
+            Phonemes *phonemes = m_thread.getPhonemes();
             const PhonemeRecord *p =
                 phonemes != nullptr
                     ? phonemes->getPhoneme(&language, static_cast<int32_t>(record.value))
                     : nullptr;
             if (p != nullptr)
-                m_pAppQueue->postUser(ULXMSG_PHONEME_INDEX, reinterpret_cast<intptr_t>(p));
+                m_thread.m_pAppQueue->postUser(ULXMSG_PHONEME_INDEX, reinterpret_cast<intptr_t>(p));
         }
         break;
     case INDEX_END_OF_SYNTHESIS:
-        m_drain.markerArrived();
+        m_thread.m_drain.markerArrived();
         break;
     case INDEX_WORD:
-        if (callback) m_pAppQueue->postUser(ULXMSG_WORD_INDEX, record.value);
+        if (callback) m_thread.m_pAppQueue->postUser(ULXMSG_WORD_INDEX, record.value);
         break;
     case INDEX_STRING:
     case INDEX_AUDIO:
         // The message owns the string from here (and frees it when dropped).
         if (callback)
-            m_pAppQueue->postUser(
+            m_thread.m_pAppQueue->postUser(
                 record.kind == INDEX_STRING ? ULXMSG_STRING_INDEX : ULXMSG_AUDIO_INDEX,
                 record.value);
         else
@@ -1077,15 +1081,15 @@ void SynthThread::postIndexToUser(int index) {
     }
 }
 
-void SynthThread::annoCallback(int32_t param, int32_t value) {
-    m_pState->paramFromEngine(param, value);
+void SynthCallbacks::annoCallback(int32_t param, int32_t value) {
+    m_thread.m_pState->paramFromEngine(param, value);
 }
 
-void SynthThread::synthesisBreakCallback(int status) {
+void SynthCallbacks::synthesisBreakCallback(int status) {
     ULX_LOG_DEBUG(kComponent, "executing: statusType=%d", status);
-    if (isCallbackRegistered() && m_output.m_pSampleBuffer != nullptr) {
-        m_output.sendRemainingSamplesToUser();
-        m_pAppQueue->postUser(ULXMSG_SYNTH_BREAK, status);
+    if (m_thread.isCallbackRegistered() && m_thread.m_output.m_pSampleBuffer != nullptr) {
+        m_thread.m_output.sendRemainingSamplesToUser();
+        m_thread.m_pAppQueue->postUser(ULXMSG_SYNTH_BREAK, status);
     }
 }
 
@@ -1121,33 +1125,33 @@ int SynthThread::clearErrors() {
 void SynthThread::staticSynthCallback(int count, int32_t *samples, void *self) {
     static_cast<SynthThread *>(self)->synthCallback(count, samples);
 }
-void SynthThread::staticWordCallback(int count, void *self) {
-    static_cast<SynthThread *>(self)->wordCallback(count);
+void SynthCallbacks::staticWordCallback(int count, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.wordCallback(count);
 }
-void SynthThread::staticWordIndexCallback(int value, void *self) {
-    static_cast<SynthThread *>(self)->wordIndexCallback(value);
+void SynthCallbacks::staticWordIndexCallback(int value, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.wordIndexCallback(value);
 }
-void SynthThread::staticUserIndexCallback(void *self) {
-    static_cast<SynthThread *>(self)->userIndexCallback();
+void SynthCallbacks::staticUserIndexCallback(void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.userIndexCallback();
 }
-void SynthThread::staticSynthIndexCallback(int index, void *self) {
-    static_cast<SynthThread *>(self)->synthIndexCallback(index);
+void SynthCallbacks::staticSynthIndexCallback(int index, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.synthIndexCallback(index);
 }
-void SynthThread::staticPhonemeCallback(int phoneme, uint32_t offset, void *self) {
-    static_cast<SynthThread *>(self)->phonemeCallback(phoneme, offset);
+void SynthCallbacks::staticPhonemeCallback(int phoneme, uint32_t offset, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.phonemeCallback(phoneme, offset);
 }
-void SynthThread::staticAnnoCallback(int32_t param, int32_t value, void *self) {
-    static_cast<SynthThread *>(self)->annoCallback(param, value);
+void SynthCallbacks::staticAnnoCallback(int32_t param, int32_t value, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.annoCallback(param, value);
 }
-void SynthThread::staticDeviceIndexCallback(int index, void *self) {
-    static_cast<SynthThread *>(self)->deviceIndexCallback(index);
+void SynthCallbacks::staticDeviceIndexCallback(int index, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.deviceIndexCallback(index);
 }
-void SynthThread::staticSynthesisBreakCallback(int status, void *self) {
-    static_cast<SynthThread *>(self)->synthesisBreakCallback(status);
+void SynthCallbacks::staticSynthesisBreakCallback(int status, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.synthesisBreakCallback(status);
 }
 // ---- module callbacks (synthcallbackops.cpp) ----
-void SynthThread::staticZembrelPhonemeCallback(int phoneme, void *self) {
-    static_cast<SynthThread *>(self)->zembrelPhonemeCallback(phoneme);
+void SynthCallbacks::staticZembrelPhonemeCallback(int phoneme, void *self) {
+    static_cast<SynthThread *>(self)->m_callbacks.zembrelPhonemeCallback(phoneme);
 }
 // ---- end of module callbacks ----
 

@@ -30,6 +30,7 @@
 #include <ulxsynth/indexrouter.h>
 #include <ulxsynth/langidentifier.h>
 #include <ulxsynth/romanizermanager.h>
+#include <ulxsynth/synthcallbacks.h>
 #include <ulxsynth/synthdicts.h>
 #include <ulxsynth/synthfilters.h>
 #include <ulxsynth/synthoutput.h>
@@ -70,6 +71,9 @@ public:
     // Its output: device or file, sample buffer or phoneme buffer
     // (synthoutput.h).
     SynthOutput &output() { return m_output; }
+    // What the engine, the concatenative library and the device call back
+    // while they speak (synthcallbacks.h).
+    SynthCallbacks &callbacks() { return m_callbacks; }
     FilterManager *getFilterMngr() { return m_pFilterManager; }
     ConcatenationManager *getConcatMngr() { return m_pConcatManager; }
     ULXstate *getULXstate() { return m_pState; }
@@ -112,18 +116,6 @@ public:
 
     // Engine callbacks and delivery (synthesis thread).
     void synthCallback(int count, int32_t *samples);
-    void wordCallback(int count);
-    void removeCharsFromEngine(int count);
-    void wordIndexCallback(int value);
-    void userIndexCallback();
-    void synthIndexCallback(int index);
-    // Sound thread: the output passed the index.
-    void deviceIndexCallback(int index);
-    // Delivers one index record and frees it.
-    void postIndexToUser(int index);
-    void phonemeCallback(int phoneme, uint32_t offset);
-    void annoCallback(int32_t param, int32_t value);
-    void synthesisBreakCallback(int status);
     void postEngineError();
     void postRomanizerError(int loadFailure);
     void postSoundError();
@@ -148,26 +140,9 @@ public:
     int32_t pollWait(long ms);
 
     static void staticSynthCallback(int count, int32_t *samples, void *self);
-    static void staticWordCallback(int count, void *self);
-    static void staticWordIndexCallback(int value, void *self);
-    static void staticUserIndexCallback(void *self);
-    static void staticSynthIndexCallback(int index, void *self);
-    static void staticPhonemeCallback(int phoneme, uint32_t offset, void *self);
-    static void staticAnnoCallback(int32_t param, int32_t value, void *self);
-    static void staticDeviceIndexCallback(int index, void *self);
-    static void staticSynthesisBreakCallback(int status, void *self);
-    static void staticZembrelPhonemeCallback(int phoneme, void *self);
 
     // ---- module operations (synthdictops.cpp, synthcallbackops.cpp) ----
     // Engine and library callbacks (synthesis thread).
-    void enhancedSPRCallback();
-    void sendEnhancedSPRToZembrelManager(const char *text, int length);
-    void voiceChangeCallback(int32_t voice, int16_t *isConcatenative, int16_t *pitchBaseline,
-                             int16_t *pitchFluctuation, int16_t *speed, int16_t *volume);
-    void zembrelPhonemeCallback(int phoneme);
-    static void staticEnhancedSPRCallback(void *self);
-    static void staticVoiceChangeCallback(int32_t voice, int16_t *p1, int16_t *p2, int16_t *p3,
-                                          int16_t *p4, int16_t *p5, void *self);
     // ---- end of module operations ----
 
     // The process-wide tables (for watchers; null while no instance lives).
@@ -177,6 +152,7 @@ public:
 private:
     friend class SynthParameters;
     friend class SynthOutput;
+    friend class SynthCallbacks;
     SynthThread(const SynthThread &) = delete;
     SynthThread &operator=(const SynthThread &) = delete;
 
@@ -203,7 +179,6 @@ private:
     int sendEngineAnnotation(const char *text);
     int isCallbackRegistered();
     void routeIndex(int32_t kind, intptr_t value, const char *shown);
-    void charsProcessed(int count);
 
     EngineArray m_engineArray;
     std::atomic<EngineWrapper *> m_hCurrentEngine;
@@ -248,6 +223,7 @@ private:
     SynthFilters m_filters;
     SynthParameters m_parameters;
     SynthOutput m_output;
+    SynthCallbacks m_callbacks;
 
     static SoundManager *m_soundManager;
     static Phonemes *m_phonemes;
