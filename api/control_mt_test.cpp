@@ -7,6 +7,7 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -368,6 +369,63 @@ TEST(ControlDevice, StopAndPauseLeaveAWriteThatWaitsForTheDevice) {
         EXPECT_EQ(0, ulxProgStatus(s.h));
     }
     dspEmuConfigure("speed=100");
+}
+
+// A pause while the device write waits for room keeps what was queued,
+// and the resume plays on from where the device stood: what it played is
+// the whole text, with at most the piece it was playing heard again.
+TEST(ControlDevice, PauseKeepsWhatWasQueuedAndResumesWhereItStood) {
+    std::string text;
+    for (int i = 0; i < 6; ++i) text += kLongText;
+    std::string characters;
+    for (char c : text)
+        if (c != ' ') characters += c;
+    std::vector<unsigned char> expected;
+    for (short v : fakeSamples(characters)) {
+        expected.push_back(static_cast<unsigned char>(v & 0xff));
+        expected.push_back(static_cast<unsigned char>((v >> 8) & 0xff));
+    }
+    ASSERT_EQ(1, dspEmuConfigure("speed=10,record"));
+    Instance s;
+    ASSERT_NE(NULL_ULX_HAND, s.h);
+    std::thread speaker([&] {
+        ulxAddText(s.h, text.c_str());
+        ulxSynthesize(s.h);
+        ulxSynchronize(s.h);
+    });
+    DspEmuDeviceState d{};
+    for (int i = 0; i < 2000 && (dspEmuDevice(0, &d), d.played < 20000); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    EXPECT_TRUE(ulxPause(s.h, 1));
+    dspEmuDevice(0, &d);
+    const uint64_t heldAt = d.played;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    dspEmuDevice(0, &d);
+    EXPECT_EQ(heldAt, d.played) << "the device plays on while paused";
+    EXPECT_TRUE(ulxPause(s.h, 0));
+    speaker.join();
+    std::vector<unsigned char> played = dspEmuTakePlayed(0);
+    dspEmuConfigure("speed=100");
+    // The first byte where the two part, and the place of the expected
+    // bytes where the played ones go on (the same place when nothing was
+    // heard twice); the drain's one sample of silence ends it.
+    size_t k = 0;
+    while (k < played.size() && k < expected.size() && played[k] == expected[k]) ++k;
+    auto goesOn = [&](size_t c) {
+        const size_t need = expected.size() - c;
+        if (played.size() - k < need || played.size() - k - need > 4) return false;
+        if (!std::equal(expected.begin() + static_cast<long>(c),
+                        expected.end(),
+                        played.begin() + static_cast<long>(k)))
+            return false;
+        return std::all_of(played.begin() + static_cast<long>(k + need),
+                           played.end(),
+                           [](unsigned char b) { return b == 0; });
+    };
+    bool found = false;
+    for (size_t c = k + 1; c-- > 0 && !found;) found = goesOn(c);
+    EXPECT_TRUE(found) << "played " << played.size() << " bytes of " << expected.size()
+                       << ", parting at " << k;
 }
 
 // The process returns from main while its instance speaks to the device:

@@ -51,13 +51,30 @@ Table &table() {
 }
 
 // The numbers this thread holds, once per hold: a call nested in another
-// of the same thread passes an exclusive hold of its own thread.
-thread_local std::vector<uintptr_t> t_held;
+// of the same thread passes an exclusive hold of its own thread. Plain
+// data, so that nothing of it is destroyed before the exit handlers that
+// still take holds; holds nested deeper than this are not noted.
+const int kHeldMax = 64;
+thread_local uintptr_t t_held[kHeldMax];
+thread_local int t_heldCount;
 
 int heldHere(uintptr_t number) {
     int n = 0;
-    for (uintptr_t h : t_held) n += h == number;
+    for (int i = 0; i < t_heldCount; ++i) n += t_held[i] == number;
     return n;
+}
+
+void noteHeld(uintptr_t number) {
+    if (t_heldCount < kHeldMax) t_held[t_heldCount++] = number;
+}
+
+void noteLetGo(uintptr_t number) {
+    for (int i = t_heldCount; i-- > 0;)
+        if (t_held[i] == number) {
+            for (int j = i + 1; j < t_heldCount; ++j) t_held[j - 1] = t_held[j];
+            --t_heldCount;
+            return;
+        }
 }
 
 }  // namespace
@@ -81,7 +98,7 @@ void *tableAcquire(uintptr_t number, Kind kind) {
         Entry &e = it->second;
         if (!e.exclusive || nested || e.owner == std::this_thread::get_id()) {
             e.calls++;
-            t_held.push_back(number);
+            noteHeld(number);
             return e.object;
         }
         t.changed.wait(hold);
@@ -94,11 +111,7 @@ void tableRelease(uintptr_t number) {
     void *object = nullptr;
     {
         std::lock_guard<std::mutex> hold(t.lock);
-        for (size_t i = t_held.size(); i-- > 0;)
-            if (t_held[i] == number) {
-                t_held.erase(t_held.begin() + static_cast<long>(i));
-                break;
-            }
+        noteLetGo(number);
         auto it = t.entries.find(number);
         if (it == t.entries.end()) return;
         if (it->second.exclusive) t.changed.notify_all();
