@@ -354,6 +354,10 @@ ULX_API ULXresult ulxDelete2(ULXhand h) {
 ULX_API ULXresult ulxReset2(ULXhand h, ULXLanguageDialect language) {
     return withInstance(h, "ulxReset2", [&](ULXinstance *i) {
         SynthThread *thread = i->m_pSynthThread;
+        // Other threads' calls of the instance (a dictionary's, say) would
+        // meet the engine and the romanizer while they start afresh: they
+        // wait for the reset, and one that waits for speech is stopped.
+        ExclusiveHold alone(fromHand(h), [thread] { thread->stop(); });
         return thread->reset([&] { return i->m_state.setInitialState(thread, language); });
     });
 }
