@@ -549,7 +549,9 @@ struct Slot {
         const bool samplesRight = device || l->heardSamples() == fakeSamples(characters);
         // Stopped or deleted meanwhile (odd: a stop or delete under way).
         if (epoch.load() != before || before % 2 != 0) return;
-        note(ok && waited, "synthesis");
+        note(ok && waited,
+             "synthesis: calls " + std::to_string(ok) + ", waited " + std::to_string(waited) +
+                 ", status " + std::to_string(ulxProgStatus(hh)));
         note(index == round,
              "last index " + std::to_string(index) + " of " + std::to_string(round) +
                  (manual ? " manual" : "") + " wait " + std::to_string(how));
