@@ -457,6 +457,7 @@ struct Slot {
     std::atomic<int> epoch{0};
     std::atomic<bool> done{false};
     std::atomic<bool> wasReset{false};  // by the control thread
+    std::atomic<int> resumesAgain{0};   // resumes asked again
     // Every listener this slot used: an instance deleted while a call of
     // the speaking thread still holds it may write into its buffer a moment
     // longer.
@@ -592,7 +593,19 @@ struct Slot {
             case 2:
                 note(timed([&] { return ulxPause(hh, 1); }), "pause");
                 std::this_thread::sleep_for(std::chrono::milliseconds(controlRandom() % 10));
-                note(timed([&] { return ulxPause(hh, 0); }), "resume");
+                {
+                    // A held device is given up; with three devices among
+                    // the slots (and an instance being replaced), all may
+                    // be taken at the resume: asked again, as a reader
+                    // would, for up to a second.
+                    bool resumed = timed([&] { return ulxPause(hh, 0); });
+                    for (int i = 0; !resumed && i < 100; ++i) {
+                        ++resumesAgain;
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                        resumed = timed([&] { return ulxPause(hh, 0); });
+                    }
+                    note(resumed, "resume");
+                }
                 break;
             default:
                 ++epoch;
@@ -666,10 +679,11 @@ TEST(ControlStress, SixInstancesEachWithASpeakerAndAController) {
     dictDone = true;
     dicts.join();
     for (auto &slot : slots) {
-        printf("%s: %d whole syntheses, longest call %.3f s\n",
+        printf("%s: %d whole syntheses, longest call %.3f s, %d resumes asked again\n",
                slot->device ? "device" : "buffer",
                slot->whole.load(),
-               slot->longest.load());
+               slot->longest.load(),
+               slot->resumesAgain.load());
         EXPECT_EQ(0, slot->failures.load()) << slot->failure;
         EXPECT_LT(slot->longest.load(), 2.0);
         EXPECT_GT(slot->whole.load(), 0);
