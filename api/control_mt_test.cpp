@@ -458,6 +458,7 @@ struct Slot {
     std::atomic<bool> done{false};
     std::atomic<bool> wasReset{false};  // by the control thread
     std::atomic<int> resumesAgain{0};   // resumes asked again
+    std::atomic<int> devicesTaken{0};   // texts that found every device taken
     // Every listener this slot used: an instance deleted while a call of
     // the speaking thread still holds it may write into its buffer a moment
     // longer.
@@ -505,7 +506,8 @@ struct Slot {
     void speak(int round) {
         ULXHand hh = h.load();
         Listener *l = listener.load();
-        if (wasReset.exchange(false) && !device) l->useBuffer(hh, 300);
+        const bool afterReset = wasReset.exchange(false);
+        if (afterReset && !device) l->useBuffer(hh, 300);
         const int before = epoch.load();
         {
             std::lock_guard<std::mutex> hold(l->lock);
@@ -550,6 +552,16 @@ struct Slot {
         const bool samplesRight = device || l->heardSamples() == fakeSamples(characters);
         // Stopped or deleted meanwhile (odd: a stop or delete under way).
         if (epoch.load() != before || before % 2 != 0) return;
+        // Three devices serve the three device slots, an instance being
+        // replaced and a buffer slot a reset sent to the device: a text to
+        // the device may find them all taken (no resources, or a sound
+        // error).
+        if (!ok && (device || afterReset || wasReset.load()) &&
+            (ulxProgStatus(hh) & (ULX_NORESOURCES | ULX_AUDIOERROR)) != 0) {
+            ++devicesTaken;
+            ulxClearErrors(hh);
+            return;
+        }
         note(ok && waited,
              "synthesis: calls " + std::to_string(ok) + ", waited " + std::to_string(waited) +
                  ", status " + std::to_string(ulxProgStatus(hh)));
@@ -679,11 +691,14 @@ TEST(ControlStress, SixInstancesEachWithASpeakerAndAController) {
     dictDone = true;
     dicts.join();
     for (auto &slot : slots) {
-        printf("%s: %d whole syntheses, longest call %.3f s, %d resumes asked again\n",
-               slot->device ? "device" : "buffer",
-               slot->whole.load(),
-               slot->longest.load(),
-               slot->resumesAgain.load());
+        printf(
+            "%s: %d whole syntheses, longest call %.3f s, %d resumes asked again, %d texts "
+            "found every device taken\n",
+            slot->device ? "device" : "buffer",
+            slot->whole.load(),
+            slot->longest.load(),
+            slot->resumesAgain.load(),
+            slot->devicesTaken.load());
         EXPECT_EQ(0, slot->failures.load()) << slot->failure;
         EXPECT_LT(slot->longest.load(), 2.0);
         EXPECT_GT(slot->whole.load(), 0);
