@@ -707,6 +707,13 @@ TEST(ControlStress, SixInstancesEachWithASpeakerAndAController) {
     EXPECT_GT(staleRefused.load(), 0);
     EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_RECORD));
     EXPECT_EQ(0u, ulxapi::tableCount(ulxapi::KIND_INSTANCE));
+    // With every instance gone no device is left open (one left open would
+    // have been taken from the others for the rest of the run).
+    for (int n = 0; n < 3; ++n) {
+        DspEmuDeviceState d{};
+        dspEmuDevice(n, &d);
+        EXPECT_FALSE(d.isOpen) << "device " << n;
+    }
     dspEmuConfigure("speed=100");
 }
 
